@@ -1,0 +1,18 @@
+// Program entry: joins the arguments into one command line, as the game's entry expects, and
+// ends the process with its result.
+#include <string>
+
+#include "engine/win_main.h"
+
+int main(int argc, char** argv) {
+    std::string command_line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) command_line += ' ';
+        std::string arg = argv[i];
+        command_line += arg.find(' ') == std::string::npos ? arg : '"' + arg + '"';
+    }
+    construct_global_objects();
+    int result = WinMain(nullptr, nullptr, command_line.c_str(), 1);
+    destroy_global_objects();
+    return result == 0 ? 0 : 1;
+}

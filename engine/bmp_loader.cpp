@@ -1,0 +1,3 @@
+#include "engine/bmp_loader.h"
+
+BmpLoader bmp_loader;

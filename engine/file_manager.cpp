@@ -1,0 +1,3 @@
+#include "engine/file_manager.h"
+
+FileManager file_manager;

@@ -1,0 +1,3 @@
+#include "engine/fx_manager.h"
+
+FxManager fx_manager;

@@ -1,0 +1,3 @@
+#include "engine/sprite_bank.h"
+
+SpriteBank sprite_bank;

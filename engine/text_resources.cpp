@@ -1,0 +1,3 @@
+#include "engine/text_resources.h"
+
+TextResources text_resources;

@@ -1,0 +1,3 @@
+#include "engine/video_player.h"
+
+VideoPlayer video_player;

@@ -1,0 +1,35 @@
+#pragma once
+// Time sources of the program: a 32-bit millisecond clock that wraps like the multimedia clock
+// it stands in for, and a high-resolution counter. Tests replace both with a settable clock.
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds since an arbitrary start, wrapping at 2^32.
+uint32_t clock_ms();
+
+// High-resolution counter and its ticks per second; the frequency is 0 when there is none.
+uint64_t performance_counter();
+uint64_t performance_frequency();
+
+// Timer resolution requests have no meaning here; kept so callers can keep their shape.
+struct TimerCaps {
+    uint32_t period_min;
+    uint32_t period_max;
+};
+bool timer_caps(TimerCaps& caps);
+void timer_begin_period(uint32_t period);
+void timer_end_period(uint32_t period);
+
+// Calendar time in whole seconds since 1970, for seeding.
+int64_t calendar_seconds();
+
+// Settable clock for tests: once enabled, clock_ms and performance_counter return the set values
+// (the counter at 1,000,000 ticks per second) until it is disabled again.
+void fake_clock_enable(uint32_t start_ms);
+void fake_clock_disable();
+void fake_clock_set(uint32_t ms);
+void fake_clock_advance(uint32_t ms);
+bool fake_clock_enabled();
+
+}  // namespace platform

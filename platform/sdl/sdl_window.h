@@ -1,0 +1,8 @@
+#pragma once
+// Shared between the SDL backends of the platform layer only; the game never includes it.
+struct SDL_Window;
+
+namespace platform {
+SDL_Window* sdl_window();
+bool sdl_video_start();
+}  // namespace platform

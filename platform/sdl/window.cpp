@@ -1,0 +1,234 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <deque>
+
+#include "platform/sdl/sdl_window.h"
+
+namespace platform {
+namespace {
+
+WindowBackend backend = WindowBackend::sdl;
+SDL_Window* window = nullptr;
+bool video_started = false;
+std::deque<Message> queue;
+std::array<bool, 256> keys{};
+int mouse_x = 0;
+int mouse_y = 0;
+
+int virtual_key(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+    switch (key) {
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+        case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+        case SDLK_PAUSE: return VK_PAUSE;
+        case SDLK_CAPSLOCK: return VK_CAPITAL;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_END: return VK_END;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+        case SDLK_INSERT: return VK_INSERT;
+        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_KP_0: return VK_NUMPAD0;
+        case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+        case SDLK_KP_PLUS: return VK_ADD;
+        case SDLK_KP_MINUS: return VK_SUBTRACT;
+        case SDLK_KP_PERIOD: return VK_DECIMAL;
+        case SDLK_KP_DIVIDE: return VK_DIVIDE;
+        case SDLK_EQUALS: case SDLK_PLUS: return VK_OEM_PLUS;
+        case SDLK_COMMA: return VK_OEM_COMMA;
+        case SDLK_MINUS: return VK_OEM_MINUS;
+        case SDLK_PERIOD: return VK_OEM_PERIOD;
+        default: return 0;
+    }
+}
+
+int mouse_button(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 3;
+        default: return 0;
+    }
+}
+
+// Decodes one UTF-8 sequence of SDL's text input into a code point.
+void push_text(const char* text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        uint32_t c = *s++;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (extra) c &= 0x3F >> extra;
+        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra) c = (c << 6) | (*s++ & 0x3F);
+        queue.push_back({MessageKind::text_char, int32_t(c), 0, 0});
+    }
+}
+
+void translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            queue.push_back({MessageKind::close});
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    queue.push_back({MessageKind::activate, 1});
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    queue.push_back({MessageKind::activate, 0});
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    queue.push_back({MessageKind::close});
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    queue.push_back({MessageKind::paint});
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = virtual_key(e.key.keysym.sym);
+            if (vk == 0) break;
+            bool down = e.type == SDL_KEYDOWN;
+            keys[size_t(vk)] = down;
+            queue.push_back({down ? MessageKind::key_down : MessageKind::key_up, vk});
+            break;
+        }
+        case SDL_TEXTINPUT:
+            push_text(e.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            mouse_x = e.motion.x;
+            mouse_y = e.motion.y;
+            queue.push_back({MessageKind::mouse_move, 0, mouse_x, mouse_y});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = mouse_button(e.button.button);
+            if (button == 0) break;
+            mouse_x = e.button.x;
+            mouse_y = e.button.y;
+            queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MessageKind::mouse_down
+                                                           : MessageKind::mouse_up,
+                             button, mouse_x, mouse_y});
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.y != 0)
+                queue.push_back({MessageKind::mouse_wheel, e.wheel.y > 0 ? 1 : -1});
+            break;
+        default:
+            break;
+    }
+}
+
+void pump() {
+    if (backend != WindowBackend::sdl || !video_started) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e);
+}
+
+}  // namespace
+
+SDL_Window* sdl_window() { return window; }
+
+bool sdl_video_start() {
+    if (video_started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return false;
+    }
+    video_started = true;
+    return true;
+}
+
+void set_window_backend(WindowBackend b) { backend = b; }
+WindowBackend window_backend() { return backend; }
+
+bool create_window(const std::string& title, int width, int height) {
+    if (backend == WindowBackend::null) return true;
+    if (window) return true;
+    if (!sdl_video_start()) return false;
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+    if (!window) {
+        std::fprintf(stderr, "window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void destroy_window() {
+    if (window) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+}
+
+bool window_exists() { return backend == WindowBackend::null || window != nullptr; }
+
+void resize_window(int width, int height) {
+    if (window) SDL_SetWindowSize(window, width, height);
+}
+
+bool message_waiting() {
+    pump();
+    return !queue.empty();
+}
+
+bool get_message(Message& message) {
+    while (queue.empty()) {
+        if (backend != WindowBackend::sdl || !video_started) {
+            message = {MessageKind::quit};
+            return false;
+        }
+        SDL_Event e;
+        if (SDL_WaitEvent(&e)) translate(e);
+    }
+    message = queue.front();
+    queue.pop_front();
+    return message.kind != MessageKind::quit;
+}
+
+void wait_message(uint32_t timeout_ms) {
+    if (!queue.empty() || backend != WindowBackend::sdl || !video_started) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(timeout_ms))) translate(e);
+}
+
+void post_message(const Message& message) { queue.push_back(message); }
+void post_quit() { queue.push_back({MessageKind::quit}); }
+
+void clear_messages() {
+    queue.clear();
+    keys.fill(false);
+}
+
+bool key_is_down(int vk) { return vk >= 0 && vk < 256 && keys[size_t(vk)]; }
+
+void mouse_position(int& x, int& y) {
+    x = mouse_x;
+    y = mouse_y;
+}
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#include "rules/game_tick.h"
+
+#include "engine/random_table.h"
+#include "ui/screen_manager.h"
+
+void run_game_tick() {
+    random_table.next_secondary();
+    random_table.next_primary();
+    ++screen_manager.turn;
+}

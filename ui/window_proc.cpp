@@ -1,0 +1,25 @@
+#include "ui/window_proc.h"
+
+#include "engine/display.h"
+#include "ui/interface_services.h"
+
+void main_window_proc(const platform::Message& message) {
+    using platform::MessageKind;
+    switch (message.kind) {
+        case MessageKind::activate:
+            display.active = message.value ? 1 : 0;
+            // Back in the foreground the whole screen is shown again at once.
+            if (message.value) display.suspended = 0; else display.suspended = 1;
+            display.present_kind = 1;
+            break;
+        case MessageKind::close:
+            platform::destroy_window();
+            platform::post_quit();
+            break;
+        case MessageKind::paint:
+            view_redraw_request = 1;
+            break;
+        default:
+            break;
+    }
+}
