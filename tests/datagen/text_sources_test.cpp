@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "tools/datagen/text_sources.h"
+
+namespace {
+
+TEST(TextSources, ParsesOneStringPerLineWithEmptyIndexZero) {
+    std::vector<std::string> strings;
+    TextSourceError error;
+    ASSERT_TRUE(parse_text_group("\nFirst\r\nSecond\n", strings, error));
+    ASSERT_EQ(strings.size(), 3u);
+    EXPECT_EQ(strings[0], "");
+    EXPECT_EQ(strings[1], "First");
+    EXPECT_EQ(strings[2], "Second");
+}
+
+TEST(TextSources, RefusesWhatWouldShiftOrBreakTheTable) {
+    struct Case {
+        const char* source;
+        int line;
+    };
+    const Case cases[] = {
+        {"Zero\nOne\n\nThree\n", 3},  // an empty string would collapse into the NUL run
+        {"Zero\nTab\there\n", 2},     // control characters
+        {"Zero\n\xC3\n", 2},          // cut UTF-8 sequence
+        {"\xF0\x9F\x98\x80\n", 1},    // beyond one UTF-16 unit
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> strings;
+        TextSourceError error;
+        EXPECT_FALSE(parse_text_group(c.source, strings, error)) << c.source;
+        EXPECT_EQ(error.line, c.line) << c.source;
+    }
+}
+
+TEST(TextSources, EveryBuiltInGroupLoadsAndKeepsItsFixedTexts) {
+    TextSources texts;
+    TextSourceError error;
+    ASSERT_TRUE(load_text_sources(texts, error))
+        << error.group << ":" << error.line << " " << error.message;
+    ASSERT_FALSE(texts[6].empty());
+    EXPECT_EQ(texts[6][0], "english");
+    // Indexes the interface reads up to their highest one.
+    const std::pair<int, size_t> highest[] = {{1, 23},    {2, 24},    {5, 34},   {8, 333},
+                                              {74, 51},   {79, 413},  {86, 156}, {219, 182},
+                                              {231, 543}, {245, 110}, {250, 26}};
+    for (auto [group, index] : highest) {
+        ASSERT_GT(texts[group].size(), index) << "group " << group;
+        for (size_t i = 1; i < texts[group].size(); ++i) {
+            EXPECT_FALSE(texts[group][i].empty()) << group << "." << i;
+        }
+    }
+    EXPECT_EQ(texts[219][1], "A resourceful divide");
+    EXPECT_EQ(texts[219][181], "Wall of Iron");
+    EXPECT_EQ(texts[2][2], "Wood");
+}
+
+TEST(TextSources, Utf8BecomesUtf16Units) {
+    std::u16string out;
+    ASSERT_TRUE(utf8_to_utf16("A\xC3\xA9\xE2\x82\xAC", out));
+    EXPECT_EQ(out, std::u16string(u"A\u00E9\u20AC"));
+    EXPECT_FALSE(utf8_to_utf16("\xC0\x80", out));  // overlong NUL
+}
+
+}  // namespace

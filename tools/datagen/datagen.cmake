@@ -1,0 +1,12 @@
+# Extra wiring of the data generator library: the embedded text sources and FreeType.
+file(GLOB DATAGEN_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/datagen/text/group_*.txt)
+set(DATAGEN_TEXTS_CPP ${CMAKE_BINARY_DIR}/generated/datagen_texts.cpp)
+add_custom_command(
+  OUTPUT ${DATAGEN_TEXTS_CPP}
+  COMMAND ${CMAKE_COMMAND} -DTEXT_DIR=${CMAKE_SOURCE_DIR}/tools/datagen/text
+          -DOUTPUT=${DATAGEN_TEXTS_CPP} -P ${CMAKE_SOURCE_DIR}/tools/datagen/embed_texts.cmake
+  DEPENDS ${DATAGEN_TEXT_SOURCES} ${CMAKE_SOURCE_DIR}/tools/datagen/embed_texts.cmake
+  COMMENT "Embedding the text sources")
+target_sources(ombrevia_datagen PRIVATE ${DATAGEN_TEXTS_CPP})
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(ombrevia_datagen PRIVATE PkgConfig::FREETYPE)

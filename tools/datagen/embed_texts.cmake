@@ -1,0 +1,27 @@
+# Run as a script (cmake -P): gathers the text sources into one C++ file so that the data
+# generator carries them and is rebuilt whenever one of them changes.
+# Inputs: TEXT_DIR (folder of group_NNN.txt), OUTPUT (the .cpp to write).
+file(GLOB group_files "${TEXT_DIR}/group_*.txt")
+list(SORT group_files)
+set(body "// Written by embed_texts.cmake from the text sources; do not edit.\n")
+string(APPEND body "#include \"tools/datagen/text_sources.h\"\n\n")
+string(APPEND body "const std::vector<EmbeddedTextGroup>& embedded_text_groups() {\n")
+string(APPEND body "    static const std::vector<EmbeddedTextGroup> groups = {\n")
+foreach(file ${group_files})
+  get_filename_component(name "${file}" NAME_WE)
+  string(REGEX REPLACE "^group_0*([0-9]+)$" "\\1" number "${name}")
+  if(number STREQUAL "")
+    set(number 0)
+  endif()
+  file(READ "${file}" content)
+  string(APPEND body "        {${number}, R\"ombrevia_text(${content})ombrevia_text\"},\n")
+endforeach()
+string(APPEND body "    };\n    return groups;\n}\n")
+# Only touch the output when it changes, so that an unchanged text set rebuilds nothing.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+  if(old STREQUAL body)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${body}")
