@@ -1,0 +1,45 @@
+#pragma once
+// A 16-bit drawing target as the blitters see it: a buffer, its pitch, its size and the rows a
+// blitter may write. The sprite bank and the 2D drawing fill one per call from their drawing
+// state (the screen surface, the map buffer or the button scratch buffer).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+constexpr int32_t MAP_BUFFER_WIDTH = 4056;
+constexpr int32_t MAP_BUFFER_HEIGHT = 2076;
+constexpr int32_t MAP_BUFFER_PITCH = 8112;  // bytes
+
+struct BlitTarget {
+    uint16_t* pixels = nullptr;  // row 0, column 0
+    int32_t pitch = 0;           // bytes from one row to the next
+    int32_t width = 0;           // columns that exist; nothing is written at or beyond
+    int32_t height = 0;          // rows that exist; nothing is written at or beyond
+    int32_t first_row = 0;       // row clip: rows first_row .. last_row - 1 may be written
+    int32_t last_row = 0;
+    int32_t pixel_format = 0x565;  // 0x555 or 0x565
+    bool half_size = false;        // draw at half scale (the zoomed-out map view)
+
+    uint16_t* row(int32_t y) const { return pixels + intptr_t(y) * (pitch / 2); }
+};
+
+// The rows a blitter may write: the clip range cut to the rows that exist. At half scale the clip
+// range counts full-size rows, so the buffer holds twice as many of them.
+struct RowRange {
+    int32_t first;
+    int32_t last;
+};
+inline RowRange writable_rows(const BlitTarget& t, bool half) {
+    const int32_t rows = half ? 2 * t.height : t.height;
+    return {t.first_row < 0 ? 0 : t.first_row, t.last_row > rows ? rows : t.last_row};
+}
+
+// A caller asked for a draw outside the buffer. The draw is refused; the test build stops here so
+// that the caller is found.
+inline void blit_caller_error([[maybe_unused]] const char* what) {
+#ifndef NDEBUG
+    std::fprintf(stderr, "drawing outside the target: %s\n", what);
+    std::abort();
+#endif
+}
