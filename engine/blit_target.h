@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 constexpr int32_t MAP_BUFFER_WIDTH = 4056;
 constexpr int32_t MAP_BUFFER_HEIGHT = 2076;
@@ -23,6 +24,13 @@ struct BlitTarget {
 
     uint16_t* row(int32_t y) const { return pixels + intptr_t(y) * (pitch / 2); }
 };
+
+// A 16-bit little-endian pixel from image data, which need not be aligned.
+inline uint16_t load_pixel16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
 
 // The rows a blitter may write: the clip range cut to the rows that exist. At half scale the clip
 // range counts full-size rows, so the buffer holds twice as many of them.

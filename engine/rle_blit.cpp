@@ -1,7 +1,5 @@
 #include "engine/rle_blit.h"
 
-#include <cstring>
-
 #include "engine/blend_tables.h"
 
 // One decoder walks the run-length data for every blitter; what a blitter does to a pixel is a
@@ -13,9 +11,7 @@
 namespace {
 
 inline uint16_t load_pixel(const uint8_t* p, uint16_t) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
+    return load_pixel16(p);
 }
 inline uint8_t load_pixel(const uint8_t* p, uint8_t) {
     return *p;
