@@ -1,21 +1,61 @@
 #pragma once
-// The display: the window, the screen mode, the screen surface and the map buffer. So far only
-// what start-up and the frame loop need: the window, an 800x600 screen surface and map buffer in
-// memory, and the run-state flags. Mode choice, pixel formats, present and capture come later.
+// The display: the window, the screen mode, the two 16-bit surfaces the drawing code writes
+// directly (the screen surface holding the interface, the 4,056 x 2,076 map buffer holding the
+// map), the once-per-frame present, the interface colours and screen captures.
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+enum : int32_t {
+    SCREEN_MODE_800X600 = 1,
+    SCREEN_MODE_1024X768 = 2,
+    SCREEN_MODE_1280X720 = 3,
+    SCREEN_MODE_1280X1024 = 4,
+    SCREEN_MODE_1366X768 = 5,
+    SCREEN_MODE_1440X900 = 6,
+    SCREEN_MODE_1600X900 = 7,
+    SCREEN_MODE_1600X1200 = 8,
+    SCREEN_MODE_1680X1050 = 9,
+    SCREEN_MODE_1920X1080 = 10,
+    SCREEN_MODE_1920X1200 = 11,
+    SCREEN_MODE_2560X1440 = 12,
+    SCREEN_MODE_2560X1600 = 13,
+    SCREEN_MODE_1360X768 = 14,
+    SCREEN_MODE_1024X600 = 15,
+    SCREEN_MODE_640X480 = 20,
+};
+
+constexpr int32_t kMapBufferWidth = 4056;
+constexpr int32_t kMapBufferHeight = 2076;
+constexpr int32_t kMapBufferPitch = kMapBufferWidth * 2;
+// Rows at the bottom of the screen that belong to the interface panel on map views.
+constexpr int32_t kPanelRows = 128;
+
+struct ScreenRect {
+    int32_t x1, y1, x2, y2;
+};
 
 struct Display {
     int32_t ready;
+    int32_t desktop_width;
+    int32_t desktop_height;
+    int32_t mode_width;
+    int32_t mode_height;
     int32_t origin_x;
     int32_t origin_y;
     int32_t width;
     int32_t height;
     int32_t pitch;
+    int32_t screen_bytes;
     int32_t pixel_format;
     int32_t full_screen;
     int32_t screen_mode;
     int32_t quit_request;
+    std::array<int32_t, 16> mode_available;  // by ScreenMode 1..15
+    void* instance;
+    int32_t window;  // 1 while the main window exists
+    ScreenRect screen_rect;
     int32_t present_kind;
     int32_t suspended;
     int32_t active;
@@ -23,6 +63,7 @@ struct Display {
     uint16_t* screen_pixels;
     uint16_t* buffer_pixels;
     int32_t surfaces_recreated;
+    int32_t static_cursors;
     uint32_t last_present_ms;
 
     std::vector<uint16_t> screen_surface;
@@ -30,11 +71,59 @@ struct Display {
 
     void construct();
     void init_window(void* instance, const char* title, int32_t icon_id);
+    bool create_window(const char* title, int32_t icon_id);
     void set_video_mode(int32_t full_screen_flag, int32_t mode);
-    void present();
+    void recreate();
+    void update_window_rect();
+    bool restore_surfaces();
+    void release(bool restore_cooperative_level);
     void shutdown();
+    void present();
+    void present_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void present_map_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void present_view_area();
+    void blit_rect(const ScreenRect& destination, const ScreenRect& source);
+    // Writes the next capture file whose number is not taken yet, from `number` on; returns the
+    // number written, or -1 when no file could be written.
+    int32_t save_screenshot(int32_t number);
+
+    void check_desktop();
+    void apply_screen_mode();
+    void place_window();
+    bool create_directdraw();
+
+private:
+    bool set_up();
+    void copy_interface_part();
 };
 
 extern Display display;
 
+// Width and height of a ScreenMode (800 x 600 for any value the table lacks).
+struct ModeSize {
+    int32_t width, height;
+};
+ModeSize screen_mode_size(int32_t mode);
+// The automatic choice when the requested mode is negative or not available: the highest
+// available of 11..1, else 14, else 15, else 1.
+int32_t choose_screen_mode(const std::array<int32_t, 16>& available, int32_t requested);
+// The layout origin and screen pitch of a mode.
+int32_t screen_mode_pitch(int32_t mode);
+
+// The path of capture number n in the player's game folder.
+std::string screen_capture_path(int32_t number);
+// Writes the screen surface as a 24-bit BMP (bottom row first). False when it cannot.
+bool write_screen_bmp(const std::string& path, const uint16_t* pixels, int32_t width,
+                      int32_t height, int32_t pitch_bytes, int32_t pixel_format);
+
+// Interface colours in the display's format, set by init_pixel_format_constants.
+extern uint16_t colour_blue, colour_black, colour_red, colour_green, colour_dark_green,
+    colour_white, colour_gold, colour_olive, colour_grey, colour_dark_grey, colour_magenta,
+    colour_sky_blue, colour_cream, colour_light_grey, colour_parchment, colour_leaf_green,
+    colour_grey_green, colour_dark_red;
+
+uint16_t make_pixel(int32_t red, int32_t green, int32_t blue);
+void init_pixel_format_constants();
+
 int32_t probe_directdraw7();
+bool is_windows_nt62_or_later();

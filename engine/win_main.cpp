@@ -126,7 +126,7 @@ void construct_global_objects() {
     math_helper = {};
     frame_stopwatch.init();
     ai_stopwatch.init();
-    sprite_bank = {};
+    sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     fx_manager = {};
     view_control_set = {};
     map_view = {};
@@ -151,7 +151,7 @@ void construct_global_objects() {
 
 void destroy_global_objects() {
     video_player = {};
-    sprite_bank = {};
+    sprite_bank.destroy();
     display.shutdown();
 }
 
@@ -384,7 +384,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     view_control_set.install();
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
-    sprite_bank.next_tgx_slot = 0;
+    sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("frontend_loading_zn.tgx");
     load_trail_table();
     view_control_set.origin_x = display.origin_x;

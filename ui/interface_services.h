@@ -28,6 +28,8 @@ struct PanelManager {
 };
 
 struct MapView {
+    int32_t scroll_x;  // the scroll origin of the map view in the map buffer
+    int32_t scroll_y;
     void draw() {}
     void pick_under_mouse(int32_t, int32_t) {}
     void clamp_scroll() {}

@@ -1,0 +1,216 @@
+#include "platform/screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sdl/sdl_window.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+// The frame being composed; it keeps what earlier presents copied, like a flip chain whose
+// buffers both carry the unchanged parts.
+std::vector<uint16_t> frame;
+int32_t frame_width = 0;
+int32_t frame_height = 0;
+int32_t pixel_format = kPixelFormat565;
+bool open = false;
+
+// Null backend state.
+std::vector<ScreenSize> null_sizes;
+int32_t null_format = kPixelFormat565;
+std::vector<ScreenCopy> copies;
+int32_t flips = 0;
+
+// SDL backend state.
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+bool has_vsync = false;
+uint32_t last_flip_ms = 0;
+uint32_t refresh_ms = 16;
+
+bool null_backend() {
+    return window_backend() == WindowBackend::null;
+}
+
+bool dummy_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") == 0;
+}
+
+int32_t wanted_format() {
+    const char* env = std::getenv("OMBREVIA_PIXEL_FORMAT");
+    return env && std::strcmp(env, "555") == 0 ? kPixelFormat555 : kPixelFormat565;
+}
+
+void release_sdl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    texture = nullptr;
+    renderer = nullptr;
+}
+
+bool open_sdl(int32_t width, int32_t height) {
+    SDL_Window* window = sdl_window();
+    if (!window) return false;
+    release_sdl();
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        std::fprintf(stderr, "screen: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    has_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        refresh_ms = uint32_t(1000 / mode.refresh_rate);
+    // The picture fills the desktop, scaled with its proportions kept.
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    pixel_format = wanted_format();
+    texture = SDL_CreateTexture(
+        renderer, pixel_format == kPixelFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+        SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) {
+        std::fprintf(stderr, "screen: %s\n", SDL_GetError());
+        release_sdl();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool screen_size_offered(int32_t width, int32_t height) {
+    if (null_backend()) {
+        if (null_sizes.empty()) return true;
+        return std::any_of(null_sizes.begin(), null_sizes.end(), [&](const ScreenSize& s) {
+            return s.width == width && s.height == height;
+        });
+    }
+    if (!sdl_video_start()) return false;
+    if (dummy_driver()) return true;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height)
+            return true;
+    }
+    return false;
+}
+
+ScreenSize desktop_size() {
+    if (null_backend() || !sdl_video_start()) return {800, 600};
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {800, 600};
+    return {mode.w, mode.h};
+}
+
+bool screen_open(int32_t width, int32_t height) {
+    screen_close();
+    if (width <= 0 || height <= 0) return false;
+    if (null_backend()) {
+        pixel_format = null_format;
+    } else if (!open_sdl(width, height)) {
+        return false;
+    }
+    frame_width = width;
+    frame_height = height;
+    frame.assign(size_t(width) * size_t(height), 0);
+    open = true;
+    return true;
+}
+
+void screen_close() {
+    release_sdl();
+    open = false;
+}
+
+bool screen_is_open() {
+    return open;
+}
+int32_t screen_pixel_format() {
+    return pixel_format;
+}
+
+bool screen_is_foreground() {
+    if (null_backend()) return true;
+    SDL_Window* window = sdl_window();
+    if (!window) return false;
+    const uint32_t flags = SDL_GetWindowFlags(window);
+    return (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx, int32_t sy,
+                 int32_t w, int32_t h, int32_t dx, int32_t dy) {
+    if (null_backend()) copies.push_back({source, sx, sy, w, h, dx, dy});
+    if (!open || !source) return;
+    // Keep the destination inside the frame.
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
+    w = std::min(w, frame_width - dx);
+    h = std::min(h, frame_height - dy);
+    if (w <= 0 || h <= 0 || sx < 0 || sy < 0) return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(source);
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* from =
+            bytes + size_t(sy + row) * size_t(source_pitch_bytes) + size_t(sx) * 2;
+        std::memcpy(&frame[size_t(dy + row) * size_t(frame_width) + size_t(dx)], from,
+                    size_t(w) * 2);
+    }
+}
+
+void screen_flip() {
+    if (null_backend()) {
+        ++flips;
+        return;
+    }
+    if (!open || !texture) return;
+    SDL_UpdateTexture(texture, nullptr, frame.data(), frame_width * 2);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    // Without a vertical sync the wait for the refresh is ours to make.
+    if (!has_vsync) {
+        const uint32_t now = SDL_GetTicks();
+        const uint32_t spent = now - last_flip_ms;
+        if (spent < refresh_ms) SDL_Delay(refresh_ms - spent);
+        last_flip_ms = SDL_GetTicks();
+    }
+}
+
+void null_screen_offer(const std::vector<ScreenSize>& sizes) {
+    null_sizes = sizes;
+}
+void null_screen_set_format(int32_t format) {
+    null_format = format;
+}
+const std::vector<ScreenCopy>& null_screen_copies() {
+    return copies;
+}
+void null_screen_clear_record() {
+    copies.clear();
+    flips = 0;
+}
+int32_t null_screen_flips() {
+    return flips;
+}
+const std::vector<uint16_t>& screen_frame() {
+    return frame;
+}
+
+}  // namespace platform
