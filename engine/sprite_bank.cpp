@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/display.h"
+#include "engine/rle_blit.h"
 #include "engine/sprite_tables.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -57,40 +58,6 @@ bool is_rle_type(uint32_t type) {
 }
 
 }  // namespace
-
-bool rle_data_valid(const uint8_t* data, int32_t size, int32_t width, int32_t height,
-                    bool palette) {
-    if (!data || size < 0 || width < 0 || height < 0) return false;
-    const int32_t pixel_bytes = palette ? 1 : 2;
-    int32_t pos = 0, lines = 0, column = 0;
-    while (lines < height) {
-        if (pos >= size) return false;
-        const uint8_t token = data[pos++];
-        const int32_t n = (token & 0x1F) + 1;
-        switch (token & kTokenKind) {
-            case kCopyRun:
-                pos += n * pixel_bytes;
-                column += n;
-                break;
-            case kTransparentRun:
-                column += n;
-                break;
-            case kFillRun:
-                pos += pixel_bytes;
-                column += n;
-                break;
-            case kLineEnd:
-                if (palette ? column > width : column != width) return false;
-                column = 0;
-                ++lines;
-                continue;
-            default:
-                return false;
-        }
-        if (pos > size || column > width) return false;
-    }
-    return true;
-}
 
 void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     status = 0;
@@ -178,8 +145,8 @@ int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
     if (!read_file_into(path, at, size_t(size))) return -1;
     const uint32_t w = read_u32(at), h = read_u32(at + 4);
     if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide) ||
-        !rle_data_valid(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes, int32_t(w),
-                        int32_t(h), false)) {
+        !rle_is_valid({at + kTgxHeaderBytes, size_t(size) - kTgxHeaderBytes}, int32_t(w),
+                      int32_t(h), 2)) {
         std::fprintf(stderr, "pictures: %s is damaged\n", path.c_str());
         return -1;
     }
@@ -222,8 +189,8 @@ int32_t SpriteBank::load_tgx_temporary(const char* name) {
     if (!read_file_into(path, at, size_t(size))) return -1;
     const uint32_t w = read_u32(at), h = read_u32(at + 4);
     if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide) ||
-        !rle_data_valid(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes, int32_t(w),
-                        int32_t(h), false)) {
+        !rle_is_valid({at + kTgxHeaderBytes, size_t(size) - kTgxHeaderBytes}, int32_t(w),
+                      int32_t(h), 2)) {
         std::fprintf(stderr, "pictures: %s is damaged\n", path.c_str());
         return -1;
     }
@@ -259,6 +226,18 @@ int32_t SpriteBank::tgx_width(int32_t slot) const {
 
 int32_t SpriteBank::tgx_height(int32_t slot) const {
     return tgx_slot_loaded(slot) ? tgx_slots[size_t(slot)].height : 0;
+}
+
+size_t SpriteBank::tgx_data_size(int32_t slot) const {
+    if (!tgx_slot_loaded(slot)) return 0;
+    // A permanent picture ends where the next slot starts; a temporary one at the top of
+    // the bytes its slot used.
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    const int32_t end = slot < tgx_count ? tgx_slots[size_t(slot) + 1].start
+                        : slot == kTgxSlots - 1
+                            ? tgx_area_size
+                            : tgx_area_size - tgx_slots[size_t(slot) + 1].top_used;
+    return size_t(std::max(end - s.start - kTgxHeaderBytes, 0));
 }
 
 const uint8_t* SpriteBank::tgx_data(int32_t slot) const {
@@ -365,15 +344,25 @@ void SpriteBank::decode_tgx(int32_t x, int32_t y, int32_t, int32_t height, const
 }
 
 void SpriteBank::blit_tgx(int32_t slot, int32_t x, int32_t y) {
-    // Drawn through the plain run-length blitter once that exists; until then the
-    // clipping decoder puts the same pixels on the picture target.
-    draw_tgx(slot, x, y);
+    if (!tgx_slot_loaded(slot)) return;
+    const int32_t kept = draw_target;
+    draw_target = tgx_target;
+    const BlitTarget t = blit_target(BlitUse::plain);
+    draw_target = kept;
+    if (!t.pixels) return;
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    blit_rle(t, x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}});
 }
 
 void SpriteBank::draw_tgx_shaded(int32_t slot, int32_t x, int32_t y, int32_t level) {
-    if (level < 0 || level > 31) return;
-    // Blending waits for the blending blitter; level 0 is the plain picture.
-    if (level == 0) draw_tgx(slot, x, y);
+    if (level < 0 || level > 31 || !tgx_slot_loaded(slot)) return;
+    const int32_t kept = draw_target;
+    draw_target = tgx_target;
+    const BlitTarget t = blit_target(BlitUse::blended);
+    draw_target = kept;
+    if (!t.pixels) return;
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    blit_rle_shaded(t, x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}}, level);
 }
 
 // ---- Sprite files --------------------------------------------------------------------------
@@ -491,17 +480,17 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
             case GM1_TYPE_RLE:
             case GM1_TYPE_GLYPH:
             case GM1_TYPE_RLE_OTHER:
-                ok = rle_data_valid(data, bytes, ih.width, ih.height, false);
+                ok = rle_is_valid({data, size_t(bytes)}, ih.width, ih.height, 2);
                 break;
             case GM1_TYPE_PALETTE:
-                ok = rle_data_valid(data, bytes, ih.width, ih.height, true);
+                ok = rle_is_valid({data, size_t(bytes)}, ih.width, ih.height, 1);
                 break;
             case GM1_TYPE_TILE:
                 ok = bytes >= kTileDiamondBytes &&
                      (!ih.has_upper_part ||
                       (ih.upper_width >= 0 && ih.offset_y + 7 >= 0 &&
-                       rle_data_valid(data + kTileDiamondBytes, bytes - kTileDiamondBytes,
-                                      ih.upper_width, ih.offset_y + 7, false)));
+                       rle_is_valid({data + kTileDiamondBytes, size_t(bytes - kTileDiamondBytes)},
+                                    ih.upper_width, ih.offset_y + 7, 2)));
                 break;
             case GM1_TYPE_RAW:
             case GM1_TYPE_RAW_KEYED:
@@ -552,19 +541,98 @@ const uint8_t* SpriteBank::image_data(int32_t g) const {
     return pool.get() + image_offsets[size_t(g)];
 }
 
+BlitTarget SpriteBank::blit_target(BlitUse use) const {
+    BlitTarget t;
+    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
+    const bool half = half_size != 0 && use != BlitUse::unscaled;
+    if (half || draw_target == 1 || (draw_target == 2 && use != BlitUse::plain)) {
+        t.pixels = display.buffer_pixels;
+        t.pitch = kMapBufferPitch;
+        t.width = kMapBufferWidth;
+        t.height = kMapBufferHeight;
+        t.first_row = map_first_row;
+        t.last_row = map_last_row;
+        t.half_size = half;
+    } else if (draw_target == 2) {
+        // The button scratch buffer belongs to the interface, which is not built yet: nothing
+        // is drawn there.
+    } else {
+        t.pixels = display.screen_pixels;
+        t.pitch = display.pitch;
+        t.width = display.width;
+        t.height = display.height;
+        t.first_row = screen_first_row;
+        t.last_row = screen_last_row;
+    }
+    return t;
+}
+
+RleSprite SpriteBank::image_sprite(int32_t g) const {
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    return {h.width, h.height, {image_data(g), size_t(image_sizes[size_t(g)])}};
+}
+
+const uint16_t* SpriteBank::chosen_palette(bool direct) const {
+    if (palette_file < 1 || palette_file >= kMaxGm1Files) return nullptr;
+    const int32_t slot = palette_slot(palette_colour, direct, colour_palette_map);
+    if (slot < 0 || slot >= 10) return nullptr;
+    return gm1_headers[size_t(palette_file)].palettes[slot];
+}
+
 void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const int32_t g = image_number(file, frame);
     if (!g) return;
-    // The run-length blitters (plain and palette) draw here once they exist.
-    (void)x;
-    (void)y;
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
+        if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
+            blit_rle(t, x, y, image_sprite(g));
+    } else if (type == GM1_TYPE_PALETTE) {
+        const uint16_t* palette = chosen_palette(direct_palette_colour != 0);
+        if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels && palette)
+            blit_rle_palette(t, x, y, image_sprite(g), Palette(palette, 256));
+    }
 }
 
 void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32_t y,
                                    int32_t level) {
     if (level >= 32) return;
     if (level <= 0) return draw_image(file, frame, x, y);
-    // The blending blitters draw here once they exist.
+    const int32_t g = image_number(file, frame);
+    if (!g) return;
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    const BlitTarget t = blit_target(BlitUse::blended);
+    if (!t.pixels) return;
+    if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
+        blit_rle_shaded(t, x, y, image_sprite(g), level);
+    } else if (type == GM1_TYPE_PALETTE) {
+        if (const uint16_t* palette = chosen_palette(false))
+            blit_rle_palette_shaded(t, x, y, image_sprite(g), Palette(palette, 256), level);
+    }
+}
+
+void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32_t, uint16_t colour,
+                            int32_t level) {
+    // The key-cap box and the underline of the text object are drawn by the text module
+    // around this call.
+    glyph_extra_advance = 0;
+    if (level >= 32 || g < 1 || g >= next_image) return;
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    const BlitTarget t = blit_target(mode == 2 ? BlitUse::plain : BlitUse::unscaled);
+    if (!t.pixels) return;
+    const int32_t top = y - h.offset_y;
+    switch (mode) {
+        case 0:
+            blit_rle_glyph(t, x, top, image_sprite(g), colour);
+            break;
+        case 1:
+            blit_rle_glyph_shaded(t, x, top, image_sprite(g), colour, level);
+            break;
+        case 2:
+            blit_rle(t, x, top, image_sprite(g));
+            break;
+        default:
+            break;
+    }
 }
 
 void SpriteBank::draw_image_tgx_coded(int32_t file, int32_t frame, int32_t x, int32_t y) {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/blit_target.h"
+#include "engine/rle_sprite.h"
+
 // Image types of a gm1 file: how its images are coded, converted and drawn.
 enum : uint32_t {
     GM1_TYPE_RLE = 1,        // run-length, 16-bit pixels
@@ -145,6 +148,7 @@ struct SpriteBank {
     int32_t tgx_width(int32_t slot) const;
     int32_t tgx_height(int32_t slot) const;
     const uint8_t* tgx_data(int32_t slot) const;
+    size_t tgx_data_size(int32_t slot) const;
     void draw_tgx(int32_t slot, int32_t x, int32_t y);
     void blit_tgx(int32_t slot, int32_t x, int32_t y);
     void draw_tgx_shaded(int32_t slot, int32_t x, int32_t y, int32_t level);
@@ -167,6 +171,17 @@ struct SpriteBank {
     void draw_image(int32_t file, int32_t frame, int32_t x, int32_t y);
     void draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32_t y, int32_t level);
     void draw_image_tgx_coded(int32_t file, int32_t frame, int32_t x, int32_t y);
+    // One font glyph by global image number: mode 0 in one colour, 1 anti-aliased, 2 in its
+    // own colours.
+    void draw_glyph(int32_t x, int32_t y, int32_t image, int32_t mode, int32_t font_size,
+                    uint16_t colour, int32_t level);
+
+    // The target a blitter draws on for the current drawing state: `plain` for the plain
+    // blitter (which may draw into the button scratch buffer), `blended` for the shading and
+    // palette blitters, `unscaled` for those that never draw at half size.
+    enum class BlitUse { plain, blended, unscaled };
+    BlitTarget blit_target(BlitUse use) const;
+    RleSprite image_sprite(int32_t image) const;
 
     // Panel areas copied from the screen surface into the map buffer every frame.
     void set_panel_area_set(int32_t n) { panel_area_set = n + 1; }
@@ -194,6 +209,7 @@ struct SpriteBank {
     void convert_gm1_image(int32_t file, int32_t image);
 
 private:
+    const uint16_t* chosen_palette(bool direct) const;
     int32_t load_picture(const std::string& path, bool convert);
     bool pool_range(int32_t offset, int32_t bytes) const;
 };
@@ -202,7 +218,3 @@ extern SpriteBank sprite_bank;
 
 // The start-up progress bar under the loading picture.
 void draw_loading_bar(int32_t done, int32_t total);
-
-// Checks run-length data: exactly `height` lines in `size` bytes, each coding exactly `width`
-// pixels (16-bit images) or at most `width` (palette images, whose lines may stop early).
-bool rle_data_valid(const uint8_t* data, int32_t size, int32_t width, int32_t height, bool palette);
