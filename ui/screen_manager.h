@@ -41,6 +41,7 @@ struct ScreenManager {
     uint32_t play_start_time;
     int32_t game_speed;         // logic ticks per second; 0 is taken as 40
     int32_t game_speed_factor;  // > 1 faster, < 0 slower by that factor, else normal
+    int32_t preview_has_built_in_title;  // the previewed map is a built-in map with a description
 
     void construct();
     void switch_screen(int32_t view, int32_t delay_ms);

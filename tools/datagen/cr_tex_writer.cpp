@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/text_resources.h"
+#include "tools/datagen/text_sources.h"
 
 namespace datagen {
 
@@ -21,50 +22,15 @@ void put_i32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
 
 }  // namespace
 
-std::u16string utf8_to_utf16(std::string_view utf8) {
-    std::u16string out;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const uint8_t lead = uint8_t(utf8[i]);
-        size_t extra = 0;
-        uint32_t code = lead;
-        if (lead >= 0xF0 && lead < 0xF8) {
-            extra = 3;
-            code = lead & 0x07;
-        } else if (lead >= 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-        }
-        bool ok = lead < 0x80 || (lead >= 0xC0 && lead < 0xF8);
-        for (size_t k = 1; ok && k <= extra; ++k) {
-            if (i + k >= utf8.size() || (uint8_t(utf8[i + k]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            code = code << 6 | (uint8_t(utf8[i + k]) & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        i += extra + 1;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(char16_t(0xD800 + (code >> 10)));
-            out.push_back(char16_t(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(char16_t(code));
-        }
-    }
-    return out;
-}
-
 void CrTexWriter::set(int32_t group, int32_t index, std::string_view utf8) {
-    set_wide(group, index, utf8_to_utf16(utf8));
+    std::u16string wide;
+    if (!utf8_to_utf16(utf8, wide)) {
+        if (pending_error_.empty())
+            pending_error_ = "string (" + std::to_string(group) + ", " + std::to_string(index) +
+                             ") is not UTF-8 the table can hold";
+        return;
+    }
+    set_wide(group, index, std::move(wide));
 }
 
 void CrTexWriter::set_wide(int32_t group, int32_t index, std::u16string text) {

@@ -12,7 +12,7 @@ namespace datagen {
 
 class CrTexWriter {
 public:
-    // Sets string `index` of `group` from UTF-8 text.
+    // Sets string `index` of `group` from UTF-8 text (characters up to U+FFFF).
     void set(int32_t group, int32_t index, std::string_view utf8);
     void set_wide(int32_t group, int32_t index, std::u16string text);
     // Gives a group's characters exactly as they are to stand in the file (NULs included),
@@ -32,8 +32,5 @@ private:
     std::map<int32_t, std::u16string> raw_;
     std::string pending_error_;
 };
-
-// UTF-8 to UTF-16; malformed bytes become U+FFFD.
-std::u16string utf8_to_utf16(std::string_view utf8);
 
 }  // namespace datagen
