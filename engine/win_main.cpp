@@ -7,6 +7,7 @@
 #include "engine/bmp_loader.h"
 #include "engine/draw2d.h"
 #include "engine/file_manager.h"
+#include "engine/edit_boxes.h"
 #include "engine/fx_manager.h"
 #include "engine/play_time_reminders.h"
 #include "engine/sound_system.h"
@@ -119,6 +120,7 @@ void construct_global_objects() {
     keyboard_state = {};
     key_scroller = {};
     text_resources = {};
+    edit_boxes.construct();
     random_table.construct();
     screen_manager.construct();
     file_manager = {};
