@@ -10,10 +10,7 @@ void main_window_proc(const platform::Message& message) {
         case MessageKind::activate:
             display.active = message.value ? 1 : 0;
             // Back in the foreground the whole screen is shown again at once.
-            if (message.value)
-                display.suspended = 0;
-            else
-                display.suspended = 1;
+            if (message.value) display.suspended = 0; else display.suspended = 1;
             display.present_kind = 1;
             break;
         case MessageKind::close:
