@@ -440,7 +440,7 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
     if (n > kMaxImages - b) return refuse("too many images");
     if (h.data_size > uint32_t(tgx_area_size))
         return refuse("image data larger than the staging area");
-    if (int64_t(sizeof h) + 36 * n + int64_t(h.data_size) > size)
+    if (int64_t(sizeof h) + 24 * n + int64_t(h.data_size) > size)
         return refuse("shorter than its tables");
     const size_t count = static_cast<size_t>(n);
     std::vector<uint32_t> offsets(count), sizes(count);
@@ -530,8 +530,9 @@ int32_t SpriteBank::image_number(int32_t file, int32_t frame) const {
     if (file < 1 || file >= kMaxGm1Files) return 0;
     const int32_t count = int32_t(gm1_headers[size_t(file)].image_count);
     // Frame 0 names the image before the file's first, as frames count from 1; a frame past
-    // the file's images names nothing (never the next file's).
-    if (frame < 0 || frame > count) return 0;
+    // the file's images names nothing (never the next file's), nor does any frame of a file
+    // that has no images (missing or refused).
+    if (count == 0 || frame < 0 || frame > count) return 0;
     const int32_t g = first_image[size_t(file)] + frame - 1;
     return g >= 1 && g < next_image ? g : 0;
 }
