@@ -1,22 +1,88 @@
 #include "engine/font_images.h"
 
-// Not built yet: the sprite bank holds no images so far, so every glyph is missing (text takes
-// only the room of its spaces) and nothing is drawn. Waits for the sprite bank's image tables,
-// its glyph drawer and the colour conversion.
+#include "engine/pixel_format.h"
+#include "engine/sprite_bank.h"
+#include "engine/text_resources.h"
 
-int32_t font_image_of(int32_t, int32_t) {
-    return 0;
-}
-int32_t font_image_width(int32_t) {
-    return 0;
-}
-int32_t font_draw_glyph(int32_t, int32_t, int32_t, int32_t, int32_t, uint16_t, int32_t) {
-    return 0;
-}
-void font_draw_underline(int32_t, int32_t, int32_t, uint16_t) {}
-uint16_t font_pixel_of(int32_t) {
-    return 0;
+namespace {
+
+// The key-cap box of a font size: its frame of the interface icons and how far its top stands
+// below the glyph's top line.
+struct KeyBox {
+    int32_t frame;
+    int32_t drop;
+};
+
+KeyBox key_box_for(int32_t size) {
+    if (size == 27) return {19, 3};
+    if (size == 20) return {20, 2};
+    return {0, 0};
 }
 
-FontTargetScope::FontTargetScope() : saved_(0) {}
-FontTargetScope::~FontTargetScope() {}
+}  // namespace
+
+int32_t font_image_of(int32_t file, int32_t frame) {
+    return sprite_bank.image_number(file, frame);
+}
+
+int32_t font_file_image_count(int32_t file) {
+    if (file < 1 || file >= kMaxGm1Files) return 0;
+    return int32_t(sprite_bank.gm1_headers[size_t(file)].image_count);
+}
+
+int32_t font_image_width(int32_t image) {
+    if (image < 1 || image >= sprite_bank.next_image || image >= kMaxImages) return 0;
+    return sprite_bank.image_headers[size_t(image)].width;
+}
+
+int32_t font_draw_glyph(int32_t x, int32_t y, int32_t image, int32_t kind, int32_t size,
+                        uint16_t pixel, int32_t fade) {
+    TextResources& t = text_resources;
+    int32_t extra = 0;
+    int32_t glyph_x = x;
+    if (t.key_box || t.key_box_offset) {
+        const KeyBox box = key_box_for(size);
+        if (box.frame != 0) {
+            const int32_t box_width =
+                font_image_width(font_image_of(GM1_INTERFACE_ICONS3, box.frame));
+            const int32_t glyph_width = font_image_width(image);
+            glyph_x = x + (box_width - glyph_width) / 2 + (t.shadow_pass ? 2 : 0);
+            if (t.key_box && fade != 32)
+                sprite_bank.draw_image_shaded(GM1_INTERFACE_ICONS3, box.frame, x,
+                                              y + box.drop - size, fade);
+            extra = box_width - glyph_width + 3;
+        }
+        t.key_box = 0;
+        t.key_box_offset = 0;
+    }
+    if (t.underline && fade < 32)
+        font_draw_underline(glyph_x, glyph_x + font_image_width(image), y + 2, pixel);
+    sprite_bank.draw_glyph(glyph_x, y, image, kind, size, pixel, fade);
+    sprite_bank.glyph_extra_advance = extra;
+    return extra;
+}
+
+// A horizontal span on the text's target, cut to the target; 2D drawing's line is not built yet.
+void font_draw_underline(int32_t x1, int32_t x2, int32_t y, uint16_t pixel) {
+    const BlitTarget target = sprite_bank.blit_target(SpriteBank::BlitUse::unscaled);
+    if (!target.pixels) return;
+    const RowRange rows = writable_rows(target, false);
+    if (y < rows.first || y >= rows.last) return;
+    if (x1 < 0) x1 = 0;
+    if (x2 >= target.width) x2 = target.width - 1;
+    uint16_t* row = target.row(y);
+    for (int32_t x = x1; x <= x2; ++x)
+        row[x] = pixel;
+}
+
+uint16_t font_pixel_of(int32_t colour) {
+    return rgb_to_pixel(uint32_t(colour));
+}
+
+FontTargetScope::FontTargetScope() : saved_(sprite_bank.draw_target) {
+    sprite_bank.draw_target = text_resources.draw_target;
+}
+
+FontTargetScope::~FontTargetScope() {
+    sprite_bank.draw_target = saved_;
+}

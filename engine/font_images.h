@@ -6,6 +6,8 @@
 
 // Global image number of frame `frame` (from 1) of sprite file `file`; 0 when there is none.
 int32_t font_image_of(int32_t file, int32_t frame);
+// Number of images of a sprite file; 0 when it is not loaded.
+int32_t font_file_image_count(int32_t file);
 // Width of a global image; 0 when there is no such image.
 int32_t font_image_width(int32_t image);
 // Draws a glyph image with its baseline at y (the sprite bank's glyph drawer) and returns the

@@ -86,6 +86,7 @@ int32_t wide_length(const char16_t* wstr) {
 const std::array<GlyphMap, 2> glyph_maps = build_glyph_maps();
 
 void TextResources::init_fonts() {
+    glyphs_per_font = font_file_image_count(GM1_FONT_AA) / 5;
     for (const FontMetrics& m : kFontMetrics) {
         FontRecord& f = fonts[size_t(m.number)];
         f.sprite_file = GM1_FONT_AA;
@@ -102,21 +103,20 @@ void TextResources::init_fonts() {
 int32_t FontRecord::glyph_of(uint8_t ch) {
     const int32_t glyph = glyph_maps[text_resources.glyph_set == 1 ? 1 : 0][ch];
     if (glyph < 0) return -1;
-    // A font that is not built or has no sprite file, or a sprite file with fewer glyphs than
-    // the map names, has no picture for the character; another font's glyph never stands in.
+    // A font that is not built or whose sprite file is missing, or a sprite file with fewer
+    // glyphs than the map names, has no picture for the character; another font's glyph never
+    // stands in.
     resolve_image_base();
-    if (image_base == 0 || glyph > text_resources.glyphs_per_font) return -1;
+    if (sprite_file == 0 || image_base < 0 || glyph > text_resources.glyphs_per_font) return -1;
     return glyph;
 }
 
+// Looked up again while the sprite file is missing, so a font used before the files load
+// finds its glyphs afterwards.
 void FontRecord::resolve_image_base() {
-    if (image_base != -1) return;
-    if (sprite_file == 0) {
-        image_base = 0;
-        return;
-    }
+    if (image_base != -1 || sprite_file == 0) return;
     const int32_t first = font_image_of(sprite_file, 1);
-    image_base = first == 0 ? 0 : first + first_frame - 1;
+    if (first != 0) image_base = first + first_frame - 1;
 }
 
 int32_t FontRecord::glyph_width(int32_t glyph) {

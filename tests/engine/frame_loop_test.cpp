@@ -97,14 +97,13 @@ TEST_F(FrameLoopTest, FrameRunsInputTicksAndDrawingInOrder) {
     ASSERT_TRUE(run_loop_pass());
     const Calls expected = {
         "reminders", "ally", "keyboard", "switch", "music", "receive", "mouse", "cursor",
-        "ticks_to_run", "autosave", "redraw_tick",
-        "chores", "game_tick", "receive", "video", "hint",
-        "chores", "game_tick", "receive", "video", "hint",
+        "ticks_to_run", "autosave", "redraw_tick", "chores", "game_tick", "receive", "video",
+        "hint", "chores", "game_tick", "receive", "video", "hint",
         // drawing: the popup layers take the mouse top first
         "scroller", "drag1", "drag2", "drag0", "view_input", "markers", "video",
         // off the map views the full interface pass runs
-        "video_slot2", "view", "video_slot1", "walk1", "controls",
-        "walk3", "panel0", "panel2", "panel1", "video_slot0", "panel_areas", "fx", "present"};
+        "video_slot2", "view", "video_slot1", "walk1", "controls", "walk3", "panel0", "panel2",
+        "panel1", "video_slot0", "panel_areas", "fx", "present"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -113,8 +112,8 @@ TEST_F(FrameLoopTest, MapViewFastPassRefreshesOnlyTheMinimapEverySecondFrame) {
     screen_manager.current_kind = 10;
     screen_manager.redraw_counter = 0;
     run_loop_pass();
-    const Calls map_part = {"markers", "map_view", "overlays", "pick", "drag_box", "icons",
-                            "video"};
+    const Calls map_part = {"markers",  "map_view", "overlays", "pick",
+                            "drag_box", "icons",    "video"};
     auto at = std::search(calls.begin(), calls.end(), map_part.begin(), map_part.end());
     EXPECT_NE(at, calls.end());
     EXPECT_TRUE(has("stalls"));
@@ -157,8 +156,8 @@ TEST_F(FrameLoopTest, BackgroundWindowWithoutNetworkGameIdlesAndStopsTheClocks) 
         run_loop_pass();
         advance_ms(1000);
     }
-    EXPECT_EQ(calls, (Calls{"fx", "receive", "wait", "fx", "receive", "wait", "fx", "receive",
-                            "wait"}));
+    EXPECT_EQ(calls,
+              (Calls{"fx", "receive", "wait", "fx", "receive", "wait", "fx", "receive", "wait"}));
 
     platform::post_message({platform::MessageKind::activate, 1});
     run_loop_pass();

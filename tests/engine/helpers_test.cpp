@@ -29,10 +29,10 @@ TEST_F(HelpersTest, Directions) {
     struct Case {
         int32_t x2, y2, dir8, exact;
     };
-    for (const Case c : {Case{5, 2, DIR_E, DIR_SE}, Case{4, 2, DIR_SE, DIR_SE},
-                         Case{0, 0, DIR_NONE, DIR_NONE}, Case{-1, -5, DIR_N, DIR_NW},
-                         Case{-3, 3, DIR_SW, DIR_SW}, Case{0, 7, DIR_S, DIR_S},
-                         Case{-9, 0, DIR_W, DIR_W}, Case{2, -2, DIR_NE, DIR_NE}}) {
+    for (const Case c :
+         {Case{5, 2, DIR_E, DIR_SE}, Case{4, 2, DIR_SE, DIR_SE}, Case{0, 0, DIR_NONE, DIR_NONE},
+          Case{-1, -5, DIR_N, DIR_NW}, Case{-3, 3, DIR_SW, DIR_SW}, Case{0, 7, DIR_S, DIR_S},
+          Case{-9, 0, DIR_W, DIR_W}, Case{2, -2, DIR_NE, DIR_NE}}) {
         EXPECT_EQ(math_helper.direction8(0, 0, c.x2, c.y2), c.dir8) << c.x2 << "," << c.y2;
         EXPECT_EQ(math_helper.direction, c.dir8);
         EXPECT_EQ(math_helper.direction_exact(0, 0, c.x2, c.y2), c.exact) << c.x2 << "," << c.y2;
@@ -48,11 +48,11 @@ TEST_F(HelpersTest, Facing16) {
     struct Case {
         int32_t x2, y2, facing;
     };
-    for (const Case c : {Case{10, -2, 64}, Case{10, -3, 63}, Case{10, -8, 62}, Case{0, 0, 76},
-                         Case{-10, -2, 72}, Case{-10, -3, 73}, Case{-10, -10, 74},
-                         Case{-10, 2, 72}, Case{-10, 5, 71}, Case{-10, 9, 70}, Case{10, 3, 65},
-                         Case{10, 9, 66}, Case{-2, -10, 60}, Case{-5, -10, 75}, Case{5, -10, 61},
-                         Case{-5, 10, 69}, Case{5, 10, 67}, Case{0, 10, 68}}) {
+    for (const Case c :
+         {Case{10, -2, 64}, Case{10, -3, 63}, Case{10, -8, 62}, Case{0, 0, 76}, Case{-10, -2, 72},
+          Case{-10, -3, 73}, Case{-10, -10, 74}, Case{-10, 2, 72}, Case{-10, 5, 71},
+          Case{-10, 9, 70}, Case{10, 3, 65}, Case{10, 9, 66}, Case{-2, -10, 60}, Case{-5, -10, 75},
+          Case{5, -10, 61}, Case{-5, 10, 69}, Case{5, 10, 67}, Case{0, 10, 68}}) {
         EXPECT_EQ(math_helper.facing16(0, 0, c.x2, c.y2), c.facing) << c.x2 << "," << c.y2;
     }
 }
@@ -64,9 +64,9 @@ TEST_F(HelpersTest, DistancesAndPercentages) {
     struct Case {
         int32_t x2, y2, dir, result;
     };
-    for (const Case c : {Case{5, 2, DIR_N, 0}, Case{5, -2, DIR_N, 2}, Case{5, 2, DIR_E, 5},
-                         Case{5, 2, DIR_S, 2}, Case{-4, 2, DIR_W, 4}, Case{5, 2, DIR_W, 0},
-                         Case{5, 2, DIR_NE, 0}}) {
+    for (const Case c :
+         {Case{5, 2, DIR_N, 0}, Case{5, -2, DIR_N, 2}, Case{5, 2, DIR_E, 5}, Case{5, 2, DIR_S, 2},
+          Case{-4, 2, DIR_W, 4}, Case{5, 2, DIR_W, 0}, Case{5, 2, DIR_NE, 0}}) {
         EXPECT_EQ(MathHelper::distance_along_axis(0, 0, c.x2, c.y2, c.dir), c.result);
     }
     EXPECT_EQ(MathHelper::percent(7, 0), 100);
@@ -101,10 +101,10 @@ TEST_F(HelpersTest, ContainsWholeWordLeavesTheCallersStrings) {
         const char* text;
         bool found;
     };
-    for (const Case c : {Case{"anna maria", true}, Case{"maria anna2", true},
-                         Case{"annabel", false}, Case{"maria anna0", false},
-                         Case{"Anna", true}, Case{"annb", false}, Case{"anna.", true},
-                         Case{"ann", false}, Case{"maria  anna", true}, Case{"joanna", false}}) {
+    for (const Case c :
+         {Case{"anna maria", true}, Case{"maria anna2", true}, Case{"annabel", false},
+          Case{"maria anna0", false}, Case{"Anna", true}, Case{"annb", false}, Case{"anna.", true},
+          Case{"ann", false}, Case{"maria  anna", true}, Case{"joanna", false}}) {
         char text[32];
         std::strcpy(text, c.text);
         char word[] = "ANNA";
@@ -133,7 +133,8 @@ TEST_F(HelpersTest, EveryByteSurvivesARoundTripInBothCodePages) {
         text_resources.code_page = page;
         char narrow[256];
         char16_t wide[257];
-        for (int i = 0; i < 255; ++i) narrow[i] = char(i + 1);
+        for (int i = 0; i < 255; ++i)
+            narrow[i] = char(i + 1);
         narrow[255] = 0;
         CodePage::to_wide_string(wide, narrow);
         char back[256];

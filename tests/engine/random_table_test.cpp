@@ -20,13 +20,15 @@ TEST_F(RandomTableTest, RefillWithSeedZeroStartsWithTheGeneratorsFirstOutput) {
     // The next outputs of the same generator from state 0.
     EXPECT_EQ(random_table.values[1], 7719);
     EXPECT_EQ(random_table.values[2], 21238);
-    for (uint16_t v : random_table.values) ASSERT_LE(v, 0x7FFF);
+    for (uint16_t v : random_table.values)
+        ASSERT_LE(v, 0x7FFF);
 }
 
 TEST_F(RandomTableTest, CursorsWalkIndependentlyAndWrap) {
     random_table.seed = 12345;
     random_table.refill();
-    for (int i = 0; i < 5; ++i) random_table.next_primary();
+    for (int i = 0; i < 5; ++i)
+        random_table.next_primary();
     EXPECT_EQ(random_table.primary_value, random_table.values[5]);
     EXPECT_EQ(random_table.secondary_cursor, 1);
     random_table.next_secondary();
@@ -34,7 +36,8 @@ TEST_F(RandomTableTest, CursorsWalkIndependentlyAndWrap) {
 
     random_table.refill();
     // 19,999 draws take the cursor from 1 back to 0; the next one reads value 0 again.
-    for (int i = 0; i < 19999; ++i) random_table.next_primary();
+    for (int i = 0; i < 19999; ++i)
+        random_table.next_primary();
     EXPECT_EQ(random_table.primary_cursor, 0);
     EXPECT_EQ(random_table.primary_value, random_table.values[19999]);
     random_table.next_primary();
@@ -44,8 +47,10 @@ TEST_F(RandomTableTest, CursorsWalkIndependentlyAndWrap) {
 TEST_F(RandomTableTest, StoredImageContinuesTheSameSequence) {
     random_table.seed = 777;
     random_table.refill();
-    for (int i = 0; i < 300; ++i) random_table.next_primary();
-    for (int i = 0; i < 41; ++i) random_table.next_secondary();
+    for (int i = 0; i < 300; ++i)
+        random_table.next_primary();
+    for (int i = 0; i < 41; ++i)
+        random_table.next_secondary();
 
     std::vector<uint8_t> image(sizeof(RandomTable));
     std::memcpy(image.data(), &random_table, image.size());

@@ -12,21 +12,21 @@ class TextLayoutTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        text_resources.glyphs_per_font = 180;
         text_resources.init_fonts();
     }
     static std::string line(int32_t i) { return text_resources.lines[i]; }
 };
 
+// Metrics without a font sprite file; its glyph counts are tested with the fixture font.
 TEST_F(TextLayoutTest, FontSteps) {
     struct Case {
         int32_t font, first_frame, ascent, height, step, space_width;
     };
     const Case cases[] = {{15, 0, 32, 46, 54, 5},
-                          {16, 180, 22, 32, 38, 5},
-                          {17, 360, 18, 27, 32, 4},
-                          {18, 540, 13, 20, 23, 3},
-                          {19, 720, 10, 16, 19, 3}};
+                          {16, 0, 22, 32, 38, 5},
+                          {17, 0, 18, 27, 32, 4},
+                          {18, 0, 13, 20, 23, 3},
+                          {19, 0, 10, 16, 19, 3}};
     for (const Case& c : cases) {
         const FontRecord& f = text_resources.fonts[size_t(c.font)];
         EXPECT_EQ(f.sprite_file, GM1_FONT_AA);
