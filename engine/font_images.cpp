@@ -1,5 +1,6 @@
 #include "engine/font_images.h"
 
+#include "engine/draw2d.h"
 #include "engine/pixel_format.h"
 #include "engine/sprite_bank.h"
 #include "engine/text_resources.h"
@@ -62,17 +63,8 @@ int32_t font_draw_glyph(int32_t x, int32_t y, int32_t image, int32_t kind, int32
     return extra;
 }
 
-// A horizontal span on the text's target, cut to the target; 2D drawing's line is not built yet.
 void font_draw_underline(int32_t x1, int32_t x2, int32_t y, uint16_t pixel) {
-    const BlitTarget target = sprite_bank.blit_target(SpriteBank::BlitUse::unscaled);
-    if (!target.pixels) return;
-    const RowRange rows = writable_rows(target, false);
-    if (y < rows.first || y >= rows.last) return;
-    if (x1 < 0) x1 = 0;
-    if (x2 >= target.width) x2 = target.width - 1;
-    uint16_t* row = target.row(y);
-    for (int32_t x = x1; x <= x2; ++x)
-        row[x] = pixel;
+    draw2d.draw_line(x1, y, x2, y, pixel);
 }
 
 uint16_t font_pixel_of(int32_t colour) {

@@ -14,11 +14,12 @@ int32_t font_image_width(int32_t image);
 // extra advance the drawer reports for a glyph in a key-cap box.
 int32_t font_draw_glyph(int32_t x, int32_t y, int32_t image, int32_t kind, int32_t size,
                         uint16_t pixel, int32_t fade);
-// An underline span in the text's pixel.
+// An underline from x1 to x2 on row y in the text's pixel.
 void font_draw_underline(int32_t x1, int32_t x2, int32_t y, uint16_t pixel);
 uint16_t font_pixel_of(int32_t colour);
 
-// Sets the sprite bank's target from the text object's for the life of one text call.
+// Sets the targets of the sprite bank and of the underline from the text object's for the life of
+// one text call.
 class FontTargetScope {
 public:
     FontTargetScope();
@@ -28,4 +29,5 @@ public:
 
 private:
     int32_t saved_;
+    int32_t saved_lines_;
 };
