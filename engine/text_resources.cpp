@@ -106,6 +106,7 @@ void TextResources::load_language() {
     }
 
     convert_area(*this, wide);
+    loaded = 1;
     glyph_set = 0;
     language = LANGUAGE_ENGLISH;
     const char* name = get_text(TEXT_GROUP_LANGUAGE, 0);
@@ -123,7 +124,6 @@ void TextResources::load_language() {
         }
     }
 
-    loaded = 1;
     key_box = 0;
     key_box_offset = 0;
     reset_clip_x();
@@ -139,11 +139,12 @@ const char* TextResources::get_text(int32_t group, int32_t index) const {
         }
     }
     const char* const empty = &text[kTextChars];
-    if (group < 0 || group >= kTextGroupCount) return empty;
+    // Without a table every string is empty.
+    if (!loaded || group < 0 || group >= kTextGroupCount) return empty;
     const int32_t start = group_offsets[group];
     if (start < 0 || start >= kTextChars) return empty;
 
-    const int32_t end = loaded ? group_ends[group] : kTextChars;
+    const int32_t end = group_ends[group];
     int32_t p = start;
     for (int32_t i = 0; i < index; ++i) {
         while (p < end && text[p] != '\0')

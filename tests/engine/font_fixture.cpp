@@ -81,11 +81,7 @@ datagen::Gm1Image key_box(int32_t w, int32_t h) {
 }
 
 void write(const std::string& name, const datagen::Gm1File& file) {
-    std::vector<uint8_t> bytes = datagen::gm1_bytes(file);
-    // Trailing bytes a reader never looks at: the sprite bank's size check still counts 36 table
-    // bytes an image where the file holds 24. Drop this once it counts 24.
-    bytes.resize(bytes.size() + 12 * file.images.size());
-    ASSERT_TRUE(datagen::write_file("gm/" + name + ".gm1", bytes)) << name;
+    ASSERT_TRUE(datagen::write_gm1("gm/" + name + ".gm1", file)) << name;
 }
 
 }  // namespace
