@@ -11,6 +11,7 @@
 #include "tests/engine/font_fixture.h"
 #include "tests/engine/text_fixture.h"
 #include "tools/datagen/formats.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -277,6 +278,81 @@ TEST_F(TextDrawTest, EveryFontShowsRealText) {
         .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
     EXPECT_EQ(display.pixel_format, 0x565);
     EXPECT_EQ(hash, 13158839607003463145ull) << "see text_fonts.bmp";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextDrawTest, WideTextDrawsAsItsCodePageForm) {
+    TextResources& t = text_resources;
+    clear();
+    const int32_t narrow_end = t.draw_text("\xC9t\xE9 \xBF", 100, 50, 0, kWhite, FONT_NORMAL, 0, 0);
+    const Ink narrow = ink();
+    clear();
+    EXPECT_EQ(t.draw_wide_text(u"\u00C9t\u00E9 \u00BF", 100, 50, 0, kWhite, FONT_NORMAL, 0, 0),
+              narrow_end);
+    EXPECT_EQ(ink().count, narrow.count);
+    EXPECT_EQ(t.fonts[FONT_NORMAL].wide_char_width(u'\u00E9'), t.char_width(0xE9, FONT_NORMAL));
+    EXPECT_EQ(t.draw_wide_text(nullptr, 100, 50, 0, kWhite, FONT_NORMAL, 0, 0), 0);
+}
+
+TEST_F(TextDrawTest, ShadowedTextSpendsTheKeyBoxOnce) {
+    TextResources& t = text_resources;
+    t.key_box = 1;
+    clear();
+    t.draw_text_shadowed("Q", 100, 50, 0, kWhite, 0x0000FF, FONT_NORMAL, 0, 0);
+    EXPECT_EQ(t.key_box, 0);
+    EXPECT_EQ(t.key_box_offset, 0);
+    EXPECT_EQ(t.shadow_pass, 0);
+    EXPECT_EQ(t.running_x, kFixtureBoxWidth27 + 3);
+    // One box, at x; the text pass two pixels left of the shadow pass puts no box at x - 2.
+    const int32_t baseline = 50 + t.fonts[FONT_NORMAL].ascent;
+    EXPECT_NE(pixel(100, baseline + 3 - 27), 0);
+    EXPECT_EQ(pixel(98, baseline + 3 - 27), 0);
+    int32_t shadow = 0, text = 0;
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 90; x < 140; ++x) {
+            shadow += pixel(x, y) == rgb_to_pixel(0x0000FF);
+            text += pixel(x, y) == rgb_to_pixel(kWhite);
+        }
+    EXPECT_GT(shadow, 0);
+    EXPECT_GT(text, 0);
+}
+
+class HintTextTest : public TextDrawTest {
+protected:
+    void SetUp() override {
+        TextDrawTest::SetUp();
+        datagen::CrTexWriter writer;
+        writer.set(TEXT_GROUP_HINTS, 0, "none");
+        writer.set(TEXT_GROUP_HINTS, 1, "Build a granary");
+        load(writer);
+    }
+};
+
+TEST_F(HintTextTest, HintsStandWhereThePanelLeavesRoom) {
+    struct Case {
+        int32_t kind, view, top;  // where the one-line hint's block starts
+    };
+    const int32_t line = 200;
+    const Case cases[] = {{60, VIEW_GAME, line + 148},
+                          {62, VIEW_GAME_OBJECT_PANEL, line + 148},
+                          {10, VIEW_GAME, line},
+                          {44, VIEW_GAME_OBJECT_PANEL, line - 20},
+                          {1, VIEW_GAME_OBJECT_PANEL, line - 20},
+                          {10, VIEW_GAME_OBJECT_PANEL, line - 10}};
+    for (const Case& c : cases) {
+        screen_manager.current_kind = c.kind;
+        screen_manager.current_view = c.view;
+        clear();
+        draw_hint_text(100, line, 1);
+        const Ink k = ink();
+        // The shadowed text spans one row above its top (the text pass) to the font's height.
+        EXPECT_GE(k.top, c.top - 1) << c.kind << "/" << c.view;
+        EXPECT_LE(k.top, c.top + 6) << c.kind;
+        EXPECT_LE(k.bottom, c.top + text_resources.fonts[FONT_NORMAL].height) << c.kind;
+    }
 }
 
 }  // namespace
