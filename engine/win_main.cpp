@@ -5,6 +5,7 @@
 #include "ai/ai_lords.h"
 #include "engine/display.h"
 #include "engine/bmp_loader.h"
+#include "engine/compressor.h"
 #include "engine/draw2d.h"
 #include "engine/file_manager.h"
 #include "engine/edit_boxes.h"
@@ -16,6 +17,7 @@
 #include "engine/input.h"
 #include "engine/math_helper.h"
 #include "engine/random_table.h"
+#include "engine/section_file.h"
 #include "engine/stopwatch.h"
 #include "engine/text_resources.h"
 #include "frontend/frontend_services.h"
@@ -123,11 +125,13 @@ void construct_global_objects() {
     edit_boxes.construct();
     random_table.construct();
     screen_manager.construct();
-    file_manager = {};
+    file_manager.construct();
     bmp_loader = {};
     math_helper = {};
     frame_stopwatch.init();
     ai_stopwatch.init();
+    section_file.init();
+    compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     fx_manager = {};
     view_control_set = {};

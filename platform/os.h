@@ -2,7 +2,9 @@
 // Process-level services: where the program lives, the single-instance lock, message boxes and
 // the local calendar time.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -41,5 +43,38 @@ LocalTime local_time();
 
 // The outside lobby client does not exist on this platform: always "" (not found).
 std::string lobby_client_path();
+
+// ---- Files and folders ----------------------------------------------------------------------
+
+// The user's documents folder: $XDG_DOCUMENTS_DIR (from the environment or the user-dirs file),
+// else $HOME/Documents; "" when no home folder is known. The folder need not exist yet.
+std::string documents_folder();
+
+// A data path as the game writes it (backslashes, any case: "aiv\\Rat1.aiv") turned into a path
+// of this file system: separators become '/', and every part that does not exist as written is
+// matched against its folder without regard to ASCII case. Parts that match nothing stay as
+// written, so a file about to be made keeps its given name.
+std::string resolve_path(const std::string& path);
+
+// The next four take game-style paths and resolve them first.
+bool file_exists(const std::string& path);    // a regular file
+bool folder_exists(const std::string& path);  // a folder
+// Makes one folder (its parent must exist); true when it exists afterwards.
+bool make_folder(const std::string& path);
+
+struct FolderEntry {
+    std::string name;    // the file's name in the folder
+    int64_t write_time;  // last write, seconds since 1970 UTC
+};
+// The regular files of a folder whose names match a pattern of '*' and '?' without regard to
+// ASCII case, sorted by name; the pattern is the last part of the path ("maps\\*.map").
+std::vector<FolderEntry> list_files(const std::string& path_pattern);
+
+// Calendar time of a file time in the local time zone (daylight saving applied).
+LocalTime local_time_of(int64_t seconds);
+
+// Writes a whole file through a temporary beside it that replaces the old file only when every
+// byte reached the disk, so a failed write leaves the old file as it was. False on any failure.
+bool write_file_replacing(const std::string& path, std::span<const std::span<const uint8_t>> parts);
 
 }  // namespace platform

@@ -1,0 +1,3 @@
+#include "ai/ai_saved_state.h"
+
+AiSavedState ai_saved_state;

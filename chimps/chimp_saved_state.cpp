@@ -1,0 +1,3 @@
+#include "chimps/chimp_saved_state.h"
+
+ChimpSavedState chimp_saved_state;

@@ -1,0 +1,3 @@
+#include "engine/engine_saved_state.h"
+
+EngineSavedState engine_saved_state;

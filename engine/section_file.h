@@ -1,0 +1,124 @@
+#pragma once
+// The container of every map, saved game, multiplayer save, editor work file and castle layout:
+// a header of typed blocks, a directory of up to 150 numbered sections and the sections' bytes,
+// each stored raw or as a packed block. A section list says where each section lives in memory.
+//
+// Files arrive from other machines, so every reader checks every size, count and offset before
+// use and loads nothing from a file it refuses: the sections and header values are checked and
+// expanded aside first, and only a file that passes every check reaches the game's state.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// One row of a section list; a list ends with a row whose destination is null.
+struct SectionRow {
+    void* destination;
+    int32_t skip;  // non-zero: neither written nor loaded
+    int32_t size;
+    uint32_t id_and_packing;  // id << 16 | 1 when stored as a packed block
+
+    constexpr int32_t id() const { return int32_t(id_and_packing >> 16); }
+    constexpr bool packed() const { return (id_and_packing & 0xFFFF) == 1; }
+};
+
+constexpr int32_t kSectionFileVersion = 172;
+constexpr int32_t kMaxSections = 150;
+constexpr int32_t kOldMaxSections = 100;
+constexpr int32_t kDirectorySize = 3036;
+constexpr int32_t kOldDirectorySize = 2036;
+constexpr int32_t kWorkBufferSize = 6000000;
+constexpr int32_t kHeaderScratchSize = 100000;
+constexpr int32_t kSectionOversized = 1095;  // older files stored it longer; such copies are passed
+
+// The directory as stored (the version-172 layout).
+struct SectionDirectory {
+    int32_t directory_size;
+    int32_t data_size;
+    int32_t count;
+    int32_t version;
+    int32_t reserved[4];
+    int32_t raw_sizes[kMaxSections];
+    int32_t stored_sizes[kMaxSections];
+    int32_t ids[kMaxSections];
+    int32_t packing[kMaxSections];
+    int32_t offsets[kMaxSections];
+    int32_t reserved_end;
+};
+static_assert(sizeof(SectionDirectory) == kDirectorySize);
+static_assert(offsetof(SectionDirectory, raw_sizes) == 32);
+static_assert(offsetof(SectionDirectory, stored_sizes) == 632);
+static_assert(offsetof(SectionDirectory, ids) == 1232);
+static_assert(offsetof(SectionDirectory, packing) == 1832);
+static_assert(offsetof(SectionDirectory, offsets) == 2432);
+static_assert(offsetof(SectionDirectory, reserved_end) == 3032);
+
+// The older directory of 100 entries.
+struct OldSectionDirectory {
+    int32_t directory_size;
+    int32_t data_size;
+    int32_t count;
+    int32_t version;
+    int32_t reserved[4];
+    int32_t raw_sizes[kOldMaxSections];
+    int32_t stored_sizes[kOldMaxSections];
+    int32_t ids[kOldMaxSections];
+    int32_t packing[kOldMaxSections];
+    int32_t offsets[kOldMaxSections];
+    int32_t reserved_end;
+};
+static_assert(sizeof(OldSectionDirectory) == kOldDirectorySize);
+static_assert(offsetof(OldSectionDirectory, ids) == 832);
+static_assert(offsetof(OldSectionDirectory, offsets) == 1632);
+
+enum class SectionError {
+    none,
+    cannot_open,        // the file cannot be opened or read
+    cannot_write,       // the file could not be written; an old file of that name is kept
+    bad_header,         // a header block is damaged or longer than its fields allow
+    bad_directory,      // unknown directory size, too many sections, entries outside the data
+    data_too_large,     // the section data is larger than a reader takes
+    truncated,          // the file ends before its directory or data do
+    section_too_large,  // a section is larger than its place in memory
+    damaged_section,    // a packed section does not expand or fails its checksum
+    unknown_section,    // a section the list does not know (named files only)
+};
+const char* section_error_text(SectionError error);
+
+using ProgressCallback = void (*)(int32_t per_mille);
+// A built-in map's shown title by file name (no folder, no extension); number is its title
+// number, 0 for a map that is not built in (then the name itself is returned).
+using MapTitleLookup = const char* (*)(const char* name, int32_t& number);
+
+struct SectionFile {
+    int32_t current_version;
+    int32_t file_version;  // directory version of the last file read
+    int32_t index;         // directory entry being processed
+    SectionDirectory directory;
+    void* current_row_destination;
+    int32_t current_row_size;
+    ProgressCallback progress_callback;  // serves the next operation only
+    SectionError last_error;
+    int32_t last_error_section;  // id of the section a refusal is about, 0 for the file
+    char error_text[32];         // "Err:cmp %d" or "Err:raw %d" from read_sections_from
+    MapTitleLookup title_lookup;
+
+    void init();
+    // Writes the file at FileManager::current_path through a temporary that replaces the old
+    // file only when the whole file was written.
+    SectionError write_file(std::span<const SectionRow> list);
+    // Loads a whole map or saved game: header values and every section the list knows.
+    SectionError read_all(std::span<const SectionRow> list);
+    // Loads only the sections of one id; the header is passed over.
+    SectionError read_one_section(std::span<const SectionRow> list, int32_t id);
+    // Reads the header into the preview values; with want_pictures 1 also the thumbnail and the
+    // description.
+    SectionError read_header(int32_t want_pictures);
+    // Loads the listed sections of a named file that starts with its directory. Returns 1 when
+    // every section was found in the list and fitted its row, else 0; sections that fit are
+    // loaded even then, unless the file itself is damaged.
+    int32_t read_sections_from(std::span<const SectionRow> list, const char* file_name);
+    // Takes over a directory read in the 100-entry layout.
+    void convert_old_directory(const OldSectionDirectory& old);
+};
+
+extern SectionFile section_file;

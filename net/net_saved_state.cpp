@@ -1,0 +1,3 @@
+#include "net/net_saved_state.h"
+
+NetSavedState net_saved_state;

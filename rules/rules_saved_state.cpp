@@ -1,0 +1,4 @@
+#include "rules/rules_saved_state.h"
+
+PlayersSavedState players_saved_state;
+ScenarioSavedState scenario_saved_state;

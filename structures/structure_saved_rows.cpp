@@ -1,0 +1,3 @@
+#include "structures/structure_saved_rows.h"
+
+std::array<uint8_t, 2000 * 812> structure_saved_rows;
