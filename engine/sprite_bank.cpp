@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/display.h"
+#include "engine/draw2d.h"
 #include "engine/rle_blit.h"
 #include "engine/sprite_tables.h"
 #include "platform/clock.h"
@@ -704,12 +705,7 @@ void draw_loading_bar(int32_t done, int32_t total) {
     sprite_bank.loading_bar_ms = now;
     if (total <= 0 || !display.screen_pixels) return;
     const int32_t ox = view_control_set.origin_x, oy = view_control_set.origin_y;
-    const int32_t x1 = ox + 236, y1 = oy + 571;
-    const int32_t x2 = ox + 236 + std::clamp(done, 0, total) * 328 / total, y2 = oy + 579;
-    // The bar's fill; the 2D drawing module's fill_rect takes this over once it exists.
-    const int32_t pitch = display.pitch / 2;
-    for (int32_t y = std::max(y1, 0); y < std::min(y2, display.height); ++y)
-        for (int32_t x = std::max(x1, 0); x < std::min(x2, display.width); ++x)
-            display.screen_pixels[size_t(y) * size_t(pitch) + size_t(x)] = colour_dark_red;
+    draw2d.fill_rect(ox + 236, oy + 571, ox + 236 + std::clamp(done, 0, total) * 328 / total,
+                     oy + 579, colour_dark_red);
     display.present_rect(ox + 235, oy + 570, ox + 565, oy + 580);
 }

@@ -344,14 +344,15 @@ TEST_F(SpriteBankTest, LoadingBarDrawsAtMostOnceIn30Ms) {
     draw_loading_bar(50, 100);
     draw_loading_bar(100, 100);  // within 30 ms: nothing
     EXPECT_EQ(platform::null_screen_flips(), 1);
-    EXPECT_EQ(screen(236 + 163, 571), colour_dark_red);
-    EXPECT_EQ(screen(236 + 164, 571), 0);
+    EXPECT_EQ(screen(236 + 164, 579), colour_dark_red);  // corners included
+    EXPECT_EQ(screen(236 + 165, 571), 0);
+    EXPECT_EQ(screen(236, 580), 0);
     EXPECT_EQ(screen(236, 570), 0);
     advance_ms(31);
     draw_loading_bar(100, 100);
     EXPECT_EQ(platform::null_screen_flips(), 2);
-    EXPECT_EQ(screen(236 + 327, 578), colour_dark_red);
-    EXPECT_EQ(screen(236 + 328, 578), 0);
+    EXPECT_EQ(screen(236 + 328, 578), colour_dark_red);
+    EXPECT_EQ(screen(236 + 329, 578), 0);
 }
 
 TEST_F(SpriteBankTest, PanelAreasBesideTheLayoutOnlyAboveOneMode) {
