@@ -1,0 +1,410 @@
+// Palette images: chimps, animals, siege engines, trees, plants, structure overlays and flags.
+// Their clothes, saddles and flags use the player band of the palettes, so every player's
+// units show in that player's colour.
+#include <cstring>
+#include <string_view>
+
+#include "tools/datagen/art.h"
+
+namespace {
+
+// Screen directions of the eight facings (0 up the screen, clockwise), and of 16 directions
+// (x64).
+constexpr int FACING_DX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int FACING_DY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int SIN16[16] = {0, 24, 45, 59, 64, 59, 45, 24, 0, -24, -45, -59, -64, -59, -45, -24};
+constexpr int COS16[16] = {64, 59, 45, 24, 0, -24, -45, -59, -64, -59, -45, -24, 0, 24, 45, 59};
+
+// Walk cycle: a swing of -3..3 over 16 steps.
+constexpr int SWING[16] = {0, 1, 2, 3, 3, 2, 1, 0, 0, -1, -2, -3, -3, -2, -1, 0};
+
+bool label_is(const SpriteFileInfo& info, std::string_view what) {
+    return std::string_view(info.label).find(what) != std::string_view::npos;
+}
+
+enum class Pose { walk, carry, work, die };
+
+struct PersonFrame {
+    Pose pose;
+    int facing, step, progress;  // progress 0..23 for dying
+};
+
+PersonFrame person_frame(int s, int frames) {
+    const int dying_from = frames - std::max(24, frames / 16);
+    if (s > dying_from) return {Pose::die, (s - dying_from) % 8, 0, (s - dying_from - 1) % 24};
+    const int block = (s - 1) / 128;
+    const PersonFrame f{Pose::walk, (s - 1) % 8, ((s - 1) % 128) / 8, 0};
+    if (block == 0) return f;
+    return {block % 2 ? Pose::carry : Pose::work, f.facing, f.step, 0};
+}
+
+void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
+    const int cx = 16, foot = 44;
+    const uint8_t skin = ramp_index(RAMP_SKIN, 5), skin_dark = ramp_index(RAMP_SKIN, 3);
+    const uint8_t outline = ramp_index(RAMP_BLACK, 1);
+    const uint8_t hat = ramp_index(RAMP_MAIN, 5), hat_dark = ramp_index(RAMP_MAIN, 3);
+    const bool child = label_is(info, "BOY") || label_is(info, "GIRL");
+    const bool ghost = label_is(info, "GHOST");
+    const int scale_h = child ? 70 : 100;
+    auto Y = [&](int dy) { return foot - dy * scale_h / 100; };
+    const uint8_t cloth = ghost ? ramp_index(RAMP_WHITE, 6) : player_index(9);
+    const uint8_t cloth_dark = ghost ? ramp_index(RAMP_WHITE, 4) : player_index(5);
+    if (f.pose == Pose::die) {
+        // Falling over: the figure tips toward the ground, then lies flat.
+        const int lie = std::min(f.progress, 12);
+        if (lie >= 12) {
+            c.fill_rect(cx - 12, foot - 6, 20, 5, cloth);
+            c.fill_rect(cx - 12, foot - 6, 20, 1, outline);
+            c.fill_ellipse(cx + 10, foot - 4, 3, 3, skin);
+            c.fill_rect(cx - 16, foot - 4, 5, 2, ramp_index(RAMP_WOOD, 2));
+            if (f.progress > 18) c.fill_rect(cx - 6, foot - 1, 10, 1, ramp_index(RAMP_RED, 3));
+            return;
+        }
+        const int tilt = lie * 2;
+        c.thick_line(cx, foot, cx + tilt, Y(30) + lie, 5, cloth);
+        c.fill_ellipse(cx + tilt + 2, Y(34) + lie, 4, 4, skin);
+        return;
+    }
+    const int dx = FACING_DX[f.facing], dy = FACING_DY[f.facing];
+    const int swing = f.pose == Pose::work ? 0 : SWING[f.step];
+    // Legs: stride along the facing, seen as a horizontal stride for side views and as a
+    // bob of the feet for views toward or away from the viewer.
+    const uint8_t legs = ramp_index(RAMP_WOOD, 2);
+    const int sx = dx != 0 ? swing * 2 : 1, sy = dx == 0 ? (swing > 0 ? 1 : 0) : 0;
+    c.thick_line(cx - 1, Y(16), cx - 2 + sx, foot - sy, 2, legs);
+    c.thick_line(cx + 1, Y(16), cx + 2 - sx, foot - (dx == 0 && swing < 0 ? 1 : 0), 2, legs);
+    c.set(cx - 2 + sx, foot, outline);
+    c.set(cx + 2 - sx, foot, outline);
+    // Body: tunic in the player's colour, shaded on its far side.
+    const int body_top = Y(31), body_bottom = Y(14);
+    c.fill_rect(cx - 5, body_top, 10, body_bottom - body_top, cloth);
+    c.fill_rect(dx >= 0 ? cx + 2 : cx - 5, body_top, 3, body_bottom - body_top, cloth_dark);
+    c.fill_rect(cx - 5, Y(18), 10, 2, ramp_index(RAMP_WOOD, 1));  // belt
+    // Arms: swing opposite to the legs while walking, raised and swinging while working.
+    const int shoulder = body_top + 2;
+    int hand_x = cx + dx * 6 - swing, hand_y = Y(17);
+    if (f.pose == Pose::work) {
+        const int a = (f.step * 2) % 16;
+        hand_x = cx + dx * 5 + SIN16[a] * 6 / 64;
+        hand_y = shoulder - 2 - COS16[a] * 6 / 64;
+    }
+    c.thick_line(cx + (dx >= 0 ? 4 : -4), shoulder, hand_x, hand_y, 2, skin_dark);
+    c.thick_line(cx - (dx >= 0 ? 4 : -4), shoulder, cx - dx * 3 + swing, Y(17), 2, skin_dark);
+    // Tool or weapon held in the facing direction.
+    const bool long_weapon = label_is(info, "SPEAR") || label_is(info, "PIKE");
+    const int reach = long_weapon ? 16 : 8;
+    const uint8_t iron = ramp_index(RAMP_IRON, 6), wood = ramp_index(RAMP_WOOD, 4);
+    if (label_is(info, "BOW") || label_is(info, "ARCHER") || label_is(info, "RIDER")) {
+        c.line(hand_x + dx * 2, hand_y - 7, hand_x + dx * 4, hand_y, wood);
+        c.line(hand_x + dx * 4, hand_y, hand_x + dx * 2, hand_y + 7, wood);
+        c.line(hand_x + dx * 2, hand_y - 7, hand_x + dx * 2, hand_y + 7, ramp_index(RAMP_WHITE, 5));
+    } else if (!child && !label_is(info, "LADY") && !label_is(info, "MOTHER") && !ghost &&
+               !label_is(info, "PEASANT") && !label_is(info, "DRUNK")) {
+        c.thick_line(hand_x, hand_y, hand_x + dx * reach + (dx == 0 ? 3 : 0),
+                     hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0), long_weapon ? 1 : 2,
+                     long_weapon ? wood : iron);
+    }
+    if (f.pose == Pose::carry) {
+        // A load on the shoulder in the file's colour.
+        c.fill_rect(cx - 6, body_top - 5, 12, 5, ramp_index(RAMP_MAIN, 4));
+        c.frame_rect(cx - 6, body_top - 5, 12, 5, ramp_index(RAMP_MAIN, 1));
+    }
+    // Head: the face shows eyes toward the facing; seen from behind only hair shows.
+    const int head_y = Y(36), hx = cx + dx;
+    c.fill_ellipse(hx, head_y, 4, 4, skin);
+    if (dy < 0) {
+        c.fill_ellipse(hx, head_y - 1, 4, 3, ramp_index(RAMP_HAIR, 3));
+    } else {
+        if (dx == 0) {
+            c.set(hx - 2, head_y, outline);
+            c.set(hx + 2, head_y, outline);
+        } else {
+            c.set(hx + dx * 2, head_y, outline);
+            c.set(hx + dx * 4, head_y + 1, skin_dark);  // nose
+            c.fill_rect(dx > 0 ? hx - 4 : hx + 2, head_y - 3, 3, 4, ramp_index(RAMP_HAIR, 3));
+        }
+    }
+    // Hat in the colour of the trade, so that types tell apart at a glance.
+    c.fill_rect(hx - 5, head_y - 5, 11, 2, hat);
+    c.fill_rect(hx - 3, head_y - 7, 7, 2, hat_dark);
+}
+
+enum class Build { small, medium, large };
+
+void draw_animal(Canvas8& c, const SpriteFileInfo& info, int s, Build build) {
+    const int w = c.width, foot = c.height - 4;
+    const int frames = info.frames;
+    const bool dying = s > frames - std::max(24, frames / 16);
+    const int facing = (s - 1) % 8, step = ((s - 1) % 128) / 8;
+    const int dx = FACING_DX[facing], dy = FACING_DY[facing];
+    const int len = build == Build::large ? 14 : build == Build::medium ? 10 : 5;
+    const int tall = build == Build::large ? 10 : build == Build::medium ? 7 : 3;
+    const uint8_t body = ramp_index(RAMP_MAIN, 5), dark = ramp_index(RAMP_MAIN, 2);
+    const bool burning = label_is(info, "BURNING");
+    const int cx = w / 2, cy = foot - tall - 3;
+    if (dying) {
+        c.fill_ellipse(cx, foot - tall / 2, len, tall / 2 + 1, body);
+        c.fill_ellipse(cx + len, foot - tall / 2, len / 3 + 1, len / 3 + 1, dark);
+        for (int k = -1; k <= 1; k += 2)
+            c.line(cx + k * len / 2, foot - 1, cx + k * len / 2 + 3, foot + 2, dark);
+        return;
+    }
+    const int rx = dx != 0 ? len : len / 2 + 1;
+    const int ry = tall / 2 + 1 + (dx == 0 ? 1 : 0);
+    // Legs with a trotting swing.
+    const int swing = SWING[step] * (build == Build::small ? 1 : 2) / 2;
+    for (int k = 0; k < 4; ++k) {
+        const int lx = cx + (k < 2 ? -rx / 2 : rx / 2) + (k % 2 ? swing : -swing) * (dx != 0);
+        c.thick_line(lx, cy, lx + (k % 2 ? 1 : -1) * (dx == 0 ? swing : 0), foot,
+                     build == Build::small ? 1 : 2, dark);
+    }
+    c.fill_ellipse(cx, cy, rx, ry, body);
+    c.fill_ellipse(cx - dx * rx / 3, cy + ry / 2, rx * 2 / 3, ry / 2, dark);
+    if (label_is(info, "HORSE") || label_is(info, "CAMEL"))
+        c.fill_rect(cx - 4, cy - ry, 8, 3, player_index(9));  // saddle cloth
+    // Head toward the facing.
+    const int head_x = cx + dx * (rx + 2), head_y = cy - ry - (dy < 0 ? 2 : 0) + (dy > 0 ? 1 : 0);
+    c.thick_line(cx + dx * rx / 2, cy - ry / 2, head_x, head_y, build == Build::small ? 2 : 4,
+                 body);
+    c.fill_ellipse(head_x, head_y, build == Build::small ? 2 : 3, build == Build::small ? 2 : 3,
+                   body);
+    if (dy >= 0) c.set(head_x + dx, head_y, ramp_index(RAMP_BLACK, 0));
+    if (burning) {
+        for (int k = 0; k < 3; ++k)
+            c.fill_ellipse(cx - 4 + k * 4, cy - ry - 3 - (step + k) % 3, 2, 3,
+                           ramp_index(RAMP_FIRE, 6));
+    }
+}
+
+void draw_chicken(Canvas8& c, int s) {
+    const int facing = (s - 1) % 8, step = ((s - 1) % 128) / 8;
+    const int dx = FACING_DX[facing];
+    const uint8_t body = ramp_index(RAMP_MAIN, 5);
+    const int cx = 8, cy = 8;
+    c.line(cx - 1, cy + 3, cx - 1 + SWING[step] / 2, 12, ramp_index(RAMP_GOLD, 3));
+    c.line(cx + 1, cy + 3, cx + 1 - SWING[step] / 2, 12, ramp_index(RAMP_GOLD, 3));
+    c.fill_ellipse(cx, cy, 4, 3, body);
+    const bool peck = ((s - 1) / 128) % 2 == 1 && step % 4 < 2;
+    const int hx = cx + (dx != 0 ? dx * 4 : 1), hy = peck ? cy + 1 : cy - 3;
+    c.fill_ellipse(hx, hy, 2, 2, body);
+    c.set(hx, hy - 2, ramp_index(RAMP_RED, 5));
+    c.set(hx + (dx >= 0 ? 2 : -2), hy, ramp_index(RAMP_GOLD, 6));
+}
+
+void draw_engine(Canvas8& c, const SpriteFileInfo& info, int s) {
+    const int w = c.width, foot = c.height - 4, cx = w / 2;
+    const uint8_t wood = ramp_index(RAMP_MAIN, 4), wood_dark = ramp_index(RAMP_MAIN, 2);
+    const uint8_t flag = player_index(10), edge = ramp_index(RAMP_BLACK, 1);
+    const int facing = (s - 1) % 8, frame = (s - 1) / 8;
+    const int dx = FACING_DX[facing];
+    if (label_is(info, "TENT")) {
+        const int xs[] = {cx, cx + 20, cx - 20}, ys[] = {foot - 30, foot, foot};
+        c.fill_polygon(xs, ys, 3, player_index(9));
+        c.line(cx, foot - 30, cx + 20, foot, edge);
+        c.line(cx, foot - 30, cx - 20, foot, edge);
+        c.fill_rect(cx - 3, foot - 10, 6, 10, ramp_index(RAMP_BLACK, 2));
+        return;
+    }
+    if (label_is(info, "TOWER")) {
+        c.fill_rect(cx - 24, foot - 125, 48, 122, wood);
+        c.fill_rect(cx + 8, foot - 125, 16, 122, wood_dark);
+        for (int y = foot - 120; y < foot; y += 12)
+            c.fill_rect(cx - 24, y, 48, 1, edge);
+        c.fill_rect(cx - 26, foot - 130, 52, 6, flag);
+        c.fill_ellipse(cx - 16, foot - 3, 5, 5, edge);
+        c.fill_ellipse(cx + 16, foot - 3, 5, 5, edge);
+        draw_pixel_label(c, cx, foot - 70, "TOWER", ramp_index(RAMP_WHITE, 7), edge);
+        return;
+    }
+    if (label_is(info, "SHIELD")) {
+        c.fill_rect(cx - 14 + dx * 3, foot - 24, 28, 22, wood);
+        for (int x = cx - 12; x < cx + 14; x += 5)
+            c.fill_rect(x + dx * 3, foot - 24, 1, 22, wood_dark);
+        c.fill_rect(cx - 14 + dx * 3, foot - 26, 28, 3, flag);
+        return;
+    }
+    // Frame with wheels.
+    const int body_w = label_is(info, "RAM") ? 26 : 18;
+    c.fill_rect(cx - body_w, foot - 14, body_w * 2, 9, wood);
+    c.fill_rect(cx - body_w, foot - 14, body_w * 2, 2, wood_dark);
+    c.fill_ellipse(cx - body_w + 5, foot - 4, 4, 4, wood_dark);
+    c.fill_ellipse(cx + body_w - 5, foot - 4, 4, 4, wood_dark);
+    if (label_is(info, "RAM")) {
+        const int xs[] = {cx - body_w, cx, cx + body_w}, ys[] = {foot - 14, foot - 30, foot - 14};
+        c.fill_polygon(xs, ys, 3, player_index(8));
+        c.thick_line(cx - dx * 10, foot - 10, cx + dx * (body_w + 6) + (dx == 0 ? 6 : 0), foot - 10,
+                     3, ramp_index(RAMP_IRON, 4));
+    } else {
+        // The throwing arm turns with the frame of the shot.
+        const int a = (frame * 3) % 16, len = label_is(info, "TREB") ? 30 : 20;
+        const int px = cx, py = foot - 18;
+        c.fill_rect(px - 2, py, 4, 6, wood_dark);
+        c.thick_line(px, py, px + (SIN16[a] * len / 64) * (dx >= 0 ? 1 : -1),
+                     py - COS16[a] * len / 64, 2, wood);
+        c.fill_rect(cx - body_w, foot - 16, 6, 3, flag);
+    }
+    draw_pixel_text(c, 2, 2, info.label, ramp_index(RAMP_WHITE, 7));
+}
+
+void draw_tree(Canvas8& c, const SpriteFileInfo& info, int f) {
+    const int cx = c.width / 2, foot = c.height - 4;
+    const uint8_t bark = info.number == 29 ? ramp_index(RAMP_WHITE, 5) : ramp_index(RAMP_MAIN, 4);
+    const uint8_t bark_dark = ramp_index(RAMP_MAIN, 2);
+    auto foliage = [&](int x, int y, int rx, int ry) {
+        if (info.number == 30) {
+            // Pine: stacked triangles.
+            for (int k = 0; k < 3; ++k) {
+                const int w = rx - k * rx / 4, top = y - ry + k * ry * 2 / 3;
+                const int xs[] = {x, x + w, x - w}, ys[] = {top, top + ry, top + ry};
+                c.fill_polygon(xs, ys, 3, player_index(6 + k * 2));
+            }
+            return;
+        }
+        c.fill_ellipse(x, y, rx, ry, player_index(7));
+        c.fill_ellipse(x - rx / 3, y - ry / 3, rx / 2, ry / 2, player_index(11));
+        c.fill_ellipse(x + rx / 3, y + ry / 4, rx / 2, ry / 2, player_index(4));
+        if (info.number == 97)
+            for (int k = 0; k < 6; ++k)
+                c.fill_ellipse(x - rx / 2 + (k * 7) % rx, y - ry / 3 + (k * 5) % ry, 1, 1,
+                               ramp_index(RAMP_RED, 5));
+    };
+    if (f <= 100 || f > 148) {
+        const int stage = f > 148 ? 0 : (f - 1) / 25, sway = SWING[((f - 1) % 25) * 16 / 25] / 2;
+        const int size = 100 - stage * 20;
+        const int trunk = 40 * size / 100, crown = 24 * size / 100;
+        c.thick_line(cx, foot, cx + sway, foot - trunk, 3, bark);
+        c.line(cx + 1, foot, cx + 1 + sway, foot - trunk, bark_dark);
+        foliage(cx + sway * 2, foot - trunk - crown / 2, crown, crown * 5 / 4);
+        return;
+    }
+    if (f <= 145) {
+        // Falling: the trunk leans further with every frame.
+        const int lean = (f - 101) % 16;
+        const int a = std::min(4, lean / 3 + 1);
+        const int tx = cx + SIN16[a] * 40 / 64, ty = foot - COS16[a] * 40 / 64;
+        c.thick_line(cx, foot, tx, ty, 3, bark);
+        foliage(tx + 6, ty, 16, 14);
+        return;
+    }
+    // Stump (and a dead tree).
+    c.fill_rect(cx - 3, foot - 6, 6, 6, bark);
+    c.fill_ellipse(cx, foot - 6, 3, 1, ramp_index(RAMP_STRAW, 5));
+    if (f == 148) foliage(cx, foot - 16, 8, 8);
+}
+
+void draw_shrub(Canvas8& c, const SpriteFileInfo& info, int f) {
+    const int cx = c.width / 2, foot = c.height - 3, sway = SWING[(f * 16 / 26) % 16] / 2;
+    if (info.number == 200) {
+        // Cactus: a column with two arms.
+        c.fill_rect(cx - 2 + sway / 2, foot - 22, 5, 22, player_index(6));
+        c.fill_rect(cx - 8, foot - 14, 6, 3, player_index(6));
+        c.fill_rect(cx - 8, foot - 19, 3, 6, player_index(6));
+        c.fill_rect(cx + 3, foot - 11, 6, 3, player_index(8));
+        c.fill_rect(cx + 6, foot - 16, 3, 6, player_index(8));
+        return;
+    }
+    c.fill_ellipse(cx + sway, foot - 7, 11, 7, player_index(6));
+    c.fill_ellipse(cx - 4 + sway, foot - 10, 6, 5, player_index(10));
+    c.fill_ellipse(cx + 5 + sway, foot - 6, 5, 4, player_index(4));
+    if (info.number == 72) c.fill_ellipse(cx + sway, foot - 12, 2, 2, ramp_index(RAMP_PURPLE, 6));
+}
+
+// Animated parts of structures: a pictogram that turns with the frame and the structure's
+// name on top.
+void draw_overlay(Canvas8& c, const SpriteFileInfo& info, int f) {
+    const int cx = c.width / 2, cy = c.height / 2 + 4;
+    const uint8_t main = ramp_index(RAMP_MAIN, 5), dark = ramp_index(RAMP_MAIN, 2);
+    c.fill_ellipse(cx, cy, 12, 12, dark);
+    c.fill_ellipse(cx, cy, 10, 10, main);
+    const int a = f % 16;
+    c.thick_line(cx, cy, cx + SIN16[a] * 10 / 64, cy - COS16[a] * 10 / 64, 2, player_index(12));
+    c.thick_line(cx, cy, cx - SIN16[a] * 10 / 64, cy + COS16[a] * 10 / 64, 2,
+                 ramp_index(RAMP_WHITE, 6));
+    if (label_is(info, "BRAZIER") || label_is(info, "STAKE"))
+        c.fill_ellipse(cx, cy - 12 - f % 3, 4, 6, ramp_index(RAMP_FIRE, 6));
+    draw_pixel_label(c, cx, 1, info.label, ramp_index(RAMP_WHITE, 7), ramp_index(RAMP_BLACK, 0));
+}
+
+void draw_flag(Canvas8& c, int f) {
+    const int pole_x = 3, top = 2, w = c.width - 6, h = std::min(c.height / 3, 14);
+    c.fill_rect(pole_x, top, 2, c.height - top - 2, ramp_index(RAMP_WOOD, 3));
+    for (int x = 0; x < w; ++x) {
+        const int wave = SWING[(x / 2 + f) % 16] / 2;
+        for (int y = 0; y < h; ++y)
+            c.set(pole_x + 2 + x, top + 1 + y + wave, player_index(y < h / 2 ? 11 : 8));
+    }
+}
+
+}  // namespace
+
+void draw_figure_art(const SpriteFileInfo& info, ArtFile& file) {
+    const bool plants = info.art == ART_TREE || info.art == ART_SHRUB;
+    make_palettes(file, info.colour, plants);
+    int w = 32, h = 48;
+    Build build = Build::medium;
+    switch (info.art) {
+        case ART_ANIMAL:
+            build = label_is(info, "RABBIT") ? Build::small
+                    : label_is(info, "DOG") || label_is(info, "WOLF") || label_is(info, "DEER") ||
+                            label_is(info, "LION") || info.number == 186
+                        ? Build::medium
+                        : Build::large;
+            w = build == Build::large ? 48 : build == Build::medium ? 36 : 20;
+            h = build == Build::large ? 36 : build == Build::medium ? 28 : 16;
+            break;
+        case ART_BIRD_BODY:
+            w = 16, h = 14;
+            break;
+        case ART_ENGINE:
+            w = label_is(info, "TOWER") ? 84 : 72;
+            h = label_is(info, "TOWER") ? 140 : 56;
+            break;
+        case ART_TREE:
+            w = 64, h = 96;
+            break;
+        case ART_SHRUB:
+            w = 32, h = 30;
+            break;
+        case ART_OVERLAY:
+            w = 48, h = 44;
+            break;
+        case ART_FLAGS:
+            w = info.number == 189 ? 16 : 24, h = info.number == 189 ? 22 : 40;
+            break;
+        default:
+            break;
+    }
+    file.anchor_x = w / 2;
+    file.anchor_y = h - 4;
+    for (int f = 1; f <= info.frames; ++f) {
+        ArtImage image;
+        image.image8 = Canvas8(w, h, CANVAS_KEY8);
+        switch (info.art) {
+            case ART_PERSON:
+                draw_person(image.image8, info, person_frame(f, info.frames));
+                break;
+            case ART_ANIMAL:
+                draw_animal(image.image8, info, f, build);
+                break;
+            case ART_BIRD_BODY:
+                draw_chicken(image.image8, f);
+                break;
+            case ART_ENGINE:
+                draw_engine(image.image8, info, f);
+                break;
+            case ART_TREE:
+                draw_tree(image.image8, info, f);
+                break;
+            case ART_SHRUB:
+                draw_shrub(image.image8, info, f);
+                break;
+            case ART_FLAGS:
+                draw_flag(image.image8, f);
+                break;
+            default:
+                draw_overlay(image.image8, info, f);
+                break;
+        }
+        file.images.push_back(std::move(image));
+    }
+}

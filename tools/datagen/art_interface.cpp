@@ -1,0 +1,317 @@
+// Interface pictures: buttons, icons, frames, boxes, scroll bars, panels, the popularity face,
+// the food bar, wall overlay pieces, click masks and placeholders.
+#include <cstdio>
+#include <string>
+
+#include "tools/datagen/art.h"
+
+namespace {
+
+const uint16_t WHITE = rgb555(250, 248, 240), BLACK = rgb555(16, 14, 12);
+
+// The blend weight of a highlight frame lives in the blue channel.
+constexpr uint16_t FULL_WEIGHT = 31;
+
+void bevel_box(Canvas16& c, int x, int y, int w, int h, uint16_t colour) {
+    c.fill_rect(x, y, w, h, colour);
+    c.fill_rect(x, y, w, 1, shade555(colour, 140));
+    c.fill_rect(x, y, 1, h, shade555(colour, 140));
+    c.fill_rect(x, y + h - 1, w, 1, shade555(colour, 55));
+    c.fill_rect(x + w - 1, y, 1, h, shade555(colour, 55));
+}
+
+// A button-sized picture with its file's letter and frame number.
+void numbered_button(Canvas16& c, const SpriteFileInfo& info, int f) {
+    const uint16_t colour = shade555(info.colour, 90 + (f % 4) * 8);
+    bevel_box(c, 0, 0, c.width, c.height, colour);
+    char text[24];
+    snprintf(text, sizeof text, "%s%d", info.label, f);
+    const int scale = c.width >= 60 && c.height >= 30 ? 2 : 1;
+    draw_pixel_label(c, c.width / 2, c.height / 2 - 4 * scale, text, WHITE, BLACK, scale);
+}
+
+// Goods pictures of the interface icons: a coloured sack or crate with the goods' initial.
+void goods_icon(Canvas16& c, int kind) {
+    const char* initials = "?WHS?IP?WBCMAAGFBXSPMSLM";
+    const uint16_t colours[] = {
+        rgb555(128, 128, 128), rgb555(150, 100, 50),  rgb555(110, 170, 60), rgb555(190, 185, 175),
+        rgb555(128, 128, 128), rgb555(110, 120, 140), rgb555(40, 35, 35),   rgb555(128, 128, 128),
+        rgb555(225, 195, 90),  rgb555(210, 160, 90),  rgb555(240, 210, 80), rgb555(180, 60, 50),
+        rgb555(200, 40, 40),   rgb555(170, 110, 40),  rgb555(240, 200, 40), rgb555(240, 235, 220),
+        rgb555(140, 100, 50),  rgb555(110, 90, 70),   rgb555(160, 130, 90), rgb555(150, 130, 110),
+        rgb555(120, 110, 110), rgb555(190, 190, 200), rgb555(150, 100, 60), rgb555(160, 160, 175)};
+    const int k = std::clamp(kind, 1, 24) - 1;
+    c.fill_ellipse(c.width / 2, c.height / 2 + 2, c.width / 2 - 3, c.height / 2 - 4, colours[k]);
+    c.fill_ellipse(c.width / 2 - 3, c.height / 2 - 2, 3, 2, shade555(colours[k], 130));
+    draw_pixel_label(c, c.width / 2, c.height / 2 - 2, std::string(1, initials[k]), WHITE, BLACK);
+}
+
+void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
+    for (int f = 1; f <= info.frames; ++f) {
+        int w = 40, h = 40;
+        if (info.number == 79) w = h = 56;  // build-menu pictures
+        if (info.number == 45) w = h = 56;
+        if (info.number == 45 && f == 7) w = 496, h = 103;              // build-menu backdrop
+        if (info.number == 148) w = 280, h = 56;                        // menu hover highlight
+        if (info.number >= 150 && info.number <= 152) w = 240, h = 50;  // front-end buttons
+        if (info.number == 46 && f >= 523 && f <= 554) w = 64, h = 66;  // portraits and frames
+        if (info.number == 46 && f >= 701 && f <= 716) w = h = 69;
+        if (info.number == 46 && (f == 280 || f == 281)) w = f == 280 ? 12 : 120, h = 16;  // slider
+        ArtImage image;
+        image.image = Canvas16(w, h, CANVAS_KEY);
+        Canvas16& c = image.image;
+        if (info.number == 148 && f % 2 == 0) {
+            c.fill_rect(0, 0, w, h, FULL_WEIGHT);  // the highlight mask of the hover picture
+        } else if (info.number == 148) {
+            for (int x = 0; x < w; ++x)
+                c.fill_rect(x, 0, 1, h,
+                            shade555(rgb555(250, 210, 90), 60 + 40 * std::min(x, w - x) / (w / 2)));
+        } else if (info.number == 46 && f >= 44 && f <= 90 && f % 2 == 0) {
+            goods_icon(c, (f - 42) / 2);
+        } else if (info.number == 46 && f >= 99 && f <= 122) {
+            goods_icon(c, f - 98);
+        } else if (info.number == 46 && ((f >= 523 && f <= 538) || (f >= 701 && f <= 716))) {
+            // Lords' portraits: a face in a frame, tinted by lord.
+            bevel_box(c, 0, 0, w, h, rgb555(90, 70, 50));
+            const int lord = f % 16;
+            c.fill_ellipse(w / 2, h / 2 + 2, w / 3, h / 3 + 2, rgb555(210, 170, 130));
+            c.fill_rect(w / 2 - w / 3, h / 2 - h / 3, 2 * w / 3, 6, player_colour(1 + lord % 9, 6));
+            c.fill_rect(w / 2 - 6, h / 2, 3, 3, BLACK);
+            c.fill_rect(w / 2 + 4, h / 2, 3, 3, BLACK);
+            c.fill_rect(w / 2 - 5, h / 2 + 9, 11, 2, rgb555(120, 50, 40));
+        } else {
+            numbered_button(c, info, f);
+        }
+        file.images.push_back(std::move(image));
+    }
+}
+
+struct FrameSize {
+    int first, last, w, h;
+};
+
+// Sizes of the pieces of the main interface file, by frame.
+constexpr FrameSize FRAME_SIZES[] = {
+    {1, 18, 24, 24},    {19, 19, 26, 30},   {20, 20, 20, 22},   {24, 26, 60, 24},
+    {27, 29, 20, 24},   {39, 41, 200, 24},  {42, 44, 80, 24},   {48, 65, 8, 8},
+    {69, 77, 20, 20},   {79, 80, 20, 20},   {81, 90, 20, 20},   {91, 92, 8, 8},
+    {95, 96, 20, 20},   {97, 99, 300, 24},  {100, 105, 20, 20}, {106, 132, 10, 24},
+    {138, 139, 32, 32}, {140, 176, 32, 32}, {177, 178, 20, 20}, {179, 181, 100, 24},
+    {182, 185, 40, 40}, {186, 194, 10, 24}, {210, 210, 20, 20}, {289, 305, 27, 27},
+};
+
+bool is_overlay_frame(int f) {
+    // Highlight overlays: box tiles 4-6, 10-12, 16-18; button frames +1, +2; panel strip
+    // overlays; list, scroll and small-button overlays; power-button pressed overlay.
+    if ((f >= 4 && f <= 6) || (f >= 10 && f <= 12) || (f >= 16 && f <= 18)) return true;
+    for (int b : {24, 27, 39, 42, 97, 179})
+        if (f == b + 1 || f == b + 2) return true;
+    if ((f >= 51 && f <= 53) || (f >= 57 && f <= 59) || (f >= 63 && f <= 65) || f == 92)
+        return true;
+    return f == 70 || f == 72 || f == 76 || f == 77 || f == 80 || f == 96 || f == 90 ||
+           (f >= 103 && f <= 105) || f == 83 || f == 84 || f == 87 || f == 88 || f == 176 ||
+           f == 297;
+}
+
+void draw_frames(const SpriteFileInfo& info, ArtFile& file) {
+    for (int f = 1; f <= info.frames; ++f) {
+        int w = 24, h = 24;
+        for (const FrameSize& s : FRAME_SIZES)
+            if (f >= s.first && f <= s.last) w = s.w, h = s.h;
+        ArtImage image;
+        image.image = Canvas16(w, h, CANVAS_KEY);
+        Canvas16& c = image.image;
+        if (is_overlay_frame(f)) {
+            // Full weight inside, softer at the rim.
+            c.fill_rect(0, 0, w, h, 20);
+            c.fill_rect(1, 1, w - 2, h - 2, FULL_WEIGHT);
+        } else if (f <= 18 || (f >= 48 && f <= 65)) {
+            c.fill_rect(0, 0, w, h, shade555(info.colour, 90 + (f % 3) * 8));
+            if (f % 3 == 1) c.fill_rect(0, 0, 2, h, shade555(info.colour, 140));
+            if (f % 3 == 0) c.fill_rect(w - 2, 0, 2, h, shade555(info.colour, 55));
+        } else if (f == 19 || f == 20) {
+            bevel_box(c, 0, 0, w, h, rgb555(200, 190, 170));  // key caps
+        } else if (f >= 69 && f <= 77) {
+            c.fill_rect(0, 0, w, h, shade555(info.colour, 70));
+            c.fill_rect(0, h - 1, w, 1, shade555(info.colour, 120));
+        } else if ((f >= 79 && f <= 105) && !(f >= 81 && f <= 88) && f != 91 && f != 97) {
+            bevel_box(c, 2, 0, w - 4, h,
+                      shade555(info.colour, f >= 100 ? 130 : 75));  // scroll pieces
+        } else if (f >= 81 && f <= 88) {
+            bevel_box(c, 0, 0, w, h, info.colour);
+            const int up = f <= 84;
+            const int xs[] = {w / 2, w - 5, 5},
+                      ys[] = {up ? 5 : h - 5, up ? h - 6 : 6, up ? h - 6 : 6};
+            c.fill_polygon(xs, ys, 3, WHITE);
+        } else if (f >= 289 && f <= 305) {
+            bevel_box(c, 0, 0, w, h, f >= 298 ? rgb555(90, 90, 90) : player_colour(1 + f % 8, 8));
+            char text[24];
+            snprintf(text, sizeof text, "%d", (f - 289) % 9);
+            draw_pixel_label(c, w / 2, h / 2 - 3, text, WHITE, BLACK);
+        } else if (f >= 138 && f <= 175) {
+            c.fill_ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2,
+                           f == 138 ? rgb555(200, 40, 40) : rgb555(230, 190, 50));
+            char text[24];
+            snprintf(text, sizeof text, "%d", f - 137);
+            draw_pixel_label(c, w / 2, h / 2 - 3, text, BLACK, BLACK);
+        } else {
+            bevel_box(c, 0, 0, w, h, info.colour);
+            if (w >= 60) {
+                char text[24];
+                snprintf(text, sizeof text, "%d", f);
+                draw_pixel_label(c, w / 2, h / 2 - 3, text, WHITE, BLACK);
+            }
+        }
+        file.images.push_back(std::move(image));
+    }
+}
+
+void draw_panels(const SpriteFileInfo& info, ArtFile& file) {
+    const int heights[] = {150, 150, 128, 166, 195, 155, 195};
+    for (int f = 1; f <= info.frames; ++f) {
+        ArtImage image;
+        const int h = heights[std::min(f, 6)];
+        image.image = Canvas16(800, h, CANVAS_KEY);
+        Canvas16& c = image.image;
+        bevel_box(c, 0, 8, 800, h - 8, info.colour);
+        for (int x = 0; x < 800; x += 40)
+            c.fill_rect(x, 8, 1, h - 8, shade555(info.colour, 85));
+        c.fill_rect(0, 0, 800, 8, shade555(info.colour, 60));
+        bevel_box(c, 8, 16, 520, h - 24, shade555(info.colour, 70));
+        char text[24];
+        snprintf(text, sizeof text, "PANEL %d", f);
+        draw_pixel_label(c, 668, h / 2 - 7, text, WHITE, BLACK, 2);
+        file.images.push_back(std::move(image));
+    }
+}
+
+void draw_faces(const SpriteFileInfo& info, ArtFile& file) {
+    for (int f = 1; f <= info.frames; ++f) {
+        ArtImage image;
+        image.image = Canvas16(64, 70, CANVAS_KEY);
+        Canvas16& c = image.image;
+        // Rest faces 1..11 go from glum to cheerful; the reaction frames nod and blink.
+        const int mood = f <= 11 ? f - 6 : ((f - 12) % 11) - 5;
+        c.fill_ellipse(32, 36, 24, 28, info.colour);
+        c.fill_ellipse(32, 14, 22, 10, rgb555(90, 60, 35));
+        const int eye = f > 11 && f % 5 == 0 ? 1 : 3;
+        c.fill_rect(21, 32, 5, eye, BLACK);
+        c.fill_rect(38, 32, 5, eye, BLACK);
+        for (int x = -9; x <= 9; ++x)
+            c.set(32 + x, 50 - mood * (81 - x * x) / 81, rgb555(130, 40, 30));
+        for (int x = -9; x <= 9; ++x)
+            c.set(32 + x, 51 - mood * (81 - x * x) / 81, rgb555(130, 40, 30));
+        file.images.push_back(std::move(image));
+    }
+}
+
+void draw_slider(const SpriteFileInfo& info, ArtFile& file) {
+    for (int f = 1; f <= info.frames; ++f) {
+        ArtImage image;
+        const bool bar = f == 6 || f == 8;
+        image.image = Canvas16(bar ? 160 : 176, bar ? 12 : 22, CANVAS_KEY);
+        Canvas16& c = image.image;
+        if (f == 7)
+            c.fill_rect(0, 0, c.width, c.height, FULL_WEIGHT);
+        else if (f == 8)
+            c.fill_rect(0, 0, c.width, c.height, rgb555(220, 180, 60));
+        else if (f == 6)
+            c.fill_rect(0, 0, c.width, c.height, rgb555(60, 50, 40));
+        else
+            bevel_box(c, 0, 0, c.width, c.height, info.colour);
+        file.images.push_back(std::move(image));
+    }
+}
+
+void draw_wall_overlay(const SpriteFileInfo& info, ArtFile& file) {
+    file.anchor_x = 15;
+    file.anchor_y = 40;
+    for (int f = 1; f <= info.frames; ++f) {
+        ArtImage image;
+        image.image = Canvas16(30, 44, CANVAS_KEY);
+        Canvas16& c = image.image;
+        const uint16_t stone = shade555(info.colour, 85 + (f % 4) * 8);
+        if ((f >= 1 && f <= 14) || (f >= 40 && f <= 45)) {
+            // Gate leaves and arches: planks with iron bands.
+            c.fill_rect(4, 8, 22, 34, rgb555(130, 90, 50));
+            for (int y = 14; y < 42; y += 10)
+                c.fill_rect(4, y, 22, 2, rgb555(70, 70, 80));
+        } else {
+            c.fill_rect(3, 12, 24, 30, stone);
+            for (int x = 3; x < 27; x += 8)
+                c.fill_rect(x, 6, 5, 6, stone);  // merlons
+            c.frame_rect(3, 12, 24, 30, shade555(stone, 60));
+        }
+        char text[24];
+        snprintf(text, sizeof text, "%d", f);
+        draw_pixel_label(c, 15, 24, text, WHITE, BLACK);
+        file.images.push_back(std::move(image));
+    }
+}
+
+void draw_placeholder(const SpriteFileInfo& info, ArtFile& file) {
+    for (int f = 1; f <= info.frames; ++f) {
+        ArtImage image;
+        switch (info.type) {
+            case 2:
+                make_palettes(file, info.colour, false);
+                image.image8 = Canvas8(16, 16, CANVAS_KEY8);
+                image.image8.fill_rect(2, 2, 12, 12, ramp_index(RAMP_MAIN, 4));
+                break;
+            case 3:
+                image.image = Canvas16(TILE_WIDTH, TILE_HEIGHT, CANVAS_KEY);
+                for (int y = 0; y < TILE_HEIGHT; ++y)
+                    for (int x = 0; x < TILE_WIDTH; ++x)
+                        if (in_tile_diamond(x, y)) image.image.set(x, y, info.colour);
+                break;
+            case 5:
+                image.image = Canvas16(TILE_WIDTH, STRIP_HEIGHT, info.colour);
+                break;
+            default:
+                image.image = Canvas16(16, 16, CANVAS_KEY);
+                bevel_box(image.image, 0, 0, 16, 16, info.colour);
+                break;
+        }
+        file.images.push_back(std::move(image));
+    }
+}
+
+void draw_masks(const SpriteFileInfo& info, ArtFile& file) {
+    // A click hits where the mask is full blue: the whole picture of the build menu.
+    for (int f = 1; f <= info.frames; ++f) {
+        ArtImage image;
+        image.image = Canvas16(56, 56, FULL_WEIGHT);
+        file.images.push_back(std::move(image));
+    }
+}
+
+}  // namespace
+
+void draw_interface_art(const SpriteFileInfo& info, ArtFile& file) {
+    switch (info.art) {
+        case ART_ICONS:
+            draw_icons(info, file);
+            break;
+        case ART_FRAMES:
+            draw_frames(info, file);
+            break;
+        case ART_PANELS:
+            draw_panels(info, file);
+            break;
+        case ART_FACES:
+            draw_faces(info, file);
+            break;
+        case ART_SLIDER:
+            draw_slider(info, file);
+            break;
+        case ART_WALL_OVERLAY:
+            draw_wall_overlay(info, file);
+            break;
+        case ART_MASKS:
+            draw_masks(info, file);
+            break;
+        default:
+            draw_placeholder(info, file);
+            break;
+    }
+}
