@@ -101,7 +101,10 @@ Canvas16 strip(uint16_t colour, uint32_t seed, int layer) {
 void draw_strips(ArtFile& file, const SpriteFileInfo& info) {
     for (int o = 0; o < info.frames; ++o) {
         ArtImage image;
-        if (info.art == ART_CHEVRONS) {
+        if (info.art == ART_CHEVRONS && o % 4 != 0) {
+            // The four variants of a side face look alike from the side: store one.
+            image.repeat = true;
+        } else if (info.art == ART_CHEVRONS) {
             const int band = o / 32, shade = (o % 32) / 4;
             image.image = strip(shade_step(band_tint(info.colour, band), shade), o, 8);
         } else if (info.art == ART_CLIFFS) {

@@ -10,3 +10,6 @@ add_custom_command(
 target_sources(ombrevia_datagen PRIVATE ${DATAGEN_TEXTS_CPP})
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 target_link_libraries(ombrevia_datagen PRIVATE PkgConfig::FREETYPE)
+# The tests generate the whole data set; optimise the generator in every build so that they
+# stay quick under the sanitizers.
+target_compile_options(ombrevia_datagen PRIVATE -O2)

@@ -1,0 +1,161 @@
+// The generated data set as a whole: the same bytes every time, and the game's own loaders take
+// every file of it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <numeric>
+
+#include "engine/display.h"
+#include "engine/sprite_bank.h"
+#include "engine/sprite_tables.h"
+#include "engine/text_resources.h"
+#include "platform/screen.h"
+#include "tests/support/game_fixture.h"
+#include "tools/datagen/data_set.h"
+#include "tools/datagen/sound_names.h"
+#include "tools/datagen/sprite_manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fresh_folder() {
+    char pattern[] = "/tmp/ombrevia-data-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? made : "";
+}
+
+// Generated once per test program and removed when it ends (kept alive past the static
+// destructors, which run before the exit handler).
+const std::string& generated_folder() {
+    static const std::string* folder = [] {
+        auto* f = new std::string(fresh_folder());
+        if (f->empty() || !datagen::write_data_set(*f)) f->clear();
+        std::atexit([] {
+            std::error_code ec;
+            if (!generated_folder().empty()) fs::remove_all(generated_folder(), ec);
+        });
+        return f;
+    }();
+    return *folder;
+}
+
+std::map<std::string, std::string> read_tree(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[fs::relative(entry.path(), root).string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+TEST(DataSet, ManifestFollowsTheGamesSpriteList) {
+    const auto manifest = sprite_manifest();
+    ASSERT_EQ(manifest.size(), size_t(SPRITE_FILE_COUNT));
+    ASSERT_EQ(std::string(gm1_list[SPRITE_FILE_COUNT]), "null");
+    int64_t images = 0;
+    for (const SpriteFileInfo& info : manifest) {
+        EXPECT_EQ(std::string(info.name), gm1_list[size_t(info.number - 1)]) << info.number;
+        EXPECT_GE(info.type, 1);
+        EXPECT_LE(info.type, 5);
+        EXPECT_GT(info.frames, 0);
+        images += info.frames;
+    }
+    // Every file is loaded, tile_null ten times over.
+    EXPECT_LT(images, kMaxImages);
+    // Five fonts of at least 177 glyphs; four styles of eleven big digits.
+    EXPECT_EQ(sprite_file_info(87).frames % 5, 0);
+    EXPECT_GE(sprite_file_info(87).frames / 5, 177);
+    EXPECT_EQ(sprite_file_info(146).frames, 44);
+}
+
+TEST(DataSet, GeneratingTwiceGivesTheSameBytes) {
+    const std::string second = fresh_folder();
+    ASSERT_FALSE(second.empty());
+    auto other = std::async(std::launch::async, [&] { return datagen::write_data_set(second); });
+    ASSERT_FALSE(generated_folder().empty());
+    ASSERT_TRUE(other.get());
+    const auto a = read_tree(generated_folder()), b = read_tree(second);
+    std::error_code ec;
+    fs::remove_all(second, ec);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        const auto it = b.find(name);
+        ASSERT_NE(it, b.end()) << name;
+        EXPECT_TRUE(it->second == bytes) << name << " differs between two runs";
+    }
+}
+
+class GeneratedFolderTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_FALSE(generated_folder().empty());
+        old_ = fs::current_path();
+        fs::current_path(generated_folder());
+        platform::null_screen_offer({{800, 600}});
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+    }
+    void TearDown() override {
+        platform::null_screen_offer({});
+        fs::current_path(old_);
+        GameTest::TearDown();
+    }
+    fs::path old_;
+};
+
+TEST_F(GeneratedFolderTest, TheSpriteBankLoadsEveryFileAsTheManifestSays) {
+    sprite_bank.load_gm1_list();
+    EXPECT_EQ(sprite_bank.files_missing, 0);
+    EXPECT_EQ(sprite_bank.files_refused, 0);
+    for (const SpriteFileInfo& info : sprite_manifest()) {
+        const Gm1Header& header = sprite_bank.gm1_headers[size_t(info.number)];
+        EXPECT_EQ(header.type, info.type) << info.name;
+        EXPECT_EQ(header.image_count, uint32_t(info.frames)) << info.name;
+        // The last frame resolves to an image of its own file, with data.
+        const int32_t last = sprite_bank.image_number(info.number, info.frames);
+        ASSERT_NE(last, 0) << info.name;
+        EXPECT_EQ(sprite_bank.image_file[size_t(last)], info.number) << info.name;
+    }
+    EXPECT_LE(sprite_bank.pool_used, kSpritePoolSize);
+}
+
+TEST_F(GeneratedFolderTest, StartUpPicturesTextsAndSoundsAreInPlace) {
+    EXPECT_GE(sprite_bank.load_tgx("frontend_loading_zn.tgx"), 0);
+    EXPECT_GE(sprite_bank.load_tgx("frontend_main_zenlith.tgx"), 0);
+    EXPECT_EQ(sprite_bank.tgx_width(1), 800);
+    EXPECT_GE(sprite_bank.load_tgx_gfx8("campaign_map_england_01.tgx"), 0);
+
+    text_resources.load_language();
+    EXPECT_EQ(text_resources.loaded, 1);
+    EXPECT_STREQ(text_resources.get_text(6, 0), "english");
+    EXPECT_STREQ(text_resources.get_text(2, 2), "Wood");
+    EXPECT_STREQ(text_resources.get_text(219, 181), "Wall of Iron");
+
+    for (const datagen::SoundName& sound : datagen::sound_names()) {
+        std::ifstream in(sound.path, std::ios::binary);
+        char head[12] = {};
+        in.read(head, 12);
+        ASSERT_TRUE(in) << sound.path;
+        EXPECT_EQ(std::string(head, 4), "RIFF") << sound.path;
+        EXPECT_EQ(std::string(head + 8, 4), "WAVE") << sound.path;
+    }
+    for (const char* music : datagen::music_names()) {
+        const auto size = fs::file_size(music);
+        EXPECT_GT(size, 22050u * 4) << music;
+        EXPECT_EQ(size % 4, 0u) << music;  // whole stereo 16-bit frames
+    }
+    for (const char* cursor :
+         {"sword.ani", "delete.ani", "jester.ani", "hand.ani", "delete_not.ani", "scimitar.ani"})
+        EXPECT_TRUE(fs::exists(cursor)) << cursor;
+    EXPECT_TRUE(fs::exists("fx/volume.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "tools/datagen/cursor_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/datagen/art_canvas.h"
+#include "tools/datagen/formats.h"
+
+namespace datagen {
+
+namespace {
+
+constexpr int SIZE = 32;
+constexpr int FRAMES = 4;
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+void tag(std::vector<uint8_t>& out, const char* t) {
+    out.insert(out.end(), t, t + 4);
+}
+
+// The picture of a cursor frame: 0xAARRGGBB pixels, 0 where transparent.
+std::vector<uint32_t> draw_cursor(const CursorSpec& spec, int frame) {
+    Canvas<uint32_t> c(SIZE, SIZE, 0);
+    const uint32_t black = 0xFF101010, white = 0xFFF8F4E8, gold = 0xFFE0B030, red = 0xFFD03030;
+    const std::string name = spec.name;
+    const int glint = frame * 6;
+    if (name == "sword.ani" || name == "scimitar.ani") {
+        // A blade from the hot spot in the top left corner down to a hilt.
+        c.thick_line(1, 1, 20, 20, 3, black);
+        c.thick_line(1, 1, 19, 19, 1, white);
+        c.thick_line(16, 24, 24, 16, 3, gold);
+        c.thick_line(21, 21, 28, 28, 3, 0xFF704020);
+        if (name == "scimitar.ani") c.line(4, 1, 14, 6, white);
+        c.set(2 + glint, 2 + glint, 0xFFFFFFFF);
+    } else if (name == "hand.ani") {
+        c.fill_rect(8, 10, 14, 16, black);
+        c.fill_rect(9, 11, 12, 14, 0xFFE8C0A0);
+        for (int k = 0; k < 4; ++k)
+            c.fill_rect(9 + k * 3, 2 + (k == 1 ? 0 : 2), 2, 10, 0xFFE8C0A0);
+        c.frame_rect(8, 1 + (frame & 1), 14, 26, black);
+    } else if (name == "jester.ani") {
+        c.fill_ellipse(16, 18, 9, 9, 0xFFF0D0B0);
+        c.fill_ellipse(7 + frame, 6, 4, 4, red);
+        c.fill_ellipse(25 - frame, 6, 4, 4, 0xFF3050D0);
+        c.set(13, 16, black);
+        c.set(19, 16, black);
+        c.line(12, 22, 20, 22, black);
+    } else {
+        // Delete and its refusal: a cross, ringed when refused.
+        const uint32_t colour = name == "delete_not.ani" ? 0xFF808080 : red;
+        c.thick_line(4, 4, 27, 27, 4, colour);
+        c.thick_line(27, 4, 4, 27, 4, colour);
+        if (name == "delete_not.ani")
+            for (int y = 0; y < SIZE; ++y)
+                for (int x = 0; x < SIZE; ++x) {
+                    const int d = (x - 16) * (x - 16) + (y - 16) * (y - 16);
+                    if (d >= 12 * 12 && d < 14 * 14) c.set(x, y, black);
+                }
+        c.frame_rect(frame, frame, SIZE - 2 * frame, SIZE - 2 * frame, black);
+    }
+    return c.pixels;
+}
+
+// One .cur file: an icon directory of one 32 x 32 32-bit image with its hot spot.
+std::vector<uint8_t> cur_bytes(const CursorSpec& spec, int frame) {
+    const std::vector<uint32_t> pixels = draw_cursor(spec, frame);
+    const uint32_t xor_bytes = SIZE * SIZE * 4, and_bytes = SIZE * SIZE / 8;
+    const uint32_t image_bytes = 40 + xor_bytes + and_bytes;
+    std::vector<uint8_t> out;
+    put16(out, 0);
+    put16(out, 2);  // cursor
+    put16(out, 1);
+    out.push_back(SIZE);
+    out.push_back(SIZE);
+    out.push_back(0);
+    out.push_back(0);
+    put16(out, uint32_t(spec.hot_x));
+    put16(out, uint32_t(spec.hot_y));
+    put32(out, image_bytes);
+    put32(out, 22);
+    // BITMAPINFOHEADER: the height counts the colour and the mask rows together.
+    put32(out, 40);
+    put32(out, SIZE);
+    put32(out, SIZE * 2);
+    put16(out, 1);
+    put16(out, 32);
+    put32(out, 0);
+    put32(out, xor_bytes + and_bytes);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    for (int y = SIZE - 1; y >= 0; --y)
+        for (int x = 0; x < SIZE; ++x)
+            put32(out, pixels[size_t(y * SIZE + x)]);
+    for (int y = SIZE - 1; y >= 0; --y)
+        for (int b = 0; b < 4; ++b) {
+            uint8_t mask = 0;
+            for (int k = 0; k < 8; ++k)
+                if (pixels[size_t(y * SIZE + b * 8 + k)] == 0) mask |= uint8_t(0x80 >> k);
+            out.push_back(mask);
+        }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<CursorSpec>& cursor_list() {
+    static const std::vector<CursorSpec> list = {
+        {"sword.ani", 1, 1}, {"delete.ani", 16, 16},     {"jester.ani", 16, 16},
+        {"hand.ani", 10, 2}, {"delete_not.ani", 16, 16}, {"scimitar.ani", 1, 1},
+    };
+    return list;
+}
+
+std::vector<uint8_t> ani_bytes(const CursorSpec& spec) {
+    std::vector<uint8_t> frames;
+    tag(frames, "fram");
+    for (int f = 0; f < FRAMES; ++f) {
+        const std::vector<uint8_t> cur = cur_bytes(spec, f);
+        tag(frames, "icon");
+        put32(frames, uint32_t(cur.size()));
+        frames.insert(frames.end(), cur.begin(), cur.end());
+        if (cur.size() & 1) frames.push_back(0);
+    }
+    std::vector<uint8_t> body;
+    tag(body, "ACON");
+    tag(body, "anih");
+    put32(body, 36);
+    put32(body, 36);      // header size
+    put32(body, FRAMES);  // frames
+    put32(body, FRAMES);  // steps
+    put32(body, 0);       // width and height: taken from the frames
+    put32(body, 0);
+    put32(body, 0);  // bit count and planes: the same
+    put32(body, 0);
+    put32(body, 10);  // display rate in 1/60 s
+    put32(body, 1);   // frames are icons
+    tag(body, "LIST");
+    put32(body, uint32_t(frames.size()));
+    body.insert(body.end(), frames.begin(), frames.end());
+    std::vector<uint8_t> out;
+    tag(out, "RIFF");
+    put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+bool write_cursors(const std::string& folder) {
+    for (const CursorSpec& spec : cursor_list()) {
+        const std::string path = folder + "/" + spec.name;
+        if (!write_file(path, ani_bytes(spec))) {
+            std::fprintf(stderr, "ombrevia-data: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace datagen

@@ -1,0 +1,358 @@
+#include "tools/datagen/pictures.h"
+
+#include <cstdio>
+
+#include "tools/datagen/art.h"
+#include "tools/datagen/formats.h"
+
+namespace datagen {
+
+namespace {
+
+enum Style { BACKGROUND, PLAIN, SKETCH, PORTRAIT, SIDE, BAR, MAP };
+
+// Chimp types 1..66 by their enumerator names, as the portraits are named.
+const char* const CHIMP_NAMES[] = {
+    "null",
+    "peasant",
+    "burning_man",
+    "woodcutter",
+    "fletcher",
+    "tunneler",
+    "hunter",
+    "quarry_mason",
+    "quarry_grunt",
+    "quarry_ox",
+    "pitchman",
+    "farmer_wheat",
+    "farmer_hops",
+    "farmer_apples",
+    "farmer_cattle",
+    "miller",
+    "baker",
+    "brewer",
+    "poleturner",
+    "blacksmith",
+    "armourer",
+    "tanner",
+    "archer",
+    "xbowman",
+    "spearman",
+    "pikeman",
+    "maceman",
+    "swordsman",
+    "knight",
+    "ladderman",
+    "engineer",
+    "miner1",
+    "miner2",
+    "preist",
+    "healer",
+    "drunkard",
+    "innkeeper",
+    "monk",
+    "unused_38",
+    "catapult",
+    "trebuchet",
+    "mangonel",
+    "trader",
+    "trader_horse",
+    "deer",
+    "wolf",
+    "rabbit",
+    "bear",
+    "crow",
+    "seagull",
+    "siege_tent",
+    "cow",
+    "dog",
+    "fireman",
+    "ghost",
+    "lord",
+    "lady",
+    "jester",
+    "siege_tower",
+    "battering_ram",
+    "portable_shield",
+    "ballista",
+    "chicken",
+    "mother",
+    "child",
+    "juggler",
+    "fireeater",
+};
+
+const char* const STRUCTURE_SKETCHES[] = {
+    "house",
+    "woodcutter_hut",
+    "ox_tether",
+    "iron",
+    "pitch",
+    "hunter_hut",
+    "fletcher_building",
+    "bsmith",
+    "pole",
+    "armourer",
+    "tanner_building",
+    "bakery",
+    "brewer",
+    "quarry",
+    "inn",
+    "healers",
+    "tunnelors_guild",
+    "well",
+    "oil_smelter",
+    "wheat",
+    "hop",
+    "fruit",
+    "dairy",
+    "mill",
+    "stables",
+    "church",
+    "keep",
+    "campfire",
+    "tower",
+    "gallows",
+    "stocks",
+    "maypole",
+    "gardens",
+    "killing_pits",
+    "waterpot",
+    "cess_pit",
+    "stake",
+    "gibbet",
+    "dungeon",
+    "stretching_rack",
+    "chopping_block",
+    "ducking_stool",
+    "dog_cage",
+    "statue",
+    "ghost",
+    "dancing_bear",
+    "ponds",
+    "null_chimp",
+    "woodcutter",
+    "fletcher",
+    "tunnelor",
+    "hunter",
+    "stonemason",
+    "pitchworker",
+    "farmer",
+    "child",
+    "baker",
+    "poleturner",
+    "blacksmith",
+    "tanner",
+    "iron_miner",
+    "priest",
+    "healer",
+    "drunk",
+    "innkeeper",
+    "firewatch",
+    "jester",
+    "chicken",
+    "mother",
+    "wedding",
+    "popularity",
+    "population",
+    "food",
+    "religion",
+};
+
+std::string upper_words(std::string text) {
+    for (char& c : text)
+        c = c == '_' || c == '-' ? ' ' : char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void add(std::vector<PictureSpec>& list, const std::string& name, int w, int h, int style,
+         const std::string& folder = "gfx") {
+    std::string title = name;
+    list.push_back({folder, name + ".tgx", w, h, upper_words(title), style});
+}
+
+}  // namespace
+
+std::vector<PictureSpec> picture_list() {
+    std::vector<PictureSpec> list;
+    for (const char* name : {"logo1",
+                             "logo2",
+                             "kvr_back",
+                             "frontend_main_zenlith",
+                             "frontend_main2",
+                             "frontend_combat",
+                             "frontend_combat2",
+                             "frontend_combat3",
+                             "frontend_economics",
+                             "frontend_economics2",
+                             "frontend_builder",
+                             "frontend_builder2",
+                             "end_credit",
+                             "campaign_map_england",
+                             "briefing_screen_background",
+                             "sand",
+                             "skirmish_trail",
+                             "skirmish_trail2",
+                             "kvrz_map",
+                             "skirmish_background",
+                             "multi_background",
+                             "win_screen_ombrevia",
+                             "win_screen_arab",
+                             "lose_screen_ombrevia",
+                             "lose_screen_arab",
+                             "sktrail_win",
+                             "jesterlast"})
+        add(list, name, 800, 600, BACKGROUND);
+    for (int k = 1; k <= 4; ++k)
+        add(list, "credits_" + std::to_string(k), 800, 600, BACKGROUND);
+    for (int k = 0; k <= 12; ++k)
+        add(list, "briefing_back" + std::to_string(k), 800, 600, BACKGROUND);
+    for (int k = 1; k <= 4; ++k)
+        add(list, "c" + std::to_string(k) + "pic", 800, 600, BACKGROUND);
+    for (int k = 1; k <= 4; ++k)
+        add(list, "m" + std::to_string(k) + "pic", 800, 600, BACKGROUND);
+    for (int k = 1; k <= 20; ++k)
+        add(list, "m" + std::to_string(k) + "map", 800, 600, MAP);
+    for (int k = 1; k <= 8; ++k)
+        add(list, "endframe" + std::to_string(k), 800, 600, BACKGROUND);
+    add(list, "tesmora-small", 200, 150, PLAIN);
+    add(list, "table", 400, 300, PLAIN);
+    for (int k = 1; k <= 8; ++k) {
+        add(list, "tslice" + std::to_string(k), 100, 100, PLAIN);
+        add(list, "tslice" + std::to_string(k) + "b", 100, 100, PLAIN);
+    }
+    add(list, "pick_opponent_normal", 100, 100, PLAIN);
+    add(list, "pick_opponent_large", 150, 150, PLAIN);
+    add(list, "gm_fly", 64, 64, PLAIN);
+    for (const char* lord : {"pig", "rat", "snake", "wolf"})
+        add(list, std::string("map_") + lord, 64, 64, PLAIN);
+    for (int k = 0; k <= 7; ++k)
+        add(list, "pc" + std::to_string(k), 100, 80, PLAIN);
+    for (int k = 1; k <= 20; ++k) {
+        char name[40];
+        std::snprintf(name, sizeof name, "campaign_map_england_%02d", k);
+        add(list, name, 120, 90, MAP, "gfx8");
+    }
+    for (int w : {1024, 1280, 1360, 1366, 1440, 1600, 1680, 1920, 2560}) {
+        const int side = (w - 800) / 2;
+        for (const char* kind : {"edge", "edge_military_"}) {
+            add(list, kind + std::to_string(w) + "l", side, 600, SIDE);
+            add(list, kind + std::to_string(w) + "r", side, 600, SIDE);
+        }
+    }
+    for (const char* name : STRUCTURE_SKETCHES)
+        add(list, std::string(name) + "_sketch", 120, 110, SKETCH);
+    for (int t = 0; t <= 66; ++t) {
+        char name[40];
+        std::snprintf(name, sizeof name, "chimp%02d_%s", t, CHIMP_NAMES[t]);
+        add(list, name, 120, 110, PORTRAIT);
+    }
+    for (const char* name : {"shield1", "shield2", "fearfpos", "fearfneg", "churchs", "armysbar",
+                             "armybar", "armylbd", "armyrbd"})
+        add(list, name, 64, 64, PLAIN);
+    add(list, "popgraph", 1, 75, BAR);
+    for (int k = 1; k <= 26; ++k)
+        add(list, "armys" + std::to_string(k), 44, 64, PLAIN);
+    return list;
+}
+
+Canvas16 draw_picture(const PictureSpec& spec) {
+    const int w = spec.width, h = spec.height;
+    const uint16_t white = rgb555(250, 245, 230), black = rgb555(20, 16, 12);
+    const uint32_t seed =
+        art_hash(static_cast<uint32_t>(spec.name.size()), spec.name[0], spec.name.back());
+    Canvas16 c(w, h, rgb555(60, 50, 40));
+    switch (spec.style) {
+        case BACKGROUND: {
+            // Dusk sky over green hills with a castle, and the picture's title.
+            for (int y = 0; y < h * 2 / 3; ++y)
+                c.fill_rect(0, y, w, 1,
+                            rgb555(40 + y * 120 / h, 60 + y * 110 / h, 120 + y * 60 / h));
+            const int hue = int(seed % 60);
+            for (int y = h * 2 / 3; y < h; ++y)
+                c.fill_rect(0, y, w, 1, rgb555(60 + hue / 2, 110 - y * 30 / h, 50));
+            for (int k = 0; k < 3; ++k)
+                c.fill_ellipse(w * (1 + 2 * k) / 6, h * 2 / 3 + 20, w / 4,
+                               60 + int((seed >> k) % 40), rgb555(70 + k * 15, 120 + k * 10, 60));
+            const int cx = w * 2 / 3, base = h * 2 / 3;
+            const uint16_t stone = rgb555(120, 115, 110);
+            c.fill_rect(cx - 80, base - 90, 160, 90, stone);
+            for (int x = cx - 80; x < cx + 80; x += 16)
+                c.fill_rect(x, base - 100, 10, 10, stone);
+            c.fill_rect(cx - 110, base - 150, 40, 150, shade555(stone, 90));
+            c.fill_rect(cx + 70, base - 150, 40, 150, shade555(stone, 90));
+            c.fill_rect(cx - 15, base - 45, 30, 45, black);
+            c.fill_rect(cx - 100, base - 190, 3, 40, black);
+            c.fill_rect(cx - 97, base - 190, 20, 12, rgb555(200, 40, 40));
+            c.fill_rect(0, 0, w, 70, rgb555(30, 25, 40));
+            draw_pixel_label(c, w / 2, 18, spec.title, white, black, 4);
+            break;
+        }
+        case SIDE:
+            for (int y = 0; y < h; y += 20)
+                for (int x = (y / 20) % 2 * 20; x < w; x += 40)
+                    c.fill_rect(x, y, 20, 20, rgb555(70, 60, 50));
+            c.frame_rect(0, 0, w, h, rgb555(110, 90, 60));
+            break;
+        case MAP: {
+            c.fill_rect(0, 0, w, h, rgb555(200, 185, 140));
+            for (int k = 0; k < 12; ++k)
+                c.fill_ellipse(int(art_hash(seed, k) % w), int(art_hash(seed, k, 1) % h), w / 10,
+                               h / 12, rgb555(120, 150, 90));
+            c.frame_rect(2, 2, w - 4, h - 4, rgb555(110, 80, 50));
+            draw_pixel_label(c, w / 2, 8, spec.title, black, black, w >= 400 ? 3 : 1);
+            break;
+        }
+        case BAR:
+            c.fill_rect(0, 0, w, h, rgb555(80, 200, 80));
+            break;
+        default: {
+            // Sketches, portraits and small pictures: parchment with a drawing and the title.
+            c.fill_rect(0, 0, w, h, rgb555(220, 205, 170));
+            c.frame_rect(0, 0, w, h, rgb555(120, 90, 60));
+            if (spec.style == PORTRAIT) {
+                c.fill_ellipse(w / 2, h / 2 + 6, w / 5, h / 4, rgb555(215, 175, 135));
+                c.fill_rect(w / 2 - w / 4, h - 22, w / 2, 20, rgb555(110, 90, 150));
+                c.fill_rect(w / 2 - 8, h / 2, 4, 4, black);
+                c.fill_rect(w / 2 + 5, h / 2, 4, 4, black);
+            } else if (spec.style == SKETCH) {
+                const int xs[] = {w / 2, w - 20, w / 2, 20},
+                          ys[] = {h / 2 - 10, h / 2 + 10, h / 2 + 30, h / 2 + 10};
+                c.fill_polygon(xs, ys, 4, rgb555(160, 140, 110));
+                c.fill_rect(w / 2 - 20, h / 2 - 25, 40, 35, rgb555(150, 110, 80));
+                c.frame_rect(w / 2 - 20, h / 2 - 25, 40, 35, rgb555(90, 60, 40));
+            }
+            const int scale = w >= 300 ? 2 : 1;
+            // Long titles wrap onto two lines.
+            std::string first = spec.title, second;
+            const size_t max_chars = size_t(std::max(1, (w - 4) / (6 * scale)));
+            if (first.size() > max_chars) {
+                size_t cut = first.rfind(' ', max_chars);
+                if (cut == std::string::npos) cut = max_chars;
+                second = first.substr(cut + (first[cut] == ' ' ? 1 : 0));
+                first = first.substr(0, cut);
+            }
+            draw_pixel_label(c, w / 2, 4, first, black, black, scale);
+            if (!second.empty())
+                draw_pixel_label(c, w / 2, 5 + 8 * scale, second, black, black, scale);
+            break;
+        }
+    }
+    return c;
+}
+
+bool write_pictures(const std::string& folder) {
+    for (const PictureSpec& spec : picture_list()) {
+        const Canvas16 canvas = draw_picture(spec);
+        Picture picture(canvas.width, canvas.height);
+        picture.pixels = canvas.pixels;
+        const std::string path = folder + "/" + spec.folder + "/" + spec.name;
+        if (!write_tgx(path, picture)) {
+            std::fprintf(stderr, "ombrevia-data: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace datagen
