@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/display.h"
+#include "engine/file_manager.h"
 #include "engine/sprite_bank.h"
+#include "platform/os.h"
 
 BmpLoader bmp_loader;
 
@@ -147,7 +149,8 @@ void BmpLoader::convert_8bit(bool pad) {
 }
 
 void BmpLoader::load_faces() {
-    if (!read_header("faces.bmp")) return;
+    file_manager.set_path(FILE_TYPE_NONE, "faces.bmp");
+    if (!read_header(platform::resolve_path(file_manager.current_path()))) return;
     if (width < kFacesWidth || height < kFacesHeight || (bit_count != 8 && bit_count != 24)) {
         std::fprintf(stderr,
                      "bitmap: faces.bmp must be an 8- or 24-bit picture of at least %d x %d\n",

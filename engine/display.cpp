@@ -1,14 +1,13 @@
 #include "engine/display.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "engine/file_manager.h"
 #include "engine/sprite_bank.h"
 #include "platform/clock.h"
+#include "platform/os.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "ui/interface_services.h"
@@ -88,26 +87,6 @@ void put_u16(uint8_t* p, uint32_t v) {
 void put_u32(uint8_t* p, uint32_t v) {
     put_u16(p, v);
     put_u16(p + 2, v >> 16);
-}
-
-// The player's game folder, made when missing. (The files-and-folders module will own this.)
-std::string game_folder() {
-    std::string base;
-    if (const char* docs = std::getenv("XDG_DOCUMENTS_DIR"); docs && *docs)
-        base = docs;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/Documents";
-    else
-        base = ".";
-    ::mkdir(base.c_str(), 0755);
-    std::string folder = base + "/Vardelmont Ombrevia/";
-    ::mkdir(folder.c_str(), 0755);
-    return folder;
-}
-
-bool file_exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -393,7 +372,9 @@ void Display::blit_rect(const ScreenRect& d, const ScreenRect& s) {
 std::string screen_capture_path(int32_t number) {
     char name[40];
     std::snprintf(name, sizeof name, "screen_capture_%03d.bmp", int(number));
-    return game_folder() + name;
+    char folder[kPathSize];
+    user_game_folder(folder, 1);
+    return platform::resolve_path(std::string(folder) + name);
 }
 
 bool write_screen_bmp(const std::string& path, const uint16_t* pixels, int32_t width,
@@ -443,7 +424,7 @@ int32_t Display::save_screenshot(int32_t number) {
     if (!ready) return -1;
     // Earlier captures are kept: the number moves on past every file that already exists.
     int32_t n = std::max(number, 1);
-    while (n < 1000000 && file_exists(screen_capture_path(n)))
+    while (n < 1000000 && platform::file_exists(screen_capture_path(n)))
         ++n;
     present_view_area();
     if (!write_screen_bmp(screen_capture_path(n), screen_pixels, width, height, pitch,

@@ -7,9 +7,11 @@
 
 #include "engine/display.h"
 #include "engine/draw2d.h"
+#include "engine/file_manager.h"
 #include "engine/rle_blit.h"
 #include "engine/sprite_tables.h"
 #include "platform/clock.h"
+#include "platform/os.h"
 #include "platform/window.h"
 #include "ui/interface_services.h"
 #include "ui/window_proc.h"
@@ -49,9 +51,10 @@ bool read_file_into(const std::string& path, uint8_t* out, size_t bytes) {
     return ok;
 }
 
-// Data files are looked up beside the program (the working folder), in their own folders.
-std::string picture_path(const char* folder, const char* name) {
-    return std::string(folder) + "/" + name;
+// The path of a data file of a type, as this file system names it.
+std::string data_path(int32_t type, const std::string& name) {
+    file_manager.set_path(type, name.c_str());
+    return platform::resolve_path(file_manager.current_path());
 }
 
 bool is_rle_type(uint32_t type) {
@@ -161,16 +164,16 @@ int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
 }
 
 int32_t SpriteBank::load_tgx(const char* name) {
-    return load_picture(picture_path("gfx", name), true);
+    return load_picture(data_path(FILE_TYPE_GFX, name), true);
 }
 
 int32_t SpriteBank::load_tgx_gfx8(const char* name) {
-    return load_picture(picture_path("gfx8", name), false);
+    return load_picture(data_path(FILE_TYPE_GFX8, name), false);
 }
 
 int32_t SpriteBank::load_tgx_temporary(const char* name) {
     if (!tgx_area) return -1;
-    const std::string path = picture_path("gfx", name);
+    const std::string path = data_path(FILE_TYPE_GFX, name);
     const long size = file_size(path);
     if (size < 0) return -1;
     const int32_t t = tgx_top;
@@ -208,7 +211,7 @@ int32_t SpriteBank::load_tgx_temporary(const char* name) {
 }
 
 bool SpriteBank::tgx_file_exists(const char* name) const {
-    return file_size(picture_path("gfx", name)) > 0;
+    return file_size(data_path(FILE_TYPE_GFX, name)) > 0;
 }
 
 void SpriteBank::release_pictures() {
@@ -415,7 +418,7 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
     name_buffer.fill(0);
     std::strncpy(name_buffer.data(), name, name_buffer.size() - 1);
 
-    const std::string path = std::string("gm/") + name + ".gm1";
+    const std::string path = data_path(FILE_TYPE_GM1, std::string(name) + ".gm1");
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         ++files_missing;

@@ -273,6 +273,8 @@ TEST_F(PictureSlotTest, PicturesThatDoNotFitAreRefused) {
     EXPECT_EQ(sprite_bank.load_tgx("big.tgx"), -1);
     EXPECT_EQ(sprite_bank.load_tgx("small.tgx"), 0);
     EXPECT_EQ(sprite_bank.load_tgx("missing.tgx"), -1);
+    sprite_bank.tgx_count = 0;
+    EXPECT_EQ(sprite_bank.load_tgx("SMALL.Tgx"), 0);  // names are found without regard to case
     EXPECT_EQ(small, 18);
 }
 
