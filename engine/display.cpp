@@ -6,6 +6,7 @@
 
 #include "engine/file_manager.h"
 #include "engine/sprite_bank.h"
+#include "engine/text_resources.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/screen.h"
@@ -176,6 +177,7 @@ void Display::apply_screen_mode() {
     sprite_bank.reset_tgx_clip_rect();
     sprite_bank.reset_screen_clip_rows();
     sprite_bank.reset_map_clip_rows();
+    text_resources.reset_clip_x();
 }
 
 void Display::place_window() {
