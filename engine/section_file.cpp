@@ -10,6 +10,7 @@
 #include "engine/compressor.h"
 #include "engine/engine_saved_state.h"
 #include "engine/file_manager.h"
+#include "engine/map_titles.h"
 #include "net/net_saved_state.h"
 #include "platform/clock.h"
 #include "platform/os.h"
@@ -254,6 +255,7 @@ const char* section_error_text(SectionError error) {
 void SectionFile::init() {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     current_version = kSectionFileVersion;
+    title_lookup = built_in_map_title;
 }
 
 void SectionFile::convert_old_directory(const OldSectionDirectory& old) {
@@ -381,7 +383,7 @@ void apply_live_header(const HeaderValues& h, const std::array<char, kDescriptio
 void apply_preview_header(const HeaderValues& h) {
     MapHeaderValues& m = map_header;
     if (h.blocks >= 2) {
-        m.preview_has_built_in_title = h.has_title;
+        screen_manager.preview_has_built_in_title = h.has_title;
         m.preview_title_number = h.title_number;
     }
     if (h.blocks >= 3) {
@@ -714,7 +716,9 @@ SectionError SectionFile::read_header(int32_t want_pictures) {
         }
         m.preview_description = description;
     }
-    m.preview_has_built_in_title = built_in_title_number(*this) != 0 ? 1 : 0;
+    // The lookup sets the flag again for a built-in map that has a description.
+    screen_manager.preview_has_built_in_title = 0;
+    built_in_title_number(*this);
     return last_error = SectionError::none;
 }
 

@@ -98,9 +98,9 @@ struct SectionFile {
     int32_t current_row_size;
     ProgressCallback progress_callback;  // serves the next operation only
     SectionError last_error;
-    int32_t last_error_section;  // id of the section a refusal is about, 0 for the file
-    char error_text[32];         // "Err:cmp %d" or "Err:raw %d" from read_sections_from
-    MapTitleLookup title_lookup;
+    int32_t last_error_section;   // id of the section a refusal is about, 0 for the file
+    char error_text[32];          // "Err:cmp %d" or "Err:raw %d" from read_sections_from
+    MapTitleLookup title_lookup;  // built_in_map_title; tests may give their own
 
     void init();
     // Writes the file at FileManager::current_path through a temporary that replaces the old

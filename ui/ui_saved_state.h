@@ -1,5 +1,6 @@
 #pragma once
-// The screen manager's map header values (live and preview), its saved words, the map view's
+// The screen manager's map header values (live and preview; the built-in title flag of the
+// preview is ScreenManager::preview_has_built_in_title), its saved words, the map view's
 // camera and the minimap's thumbnail, as plain storage so that maps and saved games round-trip.
 // The screen manager's views, the map view and the minimap are not built yet; they take these
 // over as their own fields.
@@ -26,7 +27,6 @@ struct MapHeaderValues {
     int32_t multiplayer_option;
     std::array<int32_t, 16> map_preset_slots;  // -1 none
 
-    int32_t preview_has_built_in_title;
     int32_t preview_title_number;
     std::array<char, kDescriptionSize> preview_description;
     int32_t preview_is_multiplayer;

@@ -189,7 +189,7 @@ TEST_F(FileManagerTest, MapListingsLeaveOutMissionsAndMergeThePlayersMaps) {
     };
     file_manager.list_folder("mapsZenlith\\*.map");
     EXPECT_STREQ(file_manager.list_name(0), "zeta");
-    section_file.title_lookup = nullptr;
+    section_file.init();
 
     // An install folder without maps still lists the player's own.
     fs::remove_all(program_ + "/mapsZenlith");

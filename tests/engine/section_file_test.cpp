@@ -289,10 +289,6 @@ TEST_F(SectionFileTest, ReadHeaderOfMissingFileLeavesResetPreviews) {
 }
 
 TEST_F(SectionFileTest, BuiltInMapsAreKnownByName) {
-    section_file.title_lookup = [](const char* name, int32_t& number) {
-        number = std::strcmp(name, "A New Land") == 0 ? 112 : 0;
-        return name;
-    };
     SmallList list(1);
     auto blocks = full_header_blocks();  // block 2 stores flag 1 and title 40
     std::filesystem::create_directory("maps");
@@ -302,13 +298,16 @@ TEST_F(SectionFileTest, BuiltInMapsAreKnownByName) {
     EXPECT_EQ(map_header.map_has_built_in_title, 1);
     EXPECT_EQ(map_header.map_title_number, 112);
     ASSERT_EQ(section_file.read_header(0), SectionError::none);
-    EXPECT_EQ(map_header.preview_has_built_in_title, 1);
+    EXPECT_EQ(screen_manager.preview_has_built_in_title, 1);
+    EXPECT_EQ(map_header.preview_title_number, 40);  // as stored
 
     use_file(build_section_file(list.entries(0), true, blocks).bytes, "maps/Other.map");
     file_manager.set_path(FILE_TYPE_NONE, "maps\\Other.map");
     ASSERT_EQ(section_file.read_all(list.rows), SectionError::none);
     EXPECT_EQ(map_header.map_has_built_in_title, 0);
     EXPECT_EQ(map_header.map_title_number, 40);
+    ASSERT_EQ(section_file.read_header(0), SectionError::none);
+    EXPECT_EQ(screen_manager.preview_has_built_in_title, 0);
 }
 
 TEST_F(SectionFileTest, PlayTimeGoesOnAfterALoad) {
