@@ -479,3 +479,26 @@ TEST_F(SectionFileTest, BusySavesOutgrowTheWorkBufferAndStillLoad) {
     ASSERT_EQ(section_file.read_all(rows), SectionError::none);
     EXPECT_TRUE(first == first_copy);
 }
+
+TEST_F(SectionFileTest, FuzzSeedsAreWholeFiles) {
+    // The seeds must reach the deep paths of the readers, so they have to be valid files.
+    const auto corpus =
+        std::filesystem::path(__FILE__).parent_path() / "../fuzz/corpus/section_reader";
+    std::array<uint8_t, 64> a{};
+    std::array<uint8_t, 4> b{};
+    std::array<uint8_t, 300> c{};
+    int32_t v1095 = 0;
+    const std::array<SectionRow, 5> rows = {{{a.data(), 0, 64, 1u << 16 | 1},
+                                             {b.data(), 0, 4, 2u << 16},
+                                             {c.data(), 0, 300, 3u << 16 | 1},
+                                             {&v1095, 0, 4, 1095u << 16},
+                                             {nullptr, 0, 0, 0}}};
+    for (const char* seed : {"full_header", "no_header", "old_directory"}) {
+        use_file(read_bytes((corpus / seed).string()));
+        EXPECT_EQ(section_file.read_all(rows), SectionError::none) << seed;
+        EXPECT_EQ(a[63], 63 % 5) << seed;
+        EXPECT_EQ(b[3], 4) << seed;
+    }
+    ASSERT_EQ(section_file.read_header(1), SectionError::none);
+    EXPECT_STREQ(map_header.preview_description.data(), "");  // no header in the last seed
+}
