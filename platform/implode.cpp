@@ -186,7 +186,9 @@ constexpr int32_t kWindow = 64 << kDictionaryBits;  // 4,096
 constexpr int32_t kShortCopyReach = 256;            // copies of length 2 reach 256 bytes back
 constexpr int kHashBits = 15;
 constexpr int kMaxChain = 64;
-constexpr int kLazyLimit = 64;  // a match this long is taken without looking one byte further
+constexpr int kLazyLimit = 64;
+constexpr int32_t kRunPeriod = 8;  // copies this close are runs of a short pattern
+constexpr int32_t kRunEdge = 16;   // a match this long is taken without looking one byte further
 
 struct Match {
     int32_t length = 0;
@@ -372,8 +374,17 @@ size_t implode(std::span<const uint8_t> raw, std::span<uint8_t> destination) {
         if (holding && held.length >= 2 && current.length <= held.length) {
             put_copy(out, held.length, held.distance);
             int32_t end = p - 1 + held.length;
-            for (int32_t q = p + 1; q < end; ++q)
-                finder.insert(q);
+            // Inside a long copy of a short period (a run) every position hashes alike: its
+            // ends are enough to find it again, and skipping the middle keeps runs cheap.
+            if (held.distance <= kRunPeriod && held.length > 2 * kRunEdge) {
+                for (int32_t q = p + 1; q < p + kRunEdge; ++q)
+                    finder.insert(q);
+                for (int32_t q = end - kRunEdge; q < end; ++q)
+                    finder.insert(q);
+            } else {
+                for (int32_t q = p + 1; q < end; ++q)
+                    finder.insert(q);
+            }
             p = end;
             holding = false;
             held = {};
