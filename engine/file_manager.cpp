@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/section_file.h"
+#include "engine/sprite_bank.h"
 #include "platform/os.h"
 #include "rules/rules_saved_state.h"
 #include "ui/ui_saved_state.h"
@@ -348,8 +349,9 @@ void FileManager::move_list_entry(int32_t from, int32_t to) {
     dates[to] = dates[from];
 }
 
-void FileManager::build_map_list(int32_t /*show_bar*/) {
-    // The loading bar belongs to the sprite bank and is not drawn from here yet.
+void FileManager::build_map_list(int32_t show_bar) {
+    // The start-up bar runs over the sprite files first; the map list fills its last stretch.
+    const int32_t bar_base = sprite_bank.gm1_file_count;
     list_folder("mapsZenlith\\*.map");
     map_list_count = list_count;
     std::memset(map_list_names, 0, sizeof map_list_names);
@@ -367,6 +369,9 @@ void FileManager::build_map_list(int32_t /*show_bar*/) {
         row.setup[MAP_SETUP_LIST_CATEGORY] = int8_t(scenario_saved_state.list_category);
         row.setup[MAP_SETUP_SCENARIO_TYPE] = int8_t(scenario_saved_state.preview_scenario_type);
         row.spare = 0;
+        if (show_bar == 1) {
+            draw_loading_bar(bar_base + 80 + 100 * i / map_list_count, bar_base + 180);
+        }
     }
 }
 
