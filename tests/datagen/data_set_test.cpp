@@ -11,6 +11,9 @@
 #include <numeric>
 
 #include "engine/display.h"
+#include "engine/file_manager.h"
+#include "engine/section_file.h"
+#include "engine/section_table.h"
 #include "engine/sprite_bank.h"
 #include "engine/sprite_tables.h"
 #include "engine/text_resources.h"
@@ -156,6 +159,10 @@ TEST_F(GeneratedFolderTest, StartUpPicturesTextsAndSoundsAreInPlace) {
          {"sword.ani", "delete.ani", "jester.ani", "hand.ani", "delete_not.ani", "scimitar.ani"})
         EXPECT_TRUE(fs::exists(cursor)) << cursor;
     EXPECT_TRUE(fs::exists("fx/volume.txt"));
+
+    // The blank map reads back whole through the game's own reader.
+    ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, "mapsZenlith/Blank.map"));
+    EXPECT_EQ(section_file.read_all(map_save_sections), SectionError::none);
 }
 
 }  // namespace

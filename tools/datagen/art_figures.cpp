@@ -69,7 +69,8 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     const int swing = f.pose == Pose::work ? 0 : SWING[f.step];
     // Legs: stride along the facing, seen as a horizontal stride for side views and as a
     // bob of the feet for views toward or away from the viewer.
-    const uint8_t legs = ramp_index(RAMP_WOOD, 2);
+    // Hose in the trade's colour: with the hat it tells the types apart in any player colour.
+    const uint8_t legs = ghost ? ramp_index(RAMP_WHITE, 5) : ramp_index(RAMP_MAIN, 3);
     const int sx = dx != 0 ? swing * 2 : 1, sy = dx == 0 ? (swing > 0 ? 1 : 0) : 0;
     c.thick_line(cx - 1, Y(16), cx - 2 + sx, foot - sy, 2, legs);
     c.thick_line(cx + 1, Y(16), cx + 2 - sx, foot - (dx == 0 && swing < 0 ? 1 : 0), 2, legs);
@@ -125,8 +126,8 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
         }
     }
     // Hat in the colour of the trade, so that types tell apart at a glance.
-    c.fill_rect(hx - 5, head_y - 5, 11, 2, hat);
-    c.fill_rect(hx - 3, head_y - 7, 7, 2, hat_dark);
+    c.fill_rect(hx - 5, head_y - 5, 11, 2, hat_dark);
+    c.fill_rect(hx - 4, head_y - 8, 9, 3, hat);
 }
 
 enum class Build { small, medium, large };

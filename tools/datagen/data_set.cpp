@@ -1,6 +1,14 @@
 #include "tools/datagen/data_set.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+#include "engine/file_manager.h"
+#include "engine/section_file.h"
+#include "engine/section_table.h"
+#include "platform/clock.h"
+#include "ui/screen_manager.h"
 
 #include "tools/datagen/cr_tex_writer.h"
 #include "tools/datagen/cursor_files.h"
@@ -31,9 +39,40 @@ bool write_text_table(const std::string& folder) {
     return true;
 }
 
+bool write_blank_map(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/mapsZenlith", ec);
+    const std::string path = folder + "/mapsZenlith/Blank.map";
+    // The writer works on the game's global tables: one map at a time.
+    static std::mutex one_writer;
+    const std::lock_guard<std::mutex> lock(one_writer);
+    section_file.init();
+    // The map stores the time played; on a still clock a new map has played none.
+    const bool had_fake_clock = platform::fake_clock_enabled();
+    if (!had_fake_clock) platform::fake_clock_enable(0);
+    screen_manager.play_start_time = platform::clock_ms();
+    struct RestoreClock {
+        bool keep;
+        ~RestoreClock() {
+            if (!keep) platform::fake_clock_disable();
+        }
+    } restore{had_fake_clock};
+    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
+        std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
+        return false;
+    }
+    const SectionError error = section_file.write_file(map_save_sections);
+    if (error != SectionError::none) {
+        std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(error));
+        return false;
+    }
+    return true;
+}
+
 bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
-           write_pictures(folder) && write_sounds(folder) && write_cursors(folder);
+           write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
+           write_blank_map(folder);
 }
 
 }  // namespace datagen

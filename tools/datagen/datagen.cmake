@@ -13,3 +13,6 @@ target_link_libraries(ombrevia_datagen PRIVATE PkgConfig::FREETYPE)
 # The tests generate the whole data set; optimise the generator in every build so that they
 # stay quick under the sanitizers.
 target_compile_options(ombrevia_datagen PRIVATE -O2)
+# A viewer of the generated sprite files, for screenshots of the stand-in art.
+add_executable(ombrevia-contact-sheet ${CMAKE_SOURCE_DIR}/tools/datagen/contact_sheet/contact_sheet.cpp)
+target_link_libraries(ombrevia-contact-sheet PRIVATE ombrevia_datagen)

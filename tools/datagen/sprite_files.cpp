@@ -39,7 +39,12 @@ Gm1File sprite_file_of(const ArtFile& art) {
         Gm1Image out;
         if (image.repeat && last_own >= 0) {
             // A held pose: no data of its own, the size of the picture it repeats.
-            out.header = file.images[size_t(last_own)].header;
+            const Gm1Image& lender = file.images[size_t(last_own)];
+            out.header = lender.header;
+            if (art.type != GM1_TYPE_TILE) {
+                out.header.width = int16_t(lender.picture.width);
+                out.header.height = int16_t(lender.picture.height);
+            }
             out.header.flags = GM1_IMAGE_SHARED;
             out.header.relative_image = int16_t(last_own - int(i));
             file.images.push_back(std::move(out));
