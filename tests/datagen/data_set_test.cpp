@@ -114,23 +114,31 @@ protected:
     fs::path old_;
 };
 
-TEST_F(GeneratedFolderTest, TheSpriteBankLoadsEveryFileAsTheManifestSays) {
-    sprite_bank.load_gm1_list();
-    EXPECT_EQ(sprite_bank.files_missing, 0);
-    EXPECT_EQ(sprite_bank.files_refused, 0);
-    for (const SpriteFileInfo& info : sprite_manifest()) {
-        const Gm1Header& header = sprite_bank.gm1_headers[size_t(info.number)];
-        EXPECT_EQ(header.type, info.type) << info.name;
-        EXPECT_EQ(header.image_count, uint32_t(info.frames)) << info.name;
-        // The last frame resolves to an image of its own file, with data.
-        const int32_t last = sprite_bank.image_number(info.number, info.frames);
-        ASSERT_NE(last, 0) << info.name;
-        EXPECT_EQ(sprite_bank.image_file[size_t(last)], info.number) << info.name;
+// One test for the whole folder, so that the set is generated once for it.
+TEST_F(GeneratedFolderTest, TheGamesLoadersTakeEveryFile) {
+    // Every sprite file, with the type and image count the manifest gives.
+    {
+        sprite_bank.load_gm1_list();
+        EXPECT_EQ(sprite_bank.files_missing, 0);
+        EXPECT_EQ(sprite_bank.files_refused, 0);
+        for (const SpriteFileInfo& info : sprite_manifest()) {
+            const Gm1Header& header = sprite_bank.gm1_headers[size_t(info.number)];
+            EXPECT_EQ(header.type, info.type) << info.name;
+            EXPECT_EQ(header.image_count, uint32_t(info.frames)) << info.name;
+            // The last frame resolves to an image of its own file, with data.
+            const int32_t last = sprite_bank.image_number(info.number, info.frames);
+            ASSERT_NE(last, 0) << info.name;
+            EXPECT_EQ(sprite_bank.image_file[size_t(last)], info.number) << info.name;
+        }
+        EXPECT_LE(sprite_bank.pool_used, kSpritePoolSize);
+        // A held frame stored once keeps the size of the picture it repeats.
+        const int32_t held = sprite_bank.image_number(3, 2);
+        ASSERT_NE(held, 0);
+        EXPECT_EQ(sprite_bank.image_headers[size_t(held)].width, 30);
+        EXPECT_EQ(sprite_bank.image_sizes[size_t(held)], 30 * 168 * 2);
     }
-    EXPECT_LE(sprite_bank.pool_used, kSpritePoolSize);
-}
 
-TEST_F(GeneratedFolderTest, StartUpPicturesTextsAndSoundsAreInPlace) {
+    // Pictures, texts, sounds, cursors and the blank map.
     EXPECT_GE(sprite_bank.load_tgx("frontend_loading_zn.tgx"), 0);
     EXPECT_GE(sprite_bank.load_tgx("frontend_main_zenlith.tgx"), 0);
     EXPECT_EQ(sprite_bank.tgx_width(1), 800);

@@ -1,6 +1,7 @@
 #include "tools/datagen/sounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -27,14 +28,21 @@ struct Noise {
     }
 };
 
-// Sine of a phase in 1/65536 turns, scaled to +-32767, by the Bhaskara approximation (integer
-// only, so every machine computes the same).
+// Sine of a phase in 1/65536 turns, scaled to +-32767: a table of 1,024 steps built by the
+// Bhaskara approximation, in integers only, so every machine computes the same.
 int sine(uint32_t phase) {
-    const int64_t deg = (int64_t(phase & 0xFFFF) * 360) >> 16;  // 0..359
-    const bool negative = deg >= 180;
-    const int64_t x = negative ? deg - 180 : deg;
-    const int64_t value = 4 * x * (180 - x) * 32767 / (40500 - x * (180 - x));
-    return static_cast<int>(negative ? -value : value);
+    static const auto table = [] {
+        std::array<int16_t, 1024> t{};
+        for (int i = 0; i < 1024; ++i) {
+            // Half-degree steps keep the table smooth: x in 0..359 half degrees of one half turn.
+            const int64_t half_turn = i < 512 ? i : i - 512;
+            const int64_t x = half_turn * 180 * 2 / 512;  // in half degrees, 0..359
+            const int64_t value = 4 * x * (360 - x) * 32767 / (162000 - x * (360 - x));
+            t[size_t(i)] = int16_t(i < 512 ? value : -value);
+        }
+        return t;
+    }();
+    return table[(phase & 0xFFFF) >> 6];
 }
 
 enum class Character { click, thud, chime, hiss, call, tool, voice };
@@ -94,8 +102,12 @@ std::vector<uint8_t> wav_bytes(const std::vector<int16_t>& samples) {
     u16(16);
     tag("data");
     u32(data);
-    for (int16_t s : samples)
-        u16(uint16_t(s));
+    const size_t start = out.size();
+    out.resize(start + data);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        out[start + 2 * i] = uint8_t(uint16_t(samples[i]));
+        out[start + 2 * i + 1] = uint8_t(uint16_t(samples[i]) >> 8);
+    }
     return out;
 }
 
@@ -205,8 +217,8 @@ std::vector<uint8_t> music_bytes(const std::string& name) {
     const int frames = SOUND_RATE * 5 / 2;
     const int note_len = SOUND_RATE / (4 + int(h % 3));
     const int drone = SCALE[h % 3] / 2;
-    std::vector<uint8_t> out;
-    out.reserve(size_t(frames) * 4);
+    std::vector<uint8_t> out(size_t(frames) * 4);
+    size_t at = 0;
     uint32_t phase = 0, drone_phase = 0;
     int note = SCALE[h % 10];
     for (int i = 0; i < frames; ++i) {
@@ -224,8 +236,8 @@ std::vector<uint8_t> music_bytes(const std::string& name) {
         const int right = (melody / 2 + bass) * edge / 256;
         for (int s : {left, right}) {
             const auto v = uint16_t(int16_t(std::clamp(s, -32767, 32767)));
-            out.push_back(uint8_t(v));
-            out.push_back(uint8_t(v >> 8));
+            out[at++] = uint8_t(v);
+            out[at++] = uint8_t(v >> 8);
         }
     }
     return out;
