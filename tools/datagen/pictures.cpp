@@ -1,5 +1,6 @@
 #include "tools/datagen/pictures.h"
 
+#include <array>
 #include <cstdio>
 
 #include "tools/datagen/art.h"
@@ -341,7 +342,31 @@ Canvas16 draw_picture(const PictureSpec& spec) {
     return c;
 }
 
+std::vector<uint8_t> campaign_hotspots_bmp() {
+    constexpr int W = 800, H = 600, COLUMNS = 5, ROWS = 4, BORDER = 10;
+    std::vector<uint8_t> indexes(size_t(W) * H, 0);
+    const int cell_w = (W - 2 * BORDER) / COLUMNS, cell_h = (H - 2 * BORDER) / ROWS;
+    for (int cell = 0; cell < COLUMNS * ROWS; ++cell) {
+        const int x0 = BORDER + (cell % COLUMNS) * cell_w, y0 = BORDER + (cell / COLUMNS) * cell_h;
+        // A gap of one pixel keeps neighbouring regions apart.
+        for (int y = y0; y < y0 + cell_h - 1; ++y)
+            for (int x = x0; x < x0 + cell_w - 1; ++x)
+                indexes[size_t(y) * W + size_t(x)] = uint8_t(21 + cell);
+        indexes[size_t(y0 + cell_h / 2) * W + size_t(x0 + cell_w / 2)] = uint8_t(1 + cell);
+    }
+    std::array<uint32_t, 256> palette{};
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t r = i >= 21 && i <= 40 ? 80 + (i - 21) * 8 : i >= 1 && i <= 20 ? 255 : 0;
+        palette[size_t(i)] = r << 16 | uint32_t(i >= 21 && i <= 40 ? 140 : 0) << 8 | 60;
+    }
+    return bmp8_bytes(W, H, indexes, palette);
+}
+
 bool write_pictures(const std::string& folder) {
+    if (!write_file(folder + "/gfx8/campaign_map_england_hotspots.bmp", campaign_hotspots_bmp())) {
+        std::fprintf(stderr, "ombrevia-data: cannot write the campaign hot-spot bitmap\n");
+        return false;
+    }
     for (const PictureSpec& spec : picture_list()) {
         const Canvas16 canvas = draw_picture(spec);
         Picture picture(canvas.width, canvas.height);

@@ -20,7 +20,12 @@ struct PictureSpec {
 std::vector<PictureSpec> picture_list();
 Canvas16 draw_picture(const PictureSpec& spec);
 
-// Draws and writes them all. False, with a line on stderr, when one cannot be written.
+// "gfx8/campaign_map_england_hotspots.bmp": the campaign map's regions (values 21..40) in a 5 x 4
+// grid, each with the anchor of one mission (values 1..20) at its middle.
+std::vector<uint8_t> campaign_hotspots_bmp();
+
+// Draws and writes them all (the hot-spot bitmap too). False, with a line on stderr, when one
+// cannot be written.
 bool write_pictures(const std::string& folder);
 
 }  // namespace datagen

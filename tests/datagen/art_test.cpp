@@ -1,0 +1,93 @@
+// Rules the drawing code relies on in the stand-in art.
+#include <gtest/gtest.h>
+
+#include "tools/datagen/art.h"
+
+namespace {
+
+TEST(Art, NoDrawnPixelEqualsTheColourKey) {
+    // The picking guard and the button pixel test take the key for "nothing drawn here".
+    for (const SpriteFileInfo& info : sprite_manifest()) {
+        if (info.type == 2 || info.type == 3) continue;
+        const ArtFile file = draw_sprite_file(info);
+        for (size_t i = 0; i < file.images.size(); ++i)
+            for (uint16_t p : file.images[i].image.pixels)
+                ASSERT_NE(p, COLOUR_KEY_555) << info.name << " frame " << i + 1;
+    }
+}
+
+TEST(Art, HighlightFramesHaveTheSizeOfTheirPictures) {
+    struct Pair {
+        int file, picture, overlay;
+    };
+    std::vector<Pair> pairs;
+    for (int f : {1, 2, 3, 7, 8, 9, 13, 14, 15, 48, 49, 50, 54, 55, 56, 60, 61, 62})
+        pairs.push_back({156, f, f + 3});
+    for (int f : {24, 27, 39, 42, 97, 179}) {
+        pairs.push_back({156, f, f + 1});
+        pairs.push_back({156, f, f + 2});
+    }
+    pairs.push_back({156, 91, 92});
+    for (int f = 1; f <= 16; ++f)
+        pairs.push_back({134, f, f + 16});
+    for (int f = 1; f <= 72; ++f)
+        pairs.push_back({141, f, f + 80});
+    for (int f = 1; f <= 8; ++f)
+        pairs.push_back({169, f, f + 8});
+    for (int f = 1; f <= 101; ++f)
+        pairs.push_back({85, f, f + 101});
+    pairs.push_back({164, 5, 7});
+    pairs.push_back({148, 1, 2});
+    int loaded = 0;
+    ArtFile file;
+    for (const Pair& pair : pairs) {
+        if (pair.file != loaded)
+            file = draw_sprite_file(sprite_file_info(pair.file)), loaded = pair.file;
+        const Canvas16& a = file.images.at(size_t(pair.picture - 1)).image;
+        const Canvas16& b = file.images.at(size_t(pair.overlay - 1)).image;
+        EXPECT_EQ(a.width, b.width) << pair.file << ": " << pair.picture << "/" << pair.overlay;
+        EXPECT_EQ(a.height, b.height) << pair.file << ": " << pair.picture << "/" << pair.overlay;
+    }
+}
+
+TEST(Art, TilesAndStripsHaveTheirFixedShapes) {
+    for (const SpriteFileInfo& info : sprite_manifest()) {
+        if (info.type != 3 && info.type != 5) continue;
+        const ArtFile file = draw_sprite_file(info);
+        ASSERT_EQ(file.images.size(), size_t(info.frames)) << info.name;
+        for (size_t i = 0; i < file.images.size(); ++i) {
+            const ArtImage& image = file.images[i];
+            if (image.repeat) continue;
+            if (info.type == 5) {
+                // Strips are read as raw rows of 30 pixels, at least 167 of them, opaque.
+                ASSERT_EQ(image.image.width, TILE_WIDTH) << info.name;
+                ASSERT_GE(image.image.height, 167) << info.name;
+                for (uint16_t p : image.image.pixels)
+                    ASSERT_NE(p, CANVAS_KEY) << info.name;
+                continue;
+            }
+            // The diamond is opaque; an upper part fits the cell and reaches 7 rows into it.
+            for (int y = 0; y < TILE_HEIGHT; ++y) {
+                for (int x = 0; x < TILE_WIDTH; ++x) {
+                    if (!in_tile_diamond(x, y)) continue;
+                    ASSERT_NE(image.image.at(x, y), CANVAS_KEY) << info.name << " " << i + 1;
+                }
+            }
+            if (image.upper.height > 0) {
+                EXPECT_LE(image.upper_x + image.upper.width, TILE_WIDTH) << info.name;
+                EXPECT_EQ(image.offset_y, image.upper.height - 7) << info.name;
+            }
+        }
+    }
+}
+
+TEST(Art, StructurePiecesFollowTheFootprintOrder) {
+    // A workshop is 4 x 4: piece 1 of a look is its front corner, piece 16 the back one, so the
+    // front piece carries the tallest part above its diamond.
+    const ArtFile file = draw_sprite_file(sprite_file_info(8));
+    const ArtImage& front = file.images.at(1);  // frame 2: piece 1 of the first look
+    const ArtImage& back = file.images.at(16);  // frame 17: piece 16
+    EXPECT_GT(front.upper.height, back.upper.height);
+}
+
+}  // namespace
