@@ -81,6 +81,34 @@ TEST(Art, TilesAndStripsHaveTheirFixedShapes) {
     }
 }
 
+TEST(Art, GlyphsStayWithinTheirFontsLines) {
+    // Five fonts of 177 glyphs: ascent (rows above the baseline) and height of each.
+    const int ascents[5] = {32, 22, 18, 13, 10}, heights[5] = {46, 32, 27, 20, 16};
+    const ArtFile fonts = draw_sprite_file(sprite_file_info(87));
+    ASSERT_EQ(fonts.images.size(), 5u * 177u);
+    for (int font = 0; font < 5; ++font) {
+        int widest_capital = 0;
+        for (int glyph = 1; glyph <= 177; ++glyph) {
+            const ArtImage& image = fonts.images[size_t(font * 177 + glyph - 1)];
+            EXPECT_LE(image.offset_y, ascents[font]) << "font " << font << " glyph " << glyph;
+            EXPECT_LE(image.image.height - image.offset_y, heights[font] - ascents[font])
+                << "font " << font << " glyph " << glyph;
+            if (glyph >= 33 && glyph <= 58)
+                widest_capital = std::max(widest_capital, image.image.width);
+        }
+        EXPECT_GT(widest_capital, ascents[font] / 3) << "font " << font;
+    }
+    // Big digits: four styles, 17 and 12 rows high.
+    const ArtFile digits = draw_sprite_file(sprite_file_info(146));
+    const int digit_heights[4] = {17, 12, 17, 12};
+    for (int style = 0; style < 4; ++style)
+        for (int d = 0; d < 10; ++d)
+            EXPECT_LE(
+                std::abs(digits.images[size_t(style * 11 + d)].image.height - digit_heights[style]),
+                1)
+                << "style " << style << " digit " << d;
+}
+
 TEST(Art, StructurePiecesFollowTheFootprintOrder) {
     // A workshop is 4 x 4: piece 1 of a look is its front corner, piece 16 the back one, so the
     // front piece carries the tallest part above its diamond.

@@ -82,9 +82,24 @@ ArtImage render_glyph(FT_Face face, char32_t character, int min_height) {
     return image;
 }
 
+// The tallest glyph that stands above the baseline: its top must stay within the ascent.
+int tallest_rise(FT_Face face) {
+    int rise = 0;
+    for (int glyph = 1; glyph <= GLYPHS_PER_FONT; ++glyph)
+        if (FT_Load_Char(face, glyph_character(glyph), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0)
+            rise = std::max(rise, face->glyph->bitmap_top);
+    return rise;
+}
+
+// The font's own ascender scaled to the wanted ascent, then smaller while an accented capital
+// would still rise above the line.
 int pixel_size_for_ascent(FT_Face face, int ascent) {
-    // The font's own ascender scaled to the wanted ascent.
-    return std::max(6, (ascent * face->units_per_EM + face->ascender / 2) / face->ascender);
+    int size = std::max(6, (ascent * face->units_per_EM + face->ascender / 2) / face->ascender);
+    for (; size > 6; --size) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+        if (tallest_rise(face) <= ascent) break;
+    }
+    return size;
 }
 
 }  // namespace
