@@ -228,23 +228,14 @@ void Display::set_video_mode(int32_t full_screen_flag, int32_t mode) {
         present();
         map_copy_kind = kept;
     }
-    release(true);
     full_screen = full_screen_flag;
     screen_mode = mode;
-    if (!set_up()) {
-        if (screen_mode != SCREEN_MODE_800X600) {
-            screen_mode = SCREEN_MODE_800X600;
-            if (!set_up()) quit_request = 1;
-        } else {
-            quit_request = 1;
-        }
-    }
-    present_kind = 2;
-    surfaces_recreated = 1;
+    recreate();
 }
 
 void Display::recreate() {
     release(true);
+    // One retry at 800x600; when that fails too the program ends after start-up.
     if (!set_up()) {
         if (screen_mode != SCREEN_MODE_800X600) {
             screen_mode = SCREEN_MODE_800X600;
