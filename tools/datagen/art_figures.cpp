@@ -29,9 +29,19 @@ struct PersonFrame {
     int facing, step, progress;  // progress 0..23 for dying
 };
 
-PersonFrame person_frame(int s, int frames) {
-    const int dying_from = frames - std::max(24, frames / 16);
-    if (s > dying_from) return {Pose::die, (s - dying_from) % 8, 0, (s - dying_from - 1) % 24};
+// Frames inside the file's deaths show the figure falling; where a file's deaths are not known,
+// its last frames do.
+bool dying_frame(const SpriteFileInfo& info, int s, int& progress) {
+    int first = info.death_first, last = info.death_last;
+    if (first == 0) first = info.frames - std::max(24, info.frames / 16) + 1, last = info.frames;
+    if (s < first || s > last) return false;
+    progress = (s - first) % 24;
+    return true;
+}
+
+PersonFrame person_frame(const SpriteFileInfo& info, int s) {
+    int progress = 0;
+    if (dying_frame(info, s, progress)) return {Pose::die, (s - 1) % 8, 0, progress};
     const int block = (s - 1) / 128;
     const PersonFrame f{Pose::walk, (s - 1) % 8, ((s - 1) % 128) / 8, 0};
     if (block == 0) return f;
@@ -45,7 +55,7 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     const uint8_t hat = ramp_index(RAMP_MAIN, 5), hat_dark = ramp_index(RAMP_MAIN, 3);
     const bool child = label_is(info, "BOY") || label_is(info, "GIRL");
     const bool ghost = label_is(info, "GHOST");
-    const int scale_h = child ? 70 : 100;
+    const int scale_h = child ? 66 : 88;
     auto Y = [&](int dy) { return foot - dy * scale_h / 100; };
     const uint8_t cloth = ghost ? ramp_index(RAMP_WHITE, 6) : player_index(9);
     const uint8_t cloth_dark = ghost ? ramp_index(RAMP_WHITE, 4) : player_index(5);
@@ -60,9 +70,11 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
             if (f.progress > 18) c.fill_rect(cx - 6, foot - 1, 10, 1, ramp_index(RAMP_RED, 3));
             return;
         }
-        const int tilt = lie * 2;
-        c.thick_line(cx, foot, cx + tilt, Y(30) + lie, 5, cloth);
-        c.fill_ellipse(cx + tilt + 2, Y(34) + lie, 4, 4, skin);
+        // Tipping over from the feet: the body swings down through a quarter turn.
+        const int a = lie * 4 / 12, pivot = cx - 11, length = 18;
+        const int tx = pivot + SIN16[a] * length / 64, ty = foot - COS16[a] * length / 64;
+        c.thick_line(pivot, foot, tx, ty, 5, cloth);
+        c.fill_ellipse(tx + SIN16[a] * 4 / 64, ty - COS16[a] * 4 / 64, 4, 4, skin);
         return;
     }
     const int dx = FACING_DX[f.facing], dy = FACING_DY[f.facing];
@@ -134,8 +146,8 @@ enum class Build { small, medium, large };
 
 void draw_animal(Canvas8& c, const SpriteFileInfo& info, int s, Build build) {
     const int w = c.width, foot = c.height - 4;
-    const int frames = info.frames;
-    const bool dying = s > frames - std::max(24, frames / 16);
+    int progress = 0;
+    const bool dying = dying_frame(info, s, progress);
     const int facing = (s - 1) % 8, step = ((s - 1) % 128) / 8;
     const int dx = FACING_DX[facing], dy = FACING_DY[facing];
     const int len = build == Build::large ? 14 : build == Build::medium ? 10 : 5;
@@ -197,7 +209,8 @@ void draw_engine(Canvas8& c, const SpriteFileInfo& info, int s) {
     const uint8_t wood = ramp_index(RAMP_MAIN, 4), wood_dark = ramp_index(RAMP_MAIN, 2);
     const uint8_t flag = player_index(10), edge = ramp_index(RAMP_BLACK, 1);
     const int facing = (s - 1) % 8, frame = (s - 1) / 8;
-    const int dx = FACING_DX[facing];
+    const int dx = FACING_DX[facing], dy = FACING_DY[facing];
+    const bool wrecked = info.death_first != 0 && s >= info.death_first && s <= info.death_last;
     if (label_is(info, "TENT")) {
         const int xs[] = {cx, cx + 20, cx - 20}, ys[] = {foot - 30, foot, foot};
         c.fill_polygon(xs, ys, 3, player_index(9));
@@ -206,43 +219,62 @@ void draw_engine(Canvas8& c, const SpriteFileInfo& info, int s) {
         c.fill_rect(cx - 3, foot - 10, 6, 10, ramp_index(RAMP_BLACK, 2));
         return;
     }
+    if (wrecked) {
+        // Broken timbers on the ground.
+        for (int k = 0; k < 5; ++k)
+            c.thick_line(cx - 20 + k * 9, foot - 2 - (k % 2) * 6, cx - 12 + k * 8,
+                         foot - 10 + (k % 3) * 4, 2, k % 2 ? wood : wood_dark);
+        c.fill_ellipse(cx - 14, foot - 3, 4, 4, wood_dark);
+        return;
+    }
     if (label_is(info, "TOWER")) {
-        c.fill_rect(cx - 24, foot - 125, 48, 122, wood);
-        c.fill_rect(cx + 8, foot - 125, 16, 122, wood_dark);
+        const int half = dx != 0 ? 24 : 18;
+        c.fill_rect(cx - half, foot - 125, 2 * half, 122, wood);
+        c.fill_rect(dx >= 0 ? cx + half / 3 : cx - half, foot - 125, half * 2 / 3, 122, wood_dark);
         for (int y = foot - 120; y < foot; y += 12)
-            c.fill_rect(cx - 24, y, 48, 1, edge);
-        c.fill_rect(cx - 26, foot - 130, 52, 6, flag);
-        c.fill_ellipse(cx - 16, foot - 3, 5, 5, edge);
-        c.fill_ellipse(cx + 16, foot - 3, 5, 5, edge);
+            c.fill_rect(cx - half, y, 2 * half, 1, edge);
+        c.fill_rect(cx - half - 2, foot - 130, 2 * half + 4, 6, flag);
+        // The bridge at the top faces the way the tower moves.
+        c.thick_line(cx + dx * half, foot - 118 + (dy < 0 ? -4 : 0),
+                     cx + dx * (half + 10) + (dx == 0 ? 0 : 0), foot - 118 + dy * 6, 3,
+                     ramp_index(RAMP_WOOD, 5));
+        c.fill_ellipse(cx - half + 8, foot - 3, 5, 5, edge);
+        c.fill_ellipse(cx + half - 8, foot - 3, 5, 5, edge);
         draw_pixel_label(c, cx, foot - 70, "TOWER", ramp_index(RAMP_WHITE, 7), edge);
         return;
     }
     if (label_is(info, "SHIELD")) {
-        c.fill_rect(cx - 14 + dx * 3, foot - 24, 28, 22, wood);
-        for (int x = cx - 12; x < cx + 14; x += 5)
-            c.fill_rect(x + dx * 3, foot - 24, 1, 22, wood_dark);
-        c.fill_rect(cx - 14 + dx * 3, foot - 26, 28, 3, flag);
+        // A mantlet: broad to the front and back, thin seen from the side.
+        const int half = dx == 0 ? 14 : dy == 0 ? 5 : 10;
+        c.fill_rect(cx - half, foot - 24, 2 * half, 22, wood);
+        for (int x = cx - half + 2; x < cx + half; x += 5)
+            c.fill_rect(x, foot - 24, 1, 22, wood_dark);
+        c.fill_rect(cx - half, foot - 26, 2 * half, 3, flag);
+        c.set(cx + dx * (half + 2), foot - 12, edge);  // the handle on the pushers' side
         return;
     }
-    // Frame with wheels.
-    const int body_w = label_is(info, "RAM") ? 26 : 18;
+    // Frame and wheels: long seen from the side, short seen end on.
+    const int body_w = (label_is(info, "RAM") ? 26 : 18) * (dx != 0 ? 100 : 55) / 100;
     c.fill_rect(cx - body_w, foot - 14, body_w * 2, 9, wood);
     c.fill_rect(cx - body_w, foot - 14, body_w * 2, 2, wood_dark);
-    c.fill_ellipse(cx - body_w + 5, foot - 4, 4, 4, wood_dark);
-    c.fill_ellipse(cx + body_w - 5, foot - 4, 4, 4, wood_dark);
+    c.fill_ellipse(cx - body_w + 4, foot - 4, 4, 4, wood_dark);
+    c.fill_ellipse(cx + body_w - 4, foot - 4, 4, 4, wood_dark);
     if (label_is(info, "RAM")) {
         const int xs[] = {cx - body_w, cx, cx + body_w}, ys[] = {foot - 14, foot - 30, foot - 14};
         c.fill_polygon(xs, ys, 3, player_index(8));
-        c.thick_line(cx - dx * 10, foot - 10, cx + dx * (body_w + 6) + (dx == 0 ? 6 : 0), foot - 10,
-                     3, ramp_index(RAMP_IRON, 4));
+        // The ram's head sticks out at the front.
+        c.thick_line(cx - dx * 8, foot - 10 + dy * 2, cx + dx * (body_w + 8), foot - 10 + dy * 4, 3,
+                     ramp_index(RAMP_IRON, 4));
     } else {
-        // The throwing arm turns with the frame of the shot.
+        // The throwing arm leans toward the target and turns with the shot.
         const int a = (frame * 3) % 16, len = label_is(info, "TREB") ? 30 : 20;
-        const int px = cx, py = foot - 18;
+        const int px = cx - dx * body_w / 2, py = foot - 18;
         c.fill_rect(px - 2, py, 4, 6, wood_dark);
-        c.thick_line(px, py, px + (SIN16[a] * len / 64) * (dx >= 0 ? 1 : -1),
-                     py - COS16[a] * len / 64, 2, wood);
-        c.fill_rect(cx - body_w, foot - 16, 6, 3, flag);
+        const int reach =
+            (SIN16[a] * len / 64) * (dx != 0 ? dx : 1) * (dx != 0 ? 1 : 1) / (dx == 0 ? 3 : 1);
+        c.thick_line(px, py, px + reach, py - COS16[a] * len / 64 + (dy > 0 ? 4 : 0), 2, wood);
+        c.fill_rect(cx + dx * body_w - (dx > 0 ? 6 : 0) - (dx == 0 ? 3 : 0),
+                    foot - 16 - (dy < 0 ? 2 : 0), 6, 3, flag);
     }
     draw_pixel_text(c, 2, 2, info.label, ramp_index(RAMP_WHITE, 7));
 }
@@ -382,7 +414,7 @@ void draw_figure_art(const SpriteFileInfo& info, ArtFile& file) {
         image.image8 = Canvas8(w, h, CANVAS_KEY8);
         switch (info.art) {
             case ART_PERSON:
-                draw_person(image.image8, info, person_frame(f, info.frames));
+                draw_person(image.image8, info, person_frame(info, f));
                 break;
             case ART_ANIMAL:
                 draw_animal(image.image8, info, f, build);

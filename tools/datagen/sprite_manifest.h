@@ -59,6 +59,8 @@ struct SpriteFileInfo {
     SpriteArt art;      // drawing family
     uint16_t colour;    // main colour of the art (555)
     const char* label;  // short label drawn on the art, may be empty
+    int death_first;    // figures: frames of their deaths (engines: their wreck), 0 when none
+    int death_last;
 };
 
 constexpr int SPRITE_FILE_COUNT = 206;
