@@ -166,7 +166,11 @@ TEST_F(GeneratedFolderTest, TheGamesLoadersTakeEveryFile) {
     for (const char* cursor :
          {"sword.ani", "delete.ani", "jester.ani", "hand.ani", "delete_not.ani", "scimitar.ani"})
         EXPECT_TRUE(fs::exists(cursor)) << cursor;
-    EXPECT_TRUE(fs::exists("fx/volume.txt"));
+    // The game keeps 1,000 volume entries: the list stays within them.
+    std::ifstream volumes("fx/volume.txt");
+    const std::string list((std::istreambuf_iterator<char>(volumes)), {});
+    EXPECT_LE(std::count(list.begin(), list.end(), '\n'), 1001);
+    EXPECT_NE(list.find("\"fx\\chop1 22k.wav\"\t100\n"), std::string::npos);
 
     // The blank map reads back whole through the game's own reader.
     ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, "mapsZenlith/Blank.map"));

@@ -249,10 +249,14 @@ std::string volume_list() {
         std::replace(path.begin(), path.end(), '/', '\\');
         text += "\"" + path + "\"\t" + std::to_string(volume) + "\n";
     };
-    for (const SoundName& sound : sound_names())
-        line(sound.path, sound.group >= SOUND_SPEECH_LINES ? 110
+    // The game keeps the first 1,000 entries: the effects, ambient loops, numbered speech lines
+    // and music are listed; other speech plays at the volume of an unlisted file.
+    for (const SoundName& sound : sound_names()) {
+        if (sound.group > SOUND_SPEECH_LINES) continue;
+        line(sound.path, sound.group == SOUND_SPEECH_LINES ? 110
                          : sound.group == SOUND_AMBIENT    ? 70
                                                            : 100);
+    }
     for (const char* music : music_names())
         line(music, 90);
     return text;

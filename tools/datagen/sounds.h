@@ -18,7 +18,7 @@ std::vector<uint8_t> wav_bytes(const std::vector<int16_t>& samples);
 std::vector<int16_t> synthesise_sound(const SoundName& sound);
 // A music track: headerless little-endian 16-bit stereo at 22,050 Hz, a few seconds long.
 std::vector<uint8_t> music_bytes(const std::string& name);
-// "fx\volume.txt": every sound file with its volume, in the game's own spelling.
+// "fx\volume.txt": the sound files with their volumes, in the game's own spelling.
 std::string volume_list();
 
 // Writes all sound and music files and the volume list into a data folder.
