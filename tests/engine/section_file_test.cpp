@@ -482,8 +482,9 @@ TEST_F(SectionFileTest, BusySavesOutgrowTheWorkBufferAndStillLoad) {
 
 TEST_F(SectionFileTest, FuzzSeedsAreWholeFiles) {
     // The seeds must reach the deep paths of the readers, so they have to be valid files.
+    // The tests run in a folder of their own, so the corpus is found from the source folder.
     const auto corpus =
-        std::filesystem::path(__FILE__).parent_path() / "../fuzz/corpus/section_reader";
+        std::filesystem::path(OMBREVIA_SOURCE_DIR) / "tests/fuzz/corpus/section_reader";
     std::array<uint8_t, 64> a{};
     std::array<uint8_t, 4> b{};
     std::array<uint8_t, 300> c{};
