@@ -128,6 +128,27 @@ void SpriteBank::destroy() {
 
 // ---- Pictures ------------------------------------------------------------------------------
 
+namespace {
+
+// Reads a picture file into its place in the picture area and checks its size and run-length
+// lines, so a damaged file is refused before anything draws from it.
+bool read_picture(const std::string& path, uint8_t* at, long size, int32_t& width,
+                  int32_t& height) {
+    if (!read_file_into(path, at, size_t(size))) return false;
+    const uint32_t w = read_u32(at), h = read_u32(at + 4);
+    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide) ||
+        !rle_is_valid({at + kTgxHeaderBytes, size_t(size) - kTgxHeaderBytes}, int32_t(w),
+                      int32_t(h), 2)) {
+        std::fprintf(stderr, "pictures: %s is damaged\n", path.c_str());
+        return false;
+    }
+    width = int32_t(w);
+    height = int32_t(h);
+    return true;
+}
+
+}  // namespace
+
 int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
     if (!tgx_area) return -1;
     const long size = file_size(path);
@@ -146,19 +167,13 @@ int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
         return -1;
     }
     uint8_t* at = tgx_area.get() + start;
-    if (!read_file_into(path, at, size_t(size))) return -1;
-    const uint32_t w = read_u32(at), h = read_u32(at + 4);
-    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide) ||
-        !rle_is_valid({at + kTgxHeaderBytes, size_t(size) - kTgxHeaderBytes}, int32_t(w),
-                      int32_t(h), 2)) {
-        std::fprintf(stderr, "pictures: %s is damaged\n", path.c_str());
-        return -1;
-    }
+    int32_t w = 0, h = 0;
+    if (!read_picture(path, at, size, w, h)) return -1;
     if (convert && display.pixel_format == 0x565)
         convert_rle_to_565(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes);
     TgxSlot& slot = tgx_slots[size_t(tgx_count)];
-    slot.width = int32_t(w);
-    slot.height = int32_t(h);
+    slot.width = w;
+    slot.height = h;
     tgx_slots[size_t(tgx_count) + 1].start = int32_t(start + size);
     return tgx_count++;
 }
@@ -190,20 +205,14 @@ int32_t SpriteBank::load_tgx_temporary(const char* name) {
         return -1;
     }
     uint8_t* at = tgx_area.get() + start;
-    if (!read_file_into(path, at, size_t(size))) return -1;
-    const uint32_t w = read_u32(at), h = read_u32(at + 4);
-    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide) ||
-        !rle_is_valid({at + kTgxHeaderBytes, size_t(size) - kTgxHeaderBytes}, int32_t(w),
-                      int32_t(h), 2)) {
-        std::fprintf(stderr, "pictures: %s is damaged\n", path.c_str());
-        return -1;
-    }
+    int32_t w = 0, h = 0;
+    if (!read_picture(path, at, size, w, h)) return -1;
     if (display.pixel_format == 0x565)
         convert_rle_to_565(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes);
     TgxSlot& slot = tgx_slots[size_t(t)];
     slot.start = int32_t(start);
-    slot.width = int32_t(w);
-    slot.height = int32_t(h);
+    slot.width = w;
+    slot.height = h;
     slot.top_used = int32_t(used + size);
     tgx_slots[size_t(t) - 1].top_used = int32_t(used + size);
     tgx_top = t - 1;
