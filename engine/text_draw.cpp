@@ -111,10 +111,12 @@ int32_t TextResources::draw_wide_text(const char16_t* wstr, int32_t x, int32_t y
     return draw_text(narrow.chars, x, y, width, colour, font_number, continue_flag, fade);
 }
 
-int32_t TextResources::draw_text_shadowed(const char* str, int32_t x, int32_t y, int32_t width,
-                                          int32_t text_colour, int32_t shadow_colour,
-                                          int32_t font_number, int32_t continue_flag,
-                                          int32_t fade) {
+// The shadow first at (x, y), then the text over it shifted up and left by (dx, 1); both
+// passes start from the same running position and key box.
+int32_t TextResources::draw_with_shadow(const char* str, int32_t x, int32_t y, int32_t dx,
+                                        int32_t width, int32_t text_colour,
+                                        int32_t shadow_colour, int32_t font_number,
+                                        int32_t continue_flag, int32_t fade) {
     const int32_t box = key_box;
     const int32_t running = running_x;
     shadow_pass = 1;
@@ -122,9 +124,17 @@ int32_t TextResources::draw_text_shadowed(const char* str, int32_t x, int32_t y,
     running_x = running;
     key_box_offset = box;
     const int32_t end =
-        draw_text(str, x - 2, y - 1, width, text_colour, font_number, continue_flag, fade);
+        draw_text(str, x - dx, y - 1, width, text_colour, font_number, continue_flag, fade);
     shadow_pass = 0;
     return end;
+}
+
+int32_t TextResources::draw_text_shadowed(const char* str, int32_t x, int32_t y, int32_t width,
+                                          int32_t text_colour, int32_t shadow_colour,
+                                          int32_t font_number, int32_t continue_flag,
+                                          int32_t fade) {
+    return draw_with_shadow(str, x, y, 2, width, text_colour, shadow_colour, font_number,
+                            continue_flag, fade);
 }
 
 int32_t TextResources::draw_number(int32_t value, int32_t x, int32_t y, int32_t width,
@@ -139,16 +149,8 @@ int32_t TextResources::draw_number_shadowed(int32_t value, int32_t x, int32_t y,
                                             int32_t font_number, int32_t continue_flag,
                                             int32_t fade) {
     format_integer(value);
-    const int32_t box = key_box;
-    const int32_t running = running_x;
-    shadow_pass = 1;
-    draw_text(number_text, x, y, width, shadow_colour, font_number, continue_flag, fade);
-    running_x = running;
-    key_box_offset = box;
-    const int32_t end =
-        draw_text(number_text, x - 1, y - 1, width, text_colour, font_number, continue_flag, fade);
-    shadow_pass = 0;
-    return end;
+    return draw_with_shadow(number_text, x, y, 1, width, text_colour, shadow_colour, font_number,
+                            continue_flag, fade);
 }
 
 void TextResources::draw_big_digit(int32_t value, int32_t x, int32_t y, int32_t position,

@@ -88,6 +88,9 @@ struct TextResources {
     int32_t draw_wide_text(const char16_t* wstr, int32_t x, int32_t y, int32_t width,
                            int32_t colour, int32_t font_number, int32_t continue_flag,
                            int32_t fade);
+    int32_t draw_with_shadow(const char* str, int32_t x, int32_t y, int32_t dx, int32_t width,
+                             int32_t text_colour, int32_t shadow_colour, int32_t font_number,
+                             int32_t continue_flag, int32_t fade);
     int32_t draw_text_shadowed(const char* str, int32_t x, int32_t y, int32_t width,
                                int32_t text_colour, int32_t shadow_colour, int32_t font_number,
                                int32_t continue_flag, int32_t fade);
