@@ -2,7 +2,7 @@
 // ends the process with its result.
 #include <string>
 
-#include "engine/win_main.h"
+#include "app/win_main.h"
 
 int main(int argc, char** argv) {
     std::string command_line;

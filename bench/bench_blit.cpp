@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/blend_tables.h"
-#include "engine/rle_blit.h"
-#include "engine/rle_sprite.h"
-#include "engine/tile_blit.h"
+#include "engine/gfx/blend_tables.h"
+#include "engine/gfx/rle_blit.h"
+#include "engine/gfx/rle_sprite.h"
+#include "engine/gfx/tile_blit.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/compressor.h"
+#include "engine/files/compressor.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/stopwatch.h"
-#include "engine/win_main.h"
+#include "engine/core/stopwatch.h"
 #include "platform/os.h"
 #include "ui/screen_manager.h"
 
@@ -21,7 +20,7 @@ void NetSession::init() {
     lobby_client_found = lobby_client_path.empty() ? 0 : 1;
 }
 
-int32_t NetSession::ticks_to_run(int32_t slot) {
+int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
     ScreenManager& sm = screen_manager;
     if (sm.game_speed == 0) sm.game_speed = 40;
     if (sm.game_running != 1) return 0;

@@ -35,7 +35,8 @@ struct NetSession {
     bool in_network_game() const {
         return net_mode != NET_MODE_SINGLE && net_mode != NET_MODE_SKIRMISH_SETUP;
     }
-    int32_t ticks_to_run(int32_t slot);
+    // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.
+    int32_t ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick);
     void parse_command_line(const char* command_line);
     void receive_packets();
     void run_due_chores();

@@ -1,6 +1,6 @@
 #include "rules/game_tick.h"
 
-#include "engine/random_table.h"
+#include "engine/core/random_table.h"
 #include "ui/screen_manager.h"
 
 void run_game_tick() {

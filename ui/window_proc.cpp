@@ -1,6 +1,6 @@
 #include "ui/window_proc.h"
 
-#include "engine/display.h"
+#include "engine/gfx/display.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 

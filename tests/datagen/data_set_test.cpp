@@ -10,13 +10,13 @@
 #include <map>
 #include <numeric>
 
-#include "engine/display.h"
-#include "engine/file_manager.h"
-#include "engine/section_file.h"
-#include "engine/section_table.h"
-#include "engine/sprite_bank.h"
-#include "engine/sprite_tables.h"
-#include "engine/text_resources.h"
+#include "engine/gfx/display.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "app/section_table.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/sprite_tables.h"
+#include "engine/text/text_resources.h"
 #include "platform/screen.h"
 #include "tests/support/game_fixture.h"
 #include "tools/datagen/data_set.h"

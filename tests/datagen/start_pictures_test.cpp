@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/bmp_loader.h"
-#include "engine/display.h"
-#include "engine/sprite_bank.h"
+#include "engine/gfx/bmp_loader.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/sprite_bank.h"
 #include "platform/screen.h"
-#include "tests/engine/data_folder.h"
+#include "tests/engine/gfx/data_folder.h"
 #include "tests/support/game_fixture.h"
 #include "tools/datagen/start_pictures.h"
 

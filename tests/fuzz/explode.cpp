@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/compressor.h"
+#include "engine/files/compressor.h"
 #include "platform/implode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_manager.h"
-#include "engine/section_file.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
 
 namespace {
 

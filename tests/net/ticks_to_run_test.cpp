@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/stopwatch.h"
-#include "engine/win_main.h"
+#include "engine/core/stopwatch.h"
+#include "app/win_main.h"
 #include "net/net_session.h"
 #include "tests/support/game_fixture.h"
 #include "ui/screen_manager.h"
@@ -17,7 +17,7 @@ protected:
     }
     int32_t frame(uint32_t length_ms) {
         frame_stopwatch.elapsed_ms = length_ms;
-        return net_session.ticks_to_run(net_session.local_slot);
+        return net_session.ticks_to_run(net_session.local_slot, ms_per_logic_tick);
     }
     // A network game of two machines, the local one in slot 1.
     void network_game(int32_t own_turn, int32_t other_turn) {

@@ -1,6 +1,6 @@
 #include "tests/support/game_fixture.h"
 
-#include "engine/win_main.h"
+#include "app/win_main.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/text_resources.h"
+#include "engine/text/text_resources.h"
 #include "tools/datagen/text_sources.h"
 
 namespace datagen {

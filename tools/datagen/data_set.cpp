@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "engine/file_manager.h"
-#include "engine/section_file.h"
-#include "engine/section_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "app/section_table.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprite_bank.h"
+#include "engine/gfx/sprite_bank.h"
 
 namespace datagen {
 

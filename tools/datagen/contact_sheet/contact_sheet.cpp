@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/sprite_bank.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/sprite_bank.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "tools/datagen/art_canvas.h"

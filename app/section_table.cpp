@@ -1,0 +1,164 @@
+#include "app/section_table.h"
+
+#include "ai/ai_saved_state.h"
+#include "chimps/chimp_saved_state.h"
+#include "engine/files/engine_saved_state.h"
+#include "engine/core/random_table.h"
+#include "net/net_saved_state.h"
+#include "net/net_session.h"
+#include "rules/rules_saved_state.h"
+#include "structures/structure_saved_rows.h"
+#include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
+#include "world/world_map.h"
+#include "world/world_saved_state.h"
+
+namespace {
+
+// Not constexpr on purpose: calling it makes a row whose size differs from its data a compile
+// error in the constant-initialised table.
+void row_size_differs_from_its_data() {}
+
+template <typename T>
+constexpr SectionRow row(int32_t id, uint32_t packing, int32_t size, T& data) {
+    if (size_t(size) != sizeof(T)) row_size_differs_from_its_data();
+    return {static_cast<void*>(&data), 0, size, uint32_t(id) << 16 | packing};
+}
+template <typename T>
+constexpr SectionRow packed(int32_t id, int32_t size, T& data) {
+    return row(id, 1, size, data);
+}
+template <typename T>
+constexpr SectionRow raw(int32_t id, int32_t size, T& data) {
+    return row(id, 0, size, data);
+}
+
+}  // namespace
+
+// clang-format off
+constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sections = {{
+    packed(1001, 160800, world_saved_state.tile_gfx_layer),
+    packed(1033, 160800, world_saved_state.overlay_piece_layer),
+    packed(1002, 160800, world_saved_state.side_gfx_layer),
+    packed(1003, 321600, world_saved_state.logic_layer),
+    packed(1037, 80400, world_saved_state.logic2_layer),
+    packed(1043, 80400, world_saved_state.owner_layer),
+    packed(1004, 160800, world_saved_state.veg_layer),
+    packed(1020, 80400, world_saved_state.damage_layer),
+    packed(1036, 160800, world_saved_state.macro_tile_layer),
+    packed(1005, 80400, world_saved_state.height_layer),
+    packed(1045, 80400, world_saved_state.base_height_layer),
+    packed(1006, 80400, world_saved_state.display_height_layer),
+    packed(1007, 160800, world_saved_state.tile_flags16_layer),
+    raw(1008, 160800, world_saved_state.tile_random_layer),
+    packed(1009, 160800, world_saved_state.upper_gfx_layer),
+    packed(1010, 160800, world_saved_state.chimp_head_layer),
+    packed(1030, 80400, world_saved_state.move_flags_layer),
+    packed(1026, 160800, world_saved_state.fly_head_layer),
+    packed(1118, 80400, world_saved_state.fly_reserved_layer),
+    packed(1012, 160800, world_saved_state.structure_layer),
+    packed(1021, 160800, world_saved_state.region_layer),
+    packed(1049, 80400, world_saved_state.ruin_type_layer),
+    packed(1028, 80400, world_saved_state.castle_area_map),
+    packed(1029, 80400, world_saved_state.attack_point_map),
+    packed(1034, 256000, chimp_saved_state.sector_map),
+    packed(1041, 256000, world_saved_state.moat_sites),
+    packed(1013, 1624000, structure_saved_rows),
+    packed(1014, 312000, world_saved_state.veg_rows),
+    packed(1038, 128000, world_saved_state.small_veg_rows),
+    packed(1015, 11680000, chimp_saved_state.chimp_rows),
+    packed(1025, 1392000, world_saved_state.fly_rows),
+    packed(1077, 10000, world_saved_state.circling_records),
+    packed(1016, 2090000, chimp_saved_state.tribe_rows),
+    raw(1017, 28, world_saved_state.wind),
+    packed(1091, 1062748, ai_saved_state.siege_ai),
+    packed(1022, 133524, players_saved_state.player_records),
+    raw(1023, 532608, players_saved_state.game_state_area),
+    raw(1024, 4, players_saved_state.trailing_value),
+    packed(1099, 800000, players_saved_state.control_groups),
+    raw(1018, 4, screen_saved_words.camera[0]),
+    raw(1019, 4, screen_saved_words.camera[1]),
+    raw(1044, 4, world_saved_state.view_rotation),
+    packed(1031, 103200, world_saved_state.region_links),
+    raw(1035, 4, players_saved_state.serial_counter),
+    raw(1046, 4, screen_manager.turn),
+    raw(1074, 4, screen_saved_words.value1074),
+    raw(1056, 4, scenario_saved_state.briefing_value1),
+    raw(1057, 4, scenario_saved_state.briefing_value2),
+    raw(1058, 100, scenario_saved_state.block100),
+    raw(1059, 80, scenario_saved_state.list_preview),
+    raw(1067, 28, scenario_saved_state.block28),
+    raw(1061, 4, scenario_saved_state.value1061),
+    raw(1073, 200, scenario_saved_state.block200),
+    raw(1062, 4, scenario_saved_state.event_count),
+    packed(1063, 45600, scenario_saved_state.events),
+    raw(1064, 32000, scenario_saved_state.briefing_block),
+    raw(1065, 100, scenario_saved_state.block100b),
+    raw(1040, 40016, random_table),
+    raw(1042, 4, world_saved_state.moat_site_count),
+    raw(1050, 4, world_map.map_size),
+    raw(1052, 4, world_saved_state.counters[0]),
+    raw(1053, 4, world_saved_state.counters[1]),
+    raw(1054, 4, world_saved_state.counters[2]),
+    raw(1047, 4, screen_manager.current_mission),
+    raw(1048, 4, screen_manager.game_mode),
+    raw(1066, 4, screen_saved_words.value1066),
+    raw(1068, 4, screen_saved_words.setup_values[0]),
+    raw(1071, 4, screen_saved_words.setup_values[1]),
+    raw(1072, 4, screen_saved_words.setup_values[2]),
+    raw(1108, 4, screen_saved_words.setup_values[3]),
+    raw(1109, 4, screen_saved_words.setup_values[4]),
+    raw(1110, 4, screen_saved_words.setup_values[5]),
+    raw(1076, 4, screen_saved_words.value1076),
+    raw(1051, 4, net_session.local_slot),
+    raw(1093, 4, net_saved_state.value1093),
+    raw(1055, 4, engine_saved_state.key_scroller_value),
+    raw(1078, 32, players_saved_state.player_colours),
+    raw(1080, 4, scenario_saved_state.values1080[0]),
+    raw(1081, 4, scenario_saved_state.values1080[1]),
+    raw(1090, 4, scenario_saved_state.values1080[2]),
+    raw(1082, 4, world_saved_state.pitch_reserved),
+    packed(1083, 80000, world_saved_state.pitch_ditches),
+    raw(1084, 4, net_saved_state.value1084),
+    raw(1095, 4, screen_saved_words.value1095),
+    raw(1085, 14, scenario_saved_state.block14),
+    raw(1086, 2, scenario_saved_state.shorts[0]),
+    raw(1087, 2, scenario_saved_state.shorts[1]),
+    raw(1088, 2, scenario_saved_state.shorts[2]),
+    raw(1111, 2, scenario_saved_state.shorts[3]),
+    raw(1112, 2, scenario_saved_state.shorts[4]),
+    raw(1113, 2, scenario_saved_state.shorts[5]),
+    packed(1089, 128, scenario_saved_state.head128),
+    packed(1125, 1912, net_saved_state.block1912),
+    packed(1100, 36, net_saved_state.block1100),
+    packed(1101, 36, net_saved_state.block1101),
+    raw(1106, 4, net_saved_state.value1106),
+    raw(1079, 32, engine_saved_state.music_director_state),
+    raw(1102, 14, scenario_saved_state.block14b),
+    packed(1103, 80400, world_saved_state.death_mark_map),
+    packed(1104, 80400, world_saved_state.penalty_map),
+    packed(1105, 723600, world_saved_state.player_tile_maps),
+    packed(1107, 252504, ai_saved_state.castle_plans),
+    packed(1114, 307200, ai_saved_state.castle_grid),
+    raw(1115, 816, ai_saved_state.castle_block),
+    raw(1116, 4, net_saved_state.value1116),
+    raw(1117, 4, net_saved_state.value1117),
+    raw(1119, 4, screen_saved_words.trail_state[0]),
+    raw(1120, 4, screen_saved_words.trail_state[1]),
+    raw(1121, 36, screen_saved_words.block1121),
+    raw(1122, 4, screen_saved_words.value1122),
+    raw(1123, 4, screen_saved_words.value1123),
+    raw(1124, 1184, net_saved_state.game_setup_snapshot),
+    raw(1126, 4, screen_saved_words.play_time),
+    raw(1127, 4, screen_saved_words.value1127),
+    raw(1129, 4, screen_saved_words.trail_selected),
+    raw(1130, 4, screen_saved_words.trail_state2[0]),
+    raw(1131, 4, screen_saved_words.trail_state2[1]),
+    raw(1132, 4, screen_saved_words.trail_state2[2]),
+    raw(1133, 4, screen_saved_words.trail_state2[3]),
+    packed(1134, 2000, world_saved_state.reset_words16),
+    packed(1135, 4000, world_saved_state.reset_words32),
+    raw(1136, 1, screen_saved_words.byte1136),
+    {nullptr, 0, 0, 0},
+}};
+// clang-format on

@@ -1,0 +1,424 @@
+#include "app/win_main.h"
+
+#include <string>
+
+#include "ai/ai_lords.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/bmp_loader.h"
+#include "engine/files/compressor.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/files/file_manager.h"
+#include "engine/text/edit_boxes.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/video/play_time_reminders.h"
+#include "engine/sound/sound_system.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/video/video_player.h"
+#include "engine/input/input.h"
+#include "engine/core/math_helper.h"
+#include "engine/core/random_table.h"
+#include "engine/files/section_file.h"
+#include "engine/core/stopwatch.h"
+#include "engine/text/text_resources.h"
+#include "frontend/frontend_services.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "platform/os.h"
+#include "platform/window.h"
+#include "rules/game_tick.h"
+#include "structures/structure_table.h"
+#include "ui/interface_services.h"
+#include "ui/screen_manager.h"
+#include "ui/window_proc.h"
+#include "world/world_map.h"
+
+int32_t logic_ticks_due;
+int32_t logic_tick_index;
+uint32_t tick_batch_start_ms;
+uint32_t ms_per_logic_tick;
+uint32_t session_start_ms;
+uint32_t inactive_since_ms;
+uint32_t paused_since_ms;
+
+void empty_callback() {}
+
+namespace {
+
+constexpr const char* kMutexName = "Global\\TesmoraVardelmontOmbreviasZenlith";
+constexpr uint32_t kNoPeriod = 0;
+
+uint32_t timer_period = kNoPeriod;
+bool minimap_alternation;
+
+// The lock lives as long as the process, like the mutex handle it stands for.
+platform::InstanceLock& instance_lock() {
+    static platform::InstanceLock lock;
+    return lock;
+}
+
+}  // namespace
+
+LoopSteps default_loop_steps() {
+    LoopSteps s{};
+    s.play_time_reminders = play_time_reminders;
+    s.ally_request_tick = [] { ai_lords.ally_request_tick(); };
+    s.keyboard_update = [] { keyboard_state.update(); };
+    s.apply_pending_switch = [] { screen_manager.apply_pending_switch(); };
+    s.music_director = [] { sound_system.music_director(); };
+    s.receive_packets = [] { net_session.receive_packets(); };
+    s.mouse_update = [] { mouse.update(); };
+    s.choose_mouse_cursor = choose_mouse_cursor;
+    s.ticks_to_run = [](int32_t slot) { return net_session.ticks_to_run(slot, ms_per_logic_tick); };
+    s.autosave_tick = [] { net_session.autosave_tick(); };
+    s.tick_interface_redraw = [] { screen_manager.tick_interface_redraw(); };
+    s.run_due_chores = [] { net_session.run_due_chores(); };
+    s.run_game_tick = run_game_tick;
+    s.video_update = [] { video_player.update(); };
+    s.tick_power_hint_flash = tick_power_hint_flash;
+    s.watch_stalls = [] { net_session.watch_stalls(); };
+    s.key_scroller_update = [] { key_scroller.update(); };
+    s.drag_panel = [](int32_t layer) {
+        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+            .drag_panel();
+    };
+    s.handle_view_input = [] {
+        if (view_control_set.active) view_control_set.active->handle_input();
+    };
+    s.draw_markers = [] { timed_markers.draw_markers(); };
+    s.draw_map_view = [] { map_view.draw(); };
+    s.draw_visible_overlays = draw_visible_overlays;
+    s.pick_under_mouse = [] { map_view.pick_under_mouse(mouse.x, mouse.y); };
+    s.draw_drag_box = [] { mouse.draw_drag_box(); };
+    s.draw_overlay_icons = [] { mouse.draw_overlay_icons(); };
+    s.draw_video_slot = [](int32_t phase) { video_player.draw_slot(phase); };
+    s.run_current_view = run_current_view;
+    s.walk_controls = [](int32_t mode) {
+        if (view_control_set.active) view_control_set.active->walk(mode);
+    };
+    s.update_controls = [] {
+        if (view_control_set.active) view_control_set.active->update();
+    };
+    s.update_editor_minimap = [] {
+        minimap_update_at(view_control_set.origin_x + 664, view_control_set.origin_y + 464, 128,
+                          128);
+    };
+    s.update_panel_minimap = minimap_update_panel;
+    s.draw_open_panel = [](int32_t layer) {
+        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+            .draw_open_panel();
+    };
+    s.copy_panel_areas = [] { sprite_bank.copy_panel_areas(); };
+    s.fx_update_frame = [] { fx_manager.update_frame(); };
+    s.present = [] { display.present(); };
+    s.wait_message = [] { platform::wait_message(); };
+    return s;
+}
+
+LoopSteps loop_steps = default_loop_steps();
+
+void construct_global_objects() {
+    display.construct();
+    mouse = {};
+    keyboard_state = {};
+    key_scroller = {};
+    text_resources = {};
+    edit_boxes.construct();
+    random_table.construct();
+    screen_manager.construct();
+    file_manager.construct();
+    bmp_loader = {};
+    math_helper = {};
+    frame_stopwatch.init();
+    ai_stopwatch.init();
+    section_file.init();
+    compressor.construct();
+    sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
+    fx_manager = {};
+    view_control_set = {};
+    map_view = {};
+    panel_manager = {};
+    panel_manager_layer1 = {};
+    panel_manager_layer2 = {};
+    world_map = {};
+    map_search = {};
+    structure_table = {};
+    ai_castle_builder = {};
+    ai_lords = {};
+    video_player = {};
+    sound_system = {};
+    timed_markers = {};
+    net_session.init();
+    view_redraw_request = 0;
+    logic_ticks_due = logic_tick_index = 0;
+    tick_batch_start_ms = ms_per_logic_tick = 0;
+    session_start_ms = inactive_since_ms = paused_since_ms = 0;
+    minimap_alternation = false;
+}
+
+void destroy_global_objects() {
+    video_player = {};
+    sprite_bank.destroy();
+    display.shutdown();
+}
+
+namespace {
+
+bool game_counts_as_paused() {
+    return screen_manager.game_paused || is_game_paused_by_popup() ||
+           !screen_manager.is_map_view();
+}
+
+void draw_frame() {
+    const LoopSteps& s = loop_steps;
+    ScreenManager& sm = screen_manager;
+    s.key_scroller_update();
+
+    // Popup layers take the mouse first, the top layer before the ones beneath it.
+    s.drag_panel(1);
+    bool took = panel_manager_layer1.took_mouse;
+    if (!took) {
+        s.drag_panel(2);
+        took = panel_manager_layer2.took_mouse;
+    }
+    if (!took) {
+        s.drag_panel(0);
+        took = panel_manager.took_mouse;
+    }
+    if ((!took && sm.view_fading == 0) || video_player.slot1_ended) s.handle_view_input();
+
+    s.draw_markers();
+    const bool map_view_shown = sm.is_map_view();
+    if (map_view_shown) {
+        display.map_copy_kind =
+            ((sm.current_kind == 60 || sm.current_kind == 62) && sm.current_view != VIEW_GAME_OBJECT_PANEL)
+                ? 2
+                : 1;
+        sm.game_running = 1;
+        s.draw_map_view();
+        s.draw_visible_overlays();
+        s.pick_under_mouse();
+        s.draw_drag_box();
+        s.draw_overlay_icons();
+    }
+    s.video_update();
+    sm.view_fading = 0;
+
+    const bool full_pass = sm.game_mode == GAME_MODE_TUTORIAL || sm.redraw_counter != 0 ||
+                           view_redraw_request != 0 || !map_view_shown ||
+                           sm.panel_needs_full_redraw();
+    if (full_pass) {
+        if (map_view_shown) display.present_kind = 2;
+        s.draw_video_slot(2);
+        s.run_current_view();
+        s.draw_video_slot(1);
+        s.walk_controls(1);
+        s.update_controls();
+    } else if (sm.current_view == VIEW_MAP_EDITOR) {
+        if (sm.current_kind != 60) {
+            s.update_editor_minimap();
+            display.present_kind = 4;
+        }
+    } else if (sm.current_view == VIEW_GAME && (sm.current_kind == 60 || sm.current_kind == 62)) {
+        // The full-height map needs nothing from the interface.
+    } else if (video_player.slot_open(0) || video_player.slot_open(1)) {
+        s.draw_video_slot(1);
+        display.present_kind = 3;
+        minimap_alternation = false;
+    } else {
+        // The minimap is refreshed every second frame only.
+        minimap_alternation = !minimap_alternation;
+        if (minimap_alternation) {
+            s.update_panel_minimap();
+            display.present_kind = 3;
+        }
+    }
+
+    s.walk_controls(3);
+    s.draw_open_panel(0);
+    s.draw_open_panel(2);
+    s.draw_open_panel(1);
+    s.draw_video_slot(0);
+    s.copy_panel_areas();
+    s.fx_update_frame();
+    s.present();
+}
+
+}  // namespace
+
+void run_frame() {
+    const LoopSteps& s = loop_steps;
+    ScreenManager& sm = screen_manager;
+    const bool shown = display.suspended == 0 && display.active == 1;
+
+    s.play_time_reminders();
+    s.ally_request_tick();
+    frame_stopwatch.start();
+    s.keyboard_update();
+    s.apply_pending_switch();
+    s.music_director();
+    s.receive_packets();
+    if (shown) {
+        s.mouse_update();
+        s.choose_mouse_cursor();
+    }
+
+    logic_ticks_due = s.ticks_to_run(net_session.local_slot);
+    s.autosave_tick();
+    s.tick_interface_redraw();
+    if (logic_ticks_due > 0) {
+        tick_batch_start_ms = platform::clock_ms();
+        for (logic_tick_index = 0; logic_tick_index < logic_ticks_due; ++logic_tick_index) {
+            s.run_due_chores();
+            s.run_game_tick();
+            s.receive_packets();
+            s.video_update();
+            s.tick_power_hint_flash();
+        }
+        ms_per_logic_tick = (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
+    }
+    if (sm.is_map_view()) s.watch_stalls();
+    if (shown) draw_frame();
+    frame_stopwatch.stop();
+
+    const uint32_t now = platform::clock_ms();
+    if (game_counts_as_paused()) {
+        if (paused_since_ms == 0) paused_since_ms = now;
+    } else if (paused_since_ms != 0) {
+        sm.play_start_time += now - paused_since_ms;
+        paused_since_ms = 0;
+    }
+    if (inactive_since_ms != 0) {
+        session_start_ms += now - inactive_since_ms;
+        inactive_since_ms = 0;
+    }
+}
+
+bool run_loop_pass() {
+    bool keep_going = true;
+    if (platform::message_waiting()) {
+        platform::Message message;
+        if (!platform::get_message(message))
+            keep_going = false;
+        else
+            main_window_proc(message);
+    } else if ((display.suspended == 0 && display.active == 1) || net_session.in_network_game()) {
+        // A network game keeps running while the window is in the background.
+        run_frame();
+    } else {
+        loop_steps.fx_update_frame();
+        loop_steps.receive_packets();
+        loop_steps.wait_message();
+        const uint32_t now = platform::clock_ms();
+        if (inactive_since_ms == 0) inactive_since_ms = now;
+        if (paused_since_ms == 0) paused_since_ms = now;
+    }
+    if (keep_going && display.quit_request == 1) {
+        platform::post_message({platform::MessageKind::close});
+        display.quit_request = 0;
+    }
+    return keep_going;
+}
+
+namespace {
+
+void startup_empty_world() {
+    if (!net_session.command_line_network) world_map.reset_world();
+    world_map.map_size = 400;
+    world_map.set_map_size(400);
+    map_search.passability_dirty = 1;
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.refresh_all_structure_tiles();
+    world_map.request_world_refresh();
+    minimap_draw_terrain_rows(0, 100);
+    minimap_draw_overlay_rows(0, 100);
+    map_view.clamp_scroll();
+}
+
+void draw_loading_screen() {
+    const int32_t x = (display.width - sprite_bank.tgx_width(0)) / 2;
+    const int32_t y = (display.height - sprite_bank.tgx_height(0)) / 2;
+    sprite_bank.draw_tgx(0, x, y);
+    const int32_t ox = display.origin_x, oy = display.origin_y;
+    draw2d.shade_rect(ox + 231, oy + 566, ox + 569, oy + 584, 20);
+    draw2d.draw_rect(ox + 231, oy + 566, ox + 569, oy + 584, colour_black);
+    display.present();
+}
+
+void shut_down() {
+    if (timer_period != kNoPeriod) platform::timer_end_period(timer_period);
+    net_session.close();
+    save_settings_file();
+    save_hall_of_fame();
+    sound_system.shutdown();
+    display.shutdown();
+    // No outside lobby client exists on this platform (its path is never found), so the return
+    // to it that a player may ask for starts nothing.
+}
+
+}  // namespace
+
+int WinMain(void* instance, void*, const char* command_line, int) {
+    std::string path = platform::program_path();
+    if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
+    platform::set_working_folder(path);
+    file_manager.read_config_path();
+    if (sprite_bank.status != 0) return -1;
+
+    if (instance_lock().acquire(kMutexName) == platform::InstanceLock::Result::already_held) {
+        platform::message_box("Vardelmont Ombrevia is already running.",
+                              "Vardelmont Ombrevia Error");
+        return -1;
+    }
+    text_resources.load_language();
+    screen_manager.directx_level = probe_directdraw7();
+    if (platform::TimerCaps caps{}; platform::timer_caps(caps)) {
+        timer_period = caps.period_min < 1 ? 1 : caps.period_min;
+        if (timer_period > caps.period_max) timer_period = caps.period_max;
+        platform::timer_begin_period(timer_period);
+    }
+    load_settings_file();
+    load_hall_of_fame();
+    display.init_window(instance, "Ombrevia", 101);
+    mouse.busy = 1;
+    choose_mouse_cursor();
+    display.set_video_mode(1, display.screen_mode);
+    sound_system.startup();
+    bmp_loader.load_faces();
+    ai_castle_builder.scan_layout_files();
+    mouse.load_cursors(104, 105, 114);
+    view_control_set.install();
+    view_control_set.init(17, 516);
+    view_control_set.activate_for_view(VIEW_LOGOS);
+    sprite_bank.tgx_count = 0;
+    sprite_bank.load_tgx("frontend_loading_zn.tgx");
+    load_trail_table();
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    if (view_control_set.active) {
+        view_control_set.active->origin_x = display.origin_x;
+        view_control_set.active->origin_y = display.origin_y;
+    }
+    draw_loading_screen();
+    sound_system.play_music(8);
+    sound_system.music_director();
+    sprite_bank.load_gm1_list();
+    text_resources.init_fonts();
+    screen_manager.current_mission = 1000;
+    screen_manager.switch_screen(VIEW_LOGOS, 0);
+    net_session.parse_command_line(command_line);
+    fx_manager.load_tables(0);
+    file_manager.build_map_list(1);
+    startup_empty_world();
+    session_start_ms = platform::clock_ms();
+    clear_play_time_reminder_flags();
+    structure_table.load_cost_table();
+    mouse.busy = 0;
+
+    if (!display.quit_request) {
+        while (run_loop_pass()) {
+        }
+    }
+    shut_down();
+    return 0;
+}

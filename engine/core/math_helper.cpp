@@ -1,0 +1,135 @@
+#include "engine/core/math_helper.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+MathHelper math_helper;
+
+namespace {
+
+// Until the map view installs its row table, rows are 400 tiles wide.
+int32_t plain_row_start(int32_t row) { return row * 400; }
+TileRowStart row_start_of = plain_row_start;
+
+int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
+
+uint32_t rotate_left1(uint32_t v) { return (v << 1) | (v >> 31); }
+
+}  // namespace
+
+void set_tile_row_start(TileRowStart row_start) {
+    row_start_of = row_start ? row_start : plain_row_start;
+}
+
+void tile_to_point(int32_t tile, int32_t& x, int32_t& y) {
+    // The row is the last whose start is not beyond the tile; row starts grow with the row.
+    int32_t low = 0, high = 399;
+    while (low < high) {
+        int32_t mid = (low + high + 1) / 2;
+        if (row_start_of(mid) <= tile)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    y = low;
+    x = tile - row_start_of(low);
+}
+
+int32_t MathHelper::direction_exact(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    static constexpr int32_t by_sign[3][3] = {
+        {DIR_NW, DIR_N, DIR_NE},    // dy < 0
+        {DIR_W, DIR_NONE, DIR_E},   // dy = 0
+        {DIR_SW, DIR_S, DIR_SE},    // dy > 0
+    };
+    direction = by_sign[sign(y2 - y1) + 1][sign(x2 - x1) + 1];
+    return direction;
+}
+
+int32_t MathHelper::direction_between_tiles(int32_t tile1, int32_t tile2) {
+    int32_t x1, y1, x2, y2;
+    tile_to_point(tile1, x1, y1);
+    tile_to_point(tile2, x2, y2);
+    return direction_exact(x1, y1, x2, y2);
+}
+
+int32_t MathHelper::direction8(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    int32_t dx = x2 - x1, dy = y2 - y1;
+    abs_dx = std::abs(dx);
+    abs_dy = std::abs(dy);
+    if (abs_dx > 2 * abs_dy)
+        direction = dx > 0 ? DIR_E : DIR_W;
+    else if (abs_dy > 2 * abs_dx)
+        direction = dy > 0 ? DIR_S : DIR_N;
+    else if (dx == 0 && dy == 0)
+        direction = DIR_NONE;
+    else if (dy < 0)
+        direction = dx > 0 ? DIR_NE : DIR_NW;
+    else
+        direction = dx > 0 ? DIR_SE : DIR_SW;
+    return direction;
+}
+
+int32_t MathHelper::facing16(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    int32_t adx = std::abs(x1 - x2), ady = std::abs(y1 - y2);
+    if (adx + ady == 0) return direction = FACING_NONE;
+    int32_t r = 100 * std::min(adx, ady) / std::max(adx, ady);
+    bool left = x2 < x1, up = y2 < y1;
+    // Each row: the facing for r <= 25, r < 75 and otherwise.
+    auto pick = [r](int32_t a, int32_t b, int32_t c) { return r <= 25 ? a : r < 75 ? b : c; };
+    if (adx >= ady) {
+        if (left) direction = up ? pick(72, 73, 74) : pick(72, 71, 70);
+        else direction = up ? pick(64, 63, 62) : pick(64, 65, 66);
+    } else {
+        if (up) direction = left ? pick(60, 75, 74) : pick(60, 61, 62);
+        else direction = left ? pick(68, 69, 70) : pick(68, 67, 66);
+    }
+    return direction;
+}
+
+int32_t MathHelper::grid_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    abs_dx = std::abs(x2 - x1);
+    abs_dy = std::abs(y2 - y1);
+    min_delta = std::min(abs_dx, abs_dy);
+    max_delta = std::max(abs_dx, abs_dy);
+    return abs_dx + abs_dy;
+}
+
+int32_t MathHelper::distance_along_axis(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                        int32_t dir) {
+    int32_t beyond;
+    switch (dir) {
+        case DIR_N: beyond = y1 - y2; break;
+        case DIR_E: beyond = x2 - x1; break;
+        case DIR_S: beyond = y2 - y1; break;
+        case DIR_W: beyond = x1 - x2; break;
+        default: return 0;
+    }
+    return beyond > 0 ? beyond : 0;
+}
+
+int32_t MathHelper::percent(int32_t a, int32_t b) {
+    if (b == 0) return 100;
+    return int32_t(int64_t(a) * 100 / b);
+}
+
+uint32_t MathHelper::checksum_masked(int32_t count, const void* data, uint32_t mask) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    uint32_t sum = 0;
+    for (int32_t i = 0; i + 4 <= count; i += 4) {
+        uint32_t word = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 |
+                        uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24;
+        sum = rotate_left1(sum + (word & mask));
+    }
+    return sum;
+}
+
+uint32_t MathHelper::checksum(int32_t count, const void* data) {
+    return checksum_masked(count, data, 0xFFFFFFFFu);
+}
+
+uint32_t MathHelper::rotate_byte_left(uint32_t value, int32_t n) {
+    uint32_t byte = value & 0xFF;
+    if (n < 1 || n > 7) return byte;
+    return ((byte << n) | (byte >> (8 - n))) & 0xFF;
+}

@@ -1,3 +1,0 @@
-#include "engine/engine_saved_state.h"
-
-EngineSavedState engine_saved_state;

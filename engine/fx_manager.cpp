@@ -1,3 +1,0 @@
-#include "engine/fx_manager.h"
-
-FxManager fx_manager;

@@ -1,0 +1,359 @@
+#include "engine/gfx/rle_blit.h"
+
+#include "engine/gfx/blend_tables.h"
+
+// One decoder walks the run-length data for every blitter; what a blitter does to a pixel is a
+// small operation type with two steps: `prepare` turns a source value (a 16-bit pixel or a palette
+// index) into what is written, once per copied pixel and once per fill run; `apply` combines that
+// with the target pixel. The mask index is the pixel's place in a picture of the image's width
+// (only the overlay reads it).
+
+namespace {
+
+inline uint16_t load_pixel(const uint8_t* p, uint16_t) {
+    return load_pixel16(p);
+}
+inline uint8_t load_pixel(const uint8_t* p, uint8_t) {
+    return *p;
+}
+
+struct CopyOp {
+    using Source = uint16_t;
+    uint16_t prepare(uint16_t s) const { return s; }
+    uint16_t apply(uint16_t p, uint16_t, size_t) const { return p; }
+};
+
+template <class Format>
+struct ShadedOp {
+    using Source = uint16_t;
+    const BlendTable* source_table;
+    const BlendTable* target_table;
+    uint16_t prepare(uint16_t s) const { return scale_pixel<Format>(*source_table, s); }
+    uint16_t apply(uint16_t p, uint16_t d, size_t) const {
+        return uint16_t(p + scale_pixel<Format>(*target_table, d));
+    }
+};
+
+template <class Format>
+struct OverlayOp {
+    using Source = uint16_t;
+    const BlendTables* tables;
+    const uint16_t* mask;
+    int32_t level;
+    uint16_t prepare(uint16_t s) const { return s; }
+    uint16_t apply(uint16_t s, uint16_t d, size_t mask_index) const {
+        const int32_t a = (mask[mask_index] & 0x1F) - level;
+        if (a <= 0) return d;
+        if (a == 31) return s;
+        return uint16_t(scale_pixel<Format>(tables->tables[size_t(a)], s) +
+                        scale_pixel<Format>(tables->tables[size_t(32 - a)], d));
+    }
+};
+
+struct GlyphOp {
+    using Source = uint16_t;
+    uint16_t colour;
+    uint16_t prepare(uint16_t) const { return colour; }
+    uint16_t apply(uint16_t p, uint16_t, size_t) const { return p; }
+};
+
+// Each component is taken as five bits (green without its lowest bit in 565), so the mix loses
+// the lowest green bit there.
+template <class Format>
+struct GlyphShadedOp {
+    using Source = uint16_t;
+    static constexpr int32_t green_shift = Format::red_shift - 5;
+    uint16_t colour;
+    int32_t weight;  // 32 - level
+    uint16_t prepare(uint16_t s) const {
+        const int32_t coverage = (s >> green_shift) & 0x1F;
+        return uint16_t(coverage * weight / 32);
+    }
+    static int32_t mix(int32_t d, int32_t c, int32_t a) { return d + (((c - d) * a) >> 5); }
+    uint16_t apply(uint16_t a, uint16_t d, size_t) const {
+        if (a == 0) return d;
+        if (a == 31) return colour;
+        const int32_t blue = mix(d & 0x1F, colour & 0x1F, a);
+        const int32_t green = mix((d >> green_shift) & 0x1F, (colour >> green_shift) & 0x1F, a);
+        const int32_t red =
+            mix((d >> Format::red_shift) & 0x1F, (colour >> Format::red_shift) & 0x1F, a);
+        return uint16_t(blue | (green << green_shift) | (red << Format::red_shift));
+    }
+};
+
+struct PaletteOp {
+    using Source = uint8_t;
+    const uint16_t* palette;
+    uint16_t prepare(uint8_t index) const { return palette[index]; }
+    uint16_t apply(uint16_t p, uint16_t, size_t) const { return p; }
+};
+
+template <class Format>
+struct PaletteShadedOp {
+    using Source = uint8_t;
+    const uint16_t* palette;
+    const BlendTable* source_table;
+    const BlendTable* target_table;
+    uint16_t prepare(uint8_t index) const {
+        return scale_pixel<Format>(*source_table, palette[index]);
+    }
+    uint16_t apply(uint16_t p, uint16_t d, size_t) const {
+        return uint16_t(p + scale_pixel<Format>(*target_table, d));
+    }
+};
+
+struct RleReader {
+    const uint8_t* at;
+    const uint8_t* end;
+    bool has(size_t bytes) const { return size_t(end - at) >= bytes; }
+};
+
+// Steps over one line. False when the data ends first.
+template <class Source>
+bool skip_line(RleReader& r) {
+    for (;;) {
+        if (!r.has(1)) return false;
+        const uint8_t token = *r.at++;
+        const size_t n = size_t(rle_run_length(token));
+        size_t payload = 0;
+        switch (rle_kind(token)) {
+            case RLE_COPY:
+                payload = n * sizeof(Source);
+                break;
+            case RLE_FILL:
+                payload = sizeof(Source);
+                break;
+            case RLE_SKIP:
+                break;
+            default:
+                return true;
+        }
+        if (!r.has(payload)) return false;
+        r.at += payload;
+    }
+}
+
+// Draws one line at full size from `row` (the image's first column). False when the data is
+// damaged: it ends early or a run passes the image's width.
+template <class Op>
+bool draw_line(const Op& op, RleReader& r, uint16_t* row, int32_t width, size_t mask_base) {
+    using Source = typename Op::Source;
+    int32_t column = 0;
+    for (;;) {
+        if (!r.has(1)) return false;
+        const uint8_t token = *r.at++;
+        const int32_t n = rle_run_length(token);
+        const uint8_t kind = rle_kind(token);
+        if (kind != RLE_COPY && kind != RLE_SKIP && kind != RLE_FILL) return true;
+        if (column + n > width) return false;
+        uint16_t* d = row + column;
+        const size_t m = mask_base + size_t(column);
+        if (kind == RLE_COPY) {
+            if (!r.has(size_t(n) * sizeof(Source))) return false;
+            for (int32_t i = 0; i < n; ++i) {
+                const Source s = load_pixel(r.at + size_t(i) * sizeof(Source), Source{});
+                d[i] = op.apply(op.prepare(s), d[i], m + size_t(i));
+            }
+            r.at += size_t(n) * sizeof(Source);
+        } else if (kind == RLE_FILL) {
+            if (!r.has(sizeof(Source))) return false;
+            const uint16_t p = op.prepare(load_pixel(r.at, Source{}));
+            r.at += sizeof(Source);
+            for (int32_t i = 0; i < n; ++i)
+                d[i] = op.apply(p, d[i], m + size_t(i));
+        }
+        column += n;
+    }
+}
+
+// Draws one line at half scale: a column counter starts at `counter` and runs with the image's
+// columns; a pixel is written only where the counter is even, at pixel counter / 2 of `row`.
+template <class Op>
+bool draw_line_half(const Op& op, RleReader& r, uint16_t* row, int32_t width, int32_t counter) {
+    using Source = typename Op::Source;
+    int32_t column = 0;
+    for (;;) {
+        if (!r.has(1)) return false;
+        const uint8_t token = *r.at++;
+        const int32_t n = rle_run_length(token);
+        const uint8_t kind = rle_kind(token);
+        if (kind != RLE_COPY && kind != RLE_SKIP && kind != RLE_FILL) return true;
+        if (column + n > width) return false;
+        const int32_t c = counter + column;
+        if (kind == RLE_COPY) {
+            if (!r.has(size_t(n) * sizeof(Source))) return false;
+            for (int32_t i = (c & 1); i < n; i += 2) {
+                const Source s = load_pixel(r.at + size_t(i) * sizeof(Source), Source{});
+                uint16_t& d = row[(c + i) / 2];
+                d = op.apply(op.prepare(s), d, 0);
+            }
+            r.at += size_t(n) * sizeof(Source);
+        } else if (kind == RLE_FILL) {
+            if (!r.has(sizeof(Source))) return false;
+            const uint16_t p = op.prepare(load_pixel(r.at, Source{}));
+            r.at += sizeof(Source);
+            for (int32_t i = (c & 1); i < n; i += 2) {
+                uint16_t& d = row[(c + i) / 2];
+                d = op.apply(p, d, 0);
+            }
+        }
+        column += n;
+    }
+}
+
+enum class Scale { full, half };
+
+// The frame every blitter shares: row clip, the x < 0 rule, the caller's bounds, the top clip by
+// whole lines, then the lines. `counter` is the half-scale column counter's start.
+template <class Op>
+void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, const Op& op,
+            Scale scale, int32_t counter = 0) {
+    using Source = typename Op::Source;
+    if (sprite.height <= 0 || t.pixels == nullptr) return;
+    const bool half = scale == Scale::half;
+    const RowRange rows = writable_rows(t, half);
+    int32_t height = sprite.height;
+    if (int64_t(y) + height > rows.last) height = rows.last - y;
+    if (height <= 0) return;
+    if (x < 0) return;
+    const int64_t columns_needed = half ? int64_t(x / 2) + (int64_t(counter) + sprite.width + 1) / 2
+                                        : int64_t(x) + sprite.width;
+    if (sprite.width < 0 || columns_needed > t.width) {
+        blit_caller_error("image wider than the room right of x");
+        return;
+    }
+
+    RleReader r{sprite.data.data(), sprite.data.data() + sprite.data.size()};
+    int32_t line = 0;
+    if (y < rows.first) {
+        const int32_t skip = rows.first - y;
+        if (height <= skip) return;
+        height -= skip;
+        for (; line < skip; ++line) {
+            if (!skip_line<Source>(r)) return;
+        }
+        y = rows.first;
+    }
+
+    if (!half) {
+        for (; height > 0; --height, ++line, ++y) {
+            const size_t mask_base = size_t(line) * size_t(sprite.width);
+            if (!draw_line(op, r, t.row(y) + x, sprite.width, mask_base)) return;
+        }
+        return;
+    }
+    uint16_t* row = t.row(y / 2) + x / 2;
+    for (bool drawn = true; height > 0; --height, drawn = !drawn) {
+        if (drawn) {
+            if (!draw_line_half(op, r, row, sprite.width, counter)) return;
+            row += t.pitch / 2;
+        } else if (!skip_line<Source>(r)) {
+            return;
+        }
+    }
+}
+
+Scale scale_of(const BlitTarget& t) {
+    return t.half_size ? Scale::half : Scale::full;
+}
+
+bool level_ok(int32_t level) {
+    if (level >= 0 && level <= 32) return true;
+    blit_caller_error("blend level outside 0..32");
+    return false;
+}
+
+}  // namespace
+
+void blit_rle(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite) {
+    decode(target, x, y, sprite, CopyOp{}, scale_of(target));
+}
+
+void blit_rle_shaded(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
+                     int32_t level) {
+    if (!level_ok(level)) return;
+    const BlendTables& b = blend_tables_for(target.pixel_format);
+    with_pixel_format(target.pixel_format, [&]<class F>(F) {
+        const ShadedOp<F> op{&b.tables[size_t(32 - level)], &b.tables[size_t(level)]};
+        decode(target, x, y, sprite, op, scale_of(target));
+    });
+}
+
+void blit_rle_overlay(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
+                      std::span<const uint16_t> mask, int32_t level) {
+    if (!level_ok(level)) return;
+    if (sprite.width < 0 || sprite.height < 0 ||
+        mask.size() < size_t(sprite.width) * size_t(sprite.height)) {
+        blit_caller_error("overlay mask smaller than the image");
+        return;
+    }
+    const BlendTables& b = blend_tables_for(target.pixel_format);
+    with_pixel_format(target.pixel_format, [&]<class F>(F) {
+        decode(target, x, y, sprite, OverlayOp<F>{&b, mask.data(), level}, Scale::full);
+    });
+}
+
+void blit_rle_glyph(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
+                    uint16_t colour) {
+    decode(target, x, y, sprite, GlyphOp{colour}, Scale::full);
+}
+
+void blit_rle_glyph_shaded(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
+                           uint16_t colour, int32_t level) {
+    if (!level_ok(level)) return;
+    with_pixel_format(target.pixel_format, [&]<class F>(F) {
+        decode(target, x, y, sprite, GlyphShadedOp<F>{colour, 32 - level}, Scale::full);
+    });
+}
+
+// Palette images draw at half scale from a counter that starts at x's lowest bit, so an image at
+// an odd x keeps its odd columns.
+void blit_rle_palette(const BlitTarget& target, int32_t x, int32_t y, const RleSprite& sprite,
+                      Palette palette) {
+    decode(target, x, y, sprite, PaletteOp{palette.data()}, scale_of(target), x & 1);
+}
+
+void blit_rle_palette_shaded(const BlitTarget& target, int32_t x, int32_t y,
+                             const RleSprite& sprite, Palette palette, int32_t level) {
+    if (level >= 32 || !level_ok(level)) return;
+    const BlendTables& b = blend_tables_for(target.pixel_format);
+    with_pixel_format(target.pixel_format, [&]<class F>(F) {
+        const PaletteShadedOp<F> op{palette.data(), &b.tables[size_t(32 - level)],
+                                    &b.tables[size_t(level)]};
+        decode(target, x, y, sprite, op, scale_of(target), x & 1);
+    });
+}
+
+void shade_screen_rect(const BlitTarget& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                       int32_t level) {
+    if (target.pixels == nullptr) return;
+    if (level > 64) level = 0;
+    if (level > 32) level = 64 - level;
+    if (level < 0) {
+        blit_caller_error("shade level below 0");
+        return;
+    }
+    if (y2 < y1) y2 = y1;
+    if (x1 < 0 || y1 < 0 || x2 >= target.width || y2 >= target.height) {
+        blit_caller_error("shaded rectangle outside the target");
+        return;
+    }
+    const BlendTables& b = blend_tables_for(target.pixel_format);
+    with_pixel_format(target.pixel_format, [&]<class F>(F) {
+        const BlendTable& t = b.tables[size_t(level)];
+        for (int32_t y = y1; y <= y2; ++y) {
+            uint16_t* row = target.row(y);
+            for (int32_t x = x1; x <= x2; ++x) {
+                if (row[x] != 0) row[x] = scale_pixel<F>(t, row[x]);
+            }
+        }
+    });
+}
+
+int32_t palette_slot(int32_t palette_colour, bool direct,
+                     std::span<const int32_t, PALETTE_COLOURS> colour_palette_map) {
+    if (palette_colour < 0 || palette_colour >= PALETTE_COLOURS) return -1;
+    const int32_t colour = palette_colour == 1 ? 4 : palette_colour == 4 ? 1 : palette_colour;
+    const int32_t slot = direct ? colour : colour_palette_map[size_t(colour)];
+    return slot >= 0 && slot < PALETTES_PER_FILE ? slot : -1;
+}

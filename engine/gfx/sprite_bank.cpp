@@ -1,0 +1,723 @@
+#include "engine/gfx/sprite_bank.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/files/file_manager.h"
+#include "engine/gfx/rle_blit.h"
+#include "engine/gfx/sprite_tables.h"
+#include "platform/clock.h"
+#include "platform/os.h"
+#include "platform/window.h"
+#include "ui/interface_services.h"
+#include "ui/window_proc.h"
+
+SpriteBank sprite_bank;
+
+namespace {
+
+constexpr uint8_t kTokenKind = 0xE0;
+constexpr uint8_t kCopyRun = 0x00;
+constexpr uint8_t kTransparentRun = 0x20;
+constexpr uint8_t kFillRun = 0x40;
+constexpr uint8_t kLineEnd = 0x80;
+constexpr int32_t kTgxHeaderBytes = 8;
+// Pictures larger than this in either direction are refused as damaged.
+constexpr int32_t kMaxPictureSide = 8192;
+
+uint32_t read_u32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Size of a file in bytes, -1 when it cannot be opened.
+long file_size(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+bool read_file_into(const std::string& path, uint8_t* out, size_t bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool ok = std::fread(out, 1, bytes, f) == bytes;
+    std::fclose(f);
+    return ok;
+}
+
+// The path of a data file of a type, as this file system names it.
+std::string data_path(int32_t type, const std::string& name) {
+    file_manager.set_path(type, name.c_str());
+    return platform::resolve_path(file_manager.current_path());
+}
+
+bool is_rle_type(uint32_t type) {
+    return type == GM1_TYPE_RLE || type == GM1_TYPE_GLYPH || type == GM1_TYPE_RLE_OTHER;
+}
+
+}  // namespace
+
+void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
+    status = 0;
+    draw_target = 1;
+    tgx_target = 0;
+    direct_palette_colour = 0;
+    half_size = 0;
+    panel_area_set = 0;
+    glyph_extra_advance = 0;
+    pool_used = 0;
+    next_image = 1;
+    loading_file = 1;
+    map_first_row = 0;
+    map_last_row = 2075;
+    screen_first_row = 0;
+    screen_last_row = 600;
+    saved_map_first_row = 0;
+    saved_map_last_row = 2075;
+    palette_colour = 0;
+    palette_file = 0;
+    colour_palette_map = {0, 1, 3, 4, 2, 6, 5, 7, 8};
+    loading_bar_ms = 0;
+    files_missing = files_refused = 0;
+    gm1_file_count = 0;
+    std::memset(gm1_headers.data(), 0, sizeof gm1_headers);
+    for (auto& name : gm1_names)
+        name.fill(0);
+    std::memset(image_headers.data(), 0, sizeof image_headers);
+    image_sizes.fill(0);
+    image_offsets.fill(0);
+    image_file.fill(0);
+    first_image.fill(0);
+    indexed_picture.clear();
+
+    pool_size = pool_bytes;
+    pool.reset(new (std::nothrow) uint8_t[size_t(std::max(pool_bytes, 1))]);
+    if (!pool) {
+        status = 1;
+        return;
+    }
+    tgx_area_size = picture_area_bytes;
+    tgx_area.reset(new (std::nothrow) uint8_t[size_t(std::max(picture_area_bytes, 1))]);
+    if (!tgx_area) {
+        status = 1;
+        return;
+    }
+    tgx_slots.fill({});
+    tgx_count = 0;
+    tgx_top = kTgxSlots - 1;
+    reset_tgx_clip_rect();
+    face_tiles.assign(size_t(kFaceTiles) * kFaceTileWidth * kFaceTileHeight, 0);
+    face_tile_bytes.fill(0);
+}
+
+void SpriteBank::destroy() {
+    pool.reset();
+    tgx_area.reset();
+    face_tiles = {};
+    face_tile_bytes.fill(0);
+    tgx_count = 0;
+    tgx_top = kTgxSlots - 1;
+    next_image = 1;
+}
+
+// ---- Pictures ------------------------------------------------------------------------------
+
+namespace {
+
+// Reads a picture file into its place in the picture area and checks its size and run-length
+// lines, so a damaged file is refused before anything draws from it.
+bool read_picture(const std::string& path, uint8_t* at, long size, int32_t& width,
+                  int32_t& height) {
+    if (!read_file_into(path, at, size_t(size))) return false;
+    const uint32_t w = read_u32(at), h = read_u32(at + 4);
+    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide) ||
+        !rle_is_valid({at + kTgxHeaderBytes, size_t(size) - kTgxHeaderBytes}, int32_t(w),
+                      int32_t(h), 2)) {
+        std::fprintf(stderr, "pictures: %s is damaged\n", path.c_str());
+        return false;
+    }
+    width = int32_t(w);
+    height = int32_t(h);
+    return true;
+}
+
+}  // namespace
+
+int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
+    if (!tgx_area) return -1;
+    const long size = file_size(path);
+    if (size < 0) return -1;
+    // The next permanent slot's start is written too, so one slot stays free below the
+    // temporary ones, and a permanent picture never reaches into the temporary ones.
+    if (tgx_count + 1 > tgx_top) {
+        std::fprintf(stderr, "pictures: no free slot for %s\n", path.c_str());
+        return -1;
+    }
+    const int64_t start = tgx_slots[size_t(tgx_count)].start;
+    const int64_t limit = int64_t(tgx_area_size) - tgx_slots[size_t(tgx_top)].top_used;
+    if (start + size > limit) return -1;
+    if (size < kTgxHeaderBytes) {
+        std::fprintf(stderr, "pictures: %s is too short\n", path.c_str());
+        return -1;
+    }
+    uint8_t* at = tgx_area.get() + start;
+    int32_t w = 0, h = 0;
+    if (!read_picture(path, at, size, w, h)) return -1;
+    if (convert && display.pixel_format == 0x565)
+        convert_rle_to_565(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes);
+    TgxSlot& slot = tgx_slots[size_t(tgx_count)];
+    slot.width = w;
+    slot.height = h;
+    tgx_slots[size_t(tgx_count) + 1].start = int32_t(start + size);
+    return tgx_count++;
+}
+
+int32_t SpriteBank::load_tgx(const char* name) {
+    return load_picture(data_path(FILE_TYPE_GFX, name), true);
+}
+
+int32_t SpriteBank::load_tgx_gfx8(const char* name) {
+    return load_picture(data_path(FILE_TYPE_GFX8, name), false);
+}
+
+int32_t SpriteBank::load_tgx_temporary(const char* name) {
+    if (!tgx_area) return -1;
+    const std::string path = data_path(FILE_TYPE_GFX, name);
+    const long size = file_size(path);
+    if (size < 0) return -1;
+    const int32_t t = tgx_top;
+    // Slot t must lie above every permanent slot and its start must not be the next
+    // permanent start; the space must lie above the permanent pictures.
+    if (t <= tgx_count || t < 1) {
+        std::fprintf(stderr, "pictures: no free slot for %s\n", path.c_str());
+        return -1;
+    }
+    const int64_t used = tgx_slots[size_t(t)].top_used;
+    const int64_t start = int64_t(tgx_area_size) - used - size;
+    if (start < tgx_slots[size_t(tgx_count)].start || size < kTgxHeaderBytes) {
+        std::fprintf(stderr, "pictures: no room for %s\n", path.c_str());
+        return -1;
+    }
+    uint8_t* at = tgx_area.get() + start;
+    int32_t w = 0, h = 0;
+    if (!read_picture(path, at, size, w, h)) return -1;
+    if (display.pixel_format == 0x565)
+        convert_rle_to_565(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes);
+    TgxSlot& slot = tgx_slots[size_t(t)];
+    slot.start = int32_t(start);
+    slot.width = w;
+    slot.height = h;
+    slot.top_used = int32_t(used + size);
+    tgx_slots[size_t(t) - 1].top_used = int32_t(used + size);
+    tgx_top = t - 1;
+    return t;
+}
+
+bool SpriteBank::tgx_file_exists(const char* name) const {
+    return file_size(data_path(FILE_TYPE_GFX, name)) > 0;
+}
+
+void SpriteBank::release_pictures() {
+    tgx_count = 0;
+    tgx_top = kTgxSlots - 1;
+    tgx_slots[size_t(kTgxSlots) - 1].top_used = 0;
+}
+
+bool SpriteBank::tgx_slot_loaded(int32_t slot) const {
+    return tgx_area && slot >= 0 && slot < kTgxSlots && (slot < tgx_count || slot > tgx_top);
+}
+
+int32_t SpriteBank::tgx_width(int32_t slot) const {
+    return tgx_slot_loaded(slot) ? tgx_slots[size_t(slot)].width : 0;
+}
+
+int32_t SpriteBank::tgx_height(int32_t slot) const {
+    return tgx_slot_loaded(slot) ? tgx_slots[size_t(slot)].height : 0;
+}
+
+size_t SpriteBank::tgx_data_size(int32_t slot) const {
+    if (!tgx_slot_loaded(slot)) return 0;
+    // A permanent picture ends where the next slot starts; a temporary one at the top of
+    // the bytes its slot used.
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    const int32_t end = slot < tgx_count ? tgx_slots[size_t(slot) + 1].start
+                        : slot == kTgxSlots - 1
+                            ? tgx_area_size
+                            : tgx_area_size - tgx_slots[size_t(slot) + 1].top_used;
+    return size_t(std::max(end - s.start - kTgxHeaderBytes, 0));
+}
+
+const uint8_t* SpriteBank::tgx_data(int32_t slot) const {
+    if (!tgx_slot_loaded(slot)) return nullptr;
+    return tgx_area.get() + tgx_slots[size_t(slot)].start + kTgxHeaderBytes;
+}
+
+bool SpriteBank::tgx_starts_transparent(int32_t slot) const {
+    const uint8_t* data = tgx_data(slot);
+    return data && tgx_height(slot) > 0 && (data[0] & kTokenKind) == kTransparentRun;
+}
+
+void SpriteBank::set_tgx_clip_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    tgx_clip_x1 = x1;
+    tgx_clip_y1 = y1;
+    tgx_clip_x2 = x2;
+    tgx_clip_y2 = y2;
+}
+
+void SpriteBank::reset_tgx_clip_rect() {
+    set_tgx_clip_rect(0, 0, display.width > 0 ? display.width : 800,
+                      display.height > 0 ? display.height : 600);
+}
+
+void SpriteBank::draw_tgx(int32_t slot, int32_t x, int32_t y) {
+    const uint8_t* data = tgx_data(slot);
+    if (!data) return;
+    decode_tgx(x, y, tgx_slots[size_t(slot)].width, tgx_slots[size_t(slot)].height, data);
+}
+
+void SpriteBank::decode_tgx(int32_t x, int32_t y, int32_t, int32_t height, const uint8_t* data) {
+    // Lines are ended by their tokens, so the width is not needed to walk them.
+    uint16_t* target;
+    int32_t pitch_pixels, target_width, target_height;
+    if (tgx_target == 1) {
+        target = display.buffer_pixels;
+        pitch_pixels = kMapBufferWidth;
+        target_width = kMapBufferWidth;
+        target_height = kMapBufferHeight;
+    } else {
+        target = display.screen_pixels;
+        pitch_pixels = display.pitch / 2;
+        target_width = display.width;
+        target_height = display.height;
+    }
+    if (!target || !data || height <= 0) return;
+    // The clip rectangle never reaches outside the target.
+    const int32_t cx1 = std::max(tgx_clip_x1, 0), cx2 = std::min(tgx_clip_x2, target_width);
+    const int32_t cy1 = std::max(tgx_clip_y1, 0), cy2 = std::min(tgx_clip_y2, target_height);
+    if (y + height > cy2) height = cy2 - y;
+    if (height <= 0) return;
+
+    const uint8_t* p = data;
+    int32_t row = y;
+    // Lines above the clip are stepped over token by token.
+    while (row < cy1) {
+        if (row - y >= height) return;
+        const uint8_t token = *p++;
+        const int32_t n = (token & 0x1F) + 1;
+        switch (token & kTokenKind) {
+            case kCopyRun:
+                p += 2 * n;
+                break;
+            case kFillRun:
+                p += 2;
+                break;
+            case kTransparentRun:
+                break;
+            default:
+                ++row;
+                break;
+        }
+    }
+    int32_t column = x;
+    while (row < y + height) {
+        const uint8_t token = *p++;
+        const int32_t n = (token & 0x1F) + 1;
+        const uint8_t kind = token & kTokenKind;
+        if (kind == kTransparentRun) {
+            column += n;
+            continue;
+        }
+        if (kind != kCopyRun && kind != kFillRun) {
+            column = x;
+            ++row;
+            continue;
+        }
+        const int32_t from = std::max(column, cx1), to = std::min(column + n, cx2);
+        uint16_t* line = target + size_t(row) * size_t(pitch_pixels);
+        if (kind == kCopyRun) {
+            for (int32_t c = from; c < to; ++c) {
+                const uint8_t* s = p + 2 * (c - column);
+                line[c] = uint16_t(s[0] | s[1] << 8);
+            }
+            p += 2 * n;
+        } else {
+            const uint16_t pixel = uint16_t(p[0] | p[1] << 8);
+            for (int32_t c = from; c < to; ++c)
+                line[c] = pixel;
+            p += 2;
+        }
+        column += n;
+    }
+}
+
+void SpriteBank::blit_tgx(int32_t slot, int32_t x, int32_t y) {
+    if (!tgx_slot_loaded(slot)) return;
+    const int32_t kept = draw_target;
+    draw_target = tgx_target;
+    const BlitTarget t = blit_target(BlitUse::plain);
+    draw_target = kept;
+    if (!t.pixels) return;
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    blit_rle(t, x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}});
+}
+
+void SpriteBank::draw_tgx_shaded(int32_t slot, int32_t x, int32_t y, int32_t level) {
+    if (level < 0 || level > 31 || !tgx_slot_loaded(slot)) return;
+    const int32_t kept = draw_target;
+    draw_target = tgx_target;
+    const BlitTarget t = blit_target(BlitUse::blended);
+    draw_target = kept;
+    if (!t.pixels) return;
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    blit_rle_shaded(t, x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}}, level);
+}
+
+// ---- Sprite files --------------------------------------------------------------------------
+
+void SpriteBank::load_gm1_list() {
+    load_gm1_list(gm1_list.data(), kGm1ListRows);
+}
+
+void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
+    int32_t end = std::min(rows, kMaxGm1Files);
+    gm1_file_count = kMaxGm1Files + 1;
+    for (int32_t i = 0; i < end; ++i) {
+        if (std::strcmp(names[i], "null") == 0) {
+            gm1_file_count = i + 1;
+            end = i;
+            break;
+        }
+    }
+    next_image = 1;
+    loading_file = 1;
+    pool_used = 0;
+    files_missing = files_refused = 0;
+    for (int32_t i = 0; i < end && loading_file < kMaxGm1Files; ++i) {
+        first_image[size_t(loading_file)] = next_image;
+        load_gm1(loading_file, names[i]);
+        next_image += int32_t(gm1_headers[size_t(loading_file)].image_count);
+        ++loading_file;
+    }
+    if (files_missing > 0)
+        std::fprintf(stderr, "sprites: %d of %d sprite files missing from gm/\n", files_missing,
+                     end);
+    // The gm1 data was staged in the picture area, so every picture there is gone.
+    release_pictures();
+}
+
+void SpriteBank::load_gm1(int32_t file, const char* name) {
+    // Keep the window responsive: one waiting message per file.
+    if (platform::message_waiting()) {
+        platform::Message message;
+        if (platform::get_message(message))
+            main_window_proc(message);
+        else
+            platform::post_quit();  // leave the quit for the main loop
+    }
+    if (file < 1 || file >= kMaxGm1Files || !pool || !tgx_area) return;
+    Gm1Header& header = gm1_headers[size_t(file)];
+    std::memset(&header, 0, sizeof header);
+    auto& name_buffer = gm1_names[size_t(file)];
+    name_buffer.fill(0);
+    std::strncpy(name_buffer.data(), name, name_buffer.size() - 1);
+
+    const std::string path = data_path(FILE_TYPE_GM1, std::string(name) + ".gm1");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        ++files_missing;
+        draw_loading_bar(file, gm1_file_count + 180);
+        return;
+    }
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+
+    // Everything is checked before anything is kept; a refused file has no images.
+    auto refuse = [&](const char* why) {
+        std::fprintf(stderr, "sprites: %s refused: %s\n", path.c_str(), why);
+        std::memset(&header, 0, sizeof header);
+        ++files_refused;
+        std::fclose(f);
+        draw_loading_bar(file, gm1_file_count + 180);
+    };
+    Gm1Header h{};
+    if (size < long(sizeof h) || std::fread(&h, sizeof h, 1, f) != 1) return refuse("short header");
+    const int64_t n = h.image_count;
+    const int32_t b = next_image;
+    if (n > kMaxImages - b) return refuse("too many images");
+    if (h.data_size > uint32_t(tgx_area_size))
+        return refuse("image data larger than the staging area");
+    if (int64_t(sizeof h) + 24 * n + int64_t(h.data_size) > size)
+        return refuse("shorter than its tables");
+    const size_t count = static_cast<size_t>(n);
+    std::vector<uint32_t> offsets(count), sizes(count);
+    std::vector<Gm1ImageHeader> headers(count);
+    if (n > 0 && (std::fread(offsets.data(), 4, size_t(n), f) != size_t(n) ||
+                  std::fread(sizes.data(), 4, size_t(n), f) != size_t(n) ||
+                  std::fread(headers.data(), sizeof(Gm1ImageHeader), size_t(n), f) != size_t(n)))
+        return refuse("short tables");
+    if (h.data_size > 0 && std::fread(tgx_area.get(), 1, h.data_size, f) != h.data_size)
+        return refuse("short image data");
+
+    // Resolve every image's data in the staging area and check it.
+    std::vector<int64_t> data_at(count), data_size(count);
+    int64_t copied = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const Gm1ImageHeader& ih = headers[size_t(i)];
+        if (ih.width < 0 || ih.height < 0) return refuse("negative image size");
+        if (ih.flags & GM1_IMAGE_SHARED) {
+            const int64_t lender = i + ih.relative_image;
+            if (i == 0 || ih.relative_image >= 0 || lender < 0)
+                return refuse("shared image without an image to share");
+            data_at[size_t(i)] = data_at[size_t(i - 1)];
+            data_size[size_t(i)] = data_size[size_t(lender)];
+            if (data_size[size_t(i)] > data_size[size_t(i - 1)])
+                return refuse("shared image larger than its data");
+        } else {
+            if (int64_t(offsets[size_t(i)]) + sizes[size_t(i)] > h.data_size)
+                return refuse("image data outside the file");
+            data_at[size_t(i)] = offsets[size_t(i)];
+            data_size[size_t(i)] = sizes[size_t(i)];
+            copied += sizes[size_t(i)];
+        }
+        const uint8_t* data = tgx_area.get() + data_at[size_t(i)];
+        const int32_t bytes = int32_t(data_size[size_t(i)]);
+        bool ok = true;
+        switch (h.type) {
+            case GM1_TYPE_RLE:
+            case GM1_TYPE_GLYPH:
+            case GM1_TYPE_RLE_OTHER:
+                ok = rle_is_valid({data, size_t(bytes)}, ih.width, ih.height, 2);
+                break;
+            case GM1_TYPE_PALETTE:
+                ok = rle_is_valid({data, size_t(bytes)}, ih.width, ih.height, 1);
+                break;
+            case GM1_TYPE_TILE:
+                ok = bytes >= kTileDiamondBytes &&
+                     (!ih.has_upper_part ||
+                      (ih.upper_width >= 0 && ih.offset_y + 7 >= 0 &&
+                       rle_is_valid({data + kTileDiamondBytes, size_t(bytes - kTileDiamondBytes)},
+                                    ih.upper_width, ih.offset_y + 7, 2)));
+                break;
+            case GM1_TYPE_RAW:
+            case GM1_TYPE_RAW_KEYED:
+                ok = int64_t(bytes) >= int64_t(ih.width) * ih.height * 2;
+                break;
+            default:
+                break;  // unknown types load but never draw
+        }
+        if (!ok) return refuse("damaged image data");
+    }
+    if (pool_used + copied > pool_size) return refuse("the sprite pool is full");
+    std::fclose(f);
+
+    header = h;
+    if (h.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
+    int32_t at = pool_used;
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t g = b + int32_t(i);
+        image_file[size_t(g)] = file;
+        image_headers[size_t(g)] = headers[size_t(i)];
+        image_sizes[size_t(g)] = int32_t(data_size[size_t(i)]);
+        if (headers[size_t(i)].flags & GM1_IMAGE_SHARED) {
+            image_offsets[size_t(g)] = image_offsets[size_t(g) - 1];
+            continue;
+        }
+        std::memcpy(pool.get() + at, tgx_area.get() + data_at[size_t(i)],
+                    size_t(data_size[size_t(i)]));
+        image_offsets[size_t(g)] = at;
+        at += int32_t(data_size[size_t(i)]);
+        convert_gm1_image(file, g);
+    }
+    pool_used = at;
+    draw_loading_bar(file, gm1_file_count + 180);
+}
+
+int32_t SpriteBank::image_number(int32_t file, int32_t frame) const {
+    if (file < 1 || file >= kMaxGm1Files) return 0;
+    const int32_t count = int32_t(gm1_headers[size_t(file)].image_count);
+    // Frame 0 names the image before the file's first, as frames count from 1; a frame past
+    // the file's images names nothing (never the next file's), nor does any frame of a file
+    // that has no images (missing or refused).
+    if (count == 0 || frame < 0 || frame > count) return 0;
+    const int32_t g = first_image[size_t(file)] + frame - 1;
+    return g >= 1 && g < next_image ? g : 0;
+}
+
+const uint8_t* SpriteBank::image_data(int32_t g) const {
+    if (g < 1 || g >= next_image || !pool) return nullptr;
+    return pool.get() + image_offsets[size_t(g)];
+}
+
+BlitTarget SpriteBank::blit_target(BlitUse use) const {
+    BlitTarget t;
+    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
+    const bool half = half_size != 0 && use != BlitUse::unscaled;
+    if (half || draw_target == 1 || (draw_target == 2 && use != BlitUse::plain)) {
+        t.pixels = display.buffer_pixels;
+        t.pitch = kMapBufferPitch;
+        t.width = kMapBufferWidth;
+        t.height = kMapBufferHeight;
+        t.first_row = map_first_row;
+        t.last_row = map_last_row;
+        t.half_size = half;
+    } else if (draw_target == 2) {
+        // The button scratch buffer belongs to the interface, which is not built yet: nothing
+        // is drawn there.
+    } else {
+        t.pixels = display.screen_pixels;
+        t.pitch = display.pitch;
+        t.width = display.width;
+        t.height = display.height;
+        t.first_row = screen_first_row;
+        t.last_row = screen_last_row;
+    }
+    return t;
+}
+
+RleSprite SpriteBank::image_sprite(int32_t g) const {
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    return {h.width, h.height, {image_data(g), size_t(image_sizes[size_t(g)])}};
+}
+
+const uint16_t* SpriteBank::chosen_palette(bool direct) const {
+    if (palette_file < 1 || palette_file >= kMaxGm1Files) return nullptr;
+    const int32_t slot = palette_slot(palette_colour, direct, colour_palette_map);
+    if (slot < 0 || slot >= 10) return nullptr;
+    return gm1_headers[size_t(palette_file)].palettes[slot];
+}
+
+void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
+    const int32_t g = image_number(file, frame);
+    if (!g) return;
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
+        if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
+            blit_rle(t, x, y, image_sprite(g));
+    } else if (type == GM1_TYPE_PALETTE) {
+        const uint16_t* palette = chosen_palette(direct_palette_colour != 0);
+        if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels && palette)
+            blit_rle_palette(t, x, y, image_sprite(g), Palette(palette, 256));
+    }
+}
+
+void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32_t y,
+                                   int32_t level) {
+    if (level >= 32) return;
+    if (level <= 0) return draw_image(file, frame, x, y);
+    const int32_t g = image_number(file, frame);
+    if (!g) return;
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    const BlitTarget t = blit_target(BlitUse::blended);
+    if (!t.pixels) return;
+    if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
+        blit_rle_shaded(t, x, y, image_sprite(g), level);
+    } else if (type == GM1_TYPE_PALETTE) {
+        if (const uint16_t* palette = chosen_palette(false))
+            blit_rle_palette_shaded(t, x, y, image_sprite(g), Palette(palette, 256), level);
+    }
+}
+
+void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32_t, uint16_t colour,
+                            int32_t level) {
+    // The key-cap box and the underline of the text object are drawn by the text module
+    // around this call.
+    glyph_extra_advance = 0;
+    if (level >= 32 || g < 1 || g >= next_image) return;
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    const BlitTarget t = blit_target(mode == 2 ? BlitUse::plain : BlitUse::unscaled);
+    if (!t.pixels) return;
+    const int32_t top = y - h.offset_y;
+    switch (mode) {
+        case 0:
+            blit_rle_glyph(t, x, top, image_sprite(g), colour);
+            break;
+        case 1:
+            blit_rle_glyph_shaded(t, x, top, image_sprite(g), colour, level);
+            break;
+        case 2:
+            blit_rle(t, x, top, image_sprite(g));
+            break;
+        default:
+            break;
+    }
+}
+
+void SpriteBank::draw_image_tgx_coded(int32_t file, int32_t frame, int32_t x, int32_t y) {
+    const int32_t g = image_number(file, frame);
+    if (!g || !is_rle_type(gm1_headers[size_t(image_file[size_t(g)])].type)) return;
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    decode_tgx(x, y, h.width, h.height, image_data(g));
+}
+
+// ---- Panel areas ---------------------------------------------------------------------------
+
+void SpriteBank::copy_panel_areas() {
+    if (panel_area_set < 1 || panel_area_set > 8) return;
+    uint16_t* screen = display.screen_pixels;
+    uint16_t* map = display.buffer_pixels;
+    if (!screen || !map) return;
+    const int32_t ox = view_control_set.origin_x, oy = view_control_set.origin_y;
+    const int32_t screen_pitch = display.pitch / 2;
+    for (const PanelArea& area : panel_area_sets[size_t(panel_area_set - 1)]) {
+        if (area.x == -1) break;
+        if (area.x == -2) {
+            if (display.screen_mode == SCREEN_MODE_800X600) break;
+            continue;
+        }
+        for (int32_t j = 0; j < area.height; ++j) {
+            const int32_t sy = oy + area.y + j, my = map_view.scroll_y + sy;
+            if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;
+            for (int32_t i = 0; i < area.width; ++i) {
+                const int32_t sx = ox + area.x + i, mx = map_view.scroll_x + sx;
+                if (sx < 0 || sx >= display.width || mx < 0 || mx >= kMapBufferWidth) continue;
+                const uint16_t pixel = screen[size_t(sy) * size_t(screen_pitch) + size_t(sx)];
+                if (pixel != colour_magenta) map[size_t(my) * kMapBufferWidth + size_t(mx)] = pixel;
+            }
+        }
+    }
+}
+
+// ---- Row clips -----------------------------------------------------------------------------
+
+void SpriteBank::set_map_clip_rows(int32_t first, int32_t last) {
+    map_first_row = first;
+    map_last_row = last;
+}
+void SpriteBank::reset_map_clip_rows() {
+    set_map_clip_rows(0, 2075);
+}
+void SpriteBank::save_map_clip_rows() {
+    saved_map_first_row = map_first_row;
+    saved_map_last_row = map_last_row;
+}
+void SpriteBank::restore_map_clip_rows() {
+    map_first_row = saved_map_first_row;
+    map_last_row = saved_map_last_row;
+}
+void SpriteBank::set_screen_clip_rows(int32_t first, int32_t last) {
+    screen_first_row = first;
+    screen_last_row = last;
+}
+void SpriteBank::reset_screen_clip_rows() {
+    set_screen_clip_rows(0, display.height > 0 ? display.height : 600);
+}
+
+// ---- Loading bar ---------------------------------------------------------------------------
+
+void draw_loading_bar(int32_t done, int32_t total) {
+    const uint32_t now = platform::clock_ms();
+    if (now - sprite_bank.loading_bar_ms <= 30) return;
+    sprite_bank.loading_bar_ms = now;
+    if (total <= 0 || !display.screen_pixels) return;
+    const int32_t ox = view_control_set.origin_x, oy = view_control_set.origin_y;
+    draw2d.fill_rect(ox + 236, oy + 571, ox + 236 + std::clamp(done, 0, total) * 328 / total,
+                     oy + 579, colour_dark_red);
+    display.present_rect(ox + 235, oy + 570, ox + 565, oy + 580);
+}

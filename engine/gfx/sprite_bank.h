@@ -1,0 +1,220 @@
+#pragma once
+// The sprite bank: the one store of every picture the program draws. It holds the images of
+// the gm1 sprite files (loaded once at start-up, named by file and frame), the full-screen tgx
+// pictures of the current view in numbered slots, the face tiles, and the drawing state the
+// blitters read (draw target, half size, row clips, palette choice).
+//
+// Sprite and picture files are data a player can replace: every count, offset and size is
+// checked against the file and the pools before use; a bad file is refused with a line on
+// stderr and its images draw nothing.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/blit_target.h"
+#include "engine/gfx/rle_sprite.h"
+
+// Image types of a gm1 file: how its images are coded, converted and drawn.
+enum : uint32_t {
+    GM1_TYPE_RLE = 1,        // run-length, 16-bit pixels
+    GM1_TYPE_PALETTE = 2,    // run-length, 8-bit indexes into the file's palettes
+    GM1_TYPE_TILE = 3,       // 512-byte terrain diamond, then an optional run-length upper part
+    GM1_TYPE_GLYPH = 4,      // run-length font glyphs
+    GM1_TYPE_RAW = 5,        // raw 16-bit pixels, no colour key
+    GM1_TYPE_RLE_OTHER = 6,  // as type 1
+    GM1_TYPE_RAW_KEYED = 7,  // raw 16-bit pixels with the colour key 0xF81F
+};
+
+// Stored pictures mark transparent raw pixels with this value (magenta in 565).
+constexpr uint16_t kStoredColourKey = 0xF81F;
+
+constexpr int32_t kSpritePoolSize = 68'100'000;
+constexpr int32_t kPictureAreaSize = 18'250'000;
+constexpr int32_t kMaxImages = 66'000;
+constexpr int32_t kMaxGm1Files = 240;
+constexpr int32_t kTgxSlots = 100;
+constexpr int32_t kFaceTiles = 36;
+constexpr int32_t kFaceTileWidth = 64;
+constexpr int32_t kFaceTileHeight = 66;
+constexpr int32_t kFaceTileBytes = kFaceTileWidth * kFaceTileHeight * 2;  // 8,448
+constexpr int32_t kTileDiamondBytes = 512;
+
+// One image's header in a gm1 file (16 bytes).
+struct Gm1ImageHeader {
+    int16_t width;
+    int16_t height;
+    int16_t unused_4;
+    int16_t unused_6;
+    int16_t relative_image;  // a shared image: distance (negative) to the image whose size it takes
+    int16_t offset_y;        // tiles: height above the diamond less 7; glyphs: rise above the line
+    uint8_t has_upper_part;  // tiles: a run-length part above the diamond follows it
+    int8_t upper_x;
+    int8_t upper_width;
+    uint8_t flags;  // GM1_IMAGE_SHARED: no data of its own, the image before it lends its data
+};
+static_assert(sizeof(Gm1ImageHeader) == 16);
+static_assert(offsetof(Gm1ImageHeader, relative_image) == 8);
+static_assert(offsetof(Gm1ImageHeader, offset_y) == 10);
+static_assert(offsetof(Gm1ImageHeader, has_upper_part) == 12);
+static_assert(offsetof(Gm1ImageHeader, flags) == 15);
+constexpr uint8_t GM1_IMAGE_SHARED = 4;
+
+// The header of a gm1 file (5,208 bytes).
+struct Gm1Header {
+    uint32_t unread_0[3];
+    uint32_t image_count;
+    uint32_t unread_16;
+    uint32_t type;
+    uint32_t unread_24[12];
+    int32_t anchor_x;
+    int32_t anchor_y;
+    uint32_t data_size;
+    uint32_t unread_84;
+    uint16_t palettes[10][256];  // 555 pixels, converted to the display's format on load
+};
+static_assert(sizeof(Gm1Header) == 5208);
+static_assert(offsetof(Gm1Header, image_count) == 12);
+static_assert(offsetof(Gm1Header, type) == 20);
+static_assert(offsetof(Gm1Header, anchor_x) == 72);
+static_assert(offsetof(Gm1Header, anchor_y) == 76);
+static_assert(offsetof(Gm1Header, data_size) == 80);
+static_assert(offsetof(Gm1Header, palettes) == 88);
+
+struct TgxSlot {
+    int32_t width;
+    int32_t height;
+    int32_t start;     // byte offset of the picture file in the picture area
+    int32_t top_used;  // temporary slots: bytes used at the top of the area
+};
+
+struct SpriteBank {
+    int32_t status;       // 0 ready; 1 when the pool or the picture area could not be had
+    int32_t draw_target;  // 1 map buffer, 2 button scratch buffer, other: screen surface
+    int32_t tgx_target;   // 0 screen surface, 1 map buffer
+    int32_t direct_palette_colour;
+    int32_t pool_used;
+    int32_t next_image;
+    int32_t loading_file;
+    int32_t half_size;
+    int32_t map_first_row, map_last_row;
+    int32_t screen_first_row, screen_last_row;
+    int32_t panel_area_set;
+    int32_t glyph_extra_advance;
+    int32_t pool_size;
+    std::unique_ptr<uint8_t[]> pool;
+    int32_t tgx_area_size;
+    std::unique_ptr<uint8_t[]> tgx_area;
+    std::vector<uint16_t> face_tiles;  // 36 tiles of 64 x 66 pixels
+    std::array<int32_t, kFaceTiles> face_tile_bytes;
+    std::array<Gm1Header, kMaxGm1Files> gm1_headers;
+    std::array<std::array<char, 1001>, kMaxGm1Files> gm1_names;
+    std::array<TgxSlot, kTgxSlots> tgx_slots;
+    int32_t tgx_count;  // permanent slots in use, growing up from slot 0
+    int32_t tgx_top;    // the next temporary slot, growing down from 99
+    int32_t tgx_clip_x1, tgx_clip_y1, tgx_clip_x2, tgx_clip_y2;
+    int32_t saved_map_first_row, saved_map_last_row;
+
+    // Image tables by global image number (1 .. next_image - 1).
+    std::array<Gm1ImageHeader, kMaxImages> image_headers;
+    std::array<int32_t, kMaxImages> image_sizes;
+    std::array<int32_t, kMaxImages> image_offsets;
+    std::array<int32_t, kMaxImages> image_file;
+    std::array<int32_t, kMaxGm1Files> first_image;
+    int32_t gm1_file_count;
+
+    // Palette choice of the palette blitters.
+    int32_t palette_colour;
+    int32_t palette_file;
+    std::array<int32_t, 9> colour_palette_map;
+
+    // Palette indexes of the last 8-bit BMP read, top row first.
+    std::vector<uint8_t> indexed_picture;
+    uint32_t loading_bar_ms;
+    int32_t files_missing;
+    int32_t files_refused;
+
+    void construct(int32_t pool_bytes, int32_t picture_area_bytes);
+    void destroy();
+
+    // Pictures.
+    int32_t load_tgx(const char* name);
+    int32_t load_tgx_gfx8(const char* name);
+    int32_t load_tgx_temporary(const char* name);
+    bool tgx_file_exists(const char* name) const;
+    bool tgx_slot_loaded(int32_t slot) const;
+    int32_t tgx_width(int32_t slot) const;
+    int32_t tgx_height(int32_t slot) const;
+    const uint8_t* tgx_data(int32_t slot) const;
+    size_t tgx_data_size(int32_t slot) const;
+    void draw_tgx(int32_t slot, int32_t x, int32_t y);
+    void blit_tgx(int32_t slot, int32_t x, int32_t y);
+    void draw_tgx_shaded(int32_t slot, int32_t x, int32_t y, int32_t level);
+    bool tgx_starts_transparent(int32_t slot) const;
+    void set_tgx_clip_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void reset_tgx_clip_rect();
+    void decode_tgx(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* data);
+    // Releases every permanent and temporary picture.
+    void release_pictures();
+
+    // Sprite files.
+    void load_gm1_list();
+    void load_gm1_list(const char* const* names, int32_t rows);
+    void load_gm1(int32_t file, const char* name);
+    // The global image number of (file, frame), or 0 when it names no loaded image.
+    int32_t image_number(int32_t file, int32_t frame) const;
+    const uint8_t* image_data(int32_t image) const;
+
+    // Drawing by sprite reference (file, frame).
+    void draw_image(int32_t file, int32_t frame, int32_t x, int32_t y);
+    void draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32_t y, int32_t level);
+    void draw_image_tgx_coded(int32_t file, int32_t frame, int32_t x, int32_t y);
+    // One font glyph by global image number: mode 0 in one colour, 1 anti-aliased, 2 in its
+    // own colours.
+    void draw_glyph(int32_t x, int32_t y, int32_t image, int32_t mode, int32_t font_size,
+                    uint16_t colour, int32_t level);
+
+    // The target a blitter draws on for the current drawing state: `plain` for the plain
+    // blitter (which may draw into the button scratch buffer), `blended` for the shading and
+    // palette blitters, `unscaled` for those that never draw at half size.
+    enum class BlitUse { plain, blended, unscaled };
+    BlitTarget blit_target(BlitUse use) const;
+    RleSprite image_sprite(int32_t image) const;
+
+    // Panel areas copied from the screen surface into the map buffer every frame.
+    void set_panel_area_set(int32_t n) { panel_area_set = n + 1; }
+    void clear_panel_area_set() { panel_area_set = 0; }
+    void copy_panel_areas();
+
+    // Row clips of the blitters.
+    void set_map_clip_rows(int32_t first, int32_t last);
+    void reset_map_clip_rows();
+    void save_map_clip_rows();
+    void restore_map_clip_rows();
+    void set_screen_clip_rows(int32_t first, int32_t last);
+    void reset_screen_clip_rows();
+
+    // Load-time conversion to 565 (pixel_format.cpp). Offsets are byte offsets into the pool.
+    void convert_pixels_to_565(int32_t pool_offset, int32_t bytes);
+    void convert_pixels_to_565_keyed(int32_t pool_offset, int32_t bytes);
+    void convert_palette_to_565(int32_t pool_offset);
+    void convert_palette_set_to_565(int32_t file);
+    void convert_rle_to_565(uint8_t* address, int32_t bytes);
+    void convert_gm1_image_keyed(int32_t image);
+    void convert_gm1_image_rle(int32_t image);
+    void convert_gm1_tile(int32_t image);
+    void convert_gm1_image_raw(int32_t image);
+    void convert_gm1_image(int32_t file, int32_t image);
+
+private:
+    const uint16_t* chosen_palette(bool direct) const;
+    int32_t load_picture(const std::string& path, bool convert);
+    bool pool_range(int32_t offset, int32_t bytes) const;
+};
+
+extern SpriteBank sprite_bank;
+
+// The start-up progress bar under the loading picture.
+void draw_loading_bar(int32_t done, int32_t total);

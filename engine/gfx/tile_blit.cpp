@@ -1,0 +1,211 @@
+#include "engine/gfx/tile_blit.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/gfx/blend_tables.h"
+
+TileDrawState tile_draw_state;
+
+namespace {
+
+bool face_tile_fits(const BlitTarget& t, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (x >= 0 && y >= 0 && int64_t(x) + w <= t.width && int64_t(y) + h <= t.height) return true;
+    blit_caller_error("face tile outside the target");
+    return false;
+}
+
+// Writes every non-key pixel of the tile (every `step`-th of every `step`-th row) through `put`.
+template <class Put>
+void for_face_pixels(const BlitTarget& t, FaceTile tile, int32_t x, int32_t y, int32_t step,
+                     Put put) {
+    const uint16_t key = colour_key_for(t.pixel_format);
+    for (int32_t r = 0; r * step < FACE_TILE_HEIGHT; ++r) {
+        const uint16_t* source = tile.data() + size_t(r * step) * FACE_TILE_WIDTH;
+        uint16_t* row = t.row(y + r) + x;
+        for (int32_t c = 0; c * step < FACE_TILE_WIDTH; ++c) {
+            const uint16_t s = source[c * step];
+            if (s != key) row[c] = put(s, row[c]);
+        }
+    }
+}
+
+// Scales each colour field in place and masks it back, so no field carries into the next.
+template <class Format>
+uint16_t scale_fields(uint32_t p, uint32_t factor) {
+    constexpr std::array<uint32_t, 3> masks = {uint32_t(0x1F) << Format::red_shift,
+                                               uint32_t(Format::green_index_mask) << 5, 0x1F};
+    uint32_t out = 0;
+    for (uint32_t m : masks)
+        out += (((p & m) * factor) >> 5) & m;
+    return uint16_t(out);
+}
+
+struct DiamondRow {
+    int32_t start;  // first column inside the 30-pixel cell
+    int32_t count;  // pixels in the row
+};
+constexpr std::array<DiamondRow, TERRAIN_TILE_HEIGHT> diamond_rows = [] {
+    std::array<DiamondRow, TERRAIN_TILE_HEIGHT> rows{};
+    for (int32_t r = 0; r < 8; ++r)
+        rows[size_t(r)] = {14 - 2 * r, 4 * r + 2};
+    for (int32_t r = 8; r < 16; ++r)
+        rows[size_t(r)] = {2 * (r - 8), 30 - 4 * (r - 8)};
+    return rows;
+}();
+
+bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
+    const int64_t columns = map.half_size ? int64_t(tile_x / 2) + TERRAIN_TILE_WIDTH / 2
+                                          : int64_t(tile_x) + TERRAIN_TILE_WIDTH;
+    if (tile_x >= 0 && columns <= map.width) return true;
+    blit_caller_error("terrain tile outside the map buffer");
+    return false;
+}
+
+// Walks the diamond's pixels that the target's scale draws and hands each to `put` with its
+// source bytes and destination. Rows past the end of the buffer are left out.
+template <class Put>
+void for_diamond_pixels(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
+                        Put put) {
+    if (map.pixels == nullptr) return;
+    const int32_t top = state.diamond_top();
+    const RowRange rows = writable_rows(map, map.half_size);
+    if (top < rows.first || top >= rows.last) return;
+    if (!terrain_fits(map, state.tile_x)) return;
+    const uint8_t* source = diamond.data();
+    for (const DiamondRow& dr : diamond_rows) {
+        const int32_t r = int32_t(&dr - diamond_rows.data());
+        const int32_t y = top + r;
+        if (!map.half_size) {
+            if (y >= map.height) break;
+            uint16_t* row = map.row(y) + state.tile_x + dr.start;
+            for (int32_t i = 0; i < dr.count; ++i)
+                put(source + 2 * i, row[i]);
+        } else if (y % 2 == 0) {
+            if (y / 2 >= map.height) break;
+            // The row's start column is even, so its even columns are every other pixel.
+            uint16_t* row = map.row(y / 2) + state.tile_x / 2 + dr.start / 2;
+            for (int32_t i = 0; i < dr.count; i += 2)
+                put(source + 2 * i, row[i / 2]);
+        }
+        source += 2 * dr.count;
+    }
+}
+
+// The pairs of a strip row each mode draws: first and last pair.
+constexpr std::array<std::array<int32_t, 2>, 4> strip_pairs = {{{0, 14}, {7, 14}, {0, 7}, {7, 7}}};
+
+// Draws strip row k's chevron from the source row; pair p lands min(p, 14 - p) rows lower.
+void draw_chevron(const BlitTarget& map, const TileDrawState& state, int32_t top,
+                  const uint8_t* source) {
+    const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
+    for (int32_t p = first_pair; p <= last_pair; ++p) {
+        const int32_t y = top + std::min(p, 14 - p);
+        if (!map.half_size) {
+            if (y >= map.height) continue;
+            std::memcpy(map.row(y) + state.tile_x + 2 * p, source + 4 * p, 4);
+        } else if (y % 2 == 0 && y / 2 < map.height) {
+            map.row(y / 2)[state.tile_x / 2 + p] = load_pixel16(source + 4 * p);
+        }
+    }
+}
+
+// The frame both strip blitters share: clips the rows, asks `source_row` (k, last k + 1) for the
+// image row of each strip row, draws it, and leaves `strip_rows` at 0.
+template <class SourceRow>
+void draw_strip(const BlitTarget& map, TileDrawState& state, SourceRow source_row) {
+    int32_t n = state.strip_rows;
+    state.strip_rows = 0;
+    if (n <= 0 || map.pixels == nullptr) return;
+    if (state.strip_mode < 0 || state.strip_mode > 3) return;
+    if (!terrain_fits(map, state.tile_x)) return;
+    const RowRange rows = writable_rows(map, map.half_size);
+    const int32_t start = state.diamond_top() + 9;
+    const int32_t first_k = std::max(0, rows.first - start);
+    if (int64_t(start) + n >= rows.last) n = rows.last - start;
+    for (int32_t k = first_k; k < n; ++k) {
+        const uint8_t* source = source_row(k, n);
+        if (source != nullptr) draw_chevron(map, state, start + k, source);
+    }
+}
+
+// Row `row` of a strip image, or null when the image has no such row.
+const uint8_t* strip_row(StripImage image, int32_t row) {
+    constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
+    if (row < 0 || row >= image.height || image.bytes.size() < (size_t(row) + 1) * row_bytes) {
+        return nullptr;
+    }
+    return image.bytes.data() + size_t(row) * row_bytes;
+}
+
+}  // namespace
+
+void blit_face_tile(const BlitTarget& target, FaceTile tile, int32_t x, int32_t y) {
+    if (target.pixels == nullptr) return;
+    if (!face_tile_fits(target, x, y, FACE_TILE_WIDTH, FACE_TILE_HEIGHT)) return;
+    for_face_pixels(target, tile, x, y, 1, [](uint16_t s, uint16_t) { return s; });
+}
+
+void blit_face_tile_half(const BlitTarget& target, FaceTile tile, int32_t x, int32_t y) {
+    if (target.pixels == nullptr) return;
+    if (!face_tile_fits(target, x, y, FACE_TILE_WIDTH / 2, FACE_TILE_HEIGHT / 2)) return;
+    for_face_pixels(target, tile, x, y, 2, [](uint16_t s, uint16_t) { return s; });
+}
+
+void blit_face_tile_shaded(const BlitTarget& target, FaceTile tile, int32_t x, int32_t y,
+                           int32_t level) {
+    if (level < 0 || level > 32) {
+        blit_caller_error("blend level outside 0..32");
+        return;
+    }
+    if (level == 0) return blit_face_tile(target, tile, x, y);
+    if (level == 32 || target.pixels == nullptr) return;
+    if (!face_tile_fits(target, x, y, FACE_TILE_WIDTH, FACE_TILE_HEIGHT)) return;
+    with_pixel_format(target.pixel_format, [&]<class F>(F) {
+        const uint32_t weight = uint32_t(32 - level);
+        for_face_pixels(target, tile, x, y, 1, [&](uint16_t s, uint16_t d) {
+            return uint16_t(scale_fields<F>(s, weight) + scale_fields<F>(d, uint32_t(level)));
+        });
+    });
+}
+
+void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond) {
+    for_diamond_pixels(map, state, diamond,
+                       [](const uint8_t* s, uint16_t& d) { d = load_pixel16(s); });
+}
+
+void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state,
+                               TerrainDiamond diamond, int32_t level) {
+    if (level < 0 || level > 32) {
+        blit_caller_error("blend level outside 0..32");
+        return;
+    }
+    const BlendTables& b = blend_tables_for(map.pixel_format);
+    with_pixel_format(map.pixel_format, [&]<class F>(F) {
+        const BlendTable& source_table = b.tables[size_t(32 - level)];
+        const BlendTable& target_table = b.tables[size_t(level)];
+        for_diamond_pixels(map, state, diamond, [&](const uint8_t* s, uint16_t& d) {
+            d = uint16_t(scale_pixel<F>(source_table, load_pixel16(s)) +
+                         scale_pixel<F>(target_table, d));
+        });
+    });
+}
+
+void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b) {
+    const int32_t a_rows = a.height - 7;
+    draw_strip(map, state, [&](int32_t k, int32_t) {
+        return k < a_rows ? strip_row(a, k) : strip_row(b, k - a_rows);
+    });
+}
+
+void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b) {
+    const int32_t a_rows = a.height - 7;
+    const int32_t from_bottom = 160 - state.tile_elevation;
+    // The middle columns of a mode-3 strip come from eight rows higher in the first image.
+    const int32_t a_shift = state.strip_mode == 3 ? -8 : 0;
+    draw_strip(map, state, [&](int32_t k, int32_t rows) {
+        if (a_rows >= rows) return strip_row(a, from_bottom + k + a_shift);
+        return k < a_rows ? strip_row(a, k + a_shift) : strip_row(b, from_bottom + k);
+    });
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Fixed-shape pictures drawn without run-length coding: the 64 x 66 face tiles of the lords and
+// players, and the terrain tiles of the map view: the flat 30 x 16 diamond every map tile lays and
+// the side strips below raised tiles. The terrain blitters draw into the map buffer from the tile
+// drawing state the map renderer fills before each call, and follow the target's half scale.
+//
+// None of them clips columns; a caller that would write outside the buffer draws nothing (the test
+// build stops on an assertion). Rows past the end of the buffer are never written, even where the
+// row clip would let a diamond or a strip run on.
+#include <cstdint>
+#include <span>
+
+#include "engine/gfx/blit_target.h"
+
+constexpr int32_t FACE_TILE_WIDTH = 64;
+constexpr int32_t FACE_TILE_HEIGHT = 66;
+constexpr int32_t FACE_TILE_PIXELS = FACE_TILE_WIDTH * FACE_TILE_HEIGHT;
+constexpr int32_t FACE_TILE_COUNT = 36;
+using FaceTile = std::span<const uint16_t, FACE_TILE_PIXELS>;
+
+// Copies the tile, skipping pixels of the colour key.
+void blit_face_tile(const BlitTarget& target, FaceTile tile, int32_t x, int32_t y);
+// The tile at half size: 32 x 33 pixels, pixel (c, r) from (2c, 2r).
+void blit_face_tile_half(const BlitTarget& target, FaceTile tile, int32_t x, int32_t y);
+// Level 0 is the plain copy, 32 draws nothing; between them every non-key pixel s over d becomes,
+// field by field, floor(s x (32 - level) / 32) + floor(d x level / 32).
+void blit_face_tile_shaded(const BlitTarget& target, FaceTile tile, int32_t x, int32_t y,
+                           int32_t level);
+
+constexpr int32_t TERRAIN_TILE_WIDTH = 30;
+constexpr int32_t TERRAIN_TILE_HEIGHT = 16;
+constexpr int32_t TERRAIN_DIAMOND_BYTES = 512;  // 256 pixels
+constexpr int32_t STRIP_ROW_PIXELS = 30;
+
+// Set by the map renderer before each terrain call.
+struct TileDrawState {
+    int32_t tile_x;            // map-buffer column of the tile cell's left edge
+    int32_t tile_base_row;     // base row of the tile
+    int32_t tile_elevation;    // pixels by which the tile is raised
+    int32_t tile_row_origin;   // row offset of the map view in the map buffer
+    int32_t tile_image;        // global image of the diamond, or of the strip's first image
+    int32_t strip_fill_image;  // global image of the strip's second image
+    int32_t strip_rows;        // rows of side strip to draw; the strip blitters leave 0
+    int32_t strip_mode;        // 0 both faces, 1 right face, 2 left face, 3 the middle columns
+
+    // The diamond's top row in the map buffer; a strip starts 9 rows below it.
+    int32_t diamond_top() const { return tile_base_row - tile_elevation + tile_row_origin; }
+};
+
+extern TileDrawState tile_draw_state;
+
+// The diamond: 256 raw pixels, rows of 2, 6 .. 30 then 30 .. 2 pixels, centred in the cell.
+using TerrainDiamond = std::span<const uint8_t, TERRAIN_DIAMOND_BYTES>;
+
+// Copies the diamond when its top row lies inside the row clip range; all 16 rows are drawn.
+void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond);
+// The same, blended over the map buffer: T[32 - level](s) + T[level](d).
+void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state,
+                               TerrainDiamond diamond, int32_t level);
+
+// A side-strip image: rows of 30 raw pixels.
+struct StripImage {
+    std::span<const uint8_t> bytes;
+    int32_t height;
+};
+
+// Side strip whose second image continues below the first.
+void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);
+// Side strip whose second image is aligned to the bottom of a 160-row image.
+void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b);

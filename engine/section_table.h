@@ -1,9 +1,0 @@
-#pragma once
-// The map/save section list: the 122 sections every map, saved game, multiplayer save and editor
-// work file carries, in directory order, and the end row.
-#include <array>
-
-#include "engine/section_file.h"
-
-constexpr int32_t kMapSaveSectionCount = 122;
-extern const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sections;

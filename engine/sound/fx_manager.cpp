@@ -1,0 +1,3 @@
+#include "engine/sound/fx_manager.h"
+
+FxManager fx_manager;

@@ -1,0 +1,3 @@
+#include "engine/sound/sound_system.h"
+
+SoundSystem sound_system;

@@ -1,3 +1,0 @@
-#include "engine/sound_system.h"
-
-SoundSystem sound_system;

@@ -1,0 +1,3 @@
+#include "engine/video/video_player.h"
+
+VideoPlayer video_player;

@@ -1,3 +1,0 @@
-#include "engine/video_player.h"
-
-VideoPlayer video_player;

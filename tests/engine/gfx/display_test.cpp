@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/gfx/display.h"
+#include "platform/screen.h"
+#include "platform/window.h"
+#include "tests/engine/gfx/data_folder.h"
+#include "tests/support/game_fixture.h"
+#include "ui/interface_services.h"
+#include "ui/screen_manager.h"
+#include "ui/window_proc.h"
+
+namespace {
+
+std::array<int32_t, 16> offering(std::initializer_list<int32_t> modes) {
+    std::array<int32_t, 16> available{};
+    for (int32_t m : modes)
+        available[size_t(m)] = 1;
+    return available;
+}
+
+class DisplayTest : public GameTest {
+protected:
+    void TearDown() override {
+        platform::null_screen_offer({});
+        platform::null_screen_set_format(platform::kPixelFormat565);
+        platform::null_screen_clear_record();
+        GameTest::TearDown();
+    }
+    // Sets the display up in one mode, the only size the screen offers, in a pixel format.
+    void open(int32_t mode, int32_t format = 0x565) {
+        const ModeSize size = screen_mode_size(mode);
+        platform::null_screen_offer({{size.width, size.height}});
+        platform::null_screen_set_format(format);
+        display.set_video_mode(1, mode);
+        ASSERT_EQ(display.ready, 1);
+        ASSERT_EQ(display.screen_mode, mode);
+        platform::null_screen_clear_record();
+    }
+    std::vector<uint8_t> read_file(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
+        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+    }
+};
+
+TEST_F(DisplayTest, AutomaticModeChoice) {
+    struct Case {
+        std::array<int32_t, 16> available;
+        int32_t requested;
+        int32_t chosen;
+    };
+    const Case cases[] = {
+        {offering({10, 11}), -1, 11},     // the highest of 11 .. 1
+        {offering({14, 15}), -1, 14},     // then 1360 x 768
+        {offering({15}), -1, 15},         // then 1024 x 600
+        {offering({}), -1, 1},            // else 800 x 600
+        {offering({2, 12, 13}), -1, 2},   // 12 and 13 only when asked for
+        {offering({2, 12, 13}), 13, 13},  // asked for and there
+        {offering({2, 5}), 7, 5},         // asked for but missing
+        {offering({1, 2}), 20, 2},        // 640 x 480 is never available
+        {offering({3, 14}), 14, 14},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(choose_screen_mode(c.available, c.requested), c.chosen) << c.requested;
+}
+
+TEST_F(DisplayTest, FirstRunPicksFromTheOfferedSizes) {
+    platform::null_screen_offer({{1920, 1080}, {1920, 1200}, {1024, 768}});
+    display.set_video_mode(1, -1);
+    EXPECT_EQ(display.screen_mode, SCREEN_MODE_1920X1200);
+    platform::null_screen_offer({{1360, 768}, {1024, 600}});
+    display.set_video_mode(1, SCREEN_MODE_1920X1200);
+    EXPECT_EQ(display.screen_mode, SCREEN_MODE_1360X768);
+    EXPECT_EQ(display.mode_available[SCREEN_MODE_1920X1200], 0);
+}
+
+TEST_F(DisplayTest, OriginAndPitchPerMode) {
+    struct Case {
+        int32_t mode, width, height, ox, oy, pitch;
+    };
+    const Case cases[] = {
+        {SCREEN_MODE_800X600, 800, 600, 0, 0, 1600},
+        {SCREEN_MODE_1024X768, 1024, 768, 112, 84, 2048},
+        {SCREEN_MODE_1366X768, 1366, 768, 283, 84, 2736},
+        {SCREEN_MODE_1360X768, 1360, 768, 280, 84, 2720},
+        {SCREEN_MODE_1024X600, 1024, 600, 112, 0, 2048},
+        {SCREEN_MODE_2560X1600, 2560, 1600, 880, 500, 5120},
+    };
+    for (const Case& c : cases) {
+        open(c.mode);
+        EXPECT_EQ(display.width, c.width);
+        EXPECT_EQ(display.height, c.height);
+        EXPECT_EQ(display.origin_x, c.ox);
+        EXPECT_EQ(display.origin_y, c.oy);
+        EXPECT_EQ(display.pitch, c.pitch);
+        EXPECT_EQ(display.screen_bytes, c.pitch * c.height);
+        EXPECT_EQ(display.screen_surface.size() * 2, size_t(c.pitch * c.height));
+        EXPECT_EQ(display.map_buffer.size(), size_t(4056 * 2076));
+    }
+    // 640 x 480 sizes the layout with a negative origin, truncated toward zero.
+    display.screen_mode = SCREEN_MODE_640X480;
+    display.apply_screen_mode();
+    EXPECT_EQ(display.origin_x, -80);
+    EXPECT_EQ(display.origin_y, -60);
+}
+
+TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
+    open(SCREEN_MODE_1024X768);
+    view_control_set.origin_x = 112;
+    view_control_set.origin_y = 84;
+    map_view.scroll_x = 300;
+    map_view.scroll_y = 200;
+    const uint16_t* screen = display.screen_pixels;
+    const uint16_t* map = display.buffer_pixels;
+    using C = platform::ScreenCopy;
+    struct Case {
+        int32_t present_kind, map_copy_kind;
+        std::vector<C> copies;
+    };
+    const C whole{screen, 0, 0, 1024, 768, 0, 0};
+    const C map_area{map, 300, 200, 1024, 640, 0, 0};
+    const Case cases[] = {
+        {1, 1, {whole}},  // kind 1 shows the whole screen whatever the map says
+        {0, 0, {whole}},
+        {0, 1, {map_area}},
+        {2, 1, {map_area, {screen, 0, 640, 1024, 128, 0, 640}}},
+        {2, 2, {{map, 300, 200, 1024, 768, 0, 0}}},
+        {3, 1, {map_area, {screen, 683, 549, 126, 126, 683, 549}}},
+        {4, 1, {map_area, {screen, 776, 548, 128, 128, 776, 548}}},
+    };
+    for (const Case& c : cases) {
+        platform::null_screen_clear_record();
+        advance_ms(10);
+        display.present_kind = c.present_kind;
+        display.map_copy_kind = c.map_copy_kind;
+        display.present();
+        const auto& got = platform::null_screen_copies();
+        ASSERT_EQ(got.size(), c.copies.size()) << c.present_kind << "/" << c.map_copy_kind;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const C& e = c.copies[i];
+            EXPECT_EQ(got[i].source, e.source);
+            EXPECT_EQ(std::tie(got[i].sx, got[i].sy, got[i].w, got[i].h, got[i].dx, got[i].dy),
+                      std::tie(e.sx, e.sy, e.w, e.h, e.dx, e.dy))
+                << c.present_kind << "/" << c.map_copy_kind << " copy " << i;
+        }
+        EXPECT_EQ(platform::null_screen_flips(), 1);
+        EXPECT_EQ(display.present_kind, 0);
+        EXPECT_EQ(display.map_copy_kind, 0);
+    }
+}
+
+TEST_F(DisplayTest, PresentsWithin5MsAreDroppedUnlessKindOne) {
+    open(SCREEN_MODE_800X600);
+    advance_ms(10);
+    display.present();
+    EXPECT_EQ(platform::null_screen_flips(), 1);
+    advance_ms(4);
+    display.present_kind = 3;
+    display.map_copy_kind = 1;
+    display.present();
+    EXPECT_EQ(platform::null_screen_flips(), 1);
+    EXPECT_EQ(display.present_kind, 3);  // kept for the next call
+    EXPECT_EQ(display.map_copy_kind, 1);
+    display.present_kind = 1;
+    display.present();
+    EXPECT_EQ(platform::null_screen_flips(), 2);
+    advance_ms(5);
+    display.present();
+    EXPECT_EQ(platform::null_screen_flips(), 3);
+}
+
+TEST_F(DisplayTest, PresentWithoutADisplayAsksForARedraw) {
+    view_redraw_request = 0;
+    display.present();
+    EXPECT_EQ(view_redraw_request, 1);
+    EXPECT_EQ(platform::null_screen_flips(), 0);
+}
+
+TEST_F(DisplayTest, ScrollOriginOutsideTheMapBufferIsKeptInside) {
+    open(SCREEN_MODE_1920X1200);
+    map_view.scroll_x = 4000;
+    map_view.scroll_y = -5;
+    display.map_copy_kind = 2;
+    display.present_kind = 0;
+    advance_ms(10);
+    display.present();
+    const auto& got = platform::null_screen_copies();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].sx, 4056 - 1920);
+    EXPECT_EQ(got[0].sy, 0);
+}
+
+TEST_F(DisplayTest, InterfaceColoursInBothFormats) {
+    struct Row {
+        const uint16_t* colour;
+        uint16_t v555, v565;
+    };
+    const Row rows[] = {
+        {&colour_blue, 0x001F, 0x001F},       {&colour_black, 0x0000, 0x0000},
+        {&colour_red, 0xFC00, 0xF800},        {&colour_green, 0x03E0, 0x07C0},
+        {&colour_dark_green, 0x01E0, 0x03C0}, {&colour_white, 0x7FFF, 0xFFFF},
+        {&colour_gold, 0x7307, 0xC607},       {&colour_olive, 0x3307, 0x4607},
+        {&colour_grey, 0x35EF, 0x7BCF},       {&colour_dark_grey, 0x1CE7, 0x39C7},
+        {&colour_magenta, 0x7C1F, 0xF81F},    {&colour_sky_blue, 0x125F, 0x24BF},
+        {&colour_cream, 0x77B7, 0xEF77},      {&colour_light_grey, 0x6318, 0xC618},
+        {&colour_parchment, 0x6B54, 0xD694},  {&colour_leaf_green, 0x15C4, 0x2BA4},
+        {&colour_grey_green, 0x35CB, 0x6BAB}, {&colour_dark_red, 0x4400, 0x8800},
+    };
+    for (int32_t format : {0x555, 0x565}) {
+        open(SCREEN_MODE_800X600, format);
+        EXPECT_EQ(display.pixel_format, format);
+        for (const Row& r : rows)
+            EXPECT_EQ(*r.colour, format == 0x555 ? r.v555 : r.v565);
+        EXPECT_EQ(make_pixel(255, 255, 255), format == 0x555 ? 0x7FFF : 0xFFFF);
+        EXPECT_EQ(make_pixel(8, 4, 8), format == 0x555 ? 0x0401 : 0x0821);
+    }
+}
+
+TEST_F(DisplayTest, CaptureBytes) {
+    DataFolder folder;
+    struct Case {
+        int32_t mode, format;
+        uint16_t pixel;  // white in the format
+        uint8_t green;   // its green byte in the file
+    };
+    const Case cases[] = {
+        {SCREEN_MODE_800X600, 0x565, 0xFFFF, 252},
+        {SCREEN_MODE_800X600, 0x555, 0x7FFF, 248},
+        {SCREEN_MODE_1366X768, 0x565, 0xFFFF, 252},
+        {SCREEN_MODE_1366X768, 0x555, 0x7FFF, 248},
+    };
+    int32_t number = 1;
+    for (const Case& c : cases) {
+        open(c.mode, c.format);
+        const int32_t w = display.width, h = display.height, row = (w * 3 + 3) & ~3;
+        // The map view area comes from the map buffer, the panel rows from the screen surface.
+        const int32_t pitch_px = display.pitch / 2;
+        display.screen_pixels[size_t(h - 1) * pitch_px + 0] = c.pixel;     // bottom left
+        display.screen_pixels[size_t(h - 1) * pitch_px + w - 1] = 0x001F;  // bottom right
+        if (pitch_px > w) display.screen_pixels[size_t(h - 1) * pitch_px + w] = c.pixel;  // padding
+        map_view.scroll_x = map_view.scroll_y = 0;
+        display.buffer_pixels[0] = c.pixel;  // top left
+        const int32_t written = display.save_screenshot(number);
+        ASSERT_EQ(written, number);
+        const std::vector<uint8_t> b = read_file(screen_capture_path(number));
+        ++number;
+        ASSERT_EQ(b.size(), size_t(54 + row * h));
+        if (c.mode == SCREEN_MODE_800X600) {
+            EXPECT_EQ(b.size(), 54u + 1'440'000u);
+        }
+        if (c.mode == SCREEN_MODE_1366X768) {
+            EXPECT_EQ(row, 4100);
+        }
+        EXPECT_EQ(b[0], 'B');
+        EXPECT_EQ(b[1], 'M');
+        EXPECT_EQ(u32(b, 2), b.size());
+        EXPECT_EQ(u32(b, 10), 54u);
+        EXPECT_EQ(u32(b, 14), 40u);
+        EXPECT_EQ(u32(b, 18), uint32_t(w));
+        EXPECT_EQ(u32(b, 22), uint32_t(h));
+        EXPECT_EQ(b[26] | b[27] << 8, 1);
+        EXPECT_EQ(b[28] | b[29] << 8, 24);
+        EXPECT_EQ(u32(b, 30), 0u);
+        EXPECT_EQ(u32(b, 34), uint32_t(row * h));
+        // The first stored row is the bottom screen row: white, then blue at its end.
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54, b.begin() + 57),
+                  (std::vector<uint8_t>{248, c.green, 248}));
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + (w - 1) * 3, b.begin() + 54 + w * 3),
+                  (std::vector<uint8_t>{248, 0, 0}));
+        for (int32_t pad = w * 3; pad < row; ++pad)
+            EXPECT_EQ(b[size_t(54 + pad)], 0);
+        // The last stored row is the top screen row, from the map buffer.
+        const size_t top = 54 + size_t(row) * size_t(h - 1);
+        EXPECT_EQ(std::vector<uint8_t>(b.begin() + long(top), b.begin() + long(top) + 3),
+                  (std::vector<uint8_t>{248, c.green, 248}));
+    }
+}
+
+TEST_F(DisplayTest, CapturesTakeTheNextUnusedNumber) {
+    DataFolder folder;
+    open(SCREEN_MODE_800X600);
+    { std::ofstream(screen_capture_path(1)) << "an earlier capture"; }
+    { std::ofstream(screen_capture_path(2)) << "another"; }
+    EXPECT_EQ(display.save_screenshot(1), 3);
+    EXPECT_EQ(display.save_screenshot(4), 4);
+    EXPECT_EQ(read_file(screen_capture_path(1)).size(), 18u);  // left alone
+    EXPECT_TRUE(std::filesystem::exists(screen_capture_path(3)));
+}
+
+TEST_F(DisplayTest, CaptureKeyOnAMapViewWritesAViewableBitmap) {
+    DataFolder folder;
+    open(SCREEN_MODE_1024X768);
+    screen_manager.current_view = VIEW_MAIN_MENU;
+    main_window_proc({platform::MessageKind::key_down, platform::VK_SNAPSHOT});
+    EXPECT_FALSE(std::filesystem::exists(screen_capture_path(1)));  // not a map view
+    screen_manager.current_view = VIEW_GAME;
+    main_window_proc({platform::MessageKind::key_down, platform::VK_SNAPSHOT});
+    main_window_proc({platform::MessageKind::key_down, platform::VK_SNAPSHOT});
+    ASSERT_TRUE(std::filesystem::exists(screen_capture_path(1)));
+    ASSERT_TRUE(std::filesystem::exists(screen_capture_path(2)));
+    // A standard image tool opens it.
+    if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "no identify";
+    const std::string out = folder.path() + "/identify.txt";
+    const std::string command =
+        "identify -format '%m %w %h %z' '" + screen_capture_path(1) + "' > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "BMP3 1024 768 8");  // a Windows 3 bitmap, 8 bits per channel
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/display.h"
+#include "engine/gfx/pixel_format.h"
+#include "engine/gfx/sprite_bank.h"
+#include "platform/screen.h"
+#include "tests/engine/gfx/data_folder.h"
+#include "tests/support/game_fixture.h"
+#include "tools/datagen/formats.h"
+#include "ui/interface_services.h"
+
+using datagen::Gm1File;
+using datagen::Gm1Image;
+using datagen::kTransparent;
+using datagen::Picture;
+
+namespace {
+
+// A picture whose every pixel is the same 555 colour.
+Picture solid(int32_t w, int32_t h, uint16_t colour) {
+    return Picture(w, h, colour);
+}
+
+Gm1File rle_file(std::initializer_list<int32_t> widths, uint16_t colour = 0x1234) {
+    Gm1File f;
+    f.type = GM1_TYPE_RLE;
+    for (int32_t w : widths)
+        f.images.push_back({solid(w, 2, colour), {}, {}});
+    return f;
+}
+
+class SpriteBankTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        platform::null_screen_offer({{800, 600}});
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+    }
+    void TearDown() override {
+        platform::null_screen_offer({});
+        platform::null_screen_set_format(platform::kPixelFormat565);
+        GameTest::TearDown();
+    }
+    void write_gm1(const std::string& name, const Gm1File& f) {
+        ASSERT_TRUE(datagen::write_gm1("gm/" + name + ".gm1", f));
+    }
+    void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(datagen::write_file(path, bytes));
+    }
+    void load(std::vector<const char*> names) {
+        names.push_back("null");
+        sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    }
+    uint16_t screen(int32_t x, int32_t y) {
+        return display.screen_pixels[size_t(y) * size_t(display.pitch / 2) + size_t(x)];
+    }
+    DataFolder folder;
+};
+
+TEST_F(SpriteBankTest, FramesCountFromOnePerFile) {
+    write_gm1("a", rle_file({3, 4}));
+    write_gm1("b", rle_file({5, 6, 7}));
+    load({"a", "b", "missing", "a"});
+    EXPECT_EQ(sprite_bank.gm1_file_count, 5);
+    EXPECT_EQ(sprite_bank.first_image[1], 1);
+    EXPECT_EQ(sprite_bank.first_image[2], 3);
+    EXPECT_EQ(sprite_bank.first_image[3], 6);
+    EXPECT_EQ(sprite_bank.first_image[4], 6);  // a missing file has no images
+    EXPECT_EQ(sprite_bank.next_image, 8);
+    struct Case {
+        int32_t file, frame, image;
+    };
+    const Case cases[] = {
+        {2, 1, 3},  {2, 3, 5},  // frame 1 is the first image
+        {2, 0, 2},              // frame 0 names the previous file's last image
+        {2, 4, 0},              // past the file's images: nothing, never the next file's
+        {3, 1, 0},  {3, 0, 0},  // the missing file
+        {1, -1, 0}, {0, 1, 0}, {240, 1, 0}, {4, 2, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sprite_bank.image_number(c.file, c.frame), c.image) << c.file << "," << c.frame;
+    EXPECT_EQ(sprite_bank.image_headers[5].width, 7);
+    EXPECT_EQ(sprite_bank.image_file[5], 2);
+    EXPECT_EQ(sprite_bank.files_missing, 1);
+}
+
+TEST_F(SpriteBankTest, TheListEndsAtLowerCaseNull) {
+    write_gm1("NULL", rle_file({3}));
+    write_gm1("after", rle_file({3}));
+    std::vector<const char*> names = {"NULL", "null", "after"};
+    sprite_bank.load_gm1_list(names.data(), 3);
+    EXPECT_EQ(sprite_bank.gm1_file_count, 2);
+    EXPECT_EQ(sprite_bank.gm1_headers[1].image_count, 1u);
+    EXPECT_EQ(sprite_bank.gm1_headers[2].image_count, 0u);
+    EXPECT_STREQ(sprite_bank.gm1_names[1].data(), "NULL");
+}
+
+TEST_F(SpriteBankTest, SharedImagesTakeTheDataBeforeThem) {
+    Gm1File f = rle_file({4, 4});
+    f.images[1].picture = solid(4, 2, 0x0F0F);
+    Gm1Image shared{solid(4, 2, 0x1234), {}, {}};
+    shared.header.flags = GM1_IMAGE_SHARED;
+    shared.header.relative_image = -2;  // its size from the first image
+    shared.header.width = 4;
+    shared.header.height = 2;
+    f.images.push_back(shared);
+    write_gm1("s", f);
+    load({"s"});
+    ASSERT_EQ(sprite_bank.next_image, 4);
+    EXPECT_EQ(sprite_bank.image_offsets[3], sprite_bank.image_offsets[2]);
+    EXPECT_EQ(sprite_bank.image_sizes[3], sprite_bank.image_sizes[1]);
+    EXPECT_EQ(sprite_bank.pool_used, sprite_bank.image_sizes[1] + sprite_bank.image_sizes[2]);
+}
+
+TEST_F(SpriteBankTest, DrawsImagesInTheDisplaysFormat) {
+    Gm1File f;
+    f.type = GM1_TYPE_RLE;
+    Picture p(3, 2);
+    p.at(0, 0) = 0x7FFF;  // white in 555
+    p.at(2, 1) = 0x001F;
+    f.images.push_back({p, {}, {}});
+    write_gm1("img", f);
+    load({"img"});
+    sprite_bank.draw_target = 0;
+    display.screen_pixels[0] = 0x0A0A;
+    sprite_bank.draw_image(1, 1, 10, 20);
+    EXPECT_EQ(screen(10, 20), 0xFFDF);  // converted once on load
+    EXPECT_EQ(screen(11, 20), 0);       // transparent
+    EXPECT_EQ(screen(12, 21), 0x001F);
+    sprite_bank.draw_image(1, 2, 0, 0);  // no such frame
+    EXPECT_EQ(screen(0, 0), 0x0A0A);
+    sprite_bank.draw_image_shaded(1, 1, 0, 0, 32);
+    EXPECT_EQ(screen(0, 0), 0x0A0A);
+    sprite_bank.draw_image_shaded(1, 1, 0, 0, 0);
+    EXPECT_EQ(screen(0, 0), 0xFFDF);
+}
+
+TEST_F(SpriteBankTest, PaletteImagesDrawThroughThePlayersPalette) {
+    Gm1File f;
+    f.type = GM1_TYPE_PALETTE;
+    for (size_t slot = 0; slot < 10; ++slot)
+        f.palettes[slot][7] = uint16_t(0x0100 + slot);
+    Picture p(2, 1);
+    p.at(0, 0) = 7;
+    f.images.push_back({p, {}, {}});
+    write_gm1("pal", f);
+    load({"pal"});
+    sprite_bank.draw_target = 0;
+    sprite_bank.palette_file = 1;
+    sprite_bank.palette_colour = 2;  // colour map: slot 3
+    sprite_bank.draw_image(1, 1, 5, 5);
+    EXPECT_EQ(screen(5, 5), pixel_555_to_565(0x0103));
+}
+
+// Damaged sprite files: each is refused with a line naming it, its images draw nothing and the
+// files after it load as usual.
+TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
+    const std::vector<uint8_t> good = datagen::gm1_bytes(rle_file({3, 3}));
+    auto patched = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> b = good;
+        std::memcpy(&b[at], &value, 4);
+        return b;
+    };
+    const size_t tables = sizeof(Gm1Header);
+    Gm1File shared_first = rle_file({3});
+    shared_first.images[0].header.flags = GM1_IMAGE_SHARED;
+    shared_first.images[0].header.relative_image = -1;
+    std::vector<uint8_t> long_line = good;
+    long_line[tables + 16] = 0x02;  // first image: width 2 against 3-pixel lines
+    std::vector<uint8_t> bad_token = good;
+    bad_token.back() = 0x1F;  // the last line end becomes a copy run past the data
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 100)},
+        {"huge image count", patched(12, 0x7FFFFFFF)},
+        {"count past the tables", patched(12, 40)},
+        {"data size past the file", patched(80, uint32_t(good.size()))},
+        {"offset outside the data", patched(tables + 4, 1000)},
+        {"size outside the data", patched(tables + 8 + 4, 1000)},
+        {"truncated data", std::vector<uint8_t>(good.begin(), good.end() - 3)},
+        {"line longer than the image", long_line},
+        {"run past the data", bad_token},
+        {"shared first image", datagen::gm1_bytes(shared_first)},
+    };
+    write_gm1("after", rle_file({5}));
+    for (const Case& c : cases) {
+        write_bytes("gm/bad.gm1", c.bytes);
+        testing::internal::CaptureStderr();
+        load({"bad", "after"});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("gm/bad.gm1"), std::string::npos) << c.what;
+        EXPECT_EQ(sprite_bank.gm1_headers[1].image_count, 0u) << c.what;
+        EXPECT_EQ(sprite_bank.image_number(1, 1), 0) << c.what;
+        EXPECT_EQ(sprite_bank.image_number(2, 1), 1) << c.what;
+        EXPECT_EQ(sprite_bank.image_headers[1].width, 5) << c.what;
+        EXPECT_EQ(sprite_bank.files_refused, 1) << c.what;
+    }
+}
+
+TEST_F(SpriteBankTest, AFileThatOverfillsThePoolIsRefused) {
+    sprite_bank.construct(10, 4096);
+    write_gm1("big", rle_file({30, 30}));  // 16 bytes of fill runs
+    write_gm1("small", rle_file({1}));
+    testing::internal::CaptureStderr();
+    load({"big", "small"});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("gm/big.gm1"), std::string::npos);
+    EXPECT_EQ(sprite_bank.image_number(1, 1), 0);
+    EXPECT_EQ(sprite_bank.image_number(2, 1), 1);
+    EXPECT_LE(sprite_bank.pool_used, 10);
+}
+
+class PictureSlotTest : public SpriteBankTest {
+protected:
+    // A picture file of exactly `bytes` bytes: a w x 1 picture of copy runs.
+    int32_t write_picture(const std::string& name, int32_t w) {
+        Picture p(w, 1);
+        for (int32_t x = 0; x < w; ++x)
+            p.at(x, 0) = uint16_t(x + 1);
+        const std::vector<uint8_t> bytes = datagen::tgx_bytes(p);
+        EXPECT_TRUE(datagen::write_file("gfx/" + name, bytes));
+        return int32_t(bytes.size());
+    }
+};
+
+TEST_F(PictureSlotTest, PermanentSlotsGrowUpTemporaryOnesDown) {
+    sprite_bank.construct(1024, 1000);
+    const int32_t s1 = write_picture("a.tgx", 2), s2 = write_picture("b.tgx", 5),
+                  s3 = write_picture("c.tgx", 9);
+    EXPECT_EQ(sprite_bank.load_tgx("a.tgx"), 0);
+    EXPECT_EQ(sprite_bank.load_tgx("b.tgx"), 1);
+    EXPECT_EQ(sprite_bank.tgx_slots[1].start, s1);
+    EXPECT_EQ(sprite_bank.tgx_slots[2].start, s1 + s2);
+    EXPECT_EQ(sprite_bank.tgx_width(1), 5);
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("a.tgx"), 99);
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("b.tgx"), 98);
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("c.tgx"), 97);
+    EXPECT_EQ(sprite_bank.tgx_slots[99].start, 1000 - s1);
+    EXPECT_EQ(sprite_bank.tgx_slots[98].start, 1000 - s1 - s2);
+    EXPECT_EQ(sprite_bank.tgx_slots[97].start, 1000 - s1 - s2 - s3);
+    EXPECT_EQ(sprite_bank.tgx_data_size(98), size_t(s2 - 8));
+    // Released together, the next temporary picture starts at the top again.
+    sprite_bank.tgx_top = 99;
+    sprite_bank.tgx_slots[99].top_used = 0;
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("c.tgx"), 99);
+    EXPECT_EQ(sprite_bank.tgx_slots[99].start, 1000 - s3);
+    // Releasing permanent pictures by count.
+    sprite_bank.tgx_count = 1;
+    EXPECT_EQ(sprite_bank.load_tgx("c.tgx"), 1);
+    EXPECT_EQ(sprite_bank.tgx_slots[1].start, s1);
+    EXPECT_EQ(sprite_bank.tgx_width(2), 0);  // not loaded
+}
+
+TEST_F(PictureSlotTest, PicturesThatDoNotFitAreRefused) {
+    sprite_bank.construct(1024, 100);
+    const int32_t big = write_picture("big.tgx", 40);  // 8 + 1 + 64 + 1 + 16 + 1 bytes
+    const int32_t small = write_picture("small.tgx", 4);
+    ASSERT_EQ(big, 91);
+    EXPECT_EQ(sprite_bank.load_tgx("big.tgx"), 0);
+    EXPECT_EQ(sprite_bank.load_tgx("big.tgx"), -1);  // would end past the area
+    EXPECT_EQ(sprite_bank.tgx_count, 1);
+    // A temporary picture never reaches down into the permanent ones, nor they up into it.
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("big.tgx"), -1);
+    sprite_bank.tgx_count = 0;
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("small.tgx"), 99);
+    EXPECT_EQ(sprite_bank.load_tgx("big.tgx"), -1);
+    EXPECT_EQ(sprite_bank.load_tgx("small.tgx"), 0);
+    EXPECT_EQ(sprite_bank.load_tgx("missing.tgx"), -1);
+    sprite_bank.tgx_count = 0;
+    EXPECT_EQ(sprite_bank.load_tgx("SMALL.Tgx"), 0);  // names are found without regard to case
+    EXPECT_EQ(small, 18);
+}
+
+TEST_F(PictureSlotTest, AtMost99PermanentSlots) {
+    write_picture("p.tgx", 1);
+    for (int32_t i = 0; i < 99; ++i)
+        ASSERT_EQ(sprite_bank.load_tgx("p.tgx"), i);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sprite_bank.load_tgx("p.tgx"), -1);  // slot 100 does not exist
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("p.tgx"), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sprite_bank.tgx_count, 99);
+    // With one temporary picture in slot 99, permanent pictures stop at 98.
+    sprite_bank.tgx_count = 98;
+    EXPECT_EQ(sprite_bank.load_tgx_temporary("p.tgx"), 99);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sprite_bank.load_tgx("p.tgx"), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sprite_bank.tgx_width(99), 1);
+}
+
+TEST_F(PictureSlotTest, DamagedPicturesAreRefused) {
+    Picture p(4, 2, 0x0421);
+    std::vector<uint8_t> good = datagen::tgx_bytes(p);
+    std::vector<uint8_t> wide = good;
+    wide[0] = 3;  // lines code 4 pixels
+    std::vector<uint8_t> tall = good;
+    tall[4] = 3;  // only two lines
+    std::vector<uint8_t> huge = good;
+    huge[3] = 0x80;
+    for (const auto& bytes :
+         {wide, tall, huge, std::vector<uint8_t>(good.begin(), good.begin() + 5)}) {
+        datagen::write_file("gfx/bad.tgx", bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(sprite_bank.load_tgx("bad.tgx"), -1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sprite_bank.tgx_count, 0);
+    }
+}
+
+TEST_F(PictureSlotTest, TheDecoderClipsRunsToTheRectangle) {
+    // One line: a copy run of 4, a transparent run of 2, a fill run of 4.
+    Picture p(10, 2);
+    for (int32_t x = 0; x < 4; ++x)
+        p.at(x, 0) = p.at(x, 1) = uint16_t(0x10 + x);
+    for (int32_t x = 6; x < 10; ++x)
+        p.at(x, 0) = p.at(x, 1) = 0x0777;
+    datagen::write_file("gfx/runs.tgx", datagen::tgx_bytes(p));
+    platform::null_screen_set_format(platform::kPixelFormat555);
+    display.set_video_mode(1, SCREEN_MODE_800X600);
+    ASSERT_EQ(sprite_bank.load_tgx("runs.tgx"), 0);
+    sprite_bank.set_tgx_clip_rect(102, 51, 108, 60);
+    sprite_bank.draw_tgx(0, 100, 50);
+    for (int32_t x = 98; x < 112; ++x)
+        EXPECT_EQ(screen(x, 50), 0) << x;  // above the clip
+    const uint16_t expected[] = {0, 0, 0, 0, 0x12, 0x13, 0, 0, 0x0777, 0x0777, 0, 0, 0, 0};
+    for (int32_t x = 98; x < 112; ++x)
+        EXPECT_EQ(screen(x, 51), expected[x - 98]) << x;
+    sprite_bank.reset_tgx_clip_rect();
+    EXPECT_EQ(sprite_bank.tgx_clip_x2, 800);
+    sprite_bank.draw_tgx(0, 795, 598);  // cut at the screen's edges
+    EXPECT_EQ(screen(798, 599), 0x13);
+    EXPECT_TRUE(sprite_bank.tgx_starts_transparent(0) == false);
+}
+
+TEST_F(SpriteBankTest, LoadingBarDrawsAtMostOnceIn30Ms) {
+    view_control_set.origin_x = view_control_set.origin_y = 0;
+    platform::null_screen_clear_record();
+    draw_loading_bar(50, 100);
+    draw_loading_bar(100, 100);  // within 30 ms: nothing
+    EXPECT_EQ(platform::null_screen_flips(), 1);
+    EXPECT_EQ(screen(236 + 164, 579), colour_dark_red);  // corners included
+    EXPECT_EQ(screen(236 + 165, 571), 0);
+    EXPECT_EQ(screen(236, 580), 0);
+    EXPECT_EQ(screen(236, 570), 0);
+    advance_ms(31);
+    draw_loading_bar(100, 100);
+    EXPECT_EQ(platform::null_screen_flips(), 2);
+    EXPECT_EQ(screen(236 + 328, 578), colour_dark_red);
+    EXPECT_EQ(screen(236 + 329, 578), 0);
+}
+
+TEST_F(SpriteBankTest, PanelAreasBesideTheLayoutOnlyAboveOneMode) {
+    for (int32_t mode : {SCREEN_MODE_800X600, SCREEN_MODE_1024X768}) {
+        const ModeSize size = screen_mode_size(mode);
+        platform::null_screen_offer({{size.width, size.height}});
+        display.set_video_mode(1, mode);
+        view_control_set.origin_x = display.origin_x;
+        view_control_set.origin_y = display.origin_y;
+        map_view.scroll_x = 10;
+        map_view.scroll_y = 20;
+        std::fill(display.screen_surface.begin(), display.screen_surface.end(), uint16_t(0x1111));
+        display.screen_pixels[size_t(display.origin_y + 405) * size_t(display.width) +
+                              size_t(display.origin_x)] = colour_magenta;
+        sprite_bank.set_panel_area_set(3);
+        sprite_bank.copy_panel_areas();
+        const auto copied =
+            std::count(display.map_buffer.begin(), display.map_buffer.end(), 0x1111);
+        // Less the magenta pixel and the pixels where rectangles overlap.
+        const int32_t first_three = 567 * 67 + 149 * 16 + 72 * 65 - 1 - 5 * 16;
+        EXPECT_EQ(copied, mode == SCREEN_MODE_800X600
+                              ? first_three
+                              : first_three + 22 * 55 + 57 * 8 + 36 * 11 - 8 * 8);
+        EXPECT_EQ(display.buffer_pixels[size_t(20 + display.origin_y + 406) * 4056 + 10 +
+                                        size_t(display.origin_x)],
+                  0x1111);
+        sprite_bank.clear_panel_area_set();
+    }
+}
+
+}  // namespace

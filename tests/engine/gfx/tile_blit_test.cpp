@@ -1,0 +1,280 @@
+#include "engine/gfx/tile_blit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/gfx/blend_tables.h"
+#include "tests/engine/gfx/blit_canvas.h"
+
+namespace {
+
+class TileBlitFormats : public ::testing::TestWithParam<int32_t> {
+protected:
+    int32_t format() const { return GetParam(); }
+    uint16_t white() const { return format() == 0x565 ? 0xFFFF : 0x7FFF; }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, TileBlitFormats, ::testing::Values(0x555, 0x565),
+                         [](const auto& info) { return info.param == 0x555 ? "f555" : "f565"; });
+
+std::span<const uint8_t> bytes_of(const std::vector<uint16_t>& v) {
+    return {reinterpret_cast<const uint8_t*>(v.data()), v.size() * 2};
+}
+
+// Diamond pixels numbered 1..256 in stored order.
+std::vector<uint16_t> numbered_diamond() {
+    std::vector<uint16_t> d(256);
+    for (size_t i = 0; i < d.size(); ++i)
+        d[i] = uint16_t(i + 1);
+    return d;
+}
+
+TEST_P(TileBlitFormats, FaceTilesSkipTheKeyOfTheirFormat) {
+    const uint16_t key = format() == 0x565 ? 0xF81F : 0x7C1F;
+    const uint16_t other_key = format() == 0x565 ? 0x7C1F : 0xF81F;
+    std::vector<uint16_t> tile(FACE_TILE_PIXELS, key);
+    Canvas c(70, 70, format(), 5);
+    blit_face_tile(c.target, FaceTile(tile.data(), FACE_TILE_PIXELS), 2, 1);
+    EXPECT_EQ(c.count(5), 70 * 70);
+
+    // The other format's key is an ordinary colour; half size takes (2c, 2r).
+    tile[0] = other_key;
+    tile[size_t(2 * 64 + 2)] = 7;  // source (2, 2)
+    tile[size_t(3 * 64 + 3)] = 8;  // odd row and column: not in the half-size picture
+    blit_face_tile(c.target, FaceTile(tile.data(), FACE_TILE_PIXELS), 2, 1);
+    EXPECT_EQ(c.at(2, 1), other_key);
+    EXPECT_EQ(c.at(5, 4), 8);
+    Canvas h(40, 40, format(), 5);
+    blit_face_tile_half(h.target, FaceTile(tile.data(), FACE_TILE_PIXELS), 3, 4);
+    EXPECT_EQ(h.at(3, 4), other_key);
+    EXPECT_EQ(h.at(4, 5), 7);
+    EXPECT_EQ(h.count(5), 40 * 40 - 2);
+    EXPECT_TRUE(c.guard_intact() && h.guard_intact());
+}
+
+TEST_P(TileBlitFormats, FaceTileShadedHalvesEachFieldRoundingDown) {
+    std::vector<uint16_t> tile(FACE_TILE_PIXELS, white());
+    Canvas c(64, 66, format(), white());
+    blit_face_tile_shaded(c.target, FaceTile(tile.data(), FACE_TILE_PIXELS), 0, 0, 16);
+    // 31 / 2 = 15 twice gives 30; 565 green 63 / 2 = 31 twice gives 62.
+    EXPECT_EQ(c.count(format() == 0x565 ? 0xF7DE : 0x7BDE), 64 * 66);
+
+    Canvas none(64, 66, format(), 3);
+    blit_face_tile_shaded(none.target, FaceTile(tile.data(), FACE_TILE_PIXELS), 0, 0, 32);
+    EXPECT_EQ(none.count(3), 64 * 66);
+    blit_face_tile_shaded(none.target, FaceTile(tile.data(), FACE_TILE_PIXELS), 0, 0, 0);
+    EXPECT_EQ(none.count(white()), 64 * 66);
+}
+
+TEST_P(TileBlitFormats, DiamondFullSize) {
+    const std::vector<uint16_t> d = numbered_diamond();
+    Canvas c(32, 18, format(), 0);
+    TileDrawState s{};
+    s.tile_x = 1;
+    s.tile_base_row = 3;
+    s.tile_elevation = 4;
+    s.tile_row_origin = 2;  // top row 1
+    blit_tile_diamond(c.target, s, TerrainDiamond(bytes_of(d).first<512>()));
+    EXPECT_EQ(c.count(0), 32 * 18 - 256);
+    // Row 0 of the diamond: two pixels at cell columns 14 and 15; row 7: 30 from column 0.
+    EXPECT_EQ(c.at(15, 1), 1);
+    EXPECT_EQ(c.at(16, 1), 2);
+    EXPECT_EQ(c.at(14, 1), 0);
+    EXPECT_EQ(c.at(1, 8), 99);
+    EXPECT_EQ(c.at(30, 8), 128);
+    EXPECT_EQ(c.at(1, 9), 129);  // row 8 is full width too
+    EXPECT_EQ(c.at(15, 16), 255);
+    EXPECT_EQ(c.at(16, 16), 256);
+    EXPECT_TRUE(c.guard_intact());
+}
+
+TEST_P(TileBlitFormats, DiamondRowClipOnTopOnlyButNeverPastTheBuffer) {
+    const std::vector<uint16_t> d = numbered_diamond();
+    const TerrainDiamond diamond(bytes_of(d).first<512>());
+    TileDrawState s{};
+    s.tile_x = 0;
+
+    // Top at last_row - 1: drawn whole, 15 rows past the clip range.
+    Canvas whole(30, 40, format(), 0);
+    whole.target.last_row = 20;
+    s.tile_base_row = 19;
+    blit_tile_diamond(whole.target, s, diamond);
+    EXPECT_EQ(whole.count(0), 30 * 40 - 256);
+    // Top at last_row: nothing.
+    Canvas none(30, 40, format(), 0);
+    none.target.last_row = 20;
+    s.tile_base_row = 20;
+    blit_tile_diamond(none.target, s, diamond);
+    EXPECT_EQ(none.count(0), 30 * 40);
+
+    // Near the end of the buffer itself the rows that do not exist are left out.
+    Canvas end(30, 20, format(), 0);
+    s.tile_base_row = 19;
+    blit_tile_diamond(end.target, s, diamond);
+    EXPECT_EQ(end.count(0), 30 * 20 - 2);
+    blit_tile_diamond_blended(end.target, s, diamond, 16);
+    EXPECT_TRUE(end.guard_intact());
+}
+
+TEST_P(TileBlitFormats, DiamondHalfSize) {
+    // tile_x 100, top 41: rows 21 to 28 get the 64 pixels of the diamond's odd rows.
+    const std::vector<uint16_t> d = numbered_diamond();
+    Canvas c(66, 34, format(), 0);
+    c.target.last_row = 68;
+    c.target.half_size = true;
+    TileDrawState s{};
+    s.tile_x = 100;
+    s.tile_base_row = 41;
+    blit_tile_diamond(c.target, s, TerrainDiamond(bytes_of(d).first<512>()));
+    EXPECT_EQ(c.count(0), 66 * 34 - 64);
+    EXPECT_EQ(c.at(50 + 6, 21), 3);  // diamond row 1 starts at column 12 with pixel 3
+    EXPECT_EQ(c.at(50 + 7, 21), 5);
+    EXPECT_EQ(c.at(50 + 7, 28), 255);  // row 15: columns 14, 15; only 14 is even
+    for (int32_t x = 0; x < 66; ++x) {
+        EXPECT_EQ(c.at(x, 20), 0);
+        EXPECT_EQ(c.at(x, 29), 0);
+    }
+    EXPECT_TRUE(c.guard_intact());
+}
+
+TEST_P(TileBlitFormats, DiamondBlended) {
+    std::vector<uint16_t> d(256, white());
+    Canvas c(30, 16, format(), white());
+    TileDrawState s{};
+    blit_tile_diamond_blended(c.target, s, TerrainDiamond(bytes_of(d).first<512>()), 16);
+    EXPECT_EQ(c.count(format() == 0x565 ? 0xF7DE : 0x7BDE), 256);
+    EXPECT_EQ(c.count(white()), 30 * 16 - 256);
+}
+
+// Strip images whose pixels are tag + row number.
+std::vector<uint16_t> strip_image(int32_t rows, uint16_t tag) {
+    std::vector<uint16_t> v;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t i = 0; i < STRIP_ROW_PIXELS; ++i)
+            v.push_back(uint16_t(tag + r));
+    return v;
+}
+
+TEST_P(TileBlitFormats, StripModesChooseTheirColumns) {
+    const std::vector<uint16_t> a = strip_image(20, 1000);
+    struct Case {
+        int32_t mode;
+        int32_t first_column;
+        int32_t last_column;
+    };
+    for (const Case& k : {Case{0, 0, 29}, Case{1, 14, 29}, Case{2, 0, 15}, Case{3, 14, 15}}) {
+        Canvas c(30, 30, format(), 0);
+        TileDrawState s{};
+        s.tile_base_row = -9;  // strip starts at row 0
+        s.strip_rows = 1;
+        s.strip_mode = k.mode;
+        blit_tile_strip_b(c.target, s, {bytes_of(a), 20}, {bytes_of(a), 20});
+        EXPECT_EQ(s.strip_rows, 0);
+        for (int32_t x = 0; x < 30; ++x) {
+            const bool drawn = x >= k.first_column && x <= k.last_column;
+            const int32_t y = std::min(x / 2, 14 - x / 2);  // the chevron
+            EXPECT_EQ(c.at(x, y), drawn ? 1000 : 0) << k.mode << " " << x;
+        }
+        EXPECT_EQ(c.count(0), 30 * 30 - (k.last_column - k.first_column + 1));
+    }
+}
+
+TEST_P(TileBlitFormats, StripSourceRows) {
+    // 20 rows, A 17 rows high (10 strip rows of its own), B 160 rows.
+    const std::vector<uint16_t> a = strip_image(17, 1000);
+    const std::vector<uint16_t> b = strip_image(160, 2000);
+    auto draw = [&](bool strip_a, int32_t mode) {
+        Canvas c(30, 40, format(), 0);
+        TileDrawState s{};
+        s.tile_base_row = 20;
+        s.tile_elevation = 20;
+        s.tile_row_origin = -9;  // strip starts at row 0
+        s.strip_rows = 20;
+        s.strip_mode = mode;
+        (strip_a ? blit_tile_strip_a : blit_tile_strip_b)(c.target, s, {bytes_of(a), 17},
+                                                          {bytes_of(b), 160});
+        EXPECT_EQ(s.strip_rows, 0);
+        std::vector<uint16_t> rows;  // column 0 holds pair 0 of strip row k at row k
+        for (int32_t k = 0; k < 20; ++k)
+            rows.push_back(mode == 0 ? c.at(0, k) : c.at(14, k + 7));
+        return rows;
+    };
+    std::vector<uint16_t> expect_b, expect_a, expect_a3;
+    for (uint16_t k = 0; k < 20; ++k) {
+        expect_b.push_back(k < 10 ? 1000 + k : 2000 + k - 10);
+        expect_a.push_back(k < 10 ? 1000 + k : 2000 + 140 + k);
+        // Mode 3 takes A's rows 8 higher: the first eight have no row and are not drawn.
+        expect_a3.push_back(k < 8 ? 0 : k < 10 ? 1000 + k - 8 : 2000 + 140 + k);
+    }
+    EXPECT_EQ(draw(false, 0), expect_b);
+    EXPECT_EQ(draw(true, 0), expect_a);
+    EXPECT_EQ(draw(true, 3), expect_a3);
+
+    // When A covers every row left, all come from A's bottom: row 160 - elevation + k.
+    const std::vector<uint16_t> tall = strip_image(167, 3000);
+    Canvas c(30, 40, format(), 0);
+    TileDrawState s{};
+    s.tile_elevation = 150;
+    s.tile_base_row = 150 - 9;
+    s.strip_rows = 4;
+    blit_tile_strip_a(c.target, s, {bytes_of(tall), 167}, {bytes_of(tall), 167});
+    EXPECT_EQ(c.at(0, 0), 3010);
+    EXPECT_EQ(c.at(0, 3), 3013);
+}
+
+TEST_P(TileBlitFormats, StripClipsAndHalfSize) {
+    const std::vector<uint16_t> a = strip_image(40, 1000);
+    // Top clip drops strip rows above the range; the bottom clip cuts the chevron tops at the
+    // range's end, and the buffer's end stops the chevrons that reach below it.
+    Canvas c(30, 12, format(), 0);
+    c.target.first_row = 2;
+    TileDrawState s{};
+    s.tile_base_row = -9;
+    s.strip_rows = 30;
+    blit_tile_strip_b(c.target, s, {bytes_of(a), 40}, {bytes_of(a), 40});
+    EXPECT_EQ(s.strip_rows, 0);
+    EXPECT_EQ(c.at(0, 2), 1002);
+    EXPECT_EQ(c.at(0, 11), 1011);
+    EXPECT_EQ(c.at(0, 1), 0);
+    EXPECT_TRUE(c.guard_intact());
+
+    // Half size: the first pixel of each pair on even full-size rows, at column tile_x / 2 + pair.
+    Canvas h(20, 10, format(), 0);
+    h.target.last_row = 20;
+    h.target.half_size = true;
+    TileDrawState t{};
+    t.tile_x = 5;
+    t.tile_base_row = -9;
+    t.strip_rows = 2;
+    t.strip_mode = 1;
+    blit_tile_strip_b(h.target, t, {bytes_of(a), 40}, {bytes_of(a), 40});
+    // Pair 14 of row 0 lands on full row 0; pair 13 of row 1 on full row 2; pair 12 of row 0 too.
+    EXPECT_EQ(h.at(2 + 14, 0), 1000);
+    EXPECT_EQ(h.at(2 + 13, 1), 1001);
+    EXPECT_EQ(h.at(2 + 12, 1), 1000);
+    EXPECT_EQ(h.at(2 + 13, 0), 0);
+    EXPECT_TRUE(h.guard_intact());
+
+    // Nothing to draw still leaves strip_rows at 0.
+    TileDrawState n{};
+    n.strip_rows = -3;
+    blit_tile_strip_a(h.target, n, {bytes_of(a), 40}, {bytes_of(a), 40});
+    EXPECT_EQ(n.strip_rows, 0);
+}
+
+TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {
+    const std::vector<uint16_t> d = numbered_diamond();
+    Canvas c(40, 20, 0x565, 0);
+    TileDrawState s{};
+    s.tile_x = 11;  // 11 + 30 > 40
+    EXPECT_DEBUG_DEATH(blit_tile_diamond(c.target, s, TerrainDiamond(bytes_of(d).first<512>())),
+                       "outside");
+    std::vector<uint16_t> tile(FACE_TILE_PIXELS, 1);
+    EXPECT_DEBUG_DEATH(blit_face_tile(c.target, FaceTile(tile.data(), FACE_TILE_PIXELS), 0, 0),
+                       "outside");
+    EXPECT_EQ(c.count(0), 40 * 20);
+    EXPECT_TRUE(c.guard_intact());
+}
+
+}  // namespace
