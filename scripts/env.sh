@@ -2,4 +2,4 @@
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${OMBREVIA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
