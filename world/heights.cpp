@@ -31,32 +31,42 @@ int32_t ease_step(int32_t d) {
     return 0;
 }
 
+constexpr int32_t kNoTile = -1;
+
 struct Step {
-    int32_t tile;
+    int32_t tile;  // kNoTile once a walk has left the diamond
     int32_t y;
 };
+// Walks of two steps from the edge of the play area can leave the diamond across a corner of
+// the rings; such a step lands on no tile, which has nothing on it and no height.
 Step step_toward(const WorldMap& w, Step s, int32_t d) {
-    return {w.neighbour(s.tile, s.y, d), s.y + DIR_OFFSETS[d].dy};
+    if (s.tile == kNoTile) return s;
+    const int32_t x = map_rows.tile_x_in_row(s.tile, s.y) + DIR_OFFSETS[d].dx;
+    const int32_t y = s.y + DIR_OFFSETS[d].dy;
+    if (!is_on_diamond(x, y)) return {kNoTile, y};
+    return {w.neighbour(s.tile, s.y, d), y};
 }
 
 bool is_off_map(const WorldMap& w, int32_t tile) {
-    return (w.logic_layer[size_t(tile)] & LOGIC_OFF_MAP) != 0;
+    return tile == kNoTile || (w.logic_layer[size_t(tile)] & LOGIC_OFF_MAP) != 0;
 }
 
 int32_t display_height(const WorldMap& w, int32_t tile) {
-    return w.display_height_table[w.height_layer[size_t(tile)]];
+    return tile == kNoTile ? 0 : w.display_height_table[w.height_layer[size_t(tile)]];
 }
 
 int32_t type_on(const WorldMap& w, int32_t tile) {
-    return structure_table.structure_type(w.structure_layer[size_t(tile)]);
+    return tile == kNoTile ? 0 : structure_table.structure_type(w.structure_layer[size_t(tile)]);
 }
 
 bool tall_on(const WorldMap& w, int32_t tile) {
+    if (tile == kNoTile) return false;
     const int32_t row = w.structure_layer[size_t(tile)];
     return row != 0 && structure_table.hides_tiles_behind(row);
 }
 
 bool plain_wall(const WorldMap& w, int32_t tile) {
+    if (tile == kNoTile) return false;
     const uint32_t logic = w.logic_layer[size_t(tile)];
     return (logic & LOGIC_WALL) && !(logic & LOGIC_WALL_PART);
 }
