@@ -18,7 +18,17 @@ struct StructureTable {
     int32_t owner(int32_t) const { return 0; }
     bool hides_tiles_behind(int32_t) const { return false; }
     bool casts_no_shadow(int32_t) const { return false; }
+    // Gates and their links: the regions are labelled with every gate shut (mode 1) and the
+    // gates' own state put back afterwards (mode 0).
+    void set_all_gates(int32_t) {}
+    int32_t serial(int32_t) const { return 0; }
+    int32_t tile_x(int32_t) const { return 0; }
+    int32_t tile_y(int32_t) const { return 0; }
+    bool gate_shut(int32_t) const { return false; }
+    int32_t gate_open_for(int32_t) const { return 0; }
+    void set_region_link(int32_t, int32_t) {}
     int32_t reorientation_countdown;
+    int32_t passability_dirty;  // the gate and doorway passages are punched in again
 };
 
 struct TimedMarkers {

@@ -1,0 +1,3 @@
+#include "chimps/chimp_table.h"
+
+ChimpTable chimp_table;
