@@ -71,19 +71,6 @@ void MapSearch::start_search(int32_t tile, int32_t x, int32_t y) {
     enqueue(tile, x, y, 1);
 }
 
-void MapSearch::enqueue(int32_t tile, int32_t x, int32_t y, int32_t step) {
-    world_map.step_distance_layer[size_t(tile)] = int16_t(step);
-    world_map.visit_stamp_layer[size_t(tile)] = int16_t(stamp);
-    queue_tiles[size_t(queue_write)] = tile;
-    queue_x[size_t(queue_write)] = int16_t(x);
-    queue_y[size_t(queue_write)] = int16_t(y);
-    ++queue_write;
-}
-
-bool MapSearch::is_stamped(int32_t tile) const {
-    return world_map.visit_stamp_layer[size_t(tile)] == stamp;
-}
-
 namespace {
 
 // Starts a flood of the side context at (x, y) with step count 1.

@@ -129,8 +129,9 @@ struct MapSearch {
     // Starts a stamped search at (x, y): the stamp advances (wrapping to 1 with the visit layer
     // cleared) and the start is queue entry 0 with step count 1.
     void start_search(int32_t tile, int32_t x, int32_t y);
-    void enqueue(int32_t tile, int32_t x, int32_t y, int32_t step);
-    bool is_stamped(int32_t tile) const;
+    // Inline: the inner loop of every search.
+    inline void enqueue(int32_t tile, int32_t x, int32_t y, int32_t step);
+    inline bool is_stamped(int32_t tile) const;
     int32_t queued_count() const { return queue_write; }
     int32_t queued_tile(int32_t i) const { return queue_tiles[size_t(i)]; }
 
@@ -215,3 +216,19 @@ public:
 };
 
 extern MapSearch map_search;
+
+// The layers live in the world map; the two inline members below read and write them.
+#include "world/world_map.h"
+
+inline void MapSearch::enqueue(int32_t tile, int32_t x, int32_t y, int32_t step) {
+    world_map.step_distance_layer[size_t(tile)] = int16_t(step);
+    world_map.visit_stamp_layer[size_t(tile)] = int16_t(stamp);
+    queue_tiles[size_t(queue_write)] = tile;
+    queue_x[size_t(queue_write)] = int16_t(x);
+    queue_y[size_t(queue_write)] = int16_t(y);
+    ++queue_write;
+}
+
+inline bool MapSearch::is_stamped(int32_t tile) const {
+    return world_map.visit_stamp_layer[size_t(tile)] == stamp;
+}
