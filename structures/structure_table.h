@@ -27,6 +27,12 @@ struct StructureTable {
     bool gate_shut(int32_t) const { return false; }
     int32_t gate_open_for(int32_t) const { return 0; }
     void set_region_link(int32_t, int32_t) {}
+    // Footprint side, gate orientation (80: the passage runs west to east), keep facing and the
+    // gate-state byte (2 = shut) of a row.
+    int32_t footprint_side(int32_t) const { return 0; }
+    int32_t gate_orientation(int32_t) const { return 0; }
+    int32_t facing(int32_t) const { return 0; }
+    int32_t gate_state(int32_t) const { return 0; }
     int32_t reorientation_countdown;
     int32_t passability_dirty;  // the gate and doorway passages are punched in again
 };

@@ -149,6 +149,14 @@ struct MapSearch {
     void refresh_all_tile_moves();
     void refresh_tile_moves_around(int32_t y, int32_t tile);
     void mirror_tile_moves(int32_t tile, int32_t y);
+    // The passages that gates, keeps and structure type 69 punch into the move flags, from the
+    // structure row, and the same from the footprint's geometry.
+    int32_t refresh_gate_passage(int32_t structure);
+    void open_structure_doorway(int32_t structure);
+    void open_gate_tiles(int32_t structure);
+    void set_gate_passage(int32_t x, int32_t y, int32_t side, int32_t orientation, bool shut);
+    void open_doorway(int32_t x, int32_t y, int32_t side, int32_t facing);
+    void open_cross_passage(int32_t x, int32_t y);
 
     // ---- Regions and links (regions.cpp) ----
     int32_t relabel_regions(int32_t force);
@@ -160,6 +168,7 @@ struct MapSearch {
     void refresh_link_users(int32_t slot);
     int32_t queue_chimp_on_link(int32_t slot, int32_t chimp);
     bool link_touches_region(int32_t region, int32_t slot) const;
+    int32_t choose_region_link(int32_t chimp, int32_t from_region, int32_t to_region);
     int32_t next_region_on_route(int32_t player, int32_t current, int32_t goal, int32_t mode);
     int32_t region_route_exists(int32_t player, int32_t current, int32_t goal);
     bool tiles_connected(int32_t tile1, int32_t tile2);

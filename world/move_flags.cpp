@@ -1,5 +1,7 @@
 // Passability: which of its eight neighbours a unit standing on a tile may step to, derived
 // from the logic words, heights, structures and wall damage of the tile and its neighbours.
+#include <cstdlib>
+
 #include "structures/structure_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -169,4 +171,101 @@ void MapSearch::mirror_tile_moves(int32_t tile, int32_t y) {
         w.move_flags_layer[n] = (flags & (1 << d)) ? w.move_flags_layer[n] | back
                                                    : w.move_flags_layer[n] & uint8_t(~back);
     }
+}
+
+// ---- Passages ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kGateShut = 2;
+constexpr int32_t kWestToEast = 80;
+
+uint8_t* flags_at(int32_t x, int32_t y) {
+    if (!is_on_diamond(x, y)) return nullptr;
+    return &world_map.move_flags_layer[size_t(map_rows.tile_index(x, y))];
+}
+
+void set_bit(int32_t x, int32_t y, int32_t d) {
+    if (uint8_t* f = flags_at(x, y)) *f |= uint8_t(1 << d);
+}
+
+void put_bit(int32_t x, int32_t y, int32_t d, bool on) {
+    if (uint8_t* f = flags_at(x, y)) *f = on ? *f | uint8_t(1 << d) : *f & uint8_t(~(1 << d));
+}
+
+// One end of a gate's passage: the outside tile and the gate tile join both ways or not at all.
+void gate_end(int32_t ox, int32_t oy, int32_t gx, int32_t gy, int32_t out_dir, bool base_both,
+              bool shut) {
+    if (!is_on_diamond(ox, oy) || !is_on_diamond(gx, gy)) return;
+    const size_t o = size_t(map_rows.tile_index(ox, oy)), g = size_t(map_rows.tile_index(gx, gy));
+    const WorldMap& w = world_map;
+    const int32_t outside = base_both ? w.base_height_layer[o] : w.height_layer[o];
+    const bool open = !(w.logic_layer[o] & LOGIC_BLOCKED) && !shut &&
+                      std::abs(outside - int32_t(w.base_height_layer[g])) <= kStepRise;
+    put_bit(ox, oy, (out_dir + 4) & 7, open);
+    put_bit(gx, gy, out_dir, open);
+}
+
+}  // namespace
+
+void MapSearch::set_gate_passage(int32_t x, int32_t y, int32_t side, int32_t orientation,
+                                 bool shut) {
+    const int32_t m = side / 2;
+    if (orientation == kWestToEast) {
+        gate_end(x - 1, y + m, x, y + m, 6, false, shut);
+        gate_end(x + side, y + m, x + side - 1, y + m, 2, false, shut);
+    } else {
+        gate_end(x + m, y - 1, x + m, y, 0, true, shut);
+        gate_end(x + m, y + side, x + m, y + side - 1, 4, true, shut);
+    }
+}
+
+int32_t MapSearch::refresh_gate_passage(int32_t structure) {
+    const StructureTable& s = structure_table;
+    set_gate_passage(s.tile_x(structure), s.tile_y(structure), s.footprint_side(structure),
+                     s.gate_orientation(structure), s.gate_state(structure) == kGateShut);
+    return 0;
+}
+
+void MapSearch::open_doorway(int32_t x, int32_t y, int32_t side, int32_t facing) {
+    const int32_t m = side / 2;
+    switch (facing) {
+        case 4:
+            set_bit(x + m, y - 1, 4), set_bit(x + m, y, 0);
+            break;
+        case 6:
+            set_bit(x - 1, y + m, 2), set_bit(x, y + m, 6);
+            break;
+        case 2:
+            set_bit(x + side - 1, y + m, 2), set_bit(x + side, y + m, 6);
+            break;
+        default:
+            set_bit(x + m, y + side - 1, 4), set_bit(x + m, y + side, 0);
+            break;
+    }
+}
+
+void MapSearch::open_structure_doorway(int32_t structure) {
+    const StructureTable& s = structure_table;
+    open_doorway(s.tile_x(structure), s.tile_y(structure), s.footprint_side(structure),
+                 s.facing(structure));
+}
+
+void MapSearch::open_cross_passage(int32_t x, int32_t y) {
+    set_bit(x + 1, y - 1, 4);
+    for (int32_t dy : {0, 1}) {
+        set_bit(x + 1, y + dy, 0);
+        set_bit(x + 1, y + dy, 4);
+    }
+    set_bit(x + 1, y + 2, 0);
+    set_bit(x - 1, y + 1, 2);
+    for (int32_t dx : {0, 2}) {
+        set_bit(x + dx, y + 1, 2);
+        set_bit(x + dx, y + 1, 6);
+    }
+    set_bit(x + 3, y + 1, 6);
+}
+
+void MapSearch::open_gate_tiles(int32_t structure) {
+    open_cross_passage(structure_table.tile_x(structure), structure_table.tile_y(structure));
 }

@@ -2,6 +2,7 @@
 // unit can walk from one tile to another at all is one comparison. Gates and ladders join
 // regions through region links; route planning searches over the links.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "chimps/chimp_table.h"
@@ -378,4 +379,47 @@ void MapSearch::drop_temporary_links() {
             free_region_link(slot);
         }
     }
+}
+
+int32_t MapSearch::choose_region_link(int32_t chimp, int32_t from_region, int32_t to_region) {
+    if (ladder_pass_ran == 0) return kNoLinkNeeded;
+    constexpr int32_t kUserCost = 8;
+    constexpr int32_t kFar = 1000;
+    const int32_t cx = chimp_table.tile_x(chimp), cy = chimp_table.tile_y(chimp);
+    const int32_t type = chimp_table.type(chimp);
+    int32_t best = kFar, chosen = 0, reversed = 0;
+    for (int32_t slot = 1; slot < std::min(link_limit, kRegionLinkSlots); ++slot) {
+        const RegionLink& l = links[size_t(slot)];
+        if (!l.active || !l.open || l.kind != REGION_LINK_LADDER ||
+            !chimp_table.may_use_link(type, l.kind)) {
+            continue;
+        }
+        const bool forward = l.region_a == from_region && l.region_b == to_region;
+        const bool backward = l.region_b == from_region && l.region_a == to_region;
+        if (!forward && !backward) continue;
+        const int32_t nx = forward ? l.entry_x : l.exit_x, ny = forward ? l.entry_y : l.exit_y;
+        const int32_t score =
+            std::max(std::abs(cx - nx), std::abs(cy - ny)) + kUserCost * l.user_count;
+        if (score < best) {
+            best = score;
+            chosen = slot;
+            reversed = forward ? 0 : 1;
+            point_x = nx;
+            point_y = ny;
+        }
+    }
+    chimp_table.set_route_link_reversed(chimp, reversed);
+    if (chosen) return chosen;
+    for (int32_t slot = 1; slot < kRegionLinkSlots; ++slot) {
+        const RegionLink& l = links[size_t(slot)];
+        if (!l.active || !l.open || !chimp_table.may_use_link(type, l.kind) ||
+            l.third_region <= 0 || (l.region_a != to_region && l.region_b != to_region)) {
+            continue;
+        }
+        const bool entry = l.region_a == to_region;
+        point_x = entry ? l.entry_x : l.exit_x;
+        point_y = entry ? l.entry_y : l.exit_y;
+        return slot;
+    }
+    return 0;
 }

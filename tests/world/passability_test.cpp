@@ -97,3 +97,49 @@ TEST_F(PassabilityTest, TheBorderOfEveryMapSizeIsNeverEntered) {
 }
 
 }  // namespace
+
+namespace {
+
+// The move flags of every tile, with the bits of the listed (x, y, direction) triples cleared.
+std::vector<uint8_t> flags_without(std::initializer_list<std::array<int32_t, 3>> bits) {
+    std::vector<uint8_t> flags(world_map.move_flags_layer.begin(),
+                               world_map.move_flags_layer.end());
+    for (const auto& [x, y, d] : bits)
+        flags[size_t(map_rows.tile_index(x, y))] &= uint8_t(~(1 << d));
+    return flags;
+}
+
+TEST_F(PassabilityTest, ShuttingAGateClearsExactlyItsTwoPassageSteps) {
+    MapPainter map;
+    map.update_passability();
+    // A gate of side 7 at (200, 200) whose passage runs west to east through row 203.
+    const auto expected =
+        flags_without({{199, 203, 2}, {200, 203, 6}, {207, 203, 6}, {206, 203, 2}});
+    map_search.set_gate_passage(200, 200, 7, 80, true);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), world_map.move_flags_layer.begin()));
+    map_search.set_gate_passage(200, 200, 7, 80, false);
+    EXPECT_EQ(map.moves(199, 203), 0xFF);
+    EXPECT_EQ(map.moves(206, 203), 0xFF);
+    // Across water the passage stays shut.
+    map.fill(203, 199, 203, 199, '~');
+    map_search.set_gate_passage(200, 200, 7, 0, false);
+    EXPECT_FALSE(map.moves(203, 200) & N);
+}
+
+TEST_F(PassabilityTest, AKeepDoorwayOpensOneWayInAndOut) {
+    MapPainter map;
+    map.fill(200, 200, 204, 204, 'x').update_passability();
+    struct Case {
+        int32_t facing;
+        int32_t inside_x, inside_y;
+        uint8_t inside_bit;
+    };
+    for (const Case& c :
+         {Case{4, 202, 200, N}, Case{6, 200, 202, W}, Case{2, 204, 202, E}, Case{0, 202, 204, S}}) {
+        map.update_passability();
+        map_search.open_doorway(200, 200, 5, c.facing);
+        EXPECT_EQ(map.moves(c.inside_x, c.inside_y), c.inside_bit) << c.facing;
+    }
+}
+
+}  // namespace
