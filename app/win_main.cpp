@@ -3,29 +3,31 @@
 #include <string>
 
 #include "ai/ai_lords.h"
-#include "engine/gfx/display.h"
-#include "engine/gfx/bmp_loader.h"
-#include "engine/files/compressor.h"
-#include "engine/gfx/draw2d.h"
-#include "engine/files/file_manager.h"
-#include "engine/text/edit_boxes.h"
-#include "engine/sound/fx_manager.h"
-#include "engine/video/play_time_reminders.h"
-#include "engine/sound/sound_system.h"
-#include "engine/gfx/sprite_bank.h"
-#include "engine/video/video_player.h"
-#include "engine/input/input.h"
+#include "ai/lord_messages.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
-#include "engine/files/section_file.h"
 #include "engine/core/stopwatch.h"
+#include "engine/files/compressor.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "engine/gfx/bmp_loader.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/sound/sound_system.h"
+#include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/play_time_reminders.h"
+#include "engine/video/video_player.h"
 #include "frontend/frontend_services.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/window.h"
 #include "rules/game_tick.h"
+#include "rules/player_ranking.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
@@ -49,6 +51,29 @@ constexpr uint32_t kNoPeriod = 0;
 
 uint32_t timer_period = kNoPeriod;
 bool minimap_alternation;
+
+// The interface is drawn at the display's layout origin.
+void reset_interface_origin() {
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    if (view_control_set.active) {
+        view_control_set.active->origin_x = display.origin_x;
+        view_control_set.active->origin_y = display.origin_y;
+    }
+}
+
+PlayTimeServices game_play_time_services() {
+    PlayTimeServices s = default_play_time_services();
+    s.is_map_view = [] { return screen_manager.is_map_view(); };
+    s.net_mode = [] { return net_session.net_mode; };
+    s.local_slot = [] { return net_session.local_slot; };
+    s.inactive_since_ms = [] { return inactive_since_ms; };
+    s.session_start_ms = [] { return session_start_ms; };
+    s.is_lord_playing = is_lord_playing;
+    s.leading_ai_lord = leading_ai_lord;
+    s.lord_say_extra = lord_say_extra;
+    return s;
+}
 
 // The lock lives as long as the process, like the mutex handle it stands for.
 platform::InstanceLock& instance_lock() {
@@ -78,7 +103,9 @@ LoopSteps default_loop_steps() {
     s.watch_stalls = [] { net_session.watch_stalls(); };
     s.key_scroller_update = [] { key_scroller.update(); };
     s.drag_panel = [](int32_t layer) {
-        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+        (layer == 0   ? panel_manager
+         : layer == 1 ? panel_manager_layer1
+                      : panel_manager_layer2)
             .drag_panel();
     };
     s.handle_view_input = [] {
@@ -104,7 +131,9 @@ LoopSteps default_loop_steps() {
     };
     s.update_panel_minimap = minimap_update_panel;
     s.draw_open_panel = [](int32_t layer) {
-        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+        (layer == 0   ? panel_manager
+         : layer == 1 ? panel_manager_layer1
+                      : panel_manager_layer2)
             .draw_open_panel();
     };
     s.copy_panel_areas = [] { sprite_bank.copy_panel_areas(); };
@@ -145,6 +174,11 @@ void construct_global_objects() {
     ai_castle_builder = {};
     ai_lords = {};
     video_player = {};
+    video_player_services = default_video_player_services();
+    video_player_services.redraw_interface = [] { screen_manager.redraw_counter = 1; };
+    video_player_services.reset_interface_origin = reset_interface_origin;
+    play_time_services = game_play_time_services();
+    play_time_reminder_state = {};
     sound_system = {};
     timed_markers = {};
     net_session.init();
@@ -156,7 +190,7 @@ void construct_global_objects() {
 }
 
 void destroy_global_objects() {
-    video_player = {};
+    video_player.destroy();
     sprite_bank.destroy();
     display.shutdown();
 }
@@ -164,8 +198,7 @@ void destroy_global_objects() {
 namespace {
 
 bool game_counts_as_paused() {
-    return screen_manager.game_paused || is_game_paused_by_popup() ||
-           !screen_manager.is_map_view();
+    return screen_manager.game_paused || is_game_paused_by_popup() || !screen_manager.is_map_view();
 }
 
 void draw_frame() {
@@ -184,15 +217,15 @@ void draw_frame() {
         s.drag_panel(0);
         took = panel_manager.took_mouse;
     }
-    if ((!took && sm.view_fading == 0) || video_player.slot1_ended) s.handle_view_input();
+    if ((!took && sm.view_fading == 0) || video_player.ended[1]) s.handle_view_input();
 
     s.draw_markers();
     const bool map_view_shown = sm.is_map_view();
     if (map_view_shown) {
-        display.map_copy_kind =
-            ((sm.current_kind == 60 || sm.current_kind == 62) && sm.current_view != VIEW_GAME_OBJECT_PANEL)
-                ? 2
-                : 1;
+        display.map_copy_kind = ((sm.current_kind == 60 || sm.current_kind == 62) &&
+                                 sm.current_view != VIEW_GAME_OBJECT_PANEL)
+                                    ? 2
+                                    : 1;
         sm.game_running = 1;
         s.draw_map_view();
         s.draw_visible_overlays();
@@ -274,7 +307,8 @@ void run_frame() {
             s.video_update();
             s.tick_power_hint_flash();
         }
-        ms_per_logic_tick = (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
+        ms_per_logic_tick =
+            (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
     }
     if (sm.is_map_view()) s.watch_stalls();
     if (shown) draw_frame();
@@ -393,12 +427,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("frontend_loading_zn.tgx");
     load_trail_table();
-    view_control_set.origin_x = display.origin_x;
-    view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active) {
-        view_control_set.active->origin_x = display.origin_x;
-        view_control_set.active->origin_y = display.origin_y;
-    }
+    reset_interface_origin();
     draw_loading_screen();
     sound_system.play_music(8);
     sound_system.music_director();

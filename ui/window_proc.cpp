@@ -1,6 +1,7 @@
 #include "ui/window_proc.h"
 
 #include "engine/gfx/display.h"
+#include "engine/video/video_player.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 
@@ -10,8 +11,12 @@ void main_window_proc(const platform::Message& message) {
         case MessageKind::activate:
             display.active = message.value ? 1 : 0;
             // Back in the foreground the whole screen is shown again at once.
-            if (message.value) display.suspended = 0; else display.suspended = 1;
+            if (message.value)
+                display.suspended = 0;
+            else
+                display.suspended = 1;
             display.present_kind = 1;
+            video_player.pause_all(message.value == 0);
             break;
         case MessageKind::close:
             platform::destroy_window();
