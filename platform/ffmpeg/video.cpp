@@ -153,10 +153,15 @@ public:
         if (!resampler) {
             AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
             SwrContext* raw = nullptr;
-            if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_S16, sound->rate(),
-                                    &audio_codec->ch_layout, audio_codec->sample_fmt,
-                                    audio_codec->sample_rate, 0, nullptr) < 0 ||
-                swr_init(raw) < 0) {
+            const bool made = swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_S16, sound->rate(),
+                                                  &audio_codec->ch_layout, audio_codec->sample_fmt,
+                                                  audio_codec->sample_rate, 0, nullptr) >= 0;
+            // A mono track plays at its own level on both sides, not 3 dB down.
+            if (made && audio_codec->ch_layout.nb_channels == 1) {
+                const double both_sides[2] = {1.0, 1.0};
+                swr_set_matrix(raw, both_sides, 1);
+            }
+            if (!made || swr_init(raw) < 0) {
                 swr_free(&raw);
                 audio_index = -1;
                 return;
