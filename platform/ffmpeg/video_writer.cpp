@@ -151,9 +151,9 @@ struct Writer {
                 clip);
             if (!audio) return fail("no ADPCM encoder");
         }
-        scaler = sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height,
-                                AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND,
-                                nullptr, nullptr, nullptr);
+        scaler =
+            sws_getContext(clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height,
+                           AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr);
         frame = av_frame_alloc();
         packet = av_packet_alloc();
         if (!scaler || !frame || !packet) return fail("out of memory");

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
-#include "app/section_table.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
@@ -16,6 +16,7 @@
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/sprite_files.h"
 #include "tools/datagen/start_pictures.h"
+#include "tools/datagen/videos.h"
 
 namespace datagen {
 
@@ -72,7 +73,7 @@ bool write_blank_map(const std::string& folder) {
 bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
-           write_blank_map(folder);
+           write_videos(folder) && write_blank_map(folder);
 }
 
 }  // namespace datagen
