@@ -23,7 +23,8 @@ VideoPlayerServices default_video_player_services() {
 VideoPlayerServices video_player_services = default_video_player_services();
 
 void VideoPlayer::use_miles(platform::VideoSoundOutput* driver) {
-    bink = {};
+    // Start-up calls this with both slots free; a video still open would keep its old output.
+    close_all();
     platform::video_use_sound(driver);
 }
 
