@@ -12,6 +12,7 @@
 #include "tests/support/game_fixture.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
+#include "ui/window_proc.h"
 
 namespace {
 
@@ -162,6 +163,16 @@ TEST_F(VideoPlayerTest, FramesWaitForTheirTime) {
     advance_ms(1);
     video_player.update();
     EXPECT_EQ(logged("frame").size(), 3u);
+}
+
+TEST_F(VideoPlayerTest, TheWindowOutOfFocusPausesBothVideos) {
+    video_player.open_slot(0, "a.bik", 0, 0, 0, 0, 0);
+    video_player.open_slot(1, "b.bik", 0, 0, 0, 0, 1);
+    platform::fake_video_clear_log();
+    main_window_proc({platform::MessageKind::activate, 0});
+    main_window_proc({platform::MessageKind::activate, 1});
+    EXPECT_EQ(fake_video_log(), (std::vector<std::string>{"pause a.bik", "pause b.bik",
+                                                          "resume a.bik", "resume b.bik"}));
 }
 
 TEST_F(VideoPlayerTest, PhaseTwoHoldsItsLastFrameAndKeepsClearing) {
