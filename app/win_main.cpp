@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ai/ai_lords.h"
+#include "app/input_hooks.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/bmp_loader.h"
 #include "engine/files/compressor.h"
@@ -118,9 +119,10 @@ LoopSteps loop_steps = default_loop_steps();
 
 void construct_global_objects() {
     display.construct();
-    mouse = {};
+    mouse.construct();
     keyboard_state = {};
-    key_scroller = {};
+    key_scroller.construct();
+    input_hooks = game_input_hooks();
     text_resources = {};
     edit_boxes.construct();
     random_table.construct();
@@ -156,6 +158,7 @@ void construct_global_objects() {
 }
 
 void destroy_global_objects() {
+    platform::destroy_cursors();
     video_player = {};
     sprite_bank.destroy();
     display.shutdown();
@@ -351,6 +354,7 @@ void shut_down() {
     save_settings_file();
     save_hall_of_fame();
     sound_system.shutdown();
+    platform::destroy_cursors();
     display.shutdown();
     // No outside lobby client exists on this platform (its path is never found), so the return
     // to it that a player may ask for starts nothing.
