@@ -1,6 +1,10 @@
 // The modifier keys and the key scroller: the arrow keys and the screen edges give an eight-way
 // direction, and the speed grows with the time the direction has been held, up to a cap set by
 // the map view's geometry and the player's speed setting.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/math_helper.h"
 #include "engine/input/input.h"
 #include "platform/clock.h"
@@ -41,6 +45,26 @@ SpeedRule speed_rule(const KeyScroller& k) {
     }
 }
 
+// With OMBREVIA_TRACE_INPUT set, each frame whose input differs from the frame before prints one
+// line on stderr, so the input a real window gets can be watched (the Xvfb check uses it).
+void trace_input(const KeyScroller& k) {
+    static const bool on = std::getenv("OMBREVIA_TRACE_INPUT") != nullptr;
+    static char last[160];
+    if (!on) return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "input: mouse %d,%d buttons %c%c%c wheel %d click %d | keys %s%s%s | scroll "
+                  "direction %d speed %d",
+                  mouse.x, mouse.y, mouse.left_down ? 'L' : '-', mouse.middle_down ? 'M' : '-',
+                  mouse.right_down ? 'R' : '-', mouse.wheel,
+                  mouse.left_click_state < 0 ? mouse.left_click_state : 0,
+                  keyboard_state.control ? "ctrl " : "", keyboard_state.shift ? "shift " : "",
+                  keyboard_state.alt ? "alt " : "", k.direction, k.speed);
+    if (std::strcmp(line, last) == 0) return;
+    std::memcpy(last, line, sizeof last);
+    std::fprintf(stderr, "%s\n", line);
+}
+
 }  // namespace
 
 void KeyboardState::update() {
@@ -73,6 +97,7 @@ void KeyScroller::update() {
         active = 0;
         speed = base_speed;
         hold_start_ms = now;
+        trace_input(*this);
         return;
     }
     active = 1;
@@ -81,4 +106,5 @@ void KeyScroller::update() {
     const int64_t grown =
         rule.step_ms > 0 ? int64_t((now - hold_start_ms) / uint32_t(rule.step_ms)) : rule.cap;
     speed = grown < rule.cap ? int32_t(grown) : rule.cap;
+    trace_input(*this);
 }

@@ -239,7 +239,17 @@ bool key_is_down(int vk) {
 
 bool global_mouse_position(int& x, int& y) {
     if (backend == WindowBackend::sdl && video_started) {
-        SDL_GetGlobalMouseState(&x, &y);
+        // Over our window its own pointer state is the fresher one (the global query may only
+        // learn of moves that the window server reports as raw motion).
+        if (window && SDL_GetMouseFocus() == window) {
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(window, &wx, &wy);
+            SDL_GetMouseState(&x, &y);
+            x += wx;
+            y += wy;
+        } else {
+            SDL_GetGlobalMouseState(&x, &y);
+        }
         return true;
     }
     x = fake_pointer_x;
