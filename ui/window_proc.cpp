@@ -169,6 +169,9 @@ void main_window_proc(const platform::Message& message) {
                 mouse.clear_clicks();
                 mouse.init_state();
             }
+            // An arrow key let go in another window sends us no key-up: without this the map
+            // would scroll on by itself once we are back.
+            if (!message.value) key_scroller.keys = {};
             break;
         }
         case MessageKind::close:

@@ -202,7 +202,9 @@ TEST_F(WindowProcInput, ReactivationClearsClicksAndGestures) {
     send(MessageKind::mouse_down, 1, 30, 40);
     mouse.update();
     mouse.gesture_locks = {1, 1, 1, 1};
+    send(MessageKind::key_down, platform::VK_LEFT);
     send(MessageKind::activate, 0);
+    EXPECT_EQ(key_scroller.keys, (std::array<int32_t, 4>{})) << "no key-up comes from elsewhere";
     EXPECT_EQ(display.suspended, 1);
     send(MessageKind::activate, 1);
     EXPECT_EQ(display.active, 1);
