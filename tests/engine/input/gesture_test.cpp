@@ -5,8 +5,13 @@
 #include <array>
 #include <vector>
 
+#include "engine/gfx/display.h"
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "platform/screen.h"
+#include "tests/engine/gfx/data_folder.h"
 #include "tests/support/game_fixture.h"
+#include "tools/datagen/formats.h"
 
 namespace {
 
@@ -145,4 +150,100 @@ TEST_F(GestureTest, InitStateTakesTheViewRotationAndClearsTheStage) {
     EXPECT_EQ(mouse.right_gesture_fired, 0);
     at(0, -22);
     EXPECT_EQ(mouse.gesture_rotation, 4);
+}
+
+// ---- Gesture icons ----------------------------------------------------------------------------
+
+namespace {
+
+bool over_map, game_view, zoomed, height_lock;
+
+// Sprite file 16 with 130 frames, each a 4 x 2 block whose colour is its frame number, drawn on a
+// 555 display so that the map buffer shows which frame went where.
+class GestureIconTest : public GestureTest {
+protected:
+    DataFolder folder;
+    void SetUp() override {
+        GestureTest::SetUp();
+        platform::null_screen_offer({{800, 600}});
+        platform::null_screen_set_format(platform::kPixelFormat555);
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+        datagen::Gm1File icons;
+        icons.type = GM1_TYPE_RLE;
+        for (int32_t f = 1; f <= 130; ++f)
+            icons.images.push_back({datagen::Picture(4, 2, uint16_t(f)), {}, {}});
+        ASSERT_TRUE(datagen::write_gm1("gm/icons.gm1", icons));
+        std::vector<const char*> names(15, "none");
+        names.push_back("icons");
+        names.push_back("null");
+        sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+        over_map = game_view = true;
+        zoomed = height_lock = false;
+        input_hooks.mouse_over_map_view = [] { return over_map; };
+        input_hooks.gesture_view = [] { return game_view; };
+        input_hooks.map_zoomed_out = [] { return zoomed; };
+        input_hooks.full_height_lock = [] { return height_lock; };
+        input_hooks.map_scroll_origin = [](int32_t& x, int32_t& y) {
+            x = 1000;
+            y = 20;
+        };
+    }
+    void TearDown() override {
+        platform::null_screen_offer({});
+        platform::null_screen_set_format(platform::kPixelFormat565);
+        GestureTest::TearDown();
+    }
+    // The frames drawn at the up, down, right and left icon places (0 for none).
+    std::array<uint16_t, 4> drawn() {
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), uint16_t(0));
+        mouse.draw_overlay_icons();
+        const int32_t ax = kAnchorX + 1000, ay = kAnchorY + 20;
+        auto at = [](int32_t x, int32_t y) {
+            return display.map_buffer[size_t(y) * kMapBufferWidth + size_t(x)];
+        };
+        return {at(ax, ay - 50), at(ax, ay + 50), at(ax + 80, ay), at(ax - 80, ay)};
+    }
+};
+
+using Frames = std::array<uint16_t, 4>;
+
+}  // namespace
+
+TEST_F(GestureIconTest, IconFramesFollowRotationResultAndKind) {
+    struct Case {
+        const char* what;
+        void (*set)();
+        Frames frames;
+    };
+    const Case cases[] = {
+        {"at rest", [] {}, {38, 36, 47, 125}},
+        {"rotation 2", [] { view_rotation = 2; }, {41, 36, 47, 125}},
+        {"rotation 4", [] { view_rotation = 4; }, {40, 36, 47, 125}},
+        {"rotation 6", [] { view_rotation = 6; }, {39, 36, 47, 125}},
+        {"zoomed out, full-height lock", [] { zoomed = height_lock = true; }, {38, 36, 46, 126}},
+        {"down completed", [] { mouse.gesture_result = GESTURE_DOWN_DONE; }, {38, 37, 47, 125}},
+        {"right stroke", [] { mouse.last_gesture_kind = GESTURE_KIND_RIGHT; }, {38, 36, 49, 125}},
+        {"left stroke", [] { mouse.last_gesture_kind = GESTURE_KIND_LEFT; }, {38, 36, 47, 127}},
+        {"locked up and left",
+         [] {
+             mouse.gesture_locks = {1, 0, 1, 0};
+         },
+         {0, 36, 47, 0}},
+        {"not armed", [] { mouse.gesture_armed = 0; }, {}},
+        {"right button up", [] { mouse.right_down = 0; }, {}},
+        {"mouse off the map", [] { over_map = false; }, {}},
+        {"another view", [] { game_view = false; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        arm();
+        over_map = game_view = true;
+        zoomed = height_lock = false;
+        view_rotation = 0;
+        mouse.gesture_result = GESTURE_NONE;
+        sprite_bank.draw_target = 0;
+        c.set();
+        EXPECT_EQ(drawn(), c.frames);
+        EXPECT_EQ(sprite_bank.draw_target, 0) << "drawing goes back to the screen";
+    }
 }
