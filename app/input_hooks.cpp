@@ -2,11 +2,12 @@
 
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
-#include "world/world_saved_state.h"
+#include "world/world_map.h"
 
 InputHooks game_input_hooks() {
     InputHooks h{};
-    h.view_rotation = [] { return world_saved_state.view_rotation; };
+    h.view_rotation = [] { return world_map.view_rotation; };
+    h.full_height_lock = [] { return world_map.full_height_lock != 0; };
     h.map_scroll_origin = [](int32_t& x, int32_t& y) {
         x = map_view.scroll_x;
         y = map_view.scroll_y;
@@ -15,8 +16,7 @@ InputHooks game_input_hooks() {
         return screen_manager.current_view == VIEW_GAME ||
                screen_manager.current_view == VIEW_MAP_EDITOR;
     };
-    // Not built yet on the interface's and the world map's side: the map view's zoom and its
-    // mouse-over flag, the popup stack and the full-height lock. Their hooks stay null (false)
-    // until their owners exist.
+    // Not built yet on the interface's side: the map view's zoom and its mouse-over flag and the
+    // popup stack. Their hooks stay null (false) until their owners exist.
     return h;
 }

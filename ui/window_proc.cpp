@@ -6,6 +6,7 @@
 #include "engine/text/edit_boxes.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -48,20 +49,32 @@ bool map_command_keys() {
     return screen_manager.is_map_view() && keyboard_state.control && !mouse.right_down;
 }
 
-// The arrow keys move the caret, feed the key queue and hold the key scroller's flags. Not built
-// yet: the view rotation (Control with Left or Right), the zoom (Control with Up), the height
-// view that Control with Down and V start (only their latches are kept), and the set-up chat
-// panel that keeps the arrows from scrolling.
+constexpr int32_t kRotationCount = 8;
+constexpr int32_t kFlattenedHeightView = HEIGHT_VIEW_TO_FLAT;
+
+void rotate_view_by(int32_t step) {
+    world_map.request_view_rotation((world_map.view_rotation + step) % kRotationCount);
+}
+
+// The arrow keys move the caret, feed the key queue and hold the key scroller's flags; with
+// Control on a map view Left and Right turn the view and Down flattens it. Not built yet: the
+// zoom (Control with Up) and the set-up chat panel that keeps the arrows from scrolling.
 void on_arrow_down(int32_t vk) {
     switch (vk) {
         case VK_LEFT:
             edit_boxes.caret_left();
-            if (!map_command_keys()) key_scroller.keys[SCROLL_LEFT] = 1;
+            if (map_command_keys())
+                rotate_view_by(2);
+            else
+                key_scroller.keys[SCROLL_LEFT] = 1;
             edit_boxes.queue_key(EDIT_KEY_LEFT);
             break;
         case VK_RIGHT:
             edit_boxes.caret_right();
-            if (!map_command_keys()) key_scroller.keys[SCROLL_RIGHT] = 1;
+            if (map_command_keys())
+                rotate_view_by(6);
+            else
+                key_scroller.keys[SCROLL_RIGHT] = 1;
             edit_boxes.queue_key(EDIT_KEY_RIGHT);
             break;
         case VK_UP:
@@ -69,9 +82,10 @@ void on_arrow_down(int32_t vk) {
             edit_boxes.queue_key(EDIT_KEY_UP);
             break;
         case VK_DOWN:
-            if (map_command_keys())
+            if (map_command_keys()) {
+                world_map.set_height_view_mode(kFlattenedHeightView);
                 keyboard_state.flatten_by_down_key = 1;
-            else
+            } else
                 key_scroller.keys[SCROLL_DOWN] = 1;
             edit_boxes.queue_key(EDIT_KEY_DOWN);
             break;
@@ -118,8 +132,10 @@ void on_key_down(int32_t vk) {
             edit_options.insert_mode = !edit_options.insert_mode;
             break;
         case 'V':
-            if (screen_manager.is_map_view() && !mouse.right_down)
+            if (screen_manager.is_map_view() && !mouse.right_down) {
+                world_map.set_height_view_mode(kFlattenedHeightView);
                 keyboard_state.flatten_by_v_key = 1;
+            }
             break;
         case VK_SNAPSHOT:
             // Captures are numbered from 1, each taking the first number not used by an

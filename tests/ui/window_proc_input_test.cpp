@@ -13,6 +13,7 @@
 #include "tests/support/game_fixture.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -93,22 +94,24 @@ TEST_F(WindowProcInput, ArrowKeysHoldTheScrollerAndFeedTheKeyQueue) {
     EXPECT_EQ(key_scroller.keys, (std::array<int32_t, 4>{}));
 }
 
-// On a map view Control turns the arrows into view commands, which never scroll; Control with
-// Down and V start the flattened view's latches, which the key-up of Down clears.
+// On a map view Control turns the arrows into view commands, which never scroll: Left and Right
+// turn the view (from rotation 4 here), Down starts the flattened view with its latch, which the
+// key-up of Down clears.
 TEST_F(WindowProcInput, ControlArrowsOnTheMapView) {
+    constexpr int32_t kNone = kNoPendingRotation, kFlat = HEIGHT_VIEW_TO_FLAT;
     struct Case {
         int32_t view, control, right_down;
         int vk;
-        int32_t scroll, down_latch;
+        int32_t scroll, down_latch, rotation, height_view;
     };
     const Case cases[] = {
-        {VIEW_GAME, 1, 0, platform::VK_LEFT, 0, 0},
-        {VIEW_GAME, 1, 0, platform::VK_RIGHT, 0, 0},
-        {VIEW_GAME, 1, 0, platform::VK_DOWN, 0, 1},
-        {VIEW_GAME, 1, 1, platform::VK_DOWN, 1, 0},  // not during a right-button drag
-        {VIEW_GAME, 0, 0, platform::VK_DOWN, 1, 0},
-        {VIEW_MAIN_MENU, 1, 0, platform::VK_LEFT, 1, 0},
-        {VIEW_GAME, 1, 0, platform::VK_UP, 1, 0},  // Up scrolls in any case
+        {VIEW_GAME, 1, 0, platform::VK_LEFT, 0, 0, 6, 0},
+        {VIEW_GAME, 1, 0, platform::VK_RIGHT, 0, 0, 2, 0},
+        {VIEW_MAP_EDITOR, 1, 0, platform::VK_DOWN, 0, 1, kNone, kFlat},
+        {VIEW_GAME, 1, 1, platform::VK_DOWN, 1, 0, kNone, 0},  // not during a right-button drag
+        {VIEW_GAME, 0, 0, platform::VK_DOWN, 1, 0, kNone, 0},
+        {VIEW_MAIN_MENU, 1, 0, platform::VK_LEFT, 1, 0, kNone, 0},
+        {VIEW_GAME, 1, 0, platform::VK_UP, 1, 0, kNone, 0},  // Up scrolls in any case
     };
     for (const Case& c : cases) {
         screen_manager.current_view = c.view;
@@ -116,7 +119,12 @@ TEST_F(WindowProcInput, ControlArrowsOnTheMapView) {
         keyboard_state.control = c.control;
         mouse.right_down = c.right_down;
         key_scroller.keys = {};
+        world_map.view_rotation = 4;
+        world_map.pending_view_rotation = kNoPendingRotation;
+        world_map.height_view_request = 0;
         send(MessageKind::key_down, c.vk);
+        EXPECT_EQ(world_map.pending_view_rotation, c.rotation) << c.view << " " << c.vk;
+        EXPECT_EQ(world_map.height_view_request, c.height_view) << c.view << " " << c.vk;
         const int32_t held = key_scroller.keys[0] | key_scroller.keys[1] | key_scroller.keys[2] |
                              key_scroller.keys[3];
         EXPECT_EQ(held, c.scroll) << c.view << " " << c.vk;
@@ -126,8 +134,10 @@ TEST_F(WindowProcInput, ControlArrowsOnTheMapView) {
     }
     screen_manager.current_view = VIEW_GAME;
     mouse.right_down = 0;
+    world_map.height_view_request = 0;
     send(MessageKind::key_down, 'V');
     EXPECT_EQ(keyboard_state.flatten_by_v_key, 1);
+    EXPECT_EQ(world_map.height_view_request, HEIGHT_VIEW_TO_FLAT);
 }
 
 TEST_F(WindowProcInput, EditingKeys) {
