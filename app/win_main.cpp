@@ -125,10 +125,11 @@ LoopSteps loop_steps = default_loop_steps();
 
 void construct_global_objects() {
     display.construct();
+    // The mouse reads the view rotation through its hooks as it is built.
+    input_hooks = game_input_hooks();
     mouse.construct();
     keyboard_state = {};
     key_scroller.construct();
-    input_hooks = game_input_hooks();
     text_resources = {};
     edit_boxes.construct();
     random_table.construct();

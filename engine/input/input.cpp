@@ -32,7 +32,7 @@ bool zoomed_out() {
     return input_hooks.map_zoomed_out && input_hooks.map_zoomed_out();
 }
 
-// Mouse rows toward the screen's edges ask the key scroller to move the map.
+// The pointer at an edge of the desktop asks the key scroller to move the map that way.
 void request_edge_scroll() {
     int gx = 0, gy = 0;
     if (!platform::global_mouse_position(gx, gy)) return;
