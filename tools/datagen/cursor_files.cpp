@@ -22,7 +22,8 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 void tag(std::vector<uint8_t>& out, const char* t) {
-    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(t[k]));
+    for (int k = 0; k < 4; ++k)
+        out.push_back(uint8_t(t[k]));
 }
 
 // The picture of a cursor frame: 0xAARRGGBB pixels, 0 where transparent.
