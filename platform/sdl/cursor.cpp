@@ -89,16 +89,23 @@ void animate_cursor() {
     const Cursor* c = find(shown);
     if (!c || c->steps.size() < 2) return;
     const uint32_t now = clock_ms();
+    uint32_t round = 0;
+    for (const CursorStep& s : c->steps)
+        round += s.duration_ms;
     size_t step = shown_step;
-    // A long stall (a load, the window in the background) skips whole steps rather than
-    // replaying them one per call.
-    for (size_t guard = 0; guard < c->steps.size(); ++guard) {
-        const uint32_t duration = c->steps[step].duration_ms;
-        if (now - step_start_ms < duration) break;
-        step_start_ms += duration;
+    if (round == 0) {
         step = (step + 1) % c->steps.size();
+        step_start_ms = now;
+    } else {
+        // A long stall (a load, the window in the background) lands where the animation would
+        // be by now, without replaying every step it missed.
+        uint32_t elapsed = (now - step_start_ms) % round;
+        while (elapsed >= c->steps[step].duration_ms) {
+            elapsed -= c->steps[step].duration_ms;
+            step = (step + 1) % c->steps.size();
+        }
+        step_start_ms = now - elapsed;
     }
-    if (now - step_start_ms >= c->steps[step].duration_ms) step_start_ms = now;
     if (step != shown_step) {
         shown_step = step;
         set_sdl_cursor(*c, step);
