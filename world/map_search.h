@@ -155,6 +155,10 @@ struct MapSearch {
     void refresh_all_tile_moves();
     void refresh_tile_moves_around(int32_t y, int32_t tile);
     void mirror_tile_moves(int32_t tile, int32_t y);
+    // The test a moving chimp asks before each step (mode 0 the move flags, 1 anything but the
+    // border and sea, others anything); moat_flag lets it step into and out of dug moat.
+    bool can_chimp_step(int32_t chimp, int32_t tile, int32_t y, int32_t dir, int32_t mode,
+                        int32_t moat_flag);
     // The passages that gates, keeps and structure type 69 punch into the move flags, from the
     // structure row, and the same from the footprint's geometry.
     int32_t refresh_gate_passage(int32_t structure);
