@@ -2,10 +2,11 @@
 
 #include "ai/ai_saved_state.h"
 #include "chimps/chimp_saved_state.h"
-#include "engine/files/engine_saved_state.h"
 #include "engine/core/random_table.h"
+#include "engine/files/engine_saved_state.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_saved_rows.h"
 #include "ui/screen_manager.h"
@@ -72,10 +73,10 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1016, 2090000, chimp_saved_state.tribe_rows),
     raw(1017, 28, world_saved_state.wind),
     packed(1091, 1062748, ai_saved_state.siege_ai),
-    packed(1022, 133524, players_saved_state.player_records),
-    raw(1023, 532608, players_saved_state.game_state_area),
-    raw(1024, 4, players_saved_state.trailing_value),
-    packed(1099, 800000, players_saved_state.control_groups),
+    packed(1022, 133524, players.records),
+    raw(1023, 532608, players.game_state),
+    raw(1024, 4, players.update_step),
+    packed(1099, 800000, players.control_groups),
     raw(1018, 4, screen_saved_words.camera[0]),
     raw(1019, 4, screen_saved_words.camera[1]),
     raw(1044, 4, world_saved_state.view_rotation),
