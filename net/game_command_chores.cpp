@@ -120,18 +120,13 @@ void apply_tile_brush() {
     editor_refresh(kEditorRefreshLimit, a[0], a[1]);
 }
 
-// Every selection bit names a chimp of the issuer; bits of other players' chimps are dropped.
-bool keep_own_chimps(int32_t issuer) {
-    bool dropped = false;
+// A shared selection names only the issuer's own chimps.
+bool all_own_chimps(const std::array<uint8_t, kChimpRows / 8>& set, int32_t issuer) {
     for (int32_t row = 0; row < kChimpRows; ++row) {
-        uint8_t& byte = chimp_table.chore_chimp_set[size_t(row / 8)];
-        const uint8_t bit = uint8_t(1u << (row % 8));
-        if ((byte & bit) && !issuer_owns(chimp_owner(row), issuer)) {
-            byte &= uint8_t(~bit);
-            dropped = true;
-        }
+        const bool named = (set[size_t(row / 8)] >> (row % 8)) & 1;
+        if (named && !issuer_owns(chimp_owner(row), issuer)) return refuse_not_owner();
     }
-    return !dropped || refuse_not_owner();
+    return true;
 }
 
 // The int of the player record that holds a marker's gathering point; -1 for numbers that name
@@ -182,9 +177,8 @@ void chore_share_selection() {
     if (!issuer) return;
     const int32_t tribe = args()[0];
     if (tribe >= kTribeRows) return void(refuse_bad_payload());
-    if (tribe > 0 && !own_tribe(tribe, issuer)) return;
+    if ((tribe > 0 && !own_tribe(tribe, issuer)) || !all_own_chimps(arrived, issuer)) return;
     chimp_table.chore_chimp_set = arrived;
-    keep_own_chimps(issuer);
     call(chore_services.share_selection_as_tribe, issuer, tribe);
 }
 
