@@ -163,7 +163,8 @@ void chore_clear_shared_selection() {
     if (!issuer) return;
     const int32_t chimp = args()[0];
     // 0 clears all of the player's selection, -1 and -2 act on his tribes.
-    if (chimp < -2 || (chimp > 0 && !own_chimp(chimp, issuer))) return void(refuse_bad_payload());
+    if (chimp < -2) return void(refuse_bad_payload());
+    if (chimp > 0 && !own_chimp(chimp, issuer)) return;
     call(chore_services.clear_shared_selection, issuer, chimp, args()[1]);
 }
 
