@@ -155,14 +155,18 @@ uint32_t sum_stored_bytes(const uint8_t* record, int32_t from, int32_t to,
                           std::span<const ZeroedField> zeroed) {
     // The largest record summed is a game element; the scratch copy keeps the stored bytes as
     // they are while the local words are blanked.
-    static std::array<uint8_t, kGameChunkBytes> scratch;
-    const int32_t count = std::clamp(to - from, 0, int32_t(scratch.size()));
+    static std::array<uint8_t, kGameChunkBytes + 3> scratch;
+    const int32_t count = std::clamp(to - from, 0, kGameChunkBytes);
     std::memcpy(scratch.data(), record + from, size_t(count));
+    // A record whose size is not a whole number of words (the game elements) has its last bytes
+    // summed as one word padded with zeros, so no stored byte escapes the check.
+    const int32_t padded = (count + 3) / 4 * 4;
+    std::memset(scratch.data() + count, 0, size_t(padded - count));
     for (const ZeroedField& f : zeroed) {
         const int32_t at = f.offset - from;
         if (at >= 0 && at + f.width <= count) std::memset(scratch.data() + at, 0, size_t(f.width));
     }
-    return MathHelper::checksum(count, scratch.data());
+    return MathHelper::checksum(padded, scratch.data());
 }
 
 void install_checksum_sources() {
