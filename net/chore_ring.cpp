@@ -137,6 +137,9 @@ void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_
         last_refused_type = type;
         return;
     }
+    // The receive loop names the sender before it hands the chore over; until the transport
+    // exists the sender given here stands for it.
+    sender_id = sender;
     const int32_t turn = screen_manager.turn;
     if (due_turn != 0 && due_turn > turn) {
         const int32_t lead = std::min(due_turn - turn, 32767);

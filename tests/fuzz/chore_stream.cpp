@@ -101,12 +101,18 @@ void start_game() {
     screen_manager.turn = 1;
 }
 
+// Due chores whose issuer holds a slot; those of an issuer without one are skipped, not run.
 int32_t due_now() {
+    const NetSession& n = net_session;
     int32_t due = 0;
-    for (const Chore& c : net_session.chore_ring)
-        due += chore_is_pending(c.status) && c.due_turn <= screen_manager.turn;
-    for (const Chore& c : net_session.chore_overflow)
-        due += chore_is_pending(c.status) && c.due_turn <= screen_manager.turn;
+    auto count = [&](const Chore& c) {
+        due += chore_is_pending(c.status) && c.due_turn <= screen_manager.turn &&
+               n.slot_of_player(c.player_id) != 0;
+    };
+    for (const Chore& c : n.chore_ring)
+        count(c);
+    for (const Chore& c : n.chore_overflow)
+        count(c);
     return due;
 }
 

@@ -71,6 +71,17 @@ TEST_F(ChoreRingTest, DueTurnIsTheLaterOfTurnAndFloorPlusLatency) {
     EXPECT_EQ(taxes_applied().size(), 1u);
 }
 
+// Fields travel in the handler's order, each the low bytes of its word, little-endian.
+TEST_F(ChoreRingTest, PacketLayoutOfAGameCommand) {
+    two_player_network_game();
+    screen_manager.turn = 0x012345;
+    set_args({3, 9, 0x01020304, 77, -1});
+    ASSERT_TRUE(net_session.issue_chore(CHORE_ORDER_TRIBE));
+    EXPECT_EQ(sent_packets.back(),
+              (std::vector<uint8_t>{CHORE_ORDER_TRIBE, 0x45, 0x23, 0x01, 3, 0, 9, 4, 3, 2, 1, 77, 0,
+                                    0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
 TEST_F(ChoreRingTest, DueChoresRunBySlotThenInIssueOrder) {
     two_player_network_game();
     store_tax(kPeerId, 10, 1);
