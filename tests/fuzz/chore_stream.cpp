@@ -10,7 +10,6 @@
 
 #include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
-#include "engine/core/math_helper.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
@@ -18,17 +17,16 @@
 #include "structures/structure_saved_rows.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
 #include "world/world_saved_state.h"
 
 namespace {
 
 constexpr int32_t kIds[4] = {11, 22, 33, 44};  // slots 1 and 2, no slot, slot 4
 constexpr int32_t kPaintedSide = 24;
+constexpr int32_t kCorner = 190;  // the painted square starts here, inside the diamond
 constexpr int32_t kLatestDue = 64;
-
-int32_t half_row_start(int32_t row) {
-    return row * 200;
-}
 
 void put16(uint8_t* at, int32_t v) {
     const int16_t w = int16_t(v);
@@ -38,13 +36,16 @@ void put16(uint8_t* at, int32_t v) {
 // A corner of the map with heights, walls of two owners, structures, chimps, tribes and flies of
 // players 1, 2 and the computer lord in slot 3.
 void paint_small_map() {
-    WorldSavedState& w = world_saved_state;
+    WorldMap& w = world_map;
+    auto tile = [](int32_t x, int32_t y) {
+        return size_t(map_rows.tile_index(kCorner + x, kCorner + y));
+    };
     for (int32_t y = 0; y < kPaintedSide; ++y) {
         for (int32_t x = 0; x < kPaintedSide; ++x) {
-            const size_t t = size_t(tile_index_of(x, y));
+            const size_t t = tile(x, y);
             w.height_layer[t] = uint8_t((x * 7 + y * 3) % 90);
             if ((x + y) % 9 == 0) {
-                w.logic_layer[t * 4 + 1] = 0x01;  // a wall
+                w.logic_layer[t] |= LOGIC_WALL;
                 w.owner_layer[t] = uint8_t(1 + (x % 3));
             }
         }
@@ -56,22 +57,22 @@ void paint_small_map() {
         put16(s + 210, row * 7 % 110);
         put16(s + 214, 1 + row % 3);
         put16(s + 216, row);
-        put16(s + 238, x);
-        put16(s + 240, y);
-        put16(w.structure_layer.data() + 2 * size_t(tile_index_of(x, y)), row);
+        put16(s + 238, kCorner + x);
+        put16(s + 240, kCorner + y);
+        w.structure_layer[tile(x, y)] = int16_t(row);
     }
     for (int32_t row = 1; row <= 30; ++row) {
         uint8_t* c = chimp_table.stored_row(row);
         put16(c + 140, 2);
         put16(c + 142, row % 3 == 0 ? 41 : row * 5 % 80);
         put16(c + 150, 1 + row % 3);
-        put16(c + 196, row % kPaintedSide);
-        put16(c + 198, row * 3 % kPaintedSide);
+        put16(c + 196, kCorner + row % kPaintedSide);
+        put16(c + 198, kCorner + row * 3 % kPaintedSide);
     }
     for (int32_t row = 1; row <= 9; ++row)
         put16(tribe_table.stored_row(row) + 4, 1 + row % 3);
     for (int32_t row = 25; row < 40; ++row)
-        put16(w.fly_rows.data() + size_t(row) * 232 + 44, 1 + row % 3);
+        put16(world_saved_state.fly_rows.data() + size_t(row) * 232 + 44, 1 + row % 3);
 }
 
 void start_game() {
@@ -79,6 +80,8 @@ void start_game() {
     std::memset(&chimp_saved_state, 0, sizeof chimp_saved_state);
     structure_saved_rows.fill(0);
     std::memset(&world_saved_state, 0, sizeof world_saved_state);
+    world_map.reset_world();
+    world_map.set_map_size(400);
     players.construct();
     chimp_table = {};
     tribe_table = {};
@@ -87,7 +90,6 @@ void start_game() {
     game_setup = {};
     net_session.init();
     chore_services = default_chore_services();
-    set_tile_row_start(half_row_start);
     paint_small_map();
     NetSession& n = net_session;
     n.net_mode = NET_MODE_NETWORK;
@@ -168,6 +170,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < kLatestDue + pending / kMaxDueChores + 2; ++i)
         tick();
     if (n.count_pending_chores() != 0) std::abort();
-    set_tile_row_start(nullptr);
     return 0;
 }

@@ -1,18 +1,20 @@
 #pragma once
-// A small game for the chore tests: services recorded, chores due at once, a row table that keeps
-// every (x, y) of the map on it, and a few owned rows painted into the stored tables.
+// A small game for the chore tests: services recorded, chores due at once, a fresh 400 map, and a
+// few owned rows painted into the stored tables near the middle of the map.
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
 #include "chimps/chimp_table.h"
-#include "engine/core/math_helper.h"
 #include "net/net_session.h"
 #include "structures/structure_table.h"
 #include "tests/support/chore_recorder.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/map_painter.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
 #include "world/world_saved_state.h"
 
 constexpr int32_t kLocalId = 11;
@@ -34,14 +36,10 @@ class ChoreTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        set_tile_row_start(half_row_start);
+        MapPainter map(400);
         record_chore_services();
         net_session.chore_latency = 0;
         screen_manager.turn = 10;
-    }
-    void TearDown() override {
-        set_tile_row_start(nullptr);
-        GameTest::TearDown();
     }
 
     // Single player after its join: the one human in slot 1.
@@ -69,7 +67,7 @@ protected:
         put16(r + 238, x);
         put16(r + 240, y);
         put32(r + 248, 1);
-        put16(world_saved_state.structure_layer.data() + 2 * size_t(tile_index_of(x, y)), row);
+        world_map.structure_layer[size_t(map_rows.tile_index(x, y))] = int16_t(row);
     }
     static void paint_chimp(int32_t row, int32_t owner, int32_t type) {
         uint8_t* r = chimp_table.stored_row(row);
@@ -82,8 +80,8 @@ protected:
     }
     // Rows of players 1 and 2 used by the tables of cases.
     static void paint_small_game() {
-        paint_structure(5, 1, 32, 77, 10, 10);
-        paint_structure(6, 2, 32, 78, 12, 10);
+        paint_structure(5, 1, 32, 77, 200, 200);
+        paint_structure(6, 2, 32, 78, 202, 200);
         paint_chimp(7, 1, 22);
         paint_chimp(8, 2, 22);
         paint_tribe(3, 1);

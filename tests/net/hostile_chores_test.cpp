@@ -30,9 +30,9 @@ protected:
         two_player_network_game();
         paint_small_game();
         // A wall tile of player 1.
-        const size_t wall = size_t(tile_index_of(20, 20));
-        put32(world_saved_state.logic_layer.data() + wall * 4, 0x100);
-        world_saved_state.owner_layer[wall] = 1;
+        const size_t wall = size_t(map_rows.tile_index(230, 230));
+        world_map.logic_layer[wall] |= LOGIC_WALL;
+        world_map.owner_layer[wall] = 1;
     }
     static int32_t state_sum() {
         net_session.compute_state_checksums(1);
@@ -44,7 +44,7 @@ protected:
 // 2, changes nothing on any machine and is counted with its reason.
 TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
     using R = ChoreRefusal;
-    const int32_t wall = tile_index_of(20, 20);
+    const int32_t wall = map_rows.tile_index(230, 230);
     const std::vector<HostileCase> cases = {
         {"another's structure", CHORE_RECRUIT, payload({{22, 1}, {5, 2}}), R::not_owner},
         {"structure row past the table", CHORE_RECRUIT, payload({{22, 1}, {2500, 2}}),
@@ -57,18 +57,18 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
         {"rations 5", CHORE_SET_RATIONS, payload({{5, 1}}), R::bad_payload},
         {"market mode 2", CHORE_MARKET_TRADE, payload({{2, 1}, {3, 1}}), R::bad_payload},
         {"another's tribe moved", CHORE_MOVE_TRIBE,
-         payload({{3, 2}, {5, 2}, {5, 2}, {0, 1}, {0, 1}}), R::not_owner},
+         payload({{3, 2}, {200, 2}, {200, 2}, {0, 1}, {0, 1}}), R::not_owner},
         {"tribe past the table", CHORE_MOVE_TRIBE,
-         payload({{2000, 2}, {5, 2}, {5, 2}, {0, 1}, {0, 1}}), R::bad_payload},
-        {"move off the map", CHORE_MOVE_TRIBE, payload({{4, 2}, {400, 2}, {5, 2}, {0, 1}, {0, 1}}),
-         R::bad_payload},
+         payload({{2000, 2}, {200, 2}, {200, 2}, {0, 1}, {0, 1}}), R::bad_payload},
+        {"move off the map", CHORE_MOVE_TRIBE,
+         payload({{4, 2}, {400, 2}, {200, 2}, {0, 1}, {0, 1}}), R::bad_payload},
         {"a human's tribe ordered", CHORE_ORDER_TRIBE,
          payload({{3, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}}), R::not_owner},
         {"attack on a structure past the table", CHORE_ORDER_TRIBE,
          payload({{4, 2}, {9, 1}, {5000, 4}, {0, 4}, {0, 4}}), R::bad_payload},
         {"another's stance", CHORE_SET_TRIBE_STANCE, payload({{3, 2}, {1, 1}}), R::not_owner},
         {"stance 3", CHORE_SET_TRIBE_STANCE, payload({{4, 2}, {3, 1}}), R::bad_payload},
-        {"waypoint 10", CHORE_SET_TRIBE_WAYPOINT, payload({{4, 2}, {5, 2}, {5, 2}, {10, 1}}),
+        {"waypoint 10", CHORE_SET_TRIBE_WAYPOINT, payload({{4, 2}, {200, 2}, {200, 2}, {10, 1}}),
          R::bad_payload},
         {"another's structure demolished", CHORE_DEMOLISH_STRUCTURE,
          payload({{5, 2}, {50, 1}, {77, 4}}), R::not_owner},
@@ -80,12 +80,13 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
         {"another's wall", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {50, 1}}), R::not_owner},
         {"refund below the dig mark", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {-2, 1}}),
          R::bad_payload},
-        {"chimp type 99", CHORE_PLACE_CHIMP, payload({{80, 2}, {80, 2}, {0, 2}, {99, 1}}),
+        {"chimp type 99", CHORE_PLACE_CHIMP, payload({{1600, 2}, {1600, 2}, {0, 2}, {99, 1}}),
          R::bad_payload},
-        {"chimp off the map", CHORE_PLACE_CHIMP, payload({{4000, 2}, {80, 2}, {0, 2}, {22, 1}}),
+        {"chimp off the map", CHORE_PLACE_CHIMP, payload({{4000, 2}, {1600, 2}, {0, 2}, {22, 1}}),
          R::bad_payload},
         {"structure type 200", CHORE_TOGGLE_STRUCTURE_TYPE, payload({{200, 2}}), R::bad_payload},
-        {"animal code 5", CHORE_SPAWN_ANIMALS, payload({{5, 2}, {5, 2}, {5, 1}}), R::bad_payload},
+        {"animal code 5", CHORE_SPAWN_ANIMALS, payload({{200, 2}, {200, 2}, {5, 1}}),
+         R::bad_payload},
         {"gate state 12", CHORE_SET_GATE_STATE, payload({{6, 2}, {12, 1}, {78, 4}}),
          R::bad_payload},
         {"another's gate", CHORE_SET_GATE_STATE, payload({{5, 2}, {10, 1}, {77, 4}}), R::not_owner},
@@ -111,11 +112,11 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
          R::bad_payload},
         {"another's engine resupplied", CHORE_RESUPPLY_SIEGE, payload({{7, 2}, {0, 1}}),
          R::not_owner},
-        {"marker 8 names no point", CHORE_SET_PLAYER_MARKER, payload({{8, 1}, {5, 2}, {5, 2}}),
+        {"marker 8 names no point", CHORE_SET_PLAYER_MARKER, payload({{8, 1}, {200, 2}, {200, 2}}),
          R::bad_payload},
-        {"marker at x 400", CHORE_SET_PLAYER_MARKER, payload({{5, 1}, {400, 2}, {5, 2}}),
+        {"marker at x 400", CHORE_SET_PLAYER_MARKER, payload({{5, 1}, {400, 2}, {200, 2}}),
          R::bad_payload},
-        {"marker at y -1", CHORE_SET_PLAYER_MARKER, payload({{5, 1}, {5, 2}, {-1, 2}}),
+        {"marker at y -1", CHORE_SET_PLAYER_MARKER, payload({{5, 1}, {200, 2}, {-1, 2}}),
          R::bad_payload},
         {"power on a tile past the map", CHORE_USE_POWER, payload({{1, 2}, {90000, 4}, {2, 2}}),
          R::bad_payload},
@@ -149,13 +150,14 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
 // Chores that name a player act for their issuer: the payload's player is not believed.
 TEST_F(HostileChoreTest, FliesAndPowersAreTheIssuers) {
     service_result("spawn_fly") = 40;
-    net_session.store_received_chore(CHORE_PLACE_TILE_FLY, kPeerId, 10,
-                                     payload({{1, 1}, {80, 2}, {88, 2}, {0, 2}, {3, 1}, {0, 1}}));
+    net_session.store_received_chore(
+        CHORE_PLACE_TILE_FLY, kPeerId, 10,
+        payload({{1, 1}, {1600, 2}, {1608, 2}, {0, 2}, {3, 1}, {0, 1}}));
     net_session.store_received_chore(CHORE_USE_POWER, kPeerId, 10,
                                      payload({{1, 2}, {500, 4}, {1, 2}}));
     net_session.run_due_chores();
     EXPECT_EQ(calls_named("spawn_fly"),
-              (std::vector<ServiceCall>{{"spawn_fly", {2, 0, 80, 88, 0, 3}}}));
+              (std::vector<ServiceCall>{{"spawn_fly", {2, 0, 1600, 1608, 0, 3}}}));
     EXPECT_EQ(calls_named("use_power"), (std::vector<ServiceCall>{{"use_power", {2, 1, 500}}}));
     // The fly is recorded for undo only on the machine that placed it.
     EXPECT_TRUE(calls_named("record_fly").empty());
