@@ -202,6 +202,34 @@ TEST_F(ChoreRingTest, WireLengthAgainstThePayloadSize) {
     EXPECT_EQ(taxes_applied(), (std::vector<std::vector<int32_t>>{{2, 0}}));
 }
 
+// A field list that runs past its buffer neither writes nor reads past it: the bytes it would have
+// read are zero.
+TEST_F(ChoreRingTest, PayloadCopiesStopAtTheBufferEnd) {
+    NetSession& n = net_session;
+    struct Case {
+        bool ring;
+        int32_t size;
+    };
+    for (const Case c : {Case{true, kChorePayloadBytes}, Case{false, kImmediateBufferBytes}}) {
+        n.current_chore = 7;
+        n.payload_overrun = 0;
+        n.payload_cursor = c.size - 2;
+        int32_t word = 0x11223344;
+        n.copy_chore_bytes(&word, 4, c.ring, false);
+        EXPECT_EQ(n.payload_overrun, 1);
+        n.payload_cursor = c.size - 2;
+        n.copy_chore_bytes(&word, 4, c.ring, true);
+        EXPECT_EQ(word, 0);
+        n.payload_overrun = 0;
+        n.payload_cursor = c.size - 4;
+        word = 0x55667788;
+        n.copy_chore_bytes(&word, 4, c.ring, false);
+        EXPECT_EQ(n.payload_overrun, 0);
+    }
+    EXPECT_EQ(n.chore_ring[7].payload.back(), 0x55);
+    EXPECT_EQ(n.chore_ring[8].payload[0], 0);
+}
+
 TEST_F(ChoreRingTest, ResetEmptiesTheRing) {
     two_player_network_game();
     store_tax(kPeerId, 10, 1);
