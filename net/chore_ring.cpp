@@ -80,7 +80,9 @@ void NetSession::copy_chore_bytes(void* variable, int32_t n, bool ring, bool unp
 }
 
 bool NetSession::issue_chore(int32_t type) {
-    if (type < 0 || type >= CHORE_TYPE_COUNT) return false;
+    // Heartbeat bytes and unused numbers are never issued: on the wire they would read as a
+    // heartbeat or as nothing.
+    if (!is_travelling_type(type)) return false;
     const bool scheduled = is_scheduled_class(type);
     int32_t index = kImmediateRecord;
     if (scheduled) {
