@@ -103,7 +103,8 @@ namespace {
 
 // Takes the argument after a switch: a quoted string or the next word.
 std::string switch_argument(const std::string& line, size_t at) {
-    while (at < line.size() && line[at] == ' ') ++at;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
     if (at < line.size() && line[at] == '"') {
         size_t end = line.find('"', at + 1);
         return line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
@@ -130,6 +131,11 @@ void NetSession::parse_command_line(const char* command_line) {
 }
 
 void NetSession::receive_packets() {}
+
+bool NetSession::issue_chore(int32_t type) {
+    if (chore_hook) chore_hook(type, chore_args);
+    return true;
+}
 void NetSession::run_due_chores() {}
 void NetSession::autosave_tick() {}
 

@@ -6,6 +6,29 @@
 #include <cstdint>
 #include <string>
 
+// The chore types the game tick issues.
+enum : int32_t {
+    CHORE_OBJECT_CHECKSUMS = 46,
+    CHORE_RESYNC_ACK = 66,
+    CHORE_RESYNC_END = 67,
+    CHORE_END_GAME = 89,
+    CHORE_RESYNC_BEGIN = 90,
+    CHORE_VOTE_END_ANSWER = 92,
+    CHORE_DROP_PLAYER = 95,
+    CHORE_SPLINTER_TOTALS = 100,
+    CHORE_SPLINTER_CATEGORIES = 101,
+};
+
+enum : int32_t {
+    SPLINTER_STATE_IDLE = 0,
+    SPLINTER_STATE_COMPARE = 1,
+    SPLINTER_STATE_RESYNC = 2,
+    SPLINTER_STATE_RESYNC_RECEIVED = 3,
+    SPLINTER_STATE_RESYNC_ACKED = 4,
+    SPLINTER_STATE_CHECK = 10,
+    SPLINTER_STATE_TOTALS_SENT = 11,
+};
+
 enum : int32_t {
     NET_MODE_SINGLE = 0,
     NET_MODE_NETWORK = 1,
@@ -25,6 +48,29 @@ struct NetSession {
     int32_t relative_turns;
     int32_t session_speed;
     int32_t tick_accumulator;  // ms by which real time is ahead of the ticks run
+    // Read by the game tick and the players' rules; the session sets them up.
+    int32_t is_host;
+    int32_t save_freeze;
+    int32_t splinter_state;
+    int32_t vote_waiting;
+    uint32_t vote_time;
+    std::array<int32_t, 9> computer_slots;  // 1 when a computer lord plays the slot
+    int32_t start_resources;                // the set-up's gold choice 1..3
+    int32_t handicap;                       // the set-up's economy handicap 1..5
+    // The desync check's words, by slot (slot 0 holds no player).
+    std::array<int32_t, 9> totals_received;
+    std::array<int32_t, 9> tables_received;  // 1 tables arrived, 2 resync acknowledged
+    std::array<std::array<int32_t, 12>, 9> category_totals;
+    std::array<uint8_t, 14> splinter_flags;
+    int32_t save_wait_started;  // an answer arrived since the wait began
+    uint32_t save_wait_time;
+    uint32_t splinter_time;
+    uint32_t resync_shown_time;
+    int32_t resync_progress;
+    int32_t resync_total;
+    // Chores issued with the six argument words; the chore ring is not built yet, so issuing
+    // only counts the chore (see issue_chore).
+    std::array<int32_t, 6> chore_args;
     int32_t command_line_network;  // the command line asked to host or join
     int32_t lobby_client_found;
     int32_t return_to_lobby;
@@ -41,8 +87,17 @@ struct NetSession {
     void receive_packets();
     void run_due_chores();
     void autosave_tick();
+    // The host's wait for every machine's save while a network game is frozen for saving; no
+    // network game can be frozen until the session exists.
+    void check_save_done() {}
+    // Not built yet: the chore ring. Hands the chore to the hook (tests record there).
+    bool issue_chore(int32_t type);
+    void (*chore_hook)(int32_t type, const std::array<int32_t, 6>& args);
     void watch_stalls();
     void close();
 };
 
 extern NetSession net_session;
+
+// The per-tick end-of-game test of network and skirmish games. Not built yet.
+inline void check_multiplayer_game_over() {}

@@ -1,4 +1,5 @@
 #include "structures/structure_table.h"
 
 StructureTable structure_table;
+PlacementUndo placement_undo;
 TimedMarkers timed_markers;

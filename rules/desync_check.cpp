@@ -1,0 +1,139 @@
+#include "rules/desync_check.h"
+
+#include <array>
+
+#include "net/net_session.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr uint32_t kDropSilentMs = 45000;
+constexpr uint32_t kEndGameMs = 60000;
+constexpr int32_t kTimedOutNotice = 63;
+constexpr int32_t kReportedTotals = 12;
+constexpr int32_t kCategoryFlags = 14;
+
+bool slot_occupied(int32_t slot) {
+    return net_session.player_ids[size_t(slot)] != 0;
+}
+
+void issue(int32_t type, int32_t arg0 = 0, int32_t arg1 = 0) {
+    net_session.chore_args = {arg0, arg1, 0, 0, 0, 0};
+    net_session.issue_chore(type);
+}
+
+enum class Wait { done, waiting, ended };
+
+// The wait every host step begins with. `flags` holds each slot's answer; `answered` the value
+// that counts as an answer.
+Wait wait_for_slots(std::array<int32_t, 9>& flags, int32_t answered) {
+    NetSession& ns = net_session;
+    const int32_t local = ns.local_slot;
+    if (local >= 1 && local <= 8) flags[size_t(local)] = answered;
+    bool missing = false;
+    for (int32_t s = 1; s <= 8; ++s)
+        missing |= slot_occupied(s) && flags[size_t(s)] != answered;
+    if (!missing) return Wait::done;
+    const uint32_t waited = platform::clock_ms() - ns.save_wait_time;
+    if (ns.save_wait_started) {
+        if (waited <= kDropSilentMs) return Wait::waiting;
+        for (int32_t s = 1; s <= 8; ++s) {
+            if (!slot_occupied(s) || flags[size_t(s)] == answered) continue;
+            issue(CHORE_DROP_PLAYER, s, kTimedOutNotice);
+            flags[size_t(s)] = answered;
+        }
+        return Wait::done;
+    }
+    if (waited > kEndGameMs) {
+        issue(CHORE_END_GAME, 0);
+        return Wait::ended;
+    }
+    return Wait::waiting;
+}
+
+int32_t first_occupied_slot() {
+    for (int32_t s = 1; s <= 8; ++s) {
+        if (slot_occupied(s)) return s;
+    }
+    return 0;
+}
+
+void compare_totals() {
+    NetSession& ns = net_session;
+    if (wait_for_slots(ns.totals_received, 1) != Wait::done) return;
+    ns.splinter_state = SPLINTER_STATE_COMPARE;
+    ns.save_wait_time = ns.resync_shown_time = ns.splinter_time;
+    ns.save_wait_started = 0;
+    const int32_t first = first_occupied_slot();
+    for (int32_t c = 0; c < kCategoryFlags; ++c) {
+        // Reports carry twelve totals: the computer lords' plans and grid have none to compare,
+        // so they are always compared object by object.
+        if (c >= kReportedTotals || first == 0) {
+            ns.splinter_flags[size_t(c)] = c >= kReportedTotals;
+            continue;
+        }
+        const int32_t reference = ns.category_totals[size_t(first)][size_t(c)];
+        bool differs = false;
+        for (int32_t s = 1; s <= 8; ++s) {
+            differs |= slot_occupied(s) && ns.category_totals[size_t(s)][size_t(c)] != reference;
+        }
+        ns.splinter_flags[size_t(c)] = differs;
+    }
+    issue(CHORE_SPLINTER_CATEGORIES);
+}
+
+void compare_tables() {
+    NetSession& ns = net_session;
+    if (wait_for_slots(ns.tables_received, 1) != Wait::done) return;
+    // The per-object comparison and the sizing of the resync records come with the resync.
+    ns.resync_progress = 0;
+    ns.resync_total = 0;
+    ns.splinter_state = SPLINTER_STATE_RESYNC;
+    issue(CHORE_RESYNC_BEGIN);
+}
+
+void await_acknowledgements() {
+    // Both the answers and the drop path end the check.
+    if (wait_for_slots(net_session.tables_received, 2) == Wait::done) issue(CHORE_RESYNC_END);
+}
+
+void answer_as_non_host() {
+    NetSession& ns = net_session;
+    switch (ns.splinter_state) {
+        case SPLINTER_STATE_CHECK:
+            ns.splinter_state = SPLINTER_STATE_TOTALS_SENT;
+            issue(CHORE_SPLINTER_TOTALS);
+            break;
+        case SPLINTER_STATE_COMPARE:
+            ns.splinter_state = SPLINTER_STATE_RESYNC;
+            issue(CHORE_OBJECT_CHECKSUMS);
+            break;
+        case SPLINTER_STATE_RESYNC_RECEIVED:
+            ns.splinter_state = SPLINTER_STATE_RESYNC_ACKED;
+            issue(CHORE_RESYNC_ACK);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void run_desync_step() {
+    const int32_t state = net_session.splinter_state;
+    if (!net_session.is_host) {
+        answer_as_non_host();
+    } else if (state == SPLINTER_STATE_CHECK) {
+        compare_totals();
+    } else if (state == SPLINTER_STATE_COMPARE) {
+        compare_tables();
+    } else if (state == SPLINTER_STATE_RESYNC) {
+        // The resync proper comes with multiplayer; until then the host sends nothing.
+    } else if (state >= SPLINTER_STATE_RESYNC_RECEIVED) {
+        await_acknowledgements();
+    }
+}
+
+void issue_vote_answer(int32_t answer) {
+    issue(CHORE_VOTE_END_ANSWER, answer);
+}
