@@ -652,6 +652,7 @@ constexpr int32_t kOwnedStructureListSize = 500;
 struct ControlGroupEntry {
     int32_t row;
     int32_t serial;
+    bool operator==(const ControlGroupEntry&) const = default;
 };
 
 struct ControlGroup {
