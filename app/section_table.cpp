@@ -4,6 +4,7 @@
 #include "chimps/chimp_saved_state.h"
 #include "engine/core/random_table.h"
 #include "engine/files/engine_saved_state.h"
+#include "net/game_setup.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -149,7 +150,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1121, 36, screen_saved_words.block1121),
     raw(1122, 4, screen_saved_words.value1122),
     raw(1123, 4, screen_saved_words.value1123),
-    raw(1124, 1184, net_saved_state.game_setup_snapshot),
+    raw(1124, 1184, game_setup_snapshot),
     raw(1126, 4, screen_saved_words.play_time),
     raw(1127, 4, screen_saved_words.value1127),
     raw(1129, 4, screen_saved_words.trail_selected),

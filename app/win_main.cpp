@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ai/ai_lords.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -21,6 +22,8 @@
 #include "engine/video/play_time_reminders.h"
 #include "engine/video/video_player.h"
 #include "frontend/frontend_services.h"
+#include "net/chore_services.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
@@ -29,6 +32,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
+#include "ui/panel_commands.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 #include "world/world_map.h"
@@ -147,12 +151,21 @@ void construct_global_objects() {
     world_map = {};
     map_search = {};
     structure_table = {};
+    placement_undo = {};
+    structure_no_wreck = 0;
+    chimp_table = {};
+    tribe_table = {};
+    tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords = {};
     video_player = {};
     sound_system = {};
     timed_markers = {};
+    game_setup = {};
+    game_setup_snapshot = {};
     net_session.init();
+    chore_services = default_chore_services();
+    install_panel_commands(chore_services);
     players.construct();
     view_redraw_request = 0;
     logic_ticks_due = logic_tick_index = 0;

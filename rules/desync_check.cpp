@@ -13,8 +13,9 @@ constexpr int32_t kTimedOutNotice = 63;
 constexpr int32_t kReportedTotals = 12;
 constexpr int32_t kCategoryFlags = 14;
 
+// A slot holding a human's session id takes part in the check.
 bool slot_occupied(int32_t slot) {
-    return net_session.player_ids[size_t(slot)] != 0;
+    return net_session.slot_player_ids[size_t(slot)] != kNoPlayerId;
 }
 
 void issue(int32_t type, int32_t arg0 = 0, int32_t arg1 = 0) {

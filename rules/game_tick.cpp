@@ -3,7 +3,6 @@
 #include "ai/ai_lords.h"
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
-#include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -90,8 +89,9 @@ bool pass_network_guards() {
         run_desync_step();
         return false;
     }
-    if (ns.vote_waiting && platform::clock_ms() - ns.vote_time > kVoteAnswerMs) {
-        ns.vote_waiting = 0;
+    if (ns.vote_state != 0 && platform::clock_ms() - ns.vote_time > kVoteAnswerMs) {
+        // Answered once: the answer's own chore closes the vote only at its due turn.
+        ns.vote_state = 0;
         issue_vote_answer(kVoteNo);
     }
     return true;

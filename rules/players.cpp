@@ -6,7 +6,7 @@
 
 #include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
-#include "chimps/tribe_table.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
@@ -46,11 +46,7 @@ constexpr std::array<std::array<StartGold, 5>, 2> kNetworkStartGold = {{
 constexpr int32_t kThirdTrail = 3;
 
 bool slot_has_human(int32_t slot) {
-    return net_session.player_ids[size_t(slot)] != 0;
-}
-
-bool slot_has_computer(int32_t slot) {
-    return !slot_has_human(slot) && net_session.computer_slots[size_t(slot)] != 0;
+    return net_session.slot_player_ids[size_t(slot)] != kNoPlayerId;
 }
 
 // The set-up values travel between machines: out-of-range choices take the middle row and column
@@ -58,7 +54,7 @@ bool slot_has_computer(int32_t slot) {
 int32_t network_start_gold(int32_t player) {
     const int32_t choice = net_session.start_resources;
     const size_t row = choice == 3 ? 1 : 0;
-    const int32_t handicap = net_session.handicap;
+    const int32_t handicap = game_setup.handicap;
     const size_t column = size_t(handicap >= 1 && handicap <= 5 ? handicap - 1 : 2);
     const StartGold gold = kNetworkStartGold[row][column];
     int32_t value = slot_has_human(player) ? gold.human : gold.computer;
@@ -233,7 +229,9 @@ void Players::update_troop_limit() {
     }
     int32_t n = 0;
     for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p) {
-        if ((slot_has_human(p) || slot_has_computer(p)) && records[size_t(p)].lord_killed == 0) ++n;
+        if ((slot_has_human(p) || net_session.is_computer_slot(p)) &&
+            records[size_t(p)].lord_killed == 0)
+            ++n;
     }
     game_state.troop_limit = n == 0 ? kUnlimited : 9900 / n - 40;
 }

@@ -23,8 +23,9 @@ protected:
     void network_game(int32_t own_turn, int32_t other_turn) {
         net_session.net_mode = NET_MODE_NETWORK;
         net_session.session_speed = 40;
-        net_session.player_ids[1] = 11;
-        net_session.player_ids[2] = 22;
+        net_session.local_slot = 1;
+        net_session.slot_player_ids[1] = 11;
+        net_session.slot_player_ids[2] = 22;
         net_session.heartbeat_turns[1] = own_turn;
         net_session.heartbeat_turns[2] = other_turn;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "net/net_session.h"
@@ -18,8 +19,9 @@ struct Issued {
 };
 std::vector<Issued> issued;
 
-void record_chore(int32_t type, const std::array<int32_t, 6>& args) {
-    issued.push_back({type, args[0], args[1]});
+// Every chore this machine issues goes out as a packet; its argument words are still set then.
+void record_chore(std::span<const uint8_t> packet, int32_t) {
+    issued.push_back({packet[0], net_session.chore_args[0], net_session.chore_args[1]});
 }
 
 // A network game of three machines, slots 1..3, this one in slot 1.
@@ -29,13 +31,14 @@ protected:
         GameTest::SetUp();
         issued.clear();
         NetSession& ns = net_session;
-        ns.chore_hook = record_chore;
+        ns.packet_sink = record_chore;
         ns.net_mode = NET_MODE_NETWORK;
         ns.local_slot = 1;
         ns.is_host = 1;
-        ns.player_ids[1] = 11;
-        ns.player_ids[2] = 12;
-        ns.player_ids[3] = 13;
+        ns.local_player_id = 11;
+        ns.slot_player_ids[1] = 11;
+        ns.slot_player_ids[2] = 12;
+        ns.slot_player_ids[3] = 13;
     }
     // The check begins now, as the detection chore would start it.
     static void begin_check(int32_t state) {
@@ -164,7 +167,7 @@ TEST_F(DesyncCheckTest, TheHostMovesOnOnceEveryOccupiedSlotHasAnswered) {
 }
 
 TEST_F(DesyncCheckTest, AnUnansweredEndVoteIsAnsweredNoOnceAfter11s) {
-    net_session.vote_waiting = 1;
+    net_session.vote_state = 1;
     net_session.vote_time = platform::clock_ms();
     advance_ms(11000);
     run_game_tick();

@@ -9,6 +9,7 @@
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
@@ -19,7 +20,7 @@ namespace {
 using PlayersTest = GameTest;
 
 void occupy(int32_t slot, bool human, bool computer) {
-    net_session.player_ids[size_t(slot)] = human ? uint32_t(100 + slot) : 0;
+    net_session.slot_player_ids[size_t(slot)] = human ? 100 + slot : kNoPlayerId;
     net_session.computer_slots[size_t(slot)] = computer ? 1 : 0;
 }
 
@@ -133,7 +134,7 @@ TEST_F(PlayersTest, NetworkGamesStartWithTheGoldOfTheSetUp) {
         SetUp();
         net_session.net_mode = NET_MODE_NETWORK;
         net_session.start_resources = c.choice;
-        net_session.handicap = c.handicap;
+        game_setup.handicap = c.handicap;
         occupy(2, c.human, !c.human);
         screen_manager.game_mode = GAME_MODE_SETUP_GAME;
         screen_manager.trail_selected = c.third_trail ? 3 : 2;
