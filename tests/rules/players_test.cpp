@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/section_table.h"
+#include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "net/game_setup.h"
@@ -22,6 +23,28 @@ using PlayersTest = GameTest;
 void occupy(int32_t slot, bool human, bool computer) {
     net_session.slot_player_ids[size_t(slot)] = human ? 100 + slot : kNoPlayerId;
     net_session.computer_slots[size_t(slot)] = computer ? 1 : 0;
+}
+
+template <typename T>
+void put(uint8_t* row, size_t offset, T value) {
+    std::memcpy(row + offset, &value, sizeof value);
+}
+
+// A stored chimp row with the words the control groups read.
+void paint_chimp(int32_t row, int16_t status, int16_t type, int16_t dying, int32_t serial) {
+    uint8_t* r = chimp_table.stored_row(row);
+    put(r, 140, status);
+    put(r, 142, type);
+    put(r, 152, serial);
+    put(r, 672, dying);
+}
+
+// A tribe in use with the given member rows.
+void paint_tribe(int32_t row, std::initializer_list<int32_t> members) {
+    uint8_t* r = tribe_table.stored_row(row);
+    put<int16_t>(r, 24, 2);
+    for (int32_t m : members)
+        r[56 + size_t(m / 16) * 2 + size_t(m % 16 / 8)] |= uint8_t(1 << m % 8);
 }
 
 std::vector<ControlGroupEntry> group_list(int32_t g) {
@@ -174,6 +197,27 @@ TEST_F(PlayersTest, AChimpJoinsOneControlGroupAndTheOthersStayCompact) {
     players.add_to_control_group(1, 1000, 0);  // removal from a full group shifts the last out
     EXPECT_EQ(players.control_group_length(7), kControlGroupSize - 1);
     EXPECT_EQ(players.control_groups[7].entries.back().row, -1);
+}
+
+TEST_F(PlayersTest, AssigningATribeTakesItsLiveMembersButNeverTheLord) {
+    players.clear_control_groups();
+    paint_chimp(30, CHIMP_STATUS_ALIVE, 22, 0, 301);
+    paint_chimp(31, CHIMP_STATUS_ALIVE, CHIMP_LORD, 0, 311);
+    paint_chimp(40, CHIMP_STATUS_ALIVE, 24, 1, 401);  // dying
+    paint_chimp(47, CHIMP_STATUS_CREATED, 24, 0, 471);
+    paint_chimp(300, CHIMP_STATUS_ALIVE, 27, 0, 3001);
+    paint_tribe(5, {30, 31, 40, 47, 300});
+    players.add_to_control_group(2, 300, 3001);
+    players.add_to_control_group(2, 9, 90);
+    players.assign_control_group(6, 5);
+    EXPECT_EQ(group_list(6), (std::vector<ControlGroupEntry>{{30, 301}, {300, 3001}}));
+    EXPECT_EQ(group_list(2), (std::vector<ControlGroupEntry>{{9, 90}}));
+    // A tribe not in use and a group outside 0..9 change nothing.
+    players.assign_control_group(7, 6);
+    players.assign_control_group(10, 5);
+    players.assign_control_group(-1, 5);
+    EXPECT_EQ(players.control_group_length(7), 0);
+    EXPECT_EQ(group_list(6).size(), 2u);
 }
 
 TEST_F(PlayersTest, GroupShiftIsTheSixthWordOfEachSetOfFillCounters) {
