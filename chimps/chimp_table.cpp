@@ -6,7 +6,6 @@
 
 ChimpTable chimp_table;
 TribeTable tribe_table;
-int32_t tile_list_repair_countdown;
 
 namespace {
 constexpr int32_t kChimpBytes = 1168;

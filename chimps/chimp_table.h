@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rules/players.h"
+
 constexpr int32_t kChimpRows = 10000;
 constexpr int32_t kTribeRows = 1250;
 constexpr int32_t kChimpTypeCount = 80;
@@ -69,5 +71,6 @@ inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) 
 
 extern ChimpTable chimp_table;
 extern TribeTable tribe_table;
-// While above 0 the game tick repairs the per-tile chimp lists.
-extern int32_t tile_list_repair_countdown;
+// While above 0 the game tick repairs the per-tile chimp lists. The word is stored with the
+// game state, so a loaded game goes on repairing where the saved one was.
+inline int32_t& tile_list_repair_countdown = players.game_state.tile_list_repair_counter;
