@@ -158,6 +158,11 @@ struct NetSession {
     uint32_t resync_shown_time;
     int32_t resync_progress;
     int32_t resync_total;
+    int32_t resync_budget;  // bytes per resync step
+    int32_t resync_category;
+    int32_t resync_object;
+    int32_t resync_chunk;
+    std::array<int32_t, kSlotCount> step_acks;
 
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join
@@ -206,6 +211,11 @@ struct NetSession {
     // The host's wait for every machine's save while a network game is frozen for saving; no
     // network game can be frozen until the session exists.
     void check_save_done() {}
+    // The bytes a chore of the type would take on the wire: its header and payload. Run-length
+    // packing comes with the transport.
+    int32_t packed_chore_size(int32_t type) const;
+    // A slot's averaged half turn delay from its pings. Not built yet: no pings are measured.
+    int32_t average_half_turn_delay(int32_t) const { return 0; }
     void watch_stalls();
     void close();
 };

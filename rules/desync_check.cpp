@@ -1,8 +1,10 @@
 #include "rules/desync_check.h"
 
+#include <algorithm>
 #include <array>
 
 #include "net/net_session.h"
+#include "net/state_checksums.h"
 #include "platform/clock.h"
 
 namespace {
@@ -83,12 +85,88 @@ void compare_totals() {
     issue(CHORE_SPLINTER_CATEGORIES);
 }
 
+// The resync chore of every category that is compared object by object; the layers have one per
+// kind of layer.
+struct ResyncChore {
+    int32_t category;
+    int32_t chore;
+};
+constexpr std::array<ResyncChore, 13> kObjectResyncChores = {{
+    {SPLINTER_CHI, CHORE_RESYNC_CHIMP},
+    {SPLINTER_STR, CHORE_RESYNC_STRUCTURE},
+    {SPLINTER_VEG, CHORE_RESYNC_VEG},
+    {SPLINTER_TRI, CHORE_RESYNC_TRIBE},
+    {SPLINTER_PLA, CHORE_RESYNC_PLAYER},
+    {SPLINTER_GAM, CHORE_RESYNC_GAME_ELEMENT},
+    {SPLINTER_FLY, CHORE_RESYNC_FLY},
+    {SPLINTER_MOAT, CHORE_RESYNC_MOAT},
+    {SPLINTER_TELE, CHORE_RESYNC_TELEPORT},
+    {SPLINTER_PIDI, CHORE_RESYNC_PITCH_DITCH},
+    {SPLINTER_ZONE, CHORE_RESYNC_ZONE},
+    {SPLINTER_AI_PLAN, CHORE_RESYNC_AI_PLAN},
+    {SPLINTER_AI_GRID, CHORE_RESYNC_AI_GRID},
+}};
+constexpr int32_t kLayerEntryStride = 128;
+constexpr int32_t kLayerCount = 30;
+
+int32_t layer_chunks(int32_t layer) {
+    return layer == 0 ? 128 : layer <= 9 ? 64 : 32;
+}
+int32_t layer_chore(int32_t layer) {
+    return layer == 0   ? CHORE_RESYNC_LOGIC_LAYER
+           : layer <= 9 ? CHORE_RESYNC_WORD_LAYER
+                        : CHORE_RESYNC_BYTE_LAYER;
+}
+
+// Whether the local checksum of an object differs from any occupied slot's copy.
+bool object_differs(int32_t category, int32_t object) {
+    const int32_t local = object_checksums.row(category, net_session.local_slot)[object];
+    for (int32_t s = 1; s <= 8; ++s) {
+        if (slot_occupied(s) && object_checksums.row(category, s)[object] != local) return true;
+    }
+    return false;
+}
+
+// The bytes the resync of every differing object of the flagged categories will send.
+int32_t resync_bytes() {
+    NetSession& ns = net_session;
+    int32_t total = 0;
+    if (ns.local_slot < 1 || ns.local_slot > 8) return total;
+    for (const ResyncChore& r : kObjectResyncChores) {
+        if (!ns.splinter_flags[size_t(r.category)]) continue;
+        const int32_t size = ns.packed_chore_size(r.chore);
+        for (int32_t i = 0; i < splinter_categories[size_t(r.category)].object_count; ++i) {
+            if (object_differs(r.category, i)) total += size;
+        }
+    }
+    if (!ns.splinter_flags[SPLINTER_LAY]) return total;
+    for (int32_t layer = 0; layer < kLayerCount; ++layer) {
+        const int32_t size = ns.packed_chore_size(layer_chore(layer));
+        for (int32_t c = 0; c < layer_chunks(layer); ++c) {
+            if (object_differs(SPLINTER_LAY, layer * kLayerEntryStride + c)) total += size;
+        }
+    }
+    return total;
+}
+
+// A slow line gets smaller resync steps.
+int32_t resync_budget() {
+    int32_t line_class = 0;
+    for (int32_t s = 1; s <= 8; ++s) {
+        if (slot_occupied(s))
+            line_class = std::max(line_class, net_session.average_half_turn_delay(s));
+    }
+    return line_class <= 2 ? 40000 : 10000;
+}
+
 void compare_tables() {
     NetSession& ns = net_session;
     if (wait_for_slots(ns.tables_received, 1) != Wait::done) return;
-    // The per-object comparison and the sizing of the resync records come with the resync.
+    ns.resync_category = ns.resync_object = ns.resync_chunk = 0;
     ns.resync_progress = 0;
-    ns.resync_total = 0;
+    ns.resync_total = resync_bytes();
+    ns.resync_budget = resync_budget();
+    ns.step_acks.fill(1);
     ns.splinter_state = SPLINTER_STATE_RESYNC;
     issue(CHORE_RESYNC_BEGIN);
 }

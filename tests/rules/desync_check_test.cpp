@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "net/state_checksums.h"
 #include "platform/clock.h"
 #include "rules/game_tick.h"
 #include "tests/support/game_fixture.h"
@@ -153,6 +154,25 @@ TEST_F(DesyncCheckTest, TheHostDropsSilentSlotsAfter45sAndEndsTheGameAfter60sOfS
             EXPECT_EQ(flags[3], answered);
         }
     }
+}
+
+TEST_F(DesyncCheckTest, TheHostSizesTheResyncOfTheObjectsThatDifferInFlaggedCategories) {
+    begin_check(SPLINTER_STATE_COMPARE);
+    net_session.tables_received[2] = net_session.tables_received[3] = 1;
+    net_session.splinter_flags[SPLINTER_PLA] = 1;
+    net_session.splinter_flags[SPLINTER_LAY] = 1;
+    object_checksums.row(SPLINTER_PLA, 1)[3] = 5;
+    object_checksums.row(SPLINTER_PLA, 3)[3] = 6;  // one player record differs
+    object_checksums.row(SPLINTER_PLA, 6)[4] = 9;  // an empty slot's table does not count
+    object_checksums.row(SPLINTER_LAY, 2)[10 * 128 + 5] = 1;   // a chunk of a byte layer
+    object_checksums.row(SPLINTER_LAY, 2)[10 * 128 + 40] = 1;  // past the layer's 32 chunks
+    object_checksums.row(SPLINTER_CHI, 2)[7] = 1;              // chimps are not flagged
+    run_game_tick();
+    EXPECT_EQ(net_session.resync_total, (4 + 14840) + (4 + 2520));
+    EXPECT_EQ(net_session.resync_budget, 40000);
+    EXPECT_EQ(net_session.resync_progress, 0);
+    EXPECT_EQ(net_session.splinter_state, SPLINTER_STATE_RESYNC);
+    EXPECT_EQ(issued, (Chores{{CHORE_RESYNC_BEGIN, 0, 0}}));
 }
 
 TEST_F(DesyncCheckTest, TheHostMovesOnOnceEveryOccupiedSlotHasAnswered) {
