@@ -35,6 +35,8 @@
 #include "ui/panel_commands.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
+#include "world/map_search.h"
+#include "world/world_load.h"
 #include "world/world_map.h"
 
 int32_t logic_ticks_due;
@@ -140,6 +142,7 @@ void construct_global_objects() {
     frame_stopwatch.init();
     ai_stopwatch.init();
     section_file.init();
+    section_file.load_check = check_world_sections;
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     fx_manager = {};
@@ -148,8 +151,8 @@ void construct_global_objects() {
     panel_manager = {};
     panel_manager_layer1 = {};
     panel_manager_layer2 = {};
-    world_map = {};
-    map_search = {};
+    world_map.construct();
+    map_search.construct();
     structure_table = {};
     placement_undo = {};
     structure_no_wreck = 0;
@@ -168,6 +171,7 @@ void construct_global_objects() {
     install_panel_commands(chore_services);
     players.construct();
     view_redraw_request = 0;
+    placement_mode = 0;
     logic_ticks_due = logic_tick_index = 0;
     tick_batch_start_ms = ms_per_logic_tick = 0;
     session_start_ms = inactive_since_ms = paused_since_ms = 0;

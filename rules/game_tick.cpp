@@ -13,6 +13,7 @@
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
+#include "world/map_search.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
 
@@ -25,7 +26,7 @@ GameTickSteps default_game_tick_steps() {
         {{
             {"WorldMap::apply_pending_rotation", [] { world_map.apply_pending_rotation(); }},
             {"WorldMap::tick_height_view_fade", [] { world_map.tick_height_view_fade(); }},
-            {"WorldMap::tick_preview_animation", [] { world_map.tick_preview_animation(); }},
+            {"WorldMap::tick_preview_animation", [] { world_map.tick_preview_animation(platform::clock_ms(), placement_mode); }},
             {"StructureTable::reapply_gate_pathing", [] { structure_table.reapply_gate_pathing(); }},
             {"MapSearch::relabel_regions", [] { map_search.relabel_regions(0); }},
             {"WorldMap::refresh_height_flags", [] { world_map.refresh_height_flags(); }},

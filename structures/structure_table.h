@@ -1,8 +1,8 @@
 #pragma once
-// The structure table, the timed map markers and the placement undo. Not built yet: start-up,
-// the frame loop and the game tick call these, which do nothing on the empty table; the rows are
-// the stored bytes of the saved state, and the costs, removal and undo services the chores call
-// do nothing.
+// The structure table, the timed map markers and the placement undo. Not built yet: start-up, the
+// frame loop, the world map and the game tick call these, which answer as for an empty table (no
+// structure on any row); the chores read the rows' stored bytes, and the costs, removal and undo
+// services they call do nothing.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,19 @@ struct StructureTable {
     void refund_structure_cost(int32_t, int32_t, int32_t) {}
     void mark_structure_removed(int32_t) {}
     void pay_structure_cost(int32_t, int32_t) {}
+    void clear_rows() {}
+    void refresh_all_footprint_marks() {}
+    void upgrade_after_load(int32_t, int32_t) {}
+    // Queries the world map makes of a row: its StructureType (0 none), whether it is live,
+    // its top height, its height word, and its drawing marks.
+    int32_t structure_type(int32_t) const { return 0; }
+    bool is_live(int32_t) const { return false; }
+    int32_t get_structure_top_height(int32_t) const { return 0; }
+    int32_t height_word(int32_t) const { return 0; }
+    int32_t owner(int32_t) const { return 0; }
+    bool hides_tiles_behind(int32_t) const { return false; }
+    bool casts_no_shadow(int32_t) const { return false; }
+    int32_t reorientation_countdown;
 
     // Steps of the game tick.
     void register_signposts() {}

@@ -41,6 +41,8 @@ extern PanelManager panel_manager_layer1;
 extern PanelManager panel_manager_layer2;
 extern MapView map_view;
 extern int32_t view_redraw_request;
+// The current placement or cursor mode of the map view; 0 none.
+extern int32_t placement_mode;
 
 void run_current_view();
 void draw_visible_overlays();

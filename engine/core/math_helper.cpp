@@ -22,8 +22,6 @@ void set_tile_row_start(TileRowStart row_start) {
     row_start_of = row_start ? row_start : plain_row_start;
 }
 
-int32_t tile_index_of(int32_t x, int32_t y) { return row_start_of(y) + x; }
-
 void tile_to_point(int32_t tile, int32_t& x, int32_t& y) {
     // The row is the last whose start is not beyond the tile; row starts grow with the row.
     int32_t low = 0, high = 399;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "rules/game_tick.h"
 #include "tests/support/game_fixture.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class DesyncCheckTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        world_map.reset_world();
         issued.clear();
         NetSession& ns = net_session;
         ns.packet_sink = record_chore;

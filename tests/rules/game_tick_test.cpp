@@ -18,15 +18,17 @@ using Names = std::vector<std::string>;
 Names calls;
 GameTickSteps real_steps;
 
+// The recorders stand in for the steps, so that only the tick itself moves the turn and the
+// random cursors; the rotation step still runs, since whether a rotation is pending gates the
+// next tick.
 template <size_t I>
 void record_refresher() {
     calls.push_back(real_steps.refreshers[I].name);
-    real_steps.refreshers[I].run();
+    if constexpr (I == 0) real_steps.refreshers[I].run();
 }
 template <size_t I>
 void record_simulation() {
     calls.push_back(real_steps.simulation[I].name);
-    real_steps.simulation[I].run();
 }
 template <size_t... R, size_t... S>
 void install_recorders(std::index_sequence<R...>, std::index_sequence<S...>) {
@@ -95,6 +97,7 @@ class GameTickTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        world_map.reset_world();
         install_recorders(std::make_index_sequence<kTickRefresherCount>(),
                           std::make_index_sequence<kTickSimulationCount>());
         screen_manager.current_view = VIEW_GAME;
