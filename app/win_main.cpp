@@ -204,6 +204,7 @@ void construct_global_objects() {
     install_panel_commands(chore_services);
     players.construct();
     view_redraw_request = 0;
+    placement_mode = 0;
     logic_ticks_due = logic_tick_index = 0;
     tick_batch_start_ms = ms_per_logic_tick = 0;
     session_start_ms = inactive_since_ms = paused_since_ms = 0;

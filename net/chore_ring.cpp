@@ -283,6 +283,12 @@ void NetSession::send_packet(int32_t type, int32_t due_turn, const uint8_t* payl
     packet_sink(std::span<const uint8_t>(send_buffer.data(), size_t(n) + 4), target);
 }
 
+int32_t NetSession::packed_chore_size(int32_t type) const {
+    constexpr int32_t kPacketHeaderBytes = 4;
+    if (type < 0 || type >= CHORE_TYPE_COUNT) return 0;
+    return kPacketHeaderBytes + std::max(chore_type_info[size_t(type)].payload_size, 0);
+}
+
 int32_t NetSession::slot_of_player(int32_t player_id) const {
     if (!in_network_game()) return local_slot;
     int32_t found = 0;

@@ -34,7 +34,6 @@ constexpr int32_t kFlatWallStep = 60;
 constexpr int32_t STRUCT_DRAWBRIDGE = 49;
 constexpr int32_t CHIMP_MANGONEL = 41;
 constexpr int32_t CHIMP_BALLISTA = 61;
-constexpr int32_t CHIMP_STATUS_REMOVE = 3;
 constexpr int32_t FLY_STATE_REMOVED = 3;
 constexpr int32_t kBrazierFly = 14;
 constexpr int32_t kBrazierBuildKind = 148;

@@ -14,6 +14,16 @@
 #include "net/state_checksums.h"
 
 enum : int32_t {
+    SPLINTER_STATE_IDLE = 0,
+    SPLINTER_STATE_COMPARE = 1,
+    SPLINTER_STATE_RESYNC = 2,
+    SPLINTER_STATE_RESYNC_RECEIVED = 3,
+    SPLINTER_STATE_RESYNC_ACKED = 4,
+    SPLINTER_STATE_CHECK = 10,
+    SPLINTER_STATE_TOTALS_SENT = 11,
+};
+
+enum : int32_t {
     NET_MODE_SINGLE = 0,
     NET_MODE_NETWORK = 1,
     NET_MODE_DROPPED = 2,
@@ -135,6 +145,25 @@ struct NetSession {
     int32_t transfer_state;
     int32_t game_over;
 
+    // The game tick's desync check and vote time-out, and the set-up words the players' start
+    // values read.
+    uint32_t vote_time;
+    int32_t start_resources;  // the set-up's gold choice 1..3
+    std::array<int32_t, kSlotCount> totals_received;
+    std::array<int32_t, kSlotCount> tables_received;  // 1 tables arrived, 2 resync acknowledged
+    std::array<uint8_t, 14> splinter_flags;
+    int32_t save_wait_started;  // an answer arrived since the wait began
+    uint32_t save_wait_time;
+    uint32_t splinter_time;
+    uint32_t resync_shown_time;
+    int32_t resync_progress;
+    int32_t resync_total;
+    int32_t resync_budget;  // bytes per resync step
+    int32_t resync_category;
+    int32_t resync_object;
+    int32_t resync_chunk;
+    std::array<int32_t, kSlotCount> step_acks;
+
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join
     int32_t lobby_client_found;
@@ -179,8 +208,19 @@ struct NetSession {
     void parse_command_line(const char* command_line);
     void receive_packets();
     void autosave_tick();
+    // The host's wait for every machine's save while a network game is frozen for saving; no
+    // network game can be frozen until the session exists.
+    void check_save_done() {}
+    // The bytes a chore of the type would take on the wire: its header and payload. Run-length
+    // packing comes with the transport.
+    int32_t packed_chore_size(int32_t type) const;
+    // A slot's averaged half turn delay from its pings. Not built yet: no pings are measured.
+    int32_t average_half_turn_delay(int32_t) const { return 0; }
     void watch_stalls();
     void close();
 };
 
 extern NetSession net_session;
+
+// The per-tick end-of-game test of network and skirmish games. Not built yet.
+inline void check_multiplayer_game_over() {}

@@ -52,6 +52,7 @@ enum : int32_t {
 constexpr int32_t kPlayerRows = 9;  // row 0 exists but is no player
 constexpr int32_t kEnemyListSize = 2500;
 constexpr int32_t kHistoryMonths = 300;
+constexpr int32_t kKeyStructureSlots = 20;
 
 // Bytes 8,960 to the end (the ai_ gaps and the words named there) are the computer lord's part;
 // the words named inside it are the player rules' own.
@@ -238,7 +239,9 @@ struct PlayerRecord {
     int32_t lost_structure_in_melee;
     std::array<uint8_t, 252> ai_10980;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
-    std::array<uint8_t, 3000> ai_11520;
+    std::array<uint8_t, 2972> ai_11520;
+    int32_t ai_attack_word;  // the lord's; 48 at a new game
+    std::array<uint8_t, 24> ai_14496;
     std::array<int32_t, 9> enemy_points_by_owner;
     std::array<uint8_t, 4> ai_14556;
     int32_t enemy_pressure;
@@ -437,6 +440,7 @@ static_assert(offsetof(PlayerRecord, ai_granaries_stocked) == 10968);
 static_assert(offsetof(PlayerRecord, ai_armouries_stocked) == 10972);
 static_assert(offsetof(PlayerRecord, lost_structure_in_melee) == 10976);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
+static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
 static_assert(offsetof(PlayerRecord, enemy_points_by_owner) == 14520);
 static_assert(offsetof(PlayerRecord, enemy_pressure) == 14560);
 static_assert(offsetof(PlayerRecord, troop_strength) == 14568);
@@ -648,6 +652,7 @@ constexpr int32_t kOwnedStructureListSize = 500;
 struct ControlGroupEntry {
     int32_t row;
     int32_t serial;
+    bool operator==(const ControlGroupEntry&) const = default;
 };
 
 struct ControlGroup {
@@ -681,6 +686,9 @@ struct Players {
     void prepare_map_start();
 
     void clear_control_group(int32_t group);
+    // Appends the chimp to the group and takes it out of the nine others.
+    void add_to_control_group(int32_t group, int32_t row, int32_t serial);
+    void remove_from_control_group(int32_t group, int32_t row);
     void clear_control_groups();
     void assign_control_group(int32_t group, int32_t tribe);
     // Entries before the first (-1, -1).
@@ -688,6 +696,17 @@ struct Players {
 
     void clear_owned_structure_lists();
     void update_troop_limit();
+
+    // The rules below are not built yet (players_pending.cpp holds their least code).
+    void update();
+    void reset_tick_counters();
+    void update_food();
+    void update_statistics();
+    void seed_signpost_searches();
+    void validate_key_structure(int32_t player, int32_t category);
+    void rebuild_signposts();
+    void init_teams();
+    void compute_crowding();
 
     // Counts read back from a map or save, bounded so that loops over them stay in their tables.
     int32_t enemy_list_count(int32_t player) const;

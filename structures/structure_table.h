@@ -1,8 +1,8 @@
 #pragma once
 // The structure table, the timed map markers and the placement undo. Not built yet: start-up, the
-// frame loop and the world map call these, which answer as for an empty table (no structure on
-// any row); the chores read the rows' stored bytes, and the costs, removal and undo services
-// they call do nothing.
+// frame loop, the world map and the game tick call these, which answer as for an empty table (no
+// structure on any row); the chores read the rows' stored bytes, and the costs, removal and undo
+// services they call do nothing.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@ constexpr int32_t kStructureTypeCount = 110;
 struct StructureTable {
     // Set from the placement chore before a placement; some structure types read it.
     int32_t placement_value;
+    int32_t row_limit;
 
     void refresh_all_structure_tiles() {}
     void load_cost_table() {}
@@ -38,10 +39,17 @@ struct StructureTable {
     bool hides_tiles_behind(int32_t) const { return false; }
     bool casts_no_shadow(int32_t) const { return false; }
     int32_t reorientation_countdown;
+
+    // Steps of the game tick.
+    void register_signposts() {}
+    void reapply_gate_pathing() {}
+    void charge_dig_costs() {}
+    void tick() {}
 };
 
 struct TimedMarkers {
     void draw_markers() {}
+    void expire() {}
 };
 
 struct PlacementUndo {
@@ -49,6 +57,7 @@ struct PlacementUndo {
     void record_chimp(int32_t) {}
     void undo_wall_cells(int32_t, int32_t, int32_t, int32_t) {}
     void undo_pitch_ditch(int32_t, int32_t, int32_t) {}
+    void tick() {}
     // The saved cells of the last wall or ditch placement, and where an arriving undo puts them.
     std::array<uint8_t, 1200> cells;
     std::array<uint8_t, 1200> apply_cells;
