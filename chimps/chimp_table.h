@@ -1,20 +1,62 @@
 #pragma once
-// The chimp table. Not built yet: the world map's regions and routes ask these of a chimp row,
-// which answer as for a free row until the table is built.
+// The chimp table and the tribe table. Not built yet: their rows are the stored bytes of the
+// saved state, read at the records' offsets where another subsystem needs a word; the services
+// the chores call and the steps of the game tick (the chimp tick, the repair of the per-tile
+// lists, the tribe tick and its spawners) do nothing until the tables are built.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
-constexpr int32_t CHIMP_STATUS_ALIVE = 2;
-constexpr int32_t CHIMP_ASSASSIN = 73;
+#include "rules/players.h"
+
+constexpr int32_t kChimpRows = 10000;
+constexpr int32_t kTribeRows = 1250;
+constexpr int32_t kChimpTypeCount = 80;
+
+enum : int16_t {
+    CHIMP_STATUS_FREE = 0,
+    CHIMP_STATUS_CREATED = 1,
+    CHIMP_STATUS_ALIVE = 2,
+    CHIMP_STATUS_REMOVE = 3,
+    CHIMP_STATUS_WAITING = 4,
+    CHIMP_STATUS_DELAYED = 5,
+};
+
+enum : int16_t {
+    CHIMP_LORD = 55,
+    CHIMP_ASSASSIN = 73,
+};
+
+constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
 constexpr int32_t AI_STATUS_CLIMB_UP = 126;
 constexpr int32_t AI_STATUS_CLIMB_DOWN = 128;
-constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
 
 struct ChimpTable {
-    int32_t serial(int32_t) const { return 0; }
-    int32_t status(int32_t) const { return 0; }
-    int32_t type(int32_t) const { return 0; }
+    // The chimp set that a shared selection carries, one bit per row.
+    std::array<uint8_t, kChimpRows / 8> chore_chimp_set;
+
+    // The stored bytes of a row, laid out as the Chimp record; null outside the table.
+    uint8_t* stored_row(int32_t row);
+
+    void clear_shared_selection(int32_t, int32_t, int32_t) {}
+    void share_selection_as_tribe(int32_t, int32_t) {}
+    void add_chimp_to_shared_selection(int32_t, int32_t, int32_t) {}
+    void share_tribe_selection(int32_t, int32_t) {}
+    void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    int32_t create_chimp(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+    // Words of a stored row; 0 outside the table.
+    int16_t status(int32_t row);
+    int16_t type(int32_t row);
+    int16_t dying(int32_t row);
+    int32_t serial(int32_t row);
+
+    void update_chimps() {}
+    void repair_tile_chimp_lists() {}
+
+    // What the map search's links, routes and step test ask of a row and tell it; they answer
+    // as for a free row until the table is built.
     int32_t ai_status(int32_t) const { return 0; }
-    bool dying(int32_t) const { return false; }
     int32_t facing(int32_t) const { return 0; }
     int32_t owner(int32_t) const { return 0; }
     int32_t tile_x(int32_t) const { return 0; }
@@ -23,14 +65,42 @@ struct ChimpTable {
     void set_held_link(int32_t, int32_t) {}
     void set_route_link_serial(int32_t, int32_t) {}
     void set_route_link_reversed(int32_t, int32_t) {}
+    // Whether chimps of a type may use links of a kind.
+    bool may_use_link(int32_t, int32_t) const { return false; }
     // The fire refusal of the step test: a mark, a counter and a wait word.
     bool fire_refused(int32_t) const { return false; }
     void refuse_step_for_fire(int32_t) {}  // counter + 1, wait 5, mark set
     void clear_fire_refusals(int32_t) {}   // counter 0
-    // An assassin's climb onto (up) or off (down) a wall.
-    void start_climb(int32_t, bool, int32_t, int32_t) {}  // up, height, wall owner
-    // Whether chimps of the row's type may use links of a kind.
-    bool may_use_link(int32_t, int32_t) const { return false; }
+    // An assassin's climb onto (up) or off (down) a wall: its height and the wall's owner.
+    void start_climb(int32_t, bool, int32_t, int32_t) {}
 };
 
+struct TribeTable {
+    // The stored bytes of a row, laid out as the Tribe record; null outside the table.
+    uint8_t* stored_row(int32_t row);
+
+    void set_tribe_stance(int32_t, int32_t) {}
+    void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
+    void spawn_animal_pack(int32_t, int32_t, int32_t, int32_t) {}
+
+    // The n-th member (0-based) in row order of a tribe in use; 0 when there is none.
+    int32_t tribe_member_at(int32_t row, int32_t n);
+
+    // The map search's queue pickers keep their cursor and pick here.
+    int32_t pick_x;
+    int32_t pick_y;
+    int32_t pick_cursor;
+
+    void prune_tribes() {}
+    void update_tribes() {}
+    void spawn_starting_troops() {}
+    void spawn_deer_at_entry() {}
+};
+
+inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
 extern ChimpTable chimp_table;
+extern TribeTable tribe_table;
+// While above 0 the game tick repairs the per-tile chimp lists. The word is stored with the
+// game state, so a loaded game goes on repairing where the saved one was.
+inline int32_t& tile_list_repair_countdown = players.game_state.tile_list_repair_counter;

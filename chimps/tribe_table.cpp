@@ -1,3 +1,0 @@
-#include "chimps/tribe_table.h"
-
-TribeTable tribe_table;
