@@ -88,7 +88,6 @@ struct MapSearch {
     int32_t result_b_x, result_b_y, result_b_tile;
     int32_t passability_dirty;
     int32_t relabel_count;
-    int32_t relabel_countdown;  // labelling runs when it reaches 0
     int32_t one_way_breaks;
     int32_t straight_route_used;
     int32_t force_full_search, moat_mode, wall_mode;
