@@ -3,23 +3,24 @@
 #include <string>
 
 #include "ai/ai_lords.h"
-#include "engine/gfx/display.h"
-#include "engine/gfx/bmp_loader.h"
-#include "engine/files/compressor.h"
-#include "engine/gfx/draw2d.h"
-#include "engine/files/file_manager.h"
-#include "engine/text/edit_boxes.h"
-#include "engine/sound/fx_manager.h"
-#include "engine/video/play_time_reminders.h"
-#include "engine/sound/sound_system.h"
-#include "engine/gfx/sprite_bank.h"
-#include "engine/video/video_player.h"
-#include "engine/input/input.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
-#include "engine/files/section_file.h"
 #include "engine/core/stopwatch.h"
+#include "engine/files/compressor.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "engine/gfx/bmp_loader.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/sound/sound_system.h"
+#include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/play_time_reminders.h"
+#include "engine/video/video_player.h"
+#include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -28,7 +29,9 @@
 #include "rules/game_tick.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
+#include "ui/overlays.h"
 #include "ui/screen_manager.h"
+#include "ui/view_lists.h"
 #include "ui/window_proc.h"
 #include "world/world_map.h"
 
@@ -78,11 +81,13 @@ LoopSteps default_loop_steps() {
     s.watch_stalls = [] { net_session.watch_stalls(); };
     s.key_scroller_update = [] { key_scroller.update(); };
     s.drag_panel = [](int32_t layer) {
-        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+        (layer == 0   ? panel_manager
+         : layer == 1 ? panel_manager_layer1
+                      : panel_manager_layer2)
             .drag_panel();
     };
     s.handle_view_input = [] {
-        if (view_control_set.active) view_control_set.active->handle_input();
+        if (view_control_set.active_list) view_control_set.active_list->handle_input();
     };
     s.draw_markers = [] { timed_markers.draw_markers(); };
     s.draw_map_view = [] { map_view.draw(); };
@@ -93,10 +98,10 @@ LoopSteps default_loop_steps() {
     s.draw_video_slot = [](int32_t phase) { video_player.draw_slot(phase); };
     s.run_current_view = run_current_view;
     s.walk_controls = [](int32_t mode) {
-        if (view_control_set.active) view_control_set.active->walk(mode);
+        if (view_control_set.active_list) view_control_set.active_list->walk(mode);
     };
     s.update_controls = [] {
-        if (view_control_set.active) view_control_set.active->update();
+        if (view_control_set.active_list) view_control_set.active_list->update();
     };
     s.update_editor_minimap = [] {
         minimap_update_at(view_control_set.origin_x + 664, view_control_set.origin_y + 464, 128,
@@ -104,7 +109,9 @@ LoopSteps default_loop_steps() {
     };
     s.update_panel_minimap = minimap_update_panel;
     s.draw_open_panel = [](int32_t layer) {
-        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+        (layer == 0   ? panel_manager
+         : layer == 1 ? panel_manager_layer1
+                      : panel_manager_layer2)
             .draw_open_panel();
     };
     s.copy_panel_areas = [] { sprite_bank.copy_panel_areas(); };
@@ -136,9 +143,10 @@ void construct_global_objects() {
     fx_manager = {};
     view_control_set = {};
     map_view = {};
-    panel_manager = {};
-    panel_manager_layer1 = {};
-    panel_manager_layer2 = {};
+    panel_manager.init(PANEL_LAYER_MAIN);
+    panel_manager_layer1.init(PANEL_LAYER_TOP);
+    panel_manager_layer2.init(PANEL_LAYER_MIDDLE);
+    popup_stack.init();
     world_map = {};
     map_search = {};
     structure_table = {};
@@ -164,8 +172,7 @@ void destroy_global_objects() {
 namespace {
 
 bool game_counts_as_paused() {
-    return screen_manager.game_paused || is_game_paused_by_popup() ||
-           !screen_manager.is_map_view();
+    return screen_manager.game_paused || is_game_paused_by_popup() || !screen_manager.is_map_view();
 }
 
 void draw_frame() {
@@ -175,24 +182,24 @@ void draw_frame() {
 
     // Popup layers take the mouse first, the top layer before the ones beneath it.
     s.drag_panel(1);
-    bool took = panel_manager_layer1.took_mouse;
+    bool took = panel_manager_layer1.busy != 0;
     if (!took) {
         s.drag_panel(2);
-        took = panel_manager_layer2.took_mouse;
+        took = panel_manager_layer2.busy != 0;
     }
     if (!took) {
         s.drag_panel(0);
-        took = panel_manager.took_mouse;
+        took = panel_manager.busy != 0;
     }
     if ((!took && sm.view_fading == 0) || video_player.slot1_ended) s.handle_view_input();
 
     s.draw_markers();
     const bool map_view_shown = sm.is_map_view();
     if (map_view_shown) {
-        display.map_copy_kind =
-            ((sm.current_kind == 60 || sm.current_kind == 62) && sm.current_view != VIEW_GAME_OBJECT_PANEL)
-                ? 2
-                : 1;
+        display.map_copy_kind = ((sm.current_kind == 60 || sm.current_kind == 62) &&
+                                 sm.current_view != VIEW_GAME_OBJECT_PANEL)
+                                    ? 2
+                                    : 1;
         sm.game_running = 1;
         s.draw_map_view();
         s.draw_visible_overlays();
@@ -274,7 +281,8 @@ void run_frame() {
             s.video_update();
             s.tick_power_hint_flash();
         }
-        ms_per_logic_tick = (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
+        ms_per_logic_tick =
+            (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
     }
     if (sm.is_map_view()) s.watch_stalls();
     if (shown) draw_frame();
@@ -387,7 +395,11 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     bmp_loader.load_faces();
     ai_castle_builder.scan_layout_files();
     mouse.load_cursors(104, 105, 114);
-    view_control_set.install();
+    register_interface_views();
+    register_panel_descriptors();
+    register_overlays();
+    install_view_lists();
+    register_front_end_views();
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
     sprite_bank.tgx_count = 0;
@@ -395,9 +407,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     load_trail_table();
     view_control_set.origin_x = display.origin_x;
     view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active) {
-        view_control_set.active->origin_x = display.origin_x;
-        view_control_set.active->origin_y = display.origin_y;
+    if (view_control_set.active_list) {
+        view_control_set.active_list->origin_x = display.origin_x;
+        view_control_set.active_list->origin_y = display.origin_y;
     }
     draw_loading_screen();
     sound_system.play_music(8);

@@ -30,6 +30,19 @@ void numbered_button(Canvas16& c, const SpriteFileInfo& info, int f) {
     draw_pixel_label(c, c.width / 2, c.height / 2 - 4 * scale, text, WHITE, BLACK, scale);
 }
 
+// A soft oval: full weight at the middle fading to none at the rim, so the glow blends in.
+void glow_mask(Canvas16& c) {
+    const int cx = c.width / 2, cy = c.height / 2;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const int dx = (x - cx) * 100 / cx, dy = (y - cy) * 100 / cy;
+            const int d2 = dx * dx + dy * dy;  // 0 at the middle, 10000 at the rim
+            const int weight =
+                d2 >= 10000 ? 0 : std::min<int>(FULL_WEIGHT, (10000 - d2) * 24 / 10000 + 4);
+            c.set(x, y, uint16_t(weight));
+        }
+}
+
 // Goods pictures of the interface icons: a coloured sack or crate with the goods' initial.
 void goods_icon(Canvas16& c, int kind) {
     const char* initials = "?WHS?IP?WBCMAAGFBXSPMSLM";
@@ -51,8 +64,9 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         int w = 40, h = 40;
         if (info.number == 79) w = h = 56;  // build-menu pictures
         if (info.number == 45) w = h = 56;
-        if (info.number == 45 && f == 7) w = 496, h = 103;              // build-menu backdrop
-        if (info.number == 148) w = 280, h = 56;                        // menu hover highlight
+        if (info.number == 45 && f == 7) w = 496, h = 103;  // build-menu backdrop
+        if (info.number == 148) w = 280, h = 56;            // menu hover highlight
+        if (info.number == 148 && f <= 2) w = 340, h = 92;  // the main menu's, round its button
         if (info.number >= 150 && info.number <= 152) w = 240, h = 50;  // front-end buttons
         if (info.number == 46 && f >= 523 && f <= 554) w = 64, h = 66;  // portraits and frames
         if (info.number == 46 && f >= 701 && f <= 716) w = h = 69;
@@ -60,7 +74,9 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
-        if (info.number == 148 && f % 2 == 0) {
+        if (info.number == 148 && f == 2) {
+            glow_mask(c);
+        } else if (info.number == 148 && f % 2 == 0) {
             c.fill_rect(0, 0, w, h, FULL_WEIGHT);  // the highlight mask of the hover picture
         } else if (info.number == 148) {
             for (int x = 0; x < w; ++x)
