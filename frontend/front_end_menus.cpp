@@ -213,9 +213,9 @@ void draw_main_menu_button(int32_t argument) {
 void on_main_menu_button(int32_t) {}
 
 constexpr Control menu_button(const MenuButtonPlace& p) {
-    return control_record(CONTROL_BUTTON, p.x, p.y, kMenuButtonWidth, kMenuButtonHeight,
-                          on_main_menu_button, p.argument, draw_main_menu_button, 0,
-                          DRAW_KIND_PLAIN, int16_t(kHelpRowBase + p.argument), 0);
+    return control_record(CONTROL_BUTTON, p.x, p.y, p.width, kMenuButtonHeight, on_main_menu_button,
+                          p.argument, draw_main_menu_button, 0, DRAW_KIND_PLAIN,
+                          int16_t(kHelpRowBase + p.argument), 0);
 }
 
 constexpr int32_t kHelpLineX = 141, kHelpLineY = 420, kHelpLineWidth = 420;

@@ -12,12 +12,13 @@ void register_front_end_views();
 struct MenuButtonPlace {
     int32_t argument;
     int32_t x, y;
+    int32_t width;  // the credits button in the corner is narrower, to stay inside the layout
 };
-inline constexpr MenuButtonPlace kMainMenuButtons[] = {
-    {2, 141, 187}, {4, 141, 257}, {9, 141, 327}, {5, 21, 500}, {7, 698, 519}, {8, 509, 507},
-};
-inline constexpr int32_t kMenuButtonWidth = 170;
 inline constexpr int32_t kMenuButtonHeight = 36;
+inline constexpr MenuButtonPlace kMainMenuButtons[] = {
+    {2, 141, 187, 170}, {4, 141, 257, 170}, {9, 141, 327, 170},
+    {5, 21, 500, 170},  {7, 698, 519, 100}, {8, 509, 507, 170},
+};
 
 // Logo page state, readable by tests.
 struct LogoState {

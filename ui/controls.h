@@ -8,34 +8,32 @@
 #include <cstdint>
 #include <span>
 
-enum : int32_t {
-    CONTROL_ROUTINE = 0,
-    CONTROL_SCROLL_ROUTINE = 1,
-    CONTROL_REPEAT_BUTTON = 2,
-    CONTROL_BUTTON = 3,
-    CONTROL_RIGHT_BUTTON = 4,
-    CONTROL_HSCROLL = 5,
-    CONTROL_VSCROLL = 6,
-    CONTROL_LEAVE_HOOK = 7,
-    CONTROL_SLIDE_MARK = 8,
-    CONTROL_POPUP_STOP = 9,
-    CONTROL_RELEASE_BUTTON = 10,
-    CONTROL_PANEL_GROUP = 100,
-    CONTROL_PANEL_STOP = 101,
-    CONTROL_END = 102,
-    CONTROL_STOP = 103,
-};
+// Kinds (the low 23 bits of a control's word).
+inline constexpr int32_t CONTROL_ROUTINE = 0;
+inline constexpr int32_t CONTROL_SCROLL_ROUTINE = 1;
+inline constexpr int32_t CONTROL_REPEAT_BUTTON = 2;
+inline constexpr int32_t CONTROL_BUTTON = 3;
+inline constexpr int32_t CONTROL_RIGHT_BUTTON = 4;
+inline constexpr int32_t CONTROL_HSCROLL = 5;
+inline constexpr int32_t CONTROL_VSCROLL = 6;
+inline constexpr int32_t CONTROL_LEAVE_HOOK = 7;
+inline constexpr int32_t CONTROL_SLIDE_MARK = 8;
+inline constexpr int32_t CONTROL_POPUP_STOP = 9;
+inline constexpr int32_t CONTROL_RELEASE_BUTTON = 10;
+inline constexpr int32_t CONTROL_PANEL_GROUP = 100;
+inline constexpr int32_t CONTROL_PANEL_STOP = 101;
+inline constexpr int32_t CONTROL_END = 102;
+inline constexpr int32_t CONTROL_STOP = 103;
 
-enum : int32_t {
-    CONTROL_KIND_MASK = 0x7FFFFF,
-    CONTROL_LATE = 0x800000,
-    CONTROL_GROUP = 0x1000000,
-    CONTROL_MEMBER = 0x2000000,
-    CONTROL_ALTERNATIVE = 0x4000000,
-    CONTROL_ALTERNATIVE_HEAD = 0x8000000,
-    CONTROL_SUBGROUP = 0x10000000,
-    CONTROL_HAS_SUBGROUPS = 0x20000000,
-};
+// Flags above the kind.
+inline constexpr int32_t CONTROL_KIND_MASK = 0x7FFFFF;
+inline constexpr int32_t CONTROL_LATE = 0x800000;
+inline constexpr int32_t CONTROL_GROUP = 0x1000000;
+inline constexpr int32_t CONTROL_MEMBER = 0x2000000;
+inline constexpr int32_t CONTROL_ALTERNATIVE = 0x4000000;
+inline constexpr int32_t CONTROL_ALTERNATIVE_HEAD = 0x8000000;
+inline constexpr int32_t CONTROL_SUBGROUP = 0x10000000;
+inline constexpr int32_t CONTROL_HAS_SUBGROUPS = 0x20000000;
 constexpr int32_t CONTROL_SUBGROUP_HEADER = CONTROL_GROUP | CONTROL_SUBGROUP;
 constexpr int32_t CONTROL_GROUP_WITH_SUBGROUPS = CONTROL_GROUP | CONTROL_HAS_SUBGROUPS;
 // A control whose x is this takes its position from the layout table; its y is the layout id.

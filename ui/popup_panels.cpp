@@ -179,10 +179,9 @@ void PanelManager::drag_panel() {
         list->origin_y = panel.y;
         list->handle_input();
     }
-    if (busy == -1) {
-        busy = 0;
-        return;
-    }
+    // An action that closed the layer gave it -1: the click stays taken for this frame, and
+    // the next pass starts from 0.
+    if (busy == -1) return;
     const int32_t view = screen_manager.current_view;
     busy = mouse.is_inside(panel.x, panel.y, panel.width, panel.height) || dragging ||
            (!screen_manager.is_map_view() && view != VIEW_BRIEFING) ||
