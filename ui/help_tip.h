@@ -32,7 +32,8 @@ struct HelpTipRow {
     int32_t value;
 };
 constexpr int32_t kHelpTipRows = 421;
-extern const std::array<HelpTipRow, kHelpTipRows> help_tip_table;
+// Program data; tests put rows of their own in.
+extern std::array<HelpTipRow, kHelpTipRows> help_tip_table;
 
 enum : int32_t { HELP_ROW_NONE = 0, HELP_ROW_TOOLTIP = 1, HELP_ROW_COST = 3 };
 // The help-line kind a row kind asks for; 0 for none and for tooltips.

@@ -3,7 +3,7 @@
 #include "ui/help_tip.h"
 
 // clang-format off
-const std::array<HelpTipRow, kHelpTipRows> help_tip_table = {{
+std::array<HelpTipRow, kHelpTipRows> help_tip_table = {{
     {0, 0, 0, 0},  // 0
     {2, 8, 1, 0},  // 1
     {2, 8, 2, 0},  // 2

@@ -96,7 +96,9 @@ bool PanelManager::take_descriptor(int32_t id, bool keep_history) {
     open_id = id;
     if (d) panel = *d;
     dragging = 0;
-    if (id >= 0 && (panel.flags & (PANEL_FLAG_HELP_PAGE | PANEL_FLAG_FRAMED))) {
+    // Framed dialogs round up to whole frame tiles; help pages keep their own size, which their
+    // page layout is made for.
+    if (id >= 0 && (panel.flags & PANEL_FLAG_FRAMED)) {
         panel.width = rounded_to_tiles(panel.width);
         panel.height = rounded_to_tiles(panel.height);
     }
