@@ -33,6 +33,8 @@
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
+#include "world/map_search.h"
+#include "world/world_load.h"
 #include "world/world_map.h"
 
 int32_t logic_ticks_due;
@@ -138,6 +140,7 @@ void construct_global_objects() {
     frame_stopwatch.init();
     ai_stopwatch.init();
     section_file.init();
+    section_file.load_check = check_world_sections;
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     fx_manager = {};
@@ -147,8 +150,8 @@ void construct_global_objects() {
     panel_manager_layer1.init(PANEL_LAYER_TOP);
     panel_manager_layer2.init(PANEL_LAYER_MIDDLE);
     popup_stack.init();
-    world_map = {};
-    map_search = {};
+    world_map.construct();
+    map_search.construct();
     structure_table = {};
     ai_castle_builder = {};
     ai_lords = {};
