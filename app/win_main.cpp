@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ai/ai_lords.h"
+#include "app/input_hooks.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -127,9 +128,11 @@ LoopSteps loop_steps = default_loop_steps();
 
 void construct_global_objects() {
     display.construct();
-    mouse = {};
+    // The mouse reads the view rotation through its hooks as it is built.
+    input_hooks = game_input_hooks();
+    mouse.construct();
     keyboard_state = {};
-    key_scroller = {};
+    key_scroller.construct();
     text_resources = {};
     edit_boxes.construct();
     random_table.construct();
@@ -167,6 +170,7 @@ void construct_global_objects() {
 }
 
 void destroy_global_objects() {
+    platform::destroy_cursors();
     video_player = {};
     sprite_bank.destroy();
     display.shutdown();
@@ -362,6 +366,7 @@ void shut_down() {
     save_settings_file();
     save_hall_of_fame();
     sound_system.shutdown();
+    platform::destroy_cursors();
     display.shutdown();
     // No outside lobby client exists on this platform (its path is never found), so the return
     // to it that a player may ask for starts nothing.

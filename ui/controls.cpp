@@ -102,8 +102,8 @@ int32_t Control::scroll_input() {
     }
     clamp_range();
     call(SCROLL_FRAME, &count);
-    if (mouse.wheel == MOUSE_WHEEL_TOWARD) call(SCROLL_WHEEL_TOWARD, &count);
-    if (mouse.wheel == MOUSE_WHEEL_AWAY) call(SCROLL_WHEEL_AWAY, &count);
+    if (mouse.wheel == WHEEL_TOWARD_USER) call(SCROLL_WHEEL_TOWARD, &count);
+    if (mouse.wheel == WHEEL_AWAY) call(SCROLL_WHEEL_AWAY, &count);
     clamp_range();
     if (!mouse.left_pressed && !mouse.left_down) {
         grab = kGrabIdle;
@@ -185,8 +185,8 @@ int32_t Control::handle_input() {
         fire(false);
         return 0;
     }
-    if (draw_kind == DRAW_KIND_WHEEL && mouse.wheel != MOUSE_WHEEL_NONE && mouse.wheel != 0) {
-        const int32_t direction = mouse.wheel == MOUSE_WHEEL_TOWARD ? 2 : 1;
+    if (draw_kind == DRAW_KIND_WHEEL && mouse.wheel != WHEEL_STILL && mouse.wheel != 0) {
+        const int32_t direction = mouse.wheel == WHEEL_TOWARD_USER ? 2 : 1;
         const int32_t steps = mouse.middle_down ? 100 : 10;
         for (int32_t i = 0; i < steps && action; ++i)
             action(direction);
