@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/sound_wiring.h"
+
 #include "ai/ai_lords.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/bmp_loader.h"
@@ -133,7 +135,8 @@ void construct_global_objects() {
     section_file.init();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
-    fx_manager = {};
+    fx_manager.construct();
+    sound_hooks = app_sound_hooks();
     view_control_set = {};
     map_view = {};
     panel_manager = {};
@@ -156,6 +159,7 @@ void construct_global_objects() {
 }
 
 void destroy_global_objects() {
+    sound_system.shutdown();
     video_player = {};
     sprite_bank.destroy();
     display.shutdown();

@@ -1,6 +1,7 @@
 #include "ui/window_proc.h"
 
 #include "engine/gfx/display.h"
+#include "engine/sound/sound_system.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 
@@ -11,6 +12,8 @@ void main_window_proc(const platform::Message& message) {
             display.active = message.value ? 1 : 0;
             // Back in the foreground the whole screen is shown again at once.
             if (message.value) display.suspended = 0; else display.suspended = 1;
+            // Sound holds its place while the program is in the background.
+            if (message.value) sound_system.resume_all(); else sound_system.pause_all();
             display.present_kind = 1;
             break;
         case MessageKind::close:
