@@ -166,13 +166,14 @@ void SoundSystem::director_requested_track() {
         music_fade_start = platform::clock_ms();
         restart_request = 0;
     }
-    const MusicTrack& track = music_table[size_t(requested_track)];
-    if (track.loops) {
-        play_music_named_scaled(track.file, requested_volume);
-        current_track = requested_track;
+    // The track is current before its file starts, so that a file shorter than the two buffers
+    // queues its follower by it; the follower then becomes the current track.
+    current_track = requested_track;
+    const MusicTrack& entry = music_table[size_t(requested_track)];
+    if (entry.loops) {
+        play_music_named_scaled(entry.file, requested_volume);
     } else {
-        play_music_named_scaled_once(track.file, requested_volume);
-        current_track = requested_track;
+        play_music_named_scaled_once(entry.file, requested_volume);
         requested_track = 0;
     }
 }
@@ -425,6 +426,10 @@ void SoundSystem::play_once_after_queue() {
     if ((play_flags[0] & PLAY_LOOP_COUNT_MASK) == 0) play_flags[0] |= 1;
 }
 
+void SoundSystem::repeat_current_piece() {
+    if ((play_flags[0] & PLAY_LOOP_COUNT_MASK) == 1) play_flags[0] &= ~PLAY_LOOP_COUNT_MASK;
+}
+
 void SoundSystem::end_battle_sequence() {
     state().music_phase = MUSIC_PHASE_NORMAL;
     if (next_music_file) std::fclose(next_music_file);
@@ -485,7 +490,7 @@ void SoundSystem::battle_music_step() {
             play_once_after_queue();
         } else if (m == MOOD_DRUMS || m == MOOD_DRUMS2) {
             drop_queued();
-            if ((play_flags[0] & PLAY_LOOP_COUNT_MASK) == 1) play_flags[0] &= ~PLAY_LOOP_COUNT_MASK;
+            repeat_current_piece();
         }
         return;
     }
@@ -502,7 +507,10 @@ void SoundSystem::battle_music_step() {
         play_once_after_queue();
     } else if (st.battle_mood == MOOD_GLORY) {
         if (st.battle_step == 0) {
-            if (current_track == TRACK_SUSPENSE_2B) return;  // the current piece repeats
+            if (current_track == TRACK_SUSPENSE_2B) {
+                repeat_current_piece();
+                return;
+            }
             queue_track_file(TRACK_SUSPENSE_2B);
         } else if (st.battle_step == 1) {
             st.battle_step = 2;
@@ -514,5 +522,6 @@ void SoundSystem::battle_music_step() {
         play_once_after_queue();
     } else {
         drop_queued();
+        repeat_current_piece();
     }
 }

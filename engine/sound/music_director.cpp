@@ -194,6 +194,7 @@ void SoundSystem::chain_interlude(int32_t first_track, int32_t choices, int32_t&
 
 void SoundSystem::stream_music() {
     SoundGuard g(sound_lock());
+    if (music_draining) return;
     const int index = platform::audio_music_buffer_ready();
     if (index < 0 || music_buffer_size <= 0) return;
     music_buffer.resize(size_t(music_buffer_size));
@@ -221,8 +222,9 @@ void SoundSystem::stream_music() {
         } else {
             const uint32_t loops = play_flags[0] & PLAY_LOOP_COUNT_MASK;
             if (loops == 1) {
-                stop_music();
-                return;
+                // The other buffer still holds unplayed music: let it and this tail play out;
+                // the timer stops the music once the voice runs dry.
+                music_draining = 1;
             }
             if (loops == 0 && music_file) {
                 std::rewind(music_file);
@@ -230,7 +232,7 @@ void SoundSystem::stream_music() {
             }
         }
     }
-    platform::audio_music_load_buffer(index, {music_buffer.data(), size_t(got)});
+    if (got > 0) platform::audio_music_load_buffer(index, {music_buffer.data(), size_t(got)});
 }
 
 void SoundSystem::continue_music() {

@@ -115,6 +115,7 @@ int32_t SoundSystem::stop_channel(int32_t n) {
         if (next_music_file) std::fclose(next_music_file);
         music_file = next_music_file = nullptr;
         music_stopped = 1;
+        music_draining = 0;
         music_stop_flag = 0;
         current_track = 0;
         return 0;
@@ -139,7 +140,10 @@ void SoundSystem::play_on_channel(int32_t n, const char* file, uint32_t flags) {
     SoundGuard g(sound_lock());
     if (!driver_open || n < 0 || n >= kSoundChannelCount) return;
     if (flags & PLAY_FORCE) play_flags[size_t(n)] = 1;
+    // Replacing the music keeps the track the director has just made current.
+    const int32_t track = current_track;
     stop_channel(n);
+    current_track = track;
     if (!may_start(n)) return;
     if (n == SOUND_CHANNEL_MUSIC) {
         start_music_channel(file, flags);
@@ -154,11 +158,11 @@ void SoundSystem::start_music_channel(const char* file, uint32_t flags) {
     music_file = std::fopen(platform::resolve_path(file).c_str(), "rb");
     play_flags[0] = flags;
     music_stopped = 0;
+    music_draining = 0;
     if (!music_file) return;
     stream_music();
     stream_music();
-    // A file shorter than one buffer that plays once has already stopped itself.
-    if (music_file) in_use[0] = 1;
+    in_use[0] = 1;
 }
 
 void SoundSystem::start_stream_channel(int32_t n, const char* file, uint32_t flags) {

@@ -60,6 +60,7 @@ struct SoundSystem {
     std::vector<uint8_t> music_buffer;  // one buffer's worth read at a time
     int32_t music_buffer_size;
     int32_t music_stopped = 1;
+    int32_t music_draining;  // a once-only file has ended; its last buffers still play
     std::array<int32_t, kEffectSampleCount> sample_file;
     std::array<int32_t, kEffectFileCount> file_sample;
     std::array<std::vector<uint8_t>, kEffectFileCount> file_data;
@@ -182,6 +183,7 @@ private:
     void request_first_battle_piece();
     void queue_next_glory_piece();
     void play_once_after_queue();
+    void repeat_current_piece();  // a once-only piece loops until something replaces it
     void end_battle_sequence();
 };
 
