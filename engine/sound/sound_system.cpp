@@ -90,7 +90,9 @@ void SoundSystem::shutdown() {
 }
 
 bool SoundSystem::may_start(int32_t channel) const {
-    return enabled && display.active && !display.suspended && !in_use[size_t(channel)];
+    // The window is taken as active until it is first sent to the background: the first focus
+    // message comes only after start-up has asked for the menu music.
+    return enabled && !display.suspended && !in_use[size_t(channel)];
 }
 
 void SoundSystem::apply_channel_volume(int32_t n) {
