@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/gfx/sprite_bank.h"
 #include "engine/sound/sound_hooks.h"
 #include "platform/os.h"
 
@@ -15,6 +16,8 @@ constexpr const char* kVolumeFileName = "fx\\volume.txt";
 constexpr int32_t kVisibleHalfWidth = 45;   // screen offset u, in tiles
 constexpr int32_t kVisibleHalfHeight = 36;  // screen offset v
 constexpr int32_t kMaxAttenuation = 70;
+constexpr int32_t kLoadingBarStretch = 80;
+constexpr int32_t kLoadingBarAfterSprites = 180;  // effects, then the map list
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -78,7 +81,10 @@ void FxManager::load_name_table() {
             if (group.loaded++ == 0) group.first_file = f;
             play_slots[size_t(f)].name = names[size_t(v)];
         }
-        // The loading bar of the start-up picture would advance here by a 270th.
+        // The effects fill the loading bar's stretch between the sprite files and the map list.
+        const int32_t base = sprite_bank.gm1_file_count;
+        draw_loading_bar(base + kLoadingBarStretch * (g + 1) / kEffectGroupCount,
+                         base + kLoadingBarAfterSprites);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "engine/core/random_table.h"
 #include "engine/files/engine_saved_state.h"
 #include "engine/sound/sound_tables.h"
 #include "platform/audio.h"
@@ -242,4 +243,27 @@ TEST_F(MusicTest, LoadingAGameFadesBattleMusicAndResetsTheDirector) {
     EXPECT_EQ(world.siege.invasion_alert, 0);
     EXPECT_EQ(world.siege.troops_attacked, 0);
     EXPECT_EQ(world.siege.invasion_arrived, 1);  // the siege AI's own to clear
+}
+
+// Whether a sound plays depends on what each machine shows: its choices never move the table the
+// simulation draws from.
+TEST_F(MusicTest, SoundChoicesNeverMoveTheSharedRandomTable) {
+    const int32_t primary = random_table.primary_cursor;
+    const int32_t secondary = random_table.secondary_cursor;
+    sound_system.reset_music_director();
+    for (int i = 0; i < 20; ++i)
+        sound_system.pick_game_music();
+    world.enemies = 1;
+    world.other_points = 300;
+    frame(10);
+    for (int i = 0; i < 40; ++i) {
+        advance_ms(320);
+        for (int n = 0; n < 64; ++n) {
+            fx_manager.count_ambient_source(AMBIENT_WIND);
+            fx_manager.count_ambient_source(AMBIENT_SEA);
+        }
+        fx_manager.update_ambient();
+    }
+    EXPECT_EQ(random_table.primary_cursor, primary);
+    EXPECT_EQ(random_table.secondary_cursor, secondary);
 }
