@@ -213,6 +213,20 @@ public:
         rows_.push_back({&row, offset});
         return {bytes_.data() + offset, size_t(row.size)};
     }
+    // Every row of the list as it will be after the commit.
+    std::vector<StagedSection> view(std::span<const SectionRow> list) const {
+        std::vector<StagedSection> sections;
+        for (const SectionRow& row : list) {
+            if (!row.destination) break;
+            if (row.skip) continue;
+            const uint8_t* bytes = static_cast<const uint8_t*>(row.destination);
+            for (const auto& [r, offset] : rows_) {
+                if (r == &row) bytes = bytes_.data() + offset;
+            }
+            sections.push_back({row.id(), {bytes, size_t(row.size)}});
+        }
+        return sections;
+    }
     void commit() const {
         for (const auto& [row, offset] : rows_) {
             std::memcpy(row->destination, bytes_.data() + offset, size_t(row->size));
@@ -248,6 +262,8 @@ const char* section_error_text(SectionError error) {
             return "a section is damaged";
         case SectionError::unknown_section:
             return "a section is not known";
+        case SectionError::bad_values:
+            return "the file holds values the game cannot use";
     }
     return "unknown error";
 }
@@ -537,6 +553,7 @@ SectionError SectionFile::read_all(std::span<const SectionRow> list) {
     ProgressCallback progress = progress_callback;
     progress_callback = nullptr;
     last_error_section = 0;
+    check_message = nullptr;
     auto refuse = [this](SectionError e, int32_t id = 0) {
         last_error_section = id;
         return last_error = e;
@@ -586,6 +603,11 @@ SectionError SectionFile::read_all(std::span<const SectionRow> list) {
             e != SectionError::none) {
             return refuse(e, id);
         }
+    }
+
+    if (load_check) {
+        check_message = load_check(staging.view(list));
+        if (check_message) return refuse(SectionError::bad_values);
     }
 
     reset_before_load();

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
@@ -23,9 +24,13 @@
 #include "platform/os.h"
 #include "platform/screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/map_painter.h"
 #include "tools/datagen/data_set.h"
+#include "tools/datagen/maps.h"
 #include "tools/datagen/sound_names.h"
 #include "tools/datagen/sprite_manifest.h"
+#include "ui/ui_saved_state.h"
+#include "world/world_map.h"
 
 namespace fs = std::filesystem;
 
@@ -212,6 +217,39 @@ TEST_F(GeneratedFolderTest, TheSoundSystemFindsEveryNameOfItsTables) {
         EXPECT_TRUE(platform::file_exists(name)) << name;
     sound_system.shutdown();
     platform::set_audio_backend(platform::AudioBackend::device);
+}
+
+// The generated maps are listed with the maps folder and each loads back, through the game's
+// reader and its load check, into the world it was painted as.
+TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
+    file_manager.list_folder("mapsZenlith\\*.map");
+    std::set<std::string> listed;
+    for (int32_t i = 0; i < file_manager.list_count; ++i)
+        listed.insert(file_manager.list_name(i));
+    std::set<int32_t> sizes;
+    for (const datagen::GeneratedMap& map : datagen::generated_maps()) {
+        SCOPED_TRACE(map.name);
+        EXPECT_TRUE(listed.count(map.name));
+        sizes.insert(map.size);
+        datagen::paint_generated_map(map);
+        std::vector<std::vector<uint8_t>> painted;
+        for (const SectionRow& row : world_section_rows()) {
+            if (!row.destination) break;
+            const auto* at = static_cast<const uint8_t*>(row.destination);
+            painted.emplace_back(at, at + row.size);
+        }
+        world_map.reset_world();
+        ASSERT_EQ(MapPainter::load("mapsZenlith/" + std::string(map.name) + ".map"),
+                  SectionError::none);
+        EXPECT_EQ(map_header.map_player_count, map.start_positions);
+        size_t i = 0;
+        for (const SectionRow& row : world_section_rows()) {
+            if (!row.destination) break;
+            const auto* at = static_cast<const uint8_t*>(row.destination);
+            EXPECT_TRUE(std::equal(at, at + row.size, painted[i++].begin())) << row.id();
+        }
+    }
+    EXPECT_EQ(sizes, (std::set<int32_t>{100, 160, 200, 300, 400}));
 }
 
 }  // namespace
