@@ -93,6 +93,7 @@ bool shows_game() {
 void SoundSystem::music_director() {
     SoundGuard g(sound_lock());
     const uint32_t now = platform::clock_ms();
+    copy_timer_view();
     director_warnings();
     const int32_t turn = sound_hooks.logic_turn();
     if (turn - combat.window_start_turn > kCombatWindowTurns) {
@@ -107,6 +108,14 @@ void SoundSystem::music_director() {
     } else {
         director_network(now);
     }
+}
+
+void SoundSystem::copy_timer_view() {
+    timer_view.shows_game = shows_game();
+    timer_view.mission_pictures = sound_hooks.in_mission_picture_views();
+    timer_view.credits = sound_hooks.in_credits_view();
+    timer_view.credits_ending = sound_hooks.credits_ending();
+    timer_view.network = !single_player();
 }
 
 void SoundSystem::director_warnings() {
@@ -432,8 +441,7 @@ void SoundSystem::repeat_current_piece() {
 
 void SoundSystem::end_battle_sequence() {
     state().music_phase = MUSIC_PHASE_NORMAL;
-    if (next_music_file) std::fclose(next_music_file);
-    next_music_file = nullptr;
+    drop_queued_music();
     // A looping piece plays out once more so that the director's silences follow it.
     play_once_after_queue();
 }
@@ -462,50 +470,54 @@ void SoundSystem::queue_next_glory_piece() {
     last_glory_track = TRACK_FIRST_GLORY_PIECE + q;
 }
 
+void SoundSystem::drop_queued_music() {
+    if (next_music_file) std::fclose(next_music_file);
+    next_music_file = nullptr;
+}
+
+// Skirmish-sized battles: suspense pieces follow each other, drum loops repeat.
+void SoundSystem::battle_step_small() {
+    MusicDirectorState& st = state();
+    const bool network = timer_view.network;
+    const int32_t m = st.battle_mood;
+    if (m == MOOD_HONOUR || m == MOOD_GLORY) {
+        queue_track_file(m == MOOD_HONOUR ? TRACK_SUSPENSE_1B : TRACK_SUSPENSE_2B);
+        if (st.battle_step == 0)
+            st.battle_step = 1;
+        else if (network)
+            combat.battle_level += kNetStepLevel;
+        play_once_after_queue();
+    } else if (m == MOOD_SUSPENSE) {
+        st.battle_step = st.battle_step >= 2 ? 1 : st.battle_step + 1;
+        if (st.battle_step == 1 && network) combat.battle_level += kNetStepLevel;
+        queue_track_file(st.battle_step == 1 ? TRACK_SUSPENSE_2B : TRACK_DRUMS);
+        play_once_after_queue();
+    } else if (m == MOOD_DRUMS || m == MOOD_DRUMS2) {
+        drop_queued_music();
+        repeat_current_piece();
+    }
+}
+
 void SoundSystem::battle_music_step() {
     MusicDirectorState& st = state();
     if (st.music_phase != MUSIC_PHASE_BATTLE) return;
-    if (!shows_game()) {
+    if (!timer_view.shows_game) {
         st.music_phase = MUSIC_PHASE_NORMAL;
         return;
     }
-    const bool network = !single_player();
-    auto drop_queued = [&] {
-        if (next_music_file) std::fclose(next_music_file);
-        next_music_file = nullptr;
-    };
     if (st.battle_kind == 0) {
-        const int32_t m = st.battle_mood;
-        if (m == MOOD_HONOUR || m == MOOD_GLORY) {
-            queue_track_file(m == MOOD_HONOUR ? TRACK_SUSPENSE_1B : TRACK_SUSPENSE_2B);
-            if (st.battle_step == 0)
-                st.battle_step = 1;
-            else if (network)
-                combat.battle_level += kNetStepLevel;
-            play_once_after_queue();
-        } else if (m == MOOD_SUSPENSE) {
-            st.battle_step = st.battle_step >= 2 ? 1 : st.battle_step + 1;
-            if (st.battle_step == 1 && network) combat.battle_level += kNetStepLevel;
-            queue_track_file(st.battle_step == 1 ? TRACK_SUSPENSE_2B : TRACK_DRUMS);
-            play_once_after_queue();
-        } else if (m == MOOD_DRUMS || m == MOOD_DRUMS2) {
-            drop_queued();
-            repeat_current_piece();
-        }
+        battle_step_small();
         return;
     }
-    if (st.battle_mood == MOOD_HONOUR || st.battle_mood == MOOD_GLORY) {
-        if (st.battle_ended) {
-            end_battle_sequence();
-            return;
-        }
-    }
-    if (st.battle_mood == MOOD_HONOUR) {
+    const bool honour = st.battle_mood == MOOD_HONOUR, glory = st.battle_mood == MOOD_GLORY;
+    if ((honour || glory) && st.battle_ended) {
+        end_battle_sequence();
+    } else if (honour) {
         queue_track_file(st.battle_step == 0 ? TRACK_HONOUR_NEXT : TRACK_HONOUR_LAST);
-        if (st.battle_step >= 2 && network) combat.battle_level += kNetHonourLevel;
+        if (st.battle_step >= 2 && timer_view.network) combat.battle_level += kNetHonourLevel;
         ++st.battle_step;
         play_once_after_queue();
-    } else if (st.battle_mood == MOOD_GLORY) {
+    } else if (glory) {
         if (st.battle_step == 0) {
             if (current_track == TRACK_SUSPENSE_2B) {
                 repeat_current_piece();
@@ -521,7 +533,7 @@ void SoundSystem::battle_music_step() {
         }
         play_once_after_queue();
     } else {
-        drop_queued();
+        drop_queued_music();
         repeat_current_piece();
     }
 }

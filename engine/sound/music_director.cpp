@@ -201,13 +201,13 @@ void SoundSystem::stream_music() {
     int32_t got = read_music(music_buffer.data(), music_buffer_size);
     if (got < music_buffer_size) {
         battle_music_step();
-        if (sound_hooks.in_mission_picture_views()) {
+        if (timer_view.mission_pictures) {
             if (current_track == TRACK_PICTURE_A)
                 queue_track_file(TRACK_PICTURE_B);
             else if (current_track == TRACK_PICTURE_B)
                 queue_track_file(TRACK_PICTURE_A);
         }
-        if (sound_hooks.in_credits_view()) continue_music();
+        if (timer_view.credits) continue_music();
         if (current_track >= TRACK_FIRST_OUD && current_track < TRACK_FIRST_FLUTE &&
             oud_runs_left > 0) {
             chain_interlude(TRACK_FIRST_OUD, kOudCount, oud_runs_left, last_oud);
@@ -236,7 +236,7 @@ void SoundSystem::stream_music() {
 }
 
 void SoundSystem::continue_music() {
-    if (sound_hooks.credits_ending()) {
+    if (timer_view.credits_ending) {
         queue_track_file(TRACK_CREDITS_END);
     } else if (current_track == TRACK_EDITOR) {
         queue_track_file(TRACK_CREDITS_NEXT);

@@ -40,6 +40,16 @@ struct CombatActivity {
     int32_t battle_level;
 };
 
+// The view words the music timer needs at the end of a file, copied by the director on the main
+// thread each frame so that the timer thread never reads the interface's state itself.
+struct MusicTimerView {
+    int32_t shows_game;        // a map view, or the briefing while a campaign continues
+    int32_t mission_pictures;  // mission picture, mission map or briefing
+    int32_t credits;
+    int32_t credits_ending;
+    int32_t network;  // a network or skirmish game
+};
+
 struct SoundSystem {
     int32_t enabled = 1;
     int32_t driver_open;
@@ -86,6 +96,7 @@ struct SoundSystem {
     int32_t timer_busy;
     int32_t timer_running;
     CombatActivity combat;
+    MusicTimerView timer_view;
     int32_t speech_turn_stream;       // play_speech_stream's own channel turn
     int32_t speech_turn_alternating;  // play_speech_alternating's
     SoundRandom random;               // main-thread choices
@@ -172,6 +183,7 @@ private:
     int32_t read_music(uint8_t* into, int32_t size);
     bool queue_track_file(int32_t track);
     void chain_interlude(int32_t first_track, int32_t choices, int32_t& runs_left, int32_t& last);
+    void copy_timer_view();
     void director_warnings();
     bool director_fades(uint32_t now);
     void director_requested_track();
@@ -185,6 +197,8 @@ private:
     void play_once_after_queue();
     void repeat_current_piece();  // a once-only piece loops until something replaces it
     void end_battle_sequence();
+    void battle_step_small();
+    void drop_queued_music();
 };
 
 extern SoundSystem sound_system;

@@ -267,3 +267,31 @@ TEST_F(MusicTest, SoundChoicesNeverMoveTheSharedRandomTable) {
     EXPECT_EQ(random_table.primary_cursor, primary);
     EXPECT_EQ(random_table.secondary_cursor, secondary);
 }
+
+TEST_F(MusicTest, TheEndOfAFileQueuesTheNextOneByTheViewThatShows) {
+    struct Case {
+        const char* what;
+        bool pictures, credits, ending;
+        int32_t playing, current_after_end;
+        bool still_playing;
+    };
+    for (Case c : {Case{"mission picture", true, false, false, 50, 72, true},
+                   Case{"and back", true, false, false, 72, 50, true},
+                   Case{"credits ending", false, true, true, 15, 38, true},
+                   Case{"credits", false, true, false, 15, 0, true},
+                   Case{"nothing to follow", false, false, false, 72, 72, false}}) {
+        for (int32_t t : {15, 16, 38, 50, 72})
+            write_track(t, 6000);  // shorter than the two buffers: it ends during the start
+        world.map_view = false;
+        world.mission_pictures = c.pictures;
+        world.credits = c.credits;
+        world.credits_ending = c.ending;
+        frame(10);                               // the director copies what the timer may read
+        sound_system.current_track = c.playing;  // as the director sets it before the start
+        sound_system.play_music_named_scaled_once(music_table[size_t(c.playing)].file, 100);
+        EXPECT_EQ(sound_system.current_track, c.current_after_end) << c.what;
+        stream_frames(3500, 100);  // the first file is 3,000 output frames
+        EXPECT_EQ(sound_system.is_channel_playing(SOUND_CHANNEL_MUSIC), c.still_playing) << c.what;
+        sound_system.stop_music();
+    }
+}

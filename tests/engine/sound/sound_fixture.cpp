@@ -73,6 +73,7 @@ void SoundTest::SetUp() {
     h.in_map_view = [] { return world.map_view; };
     h.in_mission_picture_views = [] { return world.mission_pictures; };
     h.in_credits_view = [] { return world.credits; };
+    h.credits_ending = [] { return world.credits_ending; };
     h.game_mode = [] { return world.game_mode; };
     h.current_mission = [] { return world.mission; };
     h.campaign_chapter = [] { return world.chapter; };

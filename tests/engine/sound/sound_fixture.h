@@ -16,6 +16,7 @@ struct ScriptedWorld {
     bool map_view = false;
     bool mission_pictures = false;
     bool credits = false;
+    bool credits_ending = false;
     int32_t game_mode = 0;
     int32_t mission = 0;
     int32_t chapter = 0;
