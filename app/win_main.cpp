@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/sound_wiring.h"
+
 #include "ai/ai_lords.h"
 #include "app/input_hooks.h"
 #include "engine/core/math_helper.h"
@@ -146,7 +148,8 @@ void construct_global_objects() {
     section_file.load_check = check_world_sections;
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
-    fx_manager = {};
+    fx_manager.construct();
+    sound_hooks = app_sound_hooks();
     view_control_set = {};
     map_view = {};
     panel_manager.init(PANEL_LAYER_MAIN);
@@ -171,6 +174,7 @@ void construct_global_objects() {
 
 void destroy_global_objects() {
     platform::destroy_cursors();
+    sound_system.shutdown();
     video_player = {};
     sprite_bank.destroy();
     display.shutdown();

@@ -50,8 +50,8 @@ void apply_music(const MusicRequest& r) {
     if (r.stop) s.stop_music();
     if (r.fade) s.fade_out_music();
     if (r.director) {
-        s.director_time = interface_now() / 2;
-        s.music_track = -1;
+        s.silence_start = interface_now() / 2;
+        s.requested_track = 0;
     }
     if (r.track >= 0) {
         if (r.volume < 0)
@@ -186,8 +186,8 @@ void ScreenManager::switch_screen(int32_t view, int32_t delay_ms) {
     const MusicContext context{current_view,
                                game_mode,
                                campaign_continues,
-                               sound_system.music_track,
-                               sound_system.music_fading,
+                               sound_system.requested_track,
+                               sound_system.music_fade == MUSIC_FADE_OUT ? 1 : 0,
                                current_mission,
                                chapter,
                                map_view_shown,

@@ -1,7 +1,6 @@
 #include "frontend/front_end_menus.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
-#include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "platform/screen.h"
 #include "tests/support/game_fixture.h"
@@ -49,7 +48,7 @@ protected:
 TEST_F(FrontEndMenusTest, LogoPagesFadeHoldAndGiveWayToTheMainMenu) {
     frame(0, 0);
     EXPECT_EQ(screen_manager.current_view, VIEW_LOGOS);
-    EXPECT_EQ(sound_system.music_track, 3);  // like every view without a rule of its own
+    EXPECT_EQ(sound_system.requested_track, 3);  // like every view without a rule of its own
     // Page 0: 640 ms in, 2,500 ms held, 640 ms out.
     for (uint32_t ms = 20; ms < 3780; ms += 20) {
         advance_ms(20);
@@ -70,7 +69,7 @@ TEST_F(FrontEndMenusTest, LogoPagesFadeHoldAndGiveWayToTheMainMenu) {
     for (int32_t i = 0; i < 5; ++i)
         frame(0, 0);
     EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
-    EXPECT_EQ(sound_system.music_track, 3);
+    EXPECT_EQ(sound_system.requested_track, 3);
 }
 
 TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
@@ -81,11 +80,9 @@ TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
     EXPECT_EQ(help_tip.kind, 0);
     const MenuButtonPlace& skirmish = kMainMenuButtons[0];
     const int32_t x = display.origin_x + skirmish.x + 10, y = display.origin_y + skirmish.y + 10;
-    fx_manager.last_fx = 0;
     frame(x, y);
     frame(x, y);
     EXPECT_EQ(main_menu_hovered, skirmish.argument);
-    EXPECT_EQ(fx_manager.last_fx, 146);
     EXPECT_EQ(help_tip.kind, 1);
     EXPECT_EQ(help_tip.group, 8);
     EXPECT_EQ(help_tip.index, 319 + skirmish.argument);

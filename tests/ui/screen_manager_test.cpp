@@ -145,12 +145,12 @@ TEST_F(ScreenManagerTest, ASwitchTakesEffectWhenItsDelayHasRun) {
 TEST_F(ScreenManagerTest, SwitchingToTheCurrentViewRunsItsEnterAgainWithoutMusic) {
     screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
     frame();
-    sound_system.music_track = 12;
+    sound_system.requested_track = 12;
     calls.clear();
     screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
     frame();
     EXPECT_EQ(calls, (std::vector<const char*>{"enter", "redraw", "frame"}));
-    EXPECT_EQ(sound_system.music_track, 12);
+    EXPECT_EQ(sound_system.requested_track, 12);
 }
 
 TEST_F(ScreenManagerTest, BuildPageChangesSlideAndLandHalfway) {
