@@ -6,6 +6,7 @@
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
 #include "ui/controls.h"
 #include "ui/screen_manager.h"
 
@@ -15,6 +16,8 @@ constexpr int32_t kAnimationFrames = 16;
 constexpr int32_t kAnimationCycle = 64;
 constexpr int32_t kAnimationStepMs = 100;
 constexpr int32_t kHiddenTint = 32;
+constexpr int32_t kClickEffect = 121;
+int32_t last_kind_heard = -1;  // the click variant last played by a pressed button
 
 const ButtonPicture& row_of(int32_t row) {
     return button_picture_table[size_t(row >= 0 && row < kButtonPictureRows ? row : 0)];
@@ -124,6 +127,24 @@ void draw_current_button_frame(int32_t level) {
     const ButtonPicture& p = row_of(row);
     sprite_bank.draw_image_shaded(p.file, button_frame_index(row, current_button.lit),
                                   current_button.x, current_button.y, level);
+    current_button.hit = p.frame;
+}
+
+void draw_current_button_with_sound(int32_t kind) {
+    if (current_button.pressed && kind != last_kind_heard) {
+        fx_manager.play_fx_variant(kClickEffect, kind);
+        last_kind_heard = kind;
+    }
+    ScreenTarget screen;
+    draw_pressed_variant(false);
+}
+
+void draw_current_button_tgx(int32_t) {
+    ScreenTarget screen;
+    const int32_t row = current_button.picture;
+    const ButtonPicture& p = row_of(row);
+    sprite_bank.draw_image_tgx_coded(p.file, button_frame_index(row, current_button.lit),
+                                     current_button.x, current_button.y);
     current_button.hit = p.frame;
 }
 

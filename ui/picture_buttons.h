@@ -35,6 +35,10 @@ void draw_current_button(int32_t);
 void draw_current_button_alt(int32_t);
 void draw_current_button_disabled(int32_t);
 void draw_current_button_frame(int32_t level);
+// Plays the kind's click variant once per new kind pressed, then draws without tint.
+void draw_current_button_with_sound(int32_t kind);
+// The pressed variant through the clipping picture decoder.
+void draw_current_button_tgx(int32_t);
 void draw_plain_button(int32_t);
 // The background of a text button at current_button (index -1: the stretchable kind).
 void draw_button_background(int32_t index, int32_t target);

@@ -1,5 +1,7 @@
 #include "ui/screen_manager.h"
 
+#include <algorithm>
+
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
@@ -21,6 +23,13 @@ constexpr int32_t kVictoryOverlay = 17;
 constexpr int32_t kNetModeSkirmishSetup = 99;
 constexpr std::array<int32_t, 3> kTrailBaseStart = {13200, 13560, 13560};
 constexpr std::array<int32_t, 3> kTrailMissions = {50, 30, 20};
+constexpr std::array<int32_t, 4> kChapterLastMission = {6, 11, 16, 21};
+constexpr int32_t kJesterMission = 7;
+constexpr int32_t kLadyMission = 11;
+
+bool is_campaign_mission(int32_t mission) {
+    return mission >= 1 && mission <= 20;
+}
 
 bool is_build_page(int32_t kind) {
     return kind >= 10 && kind <= 49;
@@ -270,6 +279,69 @@ void ScreenManager::compute_trail_start_times(int32_t trail) {
             running += best;
         }
     }
+}
+
+void ScreenManager::apply_campaign_progress_flags() {
+    jester_flag = current_mission >= kJesterMission ? 1 : 0;
+    lady_flag = current_mission >= kLadyMission ? 1 : 0;
+}
+
+void ScreenManager::clear_campaign_progress_flags() {
+    jester_flag = lady_flag = 0;
+}
+
+void ScreenManager::on_combat_mission_won() {
+    ++current_mission;
+    if (!missions_open && !mission_chosen) {
+        for (size_t c = 0; c < kChapterLastMission.size(); ++c)
+            if (current_mission <= kChapterLastMission[c]) {
+                chapter_best[c] = std::max(chapter_best[c], current_mission);
+                break;
+            }
+    }
+    save_settings_file();
+    const bool chapter_opens = current_mission == 5 * chapter - 4;
+    if (is_campaign_mission(current_mission) && (chapter_opens || mission_chosen)) {
+        apply_campaign_progress_flags();
+        net_session.local_slot = 1;
+        campaign_continues = 0;
+        switch_screen(chapter_opens ? VIEW_CHAPTER_INTRO : VIEW_MISSION_PICTURE, 0);
+    } else {
+        if (is_campaign_mission(current_mission)) {
+            apply_campaign_progress_flags();
+            net_session.local_slot = 1;
+        }
+        switch_screen(VIEW_VICTORY, 0);
+    }
+    mission_chosen = mission_end = 0;
+}
+
+void ScreenManager::on_economic_mission_won() {
+    ++current_mission;
+    clear_campaign_progress_flags();
+    if (!missions_open) economic_best = std::max(economic_best, current_mission);
+    save_settings_file();
+    if (is_campaign_mission(current_mission)) {
+        net_session.local_slot = 1;
+        if (mission_chosen) campaign_continues = 0;
+        switch_screen(mission_chosen ? VIEW_BRIEFING : VIEW_VICTORY, 0);
+    } else {
+        campaign_continues = 0;
+        switch_screen(VIEW_VICTORY, 0);
+    }
+    mission_chosen = mission_end = 0;
+}
+
+void ScreenManager::retry_combat_mission() {
+    apply_campaign_progress_flags();
+    campaign_continues = 0;
+    switch_screen(VIEW_BRIEFING, 0);
+}
+
+void ScreenManager::retry_economic_mission() {
+    clear_campaign_progress_flags();
+    campaign_continues = 0;
+    switch_screen(VIEW_BRIEFING, 0);
 }
 
 void cycle_game_panel_state() {

@@ -158,6 +158,11 @@ struct ScreenManager {
     int32_t speech_flag;
     int32_t hover_word;
     int32_t end_credits;
+    // The keep household's jester and lady: words of the game state that the combat campaign
+    // grants by mission; they move there with the game state, and the household chimps they
+    // remove follow with the chimp table.
+    int32_t jester_flag;
+    int32_t lady_flag;
 
     // Words of the frame loop.
     int32_t game_paused;
@@ -177,6 +182,13 @@ struct ScreenManager {
     void restore_game_panel();
     // The start times of trail 1..3 from their best times; 0 recomputes all three.
     void compute_trail_start_times(int32_t trail);
+    // Where a won or lost campaign mission leads, with the progress it records.
+    void on_combat_mission_won();
+    void on_economic_mission_won();
+    void retry_combat_mission();
+    void retry_economic_mission();
+    void apply_campaign_progress_flags();
+    void clear_campaign_progress_flags();
 
 private:
     int32_t requested_kind_for(int32_t view);

@@ -217,3 +217,48 @@ TEST_F(ScreenManagerTest, AViewWithoutARecordDrawsNothingAndKeepsTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenManagerTest, WonMissionsLeadOnAndRecordTheChaptersBest) {
+    const struct {
+        bool economic;
+        int32_t chapter, mission, chosen, open;
+        int32_t view;
+        int32_t best;  // of the mission's chapter, or the economics best
+        const char* why;
+    } cases[] = {
+        {false, 2, 5, 0, 0, VIEW_CHAPTER_INTRO, 6, "6 = 5 x 2 - 4 opens chapter 2"},
+        {false, 1, 2, 0, 0, VIEW_VICTORY, 3, "within a chapter"},
+        {false, 1, 2, 1, 0, VIEW_MISSION_PICTURE, 1, "chosen from a list: no progress"},
+        {false, 1, 2, 0, 1, VIEW_VICTORY, 1, "all missions open: no progress"},
+        {false, 4, 20, 0, 0, VIEW_VICTORY, 21, "past the last mission"},
+        {true, 1, 2, 1, 0, VIEW_BRIEFING, 33, "a chosen campaign mission"},
+        {true, 1, 40, 0, 0, VIEW_VICTORY, 41, "economics missions count from 33"},
+    };
+    for (const auto& c : cases) {
+        ScreenManager& sm = screen_manager;
+        sm.construct();
+        sm.chapter = c.chapter;
+        sm.current_mission = c.mission;
+        sm.mission_chosen = c.chosen;
+        sm.missions_open = c.open;
+        sm.campaign_continues = 1;
+        if (c.economic)
+            sm.on_economic_mission_won();
+        else
+            sm.on_combat_mission_won();
+        EXPECT_EQ(sm.requested_view, c.view) << c.why;
+        EXPECT_EQ(
+            c.economic ? sm.economic_best : sm.chapter_best[size_t(std::min(3, (c.mission) / 5))],
+            c.best)
+            << c.why;
+        EXPECT_EQ(sm.mission_chosen, 0) << c.why;
+    }
+    screen_manager.current_mission = 10;
+    screen_manager.apply_campaign_progress_flags();
+    EXPECT_EQ(screen_manager.jester_flag, 1);
+    EXPECT_EQ(screen_manager.lady_flag, 0);
+}
+
+}  // namespace

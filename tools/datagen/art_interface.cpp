@@ -121,12 +121,24 @@ bool is_overlay_frame(int f) {
     // overlays; list, scroll and small-button overlays; power-button pressed overlay.
     if ((f >= 4 && f <= 6) || (f >= 10 && f <= 12) || (f >= 16 && f <= 18)) return true;
     for (int b : {24, 27, 39, 42, 97, 179})
-        if (f == b + 1 || f == b + 2) return true;
+        if (f == b + 1) return true;
+    // The masks of the text-button backgrounds' highlight pairs.
+    if ((f >= 109 && f <= 111) || (f >= 118 && f <= 120) || (f >= 127 && f <= 129) ||
+        (f >= 189 && f <= 191))
+        return true;
     if ((f >= 51 && f <= 53) || (f >= 57 && f <= 59) || (f >= 63 && f <= 65) || f == 92)
         return true;
     return f == 70 || f == 72 || f == 76 || f == 77 || f == 80 || f == 96 || f == 90 ||
            (f >= 103 && f <= 105) || f == 83 || f == 84 || f == 87 || f == 88 || f == 176 ||
            f == 297;
+}
+
+// The pictures a pressed text button lays over its background, through the masks above.
+bool is_button_highlight(int f) {
+    for (int b : {24, 27, 39, 42, 97, 179})
+        if (f == b + 2) return true;
+    return (f >= 112 && f <= 114) || (f >= 121 && f <= 123) || (f >= 130 && f <= 132) ||
+           (f >= 192 && f <= 194);
 }
 
 void draw_frames(const SpriteFileInfo& info, ArtFile& file) {
@@ -137,7 +149,9 @@ void draw_frames(const SpriteFileInfo& info, ArtFile& file) {
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
-        if (is_overlay_frame(f)) {
+        if (is_button_highlight(f)) {
+            c.fill_rect(0, 0, w, h, rgb555(250, 225, 150));
+        } else if (is_overlay_frame(f)) {
             // Full weight inside, softer at the rim.
             c.fill_rect(0, 0, w, h, 20);
             c.fill_rect(1, 1, w - 2, h - 2, FULL_WEIGHT);
