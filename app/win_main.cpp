@@ -5,7 +5,9 @@
 #include "app/sound_wiring.h"
 
 #include "ai/ai_lords.h"
+#include "ai/lord_messages.h"
 #include "app/input_hooks.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -25,14 +27,19 @@
 #include "engine/video/video_player.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
+#include "net/chore_services.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/window.h"
 #include "rules/game_tick.h"
+#include "rules/player_ranking.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
+#include "ui/panel_commands.h"
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
@@ -57,6 +64,29 @@ constexpr uint32_t kNoPeriod = 0;
 
 uint32_t timer_period = kNoPeriod;
 bool minimap_alternation;
+
+// The interface is drawn at the display's layout origin.
+void reset_interface_origin() {
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    if (view_control_set.active_list) {
+        view_control_set.active_list->origin_x = display.origin_x;
+        view_control_set.active_list->origin_y = display.origin_y;
+    }
+}
+
+PlayTimeServices game_play_time_services() {
+    PlayTimeServices s = default_play_time_services();
+    s.is_map_view = [] { return screen_manager.is_map_view(); };
+    s.net_mode = [] { return net_session.net_mode; };
+    s.local_slot = [] { return net_session.local_slot; };
+    s.inactive_since_ms = [] { return inactive_since_ms; };
+    s.session_start_ms = [] { return session_start_ms; };
+    s.is_lord_playing = is_lord_playing;
+    s.leading_ai_lord = leading_ai_lord;
+    s.lord_say_extra = lord_say_extra;
+    return s;
+}
 
 // The lock lives as long as the process, like the mutex handle it stands for.
 platform::InstanceLock& instance_lock() {
@@ -159,13 +189,29 @@ void construct_global_objects() {
     world_map.construct();
     map_search.construct();
     structure_table = {};
+    placement_undo = {};
+    structure_no_wreck = 0;
+    chimp_table = {};
+    tribe_table = {};
+    tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords = {};
     video_player = {};
+    video_player_services = default_video_player_services();
+    video_player_services.redraw_interface = [] { screen_manager.redraw_counter = 1; };
+    video_player_services.reset_interface_origin = reset_interface_origin;
+    play_time_services = game_play_time_services();
+    play_time_reminder_state = {};
     sound_system = {};
     timed_markers = {};
+    game_setup = {};
+    game_setup_snapshot = {};
     net_session.init();
+    chore_services = default_chore_services();
+    install_panel_commands(chore_services);
+    players.construct();
     view_redraw_request = 0;
+    placement_mode = 0;
     logic_ticks_due = logic_tick_index = 0;
     tick_batch_start_ms = ms_per_logic_tick = 0;
     session_start_ms = inactive_since_ms = paused_since_ms = 0;
@@ -175,7 +221,7 @@ void construct_global_objects() {
 void destroy_global_objects() {
     platform::destroy_cursors();
     sound_system.shutdown();
-    video_player = {};
+    video_player.destroy();
     sprite_bank.destroy();
     display.shutdown();
 }
@@ -202,7 +248,7 @@ void draw_frame() {
         s.drag_panel(0);
         took = panel_manager.busy != 0;
     }
-    if ((!took && sm.view_fading == 0) || video_player.slot1_ended) s.handle_view_input();
+    if ((!took && sm.view_fading == 0) || video_player.ended[1]) s.handle_view_input();
 
     s.draw_markers();
     const bool map_view_shown = sm.is_map_view();
@@ -417,12 +463,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("frontend_loading_zn.tgx");
     load_trail_table();
-    view_control_set.origin_x = display.origin_x;
-    view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active_list) {
-        view_control_set.active_list->origin_x = display.origin_x;
-        view_control_set.active_list->origin_y = display.origin_y;
-    }
+    reset_interface_origin();
     draw_loading_screen();
     sound_system.play_music(8);
     sound_system.music_director();

@@ -1,7 +1,7 @@
 #include "ui/interface_services.h"
 
 MapView map_view;
-
+int32_t placement_mode;
 void tick_power_hint_flash() {}
 void minimap_draw_terrain_rows(int32_t, int32_t) {}
 void minimap_draw_overlay_rows(int32_t, int32_t) {}

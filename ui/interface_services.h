@@ -17,7 +17,11 @@ struct MapView {
 };
 
 extern MapView map_view;
+// The current placement or cursor mode of the map view; 0 none.
+extern int32_t placement_mode;
 
+// The minimap pings; none are added yet, so none expire.
+inline void minimap_expire_pings() {}
 void tick_power_hint_flash();
 void minimap_draw_terrain_rows(int32_t from_percent, int32_t to_percent);
 void minimap_draw_overlay_rows(int32_t from_percent, int32_t to_percent);

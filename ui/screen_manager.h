@@ -171,6 +171,9 @@ struct ScreenManager {
     uint32_t play_start_time;
     int32_t game_speed_factor;           // > 1 faster, < 0 slower by that factor, else normal
     int32_t preview_has_built_in_title;  // the previewed map is a built-in map with a description
+    // Read by the game tick and the players' rules (with calendar_stopped and trail_selected).
+    int32_t calendar_word;    // cleared with the calendar stop at a new game
+    int32_t editor_simulate;  // the map editor's own pause
 
     void construct();
     void switch_screen(int32_t view, int32_t delay_ms);

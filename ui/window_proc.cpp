@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
+#include "engine/video/video_player.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -197,6 +198,7 @@ void main_window_proc(const platform::Message& message) {
             // An arrow key let go in another window sends us no key-up: without this the map
             // would scroll on by itself once we are back.
             if (!message.value) key_scroller.keys = {};
+            video_player.pause_all(message.value == 0);
             break;
         }
         case MessageKind::close:
