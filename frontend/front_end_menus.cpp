@@ -11,6 +11,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/video_player.h"
 #include "ui/controls.h"
 #include "ui/help_tip.h"
 #include "ui/popup_panels.h"
@@ -124,9 +125,21 @@ ControlList logos_list;
 
 // ---- Intro video and player name --------------------------------------------------------
 
-// Without the video player no intro plays: the view passes on at once.
+constexpr int32_t kIntroSkipAfterMs = 400;
+uint32_t intro_start;
+
+void enter_intro_view() {
+    clear_screen();
+    intro_start = interface_now();
+    video_player.open_slot(0, "KVRZ_Intro3.bik", 0, 0, display.origin_x + 80, display.origin_y + 60,
+                           0);
+}
+
+// A missing or unreadable video leaves the slot empty and the view passes on at once.
 void run_intro_view() {
-    screen_manager.switch_screen(VIEW_PLAYER_NAME, 0);
+    if (interface_now() - intro_start > uint32_t(kIntroSkipAfterMs) && mouse.left_released)
+        video_player.close_slot(0);
+    if (!video_player.slot_open(0)) screen_manager.switch_screen(VIEW_PLAYER_NAME, 0);
 }
 
 // The name entry popup arrives with the front-end menus; the screen passes on to the menu.
@@ -153,8 +166,16 @@ void enter_main_menu_view() {
     panel_manager_layer2.open_panel(-1, false);
 }
 
+constexpr int32_t kMenuVideoX = 508, kMenuVideoY = 22;
+
+void open_menu_video(const char* name) {
+    video_player.open_slot(0, name, 0, 0, display.origin_x + kMenuVideoX,
+                           display.origin_y + kMenuVideoY, 0);
+}
+
 void redraw_main_menu_view() {
     clear_screen();
+    open_menu_video("corwenna_swordswing.bik");
     draw_menu_border();
     view_control_set.origin_x = display.origin_x;
     view_control_set.origin_y = display.origin_y;
@@ -167,6 +188,10 @@ void redraw_main_menu_view() {
 void run_main_menu_view() {
     main_menu_background_slot = popup_stack.current != 0 ? 1 : 0;
     draw_centred_picture(main_menu_background_slot);
+    if (popup_stack.current != 0)
+        video_player.close_slot(0);
+    else if (!video_player.slot_open(0) && screen_manager.switch_delay == -1)
+        open_menu_video("corwenna_ambient.bik");
     char version[32];
     std::snprintf(version, sizeof version, "V1.%d.1-Z", kVersionNumber);
     text_resources.draw_string(version, display.origin_x + 2, display.origin_y + 588, 0,
@@ -239,7 +264,7 @@ ControlList main_menu_list;
 void register_front_end_views() {
     View::register_view(logos_view, VIEW_LOGOS, enter_logos_view, redraw_logos_view,
                         run_logos_view);
-    View::register_view(intro_view, VIEW_INTRO_VIDEO, nullptr, nullptr, run_intro_view);
+    View::register_view(intro_view, VIEW_INTRO_VIDEO, enter_intro_view, nullptr, run_intro_view);
     View::register_view(player_name_view, VIEW_PLAYER_NAME, enter_player_name_view, nullptr,
                         nullptr);
     View::register_view(main_menu_view, VIEW_MAIN_MENU, enter_main_menu_view, redraw_main_menu_view,

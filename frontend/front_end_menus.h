@@ -1,8 +1,7 @@
 #pragma once
-// The views that run before any game: the start-up logo pages and the main menu. The intro video
-// and the player-name screen pass straight on until the video player and the name entry exist;
-// the main menu's buttons show, light and explain themselves, and their actions arrive with the
-// rest of the front end.
+// The views that run before any game: the start-up logo pages, the intro video and the main menu.
+// The player-name screen passes straight on until the name entry exists; the main menu's buttons
+// show, light and explain themselves, and their actions arrive with the rest of the front end.
 #include <cstdint>
 
 // Registers the front-end views and gives them their control lists (at start-up).

@@ -6,6 +6,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
+#include "engine/video/video_player.h"
 #include "net/net_session.h"
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
@@ -180,7 +181,7 @@ int32_t ScreenManager::requested_kind_for(int32_t view) {
         case VIEW_GAME_OBJECT_PANEL:
             return object_view_kind;
         default:
-            // Video slots close on every other view once the video player holds them.
+            video_player.close_all();
             return current_kind;
     }
 }
