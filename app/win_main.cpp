@@ -5,6 +5,8 @@
 #include "app/sound_wiring.h"
 
 #include "ai/ai_lords.h"
+#include "ai/lord_messages.h"
+#include "app/input_hooks.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -28,6 +30,7 @@
 #include "platform/os.h"
 #include "platform/window.h"
 #include "rules/game_tick.h"
+#include "rules/player_ranking.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
@@ -53,6 +56,29 @@ constexpr uint32_t kNoPeriod = 0;
 
 uint32_t timer_period = kNoPeriod;
 bool minimap_alternation;
+
+// The interface is drawn at the display's layout origin.
+void reset_interface_origin() {
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    if (view_control_set.active) {
+        view_control_set.active->origin_x = display.origin_x;
+        view_control_set.active->origin_y = display.origin_y;
+    }
+}
+
+PlayTimeServices game_play_time_services() {
+    PlayTimeServices s = default_play_time_services();
+    s.is_map_view = [] { return screen_manager.is_map_view(); };
+    s.net_mode = [] { return net_session.net_mode; };
+    s.local_slot = [] { return net_session.local_slot; };
+    s.inactive_since_ms = [] { return inactive_since_ms; };
+    s.session_start_ms = [] { return session_start_ms; };
+    s.is_lord_playing = is_lord_playing;
+    s.leading_ai_lord = leading_ai_lord;
+    s.lord_say_extra = lord_say_extra;
+    return s;
+}
 
 // The lock lives as long as the process, like the mutex handle it stands for.
 platform::InstanceLock& instance_lock() {
@@ -126,9 +152,11 @@ LoopSteps loop_steps = default_loop_steps();
 
 void construct_global_objects() {
     display.construct();
-    mouse = {};
+    // The mouse reads the view rotation through its hooks as it is built.
+    input_hooks = game_input_hooks();
+    mouse.construct();
     keyboard_state = {};
-    key_scroller = {};
+    key_scroller.construct();
     text_resources = {};
     edit_boxes.construct();
     random_table.construct();
@@ -155,6 +183,11 @@ void construct_global_objects() {
     ai_castle_builder = {};
     ai_lords = {};
     video_player = {};
+    video_player_services = default_video_player_services();
+    video_player_services.redraw_interface = [] { screen_manager.redraw_counter = 1; };
+    video_player_services.reset_interface_origin = reset_interface_origin;
+    play_time_services = game_play_time_services();
+    play_time_reminder_state = {};
     sound_system = {};
     timed_markers = {};
     net_session.init();
@@ -166,8 +199,9 @@ void construct_global_objects() {
 }
 
 void destroy_global_objects() {
+    platform::destroy_cursors();
+    video_player.destroy();
     sound_system.shutdown();
-    video_player = {};
     sprite_bank.destroy();
     display.shutdown();
 }
@@ -194,7 +228,7 @@ void draw_frame() {
         s.drag_panel(0);
         took = panel_manager.took_mouse;
     }
-    if ((!took && sm.view_fading == 0) || video_player.slot1_ended) s.handle_view_input();
+    if ((!took && sm.view_fading == 0) || video_player.ended[1]) s.handle_view_input();
 
     s.draw_markers();
     const bool map_view_shown = sm.is_map_view();
@@ -362,6 +396,7 @@ void shut_down() {
     save_settings_file();
     save_hall_of_fame();
     sound_system.shutdown();
+    platform::destroy_cursors();
     display.shutdown();
     // No outside lobby client exists on this platform (its path is never found), so the return
     // to it that a player may ask for starts nothing.
@@ -404,12 +439,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("frontend_loading_zn.tgx");
     load_trail_table();
-    view_control_set.origin_x = display.origin_x;
-    view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active) {
-        view_control_set.active->origin_x = display.origin_x;
-        view_control_set.active->origin_y = display.origin_y;
-    }
+    reset_interface_origin();
     draw_loading_screen();
     sound_system.play_music(8);
     sound_system.music_director();

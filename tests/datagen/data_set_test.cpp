@@ -20,15 +20,18 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_tables.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/video_player.h"
 #include "platform/audio.h"
 #include "platform/os.h"
 #include "platform/screen.h"
+#include "platform/video.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "tools/datagen/sound_names.h"
 #include "tools/datagen/sprite_manifest.h"
+#include "tools/datagen/video_names.h"
 #include "ui/ui_saved_state.h"
 #include "world/world_map.h"
 
@@ -180,6 +183,14 @@ TEST_F(GeneratedFolderTest, TheGamesLoadersTakeEveryFile) {
     const std::string list((std::istreambuf_iterator<char>(volumes)), {});
     EXPECT_LE(std::count(list.begin(), list.end(), '\n'), 1001);
     EXPECT_NE(list.find("\"fx\\chop1 22k.wav\"\t100\n"), std::string::npos);
+
+    // Every video opens in the player by the name the game uses, and its first frame draws.
+    for (const datagen::VideoName& video : datagen::video_names()) {
+        video_player.open_slot(0, video.name.c_str(), 0, 0, 0, 0, 0);
+        ASSERT_TRUE(video_player.slot_open(0)) << video.name;
+        EXPECT_GE(platform::video_frame_count(video_player.bink[0]), 15) << video.name;
+    }
+    video_player.close_all();
 
     // The blank map reads back whole through the game's own reader.
     ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, "mapsZenlith/Blank.map"));
