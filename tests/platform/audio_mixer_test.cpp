@@ -265,3 +265,31 @@ TEST(AudioLayer, TheNullBackendRendersAReadSoundWhenAsked) {
     EXPECT_FALSE(platform::audio_open());
     platform::set_audio_backend(platform::AudioBackend::device);
 }
+
+// Videos' sound shares the mixer: what a video queues is heard once, in order, beside the rest.
+TEST(AudioLayer, VideoSoundIsQueuedIntoTheSameMix) {
+    platform::set_audio_backend(platform::AudioBackend::null);
+    ASSERT_TRUE(platform::audio_open());
+    platform::VideoSoundOutput* video = platform::audio_video_sound();
+    EXPECT_EQ(video->rate(), 44100);
+    const int32_t a = video->open_stream();
+    const int32_t b = video->open_stream();
+    ASSERT_GT(a, 0);
+    ASSERT_NE(a, b);
+    const std::vector<int16_t> first = {1, 2, 3, 4}, second = {10, 20, 30, 40};
+    video->queue(a, first);
+    video->queue(b, second);
+    video->pause(b, true);
+    std::vector<int16_t> out(2);
+    platform::audio_render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{1, 2}));
+    video->pause(b, false);
+    platform::audio_render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{13, 24}));
+    video->close_stream(b);
+    platform::audio_render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 0}));  // nothing queued is silence
+    platform::audio_close();
+    EXPECT_EQ(video->open_stream(), 0);
+    platform::set_audio_backend(platform::AudioBackend::device);
+}
