@@ -18,6 +18,7 @@ struct MapSearch {
     int32_t changed_max_y;
     int32_t result_b_x, result_b_y, result_b_tile;
     int32_t passability_dirty;
+    int32_t pair_cache_valid;  // the cached region pairs of tiles_connected hold
     int32_t spreads;
     int32_t current_step;
     int32_t queue_read;

@@ -223,6 +223,9 @@ struct WorldMap {
     void refresh_terrain_blends();
     void refresh_tile_graphics();
     void refresh_terrain_blend_blocks();
+
+    // Not built yet: the pitch ditches' life cycle.
+    void update_pitch_ditches() {}
 };
 
 extern WorldMap world_map;
