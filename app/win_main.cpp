@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/sound_wiring.h"
+
 #include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
 #include "app/input_hooks.h"
@@ -173,7 +175,8 @@ void construct_global_objects() {
     section_file.load_check = check_world_sections;
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
-    fx_manager = {};
+    fx_manager.construct();
+    sound_hooks = app_sound_hooks();
     view_control_set = {};
     map_view = {};
     panel_manager = {};
@@ -214,6 +217,7 @@ void construct_global_objects() {
 void destroy_global_objects() {
     platform::destroy_cursors();
     video_player.destroy();
+    sound_system.shutdown();
     sprite_bank.destroy();
     display.shutdown();
 }
