@@ -220,8 +220,8 @@ void construct_global_objects() {
 
 void destroy_global_objects() {
     platform::destroy_cursors();
-    sound_system.shutdown();
     video_player.destroy();
+    sound_system.shutdown();
     sprite_bank.destroy();
     display.shutdown();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio_mixer.h"
+#include "platform/video.h"
 
 namespace platform {
 
@@ -58,6 +59,9 @@ void audio_music_stop();  // holds the place
 void audio_music_resume();
 void audio_music_end();
 bool audio_music_playing();
+
+// Videos' sound through the same mixer: one queued voice per open video, heard as it is given.
+VideoSoundOutput* audio_video_sound();
 
 // What a voice is doing, for tests and debug pages.
 struct VoiceView {

@@ -103,6 +103,14 @@ void Mixer::mix_music(std::span<int32_t> acc) {
     if (music_.state == VoiceState::playing) music_advance_if_spent();
 }
 
+void Mixer::mix_queued(QueuedVoice& v, std::span<int32_t> acc) {
+    if (!v.open || v.paused) return;
+    const size_t n = std::min(acc.size(), v.samples.size() & ~size_t(1));
+    for (size_t i = 0; i < n; ++i)
+        acc[i] += v.samples[i];
+    v.samples.erase(v.samples.begin(), v.samples.begin() + std::ptrdiff_t(n));
+}
+
 void Mixer::render(std::span<int16_t> out) {
     acc_.assign(out.size() & ~size_t(1), 0);
     for (MixVoice& v : samples_)
@@ -110,6 +118,8 @@ void Mixer::render(std::span<int16_t> out) {
     for (MixVoice& v : streams_)
         mix_voice(v, acc_);
     mix_music(acc_);
+    for (QueuedVoice& v : queued_)
+        mix_queued(v, acc_);
     for (size_t i = 0; i < acc_.size(); ++i)
         out[i] = int16_t(std::clamp(acc_[i], -32768, 32767));
     for (size_t i = acc_.size(); i < out.size(); ++i)

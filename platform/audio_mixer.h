@@ -4,6 +4,7 @@
 // audio layer owns one and feeds the device (or a test) from it.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -36,13 +37,23 @@ constexpr PanGains pan_gains(int32_t pan) {
     return {p <= 64 ? 128 : (127 - p) * 128 / 63, p >= 64 ? 128 : p * 128 / 64};
 }
 
+// A voice fed from outside while it plays (a video's sound): what is queued is heard once, in
+// order; an empty queue is silence, not an end.
+struct QueuedVoice {
+    bool open = false;
+    bool paused = false;
+    std::deque<int16_t> samples;  // interleaved stereo at the output rate
+};
+
 class Mixer {
 public:
     static constexpr int kSampleVoices = 32;  // 0 unused, like the sample handles it serves
     static constexpr int kStreamVoices = 8;
+    static constexpr int kQueuedVoices = 4;
 
     MixVoice& sample(int index) { return samples_[size_t(index)]; }
     MixVoice& stream(int index) { return streams_[size_t(index)]; }
+    QueuedVoice& queued(int index) { return queued_[size_t(index)]; }
 
     // The music voice plays its two buffers in turn; a buffer that has played becomes free to
     // refill. Running out of loaded buffers ends the voice.
@@ -57,10 +68,12 @@ public:
 private:
     void mix_voice(MixVoice& v, std::span<int32_t> acc);
     void mix_music(std::span<int32_t> acc);
+    void mix_queued(QueuedVoice& v, std::span<int32_t> acc);
     bool music_advance_if_spent();
 
     std::array<MixVoice, kSampleVoices> samples_{};
     std::array<MixVoice, kStreamVoices> streams_{};
+    std::array<QueuedVoice, kQueuedVoices> queued_{};
     MixVoice music_{};
     std::array<std::vector<int16_t>, 2> music_buffers_{};
     std::array<bool, 2> music_loaded_{};  // holds sound not yet played

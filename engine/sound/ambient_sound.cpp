@@ -37,10 +37,11 @@ bool step_fade(AmbientFade& f, int32_t step) {
     return f.level <= 1;
 }
 
+// A fade-out begun during a fade-in starts from the level reached, not with a jump to full.
 void start_fade_out(AmbientFade& f) {
     if (f.fade == MUSIC_FADE_OUT) return;
+    if (f.fade != MUSIC_FADE_IN) f.level = 100;
     f.fade = MUSIC_FADE_OUT;
-    f.level = 100;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/gfx/display.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_hooks.h"
+#include "engine/video/video_player.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/os.h"
@@ -50,7 +51,7 @@ void SoundSystem::startup() {
     SoundGuard g(sound_lock());
     driver_open = platform::audio_open() ? 1 : 0;
     if (!driver_open) return;
-    // The video player takes its sound from the same output; it is not built yet.
+    video_player.use_miles(platform::audio_video_sound());
     in_use = {};
     sample_file = {};
     file_count = 1;
@@ -76,6 +77,7 @@ void SoundSystem::shutdown() {
     music_timer().stop();
     SoundGuard g(sound_lock());
     if (!driver_open) return;
+    video_player.close_all();
     timer_running = 0;
     for (int32_t n = 0; n < kSoundChannelCount; ++n) {
         play_flags[size_t(n)] = 0;

@@ -290,6 +290,52 @@ VoiceView audio_inspect(VoiceKind kind, int index) {
     return {v.state, v.volume, v.pan, v.loop_count, v.frame, v.samples.size() / 2};
 }
 
+namespace {
+
+class MixerVideoSound final : public VideoSoundOutput {
+public:
+    int32_t rate() const override { return int32_t(kOutputRate); }
+    int32_t open_stream() override {
+        Guard g(audio().lock);
+        if (!audio().open) return 0;
+        for (int i = 0; i < Mixer::kQueuedVoices; ++i) {
+            QueuedVoice& v = audio().mixer.queued(i);
+            if (v.open) continue;
+            v = QueuedVoice{};
+            v.open = true;
+            return i + 1;
+        }
+        return 0;
+    }
+    void queue(int32_t stream, std::span<const int16_t> samples) override {
+        Guard g(audio().lock);
+        if (QueuedVoice* v = voice(stream))
+            v->samples.insert(v->samples.end(), samples.begin(), samples.end());
+    }
+    void pause(int32_t stream, bool paused) override {
+        Guard g(audio().lock);
+        if (QueuedVoice* v = voice(stream)) v->paused = paused;
+    }
+    void close_stream(int32_t stream) override {
+        Guard g(audio().lock);
+        if (QueuedVoice* v = voice(stream)) *v = QueuedVoice{};
+    }
+
+private:
+    static QueuedVoice* voice(int32_t stream) {
+        if (stream < 1 || stream > Mixer::kQueuedVoices) return nullptr;
+        QueuedVoice& v = audio().mixer.queued(stream - 1);
+        return v.open ? &v : nullptr;
+    }
+};
+
+}  // namespace
+
+VideoSoundOutput* audio_video_sound() {
+    static MixerVideoSound output;
+    return &output;
+}
+
 void audio_render(std::span<int16_t> out) {
     Guard g(audio().lock);
     audio().mixer.render(out);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/audio_mixer.h"
 #include "platform/wav_reader.h"
 
@@ -241,4 +242,54 @@ TEST(Resampler, InterpolatesBetweenNeighbouringFrames) {
         platform::resample({44100, {0, 0, 10, 10, 20, 20, 30, 30}}, 22050);
     EXPECT_EQ(halved.samples, (std::vector<int16_t>{0, 0, 20, 20}));
     EXPECT_EQ(platform::resample(doubled, 44100).samples, doubled.samples);
+}
+
+// The whole road of an effect through the audio layer: its WAV image is read, brought to the
+// output rate and mixed, and the null backend renders it only when asked.
+TEST(AudioLayer, TheNullBackendRendersAReadSoundWhenAsked) {
+    platform::set_audio_backend(platform::AudioBackend::null);
+    ASSERT_TRUE(platform::audio_open());
+    WavBuilder wav;
+    wav.header().fmt(1, 1, 22050, 16).chunk("data", {0, 0, 0xE8, 0x03}, 4);  // 0, 1000
+    ASSERT_TRUE(platform::audio_sample_set_wav(1, wav.bytes));
+    EXPECT_FALSE(platform::audio_sample_set_wav(2, {wav.bytes.data(), 8}));
+    platform::audio_sample_set_loop_count(1, 1);
+    platform::audio_sample_start(1);
+    std::vector<int16_t> out(12);
+    platform::audio_render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 0, 500, 500, 1000, 1000, 1000, 1000, 0, 0, 0, 0}));
+    EXPECT_FALSE(platform::audio_sample_playing(1));
+    EXPECT_EQ(platform::audio_stream_open("no such file.wav"), -1);
+    platform::audio_close();
+    platform::set_audio_backend(platform::AudioBackend::none);
+    EXPECT_FALSE(platform::audio_open());
+    platform::set_audio_backend(platform::AudioBackend::device);
+}
+
+// Videos' sound shares the mixer: what a video queues is heard once, in order, beside the rest.
+TEST(AudioLayer, VideoSoundIsQueuedIntoTheSameMix) {
+    platform::set_audio_backend(platform::AudioBackend::null);
+    ASSERT_TRUE(platform::audio_open());
+    platform::VideoSoundOutput* video = platform::audio_video_sound();
+    EXPECT_EQ(video->rate(), 44100);
+    const int32_t a = video->open_stream();
+    const int32_t b = video->open_stream();
+    ASSERT_GT(a, 0);
+    ASSERT_NE(a, b);
+    const std::vector<int16_t> first = {1, 2, 3, 4}, second = {10, 20, 30, 40};
+    video->queue(a, first);
+    video->queue(b, second);
+    video->pause(b, true);
+    std::vector<int16_t> out(2);
+    platform::audio_render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{1, 2}));
+    video->pause(b, false);
+    platform::audio_render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{13, 24}));
+    video->close_stream(b);
+    platform::audio_render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 0}));  // nothing queued is silence
+    platform::audio_close();
+    EXPECT_EQ(video->open_stream(), 0);
+    platform::set_audio_backend(platform::AudioBackend::device);
 }

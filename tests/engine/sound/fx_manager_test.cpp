@@ -323,3 +323,35 @@ TEST_F(SoundTest, VictorySpeechesTakeTurnsAndRateLimitedWarningsWaitAMinute) {
         EXPECT_EQ(fx_manager.remembered_speech == "General_Warning10.wav", w.spoken) << w.after_ms;
     }
 }
+
+TEST_F(SoundTest, AWaterfallWaitsForAWeakFireToFadeOutAndThenFadesIn) {
+    write_sound("fx/firelp_1.wav", 100000);
+    write_sound("fx/waterfalllp_01.wav", 100000);
+    world.map_view = true;
+    auto frame_with = [](int32_t fire, int32_t waterfall) {
+        advance_ms(320);  // 20 time steps: a fade moves by 40 a frame
+        for (int n = 0; n < fire; ++n)
+            fx_manager.count_ambient_source(AMBIENT_FIRE);
+        for (int n = 0; n < waterfall; ++n)
+            fx_manager.count_ambient_source(AMBIENT_WATERFALL);
+        fx_manager.update_ambient();
+    };
+    frame_with(20, 0);
+    ASSERT_EQ(fx_manager.loop.kind, AMBIENT_FIRE);
+    frame_with(20, 2);  // a fire above level 8 keeps its loop
+    EXPECT_EQ(fx_manager.loop.fade, MUSIC_FADE_IN);
+    EXPECT_EQ(fx_manager.loop.level, 41);
+    struct Step {
+        int32_t kind, fade, level;
+    };
+    // The fade-in turns into a fade-out from the level it reached.
+    for (Step s :
+         {Step{AMBIENT_FIRE, MUSIC_FADE_OUT, 81}, Step{AMBIENT_FIRE, MUSIC_FADE_OUT, 41},
+          Step{AMBIENT_WATERFALL, MUSIC_FADE_IN, 1}, Step{AMBIENT_WATERFALL, MUSIC_FADE_IN, 41}}) {
+        frame_with(5, 2);
+        EXPECT_EQ(fx_manager.loop.kind, s.kind);
+        EXPECT_EQ(fx_manager.loop.fade, s.fade);
+        EXPECT_EQ(fx_manager.loop.level, s.level);
+    }
+    EXPECT_EQ(sound_system.current_volume[SOUND_CHANNEL_AMBIENT], 41);
+}
