@@ -40,6 +40,7 @@
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
 #include "ui/panel_commands.h"
+#include "ui/picture_buttons.h"
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
@@ -468,6 +469,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     sound_system.play_music(8);
     sound_system.music_director();
     sprite_bank.load_gm1_list();
+    // The scratch buffer was sized before any picture was loaded; now the pictures are known, it
+    // takes the size of the largest button picture.
+    size_button_scratch();
     text_resources.init_fonts();
     screen_manager.current_mission = 1000;
     screen_manager.switch_screen(VIEW_LOGOS, 0);
