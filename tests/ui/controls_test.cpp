@@ -302,3 +302,66 @@ TEST_F(ScrollBarTest, AnEmptyRangeIsAllThumbAndAThumbAsLongAsTheTrackStaysPut) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int32_t> tints;  // the tint of each control drawn, -1 for none
+void record_tint(int32_t) {
+    tints.push_back(current_button.tint);
+}
+
+TEST_F(ControlsTest, SlidingControlsFadeToTheMidpointAndStayInsideTheClip) {
+    view_control_set.init(17, 516);
+    auto drawn = [](int32_t x) {
+        return control_record(CONTROL_BUTTON, x, 0, 20, 20, nullptr, 0, record_tint, 0,
+                              DRAW_KIND_PLAIN);
+    };
+    std::array<Control, 6> records = {
+        drawn(50),  control_special(CONTROL_SLIDE_MARK), drawn(200),
+        drawn(100), control_special(CONTROL_SLIDE_MARK), control_end()};
+    bind(records);
+    view_control_set.slide.offset =
+        80;  // 200 is drawn at 120; 100 at 20; before the mark, no slide
+    const struct {
+        int32_t percent;
+        std::vector<int32_t> tints;
+    } cases[] = {
+        {10, {0, 7, 7}},   {45, {0, 32, 32}}, {46, {0}},        {54, {0}},
+        {55, {0, 32, 32}}, {60, {0, 28, 28}}, {100, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        tints.clear();
+        view_control_set.slide.percent = c.percent;
+        list.walk(WALK_DRAW);
+        EXPECT_EQ(tints, c.tints) << c.percent;
+    }
+    view_control_set.slide.offset = 90;  // 100 would start at 10, left of the clip
+    tints.clear();
+    view_control_set.slide.percent = 100;
+    list.walk(WALK_DRAW);
+    EXPECT_EQ(tints, (std::vector<int32_t>{0, 0}));
+}
+
+TEST_F(ControlsTest, TheBottomPanelSlideMovesOutThenInFromTheOtherSide) {
+    const struct {
+        int32_t direction_before;
+        uint32_t elapsed;
+        int32_t percent, offset;
+    } cases[] = {
+        {1, 75, 25, -94}, {1, 225, 75, 94},  // starts at -1 after flipping from +1
+        {-1, 75, 25, 94}, {-1, 225, 75, -94}, {1, 0, 1, -3}, {1, 400, 100, 0},
+    };
+    for (const auto& c : cases) {
+        view_control_set.slide.direction = c.direction_before;
+        view_control_set.slide.start(300);
+        advance_ms(c.elapsed);
+        view_control_set.slide.step();
+        EXPECT_EQ(view_control_set.slide.percent, c.percent) << c.elapsed;
+        EXPECT_EQ(view_control_set.slide.offset, c.offset) << c.elapsed;
+        EXPECT_EQ(view_control_set.slide.active, 1);
+    }
+    view_control_set.slide.step();  // one step after reaching 100 the slide ends
+    EXPECT_EQ(view_control_set.slide.active, 0);
+}
+
+}  // namespace
