@@ -54,13 +54,13 @@ struct StructureTable {
     int32_t facing(int32_t) const { return 0; }
     int32_t gate_state(int32_t) const { return 0; }
     int32_t reorientation_countdown;
-    int32_t passability_dirty;  // the gate and doorway passages are punched in again
 
     // Steps of the game tick.
     void register_signposts() {}
     void reapply_gate_pathing() {}
     void charge_dig_costs() {}
     void tick() {}
+    int32_t passability_dirty;  // the gate and doorway passages are punched in again
 };
 
 struct TimedMarkers {

@@ -1,6 +1,6 @@
 #pragma once
-// The flying-object table. Not built yet: nothing flies, and the searches read a count of fires
-// burning on the map that stays 0 until fires exist.
+// The flying-object table. Not built yet: nothing flies, and the searches read the count of
+// fires burning on the map, which stays 0 until fires exist.
 #include <cstdint>
 
 constexpr int32_t FLY_FIRE = 9;

@@ -2,7 +2,7 @@
 // tribe over the tiles it reached, keeping their cursor and pick in the tribe table's words.
 #include <cstdlib>
 
-#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 

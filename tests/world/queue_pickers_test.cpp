@@ -1,7 +1,7 @@
 // The queue pickers over the queue of a flood on a painted map.
 #include <gtest/gtest.h>
 
-#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
