@@ -212,6 +212,14 @@ struct WorldMap {
     void count_orthogonal_flag_neighbours(int32_t tile, int32_t row, uint32_t mask);
     int32_t next_brush_tile(int32_t search_mode, int32_t cell, int32_t* tile, int32_t* row,
                             int32_t x, int32_t y);
+
+    // ---- Height brushes (editor_brushes.cpp) ----
+    // Raises (step +1) or lowers (step -1) the ground of the brush area of the size around the
+    // tile; the editor's raise and lower tool and its region flood.
+    void brush_height(int32_t tile, int32_t row, int32_t size, int32_t step);
+    // Set by the editor's interface: 0 the height brushes work on land only, 1 on sea and dark
+    // ground only, anything else everywhere.
+    int32_t brush_target_mode;
     void collect_emitter_tiles();
     void tick_emitter_tiles();
     void set_keep_clear_radius();
