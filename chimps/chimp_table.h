@@ -4,6 +4,7 @@
 #include <cstdint>
 
 constexpr int32_t CHIMP_STATUS_ALIVE = 2;
+constexpr int32_t CHIMP_STATUS_REMOVE = 3;
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
 
 struct ChimpTable {
@@ -20,6 +21,11 @@ struct ChimpTable {
     void set_held_link(int32_t, int32_t) {}
     void set_route_link_serial(int32_t, int32_t) {}
     void set_route_link_reversed(int32_t, int32_t) {}
+    void set_status(int32_t, int32_t) {}
+    // A digger's digging mark and its second position (unset while x is 0 or less).
+    int32_t digging_mark(int32_t) const { return 0; }
+    int32_t second_x(int32_t) const { return 0; }
+    int32_t second_y(int32_t) const { return 0; }
     // Whether chimps of the row's type may use links of a kind.
     bool may_use_link(int32_t, int32_t) const { return false; }
 };

@@ -5,6 +5,9 @@
 
 struct FlyTable {
     int32_t active_fire_count;
+    // Walls and pitch ask these of the fires; nothing burns until the table is built.
+    void end_tile_bound_fly(int32_t) {}
+    void spread_fire_default(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 };
 
 extern FlyTable fly_table;

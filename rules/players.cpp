@@ -1,0 +1,3 @@
+#include "rules/players.h"
+
+Players players;
