@@ -244,6 +244,7 @@ void wall_ground(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
 void wall_foot(WorldMap& w, int32_t tile, int32_t y) {
     const size_t t = size_t(tile);
     w.owner_layer[t] &= uint8_t(~kPitchOwnerMark);
+    w.upper_gfx_layer[t] = 0;  // no raised ground once the wall beside is gone
     const int32_t own = w.height_layer[t];
     auto higher_wall = [&](int32_t n) {
         const uint32_t logic = w.logic_layer[size_t(n)];
@@ -730,8 +731,12 @@ void WorldMap::refresh_terrain_blends() {
 void WorldMap::refresh_tile_graphics() {
     if (tile_graphics_request <= 0) return;
     --tile_graphics_request;
+    // The border rings keep the ground the reset gave them; their neighbours leave the diamond.
     for_each_marked_tile(*this, [&](int32_t tile, int32_t x, int32_t y) {
-        if (structure_layer[size_t(tile)] == 0) refresh_ground(*this, tile, x, y);
+        const size_t t = size_t(tile);
+        if (structure_layer[t] == 0 && !(logic_layer[t] & LOGIC_OFF_MAP)) {
+            refresh_ground(*this, tile, x, y);
+        }
     });
     for_each_marked_tile(
         *this, [&](int32_t tile, int32_t x, int32_t y) { refresh_shores(*this, tile, x, y); });

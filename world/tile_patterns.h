@@ -58,10 +58,12 @@ constexpr std::array<EdgePattern, 256> make_edge_patterns() {
 }
 inline constexpr std::array<EdgePattern, 256> kEdgePatterns = make_edge_patterns();
 
-// The orthogonal-mask rows of shores, river banks and moat edges. The mask holds the neighbours
-// that are water (or moat); the row names the sides where land meets the tile: rows 0..3 one
-// side (N, E, S, W), row 4 the east and west sides, row 5 the north and south sides, row 6 all
-// four. Any other mask keeps the open-water frame.
+// The orthogonal-mask rows of river banks and moat edges. The mask holds the orthogonal
+// neighbours that are water (or moat); the row names the sides where land meets the tile: rows
+// 0..3 one side (N, E, S, W), row 4 the east and west sides, row 5 the north and south sides.
+// Row 6 is the enclosed case, mask 0: a tile in open water (whose diagonal neighbours are all
+// water too, so their complement is empty) and, alike, a lone pond tile. Any other mask keeps
+// the open-water frame.
 constexpr std::array<uint8_t, 7> kOrthogonalMaskRows = {
     0x2a,  // E, S, W water: land to the N
     0x8a,  // N, S, W water: land to the E
@@ -69,7 +71,7 @@ constexpr std::array<uint8_t, 7> kOrthogonalMaskRows = {
     0xa8,  // N, E, S water: land to the W
     0x88,  // N and S water: land to the E and W
     0x22,  // E and W water: land to the N and S
-    0x00,  // no water beside: land all round
+    0x00,  // enclosed
 };
 
 // The row of an orthogonal mask, or -1.
