@@ -627,16 +627,16 @@ void blend_block(WorldMap& w, int32_t tile, int32_t y) {
     const int32_t base = kind == kPlainKind ? kPlainKindBase : kGroundKinds[kind].base;
     const int32_t r = random_of(w, tile);
     const int32_t macro = w.macro_tile_layer[t];
-    const int32_t size = macro & 63, cell = (macro >> 6) & 63, variant = (macro >> 12) & 1;
+    const int32_t size = macro & 63, cell = (macro >> 6) & 63;
     int32_t frame;
     if (size == 4) {
-        frame = kBlendLarge2 + 4 * variant + cell;
+        frame = kBlendLarge2 + cell;
     } else if (size == 8) {
-        frame = kBlendLarge3 + 9 * variant + cell;
+        frame = kBlendLarge3 + cell;
     } else if (size == 16) {
-        frame = kBlendLarge4 + 16 * variant + cell;
+        frame = kBlendLarge4 + cell;
     } else if (size == kMacroSingle) {
-        frame = kBlendSingleFrames + (r & (kBlendSingleVariants - 1));
+        frame = kBlendSingles + (r & (kBlendSingleVariants - 1));
     } else {
         const uint8_t mask = edge_mask(w, tile, y, [&](int32_t n) {
             const uint32_t logic = w.logic_layer[size_t(n)];
@@ -644,7 +644,7 @@ void blend_block(WorldMap& w, int32_t tile, int32_t y) {
             if (kind == kTanKind && (logic & LOGIC_SEA)) return true;
             return (logic & LOGIC_LEVEL) && ground_kind(w, n) == kind;
         });
-        frame = edge_frame(rotate_mask(mask, w.view_rotation), r);
+        frame = kBlendEdges + edge_frame(rotate_mask(mask, w.view_rotation), r);
     }
     w.tile_gfx_layer[t] = uint16_t(first(GM1_TILE_LAND_MACROS) + base + frame);
 }

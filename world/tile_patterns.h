@@ -88,14 +88,17 @@ constexpr uint8_t rotate_mask(uint8_t mask, int32_t rotation) {
     return uint8_t(((uint32_t(mask) << r) | (uint32_t(mask) >> ((8 - r) & 7))) & 0xff);
 }
 
-// The frames of one ground kind's blend set in "tile_land_macros": the edge patterns, eight
-// plain single frames, then the cells of the large images in two variants each.
-constexpr int32_t kBlendSingleFrames = 34;
+// The frames of one ground kind's blend set in "tile_land_macros": the cells of the large
+// images (4 by 4, 3 by 3), eight plain single frames, the cells of the 2 by 2 image, then the
+// edge patterns. The singles sit at 25..32 because the low ground of the plain kind (logic2
+// 0x02) is drawn from set frames 180..187, that kind's singles.
+constexpr int32_t kBlendLarge4 = 0;
+constexpr int32_t kBlendLarge3 = 16;
+constexpr int32_t kBlendSingles = 25;
 constexpr int32_t kBlendSingleVariants = 8;
-constexpr int32_t kBlendLarge2 = 42;  // 2 by 2: 2 variants of 4 cells
-constexpr int32_t kBlendLarge3 = 50;  // 3 by 3: 2 variants of 9 cells
-constexpr int32_t kBlendLarge4 = 68;  // 4 by 4: 2 variants of 16 cells
-constexpr int32_t kBlendSetFrames = 100;
+constexpr int32_t kBlendLarge2 = 33;
+constexpr int32_t kBlendEdges = 37;
+constexpr int32_t kBlendSetFrames = kBlendEdges + kEdgePatternFrames;
 
 static_assert(kEdgePatterns[0xff].offset == 33 && kEdgePatterns[0].offset == 32);
 static_assert(kEdgePatterns[193].offset == 0 && kEdgePatterns[241].variants == 2);
