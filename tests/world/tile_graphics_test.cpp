@@ -203,6 +203,35 @@ TEST_F(TileGraphicsTest, TheImagesOfAPaintedMap) {
     EXPECT_EQ(ground(kX + 9, kY + 7).substr(0, 7), "macros+");
 }
 
+TEST_F(TileGraphicsTest, CandidatesGroupIntoLargeImagesBiggestFirst) {
+    MapPainter map;
+    world_map.mark_all_tiles_for_refresh();
+    auto candidates = [](int32_t x0, int32_t y0, int32_t n) {
+        for (int32_t y = y0; y < y0 + n; ++y)
+            for (int32_t x = x0; x < x0 + n; ++x)
+                world_map.macro_tile_layer[size_t(at(x, y))] = 2048;
+    };
+    candidates(200, 200, 4);
+    candidates(210, 200, 3);
+    candidates(220, 200, 2);
+    candidates(230, 200, 1);
+    world_map.mark_macro_tiles();
+    struct Case {
+        int32_t x, y, group_x, group_y, value;
+    };
+    const Case cases[] = {
+        {200, 200, 200, 200, 16},          {203, 203, 200, 200, 16 + 64 * 15},
+        {201, 202, 200, 200, 16 + 64 * 9}, {212, 202, 210, 200, 8 + 64 * 8},
+        {221, 201, 220, 200, 4 + 64 * 3},  {230, 200, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        const int32_t variant =
+            c.group_x ? (world_map.tile_random_layer[size_t(at(c.group_x, c.group_y))] & 7) : 0;
+        EXPECT_EQ(world_map.macro_tile_layer[size_t(at(c.x, c.y))], c.value + 4096 * variant)
+            << c.x << "," << c.y;
+    }
+}
+
 TEST_F(TileGraphicsTest, DitchesRuinsAndMinerals) {
     MapPainter map;
     map.paint(kX, kY, {"r....", "....."});
