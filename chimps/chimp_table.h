@@ -1,18 +1,57 @@
 #pragma once
-// The chimp table. Not built yet: the world map's regions and routes ask these of a chimp row,
-// which answer as for a free row until the table is built.
+// The chimp table and the tribe table. Not built yet: their rows are the stored bytes of the
+// saved state, read at the records' offsets where another subsystem needs a word; the services
+// the chores call and the steps of the game tick (the chimp tick, the repair of the per-tile
+// lists, the tribe tick and its spawners) do nothing until the tables are built.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
-constexpr int32_t CHIMP_STATUS_ALIVE = 2;
-constexpr int32_t CHIMP_STATUS_REMOVE = 3;
+#include "chimps/tribe_table.h"
+#include "rules/players.h"
+
+constexpr int32_t kChimpRows = 10000;
+constexpr int32_t kChimpTypeCount = 80;
+
+enum : int16_t {
+    CHIMP_STATUS_FREE = 0,
+    CHIMP_STATUS_CREATED = 1,
+    CHIMP_STATUS_ALIVE = 2,
+    CHIMP_STATUS_REMOVE = 3,
+    CHIMP_STATUS_WAITING = 4,
+    CHIMP_STATUS_DELAYED = 5,
+};
+
+enum : int16_t {
+    CHIMP_LORD = 55,
+};
+
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
 
 struct ChimpTable {
-    int32_t serial(int32_t) const { return 0; }
-    int32_t status(int32_t) const { return 0; }
-    int32_t type(int32_t) const { return 0; }
+    // The chimp set that a shared selection carries, one bit per row.
+    std::array<uint8_t, kChimpRows / 8> chore_chimp_set;
+
+    // The stored bytes of a row, laid out as the Chimp record; null outside the table.
+    uint8_t* stored_row(int32_t row);
+
+    void clear_shared_selection(int32_t, int32_t, int32_t) {}
+    void share_selection_as_tribe(int32_t, int32_t) {}
+    void add_chimp_to_shared_selection(int32_t, int32_t, int32_t) {}
+    void share_tribe_selection(int32_t, int32_t) {}
+    void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    int32_t create_chimp(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+    // Words of a stored row; 0 outside the table.
+    int16_t status(int32_t row);
+    int16_t type(int32_t row);
+    int16_t dying(int32_t row);
+    int32_t serial(int32_t row);
+    void set_status(int32_t row, int16_t status);
+
+    // Asked by the world map's regions and routes; they answer as for a free row until the
+    // table is built.
     int32_t ai_status(int32_t) const { return 0; }
-    bool dying(int32_t) const { return false; }
     int32_t facing(int32_t) const { return 0; }
     int32_t owner(int32_t) const { return 0; }
     int32_t tile_x(int32_t) const { return 0; }
@@ -21,13 +60,21 @@ struct ChimpTable {
     void set_held_link(int32_t, int32_t) {}
     void set_route_link_serial(int32_t, int32_t) {}
     void set_route_link_reversed(int32_t, int32_t) {}
-    void set_status(int32_t, int32_t) {}
-    // A digger's digging mark and its second position (unset while x is 0 or less).
+    // A digger's digging mark and its second position (unset while x is 0 or less), read by
+    // the choice of a moat site.
     int32_t digging_mark(int32_t) const { return 0; }
     int32_t second_x(int32_t) const { return 0; }
     int32_t second_y(int32_t) const { return 0; }
     // Whether chimps of the row's type may use links of a kind.
     bool may_use_link(int32_t, int32_t) const { return false; }
+
+    void update_chimps() {}
+    void repair_tile_chimp_lists() {}
 };
 
+inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
 extern ChimpTable chimp_table;
+// While above 0 the game tick repairs the per-tile chimp lists. The word is stored with the
+// game state, so a loaded game goes on repairing where the saved one was.
+inline int32_t& tile_list_repair_countdown = players.game_state.tile_list_repair_counter;

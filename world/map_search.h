@@ -142,6 +142,12 @@ struct MapSearch {
     void fill_outside_playable_area();
     int32_t nth_flood_tile(int32_t n, int32_t x, int32_t y);
 
+    // ---- Queue pickers (queue_pickers.cpp): over the queue of the search just run ----
+    int32_t next_spaced_tile(int32_t a);
+    int32_t next_grid_tile(int32_t a, int32_t x, int32_t y);
+    int32_t next_grid_tile_on_walls(int32_t a, int32_t x, int32_t y, int32_t d);
+    int32_t next_grid_tile_on_ground(int32_t a, int32_t x, int32_t y);
+
     // ---- Move flags (move_flags.cpp) ----
     // True when the tile's structure row is a gate or a keep, whose passages must be punched
     // in again.

@@ -192,14 +192,14 @@ int32_t WorldMap::choose_moat_site(int32_t player, int32_t chimp, int32_t mode) 
     const int32_t cx = chimp_table.tile_x(chimp), cy = chimp_table.tile_y(chimp);
     if (!map_rows.is_tile_in_play_area(cx, cy)) return -1;
     const int32_t region = region_layer[size_t(map_rows.tile_index(cx, cy))];
-    const int32_t team = players.team_of(player);
-    const bool computer = players.is_computer(player);
+    // A computer lord's player record carries its lord.
+    const bool computer = player >= 1 && player < kPlayerRows && players[player].ai_lord != 0;
     const int32_t sx = chimp_table.second_x(chimp), sy = chimp_table.second_y(chimp);
     int32_t best = -1, best_cost = 0;
     for (int32_t row = 0; row < std::min(moat_site_limit, kMoatSiteRows); ++row) {
         const MoatSite& m = moat_sites[size_t(row)];
         if (m.player == 0) continue;
-        const bool own_team = players.team_of(m.player) == team;
+        const bool own_team = players.same_team(m.player, player);
         if ((mode == MOAT_TO_DIG) != own_team || m.state != mode) continue;
         const size_t t = size_t(m.tile);
         if (structure_layer[t] != 0 && m.cover == 0) continue;

@@ -505,7 +505,7 @@ void moat(WorldMap& w, int32_t tile, int32_t y) {
 
 // Another side's ditch or killing pit on level ground stays hidden until it burns.
 bool hidden_from_local_player(int32_t owner) {
-    return players.team_of(owner) != players.team_of(net_session.local_slot);
+    return !players.same_team(owner, net_session.local_slot);
 }
 
 void pitch(WorldMap& w, int32_t tile, int32_t x, int32_t y) {

@@ -11,6 +11,7 @@
 #include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 #include "tests/world/world_fixture.h"
 #include "ui/screen_manager.h"
 #include "world/tile_patterns.h"
@@ -56,6 +57,11 @@ protected:
         for (size_t k = 0; k < std::size(kTileSets); ++k)
             sprite_bank.first_image[size_t(kTileSets[k].file)] = kSetSpacing * int32_t(k + 1);
         seed_randoms();
+    }
+    // Every player his own team (a world reset empties the players' state).
+    static void own_teams() {
+        for (int32_t p = 0; p < kPlayerRows; ++p)
+            players.game_state.team_of_player[size_t(p)] = p;
     }
     // The tile randoms come from the random table, which a game seeds from the clock.
     static void seed_randoms() {
@@ -255,6 +261,7 @@ TEST_F(TileGraphicsTest, DitchesRuinsAndMinerals) {
     EXPECT_EQ(ground(kX + 1, kY + 1), image_name(image("ruins", (rr & 7) + 12 + 4)));
 
     // Another side's ditch on level ground stays hidden until it burns.
+    own_teams();
     net_session.local_slot = 2;
     refresh_all();
     EXPECT_EQ(ground(kX + 3, kY + 1).substr(0, 7), "macros+") << "drawn as the ground around";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "chimps/chimp_table.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -192,10 +193,22 @@ TEST_F(WallsTest, OnlyACrenellatedCellOnOpenGroundDisplacesTheFirstChimp) {
         world_map.chimp_head_layer[t] = 42;
         EXPECT_EQ(world_map.chimp_displaced_by_wall_cell(kX, kY, c.kind), c.displaced)
             << "kind " << c.kind;
-        // The test the preview asks leaves the tile's chimps alone.
+        // The test the preview asks leaves the chimp alone; only building the cell removes it.
+        chimp_table.set_status(42, CHIMP_STATUS_ALIVE);
         world_map.wall_cell_blocked(1, kX, kY, c.kind);
-        EXPECT_EQ(world_map.chimp_head_layer[t], 42);
+        EXPECT_EQ(chimp_table.status(42), CHIMP_STATUS_ALIVE);
+        world_map.displace_chimp_for_wall_cell(kX, kY, c.kind);
+        EXPECT_EQ(chimp_table.status(42), c.displaced ? CHIMP_STATUS_REMOVE : CHIMP_STATUS_ALIVE)
+            << "kind " << c.kind;
     }
+    // A refused cell displaces nobody.
+    MapPainter map;
+    map.paint(kX, kY, {"s"});
+    world_map.chimp_head_layer[size_t(at(kX, kY))] = 42;
+    chimp_table.set_status(42, CHIMP_STATUS_ALIVE);
+    world_map.wall_cell_blocked(1, kX, kY, BUILD_WALL_CRENELLATED);
+    world_map.displace_chimp_for_wall_cell(kX, kY, BUILD_WALL_CRENELLATED);
+    EXPECT_EQ(chimp_table.status(42), CHIMP_STATUS_ALIVE);
 }
 
 class WallPreviewTest : public WallsTest {
