@@ -211,6 +211,9 @@ struct MapSearch {
     void break_one_way_step(int32_t tile, int32_t y);
 
     void clear_area_around_keeps(int32_t) {}  // the area actions are not built yet
+    // The unit and target searches are not built yet: nothing stands near any tile.
+    bool player_unit_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
+    bool enemy_structure_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
 };
 
 // Held by a search while it runs on the shared queue; a second search started meanwhile is a
