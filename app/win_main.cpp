@@ -3,23 +3,23 @@
 #include <string>
 
 #include "ai/ai_lords.h"
-#include "engine/gfx/display.h"
-#include "engine/gfx/bmp_loader.h"
-#include "engine/files/compressor.h"
-#include "engine/gfx/draw2d.h"
-#include "engine/files/file_manager.h"
-#include "engine/text/edit_boxes.h"
-#include "engine/sound/fx_manager.h"
-#include "engine/video/play_time_reminders.h"
-#include "engine/sound/sound_system.h"
-#include "engine/gfx/sprite_bank.h"
-#include "engine/video/video_player.h"
-#include "engine/input/input.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
-#include "engine/files/section_file.h"
 #include "engine/core/stopwatch.h"
+#include "engine/files/compressor.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "engine/gfx/bmp_loader.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/sound/sound_system.h"
+#include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/play_time_reminders.h"
+#include "engine/video/video_player.h"
 #include "frontend/frontend_services.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -78,7 +78,9 @@ LoopSteps default_loop_steps() {
     s.watch_stalls = [] { net_session.watch_stalls(); };
     s.key_scroller_update = [] { key_scroller.update(); };
     s.drag_panel = [](int32_t layer) {
-        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+        (layer == 0   ? panel_manager
+         : layer == 1 ? panel_manager_layer1
+                      : panel_manager_layer2)
             .drag_panel();
     };
     s.handle_view_input = [] {
@@ -104,7 +106,9 @@ LoopSteps default_loop_steps() {
     };
     s.update_panel_minimap = minimap_update_panel;
     s.draw_open_panel = [](int32_t layer) {
-        (layer == 0 ? panel_manager : layer == 1 ? panel_manager_layer1 : panel_manager_layer2)
+        (layer == 0   ? panel_manager
+         : layer == 1 ? panel_manager_layer1
+                      : panel_manager_layer2)
             .draw_open_panel();
     };
     s.copy_panel_areas = [] { sprite_bank.copy_panel_areas(); };
@@ -115,6 +119,21 @@ LoopSteps default_loop_steps() {
 }
 
 LoopSteps loop_steps = default_loop_steps();
+
+namespace {
+
+// Handles one waiting message, so that the window keeps answering during long loads; a quit
+// is left for the main loop.
+void pump_one_message() {
+    if (!platform::message_waiting()) return;
+    platform::Message message;
+    if (platform::get_message(message))
+        main_window_proc(message);
+    else
+        platform::post_quit();
+}
+
+}  // namespace
 
 void construct_global_objects() {
     display.construct();
@@ -133,6 +152,12 @@ void construct_global_objects() {
     section_file.init();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
+    sprite_bank.message_pump = pump_one_message;
+    display_hooks.view_origin = [] {
+        return ScreenPoint{view_control_set.origin_x, view_control_set.origin_y};
+    };
+    display_hooks.map_scroll = [] { return ScreenPoint{map_view.scroll_x, map_view.scroll_y}; };
+    display_hooks.request_redraw = [] { view_redraw_request = 1; };
     fx_manager = {};
     view_control_set = {};
     map_view = {};
@@ -164,8 +189,7 @@ void destroy_global_objects() {
 namespace {
 
 bool game_counts_as_paused() {
-    return screen_manager.game_paused || is_game_paused_by_popup() ||
-           !screen_manager.is_map_view();
+    return screen_manager.game_paused || is_game_paused_by_popup() || !screen_manager.is_map_view();
 }
 
 void draw_frame() {
@@ -189,10 +213,10 @@ void draw_frame() {
     s.draw_markers();
     const bool map_view_shown = sm.is_map_view();
     if (map_view_shown) {
-        display.map_copy_kind =
-            ((sm.current_kind == 60 || sm.current_kind == 62) && sm.current_view != VIEW_GAME_OBJECT_PANEL)
-                ? 2
-                : 1;
+        display.map_copy_kind = ((sm.current_kind == 60 || sm.current_kind == 62) &&
+                                 sm.current_view != VIEW_GAME_OBJECT_PANEL)
+                                    ? 2
+                                    : 1;
         sm.game_running = 1;
         s.draw_map_view();
         s.draw_visible_overlays();
@@ -274,7 +298,8 @@ void run_frame() {
             s.video_update();
             s.tick_power_hint_flash();
         }
-        ms_per_logic_tick = (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
+        ms_per_logic_tick =
+            (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
     }
     if (sm.is_map_view()) s.watch_stalls();
     if (shown) draw_frame();

@@ -11,9 +11,9 @@
 #include "platform/os.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "ui/interface_services.h"
 
 Display display;
+DisplayHooks display_hooks;
 
 uint16_t colour_blue, colour_black, colour_red, colour_green, colour_dark_green, colour_white,
     colour_gold, colour_olive, colour_grey, colour_dark_grey, colour_magenta, colour_sky_blue,
@@ -77,8 +77,9 @@ void copy_rect(uint16_t* to, int32_t to_pitch, int32_t dx, int32_t dy, const uin
 // The part of the map buffer shown by the map view: its scroll origin, kept inside the buffer
 // so that a scroll origin out of range never reads past it.
 void map_origin(int32_t width, int32_t rows, int32_t& sx, int32_t& sy) {
-    sx = std::clamp(map_view.scroll_x, 0, std::max(0, kMapBufferWidth - width));
-    sy = std::clamp(map_view.scroll_y, 0, std::max(0, kMapBufferHeight - rows));
+    const ScreenPoint scroll = display_hooks.scroll();
+    sx = std::clamp(scroll.x, 0, std::max(0, kMapBufferWidth - width));
+    sy = std::clamp(scroll.y, 0, std::max(0, kMapBufferHeight - rows));
 }
 
 void put_u16(uint8_t* p, uint32_t v) {
@@ -276,7 +277,7 @@ void Display::shutdown() {
 }
 
 void Display::copy_interface_part() {
-    const int32_t ox = view_control_set.origin_x, oy = view_control_set.origin_y;
+    const auto [ox, oy] = display_hooks.origin();
     ScreenRect r{};
     switch (present_kind) {
         case 2:
@@ -303,7 +304,7 @@ void Display::copy_interface_part() {
 
 void Display::present() {
     if (!ready || !platform::screen_is_foreground()) {
-        view_redraw_request = 1;
+        if (display_hooks.request_redraw) display_hooks.request_redraw();
         return;
     }
     const uint32_t now = platform::clock_ms();

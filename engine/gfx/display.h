@@ -99,6 +99,23 @@ private:
 
 extern Display display;
 
+// What the display and the blitters need from the interface above them, handed in at start-up:
+// the top-left of the current view's 800 x 600 layout on the screen, the map view's scroll origin
+// in the map buffer (a null hook counts as (0, 0)), and the request for a full redraw when a
+// frame could not be shown.
+struct ScreenPoint {
+    int32_t x, y;
+};
+struct DisplayHooks {
+    ScreenPoint (*view_origin)() = nullptr;
+    ScreenPoint (*map_scroll)() = nullptr;
+    void (*request_redraw)() = nullptr;
+
+    ScreenPoint origin() const { return view_origin ? view_origin() : ScreenPoint{0, 0}; }
+    ScreenPoint scroll() const { return map_scroll ? map_scroll() : ScreenPoint{0, 0}; }
+};
+extern DisplayHooks display_hooks;
+
 // Width and height of a ScreenMode (800 x 600 for any value the table lacks).
 struct ModeSize {
     int32_t width, height;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,8 @@ struct TgxSlot {
     int32_t top_used;  // temporary slots: bytes used at the top of the area
 };
 
+struct Gm1Staged;
+
 struct SpriteBank {
     int32_t status;       // 0 ready; 1 when the pool or the picture area could not be had
     int32_t draw_target;  // 1 map buffer, 2 button scratch buffer, other: screen surface
@@ -155,7 +158,9 @@ struct SpriteBank {
     bool tgx_starts_transparent(int32_t slot) const;
     void set_tgx_clip_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void reset_tgx_clip_rect();
-    void decode_tgx(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* data);
+    // Copies a 16-bit run-length image to the picture target, clipped to the picture clip
+    // rectangle in rows and columns.
+    void decode_tgx(int32_t x, int32_t y, const RleSprite& image);
     // Releases every permanent and temporary picture.
     void release_pictures();
 
@@ -201,16 +206,30 @@ struct SpriteBank {
     void convert_pixels_to_565_keyed(int32_t pool_offset, int32_t bytes);
     void convert_palette_to_565(int32_t pool_offset);
     void convert_palette_set_to_565(int32_t file);
-    void convert_rle_to_565(uint8_t* address, int32_t bytes);
+    // Converts the pixels of `height` run-length lines; false when the data is damaged.
+    bool convert_rle_to_565(uint8_t* data, int32_t bytes, int32_t width, int32_t height);
     void convert_gm1_image_keyed(int32_t image);
     void convert_gm1_image_rle(int32_t image);
     void convert_gm1_tile(int32_t image);
     void convert_gm1_image_raw(int32_t image);
     void convert_gm1_image(int32_t file, int32_t image);
 
+    // Called once per sprite file while the list loads, so that the window keeps answering:
+    // the program's start-up hands its message pump in; null calls nothing.
+    void (*message_pump)() = nullptr;
+
 private:
     const uint16_t* chosen_palette(bool direct) const;
+    // Loading a sprite file: read it aside, check every image, then copy it into the pool.
+    // Each returns why the file is refused, or null.
+    const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged);
+    const char* check_gm1(Gm1Staged& staged) const;
+    const char* commit_gm1(int32_t file, const Gm1Staged& staged);
     int32_t load_picture(const std::string& path, bool convert);
+    // Reads a picture file into the picture area at `at`, converts it when asked and checks it;
+    // a refused file gets a line on stderr naming it and the reason.
+    bool read_picture(const std::string& path, uint8_t* at, long size, bool convert, int32_t& width,
+                      int32_t& height);
     bool pool_range(int32_t offset, int32_t bytes) const;
 };
 

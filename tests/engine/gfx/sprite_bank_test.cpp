@@ -174,6 +174,12 @@ TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
     long_line[tables + 16] = 0x02;  // first image: width 2 against 3-pixel lines
     std::vector<uint8_t> bad_token = good;
     bad_token.back() = 0x1F;  // the last line end becomes a copy run past the data
+    std::vector<uint8_t> odd_kind = good;
+    odd_kind.back() = 0xE0;  // a kind that does not exist where the last line ends
+    std::vector<uint8_t> huge_width = good;
+    huge_width[tables + 16] = 0xFF;
+    huge_width[tables + 17] = 0x7F;                    // width 32,767
+    std::vector<uint8_t> misaligned = patched(12, 1);  // one image against tables of two
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -189,6 +195,10 @@ TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
         {"line longer than the image", long_line},
         {"run past the data", bad_token},
         {"shared first image", datagen::gm1_bytes(shared_first)},
+        {"unknown type", patched(20, 9)},
+        {"kind 0xE0", odd_kind},
+        {"width near 32767", huge_width},
+        {"count one short of its tables", misaligned},
     };
     write_gm1("after", rle_file({5}));
     for (const Case& c : cases) {
@@ -296,23 +306,48 @@ TEST_F(PictureSlotTest, AtMost99PermanentSlots) {
     EXPECT_EQ(sprite_bank.tgx_width(99), 1);
 }
 
+// Each damaged picture is refused with a line naming the file and the reason, and takes no slot.
 TEST_F(PictureSlotTest, DamagedPicturesAreRefused) {
     Picture p(4, 2, 0x0421);
-    std::vector<uint8_t> good = datagen::tgx_bytes(p);
-    std::vector<uint8_t> wide = good;
-    wide[0] = 3;  // lines code 4 pixels
-    std::vector<uint8_t> tall = good;
-    tall[4] = 3;  // only two lines
-    std::vector<uint8_t> huge = good;
-    huge[3] = 0x80;
-    for (const auto& bytes :
-         {wide, tall, huge, std::vector<uint8_t>(good.begin(), good.begin() + 5)}) {
-        datagen::write_file("gfx/bad.tgx", bytes);
+    const std::vector<uint8_t> good = datagen::tgx_bytes(p);  // each line: fill run of 4, end
+    auto with = [&](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
+        std::vector<uint8_t> b = good;
+        for (auto [at, value] : changes)
+            b[at] = value;
+        return b;
+    };
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0x80);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"lines wider than the picture", with({{0, 3}}), "damaged"},
+        {"fewer lines than its height", with({{4, 3}}), "fewer than its height"},
+        {"huge", with({{3, 0x80}}), "8192"},
+        {"0 x 0", with({{0, 0}, {4, 0}}), "size is 0"},
+        {"bytes after the last line", trailing, "bytes follow"},
+        {"shorter than its header", std::vector<uint8_t>(good.begin(), good.begin() + 5), "header"},
+        // Lines ended by a kind that does not exist: once taken for line ends by the check and
+        // for copy runs by the 565 conversion, which sent the decoder past the picture area.
+        {"lines ended by 0xE0", with({{11, 0xE0}, {15, 0xE0}}), "damaged"},
+        {"a run of kind 0x60", with({{8, 0x63}}), "damaged"},
+    };
+    for (const Case& c : cases) {
+        datagen::write_file("gfx/bad.tgx", c.bytes);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(sprite_bank.load_tgx("bad.tgx"), -1);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(sprite_bank.tgx_count, 0);
+        EXPECT_EQ(sprite_bank.load_tgx("bad.tgx"), -1) << c.what;
+        EXPECT_EQ(sprite_bank.load_tgx_temporary("bad.tgx"), -1) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("bad.tgx"), std::string::npos) << c.what;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(sprite_bank.tgx_count, 0) << c.what;
+        EXPECT_EQ(sprite_bank.tgx_top, kTgxSlots - 1) << c.what;
     }
+    datagen::write_file("gfx/good.tgx", good);
+    EXPECT_EQ(sprite_bank.load_tgx("good.tgx"), 0);
 }
 
 TEST_F(PictureSlotTest, TheDecoderClipsRunsToTheRectangle) {
