@@ -1,5 +1,7 @@
 #include "app/win_main.h"
 
+#include "app/section_hooks.h"
+
 #include <string>
 
 #include "ai/ai_lords.h"
@@ -150,6 +152,7 @@ void construct_global_objects() {
     frame_stopwatch.init();
     ai_stopwatch.init();
     section_file.init();
+    install_section_file_hooks();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     sprite_bank.message_pump = pump_one_message;

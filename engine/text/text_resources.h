@@ -157,4 +157,6 @@ struct TextResources {
 extern TextResources text_resources;
 
 // Draws a hint of the hints group over the hint overlays.
-void draw_hint_text(int32_t x, int32_t y, int32_t index);
+// `kind` is the kind of the object whose panel is open and `object_panel` whether the object
+// panel is the current view: they decide where the hint stands.
+void draw_hint_text(int32_t x, int32_t y, int32_t index, int32_t kind, bool object_panel);
