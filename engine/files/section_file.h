@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/byte_order.h"
+
 // One row of a section list; a list ends with a row whose destination is null.
 struct SectionRow {
     void* destination;

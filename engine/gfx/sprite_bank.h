@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/byte_order.h"
 #include "engine/gfx/blit_target.h"
 #include "engine/gfx/rle_sprite.h"
 

@@ -5,6 +5,7 @@
 // Windows colour value (red in the low byte), a font number and flags.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/text/fonts.h"
 
@@ -64,11 +65,16 @@ struct TextResources {
     // Where each group's strings end: the next larger group offset, or the end of the area.
     std::array<int32_t, kTextGroupCount> group_ends;
     char text[kTextChars + 1];
+    // Where each string that follows a run of NULs starts, in order, and the last NUL of the
+    // area: made by index_strings whenever the text changes.
+    std::vector<int32_t> word_starts;
+    int32_t last_nul;
 
     // Loading and lookup.
     void load_language();
     void init_fonts();
     const char* get_text(int32_t group, int32_t index) const;
+    void index_strings();
     void set_clip_x(int32_t left, int32_t right);
     void reset_clip_x();
     FontRecord& font(int32_t number);
