@@ -266,9 +266,9 @@ void Draw2D::tiled_box(int32_t x, int32_t y, int32_t width, int32_t height, int3
     frame_layout::tiled_box(x, y, width, height, level, draw_piece);
     const int32_t inside_right = x + ((width - 1) / 24 + 1) * 24 - 25;
     const int32_t inside_bottom = y + ((height - 1) / 24) * 24 + 24 - 25;
-    // A box of one or two tiles a side has no inside; shading the inverted corners would darken
-    // the frame itself.
-    if (inside_right < x + 24 || inside_bottom < y + 24) return;
+    // A box of one or two tiles a side has inverted corners; the rectangle between them is shaded
+    // all the same (two tiles make the two rows where the tiles meet), as boxes have always
+    // looked.
     shade_rect(x + 24, y + 24, inside_right, inside_bottom, inside_level);
 }
 

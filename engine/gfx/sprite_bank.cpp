@@ -59,6 +59,7 @@ bool is_rle_type(uint32_t type) {
 void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     status = 0;
     draw_target = 1;
+    button_scratch = {};
     tgx_target = 0;
     direct_palette_colour = 0;
     half_size = 0;
@@ -582,8 +583,13 @@ BlitTarget SpriteBank::blit_target(BlitUse use) const {
         t.last_row = map_last_row;
         t.half_size = half;
     } else if (draw_target == 2) {
-        // The button scratch buffer belongs to the interface, which is not built yet: nothing
-        // is drawn there.
+        // The scratch buffer has no row clip: every row it holds may be written.
+        t.pixels = button_scratch.pixels;
+        t.pitch = button_scratch.width * 2;
+        t.width = button_scratch.width;
+        t.height = button_scratch.height;
+        t.first_row = 0;
+        t.last_row = button_scratch.height;
     } else {
         t.pixels = display.screen_pixels;
         t.pitch = display.pitch;

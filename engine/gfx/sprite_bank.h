@@ -94,6 +94,15 @@ struct TgxSlot {
 
 struct Gm1Staged;
 
+// The interface's button scratch buffer, drawn into while `draw_target` is 2: its pixels, the
+// width of the picture rendered into it (also its pitch in pixels) and the rows it holds. The
+// interface points it at its own buffer; until then nothing is drawn there.
+struct ScratchBuffer {
+    uint16_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 struct SpriteBank {
     int32_t status;       // 0 ready; 1 when the pool or the picture area could not be had
     int32_t draw_target;  // 1 map buffer, 2 button scratch buffer, other: screen surface
@@ -189,6 +198,18 @@ struct SpriteBank {
     BlitTarget blit_target(BlitUse use) const;
     RleSprite image_sprite(int32_t image) const;
 
+    // Face tiles, into the target `draw_target` names (1 the map buffer, 2 the button scratch
+    // buffer, other: the screen surface), never clipped.
+    void blit_face_tile(int32_t tile, int32_t x, int32_t y);
+    void blit_face_tile_half(int32_t tile, int32_t x, int32_t y);
+    void blit_face_tile_shaded(int32_t tile, int32_t x, int32_t y, int32_t level);
+    // Terrain from the tile drawing state: the diamond of `tile_image` and the strips of
+    // `tile_image` and `strip_fill_image`, found in the pool, into the map buffer.
+    void blit_tile_diamond();
+    void blit_tile_diamond_blended(int32_t level);
+    void blit_tile_strip_a();
+    void blit_tile_strip_b();
+
     // Panel areas copied from the screen surface into the map buffer every frame.
     void set_panel_area_set(int32_t n) { panel_area_set = n + 1; }
     void clear_panel_area_set() { panel_area_set = 0; }
@@ -215,12 +236,16 @@ struct SpriteBank {
     void convert_gm1_image_raw(int32_t image);
     void convert_gm1_image(int32_t file, int32_t image);
 
+    ScratchBuffer button_scratch;
+
     // Called once per sprite file while the list loads, so that the window keeps answering:
     // the program's start-up hands its message pump in; null calls nothing.
     void (*message_pump)() = nullptr;
 
 private:
     const uint16_t* chosen_palette(bool direct) const;
+    BlitTarget face_tile_target() const;
+    BlitTarget terrain_target() const;
     // Loading a sprite file: read it aside, check every image, then copy it into the pool.
     // Each returns why the file is refused, or null.
     const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged);

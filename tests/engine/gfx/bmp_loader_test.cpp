@@ -113,14 +113,16 @@ TEST_F(BmpLoaderTest, HeadersThatDoNotFitTheFileAreRefused) {
         {"pixel data cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"shorter than its headers", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
         {"palette before the file", short_palette},
-        {"no 'BM' signature", [&] {
+        {"no 'BM' signature",
+         [&] {
              auto b = good;
              b[0] = 'X';
              return b;
          }()},
         {"run-length pixels", patched(30, 1)},
         {"bit-field pixels", patched(30, 3)},
-        {"more than 256 colours", [&] {
+        {"more than 256 colours",
+         [&] {
              auto b = good8;
              const int32_t colours = 300;
              std::memcpy(&b[46], &colours, 4);

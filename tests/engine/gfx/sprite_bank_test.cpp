@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/pixel_format.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/tile_blit.h"
 #include "platform/screen.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/support/game_fixture.h"
@@ -225,6 +227,78 @@ TEST_F(SpriteBankTest, AFileThatOverfillsThePoolIsRefused) {
     EXPECT_EQ(sprite_bank.image_number(1, 1), 0);
     EXPECT_EQ(sprite_bank.image_number(2, 1), 1);
     EXPECT_LE(sprite_bank.pool_used, 10);
+}
+
+// Face tiles go where `draw_target` says, the scratch buffer taking its width as its pitch.
+TEST_F(SpriteBankTest, FaceTilesDrawIntoTheChosenTarget) {
+    std::vector<uint16_t> scratch(size_t(kFaceTileWidth) * kFaceTileHeight, 0);
+    sprite_bank.button_scratch = {scratch.data(), kFaceTileWidth, kFaceTileHeight};
+    const uint16_t colour = 0x1234;
+    std::fill_n(sprite_bank.face_tiles.begin() + 3 * kFaceTileWidth * kFaceTileHeight,
+                kFaceTileWidth * kFaceTileHeight, colour);
+    auto pixel = [&](int32_t target, int32_t x, int32_t y) -> uint16_t {
+        if (target == 1) return display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)];
+        if (target == 2) return scratch[size_t(y) * kFaceTileWidth + size_t(x)];
+        return screen(x, y);
+    };
+    struct Case {
+        int32_t target, x, y;
+    };
+    for (const Case c : {Case{0, 100, 50}, Case{1, 3000, 1000}, Case{2, 0, 0}}) {
+        sprite_bank.draw_target = c.target;
+        sprite_bank.blit_face_tile(3, c.x, c.y);
+        EXPECT_EQ(pixel(c.target, c.x, c.y), colour) << c.target;
+        EXPECT_EQ(pixel(c.target, c.x + 63, c.y + 65), colour) << c.target;
+    }
+    sprite_bank.draw_target = 0;
+    sprite_bank.blit_face_tile_half(3, 300, 300);
+    EXPECT_EQ(screen(331, 332), colour);
+    EXPECT_EQ(screen(332, 332), 0);
+    sprite_bank.blit_face_tile_shaded(3, 400, 400, 32);  // level 32 draws nothing
+    EXPECT_EQ(screen(400, 400), 0);
+    sprite_bank.blit_face_tile(99, 500, 400);  // no such tile
+    EXPECT_EQ(screen(500, 400), 0);
+}
+
+// With draw_target 2 the plain blitter and own-colour glyphs draw into the scratch buffer.
+TEST_F(SpriteBankTest, DrawTarget2DrawsIntoTheButtonScratchBuffer) {
+    write_gm1("a", rle_file({3}, 0x7FFF));
+    load({"a"});
+    std::vector<uint16_t> scratch(3 * 4, 0);
+    sprite_bank.button_scratch = {scratch.data(), 3, 4};
+    sprite_bank.draw_target = 2;
+    sprite_bank.draw_image(1, 1, 0, 1);
+    EXPECT_EQ(scratch, (std::vector<uint16_t>{0, 0, 0, 0xFFDF, 0xFFDF, 0xFFDF, 0xFFDF, 0xFFDF,
+                                              0xFFDF, 0, 0, 0}));
+    std::fill(scratch.begin(), scratch.end(), 0);
+    sprite_bank.draw_glyph(0, 2, 1, 2, 0, 0, 0);  // rises 0 above the line: rows 2 and 3
+    EXPECT_EQ(scratch[6], 0xFFDF);
+    EXPECT_EQ(scratch[3], 0);
+}
+
+// The terrain blitters find the diamond of the tile image in the pool.
+TEST_F(SpriteBankTest, TheDiamondComesFromTheTileImage) {
+    Gm1File f;
+    f.type = GM1_TYPE_TILE;
+    Gm1Image tile;
+    tile.diamond.assign(256, 0x0421);
+    f.images.push_back(tile);
+    write_gm1("t", f);
+    load({"t"});
+    tile_draw_state = {};
+    tile_draw_state.tile_x = 60;
+    tile_draw_state.tile_base_row = 100;
+    tile_draw_state.tile_image = sprite_bank.image_number(1, 1);
+    sprite_bank.blit_tile_diamond();
+    const auto map = [](int32_t x, int32_t y) {
+        return display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)];
+    };
+    EXPECT_EQ(map(60 + 14, 100), 0x0841);  // the top row's first pixel, converted to 565
+    EXPECT_EQ(map(60 + 13, 100), 0);
+    tile_draw_state.tile_image = 0;  // names no image: nothing drawn
+    tile_draw_state.tile_x = 200;
+    sprite_bank.blit_tile_diamond();
+    EXPECT_EQ(map(200 + 14, 100), 0);
 }
 
 class PictureSlotTest : public SpriteBankTest {
