@@ -335,9 +335,11 @@ int32_t built_in_title_number(const SectionFile& sf) {
 }
 
 void append32(Bytes& out, int32_t value) {
-    uint8_t b[4];
-    std::memcpy(b, &value, 4);
-    out.insert(out.end(), b, b + 4);
+    // resize and copy rather than insert: g++ 12 at -O3 misreads an insert into an empty vector
+    // as an overflow.
+    const size_t at = out.size();
+    out.resize(at + 4);
+    std::memcpy(out.data() + at, &value, 4);
 }
 
 void append_packed(Bytes& out, std::span<const uint8_t> raw) {

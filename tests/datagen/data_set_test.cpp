@@ -10,15 +10,16 @@
 #include <map>
 #include <numeric>
 
-#include "engine/gfx/display.h"
+#include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
-#include "app/section_table.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/sprite_tables.h"
 #include "engine/text/text_resources.h"
 #include "platform/screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/sound_names.h"
 #include "tools/datagen/sprite_manifest.h"
@@ -27,22 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fresh_folder() {
-    char pattern[] = "/tmp/ombrevia-data-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "";
-}
-
 // Generated once per test program and removed when it ends (kept alive past the static
 // destructors, which run before the exit handler).
 const std::string& generated_folder() {
     static const std::string* folder = [] {
-        auto* f = new std::string(fresh_folder());
+        static TempFolder* made = new TempFolder("data");
+        auto* f = new std::string(made->path());
         if (f->empty() || !datagen::write_data_set(*f)) f->clear();
-        std::atexit([] {
-            std::error_code ec;
-            if (!generated_folder().empty()) fs::remove_all(generated_folder(), ec);
-        });
+        std::atexit([] { delete made; });
         return f;
     }();
     return *folder;
@@ -80,14 +73,13 @@ TEST(DataSet, ManifestFollowsTheGamesSpriteList) {
 }
 
 TEST(DataSet, GeneratingTwiceGivesTheSameBytes) {
-    const std::string second = fresh_folder();
+    const TempFolder temp("data");
+    const std::string second = temp.path();
     ASSERT_FALSE(second.empty());
     auto other = std::async(std::launch::async, [&] { return datagen::write_data_set(second); });
     ASSERT_FALSE(generated_folder().empty());
     ASSERT_TRUE(other.get());
     const auto a = read_tree(generated_folder()), b = read_tree(second);
-    std::error_code ec;
-    fs::remove_all(second, ec);
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a) {
         const auto it = b.find(name);

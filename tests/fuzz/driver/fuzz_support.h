@@ -2,7 +2,6 @@
 // Shared by the fuzz targets that load data files: a folder of their own to write the input
 // into (the loaders find files by name), and drawing surfaces without a window.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,20 +11,20 @@
 #include "engine/files/file_manager.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
+#include "tests/support/temp_folder.h"
 
 namespace fuzz {
 
 // Makes a fresh temporary folder the working folder, once per process, with the data folders
 // the loaders look in.
 inline void enter_scratch_folder() {
-    static bool entered = false;
-    if (entered) return;
-    char folder[] = "/tmp/ombrevia-fuzz-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
+    static const WorkingFolder* folder = nullptr;
+    if (folder) return;
+    folder = new WorkingFolder("fuzz");
+    if (folder->path().empty()) std::abort();
     for (const char* sub : {"gm", "gfx", "gfx8"}) {
         if (mkdir(sub, 0700) != 0) std::abort();
     }
-    entered = true;
 }
 
 inline void write_input(const char* path, const uint8_t* data, size_t size) {
