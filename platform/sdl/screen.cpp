@@ -34,6 +34,13 @@ SDL_Texture* texture = nullptr;
 // ticks.
 int32_t refresh_hz = 60;
 uint64_t next_flip_due = 0;
+// Whether the composed frame differs from the one last shown, and when one was last shown. A
+// still screen is shown again only now and then (a window that was covered gets its picture
+// back), so that it costs next to nothing where the renderer works in software.
+bool frame_changed = true;
+uint32_t last_shown_ms = 0;
+constexpr uint32_t kStillFrameRepeatMs = 500;
+bool show_every_frame = false;
 
 bool null_backend() {
     return window_backend() == WindowBackend::null;
@@ -87,6 +94,9 @@ bool open_sdl(int32_t width, int32_t height) {
     SDL_GetRendererInfo(renderer, &info);
     SDL_DisplayMode mode{};
     refresh_hz = 60;
+    frame_changed = true;
+    const char* every = std::getenv("OMBREVIA_SHOW_EVERY_FRAME");
+    show_every_frame = every && std::strcmp(every, "1") == 0;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         refresh_hz = mode.refresh_rate;
     next_flip_due = 0;
@@ -188,8 +198,10 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
     for (int32_t row = 0; row < h; ++row) {
         const uint8_t* from =
             bytes + size_t(sy + row) * size_t(source_pitch_bytes) + size_t(sx) * 2;
-        std::memcpy(&frame[size_t(dy + row) * size_t(frame_width) + size_t(dx)], from,
-                    size_t(w) * 2);
+        uint16_t* to = &frame[size_t(dy + row) * size_t(frame_width) + size_t(dx)];
+        if (std::memcmp(to, from, size_t(w) * 2) == 0) continue;
+        std::memcpy(to, from, size_t(w) * 2);
+        frame_changed = true;
     }
 }
 
@@ -199,6 +211,13 @@ void screen_flip() {
         return;
     }
     if (!open || !texture) return;
+    const uint32_t now = SDL_GetTicks();
+    if (!frame_changed && !show_every_frame && now - last_shown_ms < kStillFrameRepeatMs) {
+        wait_for_next_refresh();
+        return;
+    }
+    frame_changed = false;
+    last_shown_ms = now;
     SDL_UpdateTexture(texture, nullptr, frame.data(), frame_width * 2);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);

@@ -22,6 +22,7 @@ inline void enter_scratch_folder() {
     if (folder) return;
     folder = new WorkingFolder("fuzz");
     if (folder->path().empty()) std::abort();
+    std::atexit([] { delete folder; });
     for (const char* sub : {"gm", "gfx", "gfx8"}) {
         if (mkdir(sub, 0700) != 0) std::abort();
     }
