@@ -20,6 +20,8 @@ constexpr std::array<int32_t, 8> kDefaultPlayerColours = {0, 1, 3, 4, 2, 6, 5, 7
 void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     screen_saved_words.play_time = int32_t(platform::clock_ms() - screen_manager.play_start_time);
     const MapHeaderValues& m = map_header;
+    // Not built here: the minimap rebuilds the thumbnail for the map's size before a save
+    // (ui/, the minimap, not built yet); the stored thumbnail is the one it last packed.
     thumbnail = minimap_thumbnail.packed;
     h.description = m.map_description;
     h.has_title = m.map_has_built_in_title;

@@ -103,8 +103,9 @@ LoopSteps default_loop_steps() {
         if (view_control_set.active) view_control_set.active->update();
     };
     s.update_editor_minimap = [] {
-        minimap_update_at(view_control_set.origin_x + 664, view_control_set.origin_y + 464, 128,
-                          128);
+        const ScreenRect& r = layout::kEditorMinimap;
+        minimap_update_at(view_control_set.origin_x + r.x1, view_control_set.origin_y + r.y1,
+                          r.x2 - r.x1, r.y2 - r.y1);
     };
     s.update_panel_minimap = minimap_update_panel;
     s.draw_open_panel = [](int32_t layer) {
@@ -364,12 +365,13 @@ void startup_empty_world() {
 }
 
 void draw_loading_screen() {
-    const int32_t x = (display.width - sprite_bank.tgx_width(0)) / 2;
-    const int32_t y = (display.height - sprite_bank.tgx_height(0)) / 2;
-    sprite_bank.draw_tgx(0, x, y);
+    const int32_t x = (display.width - sprite_bank.tgx_width(kLoadingPictureSlot)) / 2;
+    const int32_t y = (display.height - sprite_bank.tgx_height(kLoadingPictureSlot)) / 2;
+    sprite_bank.draw_tgx(kLoadingPictureSlot, x, y);
     const int32_t ox = display.origin_x, oy = display.origin_y;
-    draw2d.shade_rect(ox + 231, oy + 566, ox + 569, oy + 584, 20);
-    draw2d.draw_rect(ox + 231, oy + 566, ox + 569, oy + 584, colour_black);
+    const ScreenRect& r = layout::kLoadingBarFrame;
+    draw2d.shade_rect(ox + r.x1, oy + r.y1, ox + r.x2, oy + r.y2, 20);
+    draw2d.draw_rect(ox + r.x1, oy + r.y1, ox + r.x2, oy + r.y2, colour_black);
     display.present();
 }
 
@@ -419,7 +421,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
     sprite_bank.tgx_count = 0;
-    sprite_bank.load_tgx("frontend_loading_zn.tgx");
+    sprite_bank.load_tgx(kLoadingPicture);
     load_trail_table();
     view_control_set.origin_x = display.origin_x;
     view_control_set.origin_y = display.origin_y;

@@ -285,10 +285,12 @@ void Display::copy_interface_part() {
             r = {0, height - kPanelRows, width, height};
             break;
         case 3:
-            r = {ox + 571, oy + 465, ox + 697, oy + 591};
+            r = {ox + layout::kPanelMinimap.x1, oy + layout::kPanelMinimap.y1,
+                 ox + layout::kPanelMinimap.x2, oy + layout::kPanelMinimap.y2};
             break;
         case 4:
-            r = {ox + 664, oy + 464, ox + 792, oy + 592};
+            r = {ox + layout::kEditorMinimap.x1, oy + layout::kEditorMinimap.y1,
+                 ox + layout::kEditorMinimap.x2, oy + layout::kEditorMinimap.y2};
             break;
         default:
             return;
@@ -330,6 +332,8 @@ void Display::present() {
     present_kind = 0;
 }
 
+// The rectangle names the changed area; the whole surface is shown, as on a full screen, and only
+// the rows that changed reach the window (platform::screen_copy compares them).
 void Display::present_rect(int32_t, int32_t, int32_t, int32_t) {
     if (!ready || !platform::screen_is_foreground()) return;
     platform::screen_copy(screen_pixels, pitch, 0, 0, width, height, 0, 0);

@@ -36,6 +36,21 @@ struct ScreenRect {
     int32_t x1, y1, x2, y2;
 };
 
+// Places in the 800 x 600 interface layout, relative to its origin, that more than one module
+// draws or presents: kept here once.
+namespace layout {
+constexpr ScreenRect kPanelMinimap = {571, 465, 697, 591};   // the game panel's minimap
+constexpr ScreenRect kEditorMinimap = {664, 464, 792, 592};  // the map editor's minimap
+constexpr ScreenRect kLoadingBarFrame = {231, 566, 569, 584};
+constexpr ScreenRect kLoadingBarShown = {235, 570, 565, 580};  // presented as the bar fills
+constexpr int32_t kLoadingBarX = 236, kLoadingBarY1 = 571, kLoadingBarY2 = 579;
+constexpr int32_t kLoadingBarLength = 328;
+}  // namespace layout
+
+// The loading picture of start-up, the first picture slot.
+constexpr const char* kLoadingPicture = "frontend_loading_zn.tgx";
+constexpr int32_t kLoadingPictureSlot = 0;
+
 struct Display {
     int32_t ready;
     int32_t desktop_width;

@@ -740,7 +740,10 @@ void draw_loading_bar(int32_t done, int32_t total) {
     sprite_bank.loading_bar_ms = now;
     if (total <= 0 || !display.screen_pixels) return;
     const auto [ox, oy] = display_hooks.origin();
-    draw2d.fill_rect(ox + 236, oy + 571, ox + 236 + std::clamp(done, 0, total) * 328 / total,
-                     oy + 579, colour_dark_red);
-    display.present_rect(ox + 235, oy + 570, ox + 565, oy + 580);
+    using namespace layout;
+    draw2d.fill_rect(ox + kLoadingBarX, oy + kLoadingBarY1,
+                     ox + kLoadingBarX + std::clamp(done, 0, total) * kLoadingBarLength / total,
+                     oy + kLoadingBarY2, colour_dark_red);
+    display.present_rect(ox + kLoadingBarShown.x1, oy + kLoadingBarShown.y1,
+                         ox + kLoadingBarShown.x2, oy + kLoadingBarShown.y2);
 }

@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     sprite_bank.draw_target = 0;
     if (page == 0) {
         sprite_bank.tgx_count = 0;
-        const int32_t slot = sprite_bank.load_tgx("frontend_loading_zn.tgx");
+        const int32_t slot = sprite_bank.load_tgx(kLoadingPicture);
         if (slot >= 0) sprite_bank.draw_tgx(slot, display.origin_x, display.origin_y);
     } else {
         sprite_bank.load_gm1_list();
