@@ -1,10 +1,12 @@
 #include "app/win_main.h"
 
-#include "app/section_hooks.h"
-
 #include <string>
 
 #include "ai/ai_lords.h"
+#include "ai/lord_messages.h"
+#include "app/input_hooks.h"
+#include "app/section_hooks.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -23,15 +25,22 @@
 #include "engine/video/play_time_reminders.h"
 #include "engine/video/video_player.h"
 #include "frontend/frontend_services.h"
+#include "net/chore_services.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/window.h"
 #include "rules/game_tick.h"
+#include "rules/player_ranking.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
+#include "ui/panel_commands.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
+#include "world/map_search.h"
+#include "world/world_load.h"
 #include "world/world_map.h"
 
 int32_t logic_ticks_due;
@@ -51,6 +60,29 @@ constexpr uint32_t kNoPeriod = 0;
 
 uint32_t timer_period = kNoPeriod;
 bool minimap_alternation;
+
+// The interface is drawn at the display's layout origin.
+void reset_interface_origin() {
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    if (view_control_set.active) {
+        view_control_set.active->origin_x = display.origin_x;
+        view_control_set.active->origin_y = display.origin_y;
+    }
+}
+
+PlayTimeServices game_play_time_services() {
+    PlayTimeServices s = default_play_time_services();
+    s.is_map_view = [] { return screen_manager.is_map_view(); };
+    s.net_mode = [] { return net_session.net_mode; };
+    s.local_slot = [] { return net_session.local_slot; };
+    s.inactive_since_ms = [] { return inactive_since_ms; };
+    s.session_start_ms = [] { return session_start_ms; };
+    s.is_lord_playing = is_lord_playing;
+    s.leading_ai_lord = leading_ai_lord;
+    s.lord_say_extra = lord_say_extra;
+    return s;
+}
 
 // The lock lives as long as the process, like the mutex handle it stands for.
 platform::InstanceLock& instance_lock() {
@@ -140,9 +172,11 @@ void pump_one_message() {
 
 void construct_global_objects() {
     display.construct();
-    mouse = {};
+    // The mouse reads the view rotation through its hooks as it is built.
+    input_hooks = game_input_hooks();
+    mouse.construct();
     keyboard_state = {};
-    key_scroller = {};
+    key_scroller.construct();
     text_resources = {};
     edit_boxes.construct();
     random_table.construct();
@@ -154,6 +188,7 @@ void construct_global_objects() {
     ai_stopwatch.init();
     section_file.init();
     install_section_file_hooks();
+    section_file.load_check = check_world_sections;
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     sprite_bank.message_pump = pump_one_message;
@@ -168,16 +203,32 @@ void construct_global_objects() {
     panel_manager = {};
     panel_manager_layer1 = {};
     panel_manager_layer2 = {};
-    world_map = {};
-    map_search = {};
+    world_map.construct();
+    map_search.construct();
     structure_table = {};
+    placement_undo = {};
+    structure_no_wreck = 0;
+    chimp_table = {};
+    tribe_table = {};
+    tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords = {};
     video_player = {};
+    video_player_services = default_video_player_services();
+    video_player_services.redraw_interface = [] { screen_manager.redraw_counter = 1; };
+    video_player_services.reset_interface_origin = reset_interface_origin;
+    play_time_services = game_play_time_services();
+    play_time_reminder_state = {};
     sound_system = {};
     timed_markers = {};
+    game_setup = {};
+    game_setup_snapshot = {};
     net_session.init();
+    chore_services = default_chore_services();
+    install_panel_commands(chore_services);
+    players.construct();
     view_redraw_request = 0;
+    placement_mode = 0;
     logic_ticks_due = logic_tick_index = 0;
     tick_batch_start_ms = ms_per_logic_tick = 0;
     session_start_ms = inactive_since_ms = paused_since_ms = 0;
@@ -185,7 +236,8 @@ void construct_global_objects() {
 }
 
 void destroy_global_objects() {
-    video_player = {};
+    platform::destroy_cursors();
+    video_player.destroy();
     sprite_bank.destroy();
     display.shutdown();
 }
@@ -212,7 +264,7 @@ void draw_frame() {
         s.drag_panel(0);
         took = panel_manager.took_mouse;
     }
-    if ((!took && sm.view_fading == 0) || video_player.slot1_ended) s.handle_view_input();
+    if ((!took && sm.view_fading == 0) || video_player.ended[1]) s.handle_view_input();
 
     s.draw_markers();
     const bool map_view_shown = sm.is_map_view();
@@ -381,6 +433,7 @@ void shut_down() {
     save_settings_file();
     save_hall_of_fame();
     sound_system.shutdown();
+    platform::destroy_cursors();
     display.shutdown();
     // No outside lobby client exists on this platform (its path is never found), so the return
     // to it that a player may ask for starts nothing.
@@ -423,12 +476,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx(kLoadingPicture);
     load_trail_table();
-    view_control_set.origin_x = display.origin_x;
-    view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active) {
-        view_control_set.active->origin_x = display.origin_x;
-        view_control_set.active->origin_y = display.origin_y;
-    }
+    reset_interface_origin();
     draw_loading_screen();
     sound_system.play_music(8);
     sound_system.music_director();

@@ -1,6 +1,27 @@
 #include "frontend/frontend_services.h"
 
+#include "engine/input/input.h"
+#include "ui/screen_manager.h"
+
 void load_hall_of_fame() {}
 void save_hall_of_fame() {}
 void load_trail_table() {}
-void choose_mouse_cursor() {}
+
+namespace {
+constexpr int32_t kShapeDefault = 0;
+constexpr int32_t kShapeOrder = 1;
+constexpr int32_t kShapeBusy = 3;
+}  // namespace
+
+// Only the choices that need no view, popup, placement or network state yet: busy, an order
+// hint of the map input, and the logo view. The delete, editor and Arabian-campaign shapes come
+// with the views that decide them.
+void choose_mouse_cursor() {
+    int32_t shape = kShapeDefault;
+    if (mouse.busy)
+        shape = kShapeBusy;
+    else if ((mouse.order_hint >= 0 && mouse.order_hint < kOrderHintNone) ||
+             screen_manager.current_view == VIEW_LOGOS)
+        shape = kShapeOrder;
+    mouse.set_cursor_shape(shape);
+}

@@ -1,6 +1,6 @@
 #pragma once
 // Front-end services that start-up and the frame loop call. Not built yet: the hall of fame, the
-// trail table and the cursor choice.
+// trail table and most of the cursor choice.
 void load_hall_of_fame();
 void save_hall_of_fame();
 void load_trail_table();

@@ -2,7 +2,9 @@
 // The program's one window and its event pump. Events arrive as the messages the game's window
 // procedure handles; keys carry Windows-style virtual key codes so the game's key tables hold.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -12,11 +14,11 @@ enum class MessageKind : uint8_t {
     quit,         // ends the message loop
     key_down,     // value: virtual key code
     key_up,       // value: virtual key code
-    text_char,    // value: typed character (UTF-32)
-    mouse_move,   // x, y
+    text_char,    // value: typed character (UTF-32); the window procedure narrows it
+    mouse_move,   // x, y in the window's client area
     mouse_down,   // value: button 1 left, 2 right, 3 middle; x, y
     mouse_up,     // value: button; x, y
-    mouse_wheel,  // value: +1 away from the user, -1 toward
+    mouse_wheel,  // value: signed delta, 120 per notch, positive away from the user
     paint,        // the window content must be shown again
 };
 
@@ -53,9 +55,45 @@ void post_quit();
 // Drops every waiting message (tests and shut-down).
 void clear_messages();
 
-// Keyboard and mouse state as of the last message taken.
+// Keyboard state as of the events read so far (read ahead of the messages taken, as an
+// asynchronous key state is). Every key counts as up once the window loses the focus, so a key
+// released elsewhere never stays held.
 bool key_is_down(int virtual_key);
-void mouse_position(int& x, int& y);
+// The pointer in desktop coordinates, wherever it is; false when no pointer position is known.
+bool global_mouse_position(int& x, int& y);
+// Tests drive the null backend's key state and pointer with these.
+void fake_key_state(int virtual_key, bool down);
+void fake_global_mouse_position(int x, int y);
+
+// ---- Cursors ----------------------------------------------------------------------------------
+
+// One cursor picture: 0xAARRGGBB pixels, top row first, with its hot spot.
+struct CursorFrame {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t hot_x = 0;
+    int32_t hot_y = 0;
+    std::vector<uint32_t> pixels;
+};
+// One step of an animated cursor: which frame shows, and for how long.
+struct CursorStep {
+    int32_t frame = 0;
+    uint32_t duration_ms = 0;
+};
+using CursorId = int32_t;  // 0: no cursor
+
+// A cursor of one or more frames; with more than one step it cycles through the steps by their
+// durations, on its own, while it is shown. 0 when a frame is empty or a step names no frame.
+CursorId create_cursor(std::span<const CursorFrame> frames, std::span<const CursorStep> steps);
+// The system's busy cursor.
+CursorId system_wait_cursor();
+// Shows a cursor over the window; showing the cursor already shown keeps its animation going.
+void show_cursor(CursorId cursor);
+// Releases every cursor made (shut-down and tests); the system cursor shows again.
+void destroy_cursors();
+// What shows now: the cursor and the frame of its current step (tests).
+CursorId shown_cursor();
+int32_t shown_cursor_frame();
 
 // Virtual key codes the program uses.
 enum : int {

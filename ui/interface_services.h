@@ -41,10 +41,14 @@ extern PanelManager panel_manager_layer1;
 extern PanelManager panel_manager_layer2;
 extern MapView map_view;
 extern int32_t view_redraw_request;
+// The current placement or cursor mode of the map view; 0 none.
+extern int32_t placement_mode;
 
 void run_current_view();
 void draw_visible_overlays();
 bool is_game_paused_by_popup();
+// The minimap pings; none are added yet, so none expire.
+inline void minimap_expire_pings() {}
 void tick_power_hint_flash();
 void minimap_draw_terrain_rows(int32_t from_percent, int32_t to_percent);
 void minimap_draw_overlay_rows(int32_t from_percent, int32_t to_percent);

@@ -1,27 +1,221 @@
 #include "ui/window_proc.h"
 
+#include "engine/core/code_page.h"
 #include "engine/gfx/display.h"
+#include "engine/input/input.h"
+#include "engine/text/edit_boxes.h"
+#include "engine/video/video_player.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+namespace {
+
+using namespace platform;
+
+// Mouse buttons 1 left, 2 right, 3 middle as the mouse object's down events; each up event is
+// the down event plus one.
+int32_t mouse_down_event(int32_t button) {
+    switch (button) {
+        case 1:
+            return MOUSE_EVENT_LEFT_DOWN;
+        case 2:
+            return MOUSE_EVENT_RIGHT_DOWN;
+        case 3:
+            return MOUSE_EVENT_MIDDLE_DOWN;
+        default:
+            return MOUSE_EVENT_MOVE;
+    }
+}
+
+void on_mouse_button(const Message& m, bool down) {
+    const int32_t event = mouse_down_event(m.value);
+    if (event == MOUSE_EVENT_MOVE) return;
+    mouse.on_mouse_message(m.x, m.y, down ? event : event + 1);
+}
+
+// Typed text arrives as code points; the edit boxes hold the code page's bytes.
+void on_typed_char(int32_t code_point) {
+    constexpr int32_t kLastUtf16Unit = 0xFFFF;
+    const uint8_t ch = code_point >= 0 && code_point <= kLastUtf16Unit
+                           ? CodePage::narrow_char(char16_t(code_point))
+                           : uint8_t('?');
+    edit_boxes.handle_key(ch);
+    edit_boxes.queue_key(ch);
+}
+
+// The map-view key commands that Control turns the arrows into (rotation, zoom, the flattened
+// height view) are taken only with the right button up, so they never cross a gesture.
+bool map_command_keys() {
+    return screen_manager.is_map_view() && keyboard_state.control && !mouse.right_down;
+}
+
+constexpr int32_t kRotationCount = 8;
+constexpr int32_t kFlattenedHeightView = HEIGHT_VIEW_TO_FLAT;
+
+void rotate_view_by(int32_t step) {
+    world_map.request_view_rotation((world_map.view_rotation + step) % kRotationCount);
+}
+
+// The arrow keys move the caret, feed the key queue and hold the key scroller's flags; with
+// Control on a map view Left and Right turn the view and Down flattens it. Not built yet: the
+// zoom (Control with Up) and the set-up chat panel that keeps the arrows from scrolling.
+void on_arrow_down(int32_t vk) {
+    switch (vk) {
+        case VK_LEFT:
+            edit_boxes.caret_left();
+            if (map_command_keys())
+                rotate_view_by(2);
+            else
+                key_scroller.keys[SCROLL_LEFT] = 1;
+            edit_boxes.queue_key(EDIT_KEY_LEFT);
+            break;
+        case VK_RIGHT:
+            edit_boxes.caret_right();
+            if (map_command_keys())
+                rotate_view_by(6);
+            else
+                key_scroller.keys[SCROLL_RIGHT] = 1;
+            edit_boxes.queue_key(EDIT_KEY_RIGHT);
+            break;
+        case VK_UP:
+            key_scroller.keys[SCROLL_UP] = 1;
+            edit_boxes.queue_key(EDIT_KEY_UP);
+            break;
+        case VK_DOWN:
+            if (map_command_keys()) {
+                world_map.set_height_view_mode(kFlattenedHeightView);
+                keyboard_state.flatten_by_down_key = 1;
+            } else
+                key_scroller.keys[SCROLL_DOWN] = 1;
+            edit_boxes.queue_key(EDIT_KEY_DOWN);
+            break;
+        default:
+            break;
+    }
+}
+
+void on_key_down(int32_t vk) {
+    switch (vk) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            on_arrow_down(vk);
+            break;
+        case VK_BACK:
+            edit_boxes.backspace();
+            edit_boxes.queue_key(EDIT_KEY_BACKSPACE);
+            break;
+        case VK_RETURN:
+            edit_boxes.set_done_flag();
+            edit_boxes.queue_key(EDIT_KEY_ENTER);
+            break;
+        case VK_PRIOR:
+            edit_boxes.queue_key(EDIT_KEY_PAGE_UP);
+            break;
+        case VK_NEXT:
+            edit_boxes.queue_key(EDIT_KEY_PAGE_DOWN);
+            break;
+        case VK_HOME:
+            edit_boxes.caret_to_start();
+            edit_boxes.queue_key(EDIT_KEY_HOME);
+            break;
+        case VK_END:
+            edit_boxes.caret_to_end();
+            edit_boxes.queue_key(EDIT_KEY_END);
+            break;
+        case VK_DELETE:
+            edit_boxes.delete_at_caret();
+            edit_boxes.queue_key(EDIT_KEY_DELETE);
+            break;
+        case VK_INSERT:
+            edit_options.insert_mode = !edit_options.insert_mode;
+            break;
+        case 'V':
+            if (screen_manager.is_map_view() && !mouse.right_down) {
+                world_map.set_height_view_mode(kFlattenedHeightView);
+                keyboard_state.flatten_by_v_key = 1;
+            }
+            break;
+        case VK_SNAPSHOT:
+            // Captures are numbered from 1, each taking the first number not used by an
+            // earlier capture, so none is ever overwritten.
+            if (screen_manager.is_map_view()) display.save_screenshot(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void on_key_up(int32_t vk) {
+    switch (vk) {
+        case VK_LEFT:
+            key_scroller.keys[SCROLL_LEFT] = 0;
+            break;
+        case VK_RIGHT:
+            key_scroller.keys[SCROLL_RIGHT] = 0;
+            break;
+        case VK_UP:
+            key_scroller.keys[SCROLL_UP] = 0;
+            break;
+        case VK_DOWN:
+            key_scroller.keys[SCROLL_DOWN] = 0;
+            keyboard_state.flatten_by_down_key = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
 
 void main_window_proc(const platform::Message& message) {
-    using platform::MessageKind;
     switch (message.kind) {
-        case MessageKind::activate:
+        case MessageKind::activate: {
+            const bool resumed = message.value && display.suspended;
             display.active = message.value ? 1 : 0;
             // Back in the foreground the whole screen is shown again at once.
-            if (message.value) display.suspended = 0; else display.suspended = 1;
+            if (message.value)
+                display.suspended = 0;
+            else
+                display.suspended = 1;
             display.present_kind = 1;
+            // What the buttons did while away is forgotten, and no gesture runs on.
+            if (resumed) {
+                mouse.clear_clicks();
+                mouse.init_state();
+            }
+            // An arrow key let go in another window sends us no key-up: without this the map
+            // would scroll on by itself once we are back.
+            if (!message.value) key_scroller.keys = {};
+            video_player.pause_all(message.value == 0);
             break;
+        }
         case MessageKind::close:
             platform::destroy_window();
             platform::post_quit();
             break;
         case MessageKind::key_down:
-            // Captures are numbered from 1, each taking the first number not used by an
-            // earlier capture, so none is ever overwritten.
-            if (message.value == platform::VK_SNAPSHOT && screen_manager.is_map_view())
-                display.save_screenshot(1);
+            on_key_down(message.value);
+            break;
+        case MessageKind::key_up:
+            on_key_up(message.value);
+            break;
+        case MessageKind::text_char:
+            on_typed_char(message.value);
+            break;
+        case MessageKind::mouse_move:
+            mouse.on_mouse_message(message.x, message.y, MOUSE_EVENT_MOVE);
+            break;
+        case MessageKind::mouse_down:
+            on_mouse_button(message, true);
+            break;
+        case MessageKind::mouse_up:
+            on_mouse_button(message, false);
+            break;
+        case MessageKind::mouse_wheel:
+            mouse.set_wheel_delta(message.value);
             break;
         case MessageKind::paint:
             view_redraw_request = 1;

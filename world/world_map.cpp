@@ -1,4 +1,283 @@
 #include "world/world_map.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/random_table.h"
+#include "engine/gfx/sprite_bank.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "ui/screen_manager.h"
+#include "world/map_search.h"
+#include "world/world_load.h"
+
 WorldMap world_map;
-MapSearch map_search;
+
+namespace {
+
+constexpr int32_t kGm1TileLand8 = 2;  // file number of "tile_land8" in the sprite-file list
+constexpr std::array<int32_t, 5> kMapSizes = {400, 300, 200, 160, 100};
+
+// The neighbour offsets of rows 0..198, 199, 200 and 201..399 (N, NE, E, SE, S, SW, W, NW).
+std::array<int32_t, 8> offsets_of_row(int32_t y) {
+    if (y < 199) {
+        return {-(2 * y + 1), -2 * y, 1, 2 * y + 4, 2 * y + 3, 2 * y + 2, -1, -(2 * y + 2)};
+    }
+    if (y == 199) return {-399, -398, 1, 401, 400, 399, -1, -400};
+    if (y == 200) return {-400, -399, 1, 400, 399, 398, -1, -401};
+    const int32_t l = row_length(y);
+    return {-(l + 1), -l, 1, l, l - 1, l - 2, -1, -(l + 2)};
+}
+
+// The layers that hold nothing but what stands on the map: emptied by a reset and, tile by
+// tile, by clearing off-map tiles.
+template <typename F>
+void for_each_cleared_layer(WorldMap& w, F&& f) {
+    f(w.tile_gfx_layer), f(w.overlay_piece_layer), f(w.preview_layer), f(w.side_gfx_layer);
+    f(w.upper_gfx_layer), f(w.overlay_chain_layer), f(w.chimp_head_layer), f(w.fly_head_layer);
+    f(w.fly_reserved_layer), f(w.structure_layer), f(w.logic_layer), f(w.logic2_layer);
+    f(w.refresh_mark_layer), f(w.veg_layer), f(w.damage_layer), f(w.macro_tile_layer);
+    f(w.height_layer), f(w.base_height_layer), f(w.display_height_layer);
+    f(w.tile_flags16_layer), f(w.shade_layer), f(w.owner_layer), f(w.ruin_type_layer);
+    f(w.fire_layer), f(w.castle_area_map), f(w.attack_point_map), f(w.death_mark_map);
+    f(w.penalty_map);
+    for (auto& map : w.player_tile_maps)
+        f(map);
+}
+
+bool has_border(uint32_t logic) {
+    return (logic & LOGIC_OFF_MAP) != 0;
+}
+
+}  // namespace
+
+void WorldMap::construct() {
+    // Zeroed in place: the object is too large to build as a temporary.
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    build_neighbour_offsets();
+    pending_view_rotation = kNoPendingRotation;
+    keep_clear_radius = -1;
+    height_view_request = HEIGHT_VIEW_FULL;
+    height_view_mode = HEIGHT_VIEW_TO_FULL;
+    full_heights_shown = 1;
+    preview.blink = 80;
+}
+
+void WorldMap::build_neighbour_offsets() {
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        neighbour_offsets[size_t(y)] = offsets_of_row(y);
+        row_tile_counts[size_t(y)] = row_length(y);
+    }
+}
+
+void WorldMap::mark_diamond_edges() {
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        const int32_t first = row_first_index(y), last = first + row_length(y) - 1;
+        if (row_length(y) >= 4) {
+            logic_layer[size_t(first + 1)] = LOGIC_BORDER_INNER;
+            logic_layer[size_t(last - 1)] = LOGIC_BORDER_INNER;
+        }
+        logic_layer[size_t(first)] = LOGIC_BORDER;
+        logic_layer[size_t(last)] = LOGIC_BORDER;
+    }
+}
+
+void WorldMap::set_map_size(int32_t size) {
+    map_size = size;
+    const int32_t margin = (kMaxMapSize - size) / 2;
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        if (!has_border(logic_layer[size_t(t)])) continue;
+        height_layer[size_t(t)] = base_height_layer[size_t(t)];
+        logic_layer[size_t(t)] &= ~LOGIC_OFF_MAP;
+    }
+    // The full diamond's rings.
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        const size_t first = size_t(row_first_index(y)), last = first + size_t(row_length(y)) - 1;
+        if (y < 200) {
+            logic_layer[first] |= LOGIC_BORDER;
+            logic_layer[first + 1] |= LOGIC_BORDER_INNER;
+            if (!(logic_layer[last] & LOGIC_BORDER)) logic_layer[last - 1] = LOGIC_BORDER_INNER;
+            logic_layer[last] = LOGIC_BORDER;
+        } else {
+            logic_layer[first] = LOGIC_BORDER;
+            logic_layer[first + 1] = LOGIC_BORDER_INNER;
+            logic_layer[last - 1] = LOGIC_BORDER_INNER;
+            logic_layer[last] = LOGIC_BORDER;
+        }
+    }
+    // The playable diamond's rings. A margin outside 0..200 has no playable rows; the load
+    // validation refuses such sizes, so only the editor's own sizes come here.
+    for (int32_t y = std::max(margin, 0); y <= std::min(kMapRows - 1 - margin, kMapRows - 1); ++y) {
+        const int32_t first = row_first_index(y) + margin;
+        const int32_t last = row_first_index(y) + row_length(y) - 1 - margin;
+        if (first > last) continue;
+        logic_layer[size_t(first)] |= LOGIC_BORDER;
+        if (first < last) logic_layer[size_t(first + 1)] |= LOGIC_BORDER_INNER;
+        // Checked before the last tile is marked, so that the two tiles of the top and bottom
+        // rows end with both bits.
+        if (first < last && !(logic_layer[size_t(last)] & LOGIC_BORDER)) {
+            logic_layer[size_t(last - 1)] |= LOGIC_BORDER_INNER;
+        }
+        logic_layer[size_t(last)] |= LOGIC_BORDER;
+    }
+    if (size != kMaxMapSize) map_search.fill_outside_playable_area();
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        if (has_border(logic_layer[size_t(t)])) height_layer[size_t(t)] = kPlainHeight;
+    }
+}
+
+void WorldMap::cycle_map_size(int32_t size) {
+    if (size > kMaxMapSize) {
+        map_size = kMaxMapSize;
+        return;
+    }
+    for (size_t i = 1; i < kMapSizes.size(); ++i) {
+        if (kMapSizes[i] < size) {
+            map_size = kMapSizes[i];
+            return;
+        }
+    }
+    map_size = kMaxMapSize;
+}
+
+int32_t WorldMap::keep_distance_for_map_size() const {
+    switch (map_size) {
+        case 160:
+            return 45;
+        case 200:
+            return 50;
+        case 300:
+            return 60;
+        default:
+            return 70;
+    }
+}
+
+void WorldMap::clear_layers() {
+    for_each_cleared_layer(*this, [](auto& layer) { layer.fill({}); });
+    for (auto& value : tile_random_layer) {
+        random_table.next_secondary();
+        value = int16_t(random_table.secondary_value & 0x7FFF);
+    }
+    set_view_rotation(0);
+    pending_view_rotation = kNoPendingRotation;
+}
+
+void WorldMap::mark_all_tiles_for_refresh() {
+    refresh_mark_layer.fill(3);
+    dirty_block_map.fill(3);
+    map_search.reset_changed_area(1);
+}
+
+void WorldMap::request_world_refresh() {
+    height_flags_request = tile_graphics_request = blend_blocks_request = 1;
+    mark_all_tiles_for_refresh();
+}
+
+void WorldMap::recount_moat_site_limit() {
+    moat_site_limit = 0;
+    for (int32_t row = kMoatSiteRows - 1; row >= 1; --row) {
+        if (moat_sites[size_t(row)].player != 0) {
+            moat_site_limit = row + 1;
+            return;
+        }
+    }
+}
+
+void WorldMap::reset_world() {
+    emitter_count = emitter_counter = emitter_quiet_1 = emitter_quiet_2 = 0;
+    clear_layers();
+    // The placement undo record of the local player joins here when placement is built.
+    map_rows.build_diamond_rows();
+    map_rows.build_tile_row_index();
+    mark_diamond_edges();
+    tick_height_view_fade();
+    const int32_t land = sprite_bank.first_image[kGm1TileLand8];
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        const uint32_t logic = logic_layer[size_t(t)];
+        const int32_t frame = logic == LOGIC_BORDER ? 0 : logic == LOGIC_BORDER_INNER ? 1 : 2;
+        tile_gfx_layer[size_t(t)] = uint16_t(land + frame);
+    }
+    side_gfx_layer.fill(1);
+    height_layer.fill(kPlainHeight);
+    base_height_layer.fill(kPlainHeight);
+    map_search.stamp = 1;
+    visit_stamp_layer.fill(0);
+    map_search.reset_changed_area(0);
+    refresh_height_flags();
+    refresh_tile_graphics();
+    refresh_terrain_blend_blocks();
+    moat_sites.fill({});
+    moat_site_limit = moat_site_count = 0;
+    pitch_ditches.fill({});
+    pitch_ditch_limit = 0;
+    set_full_height_lock(0);
+    height_view_spare = full_height_lock_copy = 0;
+    // The other tables are emptied by their owners; those built so far:
+    structure_table.clear_rows();
+    players.clear_records();
+    players.init_player_defaults();
+    players.clear_goods();
+    players.prepare_map_start();
+    players.clear_control_groups();
+    mark_all_tiles_for_refresh();
+    height_flags_request = tile_graphics_request = blend_blocks_request = 1;
+    terrain_blend_request = 1;
+    terrain_blend_delay = 200;
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    terrain_blend_request = 1;
+    terrain_blend_delay = 500;
+    // The minimap redraws its rows in the caller, which owns the interface.
+    screen_manager.game_running = 0;
+}
+
+void WorldMap::clear_off_map_tiles() {
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        const uint32_t border = logic_layer[size_t(t)] & LOGIC_OFF_MAP;
+        if (!border) continue;
+        // Objects on the tile are removed by the placement code's clear_area when built.
+        for_each_cleared_layer(*this, [t](auto& layer) { layer[size_t(t)] = {}; });
+        side_gfx_layer[size_t(t)] = 1;
+        height_layer[size_t(t)] = base_height_layer[size_t(t)] = kPlainHeight;
+        // The border bits stay: without them searches and move-flag walks would step off the
+        // diamond until the next load marks the edges again.
+        logic_layer[size_t(t)] = border;
+    }
+}
+
+void WorldMap::prepare_world_after_load() {
+    // The game-type set-up of the network session joins here when the session is built.
+    const int32_t loaded_rotation = view_rotation;
+    set_view_rotation(loaded_rotation);
+    map_search.stamp = 1;
+    visit_stamp_layer.fill(0);
+    map_rows.build_diamond_rows();
+    map_rows.build_tile_row_index();
+    moat_site_limit = kMoatSiteRows;
+    pitch_ditch_limit = kPitchDitchRows;
+    set_map_size(map_size);
+    set_full_height_lock(0);
+    height_view_spare = full_height_lock_copy = 0;
+    mark_all_tiles_for_refresh();
+    height_flags_request = tile_graphics_request = blend_blocks_request = 1;
+    terrain_blend_request = 1;
+    terrain_blend_delay = 500;
+    const int32_t file_version = section_file_version();
+    convert_after_load(file_version, kCurrentWorldVersion);
+    structure_table.upgrade_after_load(file_version, kCurrentWorldVersion);
+    recount_moat_site_limit();
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.refresh_all_structure_tiles();
+    map_search.update_region_links();
+    collect_emitter_tiles();
+    moat_site_count = int32_t(std::count_if(moat_sites.begin() + 1, moat_sites.end(),
+                                            [](const MoatSite& m) { return m.player != 0; }));
+    map_search.relabel_regions(1);
+    structure_table.refresh_all_structure_tiles();
+    // Chimps, tribes, vegetation, flies, players, scenario, sector map and the interface take
+    // their steps here as they are built; the game tick that ends the preparation too.
+    screen_manager.game_paused = -1;
+    map_search.relabel_regions(1);
+}

@@ -1,20 +1,231 @@
 #pragma once
-// The world map and the map search. Not built yet: start-up builds an empty world through these
-// calls, which so far only keep the map size.
+// The world map: the one object that holds the ground. For every tile of the 400-row diamond
+// (world/map_rows.h) it keeps parallel layers indexed by tile index, which every subsystem reads
+// and writes directly; besides them the neighbour offsets, the moat-site and pitch-ditch tables,
+// the emitter tiles, the refresh requests, the view rotation, the height view and the map size.
+//
+// There is one instance, `world_map`. It has no constructor: `reset_world` brings it into the
+// state of an empty 400-size map before any map is built or loaded, and
+// `prepare_world_after_load` rebuilds everything derived after a file was read.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
-struct WorldMap {
-    int32_t map_size;
-    void reset_world() {}
-    void set_map_size(int32_t size) { map_size = size; }
-    void request_world_refresh() {}
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
+
+template <typename T>
+using TileLayer = std::array<T, kTileCount>;
+
+// A tile to be dug into moat, or dug. Stored in map files (section 1041): the layout is a format.
+struct MoatSite {
+    int32_t tile;
+    int16_t x;
+    int16_t y;
+    int16_t cover;  // 2 when made; 0 while a lowered drawbridge covers it
+    uint8_t reserved[2];
+    int8_t player;    // 1..8; 0 = free record
+    int8_t progress;  // 0..4, 4 = dug
+    int8_t state;     // 1 to be dug, 2 dug
+    int8_t assigned;  // digger interest
+};
+static_assert(sizeof(MoatSite) == 16);
+static_assert(offsetof(MoatSite, cover) == 8 && offsetof(MoatSite, player) == 12);
+static_assert(offsetof(MoatSite, state) == 14 && offsetof(MoatSite, assigned) == 15);
+
+// A pitch ditch on one tile. Stored in map files (section 1083).
+struct PitchDitch {
+    int32_t tile;
+    int32_t serial;
+    int16_t player;  // 0 = free record
+    int16_t x;
+    int16_t y;
+    int16_t phase;
+    int16_t state;  // 0 laid, 1 ready, 2 burning, 3 burnt out, -1 to be removed
+    int16_t timer;
+};
+static_assert(sizeof(PitchDitch) == 20);
+static_assert(offsetof(PitchDitch, player) == 8 && offsetof(PitchDitch, phase) == 14);
+static_assert(offsetof(PitchDitch, timer) == 18);
+
+constexpr int32_t kMoatSiteRows = 16000;
+constexpr int32_t kPitchDitchRows = 4000;
+constexpr int32_t kMaxEmitters = 1000;
+constexpr int32_t kBlocksPerSide = 40;  // the refreshers' 10 by 10 tile blocks
+constexpr int32_t kPlainHeight = 8;     // plain ground after a reset
+constexpr int32_t kNoPendingRotation = 8;
+
+// Height view modes.
+constexpr int32_t HEIGHT_VIEW_FLAT = 1;
+constexpr int32_t HEIGHT_VIEW_FULL = 2;
+constexpr int32_t HEIGHT_VIEW_TO_FLAT = 3;
+constexpr int32_t HEIGHT_VIEW_TO_FULL = 4;
+
+// The blinking and turning marks of the placement preview. View state: it runs from the local
+// clock, differs between machines, and the simulation never reads it.
+struct PreviewAnimation {
+    int32_t blink;       // 80 or 81, flips once a second
+    int32_t phase;       // 0, 2, 4, 6
+    int32_t phase_mode;  // 5: the phase steps every tick; 0: once a second; other: it stays
+    uint32_t blink_time;
 };
 
-struct MapSearch {
-    int32_t passability_dirty;
-    void refresh_all_tile_moves() {}
-    void relabel_regions(int32_t) {}
+struct WorldMap {
+    // ---- Geometry ----
+    std::array<std::array<int32_t, 8>, kMapRows> neighbour_offsets;  // by row and direction
+    std::array<int32_t, kMapRows> row_tile_counts;
+    std::array<int32_t, 256> display_height_table;
+
+    // ---- Tile layers ----
+    TileLayer<uint16_t> tile_gfx_layer;
+    TileLayer<uint16_t> overlay_piece_layer;
+    TileLayer<uint16_t> preview_layer;
+    TileLayer<uint16_t> side_gfx_layer;
+    TileLayer<uint16_t> upper_gfx_layer;
+    TileLayer<uint16_t> overlay_chain_layer;
+    TileLayer<int16_t> tile_random_layer;
+    TileLayer<uint32_t> logic_layer;
+    TileLayer<uint8_t> logic2_layer;
+    TileLayer<uint8_t> refresh_mark_layer;
+    TileLayer<int16_t> veg_layer;        // 1..1999 big veg, 2000 + n small veg n, 0 none
+    TileLayer<int16_t> structure_layer;  // structure row, 0 none
+    TileLayer<uint8_t> ruin_type_layer;
+    TileLayer<int16_t> chimp_head_layer;
+    TileLayer<int16_t> fly_head_layer;
+    TileLayer<uint8_t> fly_reserved_layer;
+    TileLayer<uint8_t> height_layer;
+    TileLayer<uint8_t> base_height_layer;
+    TileLayer<uint8_t> owner_layer;
+    TileLayer<uint8_t> shade_layer;
+    TileLayer<uint8_t> display_height_layer;
+    TileLayer<uint16_t> tile_flags16_layer;
+    TileLayer<int8_t> damage_layer;
+    TileLayer<int16_t> macro_tile_layer;
+    TileLayer<int16_t> region_layer;
+    TileLayer<uint8_t> move_flags_layer;
+    TileLayer<uint8_t> fire_layer;
+    TileLayer<int16_t> step_distance_layer;
+    TileLayer<int16_t> visit_stamp_layer;
+    TileLayer<uint8_t> castle_area_map;
+    TileLayer<uint8_t> attack_point_map;
+    TileLayer<uint8_t> death_mark_map;
+    TileLayer<uint8_t> penalty_map;
+    std::array<TileLayer<uint8_t>, 9> player_tile_maps;
+
+    // ---- Refresh state ----
+    std::array<int32_t, 4> changed_box;  // first, last block row; first, last block column
+    std::array<uint8_t, kBlocksPerSide * kBlocksPerSide> dirty_block_map;
+    int32_t height_flags_request;
+    int32_t tile_graphics_request;
+    int32_t blend_blocks_request;
+    int32_t terrain_blend_request;
+    int32_t terrain_blend_delay;
+
+    // ---- Moat sites and pitch ditches (row 0 unused) ----
+    std::array<MoatSite, kMoatSiteRows> moat_sites;
+    int32_t moat_site_limit;
+    int32_t moat_site_count;
+    std::array<PitchDitch, kPitchDitchRows> pitch_ditches;
+    int32_t pitch_ditch_limit;
+    int32_t pitch_reserved;  // travels with the file; nothing reads it
+
+    // ---- Emitter tiles ----
+    int32_t emitter_count;
+    int32_t emitter_counter;
+    int32_t emitter_quiet_1;
+    int32_t emitter_quiet_2;
+    std::array<int32_t, kMaxEmitters> emitter_tiles;
+    std::array<int32_t, kMaxEmitters> emitter_kinds;
+
+    // ---- View rotation and its direction words ----
+    int32_t view_rotation;  // 0, 2, 4, 6
+    int32_t pending_view_rotation;
+    int32_t view_front_dir;
+    int32_t view_side_dir_1;
+    int32_t view_side_dir_2;
+    int32_t view_fifth_dir;
+    int32_t view_front_row_step;
+
+    // ---- Height view ----
+    int32_t height_view_request;
+    int32_t height_view_mode;
+    int32_t height_view_steps;
+    int32_t full_heights_shown;
+    int32_t heights_hidden;
+    int32_t full_height_lock;
+    int32_t height_view_spare;
+    int32_t full_height_lock_copy;
+    int32_t height_view_fade_state;  // 0 idle, 1 easing this tick, 2 finished into the flat view
+
+    int32_t map_size;  // 100, 160, 200, 300 or 400; other sizes are kept as stored
+
+    // ---- Work fields ----
+    int32_t piece_work;            // cliff phase of the last cliff_face_piece
+    int32_t orthogonal_count;      // result of count_orthogonal_flag_neighbours
+    int32_t keep_clear_radius;     // last cleared radius, -1 none yet
+    int32_t keep_clear_countdown;  // ticks of keep clearing left (40 when a game starts)
+    int32_t keep_clear_target;     // radius the clearing grows to
+
+    PreviewAnimation preview;  // view state
+
+    // ---- Geometry (world_map.cpp) ----
+    void build_neighbour_offsets();
+    // The neighbour of a tile of row y in direction d. Unguarded: callers stop at off-map tiles.
+    int32_t neighbour(int32_t tile, int32_t y, int32_t d) const {
+        return tile + neighbour_offsets[size_t(y)][size_t(d)];
+    }
+    void mark_diamond_edges();
+    void set_map_size(int32_t size);
+    void cycle_map_size(int32_t size);
+    int32_t keep_distance_for_map_size() const;
+
+    // ---- Whole-map procedures (world_map.cpp) ----
+    // Zeroes every field; the start-up construction of the object.
+    void construct();
+    void clear_layers();
+    void reset_world();
+    void clear_off_map_tiles();
+    void mark_all_tiles_for_refresh();
+    void request_world_refresh();
+    void recount_moat_site_limit();
+    void prepare_world_after_load();
+    void convert_after_load(int32_t file_version, int32_t current_version);  // world_load.cpp
+
+    // ---- Heights and the height view (heights.cpp) ----
+    void set_height_view_mode(int32_t mode);
+    void set_full_height_lock(int32_t on);
+    void tick_height_view_fade();
+    void apply_display_heights();
+    void refresh_height_flags();
+    void compute_tile_shade(int32_t tile, int32_t row);
+    void adjust_low_tile_height(int32_t tile, int32_t x, int32_t y, int32_t delta);
+    int32_t structure_height_on_tile(int32_t tile) const;
+    int32_t tile_object_height(int32_t tile, int32_t plain_hunters_hut) const;
+    int32_t tile_top_height(int32_t tile) const;
+    int32_t tile_standing_height(int32_t tile, int32_t player) const;
+    int32_t wall_top_height_for_player(int32_t tile, int32_t player) const;
+
+    // ---- Rotation, preview, brushes, emitters, keep clearing (view_rotation.cpp) ----
+    void request_view_rotation(int32_t rotation);
+    void apply_pending_rotation();
+    void set_view_rotation(int32_t rotation);
+    // View state only: now_ms is the local clock, placement_mode the map view's cursor word.
+    void tick_preview_animation(uint32_t now_ms, int32_t& placement_mode);
+    void count_orthogonal_flag_neighbours(int32_t tile, int32_t row, uint32_t mask);
+    int32_t next_brush_tile(int32_t search_mode, int32_t cell, int32_t* tile, int32_t* row,
+                            int32_t x, int32_t y);
+    void collect_emitter_tiles();
+    void tick_emitter_tiles();
+    void set_keep_clear_radius();
+    void tick_keep_clearing();
+
+    // ---- Tile-graphics refreshers (tile_graphics.cpp) ----
+    void refresh_terrain_blends();
+    void refresh_tile_graphics();
+    void refresh_terrain_blend_blocks();
+
+    // Not built yet: the pitch ditches' life cycle.
+    void update_pitch_ditches() {}
 };
 
 extern WorldMap world_map;
-extern MapSearch map_search;

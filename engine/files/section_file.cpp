@@ -205,6 +205,21 @@ public:
         rows_.push_back({&row, offset, size_t(filled)});
         return {bytes_.data() + offset, size_t(row.size)};
     }
+    // Every row of the list as it will be after the commit (a short section's tail as the row
+    // holds it now: the reset that comes before the commit waits until the check has passed).
+    std::vector<StagedSection> view(std::span<const SectionRow> list) const {
+        std::vector<StagedSection> sections;
+        for (const SectionRow& row : list) {
+            if (!row.destination) break;
+            if (row.skip) continue;
+            const uint8_t* bytes = static_cast<const uint8_t*>(row.destination);
+            for (const Staged& staged : rows_) {
+                if (staged.row == &row) bytes = bytes_.data() + staged.offset;
+            }
+            sections.push_back({row.id(), {bytes, size_t(row.size)}});
+        }
+        return sections;
+    }
     // Copies only what the file filled: a section shorter than its row (older files) leaves
     // the row's tail as it stands at the commit, which after a load's reset is the reset value,
     // never the previous game's bytes.
@@ -246,6 +261,8 @@ const char* section_error_text(SectionError error) {
             return "a section is damaged";
         case SectionError::unknown_section:
             return "a section is not known";
+        case SectionError::bad_values:
+            return "the file holds values the game cannot use";
     }
     return "unknown error";
 }
@@ -574,10 +591,15 @@ SectionError SectionFile::read_all(std::span<const SectionRow> list) {
     r.progress = progress_callback;
     progress_callback = nullptr;
     last_error_section = 0;
+    check_message = nullptr;
     Staging staging;
     if (SectionError e = read_file(list, file_manager.current_path(), r, staging);
         e != SectionError::none)
         return last_error = e;
+    if (load_check) {
+        check_message = load_check(staging.view(list));
+        if (check_message) return last_error = SectionError::bad_values;
+    }
 
     // The reset, then the header, then the sections: a section shorter than its row keeps the
     // reset values in its tail.

@@ -131,10 +131,21 @@ enum class SectionError {
     section_too_large,  // a section is larger than its place in memory
     damaged_section,    // a packed section does not expand or fails its checksum
     unknown_section,    // a section the list does not know (named files only)
+    bad_values,         // the load check refused a value (check_message says which)
 };
 const char* section_error_text(SectionError error);
 
 using ProgressCallback = void (*)(int32_t per_mille);
+
+// One section of a file being read, as it will be once the file is taken: the file's bytes
+// where it holds the section, else the row's present bytes.
+struct StagedSection {
+    int32_t id;
+    std::span<const uint8_t> bytes;
+};
+// Checks the values of a whole file before any of it reaches the game: the owners of the
+// sections (above the engine) look up theirs and answer the reason of a refusal, or null.
+using LoadCheck = const char* (*)(std::span<const StagedSection> sections);
 // A built-in map's shown title by file name (no folder, no extension); number is its title
 // number when the map has a description, else 0 (then for a file that is not a built-in map
 // the name itself is returned).
@@ -155,6 +166,8 @@ struct SectionFile {
     int32_t last_error_section;   // id of the section a refusal is about, 0 for the file
     char error_text[32];          // "Err:cmp %d" or "Err:raw %d" from read_sections_from
     MapTitleLookup title_lookup;  // built_in_map_title; tests may give their own
+    LoadCheck load_check;         // run by read_all; set at start-up, null checks nothing
+    const char* check_message;    // why the load check refused the last file
 
     void init();
     // Writes the file at FileManager::current_path through a temporary that replaces the old

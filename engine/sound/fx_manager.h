@@ -5,6 +5,8 @@
 struct FxManager {
     void update_frame() {}
     void load_tables(int32_t) {}
+    // Percent volume of a file in the volume list; with no list read, every file is at 100.
+    int32_t fx_volume_of(const char*) const { return 100; }
 };
 
 extern FxManager fx_manager;

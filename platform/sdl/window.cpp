@@ -16,8 +16,9 @@ SDL_Window* window = nullptr;
 bool video_started = false;
 std::deque<Message> queue;
 std::array<bool, 256> keys{};
-int mouse_x = 0;
-int mouse_y = 0;
+bool fake_pointer_known = false;
+int fake_pointer_x = 0;
+int fake_pointer_y = 0;
 
 int virtual_key(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -60,6 +61,8 @@ int virtual_key(SDL_Keycode key) {
     }
 }
 
+constexpr int kWheelDelta = 120;
+
 int mouse_button(uint8_t button) {
     switch (button) {
         case SDL_BUTTON_LEFT: return 1;
@@ -92,6 +95,8 @@ void translate(const SDL_Event& e) {
                     queue.push_back({MessageKind::activate, 1});
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Keys released while another window has the focus never reach us.
+                    keys.fill(false);
                     queue.push_back({MessageKind::activate, 0});
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
@@ -117,31 +122,32 @@ void translate(const SDL_Event& e) {
             push_text(e.text.text);
             break;
         case SDL_MOUSEMOTION:
-            mouse_x = e.motion.x;
-            mouse_y = e.motion.y;
-            queue.push_back({MessageKind::mouse_move, 0, mouse_x, mouse_y});
+            queue.push_back({MessageKind::mouse_move, 0, e.motion.x, e.motion.y});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // A second click in quick succession arrives as a plain press, as it does for a
+            // window that asks for no double-click messages.
             int button = mouse_button(e.button.button);
             if (button == 0) break;
-            mouse_x = e.button.x;
-            mouse_y = e.button.y;
             queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MessageKind::mouse_down
                                                            : MessageKind::mouse_up,
-                             button, mouse_x, mouse_y});
+                             button, e.button.x, e.button.y});
             break;
         }
-        case SDL_MOUSEWHEEL:
-            if (e.wheel.y != 0)
-                queue.push_back({MessageKind::mouse_wheel, e.wheel.y > 0 ? 1 : -1});
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches != 0) queue.push_back({MessageKind::mouse_wheel, notches * kWheelDelta});
             break;
+        }
         default:
             break;
     }
 }
 
 void pump() {
+    animate_cursor();
     if (backend != WindowBackend::sdl || !video_started) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) translate(e);
@@ -211,6 +217,7 @@ bool get_message(Message& message) {
 }
 
 void wait_message(uint32_t timeout_ms) {
+    animate_cursor();
     if (!queue.empty() || backend != WindowBackend::sdl || !video_started) return;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, int(timeout_ms))) translate(e);
@@ -222,13 +229,42 @@ void post_quit() { queue.push_back({MessageKind::quit}); }
 void clear_messages() {
     queue.clear();
     keys.fill(false);
+    fake_pointer_known = false;
 }
 
-bool key_is_down(int vk) { return vk >= 0 && vk < 256 && keys[size_t(vk)]; }
+bool key_is_down(int vk) {
+    pump();
+    return vk >= 0 && vk < 256 && keys[size_t(vk)];
+}
 
-void mouse_position(int& x, int& y) {
-    x = mouse_x;
-    y = mouse_y;
+bool global_mouse_position(int& x, int& y) {
+    if (backend == WindowBackend::sdl && video_started) {
+        // Over our window its own pointer state is the fresher one (the global query may only
+        // learn of moves that the window server reports as raw motion).
+        if (window && SDL_GetMouseFocus() == window) {
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(window, &wx, &wy);
+            SDL_GetMouseState(&x, &y);
+            x += wx;
+            y += wy;
+        } else {
+            SDL_GetGlobalMouseState(&x, &y);
+        }
+        return true;
+    }
+    x = fake_pointer_x;
+    y = fake_pointer_y;
+    return fake_pointer_known;
+}
+
+void fake_key_state(int vk, bool down) {
+    if (vk >= 0 && vk < 256) keys[size_t(vk)] = down;
+}
+
+void fake_global_mouse_position(int x, int y) {
+    fake_pointer_known = true;
+    fake_pointer_x = x;
+    fake_pointer_y = y;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
@@ -17,12 +18,19 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/sprite_tables.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/video_player.h"
 #include "platform/screen.h"
+#include "platform/video.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/map_painter.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
+#include "tools/datagen/maps.h"
 #include "tools/datagen/sound_names.h"
 #include "tools/datagen/sprite_manifest.h"
+#include "tools/datagen/video_names.h"
+#include "ui/ui_saved_state.h"
+#include "world/world_map.h"
 
 namespace fs = std::filesystem;
 
@@ -164,9 +172,50 @@ TEST_F(GeneratedFolderTest, TheGamesLoadersTakeEveryFile) {
     EXPECT_LE(std::count(list.begin(), list.end(), '\n'), 1001);
     EXPECT_NE(list.find("\"fx\\chop1 22k.wav\"\t100\n"), std::string::npos);
 
+    // Every video opens in the player by the name the game uses, and its first frame draws.
+    for (const datagen::VideoName& video : datagen::video_names()) {
+        video_player.open_slot(0, video.name.c_str(), 0, 0, 0, 0, 0);
+        ASSERT_TRUE(video_player.slot_open(0)) << video.name;
+        EXPECT_GE(platform::video_frame_count(video_player.bink[0]), 15) << video.name;
+    }
+    video_player.close_all();
+
     // The blank map reads back whole through the game's own reader.
     ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, "mapsZenlith/Blank.map"));
     EXPECT_EQ(section_file.read_all(map_save_sections), SectionError::none);
+}
+
+// The generated maps are listed with the maps folder and each loads back, through the game's
+// reader and its load check, into the world it was painted as.
+TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
+    file_manager.list_folder("mapsZenlith\\*.map");
+    std::set<std::string> listed;
+    for (int32_t i = 0; i < file_manager.list_count; ++i)
+        listed.insert(file_manager.list_name(i));
+    std::set<int32_t> sizes;
+    for (const datagen::GeneratedMap& map : datagen::generated_maps()) {
+        SCOPED_TRACE(map.name);
+        EXPECT_TRUE(listed.count(map.name));
+        sizes.insert(map.size);
+        datagen::paint_generated_map(map);
+        std::vector<std::vector<uint8_t>> painted;
+        for (const SectionRow& row : world_section_rows()) {
+            if (!row.destination) break;
+            const auto* at = static_cast<const uint8_t*>(row.destination);
+            painted.emplace_back(at, at + row.size);
+        }
+        world_map.reset_world();
+        ASSERT_EQ(MapPainter::load("mapsZenlith/" + std::string(map.name) + ".map"),
+                  SectionError::none);
+        EXPECT_EQ(map_header.map_player_count, map.start_positions);
+        size_t i = 0;
+        for (const SectionRow& row : world_section_rows()) {
+            if (!row.destination) break;
+            const auto* at = static_cast<const uint8_t*>(row.destination);
+            EXPECT_TRUE(std::equal(at, at + row.size, painted[i++].begin())) << row.id();
+        }
+    }
+    EXPECT_EQ(sizes, (std::set<int32_t>{100, 160, 200, 300, 400}));
 }
 
 }  // namespace

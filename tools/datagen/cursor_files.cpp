@@ -70,27 +70,45 @@ std::vector<uint32_t> draw_cursor(const CursorSpec& spec, int frame) {
     return c.pixels;
 }
 
-// One .cur file: an icon directory of one 32 x 32 32-bit image with its hot spot.
-std::vector<uint8_t> cur_bytes(const CursorSpec& spec, int frame) {
-    const std::vector<uint32_t> pixels = draw_cursor(spec, frame);
-    const uint32_t xor_bytes = SIZE * SIZE * 4, and_bytes = SIZE * SIZE / 8;
+}  // namespace
+
+const std::vector<CursorSpec>& cursor_list() {
+    // Rates in sixtieths of a second. The jester bounces through its frames and lingers on the
+    // last; the hand beckons, slow then quick.
+    static const std::vector<CursorSpec> list = {
+        {"sword.ani", 1, 1, 10, {}, {}},
+        {"delete.ani", 16, 16, 8, {}, {}},
+        {"jester.ani", 16, 16, 6, {6, 6, 6, 18, 6, 6}, {0, 1, 2, 3, 2, 1}},
+        {"hand.ani", 10, 2, 10, {20, 5, 5, 20}, {}},
+        {"delete_not.ani", 16, 16, 8, {}, {}},
+        {"scimitar.ani", 1, 1, 12, {}, {}},
+    };
+    return list;
+}
+
+std::vector<uint8_t> cur_bytes(const std::vector<uint32_t>& pixels, int width, int height,
+                               int hot_x, int hot_y) {
+    const uint32_t row_bytes = uint32_t(width) * 4;
+    const uint32_t mask_row = uint32_t((width + 31) / 32 * 4);
+    const uint32_t xor_bytes = row_bytes * uint32_t(height);
+    const uint32_t and_bytes = mask_row * uint32_t(height);
     const uint32_t image_bytes = 40 + xor_bytes + and_bytes;
     std::vector<uint8_t> out;
     put16(out, 0);
     put16(out, 2);  // cursor
     put16(out, 1);
-    out.push_back(SIZE);
-    out.push_back(SIZE);
+    out.push_back(uint8_t(width));
+    out.push_back(uint8_t(height));
     out.push_back(0);
     out.push_back(0);
-    put16(out, uint32_t(spec.hot_x));
-    put16(out, uint32_t(spec.hot_y));
+    put16(out, uint32_t(hot_x));
+    put16(out, uint32_t(hot_y));
     put32(out, image_bytes);
     put32(out, 22);
     // BITMAPINFOHEADER: the height counts the colour and the mask rows together.
     put32(out, 40);
-    put32(out, SIZE);
-    put32(out, SIZE * 2);
+    put32(out, uint32_t(width));
+    put32(out, uint32_t(height * 2));
     put16(out, 1);
     put16(out, 32);
     put32(out, 0);
@@ -99,34 +117,28 @@ std::vector<uint8_t> cur_bytes(const CursorSpec& spec, int frame) {
     put32(out, 0);
     put32(out, 0);
     put32(out, 0);
-    for (int y = SIZE - 1; y >= 0; --y)
-        for (int x = 0; x < SIZE; ++x)
-            put32(out, pixels[size_t(y * SIZE + x)]);
-    for (int y = SIZE - 1; y >= 0; --y)
-        for (int b = 0; b < 4; ++b) {
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+            put32(out, pixels[size_t(y * width + x)]);
+    for (int y = height - 1; y >= 0; --y)
+        for (uint32_t b = 0; b < mask_row; ++b) {
             uint8_t mask = 0;
-            for (int k = 0; k < 8; ++k)
-                if (pixels[size_t(y * SIZE + b * 8 + k)] == 0) mask |= uint8_t(0x80 >> k);
+            for (int k = 0; k < 8; ++k) {
+                const int x = int(b) * 8 + k;
+                if (x < width && pixels[size_t(y * width + x)] == 0) mask |= uint8_t(0x80 >> k);
+            }
             out.push_back(mask);
         }
     return out;
 }
 
-}  // namespace
-
-const std::vector<CursorSpec>& cursor_list() {
-    static const std::vector<CursorSpec> list = {
-        {"sword.ani", 1, 1}, {"delete.ani", 16, 16},     {"jester.ani", 16, 16},
-        {"hand.ani", 10, 2}, {"delete_not.ani", 16, 16}, {"scimitar.ani", 1, 1},
-    };
-    return list;
-}
-
-std::vector<uint8_t> ani_bytes(const CursorSpec& spec) {
+std::vector<uint8_t> ani_file_bytes(const AniParts& parts) {
+    const uint32_t frame_count = uint32_t(parts.frames.size());
+    const bool sequenced = !parts.sequence.empty();
+    const uint32_t steps = sequenced ? uint32_t(parts.sequence.size()) : frame_count;
     std::vector<uint8_t> frames;
     tag(frames, "fram");
-    for (int f = 0; f < FRAMES; ++f) {
-        const std::vector<uint8_t> cur = cur_bytes(spec, f);
+    for (const std::vector<uint8_t>& cur : parts.frames) {
         tag(frames, "icon");
         put32(frames, uint32_t(cur.size()));
         frames.insert(frames.end(), cur.begin(), cur.end());
@@ -136,15 +148,27 @@ std::vector<uint8_t> ani_bytes(const CursorSpec& spec) {
     tag(body, "ACON");
     tag(body, "anih");
     put32(body, 36);
-    put32(body, 36);      // header size
-    put32(body, FRAMES);  // frames
-    put32(body, FRAMES);  // steps
-    put32(body, 0);       // width and height: taken from the frames
+    put32(body, 36);  // header size
+    put32(body, frame_count);
+    put32(body, steps);
+    put32(body, 0);  // width and height: taken from the frames
     put32(body, 0);
     put32(body, 0);  // bit count and planes: the same
     put32(body, 0);
-    put32(body, 10);  // display rate in 1/60 s
-    put32(body, 1);   // frames are icons
+    put32(body, parts.rate);
+    put32(body, 1u | (sequenced ? 2u : 0u));  // frames are icons; a step list follows
+    if (!parts.rates.empty()) {
+        tag(body, "rate");
+        put32(body, uint32_t(parts.rates.size() * 4));
+        for (uint32_t r : parts.rates)
+            put32(body, r);
+    }
+    if (sequenced) {
+        tag(body, "seq ");
+        put32(body, steps * 4);
+        for (uint32_t f : parts.sequence)
+            put32(body, f);
+    }
     tag(body, "LIST");
     put32(body, uint32_t(frames.size()));
     body.insert(body.end(), frames.begin(), frames.end());
@@ -153,6 +177,16 @@ std::vector<uint8_t> ani_bytes(const CursorSpec& spec) {
     put32(out, uint32_t(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
+}
+
+std::vector<uint8_t> ani_bytes(const CursorSpec& spec) {
+    AniParts parts;
+    for (int f = 0; f < FRAMES; ++f)
+        parts.frames.push_back(cur_bytes(draw_cursor(spec, f), SIZE, SIZE, spec.hot_x, spec.hot_y));
+    parts.rate = spec.rate;
+    parts.rates.assign(spec.rates.begin(), spec.rates.end());
+    parts.sequence.assign(spec.sequence.begin(), spec.sequence.end());
+    return ani_file_bytes(parts);
 }
 
 bool write_cursors(const std::string& folder) {

@@ -4,18 +4,20 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
-#include "app/section_table.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
 #include "tools/datagen/cr_tex_writer.h"
 #include "tools/datagen/cursor_files.h"
+#include "tools/datagen/maps.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/sprite_files.h"
 #include "tools/datagen/start_pictures.h"
+#include "tools/datagen/videos.h"
 
 namespace datagen {
 
@@ -39,29 +41,34 @@ bool write_text_table(const std::string& folder) {
     return true;
 }
 
-bool write_blank_map(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder + "/mapsZenlith", ec);
-    const std::string path = folder + "/mapsZenlith/Blank.map";
-    // The writer works on the game's global tables: one map at a time.
+std::mutex& game_state_mutex() {
     static std::mutex one_writer;
-    const std::lock_guard<std::mutex> lock(one_writer);
+    return one_writer;
+}
+
+SectionError write_section_file() {
+    const LoadCheck check = section_file.load_check;
     section_file.init();
+    section_file.load_check = check;
     // The map stores the time played; on a still clock a new map has played none.
     const bool had_fake_clock = platform::fake_clock_enabled();
     if (!had_fake_clock) platform::fake_clock_enable(0);
     screen_manager.play_start_time = platform::clock_ms();
-    struct RestoreClock {
-        bool keep;
-        ~RestoreClock() {
-            if (!keep) platform::fake_clock_disable();
-        }
-    } restore{had_fake_clock};
+    const SectionError error = section_file.write_file(map_save_sections);
+    if (!had_fake_clock) platform::fake_clock_disable();
+    return error;
+}
+
+bool write_blank_map(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/mapsZenlith", ec);
+    const std::string path = folder + "/mapsZenlith/Blank.map";
+    const std::lock_guard<std::mutex> lock(game_state_mutex());
     if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
         std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
         return false;
     }
-    const SectionError error = section_file.write_file(map_save_sections);
+    const SectionError error = write_section_file();
     if (error != SectionError::none) {
         std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(error));
         return false;
@@ -72,7 +79,7 @@ bool write_blank_map(const std::string& folder) {
 bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
-           write_blank_map(folder);
+           write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder);
 }
 
 }  // namespace datagen

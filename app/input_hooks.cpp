@@ -1,0 +1,22 @@
+#include "app/input_hooks.h"
+
+#include "ui/interface_services.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+InputHooks game_input_hooks() {
+    InputHooks h{};
+    h.view_rotation = [] { return world_map.view_rotation; };
+    h.full_height_lock = [] { return world_map.full_height_lock != 0; };
+    h.map_scroll_origin = [](int32_t& x, int32_t& y) {
+        x = map_view.scroll_x;
+        y = map_view.scroll_y;
+    };
+    h.gesture_view = [] {
+        return screen_manager.current_view == VIEW_GAME ||
+               screen_manager.current_view == VIEW_MAP_EDITOR;
+    };
+    // Not built yet on the interface's side: the map view's zoom and its mouse-over flag and the
+    // popup stack. Their hooks stay null (false) until their owners exist.
+    return h;
+}

@@ -1,0 +1,157 @@
+// Maps written and read back through the section file: every world layer round-trips, damaged
+// files are refused whole, and files of older versions are converted.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app/section_table.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+using WorldLoadTest = WorldTest;
+using Bytes = std::vector<uint8_t>;
+
+// The bytes of every world field the section table stores.
+std::vector<Bytes> stored_world() {
+    std::vector<Bytes> layers;
+    for (const SectionRow& row : world_section_rows()) {
+        if (!row.destination) break;
+        const auto* at = static_cast<const uint8_t*>(row.destination);
+        layers.emplace_back(at, at + row.size);
+    }
+    return layers;
+}
+
+// A painted 300 map with some of everything, prepared as a loaded map would be.
+void paint_a_map() {
+    MapPainter map(300);
+    map.fill(150, 150, 170, 160, '~').fill(160, 150, 160, 160, '=');
+    map.fill(180, 180, 190, 190, 's').fill(200, 200, 210, 205, '5');
+    map.paint(220, 220, {"###", "#.#", "###"});
+    for (int32_t t = 0; t < kTileCount; t += 97) {
+        world_map.structure_layer[size_t(t)] = int16_t(t % 2000);
+        world_map.chimp_head_layer[size_t(t)] = int16_t(t % 10000);
+        world_map.veg_layer[size_t(t)] = int16_t(t % 6000);
+        world_map.player_tile_maps[size_t(t % 9)][size_t(t)] = uint8_t(t);
+    }
+    world_map.moat_sites[3] = {map.tile(200, 150), 200, 150, 2, {}, 2, 4, 2, 0};
+    world_map.pitch_ditches[5] = {map.tile(210, 150), 77, 1, 210, 150, 3, 0, 0};
+    world_map.emitter_counter = 1234;
+    world_map.view_rotation = 6;
+    section_file.file_version = kSectionFileVersion;
+    world_map.prepare_world_after_load();
+}
+
+TEST_F(WorldLoadTest, APaintedMapLoadsBackIntoAnEqualWorld) {
+    paint_a_map();
+    const std::vector<Bytes> before = stored_world();
+    ASSERT_TRUE(MapPainter::save(path("painted.map")));
+    world_map.reset_world();
+    ASSERT_EQ(MapPainter::load(path("painted.map")), SectionError::none);
+    const std::vector<Bytes> after = stored_world();
+    ASSERT_EQ(after.size(), before.size());
+    const auto rows = world_section_rows();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << "section " << rows[i].id();
+    EXPECT_EQ(world_map.map_size, 300);
+    EXPECT_EQ(world_map.view_front_dir, 1) << "the stored rotation is applied";
+    EXPECT_EQ(world_map.moat_site_count, 1);
+}
+
+TEST_F(WorldLoadTest, ADamagedMapIsRefusedAndNothingOfItLoads) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"map size above 400", [] { world_map.map_size = 401; }},
+        {"map size below 0", [] { world_map.map_size = -2; }},
+        {"odd rotation", [] { world_map.view_rotation = 3; }},
+        {"rotation 8", [] { world_map.view_rotation = 8; }},
+        {"structure row", [] { world_map.structure_layer[500] = 2000; }},
+        {"negative chimp row", [] { world_map.chimp_head_layer[60000] = -1; }},
+        {"veg row", [] { world_map.veg_layer[700] = 6000; }},
+        {"fly row", [] { world_map.fly_head_layer[800] = 6000; }},
+        {"reserved fly row", [] { world_map.fly_reserved_layer[900] = 25; }},
+        {"region", [] { world_map.region_layer[1000] = 1000; }},
+        {"ruin type", [] { world_map.ruin_type_layer[1100] = 110; }},
+        {"moat site off the map", [] { world_map.moat_sites[2] = {5, 0, 0, 2, {}, 1, 0, 1, 0}; }},
+        {"moat site of player 9",
+         [] { world_map.moat_sites[2] = {40300, 100, 200, 2, {}, 9, 0, 1, 0}; }},
+        {"pitch ditch beyond the tiles",
+         [] { world_map.pitch_ditches[1] = {kTileCount, 0, 1, 200, 399, 0, 0, 0}; }},
+        {"moat-site count", [] { world_map.moat_site_count = 16000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapPainter map(160);
+        c.damage();
+        ASSERT_TRUE(MapPainter::save(path("damaged.map"), world_section_rows()));
+        MapPainter fresh(400);
+        fresh.fill(200, 200, 201, 201, '~');
+        const std::vector<Bytes> before = stored_world();
+        EXPECT_EQ(MapPainter::load(path("damaged.map")), SectionError::bad_values);
+        EXPECT_NE(section_file.check_message, nullptr);
+        EXPECT_TRUE(stored_world() == before);
+    }
+}
+
+TEST_F(WorldLoadTest, StoredSizeZeroMeansFourHundred) {
+    MapPainter map;
+    world_map.map_size = 0;
+    ASSERT_TRUE(MapPainter::save(path("zero.map"), world_section_rows()));
+    ASSERT_EQ(MapPainter::load(path("zero.map")), SectionError::none);
+    EXPECT_EQ(world_map.map_size, 400);
+}
+
+TEST_F(WorldLoadTest, ConversionRunsOnlyTheStepsOfOlderVersions) {
+    MapPainter map;
+    const size_t high = size_t(map.tile(200, 200)), plateau = size_t(map.tile(210, 200));
+    const size_t stairs = size_t(map.tile(220, 200));
+    auto prepare = [&] {
+        world_map.height_layer[high] = 210;
+        world_map.base_height_layer[high] = 200;
+        world_map.height_layer[plateau] = world_map.base_height_layer[plateau] = 80;
+        world_map.logic2_layer[plateau] = 0;
+        world_map.logic_layer[stairs] = LOGIC_STAIRS | LOGIC_WALL;
+        world_map.height_layer[stairs] = 8;
+        world_map.base_height_layer[stairs] = 8;
+        world_map.map_size = 0;
+    };
+    struct Case {
+        int32_t version;
+        int32_t high_height, high_base;
+        uint8_t plateau_kind;
+    };
+    for (const Case& c : {Case{172, 210, 200, 0}, Case{146, 166, 156, 0},
+                          Case{124, 166, 156, LOGIC2_PLATEAU_LOW}}) {
+        prepare();
+        world_map.convert_after_load(c.version, 172);
+        EXPECT_EQ(world_map.height_layer[high], c.high_height) << c.version;
+        EXPECT_EQ(world_map.base_height_layer[high], c.high_base) << c.version;
+        EXPECT_EQ(world_map.logic2_layer[plateau], c.plateau_kind) << c.version;
+        EXPECT_EQ(world_map.logic_layer[stairs], 0u) << "sunken stairs always lose their wall";
+        EXPECT_EQ(world_map.map_size, 400);
+    }
+}
+
+TEST_F(WorldLoadTest, VeryOldFilesWidenTheirLogicWordsAndGainBaseHeights) {
+    MapPainter map;
+    std::vector<uint16_t> narrow(kTileCount, 0);
+    narrow[100] = uint16_t(LOGIC_WALL);
+    narrow[101] = uint16_t(LOGIC_CRENEL);
+    std::memcpy(world_map.logic_layer.data(), narrow.data(), narrow.size() * 2);
+    world_map.height_layer[100] = 100;
+    world_map.height_layer[101] = 110;
+    world_map.convert_after_load(101, 172);
+    EXPECT_EQ(world_map.logic_layer[100], LOGIC_WALL);
+    EXPECT_EQ(world_map.logic_layer[101], LOGIC_CRENEL);
+    EXPECT_EQ(world_map.logic_layer[40000], 0u);
+    EXPECT_EQ(world_map.base_height_layer[100], 10);
+    EXPECT_EQ(world_map.base_height_layer[101], 12);
+}
+
+}  // namespace

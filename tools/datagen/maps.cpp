@@ -1,0 +1,198 @@
+#include "tools/datagen/maps.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/section_table.h"
+#include "engine/core/random_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "rules/players.h"
+#include "tools/datagen/data_set.h"
+#include "ui/ui_saved_state.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
+
+namespace datagen {
+
+namespace {
+
+constexpr int32_t kCentre = 200;  // the diamond's centre tile is (200, 200) in every size
+
+// Sets one tile's terrain; tiles outside the playable area are left alone.
+void paint(int32_t x, int32_t y, uint32_t logic, int32_t height, uint8_t logic2 = 0) {
+    if (!is_on_diamond(x, y)) return;
+    WorldMap& w = world_map;
+    const size_t t = size_t(map_rows.tile_index(x, y));
+    if (w.logic_layer[t] & LOGIC_OFF_MAP) return;
+    w.logic_layer[t] = logic;
+    w.logic2_layer[t] = logic2;
+    w.height_layer[t] = w.base_height_layer[t] = uint8_t(height);
+}
+
+template <typename F>
+void disc(int32_t cx, int32_t cy, int32_t r, F&& f) {
+    for (int32_t y = cy - r; y <= cy + r; ++y)
+        for (int32_t x = cx - r; x <= cx + r; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) f(x, y);
+}
+
+// Rolling ground: a low swell whose height depends on the tile alone.
+int32_t swell(int32_t x, int32_t y, int32_t amplitude) {
+    const int32_t a = (x * 7 + y * 3) % 64, b = (x * 2 + y * 5) % 48;
+    return kPlainHeight + amplitude * (std::abs(a - 32) + std::abs(b - 24)) / 56;
+}
+
+void rolling_land(int32_t amplitude) {
+    for (int32_t y = 0; y < kMapRows; ++y)
+        for (int32_t x = row_first_x(y); x < row_first_x(y) + row_length(y); ++x)
+            paint(x, y, 0, swell(x, y, amplitude));
+}
+
+// A river of the given width down the map, wandering by x; a ford where y is ford_y.
+void river(int32_t x0, int32_t width, int32_t ford_y) {
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        const int32_t x = x0 + (y % 40 < 20 ? y % 20 : 20 - y % 20) / 2;
+        for (int32_t dx = 0; dx < width; ++dx) {
+            const bool ford = y >= ford_y && y < ford_y + 3;
+            paint(x + dx, y, ford ? LOGIC_FORD : LOGIC_WATER, kPlainHeight,
+                  dx == width / 2 ? LOGIC2_FERTILE_2 : 0);
+        }
+    }
+}
+
+// Flat, plain ground around a start position.
+void start_position(int32_t x, int32_t y) {
+    disc(x, y, 6, [](int32_t px, int32_t py) { paint(px, py, 0, kPlainHeight); });
+}
+
+// A plateau with cliff edges of rocks around it.
+void plateau(int32_t cx, int32_t cy, int32_t r, int32_t height, uint8_t kind) {
+    disc(cx, cy, r + 1, [](int32_t x, int32_t y) { paint(x, y, LOGIC_ROCKS, 40); });
+    disc(cx, cy, r, [=](int32_t x, int32_t y) { paint(x, y, 0, height, kind); });
+}
+
+void paint_riverlands() {
+    rolling_land(24);
+    river(170, 5, 230);
+    disc(260, 140, 12, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, kPlainHeight); });
+    disc(120, 260, 6, [](int32_t x, int32_t y) { paint(x, y, LOGIC_IRON, 24); });
+    disc(280, 270, 7, [](int32_t x, int32_t y) { paint(x, y, LOGIC_STONE, 24); });
+    for (auto [x, y] : std::array<std::pair<int32_t, int32_t>, 4>{
+             {{120, 120}, {290, 110}, {110, 300}, {290, 300}}})
+        start_position(x, y);
+}
+
+void paint_coastline() {
+    rolling_land(16);
+    for (int32_t y = 0; y < kMapRows; ++y)
+        for (int32_t x = 0; x < kMapWidth; ++x)
+            if (x + y < 330) paint(x, y, LOGIC_SEA, 0, y % 9 == 0 ? LOGIC2_PLATEAU_HIGH : 0);
+    for (int32_t y = 0; y < kMapRows; ++y)
+        for (int32_t x = 0; x < kMapWidth; ++x)
+            if (x + y >= 330 && x + y < 334) paint(x, y, 0, kPlainHeight, LOGIC2_TAN);
+    plateau(250, 230, 14, 80, LOGIC2_PLATEAU_LOW);
+    start_position(200, 260);
+    start_position(270, 190);
+}
+
+void paint_highlands() {
+    rolling_land(40);
+    plateau(170, 170, 16, 80, LOGIC2_PLATEAU_LOW);
+    plateau(235, 225, 12, 130, LOGIC2_PLATEAU_HIGH);
+    disc(200, 240, 5, [](int32_t x, int32_t y) { paint(x, y, LOGIC_PITCH_GROUND, kPlainHeight); });
+    start_position(150, 230);
+    start_position(240, 160);
+    start_position(200, 200);
+}
+
+void paint_marsh() {
+    rolling_land(8);
+    for (int32_t i = 0; i < 9; ++i) {
+        const int32_t cx = 150 + (i * 37) % 100, cy = 150 + (i * 53) % 100;
+        disc(cx, cy, 3 + i % 4, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 6); });
+    }
+    disc(200, 200, 3, [](int32_t x, int32_t y) { paint(x, y, LOGIC_FORD, 6); });
+    start_position(170, 230);
+    start_position(235, 170);
+}
+
+void paint_islet() {
+    disc(kCentre, kCentre, 60, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 4); });
+    disc(kCentre, kCentre, 30, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
+    start_position(190, 195);
+    start_position(210, 205);
+}
+
+constexpr std::array<GeneratedMap, 5> kMaps = {{
+    {"Riverlands", 400, 4, paint_riverlands},
+    {"Coastline", 300, 2, paint_coastline},
+    {"Highlands", 200, 3, paint_highlands},
+    {"Marsh", 160, 2, paint_marsh},
+    {"Islet", 100, 2, paint_islet},
+}};
+
+// Keeps the global tables a map is painted in, and puts them back.
+struct SavedGameState {
+    std::unique_ptr<WorldMap> world = std::make_unique<WorldMap>(world_map);
+    std::unique_ptr<MapSearch> search = std::make_unique<MapSearch>(map_search);
+    std::unique_ptr<RandomTable> random = std::make_unique<RandomTable>(random_table);
+    // Resetting the world resets the players' records too.
+    std::unique_ptr<Players> player_state = std::make_unique<Players>(players);
+    MapHeaderValues header = map_header;
+    int32_t file_version = section_file.file_version;
+    ~SavedGameState() {
+        world_map = *world;
+        map_search = *search;
+        random_table = *random;
+        players = *player_state;
+        map_header = header;
+        section_file.file_version = file_version;
+    }
+};
+
+}  // namespace
+
+std::span<const GeneratedMap> generated_maps() {
+    return kMaps;
+}
+
+void paint_generated_map(const GeneratedMap& map) {
+    // Every map draws its tile randoms from a table of its own seed.
+    random_table.seed = map.size;
+    random_table.refill();
+    world_map.construct();
+    map_search.construct();
+    world_map.reset_world();
+    world_map.set_map_size(map.size);
+    map.paint();
+    section_file.file_version = kSectionFileVersion;
+    world_map.prepare_world_after_load();
+    map_header.map_is_multiplayer = 1;
+    map_header.map_player_count = map.start_positions;
+}
+
+bool write_generated_maps(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/mapsZenlith", ec);
+    const std::lock_guard<std::mutex> lock(game_state_mutex());
+    SavedGameState saved;
+    for (const GeneratedMap& map : kMaps) {
+        paint_generated_map(map);
+        const std::string path = folder + "/mapsZenlith/" + map.name + ".map";
+        if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
+            std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
+            return false;
+        }
+        if (SectionError e = write_section_file(); e != SectionError::none) {
+            std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(e));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace datagen

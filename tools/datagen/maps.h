@@ -1,0 +1,28 @@
+#pragma once
+// The stand-in maps: a few maps of every map size with land, rivers, lakes, sea, cliffs,
+// plateaus, ore grounds and start positions, painted through the world map and written by the
+// game's own section writer into "mapsZenlith".
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace datagen {
+
+struct GeneratedMap {
+    const char* name;  // file name without folder and extension
+    int32_t size;
+    int32_t start_positions;
+    void (*paint)();  // paints the terrain over a reset world of the map's size
+};
+
+std::span<const GeneratedMap> generated_maps();
+
+// Resets the world and paints the map, prepared as a loaded map is (map/save header values
+// included). Works on the game's global tables; the caller holds them.
+void paint_generated_map(const GeneratedMap& map);
+
+// Writes every generated map; the game's tables are left as they were. False, with the reason
+// on stderr, on a fault.
+bool write_generated_maps(const std::string& folder);
+
+}  // namespace datagen

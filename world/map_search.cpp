@@ -1,0 +1,184 @@
+#include "world/map_search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "world/world_map.h"
+
+MapSearch map_search;
+
+namespace {
+
+constexpr int32_t kBlockSize = 10;
+constexpr int32_t kEmptyBox = 1000;
+constexpr int32_t kFloodQueueSize = 1000;  // nth_flood_tile's own queue
+
+void mark_block(int32_t x, int32_t y) {
+    WorldMap& w = world_map;
+    const int32_t bx = x / kBlockSize, by = y / kBlockSize;
+    w.dirty_block_map[size_t(by * kBlocksPerSide + bx)] = 2;
+    w.changed_box[0] = std::min(w.changed_box[0], by);
+    w.changed_box[1] = std::max(w.changed_box[1], by);
+    w.changed_box[2] = std::min(w.changed_box[2], bx);
+    w.changed_box[3] = std::max(w.changed_box[3], bx);
+}
+
+}  // namespace
+
+void MapSearch::construct() {
+    // Zeroed in place: the queue is too large to build as a temporary.
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    clear_layers();
+    stamp = 1;
+    changed_min_y = kEmptyBox;
+    changed_max_y = 0;
+}
+
+void MapSearch::clear_layers() {
+    WorldMap& w = world_map;
+    w.region_layer.fill(0);
+    w.move_flags_layer.fill(0);
+    w.step_distance_layer.fill(0);
+    w.visit_stamp_layer.fill(0);
+}
+
+void MapSearch::start_search(int32_t tile, int32_t x, int32_t y) {
+    if (++stamp > kMaxSearchStamp) {
+        stamp = 1;
+        world_map.visit_stamp_layer.fill(0);
+    }
+    queue_read = 0;
+    queue_write = 0;
+    current_step = 1;
+    enqueue(tile, x, y, 1);
+}
+
+void MapSearch::enqueue(int32_t tile, int32_t x, int32_t y, int32_t step) {
+    world_map.step_distance_layer[size_t(tile)] = int16_t(step);
+    world_map.visit_stamp_layer[size_t(tile)] = int16_t(stamp);
+    queue_tiles[size_t(queue_write)] = tile;
+    queue_x[size_t(queue_write)] = int16_t(x);
+    queue_y[size_t(queue_write)] = int16_t(y);
+    ++queue_write;
+}
+
+bool MapSearch::is_stamped(int32_t tile) const {
+    return world_map.visit_stamp_layer[size_t(tile)] == stamp;
+}
+
+void MapSearch::mark_changed_area(int32_t limit, int32_t x, int32_t y) {
+    if (!map_rows.is_tile_in_play_area(x, y)) return;
+    WorldMap& w = world_map;
+    start_search(map_rows.tile_index(x, y), x, y);
+    while (queue_read < queue_write) {
+        const size_t i = size_t(queue_read++);
+        const int32_t t = queue_tiles[i], tx = queue_x[i], ty = queue_y[i];
+        changed_min_y = std::min(changed_min_y, ty);
+        changed_max_y = std::max(changed_max_y, ty);
+        mark_block(tx, ty);
+        const int32_t step = w.step_distance_layer[size_t(t)];
+        if (step > limit) break;
+        w.refresh_mark_layer[size_t(t)] = 2;
+        // The mask is built before the edges are marked after a reset, so a start may lie on
+        // the outer ring, whose neighbours leave the diamond.
+        if (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) continue;
+        for (int32_t d = 0; d < 8; ++d) {
+            const int32_t n = w.neighbour(t, ty, d);
+            if (is_stamped(n) || (w.logic_layer[size_t(n)] & LOGIC_OFF_MAP)) continue;
+            enqueue(n, tx + DIR_OFFSETS[d].dx, ty + DIR_OFFSETS[d].dy, step + 1);
+        }
+    }
+    w.height_flags_request = 1;
+    w.tile_graphics_request = 1;
+    w.terrain_blend_request = 1;
+}
+
+void MapSearch::reset_changed_area(int32_t force) {
+    WorldMap& w = world_map;
+    if (force) {
+        changed_min_y = 0;
+        changed_max_y = kMapRows - 1;
+        w.changed_box = {0, kBlocksPerSide - 1, 0, kBlocksPerSide - 1};
+        return;
+    }
+    const int32_t last_row = std::min(w.changed_box[1], kBlocksPerSide - 1);
+    const int32_t last_column = std::min(w.changed_box[3], kBlocksPerSide - 1);
+    for (int32_t by = std::max(w.changed_box[0], 0); by <= last_row; ++by) {
+        for (int32_t bx = std::max(w.changed_box[2], 0); bx <= last_column; ++bx) {
+            uint8_t& block = w.dirty_block_map[size_t(by * kBlocksPerSide + bx)];
+            if (!block) continue;
+            block = 0;
+            for (int32_t y = by * kBlockSize; y < (by + 1) * kBlockSize; ++y) {
+                for (int32_t x = bx * kBlockSize; x < (bx + 1) * kBlockSize; ++x) {
+                    if (map_rows.is_tile_in_play_area(x, y)) {
+                        w.refresh_mark_layer[size_t(map_rows.tile_index(x, y))] = 0;
+                    }
+                }
+            }
+        }
+    }
+    changed_min_y = kEmptyBox;
+    changed_max_y = 0;
+    w.changed_box = {kEmptyBox, 0, kEmptyBox, 0};
+}
+
+void MapSearch::fill_outside_playable_area() {
+    WorldMap& w = world_map;
+    result_b_x = result_b_y = result_b_tile = 0;
+    constexpr int32_t kStartX = 198, kStartY = 2;
+    start_search(map_rows.tile_index(kStartX, kStartY), kStartX, kStartY);
+    while (queue_read < queue_write) {
+        const size_t i = size_t(queue_read++);
+        const int32_t t = queue_tiles[i], tx = queue_x[i], ty = queue_y[i];
+        for (int32_t d = 0; d < 8; ++d) {
+            const int32_t n = w.neighbour(t, ty, d);
+            if (is_stamped(n) || (w.logic_layer[size_t(n)] & LOGIC_OFF_MAP)) continue;
+            w.logic_layer[size_t(n)] |= LOGIC_BORDER;
+            enqueue(n, tx + DIR_OFFSETS[d].dx, ty + DIR_OFFSETS[d].dy, 0);
+        }
+    }
+}
+
+int32_t MapSearch::nth_flood_tile(int32_t n, int32_t x, int32_t y) {
+    WorldMap& w = world_map;
+    if (++stamp > kMaxSearchStamp) {
+        stamp = 1;
+        w.visit_stamp_layer.fill(0);
+    }
+    ++spreads;
+    result_b_x = result_b_y = result_b_tile = 0;
+    if (!map_rows.is_tile_in_play_area(x, y)) return 0;
+    const int32_t start = map_rows.tile_index(x, y);
+    if (n < 1) {
+        result_b_y = y;
+        result_b_tile = start;
+        return start;
+    }
+    // The flood's own queue, so that a brush walk leaves the shared queue as it was.
+    struct Entry {
+        int32_t tile;
+        int32_t y;
+    };
+    std::array<Entry, kFloodQueueSize> queue;
+    int32_t read = 0, write = 0, count = 0;
+    w.visit_stamp_layer[size_t(start)] = int16_t(stamp);
+    queue[size_t(write++)] = {start, y};
+    while (read < write) {
+        const Entry e = queue[size_t(read++)];
+        if (w.logic_layer[size_t(e.tile)] & LOGIC_OFF_MAP) continue;
+        for (int32_t d = 0; d < 8; d += 2) {
+            const int32_t t = w.neighbour(e.tile, e.y, d);
+            if (w.visit_stamp_layer[size_t(t)] == stamp) continue;
+            const int32_t ny = e.y + DIR_OFFSETS[d].dy;
+            if (++count == n) {
+                result_b_y = ny;
+                result_b_tile = t;
+                return t;
+            }
+            if (write == kFloodQueueSize) return 0;
+            w.visit_stamp_layer[size_t(t)] = int16_t(stamp);
+            queue[size_t(write++)] = {t, ny};
+        }
+    }
+    return 0;
+}

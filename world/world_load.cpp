@@ -1,0 +1,227 @@
+#include "world/world_load.h"
+
+#include <cstring>
+
+#include "structures/structure_table.h"
+#include "world/world_map.h"
+
+namespace {
+
+// Table sizes the layers refer into; their owners keep the same numbers.
+constexpr int32_t kStructureRows = 2000;
+constexpr int32_t kChimpRows = 10000;
+constexpr int32_t kFlyRows = 6000;
+constexpr int32_t kReservedFlyRows = 25;
+constexpr int32_t kBigVegRows = 2000;
+constexpr int32_t kSmallVegRows = 4000;
+constexpr int32_t kRegions = 1000;
+constexpr int32_t kStructureTypes = 110;
+constexpr int32_t kPlayers = 8;
+
+std::span<const uint8_t> find(std::span<const StagedSection> sections, int32_t id) {
+    for (const StagedSection& s : sections) {
+        if (s.id == id) return s.bytes;
+    }
+    return {};
+}
+
+template <typename T>
+T value_at(std::span<const uint8_t> bytes, size_t i) {
+    T v;
+    std::memcpy(&v, bytes.data() + i * sizeof(T), sizeof(T));
+    return v;
+}
+
+// True when every element of the section lies in lo..hi.
+template <typename T>
+bool all_within(std::span<const uint8_t> bytes, int32_t lo, int32_t hi) {
+    for (size_t i = 0; i < bytes.size() / sizeof(T); ++i) {
+        const int32_t v = value_at<T>(bytes, i);
+        if (v < lo || v > hi) return false;
+    }
+    return true;
+}
+
+bool tile_matches(int32_t tile, int32_t x, int32_t y) {
+    return is_on_diamond(x, y) && row_start(y) + x == tile;
+}
+
+bool moat_sites_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 1; i < bytes.size() / sizeof(MoatSite); ++i) {
+        const MoatSite m = value_at<MoatSite>(bytes, i);
+        if (m.player == 0) continue;
+        if (m.player < 0 || m.player > kPlayers || !tile_matches(m.tile, m.x, m.y)) return false;
+    }
+    return true;
+}
+
+bool pitch_ditches_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 1; i < bytes.size() / sizeof(PitchDitch); ++i) {
+        const PitchDitch p = value_at<PitchDitch>(bytes, i);
+        if (p.player == 0) continue;
+        if (p.player < 0 || p.player > kPlayers || !tile_matches(p.tile, p.x, p.y)) return false;
+    }
+    return true;
+}
+
+bool veg_ids_valid(std::span<const uint8_t> bytes) {
+    return all_within<int16_t>(bytes, 0, kBigVegRows + kSmallVegRows - 1);
+}
+
+struct SectionCheck {
+    int32_t id;
+    bool (*valid)(std::span<const uint8_t>);
+    const char* reason;
+};
+
+// clang-format off
+constexpr SectionCheck kChecks[] = {
+    {1050, [](auto b) { return all_within<int32_t>(b, 0, kMaxMapSize); }, "the map size is not between 0 and 400"},
+    {1044, [](auto b) { return all_within<int32_t>(b, 0, 6) && value_at<int32_t>(b, 0) % 2 == 0; }, "the view rotation is not 0, 2, 4 or 6"},
+    {1012, [](auto b) { return all_within<int16_t>(b, 0, kStructureRows - 1); }, "a tile names a structure row that does not exist"},
+    {1004, veg_ids_valid, "a tile names a vegetation row that does not exist"},
+    {1010, [](auto b) { return all_within<int16_t>(b, 0, kChimpRows - 1); }, "a tile names a chimp row that does not exist"},
+    {1026, [](auto b) { return all_within<int16_t>(b, 0, kFlyRows - 1); }, "a tile names a flying-object row that does not exist"},
+    {1118, [](auto b) { return all_within<uint8_t>(b, 0, kReservedFlyRows - 1); }, "a tile names a reserved flying-object row that does not exist"},
+    {1021, [](auto b) { return all_within<int16_t>(b, 0, kRegions - 1); }, "a tile names a region that does not exist"},
+    {1049, [](auto b) { return all_within<uint8_t>(b, 0, kStructureTypes - 1); }, "a tile names a ruin of a structure type that does not exist"},
+    {1041, moat_sites_valid, "a moat site lies off the map or has no player"},
+    {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},
+    {1083, pitch_ditches_valid, "a pitch ditch lies off the map or has no player"},
+};
+// clang-format on
+
+}  // namespace
+
+const char* check_world_sections(std::span<const StagedSection> sections) {
+    for (const SectionCheck& c : kChecks) {
+        const std::span<const uint8_t> bytes = find(sections, c.id);
+        if (!bytes.empty() && !c.valid(bytes)) return c.reason;
+    }
+    return nullptr;
+}
+
+int32_t section_file_version() {
+    return section_file.file_version;
+}
+
+// ---- Conversion of older files ----------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kGateMark = 0x20;
+constexpr int32_t STRUCT_GATE_MAIN = 45;
+constexpr int32_t STRUCT_GATE_INNER = 46;
+constexpr int32_t STRUCT_GATE_WOOD = 47;
+constexpr int32_t kCrenelRise = 98;  // a crenel cell stands this far above its base
+constexpr int32_t kWallRise = 90;
+constexpr int32_t kHighestBase = 156;
+
+bool is_gate(int32_t type) {
+    return type == STRUCT_GATE_MAIN || type == STRUCT_GATE_INNER || type == STRUCT_GATE_WOOD;
+}
+
+void convert_always(WorldMap& w) {
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        const size_t i = size_t(t);
+        if ((w.tile_flags16_layer[i] & kGateMark) &&
+            !is_gate(structure_table.structure_type(w.structure_layer[i]))) {
+            w.tile_flags16_layer[i] &= uint16_t(~kGateMark);
+        }
+        if ((w.logic_layer[i] & LOGIC_STAIRS) && w.height_layer[i] <= w.base_height_layer[i]) {
+            w.height_layer[i] = w.base_height_layer[i];
+            w.logic_layer[i] &=
+                ~(LOGIC_WALL | LOGIC_CRENEL | LOGIC_STAIRS | LOGIC_WOODEN_WALL | LOGIC_MERLON);
+        }
+    }
+    for (MoatSite& m : w.moat_sites) {
+        if (m.player != 0 && m.state == 1 && uint32_t(m.tile) < uint32_t(kTileCount) &&
+            (w.logic_layer[size_t(m.tile)] & LOGIC_MOAT)) {
+            m.state = 2;
+            m.progress = 4;
+        }
+    }
+    if (w.map_size == 0) w.map_size = kMaxMapSize;
+}
+
+// Files before version 102 stored the logic word in 16 bits.
+void widen_logic_layer(WorldMap& w) {
+    std::array<uint16_t, kTileCount> narrow;
+    std::memcpy(narrow.data(), w.logic_layer.data(), sizeof narrow);
+    for (size_t i = 0; i < narrow.size(); ++i)
+        w.logic_layer[i] = narrow[i];
+}
+
+// The ground height of a neighbour as the base of a stairs cell sees it.
+uint8_t ground_under(const WorldMap& w, size_t n) {
+    const uint8_t h = w.height_layer[n];
+    if (w.logic_layer[n] & LOGIC_CRENEL) return uint8_t(h - kCrenelRise);
+    if (w.logic_layer[n] & LOGIC_WALL) return uint8_t(h - kWallRise);
+    return h;
+}
+
+// Files before version 120 kept no base heights.
+void rebuild_base_heights(WorldMap& w) {
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        for (int32_t t = row_first_index(y); t < row_first_index(y) + row_length(y); ++t) {
+            const size_t i = size_t(t);
+            const uint32_t logic = w.logic_layer[i];
+            const uint8_t h = w.height_layer[i];
+            if (logic & LOGIC_CRENEL) {
+                w.base_height_layer[i] = uint8_t(h - kCrenelRise);
+            } else if (logic & LOGIC_STAIRS) {
+                int32_t sum = 0, count = 0;
+                for (int32_t d = 0; d < 8; ++d) {
+                    const int32_t n = w.neighbour(t, y, d);
+                    if (uint32_t(n) >= uint32_t(kTileCount)) continue;
+                    if (w.logic_layer[size_t(n)] & LOGIC_STAIRS) continue;
+                    sum += ground_under(w, size_t(n));
+                    ++count;
+                }
+                w.base_height_layer[i] = uint8_t(count ? sum / count : kPlainHeight);
+            } else if (logic & LOGIC_WALL) {
+                w.base_height_layer[i] = uint8_t(h - kWallRise);
+            } else {
+                w.base_height_layer[i] = h;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void WorldMap::convert_after_load(int32_t file_version, int32_t current_version) {
+    convert_always(*this);
+    if (file_version == current_version) return;
+    if (file_version < 102) widen_logic_layer(*this);
+    if (file_version < 120) rebuild_base_heights(*this);
+    for (size_t i = 0; i < size_t(kTileCount); ++i) {
+        if (file_version < 125) {
+            if (height_layer[i] == 80) logic2_layer[i] = LOGIC2_PLATEAU_LOW;
+            if (height_layer[i] == 130) logic2_layer[i] = LOGIC2_PLATEAU_HIGH;
+        }
+    }
+    if (file_version < 128) {
+        for (const MoatSite& m : moat_sites) {
+            if (m.player != 0 && m.state == 2 && m.progress == 4 &&
+                uint32_t(m.tile) < uint32_t(kTileCount) &&
+                (logic_layer[size_t(m.tile)] & LOGIC_MOAT)) {
+                height_layer[size_t(m.tile)] = 0;
+            }
+        }
+    }
+    for (size_t i = 0; i < size_t(kTileCount); ++i) {
+        if (file_version < 145) {
+            const uint32_t logic = logic_layer[i];
+            if ((logic & LOGIC_SEA) || ((logic2_layer[i] & LOGIC2_TAN) && !(logic & LOGIC_WATER))) {
+                height_layer[i] = base_height_layer[i] = 0;
+            }
+            logic_layer[i] &= ~(LOGIC_UNUSED_4 | LOGIC_PITCH | LOGIC_UNUSED_40);
+        }
+        if (file_version < 147 && base_height_layer[i] > kHighestBase) {
+            const int32_t excess = base_height_layer[i] - kHighestBase;
+            height_layer[i] = uint8_t(height_layer[i] - excess);
+            base_height_layer[i] = kHighestBase;
+        }
+    }
+}
