@@ -94,6 +94,30 @@ void put_u32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
+BlitTarget map_buffer_target(int32_t first_row, int32_t last_row) {
+    BlitTarget t;
+    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
+    t.pixels = display.buffer_pixels;
+    t.pitch = kMapBufferPitch;
+    t.width = kMapBufferWidth;
+    t.height = kMapBufferHeight;
+    t.first_row = first_row;
+    t.last_row = last_row;
+    return t;
+}
+
+BlitTarget screen_surface_target(int32_t first_row, int32_t last_row) {
+    BlitTarget t;
+    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
+    t.pixels = display.screen_pixels;
+    t.pitch = display.pitch;
+    t.width = display.width;
+    t.height = display.height;
+    t.first_row = first_row;
+    t.last_row = std::min(last_row, display.height);
+    return t;
+}
+
 ModeSize screen_mode_size(int32_t mode) {
     if (mode == SCREEN_MODE_640X480) return {640, 480};
     if (mode < 1 || mode > 15) return kModeSizes[0];

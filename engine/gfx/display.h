@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/blit_target.h"
+
 enum : int32_t {
     SCREEN_MODE_800X600 = 1,
     SCREEN_MODE_1024X768 = 2,
@@ -113,6 +115,11 @@ private:
 };
 
 extern Display display;
+
+// The two surfaces as drawing targets, in the display's pixel format, with the rows given as
+// their clip (every row when none is given).
+BlitTarget map_buffer_target(int32_t first_row = 0, int32_t last_row = kMapBufferHeight);
+BlitTarget screen_surface_target(int32_t first_row = 0, int32_t last_row = INT32_MAX);
 
 // What the display and the blitters need from the interface above them, handed in at start-up:
 // the top-left of the current view's 800 x 600 layout on the screen, the map view's scroll origin

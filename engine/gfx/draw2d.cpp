@@ -6,9 +6,9 @@
 
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
-#include "engine/text/fonts.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 
 Draw2D draw2d;
@@ -52,23 +52,10 @@ uint16_t half_brightness(uint16_t p, int32_t pixel_format) {
 }  // namespace
 
 void Draw2D::select_target() {
-    BlitTarget t;
-    if (to_map_buffer) {
-        t.pixels = display.buffer_pixels;
-        t.pitch = MAP_BUFFER_PITCH;
-        t.width = MAP_BUFFER_WIDTH;
-        t.height = MAP_BUFFER_HEIGHT;
-        t.first_row = sprite_bank.map_first_row;
-        t.last_row = sprite_bank.map_last_row;
-    } else {
-        t.pixels = display.screen_pixels;
-        t.pitch = display.pitch;
-        t.width = display.width;
-        t.height = display.height;
-        t.first_row = sprite_bank.screen_first_row;
-        t.last_row = sprite_bank.screen_last_row;
-    }
-    t.pixel_format = display.pixel_format;
+    const BlitTarget t =
+        to_map_buffer
+            ? map_buffer_target(sprite_bank.map_first_row, sprite_bank.map_last_row)
+            : screen_surface_target(sprite_bank.screen_first_row, sprite_bank.screen_last_row);
     target = t;
     pixels = t.pixels;
     pitch = t.pitch;

@@ -571,33 +571,26 @@ const uint8_t* SpriteBank::image_data(int32_t g) const {
 }
 
 BlitTarget SpriteBank::blit_target(BlitUse use) const {
-    BlitTarget t;
-    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
     const bool half = half_size != 0 && use != BlitUse::unscaled;
     if (half || draw_target == 1 || (draw_target == 2 && use != BlitUse::plain)) {
-        t.pixels = display.buffer_pixels;
-        t.pitch = kMapBufferPitch;
-        t.width = kMapBufferWidth;
-        t.height = kMapBufferHeight;
-        t.first_row = map_first_row;
-        t.last_row = map_last_row;
+        BlitTarget t = map_buffer_target(map_first_row, map_last_row);
         t.half_size = half;
-    } else if (draw_target == 2) {
-        // The scratch buffer has no row clip: every row it holds may be written.
-        t.pixels = button_scratch.pixels;
-        t.pitch = button_scratch.width * 2;
-        t.width = button_scratch.width;
-        t.height = button_scratch.height;
-        t.first_row = 0;
-        t.last_row = button_scratch.height;
-    } else {
-        t.pixels = display.screen_pixels;
-        t.pitch = display.pitch;
-        t.width = display.width;
-        t.height = display.height;
-        t.first_row = screen_first_row;
-        t.last_row = screen_last_row;
+        return t;
     }
+    if (draw_target == 2) return scratch_target();
+    return screen_surface_target(screen_first_row, screen_last_row);
+}
+
+BlitTarget SpriteBank::scratch_target() const {
+    // The scratch buffer has no row clip: every row it holds may be written.
+    BlitTarget t;
+    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
+    t.pixels = button_scratch.pixels;
+    t.pitch = button_scratch.width * 2;
+    t.width = button_scratch.width;
+    t.height = button_scratch.height;
+    t.first_row = 0;
+    t.last_row = button_scratch.height;
     return t;
 }
 

@@ -244,6 +244,7 @@ struct SpriteBank {
 
 private:
     const uint16_t* chosen_palette(bool direct) const;
+    BlitTarget scratch_target() const;
     BlitTarget face_tile_target() const;
     BlitTarget terrain_target() const;
     // Loading a sprite file: read it aside, check every image, then copy it into the pool.

@@ -34,27 +34,11 @@ StripImage strip_image(const SpriteBank& bank, int32_t image) {
 }  // namespace
 
 BlitTarget SpriteBank::face_tile_target() const {
-    // Face tiles never draw at half size on their own: the caller picks the half-size form.
-    BlitTarget t;
-    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
-    if (draw_target == 1) {
-        t.pixels = display.buffer_pixels;
-        t.pitch = kMapBufferPitch;
-        t.width = kMapBufferWidth;
-        t.height = kMapBufferHeight;
-    } else if (draw_target == 2) {
-        t.pixels = button_scratch.pixels;
-        t.pitch = button_scratch.width * 2;
-        t.width = button_scratch.width;
-        t.height = button_scratch.height;
-    } else {
-        t.pixels = display.screen_pixels;
-        t.pitch = display.pitch;
-        t.width = display.width;
-        t.height = display.height;
-    }
-    t.last_row = t.height;
-    return t;
+    // Face tiles are never clipped and never drawn at half size on their own: the caller picks
+    // the half-size form.
+    if (draw_target == 1) return map_buffer_target();
+    if (draw_target == 2) return scratch_target();
+    return screen_surface_target();
 }
 
 void SpriteBank::blit_face_tile(int32_t n, int32_t x, int32_t y) {
@@ -76,14 +60,7 @@ void SpriteBank::blit_face_tile_shaded(int32_t n, int32_t x, int32_t y, int32_t 
 }
 
 BlitTarget SpriteBank::terrain_target() const {
-    BlitTarget t;
-    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
-    t.pixels = display.buffer_pixels;
-    t.pitch = kMapBufferPitch;
-    t.width = kMapBufferWidth;
-    t.height = kMapBufferHeight;
-    t.first_row = map_first_row;
-    t.last_row = map_last_row;
+    BlitTarget t = map_buffer_target(map_first_row, map_last_row);
     t.half_size = half_size != 0;
     return t;
 }
