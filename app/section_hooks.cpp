@@ -63,38 +63,59 @@ void reset_before_load() {
     world_saved_state.reset_words32.fill(0);
 }
 
-void apply_loaded_header(const SectionHeader& h) {
-    MapHeaderValues& m = map_header;
-    if (h.blocks >= 2) {
-        m.map_has_built_in_title = h.has_title;
-        m.map_title_number = h.title_number;
-        m.map_description = h.description;
-    }
+// Where a header's values go: the live map values for a load, the preview values for a preview.
+struct HeaderPlaces {
+    int32_t& title_number;
+    int32_t& is_multiplayer;
+    std::array<int32_t, 5>& player_options;
+    int32_t& player_count;
+    int32_t& scenario_type;
+    int32_t& map_kind;
+    int32_t& scenario_option;
+    int32_t& king_of_the_hill;
+    int32_t& template_flag;
+    int32_t& setup_option;
+    int32_t& multiplayer_option;
+    std::array<int32_t, 16>& preset_slots;
+};
+
+// Takes the values of the blocks the file held; a shorter block leaves the fields it lacks.
+void take_header(const SectionHeader& h, const HeaderPlaces& to) {
+    if (h.blocks >= 2) to.title_number = h.title_number;
     if (h.blocks >= 3) {
         net_saved_state.save_turn = h.save_turn;
         net_saved_state.save_checksum = h.save_checksum;
     }
     if (h.blocks >= 4) {
-        m.map_is_multiplayer = h.is_multiplayer;
-        m.map_player_options = h.player_options;
-        m.map_player_count = h.player_count;
+        to.is_multiplayer = h.is_multiplayer;
+        to.player_options = h.player_options;
+        to.player_count = h.player_count;
     }
     if (h.blocks >= 5) {
         scenario_saved_state.list_category = h.list_category;
-        if (h.has_type) scenario_saved_state.scenario_type = h.scenario_type;
-        if (h.has_kind) m.map_kind = h.map_kind;
-        if (h.has_name) m.map_name = h.map_name;
-        if (h.has_option) m.scenario_option = h.scenario_option;
+        if (h.has_type) to.scenario_type = h.scenario_type;
+        if (h.has_kind) to.map_kind = h.map_kind;
+        if (h.has_name) map_header.map_name = h.map_name;
+        if (h.has_option) to.scenario_option = h.scenario_option;
     }
     if (h.blocks >= 6) {
-        m.king_of_the_hill = h.king_of_the_hill;
-        if (h.has_template) m.template_flag = h.template_flag;
-        if (h.has_setup) net_saved_state.setup_option = h.setup_option;
+        to.king_of_the_hill = h.king_of_the_hill;
+        if (h.has_template) to.template_flag = h.template_flag;
+        if (h.has_setup) to.setup_option = h.setup_option;
         if (h.has_presets) {
-            m.multiplayer_option = h.multiplayer_option;
-            m.map_preset_slots = h.preset_slots;
+            to.multiplayer_option = h.multiplayer_option;
+            to.preset_slots = h.preset_slots;
         }
     }
+}
+
+void apply_loaded_header(const SectionHeader& h) {
+    MapHeaderValues& m = map_header;
+    if (h.blocks >= 2) m.map_description = h.description;
+    take_header(h, {m.map_title_number, m.map_is_multiplayer, m.map_player_options,
+                    m.map_player_count, scenario_saved_state.scenario_type, m.map_kind,
+                    m.scenario_option, m.king_of_the_hill, m.template_flag,
+                    net_saved_state.setup_option, m.multiplayer_option, m.map_preset_slots});
     // A built-in map is known by its file name, whatever its header says.
     m.map_has_built_in_title = h.built_in_title != 0 ? 1 : 0;
     if (h.built_in_title != 0) m.map_title_number = h.built_in_title;
@@ -131,32 +152,11 @@ void clear_preview(bool with_pictures) {
 
 void apply_preview(const SectionHeader& h, std::span<const uint8_t> thumbnail, bool with_pictures) {
     MapHeaderValues& m = map_header;
-    if (h.blocks >= 2) m.preview_title_number = h.title_number;
-    if (h.blocks >= 3) {
-        net_saved_state.save_turn = h.save_turn;
-        net_saved_state.save_checksum = h.save_checksum;
-    }
-    if (h.blocks >= 4) {
-        m.preview_is_multiplayer = h.is_multiplayer;
-        m.preview_player_options = h.player_options;
-        m.preview_player_count = h.player_count;
-    }
-    if (h.blocks >= 5) {
-        scenario_saved_state.list_category = h.list_category;
-        if (h.has_type) scenario_saved_state.preview_scenario_type = h.scenario_type;
-        if (h.has_kind) m.preview_map_kind = h.map_kind;
-        if (h.has_name) m.map_name = h.map_name;
-        if (h.has_option) m.preview_scenario_option = h.scenario_option;
-    }
-    if (h.blocks >= 6) {
-        m.preview_king_of_the_hill = h.king_of_the_hill;
-        if (h.has_template) m.preview_template_flag = h.template_flag;
-        if (h.has_setup) net_saved_state.preview_setup_option = h.setup_option;
-        if (h.has_presets) {
-            m.preview_multiplayer_option = h.multiplayer_option;
-            m.preview_preset_slots = h.preset_slots;
-        }
-    }
+    take_header(h, {m.preview_title_number, m.preview_is_multiplayer, m.preview_player_options,
+                    m.preview_player_count, scenario_saved_state.preview_scenario_type,
+                    m.preview_map_kind, m.preview_scenario_option, m.preview_king_of_the_hill,
+                    m.preview_template_flag, net_saved_state.preview_setup_option,
+                    m.preview_multiplayer_option, m.preview_preset_slots});
     if (with_pictures) {
         if (thumbnail.size() == size_t(kThumbnailPackedSize)) {
             std::memcpy(minimap_thumbnail.picture.data(), thumbnail.data(), thumbnail.size());
