@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/gfx/display.h"
 #include "engine/files/file_manager.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "platform/os.h"
 

@@ -27,7 +27,9 @@ uint64_t performance_counter() {
     return monotonic_ns();
 }
 
-uint64_t performance_frequency() { return fake_on ? 1000000u : 1000000000u; }
+uint64_t performance_frequency() {
+    return fake_on ? 1000000u : 1000000000u;
+}
 
 bool timer_caps(TimerCaps& caps) {
     caps = {1, 1000000};
@@ -37,15 +39,25 @@ bool timer_caps(TimerCaps& caps) {
 void timer_begin_period(uint32_t) {}
 void timer_end_period(uint32_t) {}
 
-int64_t calendar_seconds() { return int64_t(std::time(nullptr)); }
+int64_t calendar_seconds() {
+    return int64_t(std::time(nullptr));
+}
 
 void fake_clock_enable(uint32_t start_ms) {
     fake_us = uint64_t(start_ms) * 1000;
     fake_on = true;
 }
-void fake_clock_disable() { fake_on = false; }
-void fake_clock_set(uint32_t ms) { fake_us = uint64_t(ms) * 1000; }
-void fake_clock_advance(uint32_t ms) { fake_us += uint64_t(ms) * 1000; }
-bool fake_clock_enabled() { return fake_on; }
+void fake_clock_disable() {
+    fake_on = false;
+}
+void fake_clock_set(uint32_t ms) {
+    fake_us = uint64_t(ms) * 1000;
+}
+void fake_clock_advance(uint32_t ms) {
+    fake_us += uint64_t(ms) * 1000;
+}
+bool fake_clock_enabled() {
+    return fake_on;
+}
 
 }  // namespace platform
