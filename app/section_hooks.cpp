@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "engine/files/engine_saved_state.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "engine/sound/sound_system.h"
 #include "net/net_saved_state.h"
 #include "platform/clock.h"
 #include "rules/players.h"
@@ -46,8 +46,7 @@ void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
 
 // The values a load starts from, so that what an older file does not carry is defined.
 void reset_before_load() {
-    auto& music = engine_saved_state.music_director_state;
-    if (music[0] == kMusicDirectorFading) music[0] = 1;  // the director fades out its battle music
+    sound_system.prepare_for_load();
     players.game_state = {};
     players_saved_state.player_colours = kDefaultPlayerColours;
     map_header.map_description.fill(0);
@@ -123,7 +122,7 @@ void apply_loaded_header(const SectionHeader& h) {
 
 void after_load() {
     // Not built here: zeroing the music director's two words after a load belongs to the music
-    // director (engine/sound), which is not built yet.
+    // director (engine/sound), which offers no call for it yet.
     screen_saved_words.second_turn = screen_manager.turn;
     screen_saved_words.view_switch_word = -1;
     if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN) {

@@ -8,6 +8,7 @@
 #include "engine/core/math_helper.h"
 #include "rules/players.h"
 #include "structures/structure_saved_rows.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
 
@@ -203,7 +204,10 @@ void install_checksum_sources() {
          },
          whole_record_checksum<SPLINTER_MOAT, kMoatChunkBytes>},
         {"TELE", 200,
-         [](int32_t o) { return row_of(world_saved_state.region_links, kRegionLinkBytes, o); },
+         [](int32_t o) {
+             return reinterpret_cast<const uint8_t*>(map_search.links.data()) +
+                    size_t(o) * kRegionLinkBytes;
+         },
          whole_record_checksum<SPLINTER_TELE, kRegionLinkBytes>},
         {"PIDI", 40,
          [](int32_t o) {

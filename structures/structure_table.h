@@ -38,6 +38,21 @@ struct StructureTable {
     int32_t owner(int32_t) const { return 0; }
     bool hides_tiles_behind(int32_t) const { return false; }
     bool casts_no_shadow(int32_t) const { return false; }
+    // Gates and their links: the regions are labelled with every gate shut (mode 1) and the
+    // gates' own state put back afterwards (mode 0).
+    void set_all_gates(int32_t) {}
+    int32_t serial(int32_t) const { return 0; }
+    int32_t tile_x(int32_t) const { return 0; }
+    int32_t tile_y(int32_t) const { return 0; }
+    bool gate_shut(int32_t) const { return false; }
+    int32_t gate_open_for(int32_t) const { return 0; }
+    void set_region_link(int32_t, int32_t) {}
+    // Footprint side, gate orientation (80: the passage runs west to east), keep facing and the
+    // gate-state byte (2 = shut) of a row.
+    int32_t footprint_side(int32_t) const { return 0; }
+    int32_t gate_orientation(int32_t) const { return 0; }
+    int32_t facing(int32_t) const { return 0; }
+    int32_t gate_state(int32_t) const { return 0; }
     int32_t reorientation_countdown;
 
     // Steps of the game tick.
@@ -45,6 +60,7 @@ struct StructureTable {
     void reapply_gate_pathing() {}
     void charge_dig_costs() {}
     void tick() {}
+    int32_t passability_dirty;  // the gate and doorway passages are punched in again
 };
 
 struct TimedMarkers {

@@ -2,20 +2,19 @@
 
 #include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
 
 // Table sizes the layers refer into; their owners keep the same numbers.
-constexpr int32_t kStructureRows = 2000;
-constexpr int32_t kChimpRows = 10000;
 constexpr int32_t kFlyRows = 6000;
 constexpr int32_t kReservedFlyRows = 25;
 constexpr int32_t kBigVegRows = 2000;
 constexpr int32_t kSmallVegRows = 4000;
 constexpr int32_t kRegions = 1000;
-constexpr int32_t kStructureTypes = 110;
 constexpr int32_t kPlayers = 8;
 
 std::span<const uint8_t> find(std::span<const StagedSection> sections, int32_t id) {
@@ -64,6 +63,34 @@ bool pitch_ditches_valid(std::span<const uint8_t> bytes) {
     return true;
 }
 
+bool within(int32_t v, int32_t lo, int32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+// A link end is a tile on the diamond, or all zero while its first tick has not placed it.
+bool link_end_valid(int32_t x, int32_t y, int32_t tile) {
+    return (x == 0 && y == 0 && tile == 0) || tile_matches(tile, x, y);
+}
+
+bool region_links_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size() / sizeof(RegionLink); ++i) {
+        const RegionLink l = value_at<RegionLink>(bytes, i);
+        if (!l.active) continue;
+        if (i == 0 || !within(l.kind, REGION_LINK_LADDER, REGION_LINK_KIND7) ||
+            !within(l.structure, 0, kStructureRows - 1) || !within(l.chimp, 0, kChimpRows - 1) ||
+            !within(l.user_count, 0, kLinkUsers) || !within(l.region_a, -1, kRegions - 1) ||
+            !within(l.region_b, -1, kRegions - 1) || !within(l.third_region, -1, kRegions - 1) ||
+            !link_end_valid(l.entry_x, l.entry_y, l.entry_tile) ||
+            !link_end_valid(l.exit_x, l.exit_y, l.exit_tile)) {
+            return false;
+        }
+        for (int32_t user : l.users) {
+            if (!within(user, 0, kChimpRows - 1)) return false;
+        }
+    }
+    return true;
+}
+
 bool veg_ids_valid(std::span<const uint8_t> bytes) {
     return all_within<int16_t>(bytes, 0, kBigVegRows + kSmallVegRows - 1);
 }
@@ -84,10 +111,11 @@ constexpr SectionCheck kChecks[] = {
     {1026, [](auto b) { return all_within<int16_t>(b, 0, kFlyRows - 1); }, "a tile names a flying-object row that does not exist"},
     {1118, [](auto b) { return all_within<uint8_t>(b, 0, kReservedFlyRows - 1); }, "a tile names a reserved flying-object row that does not exist"},
     {1021, [](auto b) { return all_within<int16_t>(b, 0, kRegions - 1); }, "a tile names a region that does not exist"},
-    {1049, [](auto b) { return all_within<uint8_t>(b, 0, kStructureTypes - 1); }, "a tile names a ruin of a structure type that does not exist"},
+    {1049, [](auto b) { return all_within<uint8_t>(b, 0, kStructureTypeCount - 1); }, "a tile names a ruin of a structure type that does not exist"},
     {1041, moat_sites_valid, "a moat site lies off the map or has no player"},
     {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},
     {1083, pitch_ditches_valid, "a pitch ditch lies off the map or has no player"},
+    {1031, region_links_valid, "a region link names a row, region or tile that does not exist"},
 };
 // clang-format on
 

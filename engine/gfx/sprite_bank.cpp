@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/files/file_manager.h"
+#include "engine/gfx/button_scratch.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/rle_blit.h"
@@ -59,7 +60,6 @@ bool is_rle_type(uint32_t type) {
 void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     status = 0;
     draw_target = 1;
-    button_scratch = {};
     tgx_target = 0;
     direct_palette_colour = 0;
     half_size = 0;
@@ -582,16 +582,8 @@ BlitTarget SpriteBank::blit_target(BlitUse use) const {
 }
 
 BlitTarget SpriteBank::scratch_target() const {
-    // The scratch buffer has no row clip: every row it holds may be written.
-    BlitTarget t;
-    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
-    t.pixels = button_scratch.pixels;
-    t.pitch = button_scratch.width * 2;
-    t.width = button_scratch.width;
-    t.height = button_scratch.height;
-    t.first_row = 0;
-    t.last_row = button_scratch.height;
-    return t;
+    // The scratch buffer has no row clip: every row of the frame rendered into it may be written.
+    return button_scratch.target(display.pixel_format == 0x555 ? 0x555 : 0x565);
 }
 
 RleSprite SpriteBank::image_sprite(int32_t g) const {
@@ -635,6 +627,27 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
         if (const uint16_t* palette = chosen_palette(false))
             blit_rle_palette_shaded(t, x, y, image_sprite(g), Palette(palette, 256), level);
     }
+}
+
+void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, int32_t y,
+                                        int32_t over_file, int32_t over_frame, int32_t level) {
+    const int32_t g = image_number(file, frame);
+    if (!g) return;
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    if (!is_rle_type(type) || type == GM1_TYPE_GLYPH) return;
+    // Half size has no room for the mask; a missing or mismatched overlay would blend through
+    // pixels that belong to no mask: both fall back to the plain shading at the level.
+    const int32_t over = image_number(over_file, over_frame);
+    const Gm1ImageHeader& a = image_headers[size_t(g)];
+    const bool same_size = over && image_headers[size_t(over)].width == a.width &&
+                           image_headers[size_t(over)].height == a.height;
+    if (half_size || !same_size || !button_scratch.render(over_file, over_frame)) {
+        if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels)
+            blit_rle_shaded(t, x, y, image_sprite(g), std::clamp(level, 0, 32));
+        return;
+    }
+    if (const BlitTarget t = blit_target(BlitUse::unscaled); t.pixels)
+        blit_rle_overlay(t, x, y, image_sprite(g), button_scratch.mask(), std::clamp(level, 0, 32));
 }
 
 void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32_t, uint16_t colour,

@@ -94,15 +94,6 @@ struct TgxSlot {
 
 struct Gm1Staged;
 
-// The interface's button scratch buffer, drawn into while `draw_target` is 2: its pixels, the
-// width of the picture rendered into it (also its pitch in pixels) and the rows it holds. The
-// interface points it at its own buffer; until then nothing is drawn there.
-struct ScratchBuffer {
-    uint16_t* pixels = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
 struct SpriteBank {
     int32_t status;       // 0 ready; 1 when the pool or the picture area could not be had
     int32_t draw_target;  // 1 map buffer, 2 button scratch buffer, other: screen surface
@@ -185,6 +176,11 @@ struct SpriteBank {
     // Drawing by sprite reference (file, frame).
     void draw_image(int32_t file, int32_t frame, int32_t x, int32_t y);
     void draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32_t y, int32_t level);
+    // The frame blended through the overlay frame (the same size), rendered into the button
+    // scratch buffer as a mask: at level L a full-blue mask pixel leaves the background L + 1
+    // 32nds. At half size the frame is only shaded at the level.
+    void draw_image_highlighted(int32_t file, int32_t frame, int32_t x, int32_t y,
+                                int32_t over_file, int32_t over_frame, int32_t level);
     void draw_image_tgx_coded(int32_t file, int32_t frame, int32_t x, int32_t y);
     // One font glyph by global image number: mode 0 in one colour, 1 anti-aliased, 2 in its
     // own colours.
@@ -235,8 +231,6 @@ struct SpriteBank {
     void convert_gm1_tile(int32_t image);
     void convert_gm1_image_raw(int32_t image);
     void convert_gm1_image(int32_t file, int32_t image);
-
-    ScratchBuffer button_scratch;
 
     // Called once per sprite file while the list loads, so that the window keeps answering:
     // the program's start-up hands its message pump in; null calls nothing.

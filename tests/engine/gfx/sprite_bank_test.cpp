@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/button_scratch.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/pixel_format.h"
 #include "engine/gfx/sprite_bank.h"
@@ -231,8 +233,10 @@ TEST_F(SpriteBankTest, AFileThatOverfillsThePoolIsRefused) {
 
 // Face tiles go where `draw_target` says, the scratch buffer taking its width as its pitch.
 TEST_F(SpriteBankTest, FaceTilesDrawIntoTheChosenTarget) {
-    std::vector<uint16_t> scratch(size_t(kFaceTileWidth) * kFaceTileHeight, 0);
-    sprite_bank.button_scratch = {scratch.data(), kFaceTileWidth, kFaceTileHeight};
+    button_scratch.size(kFaceTileWidth, kFaceTileHeight);
+    button_scratch.frame_width = kFaceTileWidth;  // as if a frame of the tile's size was rendered
+    button_scratch.frame_height = kFaceTileHeight;
+    auto& scratch = button_scratch.pixels;
     const uint16_t colour = 0x1234;
     std::fill_n(sprite_bank.face_tiles.begin() + 3 * kFaceTileWidth * kFaceTileHeight,
                 kFaceTileWidth * kFaceTileHeight, colour);
@@ -264,16 +268,19 @@ TEST_F(SpriteBankTest, FaceTilesDrawIntoTheChosenTarget) {
 TEST_F(SpriteBankTest, DrawTarget2DrawsIntoTheButtonScratchBuffer) {
     write_gm1("a", rle_file({3}, 0x7FFF));
     load({"a"});
-    std::vector<uint16_t> scratch(3 * 4, 0);
-    sprite_bank.button_scratch = {scratch.data(), 3, 4};
+    button_scratch.size(3, 4);
+    button_scratch.frame_width = 3;
+    button_scratch.frame_height = 4;
+    std::vector<uint16_t>& pixels = button_scratch.pixels;
     sprite_bank.draw_target = 2;
     sprite_bank.draw_image(1, 1, 0, 1);
+    const std::vector<uint16_t> scratch(pixels.begin(), pixels.begin() + 12);
     EXPECT_EQ(scratch, (std::vector<uint16_t>{0, 0, 0, 0xFFDF, 0xFFDF, 0xFFDF, 0xFFDF, 0xFFDF,
                                               0xFFDF, 0, 0, 0}));
-    std::fill(scratch.begin(), scratch.end(), 0);
+    std::fill(pixels.begin(), pixels.end(), 0);
     sprite_bank.draw_glyph(0, 2, 1, 2, 0, 0, 0);  // rises 0 above the line: rows 2 and 3
-    EXPECT_EQ(scratch[6], 0xFFDF);
-    EXPECT_EQ(scratch[3], 0);
+    EXPECT_EQ(pixels[6], 0xFFDF);
+    EXPECT_EQ(pixels[3], 0);
 }
 
 // The terrain blitters find the diamond of the tile image in the pool.
@@ -491,6 +498,49 @@ TEST_F(SpriteBankTest, PanelAreasBesideTheLayoutOnlyAboveOneMode) {
                                         size_t(display.origin_x)],
                   0x1111);
         sprite_bank.clear_panel_area_set();
+    }
+}
+
+// The highlighted drawing blends the frame through the overlay frame's blue: a full-blue mask
+// pixel at level L leaves the background L + 1 32nds, which is the shading at level L + 1; level 0
+// writes the frame as it is, a zero mask keeps the background.
+TEST_F(SpriteBankTest, HighlightedFramesBlendThroughTheirOverlay) {
+    Gm1File f;
+    f.type = GM1_TYPE_RLE;
+    f.images.push_back({Picture(3, 1, 0x7C00), {}, {}});  // 1: the frame, red
+    Picture mask(3, 1, 0x001F);
+    mask.at(2, 0) = 0x0000;
+    f.images.push_back({mask, {}, {}});                   // 2: full, full, none
+    f.images.push_back({Picture(2, 1, 0x001F), {}, {}});  // 3: a mask of another size
+    write_gm1("hl", f);
+    load({"hl"});
+    button_scratch.size(0, 0);
+    sprite_bank.draw_target = 0;
+    const uint16_t background = 0x0410;
+    auto draw = [&](auto&& how) {
+        for (int32_t x = 0; x < 3; ++x)
+            display.screen_pixels[size_t(x)] = background;
+        how();
+        return std::array<uint16_t, 3>{screen(0, 0), screen(1, 0), screen(2, 0)};
+    };
+    const auto plain = draw([] { sprite_bank.draw_image(1, 1, 0, 0); });
+    for (int32_t level : {0, 1, 8, 16, 30, 31}) {
+        const auto highlighted =
+            draw([&] { sprite_bank.draw_image_highlighted(1, 1, 0, 0, 1, 2, level); });
+        const auto expected =
+            level == 0    ? plain
+            : level == 31 ? std::array<uint16_t, 3>{background, background, background}
+                          : draw([&] { sprite_bank.draw_image_shaded(1, 1, 0, 0, level + 1); });
+        EXPECT_EQ(highlighted[0], expected[0]) << level;
+        EXPECT_EQ(highlighted[1], expected[1]) << level;
+        EXPECT_EQ(highlighted[2], background) << level;
+    }
+    // An overlay of another size, or none, shades the frame at the level instead.
+    for (int32_t overlay : {3, 9}) {
+        const auto highlighted =
+            draw([&] { sprite_bank.draw_image_highlighted(1, 1, 0, 0, 1, overlay, 8); });
+        EXPECT_EQ(highlighted, draw([] { sprite_bank.draw_image_shaded(1, 1, 0, 0, 8); }))
+            << overlay;
     }
 }
 
