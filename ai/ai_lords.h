@@ -1,13 +1,21 @@
 #pragma once
-// The computer lords and their castle builder. Not built yet: the per-frame ally request and the
-// start-up scan of the layout files do nothing.
+// The computer lords and their castle builder. Not built yet: the per-frame ally request, the
+// start-up scan of the layout files, the per-tick driver of the computer players and the reset of
+// a lord's attack counters do nothing, and no lord state needs clearing.
+#include <cstdint>
+
 struct AiLords {
     void ally_request_tick() {}
+    void count_attack(int32_t) {}
+    void roll_attack_bonus(int32_t) {}
 };
 
 struct AiCastleBuilder {
     void scan_layout_files() {}
+    void update_computer_players() {}
 };
 
 extern AiLords ai_lords;
 extern AiCastleBuilder ai_castle_builder;
+
+inline void clear_ai_state_of_humans() {}

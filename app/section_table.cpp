@@ -4,8 +4,10 @@
 #include "chimps/chimp_saved_state.h"
 #include "engine/core/random_table.h"
 #include "engine/files/engine_saved_state.h"
+#include "net/game_setup.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_saved_rows.h"
 #include "ui/screen_manager.h"
@@ -72,10 +74,10 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1016, 2090000, chimp_saved_state.tribe_rows),
     raw(1017, 28, world_saved_state.wind),
     packed(1091, 1062748, ai_saved_state.siege_ai),
-    packed(1022, 133524, players_saved_state.player_records),
-    raw(1023, 532608, players_saved_state.game_state_area),
-    raw(1024, 4, players_saved_state.trailing_value),
-    packed(1099, 800000, players_saved_state.control_groups),
+    packed(1022, 133524, players.records),
+    raw(1023, 532608, players.game_state),
+    raw(1024, 4, players.update_step),
+    packed(1099, 800000, players.control_groups),
     raw(1018, 4, screen_saved_words.camera[0]),
     raw(1019, 4, screen_saved_words.camera[1]),
     raw(1044, 4, world_map.view_rotation),
@@ -148,7 +150,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1121, 36, screen_saved_words.block1121),
     raw(1122, 4, screen_saved_words.value1122),
     raw(1123, 4, screen_saved_words.value1123),
-    raw(1124, 1184, net_saved_state.game_setup_snapshot),
+    raw(1124, 1184, game_setup_snapshot),
     raw(1126, 4, screen_saved_words.play_time),
     raw(1127, 4, screen_saved_words.value1127),
     raw(1129, 4, screen_saved_words.trail_selected),

@@ -4,6 +4,7 @@
 
 #include "ai/ai_lords.h"
 #include "app/input_hooks.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -22,13 +23,17 @@
 #include "engine/video/play_time_reminders.h"
 #include "engine/video/video_player.h"
 #include "frontend/frontend_services.h"
+#include "net/chore_services.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/window.h"
 #include "rules/game_tick.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
+#include "ui/panel_commands.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 #include "world/map_search.h"
@@ -152,12 +157,22 @@ void construct_global_objects() {
     world_map.construct();
     map_search.construct();
     structure_table = {};
+    placement_undo = {};
+    structure_no_wreck = 0;
+    chimp_table = {};
+    tribe_table = {};
+    tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords = {};
     video_player = {};
     sound_system = {};
     timed_markers = {};
+    game_setup = {};
+    game_setup_snapshot = {};
     net_session.init();
+    chore_services = default_chore_services();
+    install_panel_commands(chore_services);
+    players.construct();
     view_redraw_request = 0;
     logic_ticks_due = logic_tick_index = 0;
     tick_batch_start_ms = ms_per_logic_tick = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The network session's saved values, the set-up snapshot and the session's header values of a
+// The network session's saved values and the session's header values of a
 // section file, as plain storage so that saved games round-trip. The session that owns them is
 // not built yet.
 #include <array>
@@ -20,7 +20,6 @@ struct NetSavedState {
     int32_t value1106;
     int32_t value1116;
     int32_t value1117;
-    std::array<uint8_t, 1184> game_setup_snapshot;
 };
 
 extern NetSavedState net_saved_state;

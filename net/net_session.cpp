@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "engine/core/stopwatch.h"
 #include "platform/os.h"
@@ -10,14 +11,19 @@
 NetSession net_session;
 
 void NetSession::init() {
-    *this = NetSession{};
-    local_slot = 1;
-    chore_latency = 35;
+    // Value-initialised in place: the session is too large for a temporary on the stack.
+    std::destroy_at(this);
+    std::construct_at(this);
+    local_player_id = kNoPlayerId;
     far_ahead_speed = 1;
-    heartbeat_turns.fill(-1);
     session_speed = 40;
+    chore_overflow.reserve(kChoreRingSize);
+    install_checksum_sources();
+    object_checksums.allocate();
+    reset_session_state();
     lobby_client_path = platform::lobby_client_path();
     lobby_client_found = lobby_client_path.empty() ? 0 : 1;
+    autosave_minutes = 10;
 }
 
 int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
@@ -35,7 +41,7 @@ int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
         speed = session_speed > 0 ? session_speed : 40;
         int32_t lowest = INT32_MAX, highest = INT32_MIN;
         for (int32_t s = 1; s <= 8; ++s) {
-            if (player_ids[size_t(s)] == 0) continue;
+            if (slot_player_ids[size_t(s)] == kNoPlayerId) continue;
             if (heartbeat_turns[size_t(s)] == -1) heartbeat_turns[size_t(s)] = sm.turn;
             lowest = std::min(lowest, heartbeat_turns[size_t(s)]);
             highest = std::max(highest, heartbeat_turns[size_t(s)]);
@@ -103,7 +109,8 @@ namespace {
 
 // Takes the argument after a switch: a quoted string or the next word.
 std::string switch_argument(const std::string& line, size_t at) {
-    while (at < line.size() && line[at] == ' ') ++at;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
     if (at < line.size() && line[at] == '"') {
         size_t end = line.find('"', at + 1);
         return line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
@@ -130,7 +137,6 @@ void NetSession::parse_command_line(const char* command_line) {
 }
 
 void NetSession::receive_packets() {}
-void NetSession::run_due_chores() {}
 void NetSession::autosave_tick() {}
 
 void NetSession::watch_stalls() {

@@ -1,10 +1,27 @@
 #pragma once
-// The network session. Built so far: the tick pacing that decides how many logic ticks a frame
-// runs. Sessions, packets, chores, heartbeats and the stall watch are not built yet; their entry
-// points do nothing outside a network game, which is all that can exist until then.
+// The network session: the chore ring and lockstep execution, the player slots, the tick pacing,
+// the state checksums and the session's start-up and reset. Single player takes the same road
+// with nothing sent. Not built yet: the socket transport (behind platform/session.h), the join
+// handshake of network games, heartbeats and pings, the desync repair, chat, transfers and the
+// stall watch; their chores keep their sizes so that they travel, and do nothing on arrival.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "net/chore.h"
+#include "net/state_checksums.h"
+
+enum : int32_t {
+    SPLINTER_STATE_IDLE = 0,
+    SPLINTER_STATE_COMPARE = 1,
+    SPLINTER_STATE_RESYNC = 2,
+    SPLINTER_STATE_RESYNC_RECEIVED = 3,
+    SPLINTER_STATE_RESYNC_ACKED = 4,
+    SPLINTER_STATE_CHECK = 10,
+    SPLINTER_STATE_TOTALS_SENT = 11,
+};
 
 enum : int32_t {
     NET_MODE_SINGLE = 0,
@@ -13,18 +30,141 @@ enum : int32_t {
     NET_MODE_SKIRMISH_SETUP = 99,
 };
 
+constexpr int32_t kSlotCount = 9;  // slot 0 holds no player
+constexpr int32_t kSlotNameBytes = 250;
+constexpr int32_t kNoPlayerId = -1;
+// The record index of the scratch record that immediate chores borrow; overflow records follow.
+constexpr int32_t kImmediateRecord = kChoreRingSize;
+constexpr int32_t kFirstOverflowRecord = kChoreRingSize + 1;
+
+// Why a chore was not applied; counted so that the interface and tests can tell.
+enum class ChoreRefusal : int32_t {
+    ring_full,     // this machine has 200 chores in flight and refuses to issue another
+    unknown_type,  // a packet names no chore type
+    long_payload,  // more bytes arrived than the type's payload holds
+    no_slot,       // the issuer holds no player slot
+    bad_payload,   // a row, index, tile, kind or count out of range
+    not_owner,     // the chore commands what its issuer does not own
+    count,
+};
+
+using ChoreSlotPlayerIds = std::array<int32_t, kSlotCount>;
+
 struct NetSession {
+    struct DueEntry {
+        int32_t ring_index;
+        int32_t slot;
+    };
+
+    // Mode and player slots.
     int32_t net_mode;
+    int32_t is_host;
     int32_t local_slot;
+    int32_t local_player_id;
+    int32_t host_slot;
+    int32_t host_answered;
+    int32_t setup_open;
+    int32_t setup_dirty;
+    ChoreSlotPlayerIds slot_player_ids;  // -1 no human
+    std::array<int32_t, kSlotCount> computer_slots;
+    std::array<int32_t, kSlotCount> computer_name_index;
+    std::array<int32_t, kSlotCount> slot_ready;
+    std::array<int32_t, kSlotCount> slot_side;
+    std::array<int32_t, kSlotCount> slot_face_choice;
+    std::array<int32_t, kSlotCount> version_stamps;
+    std::array<int32_t, kSlotCount> info_received;
+    std::array<int32_t, kSlotCount> ids_before_load;
+    std::array<int32_t, kSlotCount> loaded_slot_taken;
+    std::array<int32_t, kSlotCount> load_answered;
+    std::array<int32_t, kSlotCount> slot_dropped;
+    std::array<int32_t, kSlotCount> slot_in_game;
+    std::array<int8_t, 8> position_owner;  // slot - 1 per start position, -10 free
+    std::array<uint8_t, kSlotCount> slot_teams;
+    std::array<uint8_t, kSlotCount> team_order;
+    std::array<std::array<char, kSlotNameBytes>, kSlotCount> slot_names;
+    std::array<std::array<char, 90>, kSlotCount> slot_names_short;
+    // The local player's own choices, set by the profile panel and sent with the join.
+    int32_t local_face_choice;  // 2..21 picks face 0..19; 0 and 1 none
+    int32_t local_side;         // 0 European, 1 Arabian
+    int32_t editor_player;      // the player the map editor places for
+
+    // The chore ring.
+    std::array<Chore, kChoreRingSize> chore_ring;
+    Chore immediate_chore;
+    // Arrivals that find the ring full wait here: a peer's chore is never dropped, since every
+    // other machine applies it.
+    std::vector<Chore> chore_overflow;
+    int32_t next_chore_index;
+    std::array<int32_t, kChoreArgCount> chore_args;
+    int32_t current_chore;
+    int32_t chore_mode;
+    int32_t payload_size;
+    int32_t payload_cursor;
+    int32_t payload_overrun;  // a handler's fields ran past its buffer
+    int32_t send_target;
+    int32_t sender_id;
+    int32_t issuer_slot;
+    uint32_t next_sequence;
+    std::array<uint8_t, kImmediateBufferBytes> immediate_buffer;
+    std::array<uint8_t, kImmediateBufferBytes + 8> send_buffer;
+    std::array<DueEntry, kMaxDueChores> due_list;
+    int32_t due_count;
+    std::array<int16_t, kSlotCount> min_lead;
+    std::array<int32_t, size_t(ChoreRefusal::count)> refusals;
+    ChoreRefusal last_refusal;
+    int32_t last_refused_type;
+    // The transport: takes every chore packet meant for other machines. None until the socket
+    // session exists; tests record here.
+    void (*packet_sink)(std::span<const uint8_t> packet, int32_t target);
+
+    // Tick pacing.
     int32_t chore_latency;
     int32_t turn_floor;
     int32_t slowest_turn;
-    std::array<int32_t, 9> heartbeat_turns;  // by slot; -1 none yet
-    std::array<uint32_t, 9> player_ids;      // session player id by slot; 0 none
+    std::array<int32_t, kSlotCount> heartbeat_turns;  // by slot; -1 none yet
     int32_t far_ahead_speed;
     int32_t relative_turns;
     int32_t session_speed;
     int32_t tick_accumulator;  // ms by which real time is ahead of the ticks run
+
+    // State checksums.
+    std::array<int32_t, kSlotCount> reported_checksums;
+    std::array<int32_t, kSlotCount> reported_turns;
+    std::array<std::array<int32_t, 12>, kSlotCount> category_totals;
+    std::array<int32_t, 2> ai_category_totals;  // categories 12 and 13 of the local slot
+    int32_t checksum_skip_count;
+    int32_t splinter_state;
+
+    // Per-session words reset with the session.
+    int32_t autosave_minutes;
+    int32_t save_freeze;
+    int32_t save_time;
+    int32_t vote_state;
+    int32_t save_report_pending;
+    int32_t quit_notice_shown;
+    int32_t transfer_state;
+    int32_t game_over;
+
+    // The game tick's desync check and vote time-out, and the set-up words the players' start
+    // values read.
+    uint32_t vote_time;
+    int32_t start_resources;  // the set-up's gold choice 1..3
+    std::array<int32_t, kSlotCount> totals_received;
+    std::array<int32_t, kSlotCount> tables_received;  // 1 tables arrived, 2 resync acknowledged
+    std::array<uint8_t, 14> splinter_flags;
+    int32_t save_wait_started;  // an answer arrived since the wait began
+    uint32_t save_wait_time;
+    uint32_t splinter_time;
+    uint32_t resync_shown_time;
+    int32_t resync_progress;
+    int32_t resync_total;
+    int32_t resync_budget;  // bytes per resync step
+    int32_t resync_category;
+    int32_t resync_object;
+    int32_t resync_chunk;
+    std::array<int32_t, kSlotCount> step_acks;
+
+    // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join
     int32_t lobby_client_found;
     int32_t return_to_lobby;
@@ -32,17 +172,55 @@ struct NetSession {
     std::string command_line_player_name;
 
     void init();
+    void reset_session_state();
+    void reset_slots_for_game();
     bool in_network_game() const {
         return net_mode != NET_MODE_SINGLE && net_mode != NET_MODE_SKIRMISH_SETUP;
     }
+
+    // Chores. Issuing refuses (false, counted, nothing sent) only when the ring is full.
+    bool issue_chore(int32_t type);
+    void store_received_chore(int32_t type, int32_t sender, int32_t due_turn,
+                              std::span<const uint8_t> payload);
+    void run_due_chores();
+    bool collect_due_chores();
+    void reset_chore_ring();
+    void clear_chore_slot(int32_t index);
+    void copy_chore_bytes(void* variable, int32_t n, bool ring, bool unpack);
+    int32_t count_pending_chores() const;
+    int32_t next_free_chore_index() const;
+    Chore& chore_record(int32_t index);
+    void send_packet(int32_t type, int32_t due_turn, const uint8_t* payload, int32_t size,
+                     int32_t target);
+    void refuse_chore(ChoreRefusal why);
+
+    // Player slots.
+    int32_t slot_of_player(int32_t player_id) const;
+    bool is_computer_slot(int32_t slot) const;
+
+    // State checksums: the local slot's objects, categories and overall sum; with report 0
+    // the sum also goes to the other machines.
+    void compute_state_checksums(int32_t report);
+    int32_t game_state_checksum() const;
+
     // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.
     int32_t ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick);
     void parse_command_line(const char* command_line);
     void receive_packets();
-    void run_due_chores();
     void autosave_tick();
+    // The host's wait for every machine's save while a network game is frozen for saving; no
+    // network game can be frozen until the session exists.
+    void check_save_done() {}
+    // The bytes a chore of the type would take on the wire: its header and payload. Run-length
+    // packing comes with the transport.
+    int32_t packed_chore_size(int32_t type) const;
+    // A slot's averaged half turn delay from its pings. Not built yet: no pings are measured.
+    int32_t average_half_turn_delay(int32_t) const { return 0; }
     void watch_stalls();
     void close();
 };
 
 extern NetSession net_session;
+
+// The per-tick end-of-game test of network and skirmish games. Not built yet.
+inline void check_multiplayer_game_over() {}

@@ -1,15 +1,11 @@
 #pragma once
-// The players' records and the scenario's saved pieces as plain storage of their stored sizes,
-// with the scenario's header values, so that maps and saved games round-trip. The players object
-// and the scenario are not built yet; they replace this with their own records.
+// The player colours, the serial counter and the scenario's saved pieces as plain storage of their
+// stored sizes, with the scenario's header values, so that maps and saved games round-trip. The
+// scenario is not built yet; it replaces this with its own records.
 #include <array>
 #include <cstdint>
 
 struct PlayersSavedState {
-    std::array<uint8_t, 9 * 14836> player_records;
-    std::array<uint8_t, 532608> game_state_area;
-    int32_t trailing_value;
-    std::array<uint8_t, 800000> control_groups;  // 10 tables
     std::array<int32_t, 8> player_colours;
     int32_t serial_counter;
 };

@@ -45,6 +45,8 @@ extern int32_t view_redraw_request;
 void run_current_view();
 void draw_visible_overlays();
 bool is_game_paused_by_popup();
+// The minimap pings; none are added yet, so none expire.
+inline void minimap_expire_pings() {}
 void tick_power_hint_flash();
 void minimap_draw_terrain_rows(int32_t from_percent, int32_t to_percent);
 void minimap_draw_overlay_rows(int32_t from_percent, int32_t to_percent);

@@ -39,9 +39,14 @@ struct ScreenManager {
     int32_t redraw_counter;  // frames of full interface redraw still due
     int32_t view_fading;
     uint32_t play_start_time;
-    int32_t game_speed;         // logic ticks per second; 0 is taken as 40
-    int32_t game_speed_factor;  // > 1 faster, < 0 slower by that factor, else normal
+    int32_t game_speed;                  // logic ticks per second; 0 is taken as 40
+    int32_t game_speed_factor;           // > 1 faster, < 0 slower by that factor, else normal
     int32_t preview_has_built_in_title;  // the previewed map is a built-in map with a description
+    // Read by the game tick and the players' rules.
+    int32_t calendar_stopped;
+    int32_t calendar_word;    // cleared with the calendar stop at a new game
+    int32_t editor_simulate;  // the map editor's own pause
+    int32_t trail_selected;   // 1..3, 0 none
 
     void construct();
     void switch_screen(int32_t view, int32_t delay_ms);

@@ -44,6 +44,7 @@ struct MapSearch {
     void refresh_all_tile_moves() {}
     void relabel_regions(int32_t) {}
     void update_region_links() {}
+    int32_t pair_cache_valid;  // the cached region pairs of tiles_connected hold
     void clear_area_around_keeps(int32_t) {}
 };
 

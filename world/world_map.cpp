@@ -7,10 +7,14 @@
 #include "engine/gfx/sprite_bank.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_load.h"
 
 WorldMap world_map;
+VegTable veg_table;
+FlyTable fly_table;
 
 namespace {
 

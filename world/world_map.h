@@ -218,6 +218,8 @@ struct WorldMap {
     void tick_emitter_tiles();
     void set_keep_clear_radius();
     void tick_keep_clearing();
+    // Burning and clearing of the pitch ditches is not built yet.
+    void update_pitch_ditches() {}
 
     // ---- Tile-graphics refreshers (tile_graphics.cpp) ----
     void refresh_terrain_blends();

@@ -14,6 +14,7 @@
 #include "net/net_saved_state.h"
 #include "platform/clock.h"
 #include "platform/os.h"
+#include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
@@ -348,13 +349,14 @@ SectionError stage_entry(const SectionDirectory& d, int32_t i, std::span<const u
 void reset_before_load() {
     auto& music = engine_saved_state.music_director_state;
     if (music[0] == kMusicDirectorFading) music[0] = 1;  // the director fades out its battle music
-    players_saved_state.game_state_area.fill(0);
+    players.game_state = {};
     players_saved_state.player_colours = kDefaultPlayerColours;
     map_header.map_description.fill(0);
     map_header.king_of_the_hill = 0;
     map_header.template_flag = 0;
     map_header.multiplayer_option = 0;
-    players_saved_state.control_groups.fill(0);
+    // A file without control groups leaves them empty rather than naming chimp row 0.
+    players.clear_control_groups();
     screen_saved_words.byte1136 = 0;
     screen_saved_words.other_cleared_byte = 0;
     map_header.map_preset_slots.fill(-1);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/stopwatch.h"
 #include "app/win_main.h"
+#include "engine/core/stopwatch.h"
 #include "net/net_session.h"
 #include "tests/support/game_fixture.h"
 #include "ui/screen_manager.h"
@@ -23,8 +23,9 @@ protected:
     void network_game(int32_t own_turn, int32_t other_turn) {
         net_session.net_mode = NET_MODE_NETWORK;
         net_session.session_speed = 40;
-        net_session.player_ids[1] = 11;
-        net_session.player_ids[2] = 22;
+        net_session.local_slot = 1;
+        net_session.slot_player_ids[1] = 11;
+        net_session.slot_player_ids[2] = 22;
         net_session.heartbeat_turns[1] = own_turn;
         net_session.heartbeat_turns[2] = other_turn;
     }
@@ -39,7 +40,8 @@ TEST_F(TicksToRunTest, NoTicksWhileNoGameRunsAndSpeedZeroMeansForty) {
 }
 
 TEST_F(TicksToRunTest, FramesOfOneSlotRunOneTickEach) {
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(25), 1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(frame(25), 1);
     EXPECT_EQ(net_session.tick_accumulator, 0);
 }
 
@@ -47,8 +49,8 @@ TEST_F(TicksToRunTest, ShortFramesAlternateBetweenOneAndNoTicks) {
     struct Step {
         int32_t ticks, accumulator;
     };
-    for (const Step s : {Step{1, -15}, Step{0, -5}, Step{1, -20}, Step{0, -10}, Step{1, -25},
-                         Step{0, -15}}) {
+    for (const Step s :
+         {Step{1, -15}, Step{0, -5}, Step{1, -20}, Step{0, -10}, Step{1, -25}, Step{0, -15}}) {
         EXPECT_EQ(frame(10), s.ticks);
         EXPECT_EQ(net_session.tick_accumulator, s.accumulator);
     }
@@ -62,13 +64,13 @@ TEST_F(TicksToRunTest, LongFramesCatchUpWithinLimits) {
         int32_t accumulator_after;
     };
     for (const Case c : {
-             Case{300, 1, 11, 0},   // 275 > 250: the backlog is dropped
-             Case{60, 1, 2, 10},    // 35 = one slot and 10 over: 1 + 1
-             Case{110, 1, 4, 10},   // 85: three slots over
-             Case{90, 30, 2, 0},    // ticks dearer than their slot: capped at 2
-             Case{90, 20, 3, 0},    // dearer than 7/10 of a slot: capped at 3
-             Case{60, 30, 2, 10},   // under two slots over: the plain rule
-             Case{50, 1, 1, 25},    // exactly one slot over is not above it
+             Case{300, 1, 11, 0},  // 275 > 250: the backlog is dropped
+             Case{60, 1, 2, 10},   // 35 = one slot and 10 over: 1 + 1
+             Case{110, 1, 4, 10},  // 85: three slots over
+             Case{90, 30, 2, 0},   // ticks dearer than their slot: capped at 2
+             Case{90, 20, 3, 0},   // dearer than 7/10 of a slot: capped at 3
+             Case{60, 30, 2, 10},  // under two slots over: the plain rule
+             Case{50, 1, 1, 25},   // exactly one slot over is not above it
          }) {
         SCOPED_TRACE(c.frame_ms);
         net_session.tick_accumulator = 0;

@@ -3,6 +3,7 @@
 #include "app/win_main.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "rules/game_tick.h"
 
 void reset_game_state(uint32_t clock_start_ms) {
     platform::set_window_backend(platform::WindowBackend::null);
@@ -10,15 +11,21 @@ void reset_game_state(uint32_t clock_start_ms) {
     platform::fake_clock_enable(clock_start_ms);
     construct_global_objects();
     loop_steps = default_loop_steps();
+    game_tick_steps = default_game_tick_steps();
 }
 
-void GameTest::SetUp() { reset_game_state(); }
+void GameTest::SetUp() {
+    reset_game_state();
+}
 
 void GameTest::TearDown() {
     destroy_global_objects();
     loop_steps = default_loop_steps();
+    game_tick_steps = default_game_tick_steps();
     platform::clear_messages();
     platform::fake_clock_disable();
 }
 
-void GameTest::advance_ms(uint32_t ms) { platform::fake_clock_advance(ms); }
+void GameTest::advance_ms(uint32_t ms) {
+    platform::fake_clock_advance(ms);
+}

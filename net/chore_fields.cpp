@@ -1,0 +1,133 @@
+#include "net/chore_fields.h"
+
+#include <cstring>
+
+#include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
+#include "structures/structure_table.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kMapSide = 400;
+constexpr int32_t kChimpPlayer = 150;
+constexpr int32_t kTribePlayer = 4;
+constexpr int32_t kStructureType = 210;
+constexpr int32_t kStructureOwner = 214;
+constexpr int32_t kStructureSerial = 216;
+
+int32_t read_i16(const uint8_t* p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+int32_t read_i32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+}  // namespace
+
+bool transfer_chore_fields(std::initializer_list<ChoreField> fields, int32_t extra_bytes) {
+    NetSession& n = net_session;
+    int32_t size = extra_bytes;
+    for (const ChoreField& f : fields)
+        size += f.width;
+    n.payload_size = size;
+    if (n.chore_mode == CHORE_MODE_SIZE) return false;
+    const bool unpack = n.chore_mode == CHORE_MODE_APPLY;
+    for (const ChoreField& f : fields) {
+        int32_t* word =
+            f.word >= 0 && f.word < kChoreArgCount ? &n.chore_args[size_t(f.word)] : nullptr;
+        uint8_t bytes[4] = {};
+        if (!unpack) {
+            // The low bytes of the word, little-endian whatever the machine.
+            const uint32_t v = word ? uint32_t(*word) : 0;
+            for (int32_t i = 0; i < f.width; ++i)
+                bytes[i] = uint8_t(v >> (8 * i));
+            n.copy_chore_bytes(bytes, f.width, true, false);
+            continue;
+        }
+        n.copy_chore_bytes(bytes, f.width, true, true);
+        uint32_t v = 0;
+        for (int32_t i = 0; i < f.width; ++i)
+            v |= uint32_t(bytes[i]) << (8 * i);
+        if (f.is_signed && f.width < 4) {
+            const uint32_t sign = 1u << (8 * f.width - 1);
+            v = (v ^ sign) - sign;
+        }
+        if (word) *word = int32_t(v);
+    }
+    return unpack;
+}
+
+void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes) {
+    NetSession& n = net_session;
+    if (n.chore_mode == CHORE_MODE_PACK) n.copy_chore_bytes(pack_from, bytes, true, false);
+    if (n.chore_mode == CHORE_MODE_APPLY) n.copy_chore_bytes(apply_into, bytes, true, true);
+}
+
+int32_t chore_tile(int32_t x, int32_t y) {
+    if (uint32_t(x) >= kMapSide || uint32_t(y) >= kMapSide) return -1;
+    // The play-area mask of the map view is not built; the row table keeps the tile on the map.
+    const int32_t tile = tile_index_of(x, y);
+    return tile >= 0 && tile < int32_t(kTileCount) ? tile : -1;
+}
+
+int32_t chore_issuer() {
+    const int32_t slot = net_session.issuer_slot;
+    if (slot >= 1 && slot < kSlotCount) return slot;
+    net_session.refuse_chore(ChoreRefusal::no_slot);
+    return 0;
+}
+
+bool refuse_bad_payload() {
+    net_session.refuse_chore(ChoreRefusal::bad_payload);
+    return false;
+}
+
+bool refuse_not_owner() {
+    net_session.refuse_chore(ChoreRefusal::not_owner);
+    return false;
+}
+
+int32_t chimp_owner(int32_t row) {
+    const uint8_t* r = row > 0 ? chimp_table.stored_row(row) : nullptr;
+    return r ? read_i16(r + kChimpPlayer) : 0;
+}
+
+int32_t tribe_owner(int32_t row) {
+    const uint8_t* r = row > 0 ? tribe_table.stored_row(row) : nullptr;
+    return r ? read_i32(r + kTribePlayer) : 0;
+}
+
+int32_t structure_owner(int32_t row) {
+    const uint8_t* r = row > 0 ? structure_table.stored_row(row) : nullptr;
+    return r ? read_i16(r + kStructureOwner) : 0;
+}
+
+int32_t structure_serial(int32_t row) {
+    const uint8_t* r = row > 0 ? structure_table.stored_row(row) : nullptr;
+    return r ? read_i32(r + kStructureSerial) : 0;
+}
+
+int32_t structure_type(int32_t row) {
+    const uint8_t* r = row > 0 ? structure_table.stored_row(row) : nullptr;
+    return r ? read_i16(r + kStructureType) : 0;
+}
+
+int32_t structure_on_tile(int32_t tile) {
+    if (tile < 0 || tile >= int32_t(kTileCount)) return 0;
+    const int32_t row = world_map.structure_layer[size_t(tile)];
+    return row > 0 && row < kStructureRows ? row : 0;
+}
+
+bool issuer_owns(int32_t owner, int32_t issuer) {
+    return owner != 0 && owner == issuer;
+}
+
+bool issuer_may_command(int32_t owner, int32_t issuer) {
+    return issuer_owns(owner, issuer) || net_session.is_computer_slot(owner);
+}

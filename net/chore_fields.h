@@ -1,0 +1,62 @@
+#pragma once
+// The one walk over a chore's fields that every handler shares: pack the argument words into the
+// payload, tell the payload size, or read the payload back into the cleared words, by a list of
+// field widths. Also the checks every game command makes before it acts for its issuer.
+#include <cstdint>
+#include <initializer_list>
+
+#include "net/net_session.h"
+
+// One field: its width in bytes, whether it is sign-extended when read back, and the argument
+// word it is packed from and read into (-1: a byte that is always zero).
+struct ChoreField {
+    int8_t width;
+    bool is_signed;
+    int8_t word;
+};
+
+constexpr ChoreField u8(int8_t word) {
+    return {1, false, word};
+}
+constexpr ChoreField s8(int8_t word) {
+    return {1, true, word};
+}
+constexpr ChoreField u16(int8_t word) {
+    return {2, false, word};
+}
+constexpr ChoreField s16(int8_t word) {
+    return {2, true, word};
+}
+constexpr ChoreField u32(int8_t word) {
+    return {4, false, word};
+}
+constexpr ChoreField zero_byte() {
+    return {1, false, -1};
+}
+
+// Walks the fields in the current mode; true only in apply mode, once the words hold the payload.
+bool transfer_chore_fields(std::initializer_list<ChoreField> fields, int32_t extra_bytes = 0);
+// Copies a block of game state into or out of the payload after the word fields.
+void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes);
+
+// The tile (x, y) inside the map, or -1.
+int32_t chore_tile(int32_t x, int32_t y);
+
+// The player a game command acts for; refuses the chore (and gives 0) for an issuer without one.
+int32_t chore_issuer();
+// Refuses the chore as carrying a value out of its range; false, for `return refuse...`.
+bool refuse_bad_payload();
+bool refuse_not_owner();
+
+// Owners of rows, read from the stored records; 0 outside the tables.
+int32_t chimp_owner(int32_t row);
+int32_t tribe_owner(int32_t row);
+int32_t structure_owner(int32_t row);
+int32_t structure_serial(int32_t row);
+int32_t structure_type(int32_t row);
+int32_t structure_on_tile(int32_t tile);
+
+// A human's command acts for himself only; a computer lord's tribe may be ordered by the chores
+// that every machine issues on the lord's behalf.
+bool issuer_owns(int32_t owner, int32_t issuer);
+bool issuer_may_command(int32_t owner, int32_t issuer);

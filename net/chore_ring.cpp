@@ -1,0 +1,294 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "net/net_session.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+bool is_scheduled_class(int32_t type) {
+    return chore_type_info[size_t(type)].chore_class == ChoreClass::scheduled;
+}
+
+// Types that name a chore: 0 and 1 are heartbeat bytes, and the unused numbers are never sent.
+bool is_travelling_type(int32_t type) {
+    return type >= 2 && type < CHORE_TYPE_COUNT &&
+           chore_type_info[size_t(type)].chore_class != ChoreClass::none;
+}
+
+void begin_record(Chore& c, int32_t type, int32_t player_id, int32_t due_turn) {
+    c.payload.fill(0);
+    c.status = CHORE_STATUS_PENDING;
+    c.player_id = player_id;
+    c.type = uint8_t(type);
+    c.due_turn = due_turn;
+}
+
+}  // namespace
+
+Chore& NetSession::chore_record(int32_t index) {
+    if (index >= 0 && index < kChoreRingSize) return chore_ring[size_t(index)];
+    const int32_t overflow = index - kFirstOverflowRecord;
+    if (overflow >= 0 && overflow < int32_t(chore_overflow.size()))
+        return chore_overflow[size_t(overflow)];
+    return immediate_chore;
+}
+
+void NetSession::refuse_chore(ChoreRefusal why) {
+    ++refusals[size_t(why)];
+    last_refusal = why;
+    last_refused_type = current_chore >= 0 ? chore_record(current_chore).type : -1;
+}
+
+// A ring record is taken only when it no longer holds a pending chore, so nothing in flight is
+// ever overwritten; -1 when all 200 are pending.
+int32_t NetSession::next_free_chore_index() const {
+    for (int32_t i = 0; i < kChoreRingSize; ++i) {
+        const int32_t at = (next_chore_index + i) % kChoreRingSize;
+        if (!chore_is_pending(chore_ring[size_t(at)].status)) return at;
+    }
+    return -1;
+}
+
+int32_t NetSession::count_pending_chores() const {
+    int32_t n = 0;
+    for (const Chore& c : chore_ring)
+        n += chore_is_pending(c.status) ? 1 : 0;
+    for (const Chore& c : chore_overflow)
+        n += chore_is_pending(c.status) ? 1 : 0;
+    return n;
+}
+
+void NetSession::copy_chore_bytes(void* variable, int32_t n, bool ring, bool unpack) {
+    if (n <= 0 || !variable) return;
+    uint8_t* buffer = ring ? chore_record(current_chore).payload.data() : immediate_buffer.data();
+    const int32_t size = ring ? kChorePayloadBytes : kImmediateBufferBytes;
+    // The field list is checked against the buffer: a field that would run past it is neither
+    // written nor read, and what it would have read stays zero.
+    if (payload_cursor < 0 || n > size - payload_cursor) {
+        payload_overrun = 1;
+        if (unpack) std::memset(variable, 0, size_t(n));
+        payload_cursor += n;
+        return;
+    }
+    if (unpack)
+        std::memcpy(variable, buffer + payload_cursor, size_t(n));
+    else
+        std::memcpy(buffer + payload_cursor, variable, size_t(n));
+    payload_cursor += n;
+}
+
+bool NetSession::issue_chore(int32_t type) {
+    if (type < 0 || type >= CHORE_TYPE_COUNT) return false;
+    const bool scheduled = is_scheduled_class(type);
+    int32_t index = kImmediateRecord;
+    if (scheduled) {
+        index = next_free_chore_index();
+        if (index < 0) {
+            // Every machine must apply what any machine issues, so a full ring refuses here,
+            // before anything is sent, rather than dropping a pending chore later.
+            current_chore = -1;
+            refuse_chore(ChoreRefusal::ring_full);
+            last_refused_type = type;
+            std::fprintf(stderr, "chores: ring full, chore %d not issued\n", type);
+            return false;
+        }
+    }
+    current_chore = index;
+    Chore& c = chore_record(index);
+    const int32_t from = std::max(screen_manager.turn, turn_floor);
+    begin_record(c, type, local_player_id, from + chore_latency);
+
+    chore_mode = CHORE_MODE_PACK;
+    send_target = 0;
+    payload_cursor = 0;
+    payload_overrun = 0;
+    chore_handler_table[size_t(type)]();
+    payload_cursor = 0;
+    const int32_t size =
+        std::clamp(payload_size, 0, scheduled ? kChorePayloadBytes : kImmediateBufferBytes);
+
+    if (c.due_turn > 0) {
+        send_packet(type, c.due_turn, c.payload.data(), size, send_target);
+        c.sequence = next_sequence++;
+        next_chore_index = (index + 1) % kChoreRingSize;
+        return true;
+    }
+    send_packet(type, 0, immediate_buffer.data(), size, send_target);
+    if (chore_mode == CHORE_MODE_APPLY) {
+        chore_args.fill(0);
+        sender_id = local_player_id;
+        issuer_slot = local_slot;
+        payload_cursor = 0;
+        chore_handler_table[size_t(type)]();
+    }
+    clear_chore_slot(kImmediateRecord);
+    return true;
+}
+
+void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_turn,
+                                      std::span<const uint8_t> payload) {
+    if (!is_travelling_type(type)) {
+        current_chore = -1;
+        refuse_chore(ChoreRefusal::unknown_type);
+        last_refused_type = type;
+        return;
+    }
+    const int32_t turn = screen_manager.turn;
+    if (due_turn != 0 && due_turn > turn) {
+        const int32_t lead = std::min(due_turn - turn, 32767);
+        const size_t own = size_t(std::clamp(local_slot, 0, 8));
+        if (lead < min_lead[own]) min_lead[own] = int16_t(lead);
+    }
+
+    // The handler's size mode tells the payload size and whether the type is immediate.
+    current_chore = kImmediateRecord;
+    begin_record(immediate_chore, type, sender, due_turn);
+    chore_mode = CHORE_MODE_SIZE;
+    payload_cursor = 0;
+    chore_handler_table[size_t(type)]();
+    const bool immediate = immediate_chore.due_turn <= 0;
+    const int32_t size =
+        std::clamp(payload_size, 0, immediate ? kImmediateBufferBytes : kChorePayloadBytes);
+    if (int32_t(payload.size()) > size) {
+        // More bytes than the type holds: a damaged or hostile packet, refused whole.
+        refuse_chore(ChoreRefusal::long_payload);
+        clear_chore_slot(kImmediateRecord);
+        return;
+    }
+    // A short payload leaves the rest of the fields zero.
+    if (!immediate) {
+        int32_t index = next_free_chore_index();
+        if (index < 0) {
+            chore_overflow.push_back(immediate_chore);
+            index = kFirstOverflowRecord + int32_t(chore_overflow.size()) - 1;
+        } else {
+            chore_ring[size_t(index)] = immediate_chore;
+            next_chore_index = (index + 1) % kChoreRingSize;
+        }
+        Chore& c = chore_record(index);
+        std::copy(payload.begin(), payload.end(), c.payload.begin());
+        c.sequence = next_sequence++;
+        clear_chore_slot(kImmediateRecord);
+        return;
+    }
+    std::fill_n(immediate_buffer.begin(), size, uint8_t(0));
+    std::copy(payload.begin(), payload.end(), immediate_buffer.begin());
+    issuer_slot = slot_of_player(sender);
+    chore_args.fill(0);
+    chore_mode = CHORE_MODE_APPLY;
+    payload_cursor = 0;
+    payload_overrun = 0;
+    chore_handler_table[size_t(type)]();
+    clear_chore_slot(kImmediateRecord);
+}
+
+bool NetSession::collect_due_chores() {
+    struct Candidate {
+        int32_t index;
+        int32_t slot;
+        uint32_t sequence;
+    };
+    // At most every ring record and every overflow record is due at once.
+    static std::vector<Candidate> due;
+    due.clear();
+    const int32_t turn = screen_manager.turn;
+    auto consider = [&](int32_t index) {
+        Chore& c = chore_record(index);
+        if (!chore_is_pending(c.status) || c.due_turn > turn) return;
+        const int32_t slot = slot_of_player(c.player_id);
+        if (slot == 0) {
+            // The issuer holds no slot any more (he left with chores in flight): every machine
+            // skips the chore the same way, and the chores behind it still run.
+            current_chore = index;
+            refuse_chore(ChoreRefusal::no_slot);
+            c.status = CHORE_STATUS_DONE;
+            return;
+        }
+        due.push_back({index, slot, c.sequence});
+    };
+    for (int32_t i = 0; i < kChoreRingSize; ++i)
+        consider(i);
+    for (int32_t i = 0; i < int32_t(chore_overflow.size()); ++i)
+        consider(kFirstOverflowRecord + i);
+
+    // By slot, and within a slot in the order the chores were issued: the same on every
+    // machine, wherever the records sit in each machine's ring.
+    std::stable_sort(due.begin(), due.end(), [](const Candidate& a, const Candidate& b) {
+        return a.slot != b.slot ? a.slot < b.slot : a.sequence < b.sequence;
+    });
+    due_count = std::min(int32_t(due.size()), kMaxDueChores);
+    for (int32_t i = 0; i < due_count; ++i)
+        due_list[size_t(i)] = {due[size_t(i)].index, due[size_t(i)].slot};
+    return due_count > 0;
+}
+
+void NetSession::run_due_chores() {
+    if (collect_due_chores()) {
+        for (int32_t i = 0; i < due_count; ++i) {
+            const DueEntry e = due_list[size_t(i)];
+            current_chore = e.ring_index;
+            issuer_slot = e.slot;
+            chore_args.fill(0);
+            chore_mode = CHORE_MODE_APPLY;
+            payload_cursor = 0;
+            payload_overrun = 0;
+            const int32_t type = chore_record(e.ring_index).type;
+            chore_handler_table[size_t(type)]();
+            chore_record(e.ring_index).status = CHORE_STATUS_DONE;
+        }
+    }
+    std::erase_if(chore_overflow, [](const Chore& c) { return !chore_is_pending(c.status); });
+}
+
+void NetSession::reset_chore_ring() {
+    for (Chore& c : chore_ring)
+        c = Chore{};
+    immediate_chore = Chore{};
+    chore_overflow.clear();
+    current_chore = 0;
+    next_chore_index = 0;
+    next_sequence = 0;
+    due_count = 0;
+    min_lead.fill(1000);
+}
+
+void NetSession::clear_chore_slot(int32_t index) {
+    if (index < 0 || index > kImmediateRecord) return;
+    chore_record(index) = Chore{};
+}
+
+void NetSession::send_packet(int32_t type, int32_t due_turn, const uint8_t* payload, int32_t size,
+                             int32_t target) {
+    if (!in_network_game() || !packet_sink) return;
+    // The plain chore packet: type, the due turn's low three bytes, the payload. Run-length
+    // packing of large payloads comes with the transport.
+    const int32_t n = std::clamp(size, 0, kImmediateBufferBytes);
+    send_buffer[0] = uint8_t(type);
+    const uint32_t turn = uint32_t(due_turn) & kDueTurnMask;
+    send_buffer[1] = uint8_t(turn);
+    send_buffer[2] = uint8_t(turn >> 8);
+    send_buffer[3] = uint8_t(turn >> 16);
+    if (n > 0) std::memcpy(send_buffer.data() + 4, payload, size_t(n));
+    packet_sink(std::span<const uint8_t>(send_buffer.data(), size_t(n) + 4), target);
+}
+
+int32_t NetSession::packed_chore_size(int32_t type) const {
+    constexpr int32_t kPacketHeaderBytes = 4;
+    if (type < 0 || type >= CHORE_TYPE_COUNT) return 0;
+    return kPacketHeaderBytes + std::max(chore_type_info[size_t(type)].payload_size, 0);
+}
+
+int32_t NetSession::slot_of_player(int32_t player_id) const {
+    if (!in_network_game()) return local_slot;
+    int32_t found = 0;
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (slot_player_ids[size_t(s)] == player_id && player_id != kNoPlayerId) found = s;
+    return found;
+}
+
+bool NetSession::is_computer_slot(int32_t slot) const {
+    return slot >= 1 && slot < kSlotCount && slot_player_ids[size_t(slot)] == kNoPlayerId &&
+           computer_slots[size_t(slot)] != 0;
+}

@@ -1,0 +1,52 @@
+#include "net/chore_services.h"
+
+#include "chimps/chimp_table.h"
+#include "structures/structure_table.h"
+
+ChoreServices chore_services;
+
+ChoreServices default_chore_services() {
+    ChoreServices s{};
+    s.clear_shared_selection = [](int32_t p, int32_t c, int32_t v) {
+        chimp_table.clear_shared_selection(p, c, v);
+    };
+    s.share_selection_as_tribe = [](int32_t p, int32_t t) {
+        chimp_table.share_selection_as_tribe(p, t);
+    };
+    s.add_chimp_to_shared_selection = [](int32_t p, int32_t c, int32_t t) {
+        chimp_table.add_chimp_to_shared_selection(p, c, t);
+    };
+    s.share_tribe_selection = [](int32_t p, int32_t t) { chimp_table.share_tribe_selection(p, t); };
+    s.apply_tribe_move_order = apply_tribe_move_order;
+    s.order_tribe_args = [](int32_t t, int32_t k, int32_t a, int32_t w, int32_t f) {
+        chimp_table.order_tribe_args(t, k, a, w, f);
+    };
+    s.create_chimp = [](int32_t p, int32_t c, int32_t x, int32_t y, int32_t h, int32_t t) {
+        return chimp_table.create_chimp(p, c, x, y, h, t);
+    };
+    s.set_tribe_stance = [](int32_t t, int32_t st) { tribe_table.set_tribe_stance(t, st); };
+    s.set_tribe_waypoint = [](int32_t t, int32_t x, int32_t y, int32_t n) {
+        tribe_table.set_tribe_waypoint(t, x, y, n);
+    };
+    s.spawn_animal_pack = [](int32_t c, int32_t x, int32_t y, int32_t h) {
+        tribe_table.spawn_animal_pack(c, x, y, h);
+    };
+    s.find_adjacent_structure = [](int32_t o, int32_t x, int32_t y, int32_t side, int32_t t,
+                                   int32_t ex) {
+        return structure_table.find_adjacent_structure(o, x, y, side, t, ex);
+    };
+    s.refund_structure_cost = [](int32_t r, int32_t p, int32_t pc) {
+        structure_table.refund_structure_cost(r, p, pc);
+    };
+    s.mark_structure_removed = [](int32_t r) { structure_table.mark_structure_removed(r); };
+    s.pay_structure_cost = [](int32_t p, int32_t t) { structure_table.pay_structure_cost(p, t); };
+    s.record_fly = [](int32_t r) { placement_undo.record_fly(r); };
+    s.record_chimp = [](int32_t r) { placement_undo.record_chimp(r); };
+    s.undo_wall_cells = [](int32_t p, int32_t c, int32_t a, int32_t w) {
+        placement_undo.undo_wall_cells(p, c, a, w);
+    };
+    s.undo_pitch_ditch = [](int32_t p, int32_t c, int32_t a) {
+        placement_undo.undo_pitch_ditch(p, c, a);
+    };
+    return s;
+}

@@ -1,0 +1,654 @@
+// The game-command chores: every command a player gives in a game or in the map editor. Each
+// handler packs a few fields from the argument words and, at the due turn on every machine,
+// checks what it names and calls one game service for the issuing player. A payload is outside
+// input even in single player (a replay or another machine sends the same bytes): every row,
+// index, tile, kind and count is checked before use, and a chore that fails is counted and
+// changes nothing, alike on every machine.
+#include "net/game_command_chores.h"
+
+#include <cstring>
+
+#include "chimps/chimp_table.h"
+#include "net/chore_fields.h"
+#include "net/chore_services.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+#include "world/world_saved_state.h"
+
+namespace {
+
+constexpr int32_t kMapPixels = 400 * 8;
+constexpr int32_t kPitchDitchRecords = 4000;
+constexpr int32_t kPitchDitchBytes = 20;
+constexpr int32_t kMoatSiteRecords = 16000;
+constexpr int32_t kMoatSiteBytes = 16;
+constexpr int32_t kFlyRows = 6000;
+constexpr int32_t kFlyBytes = 232;
+constexpr int32_t kMaxTaxLevel = 11;
+constexpr int32_t kMaxRationLevel = 4;
+constexpr int32_t kMaxRefundPercent = 100;
+constexpr int32_t kMoatDigMark = -1;
+constexpr int32_t kEditorRefreshLimit = 9;
+constexpr int32_t kFloodRefreshLimit = 16;
+constexpr int32_t kFlagsNoPassabilityRedraw = 0x40000000;
+constexpr int32_t kLogicWall = 0x100;
+constexpr uint16_t kMoatDigMarkBit = 0x400;
+constexpr int32_t kFlatWallStep = 60;
+constexpr int32_t STRUCT_DRAWBRIDGE = 49;
+constexpr int32_t CHIMP_MANGONEL = 41;
+constexpr int32_t CHIMP_BALLISTA = 61;
+constexpr int32_t FLY_STATE_REMOVED = 3;
+constexpr int32_t kBrazierFly = 14;
+constexpr int32_t kBrazierBuildKind = 148;
+constexpr int32_t kMapItemKind = 20;
+
+// Stored fields the handlers read or write, by their offsets in the records.
+constexpr int32_t kChimpStatus = 140;
+constexpr int32_t kChimpType = 142;
+constexpr int32_t kStructureTileX = 238;
+constexpr int32_t kStructureTileY = 240;
+constexpr int32_t kStructureSize = 248;
+constexpr int32_t kStructureNoRefund = 648;
+constexpr int32_t kStructureHasEngine = 661;
+constexpr int32_t kStructureEngineMark = 760;
+constexpr int32_t kFlyState = 40;
+constexpr int32_t kFlyOwner = 44;
+constexpr int32_t kChimpTileX = 196;
+constexpr int32_t kChimpTileY = 198;
+
+template <typename F, typename... A>
+void call(F f, A... a) {
+    if (f) f(a...);
+}
+
+template <typename R, typename F, typename... A>
+R call_for(R none, F f, A... a) {
+    return f ? f(a...) : none;
+}
+
+int32_t read_i16(const uint8_t* p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+int32_t read_i32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void write_i16(uint8_t* p, int32_t v) {
+    const int16_t w = int16_t(v);
+    std::memcpy(p, &w, 2);
+}
+
+const std::array<int32_t, kChoreArgCount>& args() {
+    return net_session.chore_args;
+}
+
+bool own_structure(int32_t row, int32_t issuer) {
+    if (row < 1 || row >= kStructureRows) return refuse_bad_payload();
+    return issuer_owns(structure_owner(row), issuer) || refuse_not_owner();
+}
+
+bool own_tribe(int32_t row, int32_t issuer) {
+    if (row < 1 || row >= kTribeRows) return refuse_bad_payload();
+    return issuer_owns(tribe_owner(row), issuer) || refuse_not_owner();
+}
+
+bool own_chimp(int32_t row, int32_t issuer) {
+    if (row < 1 || row >= kChimpRows) return refuse_bad_payload();
+    return issuer_owns(chimp_owner(row), issuer) || refuse_not_owner();
+}
+
+void editor_refresh(int32_t limit, int32_t x, int32_t y) {
+    call(chore_services.mark_changed_area, limit, x, y);
+    call(chore_services.request_minimap_refresh, 2);
+}
+
+// The editor brushes share one shape: tile x, y, a brush size and one value, a tile check, the
+// brush, and the editor refresh.
+template <void (*ChoreServices::*Brush)(int32_t, int32_t, int32_t)>
+void apply_tile_brush() {
+    const auto& a = args();
+    const int32_t tile = chore_tile(a[0], a[1]);
+    if (tile < 0) return void(refuse_bad_payload());
+    call(chore_services.*Brush, tile, a[2], a[3]);
+    editor_refresh(kEditorRefreshLimit, a[0], a[1]);
+}
+
+// Every selection bit names a chimp of the issuer; bits of other players' chimps are dropped.
+bool keep_own_chimps(int32_t issuer) {
+    bool dropped = false;
+    for (int32_t row = 0; row < kChimpRows; ++row) {
+        uint8_t& byte = chimp_table.chore_chimp_set[size_t(row / 8)];
+        const uint8_t bit = uint8_t(1u << (row % 8));
+        if ((byte & bit) && !issuer_owns(chimp_owner(row), issuer)) {
+            byte &= uint8_t(~bit);
+            dropped = true;
+        }
+    }
+    return !dropped || refuse_not_owner();
+}
+
+// The int of the player record that holds a marker's gathering point; -1 for numbers that name
+// none. The engineers', tunnellers' and monks' points sit in the computer lord's part of the
+// record, which does not name them yet.
+int32_t gathering_point_int(int32_t marker) {
+    if (marker >= 0 && marker <= 6) return 2232 + marker;
+    if (marker >= 10 && marker <= 16) return 3668 + marker - 10;
+    if (marker == 20 || marker == 21) return 3689 + marker - 20;
+    if (marker >= 30 && marker <= 39) return 3691;
+    if (marker >= 40 && marker <= 49) return 3692;
+    return -1;
+}
+
+// A gathering point set on the issuer's own building of its troops is no point at all.
+bool marker_clears_on(int32_t marker, int32_t type) {
+    auto any = [&](std::initializer_list<int32_t> types) {
+        for (int32_t t : types)
+            if (t == type) return true;
+        return false;
+    };
+    if ((marker >= 0 && marker <= 6) || (marker >= 10 && marker <= 16))
+        return any({8, 9, 56, 57, 58});
+    if (marker == 20 || marker == 21) return any({24, 53});
+    if (marker >= 30 && marker <= 39) return any({25, 59});
+    return any({38});
+}
+
+}  // namespace
+
+void chore_clear_shared_selection() {
+    if (!transfer_chore_fields({s16(0), s16(1)})) return;
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    const int32_t chimp = args()[0];
+    // 0 clears all of the player's selection, -1 and -2 act on his tribes.
+    if (chimp < -2 || (chimp > 0 && !own_chimp(chimp, issuer))) return void(refuse_bad_payload());
+    call(chore_services.clear_shared_selection, issuer, chimp, args()[1]);
+}
+
+void chore_share_selection() {
+    // The set travels whole ahead of the tribe word; it replaces the table's set only once the
+    // chore has passed its checks.
+    static std::array<uint8_t, kChimpRows / 8> arrived;
+    transfer_chore_block(chimp_table.chore_chimp_set.data(), arrived.data(), kChimpRows / 8);
+    if (!transfer_chore_fields({u16(0)}, kChimpRows / 8)) return;
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    const int32_t tribe = args()[0];
+    if (tribe >= kTribeRows) return void(refuse_bad_payload());
+    if (tribe > 0 && !own_tribe(tribe, issuer)) return;
+    chimp_table.chore_chimp_set = arrived;
+    keep_own_chimps(issuer);
+    call(chore_services.share_selection_as_tribe, issuer, tribe);
+}
+
+void chore_move_tribe() {
+    if (!transfer_chore_fields({u16(0), u16(1), u16(2), s8(3), s8(4)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_tribe(a[0], issuer)) return;
+    if (chore_tile(a[1], a[2]) < 0) return void(refuse_bad_payload());
+    call(chore_services.apply_tribe_move_order, a[0], a[1], a[2], a[3], a[4]);
+}
+
+void chore_editor_erase() {
+    if (!transfer_chore_fields({u16(0), u16(1), u8(2)})) return;
+    const auto& a = args();
+    if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    call(chore_services.brush_erase, a[0], a[1], a[2]);
+}
+
+void chore_editor_clear_terrain() {
+    if (!transfer_chore_fields({u16(0), u16(1), u8(2)})) return;
+    const auto& a = args();
+    const int32_t tile = chore_tile(a[0], a[1]);
+    if (tile < 0) return void(refuse_bad_payload());
+    call(chore_services.brush_reset_terrain, tile, a[2]);
+    editor_refresh(kEditorRefreshLimit, a[0], a[1]);
+}
+
+void chore_editor_raise_lower() {
+    if (transfer_chore_fields({u16(0), u16(1), u8(2), s8(3)}))
+        apply_tile_brush<&ChoreServices::brush_height>();
+}
+
+void chore_editor_paint_terrain() {
+    if (!transfer_chore_fields({u16(0), u16(1), u8(2), u32(3), u8(4)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    const int32_t tile = chore_tile(a[0], a[1]);
+    if (!issuer) return;
+    if (tile < 0) return void(refuse_bad_payload());
+    call(chore_services.brush_terrain_kind, issuer, tile, a[2], a[3], a[4]);
+    call(chore_services.mark_changed_area, kEditorRefreshLimit, a[0], a[1]);
+    // Painting only the flag that marks nothing passable needs no passability redraw.
+    if (a[3] != kFlagsNoPassabilityRedraw) call(chore_services.request_minimap_refresh, 2);
+}
+
+void chore_editor_smooth() {
+    if (transfer_chore_fields({u16(0), u16(1), u8(2), s8(3)}))
+        apply_tile_brush<&ChoreServices::brush_smooth>();
+}
+
+void chore_editor_set_height() {
+    if (transfer_chore_fields({u16(0), u16(1), u8(2), s8(3)}))
+        apply_tile_brush<&ChoreServices::brush_set_height>();
+}
+
+void chore_editor_set_plateau() {
+    if (transfer_chore_fields({u16(0), u16(1), u8(2), u8(3)}))
+        apply_tile_brush<&ChoreServices::brush_plateau>();
+}
+
+void chore_build_wall_line() {
+    if (!transfer_chore_fields({u16(0), u16(1), u16(2), u16(3), u8(4), s16(5), zero_byte()}))
+        return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (chore_tile(a[0], a[1]) < 0 || chore_tile(a[2], a[3]) < 0 || a[5] < 0)
+        return void(refuse_bad_payload());
+    call(chore_services.place_wall_line, issuer, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+void chore_editor_place_object() {
+    if (!transfer_chore_fields({u16(0), u16(1), u8(2), u8(3)})) return;
+    const auto& a = args();
+    if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    if (a[2] == kMapItemKind)
+        call(chore_services.place_map_item, a[0], a[1], a[3]);
+    else
+        call(chore_services.brush_plant_veg, a[0], a[1], a[2]);
+}
+
+void chore_editor_flood() {
+    if (!transfer_chore_fields({u16(0), u16(1), u16(2)})) return;
+    const auto& a = args();
+    if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    call(chore_services.editor_flood_height, a[0], a[1], a[2]);
+    editor_refresh(kFloodRefreshLimit, a[0], a[1]);
+}
+
+void chore_place_structure() {
+    if (!transfer_chore_fields({u16(0), u16(1), u16(2), u8(3), u8(4), u16(5)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    if (net_session.net_mode != NET_MODE_SINGLE &&
+        !call_for(true, chore_services.can_afford, a[2], issuer, 0))
+        return;
+    structure_table.placement_value = a[5];
+    const int32_t player =
+        screen_manager.current_view == VIEW_MAP_EDITOR ? net_session.editor_player : issuer;
+    call(chore_services.place_structure, player, a[0], a[1], a[2], a[3], a[4]);
+}
+
+void chore_demolish_structure() {
+    if (!transfer_chore_fields({s16(0), u8(1), u32(2)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    const int32_t row = a[0], percent = a[1], serial = a[2];
+    if (!issuer) return;
+    if (percent > kMaxRefundPercent) return void(refuse_bad_payload());
+    if (row < 1) {
+        // Rows below 1 name a pitch ditch record by their negation.
+        const int32_t record = -row;
+        if (record >= kPitchDitchRecords) return void(refuse_bad_payload());
+        if (world_map.pitch_ditches[size_t(record)].serial == serial)
+            call(chore_services.remove_pitch_ditch, record);
+        return;
+    }
+    if (!own_structure(row, issuer) || structure_serial(row) != serial) return;
+    const uint8_t* s = structure_table.stored_row(row);
+    const int32_t x = read_i16(s + kStructureTileX), y = read_i16(s + kStructureTileY);
+    const int32_t side = read_i32(s + kStructureSize), type = structure_type(row);
+    // A gate takes the drawbridges on either side with it.
+    int32_t first = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t bridge = call_for(0, chore_services.find_adjacent_structure, issuer, x, y,
+                                        side, STRUCT_DRAWBRIDGE, first);
+        if (bridge < 1 || bridge >= kStructureRows) break;
+        structure_no_wreck = 1;
+        call(chore_services.refund_structure_cost, bridge, issuer, percent);
+        call(chore_services.mark_structure_removed, bridge);
+        first = bridge;
+    }
+    structure_no_wreck = 1;
+    if (read_i16(s + kStructureNoRefund) == 0)
+        call(chore_services.refund_structure_cost, row, issuer, percent);
+    if (issuer == net_session.local_slot) {
+        const bool gate_or_tower = type == 45 || type == 46 || (type >= 74 && type <= 78);
+        if (gate_or_tower)
+            call(chore_services.play_fx_at, 150, x, y);
+        else
+            call(chore_services.play_speech_file, "buildingwreck_01.wav");
+    }
+    call(chore_services.mark_structure_removed, row);
+}
+
+void chore_recruit() {
+    if (!transfer_chore_fields({u8(0), u16(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_structure(a[1], issuer)) return;
+    if (a[0] >= kChimpTypeCount) return void(refuse_bad_payload());
+    call(chore_services.recruit_troop, issuer, a[0], a[1]);
+}
+
+void chore_set_product() {
+    if (!transfer_chore_fields({u16(0), u8(1), u32(2)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_structure(a[0], issuer)) return;
+    if (a[1] >= GOODS_KIND_COUNT) return void(refuse_bad_payload());
+    call(chore_services.set_structure_product, issuer, a[0], a[1], a[2]);
+}
+
+void chore_set_tax() {
+    if (!transfer_chore_fields({u8(0)})) return;
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (args()[0] > kMaxTaxLevel) return void(refuse_bad_payload());
+    call(chore_services.set_player_tax_level, issuer, args()[0]);
+}
+
+void chore_set_rations() {
+    if (!transfer_chore_fields({u8(0)})) return;
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (args()[0] > kMaxRationLevel) return void(refuse_bad_payload());
+    call(chore_services.set_player_ration_level, issuer, args()[0]);
+}
+
+void chore_order_tribe() {
+    if (!transfer_chore_fields({u16(0), u8(1), u32(2), u32(3), u32(4)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (a[0] < 1 || a[0] >= kTribeRows) return void(refuse_bad_payload());
+    // Every machine issues the computer lords' attack orders, so a lord's tribe takes them
+    // from any issuer; a human's tribe only from him.
+    if (!issuer_may_command(tribe_owner(a[0]), issuer)) return void(refuse_not_owner());
+    // The targets of the order kinds the chores carry: 7 a tile (x, y), 9 and 15 a structure,
+    // 35 a tile index. The tribe orders check the other kinds' targets themselves.
+    const bool bad_target = (a[1] == 7 && chore_tile(a[2], a[3]) < 0) ||
+                            ((a[1] == 9 || a[1] == 15) && (a[2] < 1 || a[2] >= kStructureRows)) ||
+                            (a[1] == 35 && uint32_t(a[2]) >= kTileCount);
+    if (bad_target) return void(refuse_bad_payload());
+    call(chore_services.order_tribe_args, a[0], a[1], a[2], a[3], a[4]);
+}
+
+void chore_set_raise_state() {
+    if (!transfer_chore_fields({u16(0), u8(1), u32(2)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_structure(a[0], issuer)) return;
+    call(chore_services.set_structure_raise_state, issuer, a[0], a[1], a[2]);
+}
+
+void chore_market_trade() {
+    if (!transfer_chore_fields({u8(0), u8(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (a[0] > 1 || a[1] >= GOODS_KIND_COUNT) return void(refuse_bad_payload());
+    call(chore_services.market_trade, issuer, a[0], a[1]);
+}
+
+void chore_demolish_tile() {
+    if (!transfer_chore_fields({u32(0), s8(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    const int32_t tile = a[0];
+    int32_t percent = a[1];
+    if (!issuer) return;
+    if (uint32_t(tile) >= kTileCount || percent < kMoatDigMark || percent > kMaxRefundPercent)
+        return void(refuse_bad_payload());
+    WorldMap& w = world_map;
+    if (percent == kMoatDigMark) {
+        const int32_t site = call_for(0, chore_services.find_moat_site, tile);
+        if (site > 0 && site < kMoatSiteRecords) {
+            w.moat_sites[size_t(site)].progress = 0;
+            call(chore_services.fill_moat_site, site);
+        }
+        w.tile_flags16_layer[size_t(tile)] &= uint16_t(~kMoatDigMarkBit);
+        return;
+    }
+    // Only the wall's owner pulls it down.
+    if ((w.logic_layer[size_t(tile)] & kLogicWall) &&
+        !issuer_owns(w.owner_layer[size_t(tile)] & 7, issuer))
+        return void(refuse_not_owner());
+    if (w.height_layer[size_t(tile)] - w.base_height_layer[size_t(tile)] <= kFlatWallStep)
+        percent /= 2;
+    call(chore_services.refund_structure_cost, -1, issuer, percent);
+    call(chore_services.clear_tile, issuer, tile);
+}
+
+void chore_place_chimp() {
+    if (!transfer_chore_fields({u16(0), u16(1), u16(2), u8(3)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    const int32_t x = a[0], y = a[1], height = a[2], type = a[3];
+    if (!issuer) return;
+    const int32_t tile = chore_tile(x / 8, y / 8);
+    if (tile < 0 || type >= kChimpTypeCount) return void(refuse_bad_payload());
+    const bool engine = type == CHIMP_MANGONEL || type == CHIMP_BALLISTA;
+    if (engine && net_session.net_mode != NET_MODE_SINGLE &&
+        !call_for(true, chore_services.can_afford, type == CHIMP_MANGONEL ? 210 : 211, issuer, 0))
+        return;
+    const int32_t below = engine ? structure_on_tile(tile) : 0;
+    uint8_t* tower = below ? structure_table.stored_row(below) : nullptr;
+    if (tower && tower[kStructureHasEngine]) return;
+    const int32_t row =
+        call_for(0, chore_services.create_chimp, issuer, issuer, x, y, height, type);
+    if (engine) call(chore_services.pay_structure_cost, issuer, type == CHIMP_MANGONEL ? 86 : 87);
+    if (tower && (structure_type(below) == 74 || structure_type(below) == 77)) {
+        write_i16(tower + kStructureEngineMark, 1);
+        write_i16(tower + kStructureEngineMark + 2, 100);
+    }
+    if (issuer == net_session.local_slot && row > 0) call(chore_services.record_chimp, row);
+}
+
+void chore_toggle_structure_type() {
+    if (!transfer_chore_fields({u16(0)})) return;
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (args()[0] >= kStructureTypeCount) return void(refuse_bad_payload());
+    call(chore_services.toggle_structure_type_flag, issuer, args()[0]);
+}
+
+void chore_spawn_animals() {
+    if (!transfer_chore_fields({u16(0), u16(1), u8(2)})) return;
+    const auto& a = args();
+    const int32_t tile = chore_tile(a[0], a[1]);
+    if (tile < 0 || a[2] < 220 || a[2] > 223) return void(refuse_bad_payload());
+    call(chore_services.spawn_animal_pack, a[2], a[0], a[1],
+         int32_t(world_map.height_layer[size_t(tile)]));
+}
+
+void chore_set_gate_state() {
+    if (!transfer_chore_fields({u16(0), u8(1), u32(2)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_structure(a[0], issuer)) return;
+    if (a[1] != 10 && a[1] != 11) return void(refuse_bad_payload());
+    call(chore_services.set_structure_gate_state, issuer, a[0], a[1], a[2]);
+}
+
+void chore_repair_structure() {
+    if (!transfer_chore_fields({s16(0), s16(1), s16(2), u32(3)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_structure(a[0], issuer)) return;
+    if (a[1] < 0 || a[2] < 0) return void(refuse_bad_payload());
+    call(chore_services.repair_structure, issuer, a[0], a[1], a[2], a[3]);
+}
+
+void chore_place_tile_fly() {
+    if (!transfer_chore_fields({s8(0), s16(1), s16(2), s16(3), s8(4), s8(5)})) return;
+    const auto& a = args();
+    // The fly is the issuer's whatever player the payload names: a human acts for himself.
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (uint32_t(a[1]) >= kMapPixels || uint32_t(a[2]) >= kMapPixels || a[4] < 0)
+        return void(refuse_bad_payload());
+    const int32_t row = call_for(0, chore_services.spawn_fly, issuer, a[5], a[1], a[2], a[3], a[4]);
+    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY && a[4] == kBrazierFly)
+        call(chore_services.take_build_kind_gold, issuer, kBrazierBuildKind);
+    if (issuer == net_session.local_slot && row > 0) call(chore_services.record_fly, row);
+}
+
+void chore_set_tribe_stance() {
+    if (!transfer_chore_fields({s16(0), s8(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_tribe(a[0], issuer)) return;
+    if (a[1] < 0 || a[1] > 2) return void(refuse_bad_payload());
+    call(chore_services.set_tribe_stance, a[0], a[1]);
+}
+
+void chore_set_tribe_waypoint() {
+    if (!transfer_chore_fields({s16(0), s16(1), s16(2), s8(3)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_tribe(a[0], issuer)) return;
+    // A tribe keeps ten route points.
+    if (chore_tile(a[1], a[2]) < 0 || a[3] < 0 || a[3] >= 10) return void(refuse_bad_payload());
+    call(chore_services.set_tribe_waypoint, a[0], a[1], a[2], a[3]);
+}
+
+void chore_add_to_shared_selection() {
+    if (!transfer_chore_fields({s16(0), s16(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_chimp(a[0], issuer)) return;
+    if (a[1] < 0 || a[1] >= kTribeRows) return void(refuse_bad_payload());
+    if (a[1] > 0 && !own_tribe(a[1], issuer)) return;
+    call(chore_services.add_chimp_to_shared_selection, issuer, a[0], a[1]);
+}
+
+void chore_share_tribe_selection() {
+    if (!transfer_chore_fields({s16(0)})) return;
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_tribe(args()[0], issuer)) return;
+    call(chore_services.share_tribe_selection, issuer, args()[0]);
+}
+
+void chore_release_dogs() {
+    if (!transfer_chore_fields({s16(0), u32(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer || !own_structure(a[0], issuer)) return;
+    call(chore_services.release_dog_cage, issuer, a[0], a[1]);
+}
+
+void chore_undo_placement() {
+    if (!transfer_chore_fields({s16(0), s16(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    const int32_t kind = a[0], row = a[1];
+    if (!issuer) return;
+    if (kind == 1) {
+        if (row < 1 || row >= kFlyRows) return void(refuse_bad_payload());
+        // The fly table is not built; its stored row is written until it is.
+        uint8_t* fly = world_saved_state.fly_rows.data() + size_t(row) * kFlyBytes;
+        if (!issuer_owns(read_i16(fly + kFlyOwner), issuer)) return void(refuse_not_owner());
+        write_i16(fly + kFlyState, FLY_STATE_REMOVED);
+        return;
+    }
+    if (kind != 2) return;
+    if (!own_chimp(row, issuer)) return;
+    uint8_t* chimp = chimp_table.stored_row(row);
+    const int32_t type = read_i16(chimp + kChimpType);
+    if (type == CHIMP_MANGONEL || type == CHIMP_BALLISTA) {
+        const int32_t below = structure_on_tile(
+            chore_tile(read_i16(chimp + kChimpTileX), read_i16(chimp + kChimpTileY)));
+        if (below) structure_table.stored_row(below)[kStructureHasEngine] = 0;
+        call(chore_services.refund_structure_cost, type == CHIMP_MANGONEL ? -3 : -4, issuer, 100);
+    }
+    write_i16(chimp + kChimpStatus, CHIMP_STATUS_REMOVE);
+}
+
+void chore_undo_tiles() {
+    NetSession& n = net_session;
+    const int32_t cells = int32_t(placement_undo.cells.size());
+    const bool apply = transfer_chore_fields({u32(0), u32(1), u32(2), s8(3)}, cells);
+    if (n.chore_mode == CHORE_MODE_SIZE) return;
+    transfer_chore_block(placement_undo.cells.data(), placement_undo.apply_cells.data(), cells);
+    if (!apply) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    // The saved cells hold at most 1,200 bytes; a count beyond them is damaged.
+    if (a[0] < 0 || a[0] > cells) return void(refuse_bad_payload());
+    if (a[3] == 3) call(chore_services.undo_wall_cells, issuer, a[0], a[1], a[2]);
+    if (a[3] == 4) call(chore_services.undo_pitch_ditch, issuer, a[0], a[1]);
+}
+
+void chore_deselect_chimp() {
+    if (!transfer_chore_fields({s16(0)})) return;
+    const int32_t chimp = args()[0];
+    if (chimp < 1 || chimp >= kChimpRows) return void(refuse_bad_payload());
+    // Taking a chimp out of a selection acts for the chimp's owner, whoever asks.
+    call(chore_services.clear_shared_selection, chimp_owner(chimp), chimp, 0);
+}
+
+void chore_repair_tile_lists() {
+    if (!transfer_chore_fields({s8(0)})) return;
+    tile_list_repair_countdown = 100;
+}
+
+void chore_resupply_siege() {
+    if (!transfer_chore_fields({s16(0), s8(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (a[1] != 0) {
+        if (own_tribe(a[0], issuer))
+            call(chore_services.resupply_tribe_siege_engines, issuer, a[0]);
+        return;
+    }
+    if (own_chimp(a[0], issuer)) call(chore_services.resupply_siege_engine, issuer, a[0]);
+}
+
+void chore_remove_tile_fly() {
+    if (!transfer_chore_fields({s16(0), s16(1)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    call(chore_services.tile_flies_near_mode1, issuer, a[0], a[1]);
+}
+
+void chore_set_player_marker() {
+    if (!transfer_chore_fields({s8(0), s16(1), s16(2)})) return;
+    const auto& a = args();
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    const int32_t marker = a[0], tile = chore_tile(a[1], a[2]);
+    const int32_t at = gathering_point_int(marker);
+    if (at < 0 || tile < 0) return void(refuse_bad_payload());
+    TilePoint16 point = {int16_t(a[1]), int16_t(a[2])};
+    const int32_t below = structure_on_tile(tile);
+    if (below && issuer_owns(structure_owner(below), issuer) &&
+        marker_clears_on(marker, structure_type(below)))
+        point = {0, 0};
+    std::memcpy(reinterpret_cast<uint8_t*>(&players[issuer]) + 4 * at, &point, sizeof point);
+}
+
+void chore_use_power() {
+    if (!transfer_chore_fields({s16(0), u32(1), s16(2)})) return;
+    const auto& a = args();
+    // A power is used for the issuer, whatever player the payload names.
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (a[0] < 0 || uint32_t(a[1]) >= kTileCount) return void(refuse_bad_payload());
+    call(chore_services.use_power, issuer, a[0], a[1]);
+}

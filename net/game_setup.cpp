@@ -1,0 +1,78 @@
+#include "net/game_setup.h"
+
+#include <algorithm>
+
+#include "net/net_session.h"
+
+GameSetup game_setup;
+GameSetupSnapshot game_setup_snapshot;
+
+void reset_game_setup_options() {
+    GameSetup& g = game_setup;
+    g.option_switches.fill(1);
+    g.slider_option = 0;
+    g.percent_option = 100;
+    g.handicap = 3;
+    g.after_handicap.fill(-1);
+    g.option_four = 4;
+    g.option_one_a = g.option_one_b = 1;
+    g.three_way_choice = 0;
+    g.on_off_one = 1;
+    g.map_list_sort_column = 6;
+    g.on_off_options.fill(0);
+    g.on_off_one_b = 1;
+    g.last_on_off = 0;
+    g.game_rule_option = 0;
+}
+
+void GameSetupSnapshot::capture() {
+    const NetSession& n = net_session;
+    const GameSetup& g = game_setup;
+    *this = {};
+    autosave_minutes = n.autosave_minutes;
+    game_rule_option = g.game_rule_option;
+    map_name = g.map_name;
+    map_name.back() = 0;
+    team_order = n.team_order;
+    slot_teams = n.slot_teams;
+    position_owner = n.position_owner;
+    local_slot = n.local_slot;
+    handicap = g.handicap;
+    option_one = g.option_one_a;
+    option_four = g.option_four;
+    computer_slots = n.computer_slots;
+    computer_name_index = n.computer_name_index;
+    slot_side = n.slot_side;
+    local_side = n.local_side;
+    percent_option = g.percent_option;
+    map_list_sort_column = g.map_list_sort_column;
+    map_list_first_row = g.map_list_first_row;
+    map_list_chosen_row = g.map_list_chosen_row;
+}
+
+void GameSetupSnapshot::restore() {
+    NetSession& n = net_session;
+    GameSetup& g = game_setup;
+    n.autosave_minutes = autosave_minutes;
+    g.game_rule_option = game_rule_option;
+    g.map_name = map_name;
+    // A snapshot read from a file ends its name inside the field whatever the file held.
+    g.map_name.back() = 0;
+    n.team_order = team_order;
+    n.slot_teams = slot_teams;
+    n.position_owner = position_owner;
+    n.local_slot = std::clamp(local_slot, 0, 8);
+    g.handicap = handicap;
+    g.option_one_a = option_one;
+    g.option_four = option_four;
+    n.computer_slots = computer_slots;
+    n.computer_name_index = computer_name_index;
+    n.slot_side = slot_side;
+    n.local_side = local_side;
+    g.percent_option = percent_option;
+    g.map_list_sort_column = map_list_sort_column;
+    g.map_list_first_row = map_list_first_row;
+    g.map_list_chosen_row = map_list_chosen_row;
+    g.map_index = map_list_first_row + map_list_chosen_row;
+    // Renumbering the teams after a player has gone comes with the teams of network games.
+}

@@ -1,0 +1,38 @@
+#include <algorithm>
+
+#include "chimps/chimp_saved_state.h"
+#include "engine/core/math_helper.h"
+#include "net/net_session.h"
+#include "ui/screen_manager.h"
+
+void NetSession::compute_state_checksums(int32_t report) {
+    if (checksum_skip_count > 0) {
+        --checksum_skip_count;
+        return;
+    }
+    const int32_t slot = std::clamp(local_slot, 0, kSlotCount - 1);
+    uint32_t overall = 0;
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
+        int32_t* row = object_checksums.row(c, slot);
+        uint32_t total = 0;
+        for (int32_t o = 0; o < splinter_categories[size_t(c)].object_count; ++o) {
+            const uint32_t sum = object_checksum(c, o);
+            row[o] = int32_t(sum);
+            total += sum;
+        }
+        if (c < SPLINTER_ZONE)
+            category_totals[size_t(slot)][size_t(c)] = int32_t(total);
+        else if (c > SPLINTER_ZONE)
+            // The lords' plan and grid have no place among the totals the machines exchange.
+            ai_category_totals[size_t(c - SPLINTER_AI_PLAN)] = int32_t(total);
+        if (c != SPLINTER_ZONE) overall += total;
+    }
+    reported_checksums[size_t(slot)] = int32_t(overall);
+    reported_turns[size_t(slot)] = screen_manager.turn;
+    if (report == 0) issue_chore(CHORE_CHECKSUM_REPORT);
+}
+
+int32_t NetSession::game_state_checksum() const {
+    const auto& rows = chimp_saved_state.chimp_rows;
+    return int32_t(MathHelper::checksum(int32_t(rows.size()), rows.data()));
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The handlers of the session chores built so far, and the shared handlers of the types that
+// carry nothing or whose Parts are not built yet.
+void chore_join_session();
+void chore_checksum_report();
+// Heartbeat bytes and unused numbers.
+void chore_nothing();
+// Unused numbers that still answer with a size of 0.
+void chore_size_zero();
+// Chores of the network game not built yet (set-up, transfers, chat, saves, the desync repair,
+// teams and leaving): they tell their payload size, so that they travel and are stored, and do
+// nothing when applied.
+void chore_not_built();

@@ -1,0 +1,84 @@
+#include <cstring>
+
+#include "engine/gfx/bmp_loader.h"
+#include "engine/text/edit_boxes.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
+#include "ui/screen_manager.h"
+
+// Everything per session goes back to its start before a game is hosted or joined, or a
+// skirmish set-up begins. Not built yet, and so not reset here: the chat (its history), the
+// teams of the players object, and the end-of-game overlay.
+void NetSession::reset_session_state() {
+    net_mode = NET_MODE_SINGLE;
+    checksum_skip_count = 0;
+    vote_state = 0;
+    save_report_pending = 0;
+    quit_notice_shown = 0;
+    host_slot = 0;
+    sender_id = 0;
+    local_slot = 0;
+    host_answered = 0;
+    is_host = 0;
+    local_player_id = kNoPlayerId;
+    far_ahead_speed = 1;
+
+    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    setup_open = 2;
+    bmp_loader.clear_player_face_tiles();
+
+    slot_player_ids.fill(kNoPlayerId);
+    ids_before_load.fill(kNoPlayerId);
+    slot_ready.fill(0);
+    computer_slots.fill(0);
+    computer_name_index.fill(-1);
+    info_received.fill(0);
+    version_stamps.fill(0);
+    for (auto& name : slot_names)
+        name.fill(0);
+    for (auto& name : slot_names_short)
+        name.fill(0);
+    heartbeat_turns.fill(-1);
+    reported_checksums.fill(0);
+    reported_turns.fill(0);
+    for (auto& totals : category_totals)
+        totals.fill(0);
+    slot_dropped.fill(0);
+    loaded_slot_taken.fill(0);
+    load_answered.fill(0);
+    slot_in_game.fill(0);
+
+    reset_game_setup_options();
+    session_speed = 40;
+
+    if (autosave_minutes != 0 && autosave_minutes != 5 && autosave_minutes != 10 &&
+        autosave_minutes != 20)
+        autosave_minutes = 10;
+    save_freeze = 0;
+    save_time = 0;
+    chore_latency = 35;
+    game_over = 0;
+    reset_chore_ring();
+    screen_manager.turn = 0;
+    splinter_state = 0;
+    transfer_state = 0;
+}
+
+// The players' statistics words that a game start also clears belong to the players object, not
+// built yet.
+void NetSession::reset_slots_for_game() {
+    const char* player_name = edit_boxes.field_text(0);
+    auto& first = slot_names[1];
+    first.fill(0);
+    if (player_name) std::strncpy(first.data(), player_name, first.size() - 1);
+    for (int32_t s = 1; s < kSlotCount; ++s) {
+        const bool taken =
+            slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;
+        slot_in_game[size_t(s)] = taken ? 1 : 0;
+        if (!taken) continue;
+        auto& name = slot_names[size_t(s)];
+        std::memcpy(slot_names_short[size_t(s)].data(), name.data(),
+                    slot_names_short[0].size() - 1);
+        slot_names_short[size_t(s)].back() = 0;
+    }
+}

@@ -1,0 +1,256 @@
+#include "net/state_checksums.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ai/ai_saved_state.h"
+#include "chimps/chimp_saved_state.h"
+#include "engine/core/math_helper.h"
+#include "rules/players.h"
+#include "structures/structure_saved_rows.h"
+#include "world/world_map.h"
+#include "world/world_saved_state.h"
+
+std::array<SplinterCategory, SPLINTER_CATEGORY_COUNT> splinter_categories;
+std::array<ChecksumLayer, kChecksumLayerCount> checksum_layers;
+ObjectChecksums object_checksums;
+
+namespace {
+
+constexpr int32_t kChimpBytes = 1168;
+constexpr int32_t kStructureBytes = 812;
+constexpr int32_t kVegBytes = 156;
+constexpr int32_t kTribeBytes = 1672;
+constexpr int32_t kPlayerBytes = 14836;
+static_assert(sizeof(PlayerRecord) == kPlayerBytes);
+constexpr int32_t kGameChunkBytes = 29566;
+constexpr int32_t kGameChunks = 18;
+constexpr int32_t kGameTailBytes = 16;
+constexpr int32_t kFlyBytes = 232;
+constexpr int32_t kFirstSummedFly = 25;
+constexpr int32_t kMoatChunkBytes = 1600;
+constexpr int32_t kRegionLinkBytes = 516;
+constexpr int32_t kPitchChunkBytes = 2000;
+constexpr int32_t kAiPlanBytes = 28056;
+constexpr int32_t kAiGridRowBytes = 3840;
+constexpr uint32_t kOwnerBitsMask = 0x07070707u;
+
+// The words of each record that are local to one machine or only drawn.
+constexpr std::array<ZeroedField, 2> kChimpLocalWords = {{{1052, 4}, {1056, 4}}};
+constexpr std::array<ZeroedField, 1> kStructureLocalWords = {{{764, 2}}};
+constexpr std::array<ZeroedField, 5> kPlayerLocalWords = {
+    {{14500, 4}, {14504, 4}, {14508, 4}, {14512, 4}, {14800, 4}}};
+constexpr std::array<ZeroedField, 14> kFlyViewWords = {{{0, 4},
+                                                        {12, 2},
+                                                        {14, 2},
+                                                        {24, 2},
+                                                        {26, 2},
+                                                        {28, 2},
+                                                        {32, 2},
+                                                        {190, 2},
+                                                        {192, 2},
+                                                        {196, 4},
+                                                        {200, 2},
+                                                        {202, 2},
+                                                        {204, 2},
+                                                        {206, 2}}};
+
+int32_t read_i32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+int16_t read_i16(const uint8_t* p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+template <typename Table>
+const uint8_t* bytes_of(const Table& table) {
+    return reinterpret_cast<const uint8_t*>(table.data());
+}
+
+template <size_t N>
+const uint8_t* row_of(const std::array<uint8_t, N>& rows, int32_t row_bytes, int32_t object) {
+    return rows.data() + size_t(object) * size_t(row_bytes);
+}
+
+// Chimps: the record from the status on, plus the animation clock words that the routines time
+// their steps by.
+uint32_t chimp_checksum(int32_t object) {
+    const uint8_t* r = splinter_categories[SPLINTER_CHI].object_bytes(object);
+    if (!r) return 0;
+    return sum_stored_bytes(r, 140, kChimpBytes, kChimpLocalWords) + uint32_t(read_i32(r + 60)) +
+           uint32_t(read_i32(r + 64)) + uint32_t(read_i32(r + 68));
+}
+
+uint32_t structure_checksum(int32_t object) {
+    const uint8_t* r = splinter_categories[SPLINTER_STR].object_bytes(object);
+    if (!r) return 0;
+    uint32_t sum = sum_stored_bytes(r, 208, kStructureBytes, kStructureLocalWords);
+    for (int32_t at : {16, 72, 76, 80, 84})
+        sum += uint32_t(read_i32(r + at));
+    return sum + uint32_t(int32_t(read_i16(r + 32)));
+}
+
+uint32_t veg_checksum(int32_t object) {
+    const uint8_t* r = splinter_categories[SPLINTER_VEG].object_bytes(object);
+    return r ? sum_stored_bytes(r, 68, kVegBytes, {}) : 0;
+}
+
+// The tribe's first word is a reservation local to each machine.
+uint32_t tribe_checksum(int32_t object) {
+    const uint8_t* r = splinter_categories[SPLINTER_TRI].object_bytes(object);
+    return r ? sum_stored_bytes(r, 4, kTribeBytes, {}) : 0;
+}
+
+uint32_t player_checksum(int32_t object) {
+    const uint8_t* r = splinter_categories[SPLINTER_PLA].object_bytes(object);
+    return r ? sum_stored_bytes(r, 88, kPlayerBytes, kPlayerLocalWords) : 0;
+}
+
+int32_t game_element_bytes(int32_t object) {
+    if (object < kGameChunks) return kGameChunkBytes;
+    return object == kGameChunks ? kGameTailBytes : int32_t(ai_saved_state.castle_block.size());
+}
+
+uint32_t game_element_checksum(int32_t object) {
+    const uint8_t* r = splinter_categories[SPLINTER_GAM].object_bytes(object);
+    return r ? sum_stored_bytes(r, 0, game_element_bytes(object), {}) : 0;
+}
+
+int32_t layer_chunks(int32_t layer) {
+    if (layer == 0) return 128;
+    return layer < 10 ? 64 : 32;
+}
+
+uint32_t layer_checksum(int32_t object) {
+    const int32_t layer = object / 128, chunk = object % 128;
+    const ChecksumLayer& l = checksum_layers[size_t(layer)];
+    if (chunk >= layer_chunks(layer) || !l.bytes || l.sum == LayerSum::none) return 0;
+    const size_t at = size_t(chunk) * kLayerChunkBytes;
+    if (at + kLayerChunkBytes > size_t(l.byte_count)) return 0;
+    const uint32_t mask = l.sum == LayerSum::owner_bits ? kOwnerBitsMask : 0xFFFFFFFFu;
+    return MathHelper::checksum_masked(kLayerChunkBytes, l.bytes + at, mask);
+}
+
+uint32_t fly_checksum(int32_t object) {
+    if (object < kFirstSummedFly) return 0;
+    const uint8_t* r = splinter_categories[SPLINTER_FLY].object_bytes(object);
+    return r ? sum_stored_bytes(r, 0, kFlyBytes, kFlyViewWords) : 0;
+}
+
+template <int32_t Category, int32_t Bytes>
+uint32_t whole_record_checksum(int32_t object) {
+    const uint8_t* r = splinter_categories[size_t(Category)].object_bytes(object);
+    return r ? MathHelper::checksum(Bytes, r) : 0;
+}
+
+uint32_t zone_checksum(int32_t) {
+    return 0;
+}
+const uint8_t* no_bytes(int32_t) {
+    return nullptr;
+}
+
+}  // namespace
+
+uint32_t sum_stored_bytes(const uint8_t* record, int32_t from, int32_t to,
+                          std::span<const ZeroedField> zeroed) {
+    // The largest record summed is a game element; the scratch copy keeps the stored bytes as
+    // they are while the local words are blanked.
+    static std::array<uint8_t, kGameChunkBytes> scratch;
+    const int32_t count = std::clamp(to - from, 0, int32_t(scratch.size()));
+    std::memcpy(scratch.data(), record + from, size_t(count));
+    for (const ZeroedField& f : zeroed) {
+        const int32_t at = f.offset - from;
+        if (at >= 0 && at + f.width <= count) std::memset(scratch.data() + at, 0, size_t(f.width));
+    }
+    return MathHelper::checksum(count, scratch.data());
+}
+
+void install_checksum_sources() {
+    splinter_categories = {{
+        {"CHI", 10000,
+         [](int32_t o) { return row_of(chimp_saved_state.chimp_rows, kChimpBytes, o); },
+         chimp_checksum},
+        {"STR", 2000, [](int32_t o) { return row_of(structure_saved_rows, kStructureBytes, o); },
+         structure_checksum},
+        {"VEG", 2000, [](int32_t o) { return row_of(world_saved_state.veg_rows, kVegBytes, o); },
+         veg_checksum},
+        {"TRI", 1250,
+         [](int32_t o) { return row_of(chimp_saved_state.tribe_rows, kTribeBytes, o); },
+         tribe_checksum},
+        {"PLA", 9,
+         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&players.records[size_t(o)]); },
+         player_checksum},
+        {"GAM", 20,
+         [](int32_t o) -> const uint8_t* {
+             if (o <= kGameChunks)
+                 return reinterpret_cast<const uint8_t*>(&players.game_state) +
+                        size_t(o) * kGameChunkBytes;
+             return ai_saved_state.castle_block.data();
+         },
+         game_element_checksum},
+        {"LAY", 30 * 128, no_bytes, layer_checksum},
+        {"FLY", 6000, [](int32_t o) { return row_of(world_saved_state.fly_rows, kFlyBytes, o); },
+         fly_checksum},
+        {"MOAT", 160,
+         [](int32_t o) { return bytes_of(world_map.moat_sites) + size_t(o) * kMoatChunkBytes; },
+         whole_record_checksum<SPLINTER_MOAT, kMoatChunkBytes>},
+        {"TELE", 200,
+         [](int32_t o) { return row_of(world_saved_state.region_links, kRegionLinkBytes, o); },
+         whole_record_checksum<SPLINTER_TELE, kRegionLinkBytes>},
+        {"PIDI", 40,
+         [](int32_t o) { return bytes_of(world_map.pitch_ditches) + size_t(o) * kPitchChunkBytes; },
+         whole_record_checksum<SPLINTER_PIDI, kPitchChunkBytes>},
+        {"ZONE", 40, no_bytes, zone_checksum},
+        {"AI_PLAN", 9,
+         [](int32_t o) { return row_of(ai_saved_state.castle_plans, kAiPlanBytes, o); },
+         whole_record_checksum<SPLINTER_AI_PLAN, kAiPlanBytes>},
+        {"AI_GRID", 80,
+         [](int32_t o) { return row_of(ai_saved_state.castle_grid, kAiGridRowBytes, o); },
+         whole_record_checksum<SPLINTER_AI_GRID, kAiGridRowBytes>},
+    }};
+
+    auto stored = [](const auto& layer, LayerSum sum) {
+        return ChecksumLayer{bytes_of(layer), int32_t(sizeof(layer)), sum};
+    };
+    const WorldMap& w = world_map;
+    checksum_layers = {};
+    checksum_layers[0] = stored(w.logic_layer, LayerSum::plain);
+    checksum_layers[3] = stored(w.veg_layer, LayerSum::plain);
+    checksum_layers[4] = stored(w.structure_layer, LayerSum::plain);
+    checksum_layers[5] = stored(w.chimp_head_layer, LayerSum::plain);
+    checksum_layers[6] = stored(w.fly_head_layer, LayerSum::plain);
+    checksum_layers[8] = stored(w.region_layer, LayerSum::plain);
+    checksum_layers[10] = stored(w.damage_layer, LayerSum::plain);
+    checksum_layers[12] = stored(w.owner_layer, LayerSum::owner_bits);
+    checksum_layers[13] = stored(w.move_flags_layer, LayerSum::plain);
+    // 14, the fire layer, and 18, the danger layer, are not stored yet: the world map adds them.
+    checksum_layers[15] = stored(w.height_layer, LayerSum::plain);
+    checksum_layers[16] = stored(w.attack_point_map, LayerSum::plain);
+    checksum_layers[17] = stored(w.castle_area_map, LayerSum::plain);
+    checksum_layers[19] = stored(w.death_mark_map, LayerSum::plain);
+    for (size_t p = 0; p < 9; ++p)
+        checksum_layers[20 + p] = stored(w.player_tile_maps[p], LayerSum::plain);
+}
+
+uint32_t object_checksum(int32_t category, int32_t object) {
+    if (category < 0 || category >= SPLINTER_CATEGORY_COUNT) return 0;
+    const SplinterCategory& c = splinter_categories[size_t(category)];
+    if (object < 0 || object >= c.object_count || !c.object_checksum) return 0;
+    return c.object_checksum(object);
+}
+
+void ObjectChecksums::allocate() {
+    for (size_t c = 0; c < tables.size(); ++c)
+        tables[c].assign(size_t(splinter_categories[c].object_count) * 9, 0);
+}
+
+int32_t* ObjectChecksums::row(int32_t category, int32_t slot) {
+    auto& t = tables[size_t(category)];
+    return t.data() + size_t(slot) * size_t(splinter_categories[size_t(category)].object_count);
+}

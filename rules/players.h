@@ -1,0 +1,724 @@
+#pragma once
+// The players object: one record per player, the game-state area that the rules of every
+// subsystem share, the keyboard's ten control groups and the 200-tick cycle counter. Maps and
+// saved games store these blocks byte for byte, so every placed field sits at its stored offset;
+// the unnamed bytes belong to other subsystems' words or are reserved, and stay zero until their
+// owner names them.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+struct TilePoint16 {
+    int16_t x;
+    int16_t y;
+};
+
+// A row that may outlive its target carries the target's serial as well.
+struct RowSerial {
+    int32_t row;
+    int32_t serial;
+};
+
+struct KeyStructureSlot {
+    int32_t structure;  // row, 0 = empty
+    int32_t x;
+    int32_t y;
+    int32_t tile;
+    int32_t region;
+    std::array<uint8_t, 20> moves_with_owner;  // kept with the slot when structures change owner
+};
+static_assert(sizeof(KeyStructureSlot) == 40);
+
+// What one other player did to this player.
+struct LossRecord {
+    int32_t losses_by_attacker;  // structures destroyed
+    int32_t chimps_killed;
+    int32_t attacks;
+    std::array<uint8_t, 20> ai_part;  // the computer lord's words
+};
+static_assert(sizeof(LossRecord) == 32);
+
+// Buy and sell price of five units.
+struct PricePair {
+    int32_t buy;
+    int32_t sell;
+};
+
+enum : int32_t {
+    GOODS_GOLD = 15,
+    GOODS_KIND_COUNT = 25,
+};
+
+constexpr int32_t kPlayerRows = 9;  // row 0 exists but is no player
+constexpr int32_t kEnemyListSize = 2500;
+constexpr int32_t kHistoryMonths = 300;
+constexpr int32_t kKeyStructureSlots = 20;
+
+// Bytes 8,960 to the end (the ai_ gaps and the words named there) are the computer lord's part;
+// the words named inside it are the player rules' own.
+struct PlayerRecord {
+    std::array<uint8_t, 4> reserved_0;
+    int32_t ui_word_4;  // interface word
+    std::array<uint8_t, 8> reserved_8;
+    int32_t ui_word_16;            // interface word
+    int32_t ui_word_20;            // interface word, also set by the tutorial
+    int32_t rations_shown;         // the ration level the interface shows
+    int32_t ui_word_28;            // interface word
+    int32_t ui_word_32;            // interface word, also set by the tutorial
+    int32_t rations_shown2;        // a second copy of the shown ration level
+    int32_t trade_goods_selected;  // goods kind chosen on the market panel
+    int32_t trade_notice;          // market notice code of the local player
+    int32_t trade_notice_time;     // ms
+    int32_t lord_word_52;          // 0 at a new game; the lord and the interface use it
+    int32_t lord_word_56;          // 1 at a new game
+    int32_t lord_word_60;          // 60 at a new game
+    int16_t popularity_falling;
+    int16_t peasants_leaving;
+    int32_t ui_word_68;            // interface word
+    int16_t ui_word_72;            // interface word
+    int16_t keep_marker_cooldown;  // ticks before another keep info marker may show
+    int16_t camp_marker_cooldown;  // ticks before another camp info marker may show
+    std::array<uint8_t, 2> reserved_78;
+    int32_t storage_warning_time;
+    int32_t monthly_flag_word;  // cleared at each month's tax settlement
+    std::array<uint8_t, 8> reserved_88;
+    int32_t popular;  // popularity x 100, 0..10,000
+    std::array<uint8_t, 4> reserved_100;
+    int32_t vacancies;  // per tick
+    int32_t vclock;     // arrival counter 0..4000
+    int32_t vclock_step;
+    int32_t capacity;        // housing capacity, per tick
+    int32_t peasants_total;  // per tick
+    std::array<uint8_t, 4> reserved_124;
+    int32_t crowding;
+    int32_t total_chimps;      // per tick
+    int32_t peasants_idle;     // per tick
+    int32_t peasants_waiting;  // per tick
+    int32_t peasant_tally;     // per tick, kept by the peasants' behaviour
+    std::array<KeyStructureSlot, 20> key_structures;
+    int32_t previous_popular;
+    int32_t troops_previous;  // troops of the previous tick
+    int32_t siege_engines;    // per tick, counted by their behaviours
+    int32_t siege_engines_previous;
+    std::array<uint8_t, 128> reserved_964;
+    int32_t signalled_popular;
+    int32_t signalled_gold;
+    int32_t signalled_popular_changes;
+    int32_t signalled_gold_changes;
+    int32_t intake_done;  // cleared every tick
+    std::array<uint8_t, 4> reserved_1112;
+    int32_t wheat_layout;  // field layout 0/1 of the next wheat farm
+    int32_t hops_layout;
+    std::array<uint8_t, 4> reserved_1124;
+    int32_t cattle_layout;                  // 0..3
+    std::array<int32_t, 25> pending_goods;  // by GoodsKind, waiting to be taken into the stores
+    std::array<int32_t, 25> goods;          // stock by GoodsKind; kind 15 is the gold
+    std::array<uint8_t, 4> reserved_1332;
+    int32_t structure_tally;  // per tick, kept by the structure code
+    int32_t troops;           // per tick, counted by the soldiers' behaviours
+    std::array<uint8_t, 24> reserved_1344;
+    std::array<TilePoint16, 432> parade_places;  // 6 formations x 72 places, second barracks
+    int32_t parade_place_count;
+    std::array<uint8_t, 4> reserved_3100;
+    std::array<TilePoint16, 25> engineer_places;
+    int32_t engineer_place_count;
+    std::array<uint8_t, 4> reserved_3208;
+    int32_t climber_tally;  // laddermen and engineers, per tick
+    std::array<TilePoint16, 25> tunneller_places;
+    int32_t tunneller_place_count;
+    std::array<uint8_t, 4> reserved_3320;
+    int32_t tunneller_tally;               // per tick
+    std::array<int16_t, 2500> enemy_list;  // chimp rows
+    int32_t enemy_count;                   // entries of enemy_list; read back clamped
+    std::array<int32_t, 4> granary_food;
+    int32_t food_in_store;
+    int32_t food_kinds_in_store;
+    int32_t last_food;
+    int32_t food_variety;
+    int32_t food_cursor;
+    int32_t food_rate;
+    int32_t food_accumulator;
+    std::array<int32_t, 17> troops_by_type;  // per tick, archers .. grenadiers
+    std::array<uint8_t, 20> reserved_8444;
+    int32_t ale_effect;
+    int32_t religion_effect;
+    int32_t fear_effect;
+    int32_t work_rate;
+    std::array<uint8_t, 4> reserved_8480;
+    int32_t ale_coverage;  // inns that served ale this tick
+    int32_t ale_rate;
+    int32_t punishments;
+    int32_t pleasures;
+    int32_t fear_factor;
+    int32_t fear_step;
+    std::array<uint8_t, 4> reserved_8508;
+    int32_t bribe_last_month;
+    int32_t bribe_accumulator;
+    int32_t enemies;  // enemy units near; battle music follows it
+    int32_t wall_wood_remainder;
+    int32_t wall_quarters;
+    int32_t tax_last_month;
+    int32_t tax_accumulator;
+    int32_t tax_effect;
+    int32_t food_effect;
+    int32_t crowding_effect;
+    int32_t unused_effect;  // always 0
+    int32_t worst_factor;
+    int32_t cleared_8560;       // cleared at a new game
+    int32_t special_civilians;  // drunkards, per tick
+    int32_t last_busy_inn;
+    int32_t non_population;  // per tick
+    int32_t pop;
+    int32_t workers;
+    int32_t tax_level;     // 0..11
+    int32_t food_rations;  // 0..4
+    int32_t food_months_left;
+    std::array<uint8_t, 100> type_switches;  // by StructureType
+    RowSerial lord_chimp;
+    RowSerial lady_chimp;
+    RowSerial jester_chimp;
+    int32_t lord_killed;      // the player is out
+    int32_t lord_event_word;  // the lord and the scenario events use it
+    int16_t wall_refund_quarters;
+    int16_t palisade_refund_quarters;
+    int32_t chickens;
+    std::array<int32_t, 2> child_words;
+    int32_t entertained;
+    int32_t entertainment_effect;
+    int32_t units_lost;
+    int32_t siege_debug_word;
+    int32_t blessed;
+    int32_t unblessed;
+    int32_t religion_percent;
+    int32_t game_result;  // 0 running, 1 won, 2 lost
+    int16_t gold_month_end;
+    int16_t gold_month_before;
+    int16_t food_months_shown;
+    int16_t food_months_shown_before;
+    int16_t last_remark_popular;
+    int16_t stable_horses_free;
+    int32_t children;
+    int32_t mothers;
+    std::array<int16_t, 4> recruit_tribe_rows;  // other troops, engineers, tunnelers, laddermen
+    std::array<int32_t, 4> recruit_tribe_serials;
+    int32_t invasion_countdown;  // -1000 idle
+    int32_t cow_shots;
+    int16_t ditch_counter;  // 0..3
+    int16_t religion_percent_previous;
+    std::array<int16_t, 4> food_off;  // bread, cheese, meat, apples
+    int32_t churches_small;
+    int32_t churches_medium;
+    int32_t churches_large;
+    int32_t religion_points;
+    int32_t behaviour_tally;  // per tick
+    int32_t game_over_word;   // the network game-over check and the interface use it
+    int32_t loss_value;
+    int32_t ale_percent;
+    int16_t last_ditch_tiles;
+    int16_t last_moat_tiles;
+    std::array<int16_t, 6> timed_effects;  // plague, wolves, bandits, fire, marriage, jester
+    std::array<int16_t, 6> timed_effect_values;
+    int32_t plague_relief;
+    RowSerial ghost_chimp;
+    int32_t inns;
+    int32_t last_killer;
+    std::array<uint8_t, 4> killed_by;  // players 2..5
+    int32_t enemies_near;
+    std::array<TilePoint16, 7> group_points;  // x 0 = none
+    int32_t ai_plan_slot;
+    int32_t ai_lord;  // first word of the computer lord's part
+    std::array<uint8_t, 52> ai_8964;
+    std::array<TilePoint16, 432> parade_places2;  // first barracks
+    int32_t parade_place_count2;
+    std::array<uint8_t, 4> ai_10748;
+    std::array<int32_t, 20> group_fill;  // two sets of ten; word 6 of a set is its group_shift
+    int32_t house_look;                  // 0..6
+    std::array<uint8_t, 132> ai_10836;
+    int32_t ai_granaries_stocked;
+    int32_t ai_armouries_stocked;
+    int32_t lost_structure_in_melee;
+    std::array<uint8_t, 252> ai_10980;
+    std::array<LossRecord, 9> losses_by_player;  // by attacking player
+    std::array<uint8_t, 2972> ai_11520;
+    int32_t ai_attack_word;  // the lord's; 48 at a new game
+    std::array<uint8_t, 24> ai_14496;
+    std::array<int32_t, 9> enemy_points_by_owner;
+    std::array<uint8_t, 4> ai_14556;
+    int32_t enemy_pressure;
+    std::array<uint8_t, 4> ai_14564;
+    int32_t troop_strength;  // accumulated every 64 ticks
+    std::array<uint8_t, 12> ai_14572;
+    RowSerial monk_recruit_tribe;
+    int32_t disease_protection;
+    int32_t troops_pending;  // peasants walking off to become troops this tick
+    std::array<uint8_t, 8> ai_14600;
+    int32_t enemy_melee_pressure;
+    std::array<uint8_t, 12> ai_14612;
+    int32_t home_defence_points;
+    std::array<uint8_t, 8> ai_14628;
+    int32_t intake_pause;
+    std::array<uint8_t, 4> ai_14640;
+    int32_t last_attack_x;
+    int32_t last_attack_y;
+    std::array<uint8_t, 4> ai_14652;
+    int32_t attacks_suffered;
+    std::array<uint8_t, 4> ai_14660;
+    RowSerial last_attacker;
+    std::array<TilePoint16, 7> group_points2;  // gathering points of the second set
+    std::array<uint8_t, 48> ai_14700;
+    int32_t families_allowed;
+    int16_t lord_word_14752;
+    int16_t last_defence_attacker;
+    std::array<uint8_t, 26> ai_14756;
+    int16_t drawbridges_up;
+    std::array<uint8_t, 10> ai_14784;
+    int16_t dog_cages;
+    std::array<uint8_t, 4> ai_14796;
+    int32_t fire_warning_turn;
+    int32_t power_points;  // 0..7000
+    int32_t pending_gold;  // paid in at 10 a tick
+    std::array<uint8_t, 24> ai_14812;
+};
+static_assert(offsetof(PlayerRecord, ui_word_4) == 4);
+static_assert(offsetof(PlayerRecord, ui_word_16) == 16);
+static_assert(offsetof(PlayerRecord, ui_word_20) == 20);
+static_assert(offsetof(PlayerRecord, rations_shown) == 24);
+static_assert(offsetof(PlayerRecord, ui_word_28) == 28);
+static_assert(offsetof(PlayerRecord, ui_word_32) == 32);
+static_assert(offsetof(PlayerRecord, rations_shown2) == 36);
+static_assert(offsetof(PlayerRecord, trade_goods_selected) == 40);
+static_assert(offsetof(PlayerRecord, trade_notice) == 44);
+static_assert(offsetof(PlayerRecord, trade_notice_time) == 48);
+static_assert(offsetof(PlayerRecord, lord_word_52) == 52);
+static_assert(offsetof(PlayerRecord, lord_word_56) == 56);
+static_assert(offsetof(PlayerRecord, lord_word_60) == 60);
+static_assert(offsetof(PlayerRecord, popularity_falling) == 64);
+static_assert(offsetof(PlayerRecord, peasants_leaving) == 66);
+static_assert(offsetof(PlayerRecord, ui_word_68) == 68);
+static_assert(offsetof(PlayerRecord, ui_word_72) == 72);
+static_assert(offsetof(PlayerRecord, keep_marker_cooldown) == 74);
+static_assert(offsetof(PlayerRecord, camp_marker_cooldown) == 76);
+static_assert(offsetof(PlayerRecord, storage_warning_time) == 80);
+static_assert(offsetof(PlayerRecord, monthly_flag_word) == 84);
+static_assert(offsetof(PlayerRecord, popular) == 96);
+static_assert(offsetof(PlayerRecord, vacancies) == 104);
+static_assert(offsetof(PlayerRecord, vclock) == 108);
+static_assert(offsetof(PlayerRecord, vclock_step) == 112);
+static_assert(offsetof(PlayerRecord, capacity) == 116);
+static_assert(offsetof(PlayerRecord, peasants_total) == 120);
+static_assert(offsetof(PlayerRecord, crowding) == 128);
+static_assert(offsetof(PlayerRecord, total_chimps) == 132);
+static_assert(offsetof(PlayerRecord, peasants_idle) == 136);
+static_assert(offsetof(PlayerRecord, peasants_waiting) == 140);
+static_assert(offsetof(PlayerRecord, peasant_tally) == 144);
+static_assert(offsetof(PlayerRecord, key_structures) == 148);
+static_assert(offsetof(PlayerRecord, previous_popular) == 948);
+static_assert(offsetof(PlayerRecord, troops_previous) == 952);
+static_assert(offsetof(PlayerRecord, siege_engines) == 956);
+static_assert(offsetof(PlayerRecord, siege_engines_previous) == 960);
+static_assert(offsetof(PlayerRecord, signalled_popular) == 1092);
+static_assert(offsetof(PlayerRecord, signalled_gold) == 1096);
+static_assert(offsetof(PlayerRecord, signalled_popular_changes) == 1100);
+static_assert(offsetof(PlayerRecord, signalled_gold_changes) == 1104);
+static_assert(offsetof(PlayerRecord, intake_done) == 1108);
+static_assert(offsetof(PlayerRecord, wheat_layout) == 1116);
+static_assert(offsetof(PlayerRecord, hops_layout) == 1120);
+static_assert(offsetof(PlayerRecord, cattle_layout) == 1128);
+static_assert(offsetof(PlayerRecord, pending_goods) == 1132);
+static_assert(offsetof(PlayerRecord, goods) == 1232);
+static_assert(offsetof(PlayerRecord, structure_tally) == 1336);
+static_assert(offsetof(PlayerRecord, troops) == 1340);
+static_assert(offsetof(PlayerRecord, parade_places) == 1368);
+static_assert(offsetof(PlayerRecord, parade_place_count) == 3096);
+static_assert(offsetof(PlayerRecord, engineer_places) == 3104);
+static_assert(offsetof(PlayerRecord, engineer_place_count) == 3204);
+static_assert(offsetof(PlayerRecord, climber_tally) == 3212);
+static_assert(offsetof(PlayerRecord, tunneller_places) == 3216);
+static_assert(offsetof(PlayerRecord, tunneller_place_count) == 3316);
+static_assert(offsetof(PlayerRecord, tunneller_tally) == 3324);
+static_assert(offsetof(PlayerRecord, enemy_list) == 3328);
+static_assert(offsetof(PlayerRecord, enemy_count) == 8328);
+static_assert(offsetof(PlayerRecord, granary_food) == 8332);
+static_assert(offsetof(PlayerRecord, food_in_store) == 8348);
+static_assert(offsetof(PlayerRecord, food_kinds_in_store) == 8352);
+static_assert(offsetof(PlayerRecord, last_food) == 8356);
+static_assert(offsetof(PlayerRecord, food_variety) == 8360);
+static_assert(offsetof(PlayerRecord, food_cursor) == 8364);
+static_assert(offsetof(PlayerRecord, food_rate) == 8368);
+static_assert(offsetof(PlayerRecord, food_accumulator) == 8372);
+static_assert(offsetof(PlayerRecord, troops_by_type) == 8376);
+static_assert(offsetof(PlayerRecord, ale_effect) == 8464);
+static_assert(offsetof(PlayerRecord, religion_effect) == 8468);
+static_assert(offsetof(PlayerRecord, fear_effect) == 8472);
+static_assert(offsetof(PlayerRecord, work_rate) == 8476);
+static_assert(offsetof(PlayerRecord, ale_coverage) == 8484);
+static_assert(offsetof(PlayerRecord, ale_rate) == 8488);
+static_assert(offsetof(PlayerRecord, punishments) == 8492);
+static_assert(offsetof(PlayerRecord, pleasures) == 8496);
+static_assert(offsetof(PlayerRecord, fear_factor) == 8500);
+static_assert(offsetof(PlayerRecord, fear_step) == 8504);
+static_assert(offsetof(PlayerRecord, bribe_last_month) == 8512);
+static_assert(offsetof(PlayerRecord, bribe_accumulator) == 8516);
+static_assert(offsetof(PlayerRecord, enemies) == 8520);
+static_assert(offsetof(PlayerRecord, wall_wood_remainder) == 8524);
+static_assert(offsetof(PlayerRecord, wall_quarters) == 8528);
+static_assert(offsetof(PlayerRecord, tax_last_month) == 8532);
+static_assert(offsetof(PlayerRecord, tax_accumulator) == 8536);
+static_assert(offsetof(PlayerRecord, tax_effect) == 8540);
+static_assert(offsetof(PlayerRecord, food_effect) == 8544);
+static_assert(offsetof(PlayerRecord, crowding_effect) == 8548);
+static_assert(offsetof(PlayerRecord, unused_effect) == 8552);
+static_assert(offsetof(PlayerRecord, worst_factor) == 8556);
+static_assert(offsetof(PlayerRecord, cleared_8560) == 8560);
+static_assert(offsetof(PlayerRecord, special_civilians) == 8564);
+static_assert(offsetof(PlayerRecord, last_busy_inn) == 8568);
+static_assert(offsetof(PlayerRecord, non_population) == 8572);
+static_assert(offsetof(PlayerRecord, pop) == 8576);
+static_assert(offsetof(PlayerRecord, workers) == 8580);
+static_assert(offsetof(PlayerRecord, tax_level) == 8584);
+static_assert(offsetof(PlayerRecord, food_rations) == 8588);
+static_assert(offsetof(PlayerRecord, food_months_left) == 8592);
+static_assert(offsetof(PlayerRecord, type_switches) == 8596);
+static_assert(offsetof(PlayerRecord, lord_chimp) == 8696);
+static_assert(offsetof(PlayerRecord, lady_chimp) == 8704);
+static_assert(offsetof(PlayerRecord, jester_chimp) == 8712);
+static_assert(offsetof(PlayerRecord, lord_killed) == 8720);
+static_assert(offsetof(PlayerRecord, lord_event_word) == 8724);
+static_assert(offsetof(PlayerRecord, wall_refund_quarters) == 8728);
+static_assert(offsetof(PlayerRecord, palisade_refund_quarters) == 8730);
+static_assert(offsetof(PlayerRecord, chickens) == 8732);
+static_assert(offsetof(PlayerRecord, child_words) == 8736);
+static_assert(offsetof(PlayerRecord, entertained) == 8744);
+static_assert(offsetof(PlayerRecord, entertainment_effect) == 8748);
+static_assert(offsetof(PlayerRecord, units_lost) == 8752);
+static_assert(offsetof(PlayerRecord, siege_debug_word) == 8756);
+static_assert(offsetof(PlayerRecord, blessed) == 8760);
+static_assert(offsetof(PlayerRecord, unblessed) == 8764);
+static_assert(offsetof(PlayerRecord, religion_percent) == 8768);
+static_assert(offsetof(PlayerRecord, game_result) == 8772);
+static_assert(offsetof(PlayerRecord, gold_month_end) == 8776);
+static_assert(offsetof(PlayerRecord, gold_month_before) == 8778);
+static_assert(offsetof(PlayerRecord, food_months_shown) == 8780);
+static_assert(offsetof(PlayerRecord, food_months_shown_before) == 8782);
+static_assert(offsetof(PlayerRecord, last_remark_popular) == 8784);
+static_assert(offsetof(PlayerRecord, stable_horses_free) == 8786);
+static_assert(offsetof(PlayerRecord, children) == 8788);
+static_assert(offsetof(PlayerRecord, mothers) == 8792);
+static_assert(offsetof(PlayerRecord, recruit_tribe_rows) == 8796);
+static_assert(offsetof(PlayerRecord, recruit_tribe_serials) == 8804);
+static_assert(offsetof(PlayerRecord, invasion_countdown) == 8820);
+static_assert(offsetof(PlayerRecord, cow_shots) == 8824);
+static_assert(offsetof(PlayerRecord, ditch_counter) == 8828);
+static_assert(offsetof(PlayerRecord, religion_percent_previous) == 8830);
+static_assert(offsetof(PlayerRecord, food_off) == 8832);
+static_assert(offsetof(PlayerRecord, churches_small) == 8840);
+static_assert(offsetof(PlayerRecord, churches_medium) == 8844);
+static_assert(offsetof(PlayerRecord, churches_large) == 8848);
+static_assert(offsetof(PlayerRecord, religion_points) == 8852);
+static_assert(offsetof(PlayerRecord, behaviour_tally) == 8856);
+static_assert(offsetof(PlayerRecord, game_over_word) == 8860);
+static_assert(offsetof(PlayerRecord, loss_value) == 8864);
+static_assert(offsetof(PlayerRecord, ale_percent) == 8868);
+static_assert(offsetof(PlayerRecord, last_ditch_tiles) == 8872);
+static_assert(offsetof(PlayerRecord, last_moat_tiles) == 8874);
+static_assert(offsetof(PlayerRecord, timed_effects) == 8876);
+static_assert(offsetof(PlayerRecord, timed_effect_values) == 8888);
+static_assert(offsetof(PlayerRecord, plague_relief) == 8900);
+static_assert(offsetof(PlayerRecord, ghost_chimp) == 8904);
+static_assert(offsetof(PlayerRecord, inns) == 8912);
+static_assert(offsetof(PlayerRecord, last_killer) == 8916);
+static_assert(offsetof(PlayerRecord, killed_by) == 8920);
+static_assert(offsetof(PlayerRecord, enemies_near) == 8924);
+static_assert(offsetof(PlayerRecord, group_points) == 8928);
+static_assert(offsetof(PlayerRecord, ai_plan_slot) == 8956);
+static_assert(offsetof(PlayerRecord, ai_lord) == 8960);
+static_assert(offsetof(PlayerRecord, parade_places2) == 9016);
+static_assert(offsetof(PlayerRecord, parade_place_count2) == 10744);
+static_assert(offsetof(PlayerRecord, group_fill) == 10752);
+static_assert(offsetof(PlayerRecord, house_look) == 10832);
+static_assert(offsetof(PlayerRecord, ai_granaries_stocked) == 10968);
+static_assert(offsetof(PlayerRecord, ai_armouries_stocked) == 10972);
+static_assert(offsetof(PlayerRecord, lost_structure_in_melee) == 10976);
+static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
+static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
+static_assert(offsetof(PlayerRecord, enemy_points_by_owner) == 14520);
+static_assert(offsetof(PlayerRecord, enemy_pressure) == 14560);
+static_assert(offsetof(PlayerRecord, troop_strength) == 14568);
+static_assert(offsetof(PlayerRecord, monk_recruit_tribe) == 14584);
+static_assert(offsetof(PlayerRecord, disease_protection) == 14592);
+static_assert(offsetof(PlayerRecord, troops_pending) == 14596);
+static_assert(offsetof(PlayerRecord, enemy_melee_pressure) == 14608);
+static_assert(offsetof(PlayerRecord, home_defence_points) == 14624);
+static_assert(offsetof(PlayerRecord, intake_pause) == 14636);
+static_assert(offsetof(PlayerRecord, last_attack_x) == 14644);
+static_assert(offsetof(PlayerRecord, last_attack_y) == 14648);
+static_assert(offsetof(PlayerRecord, attacks_suffered) == 14656);
+static_assert(offsetof(PlayerRecord, last_attacker) == 14664);
+static_assert(offsetof(PlayerRecord, group_points2) == 14672);
+static_assert(offsetof(PlayerRecord, families_allowed) == 14748);
+static_assert(offsetof(PlayerRecord, lord_word_14752) == 14752);
+static_assert(offsetof(PlayerRecord, last_defence_attacker) == 14754);
+static_assert(offsetof(PlayerRecord, drawbridges_up) == 14782);
+static_assert(offsetof(PlayerRecord, dog_cages) == 14794);
+static_assert(offsetof(PlayerRecord, fire_warning_turn) == 14800);
+static_assert(offsetof(PlayerRecord, power_points) == 14804);
+static_assert(offsetof(PlayerRecord, pending_gold) == 14808);
+static_assert(sizeof(PlayerRecord) == 14836);
+
+// The offsets of the game-state area are the stored ones. Words that the rules use but that have
+// no stored offset of their own are placed in bytes no other subsystem claims (8992..9183, after
+// history_months): end_countdown, invasion_warning, forced_win, marriage_word, jester_word, the
+// mission script's script_state, script_flags, alert_year, alert_month and extra_alert, and
+// relabel_countdown, keeps_to_clear and event_kind_fired.
+struct GameStateArea {
+    std::array<uint8_t, 4> reserved_0;
+    int32_t local_has_keep_and_granary;
+    std::array<int32_t, 40> setup_slot_tables;  // four per-slot tables of the game set-up
+    std::array<int32_t, 9> unit_loss_counters;  // the local player's units killed, by killer
+    std::array<int32_t, 9> unit_kill_counters;  // units the local player killed, by victim
+    std::array<uint8_t, 8> reserved_240;
+    int32_t tile_list_repair_counter;
+    std::array<uint8_t, 156> reserved_252;
+    int32_t tick_tally_408;  // cleared every tick
+    std::array<uint8_t, 380> reserved_412;
+    int32_t cathedral_lost;
+    std::array<uint8_t, 8> reserved_796;
+    int32_t step_in_month;  // 0..3
+    int32_t game_month;     // 0..11
+    int32_t game_year;
+    std::array<uint8_t, 8> reserved_816;
+    int32_t month_flag;
+    int32_t year_flag;
+    int32_t step_flag;
+    int32_t wall_sparing_option;  // set-up option: no attacks on walls and towers in network games
+    int32_t setup_option_840;
+    std::array<uint8_t, 4> reserved_844;
+    int32_t update_count;  // player updates since the game began
+    int32_t growth_counter;
+    int32_t new_veg_count;
+    int32_t growth_rate;
+    int32_t blight_count;
+    int32_t fifty_tick_flag;
+    std::array<uint8_t, 760> reserved_872;
+    std::array<int32_t, 25> start_goods;  // by GoodsKind
+    std::array<int32_t, 20> start_troops;
+    int32_t start_popularity;  // tenths of a percent
+    std::array<uint8_t, 4> reserved_1816;
+    std::array<int32_t, 7> trader_words;
+    std::array<uint8_t, 72> reserved_1848;
+    std::array<PricePair, 25> default_market_prices;
+    std::array<PricePair, 25> market_prices;
+    std::array<int32_t, 25> market_counters_a;
+    std::array<int32_t, 25> market_counters_b;
+    std::array<int32_t, 25> market_goods_enabled;
+    int32_t deer_tick_count;                  // deer whose behaviour ran this tick
+    std::array<TilePoint16, 4> deer_markers;  // x 0 = empty
+    int32_t start_troop_spawn_counter;        // -1 when the list is used up
+    std::array<uint8_t, 800> reserved_2644;
+    int32_t network_word_3444;
+    int32_t scenario_word_3448;
+    std::array<int32_t, 16> setup_values;
+    std::array<int32_t, 9> team_of_player;  // by player 0..8
+    int32_t difficulty;                     // 0..3
+    std::array<int16_t, 4> start_settings;  // rations, tax level, gold, apply flag
+    int16_t scenario_tribe_word;
+    std::array<int16_t, 11> scenario_tribe_markers;
+    std::array<uint8_t, 600> reserved_3588;
+    std::array<int16_t, 2400> population_history;  // 8 players x 300 months
+    int32_t history_months;                        // read back clamped to 300
+    int32_t end_countdown;     // ticks until a decided game leaves to its end view
+    int32_t invasion_warning;  // 1 after a three-month troop warning, 0 when they arrive
+    int32_t forced_win;        // set by the network game-over check
+    int16_t marriage_word;
+    int16_t jester_word;
+    int16_t script_state;  // the mission script's step
+    int16_t script_flags;  // lord deaths seen and follow-up alerts given
+    int16_t alert_year;
+    int16_t alert_month;
+    int16_t extra_alert;
+    std::array<uint8_t, 2> reserved_9018;
+    int32_t relabel_countdown;
+    std::array<int32_t, 8> keeps_to_clear;     // structure rows
+    std::array<int32_t, 32> event_kind_fired;  // ticks since an event of each kind fired
+    std::array<uint8_t, 916> reserved_9184;
+    int32_t keep_clearing_countdown;
+    int32_t keep_clearing_radius;
+    int32_t rabbit_tick_count;
+    std::array<TilePoint16, 4> rabbit_markers;
+    int32_t tick_tally_10128;  // cleared every tick
+    std::array<TilePoint16, 4> bear_markers;
+    int32_t tick_tally_10148;  // cleared every tick
+    int32_t scenario_lord_word;
+    int32_t tick_tally_10156;  // cleared every tick
+    std::array<uint8_t, 28> reserved_10160;
+    int32_t deer_count;
+    int32_t troop_limit;
+    std::array<uint8_t, 28> reserved_10196;
+    int32_t peace_countdown;
+    std::array<uint8_t, 292> reserved_10228;
+    std::array<int32_t, 8> signpost_slots;
+    std::array<uint8_t, 32> reserved_10552;
+    std::array<int32_t, 32> signpost_points;  // 8 x 4
+    std::array<uint8_t, 128> reserved_10712;
+    std::array<int32_t, 1600>
+        edge_points;  // 8 slots x 100 (x, y) pairs; slot 0's first pair is the traders' entry
+    std::array<uint8_t, 10600> reserved_17240;
+    std::array<uint8_t, 504036>
+        per_player_tables;  // target lists and marks of the structure and chimp code
+    std::array<int32_t, 3> ai_turn;
+    std::array<int32_t, 180> network_start_troops;  // 9 players x 20
+};
+static_assert(offsetof(GameStateArea, local_has_keep_and_granary) == 4);
+static_assert(offsetof(GameStateArea, setup_slot_tables) == 8);
+static_assert(offsetof(GameStateArea, unit_loss_counters) == 168);
+static_assert(offsetof(GameStateArea, unit_kill_counters) == 204);
+static_assert(offsetof(GameStateArea, tile_list_repair_counter) == 248);
+static_assert(offsetof(GameStateArea, tick_tally_408) == 408);
+static_assert(offsetof(GameStateArea, cathedral_lost) == 792);
+static_assert(offsetof(GameStateArea, step_in_month) == 804);
+static_assert(offsetof(GameStateArea, game_month) == 808);
+static_assert(offsetof(GameStateArea, game_year) == 812);
+static_assert(offsetof(GameStateArea, month_flag) == 824);
+static_assert(offsetof(GameStateArea, year_flag) == 828);
+static_assert(offsetof(GameStateArea, step_flag) == 832);
+static_assert(offsetof(GameStateArea, wall_sparing_option) == 836);
+static_assert(offsetof(GameStateArea, setup_option_840) == 840);
+static_assert(offsetof(GameStateArea, update_count) == 848);
+static_assert(offsetof(GameStateArea, growth_counter) == 852);
+static_assert(offsetof(GameStateArea, new_veg_count) == 856);
+static_assert(offsetof(GameStateArea, growth_rate) == 860);
+static_assert(offsetof(GameStateArea, blight_count) == 864);
+static_assert(offsetof(GameStateArea, fifty_tick_flag) == 868);
+static_assert(offsetof(GameStateArea, start_goods) == 1632);
+static_assert(offsetof(GameStateArea, start_troops) == 1732);
+static_assert(offsetof(GameStateArea, start_popularity) == 1812);
+static_assert(offsetof(GameStateArea, trader_words) == 1820);
+static_assert(offsetof(GameStateArea, default_market_prices) == 1920);
+static_assert(offsetof(GameStateArea, market_prices) == 2120);
+static_assert(offsetof(GameStateArea, market_counters_a) == 2320);
+static_assert(offsetof(GameStateArea, market_counters_b) == 2420);
+static_assert(offsetof(GameStateArea, market_goods_enabled) == 2520);
+static_assert(offsetof(GameStateArea, deer_tick_count) == 2620);
+static_assert(offsetof(GameStateArea, deer_markers) == 2624);
+static_assert(offsetof(GameStateArea, start_troop_spawn_counter) == 2640);
+static_assert(offsetof(GameStateArea, network_word_3444) == 3444);
+static_assert(offsetof(GameStateArea, scenario_word_3448) == 3448);
+static_assert(offsetof(GameStateArea, setup_values) == 3452);
+static_assert(offsetof(GameStateArea, team_of_player) == 3516);
+static_assert(offsetof(GameStateArea, difficulty) == 3552);
+static_assert(offsetof(GameStateArea, start_settings) == 3556);
+static_assert(offsetof(GameStateArea, scenario_tribe_word) == 3564);
+static_assert(offsetof(GameStateArea, scenario_tribe_markers) == 3566);
+static_assert(offsetof(GameStateArea, population_history) == 4188);
+static_assert(offsetof(GameStateArea, history_months) == 8988);
+static_assert(offsetof(GameStateArea, end_countdown) == 8992);
+static_assert(offsetof(GameStateArea, invasion_warning) == 8996);
+static_assert(offsetof(GameStateArea, forced_win) == 9000);
+static_assert(offsetof(GameStateArea, marriage_word) == 9004);
+static_assert(offsetof(GameStateArea, jester_word) == 9006);
+static_assert(offsetof(GameStateArea, script_state) == 9008);
+static_assert(offsetof(GameStateArea, script_flags) == 9010);
+static_assert(offsetof(GameStateArea, alert_year) == 9012);
+static_assert(offsetof(GameStateArea, alert_month) == 9014);
+static_assert(offsetof(GameStateArea, extra_alert) == 9016);
+static_assert(offsetof(GameStateArea, relabel_countdown) == 9020);
+static_assert(offsetof(GameStateArea, keeps_to_clear) == 9024);
+static_assert(offsetof(GameStateArea, event_kind_fired) == 9056);
+static_assert(offsetof(GameStateArea, keep_clearing_countdown) == 10100);
+static_assert(offsetof(GameStateArea, keep_clearing_radius) == 10104);
+static_assert(offsetof(GameStateArea, rabbit_tick_count) == 10108);
+static_assert(offsetof(GameStateArea, rabbit_markers) == 10112);
+static_assert(offsetof(GameStateArea, tick_tally_10128) == 10128);
+static_assert(offsetof(GameStateArea, bear_markers) == 10132);
+static_assert(offsetof(GameStateArea, tick_tally_10148) == 10148);
+static_assert(offsetof(GameStateArea, scenario_lord_word) == 10152);
+static_assert(offsetof(GameStateArea, tick_tally_10156) == 10156);
+static_assert(offsetof(GameStateArea, deer_count) == 10188);
+static_assert(offsetof(GameStateArea, troop_limit) == 10192);
+static_assert(offsetof(GameStateArea, peace_countdown) == 10224);
+static_assert(offsetof(GameStateArea, signpost_slots) == 10520);
+static_assert(offsetof(GameStateArea, signpost_points) == 10584);
+static_assert(offsetof(GameStateArea, edge_points) == 10840);
+static_assert(offsetof(GameStateArea, per_player_tables) == 27840);
+static_assert(offsetof(GameStateArea, ai_turn) == 531876);
+static_assert(offsetof(GameStateArea, network_start_troops) == 531888);
+static_assert(sizeof(GameStateArea) == 532608);
+
+constexpr int32_t kControlGroupCount = 10;
+constexpr int32_t kControlGroupSize = 10000;
+constexpr int32_t kOwnedStructureListSize = 500;
+
+// One chimp of a control group; (-1, -1) ends the group's list.
+struct ControlGroupEntry {
+    int32_t row;
+    int32_t serial;
+    bool operator==(const ControlGroupEntry&) const = default;
+};
+
+struct ControlGroup {
+    std::array<ControlGroupEntry, kControlGroupSize> entries;
+};
+static_assert(sizeof(ControlGroup) == 80000);
+
+struct Players {
+    // Stored blocks, in their section order.
+    std::array<ControlGroup, kControlGroupCount> control_groups;
+    std::array<PlayerRecord, kPlayerRows> records;
+    GameStateArea game_state;
+    int32_t update_step;  // 0..199
+    // Rebuilt every tick by the structure tick; never stored.
+    std::array<std::array<int16_t, kOwnedStructureListSize>, kPlayerRows> owned_structures;
+    std::array<int32_t, kPlayerRows> owned_structure_counts;
+    std::array<int32_t, kPlayerRows> moat_site_count;  // recounted by the world map on demand
+    // Set by the tick in which a view rotation was pending; the height-view fade reads it.
+    int32_t rotation_tick;
+
+    PlayerRecord& operator[](int32_t player) { return records[size_t(player)]; }
+
+    // Zero-filled storage, as at program start.
+    void construct();
+
+    void clear_records();
+    void clear_goods();
+    void init_player_defaults();
+    void reset_game_counters();
+    void reset_for_new_game();
+    void prepare_map_start();
+
+    void clear_control_group(int32_t group);
+    // Appends the chimp to the group and takes it out of the nine others.
+    void add_to_control_group(int32_t group, int32_t row, int32_t serial);
+    void remove_from_control_group(int32_t group, int32_t row);
+    void clear_control_groups();
+    void assign_control_group(int32_t group, int32_t tribe);
+    // Entries before the first (-1, -1).
+    int32_t control_group_length(int32_t group) const;
+
+    void clear_owned_structure_lists();
+    void update_troop_limit();
+
+    // The rules below are not built yet (players_pending.cpp holds their least code).
+    void update();
+    void reset_tick_counters();
+    void update_food();
+    void update_statistics();
+    void seed_signpost_searches();
+    void validate_key_structure(int32_t player, int32_t category);
+    void rebuild_signposts();
+    void init_teams();
+    void compute_crowding();
+
+    // Counts read back from a map or save, bounded so that loops over them stay in their tables.
+    int32_t enemy_list_count(int32_t player) const;
+    int32_t history_month_count() const;
+
+    // group_fill holds two sets of ten fill counters. Groups 5 and 6 of a set share group 5's
+    // counter, so the word of group 6 keeps the offset that separates them.
+    int32_t& group_shift(int32_t player, int32_t set) {
+        return records[size_t(player)].group_fill[size_t(6 + 10 * set)];
+    }
+    int32_t& trader_entry_x() { return game_state.edge_points[0]; }
+    int32_t& trader_entry_y() { return game_state.edge_points[1]; }
+};
+
+extern Players players;

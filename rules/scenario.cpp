@@ -1,0 +1,3 @@
+#include "rules/scenario.h"
+
+Scenario scenario;

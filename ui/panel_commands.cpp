@@ -1,0 +1,33 @@
+#include "ui/panel_commands.h"
+
+#include "net/chore_services.h"
+
+void recruit_troop(int32_t, int32_t, int32_t) {}
+void set_structure_product(int32_t, int32_t, int32_t, int32_t) {}
+void set_player_tax_level(int32_t, int32_t) {}
+void set_player_ration_level(int32_t, int32_t) {}
+void set_structure_raise_state(int32_t, int32_t, int32_t, int32_t) {}
+void market_trade(int32_t, int32_t, int32_t) {}
+void toggle_structure_type_flag(int32_t, int32_t) {}
+void set_structure_gate_state(int32_t, int32_t, int32_t, int32_t) {}
+void repair_structure(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void release_dog_cage(int32_t, int32_t, int32_t) {}
+void resupply_siege_engine(int32_t, int32_t) {}
+void resupply_tribe_siege_engines(int32_t, int32_t) {}
+void request_minimap_refresh(int32_t) {}
+
+void install_panel_commands(ChoreServices& s) {
+    s.recruit_troop = recruit_troop;
+    s.set_structure_product = set_structure_product;
+    s.set_player_tax_level = set_player_tax_level;
+    s.set_player_ration_level = set_player_ration_level;
+    s.set_structure_raise_state = set_structure_raise_state;
+    s.market_trade = market_trade;
+    s.toggle_structure_type_flag = toggle_structure_type_flag;
+    s.set_structure_gate_state = set_structure_gate_state;
+    s.repair_structure = repair_structure;
+    s.release_dog_cage = release_dog_cage;
+    s.resupply_siege_engine = resupply_siege_engine;
+    s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;
+    s.request_minimap_refresh = request_minimap_refresh;
+}

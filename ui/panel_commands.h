@@ -1,0 +1,25 @@
+#pragma once
+// The panel commands: what the bottom panels' buttons do once their chore is applied on every
+// machine. Not built yet: the panels and the structure, market and troop services behind them;
+// the commands do nothing. Each checks the serial where it takes one and acts for the player.
+#include <cstdint>
+
+struct ChoreServices;
+
+void recruit_troop(int32_t player, int32_t type, int32_t structure);
+void set_structure_product(int32_t player, int32_t structure, int32_t goods, int32_t serial);
+void set_player_tax_level(int32_t player, int32_t level);
+void set_player_ration_level(int32_t player, int32_t level);
+void set_structure_raise_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
+void market_trade(int32_t player, int32_t mode, int32_t goods);
+void toggle_structure_type_flag(int32_t player, int32_t type);
+void set_structure_gate_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
+void repair_structure(int32_t player, int32_t structure, int32_t wood, int32_t stone,
+                      int32_t serial);
+void release_dog_cage(int32_t player, int32_t structure, int32_t serial);
+void resupply_siege_engine(int32_t player, int32_t chimp);
+void resupply_tribe_siege_engines(int32_t player, int32_t tribe);
+void request_minimap_refresh(int32_t mode);
+
+// Hands these to the chores, which sit below the interface.
+void install_panel_commands(ChoreServices& services);
