@@ -44,6 +44,8 @@ struct MapSearch {
     void refresh_all_tile_moves() {}
     void relabel_regions(int32_t) {}
     void update_region_links() {}
+    // Route searches between regions are not built yet: no route is known between two regions.
+    int32_t next_region_on_route(int32_t, int32_t, int32_t, int32_t) const { return 0; }
     int32_t pair_cache_valid;  // the cached region pairs of tiles_connected hold
     void clear_area_around_keeps(int32_t) {}
 };
