@@ -249,6 +249,8 @@ void StructureTable::remove_structure(int32_t row) {
     if (screen_manager.current_view == VIEW_GAME_OBJECT_PANEL && panel_structure == row) {
         screen_manager.switch_screen(VIEW_GAME, 0);
     }
+    // From here on the row counts as gone: the goods recount no longer sees it.
+    s.state = STRUCT_STATE_REMOVING;
     forget_stored_goods(row);
     if (s.type == STRUCT_OXEN_BASE) chimp_table.remove_chimp_by_serial(s.animal, s.animal_serial);
     if (s.type == STRUCT_CHURCH3) players.game_state.cathedral_lost = 1;
