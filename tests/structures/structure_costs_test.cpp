@@ -78,9 +78,7 @@ TEST_F(StructureCostsTest, RepairsCostTheirShareAndAtLeastOne) {
     const int32_t gate = place(1, STRUCT_GATE_MAIN, 200, 200, 7);
     Structure& g = structure_table[gate];
     EXPECT_EQ(structure_table.compute_repair_cost(gate), 0);
-    const struct {
-        int32_t hit_points, stone;
-    } cases[] = {{1999, 1}, {1000, 10}, {0, 20}};
+    const struct { int32_t hit_points, stone; } cases[] = {{1999, 1}, {1000, 10}, {0, 20}};
     for (auto c : cases) {
         g.hit_points = int16_t(c.hit_points);
         EXPECT_EQ(structure_table.compute_repair_cost(gate), 1);
@@ -92,8 +90,9 @@ TEST_F(StructureCostsTest, RepairsCostTheirShareAndAtLeastOne) {
 TEST_F(StructureCostsTest, PricesOfBuildKinds) {
     const struct {
         int32_t kind, stone, gold;
-    } cases[] = {{50, 0, 100}, {98, 0, 5}, {99, 0, 2}, {106, 0, 1}, {210, 0, 50}, {270, 0, 12},
-                 {281, 0, 150}, {285, 0, 5}, {357, 0, 150}, {101, 20, 0}, {114, 40, 0}};
+    } cases[] = {{50, 0, 100},  {98, 0, 5},   {99, 0, 2},    {106, 0, 1},
+                 {210, 0, 50},  {270, 0, 12}, {281, 0, 150}, {285, 0, 5},
+                 {357, 0, 150}, {101, 20, 0}, {114, 40, 0}};
     for (auto c : cases) {
         int32_t stone = -1, gold = -1;
         structure_table.get_build_kind_costs(c.kind, stone, gold);

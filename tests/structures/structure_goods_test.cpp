@@ -23,8 +23,8 @@ TEST_F(StructureGoodsTest, RoomDependsOnWhatTheStoresHold) {
     storage(1, STRUCT_ARMOURY, GOODS_BOWS, 45);
     const struct {
         int32_t player, kind, room;
-    } cases[] = {{1, GOODS_WOOD, 0},   {1, GOODS_STONE, 38}, {1, GOODS_APPLES, 10},
-                 {1, GOODS_PIKES, 5},  {1, GOODS_GOLD, 1000000}, {2, GOODS_WOOD, -1},
+    } cases[] = {{1, GOODS_WOOD, 0},  {1, GOODS_STONE, 38},     {1, GOODS_APPLES, 10},
+                 {1, GOODS_PIKES, 5}, {1, GOODS_GOLD, 1000000}, {2, GOODS_WOOD, -1},
                  {2, GOODS_BREAD, -1}};
     for (auto c : cases)
         EXPECT_EQ(structure_table.goods_room(c.player, c.kind), c.room) << "kind " << c.kind;
@@ -69,8 +69,8 @@ TEST_F(StructureGoodsTest, KindOneIsCountedOnlyByTheWholeRecount) {
 TEST_F(StructureGoodsTest, EmptyingAPlaceAdjustsTheTotals) {
     const int32_t yard = storage(1, STRUCT_GOODS_YARD, GOODS_IRON, 30);
     storage(1, STRUCT_GOODS_YARD, GOODS_IRON, 5);
-    EXPECT_EQ(structure_table.change_stored_goods(yard, structure_table[yard].serial, GOODS_IRON,
-                                                  0, 0, 1),
+    EXPECT_EQ(structure_table.change_stored_goods(yard, structure_table[yard].serial, GOODS_IRON, 0,
+                                                  0, 1),
               0);
     EXPECT_EQ(structure_table[yard].goods[GOODS_IRON], 0);
     EXPECT_EQ(players[1].goods[GOODS_IRON], 5);
@@ -81,8 +81,11 @@ TEST_F(StructureGoodsTest, ChangesAreRefusedBeyondTheirBoundsAndForStaleSerials)
     const int32_t serial = structure_table[yard].serial;
     const struct {
         int32_t serial, delta, capacity, commit, result;
-    } cases[] = {{serial, 2, 16, 1, 0}, {serial, -16, 16, 1, 0}, {serial + 1, 1, 16, 1, 0},
-                 {serial, 1, 16, 0, 1}, {serial, 1, 16, 1, 1}};
+    } cases[] = {{serial, 2, 16, 1, 0},
+                 {serial, -16, 16, 1, 0},
+                 {serial + 1, 1, 16, 1, 0},
+                 {serial, 1, 16, 0, 1},
+                 {serial, 1, 16, 1, 1}};
     for (auto c : cases) {
         EXPECT_EQ(structure_table.change_stored_goods(yard, c.serial, GOODS_PITCH, c.delta,
                                                       c.capacity, c.commit),

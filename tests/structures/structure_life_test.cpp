@@ -44,8 +44,11 @@ TEST_F(StructureLifeTest, AFullTableRefusesAndLeavesTheSerialAlone) {
 TEST_F(StructureLifeTest, CreationOffTheMapOrWithABadSizeRefuses) {
     const struct {
         int32_t x, y, type, size;
-    } cases[] = {{400, 200, STRUCT_WELL, 3}, {0, 0, STRUCT_WELL, 3}, {200, 200, 110, 3},
-                 {200, 200, STRUCT_WELL, 14}, {200, -1, STRUCT_WELL, 3}};
+    } cases[] = {{400, 200, STRUCT_WELL, 3},
+                 {0, 0, STRUCT_WELL, 3},
+                 {200, 200, 110, 3},
+                 {200, 200, STRUCT_WELL, 14},
+                 {200, -1, STRUCT_WELL, 3}};
     for (auto c : cases) {
         EXPECT_EQ(structure_table.create_structure(1, c.x, c.y, 8, c.type, c.size, 0, 0), 0)
             << c.x << "," << c.y << " type " << c.type << " size " << c.size;
