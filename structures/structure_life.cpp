@@ -177,6 +177,8 @@ int32_t StructureTable::create_structure(int32_t owner, int32_t x, int32_t y, in
     const int32_t same = find_structure_of_type(owner, type);
     if (same && rows[size_t(same)].switched_off) s.switched_off = 1;
     --free_rows;
+    // Serial 0 is what a reference to no structure carries, so no structure is given it.
+    if (players_saved_state.serial_counter == 0) ++players_saved_state.serial_counter;
     s.serial = players_saved_state.serial_counter++;
     s.owner = int16_t(owner);
     s.type = int16_t(type);
