@@ -12,6 +12,7 @@
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
 
@@ -81,7 +82,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1018, 4, screen_saved_words.camera[0]),
     raw(1019, 4, screen_saved_words.camera[1]),
     raw(1044, 4, world_map.view_rotation),
-    packed(1031, 103200, world_saved_state.region_links),
+    packed(1031, 103200, map_search.links),
     raw(1035, 4, players_saved_state.serial_counter),
     raw(1046, 4, screen_manager.turn),
     raw(1074, 4, screen_saved_words.value1074),

@@ -5,7 +5,6 @@
 #include "chimps/chimp_saved_state.h"
 
 ChimpTable chimp_table;
-TribeTable tribe_table;
 
 namespace {
 constexpr int32_t kChimpBytes = 1168;

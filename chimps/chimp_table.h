@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chimps/tribe_table.h"
 #include "rules/players.h"
 
 constexpr int32_t kChimpRows = 10000;
-constexpr int32_t kTribeRows = 1250;
 constexpr int32_t kChimpTypeCount = 80;
 
 enum : int16_t {
@@ -25,6 +25,8 @@ enum : int16_t {
 enum : int16_t {
     CHIMP_LORD = 55,
 };
+
+constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
 
 struct ChimpTable {
     // The chimp set that a shared selection carries, one bit per row.
@@ -47,31 +49,27 @@ struct ChimpTable {
     int16_t dying(int32_t row);
     int32_t serial(int32_t row);
 
+    // Asked by the world map's regions and routes; they answer as for a free row until the
+    // table is built.
+    int32_t ai_status(int32_t) const { return 0; }
+    int32_t facing(int32_t) const { return 0; }
+    int32_t owner(int32_t) const { return 0; }
+    int32_t tile_x(int32_t) const { return 0; }
+    int32_t tile_y(int32_t) const { return 0; }
+    int32_t route_link(int32_t) const { return 0; }
+    void set_held_link(int32_t, int32_t) {}
+    void set_route_link_serial(int32_t, int32_t) {}
+    void set_route_link_reversed(int32_t, int32_t) {}
+    // Whether chimps of the row's type may use links of a kind.
+    bool may_use_link(int32_t, int32_t) const { return false; }
+
     void update_chimps() {}
     void repair_tile_chimp_lists() {}
-};
-
-struct TribeTable {
-    // The stored bytes of a row, laid out as the Tribe record; null outside the table.
-    uint8_t* stored_row(int32_t row);
-
-    void set_tribe_stance(int32_t, int32_t) {}
-    void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
-    void spawn_animal_pack(int32_t, int32_t, int32_t, int32_t) {}
-
-    // The n-th member (0-based) in row order of a tribe in use; 0 when there is none.
-    int32_t tribe_member_at(int32_t row, int32_t n);
-
-    void prune_tribes() {}
-    void update_tribes() {}
-    void spawn_starting_troops() {}
-    void spawn_deer_at_entry() {}
 };
 
 inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 extern ChimpTable chimp_table;
-extern TribeTable tribe_table;
 // While above 0 the game tick repairs the per-tile chimp lists. The word is stored with the
 // game state, so a loaded game goes on repairing where the saved one was.
 inline int32_t& tile_list_repair_countdown = players.game_state.tile_list_repair_counter;

@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
-#include "engine/core/math_helper.h"
 #include "structures/structure_table.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
 
-constexpr int32_t kMapSide = 400;
 constexpr int32_t kChimpPlayer = 150;
 constexpr int32_t kTribePlayer = 4;
 constexpr int32_t kStructureType = 210;
@@ -70,10 +69,7 @@ void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes
 }
 
 int32_t chore_tile(int32_t x, int32_t y) {
-    if (uint32_t(x) >= kMapSide || uint32_t(y) >= kMapSide) return -1;
-    // The play-area mask of the map view is not built; the row table keeps the tile on the map.
-    const int32_t tile = tile_index_of(x, y);
-    return tile >= 0 && tile < int32_t(kTileCount) ? tile : -1;
+    return map_rows.is_tile_in_play_area(x, y) ? map_rows.tile_index(x, y) : -1;
 }
 
 int32_t chore_issuer() {
@@ -119,7 +115,7 @@ int32_t structure_type(int32_t row) {
 }
 
 int32_t structure_on_tile(int32_t tile) {
-    if (tile < 0 || tile >= int32_t(kTileCount)) return 0;
+    if (tile < 0 || tile >= kTileCount) return 0;
     const int32_t row = world_map.structure_layer[size_t(tile)];
     return row > 0 && row < kStructureRows ? row : 0;
 }

@@ -39,7 +39,7 @@ bool transfer_chore_fields(std::initializer_list<ChoreField> fields, int32_t ext
 // Copies a block of game state into or out of the payload after the word fields.
 void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes);
 
-// The tile (x, y) inside the map, or -1.
+// The tile index of (x, y) when it lies in the play area, else -1.
 int32_t chore_tile(int32_t x, int32_t y);
 
 // The player a game command acts for; refuses the chore (and gives 0) for an issuer without one.

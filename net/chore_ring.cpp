@@ -80,7 +80,9 @@ void NetSession::copy_chore_bytes(void* variable, int32_t n, bool ring, bool unp
 }
 
 bool NetSession::issue_chore(int32_t type) {
-    if (type < 0 || type >= CHORE_TYPE_COUNT) return false;
+    // Heartbeat bytes and unused numbers are never issued: on the wire they would read as a
+    // heartbeat or as nothing.
+    if (!is_travelling_type(type)) return false;
     const bool scheduled = is_scheduled_class(type);
     int32_t index = kImmediateRecord;
     if (scheduled) {
@@ -109,7 +111,9 @@ bool NetSession::issue_chore(int32_t type) {
     const int32_t size =
         std::clamp(payload_size, 0, scheduled ? kChorePayloadBytes : kImmediateBufferBytes);
 
-    if (c.due_turn > 0) {
+    // Whether the chore waits is the type's class: a scheduled chore issued at turn 0 without
+    // latency is due at once, and is still a scheduled chore.
+    if (scheduled) {
         send_packet(type, c.due_turn, c.payload.data(), size, send_target);
         c.sequence = next_sequence++;
         next_chore_index = (index + 1) % kChoreRingSize;
@@ -135,6 +139,9 @@ void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_
         last_refused_type = type;
         return;
     }
+    // The receive loop names the sender before it hands the chore over; until the transport
+    // exists the sender given here stands for it.
+    sender_id = sender;
     const int32_t turn = screen_manager.turn;
     if (due_turn != 0 && due_turn > turn) {
         const int32_t lead = std::min(due_turn - turn, 32767);
@@ -148,7 +155,9 @@ void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_
     chore_mode = CHORE_MODE_SIZE;
     payload_cursor = 0;
     chore_handler_table[size_t(type)]();
-    const bool immediate = immediate_chore.due_turn <= 0;
+    // The class of the type decides, not the due turn a packet claims: a scheduled chore runs
+    // only in its turn's place in the order, never the moment it arrives.
+    const bool immediate = !is_scheduled_class(type);
     const int32_t size =
         std::clamp(payload_size, 0, immediate ? kImmediateBufferBytes : kChorePayloadBytes);
     if (int32_t(payload.size()) > size) {

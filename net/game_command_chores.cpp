@@ -20,10 +20,6 @@
 namespace {
 
 constexpr int32_t kMapPixels = 400 * 8;
-constexpr int32_t kPitchDitchRecords = 4000;
-constexpr int32_t kPitchDitchBytes = 20;
-constexpr int32_t kMoatSiteRecords = 16000;
-constexpr int32_t kMoatSiteBytes = 16;
 constexpr int32_t kFlyRows = 6000;
 constexpr int32_t kFlyBytes = 232;
 constexpr int32_t kMaxTaxLevel = 11;
@@ -33,7 +29,6 @@ constexpr int32_t kMoatDigMark = -1;
 constexpr int32_t kEditorRefreshLimit = 9;
 constexpr int32_t kFloodRefreshLimit = 16;
 constexpr int32_t kFlagsNoPassabilityRedraw = 0x40000000;
-constexpr int32_t kLogicWall = 0x100;
 constexpr uint16_t kMoatDigMarkBit = 0x400;
 constexpr int32_t kFlatWallStep = 60;
 constexpr int32_t STRUCT_DRAWBRIDGE = 49;
@@ -120,18 +115,13 @@ void apply_tile_brush() {
     editor_refresh(kEditorRefreshLimit, a[0], a[1]);
 }
 
-// Every selection bit names a chimp of the issuer; bits of other players' chimps are dropped.
-bool keep_own_chimps(int32_t issuer) {
-    bool dropped = false;
+// A shared selection names only the issuer's own chimps.
+bool all_own_chimps(const std::array<uint8_t, kChimpRows / 8>& set, int32_t issuer) {
     for (int32_t row = 0; row < kChimpRows; ++row) {
-        uint8_t& byte = chimp_table.chore_chimp_set[size_t(row / 8)];
-        const uint8_t bit = uint8_t(1u << (row % 8));
-        if ((byte & bit) && !issuer_owns(chimp_owner(row), issuer)) {
-            byte &= uint8_t(~bit);
-            dropped = true;
-        }
+        const bool named = (set[size_t(row / 8)] >> (row % 8)) & 1;
+        if (named && !issuer_owns(chimp_owner(row), issuer)) return refuse_not_owner();
     }
-    return !dropped || refuse_not_owner();
+    return true;
 }
 
 // The int of the player record that holds a marker's gathering point; -1 for numbers that name
@@ -168,7 +158,8 @@ void chore_clear_shared_selection() {
     if (!issuer) return;
     const int32_t chimp = args()[0];
     // 0 clears all of the player's selection, -1 and -2 act on his tribes.
-    if (chimp < -2 || (chimp > 0 && !own_chimp(chimp, issuer))) return void(refuse_bad_payload());
+    if (chimp < -2) return void(refuse_bad_payload());
+    if (chimp > 0 && !own_chimp(chimp, issuer)) return;
     call(chore_services.clear_shared_selection, issuer, chimp, args()[1]);
 }
 
@@ -182,9 +173,8 @@ void chore_share_selection() {
     if (!issuer) return;
     const int32_t tribe = args()[0];
     if (tribe >= kTribeRows) return void(refuse_bad_payload());
-    if (tribe > 0 && !own_tribe(tribe, issuer)) return;
+    if ((tribe > 0 && !own_tribe(tribe, issuer)) || !all_own_chimps(arrived, issuer)) return;
     chimp_table.chore_chimp_set = arrived;
-    keep_own_chimps(issuer);
     call(chore_services.share_selection_as_tribe, issuer, tribe);
 }
 
@@ -300,7 +290,7 @@ void chore_demolish_structure() {
     if (row < 1) {
         // Rows below 1 name a pitch ditch record by their negation.
         const int32_t record = -row;
-        if (record >= kPitchDitchRecords) return void(refuse_bad_payload());
+        if (record >= kPitchDitchRows) return void(refuse_bad_payload());
         if (world_map.pitch_ditches[size_t(record)].serial == serial)
             call(chore_services.remove_pitch_ditch, record);
         return;
@@ -380,7 +370,7 @@ void chore_order_tribe() {
     // 35 a tile index. The tribe orders check the other kinds' targets themselves.
     const bool bad_target = (a[1] == 7 && chore_tile(a[2], a[3]) < 0) ||
                             ((a[1] == 9 || a[1] == 15) && (a[2] < 1 || a[2] >= kStructureRows)) ||
-                            (a[1] == 35 && uint32_t(a[2]) >= kTileCount);
+                            (a[1] == 35 && uint32_t(a[2]) >= uint32_t(kTileCount));
     if (bad_target) return void(refuse_bad_payload());
     call(chore_services.order_tribe_args, a[0], a[1], a[2], a[3], a[4]);
 }
@@ -409,12 +399,13 @@ void chore_demolish_tile() {
     const int32_t tile = a[0];
     int32_t percent = a[1];
     if (!issuer) return;
-    if (uint32_t(tile) >= kTileCount || percent < kMoatDigMark || percent > kMaxRefundPercent)
+    if (uint32_t(tile) >= uint32_t(kTileCount) || percent < kMoatDigMark ||
+        percent > kMaxRefundPercent)
         return void(refuse_bad_payload());
     WorldMap& w = world_map;
     if (percent == kMoatDigMark) {
         const int32_t site = call_for(0, chore_services.find_moat_site, tile);
-        if (site > 0 && site < kMoatSiteRecords) {
+        if (site > 0 && site < kMoatSiteRows) {
             w.moat_sites[size_t(site)].progress = 0;
             call(chore_services.fill_moat_site, site);
         }
@@ -422,7 +413,7 @@ void chore_demolish_tile() {
         return;
     }
     // Only the wall's owner pulls it down.
-    if ((w.logic_layer[size_t(tile)] & kLogicWall) &&
+    if ((w.logic_layer[size_t(tile)] & LOGIC_WALL) &&
         !issuer_owns(w.owner_layer[size_t(tile)] & 7, issuer))
         return void(refuse_not_owner());
     if (w.height_layer[size_t(tile)] - w.base_height_layer[size_t(tile)] <= kFlatWallStep)
@@ -649,6 +640,6 @@ void chore_use_power() {
     // A power is used for the issuer, whatever player the payload names.
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (a[0] < 0 || uint32_t(a[1]) >= kTileCount) return void(refuse_bad_payload());
+    if (a[0] < 0 || uint32_t(a[1]) >= uint32_t(kTileCount)) return void(refuse_bad_payload());
     call(chore_services.use_power, issuer, a[0], a[1]);
 }

@@ -50,6 +50,20 @@ void GameSetupSnapshot::capture() {
     map_list_chosen_row = g.map_list_chosen_row;
 }
 
+namespace {
+
+constexpr int32_t kLordCount = 16;
+constexpr int32_t kLordNames = 8;
+constexpr int8_t kFreePosition = -10;
+constexpr int32_t kMaxMapListRows = 1 << 20;
+
+// A value read from a map or saved game that names nothing in its table becomes "none".
+int32_t in_range_or(int32_t v, int32_t low, int32_t high, int32_t none) {
+    return v >= low && v <= high ? v : none;
+}
+
+}  // namespace
+
 void GameSetupSnapshot::restore() {
     NetSession& n = net_session;
     GameSetup& g = game_setup;
@@ -59,20 +73,27 @@ void GameSetupSnapshot::restore() {
     // A snapshot read from a file ends its name inside the field whatever the file held.
     g.map_name.back() = 0;
     n.team_order = team_order;
-    n.slot_teams = slot_teams;
-    n.position_owner = position_owner;
     n.local_slot = std::clamp(local_slot, 0, 8);
     g.handicap = handicap;
     g.option_one_a = option_one;
     g.option_four = option_four;
-    n.computer_slots = computer_slots;
-    n.computer_name_index = computer_name_index;
-    n.slot_side = slot_side;
-    n.local_side = local_side;
+    for (size_t i = 0; i < 9; ++i) {
+        n.computer_slots[i] = in_range_or(computer_slots[i], 0, kLordCount, 0);
+        n.computer_name_index[i] = in_range_or(computer_name_index[i], 0, kLordNames - 1, -1);
+        n.slot_side[i] = in_range_or(slot_side[i], 0, 1, 0);
+        n.slot_teams[i] = uint8_t(in_range_or(slot_teams[i], 0, 8, 0));
+    }
+    for (size_t i = 0; i < 8; ++i)
+        n.position_owner[i] = int8_t(in_range_or(position_owner[i], 0, 7, kFreePosition));
+    n.local_side = in_range_or(local_side, 0, 1, 0);
     g.percent_option = percent_option;
     g.map_list_sort_column = map_list_sort_column;
-    g.map_list_first_row = map_list_first_row;
-    g.map_list_chosen_row = map_list_chosen_row;
-    g.map_index = map_list_first_row + map_list_chosen_row;
+    // The map list is checked against its own length when it is shown; rows that could not
+    // belong to any list choose nothing.
+    const bool rows_valid = map_list_first_row >= 0 && map_list_first_row < kMaxMapListRows &&
+                            map_list_chosen_row >= 0 && map_list_chosen_row < kMaxMapListRows;
+    g.map_list_first_row = rows_valid ? map_list_first_row : 0;
+    g.map_list_chosen_row = rows_valid ? map_list_chosen_row : 0;
+    g.map_index = rows_valid ? map_list_first_row + map_list_chosen_row : -1;
     // Renumbering the teams after a player has gone comes with the teams of network games.
 }

@@ -8,6 +8,7 @@
 #include "engine/core/math_helper.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
 
@@ -65,11 +66,6 @@ int16_t read_i16(const uint8_t* p) {
     int16_t v;
     std::memcpy(&v, p, 2);
     return v;
-}
-
-template <typename Table>
-const uint8_t* bytes_of(const Table& table) {
-    return reinterpret_cast<const uint8_t*>(table.data());
 }
 
 template <size_t N>
@@ -161,14 +157,18 @@ uint32_t sum_stored_bytes(const uint8_t* record, int32_t from, int32_t to,
                           std::span<const ZeroedField> zeroed) {
     // The largest record summed is a game element; the scratch copy keeps the stored bytes as
     // they are while the local words are blanked.
-    static std::array<uint8_t, kGameChunkBytes> scratch;
-    const int32_t count = std::clamp(to - from, 0, int32_t(scratch.size()));
+    static std::array<uint8_t, kGameChunkBytes + 3> scratch;
+    const int32_t count = std::clamp(to - from, 0, kGameChunkBytes);
     std::memcpy(scratch.data(), record + from, size_t(count));
+    // A record whose size is not a whole number of words (the game elements) has its last bytes
+    // summed as one word padded with zeros, so no stored byte escapes the check.
+    const int32_t padded = (count + 3) / 4 * 4;
+    std::memset(scratch.data() + count, 0, size_t(padded - count));
     for (const ZeroedField& f : zeroed) {
         const int32_t at = f.offset - from;
         if (at >= 0 && at + f.width <= count) std::memset(scratch.data() + at, 0, size_t(f.width));
     }
-    return MathHelper::checksum(count, scratch.data());
+    return MathHelper::checksum(padded, scratch.data());
 }
 
 void install_checksum_sources() {
@@ -177,7 +177,10 @@ void install_checksum_sources() {
          [](int32_t o) { return row_of(chimp_saved_state.chimp_rows, kChimpBytes, o); },
          chimp_checksum},
         {"STR", 2000,
-         [](int32_t o) { return bytes_of(structure_table.rows) + size_t(o) * kStructureBytes; },
+         [](int32_t o) {
+             return reinterpret_cast<const uint8_t*>(structure_table.rows.data()) +
+                    size_t(o) * kStructureBytes;
+         },
          structure_checksum},
         {"VEG", 2000, [](int32_t o) { return row_of(world_saved_state.veg_rows, kVegBytes, o); },
          veg_checksum},
@@ -199,13 +202,22 @@ void install_checksum_sources() {
         {"FLY", 6000, [](int32_t o) { return row_of(world_saved_state.fly_rows, kFlyBytes, o); },
          fly_checksum},
         {"MOAT", 160,
-         [](int32_t o) { return bytes_of(world_map.moat_sites) + size_t(o) * kMoatChunkBytes; },
+         [](int32_t o) {
+             return reinterpret_cast<const uint8_t*>(world_map.moat_sites.data()) +
+                    size_t(o) * kMoatChunkBytes;
+         },
          whole_record_checksum<SPLINTER_MOAT, kMoatChunkBytes>},
         {"TELE", 200,
-         [](int32_t o) { return row_of(world_saved_state.region_links, kRegionLinkBytes, o); },
+         [](int32_t o) {
+             return reinterpret_cast<const uint8_t*>(map_search.links.data()) +
+                    size_t(o) * kRegionLinkBytes;
+         },
          whole_record_checksum<SPLINTER_TELE, kRegionLinkBytes>},
         {"PIDI", 40,
-         [](int32_t o) { return bytes_of(world_map.pitch_ditches) + size_t(o) * kPitchChunkBytes; },
+         [](int32_t o) {
+             return reinterpret_cast<const uint8_t*>(world_map.pitch_ditches.data()) +
+                    size_t(o) * kPitchChunkBytes;
+         },
          whole_record_checksum<SPLINTER_PIDI, kPitchChunkBytes>},
         {"ZONE", 40, no_bytes, zone_checksum},
         {"AI_PLAN", 9,
@@ -216,27 +228,29 @@ void install_checksum_sources() {
          whole_record_checksum<SPLINTER_AI_GRID, kAiGridRowBytes>},
     }};
 
-    auto stored = [](const auto& layer, LayerSum sum) {
-        return ChecksumLayer{bytes_of(layer), int32_t(sizeof(layer)), sum};
+    auto layer = [](const auto& tiles, LayerSum sum) {
+        return ChecksumLayer{reinterpret_cast<const uint8_t*>(tiles.data()), int32_t(sizeof(tiles)),
+                             sum};
     };
     const WorldMap& w = world_map;
     checksum_layers = {};
-    checksum_layers[0] = stored(w.logic_layer, LayerSum::plain);
-    checksum_layers[3] = stored(w.veg_layer, LayerSum::plain);
-    checksum_layers[4] = stored(w.structure_layer, LayerSum::plain);
-    checksum_layers[5] = stored(w.chimp_head_layer, LayerSum::plain);
-    checksum_layers[6] = stored(w.fly_head_layer, LayerSum::plain);
-    checksum_layers[8] = stored(w.region_layer, LayerSum::plain);
-    checksum_layers[10] = stored(w.damage_layer, LayerSum::plain);
-    checksum_layers[12] = stored(w.owner_layer, LayerSum::owner_bits);
-    checksum_layers[13] = stored(w.move_flags_layer, LayerSum::plain);
-    // 14, the fire layer, and 18, the danger layer, are not stored yet: the world map adds them.
-    checksum_layers[15] = stored(w.height_layer, LayerSum::plain);
-    checksum_layers[16] = stored(w.attack_point_map, LayerSum::plain);
-    checksum_layers[17] = stored(w.castle_area_map, LayerSum::plain);
-    checksum_layers[19] = stored(w.death_mark_map, LayerSum::plain);
+    checksum_layers[0] = layer(w.logic_layer, LayerSum::plain);
+    checksum_layers[3] = layer(w.veg_layer, LayerSum::plain);
+    checksum_layers[4] = layer(w.structure_layer, LayerSum::plain);
+    checksum_layers[5] = layer(w.chimp_head_layer, LayerSum::plain);
+    checksum_layers[6] = layer(w.fly_head_layer, LayerSum::plain);
+    checksum_layers[8] = layer(w.region_layer, LayerSum::plain);
+    checksum_layers[10] = layer(w.damage_layer, LayerSum::plain);
+    checksum_layers[12] = layer(w.owner_layer, LayerSum::owner_bits);
+    checksum_layers[13] = layer(w.move_flags_layer, LayerSum::plain);
+    checksum_layers[14] = layer(w.fire_layer, LayerSum::plain);
+    checksum_layers[15] = layer(w.height_layer, LayerSum::plain);
+    checksum_layers[16] = layer(w.attack_point_map, LayerSum::plain);
+    checksum_layers[17] = layer(w.castle_area_map, LayerSum::plain);
+    // 18, the danger marks, come with the troops that write them.
+    checksum_layers[19] = layer(w.death_mark_map, LayerSum::plain);
     for (size_t p = 0; p < 9; ++p)
-        checksum_layers[20 + p] = stored(w.player_tile_maps[p], LayerSum::plain);
+        checksum_layers[20 + p] = layer(w.player_tile_maps[p], LayerSum::plain);
 }
 
 uint32_t object_checksum(int32_t category, int32_t object) {

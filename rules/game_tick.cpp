@@ -26,12 +26,7 @@ GameTickSteps default_game_tick_steps() {
         {{
             {"WorldMap::apply_pending_rotation", [] { world_map.apply_pending_rotation(); }},
             {"WorldMap::tick_height_view_fade", [] { world_map.tick_height_view_fade(); }},
-            {"WorldMap::tick_preview_animation", [] {
-                // The map view's placement cursor word is the interface's; until it keeps one
-                // the preview animates a cursor of its own.
-                static int32_t placement_mode = 0;
-                world_map.tick_preview_animation(platform::clock_ms(), placement_mode);
-            }},
+            {"WorldMap::tick_preview_animation", [] { world_map.tick_preview_animation(platform::clock_ms(), placement_mode); }},
             {"StructureTable::reapply_gate_pathing", [] { structure_table.reapply_gate_pathing(); }},
             {"MapSearch::relabel_regions", [] { map_search.relabel_regions(0); }},
             {"WorldMap::refresh_height_flags", [] { world_map.refresh_height_flags(); }},

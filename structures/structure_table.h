@@ -73,6 +73,27 @@ struct StructureTable {
     int32_t height_word(int32_t row) const;
     bool hides_tiles_behind(int32_t row) const;
     bool casts_no_shadow(int32_t row) const;
+    int32_t serial(int32_t row) const { return is_row(row) ? rows[size_t(row)].serial : 0; }
+    int32_t tile_x(int32_t row) const { return is_row(row) ? rows[size_t(row)].tile_x : 0; }
+    int32_t tile_y(int32_t row) const { return is_row(row) ? rows[size_t(row)].tile_y : 0; }
+    int32_t footprint_side(int32_t row) const { return is_row(row) ? rows[size_t(row)].size : 0; }
+    int32_t facing(int32_t row) const { return is_row(row) ? rows[size_t(row)].facing : 0; }
+    // Gates: the orientation (80: the passage runs west to east), the state byte (2 = shut),
+    // the player whose troops hold it open, and the map search's passage record.
+    int32_t gate_orientation(int32_t row) const {
+        return is_row(row) ? rows[size_t(row)].variant : 0;
+    }
+    int32_t gate_state(int32_t row) const { return is_row(row) ? rows[size_t(row)].gate_state : 0; }
+    bool gate_shut(int32_t row) const { return gate_state(row) == 2; }
+    int32_t gate_open_for(int32_t row) const {
+        return is_row(row) ? rows[size_t(row)].captured_by : 0;
+    }
+    void set_region_link(int32_t row, int32_t link) {
+        if (is_row(row)) rows[size_t(row)].gate_passage = int16_t(link);
+    }
+    // The regions are labelled with every gate shut (mode 1) and the gates' own state put back
+    // afterwards (mode 0); the gates' rules are not built yet.
+    void set_all_gates(int32_t) {}
     int32_t is_damageable_structure(int32_t row) const;
     int32_t engineers_for_siege_tent(int32_t row) const;
     void refresh_all_structure_tiles();

@@ -1,6 +1,7 @@
 #include "world/map_search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "world/world_map.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int32_t kBlockSize = 10;
 constexpr int32_t kEmptyBox = 1000;
-constexpr int32_t kFloodQueueSize = 1000;  // nth_flood_tile's own queue
 
 void mark_block(int32_t x, int32_t y) {
     WorldMap& w = world_map;
@@ -29,9 +29,27 @@ void MapSearch::construct() {
     // Zeroed in place: the queue is too large to build as a temporary.
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     clear_layers();
+    clear_region_links();
     stamp = 1;
+    route_buffer = own_route.data();
     changed_min_y = kEmptyBox;
     changed_max_y = 0;
+}
+
+SearchGuard::SearchGuard(MapSearch& search) : search_(search) {
+    assert(!search.searching && "a search started while another runs on the shared queue");
+    search_.searching = 1;
+}
+
+SearchGuard::~SearchGuard() {
+    search_.searching = 0;
+}
+
+LocalOnly::LocalOnly() {
+    ++map_search.local_only_depth;
+}
+LocalOnly::~LocalOnly() {
+    --map_search.local_only_depth;
 }
 
 void MapSearch::clear_layers() {
@@ -53,39 +71,54 @@ void MapSearch::start_search(int32_t tile, int32_t x, int32_t y) {
     enqueue(tile, x, y, 1);
 }
 
-void MapSearch::enqueue(int32_t tile, int32_t x, int32_t y, int32_t step) {
-    world_map.step_distance_layer[size_t(tile)] = int16_t(step);
-    world_map.visit_stamp_layer[size_t(tile)] = int16_t(stamp);
-    queue_tiles[size_t(queue_write)] = tile;
-    queue_x[size_t(queue_write)] = int16_t(x);
-    queue_y[size_t(queue_write)] = int16_t(y);
-    ++queue_write;
+namespace {
+
+// Starts a flood of the side context at (x, y) with step count 1.
+void side_start(SideSearch& s, int32_t tile, int32_t x, int32_t y) {
+    if (++s.stamp > kMaxSearchStamp) {
+        s.stamp = 1;
+        s.visit.fill(0);
+    }
+    s.visit[size_t(tile)] = int16_t(s.stamp);
+    s.steps[size_t(tile)] = 1;
+    s.tiles[0] = tile;
+    s.xs[0] = int16_t(x);
+    s.ys[0] = int16_t(y);
 }
 
-bool MapSearch::is_stamped(int32_t tile) const {
-    return world_map.visit_stamp_layer[size_t(tile)] == stamp;
-}
+}  // namespace
 
+// Runs on the side context: a map change may come from inside a search of the shared queue
+// (placement during a flood, the editor's flood tool), which it must not disturb.
 void MapSearch::mark_changed_area(int32_t limit, int32_t x, int32_t y) {
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     WorldMap& w = world_map;
-    start_search(map_rows.tile_index(x, y), x, y);
-    while (queue_read < queue_write) {
-        const size_t i = size_t(queue_read++);
-        const int32_t t = queue_tiles[i], tx = queue_x[i], ty = queue_y[i];
+    SideSearch& s = side;
+    side_start(s, map_rows.tile_index(x, y), x, y);
+    int32_t read = 0, write = 1;
+    while (read < write) {
+        const size_t i = size_t(read++);
+        const int32_t t = s.tiles[i], tx = s.xs[i], ty = s.ys[i];
         changed_min_y = std::min(changed_min_y, ty);
         changed_max_y = std::max(changed_max_y, ty);
         mark_block(tx, ty);
-        const int32_t step = w.step_distance_layer[size_t(t)];
+        const int32_t step = s.steps[size_t(t)];
         if (step > limit) break;
         w.refresh_mark_layer[size_t(t)] = 2;
         // The mask is built before the edges are marked after a reset, so a start may lie on
         // the outer ring, whose neighbours leave the diamond.
         if (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) continue;
-        for (int32_t d = 0; d < 8; ++d) {
+        for (int32_t d = 0; d < 8 && write < kSideQueueSize; ++d) {
             const int32_t n = w.neighbour(t, ty, d);
-            if (is_stamped(n) || (w.logic_layer[size_t(n)] & LOGIC_OFF_MAP)) continue;
-            enqueue(n, tx + DIR_OFFSETS[d].dx, ty + DIR_OFFSETS[d].dy, step + 1);
+            if (s.visit[size_t(n)] == s.stamp || (w.logic_layer[size_t(n)] & LOGIC_OFF_MAP)) {
+                continue;
+            }
+            s.visit[size_t(n)] = int16_t(s.stamp);
+            s.steps[size_t(n)] = int16_t(step + 1);
+            s.tiles[size_t(write)] = n;
+            s.xs[size_t(write)] = int16_t(tx + DIR_OFFSETS[d].dx);
+            s.ys[size_t(write)] = int16_t(ty + DIR_OFFSETS[d].dy);
+            ++write;
         }
     }
     w.height_flags_request = 1;
@@ -123,6 +156,7 @@ void MapSearch::reset_changed_area(int32_t force) {
 }
 
 void MapSearch::fill_outside_playable_area() {
+    const SearchGuard guard(*this);
     WorldMap& w = world_map;
     result_b_x = result_b_y = result_b_tile = 0;
     constexpr int32_t kStartX = 198, kStartY = 2;
@@ -139,12 +173,10 @@ void MapSearch::fill_outside_playable_area() {
     }
 }
 
+// Runs on the side context, so that a brush walk inside a search leaves the shared one alone.
 int32_t MapSearch::nth_flood_tile(int32_t n, int32_t x, int32_t y) {
     WorldMap& w = world_map;
-    if (++stamp > kMaxSearchStamp) {
-        stamp = 1;
-        w.visit_stamp_layer.fill(0);
-    }
+    SideSearch& s = side;
     ++spreads;
     result_b_x = result_b_y = result_b_tile = 0;
     if (!map_rows.is_tile_in_play_area(x, y)) return 0;
@@ -154,30 +186,26 @@ int32_t MapSearch::nth_flood_tile(int32_t n, int32_t x, int32_t y) {
         result_b_tile = start;
         return start;
     }
-    // The flood's own queue, so that a brush walk leaves the shared queue as it was.
-    struct Entry {
-        int32_t tile;
-        int32_t y;
-    };
-    std::array<Entry, kFloodQueueSize> queue;
-    int32_t read = 0, write = 0, count = 0;
-    w.visit_stamp_layer[size_t(start)] = int16_t(stamp);
-    queue[size_t(write++)] = {start, y};
+    side_start(s, start, x, y);
+    int32_t read = 0, write = 1, count = 0;
     while (read < write) {
-        const Entry e = queue[size_t(read++)];
-        if (w.logic_layer[size_t(e.tile)] & LOGIC_OFF_MAP) continue;
+        const size_t i = size_t(read++);
+        const int32_t t = s.tiles[i], ty = s.ys[i];
+        if (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) continue;
         for (int32_t d = 0; d < 8; d += 2) {
-            const int32_t t = w.neighbour(e.tile, e.y, d);
-            if (w.visit_stamp_layer[size_t(t)] == stamp) continue;
-            const int32_t ny = e.y + DIR_OFFSETS[d].dy;
+            const int32_t nt = w.neighbour(t, ty, d);
+            if (s.visit[size_t(nt)] == s.stamp) continue;
+            const int32_t ny = ty + DIR_OFFSETS[d].dy;
             if (++count == n) {
                 result_b_y = ny;
-                result_b_tile = t;
-                return t;
+                result_b_tile = nt;
+                return nt;
             }
-            if (write == kFloodQueueSize) return 0;
-            w.visit_stamp_layer[size_t(t)] = int16_t(stamp);
-            queue[size_t(write++)] = {t, ny};
+            if (write == kSideQueueSize) return 0;
+            s.visit[size_t(nt)] = int16_t(s.stamp);
+            s.tiles[size_t(write)] = nt;
+            s.ys[size_t(write)] = int16_t(ny);
+            ++write;
         }
     }
     return 0;

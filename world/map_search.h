@@ -1,53 +1,249 @@
 #pragma once
-// The map search: the stamp and the one breadth-first queue shared by every tile search, and the
-// changed-area bookkeeping that tells the refreshers which tiles to redraw. Its per-tile layers
-// (region, move flags, step distance, visit stamp) live in the world map.
+// The map search: the stamp and the one breadth-first queue shared by the region labelling, the
+// route searches and the tile searches; the move flags derived from the world map's layers;
+// regions and the links (gates, ladders) that join them; routes; and the changed-area
+// bookkeeping that tells the refreshers which tiles to redraw. Its per-tile layers (region,
+// move flags, step distance, visit stamp) live in the world map.
 //
-// Not built yet: move flags, regions, region links and routes. `refresh_all_tile_moves`,
-// `relabel_regions`, `update_region_links` and `clear_area_around_keeps` do nothing so far.
+// The shared queue is not re-entrant: a search started while another runs is a fault, caught
+// in builds with assertions. The small floods that must run inside a search (the changed-area
+// flood after a map change, the brush's n-th tile) run on a side context of their own.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "world/map_rows.h"
 
 constexpr int32_t kMaxSearchStamp = 32000;
+constexpr int32_t kRegionLinkSlots = 200;
+constexpr int32_t kMaxRegions = 1000;  // region numbers 1..999
+constexpr int32_t kLinkUsers = 50;
+constexpr int32_t kMaxRouteSteps = 800;
+constexpr int32_t kRouteBytes = kMaxRouteSteps / 2;
+constexpr int32_t kNoLinkNeeded = 200;  // choose_region_link: walk, no link needed
+constexpr int32_t kPairCacheSize = 10;
+constexpr int32_t kSideQueueSize = 4096;
+
+// Link kinds.
+enum : int32_t {
+    REGION_LINK_LADDER = 1,
+    REGION_LINK_MAIN_GATE = 3,
+    REGION_LINK_INNER_GATE = 4,
+    REGION_LINK_KIND5 = 5,
+    REGION_LINK_KIND6 = 6,
+    REGION_LINK_KIND7 = 7,
+};
+
+// A passage that joins two regions. Stored in map files (section 1031): the layout is a format.
+struct RegionLink {
+    int32_t active;
+    int32_t kind;
+    int32_t serial;
+    int32_t structure;  // gate links
+    int32_t chimp;      // ladder links
+    int32_t holder_serial;
+    int32_t open;
+    int32_t entry_x, entry_y, entry_tile;
+    int32_t exit_x, exit_y, exit_tile;
+    int32_t region_a;  // region of the entry tile
+    int32_t region_b;  // region of the exit tile
+    int32_t user_count;
+    std::array<int32_t, kLinkUsers> users;
+    std::array<int32_t, kLinkUsers> user_serials;
+    int32_t orientation;
+    std::array<int32_t, 4> reserved_1;
+    int32_t owner;
+    int32_t third_region;  // gates: the region of the gate's own tile; -1 for ladders
+    std::array<int32_t, 6> reserved_2;
+};
+static_assert(sizeof(RegionLink) == 516);
+static_assert(offsetof(RegionLink, entry_x) == 28 && offsetof(RegionLink, exit_tile) == 48);
+static_assert(offsetof(RegionLink, region_a) == 52 && offsetof(RegionLink, user_count) == 60);
+static_assert(offsetof(RegionLink, users) == 64 && offsetof(RegionLink, user_serials) == 264);
+static_assert(offsetof(RegionLink, orientation) == 464 && offsetof(RegionLink, owner) == 484);
+static_assert(offsetof(RegionLink, third_region) == 488);
+
+struct RegionPair {
+    int32_t a, b;
+};
+
+// The side context: a queue and visit marks of its own, so that its floods leave the shared
+// queue, stamp and layers as they were.
+struct SideSearch {
+    int32_t stamp;
+    std::array<int16_t, kTileCount> visit;
+    std::array<int16_t, kTileCount> steps;
+    std::array<int32_t, kSideQueueSize> tiles;
+    std::array<int16_t, kSideQueueSize> xs;
+    std::array<int16_t, kSideQueueSize> ys;
+};
 
 struct MapSearch {
-    int32_t stamp;          // 1..32000
+    int32_t link_limit;
+    int32_t stamp;  // 1..32000
+    int32_t route_from_x, route_from_y, route_to_x, route_to_y;
+    int32_t point_x, point_y;
     int32_t changed_min_y;  // rows of the changed area; min > max means none
     int32_t changed_max_y;
     int32_t result_b_x, result_b_y, result_b_tile;
     int32_t passability_dirty;
-    int32_t spreads;
+    int32_t relabel_count;
+    int32_t relabel_countdown;  // labelling runs when it reaches 0
+    int32_t one_way_breaks;
+    int32_t straight_route_used;
+    int32_t force_full_search, moat_mode, wall_mode;
+    int32_t pair_cache_valid;
+    int32_t route_retry_needed;
+    int32_t route_needs_ladder;
+    int32_t spreads, mini_spreads;
+    int32_t straight_routes, searched_routes;
+    int32_t moat_search_fails, moat_search_hits, wall_searches;
+    int32_t ladder_pass_ran;
+    int32_t link_route_tests, region_route_tests;
+    int32_t region_count;
+    int32_t active_links, longest_link_queue;
+    std::array<int32_t, kMaxRegions> region_tile_counts;
+    int32_t labelled_tiles;
+    std::array<RegionLink, kRegionLinkSlots> links;
     int32_t current_step;
     int32_t queue_read;
     int32_t queue_write;
+    int32_t dequeued;
+    uint8_t* route_buffer;
+    int32_t route_length;
     std::array<int32_t, kTileCount> queue_tiles;
     std::array<int16_t, kTileCount> queue_y;
     std::array<int16_t, kTileCount> queue_x;
+    std::array<RegionPair, kPairCacheSize> connected_pairs;
+    std::array<RegionPair, kPairCacheSize> unconnected_pairs;
+
+    std::array<uint8_t, kRouteBytes> own_route;  // routes go here until a caller sets its own
+    int32_t searching;                           // 1 while a search runs on the shared queue
+    int32_t local_only_depth;  // > 0 while code of this machine alone asks (see LocalOnly)
+    SideSearch side;
 
     void construct();
     void clear_layers();
+
+    // ---- The shared queue (map_search.cpp) ----
     // Starts a stamped search at (x, y): the stamp advances (wrapping to 1 with the visit layer
     // cleared) and the start is queue entry 0 with step count 1.
     void start_search(int32_t tile, int32_t x, int32_t y);
-    // Enqueues a tile of the current search with the given step count.
-    void enqueue(int32_t tile, int32_t x, int32_t y, int32_t step);
-    bool is_stamped(int32_t tile) const;
+    // Inline: the inner loop of every search.
+    inline void enqueue(int32_t tile, int32_t x, int32_t y, int32_t step);
+    inline bool is_stamped(int32_t tile) const;
+    int32_t queued_count() const { return queue_write; }
+    int32_t queued_tile(int32_t i) const { return queue_tiles[size_t(i)]; }
 
+    // ---- Changed area and floods (map_search.cpp) ----
     void mark_changed_area(int32_t limit, int32_t x, int32_t y);
     bool has_changed_area() const { return changed_min_y <= changed_max_y; }
     void reset_changed_area(int32_t force);
     void fill_outside_playable_area();
     int32_t nth_flood_tile(int32_t n, int32_t x, int32_t y);
 
-    void refresh_all_tile_moves() {}
-    void relabel_regions(int32_t) {}
-    void update_region_links() {}
-    // Route searches between regions are not built yet: no route is known between two regions.
-    int32_t next_region_on_route(int32_t, int32_t, int32_t, int32_t) const { return 0; }
-    int32_t pair_cache_valid;  // the cached region pairs of tiles_connected hold
-    void clear_area_around_keeps(int32_t) {}
+    // ---- Queue pickers (queue_pickers.cpp): over the queue of the search just run ----
+    int32_t next_spaced_tile(int32_t a);
+    int32_t next_grid_tile(int32_t a, int32_t x, int32_t y);
+    int32_t next_grid_tile_on_walls(int32_t a, int32_t x, int32_t y, int32_t d);
+    int32_t next_grid_tile_on_ground(int32_t a, int32_t x, int32_t y);
+
+    // ---- Move flags (move_flags.cpp) ----
+    // True when the tile's structure row is a gate or a keep, whose passages must be punched
+    // in again.
+    bool refresh_tile_moves(int32_t y, int32_t tile);
+    void refresh_all_tile_moves();
+    void refresh_tile_moves_around(int32_t y, int32_t tile);
+    void mirror_tile_moves(int32_t tile, int32_t y);
+    // The passages that gates, keeps and structure type 69 punch into the move flags, from the
+    // structure row, and the same from the footprint's geometry.
+    int32_t refresh_gate_passage(int32_t structure);
+    void open_structure_doorway(int32_t structure);
+    void open_gate_tiles(int32_t structure);
+    void set_gate_passage(int32_t x, int32_t y, int32_t side, int32_t orientation, bool shut);
+    void open_doorway(int32_t x, int32_t y, int32_t side, int32_t facing);
+    void open_cross_passage(int32_t x, int32_t y);
+
+    // ---- Regions and links (regions.cpp) ----
+    int32_t relabel_regions(int32_t force);
+    void neighbour_in_region(int32_t region, int32_t x, int32_t y);
+    int32_t add_region_link(int32_t kind, int32_t structure, int32_t chimp, int32_t orientation);
+    void free_region_link(int32_t slot);
+    void clear_region_links();
+    void update_region_links();
+    void refresh_link_users(int32_t slot);
+    int32_t queue_chimp_on_link(int32_t slot, int32_t chimp);
+    bool link_touches_region(int32_t region, int32_t slot) const;
+    int32_t choose_region_link(int32_t chimp, int32_t from_region, int32_t to_region);
+    int32_t next_region_on_route(int32_t player, int32_t current, int32_t goal, int32_t mode);
+    int32_t region_route_exists(int32_t player, int32_t current, int32_t goal);
+    bool tiles_connected(int32_t tile1, int32_t tile2);
+    void drop_temporary_links();
+
+    // ---- Routes (routes.cpp) ----
+    void set_route_buffer(uint8_t* buffer);
+    int32_t find_route(int32_t player, int32_t no_retry);
+    int32_t trace_route_default();
+    int32_t plan_route(int32_t range, int32_t come_back, int32_t strict);
+    bool try_straight_route(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void reverse_route();
+    void trace_route(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind);
+    bool search_path_to_tile(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t budget,
+                             int32_t resume);
+    bool search_path_avoiding_fire(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t budget,
+                                   int32_t resume);
+    bool search_ground_path_to_tile(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t budget);
+    bool search_moat_path_to_tile(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t budget,
+                                  int32_t resume);
+    bool search_path_wall_aware(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t budget,
+                                int32_t resume);
+    bool find_approach_tile(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    bool find_approach_tile_routed(int32_t player, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The step of a route: step i of the route buffer.
+    int32_t route_step(int32_t i) const;
+    // Tracing met a step it cannot walk back: move flags and regions are rebuilt.
+    void break_one_way_step(int32_t tile, int32_t y);
+
+    void clear_area_around_keeps(int32_t) {}  // the area actions are not built yet
+};
+
+// Held by a search while it runs on the shared queue; a second search started meanwhile is a
+// fault.
+class SearchGuard {
+public:
+    explicit SearchGuard(MapSearch& search);
+    ~SearchGuard();
+    SearchGuard(const SearchGuard&) = delete;
+    SearchGuard& operator=(const SearchGuard&) = delete;
+
+private:
+    MapSearch& search_;
+};
+
+// Held by code that runs on this machine alone (the interface): lockstep state must not change
+// meanwhile, so the map-wide rebuilds of route tracing are refused in a network game.
+class LocalOnly {
+public:
+    LocalOnly();
+    ~LocalOnly();
+    LocalOnly(const LocalOnly&) = delete;
+    LocalOnly& operator=(const LocalOnly&) = delete;
 };
 
 extern MapSearch map_search;
+
+// The layers live in the world map; the two inline members below read and write them.
+#include "world/world_map.h"
+
+inline void MapSearch::enqueue(int32_t tile, int32_t x, int32_t y, int32_t step) {
+    world_map.step_distance_layer[size_t(tile)] = int16_t(step);
+    world_map.visit_stamp_layer[size_t(tile)] = int16_t(stamp);
+    queue_tiles[size_t(queue_write)] = tile;
+    queue_x[size_t(queue_write)] = int16_t(x);
+    queue_y[size_t(queue_write)] = int16_t(y);
+    ++queue_write;
+}
+
+inline bool MapSearch::is_stamped(int32_t tile) const {
+    return world_map.visit_stamp_layer[size_t(tile)] == stamp;
+}

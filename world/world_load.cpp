@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "structures/structure_table.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
@@ -64,6 +65,34 @@ bool pitch_ditches_valid(std::span<const uint8_t> bytes) {
     return true;
 }
 
+bool within(int32_t v, int32_t lo, int32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+// A link end is a tile on the diamond, or all zero while its first tick has not placed it.
+bool link_end_valid(int32_t x, int32_t y, int32_t tile) {
+    return (x == 0 && y == 0 && tile == 0) || tile_matches(tile, x, y);
+}
+
+bool region_links_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size() / sizeof(RegionLink); ++i) {
+        const RegionLink l = value_at<RegionLink>(bytes, i);
+        if (!l.active) continue;
+        if (i == 0 || !within(l.kind, REGION_LINK_LADDER, REGION_LINK_KIND7) ||
+            !within(l.structure, 0, kStructureRows - 1) || !within(l.chimp, 0, kChimpRows - 1) ||
+            !within(l.user_count, 0, kLinkUsers) || !within(l.region_a, -1, kRegions - 1) ||
+            !within(l.region_b, -1, kRegions - 1) || !within(l.third_region, -1, kRegions - 1) ||
+            !link_end_valid(l.entry_x, l.entry_y, l.entry_tile) ||
+            !link_end_valid(l.exit_x, l.exit_y, l.exit_tile)) {
+            return false;
+        }
+        for (int32_t user : l.users) {
+            if (!within(user, 0, kChimpRows - 1)) return false;
+        }
+    }
+    return true;
+}
+
 bool veg_ids_valid(std::span<const uint8_t> bytes) {
     return all_within<int16_t>(bytes, 0, kBigVegRows + kSmallVegRows - 1);
 }
@@ -89,6 +118,7 @@ constexpr SectionCheck kChecks[] = {
     {1041, moat_sites_valid, "a moat site lies off the map or has no player"},
     {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},
     {1083, pitch_ditches_valid, "a pitch ditch lies off the map or has no player"},
+    {1031, region_links_valid, "a region link names a row, region or tile that does not exist"},
 };
 // clang-format on
 

@@ -5,16 +5,13 @@
 
 #include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
-#include "world/fly_table.h"
 #include "world/map_search.h"
-#include "world/veg_table.h"
 #include "world/world_load.h"
 
 WorldMap world_map;
-VegTable veg_table;
-FlyTable fly_table;
 
 namespace {
 
@@ -218,6 +215,11 @@ void WorldMap::reset_world() {
     height_view_spare = full_height_lock_copy = 0;
     // The other tables are emptied by their owners; those built so far:
     structure_table.clear_rows();
+    players.clear_records();
+    players.init_player_defaults();
+    players.clear_goods();
+    players.prepare_map_start();
+    players.clear_control_groups();
     mark_all_tiles_for_refresh();
     height_flags_request = tile_graphics_request = blend_blocks_request = 1;
     terrain_blend_request = 1;

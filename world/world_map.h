@@ -218,8 +218,6 @@ struct WorldMap {
     void tick_emitter_tiles();
     void set_keep_clear_radius();
     void tick_keep_clearing();
-    // Burning and clearing of the pitch ditches is not built yet.
-    void update_pitch_ditches() {}
 
     // ---- Structure footprints, their marks and tile pictures (structures/footprints.cpp,
     // structures/structure_tiles.cpp); the result words are read by the caller at once ----
@@ -255,6 +253,9 @@ struct WorldMap {
     void refresh_terrain_blends();
     void refresh_tile_graphics();
     void refresh_terrain_blend_blocks();
+
+    // Not built yet: the pitch ditches' life cycle.
+    void update_pitch_ditches() {}
 };
 
 extern WorldMap world_map;

@@ -1,8 +1,8 @@
 #pragma once
 // The world's saved tables whose owners are not built yet, held as plain storage of their
-// stored sizes so that maps and saved games round-trip: the region links (map search), the fly
-// table and the vegetation, and the two scenario marker tables the world reset empties. Each
-// owner replaces its part here with its own record.
+// stored sizes so that maps and saved games round-trip: the fly table, the vegetation and the
+// two scenario marker tables the world reset empties. Each owner replaces its part here with
+// its own record.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +13,6 @@ using SavedBytes = std::array<uint8_t, N>;
 struct WorldSavedState {
     std::array<int16_t, 1000> reset_words16;
     std::array<int32_t, 1000> reset_words32;
-    // Map search: the 200 region links.
-    SavedBytes<103200> region_links;
     // Fly table: 6,000 rows of 232 bytes and 100 circling records.
     SavedBytes<6000 * 232> fly_rows;
     SavedBytes<10000> circling_records;

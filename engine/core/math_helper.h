@@ -43,4 +43,3 @@ extern MathHelper math_helper;
 using TileRowStart = int32_t (*)(int32_t row);
 void set_tile_row_start(TileRowStart row_start);
 void tile_to_point(int32_t tile, int32_t& x, int32_t& y);
-int32_t tile_index_of(int32_t x, int32_t y);

@@ -7,6 +7,7 @@
 #include "engine/files/file_manager.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/video_player.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/screen.h"
@@ -207,6 +208,9 @@ bool Display::create_directdraw() {
     buffer_pixels = map_buffer.data();
     pixel_format = platform::screen_pixel_format();
     init_pixel_format_constants();
+    // Both surfaces hold pixels of the screen's format; videos are copied in that format.
+    video_player.screen_format = pixel_format;
+    video_player.map_buffer_format = pixel_format;
     screen_rect = {0, 0, desktop_width, desktop_height};
     return true;
 }
@@ -246,6 +250,7 @@ void Display::recreate() {
     }
     present_kind = 2;
     surfaces_recreated = 1;
+    video_player.close_all();
 }
 
 void Display::update_window_rect() {

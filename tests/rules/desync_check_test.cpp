@@ -31,7 +31,7 @@ class DesyncCheckTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        world_map.reset_world();  // ticks run on the empty world start-up sets up
+        world_map.reset_world();
         issued.clear();
         NetSession& ns = net_session;
         ns.packet_sink = record_chore;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,15 +18,17 @@ using Names = std::vector<std::string>;
 Names calls;
 GameTickSteps real_steps;
 
+// The recorders stand in for the steps, so that only the tick itself moves the turn and the
+// random cursors; the rotation step still runs, since whether a rotation is pending gates the
+// next tick.
 template <size_t I>
 void record_refresher() {
     calls.push_back(real_steps.refreshers[I].name);
-    real_steps.refreshers[I].run();
+    if constexpr (I == 0) real_steps.refreshers[I].run();
 }
 template <size_t I>
 void record_simulation() {
     calls.push_back(real_steps.simulation[I].name);
-    real_steps.simulation[I].run();
 }
 template <size_t... R, size_t... S>
 void install_recorders(std::index_sequence<R...>, std::index_sequence<S...>) {
@@ -96,7 +97,7 @@ class GameTickTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        world_map.reset_world();  // ticks run on the empty world start-up sets up
+        world_map.reset_world();
         install_recorders(std::make_index_sequence<kTickRefresherCount>(),
                           std::make_index_sequence<kTickSimulationCount>());
         screen_manager.current_view = VIEW_GAME;
@@ -156,10 +157,7 @@ TEST_F(GameTickTest, StepsRunInTheirOrderBehindTheirGates) {
         EXPECT_EQ(calls, c.expected);
         EXPECT_EQ(screen_manager.turn, turn + (c.advances ? 1 : 0));
         EXPECT_EQ(random_table.primary_cursor != primary, c.advances);
-        // The emitter tiles draw from the secondary cursor whenever the simulation runs.
-        const bool emitters_ran = std::find(c.expected.begin(), c.expected.end(),
-                                            "WorldMap::tick_emitter_tiles") != c.expected.end();
-        EXPECT_EQ(random_table.secondary_cursor != secondary, c.advances || emitters_ran);
+        EXPECT_EQ(random_table.secondary_cursor != secondary, c.advances);
         EXPECT_EQ(screen_manager.game_paused, c.paused_after);
         EXPECT_EQ(world_map.pending_view_rotation, kNoPendingRotation);
     }

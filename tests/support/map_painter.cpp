@@ -6,20 +6,22 @@
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
 
 constexpr int32_t kGround = kPlainHeight;
 
-const std::array<TilePaint, 10> kLegend = {{
+const std::array<TilePaint, 11> kLegend = {{
     {'.', 0, kGround},
     {'~', LOGIC_WATER, kGround},
     {'=', LOGIC_FORD, kGround},
     {'s', LOGIC_SEA, 0},
     {'m', LOGIC_MOAT, 0},
     {'#', LOGIC_WALL, kGround + 40},
-    {'T', LOGIC_VEG_FOOTPRINT, kGround},
+    {'T', LOGIC_VEG | LOGIC_VEG_FOOTPRINT, kGround},
+    {'B', LOGIC_STRUCTURE, kGround},
     {'r', LOGIC_ROCKS, kGround},
     {'x', LOGIC_STRUCTURE_BLOCK, kGround},
     {' ', 0, -1},
@@ -94,6 +96,20 @@ MapPainter& MapPainter::set_height(int32_t x, int32_t y, int32_t height) {
 MapPainter& MapPainter::add_logic(int32_t x, int32_t y, uint32_t bits) {
     world_map.logic_layer[size_t(tile(x, y))] |= bits;
     return *this;
+}
+
+MapPainter& MapPainter::update_passability() {
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    return *this;
+}
+
+uint8_t MapPainter::moves(int32_t x, int32_t y) const {
+    return world_map.move_flags_layer[size_t(tile(x, y))];
+}
+
+int32_t MapPainter::region(int32_t x, int32_t y) const {
+    return world_map.region_layer[size_t(tile(x, y))];
 }
 
 bool MapPainter::save(const std::string& path, std::span<const SectionRow> rows) {

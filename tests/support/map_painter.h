@@ -11,7 +11,8 @@
 //     });
 //
 // The default legend: '.' plain ground, '~' water, '=' ford, 's' sea, 'm' dug moat, '#' wall,
-// 'T' tree footprint, 'r' rocks, 'x' structure block, ' ' leaves the tile as it is, and digits
+// 'T' a tree, 'r' rocks, 'B' a building's footprint, 'x' a structure's blocked cell, ' ' leaves
+// the tile as it is, and digits
 // '0'..'9' plain ground of height 8 + 8 * digit. Painting sets the logic word (border bits are
 // kept), logic2, the height and the base height of every painted tile.
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
                      std::span<const TilePaint> legend = default_tile_legend());
     MapPainter& set_height(int32_t x, int32_t y, int32_t height);
     MapPainter& add_logic(int32_t x, int32_t y, uint32_t bits);
+    // Recomputes every move flag and relabels the regions, as after a map is set up.
+    MapPainter& update_passability();
+    // The move flags and the region of a tile.
+    uint8_t moves(int32_t x, int32_t y) const;
+    int32_t region(int32_t x, int32_t y) const;
 
     // Writes the world as a map file through the game's section writer; false on a failure.
     // A list of fewer rows (world_section_rows) makes a small file of those sections only.

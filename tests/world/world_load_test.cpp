@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/section_table.h"
@@ -85,13 +86,15 @@ TEST_F(WorldLoadTest, ADamagedMapIsRefusedAndNothingOfItLoads) {
          [] { world_map.pitch_ditches[1] = {kTileCount, 0, 1, 200, 399, 0, 0, 0}; }},
         {"moat-site count", [] { world_map.moat_site_count = 16000; }},
     };
+    MapPainter map(160);
+    const auto painted = std::make_unique<WorldMap>(world_map);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MapPainter map(160);
+        world_map = *painted;
         c.damage();
         ASSERT_TRUE(MapPainter::save(path("damaged.map"), world_section_rows()));
-        MapPainter fresh(400);
-        fresh.fill(200, 200, 201, 201, '~');
+        world_map = *painted;
+        map.fill(200, 200, 201, 201, '~');
         const std::vector<Bytes> before = stored_world();
         EXPECT_EQ(MapPainter::load(path("damaged.map")), SectionError::bad_values);
         EXPECT_NE(section_file.check_message, nullptr);

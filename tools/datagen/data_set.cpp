@@ -17,6 +17,7 @@
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/sprite_files.h"
 #include "tools/datagen/start_pictures.h"
+#include "tools/datagen/videos.h"
 
 namespace datagen {
 
@@ -78,7 +79,7 @@ bool write_blank_map(const std::string& folder) {
 bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
-           write_blank_map(folder) && write_generated_maps(folder);
+           write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder);
 }
 
 }  // namespace datagen

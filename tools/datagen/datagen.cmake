@@ -16,3 +16,6 @@ target_compile_options(ombrevia_datagen PRIVATE -O2)
 # A viewer of the generated sprite files, for screenshots of the stand-in art.
 add_executable(ombrevia-contact-sheet ${CMAKE_SOURCE_DIR}/tools/datagen/contact_sheet/contact_sheet.cpp)
 target_link_libraries(ombrevia-contact-sheet PRIVATE ombrevia_datagen)
+# Plays stand-in videos through the video player, for screenshots of them.
+add_executable(ombrevia-video-view ${CMAKE_SOURCE_DIR}/tools/datagen/video_view/video_view.cpp)
+target_link_libraries(ombrevia-video-view PRIVATE ombrevia_app)

@@ -10,6 +10,7 @@
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "rules/players.h"
 #include "tools/datagen/data_set.h"
 #include "ui/ui_saved_state.h"
 #include "world/map_search.h"
@@ -139,12 +140,15 @@ struct SavedGameState {
     std::unique_ptr<WorldMap> world = std::make_unique<WorldMap>(world_map);
     std::unique_ptr<MapSearch> search = std::make_unique<MapSearch>(map_search);
     std::unique_ptr<RandomTable> random = std::make_unique<RandomTable>(random_table);
+    // Resetting the world resets the players' records too.
+    std::unique_ptr<Players> player_state = std::make_unique<Players>(players);
     MapHeaderValues header = map_header;
     int32_t file_version = section_file.file_version;
     ~SavedGameState() {
         world_map = *world;
         map_search = *search;
         random_table = *random;
+        players = *player_state;
         map_header = header;
         section_file.file_version = file_version;
     }

@@ -9,6 +9,23 @@
 
 namespace datagen {
 
+// A table of 1,024 steps built by the Bhaskara approximation, in integers only, so every machine
+// computes the same.
+int sine(uint32_t phase) {
+    static const auto table = [] {
+        std::array<int16_t, 1024> t{};
+        for (int i = 0; i < 1024; ++i) {
+            // Half-degree steps keep the table smooth: x in 0..359 half degrees of one half turn.
+            const int64_t half_turn = i < 512 ? i : i - 512;
+            const int64_t x = half_turn * 180 * 2 / 512;  // in half degrees, 0..359
+            const int64_t value = 4 * x * (360 - x) * 32767 / (162000 - x * (360 - x));
+            t[size_t(i)] = int16_t(i < 512 ? value : -value);
+        }
+        return t;
+    }();
+    return table[(phase & 0xFFFF) >> 6];
+}
+
 namespace {
 
 uint32_t hash_name(std::string_view name) {
@@ -27,23 +44,6 @@ struct Noise {
         return static_cast<int>(state & 0xFFFF) - 32768;
     }
 };
-
-// Sine of a phase in 1/65536 turns, scaled to +-32767: a table of 1,024 steps built by the
-// Bhaskara approximation, in integers only, so every machine computes the same.
-int sine(uint32_t phase) {
-    static const auto table = [] {
-        std::array<int16_t, 1024> t{};
-        for (int i = 0; i < 1024; ++i) {
-            // Half-degree steps keep the table smooth: x in 0..359 half degrees of one half turn.
-            const int64_t half_turn = i < 512 ? i : i - 512;
-            const int64_t x = half_turn * 180 * 2 / 512;  // in half degrees, 0..359
-            const int64_t value = 4 * x * (360 - x) * 32767 / (162000 - x * (360 - x));
-            t[size_t(i)] = int16_t(i < 512 ? value : -value);
-        }
-        return t;
-    }();
-    return table[(phase & 0xFFFF) >> 6];
-}
 
 enum class Character { click, thud, chime, hiss, call, tool, voice };
 

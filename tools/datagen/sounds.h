@@ -12,6 +12,8 @@ namespace datagen {
 
 constexpr int SOUND_RATE = 22050;
 
+// Sine of a phase in 1/65536 turns, scaled to +-32767.
+int sine(uint32_t phase);
 // A mono 16-bit PCM RIFF WAVE file of the samples.
 std::vector<uint8_t> wav_bytes(const std::vector<int16_t>& samples);
 // The samples of one sound: its character follows its group and its name.

@@ -1,0 +1,3 @@
+#include "chimps/tribe_table.h"
+
+TribeTable tribe_table;

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/game_setup.h"
+#include "rules/players.h"
+#include "tests/net/chore_fixture.h"
+
+namespace {
+
+int32_t tile_at(int32_t x, int32_t y) {
+    return map_rows.tile_index(x, y);
+}
+
+class GameCommandTest : public ChoreTest {
+protected:
+    void SetUp() override {
+        ChoreTest::SetUp();
+        join_single_player();
+        paint_small_game();
+        service_result("spawn_fly") = 31;
+        service_result("create_chimp") = 40;
+    }
+    // Issues the chore from the words, checks its payload size, and applies it at its turn.
+    static void issue_and_apply(int32_t type, std::initializer_list<int32_t> words) {
+        set_args(words);
+        ASSERT_TRUE(net_session.issue_chore(type));
+        EXPECT_EQ(net_session.payload_size, chore_type_info[size_t(type)].payload_size)
+            << chore_type_info[size_t(type)].name;
+        service_calls.clear();
+        net_session.run_due_chores();
+    }
+};
+
+struct CommandCase {
+    int32_t type;
+    std::vector<int32_t> words;
+    ServiceCall arrives;
+};
+
+// Every game command reaches its service with the values it was given, for the issuer.
+TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
+    const int32_t t = tile_at(200, 201);
+    const std::vector<CommandCase> cases = {
+        {CHORE_CLEAR_SHARED_SELECTION, {7, 4}, {"clear_shared_selection", {1, 7, 4}}},
+        {CHORE_CLEAR_SHARED_SELECTION, {-2, 0}, {"clear_shared_selection", {1, -2, 0}}},
+        {CHORE_MOVE_TRIBE,
+         {3, 205, 206, -1, 0x80},
+         {"apply_tribe_move_order", {3, 205, 206, -1, -128}}},
+        {CHORE_EDITOR_ERASE, {200, 201, 3}, {"brush_erase", {200, 201, 3}}},
+        {CHORE_EDITOR_CLEAR_TERRAIN, {200, 201, 2}, {"brush_reset_terrain", {t, 2}}},
+        {CHORE_EDITOR_RAISE_LOWER, {200, 201, 2, -1}, {"brush_height", {t, 2, -1}}},
+        {CHORE_EDITOR_PAINT_TERRAIN,
+         {200, 201, 2, 0x12345678, 5},
+         {"brush_terrain_kind", {1, t, 2, 0x12345678, 5}}},
+        {CHORE_EDITOR_SMOOTH, {200, 201, 1, -3}, {"brush_smooth", {t, 1, -3}}},
+        {CHORE_EDITOR_SET_HEIGHT, {200, 201, 1, 2}, {"brush_set_height", {t, 1, 2}}},
+        {CHORE_EDITOR_SET_PLATEAU, {200, 201, 1, 200}, {"brush_plateau", {t, 1, 200}}},
+        {CHORE_BUILD_WALL_LINE,
+         {201, 202, 203, 204, 5, 6},
+         {"place_wall_line", {1, 201, 202, 203, 204, 5, 6}}},
+        {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 20, 3}, {"place_map_item", {200, 201, 3}}},
+        {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 7, 3}, {"brush_plant_veg", {200, 201, 7}}},
+        {CHORE_EDITOR_FLOOD, {200, 201, 50}, {"editor_flood_height", {200, 201, 50}}},
+        {CHORE_PLACE_STRUCTURE,
+         {202, 203, 32, 1, 2, 9},
+         {"place_structure", {1, 202, 203, 32, 1, 2}}},
+        {CHORE_DEMOLISH_STRUCTURE, {5, 50, 77}, {"refund_structure_cost", {5, 1, 50}}},
+        {CHORE_RECRUIT, {22, 5}, {"recruit_troop", {1, 22, 5}}},
+        {CHORE_SET_PRODUCT, {5, 17, 77}, {"set_structure_product", {1, 5, 17, 77}}},
+        {CHORE_SET_TAX, {11}, {"set_player_tax_level", {1, 11}}},
+        {CHORE_SET_RATIONS, {3}, {"set_player_ration_level", {1, 3}}},
+        {CHORE_ORDER_TRIBE, {3, 9, 5, 77, 1}, {"order_tribe_args", {3, 9, 5, 77, 1}}},
+        {CHORE_SET_RAISE_STATE, {5, 1, 77}, {"set_structure_raise_state", {1, 5, 1, 77}}},
+        {CHORE_MARKET_TRADE, {1, 15}, {"market_trade", {1, 1, 15}}},
+        {CHORE_DEMOLISH_TILE, {t, 50}, {"clear_tile", {1, t}}},
+        {CHORE_PLACE_CHIMP, {1600, 1608, 16, 22}, {"create_chimp", {1, 1, 1600, 1608, 16, 22}}},
+        {CHORE_TOGGLE_STRUCTURE_TYPE, {32}, {"toggle_structure_type_flag", {1, 32}}},
+        {CHORE_SPAWN_ANIMALS, {200, 201, 221}, {"spawn_animal_pack", {221, 200, 201, 8}}},
+        {CHORE_SET_GATE_STATE, {5, 10, 77}, {"set_structure_gate_state", {1, 5, 10, 77}}},
+        {CHORE_REPAIR_STRUCTURE, {5, 20, 30, 77}, {"repair_structure", {1, 5, 20, 30, 77}}},
+        {CHORE_PLACE_TILE_FLY, {1, 1600, 1608, 5, 14, 2}, {"spawn_fly", {1, 2, 1600, 1608, 5, 14}}},
+        {CHORE_PLACE_TILE_FLY, {1, 1600, 1608, 5, 14, 2}, {"record_fly", {31}}},
+        {CHORE_SET_TRIBE_STANCE, {3, 2}, {"set_tribe_stance", {3, 2}}},
+        {CHORE_SET_TRIBE_WAYPOINT, {3, 205, 206, 4}, {"set_tribe_waypoint", {3, 205, 206, 4}}},
+        {CHORE_ADD_TO_SHARED_SELECTION, {7, 3}, {"add_chimp_to_shared_selection", {1, 7, 3}}},
+        {CHORE_SHARE_TRIBE_SELECTION, {3}, {"share_tribe_selection", {1, 3}}},
+        {CHORE_RELEASE_DOGS, {5, 77}, {"release_dog_cage", {1, 5, 77}}},
+        {CHORE_UNDO_TILES, {10, 2, 1, 3}, {"undo_wall_cells", {1, 10, 2, 1}}},
+        {CHORE_UNDO_TILES, {10, 2, 1, 4}, {"undo_pitch_ditch", {1, 10, 2}}},
+        {CHORE_DESELECT_CHIMP, {8}, {"clear_shared_selection", {2, 8, 0}}},
+        {CHORE_RESUPPLY_SIEGE, {7, 0}, {"resupply_siege_engine", {1, 7}}},
+        {CHORE_RESUPPLY_SIEGE, {3, 1}, {"resupply_tribe_siege_engines", {1, 3}}},
+        {CHORE_REMOVE_TILE_FLY, {200, 201}, {"tile_flies_near_mode1", {1, 200, 201}}},
+        {CHORE_USE_POWER, {2, t, 1}, {"use_power", {1, 2, t}}},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(chore_type_info[size_t(c.type)].name);
+        set_args({});
+        for (size_t i = 0; i < c.words.size(); ++i)
+            net_session.chore_args[i] = c.words[i];
+        ASSERT_TRUE(net_session.issue_chore(c.type));
+        EXPECT_EQ(net_session.payload_size, chore_type_info[size_t(c.type)].payload_size);
+        service_calls.clear();
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named(c.arrives.name), std::vector<ServiceCall>{c.arrives});
+        EXPECT_EQ(net_session.refusals, (decltype(net_session.refusals){}));
+        net_session.refusals = {};
+    }
+}
+
+TEST_F(GameCommandTest, PlacementValueAndTheSharedSetArriveWithTheirCommands) {
+    issue_and_apply(CHORE_PLACE_STRUCTURE, {202, 203, 32, 1, 2, 0x1234});
+    EXPECT_EQ(structure_table.placement_value, 0x1234);
+
+    chimp_table.chore_chimp_set.fill(0);
+    chimp_table.chore_chimp_set[0] = 0x80;  // chimp 7
+    set_args({3});
+    ASSERT_TRUE(net_session.issue_chore(CHORE_SHARE_SELECTION));
+    chimp_table.chore_chimp_set.fill(0);
+    service_calls.clear();
+    net_session.run_due_chores();
+    EXPECT_EQ(chimp_table.chore_chimp_set[0], 0x80);
+    EXPECT_EQ(calls_named("share_selection_as_tribe"),
+              (std::vector<ServiceCall>{{"share_selection_as_tribe", {1, 3}}}));
+
+    placement_undo.cells.fill(0x5A);
+    issue_and_apply(CHORE_UNDO_TILES, {10, 2, 1, 3});
+    EXPECT_EQ(placement_undo.apply_cells.back(), 0x5A);
+}
+
+TEST_F(GameCommandTest, CommandsThatChangeTheStateThemselves) {
+    issue_and_apply(CHORE_REPAIR_TILE_LISTS, {});
+    EXPECT_EQ(tile_list_repair_countdown, 100);
+
+    issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 7});
+    EXPECT_EQ(chimp_table.stored_row(7)[140], 3);  // to be removed
+
+    put16(world_saved_state.fly_rows.data() + 30 * 232 + 44, 1);
+    issue_and_apply(CHORE_UNDO_PLACEMENT, {1, 30});
+    EXPECT_EQ(world_saved_state.fly_rows[30 * 232 + 40], 3);
+}
+
+TEST_F(GameCommandTest, GatheringPointsAreSetAndClearedOnTheTroopsOwnBuilding) {
+    paint_structure(9, 1, 9, 90, 210, 210);    // the player's barracks
+    paint_structure(10, 1, 59, 91, 211, 210);  // his tunnellers' parade ground
+    paint_structure(11, 2, 9, 92, 212, 210);   // another player's barracks
+    struct Case {
+        int32_t marker, x, y;
+        int32_t int_index;
+        TilePoint16 stored;
+    };
+    for (const Case c : {
+             Case{5, 220, 230, 2237, {220, 230}},
+             Case{12, 221, 231, 3670, {221, 231}},
+             Case{21, 222, 232, 3690, {222, 232}},
+             Case{35, 223, 233, 3691, {223, 233}},
+             Case{49, 224, 234, 3692, {224, 234}},
+             Case{5, 210, 210, 2237, {0, 0}},
+             Case{30, 211, 210, 3691, {0, 0}},
+             Case{30, 212, 210, 3691, {212, 210}},
+         }) {
+        SCOPED_TRACE(c.marker);
+        issue_and_apply(CHORE_SET_PLAYER_MARKER, {c.marker, c.x, c.y});
+        TilePoint16 stored;
+        std::memcpy(&stored, reinterpret_cast<uint8_t*>(&players[1]) + 4 * c.int_index, 4);
+        EXPECT_EQ(stored.x, c.stored.x);
+        EXPECT_EQ(stored.y, c.stored.y);
+    }
+}
+
+TEST_F(GameCommandTest, DemolishingAGateTakesItsDrawbridgesAndRefundsEach) {
+    paint_structure(12, 1, 45, 120, 225, 225);
+    service_result("find_adjacent_structure") = 13;
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {12, 50, 120});
+    EXPECT_EQ(calls_named("mark_structure_removed").size(), 3u);  // the recorder finds 13 twice
+    EXPECT_EQ(calls_named("refund_structure_cost").size(), 3u);
+    EXPECT_EQ(calls_named("play_fx_at"),
+              (std::vector<ServiceCall>{{"play_fx_at", {150, 225, 225}}}));
+
+    // A serial that no longer matches leaves the structure standing.
+    service_result("find_adjacent_structure") = 0;
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {12, 50, 121});
+    EXPECT_TRUE(service_calls.empty());
+}
+
+TEST_F(GameCommandTest, WallCellOnFlatGroundRefundsHalf) {
+    const int32_t t = tile_at(215, 215);
+    struct Case {
+        uint8_t height, base;
+        int32_t percent, refunded;
+    };
+    for (const Case c : {Case{0, 0, 50, 25}, Case{60, 0, 51, 25}, Case{61, 0, 50, 50}}) {
+        world_map.height_layer[size_t(t)] = c.height;
+        world_map.base_height_layer[size_t(t)] = c.base;
+        issue_and_apply(CHORE_DEMOLISH_TILE, {t, c.percent});
+        EXPECT_EQ(calls_named("refund_structure_cost"),
+                  (std::vector<ServiceCall>{{"refund_structure_cost", {-1, 1, c.refunded}}}));
+    }
+    // The moat dig mark clears its flag and never refunds.
+    world_map.tile_flags16_layer[size_t(t)] = 0x0401;
+    issue_and_apply(CHORE_DEMOLISH_TILE, {t, -1});
+    EXPECT_EQ(world_map.tile_flags16_layer[size_t(t)], 0x0001);
+    EXPECT_TRUE(calls_named("refund_structure_cost").empty());
+}
+
+TEST_F(GameCommandTest, EnginesAreNotPlacedTwiceOnATowerAndArePaidInNetworkGames) {
+    paint_structure(14, 1, 74, 140, 220, 220);
+    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+    service_result("can_afford") = 0;
+    issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 41});
+    EXPECT_TRUE(service_calls.size() == 1 && service_calls[0].name == "can_afford");
+
+    service_result("can_afford") = 1;
+    issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 41});
+    EXPECT_EQ(calls_named("pay_structure_cost"),
+              (std::vector<ServiceCall>{{"pay_structure_cost", {1, 86}}}));
+    uint8_t* tower = structure_table.stored_row(14);
+    EXPECT_EQ(tower[760], 1);
+    EXPECT_EQ(tower[762], 100);
+
+    tower[661] = 1;  // holds an engine now
+    issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 61});
+    EXPECT_TRUE(calls_named("create_chimp").empty());
+    EXPECT_TRUE(calls_named("pay_structure_cost").empty());
+}
+
+}  // namespace

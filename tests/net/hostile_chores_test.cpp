@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/net/chore_fixture.h"
+
+namespace {
+
+// Payload bytes from (value, width) pairs, little-endian.
+std::vector<uint8_t> payload(std::initializer_list<std::pair<int64_t, int>> fields) {
+    std::vector<uint8_t> bytes;
+    for (const auto& [value, width] : fields)
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(uint8_t(uint64_t(value) >> (8 * i)));
+    return bytes;
+}
+
+struct HostileCase {
+    const char* what;
+    int32_t type;
+    std::vector<uint8_t> bytes;
+    ChoreRefusal refusal;
+};
+
+class HostileChoreTest : public ChoreTest {
+protected:
+    void SetUp() override {
+        ChoreTest::SetUp();
+        two_player_network_game();
+        paint_small_game();
+        // A wall tile of player 1.
+        const size_t wall = size_t(map_rows.tile_index(230, 230));
+        world_map.logic_layer[wall] |= LOGIC_WALL;
+        world_map.owner_layer[wall] = 1;
+    }
+    static int32_t state_sum() {
+        net_session.compute_state_checksums(1);
+        return net_session.reported_checksums[1];
+    }
+};
+
+// What another machine sends is outside input: each of these chores, sent by the player in slot
+// 2, changes nothing on any machine and is counted with its reason.
+TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
+    using R = ChoreRefusal;
+    const int32_t wall = map_rows.tile_index(230, 230);
+    const std::vector<HostileCase> cases = {
+        {"another's structure", CHORE_RECRUIT, payload({{22, 1}, {5, 2}}), R::not_owner},
+        {"structure row past the table", CHORE_RECRUIT, payload({{22, 1}, {2500, 2}}),
+         R::bad_payload},
+        {"chimp type past the types", CHORE_RECRUIT, payload({{200, 1}, {6, 2}}), R::bad_payload},
+        {"short: no structure", CHORE_RECRUIT, payload({{22, 1}}), R::bad_payload},
+        {"goods kind past the goods", CHORE_SET_PRODUCT, payload({{6, 2}, {30, 1}, {78, 4}}),
+         R::bad_payload},
+        {"tax level 12", CHORE_SET_TAX, payload({{12, 1}}), R::bad_payload},
+        {"rations 5", CHORE_SET_RATIONS, payload({{5, 1}}), R::bad_payload},
+        {"market mode 2", CHORE_MARKET_TRADE, payload({{2, 1}, {3, 1}}), R::bad_payload},
+        {"another's tribe moved", CHORE_MOVE_TRIBE,
+         payload({{3, 2}, {200, 2}, {200, 2}, {0, 1}, {0, 1}}), R::not_owner},
+        {"tribe past the table", CHORE_MOVE_TRIBE,
+         payload({{2000, 2}, {200, 2}, {200, 2}, {0, 1}, {0, 1}}), R::bad_payload},
+        {"move off the map", CHORE_MOVE_TRIBE,
+         payload({{4, 2}, {400, 2}, {200, 2}, {0, 1}, {0, 1}}), R::bad_payload},
+        {"a human's tribe ordered", CHORE_ORDER_TRIBE,
+         payload({{3, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}}), R::not_owner},
+        {"attack on a structure past the table", CHORE_ORDER_TRIBE,
+         payload({{4, 2}, {9, 1}, {5000, 4}, {0, 4}, {0, 4}}), R::bad_payload},
+        {"another's stance", CHORE_SET_TRIBE_STANCE, payload({{3, 2}, {1, 1}}), R::not_owner},
+        {"stance 3", CHORE_SET_TRIBE_STANCE, payload({{4, 2}, {3, 1}}), R::bad_payload},
+        {"waypoint 10", CHORE_SET_TRIBE_WAYPOINT, payload({{4, 2}, {200, 2}, {200, 2}, {10, 1}}),
+         R::bad_payload},
+        {"another's structure demolished", CHORE_DEMOLISH_STRUCTURE,
+         payload({{5, 2}, {50, 1}, {77, 4}}), R::not_owner},
+        {"pitch ditch past the table", CHORE_DEMOLISH_STRUCTURE,
+         payload({{-5000, 2}, {50, 1}, {0, 4}}), R::bad_payload},
+        {"refund above 100", CHORE_DEMOLISH_STRUCTURE, payload({{6, 2}, {200, 1}, {78, 4}}),
+         R::bad_payload},
+        {"tile past the map", CHORE_DEMOLISH_TILE, payload({{90000, 4}, {50, 1}}), R::bad_payload},
+        {"another's wall", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {50, 1}}), R::not_owner},
+        {"refund below the dig mark", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {-2, 1}}),
+         R::bad_payload},
+        {"chimp type 99", CHORE_PLACE_CHIMP, payload({{1600, 2}, {1600, 2}, {0, 2}, {99, 1}}),
+         R::bad_payload},
+        {"chimp off the map", CHORE_PLACE_CHIMP, payload({{4000, 2}, {1600, 2}, {0, 2}, {22, 1}}),
+         R::bad_payload},
+        {"structure type 200", CHORE_TOGGLE_STRUCTURE_TYPE, payload({{200, 2}}), R::bad_payload},
+        {"animal code 5", CHORE_SPAWN_ANIMALS, payload({{200, 2}, {200, 2}, {5, 1}}),
+         R::bad_payload},
+        {"gate state 12", CHORE_SET_GATE_STATE, payload({{6, 2}, {12, 1}, {78, 4}}),
+         R::bad_payload},
+        {"another's gate", CHORE_SET_GATE_STATE, payload({{5, 2}, {10, 1}, {77, 4}}), R::not_owner},
+        {"negative repair cost", CHORE_REPAIR_STRUCTURE,
+         payload({{6, 2}, {-5, 2}, {0, 2}, {78, 4}}), R::bad_payload},
+        {"fly off the map", CHORE_PLACE_TILE_FLY,
+         payload({{2, 1}, {-8, 2}, {8, 2}, {0, 2}, {3, 1}, {0, 1}}), R::bad_payload},
+        {"another's chimp selected", CHORE_CLEAR_SHARED_SELECTION, payload({{7, 2}, {0, 2}}),
+         R::not_owner},
+        {"selection code -3", CHORE_CLEAR_SHARED_SELECTION, payload({{-3, 2}, {0, 2}}),
+         R::bad_payload},
+        {"another's chimp added", CHORE_ADD_TO_SHARED_SELECTION, payload({{7, 2}, {4, 2}}),
+         R::not_owner},
+        {"into another's tribe", CHORE_ADD_TO_SHARED_SELECTION, payload({{8, 2}, {3, 2}}),
+         R::not_owner},
+        {"another's dogs", CHORE_RELEASE_DOGS, payload({{5, 2}, {77, 4}}), R::not_owner},
+        {"another's chimp undone", CHORE_UNDO_PLACEMENT, payload({{2, 2}, {7, 2}}), R::not_owner},
+        {"fly row past the table", CHORE_UNDO_PLACEMENT, payload({{1, 2}, {7000, 2}}),
+         R::bad_payload},
+        {"undo cell count past the cells", CHORE_UNDO_TILES,
+         payload({{5000, 4}, {0, 4}, {0, 4}, {3, 1}}), R::bad_payload},
+        {"deselect chimp past the table", CHORE_DESELECT_CHIMP, payload({{20000, 2}}),
+         R::bad_payload},
+        {"another's engine resupplied", CHORE_RESUPPLY_SIEGE, payload({{7, 2}, {0, 1}}),
+         R::not_owner},
+        {"marker 8 names no point", CHORE_SET_PLAYER_MARKER, payload({{8, 1}, {200, 2}, {200, 2}}),
+         R::bad_payload},
+        {"marker at x 400", CHORE_SET_PLAYER_MARKER, payload({{5, 1}, {400, 2}, {200, 2}}),
+         R::bad_payload},
+        {"marker at y -1", CHORE_SET_PLAYER_MARKER, payload({{5, 1}, {200, 2}, {-1, 2}}),
+         R::bad_payload},
+        {"power on a tile past the map", CHORE_USE_POWER, payload({{1, 2}, {90000, 4}, {2, 2}}),
+         R::bad_payload},
+        {"long payload", CHORE_SET_TAX, payload({{3, 1}, {0, 1}}), R::long_payload},
+        {"long payload", CHORE_RECRUIT, payload({{22, 1}, {6, 2}, {0, 1}}), R::long_payload},
+    };
+    // Another's chimp among a shared selection.
+    std::vector<uint8_t> set(kChimpRows / 8 + 2, 0);
+    set[0] = 0x80;  // chimp 7
+    set[kChimpRows / 8] = 4;
+
+    const int32_t before = state_sum();
+    auto check = [&](const HostileCase& c) {
+        SCOPED_TRACE(c.what);
+        net_session.refusals = {};
+        service_calls.clear();
+        net_session.store_received_chore(c.type, kPeerId, 10, c.bytes);
+        net_session.run_due_chores();
+        EXPECT_TRUE(service_calls.empty()) << service_calls.front().name;
+        auto expected = decltype(net_session.refusals){};
+        expected[size_t(c.refusal)] = 1;
+        EXPECT_EQ(net_session.refusals, expected);
+    };
+    for (const HostileCase& c : cases)
+        check(c);
+    check({"another's chimp shared", CHORE_SHARE_SELECTION, set, R::not_owner});
+    EXPECT_EQ(state_sum(), before);
+    EXPECT_EQ(chimp_table.chore_chimp_set[0], 0);
+}
+
+// Chores that name a player act for their issuer: the payload's player is not believed.
+TEST_F(HostileChoreTest, FliesAndPowersAreTheIssuers) {
+    service_result("spawn_fly") = 40;
+    net_session.store_received_chore(
+        CHORE_PLACE_TILE_FLY, kPeerId, 10,
+        payload({{1, 1}, {1600, 2}, {1608, 2}, {0, 2}, {3, 1}, {0, 1}}));
+    net_session.store_received_chore(CHORE_USE_POWER, kPeerId, 10,
+                                     payload({{1, 2}, {500, 4}, {1, 2}}));
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("spawn_fly"),
+              (std::vector<ServiceCall>{{"spawn_fly", {2, 0, 1600, 1608, 0, 3}}}));
+    EXPECT_EQ(calls_named("use_power"), (std::vector<ServiceCall>{{"use_power", {2, 1, 500}}}));
+    // The fly is recorded for undo only on the machine that placed it.
+    EXPECT_TRUE(calls_named("record_fly").empty());
+}
+
+// Every machine issues a computer lord's attack orders, so his tribes take orders from any
+// machine; a human's tribe only from its owner.
+TEST_F(HostileChoreTest, ComputerLordsTribesTakeOrdersFromEveryMachine) {
+    net_session.computer_slots[3] = 4;
+    paint_tribe(9, 3);
+    net_session.store_received_chore(CHORE_ORDER_TRIBE, kPeerId, 10,
+                                     payload({{9, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}}));
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("order_tribe_args").size(), 1u);
+
+    // Once a human holds the slot the lord's tribes are his.
+    net_session.slot_player_ids[3] = 33;
+    service_calls.clear();
+    net_session.store_received_chore(CHORE_ORDER_TRIBE, kPeerId, 10,
+                                     payload({{9, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}}));
+    net_session.run_due_chores();
+    EXPECT_TRUE(service_calls.empty());
+    EXPECT_EQ(net_session.refusals[size_t(ChoreRefusal::not_owner)], 1);
+}
+
+// Taking a chimp out of a selection acts on the chimp's owner, whoever asks.
+TEST_F(HostileChoreTest, DeselectActsOnTheChimpsOwner) {
+    net_session.store_received_chore(CHORE_DESELECT_CHIMP, kPeerId, 10, payload({{7, 2}}));
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("clear_shared_selection"),
+              (std::vector<ServiceCall>{{"clear_shared_selection", {1, 7, 0}}}));
+}
+
+}  // namespace

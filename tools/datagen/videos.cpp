@@ -1,0 +1,146 @@
+#include "tools/datagen/videos.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/datagen/art_canvas.h"
+#include "tools/datagen/sounds.h"
+
+namespace datagen {
+
+namespace {
+
+constexpr int kFrameRate = 10;
+
+struct Shape {
+    int width, height, frames, scale;
+};
+
+Shape shape_of(VideoShape shape) {
+    switch (shape) {
+        case VideoShape::full:
+            return {640, 480, 20, 4};
+        case VideoShape::menu:
+            return {256, 192, 20, 2};
+        case VideoShape::portrait:
+            break;
+    }
+    return {120, 120, 15, 1};
+}
+
+uint32_t hash_of(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
+}
+
+// The name without its extension, cut at underscores into lines that fit the card.
+std::vector<std::string> title_lines(const std::string& name, int width, int scale) {
+    const std::string stem = name.substr(0, name.rfind('.'));
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at <= stem.size()) {
+        const size_t cut = std::min(stem.find('_', at), stem.size());
+        const std::string word = stem.substr(at, cut - at);
+        const std::string joined = line.empty() ? word : line + "_" + word;
+        if (!line.empty() && pixel_text_width(joined, scale) > width - 8 * scale) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+        at = cut + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The title card: the name over a colour of its own, in a gold frame; 24-bit RGB rows.
+std::vector<uint8_t> title_card(const std::string& name, const Shape& s) {
+    const uint32_t h = hash_of(name);
+    Canvas16 card(s.width, s.height, rgb555(40 + int(h % 60), 30 + int(h / 60 % 50), 60));
+    card.frame_rect(2, 2, s.width - 4, s.height - 4, rgb555(220, 180, 60));
+    const auto lines = title_lines(name, s.width, s.scale);
+    const int line_height = 10 * s.scale;
+    int y = (s.height - int(lines.size()) * line_height) / 2 - 4 * s.scale;
+    for (const std::string& line : lines) {
+        draw_pixel_label(card, s.width / 2, y, line, rgb555(250, 240, 200), rgb555(0, 0, 0),
+                         s.scale);
+        y += line_height;
+    }
+    std::vector<uint8_t> rgb(card.pixels.size() * 3);
+    for (size_t i = 0; i < card.pixels.size(); ++i) {
+        int r, g, b;
+        rgb_of(card.pixels[i], r, g, b);
+        rgb[3 * i] = uint8_t(r);
+        rgb[3 * i + 1] = uint8_t(g);
+        rgb[3 * i + 2] = uint8_t(b);
+    }
+    return rgb;
+}
+
+// A frame: the card with a bar that fills as the clip plays, so that a still picture is told
+// from a playing one.
+void draw_frame(const std::vector<uint8_t>& card, const Shape& s, int frame,
+                std::vector<uint8_t>& rgb) {
+    rgb = card;
+    const int bar_y = s.height - 12 * s.scale, bar_height = 4 * s.scale;
+    const int filled = (s.width - 16) * (frame + 1) / s.frames;
+    for (int y = bar_y; y < bar_y + bar_height; ++y)
+        for (int x = 8; x < s.width - 8; ++x) {
+            uint8_t* p = &rgb[(size_t(y) * size_t(s.width) + size_t(x)) * 3];
+            const bool lit = x - 8 < filled;
+            p[0] = lit ? 90 : 20;
+            p[1] = lit ? 200 : 20;
+            p[2] = lit ? 90 : 20;
+        }
+}
+
+// A steady tone with soft ends, its pitch chosen by the name.
+std::vector<int16_t> tone(const std::string& name, int samples) {
+    const uint32_t step = uint32_t(220 + hash_of(name) % 440) * 65536 / SOUND_RATE;
+    const int ramp = SOUND_RATE / 50;
+    std::vector<int16_t> out(static_cast<size_t>(samples));
+    uint32_t phase = 0;
+    for (int i = 0; i < samples; ++i, phase += step) {
+        const int edge = std::min({i, samples - 1 - i, ramp});
+        out[size_t(i)] = int16_t(sine(phase) / 4 * edge / ramp);
+    }
+    return out;
+}
+
+}  // namespace
+
+platform::VideoClip stand_in_clip(const VideoName& video) {
+    const Shape s = shape_of(video.shape);
+    platform::VideoClip clip;
+    clip.width = s.width;
+    clip.height = s.height;
+    clip.frame_rate = kFrameRate;
+    clip.frame_count = s.frames;
+    clip.draw = [card = title_card(video.name, s), s](int32_t frame, std::vector<uint8_t>& rgb) {
+        draw_frame(card, s, frame, rgb);
+    };
+    clip.sound_rate = SOUND_RATE;
+    clip.sound = tone(video.name, SOUND_RATE * s.frames / kFrameRate);
+    return clip;
+}
+
+bool write_videos(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/binks", ec);
+    for (const VideoName& video : video_names()) {
+        std::string why;
+        const std::string path = folder + "/binks/" + video.name;
+        if (!platform::video_write_clip(path, stand_in_clip(video), why)) {
+            std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace datagen

@@ -1,0 +1,3 @@
+#include "world/fly_table.h"
+
+FlyTable fly_table;
