@@ -388,3 +388,147 @@ int32_t WorldMap::check_footprint_cells(int32_t player, int32_t x, int32_t y, in
     });
     return removed;
 }
+
+// ---- Sides found for placement ---------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kNoSide = 8;
+constexpr int32_t kNoSideOffset = 128;
+
+bool is_plain_wall(int32_t x, int32_t y) {
+    if (!map_rows.is_tile_in_play_area(x, y)) return false;
+    const uint32_t logic = world_map.logic_layer[size_t(map_rows.tile_index(x, y))];
+    return (logic & LOGIC_WALL) && !(logic & (LOGIC_WALL_PART | LOGIC_STAIRS));
+}
+
+// True when the four tiles from (x, y) in steps of (dx, dy) are all plain wall.
+bool full_wall(int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    for (int32_t i = 0; i < 4; ++i) {
+        if (!is_plain_wall(x + i * dx, y + i * dy)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void WorldMap::find_wall_side(int32_t x, int32_t y) {
+    placement_side_offset = kNoSideOffset;
+    placement_side = kNoSide;
+    if (site_refused) return;
+    const bool north = full_wall(x, y - 1, 1, 0), east = full_wall(x + 4, y, 0, 1);
+    const bool south = full_wall(x, y + 4, 1, 0), west = full_wall(x - 1, y, 0, 1);
+    if (north && west)
+        placement_side = 7;
+    else if (north && east)
+        placement_side = 1;
+    else if (south && west)
+        placement_side = 5;
+    else if (south && east)
+        placement_side = 3;
+    else if (north)
+        placement_side = 0;
+    else if (east)
+        placement_side = 2;
+    else if (south)
+        placement_side = 4;
+    else if (west)
+        placement_side = 6;
+    if (placement_side != kNoSide)
+        placement_side_offset = (((placement_side - view_rotation) % 8 + 8) % 8) * 16;
+}
+
+void WorldMap::find_gate_facing(int32_t x, int32_t y) {
+    if (site_refused) return;
+    site_refused = 1;
+    static constexpr int32_t kAlong[9] = {2, 1, 3, 0, 4, -1, 5, -2, 6};
+    for (int32_t d = 0; d < 4; ++d) {
+        std::array<int32_t, 9> rows{};
+        for (int32_t i = 0; i < 9; ++i) {
+            const int32_t a = kAlong[i];
+            const int32_t tx = d == 0 || d == 2 ? x + a : (d == 1 ? x + 5 : x - 1);
+            const int32_t ty = d == 1 || d == 3 ? y + a : (d == 0 ? y - 1 : y + 5);
+            if (!map_rows.is_tile_in_play_area(tx, ty)) break;
+            const int32_t tile = map_rows.tile_index(tx, ty);
+            if (logic_layer[size_t(tile)] & LOGIC_OFF_MAP) break;
+            rows[size_t(i)] = structure_layer[size_t(tile)];
+        }
+        const StructureTable& st = structure_table;
+        const int32_t gate = rows[0];
+        if (!st.is_row(gate) || st[gate].state != STRUCT_STATE_FINISHED) continue;
+        const int32_t type = st[gate].type, variant = st[gate].variant;
+        if (type != STRUCT_GATE_MAIN && type != STRUCT_GATE_INNER) continue;
+        if ((variant == 81 && d % 2 == 1) || (variant == 80 && d % 2 == 0)) continue;
+        const int32_t needed = type == STRUCT_GATE_MAIN ? 7 : 5;
+        bool whole = true;
+        for (int32_t i = 0; i < needed; ++i)
+            whole = whole && rows[size_t(i)] == gate;
+        if (!whole) continue;
+        placement_side = d * 2;
+        placement_side_offset = d * 50;
+        site_refused = 0;
+        return;
+    }
+}
+
+int32_t WorldMap::piece_frame_for_rotation(int32_t code) const {
+    const int32_t r = view_rotation;
+    if (r < 0 || r > 6 || r % 2) return 0;
+    static constexpr struct {
+        int32_t code;
+        int32_t frames[4];
+    } kFrames[] = {{80, {1, 0, 1, 0}}, {81, {0, 1, 0, 1}}, {1, {2, 5, 4, 3}},
+                   {3, {3, 2, 5, 4}},  {5, {4, 3, 2, 5}},  {7, {5, 4, 3, 2}}};
+    for (const auto& f : kFrames) {
+        if (f.code == code) return f.frames[r / 2];
+    }
+    return 0;
+}
+
+// The span cells lie between the two rows (or columns) of side cells.
+int32_t WorldMap::drawbridge_deck_occupied(int32_t row) const {
+    const Structure& s = structure_table[row];
+    const bool across = (s.facing / 2) % 2 == 1;
+    for (int32_t cy = 0; cy < 5; ++cy) {
+        for (int32_t cx = 0; cx < 5; ++cx) {
+            const bool side = across ? (cy == 0 || cy == 4) && cx >= 1 && cx <= 3
+                                     : (cx == 0 || cx == 4) && cy >= 1 && cy <= 3;
+            if (side) continue;
+            const int32_t tile = tile_at(s.tile_x + cx, s.tile_y + cy);
+            if (tile >= 0 && chimp_head_layer[size_t(tile)] != 0) return 1;
+        }
+    }
+    return 0;
+}
+
+void WorldMap::clear_keep_site(int32_t x, int32_t y, int32_t keep_type, int32_t side) {
+    struct KeySite {
+        int32_t cells[3][2];
+        int32_t area7[2];
+        int32_t area5[2];
+    };
+    static constexpr KeySite kSites[5] = {
+        {{{2, 7}, {3, 7}, {4, 7}}, {0, 8}, {7, 2}},
+        {{{2, 7}, {3, 7}, {4, 7}}, {0, 8}, {7, 2}},
+        {{{4, 11}, {5, 11}, {6, 11}}, {2, 12}, {11, 6}},
+        {{{0, 8}, {8, 0}, {0, -8}}, {7, 2}, {1, 3}},
+        {{{7, 2}, {2, -5}, {-5, 0}}, {7, 2}, {1, 4}},
+    };
+    if (keep_type < STRUCT_KEEP1 || keep_type > STRUCT_KEEP5) return;
+    const KeySite& k = kSites[keep_type - STRUCT_KEEP1];
+    StructureTable& st = structure_table;
+    auto mark = [&](int32_t, int32_t tile) {
+        const int32_t row = structure_layer[size_t(tile)];
+        if (!st.is_live(row)) return;
+        removal_leaves_no_wreck = 1;
+        st.mark_structure_removed(row);
+    };
+    for_each_cell(x, y, side, mark);
+    for (const auto& c : k.cells)
+        for_each_cell(x + c[0], y + c[1], 1, mark);
+    for_each_cell(x + k.area7[0], y + k.area7[1], 7, mark);
+    for_each_cell(x + k.area5[0], y + k.area5[1], 5, mark);
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        if (st[row].state == STRUCT_STATE_REMOVING) st.remove_structure(row);
+    }
+}

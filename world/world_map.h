@@ -248,6 +248,13 @@ struct WorldMap {
     void lift_footprint(int32_t x, int32_t y, int32_t side, bool wreck, bool reset_chimps = true);
     void lift_small_footprint(int32_t x, int32_t y);
     void fill_footprint_region(int32_t x, int32_t y, int32_t side);
+    int32_t placement_side;
+    int32_t placement_side_offset;
+    void find_wall_side(int32_t x, int32_t y);
+    void find_gate_facing(int32_t x, int32_t y);
+    int32_t piece_frame_for_rotation(int32_t code) const;
+    int32_t drawbridge_deck_occupied(int32_t row) const;
+    void clear_keep_site(int32_t x, int32_t y, int32_t keep_type, int32_t side);
 
     // ---- Tile-graphics refreshers (tile_graphics.cpp) ----
     void refresh_terrain_blends();
