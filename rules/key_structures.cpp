@@ -5,6 +5,7 @@
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
@@ -238,4 +239,44 @@ int32_t Players::count_signposts() const {
     for (int32_t row : game_state.signpost_slots)
         n += is_live_signpost(row);
     return n;
+}
+
+namespace {
+
+constexpr int32_t kLadderRoutes = 2;
+
+// The pathing region of a player's home point (his campground's slot).
+int32_t home_region_of(int32_t player) {
+    return players[player].key_structures[kCampgroundSlot].region;
+}
+
+bool homes_connected(int32_t player, int32_t other, int32_t mode) {
+    if (player < 1 || player >= kPlayerRows || other < 1 || other >= kPlayerRows) return false;
+    if (players[player].key_structures[kKeepSlot].structure == 0 ||
+        players[other].key_structures[kKeepSlot].structure == 0) {
+        return true;
+    }
+    const int32_t from = home_region_of(player), to = home_region_of(other);
+    if (from == 0 || to == 0) return false;
+    if (from == to) return true;
+    return map_search.next_region_on_route(player, from, to, mode) != 0;
+}
+
+}  // namespace
+
+bool Players::can_reach_player(int32_t player, int32_t other) {
+    return homes_connected(player, other, 0);
+}
+
+bool Players::can_reach_player_home(int32_t player, int32_t other) {
+    return homes_connected(player, other, kLadderRoutes);
+}
+
+bool Players::can_reach_marked_point(int32_t player) {
+    if (player < 1 || player >= kPlayerRows) return false;
+    const int32_t x = game_state.signpost_points[0], y = game_state.signpost_points[1];
+    if (!map_rows.is_tile_in_play_area(x, y)) return false;
+    const int32_t to = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
+    const int32_t from = home_region_of(player);
+    return from != 0 && to != 0 && map_search.next_region_on_route(player, from, to, 0) != 0;
 }

@@ -731,6 +731,10 @@ struct Players {
     void unregister_signpost(int32_t row);
     void rebuild_signposts();
     int32_t count_signposts() const;
+    // Whether one player's people can walk to another's home (a ladder-only route in mode 2).
+    bool can_reach_player(int32_t player, int32_t other);
+    bool can_reach_player_home(int32_t player, int32_t other);
+    bool can_reach_marked_point(int32_t player);
     bool has_signpost() const { return count_signposts() > 0; }
 
     // The rules below are not built yet (players_pending.cpp holds their least code).

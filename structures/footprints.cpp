@@ -306,13 +306,17 @@ void WorldMap::fill_footprint_region(int32_t x, int32_t y, int32_t side) {
     });
 }
 
-// The move flags of the cells are recomputed by the map search's passability refresh, which
-// `passability_dirty` asks for; gate passages and keep doorways are the gates' own rules.
+// Moat sites under a moat-site tile are the moat rules' to free; the bit goes with the cell.
 void WorldMap::refresh_structure_pathing(int32_t row) {
     const Structure& s = structure_table[row];
-    for_each_cell(s.tile_x, s.tile_y, s.size,
-                  [&](int32_t, int32_t tile) { logic_layer[size_t(tile)] &= ~LOGIC_MOAT_SITE; });
-    map_search.passability_dirty = 1;
+    for_each_cell(s.tile_x, s.tile_y, s.size, [&](int32_t, int32_t tile) {
+        map_search.refresh_tile_moves_around(s.tile_y + footprint_cell_y, tile);
+        logic_layer[size_t(tile)] &= ~LOGIC_MOAT_SITE;
+    });
+    if (s.type >= STRUCT_GATE_MAIN && s.type <= STRUCT_GATE_WOOD)
+        map_search.refresh_gate_passage(row);
+    if (s.type >= STRUCT_KEEP2 && s.type <= STRUCT_KEEP5) map_search.open_structure_doorway(row);
+    if (s.type == STRUCT_SIEGE_TOWER_BRIDGE) map_search.open_gate_tiles(row);
 }
 
 void WorldMap::clear_structure_tile(int32_t tile) {

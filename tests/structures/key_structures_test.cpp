@@ -89,3 +89,45 @@ TEST_F(KeyStructuresTest, ANinthSignpostTakesTheLastSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyStructuresTest, PlayersInOneRegionReachEachOtherWithoutARoute) {
+    const struct {
+        int32_t keep1, keep2, region1, region2;
+        bool reach;
+    } cases[] = {{1, 1, 4, 4, true},
+                 {0, 1, 4, 9, true},
+                 {1, 1, 0, 4, false},
+                 {1, 1, 4, 9, false}};  // no route joins two separate regions on an empty map
+    for (auto c : cases) {
+        players[1].key_structures[0].structure = c.keep1;
+        players[2].key_structures[0].structure = c.keep2;
+        players[1].key_structures[8].region = c.region1;
+        players[2].key_structures[8].region = c.region2;
+        EXPECT_EQ(players.can_reach_player(1, 2), c.reach) << c.region1 << " " << c.region2;
+        EXPECT_EQ(players.can_reach_player_home(2, 1), c.reach) << c.region1 << " " << c.region2;
+    }
+}
+
+using FootprintCellsTest = StructureTest;
+
+// The computer lords' clearing goes through removal: group mates go with a gatherer, and the
+// refund goes to the lord only for his own.
+TEST_F(FootprintCellsTest, ClearingASiteRemovesGatherersThroughTheTable) {
+    storage(5, STRUCT_GOODS_YARD);
+    const int32_t hut = place(5, STRUCT_WOODCUTTERS_HUT, 200, 200, 3);
+    const int32_t mate = place(5, STRUCT_WELL, 220, 220, 3);
+    const int32_t well = place(5, STRUCT_WELL, 210, 200, 3);
+    structure_table[hut].group = structure_table[mate].group = 3;
+    EXPECT_EQ(world_map.check_footprint_cells(5, 209, 199, 51, 3), 0);  // only a well there
+    EXPECT_EQ(structure_table[well].state, STRUCT_STATE_NEW);
+    EXPECT_EQ(world_map.check_footprint_cells(5, 0, 0, 51, 3), 0);  // off the map
+    EXPECT_EQ(world_map.check_footprint_cells(5, 199, 199, 51, 3), 1);
+    EXPECT_EQ(structure_table[hut].state, STRUCT_STATE_FREE);
+    EXPECT_EQ(structure_table[mate].state, STRUCT_STATE_FREE);
+    EXPECT_EQ(world_map.structure_layer[size_t(map_rows.tile_index(201, 201))], 0);
+    EXPECT_EQ(players[5].goods[GOODS_WOOD], 1);  // half of the hut's 3 wood
+}
+
+}  // namespace
