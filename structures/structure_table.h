@@ -6,9 +6,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int32_t kStructureRows = 2000;
 constexpr int32_t kStructureTypeCount = 110;
+
+// Byte offsets of the Structure record's words that the world map's searches read, until the
+// record is built.
+namespace structure_word {
+constexpr size_t facing = 146, state = 208, type = 210, owner = 214, serial = 216,
+                 base_height = 236, tile_x = 238, tile_y = 240, tile_index = 244, size = 248,
+                 gate_state = 674, blocks_flood = 676, burning = 702;
+}  // namespace structure_word
+
+enum : int16_t {
+    STRUCT_STATE_FREE = 0,
+    STRUCT_STATE_REMOVING = 3,
+};
 
 struct StructureTable {
     // Set from the placement chore before a placement; some structure types read it.
@@ -29,21 +43,31 @@ struct StructureTable {
     void clear_rows() {}
     void refresh_all_footprint_marks() {}
     void upgrade_after_load(int32_t, int32_t) {}
+    // A word of a stored row at a Structure record offset (structure_word); 0 outside the table
+    // and for row 0.
+    template <typename T>
+    T word(int32_t row, size_t offset) const;
+    template <typename T>
+    void set_word(int32_t row, size_t offset, T value);
     // Queries the world map makes of a row: its StructureType (0 none), whether it is live,
     // its top height, its height word, and its drawing marks.
-    int32_t structure_type(int32_t) const { return 0; }
-    bool is_live(int32_t) const { return false; }
+    int32_t structure_type(int32_t row) const { return word<int16_t>(row, structure_word::type); }
+    int32_t state(int32_t row) const { return word<int16_t>(row, structure_word::state); }
+    bool is_live(int32_t row) const { return state(row) != STRUCT_STATE_FREE; }
+    bool is_burning(int32_t row) const { return word<int16_t>(row, structure_word::burning); }
     int32_t get_structure_top_height(int32_t) const { return 0; }
     int32_t height_word(int32_t) const { return 0; }
-    int32_t owner(int32_t) const { return 0; }
+    int32_t owner(int32_t row) const { return word<int16_t>(row, structure_word::owner); }
+    // 1 for the gates and towers that always take damage, else the type's damage flag.
+    int32_t is_damageable_structure(int32_t row) const;
     bool hides_tiles_behind(int32_t) const { return false; }
     bool casts_no_shadow(int32_t) const { return false; }
     // Gates and their links: the regions are labelled with every gate shut (mode 1) and the
     // gates' own state put back afterwards (mode 0).
     void set_all_gates(int32_t) {}
     int32_t serial(int32_t) const { return 0; }
-    int32_t tile_x(int32_t) const { return 0; }
-    int32_t tile_y(int32_t) const { return 0; }
+    int32_t tile_x(int32_t row) const { return word<int16_t>(row, structure_word::tile_x); }
+    int32_t tile_y(int32_t row) const { return word<int16_t>(row, structure_word::tile_y); }
     bool gate_shut(int32_t) const { return false; }
     int32_t gate_open_for(int32_t) const { return 0; }
     void set_region_link(int32_t, int32_t) {}
@@ -53,6 +77,9 @@ struct StructureTable {
     int32_t gate_orientation(int32_t) const { return 0; }
     int32_t facing(int32_t) const { return 0; }
     int32_t gate_state(int32_t) const { return 0; }
+    // 0 for a type that cannot burn, 4 for the parade grounds and the campground.
+    static int32_t fire_class_of_type(int32_t type);
+    static bool type_takes_damage(int32_t type);
     int32_t reorientation_countdown;
 
     // Steps of the game tick.
@@ -78,6 +105,27 @@ struct PlacementUndo {
     std::array<uint8_t, 1200> cells;
     std::array<uint8_t, 1200> apply_cells;
 };
+
+template <typename T>
+T StructureTable::word(int32_t row, size_t offset) const {
+    T value = 0;
+    if (row > 0 && row < kStructureRows) {
+        std::memcpy(&value, const_cast<StructureTable*>(this)->stored_row(row) + offset,
+                    sizeof value);
+    }
+    return value;
+}
+template <typename T>
+void StructureTable::set_word(int32_t row, size_t offset, T value) {
+    if (row > 0 && row < kStructureRows)
+        std::memcpy(stored_row(row) + offset, &value, sizeof value);
+}
+
+// The fire class of a structure row.
+inline int32_t structure_fire_class(int32_t row) {
+    extern StructureTable structure_table;
+    return StructureTable::fire_class_of_type(structure_table.structure_type(row));
+}
 
 extern StructureTable structure_table;
 extern TimedMarkers timed_markers;

@@ -165,6 +165,9 @@ struct WorldMap {
     int32_t keep_clear_radius;     // last cleared radius, -1 none yet
     int32_t keep_clear_countdown;  // ticks of keep clearing left (40 when a game starts)
     int32_t keep_clear_target;     // radius the clearing grows to
+    int32_t placement_message;     // the site check's refusal code (18: too near a keep)
+    int32_t no_wreck;              // the next removal leaves no wreck
+    int32_t walls_changed;         // the keep clearing removed a wall
 
     PreviewAnimation preview;  // view state
 
