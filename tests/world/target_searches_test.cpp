@@ -175,3 +175,33 @@ TEST_F(TargetSearchesTest, CastleFloodStopsAtItsCapsAndRingsItsWalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TargetSearchesTest, GatesAndWallsOfAPlayer) {
+    MapPainter map;
+    map.paint(206, 198, {"#", "#", " ", "#", "#"});
+    put_structure(7, 206, 200, 45, 2, LOGIC_STRUCTURE_BLOCK);  // a main gate in the wall line
+    map.update_passability();
+    separate_teams();
+    for (int32_t y : {198, 199, 201, 202})
+        world_map.owner_layer[size_t(tile_at(206, y))] = 2;
+    EXPECT_EQ(map_search.find_enemy_gate_near(1, 200, 200, 10), 7);
+    EXPECT_EQ(map_search.find_enemy_gate_near(2, 200, 200, 10), 0) << "its own gate";
+    // The first tile taken with the gate as a blocked neighbour, diagonals included.
+    EXPECT_EQ(map_search.find_tile_beside_player_gate(2, 200, 200), tile_at(205, 199));
+    EXPECT_EQ(map_search.find_tile_beside_player_gate(3, 200, 200), 0) << "another owner's gate";
+    EXPECT_NE(map_search.find_tile_beside_own_castle(2, 200, 200), 0);
+    structure_table.set_word<int16_t>(7, structure_word::burning, 5);
+    EXPECT_EQ(map_search.find_enemy_gate_near(1, 200, 200, 10), 0) << "a burning gate";
+
+    char kind = 9;
+    int32_t x = 0, y = 0;
+    EXPECT_TRUE(map_search.find_player_wall_near(3, 200, 200, &kind, &x, &y));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(x, 206);
+    EXPECT_FALSE(map_search.find_player_wall_near(4, 200, 200, &kind, &x, &y));
+    EXPECT_EQ(std::pair(x, y), std::pair(0, 0));
+}
+
+}  // namespace
