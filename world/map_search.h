@@ -295,6 +295,15 @@ struct MapSearch {
                                   int32_t mode, int32_t facing);
     void collect_group_positions(int32_t tile, int32_t n, int32_t region, int32_t player);
     void clear_area_around_keeps(int32_t radius);
+    void collect_reachable_edge_tiles(int32_t player, int32_t limit, int32_t x, int32_t y);
+
+    // ---- Queue walkers (position_collectors.cpp): over the queue of the search just run ----
+    // Each returns the number of tiles it wrote.
+    int32_t record_queued_tiles_for_player(int32_t player);
+    int32_t record_class_tiles_72_75(int32_t player, int32_t map);
+    int32_t record_class_range_tiles(int32_t player, int32_t map, int32_t low);
+    int32_t record_queued_tiles_spaced_60();
+    int32_t record_queued_tiles_spaced_100(int32_t player);
 };
 
 // Held by a search while it runs on the shared queue; a second search started meanwhile is a

@@ -570,3 +570,117 @@ void MapSearch::clear_area_around_keeps(int32_t radius) {
         mark_changed_area(7, map_rows.tile_x_in_row(t, y), y);
     }
 }
+
+void MapSearch::collect_reachable_edge_tiles(int32_t player, int32_t limit, int32_t x, int32_t y) {
+    players.edge_tile_count = 0;
+    result_b_x = result_b_y = result_b_tile = 0;
+    const int32_t start = start_tile(x, y);
+    if (start < 0 || player < 0 || player >= kPlayerRows) return;
+    auto& list = players.edge_tiles[size_t(player)];
+    const SearchGuard guard(*this);
+    begin(*this, start, x, y, true);
+    bool edge_found = false;
+    int32_t taken_x = 0, taken_y = 0;
+    run_flood(
+        *this, kStraightDirs,
+        [&](int32_t, int32_t tx, int32_t ty, int32_t step) {
+            edge_found = false;
+            taken_x = tx, taken_y = ty;
+            return step > limit ? Flow::stop : Flow::expand;
+        },
+        [&](int32_t from, int32_t n, int32_t d, int32_t, int32_t, int32_t) {
+            if (edge_found) return Flow::skip;
+            if (!on_map(n)) {
+                edge_found = true;
+                result_b_x = taken_x, result_b_y = taken_y, result_b_tile = from;
+                list[size_t(players.edge_tile_count++)] = {taken_x, taken_y, from};
+                return players.edge_tile_count >= kEdgeTiles ? Flow::stop : Flow::skip;
+            }
+            return move_allowed(from, d) ? Flow::expand : Flow::skip;
+        });
+}
+
+namespace {
+
+// Walks the queue of the last search from its start: tiles marked 100 are skipped, each taken
+// tile is written and marks the tiles round it, so that the next one lies apart.
+template <typename Take, typename Write>
+int32_t walk_queue(MapSearch& m, int32_t budget, int32_t at_most, bool count, Take&& take,
+                   Write&& write) {
+    if (count) ++m.spreads;
+    const WorldMap& w = world_map;
+    int32_t written = 0;
+    const int32_t end = m.queue_write;
+    for (m.queue_read = 0; m.queue_read < end && written < at_most; ++m.queue_read) {
+        const size_t i = size_t(m.queue_read);
+        const int32_t t = m.queue_tiles[i], x = m.queue_x[i], y = m.queue_y[i];
+        const int32_t step = w.step_distance_layer[size_t(t)];
+        if (step == 100 || !take(t, step)) continue;
+        write(written++, x, y);
+        m.stamp_nearby_tiles(x, y, 100, budget);
+    }
+    return written;
+}
+
+bool any_tile(int32_t, int32_t) {
+    return true;
+}
+
+}  // namespace
+
+int32_t MapSearch::record_queued_tiles_for_player(int32_t player) {
+    if (player < 0 || player >= kPlayerRows) return 0;
+    auto& list = players.spread_tiles[size_t(player)];
+    return players.spread_tile_counts[size_t(player)] = walk_queue(
+               *this, 30, kSpreadTiles, true, any_tile, [&](int32_t k, int32_t x, int32_t y) {
+                   list[size_t(k)] = {x, y};
+               });
+}
+
+int32_t MapSearch::record_class_tiles_72_75(int32_t player, int32_t map) {
+    if (player < 0 || player >= kPlayerRows || map < 0 || map > 8) return 0;
+    const auto& classes = world_map.player_tile_maps[size_t(map)];
+    auto& list = players.spread_tiles[size_t(player)];
+    return players.spread_tile_counts[size_t(player)] = walk_queue(
+               *this, 50, kSpreadTiles, false,
+               [&](int32_t t, int32_t step) {
+                   const int32_t c = classes[size_t(t)];
+                   return is_stamped(t) && c >= 72 && c <= 75 && step <= 75;
+               },
+               [&](int32_t k, int32_t x, int32_t y) {
+                   list[size_t(k)] = {x, y};
+               });
+}
+
+int32_t MapSearch::record_class_range_tiles(int32_t player, int32_t map, int32_t low) {
+    if (player < 0 || player >= kPlayerRows || map < 0 || map > 8) return 0;
+    low = std::min(low, 100);
+    const auto& classes = world_map.player_tile_maps[size_t(map)];
+    auto& list = players.spread_tiles[size_t(player)];
+    return players.spread_tile_counts[size_t(player)] = walk_queue(
+               *this, 200, 20, false,
+               [&](int32_t t, int32_t) {
+                   const int32_t c = classes[size_t(t)];
+                   return c != 0 && c >= low && c <= low + 10;
+               },
+               [&](int32_t k, int32_t x, int32_t y) {
+                   list[size_t(k)] = {x, y};
+               });
+}
+
+int32_t MapSearch::record_queued_tiles_spaced_60() {
+    auto& list = players.shared_spread_tiles;
+    return players.shared_spread_count = walk_queue(*this, 60, kSpreadTiles, true, any_tile,
+                                                    [&](int32_t k, int32_t x, int32_t y) {
+                                                        list[size_t(k)] = {x, y};
+                                                    });
+}
+
+int32_t MapSearch::record_queued_tiles_spaced_100(int32_t player) {
+    if (player < 0 || player >= kPlayerRows) return 0;
+    auto& list = players.home_search[size_t(player)];
+    return players.home_search_counts[size_t(player)] = walk_queue(
+               *this, 100, kHomeSearchTiles, true, any_tile, [&](int32_t k, int32_t x, int32_t y) {
+                   list[size_t(k)] = {x, y, 0, 0};
+               });
+}

@@ -169,4 +169,58 @@ TEST_F(CollectorsTest, KeepClearingRemovesWallsAndMoatsWithinItsRadius) {
     EXPECT_EQ(world_map.structure_layer[size_t(tile_at(150, 200))], 1) << "keeps stay";
 }
 
+TEST_F(CollectorsTest, QueueWalkersSpaceTheirTilesApart) {
+    MapPainter map;
+    // A pocket of 10 tiles in the sea.
+    map.paint(198, 198, {"sssssss", "s.....s", "s.....s", "sssssss"}).update_passability();
+    map_search.find_flagged_tile_near(20, 199, 199, 0x80);  // reaches the pocket, finds nothing
+    ASSERT_EQ(map_search.queue_write, 10);
+    const int32_t n = map_search.record_queued_tiles_for_player(3);
+    EXPECT_GT(n, 1);
+    EXPECT_LT(n, 10);
+    EXPECT_EQ(players.spread_tile_counts[3], n);
+    const auto& list = players.spread_tiles[3];
+    for (int32_t i = 1; i < n; ++i) {
+        EXPECT_GT(std::max(std::abs(list[size_t(i)].x - list[size_t(i - 1)].x),
+                           std::abs(list[size_t(i)].y - list[size_t(i - 1)].y)),
+                  1)
+            << "outside the marked ring of the one before";
+    }
+    map.fill(190, 190, 210, 210, '.').update_passability();
+    map_search.find_flagged_tile_near(30, 200, 200, 0x80);
+    EXPECT_EQ(map_search.record_queued_tiles_spaced_100(2), kHomeSearchTiles);
+    map_search.find_flagged_tile_near(30, 200, 200, 0x80);
+    for (int32_t t = 0; t < map_search.queue_write; ++t)
+        world_map.player_tile_maps[4][size_t(map_search.queued_tile(t))] = 50;
+    EXPECT_EQ(map_search.record_class_range_tiles(1, 4, 45), 20);
+    EXPECT_EQ(map_search.record_class_tiles_72_75(1, 4), 0) << "class 50 is outside 72..75";
+}
+
+TEST_F(CollectorsTest, EdgeTilesLieBesideTheMapsEdge) {
+    MapPainter map(160);
+    map.update_passability();
+    // Start a few rows below the smaller diamond's top corner.
+    const auto off = [](int32_t x, int32_t y) {
+        return (world_map.logic_layer[size_t(tile_at(x, y))] & LOGIC_OFF_MAP) != 0;
+    };
+    int32_t y = 0;
+    while (off(200, y))
+        ++y;
+    map_search.collect_reachable_edge_tiles(2, 6, 200, y + 3);
+    ASSERT_GT(players.edge_tile_count, 0);
+    for (int32_t i = 0; i < players.edge_tile_count; ++i) {
+        const EdgeTile& e = players.edge_tiles[2][size_t(i)];
+        bool beside = false;
+        for (int32_t d : {0, 2, 4, 6}) {
+            beside |= off(e.x + DIR_OFFSETS[d].dx, e.y + DIR_OFFSETS[d].dy);
+        }
+        EXPECT_TRUE(beside) << e.x << "," << e.y;
+        EXPECT_EQ(e.tile, tile_at(e.x, e.y));
+    }
+    EXPECT_EQ(map_search.result_b_tile,
+              players.edge_tiles[2][size_t(players.edge_tile_count - 1)].tile);
+    map_search.collect_reachable_edge_tiles(2, 6, 200, 200);
+    EXPECT_EQ(players.edge_tile_count, 0) << "the middle of the map is far from every edge";
+}
+
 }  // namespace
