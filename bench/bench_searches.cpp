@@ -22,7 +22,7 @@ void put_chimp(int32_t row, int32_t x, int32_t y, int32_t player) {
     world_map.chimp_head_layer[size_t(tile)] = int16_t(row);
 }
 
-// The castle map with two crowds: 21 by 21 chimps of player 1 round (300, 100) in the open, and
+// The castle map with two crowds: 21 by 21 chimps of player 1 round (320, 200) in the open, and
 // the castle's whole courtyard (x 121..179, y 151..209) full but for its gate side; an enemy
 // chimp 25 tiles east of (60, 200).
 void paint_crowds() {
@@ -31,8 +31,8 @@ void paint_crowds() {
     painted = true;
     bench_floor::paint_castle_map();
     int32_t row = 1;
-    for (int32_t y = 90; y <= 110; ++y)
-        for (int32_t x = 290; x <= 310; ++x)
+    for (int32_t y = 190; y <= 210; ++y)
+        for (int32_t x = 310; x <= 330; ++x)
             put_chimp(row++, x, y, 1);
     for (int32_t y = 151; y <= 209; ++y)
         for (int32_t x = 121; x <= 175; ++x)
@@ -50,7 +50,7 @@ enum Case : int64_t { kOpenField, kCrowdedCastle, kEnemyChimp, kCastleFlood };
 struct Start {
     int32_t x, y;
 };
-constexpr Start kStarts[] = {{300, 100}, {150, 180}, {60, 200}, {150, 180}};
+constexpr Start kStarts[] = {{320, 200}, {150, 180}, {60, 200}, {150, 180}};
 
 // Runs one search of the case; the tiles it took from the queue.
 int64_t run_case(int64_t c) {
@@ -79,6 +79,7 @@ void BM_Search(benchmark::State& state) {
         tiles += run_case(state.range(0));
     state.counters["tiles"] = double(tiles) / double(state.iterations());
     state.counters["tiles/s"] = benchmark::Counter(double(tiles), benchmark::Counter::kIsRate);
+    state.counters["entered"] = double(map_search.queue_write);
 }
 BENCHMARK(BM_Search)
     ->ArgName("case")

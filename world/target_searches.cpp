@@ -233,9 +233,7 @@ int32_t first_entered(MapSearch& m, int32_t x, int32_t y, int32_t limit, Enterab
     return answer;
 }
 
-bool on_map_step(int32_t, int32_t n, int32_t) {
-    return on_map(n);
-}
+constexpr auto on_map_step = [](int32_t, int32_t n, int32_t) { return on_map(n); };
 
 }  // namespace
 
@@ -255,8 +253,9 @@ int32_t MapSearch::find_enemy_structure_to_attack(int32_t player, int32_t x, int
 int32_t MapSearch::find_enemy_chimp_near(int32_t player, int32_t x, int32_t y, int32_t limit) {
     return first_entered(*this, x, y, limit, on_map_step, [&](int32_t n) {
         const int32_t c = world_map.chimp_head_layer[size_t(n)];
+        if (c <= 0) return 0;
         const int32_t status = chimp_table.status(c);
-        return c > 0 && other_team(player, chimp_table.player(c)) && status != CHIMP_STATUS_FREE &&
+        return other_team(player, chimp_table.player(c)) && status != CHIMP_STATUS_FREE &&
                        status != CHIMP_STATUS_REMOVE && !chimp_table.dying(c)
                    ? c
                    : 0;
