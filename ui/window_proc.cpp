@@ -133,6 +133,9 @@ void on_key_down(int32_t vk) {
         case VK_INSERT:
             edit_options.insert_mode = !edit_options.insert_mode;
             break;
+        case VK_TAB:
+            cycle_game_panel_state();
+            break;
         case 'V':
             if (screen_manager.is_map_view() && !mouse.right_down) {
                 world_map.set_height_view_mode(kFlattenedHeightView);

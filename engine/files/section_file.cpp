@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/files/compressor.h"
-#include "engine/sound/sound_system.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/map_titles.h"
+#include "engine/sound/sound_system.h"
 #include "net/net_saved_state.h"
 #include "platform/clock.h"
 #include "platform/os.h"
