@@ -223,4 +223,24 @@ TEST_F(CollectorsTest, EdgeTilesLieBesideTheMapsEdge) {
     EXPECT_EQ(players.edge_tile_count, 0) << "the middle of the map is far from every edge";
 }
 
+TEST_F(CollectorsTest, WayOutOfARegionTowardATarget) {
+    MapPainter map;
+    map.fill(205, 195, 215, 205, '9').update_passability();  // a plateau the ground cannot climb
+    const int32_t plateau = map.region(210, 200);
+    ASSERT_NE(plateau, map.region(200, 200));
+    put_chimp(6, 200, 200, 1);
+    ASSERT_TRUE(map_search.find_region_exit_toward(6, 212, 200));
+    const int32_t exit = map_search.result_c_tile, from = map_search.result_a_tile;
+    EXPECT_EQ(world_map.region_layer[size_t(exit)], plateau);
+    // The far (east) edge lies nearer the target than the near one.
+    EXPECT_EQ(map_rows.tile_x_in_row(exit, map_rows.tile_row[size_t(exit)]), 215);
+    EXPECT_EQ(map_rows.tile_x_in_row(from, map_rows.tile_row[size_t(from)]), 216);
+    EXPECT_FALSE(map_search.find_region_exit_toward(6, 400, 200)) << "a target off the map";
+
+    // The side of a tile that faces the chimp comes first, when its region is the chimp's.
+    EXPECT_EQ(map_search.tile_if_reachable_by_chimp(6, tile_at(203, 200)), tile_at(202, 200));
+    EXPECT_EQ(map_search.tile_if_reachable_by_chimp(6, tile_at(210, 200)), 0)
+        << "no side of a plateau tile lies in the chimp's region";
+}
+
 }  // namespace
