@@ -296,6 +296,8 @@ struct MapSearch {
     void collect_group_positions(int32_t tile, int32_t n, int32_t region, int32_t player);
     void clear_area_around_keeps(int32_t radius);
     void collect_reachable_edge_tiles(int32_t player, int32_t limit, int32_t x, int32_t y);
+    // Mode 0: true when a tile-bound fly of the player lies within limit; mode 1 ends them.
+    bool remove_tile_flies_near(int32_t player, int32_t x, int32_t y, int32_t limit, int32_t mode);
 
     // ---- Queue walkers (position_collectors.cpp): over the queue of the search just run ----
     // Each returns the number of tiles it wrote.

@@ -571,6 +571,41 @@ void MapSearch::clear_area_around_keeps(int32_t radius) {
     }
 }
 
+bool MapSearch::remove_tile_flies_near(int32_t player, int32_t x, int32_t y, int32_t limit,
+                                       int32_t mode) {
+    const int32_t start = start_tile(x, y);
+    if (start < 0) return false;
+    const WorldMap& w = world_map;
+    constexpr int32_t kChainLimit = 9;
+    bool found = false;
+    const SearchGuard guard(*this);
+    begin(*this, start, x, y, true);
+    run_flood(
+        *this, kEightDirs,
+        [&](int32_t t, int32_t, int32_t, int32_t step) {
+            if (step > limit) return Flow::stop;
+            int32_t fly = w.fly_head_layer[size_t(t)];
+            for (int32_t k = 0; fly > 0 && k < kChainLimit; ++k) {
+                const int32_t type = fly_table.word(fly, fly_word::type);
+                if (type >= 10 && type <= 15 && fly_table.word(fly, fly_word::owner) == player) {
+                    if (mode == 0) {
+                        found = true;
+                        return Flow::stop;
+                    }
+                    if (mode == 1) fly_table.end_tile_bound_fly(t);
+                }
+                const int32_t next = fly_table.word(fly, fly_word::next);
+                if (next == fly) break;
+                fly = next;
+            }
+            return Flow::expand;
+        },
+        [](int32_t, int32_t n, int32_t, int32_t, int32_t, int32_t) {
+            return on_map(n) ? Flow::expand : Flow::skip;
+        });
+    return mode == 0 && found;
+}
+
 void MapSearch::collect_reachable_edge_tiles(int32_t player, int32_t limit, int32_t x, int32_t y) {
     players.edge_tile_count = 0;
     result_b_x = result_b_y = result_b_tile = 0;

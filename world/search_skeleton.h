@@ -77,5 +77,5 @@ inline int32_t wall_owner(int32_t tile) {
 }
 
 inline bool fly_is_fire(int32_t fly) {
-    return fly != 0 && fly_table.is_fire(fly);
+    return fly_table.is_fire(fly);
 }

@@ -8,6 +8,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/search_skeleton.h"
+#include "world/veg_table.h"
 
 namespace {
 
@@ -71,6 +72,76 @@ void MapSearch::find_far_sea_tile(int32_t count, int32_t x, int32_t y) {
         [](int32_t, int32_t n, int32_t, int32_t, int32_t, int32_t) {
             return world_map.logic_layer[size_t(n)] & LOGIC_SEA ? Flow::expand : Flow::skip;
         });
+}
+
+namespace {
+
+// A big veg (row 1..1999) on the tile, else 0.
+int32_t big_veg_on(int32_t tile) {
+    const int32_t v = world_map.veg_layer[size_t(tile)];
+    return v > 0 && v < kVegRows ? v : 0;
+}
+
+bool is_tree(int32_t veg) {
+    const int32_t type = veg_table.veg_type(veg);
+    return type >= 1 && type <= 4;
+}
+
+// The two tree floods: true once a tile beyond the limit is taken, false when a tree stands
+// too close or the flood runs out first.
+template <typename Enterable>
+bool tree_flood(MapSearch& m, int32_t limit, int32_t x, int32_t y, Enterable&& enterable) {
+    if (!search_start_ok(x, y)) return false;
+    const SearchGuard guard(m);
+    begin(m, x, y);
+    bool room = false;
+    run_flood(
+        m, kEightDirs,
+        [&](int32_t, int32_t, int32_t, int32_t step) {
+            if (step > limit) {
+                room = true;
+                return Flow::stop;
+            }
+            return Flow::expand;
+        },
+        [&](int32_t, int32_t n, int32_t, int32_t, int32_t, int32_t) {
+            const int32_t veg = big_veg_on(n);
+            if (veg != 0) return is_tree(veg) ? Flow::stop : Flow::skip;
+            return enterable(n);
+        });
+    return room;
+}
+
+}  // namespace
+
+bool MapSearch::tree_has_room(int32_t limit, int32_t mode, int32_t x, int32_t y) {
+    const WorldMap& w = world_map;
+    return tree_flood(*this, limit, x, y, [&](int32_t n) {
+        const int32_t s = w.structure_layer[size_t(n)];
+        if (s != 0) {
+            switch (structure_table.structure_type(s)) {
+                case 3:
+                case 20:
+                case 30:
+                case 31:
+                case 32:
+                case 33:
+                case 52:
+                case 104:
+                    break;
+                default:
+                    return Flow::stop;
+            }
+        }
+        if (w.logic_layer[size_t(n)] & 0x703e25b5u) return Flow::skip;
+        const bool fertile = w.logic2_layer[size_t(n)] & 0x90;
+        return (mode == 1 ? !fertile : fertile) ? Flow::expand : Flow::skip;
+    });
+}
+
+bool MapSearch::tree_spacing_ok(int32_t limit, int32_t x, int32_t y) {
+    return tree_flood(*this, limit, x, y,
+                      [](int32_t n) { return on_map(n) ? Flow::expand : Flow::skip; });
 }
 
 bool MapSearch::find_queued_marked_tile(int32_t map, int32_t min_step) {

@@ -3,9 +3,12 @@
 // clearing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/random_table.h"
 #include "tests/world/search_helpers.h"
 #include "tests/world/world_fixture.h"
+#include "world/fly_table.h"
 
 namespace {
 
@@ -241,6 +244,28 @@ TEST_F(CollectorsTest, WayOutOfARegionTowardATarget) {
     EXPECT_EQ(map_search.tile_if_reachable_by_chimp(6, tile_at(203, 200)), tile_at(202, 200));
     EXPECT_EQ(map_search.tile_if_reachable_by_chimp(6, tile_at(210, 200)), 0)
         << "no side of a plateau tile lies in the chimp's region";
+}
+
+// A stored fly row of a type and owner at the head of a tile's chain.
+void put_fly(int32_t row, int32_t x, int32_t y, int16_t type, int16_t owner) {
+    uint8_t* bytes = world_saved_state.fly_rows.data() + size_t(row) * fly_word::kRowBytes;
+    std::memcpy(bytes + fly_word::type, &type, sizeof type);
+    std::memcpy(bytes + fly_word::owner, &owner, sizeof owner);
+    std::memcpy(bytes + fly_word::next, &row, sizeof(int16_t));  // a chain that loops on itself
+    world_map.fly_head_layer[size_t(tile_at(x, y))] = int16_t(row);
+}
+
+TEST_F(CollectorsTest, TileBoundFliesWithinTheLimit) {
+    MapPainter map;
+    map.update_passability();
+    put_fly(3, 203, 200, 10, 2);  // three steps out: step count 4
+    EXPECT_TRUE(map_search.remove_tile_flies_near(2, 200, 200, 4, 0));
+    EXPECT_FALSE(map_search.remove_tile_flies_near(1, 200, 200, 4, 0)) << "another player's";
+    EXPECT_FALSE(map_search.remove_tile_flies_near(2, 199, 200, 4, 0)) << "one step farther";
+    EXPECT_FALSE(map_search.remove_tile_flies_near(2, 200, 200, 4, 1)) << "mode 1 always false";
+    put_fly(4, 201, 200, FLY_FIRE, 2);
+    EXPECT_FALSE(map_search.remove_tile_flies_near(2, 201, 200, 1, 0))
+        << "a fire is not tile-bound";
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // limit cuts, which of two equal tiles wins, and what an off-map start answers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ai/siege_ai.h"
 #include "tests/world/search_helpers.h"
 #include "tests/world/world_fixture.h"
+#include "world/world_saved_state.h"
 
 namespace {
 
@@ -171,6 +174,38 @@ TEST_F(TileSearchesTest, NthFloodTileKeepsToItsOwnQueue) {
     map.update_passability();
     EXPECT_EQ(map_search.nth_flood_tile(1, 200, 200), tile_at(200, 199)) << "north first";
     EXPECT_EQ(map_search.nth_flood_tile(1000000, 200, 200), 0) << "beyond its queue: nothing";
+}
+
+// A stored big veg row of a type on a tile.
+void put_veg(int32_t row, int32_t x, int32_t y, int16_t type) {
+    std::memcpy(world_saved_state.veg_rows.data() + size_t(row) * 156 + 70, &type, sizeof type);
+    world_map.veg_layer[size_t(tile_at(x, y))] = int16_t(row);
+}
+
+TEST_F(TileSearchesTest, TreesNeedRoom) {
+    struct Case {
+        const char* name;
+        int32_t x;          // of the thing placed on row 200, the start at (200, 200)
+        int16_t veg_type;   // 0: a structure instead
+        int32_t structure;  // its type
+        bool spacing_ok, room;
+    };
+    for (const Case& c : {Case{"a tree two out", 202, 2, 0, false, false},
+                          Case{"a tree five out", 205, 4, 0, true, true},
+                          Case{"a rock, not a tree", 201, 10, 0, true, true},
+                          Case{"a farm's field", 201, 0, 30, true, true},
+                          Case{"a workshop", 201, 0, 12, true, false}}) {
+        MapPainter map;
+        map.update_passability();
+        if (c.veg_type) {
+            put_veg(7, c.x, 200, c.veg_type);
+        } else {
+            put_structure(7, c.x, 200, c.structure, 1, 0);
+        }
+        EXPECT_EQ(map_search.tree_spacing_ok(3, 200, 200), c.spacing_ok) << c.name;
+        EXPECT_EQ(map_search.tree_has_room(3, 1, 200, 200), c.room) << c.name;
+    }
+    EXPECT_FALSE(map_search.tree_has_room(3, 0, 200, 200)) << "no fertile ground to spread on";
 }
 
 }  // namespace
