@@ -48,6 +48,9 @@ int16_t ChimpTable::dying(int32_t row) {
 int32_t ChimpTable::serial(int32_t row) {
     return stored_word<int32_t>(stored_row(row), chimp_word::serial);
 }
+void ChimpTable::set_status(int32_t row, int16_t status) {
+    if (uint8_t* r = stored_row(row)) std::memcpy(r + chimp_word::status, &status, sizeof status);
+}
 
 int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {
     const uint8_t* tribe = stored_row(row);
@@ -61,7 +64,6 @@ int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {
 }
 
 bool TribeTable::tribe_all_assassins(int32_t row) {
-    constexpr int16_t kAssassin = 73;
     const uint8_t* tribe = stored_row(row);
     if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse) return false;
     bool any = false;
@@ -70,7 +72,7 @@ bool TribeTable::tribe_all_assassins(int32_t row) {
         for (int32_t k = 0; bits >> k; ++k) {
             const int32_t chimp = word * 16 + k;
             if (!(bits >> k & 1) || chimp_table.status(chimp) != CHIMP_STATUS_ALIVE) continue;
-            if (chimp_table.type(chimp) != kAssassin) return false;
+            if (chimp_table.type(chimp) != CHIMP_ASSASSIN) return false;
             any = true;
         }
     }

@@ -80,6 +80,12 @@ struct StructureTable {
     // 0 for a type that cannot burn, 4 for the parade grounds and the campground.
     static int32_t fire_class_of_type(int32_t type);
     static bool type_takes_damage(int32_t type);
+    int32_t hit_points(int32_t) const { return 0; }
+    // Walls and moats: the stone or wood a wall line costs (asked, or paid), the upkeep check of
+    // a new moat site in the editor's test play, and the redraw of one structure's tiles.
+    int32_t pay_wall_stone(int32_t, int32_t, int32_t, int32_t) { return 1; }
+    bool can_afford_upkeep() const { return true; }
+    void refresh_structure_tiles(int32_t) {}
     int32_t reorientation_countdown;
 
     // Steps of the game tick.
