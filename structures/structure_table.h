@@ -67,6 +67,8 @@ struct StructureTable {
     // Queries the world map makes of a row: 0 or false for rows outside the table.
     int32_t structure_type(int32_t row) const;
     bool is_live(int32_t row) const;
+    int32_t state(int32_t row) const { return is_row(row) ? rows[size_t(row)].state : 0; }
+    bool is_burning(int32_t row) const { return is_row(row) && rows[size_t(row)].burning != 0; }
     int32_t owner(int32_t row) const;
     int32_t get_structure_top_height(int32_t row) const;
     int32_t get_platform_height(int32_t row) const;
