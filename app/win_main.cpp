@@ -38,7 +38,9 @@
 #include "ui/panel_commands.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_load.h"
 #include "world/world_map.h"
 
@@ -181,6 +183,8 @@ void construct_global_objects() {
     panel_manager_layer2 = {};
     world_map.construct();
     map_search.construct();
+    fly_table.construct(platform::clock_ms());
+    veg_table.init_veg(platform::clock_ms());
     structure_table = {};
     placement_undo = {};
     structure_no_wreck = 0;

@@ -62,6 +62,16 @@ struct ChimpTable {
     // Whether chimps of the row's type may use links of a kind.
     bool may_use_link(int32_t, int32_t) const { return false; }
 
+    // Asked by the flying objects; until the table is built no chimp stands in a tile list,
+    // so no fly hits or burns one.
+    int32_t next_chimp(int32_t) const { return 0; }
+    int32_t hit_chimp_with_fly(int32_t, int32_t, int32_t) { return 0; }
+    void burn_chimp(int32_t, int32_t, int32_t) {}
+    void set_targeted_by_missile(int32_t, int32_t) {}
+    void count_landed_shot(int32_t) {}
+    int32_t work_structure(int32_t) const { return 0; }
+    int32_t pour_value(int32_t) const { return 0; }
+
     void update_chimps() {}
     void repair_tile_chimp_lists() {}
 };

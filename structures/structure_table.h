@@ -54,6 +54,11 @@ struct StructureTable {
     int32_t facing(int32_t) const { return 0; }
     int32_t gate_state(int32_t) const { return 0; }
     int32_t reorientation_countdown;
+    // Asked by the flying objects and the vegetation: fire and hit points of a row. Until the
+    // table is built nothing burns and nothing is left standing to be hit.
+    int32_t set_structure_on_fire(int32_t, int32_t, int32_t) { return 0; }
+    bool is_burning(int32_t) const { return false; }
+    int32_t hit_points(int32_t) const { return 0; }
 
     // Steps of the game tick.
     void register_signposts() {}
@@ -62,6 +67,11 @@ struct StructureTable {
     void tick() {}
     int32_t passability_dirty;  // the gate and doorway passages are punched in again
 };
+
+// 0 when a structure cannot burn; until the table is built none can.
+inline int32_t structure_fire_class(int32_t) {
+    return 0;
+}
 
 struct TimedMarkers {
     void draw_markers() {}

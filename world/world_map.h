@@ -226,6 +226,16 @@ struct WorldMap {
 
     // Not built yet: the pitch ditches' life cycle.
     void update_pitch_ditches() {}
+    // The pitch ditch record on a tile, 0 when none.
+    int32_t find_pitch_ditch(int32_t tile) const;
+    // Damage to the structure or wall on a tile, and to the 3x3 cells around it. Not built yet:
+    // they belong with the structures' hit points.
+    void damage_tile(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void damage_area_3x3(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void damage_area_3x3_default(int32_t tile, int32_t x, int32_t y, int32_t damage,
+                                 int32_t attacker, int32_t flag) {
+        damage_area_3x3(tile, x, y, damage, attacker, flag, 0);
+    }
 };
 
 extern WorldMap world_map;

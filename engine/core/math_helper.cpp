@@ -9,12 +9,18 @@ MathHelper math_helper;
 namespace {
 
 // Until the map view installs its row table, rows are 400 tiles wide.
-int32_t plain_row_start(int32_t row) { return row * 400; }
+int32_t plain_row_start(int32_t row) {
+    return row * 400;
+}
 TileRowStart row_start_of = plain_row_start;
 
-int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
+int32_t sign(int32_t v) {
+    return (v > 0) - (v < 0);
+}
 
-uint32_t rotate_left1(uint32_t v) { return (v << 1) | (v >> 31); }
+uint32_t rotate_left1(uint32_t v) {
+    return (v << 1) | (v >> 31);
+}
 
 }  // namespace
 
@@ -38,9 +44,9 @@ void tile_to_point(int32_t tile, int32_t& x, int32_t& y) {
 
 int32_t MathHelper::direction_exact(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     static constexpr int32_t by_sign[3][3] = {
-        {DIR_NW, DIR_N, DIR_NE},    // dy < 0
-        {DIR_W, DIR_NONE, DIR_E},   // dy = 0
-        {DIR_SW, DIR_S, DIR_SE},    // dy > 0
+        {DIR_NW, DIR_N, DIR_NE},   // dy < 0
+        {DIR_W, DIR_NONE, DIR_E},  // dy = 0
+        {DIR_SW, DIR_S, DIR_SE},   // dy > 0
     };
     direction = by_sign[sign(y2 - y1) + 1][sign(x2 - x1) + 1];
     return direction;
@@ -78,11 +84,15 @@ int32_t MathHelper::facing16(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     // Each row: the facing for r <= 25, r < 75 and otherwise.
     auto pick = [r](int32_t a, int32_t b, int32_t c) { return r <= 25 ? a : r < 75 ? b : c; };
     if (adx >= ady) {
-        if (left) direction = up ? pick(72, 73, 74) : pick(72, 71, 70);
-        else direction = up ? pick(64, 63, 62) : pick(64, 65, 66);
+        if (left)
+            direction = up ? pick(72, 73, 74) : pick(72, 71, 70);
+        else
+            direction = up ? pick(64, 63, 62) : pick(64, 65, 66);
     } else {
-        if (up) direction = left ? pick(60, 75, 74) : pick(60, 61, 62);
-        else direction = left ? pick(68, 69, 70) : pick(68, 67, 66);
+        if (up)
+            direction = left ? pick(60, 75, 74) : pick(60, 61, 62);
+        else
+            direction = left ? pick(68, 69, 70) : pick(68, 67, 66);
     }
     return direction;
 }
@@ -99,11 +109,20 @@ int32_t MathHelper::distance_along_axis(int32_t x1, int32_t y1, int32_t x2, int3
                                         int32_t dir) {
     int32_t beyond;
     switch (dir) {
-        case DIR_N: beyond = y1 - y2; break;
-        case DIR_E: beyond = x2 - x1; break;
-        case DIR_S: beyond = y2 - y1; break;
-        case DIR_W: beyond = x1 - x2; break;
-        default: return 0;
+        case DIR_N:
+            beyond = y1 - y2;
+            break;
+        case DIR_E:
+            beyond = x2 - x1;
+            break;
+        case DIR_S:
+            beyond = y2 - y1;
+            break;
+        case DIR_W:
+            beyond = x1 - x2;
+            break;
+        default:
+            return 0;
     }
     return beyond > 0 ? beyond : 0;
 }
@@ -132,4 +151,101 @@ uint32_t MathHelper::rotate_byte_left(uint32_t value, int32_t n) {
     uint32_t byte = value & 0xFF;
     if (n < 1 || n > 7) return byte;
     return ((byte << n) | (byte >> (8 - n))) & 0xFF;
+}
+
+namespace {
+
+// sin(r) for |r| <= pi / 4 by its Taylor series; the terms fall below 1e-17 by the tenth.
+double sin_series(double r) {
+    const double r2 = r * r;
+    double term = r, sum = r;
+    for (int32_t n = 1; n < 12; ++n) {
+        term = -term * r2 / double((2 * n) * (2 * n + 1));
+        sum = sum + term;
+    }
+    return sum;
+}
+
+double cos_series(double r) {
+    const double r2 = r * r;
+    double term = 1.0, sum = 1.0;
+    for (int32_t n = 1; n < 12; ++n) {
+        term = -term * r2 / double((2 * n - 1) * (2 * n));
+        sum = sum + term;
+    }
+    return sum;
+}
+
+// atan(v) for |v| <= tan(pi / 8) (about 0.4142) by its series; 0.4142^44 is below 1e-16.
+double atan_series(double v) {
+    const double v2 = v * v;
+    double power = v, sum = v;
+    for (int32_t n = 1; n < 24; ++n) {
+        power = -power * v2;
+        sum = sum + power / double(2 * n + 1);
+    }
+    return sum;
+}
+
+constexpr double kRadiansPerDegree = kPi / 180.0;
+constexpr double kTanPiOver8 = 0.41421356237309503;
+
+// The degrees reduced to 0 <= d < 360, then folded to an octant: sin or cos of the remainder.
+double sin_cos_degrees(double degrees, bool want_sin) {
+    if (degrees != degrees || degrees - degrees != 0.0) return degrees - degrees;  // NaN or inf
+    double d = degrees - 360.0 * double(int64_t(degrees / 360.0));
+    if (d < 0) d = d + 360.0;
+    // Quarter turns: sin(d) = sin(q * 90 + rest).
+    int32_t quarter = int32_t(d / 90.0);
+    double rest = d - 90.0 * double(quarter);
+    if (rest > 45.0) {
+        quarter = quarter + 1;
+        rest = rest - 90.0;
+    }
+    if (!want_sin) quarter = quarter + 1;  // cos(d) = sin(d + 90)
+    const double r = rest * kRadiansPerDegree;
+    switch (quarter & 3) {
+        case 0:
+            return sin_series(r);
+        case 1:
+            return cos_series(r);
+        case 2:
+            return -sin_series(r);
+        default:
+            return -cos_series(r);
+    }
+}
+
+}  // namespace
+
+double sin_degrees(double degrees) {
+    return sin_cos_degrees(degrees, true);
+}
+
+double cos_degrees(double degrees) {
+    return sin_cos_degrees(degrees, false);
+}
+
+double atan_degrees(double v) {
+    if (v != v) return v;
+    const bool negative = v < 0;
+    double a = negative ? -v : v;
+    double base = 0.0;
+    if (a > 1.0) {  // atan(a) = pi/2 - atan(1/a)
+        const double inner = 1.0 / a;
+        double r = inner > kTanPiOver8 ? kPi / 4 + atan_series((inner - 1.0) / (inner + 1.0))
+                                       : atan_series(inner);
+        base = kPi / 2 - r;
+    } else if (a > kTanPiOver8) {  // atan(a) = pi/4 + atan((a - 1) / (a + 1))
+        base = kPi / 4 + atan_series((a - 1.0) / (a + 1.0));
+    } else {
+        base = atan_series(a);
+    }
+    const double degrees = base / kRadiansPerDegree;
+    return negative ? -degrees : degrees;
+}
+
+int32_t truncate_or(double v, int32_t otherwise) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return otherwise;  // NaN fails both tests
+    return int32_t(v);
 }

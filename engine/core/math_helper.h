@@ -4,9 +4,17 @@
 #include <cstdint>
 
 enum : int32_t {
-    DIR_N = 0, DIR_NE = 1, DIR_E = 2, DIR_SE = 3, DIR_S = 4, DIR_SW = 5, DIR_W = 6, DIR_NW = 7,
+    DIR_N = 0,
+    DIR_NE = 1,
+    DIR_E = 2,
+    DIR_SE = 3,
+    DIR_S = 4,
+    DIR_SW = 5,
+    DIR_W = 6,
+    DIR_NW = 7,
     DIR_NONE = 15,
-    FACING_N = 60, FACING_NONE = 76,
+    FACING_N = 60,
+    FACING_NONE = 76,
 };
 
 struct MathHelper {
@@ -21,8 +29,7 @@ struct MathHelper {
     int32_t direction8(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     int32_t facing16(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     int32_t grid_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    static int32_t distance_along_axis(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                       int32_t dir);
+    static int32_t distance_along_axis(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dir);
     static int32_t percent(int32_t a, int32_t b);
     static uint32_t checksum(int32_t count, const void* data);
     static uint32_t checksum_masked(int32_t count, const void* data, uint32_t mask);
@@ -36,3 +43,15 @@ extern MathHelper math_helper;
 using TileRowStart = int32_t (*)(int32_t row);
 void set_tile_row_start(TileRowStart row_start);
 void tile_to_point(int32_t tile, int32_t& x, int32_t& y);
+
+// Trigonometry for the simulation, in double precision and computed by our own series, so every
+// machine and build gets the same bits (the C library's results differ between versions).
+// Angles are in degrees.
+constexpr double kPi = 3.1415926535;
+double sin_degrees(double degrees);
+double cos_degrees(double degrees);
+// The angle whose tangent is v, in degrees within -90..90; NaN for NaN.
+double atan_degrees(double v);
+// v truncated toward zero, or `otherwise` when v is NaN, infinite or beyond the int32 range
+// (converting such a value is undefined).
+int32_t truncate_or(double v, int32_t otherwise);
