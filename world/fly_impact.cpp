@@ -213,9 +213,10 @@ int32_t missile_impact(FlyTable& t, int32_t row, int32_t tile) {
     return 0;
 }
 
+// Chips start 8 above where the stone came down, so they fly before they land.
 void fling_chips(FlyTable& t, const Fly& f, int32_t count, int32_t source) {
     for (int32_t i = 0; i < count; ++i)
-        t.spawn_fly(source, f.owner, 0, f.x, f.y, f.z, f.x, f.y, 8, FLY_CHIPS, 0);
+        t.spawn_fly(source, f.owner, 0, f.x, f.y, f.z + 8, f.x, f.y, f.z, FLY_CHIPS, 0);
 }
 
 int32_t stone_impact(FlyTable& t, int32_t row, int32_t tile) {
@@ -517,7 +518,7 @@ void FlyTable::shatter_stone(int32_t row) {
     mirrored_target(f, tx, ty);
     const int32_t count = int32_t(uint32_t(f.random) & 7) + 5;
     for (int32_t i = 0; i < count; ++i)
-        spawn_fly(0, f.owner, 0, f.x, f.y, f.z, tx, ty, 8, FLY_CHIPS, 0);
+        spawn_fly(0, f.owner, 0, f.x, f.y, f.z + 8, tx, ty, f.z, FLY_CHIPS, 0);
     spawn_fly(0, f.owner, 0, f.x, f.y, f.z, f.x, f.y, f.z, FLY_DUST, 0);
 }
 
