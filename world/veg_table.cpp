@@ -470,7 +470,8 @@ int32_t VegTable::find_tree_for_woodcutter(int32_t chimp, int32_t tile_x, int32_
             const int32_t nx = v.tile_x + DIR_OFFSETS[dir].dx, ny = v.tile_y + DIR_OFFSETS[dir].dy;
             if (!map_rows.is_tile_in_play_area(nx, ny)) continue;
             const int32_t n = map_rows.tile_index(nx, ny);
-            const int32_t nh = w.height_layer[size_t(n)] + w.structure_height_on_tile(n);
+            const int32_t nh =
+                w.structure_layer[size_t(n)] ? w.tile_top_height(n) : w.height_layer[size_t(n)];
             const int32_t region = w.region_layer[size_t(n)];
             if (std::abs(nh - h) > 16 || region == 0) continue;
             reachable = region == r0 || map_search.next_region_on_route(player, r0, region, 0);
