@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/math_helper.h"
+#include "engine/core/random_table.h"
 #include "tests/world/world_fixture.h"
 #include "world/fly_table.h"
 
@@ -56,6 +57,11 @@ constexpr Launch kLaunches[] = {
 
 Result fly(const Launch& l) {
     MapPainter map;
+    // The table is seeded from the calendar; these launches draw from a fixed one.
+    random_table.seed = 1234;
+    random_table.refill();
+    random_table.primary_cursor = random_table.secondary_cursor = 0;
+    random_table.next_secondary();
     const int32_t row =
         fly_table.spawn_fly(0, 1, 0, 200 * 8 + 4, 200 * 8 + 4, l.z, (200 + l.dx) * 8 + 4,
                             (200 + l.dy) * 8 + 4, l.target_z, l.type, 0);

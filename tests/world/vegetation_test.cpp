@@ -2,6 +2,8 @@
 // blighted and burned; woodcutters find the nearest tree they can reach; the wind pulses.
 #include <gtest/gtest.h>
 
+#include "app/section_table.h"
+#include "engine/core/random_table.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
 #include "world/veg_table.h"
@@ -127,7 +129,8 @@ TEST_F(VegetationTest, BlightSparesAboutOneTreeInFive) {
         world_map.tile_random_layer[size_t(map.tile(x, y))] = int16_t(i * 37);
         veg_table.plant_veg(x, y, VEG_OAK, 2 + i % 3);
     }
-    veg_table.update_veg();  // new trees come alive
+    veg_table.update_veg();            // new trees come alive
+    random_table.secondary_value = 0;  // the table is seeded from the calendar
     veg_table.blight_veg();
     int32_t spared = 0;
     for (const Veg& v : veg_table.rows)
@@ -209,6 +212,40 @@ TEST_F(VegetationTest, LoadingDropsVegWhoseTileNoLongerHoldsIt) {
     EXPECT_EQ(veg_table.rows[size_t(lost)].state, VEG_STATE_FREE);
     EXPECT_EQ(veg_table.small_rows[size_t(rock)].image, 537);
     EXPECT_EQ(veg_table.small_rows[size_t(lost_rock)].state, 0);
+}
+
+TEST_F(VegetationTest, DamagedTreeAndRockRowsRefuseTheFile) {
+    MapPainter map;
+    const int32_t tree = veg_table.plant_veg(200, 200, VEG_OAK, 2);
+    const int32_t rock = veg_table.place_small_veg(202, 200, 3);
+    // A small file of the veg rows alone.
+    std::vector<SectionRow> rows;
+    for (const SectionRow& r : map_save_sections) {
+        if (r.destination == veg_table.rows.data() || r.destination == veg_table.small_rows.data())
+            rows.push_back(r);
+    }
+    rows.push_back({nullptr, 0, 0, 0});
+    struct Damage {
+        const char* what;
+        void (*apply)(Veg&, SmallVeg&);
+    };
+    const Damage damages[] = {
+        {"tree type", [](Veg& v, SmallVeg&) { v.type = 25; }},
+        {"tree tile", [](Veg& v, SmallVeg&) { v.tile = 90000; }},
+        {"tree stage", [](Veg& v, SmallVeg&) { v.stage = -1; }},
+        {"farm row", [](Veg& v, SmallVeg&) { v.owner_row = 2000; }},
+        {"rock type", [](Veg&, SmallVeg& s) { s.type = 17; }},
+        {"rock tile", [](Veg&, SmallVeg& s) { s.tile = -1; }},
+    };
+    for (const Damage& d : damages) {
+        const Veg good_tree = veg_table.rows[size_t(tree)];
+        const SmallVeg good_rock = veg_table.small_rows[size_t(rock)];
+        d.apply(veg_table.rows[size_t(tree)], veg_table.small_rows[size_t(rock)]);
+        ASSERT_TRUE(map.save(path("bad.map"), rows));
+        veg_table.rows[size_t(tree)] = good_tree;
+        veg_table.small_rows[size_t(rock)] = good_rock;
+        EXPECT_EQ(MapPainter::load(path("bad.map")), SectionError::bad_values) << d.what;
+    }
 }
 
 }  // namespace
