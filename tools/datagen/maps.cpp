@@ -244,6 +244,8 @@ void paint_generated_map(const GeneratedMap& map) {
     map.paint();
     section_file.file_version = kSectionFileVersion;
     world_map.prepare_world_after_load();
+    // The sway clock is the local machine's; a written map starts it at 0 on every run.
+    veg_table.restamp_after_load(0);
     map_header.map_is_multiplayer = 1;
     map_header.map_player_count = map.start_positions;
 }
