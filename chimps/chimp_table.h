@@ -24,9 +24,12 @@ enum : int16_t {
 
 enum : int16_t {
     CHIMP_LORD = 55,
+    CHIMP_ASSASSIN = 73,
 };
 
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
+constexpr int32_t AI_STATUS_CLIMB_UP = 126;
+constexpr int32_t AI_STATUS_CLIMB_DOWN = 128;
 
 struct ChimpTable {
     // The chimp set that a shared selection carries, one bit per row.
@@ -47,6 +50,7 @@ struct ChimpTable {
     int16_t type(int32_t row);
     int16_t dying(int32_t row);
     int32_t serial(int32_t row);
+    void set_status(int32_t row, int16_t status);
 
     // Asked by the world map's regions and routes; they answer as for a free row until the
     // table is built.
@@ -59,8 +63,19 @@ struct ChimpTable {
     void set_held_link(int32_t, int32_t) {}
     void set_route_link_serial(int32_t, int32_t) {}
     void set_route_link_reversed(int32_t, int32_t) {}
+    // A digger's digging mark and its second position (unset while x is 0 or less), read by
+    // the choice of a moat site.
+    int32_t digging_mark(int32_t) const { return 0; }
+    int32_t second_x(int32_t) const { return 0; }
+    int32_t second_y(int32_t) const { return 0; }
     // Whether chimps of the row's type may use links of a kind.
     bool may_use_link(int32_t, int32_t) const { return false; }
+    // The fire refusal of the step test: a mark, a counter and a wait word.
+    bool fire_refused(int32_t) const { return false; }
+    void refuse_step_for_fire(int32_t) {}  // counter + 1, wait 5, mark set
+    void clear_fire_refusals(int32_t) {}   // counter 0
+    // An assassin's climb onto (up) or off (down) a wall: its height and the wall's owner.
+    void start_climb(int32_t, bool, int32_t, int32_t) {}
 
     // Asked by the flying objects; until the table is built no chimp stands in a tile list,
     // so no fly hits or burns one.

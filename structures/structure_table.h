@@ -53,12 +53,17 @@ struct StructureTable {
     int32_t gate_orientation(int32_t) const { return 0; }
     int32_t facing(int32_t) const { return 0; }
     int32_t gate_state(int32_t) const { return 0; }
+    int32_t hit_points(int32_t) const { return 0; }
+    // Walls and moats: the stone or wood a wall line costs (asked, or paid), the upkeep check of
+    // a new moat site in the editor's test play, and the redraw of one structure's tiles.
+    int32_t pay_wall_stone(int32_t, int32_t, int32_t, int32_t) { return 1; }
+    bool can_afford_upkeep() const { return true; }
+    void refresh_structure_tiles(int32_t) {}
     int32_t reorientation_countdown;
-    // Asked by the flying objects and the vegetation: fire and hit points of a row. Until the
-    // table is built nothing burns and nothing is left standing to be hit.
+    // Asked by the flying objects and the vegetation: whether a row burns or is set alight.
+    // Until the table is built nothing burns.
     int32_t set_structure_on_fire(int32_t, int32_t, int32_t) { return 0; }
     bool is_burning(int32_t) const { return false; }
-    int32_t hit_points(int32_t) const { return 0; }
 
     // Steps of the game tick.
     void register_signposts() {}

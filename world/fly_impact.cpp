@@ -85,13 +85,6 @@ enum class Hit { none, ended, landed };
 
 }  // namespace
 
-int32_t WorldMap::find_pitch_ditch(int32_t tile) const {
-    for (int32_t d = 1; d < kPitchDitchRows; ++d) {
-        if (pitch_ditches[size_t(d)].player != 0 && pitch_ditches[size_t(d)].tile == tile) return d;
-    }
-    return 0;
-}
-
 // ---- Chimps under a fly ------------------------------------------------------------------------
 
 namespace {

@@ -31,6 +31,11 @@ struct FlyTable {
     std::array<CirclingRecord, kCirclingRecords> circling;
     uint32_t created_time;
 
+    // The type of a row; 0 for none or a row outside the table.
+    int32_t type(int32_t row) const {
+        return row > 0 && row < kFlyRows ? rows[size_t(row)].type : 0;
+    }
+
     // ---- Storage (fly_table.cpp) ----
     void construct(uint32_t now_ms);
     void clear_flies();
