@@ -456,19 +456,8 @@ Mirror choose_mirror(const Fly& f, uint32_t walls) {
     return row.neither;
 }
 
-// The walls and structures among a fly's eight neighbours, as bit 0x80 >> direction.
-uint32_t wall_neighbours(const Fly& f) {
-    uint32_t mask = 0;
-    for (int32_t d = 0; d < 8; ++d) {
-        const int32_t n = play_tile(f.tile_x + DIR_OFFSETS[d].dx, f.tile_y + DIR_OFFSETS[d].dy);
-        if (n >= 0 && (world_map.logic_layer[size_t(n)] & (LOGIC_STRUCTURE | LOGIC_WALL)))
-            mask |= 0x80u >> d;
-    }
-    return mask;
-}
-
 void mirrored_target(const Fly& f, int32_t& tx, int32_t& ty) {
-    switch (choose_mirror(f, wall_neighbours(f))) {
+    switch (choose_mirror(f, world_map.structure_neighbour_mask(f.tile_x, f.tile_y))) {
         case Mirror::x:
             tx = 2 * f.x - f.start_x, ty = f.start_y;
             return;
