@@ -102,6 +102,15 @@ struct ChimpTable {
     // An assassin's climb onto (up) or off (down) a wall: its height and the wall's owner.
     void start_climb(int32_t, bool, int32_t, int32_t) {}
 
+    // Asked by the flying objects; until the table is built no chimp stands in a tile list,
+    // so no fly hits or burns one.
+    int32_t hit_chimp_with_fly(int32_t, int32_t, int32_t) { return 0; }
+    void burn_chimp(int32_t, int32_t, int32_t) {}
+    void set_targeted_by_missile(int32_t, int32_t) {}
+    void count_landed_shot(int32_t) {}
+    int32_t work_structure(int32_t) const { return 0; }
+    int32_t pour_value(int32_t) const { return 0; }
+
     void update_chimps() {}
     void repair_tile_chimp_lists() {}
 };

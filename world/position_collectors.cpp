@@ -236,9 +236,9 @@ void MapSearch::volley_on_area(int32_t tile, int32_t radius, int32_t player, int
             random_table.next_secondary();
             const int32_t r2 = random_table.secondary_value;
             const int32_t height = world_map.height_layer[size_t(t)];
-            fly_table.spawn_fly(kind == 0 ? 2 : 1, player, x * 8 + side * ((r1 >> 4) % 50 + 50),
+            fly_table.spawn_fly(0, player, 0, x * 8 + side * ((r1 >> 4) % 50 + 50),
                                 y * 8 + r2 % 50 - 25, height + r1 % 1000 + 500, x * 8 + 4,
-                                y * 8 + 4, height);
+                                y * 8 + 4, height, kind == 0 ? 2 : 1, 0);
         }
     });
 }
@@ -586,15 +586,16 @@ bool MapSearch::remove_tile_flies_near(int32_t player, int32_t x, int32_t y, int
             if (step > limit) return Flow::stop;
             int32_t fly = w.fly_head_layer[size_t(t)];
             for (int32_t k = 0; fly > 0 && k < kChainLimit; ++k) {
-                const int32_t type = fly_table.word(fly, fly_word::type);
-                if (type >= 10 && type <= 15 && fly_table.word(fly, fly_word::owner) == player) {
+                const Fly& f = fly_table.rows[size_t(fly)];
+                const int32_t type = f.type;
+                if (type >= 10 && type <= 15 && f.owner == player) {
                     if (mode == 0) {
                         found = true;
                         return Flow::stop;
                     }
                     if (mode == 1) fly_table.end_tile_bound_fly(t);
                 }
-                const int32_t next = fly_table.word(fly, fly_word::next);
+                const int32_t next = f.next;
                 if (next == fly) break;
                 fly = next;
             }

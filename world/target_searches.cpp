@@ -238,7 +238,8 @@ int32_t MapSearch::find_enemy_structure_to_attack(int32_t player, int32_t x, int
                                                   int32_t limit) {
     return first_entered(*this, x, y, limit, on_map_step, [&](int32_t n) {
         const int32_t s = structure_on(n);
-        const int32_t state = structure_table.state(s), fire = structure_fire_class(s);
+        const int32_t state = structure_table.state(s),
+                      fire = structure_fire_class(structure_table.structure_type(s));
         return s != 0 && other_team(player, structure_table.owner(s)) &&
                        state != STRUCT_STATE_FREE && state != STRUCT_STATE_REMOVING &&
                        !structure_table.is_burning(s) && fire != 0 && fire != 4
@@ -556,7 +557,8 @@ void MapSearch::choose_siege_engine_target(int32_t limit, int32_t x, int32_t y, 
                        structure_type_props(structure_table.structure_type(s)).damageable &&
                        structure_table.owner(s) == target_player &&
                        (!fire_only ||
-                        (structure_fire_class(s) != 0 && !structure_table.is_burning(s)))) {
+                        (structure_fire_class(structure_table.structure_type(s)) != 0 &&
+                         !structure_table.is_burning(s)))) {
                 const int32_t wgt = logic & LOGIC_STRUCTURE_BLOCK ? 150 : 75;
                 score = f <= 0 ? 100000 : f <= 15 ? f * (wgt - 100) + 1500 : wgt * f;
             }

@@ -314,6 +314,15 @@ struct WorldMap {
     void water_bank_check(int32_t tile, int32_t x, int32_t y);
     bool front_neighbour_much_lower(int32_t tile, int32_t y) const;
 
+    // Damage to the structure or wall on a tile, and to the 3x3 cells around it. Not built yet:
+    // they belong with the structures' hit points.
+    void damage_tile(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void damage_area_3x3(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void damage_area_3x3_default(int32_t tile, int32_t x, int32_t y, int32_t damage,
+                                 int32_t attacker, int32_t flag) {
+        damage_area_3x3(tile, x, y, damage, attacker, flag, 0);
+    }
+
     // ---- Walls (walls.cpp) ----
     void remove_wall_tile(int32_t tile, int32_t x, int32_t y);
     int32_t tile_wall_kind(int32_t tile) const;

@@ -248,10 +248,10 @@ TEST_F(CollectorsTest, WayOutOfARegionTowardATarget) {
 
 // A stored fly row of a type and owner at the head of a tile's chain.
 void put_fly(int32_t row, int32_t x, int32_t y, int16_t type, int16_t owner) {
-    uint8_t* bytes = world_saved_state.fly_rows.data() + size_t(row) * fly_word::kRowBytes;
-    std::memcpy(bytes + fly_word::type, &type, sizeof type);
-    std::memcpy(bytes + fly_word::owner, &owner, sizeof owner);
-    std::memcpy(bytes + fly_word::next, &row, sizeof(int16_t));  // a chain that loops on itself
+    Fly& f = fly_table.rows[size_t(row)];
+    f.type = type;
+    f.owner = owner;
+    f.next = int16_t(row);  // a chain that loops on itself
     world_map.fly_head_layer[size_t(tile_at(x, y))] = int16_t(row);
 }
 

@@ -7,6 +7,7 @@
 #include "ai/siege_ai.h"
 #include "tests/world/search_helpers.h"
 #include "tests/world/world_fixture.h"
+#include "world/veg_table.h"
 #include "world/world_saved_state.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST_F(TileSearchesTest, NthFloodTileKeepsToItsOwnQueue) {
 
 // A stored big veg row of a type on a tile.
 void put_veg(int32_t row, int32_t x, int32_t y, int16_t type) {
-    std::memcpy(world_saved_state.veg_rows.data() + size_t(row) * 156 + 70, &type, sizeof type);
+    veg_table.rows[size_t(row)].type = type;
     world_map.veg_layer[size_t(tile_at(x, y))] = int16_t(row);
 }
 
