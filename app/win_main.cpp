@@ -189,9 +189,8 @@ void construct_global_objects() {
     popup_stack.init();
     world_map.construct();
     map_search.construct();
-    structure_table = {};
+    structure_table.construct();
     placement_undo = {};
-    structure_no_wreck = 0;
     chimp_table = {};
     tribe_table = {};
     tile_list_repair_countdown = 0;
