@@ -45,6 +45,7 @@ struct ChimpTable {
     void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
     int32_t create_chimp(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
     void remove_chimp_by_serial(int32_t, int32_t) {}
+    void remove_chimp(int32_t) {}
 
     // Words of a stored row; 0 outside the table.
     int16_t status(int32_t row);

@@ -1,7 +1,9 @@
 #include "net/chore_services.h"
 
 #include "chimps/chimp_table.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
+#include "world/world_map.h"
 
 ChoreServices chore_services;
 
@@ -48,5 +50,9 @@ ChoreServices default_chore_services() {
     s.undo_pitch_ditch = [](int32_t p, int32_t c, int32_t a) {
         placement_undo.undo_pitch_ditch(p, c, a);
     };
+    s.place_structure = [](int32_t p, int32_t x, int32_t y, int32_t k, int32_t side, int32_t f) {
+        world_map.place_structure(p, x, y, k, side, f);
+    };
+    s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
     return s;
 }
