@@ -53,6 +53,12 @@ void for_each_cell(int32_t x, int32_t y, int32_t side, F&& f) {
     }
 }
 
+// The low three bits of the owner layer name the player less one.
+void set_owner(int32_t tile, int32_t player) {
+    uint8_t& owner = world_map.owner_layer[size_t(tile)];
+    owner = uint8_t((owner & ~7) | ((player - 1) & 7));
+}
+
 int32_t facing_index(int32_t facing) {
     return facing == kNoFacing ? 0 : (facing / 2) & 3;
 }
@@ -244,7 +250,7 @@ int32_t place_gate(const Place& p) {
     WorldMap& w = world_map;
     write_cells(row, p.x, p.y, p.side, p.height + kGateRaise, LOGIC_WALL, p.type);
     for_each_cell(p.x, p.y, p.side, [&](int32_t, int32_t tile, int32_t, int32_t) {
-        w.owner_layer[size_t(tile)] = uint8_t((w.owner_layer[size_t(tile)] & ~7) | (p.player - 1));
+        set_owner(tile, p.player);
         w.tile_flags16_layer[size_t(tile)] |= kGateTileFlag;
     });
     const int32_t kind = p.type == STRUCT_GATE_MAIN ? 3 : 4;
@@ -291,10 +297,8 @@ int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
         structure_table[row].placed_piece = int16_t(k + 1);
         write_cells(row, px, py, 2, top, LOGIC_STRUCTURE_BLOCK | LOGIC_WALL | LOGIC_WALL_PART,
                     STRUCT_GOODS_YARD);
-        for_each_cell(px, py, 2, [&](int32_t, int32_t tile, int32_t, int32_t) {
-            w.owner_layer[size_t(tile)] =
-                uint8_t((w.owner_layer[size_t(tile)] & ~7) | (p.player - 1));
-        });
+        for_each_cell(px, py, 2,
+                      [&](int32_t, int32_t tile, int32_t, int32_t) { set_owner(tile, p.player); });
         w.refresh_structure_pathing(row);
     }
     for (const auto& c : kCross) {
@@ -305,7 +309,7 @@ int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
         w.height_layer[t] = uint8_t(top);
         w.overlay_chain_layer[t] = uint16_t(row);
         w.ruin_type_layer[t] = STRUCT_GOODS_YARD;
-        w.owner_layer[t] = uint8_t((w.owner_layer[t] & ~7) | (p.player - 1));
+        set_owner(tile, p.player);
         w.refresh_mark_layer[t] = kRefreshMark;
     }
     w.last_placed_structure = row;
