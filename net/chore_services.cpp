@@ -3,6 +3,7 @@
 #include "chimps/chimp_table.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 ChoreServices chore_services;
@@ -54,5 +55,12 @@ ChoreServices default_chore_services() {
         world_map.place_structure(p, x, y, k, side, f);
     };
     s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
+    s.brush_height = [](int32_t tile, int32_t size, int32_t step) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);
+    };
+    s.editor_flood_height = [](int32_t x, int32_t y, int32_t limit) {
+        map_search.editor_flood_height(x, y, limit);
+    };
     return s;
 }

@@ -16,12 +16,12 @@ namespace {
 constexpr int32_t kSides = kMaxFootprintSide + 1;
 constexpr int32_t kBlockRows = kMaxFootprintSide * kMaxFootprintSide;
 
-struct FootprintCell {
+struct PieceCell {
     int8_t x;
     int8_t y;
     std::array<int16_t, 4> piece;  // by view rotation / 2
 };
-using FootprintBlock = std::array<FootprintCell, kBlockRows>;
+using FootprintBlock = std::array<PieceCell, kBlockRows>;
 
 // True when cell a is drawn before cell b in rotation index r (the piece order).
 constexpr bool sorts_before(int32_t r, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
@@ -151,7 +151,7 @@ void WorldMap::footprint_cell(int32_t index, int32_t side) {
     }
     footprint_cell_count = side * side;
     if (index < 0 || index >= footprint_cell_count) return;
-    const FootprintCell& c = footprint_cell_table[size_t(side)][size_t(index)];
+    const PieceCell& c = footprint_cell_table[size_t(side)][size_t(index)];
     footprint_cell_x = c.x;
     footprint_cell_y = c.y;
     if (view_rotation >= 0 && view_rotation <= 6 && view_rotation % 2 == 0)

@@ -258,8 +258,14 @@ void StructureTable::remove_structure(int32_t row) {
     if (s.type == STRUCT_CHURCH3) players.game_state.cathedral_lost = 1;
     spawn_removal_dust(row);
     world_map.clear_structure_footprint(row);
-    for (int32_t t = 0; t < kTileCount; ++t) {
-        if (world_map.structure_layer[size_t(t)] == row) world_map.structure_layer[size_t(t)] = 0;
+    WorldMap& w = world_map;
+    w.footprint_cell(0, s.size);
+    for (int32_t i = 0; i < w.footprint_cell_count; ++i) {
+        w.footprint_cell(i, s.size);
+        const int32_t x = s.tile_x + w.footprint_cell_x, y = s.tile_y + w.footprint_cell_y;
+        if (!is_on_diamond(x, y)) continue;
+        int16_t& named = w.structure_layer[size_t(row_start(y) + x)];
+        if (named == row) named = 0;
     }
     players.forget_structure(row);
     std::memset(static_cast<void*>(&s), 0, sizeof s);

@@ -101,6 +101,10 @@ int32_t StructureTable::engineers_for_siege_tent(int32_t row) const {
     return engineers_for_siege_tent_type(structure_type(row));
 }
 
+void StructureTable::refresh_structure_tiles(int32_t row) {
+    world_map.refresh_structure_tiles(row);
+}
+
 void StructureTable::refresh_all_structure_tiles() {
     for (int32_t row = 1; row < kStructureRows; ++row) {
         if (rows[size_t(row)].state != STRUCT_STATE_FREE) world_map.refresh_structure_tiles(row);

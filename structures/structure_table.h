@@ -99,6 +99,12 @@ struct StructureTable {
     void refresh_all_structure_tiles();
     void refresh_all_footprint_marks();
     void upgrade_after_load(int32_t file_version, int32_t current_version);
+    int32_t hit_points(int32_t row) const { return is_row(row) ? rows[size_t(row)].hit_points : 0; }
+    // The redraw of one structure's footprint tiles (the world map draws them).
+    void refresh_structure_tiles(int32_t row);
+    // The upkeep check of a new moat site in the editor's test play: the local player's pending
+    // gold against the moat price. The moat-tile count it needs is not kept yet, so it passes.
+    bool can_afford_upkeep() const { return true; }
 
     // ---- Life cycle and tick (structure_life.cpp) ----
     int32_t create_structure(int32_t owner, int32_t x, int32_t y, int32_t base_height, int32_t type,
