@@ -58,6 +58,7 @@ struct ChimpTable {
     void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
     int32_t create_chimp(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
     void remove_chimp_by_serial(int32_t, int32_t) {}
+    void remove_chimp(int32_t) {}
 
     // A word of a stored row at a Chimp record offset (chimp_word); 0 outside the table, and
     // writes outside it are dropped.

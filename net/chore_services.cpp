@@ -1,6 +1,7 @@
 #include "net/chore_services.h"
 
 #include "chimps/chimp_table.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -50,6 +51,10 @@ ChoreServices default_chore_services() {
     s.undo_pitch_ditch = [](int32_t p, int32_t c, int32_t a) {
         placement_undo.undo_pitch_ditch(p, c, a);
     };
+    s.place_structure = [](int32_t p, int32_t x, int32_t y, int32_t k, int32_t side, int32_t f) {
+        world_map.place_structure(p, x, y, k, side, f);
+    };
+    s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
     s.brush_height = [](int32_t tile, int32_t size, int32_t step) {
         if (tile < 0 || tile >= kTileCount) return;
         world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);

@@ -13,6 +13,7 @@
 #include "net/chore_services.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
@@ -29,7 +30,6 @@ constexpr int32_t kFloodRefreshLimit = 16;
 constexpr int32_t kFlagsNoPassabilityRedraw = 0x40000000;
 constexpr uint16_t kMoatDigMarkBit = 0x400;
 constexpr int32_t kFlatWallStep = 60;
-constexpr int32_t STRUCT_DRAWBRIDGE = 49;
 constexpr int32_t CHIMP_MANGONEL = 41;
 constexpr int32_t CHIMP_BALLISTA = 61;
 constexpr int32_t kBrazierFly = 14;
@@ -266,13 +266,16 @@ void chore_place_structure() {
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
     if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    // The side is the build kind's own: a side from the packet could reach past the footprint.
+    const int32_t side = footprint_size_of_build_kind(a[2]);
+    if (side < 1) return void(refuse_bad_payload());
     if (net_session.net_mode != NET_MODE_SINGLE &&
         !call_for(true, chore_services.can_afford, a[2], issuer, 0))
         return;
     structure_table.placement_value = a[5];
     const int32_t player =
         screen_manager.current_view == VIEW_MAP_EDITOR ? net_session.editor_player : issuer;
-    call(chore_services.place_structure, player, a[0], a[1], a[2], a[3], a[4]);
+    call(chore_services.place_structure, player, a[0], a[1], a[2], side, a[4]);
 }
 
 void chore_demolish_structure() {

@@ -257,7 +257,15 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_10748;
     std::array<int32_t, 20> group_fill;  // two sets of ten; word 6 of a set is its group_shift
     int32_t house_look;                  // 0..6
-    std::array<uint8_t, 132> ai_10836;
+    std::array<uint8_t, 36> ai_10836;
+    // A computer lord's largest building-material shortfalls, for his economy to make up.
+    int32_t wood_shortfall;
+    std::array<uint8_t, 4> ai_10876;
+    int32_t stone_shortfall;
+    std::array<uint8_t, 4> ai_10884;
+    int32_t iron_shortfall;
+    int32_t pitch_shortfall;
+    std::array<uint8_t, 72> ai_10896;
     int32_t ai_granaries_stocked;
     int32_t ai_armouries_stocked;
     int32_t lost_structure_in_melee;
@@ -460,6 +468,10 @@ static_assert(offsetof(PlayerRecord, parade_places2) == 9016);
 static_assert(offsetof(PlayerRecord, parade_place_count2) == 10744);
 static_assert(offsetof(PlayerRecord, group_fill) == 10752);
 static_assert(offsetof(PlayerRecord, house_look) == 10832);
+static_assert(offsetof(PlayerRecord, wood_shortfall) == 10872);
+static_assert(offsetof(PlayerRecord, stone_shortfall) == 10880);
+static_assert(offsetof(PlayerRecord, iron_shortfall) == 10888);
+static_assert(offsetof(PlayerRecord, pitch_shortfall) == 10892);
 static_assert(offsetof(PlayerRecord, ai_granaries_stocked) == 10968);
 static_assert(offsetof(PlayerRecord, ai_armouries_stocked) == 10972);
 static_assert(offsetof(PlayerRecord, lost_structure_in_melee) == 10976);
@@ -743,6 +755,10 @@ struct Players {
     void clear_owned_structure_lists();
     void update_troop_limit();
 
+    // Affordability of build items and wall pieces (affordability.cpp).
+    bool can_afford(int32_t build_kind, int32_t player, int32_t notify);
+    int32_t wall_pieces_affordable(int32_t player, int32_t goods_kind) const;
+
     // Key structures and signposts (key_structures.cpp).
     void set_key_structure(int32_t row, int32_t player, int32_t category);
     void validate_key_structure(int32_t player, int32_t category);
@@ -788,4 +804,15 @@ struct Players {
     int32_t& trader_entry_y() { return game_state.edge_points[1]; }
 };
 
+// The interface's shortage hint (a notice and a spoken warning of the kind); set at start-up by
+// the interface, null while none is installed.
+enum : int32_t {
+    SHORTAGE_IRON = 1,
+    SHORTAGE_PITCH = 2,
+    SHORTAGE_GOLD = 3,
+    SHORTAGE_WOOD_AND_STONE = 4,
+    SHORTAGE_WOOD = 5,
+    SHORTAGE_STONE = 6,
+};
+extern void (*notify_player_shortage)(int32_t mode, int32_t kind);
 extern Players players;

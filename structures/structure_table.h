@@ -189,8 +189,11 @@ struct TimedMarkers {
     void expire() {}
 };
 
-// The local player's undo of the last placement. Not built yet: the chores' calls do nothing.
+// The local player's undo of the last placement. Not built yet: the chores' calls do nothing,
+// and a placed structure is only remembered.
 struct PlacementUndo {
+    void record_structure(int32_t row) { structure = row; }
+    int32_t structure;
     void record_fly(int32_t) {}
     void record_chimp(int32_t) {}
     void undo_wall_cells(int32_t, int32_t, int32_t, int32_t) {}

@@ -300,6 +300,25 @@ struct WorldMap {
     int32_t drawbridge_deck_occupied(int32_t row) const;
     void clear_keep_site(int32_t x, int32_t y, int32_t keep_type, int32_t side);
 
+    // ---- Placing a structure and its site check (structures/placement.cpp,
+    // structures/site_check.cpp) ----
+    int32_t site_refusal;             // text index of the refusal; callers clear it before asking
+    int32_t site_farm_height_notice;  // which farm a cell was too high for (1..4)
+    int32_t site_height_limit;
+    int32_t site_height_tolerance;
+    int32_t site_allow_small_veg;
+    int32_t site_terrain_mode;
+    int32_t site_allow_moat;
+    int32_t placement_facing;         // facing / 2 for the site check
+    int32_t skip_site_check;          // one shot: the caller has checked the site already
+    int32_t last_placed_structure;    // the row the last placement routine created
+    int32_t keep_start_area_pending;  // one shot: clear the keep's site before placing it
+    int32_t test_site_tile(int32_t tile, int32_t player, int32_t build_kind, int32_t relaxed);
+    void check_structure_site(int32_t player, int32_t x, int32_t y, int32_t build_kind,
+                              int32_t side);
+    void place_structure(int32_t player, int32_t x, int32_t y, int32_t build_kind, int32_t side,
+                         int32_t facing);
+
     // ---- Tile-graphics refreshers (tile_graphics.cpp) ----
     void refresh_terrain_blends();
     void refresh_tile_graphics();

@@ -64,8 +64,8 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
         {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 7, 3}, {"brush_plant_veg", {200, 201, 7}}},
         {CHORE_EDITOR_FLOOD, {200, 201, 50}, {"editor_flood_height", {200, 201, 50}}},
         {CHORE_PLACE_STRUCTURE,
-         {202, 203, 32, 1, 2, 9},
-         {"place_structure", {1, 202, 203, 32, 1, 2}}},
+         {202, 203, 52, 1, 2, 9},
+         {"place_structure", {1, 202, 203, 52, 5, 2}}},
         {CHORE_DEMOLISH_STRUCTURE, {5, 50, 77}, {"refund_structure_cost", {5, 1, 50}}},
         {CHORE_RECRUIT, {22, 5}, {"recruit_troop", {1, 22, 5}}},
         {CHORE_SET_PRODUCT, {5, 17, 77}, {"set_structure_product", {1, 5, 17, 77}}},
@@ -111,8 +111,17 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
 }
 
 TEST_F(GameCommandTest, PlacementValueAndTheSharedSetArriveWithTheirCommands) {
-    issue_and_apply(CHORE_PLACE_STRUCTURE, {202, 203, 32, 1, 2, 0x1234});
+    issue_and_apply(CHORE_PLACE_STRUCTURE, {202, 203, 52, 1, 2, 0x1234});
     EXPECT_EQ(structure_table.placement_value, 0x1234);
+    // A kind without a footprint is refused before anything is asked, charged or placed.
+    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+    for (int32_t kind : {32, 400, 0xffff}) {
+        service_calls.clear();
+        issue_and_apply(CHORE_PLACE_STRUCTURE, {202, 203, kind, 5, 2, 0x99});
+        EXPECT_TRUE(service_calls.empty()) << kind;
+        EXPECT_EQ(structure_table.placement_value, 0x1234) << kind;
+    }
+    net_session.net_mode = NET_MODE_SINGLE;
 
     chimp_table.chore_chimp_set.fill(0);
     chimp_table.chore_chimp_set[0] = 0x80;  // chimp 7

@@ -1,0 +1,306 @@
+// Whether a build item may stand with its anchor on a tile: the per-item rules (storage that
+// must touch storage, ore under a mine, fertile ground under a farm, the squares a keep, barracks,
+// guild, smelter or gate brings with it) and the per-cell test of the footprint. The verdict
+// lands in the world map's result words; nothing else changes, so every machine reaches the same
+// verdict when a placement chore is applied.
+#include <array>
+
+#include "chimps/chimp_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/screen_manager.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr uint32_t kReservedSquare = 0x4;  // a farm's reserved area
+constexpr uint32_t kVegFootprint = LOGIC_VEG_FOOTPRINT;
+constexpr uint32_t kFarmFields = 0x0f000000;
+constexpr int32_t kFirstSmallVeg = 2000;
+constexpr int32_t CHIMP_CHICKEN = 62;
+
+// Site refusal codes: indices of the refusal texts.
+enum : int32_t {
+    SITE_NO_GOODS_YARD_NEAR = 3,
+    SITE_NO_ARMOURY_NEAR = 4,
+    SITE_TOO_LITTLE_IRON = 5,
+    SITE_NO_PITCH = 6,
+    SITE_NO_GRANARY_NEAR = 7,
+    SITE_TOO_LITTLE_FERTILE = 22,
+    SITE_TOO_LITTLE_GRASS = 23,
+    SITE_TOO_MANY_DOG_CAGES = 1000,
+};
+
+constexpr int32_t kBridgeKind = 94;
+constexpr int32_t kDrawbridgeKind = 105;
+constexpr int32_t kDrawbridgeMaxGround = 12;
+constexpr int32_t kDogCageKind = 312;
+constexpr int32_t kMaxDogCages = 10;
+constexpr int32_t kMinGrassland = 50;
+
+bool stands_on_own_wall(int32_t kind) {
+    return (kind >= 100 && kind <= 104) || (kind >= 110 && kind <= 114) ||
+           (kind >= 140 && kind <= 147);
+}
+
+int32_t height_tolerance_of(int32_t type) {
+    switch (type) {
+        case STRUCT_OXEN_BASE:
+        case STRUCT_QUARRY:
+        case STRUCT_QUARRYPILE:
+            return 40;
+        case STRUCT_WHEATFARM:
+        case STRUCT_HOPSFARM:
+        case STRUCT_APPLEFARM:
+            return 80;
+        case STRUCT_PARADEGROUND_OIL:
+            return 24;
+        default:
+            return 12;
+    }
+}
+
+// Gatherers, barracks, workshops, towers and raider camps a computer lord may put on small map
+// objects in a network game.
+bool tolerates_small_veg(int32_t type) {
+    return type == 3 || type == 4 || type == 5 || type == 8 || type == 9 ||
+           (type >= 20 && type <= 29) || (type >= 74 && type <= 78) || type == 106;
+}
+
+int32_t terrain_mode_of(int32_t type) {
+    if (type == STRUCT_PITCH_DIGGER) return 1;
+    if (type == STRUCT_SIEGE_TENT || (type >= STRUCT_CATAPULT && type <= STRUCT_PORTABLE_SHIELD))
+        return 2;
+    return 0;
+}
+
+int32_t tile_of(int32_t x, int32_t y) {
+    if (uint32_t(x) >= uint32_t(kMapWidth) || uint32_t(y) >= uint32_t(kMapRows)) return -1;
+    if (!map_rows.is_tile_in_play_area(x, y)) return -1;
+    const int32_t tile = map_rows.tile_index(x, y);
+    return (world_map.logic_layer[size_t(tile)] & LOGIC_OFF_MAP) ? -1 : tile;
+}
+
+struct Square {
+    int8_t x, y, side;
+};
+
+// The squares an item brings beside its footprint, checked like the footprint itself.
+struct AttachedSquares {
+    std::array<Square, 8> squares;
+    int32_t count;
+};
+
+constexpr AttachedSquares kKeepSquares[2] = {
+    {{{{2, 7, 1}, {3, 7, 1}, {4, 7, 1}, {0, 8, 7}, {7, 2, 5}}}, 5},
+    {{{{4, 11, 1}, {5, 11, 1}, {6, 11, 1}, {2, 12, 7}, {11, 6, 5}}}, 5},
+};
+constexpr AttachedSquares kBarracksSquares[4] = {
+    {{{{5, 0, 5}, {0, 5, 5}, {5, 5, 5}}}, 3},
+    {{{{0, -5, 5}, {5, 0, 5}, {5, -5, 5}}}, 3},
+    {{{{-5, 0, 5}, {0, -5, 5}, {-5, -5, 5}}}, 3},
+    {{{{0, 5, 5}, {-5, 0, 5}, {-5, 5, 5}}}, 3},
+};
+constexpr AttachedSquares kSmelterSquares[4] = {
+    {{{{0, 4, 4}}}, 1}, {{{{4, 0, 4}}}, 1}, {{{{0, -4, 4}}}, 1}, {{{{-4, 0, 4}}}, 1}};
+constexpr AttachedSquares kWoodenGateSquares[4] = {
+    {{{{-3, 1, 3}, {3, 1, 3}, {-3, 0, 1}, {-2, 0, 1}, {-1, 0, 1}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}}},
+     8},
+    {{{{-1, -3, 3},
+       {-1, 3, 3},
+       {2, -3, 1},
+       {2, -2, 1},
+       {2, -1, 1},
+       {2, 3, 1},
+       {2, 4, 1},
+       {2, 5, 1}}},
+     8},
+    {{{{-3, -1, 3},
+       {3, -1, 3},
+       {-3, 2, 1},
+       {-2, 2, 1},
+       {-1, 2, 1},
+       {3, 2, 1},
+       {4, 2, 1},
+       {5, 2, 1}}},
+     8},
+    {{{{1, -3, 3}, {1, 3, 3}, {0, -3, 1}, {0, -2, 1}, {0, -1, 1}, {0, 3, 1}, {0, 4, 1}, {0, 5, 1}}},
+     8},
+};
+
+const AttachedSquares* attached_squares(int32_t kind, int32_t facing_index) {
+    static constexpr AttachedSquares kGuildSquare[4] = {
+        {{{{0, 5, 5}}}, 1}, {{{{5, 0, 5}}}, 1}, {{{{0, -5, 5}}}, 1}, {{{{-5, 0, 5}}}, 1}};
+    const size_t f = size_t(facing_index & 3);
+    if (kind == 60 || kind == 61) return &kKeepSquares[0];
+    if (kind == 62) return &kKeepSquares[1];
+    if (kind == 86 || kind == 87) return &kBarracksSquares[f];
+    if (kind == 88 || kind == 89) return &kGuildSquare[f];
+    if (kind == 180) return &kSmelterSquares[f];
+    if (kind >= 140 && kind <= 143) return &kWoodenGateSquares[kind - 140];
+    return nullptr;
+}
+
+// A further storage building must touch one of the player's; too many empty ones refuse.
+struct StorageRule {
+    int32_t kind;
+    int32_t key_slot;
+    int32_t type;
+    int32_t empty_limit;
+    int32_t code;
+};
+constexpr StorageRule kStorageRules[] = {
+    {52, 1, STRUCT_GOODS_YARD, 32, SITE_NO_GOODS_YARD_NEAR},
+    {80, 2, STRUCT_GRANARY, 8, SITE_NO_GRANARY_NEAR},
+    {81, 3, STRUCT_ARMOURY, 8, SITE_NO_ARMOURY_NEAR},
+};
+
+int32_t empty_storage_count(int32_t player, int32_t type) {
+    int32_t count = 0;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        if (structure_table.is_finished_of(row, player, type) &&
+            structure_table[row].goods_total <= 0)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int32_t WorldMap::test_site_tile(int32_t tile, int32_t player, int32_t kind, int32_t relaxed) {
+    if (uint32_t(tile) >= uint32_t(kTileCount)) return 1;
+    const size_t t = size_t(tile);
+    const uint32_t logic = logic_layer[t];
+    const bool own_wall = (logic & LOGIC_WALL) && (owner_layer[t] & 7) + 1 == player;
+    const int32_t h = own_wall && stands_on_own_wall(kind) ? base_height_layer[t] : height_layer[t];
+    if (site_height_limit >= 0 && h > site_height_limit) {
+        if (kind >= 70 && kind <= 73) site_farm_height_notice = 74 - kind;
+        return 1;
+    }
+    if (site_height_limit < 0 && h < -site_height_limit) return 1;
+    if (h > site_min_height + site_height_tolerance) return 1;
+    if ((logic & LOGIC_PITCH) && kind == 99) return 1;
+    if (structure_layer[t] != 0) return 2;
+    const int32_t chimp = chimp_head_layer[t];
+    if (chimp != 0) {
+        if (net_session.is_computer_slot(player)) {
+            if (chimp_table.type(chimp) == CHIMP_LORD && chimp_table.owner(chimp) != player)
+                return 1;
+        } else if (chimp_table.type(chimp) != CHIMP_CHICKEN) {
+            return 1;
+        }
+    }
+    if (logic & (LOGIC_SEA | LOGIC_OFF_MAP | LOGIC_WATER)) return 1;
+    if ((logic & LOGIC_WALL) && !(own_wall && stands_on_own_wall(kind))) return 1;
+    if ((logic & kReservedSquare) && !relaxed) return 1;
+    if (logic & (LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK)) return 1;
+    // The vegetation table is not built yet, so every big veg object counts as a tree.
+    const int32_t veg = veg_layer[t];
+    if ((logic & (LOGIC_VEG | kVegFootprint)) && veg >= 1 && veg < kFirstSmallVeg &&
+        !(net_session.net_mode != NET_MODE_SINGLE && net_session.is_computer_slot(player)))
+        return 1;
+    if ((logic & kFarmFields) && !relaxed) return 1;
+    if (logic & LOGIC_FORD) return 1;
+    if ((logic & LOGIC_SMALL_VEG) && !(logic & LOGIC_WALL) && !site_allow_small_veg) return 1;
+    if ((logic & LOGIC_MOAT) && !site_allow_moat) return 1;
+    if ((logic & LOGIC_DARK_GROUND) && !site_terrain_mode) return 1;
+    return 0;
+}
+
+void WorldMap::check_structure_site(int32_t player, int32_t x, int32_t y, int32_t build_kind,
+                                    int32_t side) {
+    const bool relaxed = side < 0;
+    if (relaxed) side = 2;
+    const int32_t kind = build_kind & 0xffff;
+    site_refused = 0;
+    site_farm_height_notice = 0;
+    placement_side_offset = 0;
+    placement_side = 15;
+    const int32_t type = build_kind_to_structure_type(kind);
+    site_height_limit = 200;
+    site_height_tolerance = height_tolerance_of(type);
+    site_allow_small_veg = tolerates_small_veg(type) && net_session.in_network_game() &&
+                           net_session.is_computer_slot(player);
+    site_terrain_mode = terrain_mode_of(type);
+    site_allow_moat = type == STRUCT_DRAWBRIDGE;
+    if (kind == kBridgeKind) return;
+    begin_site_check(x, y, side);
+    // The enemy, keep-distance and signpost rules wait for the chimp table's enemy lists and
+    // the map search's neighbourhood searches.
+    if (!relaxed && kind == kDogCageKind && player >= 1 && player < kPlayerRows &&
+        players[player].dog_cages >= kMaxDogCages) {
+        site_refused = 1;
+        site_refusal = SITE_TOO_MANY_DOG_CAGES;
+    }
+    if (kind == kDrawbridgeKind && site_max_height > kDrawbridgeMaxGround) site_refused = 1;
+    int32_t quarry = 0, iron = 0, pitch = 0, fertile = 0, grass = 0;
+    footprint_cell(0, side);
+    const int32_t cells = footprint_cell_count;
+    for (int32_t i = 0; i < cells; ++i) {
+        footprint_cell(i, side);
+        const int32_t tile = tile_of(x + footprint_cell_x, y + footprint_cell_y);
+        if (tile < 0) {
+            site_refused = 2;
+            return;
+        }
+        const uint32_t logic = logic_layer[size_t(tile)];
+        quarry += (logic & LOGIC_STONE) != 0;
+        iron += (logic & LOGIC_IRON) != 0;
+        pitch += (logic & LOGIC_PITCH_GROUND) != 0;
+        if (!(logic & LOGIC_WATER)) {
+            const uint8_t ground = logic2_layer[size_t(tile)];
+            const int32_t rich =
+                ((ground & LOGIC2_FERTILE_2) != 0) + ((ground & LOGIC2_FERTILE_3) != 0);
+            grass += rich;
+            fertile += rich + ((ground & LOGIC2_FERTILE_1) != 0);
+        }
+        if (test_site_tile(tile, player, kind, 0) != 0) site_refused = 1;
+    }
+    if (relaxed) return;
+    if (kind >= 70 && kind <= 73) {
+        if (fertile < cells) {
+            site_refused = 1;
+            site_refusal = SITE_TOO_LITTLE_FERTILE;
+        } else if (grass < kMinGrassland) {
+            site_refused = 1;
+            site_refusal = SITE_TOO_LITTLE_GRASS;
+        }
+    } else if (kind == 56 && quarry < 8) {
+        site_refused = 1;
+    } else if (kind == 90 && iron < 4) {
+        site_refused = 1;
+        site_refusal = SITE_TOO_LITTLE_IRON;
+    } else if (kind == 91 && pitch == 0) {
+        site_refused = 1;
+        site_refusal = SITE_NO_PITCH;
+    }
+    for (const StorageRule& r : kStorageRules) {
+        if (kind != r.kind || player < 1 || player >= kPlayerRows) continue;
+        if (players[player].key_structures[size_t(r.key_slot)].structure == 0) break;
+        if (empty_storage_count(player, r.type) >= r.empty_limit) {
+            site_refused = 1;
+        } else if (!structure_table.has_adjacent_structure(player, x, y, side, r.type)) {
+            site_refused = 1;
+            site_refusal = r.code;
+        }
+    }
+    const int32_t facing_index = (kind >= 60 && kind <= 62) ? 0 : placement_facing;
+    const AttachedSquares* attached = attached_squares(kind, facing_index);
+    if (!attached) return;
+    for (int32_t s = 0; s < attached->count; ++s) {
+        const Square& q = attached->squares[size_t(s)];
+        footprint_cell(0, q.side);
+        for (int32_t i = 0; i < footprint_cell_count; ++i) {
+            footprint_cell(i, q.side);
+            const int32_t tile = tile_of(x + q.x + footprint_cell_x, y + q.y + footprint_cell_y);
+            if (tile < 0) {
+                site_refused = 2;
+                return;
+            }
+            if (test_site_tile(tile, player, kind, 0) != 0) site_refused = 1;
+        }
+    }
+}
