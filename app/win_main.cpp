@@ -182,7 +182,7 @@ void construct_global_objects() {
     fx_manager.construct();
     sound_hooks = app_sound_hooks();
     view_control_set = {};
-    map_view = {};
+    map_view.construct();
     panel_manager.init(PANEL_LAYER_MAIN);
     panel_manager_layer1.init(PANEL_LAYER_TOP);
     panel_manager_layer2.init(PANEL_LAYER_MIDDLE);

@@ -78,8 +78,8 @@ void copy_rect(uint16_t* to, int32_t to_pitch, int32_t dx, int32_t dy, const uin
 // The part of the map buffer shown by the map view: its scroll origin, kept inside the buffer
 // so that a scroll origin out of range never reads past it.
 void map_origin(int32_t width, int32_t rows, int32_t& sx, int32_t& sy) {
-    sx = std::clamp(map_view.scroll_x, 0, std::max(0, kMapBufferWidth - width));
-    sy = std::clamp(map_view.scroll_y, 0, std::max(0, kMapBufferHeight - rows));
+    sx = std::clamp(map_view.view_offset_x, 0, std::max(0, kMapBufferWidth - width));
+    sy = std::clamp(map_view.view_offset_y, 0, std::max(0, kMapBufferHeight - rows));
 }
 
 void put_u16(uint8_t* p, uint32_t v) {

@@ -693,10 +693,10 @@ void SpriteBank::copy_panel_areas() {
             continue;
         }
         for (int32_t j = 0; j < area.height; ++j) {
-            const int32_t sy = oy + area.y + j, my = map_view.scroll_y + sy;
+            const int32_t sy = oy + area.y + j, my = map_view.view_offset_y + sy;
             if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;
             for (int32_t i = 0; i < area.width; ++i) {
-                const int32_t sx = ox + area.x + i, mx = map_view.scroll_x + sx;
+                const int32_t sx = ox + area.x + i, mx = map_view.view_offset_x + sx;
                 if (sx < 0 || sx >= display.width || mx < 0 || mx >= kMapBufferWidth) continue;
                 const uint16_t pixel = screen[size_t(sy) * size_t(screen_pitch) + size_t(sx)];
                 if (pixel != colour_magenta) map[size_t(my) * kMapBufferWidth + size_t(mx)] = pixel;
