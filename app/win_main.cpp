@@ -7,6 +7,7 @@
 #include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
 #include "app/input_hooks.h"
+#include "app/map_showcase.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
@@ -482,6 +483,8 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     session_start_ms = platform::clock_ms();
     clear_play_time_reminder_flags();
     structure_table.load_cost_table();
+    if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
+        start_map_showcase(rotation, zoom);
     mouse.busy = 0;
 
     if (!display.quit_request) {
