@@ -261,8 +261,32 @@ void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
         .c = file;
 }
 
-// Terrain and what stands on the tile.
-void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner) {
+// Ground height and drop of a tile as pass 1 draws it; -1 for a border tile.
+int32_t drawn_ground(int32_t t, int32_t& drop) {
+    const WorldMap& w = world_map;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    drop = 0;
+    if (t == 0 || (logic & LOGIC_OFF_MAP)) return -1;
+    if (frame.plan_view) return 8;
+    drop = (w.tile_flags16_layer[size_t(t)] & 0x20) ? kDrop : 0;
+    return (logic & LOGIC_SEA) ? 0 : dht(w.height_layer[size_t(t)]);
+}
+
+// A strip is hidden when the tiles drawn later in front of it stand at least as high: the two
+// of the next grid row cover its first 8 rows, the one two grid rows down the next 8.
+bool strip_hidden(int32_t ground, int32_t drop, int32_t top, const std::array<int32_t, 3>& front) {
+    if (top > 16) return false;
+    for (int32_t i = 0; i < (top > 8 ? 3 : 2); ++i) {
+        int32_t d = 0;
+        const int32_t g = drawn_ground(front[size_t(i)], d);
+        if (g < 0 || d != drop || g < ground) return false;
+    }
+    return true;
+}
+
+// Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
+// lower part of its cell (next grid row left and right, two grid rows down).
+void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 3>& front) {
     WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(t)];
     if (t == 0 || (logic & LOGIC_OFF_MAP)) {
@@ -284,7 +308,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner) {
     if (structure) guard_begin();
     if (inner && top != 255) draw_diamond(image, x, row_y, ground, drop);
     if (inner && !structure) draw_tall_part(image, x, row_y + drop - ground, false, 0);
-    for (int32_t i = 0; i < kSparkleSlots; ++i) {
+    for (int32_t i = 0; (logic & LOGIC_SEA) && i < kSparkleSlots; ++i) {
         if (map_view.sparkle_tiles[size_t(i)] != t) continue;
         sprite_bank.draw_image(
             kGm1Sparkles,
@@ -297,7 +321,8 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner) {
     map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);
     draw_tile_chimps(t, x, row_y, ground, drop);
     draw_big_veg(t, x, row_y + drop, ground);
-    if (inner && top > 0 && top < 255 && !frame.plan_view) {
+    if (inner && top > 0 && top < 255 && !frame.plan_view &&
+        !strip_hidden(ground, drop, top, front)) {
         const int32_t variant = flags16 & 3;
         const bool strip_a = (flags16 & 0x800) != 0;
         if (logic & LOGIC_WALL) {
@@ -458,7 +483,10 @@ void MapView::draw() {
         const int32_t cells = last - first_col + 1;
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t t = cell(p + first_col + i);
-            pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
+            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on.
+            const int32_t q = p + first_col + i;
+            const std::array<int32_t, 3> front = {cell(q + 200), cell(q + 201), cell(q + 401)};
+            pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
         }
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t t = cell(p + first_col + i);

@@ -60,6 +60,7 @@ void MapView::clear_tile_overlays() {
 
 void MapView::draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y,
                                  int32_t h, bool queue_them) {
+    if (overlay_heads[size_t(tile)] == 0) return;
     for (int32_t i = overlay_heads[size_t(tile)]; i > 0 && i < kTileOverlays;
          i = overlays[size_t(i)].next) {
         const TileOverlay& o = overlays[size_t(i)];
