@@ -24,9 +24,12 @@ enum : int16_t {
 
 enum : int16_t {
     CHIMP_LORD = 55,
+    CHIMP_ASSASSIN = 73,
 };
 
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
+constexpr int32_t AI_STATUS_CLIMB_UP = 126;
+constexpr int32_t AI_STATUS_CLIMB_DOWN = 128;
 
 struct ChimpTable {
     // The chimp set that a shared selection carries, one bit per row.
@@ -61,6 +64,12 @@ struct ChimpTable {
     void set_route_link_reversed(int32_t, int32_t) {}
     // Whether chimps of the row's type may use links of a kind.
     bool may_use_link(int32_t, int32_t) const { return false; }
+    // The fire refusal of the step test: a mark, a counter and a wait word.
+    bool fire_refused(int32_t) const { return false; }
+    void refuse_step_for_fire(int32_t) {}  // counter + 1, wait 5, mark set
+    void clear_fire_refusals(int32_t) {}   // counter 0
+    // An assassin's climb onto (up) or off (down) a wall: its height and the wall's owner.
+    void start_climb(int32_t, bool, int32_t, int32_t) {}
 
     void update_chimps() {}
     void repair_tile_chimp_lists() {}

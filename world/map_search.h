@@ -88,7 +88,6 @@ struct MapSearch {
     int32_t result_b_x, result_b_y, result_b_tile;
     int32_t passability_dirty;
     int32_t relabel_count;
-    int32_t relabel_countdown;  // labelling runs when it reaches 0
     int32_t one_way_breaks;
     int32_t straight_route_used;
     int32_t force_full_search, moat_mode, wall_mode;
@@ -155,6 +154,10 @@ struct MapSearch {
     void refresh_all_tile_moves();
     void refresh_tile_moves_around(int32_t y, int32_t tile);
     void mirror_tile_moves(int32_t tile, int32_t y);
+    // The test a moving chimp asks before each step (mode 0 the move flags, 1 anything but the
+    // border and sea, others anything); moat_flag lets it step into and out of dug moat.
+    bool can_chimp_step(int32_t chimp, int32_t tile, int32_t y, int32_t dir, int32_t mode,
+                        int32_t moat_flag);
     // The passages that gates, keeps and structure type 69 punch into the move flags, from the
     // structure row, and the same from the footprint's geometry.
     int32_t refresh_gate_passage(int32_t structure);

@@ -160,11 +160,9 @@ struct WorldMap {
     int32_t map_size;  // 100, 160, 200, 300 or 400; other sizes are kept as stored
 
     // ---- Work fields ----
-    int32_t piece_work;            // cliff phase of the last cliff_face_piece
-    int32_t orthogonal_count;      // result of count_orthogonal_flag_neighbours
-    int32_t keep_clear_radius;     // last cleared radius, -1 none yet
-    int32_t keep_clear_countdown;  // ticks of keep clearing left (40 when a game starts)
-    int32_t keep_clear_target;     // radius the clearing grows to
+    int32_t piece_work;         // cliff phase of the last cliff_face_piece
+    int32_t orthogonal_count;   // result of count_orthogonal_flag_neighbours
+    int32_t keep_clear_radius;  // last cleared radius, -1 none yet
 
     PreviewAnimation preview;  // view state
 
