@@ -120,6 +120,9 @@ struct MapView {
 
     int32_t view_x, view_y, view_width, view_height;
     int32_t remembered_tile;
+    // The view rotation of the last drawn frame plus 1 (0 before the first): the game tick turns
+    // the view, and the next frame puts the tile that was at the centre back there.
+    int32_t drawn_rotation;
 
     // Sprite queues.
     int32_t queue_phase;
@@ -151,6 +154,8 @@ struct MapView {
     void centre_on_tile(int32_t tile);
     void centre_on_xy(int32_t x, int32_t y);
     void remember_centre_tile();
+    // The tile at the view's centre cell (where centring puts a tile); picking is untouched.
+    int32_t centre_view_tile() const;
     void recentre_on_remembered_tile();
     int32_t mouse_tile_xy();
     int32_t atom_tile_xy();

@@ -418,6 +418,9 @@ void MapView::draw() {
     fire_flies_this_frame = 0;
 
     const int32_t rotation = w.view_rotation;
+    if (drawn_rotation != 0 && drawn_rotation != rotation + 1 && remembered_tile > 0)
+        centre_on_tile(remembered_tile);
+    drawn_rotation = rotation + 1;
     int32_t p = grid_base(rotation) + scroll_x / 32 + (scroll_y / 16) * kGridPairCells - 2;
     auto cell = [this](int32_t q) {
         return q >= 0 && q < int32_t(grids.size()) ? grids[size_t(q)] : 0;
@@ -498,6 +501,7 @@ void MapView::draw() {
     for (int32_t i = 0; i < kSpriteQueues; ++i)
         flush_sprite_queue();
     clear_tile_overlays();
+    remembered_tile = centre_view_tile();
     sb.reset_map_clip_rows();
     sb.half_size = 0;
     sb.draw_target = saved_target;

@@ -228,6 +228,14 @@ void MapView::remember_centre_tile() {
     remembered_tile = mouse_tile;
 }
 
+int32_t MapView::centre_view_tile() const {
+    // The cell where centring puts a tile, so that centring on the result changes nothing.
+    const int32_t r = scroll_y / 8 + centre_row, k = scroll_x / 32 + centre_col;
+    if (r < 0 || r >= 2 * kGridRowPairs - 1 || k < 0 || k > 200) return 0;
+    const int32_t p = (r / 2) * kGridPairCells + (r & 1) * 200 + k;
+    return p < kMapGridCells ? grid_cell(world_map.view_rotation, p) : 0;
+}
+
 void MapView::recentre_on_remembered_tile() {
     centre_on_tile(remembered_tile);
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -104,6 +105,22 @@ TEST_F(MapViewTest, PickingFindsTheTileDrawnUnderThePointInEveryRotationAndZoom)
                 EXPECT_NEAR(sx, map_view.view_width / 2, map_view.view_width / 3);
             }
         }
+    }
+}
+
+TEST_F(MapViewTest, TurningTheViewKeepsTheCentreTileAtTheCentre) {
+    const int32_t tile = map_rows.tile_index(230, 170);
+    map_view.centre_on_tile(tile);
+    map_view.draw();
+    const int32_t before = map_view.centre_view_tile();
+    for (int32_t rotation : {2, 4, 6, 0}) {
+        world_map.set_view_rotation(rotation);
+        map_view.draw();
+        const int32_t after = map_view.centre_view_tile();
+        const int32_t dy = map_rows.tile_row[size_t(after)] - map_rows.tile_row[size_t(before)];
+        const int32_t dx = map_rows.tile_x_in_row(after, map_rows.tile_row[size_t(after)]) -
+                           map_rows.tile_x_in_row(before, map_rows.tile_row[size_t(before)]);
+        EXPECT_LE(std::abs(dx) + std::abs(dy), 2) << rotation;
     }
 }
 
