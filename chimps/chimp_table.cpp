@@ -45,6 +45,9 @@ int16_t ChimpTable::dying(int32_t row) {
 int32_t ChimpTable::serial(int32_t row) {
     return stored_word<int32_t>(stored_row(row), kChimpSerial);
 }
+void ChimpTable::set_status(int32_t row, int16_t status) {
+    if (uint8_t* r = stored_row(row)) std::memcpy(r + kChimpStatus, &status, sizeof status);
+}
 
 int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {
     const uint8_t* tribe = stored_row(row);

@@ -50,6 +50,7 @@ struct ChimpTable {
     int16_t type(int32_t row);
     int16_t dying(int32_t row);
     int32_t serial(int32_t row);
+    void set_status(int32_t row, int16_t status);
 
     // Asked by the world map's regions and routes; they answer as for a free row until the
     // table is built.
@@ -62,6 +63,11 @@ struct ChimpTable {
     void set_held_link(int32_t, int32_t) {}
     void set_route_link_serial(int32_t, int32_t) {}
     void set_route_link_reversed(int32_t, int32_t) {}
+    // A digger's digging mark and its second position (unset while x is 0 or less), read by
+    // the choice of a moat site.
+    int32_t digging_mark(int32_t) const { return 0; }
+    int32_t second_x(int32_t) const { return 0; }
+    int32_t second_y(int32_t) const { return 0; }
     // Whether chimps of the row's type may use links of a kind.
     bool may_use_link(int32_t, int32_t) const { return false; }
     // The fire refusal of the step test: a mark, a counter and a wait word.

@@ -140,6 +140,9 @@ struct MapSearch {
     void reset_changed_area(int32_t force);
     void fill_outside_playable_area();
     int32_t nth_flood_tile(int32_t n, int32_t x, int32_t y);
+    // The map editor's flood tool: raises every tile of the start's region within the step
+    // limit (editor_brushes.cpp).
+    void editor_flood_height(int32_t x, int32_t y, int32_t limit);
 
     // ---- Queue pickers (queue_pickers.cpp): over the queue of the search just run ----
     int32_t next_spaced_tile(int32_t a);
@@ -208,6 +211,9 @@ struct MapSearch {
     void break_one_way_step(int32_t tile, int32_t y);
 
     void clear_area_around_keeps(int32_t) {}  // the area actions are not built yet
+    // The unit and target searches are not built yet: nothing stands near any tile.
+    bool player_unit_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
+    bool enemy_structure_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
 };
 
 // Held by a search while it runs on the shared queue; a second search started meanwhile is a
