@@ -241,12 +241,23 @@ void paint_scene(int32_t rotation) {
                 w.display_height_layer[t] = 32;
             }
         }
+    // The world's own refreshers choose the ground, shore and cliff images of what was painted.
+    w.apply_display_heights();
+    w.request_world_refresh();
+    w.refresh_height_flags();
+    w.terrain_blend_request = 1;
+    w.refresh_terrain_blends();
+    w.refresh_tile_graphics();
+    w.refresh_terrain_blend_blocks();
     // Trees scattered on the grass; a wall with towers around the keep.
     for (int32_t i = 0; i < 160; ++i) {
         const int32_t x = 170 + std::rand() % 70, y = 160 + std::rand() % 40;
         if (!map_rows.is_tile_in_play_area(x, y)) continue;
         const size_t t = size_t(tile_of(x, y));
-        if (w.logic_layer[t] == 0) w.veg_layer[t] = int16_t(1 + i), w.logic_layer[t] = LOGIC_VEG;
+        if ((w.logic_layer[t] & LOGIC_BLOCKED) == 0 && w.structure_layer[t] == 0) {
+            w.veg_layer[t] = int16_t(1 + i);
+            w.logic_layer[t] |= LOGIC_VEG;
+        }
     }
     for (int32_t k = 0; k < 14; ++k) {
         for (auto [x, y] : {std::pair{192 + k, 192}, std::pair{192 + k, 205},
@@ -270,7 +281,7 @@ void paint_scene(int32_t rotation) {
     for (int32_t i = 0; i < 40; ++i) {
         const int32_t x = 190 + (i * 7) % 30, y = 186 + (i * 11) % 30;
         const size_t t = size_t(tile_of(x, y));
-        if (w.logic_layer[t] != 0 && w.logic_layer[t] != LOGIC_VEG) continue;
+        if ((w.logic_layer[t] & LOGIC_BLOCKED & ~LOGIC_VEG) != 0) continue;
         const int32_t dir = i % 4;
         place_walker(sets[i % 8], 1 + i % 4, x, y,
                      dir == 0   ? 1

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int32_t kGm1Floats = 16;     // health bars and markers
 constexpr int32_t kGm1TileData = 38;   // border and debug tiles
-constexpr int32_t kGm1Cliffs = 9;      // side strips of raised ground
 constexpr int32_t kGm1Sparkles = 173;  // sea sparkles
 constexpr int32_t kBorderFrame = 321;
 constexpr int32_t kDrop = 90;
@@ -133,10 +132,11 @@ void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_
     }
 }
 
-// The side strip under a raised tile: `rows` rows of cliff face.
+// The side strip under a raised tile: `rows` rows of cliff face from the global image
+// `strip_image`, continued by the image after it.
 void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
                 int32_t ground, int32_t drop, int32_t rows) {
-    const int32_t g = first_image(kGm1Cliffs) + strip_image - 1;
+    const int32_t g = strip_image;
     if (!image_ok(g) || !image_ok(g + 1)) return;
     auto strip = [](int32_t i) {
         const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(i)];
