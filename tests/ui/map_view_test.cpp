@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "chimps/chimp_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/support/map_painter.h"
@@ -242,6 +243,42 @@ TEST_F(MapViewGoldenTest, ATinyMapDrawsTheSamePixelsInBothFormats) {
                              size_t(map_view.view_offset_y + sy - 30) * kMapBufferWidth +
                              size_t(map_view.view_offset_x + sx);
         EXPECT_EQ(*at, red);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The gatehouse fade is the view's own count: the record's word starts it, and the stored row is
+// never written by the drawing.
+TEST_F(MapViewGoldenTest, AVanishingChimpShowsForItsCountThenStaysHidden) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t tile = map_rows.tile_index(200, 200);
+    map_view.centre_on_tile(tile);
+    const struct {
+        int32_t vanish;
+        std::vector<int32_t> drawn;
+    } cases[] = {{0, {1, 1, 1}}, {1, {0, 0, 0}}, {3, {1, 1, 0}}};
+    for (const auto& c : cases) {
+        uint8_t* row = chimp_table.stored_row(5);
+        std::fill(row, row + 1168, uint8_t(0));
+        const int16_t alive = CHIMP_STATUS_ALIVE, set = 2, gfx = 1;
+        std::memcpy(row + 140, &alive, 2);
+        std::memcpy(row + 12, &set, 2);
+        std::memcpy(row + 4, &gfx, 2);
+        std::memcpy(row + 104, &c.vanish, 4);
+        world_map.chimp_head_layer[size_t(tile)] = 5;
+        map_view.chimp_words[5] = {};
+        std::vector<uint8_t> stored(row, row + 1168);
+        for (size_t f = 0; f < c.drawn.size(); ++f) {
+            map_view.draw();
+            EXPECT_EQ(map_view.chimp_words[5].drawn, c.drawn[f]) << c.vanish << " frame " << f;
+        }
+        EXPECT_TRUE(std::equal(stored.begin(), stored.end(), row)) << c.vanish;
     }
 }
 
