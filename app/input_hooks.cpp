@@ -9,8 +9,8 @@ InputHooks game_input_hooks() {
     h.view_rotation = [] { return world_map.view_rotation; };
     h.full_height_lock = [] { return world_map.full_height_lock != 0; };
     h.map_scroll_origin = [](int32_t& x, int32_t& y) {
-        x = map_view.scroll_x;
-        y = map_view.scroll_y;
+        x = map_view.view_offset_x;
+        y = map_view.view_offset_y;
     };
     h.gesture_view = [] {
         return screen_manager.current_view == VIEW_GAME ||

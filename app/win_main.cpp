@@ -7,6 +7,7 @@
 #include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
 #include "app/input_hooks.h"
+#include "app/map_showcase.h"
 #include "app/section_hooks.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
@@ -203,12 +204,16 @@ void construct_global_objects() {
     display_hooks.view_origin = [] {
         return ScreenPoint{view_control_set.origin_x, view_control_set.origin_y};
     };
-    display_hooks.map_scroll = [] { return ScreenPoint{map_view.scroll_x, map_view.scroll_y}; };
+    // The display shows the map buffer from the view's offset: the whole-cell part of the scroll is
+    // in what the renderer drew, the rest in where the picture is taken from.
+    display_hooks.map_scroll = [] {
+        return ScreenPoint{map_view.view_offset_x, map_view.view_offset_y};
+    };
     display_hooks.request_redraw = [] { view_redraw_request = 1; };
     fx_manager.construct();
     sound_hooks = app_sound_hooks();
     view_control_set = {};
-    map_view = {};
+    map_view.construct();
     panel_manager.init(PANEL_LAYER_MAIN);
     panel_manager_layer1.init(PANEL_LAYER_TOP);
     panel_manager_layer2.init(PANEL_LAYER_MIDDLE);
@@ -510,6 +515,8 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     session_start_ms = platform::clock_ms();
     clear_play_time_reminder_flags();
     structure_table.load_cost_table();
+    if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
+        start_map_showcase(rotation, zoom);
     mouse.busy = 0;
 
     if (!display.quit_request) {

@@ -1,8 +1,9 @@
 // Pixels per second of the hot drawing paths: a full 1920 x 1080 screen covered by run-length
-// sprites (plain and shaded), the same screen laid with terrain diamonds, and memcpy of the same
-// bytes beside them for scale.
+// sprites (plain, shaded and through a palette), the same screen laid with terrain diamonds, and
+// memcpy of the same bytes beside them for scale.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,35 @@ void BM_RleShadedScreen(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RleShadedScreen);
+
+// The figures' blitter: 8-bit indexes through a player's palette, the same shape and coverage.
+void BM_RlePaletteScreen(benchmark::State& state) {
+    std::vector<uint8_t> indexes(size_t(SPRITE) * SPRITE);
+    for (int32_t y = 0; y < SPRITE; ++y)
+        for (int32_t x = 0; x < SPRITE; ++x) {
+            const int32_t dx = x - SPRITE / 2, dy = y - SPRITE / 2;
+            const bool inside = dx * dx + dy * dy < (SPRITE / 2) * (SPRITE / 2);
+            indexes[size_t(y) * SPRITE + size_t(x)] = !inside ? 0
+                                                      : (y / 6) % 2 == 0
+                                                          ? uint8_t(1 + y / 6)
+                                                          : uint8_t(1 + (x + y) % 200);
+        }
+    const std::vector<uint8_t> data = rle_encode_palette(indexes, SPRITE, SPRITE, 0);
+    std::array<uint16_t, 256> colours{};
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = uint16_t(i * 0x0821);
+    Screen screen;
+    const BlitTarget t = screen.target();
+    const RleSprite sprite{SPRITE, SPRITE, data};
+    for (auto _ : state) {
+        for (int32_t y = 0; y < SCREEN_H; y += SPRITE)
+            for (int32_t x = 0; x < SCREEN_W; x += SPRITE)
+                blit_rle_palette(t, x, y, sprite, Palette(colours));
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * SCREEN_W * SCREEN_H);
+}
+BENCHMARK(BM_RlePaletteScreen);
 
 // Diamonds laid as the map lays them: rows 8 pixels apart, every other row shifted half a tile.
 void BM_TerrainDiamondScreen(benchmark::State& state) {

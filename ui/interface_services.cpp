@@ -1,6 +1,5 @@
 #include "ui/interface_services.h"
 
-MapView map_view;
 int32_t placement_mode;
 void tick_power_hint_flash() {}
 void minimap_draw_terrain_rows(int32_t, int32_t) {}

@@ -1,22 +1,13 @@
 #pragma once
-// Interface services that start-up and the frame loop call. Not built yet: the map view, the
-// minimap and the settings file; each keeps the least state the loop reads.
+// Interface services that start-up and the frame loop call. Not built yet: the minimap and the
+// settings file; each keeps the least state the loop reads.
 #include <cstdint>
 
 #include "ui/controls.h"
+#include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/view.h"
 
-struct MapView {
-    int32_t scroll_x;  // the scroll origin of the map view in the map buffer
-    int32_t scroll_y;
-    void draw() {}
-    void pick_under_mouse(int32_t, int32_t) {}
-    void clamp_scroll() {}
-    void refresh_geometry() {}
-};
-
-extern MapView map_view;
 // The current placement or cursor mode of the map view; 0 none.
 extern int32_t placement_mode;
 

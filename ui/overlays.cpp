@@ -143,8 +143,8 @@ void overlay_position(const Overlay& o, int32_t& x, int32_t& y) {
             x = o.x + layout_left;
             break;
     }
-    x += map_view.scroll_x;
-    y += map_view.scroll_y;
+    x += map_view.view_offset_x;
+    y += map_view.view_offset_y;
 }
 
 void draw_visible_overlays() {

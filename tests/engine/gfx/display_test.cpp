@@ -117,8 +117,8 @@ TEST_F(DisplayTest, PresentCopiesTheRectanglesOfItsKind) {
     open(SCREEN_MODE_1024X768);
     view_control_set.origin_x = 112;
     view_control_set.origin_y = 84;
-    map_view.scroll_x = 300;
-    map_view.scroll_y = 200;
+    map_view.view_offset_x = 300;
+    map_view.view_offset_y = 200;
     const uint16_t* screen = display.screen_pixels;
     const uint16_t* map = display.buffer_pixels;
     using C = platform::ScreenCopy;
@@ -187,8 +187,8 @@ TEST_F(DisplayTest, PresentWithoutADisplayAsksForARedraw) {
 
 TEST_F(DisplayTest, ScrollOriginOutsideTheMapBufferIsKeptInside) {
     open(SCREEN_MODE_1920X1200);
-    map_view.scroll_x = 4000;
-    map_view.scroll_y = -5;
+    map_view.view_offset_x = 4000;
+    map_view.view_offset_y = -5;
     display.map_copy_kind = 2;
     display.present_kind = 0;
     advance_ms(10);
@@ -247,7 +247,7 @@ TEST_F(DisplayTest, CaptureBytes) {
         display.screen_pixels[size_t(h - 1) * pitch_px + 0] = c.pixel;     // bottom left
         display.screen_pixels[size_t(h - 1) * pitch_px + w - 1] = 0x001F;  // bottom right
         if (pitch_px > w) display.screen_pixels[size_t(h - 1) * pitch_px + w] = c.pixel;  // padding
-        map_view.scroll_x = map_view.scroll_y = 0;
+        map_view.view_offset_x = map_view.view_offset_y = 0;
         display.buffer_pixels[0] = c.pixel;  // top left
         const int32_t written = display.save_screenshot(number);
         ASSERT_EQ(written, number);

@@ -480,8 +480,8 @@ TEST_F(SpriteBankTest, PanelAreasBesideTheLayoutOnlyAboveOneMode) {
         display.set_video_mode(1, mode);
         view_control_set.origin_x = display.origin_x;
         view_control_set.origin_y = display.origin_y;
-        map_view.scroll_x = 10;
-        map_view.scroll_y = 20;
+        map_view.view_offset_x = 10;
+        map_view.view_offset_y = 20;
         std::fill(display.screen_surface.begin(), display.screen_surface.end(), uint16_t(0x1111));
         display.screen_pixels[size_t(display.origin_y + 405) * size_t(display.width) +
                               size_t(display.origin_x)] = colour_magenta;

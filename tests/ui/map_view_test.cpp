@@ -1,0 +1,285 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "chimps/chimp_table.h"
+#include "engine/gfx/sprite_bank.h"
+#include "tests/engine/gfx/data_folder.h"
+#include "tests/support/map_painter.h"
+#include "tests/ui/ui_fixture.h"
+#include "tools/datagen/formats.h"
+#include "ui/map_view.h"
+#include "world/world_map.h"
+
+namespace {
+
+class MapViewTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        world_map.reset_world();
+        world_map.set_map_size(400);
+        map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+    }
+    // The screen point at the middle of a flat (height 8) tile's diamond, as drawn.
+    static bool screen_point_of(int32_t tile, int32_t& sx, int32_t& sy) {
+        int32_t bx = 0, row_y = 0;
+        if (!map_view.tile_cell_position(tile, bx, row_y)) return false;
+        const int32_t scale = map_view.zoom ? 2 : 1;
+        const int32_t fx = bx + 15, fy = row_y + 2;  // just below the diamond's middle
+        sx = fx / scale - map_view.view_offset_x + map_view.view_x;
+        sy = fy / scale - map_view.view_offset_y + map_view.view_y;
+        return true;
+    }
+};
+
+TEST_F(MapViewTest, EveryViewOrderGridIsAPermutationOfTheTiles) {
+    for (int32_t rotation : {0, 2, 4, 6}) {
+        std::vector<uint8_t> seen(kTileCount, 0);
+        for (int32_t p = 0; p < kMapGridCells; ++p)
+            ++seen[size_t(map_view.grid_cell(rotation, p))];
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), kTileCount) << rotation;
+    }
+    for (int32_t i = 0; i < kGridLeadingZeros; ++i)
+        EXPECT_EQ(map_view.grids[size_t(i)], 0);
+}
+
+TEST_F(MapViewTest, ScrollLimitsByMapSizeRotationAndZoom) {
+    const struct {
+        int32_t map_size, mode, zoom, rotation, try_x, try_y, x, y;
+    } cases[] = {
+        {400, 1, 0, 0, -1000, -1000, 32, 16},
+        {400, 1, 0, 0, 99999, 99999, 5568, 2704},
+        {400, 1, 0, 6, 99999, 99999, 5536, 2704},
+        {400, 1, 0, 4, -1000, 99999, 32, 2696},
+        {400, 1, 0, 2, -1000, 99999, 48, 2696},
+        // A small map on a large screen: both ranges are empty and the map is centred.
+        {160, 13, 1, 0, 0, 0, (60 * 32 + (((400 - 60) / 2 - 170 + 4) * 32 - 60 * 32) / 2) / 1, 0},
+    };
+    for (const auto& c : cases) {
+        display.screen_mode = c.mode;
+        world_map.set_map_size(c.map_size);
+        world_map.view_rotation = c.rotation;
+        map_view.zoom = c.zoom;
+        map_view.set_view_rect(0, 0, 800, 472);
+        map_view.scroll_x = c.try_x;
+        map_view.scroll_y = c.try_y;
+        map_view.clamp_scroll();
+        if (c.map_size == 160) {
+            const int32_t min_x = (60 / 2 - 4) * 32, max_x = ((400 - 60) / 2 - 170 + 4) * 32;
+            EXPECT_EQ(map_view.scroll_x, max_x + (min_x - max_x) / 2);
+            const int32_t min_y = 60 * 8 + 16, max_y = (401 - 376 - 60) * 8;
+            EXPECT_EQ(map_view.scroll_y, max_y + (min_y - max_y) / 2);
+        } else {
+            EXPECT_EQ(map_view.scroll_x, c.x) << c.rotation;
+            EXPECT_EQ(map_view.scroll_y, c.y) << c.rotation;
+        }
+    }
+}
+
+TEST_F(MapViewTest, PlayAreaTestsOfTheWorldRowTable) {
+    EXPECT_FALSE(map_rows.is_tile_in_play_area(-1, 5));
+    EXPECT_FALSE(map_rows.is_tile_in_play_area(199, 0));
+    EXPECT_TRUE(map_rows.is_tile_in_play_area(1, 199));
+}
+
+// Screen to tile to screen: the tile drawn at a point is the tile picked there, for every
+// rotation and both zooms.
+TEST_F(MapViewTest, PickingFindsTheTileDrawnUnderThePointInEveryRotationAndZoom) {
+    const int32_t tiles[][2] = {{200, 200}, {150, 230}, {260, 180}, {199, 120}, {230, 300}};
+    for (int32_t zoom : {0, 1}) {
+        for (int32_t rotation : {0, 2, 4, 6}) {
+            world_map.view_rotation = rotation;
+            map_view.set_zoom(zoom);
+            for (const auto& xy : tiles) {
+                const int32_t tile = map_rows.tile_index(xy[0], xy[1]);
+                map_view.centre_on_tile(tile);
+                int32_t sx = 0, sy = 0;
+                ASSERT_TRUE(screen_point_of(tile, sx, sy)) << rotation << " " << zoom;
+                map_view.pick_under_mouse(sx, sy);
+                EXPECT_EQ(map_view.mouse_tile, tile) << "rotation " << rotation << " zoom " << zoom
+                                                     << " tile " << xy[0] << "," << xy[1];
+                EXPECT_EQ(map_view.tile_x, xy[0]);
+                EXPECT_EQ(map_view.tile_y, xy[1]);
+                // Centring put the tile near the middle of the view.
+                EXPECT_NEAR(sx, map_view.view_width / 2, map_view.view_width / 3);
+            }
+        }
+    }
+}
+
+TEST_F(MapViewTest, TurningTheViewKeepsTheCentreTileAtTheCentre) {
+    const int32_t tile = map_rows.tile_index(230, 170);
+    map_view.centre_on_tile(tile);
+    map_view.draw();
+    const int32_t before = map_view.centre_view_tile();
+    for (int32_t rotation : {2, 4, 6, 0}) {
+        world_map.set_view_rotation(rotation);
+        map_view.draw();
+        const int32_t after = map_view.centre_view_tile();
+        const int32_t dy = map_rows.tile_row[size_t(after)] - map_rows.tile_row[size_t(before)];
+        const int32_t dx = map_rows.tile_x_in_row(after, map_rows.tile_row[size_t(after)]) -
+                           map_rows.tile_x_in_row(before, map_rows.tile_row[size_t(before)]);
+        EXPECT_LE(std::abs(dx) + std::abs(dy), 2) << rotation;
+    }
+}
+
+TEST_F(MapViewTest, TheDiamondTableSplitsTheRectangleIntoFourCells) {
+    const struct {
+        int32_t r, c, cls;
+    } cases[] = {
+        {0, 0, 0},  {0, 14, 0}, {7, 7, 0},  {3, 1, 1},  {8, 0, 1},
+        {3, 15, 2}, {8, 15, 2}, {15, 7, 3}, {12, 7, 3}, {9, 8, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(diamond_class(c.r, c.c), c.cls) << c.r << "," << c.c;
+}
+
+TEST_F(MapViewTest, QueuedSpritesComeOutFiveFourAndThreeRowsLater) {
+    map_view.reset_queue_state();
+    map_view.queue_sprite(QUEUE_IMAGE, 0, 0, 1, 0, 0, 0);
+    map_view.queue_sprite(QUEUE_IMAGE, 0, 0, 2, 0, 0, 1);
+    map_view.queue_sprite(QUEUE_IMAGE, 0, 0, 3, 0, 0, 2);
+    // After each row's flush: which of the three is still waiting.
+    const int32_t waiting_after[][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}};
+    auto waiting = [](int32_t q) { return map_view.queue_counts[size_t(q)] > 0 ? 1 : 0; };
+    for (const auto& w : waiting_after) {
+        map_view.flush_sprite_queue();
+        EXPECT_EQ(waiting(1), w[0]);
+        EXPECT_EQ(waiting(5), w[1]);
+        EXPECT_EQ(waiting(4), w[2]);
+    }
+    map_view.reset_queue_state();
+    for (int32_t i = 0; i < kSpriteQueueEntries + 1; ++i)
+        map_view.queue_sprite(QUEUE_IMAGE, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(map_view.queue_counts[1], kSpriteQueueEntries);
+}
+
+TEST_F(MapViewTest, TileOverlaysKeepTheFirstOfAFrameAndStopAt249) {
+    const int32_t t = map_rows.tile_index(200, 200);
+    map_view.add_tile_overlay(16, 5, 10, 20, t, OVERLAY_PASS_1);
+    map_view.add_tile_overlay(16, 5, 99, 99, t, OVERLAY_PASS_2);
+    EXPECT_EQ(map_view.overlay_count, 2);
+    EXPECT_EQ(map_view.overlays[1].dx, 10);
+    EXPECT_EQ(map_view.overlays[1].flags, OVERLAY_PASS_1);
+    for (int32_t i = 0; i < 400; ++i)
+        map_view.add_tile_overlay(16, 100 + i, 0, 0, t + i % 7, OVERLAY_PASS_1);
+    EXPECT_EQ(map_view.overlay_count, kTileOverlays);
+    map_view.add_tile_overlay(16, 1, 0, 0, -1, OVERLAY_PASS_1);
+    map_view.clear_tile_overlays();
+    EXPECT_EQ(map_view.overlay_count, 1);
+    EXPECT_EQ(map_view.overlay_heads[size_t(t)], 0);
+}
+
+// A tiny scene drawn through the real sprite files: flat grass, a raised block with a tall part
+// and the border, both pixel formats. The golden values are hashes of the presented view.
+class MapViewGoldenTest : public MapViewTest {
+protected:
+    void load_tiles() {
+        datagen::Gm1File land;
+        land.type = GM1_TYPE_TILE;
+        const uint16_t colours[] = {0x2A85, 0x1D4B, 0x6318};
+        for (uint16_t c : colours) {
+            datagen::Gm1Image image;
+            image.diamond.assign(256, c);
+            land.images.push_back(image);
+        }
+        datagen::Gm1Image tower;
+        tower.diamond.assign(256, 0x5294);
+        tower.picture = datagen::Picture(30, 40, 0x7C00);
+        land.images.push_back(tower);
+        ASSERT_TRUE(datagen::write_gm1("gm/land.gm1", land));
+        std::vector<const char*> names(40, "missing");
+        names[1] = "land";
+        names[37] = "land";
+        names[39] = "null";
+        sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    }
+    uint64_t frame_hash() const {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t y = 0; y < display.height - kPanelRows; ++y) {
+            const uint16_t* row = display.buffer_pixels +
+                                  size_t(map_view.view_offset_y + y) * kMapBufferWidth +
+                                  size_t(map_view.view_offset_x);
+            for (int32_t x = 0; x < display.width; ++x)
+                h = (h ^ row[x]) * 1099511628211ull;
+        }
+        return h;
+    }
+    DataFolder folder;
+};
+
+TEST_F(MapViewGoldenTest, ATinyMapDrawsTheSamePixelsInBothFormats) {
+    const struct {
+        int32_t format;
+        uint64_t hash;
+    } cases[] = {{0x565, 0x1a3c36340c5072ebull}, {0x555, 0x93c31fe45419206bull}};
+    for (const auto& c : cases) {
+        display.pixel_format = c.format;
+        load_tiles();
+        world_map.reset_world();
+        world_map.set_map_size(100);
+        const int32_t land = sprite_bank.first_image[2];
+        const int32_t tower = map_rows.tile_index(200, 200);
+        world_map.tile_gfx_layer[size_t(tower)] = uint16_t(land + 3);
+        world_map.structure_layer[size_t(tower)] = 1;
+        world_map.tile_gfx_layer[size_t(map_rows.tile_index(201, 200))] = uint16_t(land + 1);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+        map_view.centre_on_tile(tower);
+        map_view.draw();
+        const uint64_t h = frame_hash();
+        if (c.hash != 0) {
+            EXPECT_EQ(h, c.hash) << std::hex << c.format;
+        } else {
+            ADD_FAILURE() << "golden hash for " << std::hex << c.format << ": 0x" << h;
+        }
+        // The tower's pixels stand above its diamond.
+        int32_t sx = 0, sy = 0;
+        ASSERT_TRUE(screen_point_of(tower, sx, sy));
+        const uint16_t red = c.format == 0x565 ? 0xF800 : 0x7C00;
+        const uint16_t* at = display.buffer_pixels +
+                             size_t(map_view.view_offset_y + sy - 30) * kMapBufferWidth +
+                             size_t(map_view.view_offset_x + sx);
+        EXPECT_EQ(*at, red);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The gatehouse fade is the view's own count: the record's word starts it, and the stored row is
+// never written by the drawing.
+TEST_F(MapViewGoldenTest, AVanishingChimpShowsForItsCountThenStaysHidden) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t tile = map_rows.tile_index(200, 200);
+    map_view.centre_on_tile(tile);
+    const struct {
+        int32_t vanish;
+        std::vector<int32_t> drawn;
+    } cases[] = {{0, {1, 1, 1}}, {1, {0, 0, 0}}, {3, {1, 1, 0}}};
+    for (const auto& c : cases) {
+        uint8_t* row = chimp_table.stored_row(5);
+        std::fill(row, row + 1168, uint8_t(0));
+        const int16_t alive = CHIMP_STATUS_ALIVE, set = 2, gfx = 1;
+        std::memcpy(row + 140, &alive, 2);
+        std::memcpy(row + 12, &set, 2);
+        std::memcpy(row + 4, &gfx, 2);
+        std::memcpy(row + 104, &c.vanish, 4);
+        world_map.chimp_head_layer[size_t(tile)] = 5;
+        map_view.chimp_words[5] = {};
+        std::vector<uint8_t> stored(row, row + 1168);
+        for (size_t f = 0; f < c.drawn.size(); ++f) {
+            map_view.draw();
+            EXPECT_EQ(map_view.chimp_words[5].drawn, c.drawn[f]) << c.vanish << " frame " << f;
+        }
+        EXPECT_TRUE(std::equal(stored.begin(), stored.end(), row)) << c.vanish;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#pragma once
+// The map view: the isometric window onto the world map. It owns the view-order grids that list
+// the tiles in screen order for each view rotation, the scroll position and its limits, the
+// renderer that draws the visible rows into the map buffer, the delayed sprite queues and the
+// per-frame tile overlays, and the picker that maps a screen point back to the tile and the
+// object under it. The row table, the play-area mask and the row of every tile are the world
+// map's (world/map_rows.h); the view reads them.
+//
+// Everything here is view state: each machine draws what its own player looks at, so nothing in
+// this object is saved, shared or read by the simulation. Words the renderer keeps about a chimp
+// (its screen rectangle, its gatehouse fade, its one-shot icons) live in the view's own arrays by
+// chimp row, never in the stored chimp record.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "world/map_rows.h"
+
+constexpr int32_t kGridRowPairs = 201;         // pair m holds grid rows 2m and 2m + 1
+constexpr int32_t kGridPairCells = 401;        // 200 cells of the short row, 201 of the long one
+constexpr int32_t kGridLeadingZeros = 8;       // zero words before the first grid
+constexpr int32_t kMapGridCells = kTileCount;  // one cell per tile
+constexpr int32_t kSpriteQueues = 5;
+constexpr int32_t kSpriteQueueEntries = 500;
+constexpr int32_t kTileOverlays = 250;
+constexpr int32_t kSparkleSlots = 45;
+constexpr int32_t kViewChimpRows = 10000;
+
+// Overlay flags.
+enum : int32_t {
+    OVERLAY_PASS_2 = 0x1,
+    OVERLAY_PASS_1 = 0x2,
+    OVERLAY_SET_PALETTE = 0x4,
+    OVERLAY_STANDING_HEIGHT = 0x8,
+    OVERLAY_NO_PLAYER_COLOUR = 0x10,
+    OVERLAY_HIGHLIGHT = 0x20,
+};
+
+// Queue entry kinds: a plain gm1 image, a flagged gm1 image; above 0 a chimp row.
+enum : int32_t { QUEUE_IMAGE = -1, QUEUE_FLAGGED_IMAGE = 0 };
+
+struct QueuedSprite {
+    int32_t kind;
+    int32_t palette_player;
+    int32_t palette_gm1;
+    int32_t x, y;
+    int32_t a, b, c;  // by kind: frame, shade, second frame / frame, flags, gm1 / (unused)
+};
+static_assert(sizeof(QueuedSprite) == 32);
+
+struct TileOverlay {
+    int32_t frame;
+    int32_t gm1;
+    int32_t dx, dy;
+    int32_t tile;
+    int32_t flags;
+    int32_t next;
+};
+static_assert(sizeof(TileOverlay) == 28);
+
+// The drawing words of one chimp row, kept beside the chimp table.
+struct ChimpViewWords {
+    int16_t x, y, width, height;  // screen rectangle of the last drawing (map-buffer pixels)
+    int16_t click_x, click_y;
+    int16_t vanish;  // gatehouse fade counter the view counts down; 0 follows the record
+    int16_t drawn;   // 1 when drawn this frame
+};
+
+// One row of the geometry table, by screen mode and zoom.
+struct ViewGeometry {
+    int32_t zoom, mode, cols, rows, rows_hidden, centre_col, centre_row, centre_dx, centre_dy;
+    int32_t hidden_centre_col, hidden_centre_row, hidden_centre_dx, hidden_centre_dy;  // -1 same
+};
+
+struct MapView {
+    int32_t mouse_over_map;
+    int32_t tile_x, tile_y;
+    int32_t mouse_tile;
+    int32_t last_mouse_tile;
+    // Picking results.
+    int32_t tile_logic;
+    int32_t tile_structure;
+    int32_t picked_structure;
+    int32_t tile_chimp;
+    int32_t tile_fly;
+    int32_t picked_chimp;
+    int32_t last_picked_chimp;
+    uint32_t last_pick_time;
+    int32_t atom_u, atom_v;
+    int32_t picked_wall_tile;
+    int32_t atom_dx, atom_dy;
+    int32_t atom_tile, atom_x, atom_row;
+    int32_t atom_on_wall;
+    int32_t atom_tile_raw;
+
+    int32_t mouse_pixel;  // index into the map buffer of the pixel under the mouse; -1 none
+    int32_t scroll_x;
+    int32_t scroll_y;
+    int32_t view_offset_x, view_offset_y;
+    int32_t view_cols, view_rows;
+    int32_t zoom;
+    int32_t row_start_x;
+    int32_t centre_tile_x, centre_tile_y;
+    int32_t centre_dx, centre_dy;
+    int32_t centre_col, centre_row;
+    int32_t debug_tile_display;
+    // The screen mode and panel state the geometry was taken for; -1 before the first.
+    int32_t screen_mode;
+    int32_t panel_hidden;
+
+    // Eight zero words, then the grids of rotations 0, 6, 4 and 2.
+    std::array<int32_t, kGridLeadingZeros + 4 * kMapGridCells> grids;
+
+    // Animation timers and sparkles.
+    int32_t anim_16, anim_32, anim_36, anim_512, sparkle_step;
+    uint32_t last_80, last_100, last_160, last_180;
+    std::array<int32_t, kSparkleSlots> sparkle_tiles;
+    std::array<int32_t, kSparkleSlots> sparkle_ages;
+    uint32_t sparkle_seed;  // the view's own generator; never the game's random table
+
+    int32_t view_x, view_y, view_width, view_height;
+    int32_t remembered_tile;
+    // The view rotation of the last drawn frame plus 1 (0 before the first): the game tick turns
+    // the view, and the next frame puts the tile that was at the centre back there.
+    int32_t drawn_rotation;
+
+    // Sprite queues.
+    int32_t queue_phase;
+    std::array<std::array<QueuedSprite, kSpriteQueueEntries>, kSpriteQueues + 1> queues;
+    std::array<int32_t, kSpriteQueues + 1> queue_counts;
+    int32_t palette_player, palette_gm1;  // the palette words of the tile being drawn
+
+    // Tile overlays; the chain heads are the view's own (by tile index).
+    int32_t overlay_count;
+    std::array<TileOverlay, kTileOverlays> overlays;
+    std::array<int16_t, kTileCount> overlay_heads;
+
+    // Drawing words of the chimps, by chimp row.
+    std::array<ChimpViewWords, kViewChimpRows> chimp_words;
+    int32_t fire_flies_this_frame;
+
+    // ---- Geometry (map_view_geometry.cpp) ----
+    void construct();
+    // The four view-order grids (the row table and the mask are the world map's).
+    void build_view_grids();
+    // Grid cell p (0 .. 80,399) of rotation `rotation`'s grid.
+    int32_t grid_cell(int32_t rotation, int32_t p) const;
+    // The first word of the rotation's grid inside `grids`.
+    static int32_t grid_base(int32_t rotation);
+    void set_view_rect(int32_t x, int32_t y, int32_t width, int32_t height);
+    void set_zoom(int32_t z);
+    void refresh_geometry();
+    void clamp_scroll();
+    void centre_on_tile(int32_t tile);
+    void centre_on_xy(int32_t x, int32_t y);
+    void remember_centre_tile();
+    // The tile at the view's centre cell (where centring puts a tile); picking is untouched.
+    int32_t centre_view_tile() const;
+    void recentre_on_remembered_tile();
+    int32_t mouse_tile_xy();
+    int32_t atom_tile_xy();
+
+    // ---- Drawing (map_view_draw.cpp) ----
+    void draw();
+    // Where tile `tile`'s cell lands at the current scroll, as the renderer draws it: the
+    // map-buffer x of the cell's left edge and the grid row's y (normal-zoom pixels); false when
+    // the tile is not among the drawn rows.
+    bool tile_cell_position(int32_t tile, int32_t& x, int32_t& row_y) const;
+
+    // ---- Queues, overlays, timers (map_view_queues.cpp) ----
+    void reset_queue_state();
+    void queue_sprite(int32_t kind, int32_t x, int32_t y, int32_t a, int32_t b, int32_t c,
+                      int32_t delay);
+    void flush_sprite_queue();
+    void add_tile_overlay(int32_t gm1, int32_t frame, int32_t x, int32_t y, int32_t tile,
+                          int32_t flags);
+    void add_tile_icon(int32_t frame, int32_t x, int32_t y, int32_t tile, int32_t flags) {
+        add_tile_overlay(16, frame, x, y, tile, flags);
+    }
+    void clear_tile_overlays();
+    void draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y, int32_t h,
+                            bool queue_them);
+    void tick_animation_timers(uint32_t now);
+    void place_ambient_sparkles(const uint32_t* logic, const uint16_t* flags16,
+                                const uint8_t* logic2);
+
+    // ---- Picking (map_view_pick.cpp) ----
+    void pick_under_mouse(int32_t x, int32_t y);
+    void pick_atom_tile(int32_t x, int32_t y);
+    // The map-buffer point (normal-zoom pixels) under screen point (x, y) of the view.
+    void screen_to_buffer(int32_t x, int32_t y, int32_t& bx, int32_t& by) const;
+    // The grid cell under screen point (x, y) and the point's place in it (r, c of the diamond
+    // table); the inverse of the renderer's placement.
+    int32_t grid_position_at(int32_t x, int32_t y, int32_t& r, int32_t& c) const;
+};
+
+extern MapView map_view;
+
+// The geometry table; exposed for the tests.
+const ViewGeometry* find_view_geometry(int32_t zoom, int32_t mode);
+// Class of a point of the 32 x 16 rectangle under a grid cell's centre: 0 the cell, 1 the next
+// grid row's cell to the left, 2 to the right, 3 the cell two grid rows down.
+int32_t diamond_class(int32_t r, int32_t c);
+// Grid-position step of each class.
+constexpr std::array<int32_t, 4> kDiamondClassStep = {0, 200, 201, 401};

@@ -1,0 +1,508 @@
+// The map renderer: walks the view-order grid of the current rotation grid row by grid row, from
+// the back of the map to the front, and draws into the map buffer the terrain with what stands
+// on each tile (pass 1), then the structures' tall parts (pass 2). Sprites that must stand over
+// the rows in front of them go through the delayed queues. While drawing it finds the structure
+// or chimp whose pixels cover the mouse pixel, so that picking is pixel-exact.
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <utility>
+
+#include "chimps/chimp_table.h"
+#include "engine/gfx/blend_tables.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/rle_blit.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/tile_blit.h"
+#include "engine/input/input.h"
+#include "platform/clock.h"
+#include "ui/map_view.h"
+#include "ui/map_view_draw.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kGm1Floats = 16;     // health bars and markers
+constexpr int32_t kGm1TileData = 38;   // border and debug tiles
+constexpr int32_t kGm1Sparkles = 173;  // sea sparkles
+constexpr int32_t kBorderFrame = 321;
+constexpr int32_t kDrop = 90;
+constexpr int32_t kChainLinks = 9;
+constexpr int32_t kExtraRows = 42;
+
+// Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
+constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
+
+// Words of a stored chimp row the renderer reads (the record's byte offsets).
+struct ChimpWords {
+    const uint8_t* p;
+    int16_t i16(size_t o) const {
+        int16_t v;
+        std::memcpy(&v, p + o, 2);
+        return v;
+    }
+    int32_t i32(size_t o) const {
+        int32_t v;
+        std::memcpy(&v, p + o, 4);
+        return v;
+    }
+    int32_t gfx_no() const { return i32(4); }
+    int32_t sprite_set() const { return i16(12); }
+    int32_t colour() const { return i32(16); }
+    int32_t offset_x() const { return i16(38); }
+    int32_t offset_y() const { return i16(40); }
+    int32_t hp_tenths() const { return i16(56); }
+    int32_t vanish() const { return i32(104); }
+    int32_t layer2() const { return i32(116); }
+    int32_t layer2_set() const { return i16(126); }
+    int32_t status() const { return i16(140); }
+    int32_t selected() const { return i16(180); }
+    int32_t z() const { return i16(186); }
+    int32_t jump() const { return i16(188); }
+    int32_t next_chimp() const { return i16(674); }
+};
+
+int32_t first_image(int32_t gm1) {
+    return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.first_image[size_t(gm1)] : 0;
+}
+
+bool image_ok(int32_t g) {
+    return g > 0 && g < sprite_bank.next_image && g < kMaxImages;
+}
+
+// The drawing state of one frame.
+struct Frame {
+    BlitTarget target;
+    int32_t rotation = 0;
+    bool full_heights = false;
+    bool plan_view = false;
+    uint16_t key = 0;
+    uint16_t* mouse = nullptr;  // the pixel under the mouse, or null
+    uint16_t saved = 0;
+};
+Frame frame;
+
+void guard_begin() {
+    if (!frame.mouse) return;
+    frame.saved = *frame.mouse;
+    *frame.mouse = frame.key;
+}
+
+// Ends a picking guard: when the object's pixels covered the mouse it becomes the picked one.
+void guard_end(int32_t structure, int32_t chimp) {
+    if (!frame.mouse) return;
+    if (*frame.mouse == frame.key) {
+        *frame.mouse = frame.saved;
+        return;
+    }
+    map_view.picked_structure = structure;
+    map_view.picked_chimp = chimp;
+}
+
+int32_t dht(int32_t h) {
+    return world_map.display_height_table[size_t(std::clamp(h, 0, 255))];
+}
+
+void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
+    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes) return;
+    TileDrawState s{};
+    s.tile_x = x;
+    s.tile_base_row = row_y + drop;
+    s.tile_elevation = ground;
+    s.tile_image = image;
+    blit_tile_diamond(frame.target, s,
+                      TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes));
+}
+
+// The run-length part of a tile image above its diamond.
+void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_t level) {
+    if (!image_ok(image)) return;
+    const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(image)];
+    if (!h.has_upper_part) return;
+    const int32_t size = sprite_bank.image_sizes[size_t(image)];
+    if (size <= kTileDiamondBytes) return;
+    const RleSprite part{
+        h.upper_width,
+        h.offset_y + 7,
+        {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)}};
+    if (shaded) {
+        blit_rle_shaded(frame.target, x + h.upper_x, top_y - h.offset_y, part, level);
+    } else {
+        blit_rle(frame.target, x + h.upper_x, top_y - h.offset_y, part);
+    }
+}
+
+// The side strip under a raised tile: `rows` rows of cliff face from the global image
+// `strip_image`, continued by the image after it.
+void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
+                int32_t ground, int32_t drop, int32_t rows) {
+    const int32_t g = strip_image;
+    if (!image_ok(g) || !image_ok(g + 1)) return;
+    auto strip = [](int32_t i) {
+        const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(i)];
+        return StripImage{{sprite_bank.image_data(i), size_t(sprite_bank.image_sizes[size_t(i)])},
+                          h.height};
+    };
+    TileDrawState s{};
+    s.tile_x = x;
+    s.tile_base_row = row_y + drop;
+    s.tile_elevation = ground;
+    s.strip_rows = rows;
+    s.strip_mode = variant;
+    if (strip_a) {
+        blit_tile_strip_a(frame.target, s, strip(g), strip(g + 1));
+    } else {
+        blit_tile_strip_b(frame.target, s, strip(g), strip(g + 1));
+    }
+}
+
+// The terrain image of a tile by its logic word, with the water's and sea's animation.
+int32_t terrain_image(int32_t t, uint32_t logic) {
+    const WorldMap& w = world_map;
+    const int32_t base = w.tile_gfx_layer[size_t(t)];
+    const int32_t rnd = w.tile_random_layer[size_t(t)];
+    const uint8_t logic2 = w.logic2_layer[size_t(t)];
+    const MapView& v = map_view;
+    if (logic & LOGIC_SEA) {
+        if (logic2 & 0x8) return base + (((rnd & 15) + v.anim_16) & 15);
+        return base;
+    }
+    if (logic & LOGIC_WATER) {
+        const int32_t f = w.overlay_piece_layer[size_t(t)];
+        if (logic2 & 0xc8) return base + ((f + v.anim_16) & 15);
+        if (logic2 & 0x7) return base + ((f + v.anim_16 / 2) & 7);
+        return base;
+    }
+    return base;
+}
+
+void draw_chimp_now(int32_t row, const ChimpWords& c, int32_t x, int32_t y) {
+    SpriteBank& sb = sprite_bank;
+    const int32_t set = c.sprite_set();
+    sb.palette_file = set;
+    sb.palette_colour = c.colour();
+    guard_begin();
+    sb.draw_image(set, c.gfx_no(), x, y);
+    if (c.layer2() > 0 && c.layer2_set() > 0) {
+        sb.palette_file = c.layer2_set();
+        sb.draw_image(c.layer2_set(), c.layer2(), x, y);
+    }
+    guard_end(0, row);
+    if (c.selected()) {
+        const ChimpViewWords& v = map_view.chimp_words[size_t(row)];
+        sb.draw_image(kGm1Floats, 17 + std::clamp(c.hp_tenths(), 0, 10), x + (v.width - 22) / 2,
+                      y - 6);
+    }
+}
+
+// Pass 1, step: the chimps of the tile's list.
+void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
+    int32_t row = world_map.chimp_head_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kViewChimpRows && links < 64; ++links) {
+        const uint8_t* p = chimp_table.stored_row(row);
+        if (!p) break;
+        const ChimpWords c{p};
+        if (c.status() == CHIMP_STATUS_FREE) break;
+        ChimpViewWords& v = map_view.chimp_words[size_t(row)];
+        const int32_t next = c.next_chimp();
+        // The gatehouse fade: the record starts it, the view counts its own copy down.
+        if (c.vanish() > 0 && v.vanish == 0) v.vanish = int16_t(c.vanish());
+        if (c.vanish() == 0) v.vanish = 0;
+        const int32_t g = sprite_bank.image_number(c.sprite_set(), c.gfx_no());
+        if (v.vanish != 1 && g) {
+            const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
+            const int32_t height = frame.full_heights && !frame.plan_view ? dht(c.z()) : ground;
+            const int32_t cx = x + 16 + c.offset_x() - h.width / 2;
+            const int32_t cy = row_y + drop + 8 + c.offset_y() - c.jump() - height - h.height;
+            v = {int16_t(cx),
+                 int16_t(cy),
+                 h.width,
+                 h.height,
+                 int16_t(cx - 6 + c.offset_x()),
+                 int16_t(cy - h.height - 12 + c.offset_y()),
+                 v.vanish,
+                 1};
+            if (v.vanish > 1) {
+                --v.vanish;
+                sprite_bank.palette_file = c.sprite_set();
+                sprite_bank.palette_colour = c.colour();
+                sprite_bank.draw_image_shaded(c.sprite_set(), c.gfx_no(), cx, cy, 16);
+            } else if (world_map.tile_flags16_layer[size_t(t)] & 0x10) {
+                map_view.palette_gm1 = c.sprite_set();
+                map_view.palette_player = c.colour();
+                map_view.queue_sprite(row, cx, cy, c.gfx_no(), 0, 0, 0);
+            } else {
+                draw_chimp_now(row, c, cx, cy);
+            }
+        }
+        if (next == row) break;
+        row = next;
+    }
+}
+
+void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
+    const int32_t id = world_map.veg_layer[size_t(t)];
+    if (id < 1 || id >= 2000) return;
+    const int32_t file = kTreeFiles[size_t(id % 4)];
+    const int32_t frame_no = 1 + (id / 4) % 8;
+    const int32_t g = sprite_bank.image_number(file, frame_no);
+    if (!g) return;
+    const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
+    sprite_bank.palette_file = file;
+    sprite_bank.palette_colour = 0;
+    const int32_t y = row_y - ground + 14 - h.height;
+    // A tree is tall: it goes through the queue so the rows in front do not cut its crown.
+    map_view.palette_gm1 = file;
+    map_view.palette_player = 0;
+    map_view.queue_sprite(QUEUE_IMAGE, x + 16 - h.width / 2, y, frame_no, 0, 0, 0);
+    map_view
+        .queues[size_t(map_view.queue_phase)]
+               [size_t(std::max(0, map_view.queue_counts[size_t(map_view.queue_phase)] - 1))]
+        .c = file;
+}
+
+// Ground height and drop of a tile as pass 1 draws it; -1 for a border tile.
+int32_t drawn_ground(int32_t t, int32_t& drop) {
+    const WorldMap& w = world_map;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    drop = 0;
+    if (t == 0 || (logic & LOGIC_OFF_MAP)) return -1;
+    if (frame.plan_view) return 8;
+    drop = (w.tile_flags16_layer[size_t(t)] & 0x20) ? kDrop : 0;
+    return (logic & LOGIC_SEA) ? 0 : dht(w.height_layer[size_t(t)]);
+}
+
+// A strip is hidden when the tiles drawn later in front of it stand at least as high: the two
+// of the next grid row cover its first 8 rows, the one two grid rows down the next 8.
+bool strip_hidden(int32_t ground, int32_t drop, int32_t top, const std::array<int32_t, 3>& front) {
+    if (top > 16) return false;
+    for (int32_t i = 0; i < (top > 8 ? 3 : 2); ++i) {
+        int32_t d = 0;
+        const int32_t g = drawn_ground(front[size_t(i)], d);
+        if (g < 0 || d != drop || g < ground) return false;
+    }
+    return true;
+}
+
+// Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
+// lower part of its cell (next grid row left and right, two grid rows down).
+void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 3>& front) {
+    WorldMap& w = world_map;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    if (t == 0 || (logic & LOGIC_OFF_MAP)) {
+        draw_diamond(first_image(kGm1TileData) + kBorderFrame - 1, x, row_y, 0, 0);
+        return;
+    }
+    const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    int32_t image = terrain_image(t, logic);
+    int32_t ground = dht(w.height_layer[size_t(t)]);
+    int32_t top = w.display_height_layer[size_t(t)];
+    int32_t drop = (flags16 & 0x20) ? kDrop : 0;
+    if (logic & LOGIC_SEA) ground = 0, top = 8;
+    if (map_view.debug_tile_display == 1 && w.region_layer[size_t(t)] != 0)
+        image = first_image(kGm1TileData) + (w.region_layer[size_t(t)] & 63);
+    if (frame.plan_view) ground = 8, top = 0, drop = 0;
+    const int32_t structure = w.structure_layer[size_t(t)];
+    map_view.palette_player = 0;
+    map_view.palette_gm1 = 0;
+    if (structure) guard_begin();
+    if (inner && top != 255) draw_diamond(image, x, row_y, ground, drop);
+    if (inner && !structure) draw_tall_part(image, x, row_y + drop - ground, false, 0);
+    for (int32_t i = 0; (logic & LOGIC_SEA) && i < kSparkleSlots; ++i) {
+        if (map_view.sparkle_tiles[size_t(i)] != t) continue;
+        sprite_bank.draw_image(
+            kGm1Sparkles,
+            map_view.sparkle_ages[size_t(i)] + 1 + (w.tile_random_layer[size_t(t)] & 3) * 8, x + 8,
+            row_y + 4);
+    }
+    if (structure) guard_end(structure, 0);
+    int32_t h = ground;
+    if (frame.full_heights && !frame.plan_view && (logic & LOGIC_WALL)) h += structure ? 20 : 4;
+    map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);
+    draw_tile_chimps(t, x, row_y, ground, drop);
+    draw_big_veg(t, x, row_y + drop, ground);
+    if (inner && top > 0 && top < 255 && !frame.plan_view &&
+        !strip_hidden(ground, drop, top, front)) {
+        const int32_t variant = flags16 & 3;
+        const bool strip_a = (flags16 & 0x800) != 0;
+        if (logic & LOGIC_WALL) {
+            draw_strip(structure ? w.side_gfx_layer[size_t(t)] : w.upper_gfx_layer[size_t(t)],
+                       variant, false, x, row_y, ground, drop, top);
+        } else if (!(logic & LOGIC_WATER)) {
+            draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top);
+        }
+    }
+}
+
+// The structure standing on the tile: its footprint piece's tall part.
+void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
+    WorldMap& w = world_map;
+    const int32_t structure = w.structure_layer[size_t(t)];
+    const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    const int32_t drop = (flags16 & 0x20) && !frame.plan_view ? kDrop : 0;
+    const int32_t ground = frame.plan_view ? 8 : dht(w.height_layer[size_t(t)]);
+    if (structure) {
+        guard_begin();
+        if (inner) draw_tall_part(w.tile_gfx_layer[size_t(t)], x, row_y + drop - ground, false, 0);
+        guard_end(structure, 0);
+    }
+    map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0);
+    w.preview_layer[size_t(t)] = 0;
+}
+
+}  // namespace
+
+void draw_queued_sprite(const QueuedSprite& e) {
+    SpriteBank& sb = sprite_bank;
+    sb.palette_colour = e.palette_player;
+    sb.palette_file = e.palette_gm1;
+    if (e.kind == QUEUE_IMAGE) {
+        const int32_t gm1 = e.c > 0 ? e.c : e.palette_gm1;
+        if (e.b > 0) {
+            sb.draw_image_shaded(gm1, e.a, e.x, e.y, e.b);
+        } else {
+            sb.draw_image(gm1, e.a, e.x, e.y);
+        }
+    } else if (e.kind == QUEUE_FLAGGED_IMAGE) {
+        const int32_t flags = e.b, gm1 = e.c;
+        if (flags & OVERLAY_SET_PALETTE) {
+            sb.palette_file = gm1;
+            sb.palette_colour = (flags & OVERLAY_NO_PLAYER_COLOUR) ? 0 : e.palette_player;
+        }
+        if (flags & OVERLAY_HIGHLIGHT) {
+            sb.draw_image_highlighted(gm1, e.a, e.x, e.y, gm1, e.a + (flags >> 16), 8);
+        } else if (flags < 0x10000) {
+            sb.draw_image(gm1, e.a, e.x, e.y);
+        } else {
+            sb.draw_image_shaded(gm1, e.a, e.x, e.y, flags >> 16);
+        }
+    } else if (e.kind > 0 && e.kind < kViewChimpRows) {
+        if (const uint8_t* p = chimp_table.stored_row(e.kind)) {
+            draw_chimp_now(e.kind, ChimpWords{p}, e.x, e.y);
+        }
+    }
+}
+
+bool MapView::tile_cell_position(int32_t tile, int32_t& x, int32_t& row_y) const {
+    const int32_t first_col = zoom ? 4 : 0;
+    const int32_t start =
+        grid_base(world_map.view_rotation) + scroll_x / 32 + (scroll_y / 16) * kGridPairCells - 2;
+    int32_t p = start;
+    for (int32_t l = 0; l < view_rows + kExtraRows; ++l) {
+        const bool long_row = (l & 1) != 0;
+        const int32_t last = long_row ? view_cols : view_cols - 1;
+        for (int32_t k = first_col; k <= last; ++k) {
+            const int32_t q = p + k;
+            if (q >= 0 && q < int32_t(grids.size()) && grids[size_t(q)] == tile) {
+                x = first_col * 32 + 70 + (long_row ? 0 : 16) + (k - first_col) * 32;
+                row_y = 8 + 8 * l;
+                return true;
+            }
+        }
+        p += long_row ? 201 : 200;
+    }
+    return false;
+}
+
+void MapView::draw() {
+    WorldMap& w = world_map;
+    SpriteBank& sb = sprite_bank;
+    if (display.buffer_pixels == nullptr) return;
+    const int32_t screen_h = display.height > 0 ? display.height : 600;
+    tick_animation_timers(platform::clock_ms());
+    place_ambient_sparkles(w.logic_layer.data(), w.tile_flags16_layer.data(),
+                           w.logic2_layer.data());
+    const int32_t first_col = zoom ? 4 : 0;
+    row_start_x = first_col * 32 + 70;
+    reset_queue_state();
+    fire_flies_this_frame = 0;
+
+    const int32_t rotation = w.view_rotation;
+    if (drawn_rotation != 0 && drawn_rotation != rotation + 1 && remembered_tile > 0)
+        centre_on_tile(remembered_tile);
+    drawn_rotation = rotation + 1;
+    int32_t p = grid_base(rotation) + scroll_x / 32 + (scroll_y / 16) * kGridPairCells - 2;
+    auto cell = [this](int32_t q) {
+        return q >= 0 && q < int32_t(grids.size()) ? grids[size_t(q)] : 0;
+    };
+    {
+        const int32_t top_left = cell(p + 2);
+        int32_t tx = 0, ty = 0;
+        const MapRow& r = map_rows.rows[size_t(
+            std::clamp(top_left < kTileCount ? map_rows.tile_row[size_t(top_left)] : 0, 0, 399))];
+        ty = top_left < kTileCount ? map_rows.tile_row[size_t(top_left)] : 0;
+        tx = top_left - r.row_start;
+        int32_t dx = centre_dx, dy = centre_dy;
+        switch (rotation) {
+            case 6:
+                std::tie(dx, dy) = std::pair{centre_dy, -centre_dx};
+                break;
+            case 4:
+                std::tie(dx, dy) = std::pair{-centre_dx, -centre_dy};
+                break;
+            case 2:
+                std::tie(dx, dy) = std::pair{-centre_dy, centre_dx};
+                break;
+            default:
+                break;
+        }
+        centre_tile_x = tx + dx;
+        centre_tile_y = ty + dy;
+    }
+
+    const int32_t saved_target = sb.draw_target;
+    sb.draw_target = 1;
+    sb.half_size = zoom;
+    sb.set_map_clip_rows(0, zoom ? 2 * screen_h + 32 : screen_h + 24);
+    frame = {};
+    frame.target = sb.blit_target(SpriteBank::BlitUse::plain);
+    frame.rotation = rotation;
+    frame.full_heights = w.full_heights_shown != 0;
+    frame.plan_view = w.full_height_lock != 0;
+    frame.key = colour_key_for(frame.target.pixel_format);
+
+    mouse_pixel = -1;
+    if (mouse.x >= view_x && mouse.y >= view_y && mouse.x < view_x + view_width &&
+        mouse.y < view_y + view_height) {
+        const int32_t mx = view_offset_x + mouse.x - view_x;
+        const int32_t my = view_offset_y + mouse.y - view_y;
+        if (mx >= 0 && my >= 0 && mx < kMapBufferWidth && my < kMapBufferHeight) {
+            mouse_pixel = my * kMapBufferWidth + mx;
+            frame.mouse = display.buffer_pixels + mouse_pixel;
+        }
+    }
+    picked_structure = picked_chimp = 0;
+    for (ChimpViewWords& v : chimp_words)
+        v.drawn = 0;
+
+    for (int32_t l = 0; l < view_rows + kExtraRows; ++l) {
+        flush_sprite_queue();
+        if (l >= view_rows && (w.logic_layer[size_t(cell(p + first_col + 8))] & LOGIC_OFF_MAP))
+            break;
+        const bool long_row = (l & 1) != 0;
+        const int32_t last = long_row ? view_cols : view_cols - 1;
+        const int32_t x0 = row_start_x + (long_row ? 0 : 16);
+        const int32_t row_y = 8 + 8 * l;
+        const int32_t cells = last - first_col + 1;
+        for (int32_t i = 0; i < cells; ++i) {
+            const int32_t t = cell(p + first_col + i);
+            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on.
+            const int32_t q = p + first_col + i;
+            const std::array<int32_t, 3> front = {cell(q + 200), cell(q + 201), cell(q + 401)};
+            pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+        }
+        for (int32_t i = 0; i < cells; ++i) {
+            const int32_t t = cell(p + first_col + i);
+            if (t == 0 || (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP)) continue;
+            pass_2(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
+        }
+        p += long_row ? 201 : 200;
+    }
+    for (int32_t i = 0; i < kSpriteQueues; ++i)
+        flush_sprite_queue();
+    clear_tile_overlays();
+    remembered_tile = centre_view_tile();
+    sb.reset_map_clip_rows();
+    sb.half_size = 0;
+    sb.draw_target = saved_target;
+}

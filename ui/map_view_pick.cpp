@@ -1,0 +1,111 @@
+// The picker: which tile's diamond holds a screen point, which chimp or structure the drawing
+// found under the mouse, and the atom tile, the front-most tile whose raised surface lies under
+// the point (the tile orders and placement act on).
+#include <algorithm>
+
+#include "engine/gfx/sprite_bank.h"
+#include "platform/clock.h"
+#include "structures/structure_table.h"
+#include "ui/map_view.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kColumnSteps = 263;
+
+int32_t floor_div(int32_t a, int32_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+int32_t diamond_class(int32_t r, int32_t c) {
+    if (r <= 7 && r <= c && c <= 14 - r) return 0;
+    if (c < std::min(r, 15 - r)) return 1;
+    if (c >= std::max(15 - r, r)) return 2;
+    return 3;
+}
+
+void MapView::screen_to_buffer(int32_t x, int32_t y, int32_t& bx, int32_t& by) const {
+    const int32_t scale = zoom ? 2 : 1;
+    bx = (x - view_x + view_offset_x) * scale;
+    by = (y - view_y + view_offset_y) * scale;
+}
+
+int32_t MapView::grid_position_at(int32_t x, int32_t y, int32_t& r, int32_t& c) const {
+    // The renderer puts grid column k of the first drawn (short) row at buffer x 86 + 32k and
+    // its diamond's middle at row 16; this is that placement read backwards, in both zooms.
+    int32_t bx = 0, by = 0;
+    screen_to_buffer(x, y, bx, by);
+    const int32_t wx = bx - 150 + 32 * (scroll_x / 32);
+    const int32_t wy = by - 16 + 16 * (scroll_y / 16);
+    const int32_t pair = floor_div(wy + 8, 16);
+    const int32_t column = floor_div(wx, 32);
+    c = (wx >> 1) & 15;
+    r = (wy + 8) & 15;
+    return pair * kGridPairCells + column + kDiamondClassStep[size_t(diamond_class(r, c))];
+}
+
+void MapView::pick_under_mouse(int32_t x, int32_t y) {
+    mouse_over_map = 1;
+    if (x < view_x || y < view_y || x >= view_x + view_width || y >= view_y + view_height) {
+        mouse_over_map = 0;
+        return;
+    }
+    int32_t r = 0, c = 0;
+    const int32_t p = grid_position_at(x, y, r, c);
+    const WorldMap& w = world_map;
+    mouse_tile = p >= 0 && p < kMapGridCells ? grid_cell(w.view_rotation, p) : 0;
+    const size_t t = size_t(mouse_tile);
+    tile_logic = int32_t(w.logic_layer[t]);
+    tile_structure = w.structure_layer[t];
+    tile_chimp = w.chimp_head_layer[t];
+    tile_fly = w.fly_head_layer[t];
+    if (picked_chimp) {
+        last_picked_chimp = picked_chimp;
+        last_pick_time = platform::clock_ms();
+    }
+    atom_u = ((c + r + 1) / 2) % 8;
+    atom_v = ((15 - c + r) / 2) % 8;
+    atom_dx = 14 + 2 * atom_u - 2 * atom_v;
+    atom_dy = atom_u + atom_v;
+    mouse_tile_xy();
+    picked_wall_tile = 0;
+    if (!tile_structure && (tile_logic & LOGIC_WALL)) picked_wall_tile = mouse_tile;
+    pick_atom_tile(x, y);
+}
+
+void MapView::pick_atom_tile(int32_t x, int32_t y) {
+    atom_tile = atom_x = atom_row = atom_on_wall = 0;
+    if (!mouse_over_map) return;
+    const WorldMap& w = world_map;
+    const bool plan = w.full_height_lock != 0;
+    const int32_t step = zoom ? 2 : 1;
+    int32_t candidate = 0;
+    // Walk down the screen column from 8 pixels above the point: a tile further down whose
+    // raised surface reaches up to the point stands in front of the tiles behind it.
+    for (int32_t i = 0; i <= kColumnSteps; ++i) {
+        const int32_t s = -8 + i * step;
+        int32_t r = 0, c = 0;
+        const int32_t p = grid_position_at(x, y + s / step, r, c);
+        if (p < 0 || p >= kMapGridCells) break;
+        const int32_t t = grid_cell(w.view_rotation, p);
+        if (t == 0 || (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP)) break;
+        if (plan) {
+            candidate = t;
+            break;
+        }
+        int32_t h = w.display_height_layer[size_t(t)];
+        if (w.logic_layer[size_t(t)] & LOGIC_STRUCTURE) {
+            h += structure_table.get_structure_top_height(w.structure_layer[size_t(t)]);
+        }
+        if (h >= s + 8) candidate = t;
+    }
+    atom_tile_raw = candidate;
+    atom_tile = candidate;
+    if (!atom_tile) return;
+    atom_on_wall = (w.logic_layer[size_t(atom_tile)] & (0x10000000u | 0x200u | 0x100u)) &&
+                   !(w.logic_layer[size_t(atom_tile)] & 0x2u);
+    atom_row = map_rows.tile_row[size_t(atom_tile)];
+    atom_x = map_rows.tile_x_in_row(atom_tile, atom_row);
+}

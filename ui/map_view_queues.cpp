@@ -1,0 +1,115 @@
+// The machinery around the map renderer: the delayed sprite queues that draw a sprite a few grid
+// rows later (over the terrain and walls of the rows in front of its own), the per-frame tile
+// overlays other code hangs on tiles, the animation timers and the sea's sparkles.
+#include <algorithm>
+
+#include "engine/gfx/sprite_bank.h"
+#include "ui/map_view.h"
+#include "ui/map_view_draw.h"
+#include "world/logic_bits.h"
+
+void MapView::reset_queue_state() {
+    queue_phase = 1;
+    queue_counts.fill(0);
+}
+
+void MapView::queue_sprite(int32_t kind, int32_t x, int32_t y, int32_t a, int32_t b, int32_t c,
+                           int32_t delay) {
+    int32_t q = queue_phase + (delay == 1 ? 4 : delay == 2 ? 3 : 0);
+    if (q > kSpriteQueues) q -= kSpriteQueues;
+    int32_t& n = queue_counts[size_t(q)];
+    if (n >= kSpriteQueueEntries) return;
+    queues[size_t(q)][size_t(n++)] = {kind, palette_player, palette_gm1, x, y, a, b, c};
+}
+
+void MapView::flush_sprite_queue() {
+    queue_phase = queue_phase >= kSpriteQueues ? 1 : queue_phase + 1;
+    const size_t q = size_t(queue_phase);
+    // An entry drawn here may queue again (a chimp's marks); those land in later queues.
+    const int32_t n = queue_counts[q];
+    queue_counts[q] = 0;
+    for (int32_t i = 0; i < n; ++i)
+        draw_queued_sprite(queues[q][size_t(i)]);
+}
+
+void MapView::add_tile_overlay(int32_t gm1, int32_t frame, int32_t x, int32_t y, int32_t tile,
+                               int32_t flags) {
+    if (tile < 0 || tile >= kTileCount || overlay_count >= kTileOverlays) return;
+    const int32_t head = overlay_heads[size_t(tile)];
+    if (head >= kTileOverlays) return;
+    for (int32_t h = head; h > 0; h = overlays[size_t(h)].next)
+        if (overlays[size_t(h)].frame == frame && overlays[size_t(h)].gm1 == gm1) return;
+    int32_t ax = 0, ay = 0;
+    if (gm1 > 0 && gm1 < kMaxGm1Files) {
+        ax = sprite_bank.gm1_headers[size_t(gm1)].anchor_x;
+        ay = sprite_bank.gm1_headers[size_t(gm1)].anchor_y;
+    }
+    overlays[size_t(overlay_count)] = {frame, gm1, x - ax, y - ay, tile, flags, head};
+    overlay_heads[size_t(tile)] = int16_t(overlay_count);
+    ++overlay_count;
+}
+
+void MapView::clear_tile_overlays() {
+    for (int32_t i = 1; i < overlay_count; ++i) {
+        TileOverlay& o = overlays[size_t(i)];
+        if (o.tile >= 0 && o.tile < kTileCount) overlay_heads[size_t(o.tile)] = 0;
+        o.next = 0;
+    }
+    overlay_count = 1;
+}
+
+void MapView::draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y,
+                                 int32_t h, bool queue_them) {
+    if (overlay_heads[size_t(tile)] == 0) return;
+    for (int32_t i = overlay_heads[size_t(tile)]; i > 0 && i < kTileOverlays;
+         i = overlays[size_t(i)].next) {
+        const TileOverlay& o = overlays[size_t(i)];
+        if (!(o.flags & pass_flag)) continue;
+        const int32_t ox = x + o.dx, oy = row_y + o.dy - h;
+        if (queue_them) {
+            queue_sprite(QUEUE_FLAGGED_IMAGE, ox, oy, o.frame, o.flags, o.gm1, 0);
+        } else {
+            draw_queued_sprite({QUEUE_FLAGGED_IMAGE, palette_player, palette_gm1, ox, oy, o.frame,
+                                o.flags, o.gm1});
+        }
+    }
+}
+
+void MapView::tick_animation_timers(uint32_t now) {
+    sparkle_step = 0;
+    if (now - last_180 >= 180) {
+        last_180 = now;
+        sparkle_step = 1;
+        for (int32_t& age : sparkle_ages)
+            ++age;
+    }
+    if (now - last_80 >= 80) last_80 = now, anim_16 = (anim_16 + 1) % 16;
+    if (now - last_100 >= 100) last_100 = now, anim_32 = (anim_32 + 1) % 32;
+    if (now - last_160 >= 160) {
+        last_160 = now;
+        anim_36 = (anim_36 + 1) % 36;
+        anim_512 = (anim_512 + 1) % 512;
+    }
+}
+
+void MapView::place_ambient_sparkles(const uint32_t* logic, const uint16_t* flags16,
+                                     const uint8_t* logic2) {
+    auto next = [this] {
+        // The view's own generator: sparkles differ between machines and must not draw the
+        // game's random table.
+        sparkle_seed = sparkle_seed * 1103515245u + 12345u;
+        return int32_t((sparkle_seed >> 16) & 0x7FFF);
+    };
+    for (int32_t i = 0; i < kSparkleSlots; ++i) {
+        int32_t& tile = sparkle_tiles[size_t(i)];
+        if (tile == 0) {
+            const int32_t t = ((next() << 15) | next()) % kTileCount;
+            if ((logic[t] & LOGIC_SEA) && (flags16[t] & 0x3c0) == 0 && !(logic2[t] & 0x8)) {
+                tile = t;
+                sparkle_ages[size_t(i)] = 0;
+            }
+        } else if (sparkle_ages[size_t(i)] >= 8) {
+            tile = 0;
+        }
+    }
+}
