@@ -184,7 +184,7 @@ void construct_global_objects() {
     structure_table = {};
     placement_undo = {};
     structure_no_wreck = 0;
-    chimp_table = {};
+    chimp_table.construct();
     tribe_table = {};
     tile_list_repair_countdown = 0;
     ai_castle_builder = {};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -10,7 +11,6 @@ namespace {
 
 // Table sizes the layers refer into; their owners keep the same numbers.
 constexpr int32_t kStructureRows = 2000;
-constexpr int32_t kChimpRows = 10000;
 constexpr int32_t kFlyRows = 6000;
 constexpr int32_t kReservedFlyRows = 25;
 constexpr int32_t kBigVegRows = 2000;
@@ -118,6 +118,7 @@ constexpr SectionCheck kChecks[] = {
     {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},
     {1083, pitch_ditches_valid, "a pitch ditch lies off the map or has no player"},
     {1031, region_links_valid, "a region link names a row, region or tile that does not exist"},
+    {1015, [](auto b) { return check_chimp_rows(b.data(), b.size()) == nullptr; }, "a chimp row names a row, tile or route step that does not exist"},
 };
 // clang-format on
 

@@ -1,5 +1,7 @@
 #include "world/world_map.h"
 
+#include "chimps/chimp_table.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -215,6 +217,7 @@ void WorldMap::reset_world() {
     height_view_spare = full_height_lock_copy = 0;
     // The other tables are emptied by their owners; those built so far:
     structure_table.clear_rows();
+    chimp_table.clear();
     players.clear_records();
     players.init_player_defaults();
     players.clear_goods();
