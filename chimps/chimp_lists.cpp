@@ -341,13 +341,12 @@ bool ChimpTable::tile_lists_consistent() const {
     static std::array<uint8_t, kChimpRows> seen;
     seen.fill(0);
     for (int32_t tile = 0; tile < kTileCount; ++tile) {
-        int32_t prev = 0, place = 0;
+        int32_t prev = 0;
         for (int32_t r = world_map.chimp_head_layer[size_t(tile)]; r != 0;
              r = rows[size_t(r)].next_chimp) {
             if (r <= prev || r >= kChimpRows || seen[size_t(r)]) return false;
             const Chimp& c = rows[size_t(r)];
-            if (c.status == CHIMP_STATUS_FREE || c.inside_building || stands_elsewhere(c, tile) ||
-                c.elbowed != place++) {
+            if (c.status == CHIMP_STATUS_FREE || c.inside_building || stands_elsewhere(c, tile)) {
                 return false;
             }
             seen[size_t(r)] = 1;

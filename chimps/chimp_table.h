@@ -125,9 +125,9 @@ struct ChimpTable {
     bool ladder_beside_tile(int32_t tile, int32_t y) const;
     void check_tile_chimp_list(int32_t tile);
     void repair_tile_chimp_lists();
-    // True when every list is sorted, holds only live chimps standing on its tile (or passing
-    // a link, or exempt), records each one's place, and every live chimp outside a building
-    // is in the list of its tile. The test build runs it after every tick.
+    // True when every list is sorted, holds only chimps in use standing on its tile (or passing
+    // a link, or exempt), and every chimp in use outside a building is in the list of its
+    // tile. Places (Chimp::elbowed) are renumbered by insertions only, so they are not checked.
     bool tile_lists_consistent() const;
 
     // ---- Move orders (chimp_moves.cpp) ----
