@@ -419,12 +419,13 @@ void ChimpTable::prepare_chimp_step(int32_t row) {
         }
         tiles[n] = t;
     }
+    // The own tile counts only when its presence byte says an enemy may stand there too.
+    const int32_t own = (world_map.fire_layer[size_t(c.tile_index)] & mask) ? c.tile_index : 0;
     const auto& order = kMeleeSearchOrder[size_t(c.facing & 7)];
     const Chimp* target = valid_row(c.fight_target) ? &rows[size_t(c.fight_target)] : nullptr;
     if (target && target->serial == c.fight_target_serial && target->status == CHIMP_STATUS_ALIVE &&
         !target->dying) {
-        bool kept =
-            top_ok(c.tile_index) && find_enemy_on_tile(row, c.tile_index, height) == c.fight_target;
+        bool kept = own && top_ok(own) && find_enemy_on_tile(row, own, height) == c.fight_target;
         for (size_t i = 0; !kept && i < order.size(); ++i) {
             const int32_t t = tiles[size_t(order[i])];
             kept = t && top_ok(t) && find_enemy_on_tile(row, t, height) == c.fight_target;
@@ -437,7 +438,7 @@ void ChimpTable::prepare_chimp_step(int32_t row) {
         int32_t found = 0;
         for (int32_t i = -1; !found && i < int32_t(order.size()); ++i) {
             const int32_t n = i < 0 ? -1 : order[size_t(i)];
-            const int32_t t = n < 0 ? c.tile_index : tiles[size_t(n)];
+            const int32_t t = n < 0 ? own : tiles[size_t(n)];
             if (!t || !top_ok(t)) continue;
             const int32_t e = find_enemy_on_tile(row, t, height);
             if (!e || rows[size_t(e)].status != CHIMP_STATUS_ALIVE) continue;
