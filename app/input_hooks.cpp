@@ -16,7 +16,8 @@ InputHooks game_input_hooks() {
         return screen_manager.current_view == VIEW_GAME ||
                screen_manager.current_view == VIEW_MAP_EDITOR;
     };
-    // Not built yet on the interface's side: the map view's zoom and its mouse-over flag and the
-    // popup stack. Their hooks stay null (false) until their owners exist.
+    h.popup_open = [] { return popup_stack.current != 0; };
+    // Not built yet on the interface's side: the map view's zoom and its mouse-over flag. Their
+    // hooks stay null (false) until their owner exists.
     return h;
 }

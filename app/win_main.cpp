@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/sound_wiring.h"
+
 #include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
 #include "app/input_hooks.h"
@@ -23,6 +25,7 @@
 #include "engine/text/text_resources.h"
 #include "engine/video/play_time_reminders.h"
 #include "engine/video/video_player.h"
+#include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
@@ -35,8 +38,11 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/interface_services.h"
+#include "ui/overlays.h"
 #include "ui/panel_commands.h"
+#include "ui/picture_buttons.h"
 #include "ui/screen_manager.h"
+#include "ui/view_lists.h"
 #include "ui/window_proc.h"
 #include "world/map_search.h"
 #include "world/world_load.h"
@@ -64,9 +70,9 @@ bool minimap_alternation;
 void reset_interface_origin() {
     view_control_set.origin_x = display.origin_x;
     view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active) {
-        view_control_set.active->origin_x = display.origin_x;
-        view_control_set.active->origin_y = display.origin_y;
+    if (view_control_set.active_list) {
+        view_control_set.active_list->origin_x = display.origin_x;
+        view_control_set.active_list->origin_y = display.origin_y;
     }
 }
 
@@ -117,7 +123,7 @@ LoopSteps default_loop_steps() {
             .drag_panel();
     };
     s.handle_view_input = [] {
-        if (view_control_set.active) view_control_set.active->handle_input();
+        if (view_control_set.active_list) view_control_set.active_list->handle_input();
     };
     s.draw_markers = [] { timed_markers.draw_markers(); };
     s.draw_map_view = [] { map_view.draw(); };
@@ -128,10 +134,10 @@ LoopSteps default_loop_steps() {
     s.draw_video_slot = [](int32_t phase) { video_player.draw_slot(phase); };
     s.run_current_view = run_current_view;
     s.walk_controls = [](int32_t mode) {
-        if (view_control_set.active) view_control_set.active->walk(mode);
+        if (view_control_set.active_list) view_control_set.active_list->walk(mode);
     };
     s.update_controls = [] {
-        if (view_control_set.active) view_control_set.active->update();
+        if (view_control_set.active_list) view_control_set.active_list->update();
     };
     s.update_editor_minimap = [] {
         minimap_update_at(view_control_set.origin_x + 664, view_control_set.origin_y + 464, 128,
@@ -173,12 +179,14 @@ void construct_global_objects() {
     section_file.load_check = check_world_sections;
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
-    fx_manager = {};
+    fx_manager.construct();
+    sound_hooks = app_sound_hooks();
     view_control_set = {};
     map_view = {};
-    panel_manager = {};
-    panel_manager_layer1 = {};
-    panel_manager_layer2 = {};
+    panel_manager.init(PANEL_LAYER_MAIN);
+    panel_manager_layer1.init(PANEL_LAYER_TOP);
+    panel_manager_layer2.init(PANEL_LAYER_MIDDLE);
+    popup_stack.init();
     world_map.construct();
     map_search.construct();
     structure_table = {};
@@ -214,6 +222,7 @@ void construct_global_objects() {
 void destroy_global_objects() {
     platform::destroy_cursors();
     video_player.destroy();
+    sound_system.shutdown();
     sprite_bank.destroy();
     display.shutdown();
 }
@@ -231,14 +240,14 @@ void draw_frame() {
 
     // Popup layers take the mouse first, the top layer before the ones beneath it.
     s.drag_panel(1);
-    bool took = panel_manager_layer1.took_mouse;
+    bool took = panel_manager_layer1.busy != 0;
     if (!took) {
         s.drag_panel(2);
-        took = panel_manager_layer2.took_mouse;
+        took = panel_manager_layer2.busy != 0;
     }
     if (!took) {
         s.drag_panel(0);
-        took = panel_manager.took_mouse;
+        took = panel_manager.busy != 0;
     }
     if ((!took && sm.view_fading == 0) || video_player.ended[1]) s.handle_view_input();
 
@@ -445,7 +454,11 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     bmp_loader.load_faces();
     ai_castle_builder.scan_layout_files();
     mouse.load_cursors(104, 105, 114);
-    view_control_set.install();
+    register_interface_views();
+    register_panel_descriptors();
+    register_overlays();
+    install_view_lists();
+    register_front_end_views();
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
     sprite_bank.tgx_count = 0;
@@ -456,6 +469,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     sound_system.play_music(8);
     sound_system.music_director();
     sprite_bank.load_gm1_list();
+    // The scratch buffer was sized before any picture was loaded; now the pictures are known, it
+    // takes the size of the largest button picture.
+    size_button_scratch();
     text_resources.init_fonts();
     screen_manager.current_mission = 1000;
     screen_manager.switch_screen(VIEW_LOGOS, 0);

@@ -21,6 +21,32 @@ bool timer_caps(TimerCaps& caps);
 void timer_begin_period(uint32_t period);
 void timer_end_period(uint32_t period);
 
+// A thread that calls a function every period until stopped, standing in for the periodic
+// multimedia timer. With fake timers enabled (tests) no thread starts: the callback runs only
+// when fake_timers_fire is called, on the caller's thread.
+class PeriodicTimer {
+public:
+    PeriodicTimer() = default;
+    PeriodicTimer(const PeriodicTimer&) = delete;
+    PeriodicTimer& operator=(const PeriodicTimer&) = delete;
+    ~PeriodicTimer() { stop(); }
+
+    bool start(uint32_t period_ms, void (*callback)());
+    // Waits for a running callback to return; never call it from inside the callback.
+    void stop();
+    bool running() const { return callback_ != nullptr; }
+
+private:
+    struct Thread;
+    Thread* thread_ = nullptr;
+    void (*callback_)() = nullptr;
+};
+
+void fake_timers_enable();
+void fake_timers_disable();
+// Runs the callback of every started timer once.
+void fake_timers_fire();
+
 // Calendar time in whole seconds since 1970, for seeding.
 int64_t calendar_seconds();
 

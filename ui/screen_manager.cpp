@@ -1,31 +1,244 @@
 #include "ui/screen_manager.h"
 
-#include "platform/clock.h"
+#include <algorithm>
+
+#include "engine/gfx/display.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "engine/sound/sound_system.h"
+#include "engine/video/video_player.h"
+#include "net/net_session.h"
+#include "ui/help_tip.h"
+#include "ui/interface_services.h"
+#include "ui/overlays.h"
+#include "ui/popup_panels.h"
+#include "ui/view.h"
 
 ScreenManager screen_manager;
 
+namespace {
+
+constexpr int32_t kPageSlideMs = 300;
+constexpr int32_t kPageChangeDelayMs = 150;
+constexpr int32_t kVictoryOverlay = 17;
+constexpr int32_t kNetModeSkirmishSetup = 99;
+constexpr std::array<int32_t, 3> kTrailBaseStart = {13200, 13560, 13560};
+constexpr std::array<int32_t, 3> kTrailMissions = {50, 30, 20};
+constexpr std::array<int32_t, 4> kChapterLastMission = {6, 11, 16, 21};
+constexpr int32_t kJesterMission = 7;
+constexpr int32_t kLadyMission = 11;
+
+bool is_campaign_mission(int32_t mission) {
+    return mission >= 1 && mission <= 20;
+}
+
+bool is_build_page(int32_t kind) {
+    return kind >= 10 && kind <= 49;
+}
+bool is_hidden_state(int32_t kind) {
+    return kind == GAME_PANEL_HIDDEN || kind == GAME_PANEL_TROOPS_HIDDEN;
+}
+
+bool in(int32_t v, std::initializer_list<int32_t> set) {
+    for (int32_t s : set)
+        if (v == s) return true;
+    return false;
+}
+
+MusicRequest fade_play(int32_t track, int32_t volume) {
+    MusicRequest r;
+    r.fade = true;
+    r.track = track;
+    r.volume = volume;
+    return r;
+}
+
+void apply_music(const MusicRequest& r) {
+    SoundSystem& s = sound_system;
+    if (r.track15_then_fade) s.play_track15_then_fade();
+    if (r.stop_speech) s.stop_speech_channels();
+    if (r.stop) s.stop_music();
+    if (r.fade) s.fade_out_music();
+    if (r.director) {
+        s.silence_start = interface_now() / 2;
+        s.requested_track = 0;
+    }
+    if (r.track >= 0) {
+        if (r.volume < 0)
+            s.play_music(r.track);
+        else
+            s.play_music_scaled(r.track, r.volume);
+    }
+    if (r.restart) s.request_music_restart();
+}
+
+bool mouse_over_map_view() {
+    if (!screen_manager.is_map_view()) return false;
+    const int32_t bottom =
+        is_hidden_state(screen_manager.current_kind) ? display.height : display.height - kPanelRows;
+    return mouse.y < bottom;
+}
+
+}  // namespace
+
+MusicRequest music_for_view_switch(int32_t to, const MusicContext& c) {
+    const int32_t from = c.from_view;
+    if (in(to, {VIEW_MAP_EDITOR, VIEW_EDITOR_MENU})) {
+        MusicRequest r;
+        r.track15_then_fade = true;
+        return r;
+    }
+    if (to == VIEW_GAME) {
+        if (from == VIEW_MAP_EDITOR || from == VIEW_GAME_OBJECT_PANEL) return {};
+        if (from == VIEW_BRIEFING && c.campaign_continues) return {};
+        if (c.game_mode == GAME_MODE_TUTORIAL)
+            return c.selected_track == 9 ? MusicRequest{} : fade_play(9, 70);
+        MusicRequest r;
+        r.fade = r.director = true;
+        return r;
+    }
+    if (in(to,
+           {16, 21, 22, 24, 26, 27, 28, 31, 32, 33, 35, 36, 37, 38, 39, 48, 51, 55, 56, 1002, 58}))
+        return {};
+    if (in(to, {19, 20, 40, 41, 42, 43, 44, 54}))
+        return c.selected_track == 3 && !c.music_fading ? MusicRequest{} : fade_play(3, 100);
+    if (to == VIEW_VICTORY || to == VIEW_DEFEAT)
+        return from == VIEW_HALL_OF_FAME ? MusicRequest{} : fade_play(0, -1);
+    if (to == VIEW_CREDITS) {
+        MusicRequest r = c.end_credits ? fade_play(38, 100) : fade_play(15, 100);
+        r.restart = c.end_credits != 0;
+        return r;
+    }
+    if (to == VIEW_MISSION_PICTURE) {
+        if (from == VIEW_CHAPTER_INTRO) return {};
+        if (from == VIEW_VICTORY) {
+            MusicRequest r;
+            r.stop = true;
+            r.track = 4;
+            return r;
+        }
+        if (c.current_mission == kNoMission) {
+            MusicRequest r;
+            r.fade = c.selected_track != 7;
+            r.track = 7;
+            r.volume = 100;
+            return r;
+        }
+        if (c.selected_track == 4 || c.campaign_continues || c.map_view_shown) return {};
+        return fade_play(4, -1);
+    }
+    if (to == VIEW_CHAPTER_INTRO) return fade_play(5 * c.chapter + 42, -1);
+    if (to == VIEW_CHAPTER_END) return fade_play(c.chapter + 66, -1);
+    if (to == VIEW_TRAIL_MAP)
+        return in(from, {VIEW_SKIRMISH_MENU, VIEW_TRAIL_MISSION, VIEW_HALL_OF_FAME})
+                   ? MusicRequest{}
+                   : fade_play(3, 100);
+    if (to == VIEW_TRAIL_ENDING) {
+        MusicRequest r = fade_play(9, 50);
+        r.stop_speech = true;
+        return r;
+    }
+    return fade_play(3, 100);
+}
+
 void ScreenManager::construct() {
     *this = {};
-    current_kind = 10;
-    redraw_counter = 1;
-    game_speed = 40;
-    game_speed_factor = 1;
-    current_mission = 1000;
     switch_delay = -1;
+    current_kind = 10;
+    current_mission = kNoMission;
+    chapter_best = {1, 6, 11, 16};
+    economic_best = 33;
+    redraw_counter = 1;
+    serial_counter = 1;
+    game_speed = 40;
+    help_tips = 1;
+    speech_flag = 1;
+    hover_word = 40;
+    game_speed_factor = 1;
+    game_view_kind = GAME_PAGE_FIRST;
+    editor_view_kind = EDITOR_PANEL_DEFAULT;
+    compute_trail_start_times(0);
+}
+
+int32_t ScreenManager::requested_kind_for(int32_t view) {
+    switch (view) {
+        case VIEW_MAP_EDITOR:
+            // The editor's brush radius and placement mode are reset here once the editor exists.
+            return editor_view_kind;
+        case VIEW_GAME: {
+            sound_system.set_music_hold(0);
+            if (game_view_kind == GAME_PAGE_NO_BUILDING) return game_view_kind;
+            if (is_overlay_visible(kVictoryOverlay)) return game_view_kind = GAME_PAGE_NO_BUILDING;
+            // The pages forced by the local player's keep, granary and troops follow the players
+            // object once it is built.
+            if (current_view == VIEW_GAME && is_build_page(game_view_kind) &&
+                is_build_page(current_kind)) {
+                switch_delay = kPageChangeDelayMs;
+                view_control_set.slide.start(kPageSlideMs);
+            }
+            return game_view_kind;
+        }
+        case VIEW_GAME_OBJECT_PANEL:
+            return object_view_kind;
+        default:
+            video_player.close_all();
+            return current_kind;
+    }
 }
 
 void ScreenManager::switch_screen(int32_t view, int32_t delay_ms) {
-    requested_view = view == 23 ? VIEW_MAIN_MENU : view;
-    switch_delay = delay_ms < 0 ? 0 : delay_ms;
-    switch_time = platform::clock_ms();
+    if (view == VIEW_MAIN_MENU_OLD) view = VIEW_MAIN_MENU;
+    requested_view = view;
+    switch_delay = delay_ms;
+    switch_time = interface_now();
+    requested_kind = requested_kind_for(view);
+    if (view == current_view) return;
+    const MusicContext context{current_view,
+                               game_mode,
+                               campaign_continues,
+                               sound_system.requested_track,
+                               sound_system.music_fade == MUSIC_FADE_OUT ? 1 : 0,
+                               current_mission,
+                               chapter,
+                               map_view_shown,
+                               end_credits};
+    apply_music(music_for_view_switch(view, context));
 }
 
 void ScreenManager::apply_pending_switch() {
-    if (switch_delay < 0) return;
-    if (platform::clock_ms() - switch_time < uint32_t(switch_delay)) return;
-    current_view = requested_view;
-    switch_delay = -1;
-    redraw_counter = 1;
+    const bool pending = switch_delay != -1;
+    if (pending && switch_delay > 0 && interface_now() - switch_time < uint32_t(switch_delay))
+        return;
+    if (pending) {
+        if (requested_view == current_view && requested_kind == current_kind) {
+            view_redraw_request = view_entered = 1;
+            switch_delay = -1;
+            return;
+        }
+        if (leave_callback) {
+            const ControlAction leave = leave_callback;
+            leave_callback = nullptr;
+            leave(0);
+        }
+        if (requested_view == VIEW_MAIN_MENU && net_session.net_mode == kNetModeSkirmishSetup)
+            net_session.net_mode = 0;
+        current_view = requested_view;
+        current_kind = requested_kind;
+        map_view.refresh_geometry();
+        view_redraw_request = view_entered = 1;
+        display.present_kind = 2;
+        view_control_set.activate_for_view(current_view);
+        view_control_set.origin_x = view_control_set.origin_y = 0;
+        help_tip.set(0, 0, 0, 0, 0, 0);
+        sprite_bank.clear_panel_area_set();
+        switch_delay = -1;
+        if (current_view == VIEW_MAP_EDITOR) map_view_shown = 1;
+    }
+    if (pending_slot) {
+        // The slots' session ids and the asset transfer follow with the network session.
+        net_session.local_slot = pending_slot;
+        pending_slot = 0;
+    }
 }
 
 bool ScreenManager::is_map_view() const {
@@ -35,15 +248,143 @@ bool ScreenManager::is_map_view() const {
 
 bool ScreenManager::panel_needs_full_redraw() const {
     if (current_view != VIEW_GAME_OBJECT_PANEL) return false;
-    switch (current_kind) {
-        case 2: case 4: case 58: case 59: case 60: case 61: case 62: case 95:
-            return true;
-        default:
-            return false;
-    }
+    return in(current_kind, {2, 4, 58, 59, 60, 61, 62, 95});
 }
 
 void ScreenManager::tick_interface_redraw() {
-    // The mouse over the map or the arrow-key scroller are not known yet: keep the count only.
     if (redraw_counter > 0) --redraw_counter;
+    if (!mouse_over_map_view() && !key_scroller.active) {
+        redraw_counter = 1;
+        hover_word = 0;
+    }
+}
+
+void ScreenManager::save_game_panel() {
+    saved_kind = game_view_kind;
+}
+
+void ScreenManager::restore_game_panel() {
+    game_view_kind = saved_kind == GAME_PANEL_TROOPS_HIDDEN ? GAME_PANEL_TROOPS : saved_kind;
+}
+
+void ScreenManager::compute_trail_start_times(int32_t trail) {
+    for (int32_t t = 0; t < 3; ++t) {
+        if (trail != 0 && trail != t + 1) continue;
+        TrailBlock& b = trail_blocks[size_t(t)];
+        b.start_time = kTrailBaseStart[size_t(t)];
+        int32_t running = b.start_time;
+        for (int32_t m = 0; m < kTrailMissions[size_t(t)]; ++m) {
+            const int32_t best = b.best_times[size_t(m)] == -1200 ? 1200 : b.best_times[size_t(m)];
+            b.start_times[size_t(m)] = running;
+            if (best < 0) break;
+            running += best;
+        }
+    }
+}
+
+void ScreenManager::apply_campaign_progress_flags() {
+    jester_flag = current_mission >= kJesterMission ? 1 : 0;
+    lady_flag = current_mission >= kLadyMission ? 1 : 0;
+}
+
+void ScreenManager::clear_campaign_progress_flags() {
+    jester_flag = lady_flag = 0;
+}
+
+void ScreenManager::on_combat_mission_won() {
+    ++current_mission;
+    if (!missions_open && !mission_chosen) {
+        for (size_t c = 0; c < kChapterLastMission.size(); ++c)
+            if (current_mission <= kChapterLastMission[c]) {
+                chapter_best[c] = std::max(chapter_best[c], current_mission);
+                break;
+            }
+    }
+    save_settings_file();
+    const bool chapter_opens = current_mission == 5 * chapter - 4;
+    if (is_campaign_mission(current_mission) && (chapter_opens || mission_chosen)) {
+        apply_campaign_progress_flags();
+        net_session.local_slot = 1;
+        campaign_continues = 0;
+        switch_screen(chapter_opens ? VIEW_CHAPTER_INTRO : VIEW_MISSION_PICTURE, 0);
+    } else {
+        if (is_campaign_mission(current_mission)) {
+            apply_campaign_progress_flags();
+            net_session.local_slot = 1;
+        }
+        switch_screen(VIEW_VICTORY, 0);
+    }
+    mission_chosen = mission_end = 0;
+}
+
+void ScreenManager::on_economic_mission_won() {
+    ++current_mission;
+    clear_campaign_progress_flags();
+    if (!missions_open) economic_best = std::max(economic_best, current_mission);
+    save_settings_file();
+    if (is_campaign_mission(current_mission)) {
+        net_session.local_slot = 1;
+        if (mission_chosen) campaign_continues = 0;
+        switch_screen(mission_chosen ? VIEW_BRIEFING : VIEW_VICTORY, 0);
+    } else {
+        campaign_continues = 0;
+        switch_screen(VIEW_VICTORY, 0);
+    }
+    mission_chosen = mission_end = 0;
+}
+
+void ScreenManager::retry_combat_mission() {
+    apply_campaign_progress_flags();
+    campaign_continues = 0;
+    switch_screen(VIEW_BRIEFING, 0);
+}
+
+void ScreenManager::retry_economic_mission() {
+    clear_campaign_progress_flags();
+    campaign_continues = 0;
+    switch_screen(VIEW_BRIEFING, 0);
+}
+
+void cycle_game_panel_state() {
+    ScreenManager& sm = screen_manager;
+    const int32_t view = sm.current_view;
+    // A drag box under way keeps the panel as it is; the drag state follows the input layer.
+    if (view == VIEW_GAME_OBJECT_PANEL) {
+        sm.save_game_panel();
+        sm.game_view_kind = GAME_PANEL_HIDDEN;
+        return sm.switch_screen(VIEW_GAME, 0);
+    }
+    if (view != VIEW_GAME && view != VIEW_MAP_EDITOR) return;
+    if (!is_hidden_state(sm.current_kind)) {
+        if (view == VIEW_GAME) {
+            if (sm.current_kind == GAME_PANEL_TROOPS) {
+                sm.game_view_kind = GAME_PANEL_TROOPS_HIDDEN;
+                return sm.switch_screen(VIEW_GAME, 0);
+            }
+            sm.save_game_panel();
+            sm.game_view_kind = GAME_PANEL_HIDDEN;
+        } else {
+            sm.saved_kind = sm.editor_view_kind;
+            sm.editor_view_kind = GAME_PANEL_HIDDEN;
+        }
+        return sm.switch_screen(view, 0);
+    }
+    if (view == VIEW_GAME) {
+        if (sm.current_kind == GAME_PANEL_TROOPS_HIDDEN) {
+            sm.game_view_kind = GAME_PANEL_TROOPS;
+            return sm.switch_screen(VIEW_GAME, 0);
+        }
+        sm.restore_game_panel();
+        if (sm.game_view_kind == GAME_PANEL_HIDDEN) sm.game_view_kind = GAME_PAGE_FIRST;
+    } else {
+        sm.editor_view_kind = sm.saved_kind;
+        if (sm.editor_view_kind == GAME_PANEL_HIDDEN) sm.editor_view_kind = EDITOR_PANEL_DEFAULT;
+    }
+    sm.switch_screen(view, 0);
+}
+
+bool is_game_paused_by_popup() {
+    const int32_t mode = net_session.net_mode;
+    if (mode != 0 && mode != kNetModeSkirmishSetup) return false;
+    return popup_stack.current != 0 || panel_manager.open_id == PANEL_HELP_LARGE;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/code_page.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
+#include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/video/video_player.h"
 #include "ui/interface_services.h"
@@ -132,6 +133,9 @@ void on_key_down(int32_t vk) {
         case VK_INSERT:
             edit_options.insert_mode = !edit_options.insert_mode;
             break;
+        case VK_TAB:
+            cycle_game_panel_state();
+            break;
         case 'V':
             if (screen_manager.is_map_view() && !mouse.right_down) {
                 world_map.set_height_view_mode(kFlattenedHeightView);
@@ -180,6 +184,11 @@ void main_window_proc(const platform::Message& message) {
                 display.suspended = 0;
             else
                 display.suspended = 1;
+            // Sound holds its place while the program is in the background.
+            if (message.value)
+                sound_system.resume_all();
+            else
+                sound_system.pause_all();
             display.present_kind = 1;
             // What the buttons did while away is forgotten, and no gesture runs on.
             if (resumed) {

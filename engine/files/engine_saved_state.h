@@ -1,13 +1,12 @@
 #pragma once
-// The music director's eight saved ints and the value kept beside the key scroller, as plain
-// storage so that saved games round-trip. The music director is not built yet.
-#include <array>
+// Engine words stored in maps and saved games: the music director's state and the value kept
+// beside the key scroller.
 #include <cstdint>
 
-constexpr int32_t kMusicDirectorFading = 5;
+#include "engine/sound/music_director_state.h"
 
 struct EngineSavedState {
-    std::array<int32_t, 8> music_director_state;  // [0] is the director's state
+    MusicDirectorState music_director_state;
     int32_t key_scroller_value;
 };
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/files/compressor.h"
-#include "engine/files/engine_saved_state.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/map_titles.h"
+#include "engine/sound/sound_system.h"
 #include "net/net_saved_state.h"
 #include "platform/clock.h"
 #include "platform/os.h"
@@ -347,8 +347,7 @@ SectionError stage_entry(const SectionDirectory& d, int32_t i, std::span<const u
 }
 
 void reset_before_load() {
-    auto& music = engine_saved_state.music_director_state;
-    if (music[0] == kMusicDirectorFading) music[0] = 1;  // the director fades out its battle music
+    sound_system.prepare_for_load();
     players.game_state = {};
     players_saved_state.player_colours = kDefaultPlayerColours;
     map_header.map_description.fill(0);

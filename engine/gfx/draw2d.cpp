@@ -6,9 +6,9 @@
 
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
-#include "engine/text/fonts.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 
 Draw2D draw2d;
@@ -33,11 +33,10 @@ constexpr std::array<std::array<uint16_t, 4>, 4> dither_cell = {{
     {0x0000, 0x0000, 0x0000, 0x0000},
 }};
 
-// Stands in for the sprite bank's highlighted drawing until the button scratch buffer it blends
-// through exists: the piece is drawn shaded at the level, as the bank does at half size.
 void draw_piece(const FramePiece& p) {
     if (p.overlay == 0) return sprite_bank.draw_image(GM1_INTERFACE_ICONS3, p.frame, p.x, p.y);
-    sprite_bank.draw_image_shaded(GM1_INTERFACE_ICONS3, p.frame, p.x, p.y, p.level);
+    sprite_bank.draw_image_highlighted(GM1_INTERFACE_ICONS3, p.frame, p.x, p.y,
+                                       GM1_INTERFACE_ICONS3, p.overlay, p.level);
 }
 
 int32_t frame_width(int32_t frame) {
@@ -259,6 +258,29 @@ void Draw2D::draw_small_button(const FrameButton& button, int32_t kind, int32_t 
 void Draw2D::draw_list_row(const FrameButton& button, int32_t selected, int32_t row_number,
                            int32_t level) {
     frame_layout::list_row(button, selected != 0, row_number, level, draw_piece);
+}
+
+void Draw2D::draw_button_background(const FrameButton& button, int32_t index, int32_t target,
+                                    bool map_view) {
+    const int32_t level = frame_layout::button_background_level(index);
+    const int32_t map_rule = map_view ? 1 : 0;
+    const int32_t kept = sprite_bank.draw_target;
+    // The target depends on the kind the layout chooses: a first walk only asks for the kind.
+    const bool stretchable = frame_layout::button_background(button, index, [](BackgroundPiece) {});
+    sprite_bank.draw_target = stretchable && target != -1 ? target : map_rule;
+    frame_layout::button_background(button, index, [&](const BackgroundPiece& p) {
+        sprite_bank.draw_image_shaded(GM1_INTERFACE_ICONS3, p.frame, p.x, p.y, level);
+        if (button.pressed)
+            sprite_bank.draw_image_highlighted(GM1_INTERFACE_ICONS3, p.highlight, p.highlight_x,
+                                               p.highlight_y, GM1_INTERFACE_ICONS3,
+                                               p.highlight_overlay, 0);
+    });
+    sprite_bank.draw_target = kept;
+}
+
+void Draw2D::draw_button_background_unpressed(FrameButton& button, bool map_view) {
+    button.pressed = 0;
+    draw_button_background(button, -1, -1, map_view);
 }
 
 void Draw2D::tiled_box(int32_t x, int32_t y, int32_t width, int32_t height, int32_t level,

@@ -24,6 +24,27 @@ struct FrameButton {
     int32_t y;
     int32_t width;
     int32_t pressed;
+    int32_t height = 0;  // only text button backgrounds choose by it
+};
+
+// One piece of a text button's background: a frame shaded at the background's level and, on a
+// pressed button, a highlight picture blended through its overlay frame 6 pixels higher.
+struct BackgroundPiece {
+    int32_t frame;
+    int32_t x;
+    int32_t y;
+    int32_t highlight;
+    int32_t highlight_overlay;
+    int32_t highlight_x;
+    int32_t highlight_y;
+};
+
+// The stretchable background is drawn from ten-pixel pieces: left, middle, right and the
+// highlight pairs of each.
+struct StretchPieces {
+    int32_t left, middle, right;
+    int32_t highlight[3][2];
+    int32_t left_highlight_shift;
 };
 
 // The pieces of each frame, handed to `emit` in drawing order. Kept apart from the drawing so that
@@ -104,6 +125,84 @@ void list_row(const FrameButton& b, bool selected, int32_t row_number, int32_t l
     if (b.width > 21) emit(FramePiece{75, 77, right - 20, b.y, level});
 }
 
+// The shade of a button background: index -1 counts as 0; 32 (the index 31 and 32) draws nothing.
+constexpr int32_t button_background_level(int32_t index) {
+    const int32_t i = index == -1 ? 0 : index;
+    return 32 + (i * 9 - 288) * 2 / 32;
+}
+
+inline constexpr StretchPieces kStretchShort = {
+    124, 125, 126, {{130, 127}, {131, 128}, {132, 129}}, 6};
+inline constexpr StretchPieces kStretchTall = {
+    115, 116, 117, {{121, 118}, {122, 119}, {123, 120}}, 6};
+inline constexpr StretchPieces kStretchWide = {
+    106, 107, 108, {{112, 109}, {113, 110}, {114, 111}}, 5};
+inline constexpr StretchPieces kStretchThin = {
+    186, 187, 188, {{192, 189}, {193, 190}, {194, 191}}, 5};
+
+// The stretchable kind: a left piece centring the run of whole ten-pixel pieces on the button,
+// middle pieces while they fit, a right piece.
+template <class Emit>
+void stretch_background(const FrameButton& b, const StretchPieces& p, Emit&& emit) {
+    const int32_t w = b.width;
+    const int32_t left = b.x + ((w + 9) % 10 - 9) / 2;
+    const int32_t run = w - (w + 9) % 10;
+    auto piece = [&](int32_t which, int32_t frame, int32_t x) {
+        const int32_t shift = which == 0 ? p.left_highlight_shift : 0;
+        emit(BackgroundPiece{frame, x, b.y, p.highlight[which][0], p.highlight[which][1], x - shift,
+                             b.y - 6});
+    };
+    piece(0, p.left, left);
+    int32_t offset = 10;
+    for (; offset + 10 < run; offset += 10)
+        piece(1, p.middle, left + offset);
+    piece(2, p.right, left + offset);
+}
+
+// Chooses the background of a text button by its size and emits its pieces; true when the
+// stretchable kind was chosen (it may draw on a target of the caller's choice).
+template <class Emit>
+bool button_background(const FrameButton& b, int32_t index, Emit&& emit) {
+    if (button_background_level(index) >= 32) return false;
+    const int32_t w = b.width, h = b.height;
+    if (index == -1) {
+        stretch_background(b, h <= 30 ? kStretchShort : kStretchTall, emit);
+        return true;
+    }
+    int32_t frame = 27, frame_w = 20;
+    bool try_wide = false;
+    if (w == 100) {
+        frame = 179, frame_w = 100;
+        if (h != 100) {
+            if (h < 36)
+                try_wide = true;
+            else
+                frame = 39, frame_w = 200;
+        }
+    } else if (w > 30 || h >= 20) {
+        frame = 24, frame_w = 60;
+        if (w > 70 || h >= 20) {
+            frame = 42, frame_w = 80;
+            if (w > 90 || h >= 20) {
+                if (w > 220 || h < 36)
+                    try_wide = true;
+                else
+                    frame = 39, frame_w = 200;
+            }
+        }
+    }
+    if (try_wide) {
+        if (w > 310 || h <= 34) {
+            stretch_background(b, h >= 20 ? kStretchWide : kStretchThin, emit);
+            return true;
+        }
+        frame = 97, frame_w = 300;
+    }
+    const int32_t x = b.x + (w - frame_w) / 2;
+    emit(BackgroundPiece{frame, x, b.y, frame + 2, frame + 1, x - 5, b.y - 6});
+    return false;
+}
+
 }  // namespace frame_layout
 
 struct Draw2D {
@@ -150,6 +249,13 @@ struct Draw2D {
     void draw_small_button(const FrameButton& button, int32_t kind, int32_t level);
     void draw_list_row(const FrameButton& button, int32_t selected, int32_t row_number,
                        int32_t level);
+    // The background of a text button at the button's rectangle (index -1: the stretchable kind
+    // at the lightest shade). The stretchable kind draws on `target` (-1: the map buffer on map
+    // views, else the screen surface); fixed frames always follow the map-view rule.
+    void draw_button_background(const FrameButton& button, int32_t index, int32_t target,
+                                bool map_view);
+    // The stretchable background of an unpressed button.
+    void draw_button_background_unpressed(FrameButton& button, bool map_view);
     // Whole 24-pixel tiles around an inside shaded to half brightness.
     void draw_tiled_box(int32_t x, int32_t y, int32_t width, int32_t height);
     // The same with the level on every tile; the inside is shaded to match.

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "engine/files/file_manager.h"
+#include "engine/gfx/button_scratch.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
-#include "engine/files/file_manager.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_tables.h"
 #include "platform/clock.h"
@@ -568,8 +569,7 @@ BlitTarget SpriteBank::blit_target(BlitUse use) const {
         t.last_row = map_last_row;
         t.half_size = half;
     } else if (draw_target == 2) {
-        // The button scratch buffer belongs to the interface, which is not built yet: nothing
-        // is drawn there.
+        t = button_scratch.target(t.pixel_format);
     } else {
         t.pixels = display.screen_pixels;
         t.pitch = display.pitch;
@@ -622,6 +622,27 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
         if (const uint16_t* palette = chosen_palette(false))
             blit_rle_palette_shaded(t, x, y, image_sprite(g), Palette(palette, 256), level);
     }
+}
+
+void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, int32_t y,
+                                        int32_t over_file, int32_t over_frame, int32_t level) {
+    const int32_t g = image_number(file, frame);
+    if (!g) return;
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    if (!is_rle_type(type) || type == GM1_TYPE_GLYPH) return;
+    // Half size has no room for the mask; a missing or mismatched overlay would blend through
+    // pixels that belong to no mask: both fall back to the plain shading at the level.
+    const int32_t over = image_number(over_file, over_frame);
+    const Gm1ImageHeader& a = image_headers[size_t(g)];
+    const bool same_size = over && image_headers[size_t(over)].width == a.width &&
+                           image_headers[size_t(over)].height == a.height;
+    if (half_size || !same_size || !button_scratch.render(over_file, over_frame)) {
+        if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels)
+            blit_rle_shaded(t, x, y, image_sprite(g), std::clamp(level, 0, 32));
+        return;
+    }
+    if (const BlitTarget t = blit_target(BlitUse::unscaled); t.pixels)
+        blit_rle_overlay(t, x, y, image_sprite(g), button_scratch.mask(), std::clamp(level, 0, 32));
 }
 
 void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32_t, uint16_t colour,

@@ -28,6 +28,8 @@ TEST(Art, HighlightFramesHaveTheSizeOfTheirPictures) {
         pairs.push_back({156, f, f + 2});
     }
     pairs.push_back({156, 91, 92});
+    for (int f : {112, 113, 114, 121, 122, 123, 130, 131, 132, 192, 193, 194})
+        pairs.push_back({156, f, f - 3});  // text-button highlights and their masks
     for (int f = 1; f <= 16; ++f)
         pairs.push_back({134, f, f + 16});
     for (int f = 1; f <= 72; ++f)

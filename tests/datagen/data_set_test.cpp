@@ -17,8 +17,12 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/sprite_tables.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/sound/sound_tables.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
+#include "platform/audio.h"
+#include "platform/os.h"
 #include "platform/screen.h"
 #include "platform/video.h"
 #include "tests/support/game_fixture.h"
@@ -191,6 +195,39 @@ TEST_F(GeneratedFolderTest, TheGamesLoadersTakeEveryFile) {
     // The blank map reads back whole through the game's own reader.
     ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, "mapsZenlith/Blank.map"));
     EXPECT_EQ(section_file.read_all(map_save_sections), SectionError::none);
+}
+
+// The game's own sound loader, over the generated folder: every effect group loads whole, the
+// volume list is read, and every name of the music and speech tables is a file there.
+TEST_F(GeneratedFolderTest, TheSoundSystemFindsEveryNameOfItsTables) {
+    platform::set_audio_backend(platform::AudioBackend::null);
+    sound_system.startup();
+    fx_manager.load_tables();
+    for (int32_t g = 0; g < kEffectGroupCount; ++g)
+        EXPECT_EQ(fx_manager.groups[size_t(g)].loaded, fx_manager.groups[size_t(g)].name_count)
+            << g;
+    EXPECT_EQ(fx_manager.fx_volume_of("fx\\wind_short4wav"), 70);
+    EXPECT_EQ(fx_manager.fx_volume_of("fx\\music\\oud_20.raw"), 90);
+    std::vector<std::string> names;
+    for (const MusicTrack& track : music_table)
+        if (*track.file) names.push_back(track.file);
+    for (const char* line : speech_line_names)
+        names.push_back(std::string("fx\\speech\\") + line);
+    for (const UnitSpeechRow& row : unit_speech_rows)
+        for (const char* voice : row.voices)
+            if (std::string(voice) != kNullSoundName)
+                names.push_back(std::string("fx\\speech\\") + voice);
+    for (const EngineerSpeechEntry& e : engineer_speech_entries) {
+        names.push_back(std::string("fx\\speech\\") + e.european);
+        names.push_back(std::string("fx\\speech\\") + e.arabian);
+    }
+    for (const AmbientRowNames& row : ambient_row_names)
+        for (const char* file : row.files)
+            if (file) names.push_back(file);
+    for (const std::string& name : names)
+        EXPECT_TRUE(platform::file_exists(name)) << name;
+    sound_system.shutdown();
+    platform::set_audio_backend(platform::AudioBackend::device);
 }
 
 // The generated maps are listed with the maps folder and each loads back, through the game's

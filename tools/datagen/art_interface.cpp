@@ -30,6 +30,19 @@ void numbered_button(Canvas16& c, const SpriteFileInfo& info, int f) {
     draw_pixel_label(c, c.width / 2, c.height / 2 - 4 * scale, text, WHITE, BLACK, scale);
 }
 
+// A soft oval: full weight at the middle fading to none at the rim, so the glow blends in.
+void glow_mask(Canvas16& c) {
+    const int cx = c.width / 2, cy = c.height / 2;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const int dx = (x - cx) * 100 / cx, dy = (y - cy) * 100 / cy;
+            const int d2 = dx * dx + dy * dy;  // 0 at the middle, 10000 at the rim
+            const int weight =
+                d2 >= 10000 ? 0 : std::min<int>(FULL_WEIGHT, (10000 - d2) * 24 / 10000 + 4);
+            c.set(x, y, uint16_t(weight));
+        }
+}
+
 // Goods pictures of the interface icons: a coloured sack or crate with the goods' initial.
 void goods_icon(Canvas16& c, int kind) {
     const char* initials = "?WHS?IP?WBCMAAGFBXSPMSLM";
@@ -51,8 +64,9 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         int w = 40, h = 40;
         if (info.number == 79) w = h = 56;  // build-menu pictures
         if (info.number == 45) w = h = 56;
-        if (info.number == 45 && f == 7) w = 496, h = 103;              // build-menu backdrop
-        if (info.number == 148) w = 280, h = 56;                        // menu hover highlight
+        if (info.number == 45 && f == 7) w = 496, h = 103;  // build-menu backdrop
+        if (info.number == 148) w = 280, h = 56;            // menu hover highlight
+        if (info.number == 148 && f <= 2) w = 340, h = 92;  // the main menu's, round its button
         if (info.number >= 150 && info.number <= 152) w = 240, h = 50;  // front-end buttons
         if (info.number == 46 && f >= 523 && f <= 554) w = 64, h = 66;  // portraits and frames
         if (info.number == 46 && f >= 701 && f <= 716) w = h = 69;
@@ -60,7 +74,9 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
-        if (info.number == 148 && f % 2 == 0) {
+        if (info.number == 148 && f == 2) {
+            glow_mask(c);
+        } else if (info.number == 148 && f % 2 == 0) {
             c.fill_rect(0, 0, w, h, FULL_WEIGHT);  // the highlight mask of the hover picture
         } else if (info.number == 148) {
             for (int x = 0; x < w; ++x)
@@ -105,12 +121,24 @@ bool is_overlay_frame(int f) {
     // overlays; list, scroll and small-button overlays; power-button pressed overlay.
     if ((f >= 4 && f <= 6) || (f >= 10 && f <= 12) || (f >= 16 && f <= 18)) return true;
     for (int b : {24, 27, 39, 42, 97, 179})
-        if (f == b + 1 || f == b + 2) return true;
+        if (f == b + 1) return true;
+    // The masks of the text-button backgrounds' highlight pairs.
+    if ((f >= 109 && f <= 111) || (f >= 118 && f <= 120) || (f >= 127 && f <= 129) ||
+        (f >= 189 && f <= 191))
+        return true;
     if ((f >= 51 && f <= 53) || (f >= 57 && f <= 59) || (f >= 63 && f <= 65) || f == 92)
         return true;
     return f == 70 || f == 72 || f == 76 || f == 77 || f == 80 || f == 96 || f == 90 ||
            (f >= 103 && f <= 105) || f == 83 || f == 84 || f == 87 || f == 88 || f == 176 ||
            f == 297;
+}
+
+// The pictures a pressed text button lays over its background, through the masks above.
+bool is_button_highlight(int f) {
+    for (int b : {24, 27, 39, 42, 97, 179})
+        if (f == b + 2) return true;
+    return (f >= 112 && f <= 114) || (f >= 121 && f <= 123) || (f >= 130 && f <= 132) ||
+           (f >= 192 && f <= 194);
 }
 
 void draw_frames(const SpriteFileInfo& info, ArtFile& file) {
@@ -121,7 +149,9 @@ void draw_frames(const SpriteFileInfo& info, ArtFile& file) {
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
-        if (is_overlay_frame(f)) {
+        if (is_button_highlight(f)) {
+            c.fill_rect(0, 0, w, h, rgb555(250, 225, 150));
+        } else if (is_overlay_frame(f)) {
             // Full weight inside, softer at the rim.
             c.fill_rect(0, 0, w, h, 20);
             c.fill_rect(1, 1, w - 2, h - 2, FULL_WEIGHT);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/button_scratch.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/pixel_format.h"
 #include "engine/gfx/sprite_bank.h"
@@ -382,6 +384,49 @@ TEST_F(SpriteBankTest, PanelAreasBesideTheLayoutOnlyAboveOneMode) {
                                         size_t(display.origin_x)],
                   0x1111);
         sprite_bank.clear_panel_area_set();
+    }
+}
+
+// The highlighted drawing blends the frame through the overlay frame's blue: a full-blue mask
+// pixel at level L leaves the background L + 1 32nds, which is the shading at level L + 1; level 0
+// writes the frame as it is, a zero mask keeps the background.
+TEST_F(SpriteBankTest, HighlightedFramesBlendThroughTheirOverlay) {
+    Gm1File f;
+    f.type = GM1_TYPE_RLE;
+    f.images.push_back({Picture(3, 1, 0x7C00), {}, {}});  // 1: the frame, red
+    Picture mask(3, 1, 0x001F);
+    mask.at(2, 0) = 0x0000;
+    f.images.push_back({mask, {}, {}});                   // 2: full, full, none
+    f.images.push_back({Picture(2, 1, 0x001F), {}, {}});  // 3: a mask of another size
+    write_gm1("hl", f);
+    load({"hl"});
+    button_scratch.size(0, 0);
+    sprite_bank.draw_target = 0;
+    const uint16_t background = 0x0410;
+    auto draw = [&](auto&& how) {
+        for (int32_t x = 0; x < 3; ++x)
+            display.screen_pixels[size_t(x)] = background;
+        how();
+        return std::array<uint16_t, 3>{screen(0, 0), screen(1, 0), screen(2, 0)};
+    };
+    const auto plain = draw([] { sprite_bank.draw_image(1, 1, 0, 0); });
+    for (int32_t level : {0, 1, 8, 16, 30, 31}) {
+        const auto highlighted =
+            draw([&] { sprite_bank.draw_image_highlighted(1, 1, 0, 0, 1, 2, level); });
+        const auto expected =
+            level == 0    ? plain
+            : level == 31 ? std::array<uint16_t, 3>{background, background, background}
+                          : draw([&] { sprite_bank.draw_image_shaded(1, 1, 0, 0, level + 1); });
+        EXPECT_EQ(highlighted[0], expected[0]) << level;
+        EXPECT_EQ(highlighted[1], expected[1]) << level;
+        EXPECT_EQ(highlighted[2], background) << level;
+    }
+    // An overlay of another size, or none, shades the frame at the level instead.
+    for (int32_t overlay : {3, 9}) {
+        const auto highlighted =
+            draw([&] { sprite_bank.draw_image_highlighted(1, 1, 0, 0, 1, overlay, 8); });
+        EXPECT_EQ(highlighted, draw([] { sprite_bank.draw_image_shaded(1, 1, 0, 0, 8); }))
+            << overlay;
     }
 }
 

@@ -1,0 +1,35 @@
+#include "app/sound_wiring.h"
+
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+// What is not wired yet keeps its neutral default: the briefing, mission-picture and credits
+// views, the campaign chapter, the map view's centre tile, the local player's campground and lord,
+// the siege AI's alert words and troop points, the vegetation's wind flags and the advisor all
+// belong to subsystems that are not built yet.
+namespace {
+
+// The local player's record; row 0 (nobody) while no slot is set.
+const PlayerRecord& local_player() {
+    const int32_t slot = net_session.local_slot;
+    return players[slot >= 1 && slot < kPlayerRows ? slot : 0];
+}
+
+}  // namespace
+
+SoundHooks app_sound_hooks() {
+    SoundHooks h = default_sound_hooks();
+    h.in_map_view = [] { return screen_manager.is_map_view(); };
+    h.game_mode = [] { return screen_manager.game_mode; };
+    h.current_mission = [] { return screen_manager.current_mission; };
+    h.game_paused = [] { return screen_manager.game_paused != 0; };
+    h.net_mode = [] { return net_session.net_mode; };
+    h.logic_turn = [] { return screen_manager.turn; };
+    h.view_rotation = [] { return world_map.view_rotation; };
+    h.local_enemies = [] { return local_player().enemies; };
+    h.local_population = [] { return local_player().pop; };
+    h.local_game_result = [] { return local_player().game_result; };
+    return h;
+}

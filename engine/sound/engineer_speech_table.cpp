@@ -1,0 +1,48 @@
+// The engineers' speech: 40 entries, one a line: variant count and the European name; the
+// Arabian name is the same with an "a" in front. Variant v of entry i speaks entry i + v.
+#include "engine/sound/sound_tables.h"
+
+// clang-format off
+constinit const std::array<EngineerSpeechEntry, kEngineerSpeechCount> engineer_speech_entries = {{
+    /*  0 */ {1, "engineer_sman.wav", "aengineer_sman.wav"},
+    /*  1 */ {1, "engineer_scatplt.wav", "aengineer_scatplt.wav"},
+    /*  2 */ {1, "engineer_streb.wav", "aengineer_streb.wav"},
+    /*  3 */ {1, "engineer_stower.wav", "aengineer_stower.wav"},
+    /*  4 */ {1, "engineer_sram.wav", "aengineer_sram.wav"},
+    /*  5 */ {1, "engineer_sshield.wav", "aengineer_sshield.wav"},
+    /*  6 */ {1, "engineer_sbalis.wav", "aengineer_sbalis.wav"},
+    /*  7 */ {1, "engineer_mcatplt.wav", "aengineer_mcatplt.wav"},
+    /*  8 */ {1, "engineer_mtower.wav", "aengineer_mtower.wav"},
+    /*  9 */ {1, "engineer_mram.wav", "aengineer_mram.wav"},
+    /* 10 */ {1, "engineer_mshield.wav", "aengineer_mshield.wav"},
+    /* 11 */ {1, "engineer_equip1.wav", "aengineer_equip1.wav"},
+    /* 12 */ {1, "engineer_equip2.wav", "aengineer_equip2.wav"},
+    /* 13 */ {1, "engineer_equip3.wav", "aengineer_equip3.wav"},
+    /* 14 */ {1, "engineer_equip4.wav", "aengineer_equip4.wav"},
+    /* 15 */ {1, "engineer_mang1.wav", "aengineer_mang1.wav"},
+    /* 16 */ {1, "engineer_catplt1.wav", "aengineer_catplt1.wav"},
+    /* 17 */ {1, "engineer_treb1.wav", "aengineer_treb1.wav"},
+    /* 18 */ {1, "engineer_balis1.wav", "aengineer_balis1.wav"},
+    /* 19 */ {1, "engineer_ram1.wav", "aengineer_ram1.wav"},
+    /* 20 */ {1, "engineer_manequip1.wav", "aengineer_manequip1.wav"},
+    /* 21 */ {1, "engineer_build1.wav", "aengineer_build1.wav"},
+    /* 22 */ {1, "engineer_exit1.wav", "aengineer_exit1.wav"},
+    /* 23 */ {5, "engineer_pouroil2.wav", "aengineer_pouroil2.wav"},
+    /* 24 */ {1, "engineer_pouroil3.wav", "aengineer_pouroil3.wav"},
+    /* 25 */ {1, "engineer_pouroil4.wav", "aengineer_pouroil4.wav"},
+    /* 26 */ {1, "engineer_pouroil5.wav", "aengineer_pouroil5.wav"},
+    /* 27 */ {1, "engineer_pouroil6.wav", "aengineer_pouroil6.wav"},
+    /* 28 */ {1, "engineer_mansmelter1.wav", "aengineer_mansmelter1.wav"},
+    /* 29 */ {1, "engineer_manoil1.wav", "aengineer_manoil1.wav"},
+    /* 30 */ {6, "engineer_launchcow1.wav", "aengineer_launchcow1.wav"},
+    /* 31 */ {1, "engineer_launchcow2.wav", "aengineer_launchcow2.wav"},
+    /* 32 */ {1, "engineer_launchcow3.wav", "aengineer_launchcow3.wav"},
+    /* 33 */ {1, "engineer_launchcow4.wav", "aengineer_launchcow4.wav"},
+    /* 34 */ {1, "engineer_launchcow5.wav", "aengineer_launchcow5.wav"},
+    /* 35 */ {1, "engineer_launchcow6.wav", "aengineer_launchcow6.wav"},
+    /* 36 */ {4, "engineer_pouroil1.wav", "aengineer_pouroil1.wav"},
+    /* 37 */ {1, "engineer_pouroil7.wav", "aengineer_pouroil7.wav"},
+    /* 38 */ {1, "engineer_pouroil8.wav", "aengineer_pouroil8.wav"},
+    /* 39 */ {1, "engineer_pouroil9.wav", "aengineer_pouroil9.wav"},
+}};
+// clang-format on

@@ -1,0 +1,276 @@
+#include "frontend/front_end_menus.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
+#include "engine/video/video_player.h"
+#include "ui/controls.h"
+#include "ui/help_tip.h"
+#include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
+#include "ui/view.h"
+#include "ui/view_lists.h"
+
+LogoState logo_state;
+int32_t main_menu_hovered;
+
+namespace {
+
+constexpr int32_t kFadeMsPerLevel = 20;
+constexpr int32_t kFullLevel = 32;
+constexpr int32_t kLongHoldMs = 6000;
+constexpr int32_t kShortHoldMs = 2500;
+constexpr int32_t kTitleGroup = 258;
+constexpr int32_t kCaptionGroup = 5;
+constexpr int32_t kLitColour = 0xCCFAFF;
+constexpr int32_t kCaptionColour = 0xC2F0EB;
+constexpr int32_t kGreyColour = 0x7F7F7F;
+constexpr int32_t kDirectDraw7 = 0x700;
+constexpr int32_t kHighlightFile = 148;
+constexpr int32_t kHelpRowBase = 399;  // rows 400.. are the main menu's, by argument
+constexpr int32_t kQuitHoverSound = 251;
+constexpr int32_t kMenuHoverSound = 146;
+constexpr int32_t kVersionNumber = 41;
+constexpr int32_t kBorderMinWidth = 1024, kBorderMinHeight = 768;
+
+View logos_view, intro_view, player_name_view, main_menu_view;
+int32_t main_menu_background_slot;
+
+void draw_centred_picture(int32_t slot) {
+    if (!sprite_bank.tgx_slot_loaded(slot)) return;
+    sprite_bank.draw_tgx(slot, (display.width - sprite_bank.tgx_width(slot)) / 2,
+                         (display.height - sprite_bank.tgx_height(slot)) / 2);
+}
+
+void clear_screen() {
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(0, 0, display.width - 1, display.height - 1, colour_black);
+}
+
+// ---- Logos ------------------------------------------------------------------------------
+
+void next_logo_page() {
+    LogoState& s = logo_state;
+    if (s.page < 2) {
+        ++s.page;
+        screen_manager.switch_screen(VIEW_LOGOS, 0);
+    } else {
+        screen_manager.switch_screen(VIEW_INTRO_VIDEO, 0);
+    }
+}
+
+void enter_logos_view() {
+    LogoState& s = logo_state;
+    sprite_bank.tgx_count = 0;
+    if (s.page == 0) sprite_bank.load_tgx("logo1.tgx");
+    if (s.page == 1) sprite_bank.load_tgx("logo2.tgx");
+    s.phase = 0;
+    s.level = 0;
+    s.phase_start = interface_now();
+    s.skip_armed = 0;
+}
+
+void redraw_logos_view() {
+    clear_screen();
+}
+
+void run_logos_view() {
+    LogoState& s = logo_state;
+    const int32_t steps = int32_t((interface_now() - s.phase_start) / kFadeMsPerLevel);
+    switch (s.phase) {
+        case 0:
+            s.level = std::min(steps, kFullLevel);
+            if (s.level == kFullLevel) s.phase = 1, s.phase_start = interface_now();
+            break;
+        case 1:
+            if (interface_now() - s.phase_start >=
+                uint32_t(s.page == 1 ? kLongHoldMs : kShortHoldMs))
+                s.phase = 2, s.phase_start = interface_now();
+            break;
+        default:
+            s.level = std::max(kFullLevel - steps, 0);
+            if (steps >= kFullLevel) next_logo_page();
+            break;
+    }
+    clear_screen();
+    if (s.page < 2) {
+        draw_centred_picture(0);
+    } else {
+        text_resources.draw_text_id(kTitleGroup, 0, 0, display.height / 2 - 30, display.width,
+                                    kCaptionColour, FONT_LARGE, 0);
+    }
+    if (s.level < kFullLevel)
+        draw2d.shade_rect(0, 0, display.width - 1, display.height - 1, s.level);
+}
+
+// A press arms the skip; its release ends the page at once.
+void skip_logo_page(int32_t) {
+    if (mouse.left_pressed) logo_state.skip_armed = 1;
+    if (logo_state.skip_armed && mouse.left_released) {
+        logo_state.skip_armed = 0;
+        next_logo_page();
+    }
+}
+
+std::array<Control, 2> logos_records = {control_routine(skip_logo_page), control_end()};
+ControlList logos_list;
+
+// ---- Intro video and player name --------------------------------------------------------
+
+constexpr int32_t kIntroSkipAfterMs = 400;
+uint32_t intro_start;
+
+void enter_intro_view() {
+    clear_screen();
+    intro_start = interface_now();
+    video_player.open_slot(0, "KVRZ_Intro3.bik", 0, 0, display.origin_x + 80, display.origin_y + 60,
+                           0);
+}
+
+// A missing or unreadable video leaves the slot empty and the view passes on at once.
+void run_intro_view() {
+    if (interface_now() - intro_start > uint32_t(kIntroSkipAfterMs) && mouse.left_released)
+        video_player.close_slot(0);
+    if (!video_player.slot_open(0)) screen_manager.switch_screen(VIEW_PLAYER_NAME, 0);
+}
+
+// The name entry popup arrives with the front-end menus; the screen passes on to the menu.
+void enter_player_name_view() {
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+}
+
+// ---- Main menu --------------------------------------------------------------------------
+
+void draw_menu_border() {
+    if (display.width <= kBorderMinWidth && display.height <= kBorderMinHeight) return;
+    draw_centred_picture(sprite_bank.tgx_count - 1);
+}
+
+void enter_main_menu_view() {
+    sprite_bank.tgx_count = 0;
+    sprite_bank.load_tgx("frontend_main_zenlith.tgx");
+    sprite_bank.load_tgx("frontend_main2.tgx");
+    sprite_bank.load_tgx("kvr_back.tgx");
+    main_menu_hovered = 0;
+    screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    panel_manager.open_panel(-1, false);
+    panel_manager_layer1.open_panel(-1, false);
+    panel_manager_layer2.open_panel(-1, false);
+}
+
+constexpr int32_t kMenuVideoX = 508, kMenuVideoY = 22;
+
+void open_menu_video(const char* name) {
+    video_player.open_slot(0, name, 0, 0, display.origin_x + kMenuVideoX,
+                           display.origin_y + kMenuVideoY, 0);
+}
+
+void redraw_main_menu_view() {
+    clear_screen();
+    open_menu_video("corwenna_swordswing.bik");
+    draw_menu_border();
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    if (view_control_set.active_list) {
+        view_control_set.active_list->origin_x = display.origin_x;
+        view_control_set.active_list->origin_y = display.origin_y;
+    }
+}
+
+void run_main_menu_view() {
+    main_menu_background_slot = popup_stack.current != 0 ? 1 : 0;
+    draw_centred_picture(main_menu_background_slot);
+    if (popup_stack.current != 0)
+        video_player.close_slot(0);
+    else if (!video_player.slot_open(0) && screen_manager.switch_delay == -1)
+        open_menu_video("corwenna_ambient.bik");
+    char version[32];
+    std::snprintf(version, sizeof version, "V1.%d.1-Z", kVersionNumber);
+    text_resources.draw_string(version, display.origin_x + 2, display.origin_y + 588, 0,
+                               kCaptionColour, FONT_TINY, 0);
+}
+
+bool network_offered() {
+    return screen_manager.directx_level == kDirectDraw7;
+}
+
+int32_t caption_index(int32_t argument) {
+    if (argument == 2) return 31;
+    if (argument == 4) return network_offered() ? 32 : 29;
+    return argument + 25;
+}
+
+void draw_main_menu_button(int32_t argument) {
+    CurrentButton& b = current_button;
+    const bool greyed = argument == 4 && !network_offered();
+    if (greyed) b.lit = 0;
+    if (b.lit && main_menu_hovered != argument) {
+        if (argument == 5) fx_manager.play_fx(kQuitHoverSound);
+        if (argument == 2 || argument == 4 || argument == 9 || argument == 1 || argument == 3)
+            fx_manager.play_fx(kMenuHoverSound);
+    }
+    if (b.lit) {
+        main_menu_hovered = argument;
+        const int32_t kept = sprite_bank.draw_target;
+        sprite_bank.draw_target = 0;
+        sprite_bank.draw_image_highlighted(kHighlightFile, 1, b.x - 85, b.y - 28, kHighlightFile, 2,
+                                           0);
+        sprite_bank.draw_target = kept;
+    } else if (main_menu_hovered == argument) {
+        main_menu_hovered = 0;
+    }
+    const int32_t colour = greyed ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
+    text_resources.draw_text_id(kCaptionGroup, caption_index(argument), b.x, b.y + 8, b.width,
+                                colour, FONT_LARGE, 0);
+    b.disabled = greyed ? 1 : 0;
+}
+
+// The menu's destinations arrive with the front-end menus; until then a press only lights the
+// button.
+void on_main_menu_button(int32_t) {}
+
+constexpr Control menu_button(const MenuButtonPlace& p) {
+    return control_record(CONTROL_BUTTON, p.x, p.y, p.width, kMenuButtonHeight, on_main_menu_button,
+                          p.argument, draw_main_menu_button, 0, DRAW_KIND_PLAIN,
+                          int16_t(kHelpRowBase + p.argument), 0);
+}
+
+constexpr int32_t kHelpLineX = 141, kHelpLineY = 420, kHelpLineWidth = 420;
+
+std::array<Control, 9> main_menu_records = {
+    control_routine(tick_help_tip_control),
+    menu_button(kMainMenuButtons[0]),
+    menu_button(kMainMenuButtons[1]),
+    menu_button(kMainMenuButtons[2]),
+    menu_button(kMainMenuButtons[3]),
+    menu_button(kMainMenuButtons[4]),
+    menu_button(kMainMenuButtons[5]),
+    control_record(CONTROL_ROUTINE, kHelpLineX, kHelpLineY, kHelpLineWidth, 20, nullptr, 0,
+                   draw_help_tip_control, 0, DRAW_KIND_PLAIN),
+    control_end(),
+};
+ControlList main_menu_list;
+
+}  // namespace
+
+void register_front_end_views() {
+    View::register_view(logos_view, VIEW_LOGOS, enter_logos_view, redraw_logos_view,
+                        run_logos_view);
+    View::register_view(intro_view, VIEW_INTRO_VIDEO, enter_intro_view, nullptr, run_intro_view);
+    View::register_view(player_name_view, VIEW_PLAYER_NAME, enter_player_name_view, nullptr,
+                        nullptr);
+    View::register_view(main_menu_view, VIEW_MAIN_MENU, enter_main_menu_view, redraw_main_menu_view,
+                        run_main_menu_view);
+    logos_list.init(logos_records);
+    main_menu_list.init(main_menu_records);
+    set_view_list(VIEW_LOGOS, logos_list);
+    set_view_list(VIEW_MAIN_MENU, main_menu_list);
+}

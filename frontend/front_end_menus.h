@@ -1,0 +1,31 @@
+#pragma once
+// The views that run before any game: the start-up logo pages, the intro video and the main menu.
+// The player-name screen passes straight on until the name entry exists; the main menu's buttons
+// show, light and explain themselves, and their actions arrive with the rest of the front end.
+#include <cstdint>
+
+// Registers the front-end views and gives them their control lists (at start-up).
+void register_front_end_views();
+
+// The main menu's buttons by argument: where they sit in the 800x600 layout.
+struct MenuButtonPlace {
+    int32_t argument;
+    int32_t x, y;
+    int32_t width;  // the credits button in the corner is narrower, to stay inside the layout
+};
+inline constexpr int32_t kMenuButtonHeight = 36;
+inline constexpr MenuButtonPlace kMainMenuButtons[] = {
+    {2, 141, 187, 170}, {4, 141, 257, 170}, {9, 141, 327, 170},
+    {5, 21, 500, 170},  {7, 698, 519, 100}, {8, 509, 507, 170},
+};
+
+// Logo page state, readable by tests.
+struct LogoState {
+    int32_t page;   // 0..2
+    int32_t phase;  // 0 fade-in, 1 hold, 2 fade-out
+    int32_t level;  // 0..32
+    uint32_t phase_start;
+    int32_t skip_armed;
+};
+extern LogoState logo_state;
+extern int32_t main_menu_hovered;  // the argument of the hovered button, 0 none

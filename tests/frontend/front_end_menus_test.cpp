@@ -1,0 +1,96 @@
+#include "frontend/front_end_menus.h"
+#include "engine/gfx/display.h"
+#include "engine/input/input.h"
+#include "engine/sound/sound_system.h"
+#include "platform/screen.h"
+#include "tests/support/game_fixture.h"
+#include "ui/help_tip.h"
+#include "ui/overlays.h"
+#include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
+#include "ui/view.h"
+#include "ui/view_lists.h"
+
+namespace {
+
+class FrontEndMenusTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        platform::null_screen_offer({{800, 600}});
+        display.set_video_mode(1, SCREEN_MODE_800X600);
+        register_interface_views();
+        register_panel_descriptors();
+        register_overlays();
+        install_view_lists();
+        register_front_end_views();
+        logo_state = {};
+        screen_manager.switch_screen(VIEW_LOGOS, 0);
+    }
+    void TearDown() override {
+        platform::null_screen_offer({});
+        GameTest::TearDown();
+    }
+    // One frame as the loop runs it for a view without a map: input, then the full redraw.
+    void frame(int32_t x, int32_t y, bool left = false) {
+        screen_manager.apply_pending_switch();
+        mouse.raw_buttons = left ? 0x01 : 0;
+        mouse.on_mouse_message(x, y, 0);
+        mouse.update();
+        ControlList* list = view_control_set.active_list;
+        list->handle_input();
+        run_current_view();
+        list->walk(WALK_DRAW);
+        list->update();
+    }
+};
+
+TEST_F(FrontEndMenusTest, LogoPagesFadeHoldAndGiveWayToTheMainMenu) {
+    frame(0, 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_LOGOS);
+    EXPECT_EQ(sound_system.requested_track, 3);  // like every view without a rule of its own
+    // Page 0: 640 ms in, 2,500 ms held, 640 ms out.
+    for (uint32_t ms = 20; ms < 3780; ms += 20) {
+        advance_ms(20);
+        frame(0, 0);
+    }
+    EXPECT_EQ(logo_state.page, 0);
+    advance_ms(20);
+    frame(0, 0);  // 3,780 ms: the page ends
+    frame(0, 0);
+    EXPECT_EQ(logo_state.page, 1);
+    EXPECT_EQ(logo_state.phase, 0);
+    // A press and its release end a page at once.
+    frame(0, 0, true);
+    frame(0, 0);
+    frame(0, 0);
+    EXPECT_EQ(logo_state.page, 2);
+    frame(0, 0, true);
+    for (int32_t i = 0; i < 5; ++i)
+        frame(0, 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(sound_system.requested_track, 3);
+}
+
+TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    frame(0, 0);
+    frame(0, 0);
+    EXPECT_EQ(main_menu_hovered, 0);
+    EXPECT_EQ(help_tip.kind, 0);
+    const MenuButtonPlace& skirmish = kMainMenuButtons[0];
+    const int32_t x = display.origin_x + skirmish.x + 10, y = display.origin_y + skirmish.y + 10;
+    frame(x, y);
+    frame(x, y);
+    EXPECT_EQ(main_menu_hovered, skirmish.argument);
+    EXPECT_EQ(help_tip.kind, 1);
+    EXPECT_EQ(help_tip.group, 8);
+    EXPECT_EQ(help_tip.index, 319 + skirmish.argument);
+    frame(0, 0);
+    frame(0, 0);
+    frame(0, 0);
+    EXPECT_EQ(main_menu_hovered, 0);
+    EXPECT_EQ(help_tip.kind, 0);
+}
+
+}  // namespace

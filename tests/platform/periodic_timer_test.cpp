@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+
+namespace {
+
+std::atomic<int> calls{0};
+void count_call() {
+    ++calls;
+}
+
+}  // namespace
+
+TEST(PeriodicTimer, CallsBackOnItsOwnThreadUntilStopped) {
+    calls = 0;
+    platform::PeriodicTimer timer;
+    ASSERT_TRUE(timer.start(5, count_call));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (calls < 4 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    timer.stop();
+    const int seen = calls;
+    EXPECT_GE(seen, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(calls, seen);
+    EXPECT_FALSE(timer.running());
+}
+
+TEST(PeriodicTimer, FakeTimersFireOnlyWhenAsked) {
+    calls = 0;
+    platform::fake_timers_enable();
+    platform::PeriodicTimer timer;
+    ASSERT_TRUE(timer.start(5, count_call));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls, 0);
+    platform::fake_timers_fire();
+    platform::fake_timers_fire();
+    EXPECT_EQ(calls, 2);
+    timer.stop();
+    platform::fake_timers_fire();
+    EXPECT_EQ(calls, 2);
+    platform::fake_timers_disable();
+}

@@ -1,0 +1,155 @@
+#include <array>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/popup_panels.h"
+
+namespace {
+
+class PopupPanelsTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        register_panel_descriptors();
+    }
+    // The registered descriptor of an id, changed for one test and put back afterwards.
+    PanelDescriptor& descriptor(int32_t id) {
+        PanelDescriptor* d = PanelDescriptor::find(id);
+        EXPECT_NE(d, nullptr) << id;
+        kept.push_back({d, *d});
+        return *d;
+    }
+    void TearDown() override {
+        for (auto& [d, copy] : kept) {
+            PanelDescriptor* next = d->next;
+            *d = copy;
+            d->next = next;
+        }
+        UiTest::TearDown();
+    }
+    std::vector<std::pair<PanelDescriptor*, PanelDescriptor>> kept;
+};
+
+TEST_F(PopupPanelsTest, PanelsOpenRoundedToTilesAndPlacedInTheLayout) {
+    const struct {
+        int32_t id;
+        int32_t view;
+        int32_t mode;
+        int32_t x, y, width, height;
+    } cases[] = {
+        {PANEL_GAME_MENU, VIEW_MAIN_MENU, SCREEN_MODE_800X600, 148, 120, 504, 360},
+        {PANEL_HELP_PAGE, VIEW_MAIN_MENU, SCREEN_MODE_800X600, 48, 132, 704, 336},
+        {PANEL_GAME_MENU, VIEW_GAME, SCREEN_MODE_800X600, 148, 56, 504, 360},  // above the panel
+        {PANEL_GAME_MENU, VIEW_MAIN_MENU, SCREEN_MODE_1024X768, 260, 204, 504, 360},
+        {17, VIEW_MAIN_MENU, SCREEN_MODE_1024X768, 262, 164, 504, 408},  // 150, 80 in the layout
+        {PANEL_LOAD_SAVE_PROGRESS, VIEW_MAIN_MENU, SCREEN_MODE_800X600, 196, 50, 408, 120},
+    };
+    for (const auto& c : cases) {
+        display.set_video_mode(1, c.mode);
+        screen_manager.current_view = c.view;
+        panel_manager.open_panel(c.id, false);
+        int32_t x, y, w, h;
+        ASSERT_TRUE(panel_manager.open_panel_rect(x, y, w, h));
+        EXPECT_EQ(x, c.x) << c.id;
+        EXPECT_EQ(y, c.y) << c.id;
+        EXPECT_EQ(w, c.width) << c.id;
+        EXPECT_EQ(h, c.height) << c.id;
+    }
+}
+
+TEST_F(PopupPanelsTest, PanelsOpenedAtAPointStayOnTheScreen) {
+    const struct {
+        int32_t x, y, want_x, want_y;
+    } cases[] = {{-5, -9, 0, 0}, {700, 590, 800 - 204, 600 - 17}, {100, 200, 100, 200}};
+    for (const auto& c : cases) {
+        panel_manager_layer1.open_panel_at(PANEL_DROPDOWN, c.x, c.y);
+        EXPECT_EQ(panel_manager_layer1.panel.x, c.want_x);
+        EXPECT_EQ(panel_manager_layer1.panel.y, c.want_y);
+    }
+}
+
+TEST_F(PopupPanelsTest, IdsWithoutADescriptorOpenNothing) {
+    popup_stack.open_popup(PANEL_GAME_MENU);
+    for (int32_t id : {16, 20, 106, 107, 127, 9999}) {
+        panel_manager.open_panel(id, false);
+        EXPECT_EQ(panel_manager.open_id, PANEL_GAME_MENU) << id;
+        popup_stack.open_popup(id);
+        EXPECT_EQ(popup_stack.current, PANEL_GAME_MENU) << id;
+        EXPECT_EQ(popup_stack.history[0], 0) << id;
+    }
+}
+
+TEST_F(PopupPanelsTest, ThePopupStackGoesBackInOrderAndKeepsFive) {
+    PopupStack& s = popup_stack;
+    s.open_popup(5);
+    s.open_popup(6);
+    s.open_popup(6);  // the same popup again changes nothing
+    EXPECT_EQ(s.history, (std::array<int32_t, 5>{5, 0, 0, 0, 0}));
+    for (int32_t id : {7, 8, 9, 10, 11})
+        s.open_popup(id);
+    EXPECT_EQ(s.current, 11);
+    EXPECT_EQ(s.history, (std::array<int32_t, 5>{10, 9, 8, 7, 6}));  // 5 dropped out
+    for (int32_t expected : {10, 9, 8, 7, 6}) {
+        s.go_back();
+        EXPECT_EQ(s.current, expected);
+        EXPECT_EQ(panel_manager.open_id, expected);
+    }
+    s.go_back();  // nothing older: every popup closes
+    EXPECT_EQ(s.current, 0);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    // Opening a panel on the main layer without keeping the history closes the popups.
+    s.open_popup(5);
+    s.open_popup(6);
+    panel_manager.open_panel(PANEL_CONFIRM, false);
+    EXPECT_EQ(s.current, 0);
+    EXPECT_EQ(s.history, (std::array<int32_t, 5>{}));
+    EXPECT_EQ(panel_manager.open_id, PANEL_CONFIRM);
+}
+
+std::array<Control, 3> dropdown_records;
+int32_t view_clicks;
+void count_view_click(int32_t) {
+    ++view_clicks;
+}
+
+TEST_F(PopupPanelsTest, AClickOutsideTheDropDownClosesItAndGoesNoFurther) {
+    ControlList dropdown_list{};
+    dropdown_records = {control_routine(close_top_on_outside_click), control_end(), control_end()};
+    dropdown_list.init(dropdown_records);
+    descriptor(PANEL_DROPDOWN).list = &dropdown_list;
+    screen_manager.current_view = VIEW_GAME;  // a map view: the layer takes only what it covers
+    panel_manager_layer1.open_panel_at(PANEL_DROPDOWN, 300, 300);
+
+    std::array<Control, 2> view_records = {
+        control_record(CONTROL_BUTTON, 0, 0, 800, 600, count_view_click, 0, nullptr, 0, 0),
+        control_end()};
+    ControlList view_list{};
+    view_list.init(view_records);
+    view_clicks = 0;
+    auto frame = [&](int32_t x, int32_t y, bool left) {
+        mouse_frame(x, y, left);
+        panel_manager_layer1.drag_panel();
+        if (panel_manager_layer1.busy == 0) view_list.handle_input();
+    };
+    frame(10, 10, false);
+    frame(10, 10, true);
+    EXPECT_EQ(panel_manager_layer1.open_id, -1);
+    EXPECT_EQ(view_clicks, 0);
+    frame(10, 10, false);
+    frame(10, 10, true);  // with the drop-down gone the view takes clicks again
+    EXPECT_EQ(view_clicks, 1);
+}
+
+TEST_F(PopupPanelsTest, PassThroughPanelsOnlyReportTheMouse) {
+    screen_manager.current_view = VIEW_GAME;
+    for (int32_t id : {PANEL_POWERS, PANEL_HELP_BRIEFING}) {
+        panel_manager.open_panel(id, false);
+        int32_t x, y, w, h;
+        panel_manager.open_panel_rect(x, y, w, h);
+        mouse_frame(x + 2, y + 2);
+        panel_manager.drag_panel();
+        EXPECT_EQ(panel_manager.busy, 0) << id;
+        EXPECT_EQ(panel_manager.mouse_over, id == PANEL_POWERS ? 1 : 0) << id;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+#include <vector>
+
+#include "engine/sound/sound_system.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/overlays.h"
+#include "ui/view.h"
+
+namespace {
+
+struct MusicCase {
+    int32_t from, to;
+    MusicContext context;  // from_view is taken from `from`
+    bool fade;
+    int32_t track;
+    int32_t volume;
+    const char* why;
+};
+
+MusicContext base() {
+    MusicContext c{};
+    c.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    c.selected_track = -1;
+    c.current_mission = 3;
+    c.chapter = 2;
+    return c;
+}
+MusicContext with(MusicContext c, int32_t MusicContext::*field, int32_t value) {
+    c.*field = value;
+    return c;
+}
+
+TEST(ViewMusic, EachViewAsksForItsTrack) {
+    const MusicContext b = base();
+    const MusicCase cases[] = {
+        {3, 41, b, true, 3, 100, "menus play the menu track"},
+        {3, 41, with(b, &MusicContext::selected_track, 3), false, -1, -1, "already playing"},
+        {3, 41, with(with(b, &MusicContext::selected_track, 3), &MusicContext::music_fading, 1),
+         true, 3, 100, "fading out: start it again"},
+        {41, 54, b, true, 3, 100, "quick skirmish box"},
+        {41, 35, b, false, -1, -1, "map list keeps the music"},
+        {16, 14, b, false, -1, -1, "from the object panel"},
+        {12, 14, b, false, -1, -1, "from the editor"},
+        {28, 14, with(b, &MusicContext::campaign_continues, 1), false, -1, -1,
+         "back to a running game"},
+        {28, 14, b, true, -1, -1, "the director chooses"},
+        {41, 14, with(b, &MusicContext::game_mode, GAME_MODE_TUTORIAL), true, 9, 70, "tutorial"},
+        {41, 14,
+         with(with(b, &MusicContext::game_mode, GAME_MODE_TUTORIAL), &MusicContext::selected_track,
+              9),
+         false, -1, -1, "tutorial track on"},
+        {14, 29, b, true, 0, -1, "victory"},
+        {58, 30, b, false, -1, -1, "from the hall of fame"},
+        {41, 45, b, true, 15, 100, "first credits"},
+        {41, 45, with(b, &MusicContext::end_credits, 1), true, 38, 100, "end credits"},
+        {52, 50, b, false, -1, -1, "after the chapter opening"},
+        {29, 50, b, false, 4, -1, "after a victory: stop, then the mission's track"},
+        {41, 50, with(b, &MusicContext::current_mission, 1000), true, 7, 100, "no mission"},
+        {41, 50,
+         with(with(b, &MusicContext::current_mission, 1000), &MusicContext::selected_track, 7),
+         false, 7, 100, "no mission, track 7 on"},
+        {41, 50, b, true, 4, -1, "a mission"},
+        {41, 50, with(b, &MusicContext::map_view_shown, 1), false, -1, -1, "a game was shown"},
+        {41, 52, b, true, 52, -1, "chapter 2 opening: 5 x 2 + 42"},
+        {41, 53, b, true, 68, -1, "chapter 2 close: 2 + 66"},
+        {55, 57, b, false, -1, -1, "trail map from the skirmish menu"},
+        {41, 57, b, true, 3, 100, "trail map from elsewhere"},
+        {56, 62, b, true, 9, 50, "trail ending"},
+        {41, 58, b, false, -1, -1, "hall of fame"},
+        {41, 1002, b, false, -1, -1, "scenario editor"},
+        {41, 47, b, true, 3, 100, "any other view"},
+    };
+    for (const MusicCase& c : cases) {
+        MusicContext context = c.context;
+        context.from_view = c.from;
+        const MusicRequest r = music_for_view_switch(c.to, context);
+        EXPECT_EQ(r.fade, c.fade) << c.why;
+        EXPECT_EQ(r.track, c.track) << c.why;
+        EXPECT_EQ(r.volume, c.volume) << c.why;
+    }
+    MusicContext from_victory = b;
+    from_victory.from_view = VIEW_VICTORY;
+    EXPECT_TRUE(music_for_view_switch(VIEW_MISSION_PICTURE, from_victory).stop);
+    EXPECT_TRUE(music_for_view_switch(VIEW_MAP_EDITOR, b).track15_then_fade);
+    EXPECT_TRUE(music_for_view_switch(VIEW_TRAIL_ENDING, b).stop_speech);
+    EXPECT_TRUE(
+        music_for_view_switch(VIEW_CREDITS, with(b, &MusicContext::end_credits, 1)).restart);
+    EXPECT_TRUE(music_for_view_switch(VIEW_GAME, b).director);
+}
+
+std::vector<const char*> calls;
+void on_enter() {
+    calls.push_back("enter");
+}
+void on_redraw() {
+    calls.push_back("redraw");
+}
+void on_frame() {
+    calls.push_back("frame");
+}
+void on_leave(int32_t argument) {
+    calls.push_back(argument == 0 ? "leave" : "leave?");
+}
+
+class ScreenManagerTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        calls.clear();
+        register_interface_views();
+        register_overlays();
+        View::register_view(test_view, 41, on_enter, on_redraw, on_frame);
+    }
+    void frame() {
+        screen_manager.apply_pending_switch();
+        run_current_view();
+    }
+    View test_view{};
+};
+
+TEST_F(ScreenManagerTest, ASwitchTakesEffectWhenItsDelayHasRun) {
+    ScreenManager& sm = screen_manager;
+    sm.switch_screen(23, 0);  // the old main menu id lands on 41
+    frame();
+    EXPECT_EQ(sm.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(calls, (std::vector<const char*>{"enter", "redraw", "frame"}));
+    calls.clear();
+    frame();
+    EXPECT_EQ(calls, (std::vector<const char*>{"frame"}));
+
+    sm.leave_callback = on_leave;
+    sm.switch_screen(VIEW_LOGOS, 500);
+    for (uint32_t ms : {0u, 499u}) {
+        advance_ms(ms == 0 ? 0 : ms);
+        frame();
+        EXPECT_EQ(sm.current_view, VIEW_MAIN_MENU) << ms;
+    }
+    advance_ms(1);
+    calls.clear();
+    frame();
+    EXPECT_EQ(sm.current_view, VIEW_LOGOS);
+    EXPECT_EQ(calls, (std::vector<const char*>{"leave"}));  // no view 3 here: nothing draws
+    EXPECT_EQ(sm.leave_callback, nullptr);
+}
+
+TEST_F(ScreenManagerTest, SwitchingToTheCurrentViewRunsItsEnterAgainWithoutMusic) {
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    frame();
+    sound_system.requested_track = 12;
+    calls.clear();
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    frame();
+    EXPECT_EQ(calls, (std::vector<const char*>{"enter", "redraw", "frame"}));
+    EXPECT_EQ(sound_system.requested_track, 12);
+}
+
+TEST_F(ScreenManagerTest, BuildPageChangesSlideAndLandHalfway) {
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME;
+    sm.current_kind = 20;
+    sm.game_view_kind = 25;
+    sm.switch_screen(VIEW_GAME, 0);
+    EXPECT_EQ(sm.switch_delay, 150);
+    EXPECT_EQ(view_control_set.slide.active, 1);
+    advance_ms(149);
+    frame();
+    EXPECT_EQ(sm.current_kind, 20);
+    advance_ms(1);
+    frame();
+    EXPECT_EQ(sm.current_kind, 25);
+    view_control_set.slide.step();
+    EXPECT_EQ(view_control_set.slide.percent, 50);
+}
+
+TEST_F(ScreenManagerTest, TabHidesAndRestoresTheBottomPanel) {
+    ScreenManager& sm = screen_manager;
+    const struct {
+        int32_t start;
+        int32_t after_one, after_two;
+    } cases[] = {{25, 60, 25}, {61, 62, 61}};
+    for (const auto& c : cases) {
+        sm.current_view = VIEW_GAME;
+        sm.current_kind = sm.game_view_kind = c.start;
+        cycle_game_panel_state();
+        frame();
+        EXPECT_EQ(sm.current_kind, c.after_one) << c.start;
+        cycle_game_panel_state();
+        frame();
+        EXPECT_EQ(sm.current_kind, c.after_two) << c.start;
+    }
+}
+
+TEST_F(ScreenManagerTest, TrailStartTimesRunUpToTheFirstUnplayedMission) {
+    TrailBlock& t = screen_manager.trail_blocks[1];
+    t.best_times.fill(-1);
+    screen_manager.compute_trail_start_times(2);
+    for (int32_t m = 0; m < 30; ++m)
+        EXPECT_EQ(t.start_times[size_t(m)], 13560) << m;
+    t.best_times[0] = 100;
+    t.best_times[1] = -1200;  // counts as 1200
+    t.best_times[2] = 50;
+    screen_manager.compute_trail_start_times(0);
+    EXPECT_EQ(t.start_times[0], 13560);
+    EXPECT_EQ(t.start_times[1], 13660);
+    EXPECT_EQ(t.start_times[2], 14860);
+    EXPECT_EQ(t.start_times[3], 14910);
+    EXPECT_EQ(t.start_times[4], 13560);  // beyond the unplayed mission: left as it was
+    EXPECT_EQ(screen_manager.trail_blocks[0].start_time, 13200);
+}
+
+TEST_F(ScreenManagerTest, AViewWithoutARecordDrawsNothingAndKeepsTheList) {
+    ControlList* before = view_control_set.active_list;
+    screen_manager.switch_screen(777, 0);
+    frame();
+    EXPECT_EQ(screen_manager.current_view, 777);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(view_control_set.active_list, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenManagerTest, WonMissionsLeadOnAndRecordTheChaptersBest) {
+    const struct {
+        bool economic;
+        int32_t chapter, mission, chosen, open;
+        int32_t view;
+        int32_t best;  // of the mission's chapter, or the economics best
+        const char* why;
+    } cases[] = {
+        {false, 2, 5, 0, 0, VIEW_CHAPTER_INTRO, 6, "6 = 5 x 2 - 4 opens chapter 2"},
+        {false, 1, 2, 0, 0, VIEW_VICTORY, 3, "within a chapter"},
+        {false, 1, 2, 1, 0, VIEW_MISSION_PICTURE, 1, "chosen from a list: no progress"},
+        {false, 1, 2, 0, 1, VIEW_VICTORY, 1, "all missions open: no progress"},
+        {false, 4, 20, 0, 0, VIEW_VICTORY, 21, "past the last mission"},
+        {true, 1, 2, 1, 0, VIEW_BRIEFING, 33, "a chosen campaign mission"},
+        {true, 1, 40, 0, 0, VIEW_VICTORY, 41, "economics missions count from 33"},
+    };
+    for (const auto& c : cases) {
+        ScreenManager& sm = screen_manager;
+        sm.construct();
+        sm.chapter = c.chapter;
+        sm.current_mission = c.mission;
+        sm.mission_chosen = c.chosen;
+        sm.missions_open = c.open;
+        sm.campaign_continues = 1;
+        if (c.economic)
+            sm.on_economic_mission_won();
+        else
+            sm.on_combat_mission_won();
+        EXPECT_EQ(sm.requested_view, c.view) << c.why;
+        EXPECT_EQ(
+            c.economic ? sm.economic_best : sm.chapter_best[size_t(std::min(3, (c.mission) / 5))],
+            c.best)
+            << c.why;
+        EXPECT_EQ(sm.mission_chosen, 0) << c.why;
+    }
+    screen_manager.current_mission = 10;
+    screen_manager.apply_campaign_progress_flags();
+    EXPECT_EQ(screen_manager.jester_flag, 1);
+    EXPECT_EQ(screen_manager.lady_flag, 0);
+}
+
+}  // namespace

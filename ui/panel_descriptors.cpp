@@ -1,0 +1,112 @@
+// The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
+// line in id order. Their draw callbacks and control lists belong to the panels' contents; the
+// nine debug pages share one list whose only record scrolls with the arrow keys.
+#include "ui/popup_panels.h"
+
+namespace {
+
+struct DescriptorRow {
+    int32_t id, x, y, width, height, flags, colour;
+    bool debug_list;
+};
+
+// clang-format off
+constexpr std::array<DescriptorRow, 74> kDescriptorRows = {{
+    {1, 267, 3, 400, 242, 0xE, 0, true},  // PANEL_DEBUG_TOTALS
+    {2, 267, 3, 400, 142, 0xE, 0, true},  // PANEL_DEBUG_CHIMP
+    {3, 267, 3, 400, 200, 0xE, 0, true},  // PANEL_DEBUG_ZONES
+    {4, 167, 3, 500, 200, 0xE, 0, true},  // PANEL_DEBUG_NETWORK
+    {5, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_GAME_MENU
+    {6, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_VIDEO_OPTIONS
+    {7, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_SOUND_OPTIONS
+    {8, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_MORE_OPTIONS
+    {9, -1, -1, 700, 397, 0x200, 0, false},  // PANEL_LOAD_LIST
+    {10, -1, -1, 700, 397, 0x200, 0, false},  // PANEL_SAVE_LIST
+    {11, -1, -1, 450, 150, 0x200, 0, false},  // PANEL_CONFIRM
+    {12, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_OPTIONS_MENU
+    {13, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_GAME_OPTIONS
+    {14, -1, 50, 400, 100, 0x200, 0, false},  // PANEL_LOAD_SAVE_PROGRESS
+    {15, -1, -1, 704, 336, 0x20, 0, false},  // PANEL_HELP_PAGE
+    {17, 150, 80, 500, 408, 0x200, 0, false},  // PANEL_NETWORK_CONNECT
+    {18, -1, -1, 500, 360, 0x200, 0, false},  // PANEL_NETWORK_SESSIONS
+    {19, 0, 0, 0, 0, 0x40, 0, false},  // PANEL_ANNOUNCEMENT
+    {21, -1, -1, 500, 100, 0x200, 0, false},  // PANEL_NETWORK_WAIT
+    {22, -1, -1, 500, 150, 0x10, 0, false},  // PANEL_PLAYER_WELCOME
+    {23, 0, 0, 204, 17, 0x0, 0, false},  // PANEL_DROPDOWN
+    {24, 0, 0, 240, 0, 0x0, 0, false},  // PANEL_CHOICE_LIST
+    {25, -1, -1, 400, 230, 0x20, 0, false},  // PANEL_HELP_TEXT_EDIT
+    {26, -1, 30, 696, 408, 0x1200, 0, false},  // PANEL_HELP_BRIEFING
+    {27, 16, 16, 768, 224, 0x200, 0, false},  // PANEL_CHAT
+    {28, -1, -1, 768, 432, 0x20, 0, false},  // PANEL_HELP_LARGE
+    {29, -1, -1, 500, 150, 0x200, 0, false},  // PANEL_CONFIRM_WIDE
+    {30, 400, 0, 400, 600, 0x40, 0, false},  // PANEL_HELP_SIDE
+    {31, -1, -1, 400, 300, 0x200, 0, false},  // PANEL_NEW_MAP
+    {32, -1, -1, 408, 200, 0x200, 0, false},  // (editor box)
+    {33, -1, -1, 400, 235, 0x200, 0, false},  // PANEL_NETWORK_MENU
+    {34, -1, 10, 400, 200, 0x200, 0, false},  // PANEL_END_VOTE
+    {35, -1, -1, 500, 400, 0x200, 0, false},  // PANEL_PLAYER_NAME_CHANGE
+    {36, -1, 100, 500, 200, 0x200, 0, false},  // PANEL_PLAYER_NAME_ENTRY
+    {37, -1, -1, 408, 370, 0x200, 0, false},  // (editor box)
+    {38, -1, -1, 700, 440, 0x200, 6, false},  // (scenario page)
+    {39, -1, -1, 408, 442, 0x200, 6, false},  // (scenario page)
+    {40, -1, -1, 408, 144, 0x200, 6, false},  // (scenario troop event page)
+    {41, -1, -1, 408, 168, 0x200, 6, false},  // (scenario page)
+    {42, -1, 50, 504, 348, 0x200, 6, false},  // PANEL_SEND_MAP
+    {43, -1, -1, 408, 200, 0x200, 6, false},  // (send-map progress)
+    {44, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_FRONT_END_OPTIONS_MENU
+    {100, -1, -1, 663, 440, 0x200, 6, false},  // PANEL_SCENARIO_EDITOR
+    {101, -1, -1, 600, 390, 0x200, 6, false},  // (scenario pages)
+    {102, -1, -1, 600, 390, 0x200, 6, false},  // (scenario pages)
+    {103, -1, -1, 700, 440, 0x200, 6, false},  // (scenario page)
+    {104, -1, -1, 700, 510, 0x200, 6, false},  // (scenario page)
+    {105, -1, -1, 600, 470, 0x200, 6, false},  // (scenario page)
+    {108, -1, -1, 700, 540, 0x200, 6, false},  // (scenario pages)
+    {112, -1, -1, 700, 540, 0x200, 6, false},  // (scenario pages)
+    {109, -1, -1, 760, 540, 0x200, 6, false},  // (scenario page)
+    {110, -1, -1, 700, 460, 0x200, 6, false},  // (scenario page)
+    {111, -1, -1, 600, 440, 0x200, 6, false},  // (scenario page)
+    {113, -1, 20, 600, 150, 0x840, 6, false},  // PANEL_TUTORIAL_HINT and its variant
+    {114, -1, 20, 600, 150, 0x840, 6, false},  // PANEL_TUTORIAL_HINT and its variant
+    {115, -1, -1, 400, 240, 0x200, 6, false},  // (scenario pages)
+    {116, -1, -1, 400, 240, 0x200, 6, false},  // (scenario pages)
+    {117, -1, -1, 400, 240, 0x200, 6, false},  // (scenario pages)
+    {118, 200, 200, 648, 288, 0x1040, 0, false},  // PANEL_ADD_COMPUTER_PLAYER
+    {119, 200, 200, 648, 364, 0x1040, 0, false},  // (its larger variant)
+    {120, 4, 4, 792, 432, 0x1200, 0, false},  // PANEL_TEAMS
+    {121, -1, -1, 696, 384, 0x200, 0, false},  // PANEL_ALLIANCES
+    {122, -1, -1, 768, 240, 0x200, 0, false},  // (diplomacy page)
+    {123, -1, -1, 600, 408, 0x200, 0, false},  // (diplomacy pages)
+    {124, -1, -1, 600, 408, 0x200, 0, false},  // (diplomacy pages)
+    {125, -1, -1, 600, 408, 0x200, 0, false},  // (diplomacy pages)
+    {126, -1, -1, 600, 400, 0x200, 0, false},  // (diplomacy page)
+    {128, 267, 3, 400, 242, 0xE, 0, true},  // PANEL_VILLAGE_PLACEMENT
+    {129, -1, -1, 500, 150, 0x200, 0, false},  // PANEL_HALL_OF_FAME_DELETE
+    {130, 745, 50, 55, 320, 0x1000, 0, false},  // PANEL_POWERS
+    {200, 267, 3, 500, 302, 0xE, 0, true},  // PANEL_DEBUG_SPLINTER
+    {201, 4, 4, 600, 414, 0xE, 0, true},  // PANEL_DEBUG_SECTORS
+    {202, 267, 3, 400, 142, 0xE, 0, true},  // PANEL_DEBUG_MOUSE
+    {203, 10, 3, 780, 240, 0xE, 0, true},  // PANEL_DEBUG_AI
+}};
+// clang-format on
+
+// The debug pages scroll their contents with the arrow keys once those pages exist.
+void scroll_debug_page(int32_t) {}
+
+std::array<Control, 2> debug_list_records = {control_routine(scroll_debug_page), control_end()};
+ControlList debug_list;
+std::array<PanelDescriptor, kDescriptorRows.size()> descriptors;
+
+}  // namespace
+
+void register_panel_descriptors() {
+    debug_list_records[0].kind_word = CONTROL_SCROLL_ROUTINE;
+    debug_list.init(debug_list_records);
+    for (size_t i = 0; i < kDescriptorRows.size(); ++i) {
+        const DescriptorRow& r = kDescriptorRows[i];
+        descriptors[i] = {r.id,     r.x,      r.y,
+                          r.width,  r.height, r.flags,
+                          r.colour, nullptr,  r.debug_list ? &debug_list : nullptr,
+                          nullptr};
+        PanelDescriptor::register_panel(descriptors[i]);
+    }
+}
