@@ -209,6 +209,11 @@ private:
     static bool in_table(int32_t row) { return row >= 0 && row < kChimpRows; }
     int32_t blocked_step(int32_t row);
     bool holder_on_tile(int32_t holder, int32_t tile) const;
+    void keep_chimp_books(int32_t row, bool in_slice);
+    void check_chimp_ground(int32_t row);
+    void count_chimp_pressure(int32_t row);
+    void refresh_chimp_senses(int32_t row);
+    void release_lost_worker(int32_t row);
     void run_chimp_row(int32_t row);
     void move_chimp(int32_t row);
     void choose_sprite_frame(Chimp& c);

@@ -6,6 +6,7 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -61,111 +62,25 @@ void ChimpTable::update_chimps() {
     const int32_t slice = int16_t(random_table.secondary_value) % kRowSlices;
     world_map.fire_layer.fill(0);
     live_count = 0;
-    const int32_t scan_limit = row_limit;
+    const int32_t scan_limit = std::min(row_limit, kChimpRows);
     row_limit = 0;
-    const int32_t tick = screen_manager.turn;
-
-    // Step 1: bookkeeping of every row in use.
-    for (int32_t row = 1; row < std::min(scan_limit, kChimpRows); ++row) {
-        Chimp& c = rows[size_t(row)];
-        if (c.status == CHIMP_STATUS_FREE) continue;
+    for (int32_t row = 1; row < scan_limit; ++row) {
+        if (rows[size_t(row)].status == CHIMP_STATUS_FREE) continue;
         current_chimp = row;
         row_limit = row + 1;
-        c.targeted = c.attacked_by = c.hunted_by = c.marked_by = 0;
-        c.ladder_word_100 = 0;
-        if (c.countdown_682) --c.countdown_682;
-        if (c.ai_status == 0 && !chimp_in_tile_list(row)) {
-            ++lost_chimps;
-            c.status = CHIMP_STATUS_REMOVE;
-        }
-        // The lords' target player arrives with the computer lords.
-        c.ai_target_player = 0;
-        PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
-        if (c.bless) {
-            --c.bless;
-            ++owner.blessed;
-        } else if (!chimp_type_has(c.type, CHIMP_FLAG_NOT_BLESSABLE)) {
-            ++owner.unblessed;
-        }
-        if (row % kRowSlices == slice && tile_in_map(c.tile_index)) {
-            check_tile_chimp_list(c.tile_index);
-            if (stranded(c) && tick - c.created_tick >= kStrandedAge &&
-                c.type != CHIMP_SIEGE_TOWER) {
-                if (c.type == CHIMP_LORD) {
-                    const int32_t home = map_rows.tile_index(c.work_x, c.work_y);
-                    if (map_rows.is_tile_in_play_area(c.work_x, c.work_y)) {
-                        put_chimp_on_tile(row, c.work_x, c.work_y,
-                                          world_map.height_layer[size_t(home)]);
-                    }
-                    c.ai_status = 1;
-                    c.rest_mode = 0;
-                } else {
-                    kill(c);
-                }
-            }
-            if ((c.type == CHIMP_CATAPULT || c.type == CHIMP_ARAB_BALLISTA) &&
-                (world_map.logic_layer[size_t(c.tile_index)] & (LOGIC_STRUCTURE | LOGIC_MOAT))) {
-                kill(c);
-            }
-        }
-        if (c.status == CHIMP_STATUS_ALIVE &&
-            (c.tile_x == 0 || c.tile_y == 0 || c.tile_index < 0)) {
-            kill(c);
-        }
+        keep_chimp_books(row, row % kRowSlices == slice);
     }
-
-    // Step 2: who strikes, hunts and marks whom.
     for (int32_t row = 1; row < row_limit; ++row) {
-        Chimp& c = rows[size_t(row)];
-        if (c.status == CHIMP_STATUS_FREE) continue;
+        if (rows[size_t(row)].status == CHIMP_STATUS_FREE) continue;
         current_chimp = row;
-        if (c.ai_status == AI_STATUS_STRIKE && valid_row(c.fight_target)) {
-            Chimp& t = rows[size_t(c.fight_target)];
-            ++t.attacked_by;
-            if (!(t.ai_status == AI_STATUS_STRIKE && t.fight_target == row)) ++c.attacked_by;
-        }
-        if (valid_row(c.prey)) ++rows[size_t(c.prey)].hunted_by;
-        if (valid_row(c.marked_target)) ++rows[size_t(c.marked_target)].marked_by;
-        if (c.countdown_208 > 0) --c.countdown_208;
+        count_chimp_pressure(row);
     }
-
-    // Step 3: presence on tiles, enemy distances, look delays and bounces.
     for (int32_t row = 1; row < row_limit; ++row) {
-        Chimp& c = rows[size_t(row)];
-        if (c.status == CHIMP_STATUS_FREE) continue;
+        if (rows[size_t(row)].status == CHIMP_STATUS_FREE) continue;
         current_chimp = row;
         ++live_count;
-        if (c.large) mark_tiles_seen_by_chimp(row);
-        if (tile_in_map(c.tile_index)) world_map.fire_layer[size_t(c.tile_index)] |= c.player_bit;
-        if (c.fighter) {
-            if (c.type == CHIMP_HORSE_ARCHER && tile_in_map(c.tile_index)) {
-                world_map.penalty_map[size_t(c.tile_index)] = 6;
-            }
-            if (c.type == CHIMP_GRENADIER) mark_chimp_area_layer(row, 6);
-        }
-        if ((c.type == CHIMP_ARCHER || c.type == CHIMP_ARAB_ARCHER) &&
-            (c.ai_status == 5 || c.ai_status == 6) && valid_row(c.shot_target) &&
-            rows[size_t(c.shot_target)].serial == c.shot_target_serial) {
-            rows[size_t(c.shot_target)].targeted = 1;
-        }
-        if (c.enemy_check_mask && (c.random & c.enemy_check_mask) == (tick & c.enemy_check_mask)) {
-            c.enemyD = int16_t(pursue_enemies(row));
-            c.nearest_fighter = nearest_fighter_distance;
-        }
-        c.look_4_enemy = int16_t(c.look_4_enemy < 0 ? c.look_4_enemy + 1 : 0);
-        if (c.order_wait < 0) ++c.order_wait;
-        c.pursuit_allowed = 0;
-        if (c.bounce_start) {
-            const int32_t i = bounce_counter - c.bounce_start;
-            if (i >= 0 && i < int32_t(kBounceSteps.size())) {
-                const int32_t b = c.bounce - kBounceSteps[size_t(i)];
-                c.bounce = uint8_t(b < 0 || b > 100 ? 0 : b);
-            }
-            if (bounce_counter >= c.bounce_start + 13) c.bounce_start = c.bounce = 0;
-        }
+        refresh_chimp_senses(row);
     }
-
-    // Step 4: status changes, behaviours and movement.
     for (int32_t row = 1; row < row_limit; ++row) {
         Chimp& c = rows[size_t(row)];
         current_chimp = row;
@@ -193,6 +108,114 @@ void ChimpTable::update_chimps() {
     bounce_counter = 0;
 }
 
+void ChimpTable::keep_chimp_books(int32_t row, bool in_slice) {
+    Chimp& c = rows[size_t(row)];
+    c.targeted = c.attacked_by = c.hunted_by = c.marked_by = 0;
+    c.ladder_word_100 = 0;
+    if (c.countdown_682) --c.countdown_682;
+    if (c.ai_status == 0 && !chimp_in_tile_list(row)) {
+        ++lost_chimps;
+        c.status = CHIMP_STATUS_REMOVE;
+    }
+    // The lords' target player arrives with the computer lords.
+    c.ai_target_player = 0;
+    PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
+    if (c.bless) {
+        --c.bless;
+        ++owner.blessed;
+    } else if (!chimp_type_has(c.type, CHIMP_FLAG_NOT_BLESSABLE)) {
+        ++owner.unblessed;
+    }
+    if (in_slice && tile_in_map(c.tile_index)) check_chimp_ground(row);
+    if (c.status == CHIMP_STATUS_ALIVE && (c.tile_x == 0 || c.tile_y == 0 || c.tile_index < 0)) {
+        kill(c);
+    }
+}
+
+// A sixteenth of the rows a tick: the tile lists are checked, chimps stranded on ground no route
+// reaches die (the lord goes home), and engines standing on structures or moats die.
+void ChimpTable::check_chimp_ground(int32_t row) {
+    Chimp& c = rows[size_t(row)];
+    check_tile_chimp_list(c.tile_index);
+    if (stranded(c) && screen_manager.turn - c.created_tick >= kStrandedAge &&
+        c.type != CHIMP_SIEGE_TOWER) {
+        if (c.type != CHIMP_LORD) {
+            kill(c);
+        } else {
+            if (map_rows.is_tile_in_play_area(c.work_x, c.work_y)) {
+                const int32_t home = map_rows.tile_index(c.work_x, c.work_y);
+                put_chimp_on_tile(row, c.work_x, c.work_y, world_map.height_layer[size_t(home)]);
+            }
+            c.ai_status = 1;
+            c.rest_mode = 0;
+        }
+    }
+    if ((c.type == CHIMP_CATAPULT || c.type == CHIMP_ARAB_BALLISTA) &&
+        (world_map.logic_layer[size_t(c.tile_index)] & (LOGIC_STRUCTURE | LOGIC_MOAT))) {
+        kill(c);
+    }
+}
+
+void ChimpTable::count_chimp_pressure(int32_t row) {
+    Chimp& c = rows[size_t(row)];
+    if (c.ai_status == AI_STATUS_STRIKE && valid_row(c.fight_target)) {
+        Chimp& t = rows[size_t(c.fight_target)];
+        ++t.attacked_by;
+        if (!(t.ai_status == AI_STATUS_STRIKE && t.fight_target == row)) ++c.attacked_by;
+    }
+    if (valid_row(c.prey)) ++rows[size_t(c.prey)].hunted_by;
+    if (valid_row(c.marked_target)) ++rows[size_t(c.marked_target)].marked_by;
+    if (c.countdown_208 > 0) --c.countdown_208;
+}
+
+void ChimpTable::refresh_chimp_senses(int32_t row) {
+    Chimp& c = rows[size_t(row)];
+    if (c.large) mark_tiles_seen_by_chimp(row);
+    if (tile_in_map(c.tile_index)) world_map.fire_layer[size_t(c.tile_index)] |= c.player_bit;
+    if (c.fighter) {
+        if (c.type == CHIMP_HORSE_ARCHER && tile_in_map(c.tile_index)) {
+            world_map.penalty_map[size_t(c.tile_index)] = 6;
+        }
+        if (c.type == CHIMP_GRENADIER) mark_chimp_area_layer(row, 6);
+    }
+    if ((c.type == CHIMP_ARCHER || c.type == CHIMP_ARAB_ARCHER) &&
+        (c.ai_status == 5 || c.ai_status == 6) && valid_row(c.shot_target) &&
+        rows[size_t(c.shot_target)].serial == c.shot_target_serial) {
+        rows[size_t(c.shot_target)].targeted = 1;
+    }
+    const int32_t tick = screen_manager.turn;
+    if (c.enemy_check_mask && (c.random & c.enemy_check_mask) == (tick & c.enemy_check_mask)) {
+        c.enemyD = int16_t(pursue_enemies(row));
+        c.nearest_fighter = nearest_fighter_distance;
+    }
+    c.look_4_enemy = int16_t(c.look_4_enemy < 0 ? c.look_4_enemy + 1 : 0);
+    if (c.order_wait < 0) ++c.order_wait;
+    c.pursuit_allowed = 0;
+    if (c.bounce_start) {
+        const int32_t i = bounce_counter - c.bounce_start;
+        if (i >= 0 && i < int32_t(kBounceSteps.size())) {
+            const int32_t b = c.bounce - kBounceSteps[size_t(i)];
+            c.bounce = uint8_t(b < 0 || b > 100 ? 0 : b);
+        }
+        if (bounce_counter >= c.bounce_start + 13) c.bounce_start = c.bounce = 0;
+    }
+}
+
+// A worker whose workplace is gone waits, at its next tile centre, to become a peasant.
+void ChimpTable::release_lost_worker(int32_t row) {
+    Chimp& c = rows[size_t(row)];
+    if (!chimp_type_has(c.type, CHIMP_FLAG_WORKPLACE)) return;
+    // The owner switching the workplace's type off comes with the structures' settings.
+    if (structure_table.serial(c.work_structure) == c.work_serial) return;
+    stop_chimp_path(row);
+    if (c.sub_step != kAtTileCentre) return;
+    c.status = CHIMP_STATUS_WAITING;
+    c.new_type = CHIMP_PEASANT;
+    c.new_status = 0;
+    c.work_structure = 0;
+    chimp_leave_building_if_inside(row);
+}
+
 void ChimpTable::run_chimp_row(int32_t row) {
     Chimp& c = rows[size_t(row)];
     if (++c.anim_clock > c.last_frame_clock + c.frame_delay) {
@@ -215,7 +238,7 @@ void ChimpTable::run_chimp_row(int32_t row) {
         c.ai_status = AI_STATUS_DYING;
         c.anim_frame_no = 0;
     }
-    // Workers whose workplace is gone turn peasant: that check waits for the structure table.
+    release_lost_worker(row);
     c.activity = 0;
     prepare_chimp_step(row);
     c.status_before = c.ai_status;

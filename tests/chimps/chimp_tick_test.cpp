@@ -88,6 +88,28 @@ TEST_F(ChimpTickTest, TheDyingRuleForcesTheStandardDeath) {
     }
 }
 
+TEST_F(ChimpTickTest, AWorkerWhoseWorkplaceIsGoneTurnsPeasantAtATileCentre) {
+    const int32_t worker = place(CHIMP_WOODCUTTER, kX, kY);
+    const int32_t idle = place(CHIMP_WOODCUTTER, kX, kY + 2);  // no workplace, nothing to lose
+    tick();
+    ASSERT_EQ(chimp_table.chimp_move_to(worker, kX + 4, kY, 0), 1);
+    tick(3);  // between two centres
+    chimp_table[worker].work_structure = 5;
+    chimp_table[worker].work_serial = 9;  // no structure row carries it
+    tick();
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_ALIVE);
+    EXPECT_EQ(chimp_table[worker].route_length, 0);  // stopped; it finishes its step
+    for (int32_t i = 0; i < 60 && chimp_table[worker].status == CHIMP_STATUS_ALIVE; ++i)
+        tick();
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_WAITING);
+    EXPECT_EQ(chimp_table[worker].sub_step, kAtTileCentre);
+    EXPECT_EQ(chimp_table[worker].work_structure, 0);
+    tick();
+    EXPECT_EQ(chimp_table[worker].type, CHIMP_PEASANT);
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_ALIVE);
+    EXPECT_EQ(chimp_table[idle].type, CHIMP_WOODCUTTER);
+}
+
 TEST_F(ChimpTickTest, AChimpOnUnreachableGroundDiesAfterItsFirstThousandTicks) {
     const int32_t old_one = place(CHIMP_PEASANT, kX, kY);
     const int32_t young = place(CHIMP_PEASANT, kX + 1, kY);
