@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int32_t kRouteWaitAfterFailedPlan = 40;
+constexpr int32_t kStepGoesOn = -1;
 constexpr int32_t kLadderStageTicks = 96;
 constexpr int32_t kLadderStageRise = 15;
 constexpr int32_t kLadderDownStart = 40;
@@ -183,36 +184,8 @@ int32_t ChimpTable::step_chimp_on_path(int32_t row, int32_t extra) {
         ++c.sub_step;
         c.crossing = 0;
         if (c.sub_step >= kAtTileCentre) {
-            if (c.route_index >= c.route_length && c.route_wait == 0) {
-                c.order_wait = 0;
-                c.step_state = STEP_IDLE;
-                c.sub_step = kAtTileCentre;
-                c.destination_x = c.tile_x;
-                c.destination_y = c.tile_y;
-                return 0;
-            }
-            c.sub_step = 0;
-            const int32_t d = c.route_step(std::min<int32_t>(c.route_index, 799));
-            c.facing = int16_t(d);
-            if (!c.route_wait) ++c.route_index;
-            if (c.strike_pending) {
-                interrupt_chimp_order(row);
-                c.sub_step = kAtTileCentre;
-                c.look_4_enemy = 0;
-                c.ai_status = AI_STATUS_STRIKE;
-                c.pursuit_allowed = 0;
-                c.anim_frame_no = 0;
-                return 0;
-            }
-            if (!c.underground && (c.route_wait || !can_chimp_step(c.tile_index, d))) {
-                return blocked_step(row);
-            }
-            c.previous_tile_index = c.tile_index;
-            c.next_tile_x = int16_t(c.tile_x + DIR_OFFSETS[d].dx);
-            c.next_tile_y = int16_t(c.tile_y + DIR_OFFSETS[d].dy);
-            c.next_tile_index = world_map.neighbour(c.tile_index, c.tile_y, d);
-            c.pixel_x = int16_t(c.tile_x * 8 + 4);
-            c.pixel_y = int16_t(c.tile_y * 8 + 4);
+            const int32_t stop = begin_tile_step(row);
+            if (stop != kStepGoesOn) return stop;
         } else if (c.sub_step == kCrossingPoint[size_t(c.facing & 7)]) {
             c.crossing = 1;
         }
@@ -230,6 +203,43 @@ int32_t ChimpTable::step_chimp_on_path(int32_t row, int32_t extra) {
         update_passage_fade(c);
     }
     return 1;
+}
+
+// At a tile centre: the route is done, a pending strike starts, the step is blocked, or the
+// chimp sets out toward the next tile (kStepGoesOn).
+int32_t ChimpTable::begin_tile_step(int32_t row) {
+    Chimp& c = rows[size_t(row)];
+    if (c.route_index >= c.route_length && c.route_wait == 0) {
+        c.order_wait = 0;
+        c.step_state = STEP_IDLE;
+        c.sub_step = kAtTileCentre;
+        c.destination_x = c.tile_x;
+        c.destination_y = c.tile_y;
+        return 0;
+    }
+    c.sub_step = 0;
+    const int32_t d = c.route_step(std::min<int32_t>(c.route_index, 799));
+    c.facing = int16_t(d);
+    if (!c.route_wait) ++c.route_index;
+    if (c.strike_pending) {
+        interrupt_chimp_order(row);
+        c.sub_step = kAtTileCentre;
+        c.look_4_enemy = 0;
+        c.ai_status = AI_STATUS_STRIKE;
+        c.pursuit_allowed = 0;
+        c.anim_frame_no = 0;
+        return 0;
+    }
+    if (!c.underground && (c.route_wait || !can_chimp_step(c.tile_index, d))) {
+        return blocked_step(row);
+    }
+    c.previous_tile_index = c.tile_index;
+    c.next_tile_x = int16_t(c.tile_x + DIR_OFFSETS[d].dx);
+    c.next_tile_y = int16_t(c.tile_y + DIR_OFFSETS[d].dy);
+    c.next_tile_index = world_map.neighbour(c.tile_index, c.tile_y, d);
+    c.pixel_x = int16_t(c.tile_x * 8 + 4);
+    c.pixel_y = int16_t(c.tile_y * 8 + 4);
+    return kStepGoesOn;
 }
 
 int32_t ChimpTable::blocked_step(int32_t row) {

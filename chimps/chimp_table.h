@@ -207,6 +207,7 @@ struct ChimpTable {
 
 private:
     static bool in_table(int32_t row) { return row >= 0 && row < kChimpRows; }
+    int32_t begin_tile_step(int32_t row);
     int32_t blocked_step(int32_t row);
     bool holder_on_tile(int32_t holder, int32_t tile) const;
     void keep_chimp_books(int32_t row, bool in_slice);

@@ -374,6 +374,31 @@ uint8_t enemy_mask(int32_t player) {
     return mask;
 }
 
+// The tiles of the 5 x 5 block around a chimp that hold an enemy player, by neighbour number
+// (0 for the others). A second-ring tile counts only when the first-ring tiles between it and
+// the chimp are within reach of its height.
+std::array<int32_t, 24> melee_tiles(const Chimp& c, int32_t height, uint8_t mask) {
+    const auto in_reach = [&](int32_t x, int32_t y) {
+        return is_on_diamond(x, y) &&
+               std::abs(world_map.tile_top_height(map_rows.tile_index(x, y)) - height) <
+                   kMeleeHeightReach;
+    };
+    std::array<int32_t, 24> tiles{};
+    for (size_t n = 0; n < tiles.size(); ++n) {
+        const int32_t dx = kMeleeNeighbours[n][0], dy = kMeleeNeighbours[n][1];
+        const int32_t x = c.tile_x + dx, y = c.tile_y + dy;
+        if (!is_on_diamond(x, y)) continue;
+        const int32_t t = map_rows.tile_index(x, y);
+        if (!(world_map.fire_layer[size_t(t)] & mask)) continue;
+        if (n >= 8 && (!in_reach(c.tile_x + dx / 2, c.tile_y + dy / 2) ||
+                       !in_reach(c.tile_x + dx - dx / 2, c.tile_y + dy - dy / 2))) {
+            continue;
+        }
+        tiles[n] = t;
+    }
+    return tiles;
+}
+
 bool same_team(int32_t a, int32_t b) {
     const auto& teams = players.game_state.team_of_player;
     return teams[size_t(std::clamp(a, 0, 8))] == teams[size_t(std::clamp(b, 0, 8))];
@@ -423,25 +448,7 @@ void ChimpTable::prepare_chimp_step(int32_t row) {
     const auto top_ok = [&](int32_t tile) {
         return std::abs(world_map.tile_top_height(tile) - height) < kMeleeHeightReach;
     };
-    // The tiles of the 5 x 5 block that hold an enemy player, by neighbour number.
-    std::array<int32_t, 24> tiles{};
-    for (size_t n = 0; n < tiles.size(); ++n) {
-        const int32_t x = c.tile_x + kMeleeNeighbours[n][0], y = c.tile_y + kMeleeNeighbours[n][1];
-        if (!is_on_diamond(x, y)) continue;
-        const int32_t t = map_rows.tile_index(x, y);
-        if (!(world_map.fire_layer[size_t(t)] & mask)) continue;
-        if (n >= 8) {
-            // A second-ring tile counts only when the first-ring tiles between are in reach.
-            const int32_t mx = c.tile_x + kMeleeNeighbours[n][0] / 2;
-            const int32_t my = c.tile_y + kMeleeNeighbours[n][1] / 2;
-            if (!is_on_diamond(mx, my) ||
-                std::abs(world_map.tile_top_height(map_rows.tile_index(mx, my)) - height) >=
-                    kMeleeHeightReach) {
-                continue;
-            }
-        }
-        tiles[n] = t;
-    }
+    const std::array<int32_t, 24> tiles = melee_tiles(c, height, mask);
     // The own tile counts only when its presence byte says an enemy may stand there too.
     const int32_t own = (world_map.fire_layer[size_t(c.tile_index)] & mask) ? c.tile_index : 0;
     const auto& order = kMeleeSearchOrder[size_t(c.facing & 7)];
