@@ -1,6 +1,8 @@
 // Loading a painted 400-size map: the whole load as the game does it (the section reader with
 // the world's load check, then prepare_world_after_load), and beside it its parts: the plain
 // explode of the same sections, the load check alone and the preparation alone. Time per load.
+// Then the tile-graphics refreshers on the same map: a refresh of the whole map, and the refresh
+// after one wall piece is built or taken down, which must cost a small fraction of the first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "tools/datagen/maps.h"
+#include "world/map_search.h"
 #include "world/world_load.h"
 #include "world/world_map.h"
 
@@ -99,6 +102,48 @@ void BM_PrepareWorld(benchmark::State& state) {
         world_map.prepare_world_after_load();
 }
 BENCHMARK(BM_PrepareWorld)->Unit(benchmark::kMillisecond);
+
+// The refreshers as the game tick runs them.
+void run_refreshers() {
+    world_map.refresh_height_flags();
+    world_map.refresh_terrain_blends();
+    world_map.refresh_tile_graphics();
+    world_map.refresh_terrain_blend_blocks();
+    map_search.reset_changed_area(0);
+}
+
+void BM_RefreshWholeMap(benchmark::State& state) {
+    painted_map();
+    world_map.prepare_world_after_load();
+    for (auto _ : state) {
+        world_map.request_world_refresh();
+        world_map.terrain_blend_request = 1;
+        run_refreshers();
+    }
+}
+BENCHMARK(BM_RefreshWholeMap)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshAfterOneWallPiece(benchmark::State& state) {
+    painted_map();
+    world_map.prepare_world_after_load();
+    run_refreshers();
+    // A piece in the middle of the map, raised and lowered in turn as a wall cell is built and
+    // worn away, each followed by the refresh of the next tick.
+    constexpr int32_t kX = 200, kY = 200;
+    const size_t t = size_t(map_rows.tile_index(kX, kY));
+    constexpr int32_t kWallRise = 90, kWallCellFlood = 7;
+    bool built = false;
+    for (auto _ : state) {
+        built = !built;
+        world_map.logic_layer[t] ^= LOGIC_WALL;
+        world_map.height_layer[t] =
+            uint8_t(world_map.base_height_layer[t] + (built ? kWallRise : 0));
+        map_search.refresh_tile_moves_around(kY, int32_t(t));
+        map_search.mark_changed_area(kWallCellFlood, kX, kY);
+        run_refreshers();
+    }
+}
+BENCHMARK(BM_RefreshAfterOneWallPiece)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -63,11 +63,6 @@ bool tile_in_map(int32_t tile) {
     return tile >= 0 && tile < kTileCount;
 }
 
-// Whether the step from a tile in direction d is open to a chimp.
-bool can_chimp_step(int32_t tile, int32_t d) {
-    return tile_in_map(tile) && (world_map.move_flags_layer[size_t(tile)] & (1 << d)) != 0;
-}
-
 // Gait 1 and 2 move only in part of the walk cycle; a gait-2 counter past it starts again at 3.
 bool gait_skips(Chimp& c) {
     if (c.gait == 1) return c.walk16b < 4 || c.walk16b > 11;
@@ -230,7 +225,9 @@ int32_t ChimpTable::begin_tile_step(int32_t row) {
         c.anim_frame_no = 0;
         return 0;
     }
-    if (!c.underground && (c.route_wait || !can_chimp_step(c.tile_index, d))) {
+    if (!c.underground &&
+        (c.route_wait || !map_search.can_chimp_step(row, c.tile_index, c.tile_y, d, c.underground,
+                                                    c.route_from_moat))) {
         return blocked_step(row);
     }
     c.previous_tile_index = c.tile_index;

@@ -47,7 +47,9 @@ enum : int16_t {
     AI_STATUS_TO_FIRING_POSITION = 123,
     AI_STATUS_DIG_MOAT = 124,
     AI_STATUS_DIG_MOAT_2 = 125,
-    AI_STATUS_ROPE_FIRST = 126,
+    AI_STATUS_ROPE_FIRST = 126,  // the assassin on his rope: 126, 127 up, 128, 129 down
+    AI_STATUS_CLIMB_UP = 126,
+    AI_STATUS_CLIMB_DOWN = 128,
     AI_STATUS_ROPE_LAST = 129,
     AI_STATUS_CHASE_PREY = 207,
     AI_STATUS_SCATTER = 209,
@@ -197,6 +199,20 @@ struct ChimpTable {
     }
     // Whether chimps of a type may use links of a class.
     bool may_use_link(int32_t type, int32_t k) const;
+    void set_status(int32_t row, int16_t status) {
+        if (in_table(row)) rows[size_t(row)].status = status;
+    }
+    // Words the world map's step test and moat-site choice keep in a row: a digger's digging
+    // mark and second position, the fire refusal (mark, counter, wait) and the assassin's climb.
+    // The record's layout gives them no place yet; until the behaviours that own them place
+    // them, these answer as for a chimp that has none.
+    int32_t digging_mark(int32_t) const { return 0; }
+    int32_t second_x(int32_t) const { return 0; }
+    int32_t second_y(int32_t) const { return 0; }
+    bool fire_refused(int32_t) const { return false; }
+    void refuse_step_for_fire(int32_t) {}
+    void clear_fire_refusals(int32_t) {}
+    void start_climb(int32_t, bool, int32_t, int32_t) {}
 
     // ---- The selection and tribe code's services (not built yet) ----
     void clear_shared_selection(int32_t, int32_t, int32_t) {}

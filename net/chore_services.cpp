@@ -2,6 +2,8 @@
 
 #include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
 
 ChoreServices chore_services;
 
@@ -47,6 +49,13 @@ ChoreServices default_chore_services() {
     };
     s.undo_pitch_ditch = [](int32_t p, int32_t c, int32_t a) {
         placement_undo.undo_pitch_ditch(p, c, a);
+    };
+    s.brush_height = [](int32_t tile, int32_t size, int32_t step) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);
+    };
+    s.editor_flood_height = [](int32_t x, int32_t y, int32_t limit) {
+        map_search.editor_flood_height(x, y, limit);
     };
     return s;
 }

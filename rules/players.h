@@ -712,6 +712,12 @@ struct Players {
     int32_t enemy_list_count(int32_t player) const;
     int32_t history_month_count() const;
 
+    // Teams: equal team numbers; a number outside players 0..8 is on no team.
+    bool same_team(int32_t a, int32_t b) const {
+        if (a < 0 || a >= kPlayerRows || b < 0 || b >= kPlayerRows) return false;
+        return game_state.team_of_player[size_t(a)] == game_state.team_of_player[size_t(b)];
+    }
+
     // group_fill holds two sets of ten fill counters. Groups 5 and 6 of a set share group 5's
     // counter, so the word of group 6 keeps the offset that separates them.
     int32_t& group_shift(int32_t player, int32_t set) {

@@ -53,6 +53,12 @@ struct StructureTable {
     int32_t gate_orientation(int32_t) const { return 0; }
     int32_t facing(int32_t) const { return 0; }
     int32_t gate_state(int32_t) const { return 0; }
+    int32_t hit_points(int32_t) const { return 0; }
+    // Walls and moats: the stone or wood a wall line costs (asked, or paid), the upkeep check of
+    // a new moat site in the editor's test play, and the redraw of one structure's tiles.
+    int32_t pay_wall_stone(int32_t, int32_t, int32_t, int32_t) { return 1; }
+    bool can_afford_upkeep() const { return true; }
+    void refresh_structure_tiles(int32_t) {}
     int32_t reorientation_countdown;
 
     // Steps of the game tick.

@@ -4,7 +4,9 @@
 //
 // The mask is built from the full diamond and then loses every tile whose logic word carries a
 // border bit at the time the tables are built (after a reset and after every load); later
-// changes of the edge marks or the map size leave it as it is.
+// changes of the edge marks or the map size leave it as it is. A reset builds it before it marks
+// the edges, so the diamond's outer ring may count as in the play area: a walk tests a tile for
+// LOGIC_OFF_MAP before it steps to its neighbours, which may lie off the diamond.
 #include <array>
 #include <cstddef>
 #include <cstdint>

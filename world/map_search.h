@@ -88,7 +88,6 @@ struct MapSearch {
     int32_t result_b_x, result_b_y, result_b_tile;
     int32_t passability_dirty;
     int32_t relabel_count;
-    int32_t relabel_countdown;  // labelling runs when it reaches 0
     int32_t one_way_breaks;
     int32_t straight_route_used;
     int32_t force_full_search, moat_mode, wall_mode;
@@ -141,6 +140,9 @@ struct MapSearch {
     void reset_changed_area(int32_t force);
     void fill_outside_playable_area();
     int32_t nth_flood_tile(int32_t n, int32_t x, int32_t y);
+    // The map editor's flood tool: raises every tile of the start's region within the step
+    // limit (editor_brushes.cpp).
+    void editor_flood_height(int32_t x, int32_t y, int32_t limit);
 
     // ---- Queue pickers (queue_pickers.cpp): over the queue of the search just run ----
     int32_t next_spaced_tile(int32_t a);
@@ -155,6 +157,10 @@ struct MapSearch {
     void refresh_all_tile_moves();
     void refresh_tile_moves_around(int32_t y, int32_t tile);
     void mirror_tile_moves(int32_t tile, int32_t y);
+    // The test a moving chimp asks before each step (mode 0 the move flags, 1 anything but the
+    // border and sea, others anything); moat_flag lets it step into and out of dug moat.
+    bool can_chimp_step(int32_t chimp, int32_t tile, int32_t y, int32_t dir, int32_t mode,
+                        int32_t moat_flag);
     // The passages that gates, keeps and structure type 69 punch into the move flags, from the
     // structure row, and the same from the footprint's geometry.
     int32_t refresh_gate_passage(int32_t structure);
@@ -205,6 +211,9 @@ struct MapSearch {
     void break_one_way_step(int32_t tile, int32_t y);
 
     void clear_area_around_keeps(int32_t) {}  // the area actions are not built yet
+    // The unit and target searches are not built yet: nothing stands near any tile.
+    bool player_unit_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
+    bool enemy_structure_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
 };
 
 // Held by a search while it runs on the shared queue; a second search started meanwhile is a

@@ -1,8 +1,11 @@
 // Passability: which of its eight neighbours a unit standing on a tile may step to, derived
 // from the logic words, heights, structures and wall damage of the tile and its neighbours.
+#include <algorithm>
 #include <cstdlib>
 
+#include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -268,4 +271,42 @@ void MapSearch::open_cross_passage(int32_t x, int32_t y) {
 
 void MapSearch::open_gate_tiles(int32_t structure) {
     open_cross_passage(structure_table.tile_x(structure), structure_table.tile_y(structure));
+}
+
+// ---- The step test ----------------------------------------------------------------------------
+
+bool MapSearch::can_chimp_step(int32_t chimp, int32_t tile, int32_t y, int32_t dir, int32_t mode,
+                               int32_t moat_flag) {
+    WorldMap& w = world_map;
+    if (w.logic_layer[size_t(tile)] & LOGIC_OFF_MAP) return false;  // its neighbours may be off
+    const size_t n = size_t(w.neighbour(tile, y, dir));
+    const uint32_t l = w.logic_layer[size_t(tile)], nl = w.logic_layer[n];
+    if (mode == 1) return !(nl & (LOGIC_OFF_MAP | LOGIC_SEA));
+    if (mode != 0) return true;
+    if (w.move_flags_layer[size_t(tile)] & (1 << dir)) {
+        if (fly_table.active_fire_count > 0 && !chimp_table.fire_refused(chimp)) {
+            const bool fire_ahead = fly_table.type(w.fly_head_layer[n]) == FLY_FIRE;
+            const bool fire_here = fly_table.type(w.fly_head_layer[size_t(tile)]) == FLY_FIRE;
+            if (fire_ahead && !fire_here) {
+                chimp_table.refuse_step_for_fire(chimp);
+                return false;
+            }
+            return true;
+        }
+        chimp_table.clear_fire_refusals(chimp);
+        return true;
+    }
+    if (moat_flag &&
+        ((nl & LOGIC_MOAT) || ((l & LOGIC_MOAT) && !(nl & (LOGIC_BLOCKED | LOGIC_WALL))))) {
+        return true;
+    }
+    if (chimp_table.type(chimp) != CHIMP_ASSASSIN || (nl & LOGIC_BLOCKED) ||
+        !((l ^ nl) & LOGIC_WALL)) {
+        return false;
+    }
+    const bool up = (nl & LOGIC_WALL) != 0;
+    const int32_t rise = up ? w.height_layer[n] - w.height_layer[size_t(tile)]
+                            : w.height_layer[size_t(tile)] - w.height_layer[n];
+    chimp_table.start_climb(chimp, up, std::max(rise, 0), (w.owner_layer[n] & 7) + 1);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
@@ -157,12 +158,14 @@ void collect_candidates(const MapSearch& m, LinkSearch& s, int32_t player, int32
 }  // namespace
 
 int32_t MapSearch::relabel_regions(int32_t force) {
+    // The countdown is game state: saved with it and alike on every machine.
+    int32_t& countdown = players.game_state.relabel_countdown;
     if (force) {
         passability_dirty = 1;
-        relabel_countdown = 0;
+        countdown = 0;
     }
-    if (--relabel_countdown > 0) return 0;
-    relabel_countdown = kRelabelTicks;
+    if (--countdown > 0) return 0;
+    countdown = kRelabelTicks;
     if (!passability_dirty) return 0;
     const SearchGuard guard(*this);
     WorldMap& w = world_map;

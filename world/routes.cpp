@@ -165,7 +165,9 @@ bool unit_search(MapSearch& m, const Frame& f, int32_t budget, int32_t step_cap,
         const int32_t step = w.step_distance_layer[size_t(t)];
         if (step > step_cap) return false;
         const uint8_t flags = w.move_flags_layer[size_t(t)];
-        for (int32_t d = 0; d < 8; ++d) {
+        // The extra steps look at every neighbour: never from a start on the outer ring.
+        const int32_t directions = (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) ? 0 : 8;
+        for (int32_t d = 0; d < directions; ++d) {
             const int32_t n = w.neighbour(t, ty, d);
             if (m.is_stamped(n)) continue;
             const bool ok = (flags & (1 << d)) ? allow(size_t(n)) : extra(size_t(t), size_t(n), d);
@@ -320,6 +322,7 @@ void MapSearch::trace_route(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
     WorldMap& w = world_map;
     const int32_t start = map_rows.tile_index(x1, y1);
     int32_t t = map_rows.tile_index(x2, y2), y = y2;
+    if (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) return;  // its neighbours may be off the diamond
     const int16_t s = w.visit_stamp_layer[size_t(t)];
     route_retry_needed = 0;
     while (t != start && route_length < kMaxRouteSteps) {

@@ -2,6 +2,7 @@
 // the brush walk of map-editing commands, the emitter tiles over water and the clearing of the
 // ground around the keeps at a game start.
 #include "engine/core/random_table.h"
+#include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
@@ -179,31 +180,31 @@ void WorldMap::tick_emitter_tiles() {
 }
 
 void WorldMap::set_keep_clear_radius() {
-    keep_clear_target = 30;
+    players.game_state.keep_clearing_radius = 30;
     const int32_t mode = screen_manager.game_mode;
     if (mode == GAME_MODE_COMBAT_CAMPAIGN) {
         const int32_t mission = screen_manager.current_mission;
         if (mission <= 2) {
-            keep_clear_target = 0;
+            players.game_state.keep_clearing_radius = 0;
         } else if (mission <= 4) {
-            keep_clear_target = 15;
+            players.game_state.keep_clearing_radius = 15;
         } else if (mission == 6) {
-            keep_clear_target = 37;
+            players.game_state.keep_clearing_radius = 37;
         }
     } else if (mode == GAME_MODE_ECONOMIC_CAMPAIGN ||
                (mode == GAME_MODE_MAP_PLAY &&
                 scenario_saved_state.scenario_type >= SCN_TYPE_ECONOMIC)) {
-        keep_clear_target = 7;
+        players.game_state.keep_clearing_radius = 7;
     }
 }
 
 void WorldMap::tick_keep_clearing() {
-    if (keep_clear_countdown <= 0) return;
-    if (keep_clear_countdown == kKeepClearTicks) keep_clear_radius = -1;
-    --keep_clear_countdown;
+    if (players.game_state.keep_clearing_countdown <= 0) return;
+    if (players.game_state.keep_clearing_countdown == kKeepClearTicks) keep_clear_radius = -1;
+    --players.game_state.keep_clearing_countdown;
     set_keep_clear_radius();
-    const int32_t radius =
-        (kKeepClearTicks - keep_clear_countdown) * keep_clear_target / kKeepClearTicks;
+    const int32_t radius = (kKeepClearTicks - players.game_state.keep_clearing_countdown) *
+                           players.game_state.keep_clearing_radius / kKeepClearTicks;
     if (radius == keep_clear_radius) return;
     keep_clear_radius = radius;
     map_search.clear_area_around_keeps(radius);

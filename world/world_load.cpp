@@ -10,13 +10,11 @@
 namespace {
 
 // Table sizes the layers refer into; their owners keep the same numbers.
-constexpr int32_t kStructureRows = 2000;
 constexpr int32_t kFlyRows = 6000;
 constexpr int32_t kReservedFlyRows = 25;
 constexpr int32_t kBigVegRows = 2000;
 constexpr int32_t kSmallVegRows = 4000;
 constexpr int32_t kRegions = 1000;
-constexpr int32_t kStructureTypes = 110;
 constexpr int32_t kPlayers = 8;
 
 std::span<const uint8_t> find(std::span<const StagedSection> sections, int32_t id) {
@@ -113,7 +111,7 @@ constexpr SectionCheck kChecks[] = {
     {1026, [](auto b) { return all_within<int16_t>(b, 0, kFlyRows - 1); }, "a tile names a flying-object row that does not exist"},
     {1118, [](auto b) { return all_within<uint8_t>(b, 0, kReservedFlyRows - 1); }, "a tile names a reserved flying-object row that does not exist"},
     {1021, [](auto b) { return all_within<int16_t>(b, 0, kRegions - 1); }, "a tile names a region that does not exist"},
-    {1049, [](auto b) { return all_within<uint8_t>(b, 0, kStructureTypes - 1); }, "a tile names a ruin of a structure type that does not exist"},
+    {1049, [](auto b) { return all_within<uint8_t>(b, 0, kStructureTypeCount - 1); }, "a tile names a ruin of a structure type that does not exist"},
     {1041, moat_sites_valid, "a moat site lies off the map or has no player"},
     {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},
     {1083, pitch_ditches_valid, "a pitch ditch lies off the map or has no player"},

@@ -57,6 +57,8 @@ void WorldMap::construct() {
     // Zeroed in place: the object is too large to build as a temporary.
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     build_neighbour_offsets();
+    for (int32_t n = 0; n < kFootprintSides; ++n)
+        build_footprint_cells(n);
     pending_view_rotation = kNoPendingRotation;
     keep_clear_radius = -1;
     height_view_request = HEIGHT_VIEW_FULL;
@@ -209,10 +211,8 @@ void WorldMap::reset_world() {
     refresh_height_flags();
     refresh_tile_graphics();
     refresh_terrain_blend_blocks();
-    moat_sites.fill({});
-    moat_site_limit = moat_site_count = 0;
-    pitch_ditches.fill({});
-    pitch_ditch_limit = 0;
+    clear_moat_sites();
+    clear_pitch_ditches();
     set_full_height_lock(0);
     height_view_spare = full_height_lock_copy = 0;
     // The other tables are emptied by their owners; those built so far:

@@ -54,6 +54,23 @@ constexpr int32_t kMaxEmitters = 1000;
 constexpr int32_t kBlocksPerSide = 40;  // the refreshers' 10 by 10 tile blocks
 constexpr int32_t kPlainHeight = 8;     // plain ground after a reset
 constexpr int32_t kNoPendingRotation = 8;
+constexpr int32_t kFootprintSides = 14;  // footprint sides 0..13
+constexpr int32_t kFootprintCells = 169;
+
+// Build kinds of wall lines.
+constexpr int32_t BUILD_WALL = 25;
+constexpr int32_t BUILD_WALL_CRENELLATED = 26;
+constexpr int32_t BUILD_WALL_STAIRS = 27;
+constexpr int32_t BUILD_WALL_LOW_CRENELLATED = 35;
+constexpr int32_t BUILD_WALL_WOODEN = 46;
+
+// One cell of a square footprint and its drawing rank for view rotations 0, 2, 4 and 6.
+struct FootprintCell {
+    int32_t x;
+    int32_t y;
+    std::array<int32_t, 4> order;
+};
+static_assert(sizeof(FootprintCell) == 24);
 
 // Height view modes.
 constexpr int32_t HEIGHT_VIEW_FLAT = 1;
@@ -160,13 +177,29 @@ struct WorldMap {
     int32_t map_size;  // 100, 160, 200, 300 or 400; other sizes are kept as stored
 
     // ---- Work fields ----
-    int32_t piece_work;            // cliff phase of the last cliff_face_piece
-    int32_t orthogonal_count;      // result of count_orthogonal_flag_neighbours
-    int32_t keep_clear_radius;     // last cleared radius, -1 none yet
-    int32_t keep_clear_countdown;  // ticks of keep clearing left (40 when a game starts)
-    int32_t keep_clear_target;     // radius the clearing grows to
+    int32_t piece_work;         // cliff phase of the last cliff_face_piece
+    int32_t orthogonal_count;   // result of count_orthogonal_flag_neighbours
+    int32_t keep_clear_radius;  // last cleared radius, -1 none yet
 
     PreviewAnimation preview;  // view state
+
+    // ---- Tile-graphics work fields ----
+    int32_t work_x, work_y, work_tile;  // the tile the refresher visits
+    uint8_t mask_work;                  // last neighbour mask
+    int32_t minimap_refresh_request;    // the minimap redraws its terrain when set
+
+    // ---- Placement state of walls, moats and pitch ----
+    std::array<std::array<FootprintCell, kFootprintCells>, kFootprintSides> footprint_cells;
+    int32_t placement_cell_limit;  // cells the current placement may cover
+    int32_t wall_cells_counted;    // by the last wall-line preview
+    int32_t wall_cell_refused;     // the last wall_cell_blocked test refused
+    int32_t stairs_start_ok;
+    int32_t stairs_start_level;
+    int32_t wall_cost_quiet;  // the preview does not ask the cost
+    int32_t layout_changed;   // walls or structures changed; read by the placement
+    int32_t preview_base;     // the placement interface's first preview picture
+    int32_t moat_stand_x, moat_stand_y, moat_stand_site_tile;
+    int32_t side_pick_x, side_pick_y;
 
     // ---- Geometry (world_map.cpp) ----
     void build_neighbour_offsets();
@@ -214,6 +247,14 @@ struct WorldMap {
     void count_orthogonal_flag_neighbours(int32_t tile, int32_t row, uint32_t mask);
     int32_t next_brush_tile(int32_t search_mode, int32_t cell, int32_t* tile, int32_t* row,
                             int32_t x, int32_t y);
+
+    // ---- Height brushes (editor_brushes.cpp) ----
+    // Raises (step +1) or lowers (step -1) the ground of the brush area of the size around the
+    // tile; the editor's raise and lower tool and its region flood.
+    void brush_height(int32_t tile, int32_t row, int32_t size, int32_t step);
+    // Set by the editor's interface: 0 the height brushes work on land only, 1 on sea and dark
+    // ground only, anything else everywhere.
+    int32_t brush_target_mode;
     void collect_emitter_tiles();
     void tick_emitter_tiles();
     void set_keep_clear_radius();
@@ -223,9 +264,75 @@ struct WorldMap {
     void refresh_terrain_blends();
     void refresh_tile_graphics();
     void refresh_terrain_blend_blocks();
+    void blend_pass(uint32_t logic_bit, uint8_t logic2_kinds, int32_t clear);
+    void mark_macro_tiles();
+    uint8_t structure_neighbour_mask(int32_t x, int32_t y);
+    int32_t cliff_face_piece(int32_t tile, int32_t x, int32_t y);
+    int32_t wall_piece(int32_t x);
+    bool water_has_lower_neighbour(int32_t tile, int32_t x, int32_t y) const;
+    void water_foam_mask(int32_t tile, int32_t x, int32_t y);
+    void water_bank_check(int32_t tile, int32_t x, int32_t y);
+    bool front_neighbour_much_lower(int32_t tile, int32_t y) const;
 
-    // Not built yet: the pitch ditches' life cycle.
-    void update_pitch_ditches() {}
+    // ---- Walls (walls.cpp) ----
+    void remove_wall_tile(int32_t tile, int32_t x, int32_t y);
+    int32_t tile_wall_kind(int32_t tile) const;
+    bool has_wall_neighbour(int32_t tile, int32_t y) const;
+    bool has_any_wall_neighbour(int32_t tile, int32_t y) const;
+    bool wall_join_check(int32_t tile, int32_t y) const;
+    int32_t first_wall_neighbour_dir(int32_t x, int32_t y) const;
+    bool crenel_run_along(int32_t tile, int32_t y, int32_t axis) const;
+    bool crenel_corner_at(int32_t tile, int32_t y, int32_t diagonal) const;
+    bool wall_pair_along(int32_t tile, int32_t y, int32_t axis) const;
+    bool wall_toward_view(int32_t tile, int32_t y, int32_t side) const;
+    bool stairs_up_toward_view(int32_t tile, int32_t y, int32_t side) const;
+    bool plain_wall_up_toward_view(int32_t tile, int32_t y, int32_t side) const;
+    void preview_wall_line(int32_t player, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                           int32_t kind);
+    void transfer_wall_owner(int32_t from, int32_t to);
+    void swap_wall_owners(int32_t a, int32_t b);
+    void remove_player_walls(int32_t player);
+    // A test only: sets wall_cell_refused and changes nothing else, so that the preview may ask.
+    void wall_cell_blocked(int32_t player, int32_t x, int32_t y, int32_t kind);
+    // The chimp a crenellated cell built on (x, y) would displace (0 none), and its removal,
+    // which only the building of the cell in the tick may ask for.
+    int32_t chimp_displaced_by_wall_cell(int32_t x, int32_t y, int32_t kind) const;
+    void displace_chimp_for_wall_cell(int32_t x, int32_t y, int32_t kind);
+    void build_footprint_cells(int32_t n);
+    // Cell i of a footprint of side n, with the rank of the current view rotation.
+    FootprintCell footprint_cell(int32_t n, int32_t i) const;
+    int32_t footprint_rank(int32_t n, int32_t i) const;
+
+    // ---- Moat sites and pitch ditches (moat_sites.cpp) ----
+    int32_t add_moat_site(int32_t player, int32_t x, int32_t y, int32_t dug);
+    int32_t find_moat_site(int32_t tile) const;
+    int32_t find_player_moat_site(int32_t tile, int32_t player) const;
+    void free_moat_site(int32_t row);
+    void remove_moat_sites_at(int32_t x, int32_t y);
+    void clear_moat_site_tile(int32_t tile);
+    void clear_moat_sites();
+    void drop_stale_moat_sites();
+    void set_moat_site_state(int32_t tile, int32_t value);
+    void count_moat_sites_per_player();
+    int32_t count_open_moat_sites(int32_t player) const;
+    int32_t count_free_moat_sites() const;
+    void decay_moat_site_assignments();
+    int32_t choose_moat_site(int32_t player, int32_t chimp, int32_t mode);
+    int32_t moat_site_stand_tile(int32_t site, int32_t mode, int32_t x, int32_t y);
+    bool low_neighbour_in_region(int32_t site, int32_t region) const;
+    bool dig_moat_site(int32_t site);
+    bool fill_moat_site(int32_t site);
+    void transfer_moat_site_owner(int32_t from, int32_t to);
+    void swap_moat_site_owners(int32_t a, int32_t b);
+    void swap_pitch_ditch_owners(int32_t a, int32_t b);
+    int32_t add_pitch_ditch(int32_t player, int32_t x, int32_t y);
+    int32_t find_pitch_ditch(int32_t tile) const;
+    void remove_pitch_ditch(int32_t row);
+    int32_t count_free_pitch_ditches() const;
+    void clear_pitch_ditches();
+    void update_pitch_ditches();
+    bool pick_side_two_tiles_out(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    int32_t offset_tile(int32_t tile, int32_t dx, int32_t dy) const;
 };
 
 extern WorldMap world_map;

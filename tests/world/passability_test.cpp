@@ -143,3 +143,32 @@ TEST_F(PassabilityTest, AKeepDoorwayOpensOneWayInAndOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PassabilityTest, TheStepTestByModeAndMoatFlag) {
+    MapPainter map;
+    map.paint(200, 200, {".s", "m."}).update_passability();
+    const int32_t t = map.tile(200, 200);
+    struct Case {
+        const char* what;
+        int32_t dir, mode, moat_flag;
+        bool allowed;
+    };
+    for (const Case& c :
+         {Case{"free mode refuses the sea", 2, 1, 0, false},
+          Case{"free mode walks into moat", 4, 1, 0, true},
+          Case{"other modes allow anything", 2, 5, 0, true},
+          Case{"the move flags refuse the sea", 2, 0, 0, false},
+          Case{"and the moat", 4, 0, 0, false}, Case{"unless digging or filling it", 4, 0, 1, true},
+          Case{"the move flags allow ground", 3, 0, 0, true}}) {
+        EXPECT_EQ(map_search.can_chimp_step(1, t, 200, c.dir, c.mode, c.moat_flag), c.allowed)
+            << c.what;
+    }
+    // Out of the moat onto open ground with the flag, not onto the sea.
+    const int32_t moat = map.tile(200, 201);
+    EXPECT_TRUE(map_search.can_chimp_step(1, moat, 201, 2, 0, 1));
+    EXPECT_FALSE(map_search.can_chimp_step(1, moat, 201, 1, 0, 1));
+}
+
+}  // namespace

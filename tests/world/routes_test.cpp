@@ -162,6 +162,24 @@ TEST_F(RoutesTest, ApproachTilesLieBesideTheTargetOnTheComersSide) {
         << "a comer walled into a region of its own";
 }
 
+TEST_F(RoutesTest, WalksFromTheOuterRingStayOnTheDiamond) {
+    // After a reset the outer ring is still in the play area; nothing may step off it.
+    MapPainter map;
+    map.update_passability();
+    for (auto [x, y] :
+         {std::pair{200, 0}, std::pair{0, 199}, std::pair{399, 200}, std::pair{200, 399}}) {
+        ASSERT_TRUE(map_rows.is_tile_in_play_area(x, y));
+        map_search.mark_changed_area(3, x, y);
+        map_search.nth_flood_tile(4, x, y);
+        EXPECT_TRUE(route(200, 200, x, y).empty()) << x << "," << y;
+        EXPECT_TRUE(route(x, y, 200, 200, 0, 1).empty()) << x << "," << y;
+        map_search.trace_route(200, 200, x, y, 0);
+        const int32_t t = map.tile(x, y);
+        for (int32_t d = 0; d < 8; ++d)
+            EXPECT_FALSE(map_search.can_chimp_step(1, t, y, d, 1, 0));
+    }
+}
+
 using RoutesDeathTest = RoutesTest;
 
 TEST_F(RoutesDeathTest, ASearchInsideASearchIsCaughtButTheSideFloodsMayRun) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/random_table.h"
+#include "rules/players.h"
 #include "tests/world/world_fixture.h"
 #include "ui/screen_manager.h"
 
@@ -133,7 +134,7 @@ TEST_F(ViewServicesTest, EmitterTickDrawsTheSecondCursorOnce) {
 
 TEST_F(ViewServicesTest, KeepClearingGrowsTheRadiusOverFortyTicks) {
     screen_manager.game_mode = GAME_MODE_MAP_PLAY;
-    world_map.keep_clear_countdown = 40;
+    players.game_state.keep_clearing_countdown = 40;
     std::vector<int32_t> radii;
     for (int32_t tick = 0; tick < 45; ++tick) {
         const int32_t last = world_map.keep_clear_radius;
@@ -147,7 +148,7 @@ TEST_F(ViewServicesTest, KeepClearingGrowsTheRadiusOverFortyTicks) {
 
     screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
     screen_manager.current_mission = 1;
-    world_map.keep_clear_countdown = 40;
+    players.game_state.keep_clearing_countdown = 40;
     radii.clear();
     for (int32_t tick = 0; tick < 40; ++tick) {
         const int32_t last = world_map.keep_clear_radius;

@@ -2,8 +2,61 @@
 #include <string>
 
 #include "tools/datagen/art.h"
+#include "world/tile_patterns.h"
 
 namespace {
+
+// Parts of a tile as the unturned view shows it, named by the neighbour beyond them: the north
+// side is the upper right edge, east the lower right, south the lower left, west the upper left;
+// the corners NE, SE, SW and NW are the right, bottom, left and top points of the diamond.
+enum : unsigned {
+    PART_N = 1,
+    PART_E = 2,
+    PART_S = 4,
+    PART_W = 8,
+    PART_NE = 16,
+    PART_SE = 32,
+    PART_SW = 64,
+    PART_NW = 128,
+    PART_CORNERS = PART_NE | PART_SE | PART_SW | PART_NW,
+};
+
+// Whether pixel (x, y) lies in one of the parts: a band along a side `depth` deep (0 is half the
+// tile, 168 a third of the way in), or the tip of a corner.
+bool in_tile_part(int x, int y, unsigned parts, int depth = 168) {
+    const int a = 16 * (2 * x - 29), b = 30 * (2 * y - 15);  // 464 and 450 at the points
+    constexpr int kCorner = 264;
+    return ((parts & PART_N) && a - b > depth) || ((parts & PART_E) && a + b > depth) ||
+           ((parts & PART_S) && b - a > depth) || ((parts & PART_W) && -a - b > depth) ||
+           ((parts & PART_NE) && a > kCorner) || ((parts & PART_SE) && b > kCorner) ||
+           ((parts & PART_SW) && -a > kCorner) || ((parts & PART_NW) && -b > kCorner);
+}
+
+// The parts an edge-pattern frame offset names (see world/tile_patterns.h): one side, two
+// sides, one corner, none (32) or all four corners (33).
+unsigned edge_pattern_parts(int offset) {
+    constexpr unsigned kParts[] = {PART_N,          PART_E,          PART_S,
+                                   PART_W,          PART_N | PART_W, PART_N | PART_E,
+                                   PART_E | PART_S, PART_S | PART_W};
+    if (offset < 16) return kParts[offset / 4];
+    if (offset < 24) return kParts[4 + (offset - 16) / 2];
+    constexpr unsigned kCornerParts[] = {PART_SE, PART_SW, PART_NW, PART_NE};
+    if (offset < 32) return kCornerParts[(offset - 24) / 2];
+    return offset == 32 ? 0u : PART_CORNERS;
+}
+
+// The parts of the land beside a bank row of the orthogonal-mask table.
+unsigned bank_row_parts(int row) {
+    constexpr unsigned kRows[] = {PART_N,          PART_E,          PART_S, PART_W,
+                                  PART_E | PART_W, PART_N | PART_S, 0};
+    return kRows[row];
+}
+
+void paint_parts(Canvas16& cell, unsigned parts, uint16_t colour, int depth = 168) {
+    for (int y = 0; y < TILE_HEIGHT; ++y)
+        for (int x = 0; x < TILE_WIDTH; ++x)
+            if (in_tile_diamond(x, y) && in_tile_part(x, y, parts, depth)) cell.set(x, y, colour);
+}
 
 // A tile cell filled with its colour, speckled by variant, lit on its upper edges and shaded on
 // its lower ones so that neighbouring tiles stay apart on the map.
@@ -142,21 +195,27 @@ Canvas16 water_cell(uint16_t colour, int phase, uint32_t seed) {
 void draw_sea(ArtFile& file, const SpriteFileInfo& info) {
     const uint16_t river = rgb555(60, 110, 190), moat = rgb555(70, 90, 80);
     const uint16_t ford = rgb555(110, 160, 200), sand = rgb555(200, 180, 120);
+    const uint16_t dug_bank = rgb555(120, 100, 70);
     for (int o = 0; o < info.frames; ++o) {
         ArtImage image;
         if (o >= 204 && o < 364) {
+            // Moat: open (204), the bank rows (236, 268, 300) and the enclosed row (332), each
+            // 4 frames a shade.
             image.image = water_cell(shade_step(moat, (o - 204) % 32 / 4), 0, o);
+            if (o >= 236 && o < 332) {
+                const int row = o < 268 ? (o - 236) % 4 : o < 300 ? 4 : 5;
+                paint_parts(image.image, bank_row_parts(row), dug_bank);
+            }
         } else if (o >= 532 && o < 564) {
             image.image = water_cell(shade_step(river, (o - 532) / 4), o, o);
-        } else if ((o >= 564 && o < 668) || (o >= 732 && o < 764)) {
-            // Edge rows: water with a sandy bank along one side.
-            image.image = water_cell(river, o, o);
-            const int side = o % 4;
-            for (int y = 0; y < TILE_HEIGHT; ++y)
-                for (int x = 0; x < TILE_WIDTH; ++x)
-                    if (in_tile_diamond(x, y) && ((side == 0 && y < 5) || (side == 1 && x > 22) ||
-                                                  (side == 2 && y > 10) || (side == 3 && x < 7)))
-                        image.image.set(x, y, sand);
+        } else if ((o >= 564 && o < 660) || (o >= 732 && o < 764)) {
+            // River banks by the row of the tile's water mask; 732 on rivers beside a ford.
+            const int row = o >= 732 ? (o - 732) % 4 : o < 596 ? (o - 564) % 4 : o < 628 ? 4 : 5;
+            const int shade = (o >= 732 ? o - 732 : o < 596 ? o - 564 : (o - 596) % 32) / 4;
+            image.image = water_cell(shade_step(o >= 732 ? ford : river, shade), o, o);
+            paint_parts(image.image, bank_row_parts(row), sand);
+        } else if (o >= 660 && o < 668) {
+            image.image = water_cell(shade_step(river, o - 660), o, o);  // enclosed, by shade
         } else if (o >= 668 && o < 732) {
             image.image = water_cell(ford, o, o);
             image.image.fill_ellipse(10 + o % 8, 8, 2, 1, rgb555(150, 140, 130));
@@ -190,11 +249,12 @@ void draw_open_sea(ArtFile& file, const SpriteFileInfo& info) {
             diamond_line(image.image, 4, 8 + reach / 2, 26, 8 + reach / 2, rgb555(240, 245, 250));
         } else {
             image.image = water_cell(sea, within % 16, o);
-            if (within >= 8) {
-                // Foam and shore pieces: a white fringe on one edge by the piece.
-                const int edge = within % 4;
-                for (int x = 0; x < TILE_WIDTH; x += 2)
-                    image.image.set(x, edge < 2 ? 3 + edge : 11 + edge - 2, rgb555(235, 240, 245));
+            // Shore pieces: the low land (8) or the tan shore (42) beside the tile, on the
+            // parts its edge pattern names.
+            const int shore = within - 8;
+            if (shore >= 0 && shore < 2 * kEdgePatternFrames) {
+                const uint16_t land = shore < kEdgePatternFrames ? rgb555(110, 160, 70) : sand;
+                paint_parts(image.image, edge_pattern_parts(shore % kEdgePatternFrames), land);
             }
         }
         file.images.push_back(std::move(image));
@@ -215,7 +275,7 @@ void draw_land_features(ArtFile& file, const SpriteFileInfo& info) {
             image.image = tile_cell(slab, o, 6);
             diamond_line(image.image, 0, 8, 29, 8, shade555(slab, 70));
             diamond_line(image.image, 15, 0, 15, 15, shade555(slab, 70));
-            if (o >= 120 && o < 128) add_block(image, 10, 8, slab);  // merlons
+            if (o >= 120 && o < 133) add_block(image, 10, 8, slab);  // merlons, corners
             if (o >= 133 && o < 137)                                 // stairs
                 for (int k = 2; k < 14; k += 3)
                     diamond_line(image.image, 0, k, 29, k, shade555(slab, 60));
@@ -296,27 +356,55 @@ void draw_goods_piles(ArtFile& file, const SpriteFileInfo& info) {
     }
 }
 
+// The blend sets of the ground kinds (layout in world/tile_patterns.h). Edge frames show the
+// kind on the parts where its own kind lies beside and plain ground elsewhere; the cells of a
+// large image carry furrows that run on from cell to cell.
 void draw_land_blends(ArtFile& file, const SpriteFileInfo& info) {
-    const uint16_t kinds[] = {rgb555(90, 80, 60),    rgb555(120, 140, 70), rgb555(110, 160, 70),
-                              rgb555(200, 180, 120), rgb555(90, 130, 60),  rgb555(140, 120, 90),
-                              rgb555(170, 160, 110), rgb555(100, 90, 70),  rgb555(120, 150, 80)};
+    struct BlendSet {
+        int base;
+        uint16_t colour;
+    };
+    const BlendSet sets[] = {{3, rgb555(90, 80, 60)},      {155, rgb555(120, 140, 70)},
+                             {307, rgb555(110, 160, 70)},  {459, rgb555(90, 130, 60)},
+                             {611, rgb555(140, 120, 90)},  {763, rgb555(100, 150, 60)},
+                             {915, rgb555(200, 180, 120)}, {1195, rgb555(120, 150, 80)}};
     const uint16_t plain = rgb555(110, 160, 70), pitch = rgb555(35, 30, 30);
     for (int o = 0; o < info.frames; ++o) {
         ArtImage image;
+        const BlendSet* set = nullptr;
+        for (const BlendSet& s : sets)
+            if (o >= s.base && o < s.base + kBlendSetFrames) set = &s;
         if (o >= 1064 && o < 1192) {
             image.image = tile_cell(pitch, o, 6);
             image.image.set(8 + o % 16, 6 + o % 5, rgb555(120, 110, 100));  // a shine that moves
+        } else if (!set) {
+            image.image = tile_cell(info.colour, o);
+        } else if (const int f = o - set->base; f >= kBlendEdges) {
+            const int h = f - kBlendEdges;
+            const unsigned parts = edge_pattern_parts(h);
+            if (h < 24) {
+                image.image = tile_cell(plain, o);
+                paint_parts(image.image, parts, set->colour, 0);
+            } else {
+                image.image = tile_cell(set->colour, o);
+                paint_parts(image.image, parts, plain);
+            }
+        } else if (f >= kBlendSingles && f < kBlendSingles + kBlendSingleVariants) {
+            image.image = tile_cell(set->colour, o);
         } else {
-            const int kind = std::min(o / 152, 8), pattern = (o - 3 + 1520) % 152 % 34;
-            image.image = tile_cell(kinds[kind], o);
-            // Edge patterns: part of the tile keeps the plain ground of the neighbour.
-            if (pattern > 0 && pattern < 34)
-                for (int y = 0; y < TILE_HEIGHT; ++y)
-                    for (int x = 0; x < TILE_WIDTH; ++x) {
-                        const bool side = (pattern & 1 && y < 6) || (pattern & 2 && x > 21) ||
-                                          (pattern & 4 && y > 9) || (pattern & 8 && x < 8);
-                        if (side && in_tile_diamond(x, y)) image.image.set(x, y, plain);
-                    }
+            // A cell (cx, cy) of an n by n image: furrows across the whole image.
+            const int n = f < kBlendLarge3 ? 4 : f < kBlendSingles ? 3 : 2;
+            const int cell = f < kBlendLarge3    ? f
+                             : f < kBlendSingles ? f - kBlendLarge3
+                                                 : f - kBlendLarge2;
+            const int cx = cell % n, cy = cell / n;
+            image.image = tile_cell(set->colour, o);
+            for (int y = 0; y < TILE_HEIGHT; ++y)
+                for (int x = 0; x < TILE_WIDTH; ++x) {
+                    const int gx = (cx - cy) * 15 + x + 100, gy = (cx + cy) * 8 + y;
+                    if (in_tile_diamond(x, y) && (gx + 2 * gy) % 12 < 2)
+                        image.image.set(x, y, shade555(set->colour, 80));
+                }
         }
         file.images.push_back(std::move(image));
     }
