@@ -2,6 +2,7 @@
 
 #include "ai/ai_saved_state.h"
 #include "chimps/chimp_saved_state.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/engine_saved_state.h"
 #include "net/game_setup.h"
@@ -71,7 +72,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1013, 1624000, structure_table.rows),
     packed(1014, 312000, veg_table.rows),
     packed(1038, 128000, veg_table.small_rows),
-    packed(1015, 11680000, chimp_saved_state.chimp_rows),
+    packed(1015, 11680000, chimp_table.rows),
     packed(1025, 1392000, fly_table.rows),
     packed(1077, 10000, fly_table.circling),
     packed(1016, 2090000, chimp_saved_state.tribe_rows),

@@ -224,7 +224,7 @@ void construct_global_objects() {
     fly_table.construct(platform::clock_ms());
     veg_table.init_veg(platform::clock_ms());
     placement_undo = {};
-    chimp_table = {};
+    chimp_table.construct();
     tribe_table = {};
     tile_list_repair_countdown = 0;
     ai_castle_builder = {};

@@ -1,12 +1,11 @@
 #pragma once
-// The chimp table, tribe table and sector map as plain storage of their stored sizes, so that
-// maps and saved games round-trip. Their owner is not built yet and replaces these with its
-// records (Chimp 1,168 bytes, Tribe 1,672 bytes).
+// The tribe table and sector map as plain storage of their stored sizes, so that maps and saved
+// games round-trip. Their owner is not built yet and replaces these with its records (Tribe
+// 1,672 bytes).
 #include <array>
 #include <cstdint>
 
 struct ChimpSavedState {
-    std::array<uint8_t, 10000 * 1168> chimp_rows;
     std::array<uint8_t, 1250 * 1672> tribe_rows;
     std::array<uint8_t, 256000> sector_map;
 };

@@ -1,80 +1,108 @@
 #include "chimps/chimp_table.h"
 
+#include <cstdlib>
 #include <cstring>
 
-#include "chimps/chimp_saved_state.h"
+#include "engine/gfx/sprite_bank.h"
+#include "world/world_map.h"
 
 ChimpTable chimp_table;
+int32_t current_chimp;
+int32_t chimp_anim_done;
+
+int32_t chimp_distance(int32_t dx, int32_t dy) {
+    const int32_t ax = std::abs(dx), ay = std::abs(dy);
+    const int32_t a = ax > ay ? ax : ay, b = ax > ay ? ay : ax;
+    if (a == 0) return 0;
+    return a + 2 * b / 5 * b / a;
+}
+
+void ChimpTable::construct() {
+    // Zero-filled as at program start; the table is too large to assign from a temporary.
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    clear();
+    watched_chimp = blocked_steps = lost_chimps = 0;
+    row_limit = kChimpRows;
+}
+
+void ChimpTable::clear() {
+    live_count = blocked_steps = 0;
+    selected_count = selection_word = 0;
+    shared_selection_counts.fill(0);
+    std::memset(static_cast<void*>(rows.data()), 0, sizeof rows);
+    row_limit = kChimpRows;
+    world_map.chimp_head_layer.fill(0);
+}
 
 namespace {
-constexpr int32_t kChimpBytes = 1168;
-constexpr int32_t kTribeBytes = 1672;
 
-template <typename T>
-T stored_word(const uint8_t* row, size_t offset) {
-    T value = 0;
-    if (row) std::memcpy(&value, row + offset, sizeof value);
-    return value;
+constexpr int32_t kNoHpPercent = 100;
+constexpr int32_t kSetUpWord980 = 500;
+constexpr int32_t kAssassinFighterDistance = 32000;
+
+// The size words of a sprite set's header; 0 while the set is not loaded.
+void sprite_size(int32_t set, int16_t& width, int16_t& height) {
+    if (uint32_t(set) >= uint32_t(kMaxGm1Files)) {
+        width = height = 0;
+        return;
+    }
+    const Gm1Header& h = sprite_bank.gm1_headers[size_t(set)];
+    width = int16_t(h.anchor_x);
+    height = int16_t(h.anchor_y);
 }
 
-// Offsets within the stored records.
-constexpr size_t kTribeState = 24, kTribeMembers = 56;
-constexpr int16_t kTribeInUse = 2;
 }  // namespace
 
-uint8_t* ChimpTable::stored_row(int32_t row) {
-    if (row < 0 || row >= kChimpRows) return nullptr;
-    return chimp_saved_state.chimp_rows.data() + size_t(row) * kChimpBytes;
-}
+void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
+    Chimp& c = rows[size_t(row)];
+    const ChimpTypeInfo& t = chimp_type(type);
+    c.type = int16_t(type);
+    c.large = chimp_type_has(type, CHIMP_FLAG_LARGE);
+    c.ambient = chimp_type_has(type, CHIMP_FLAG_AMBIENT);
+    c.sprite_set = c.default_sprite_set = t.sprite_set;
+    c.gfx_no = 1;
+    sprite_size(t.sprite_set, c.sprite_width, c.sprite_height);
+    c.box_width = t.box_width;
+    c.box_height = t.box_height;
+    c.box_x = int16_t(c.sprite_width - c.box_width / 2);
+    c.box_y = int16_t(c.sprite_height - c.box_height + 3);
 
-uint8_t* TribeTable::stored_row(int32_t row) {
-    if (row < 0 || row >= kTribeRows) return nullptr;
-    return chimp_saved_state.tribe_rows.data() + size_t(row) * kTribeBytes;
-}
+    c.move_delay = c.base_move_delay = t.base_move_delay;
+    c.last_move_clock = c.move_clock = 0;
 
-uint8_t* ChimpTable::stored_bytes(int32_t row) {
-    return chimp_saved_state.chimp_rows.data() + size_t(row) * kChimpBytes;
-}
+    c.hps = c.max_hps = t.max_hps;
+    c.hp_percent = int16_t(c.max_hps ? int64_t(c.hps) * 100 / c.max_hps : kNoHpPercent);
+    c.hp_tenths = int16_t(c.hp_percent / 10);
 
-int16_t ChimpTable::status(int32_t row) {
-    return stored_word<int16_t>(stored_row(row), chimp_word::status);
-}
-int16_t ChimpTable::type(int32_t row) {
-    return stored_word<int16_t>(stored_row(row), chimp_word::type);
-}
-int16_t ChimpTable::dying(int32_t row) {
-    return stored_word<int16_t>(stored_row(row), chimp_word::dying);
-}
-int32_t ChimpTable::serial(int32_t row) {
-    return stored_word<int32_t>(stored_row(row), chimp_word::serial);
-}
-void ChimpTable::set_status(int32_t row, int16_t status) {
-    if (uint8_t* r = stored_row(row)) std::memcpy(r + chimp_word::status, &status, sizeof status);
-}
+    c.ladder_mode = chimp_type_has(type, CHIMP_FLAG_LADDER_MODE);
+    c.moat_digger = chimp_type_has(type, CHIMP_FLAG_MOAT_DIGGER);
+    c.drawing_kind = t.drawing_kind;
+    c.looks_for_enemies = chimp_type_has(type, CHIMP_FLAG_LOOKS_FOR_ENEMY);
+    c.enemy_check_mask = t.enemy_check_mask;
+    c.obeys_tribe_moves = chimp_type_has(type, CHIMP_FLAG_TRIBE_MOVES);
+    // Personal names come with the names and panel texts; until then a chimp keeps its own.
 
-int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {
-    const uint8_t* tribe = stored_row(row);
-    if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse || n < 0) return 0;
-    // Member bit k of word j is chimp row 16j + k.
-    for (int32_t chimp = 0; chimp < kChimpRows; ++chimp) {
-        const auto word = stored_word<uint16_t>(tribe, kTribeMembers + size_t(chimp / 16) * 2);
-        if ((word >> (chimp % 16) & 1) && n-- == 0) return chimp;
+    if (c.player >= 1 && c.player <= 8) {
+        c.player_bit = uint8_t(1u << (c.player - 1));
+        c.player_mask = uint8_t(~c.player_bit);
+    } else {
+        c.player_bit = 255;
+        c.player_mask = 0;
     }
-    return 0;
+    c.fighter = 0;
+    c.word_1072 = 0;
+    if (type != CHIMP_RELEASED_BEAST) c.word_980 = kSetUpWord980;
+    if (type == CHIMP_ASSASSIN) c.nearest_fighter = kAssassinFighterDistance;
 }
 
-bool TribeTable::tribe_all_assassins(int32_t row) {
-    const uint8_t* tribe = stored_row(row);
-    if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse) return false;
-    bool any = false;
-    for (int32_t word = 0; word < kChimpRows / 16; ++word) {
-        const auto bits = stored_word<uint16_t>(tribe, kTribeMembers + size_t(word) * 2);
-        for (int32_t k = 0; bits >> k; ++k) {
-            const int32_t chimp = word * 16 + k;
-            if (!(bits >> k & 1) || chimp_table.status(chimp) != CHIMP_STATUS_ALIVE) continue;
-            if (chimp_table.type(chimp) != CHIMP_ASSASSIN) return false;
-            any = true;
-        }
+int32_t ChimpTable::chimp_type_table_value(int32_t row, int32_t k) const {
+    return may_use_link(type(row), k);
+}
+
+bool ChimpTable::may_use_link(int32_t type, int32_t k) const {
+    if (uint32_t(k) >= chimp_link_permission_table.size() ||
+        uint32_t(type) >= uint32_t(kChimpTypeCount)) {
+        return false;
     }
-    return any;
+    return chimp_link_permission_table[size_t(k)][size_t(type)] != 0;
 }

@@ -1,18 +1,26 @@
 #pragma once
-// The chimp table and the tribe table. Not built yet: their rows are the stored bytes of the
-// saved state, read at the records' offsets where another subsystem needs a word; the services
-// the chores call and the steps of the game tick (the chimp tick, the repair of the per-tile
-// lists, the tribe tick and its spawners) do nothing until the tables are built.
+// The chimp table: every person, animal and siege engine on the map, one `Chimp` row each, with
+// the per-tile lists that answer who stands where, the move orders and route following, the
+// chimp tick and the facing services.
+//
+// Not built here yet, each reached through its owner when it comes: combat (the melee hit,
+// peaceful pairs, the enemy lists' chasing), the selection code's shared selections, the tribe
+// orders, the sound of a stranded chicken, the attack-position and tunnel searches of the move
+// orders, and the computer lords' unit counts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "chimps/chimp.h"
+#include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "rules/players.h"
+#include "world/map_rows.h"
 
 constexpr int32_t kChimpRows = 10000;
-constexpr int32_t kChimpTypeCount = 80;
+constexpr int32_t kLastUsableChimpRow = 9998;  // row 9999 is never handed out
+constexpr int32_t kMaxTileList = 2000;         // entries one pass over a tile list looks at
 
 enum : int16_t {
     CHIMP_STATUS_FREE = 0,
@@ -23,17 +31,49 @@ enum : int16_t {
     CHIMP_STATUS_DELAYED = 5,
 };
 
+// Shared behaviour states (Chimp::ai_status); below 100 each type's own job steps.
 enum : int16_t {
-    CHIMP_LORD = 55,
-    CHIMP_ASSASSIN = 73,
+    AI_STATUS_WALK = 101,
+    AI_STATUS_SIEGE_WALK = 103,
+    AI_STATUS_ON_LADDER = 104,
+    AI_STATUS_STRIKE = 106,
+    AI_STATUS_IN_PASSAGE = 108,
+    AI_STATUS_CHANGE_TYPE = 109,
+    AI_STATUS_DEAD = 110,
+    AI_STATUS_DYING = 111,
+    AI_STATUS_PUSHED_OFF = 112,
+    AI_STATUS_KILLED = 114,
+    AI_STATUS_LAST_DEATH = 117,
+    AI_STATUS_RESTING = 121,
+    AI_STATUS_TO_FIRING_POSITION = 123,
+    AI_STATUS_DIG_MOAT = 124,
+    AI_STATUS_DIG_MOAT_2 = 125,
+    AI_STATUS_ROPE_FIRST = 126,  // the assassin on his rope: 126, 127 up, 128, 129 down
+    AI_STATUS_CLIMB_UP = 126,
+    AI_STATUS_CLIMB_DOWN = 128,
+    AI_STATUS_ROPE_LAST = 129,
+    AI_STATUS_CHASE_PREY = 207,
+    AI_STATUS_SCATTER = 209,
+};
+
+// Chimp::step_state.
+enum : int16_t {
+    STEP_IDLE = 0,
+    STEP_WALKING = 2,
+    STEP_WALKING_TOO = 4,
+    STEP_INTERRUPTED = 5,
 };
 
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
-constexpr int32_t AI_STATUS_CLIMB_UP = 126;
-constexpr int32_t AI_STATUS_CLIMB_DOWN = 128;
+constexpr int32_t kAtTileCentre = 8;    // Chimp::sub_step at a tile centre
+constexpr int32_t kMaxEnemyDistance = 32000;
 
-// Byte offsets of the Chimp record's words that the world map's searches read and write, until
-// the record is built.
+// The distance between two points of eighth-tile positions: a + (2b / 5) x b / a with a the
+// larger and b the smaller of |dx| and |dy|, each division truncating in that order.
+int32_t chimp_distance(int32_t dx, int32_t dy);
+
+// Byte offsets of Chimp record words that the map's searches reach by offset; they follow the
+// record's layout and move to its named fields as those callers are rewritten.
 namespace chimp_word {
 constexpr size_t kill_mark = 52, hp_tenths = 56, status = 140, type = 142, player = 150,
                  serial = 152, z = 186, jump = 188, tile_x = 196, tile_y = 198, tile_index = 212,
@@ -43,68 +83,58 @@ constexpr size_t kill_mark = 52, hp_tenths = 56, status = 140, type = 142, playe
 }  // namespace chimp_word
 
 struct ChimpTable {
-    // The chimp set that a shared selection carries, one bit per row.
+    // ---- Header (not stored) ----
+    int32_t row_limit;
+    int32_t live_count;
+    int32_t blocked_steps;
+    int32_t watched_chimp;
+    std::array<int32_t, 2> selection_words;
+    int32_t lost_chimps;
+    int32_t nearest_fighter_distance;
+    int32_t selected_count;
+    int32_t selection_word;
+    std::array<int32_t, 8> shared_selection_counts;
+    // The chimp set a shared selection carries, one bit per row (row r: byte r / 8, bit r % 8).
     std::array<uint8_t, kChimpRows / 8> chore_chimp_set;
+    int32_t recruit_failure;
+    int32_t missing_goods;
+    int32_t bounce_counter;
+    // The prey searches' candidate list: a buffer of its own, so that a search never writes
+    // into a chimp row.
+    std::array<int16_t, 2000> prey_candidates;
+    // The last row of each tile's list while the repair builds the lists again.
+    std::array<int16_t, kTileCount> repair_tails;
 
-    // The stored bytes of a row, laid out as the Chimp record; null outside the table.
-    uint8_t* stored_row(int32_t row);
-    // The same without the range check.
-    static uint8_t* stored_bytes(int32_t row);
+    // ---- Rows (stored as section 1015); row 0 is the path finder's copy of the routed chimp.
+    std::array<Chimp, kChimpRows> rows;
 
-    void clear_shared_selection(int32_t, int32_t, int32_t) {}
-    void share_selection_as_tribe(int32_t, int32_t) {}
-    void add_chimp_to_shared_selection(int32_t, int32_t, int32_t) {}
-    void share_tribe_selection(int32_t, int32_t) {}
-    void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
-    int32_t create_chimp(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-    void remove_chimp_by_serial(int32_t, int32_t) {}
-    void remove_chimp(int32_t) {}
-
-    // A word of a stored row at a Chimp record offset (chimp_word); 0 outside the table, and
-    // writes outside it are dropped.
+    // A word of a row at a record offset (chimp_word); 0 outside the table.
     template <typename T>
-    T word(int32_t row, size_t offset) const;
+    T word(int32_t row, size_t offset) const {
+        T value = 0;
+        if (row >= 0 && row < kChimpRows) {
+            std::memcpy(&value, reinterpret_cast<const uint8_t*>(&rows[size_t(row)]) + offset,
+                        sizeof value);
+        }
+        return value;
+    }
     template <typename T>
-    void set_word(int32_t row, size_t offset, T value);
+    void set_word(int32_t row, size_t offset, T value) {
+        if (row >= 0 && row < kChimpRows)
+            std::memcpy(reinterpret_cast<uint8_t*>(&rows[size_t(row)]) + offset, &value,
+                        sizeof value);
+    }
+    // The stored bytes of a row; null outside the table.
+    uint8_t* stored_row(int32_t row) {
+        return row >= 0 && row < kChimpRows ? reinterpret_cast<uint8_t*>(&rows[size_t(row)])
+                                            : nullptr;
+    }
     int16_t player(int32_t row) const { return word<int16_t>(row, chimp_word::player); }
     int16_t next_chimp(int32_t row) const { return word<int16_t>(row, chimp_word::next_chimp); }
 
-    // Words of a stored row; 0 outside the table.
-    int16_t status(int32_t row);
-    int16_t type(int32_t row);
-    int16_t dying(int32_t row);
-    int32_t serial(int32_t row);
-    void set_status(int32_t row, int16_t status);
-
-    // Asked by the world map's regions and routes; they answer as for a free row until the
-    // table is built.
-    int32_t ai_status(int32_t) const { return 0; }
-    int32_t facing(int32_t) const { return 0; }
-    int32_t owner(int32_t) const { return 0; }
-    int32_t tile_x(int32_t row) const { return word<int16_t>(row, chimp_word::tile_x); }
-    int32_t tile_y(int32_t row) const { return word<int16_t>(row, chimp_word::tile_y); }
-    int32_t route_link(int32_t) const { return 0; }
-    void set_held_link(int32_t, int32_t) {}
-    void set_route_link_serial(int32_t, int32_t) {}
-    void set_route_link_reversed(int32_t, int32_t) {}
-    // The side of a wall tile a siege tower may roll against; none until the behaviour exists.
+    // Asked by the flying objects and searches; the combat Parts that answer them are not built
+    // yet, so no fly hits or burns a chimp.
     int32_t find_side_tile_near_target(int32_t, int32_t) const { return 0; }
-    // A digger's digging mark and its second position (unset while x is 0 or less), read by
-    // the choice of a moat site.
-    int32_t digging_mark(int32_t) const { return 0; }
-    int32_t second_x(int32_t) const { return 0; }
-    int32_t second_y(int32_t) const { return 0; }
-    // Whether chimps of the row's type may use links of a kind.
-    bool may_use_link(int32_t, int32_t) const { return false; }
-    // The fire refusal of the step test: a mark, a counter and a wait word.
-    bool fire_refused(int32_t) const { return false; }
-    void refuse_step_for_fire(int32_t) {}  // counter + 1, wait 5, mark set
-    void clear_fire_refusals(int32_t) {}   // counter 0
-    // An assassin's climb onto (up) or off (down) a wall: its height and the wall's owner.
-    void start_climb(int32_t, bool, int32_t, int32_t) {}
-
-    // Asked by the flying objects; until the table is built no chimp stands in a tile list,
-    // so no fly hits or burns one.
     int32_t hit_chimp_with_fly(int32_t, int32_t, int32_t) { return 0; }
     void burn_chimp(int32_t, int32_t, int32_t) {}
     void set_targeted_by_missile(int32_t, int32_t) {}
@@ -112,24 +142,168 @@ struct ChimpTable {
     int32_t work_structure(int32_t) const { return 0; }
     int32_t pour_value(int32_t) const { return 0; }
 
-    void update_chimps() {}
-    void repair_tile_chimp_lists() {}
-};
+    Chimp& operator[](int32_t row) { return rows[size_t(row)]; }
+    const Chimp& operator[](int32_t row) const { return rows[size_t(row)]; }
+    static bool valid_row(int32_t row) { return row > 0 && row < kChimpRows; }
 
-template <typename T>
-T ChimpTable::word(int32_t row, size_t offset) const {
-    T value = 0;
-    if (row >= 0 && row < kChimpRows) std::memcpy(&value, stored_bytes(row) + offset, sizeof value);
-    return value;
-}
-template <typename T>
-void ChimpTable::set_word(int32_t row, size_t offset, T value) {
-    if (row >= 0 && row < kChimpRows) std::memcpy(stored_bytes(row) + offset, &value, sizeof value);
-}
+    // ---- Table and type set-up (chimp_table.cpp) ----
+    void construct();
+    void clear();
+    void set_chimp_type(int32_t row, int32_t type);
+    int32_t chimp_type_table_value(int32_t row, int32_t k) const;
+
+    // ---- Creation, removal and tile lists (chimp_lists.cpp) ----
+    int32_t create_chimp(int32_t player, int32_t colour, int32_t x8, int32_t y8, int32_t z,
+                         int32_t type);
+    int32_t activate_chimp(int32_t row);
+    void remove_chimp(int32_t row);
+    void remove_chimp_by_serial(int32_t row, int32_t serial);
+    void chimp_enter_building(int32_t row);
+    void chimp_leave_building(int32_t row);
+    void chimp_leave_building_if_inside(int32_t row);
+    void put_chimp_on_tile(int32_t row, int32_t x, int32_t y, int32_t z);
+    void relink_chimp_tile(int32_t row);
+    void unlink_chimp_tile(int32_t row);
+    void sync_chimp_pixel_position(int32_t row);
+    void insert_chimp_in_tile_list(int32_t row, int32_t tile);
+    void remove_chimp_from_tile_list(int32_t row, int32_t tile);
+    bool chimp_in_tile_list(int32_t row) const;
+    bool ladder_on_tile(int32_t tile) const;
+    bool ladder_beside_tile(int32_t tile, int32_t y) const;
+    void check_tile_chimp_list(int32_t tile);
+    void repair_tile_chimp_lists();
+    // True when every list is sorted, holds only chimps in use standing on its tile (or passing
+    // a link, or exempt), and every chimp in use outside a building is in the list of its
+    // tile. Places (Chimp::elbowed) are renumbered by insertions only, so they are not checked.
+    bool tile_lists_consistent() const;
+
+    // ---- Move orders (chimp_moves.cpp) ----
+    int32_t chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t direct);
+    int32_t plan_chimp_path(int32_t row, int32_t x, int32_t y, int32_t mode);
+    void stop_chimp_path(int32_t row);
+    void cut_chimp_path(int32_t row, int32_t n);
+    void apply_pending_path_cut(int32_t row);
+    void cut_chimp_path_at_marked_tile(int32_t row);
+    bool chimp_is_settled(int32_t row) const;
+    bool chimp_step_idle(int32_t row) const;
+    void interrupt_chimp_order(int32_t row);
+    void resume_chimp_order(int32_t row);
+    void resume_chimp_order_if_free(int32_t row);
+    void kill_stranded_wall_chimp(int32_t row);
+
+    // ---- Route following (chimp_route_step.cpp) ----
+    int32_t step_chimp_on_path(int32_t row, int32_t extra);
+    int32_t enter_route_node(int32_t row);
+    void step_chimp_teleport(int32_t row);
+    void finish_chimp_teleport(int32_t row);
+    void apply_step_tile_effects(int32_t row);
+    void update_chimp_height_on_tile(int32_t row);
+    void update_chimp_screen_offset(int32_t row);
+    void nudge_chimp_screen_offset(int32_t row);
+    bool chimp_on_raised_tile(int32_t row) const;
+    void mark_tiles_seen_by_chimp(int32_t row);
+    void mark_chimp_area_layer(int32_t row, int32_t value);
+
+    // ---- The tick (chimp_tick.cpp) ----
+    void update_chimps();
+    void prepare_chimp_step(int32_t row);
+    int32_t find_enemy_on_tile(int32_t row, int32_t tile, int32_t height) const;
+    int32_t pursue_enemies(int32_t row);
+
+    // ---- Facing and posture (chimp_facing.cpp) ----
+    void face_chimp(int32_t row, int32_t other);
+    void face_tile(int32_t row, int32_t x, int32_t y);
+    int32_t turn_chimp_toward_chimp(int32_t row, int32_t other);
+    int32_t turn_chimp_toward_tile(int32_t row, int32_t x, int32_t y);
+    int32_t turn_chimp_toward_structure(int32_t row, int32_t structure);
+    void set_strike_facing(int32_t row, int32_t other);
+    int32_t order_chimp_stand(int32_t row);
+    int32_t order_chimp_sit(int32_t row);
+
+    // ---- Words other subsystems ask of a row; as for a free row outside the table ----
+    int16_t status(int32_t row) const { return in_table(row) ? rows[size_t(row)].status : 0; }
+    int16_t type(int32_t row) const { return in_table(row) ? rows[size_t(row)].type : 0; }
+    int16_t dying(int32_t row) const { return in_table(row) ? rows[size_t(row)].dying : 0; }
+    int32_t serial(int32_t row) const { return in_table(row) ? rows[size_t(row)].serial : 0; }
+    int32_t ai_status(int32_t row) const { return in_table(row) ? rows[size_t(row)].ai_status : 0; }
+    int32_t facing(int32_t row) const { return in_table(row) ? rows[size_t(row)].facing : 0; }
+    int32_t owner(int32_t row) const { return in_table(row) ? rows[size_t(row)].player : 0; }
+    int32_t tile_x(int32_t row) const { return in_table(row) ? rows[size_t(row)].tile_x : 0; }
+    int32_t tile_y(int32_t row) const { return in_table(row) ? rows[size_t(row)].tile_y : 0; }
+    int32_t route_link(int32_t row) const {
+        return in_table(row) ? rows[size_t(row)].route_link : 0;
+    }
+    void set_held_link(int32_t row, int32_t slot) {
+        if (in_table(row)) rows[size_t(row)].held_link = int16_t(slot);
+    }
+    void set_route_link_serial(int32_t row, int32_t serial) {
+        if (in_table(row)) rows[size_t(row)].route_link_serial = serial;
+    }
+    void set_route_link_reversed(int32_t row, int32_t reversed) {
+        if (in_table(row)) rows[size_t(row)].link_side = int16_t(reversed);
+    }
+    // Whether chimps of a type may use links of a class.
+    bool may_use_link(int32_t type, int32_t k) const;
+    void set_status(int32_t row, int16_t status) {
+        if (in_table(row)) rows[size_t(row)].status = status;
+    }
+    // Words the world map's step test and moat-site choice keep in a row: a digger's digging
+    // mark and second position, the fire refusal (mark, counter, wait) and the assassin's climb.
+    // The record's layout gives them no place yet; until the behaviours that own them place
+    // them, these answer as for a chimp that has none.
+    int32_t digging_mark(int32_t) const { return 0; }
+    int32_t second_x(int32_t) const { return 0; }
+    int32_t second_y(int32_t) const { return 0; }
+    bool fire_refused(int32_t) const { return false; }
+    void refuse_step_for_fire(int32_t) {}
+    void clear_fire_refusals(int32_t) {}
+    void start_climb(int32_t, bool, int32_t, int32_t) {}
+
+    // ---- The selection and tribe code's services (not built yet) ----
+    void clear_shared_selection(int32_t, int32_t, int32_t) {}
+    void share_selection_as_tribe(int32_t, int32_t) {}
+    void add_chimp_to_shared_selection(int32_t, int32_t, int32_t) {}
+    void share_tribe_selection(int32_t, int32_t) {}
+    void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+private:
+    static bool in_table(int32_t row) { return row >= 0 && row < kChimpRows; }
+    int32_t begin_tile_step(int32_t row);
+    int32_t blocked_step(int32_t row);
+    bool holder_on_tile(int32_t holder, int32_t tile) const;
+    void keep_chimp_books(int32_t row, bool in_slice);
+    void check_chimp_ground(int32_t row);
+    void count_chimp_pressure(int32_t row);
+    void refresh_chimp_senses(int32_t row);
+    void release_lost_worker(int32_t row);
+    void run_chimp_row(int32_t row);
+    void move_chimp(int32_t row);
+    void choose_sprite_frame(Chimp& c);
+    // Calls mark(tile index) for each tile of the 3 x 3 block around the chimp on the map.
+    template <typename Mark>
+    void mark_block(int32_t row, Mark mark) const {
+        const Chimp& c = rows[size_t(row)];
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t x = c.tile_x + dx, y = c.tile_y + dy;
+                if (is_on_diamond(x, y)) mark(size_t(map_rows.tile_index(x, y)));
+            }
+        }
+    }
+};
 
 inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 extern ChimpTable chimp_table;
+// The row the chimp tick is working on, and the flag a behaviour sets when its animation has
+// run out.
+extern int32_t current_chimp;
+extern int32_t chimp_anim_done;
+
 // While above 0 the game tick repairs the per-tile chimp lists. The word is stored with the
 // game state, so a loaded game goes on repairing where the saved one was.
 inline int32_t& tile_list_repair_countdown = players.game_state.tile_list_repair_counter;
+
+// The load check of the stored chimp rows (section 1015): null when every row reference,
+// tile index and route position of a row in use points inside its table, else the reason.
+const char* check_chimp_rows(const uint8_t* bytes, size_t size);

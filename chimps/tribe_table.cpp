@@ -1,3 +1,56 @@
 #include "chimps/tribe_table.h"
 
+#include <cstring>
+
+#include "chimps/chimp_saved_state.h"
+#include "chimps/chimp_table.h"
+
 TribeTable tribe_table;
+
+namespace {
+constexpr int32_t kTribeBytes = 1672;
+constexpr int32_t kChimpRowCount = 10000;
+
+template <typename T>
+T stored_word(const uint8_t* row, size_t offset) {
+    T value = 0;
+    if (row) std::memcpy(&value, row + offset, sizeof value);
+    return value;
+}
+
+// Offsets within the stored record.
+constexpr size_t kTribeState = 24, kTribeMembers = 56;
+constexpr int16_t kTribeInUse = 2;
+}  // namespace
+
+uint8_t* TribeTable::stored_row(int32_t row) {
+    if (row < 0 || row >= kTribeRows) return nullptr;
+    return chimp_saved_state.tribe_rows.data() + size_t(row) * kTribeBytes;
+}
+
+int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {
+    const uint8_t* tribe = stored_row(row);
+    if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse || n < 0) return 0;
+    // Member bit k of word j is chimp row 16j + k.
+    for (int32_t chimp = 0; chimp < kChimpRowCount; ++chimp) {
+        const auto word = stored_word<uint16_t>(tribe, kTribeMembers + size_t(chimp / 16) * 2);
+        if ((word >> (chimp % 16) & 1) && n-- == 0) return chimp;
+    }
+    return 0;
+}
+
+bool TribeTable::tribe_all_assassins(int32_t row) {
+    const uint8_t* tribe = stored_row(row);
+    if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse) return false;
+    bool any = false;
+    for (int32_t word = 0; word < kChimpRowCount / 16; ++word) {
+        const auto bits = stored_word<uint16_t>(tribe, kTribeMembers + size_t(word) * 2);
+        for (int32_t k = 0; bits >> k; ++k) {
+            const int32_t chimp = word * 16 + k;
+            if (!(bits >> k & 1) || chimp_table.status(chimp) != CHIMP_STATUS_ALIVE) continue;
+            if (chimp_table.type(chimp) != CHIMP_ASSASSIN) return false;
+            any = true;
+        }
+    }
+    return any;
+}

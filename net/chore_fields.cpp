@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kChimpPlayer = 150;
 constexpr int32_t kTribePlayer = 4;
 constexpr int32_t kStructureType = 210;
 constexpr int32_t kStructureOwner = 214;
@@ -90,8 +89,7 @@ bool refuse_not_owner() {
 }
 
 int32_t chimp_owner(int32_t row) {
-    const uint8_t* r = row > 0 ? chimp_table.stored_row(row) : nullptr;
-    return r ? read_i16(r + kChimpPlayer) : 0;
+    return ChimpTable::valid_row(row) ? chimp_table[row].player : 0;
 }
 
 int32_t tribe_owner(int32_t row) {

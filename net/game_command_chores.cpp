@@ -30,15 +30,12 @@ constexpr int32_t kFloodRefreshLimit = 16;
 constexpr int32_t kFlagsNoPassabilityRedraw = 0x40000000;
 constexpr uint16_t kMoatDigMarkBit = 0x400;
 constexpr int32_t kFlatWallStep = 60;
-constexpr int32_t CHIMP_MANGONEL = 41;
-constexpr int32_t CHIMP_BALLISTA = 61;
+constexpr int32_t FLY_STATE_REMOVED = 3;
 constexpr int32_t kBrazierFly = 14;
 constexpr int32_t kBrazierBuildKind = 148;
 constexpr int32_t kMapItemKind = 20;
 
 // Stored fields the handlers read or write, by their offsets in the records.
-constexpr int32_t kChimpStatus = 140;
-constexpr int32_t kChimpType = 142;
 constexpr int32_t kStructureTileX = 238;
 constexpr int32_t kStructureTileY = 240;
 constexpr int32_t kStructureSize = 248;
@@ -47,6 +44,8 @@ constexpr int32_t kStructureHasEngine = 661;
 constexpr int32_t kStructureEngineMark = 760;
 constexpr int32_t kChimpTileX = 196;
 constexpr int32_t kChimpTileY = 198;
+constexpr int32_t kFlyState = 40;
+constexpr int32_t kFlyOwner = 44;
 
 template <typename F, typename... A>
 void call(F f, A... a) {
@@ -553,15 +552,14 @@ void chore_undo_placement() {
     }
     if (kind != 2) return;
     if (!own_chimp(row, issuer)) return;
-    uint8_t* chimp = chimp_table.stored_row(row);
-    const int32_t type = read_i16(chimp + kChimpType);
+    Chimp& chimp = chimp_table[row];
+    const int32_t type = chimp.type;
     if (type == CHIMP_MANGONEL || type == CHIMP_BALLISTA) {
-        const int32_t below = structure_on_tile(
-            chore_tile(read_i16(chimp + kChimpTileX), read_i16(chimp + kChimpTileY)));
+        const int32_t below = structure_on_tile(chore_tile(chimp.tile_x, chimp.tile_y));
         if (below) structure_table.stored_row(below)[kStructureHasEngine] = 0;
         call(chore_services.refund_structure_cost, type == CHIMP_MANGONEL ? -3 : -4, issuer, 100);
     }
-    write_i16(chimp + kChimpStatus, CHIMP_STATUS_REMOVE);
+    chimp.status = CHIMP_STATUS_REMOVE;
 }
 
 void chore_undo_tiles() {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "chimps/chimp_saved_state.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "net/net_session.h"
 #include "ui/screen_manager.h"
@@ -33,6 +33,6 @@ void NetSession::compute_state_checksums(int32_t report) {
 }
 
 int32_t NetSession::game_state_checksum() const {
-    const auto& rows = chimp_saved_state.chimp_rows;
-    return int32_t(MathHelper::checksum(int32_t(rows.size()), rows.data()));
+    const auto& rows = chimp_table.rows;
+    return int32_t(MathHelper::checksum(int32_t(sizeof rows), rows.data()));
 }

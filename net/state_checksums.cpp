@@ -5,6 +5,7 @@
 
 #include "ai/ai_saved_state.h"
 #include "chimps/chimp_saved_state.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -38,7 +39,16 @@ constexpr int32_t kAiGridRowBytes = 3840;
 constexpr uint32_t kOwnerBitsMask = 0x07070707u;
 
 // The words of each record that are local to one machine or only drawn.
-constexpr std::array<ZeroedField, 2> kChimpLocalWords = {{{1052, 4}, {1056, 4}}};
+// A chimp's view words (drawn facing, frames, screen positions, map-view words) differ between
+// machines that look at the game differently.
+constexpr std::array<ZeroedField, kChimpViewWords.size()> chimp_local_words() {
+    std::array<ZeroedField, kChimpViewWords.size()> words{};
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = {kChimpViewWords[i].offset, kChimpViewWords[i].width};
+    return words;
+}
+constexpr auto kChimpLocalWords = chimp_local_words();
+static_assert(sizeof(Chimp) == kChimpBytes);
 constexpr std::array<ZeroedField, 1> kStructureLocalWords = {{{764, 2}}};
 constexpr std::array<ZeroedField, 5> kPlayerLocalWords = {
     {{14500, 4}, {14504, 4}, {14508, 4}, {14512, 4}, {14800, 4}}};
@@ -175,7 +185,7 @@ uint32_t sum_stored_bytes(const uint8_t* record, int32_t from, int32_t to,
 void install_checksum_sources() {
     splinter_categories = {{
         {"CHI", 10000,
-         [](int32_t o) { return row_of(chimp_saved_state.chimp_rows, kChimpBytes, o); },
+         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&chimp_table.rows[size_t(o)]); },
          chimp_checksum},
         {"STR", 2000,
          [](int32_t o) {

@@ -20,7 +20,6 @@ constexpr uint32_t kReservedSquare = 0x4;  // a farm's reserved area
 constexpr uint32_t kVegFootprint = LOGIC_VEG_FOOTPRINT;
 constexpr uint32_t kFarmFields = 0x0f000000;
 constexpr int32_t kFirstSmallVeg = 2000;
-constexpr int32_t CHIMP_CHICKEN = 62;
 
 // Site refusal codes: indices of the refusal texts.
 enum : int32_t {

@@ -164,6 +164,7 @@ constexpr SectionCheck kChecks[] = {
     {1077, circling_records_valid, "a circling bird names a flying-object row that does not exist"},
     {1014, veg_rows_valid, "a tree names a type, stage, tile or row that does not exist"},
     {1038, small_veg_rows_valid, "a rock names a type or tile that does not exist"},
+    {1015, [](auto b) { return check_chimp_rows(b.data(), b.size()) == nullptr; }, "a chimp row names a row, tile or route step that does not exist"},
 };
 // clang-format on
 

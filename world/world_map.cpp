@@ -1,5 +1,7 @@
 #include "world/world_map.h"
 
+#include "chimps/chimp_table.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -220,6 +222,7 @@ void WorldMap::reset_world() {
     fly_table.clear_flies();
     veg_table.clear_veg();
     structure_table.clear_rows();
+    chimp_table.clear();
     players.clear_records();
     players.init_player_defaults();
     players.clear_goods();

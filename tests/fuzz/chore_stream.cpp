@@ -62,12 +62,12 @@ void paint_small_map() {
         w.structure_layer[tile(x, y)] = int16_t(row);
     }
     for (int32_t row = 1; row <= 30; ++row) {
-        uint8_t* c = chimp_table.stored_row(row);
-        put16(c + 140, 2);
-        put16(c + 142, row % 3 == 0 ? 41 : row * 5 % 80);
-        put16(c + 150, 1 + row % 3);
-        put16(c + 196, kCorner + row % kPaintedSide);
-        put16(c + 198, kCorner + row * 3 % kPaintedSide);
+        Chimp& c = chimp_table[row];
+        c.status = CHIMP_STATUS_ALIVE;
+        c.type = int16_t(row % 3 == 0 ? 41 : row * 5 % 80);
+        c.player = int16_t(1 + row % 3);
+        c.tile_x = int16_t(kCorner + row % kPaintedSide);
+        c.tile_y = int16_t(kCorner + row * 3 % kPaintedSide);
     }
     for (int32_t row = 1; row <= 9; ++row)
         put16(tribe_table.stored_row(row) + 4, 1 + row % 3);
@@ -83,7 +83,7 @@ void start_game() {
     world_map.reset_world();
     world_map.set_map_size(400);
     players.construct();
-    chimp_table = {};
+    chimp_table.construct();
     tribe_table = {};
     structure_table.construct();
     placement_undo = {};

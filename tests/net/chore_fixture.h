@@ -71,10 +71,10 @@ protected:
         world_map.structure_layer[size_t(map_rows.tile_index(x, y))] = int16_t(row);
     }
     static void paint_chimp(int32_t row, int32_t owner, int32_t type) {
-        uint8_t* r = chimp_table.stored_row(row);
-        put16(r + 140, 2);
-        put16(r + 142, type);
-        put16(r + 150, owner);
+        Chimp& c = chimp_table[row];
+        c.status = CHIMP_STATUS_ALIVE;
+        c.type = int16_t(type);
+        c.player = int16_t(owner);
     }
     static void paint_tribe(int32_t row, int32_t owner) {
         put32(tribe_table.stored_row(row) + 4, owner);

@@ -144,7 +144,7 @@ TEST_F(GameCommandTest, CommandsThatChangeTheStateThemselves) {
     EXPECT_EQ(tile_list_repair_countdown, 100);
 
     issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 7});
-    EXPECT_EQ(chimp_table.stored_row(7)[140], 3);  // to be removed
+    EXPECT_EQ(chimp_table[7].status, CHIMP_STATUS_REMOVE);
 
     fly_table.rows[30].owner = 1;
     issue_and_apply(CHORE_UNDO_PLACEMENT, {1, 30});

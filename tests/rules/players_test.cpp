@@ -30,13 +30,13 @@ void put(uint8_t* row, size_t offset, T value) {
     std::memcpy(row + offset, &value, sizeof value);
 }
 
-// A stored chimp row with the words the control groups read.
+// A chimp row with the words the control groups read.
 void paint_chimp(int32_t row, int16_t status, int16_t type, int16_t dying, int32_t serial) {
-    uint8_t* r = chimp_table.stored_row(row);
-    put(r, 140, status);
-    put(r, 142, type);
-    put(r, 152, serial);
-    put(r, 672, dying);
+    Chimp& c = chimp_table[row];
+    c.status = status;
+    c.type = type;
+    c.serial = serial;
+    c.dying = dying;
 }
 
 // A tribe in use with the given member rows.

@@ -1,0 +1,15 @@
+#pragma once
+// The behaviour routines, one per chimp type: the chimp tick calls the routine of each live
+// chimp once per tick with `current_chimp` set to its row. The routines are not built yet;
+// every entry is the least routine, a chimp that stands where it is.
+#include <array>
+#include <cstdint>
+
+using ChimpBehaviour = void (*)();
+
+constexpr int32_t kBehaviourCount = 80;
+
+extern std::array<ChimpBehaviour, kBehaviourCount> chimp_behaviour_table;
+
+// The routine of a chimp that stands: it keeps its state and takes no step.
+void behaviour_stand();

@@ -1,0 +1,257 @@
+// Move orders and route following on small painted maps: walking, blocked steps and re-planning,
+// ladders, cutting, interrupting and resuming, and the tile effects of a step.
+#include <gtest/gtest.h>
+
+#include "tests/chimps/chimp_fixture.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
+
+namespace {
+
+using ChimpMoveTest = ChimpTest;
+
+bool at(int32_t row, int32_t x, int32_t y) {
+    const Chimp& c = chimp_table[row];
+    return c.tile_x == x && c.tile_y == y && c.pixel_x == x * 8 + 4 && c.pixel_y == y * 8 + 4 &&
+           c.tile_index == map_rows.tile_index(x, y);
+}
+
+TEST_F(ChimpMoveTest, AChimpWalksItsRouteTileByTileAndStops) {
+    struct Case {
+        int32_t dx, dy;
+    };
+    const Case cases[] = {{5, 0}, {0, -4}, {-3, 3}, {4, 2}};
+    for (const Case& k : cases) {
+        const int32_t row = place(CHIMP_PEASANT, kX, kY);
+        ASSERT_EQ(chimp_table.chimp_move_to(row, kX + k.dx, kY + k.dy, 0), 1);
+        const Chimp& c = chimp_table[row];
+        EXPECT_EQ(c.step_state, STEP_WALKING);
+        EXPECT_EQ(c.route_length, std::max(std::abs(k.dx), std::abs(k.dy)));
+        EXPECT_EQ(c.route_end_index, map_rows.tile_index(kX + k.dx, kY + k.dy));
+        EXPECT_EQ(chimp_table[0].serial, c.serial);  // the path finder's copy
+        // One sub-step per move, a move every other tick at delay 1: 16 ticks a tile.
+        const int32_t ticks = walk_until_idle(row);
+        EXPECT_TRUE(at(row, kX + k.dx, kY + k.dy)) << k.dx << "," << k.dy;
+        EXPECT_NEAR(ticks, 16 * c.route_length, 4);
+        EXPECT_EQ(c.destination_x, kX + k.dx);
+        EXPECT_EQ(c.route_index, c.route_length);
+        chimp_table.remove_chimp(row);
+    }
+}
+
+TEST_F(ChimpMoveTest, OrdersThatCannotBeWalkedAreRefused) {
+    // A tile that counts as a wall for the order, while its ground stays walkable.
+    map().add_logic(kX + 3, kY, LOGIC_WALL);
+    const int32_t knight = place(CHIMP_KNIGHT, kX, kY), spear = place(CHIMP_SPEARMAN, kX, kY);
+    EXPECT_EQ(chimp_table.chimp_move_to(knight, kX + 3, kY, 0), 0);  // no horse on a wall
+    EXPECT_EQ(chimp_table[knight].step_state, STEP_IDLE);
+    EXPECT_EQ(chimp_table.chimp_move_to(spear, kX + 3, kY, 0), 1);
+    EXPECT_EQ(chimp_table.chimp_move_to(knight, 400, kY, 0), 0);
+    // The own tile: a route of no steps.
+    EXPECT_EQ(chimp_table.chimp_move_to(knight, kX, kY, 0), 1);
+    EXPECT_EQ(chimp_table[knight].route_length, 0);
+    EXPECT_EQ(chimp_table[knight].step_state, STEP_IDLE);
+}
+
+TEST_F(ChimpMoveTest, ABlockedStepReplansAroundTheObstacle) {
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1);
+    // Water floods the planned line after the route was set.
+    map().fill(kX + 3, kY - 1, kX + 3, kY + 1, '~').update_passability();
+    walk_until_idle(row, 600);
+    EXPECT_TRUE(at(row, kX + 6, kY));
+    EXPECT_GE(chimp_table.blocked_steps, 1);
+    EXPECT_EQ(chimp_table[row].ai_status, 0);
+}
+
+TEST_F(ChimpMoveTest, AChimpCutOffFromItsRouteEndDiesUnlessItFights) {
+    struct Case {
+        int32_t type, fighter, ai_status;
+    };
+    const Case cases[] = {
+        {CHIMP_PEASANT, 0, AI_STATUS_DEAD}, {CHIMP_SPEARMAN, 1, 0}, {CHIMP_LORD, 0, 0}};
+    for (const Case& k : cases) {
+        MapPainter fresh(160);
+        fresh.update_passability();
+        const int32_t row = place(k.type, kX, kY);
+        chimp_table[row].fighter = int16_t(k.fighter);
+        ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1);
+        // The route end becomes an island.
+        fresh.paint(kX + 4, kY - 3, {"~~~~~", "~...~", "~...~", "~...~", "~~~~~"})
+            .update_passability();
+        tick(120);
+        EXPECT_EQ(chimp_table[row].ai_status, k.ai_status) << k.type;
+        EXPECT_LE(chimp_table[row].tile_x, kX + 3);
+    }
+}
+
+TEST_F(ChimpMoveTest, CuttingShortensTheRouteFromItsEnd) {
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1);
+    chimp_table.cut_chimp_path(row, 2);
+    const Chimp& c = chimp_table[row];
+    EXPECT_EQ(c.route_length, 4);
+    EXPECT_EQ(c.route_end_x, kX + 4);
+    EXPECT_EQ(c.destination_x, kX + 4);
+    chimp_table.cut_chimp_path(row, 9);  // more than it has: back to the start
+    EXPECT_EQ(c.route_length, 0);
+    EXPECT_EQ(c.destination_x, kX);
+    EXPECT_EQ(c.route_end_index, c.route_start_index);
+    // While passing a link the cut waits until the link is left.
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1);
+    chimp_table[row].using_teleport = 1;
+    chimp_table.cut_chimp_path(row, 3);
+    EXPECT_EQ(c.route_length, 6);
+    EXPECT_EQ(c.pending_cut, 3);
+    chimp_table[row].using_teleport = 0;
+    chimp_table.apply_pending_path_cut(row);
+    EXPECT_EQ(c.route_length, 3);
+    EXPECT_EQ(c.pending_cut, 0);
+}
+
+TEST_F(ChimpMoveTest, CuttingAtAMarkedTileEndsTheRouteThere) {
+    map().add_logic(kX + 3, kY, LOGIC_STAIRS);
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1);
+    chimp_table.cut_chimp_path_at_marked_tile(row);
+    EXPECT_EQ(chimp_table[row].route_length, 3);
+    EXPECT_EQ(chimp_table[row].route_end_x, kX + 3);
+}
+
+TEST_F(ChimpMoveTest, AnInterruptedOrderHoldsTheChimpUntilItResumes) {
+    const int32_t row = place(CHIMP_SPEARMAN, kX, kY);
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 5, kY, 0), 1);
+    chimp_table[row].ai_status = AI_STATUS_WALK;
+    tick(40);
+    chimp_table.interrupt_chimp_order(row);
+    chimp_table[row].ai_status = AI_STATUS_STRIKE;
+    const int32_t x = chimp_table[row].pixel_x;
+    tick(40);
+    EXPECT_EQ(chimp_table[row].pixel_x, x);
+    EXPECT_EQ(chimp_table[row].saved_status, AI_STATUS_WALK);
+    // Interrupted between centres, it resumes from the tile it stands on.
+    chimp_table[row].sub_step = kAtTileCentre;
+    chimp_table.sync_chimp_pixel_position(row);
+    chimp_table.put_chimp_on_tile(row, chimp_table[row].tile_x, chimp_table[row].tile_y, 8);
+    chimp_table.resume_chimp_order(row);
+    EXPECT_EQ(chimp_table[row].ai_status, AI_STATUS_WALK);
+    walk_until_idle(row);
+    EXPECT_TRUE(at(row, kX + 5, kY));
+}
+
+TEST_F(ChimpMoveTest, APendingStrikeStartsAtTheNextTileCentre) {
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 5, kY, 0), 1);
+    tick(5);
+    chimp_table[row].strike_pending = 1;
+    chimp_table[row].ai_status = AI_STATUS_WALK;
+    for (int32_t i = 0; i < 40 && chimp_table[row].ai_status != AI_STATUS_STRIKE; ++i)
+        tick();
+    EXPECT_EQ(chimp_table[row].ai_status, AI_STATUS_STRIKE);
+    EXPECT_EQ(chimp_table[row].step_state, STEP_INTERRUPTED);
+    EXPECT_EQ(chimp_table[row].saved_status, AI_STATUS_WALK);
+    EXPECT_EQ(chimp_table[row].sub_step, kAtTileCentre);
+}
+
+class LadderTest : public ChimpTest {
+protected:
+    static constexpr int32_t kLink = 5;
+    int32_t holder = 0, climber = 0;
+
+    void SetUp() override {
+        ChimpTest::SetUp();
+        map().paint(kX + 1, kY, {"5"}).update_passability();  // a wall top at 48
+        holder = place(CHIMP_LADDERMAN, kX, kY, 2);
+        climber = place(CHIMP_SPEARMAN, kX, kY, 2);
+        tick();
+        chimp_table[holder].ai_status = kLadderStanding;
+        RegionLink& l = map_search.links[kLink];
+        l = {};
+        l.active = l.open = 1;
+        l.kind = REGION_LINK_LADDER;
+        l.serial = 77;
+        l.chimp = holder;
+        l.entry_x = kX, l.entry_y = kY, l.entry_tile = map_rows.tile_index(kX, kY);
+        l.exit_x = kX + 1, l.exit_y = kY, l.exit_tile = map_rows.tile_index(kX + 1, kY);
+        Chimp& c = chimp_table[climber];
+        c.route_link = kLink;
+        c.route_link_serial = 77;
+        c.destination_x = kX + 1;
+        c.destination_y = kY;
+        c.ai_status = 9;
+    }
+};
+
+TEST_F(LadderTest, AClimberGoesUpStageByStageAndStepsOffAtTheTop) {
+    tick();
+    const Chimp& c = chimp_table[climber];
+    EXPECT_EQ(c.using_teleport, REGION_LINK_LADDER);
+    EXPECT_EQ(c.ai_status, AI_STATUS_ON_LADDER);
+    tick(96 * 3 - 2);
+    EXPECT_EQ(c.using_teleport, REGION_LINK_LADDER);  // 8 + 15 + 15 is not yet above 48
+    EXPECT_EQ(c.z, 38);
+    tick(2);
+    EXPECT_EQ(c.using_teleport, 0);
+    EXPECT_TRUE(at(climber, kX + 1, kY));
+    EXPECT_EQ(c.ai_status, 9);
+}
+
+TEST_F(LadderTest, AClimberWhoseLadderIsTakenAwayFalls) {
+    tick(100);
+    map_search.links[kLink].active = 0;
+    tick();
+    const Chimp& c = chimp_table[climber];
+    EXPECT_EQ(c.using_teleport, 0);
+    EXPECT_EQ(c.ai_status, AI_STATUS_PUSHED_OFF);
+    EXPECT_EQ(c.dying, 1);
+}
+
+TEST_F(LadderTest, ALinkWhoseSerialChangedIsDropped) {
+    map_search.links[kLink].serial = 78;
+    tick();
+    EXPECT_EQ(chimp_table[climber].using_teleport, 0);
+    EXPECT_EQ(chimp_table[climber].route_link, 0);
+}
+
+TEST_F(ChimpMoveTest, ClimbingAndDescendingChangeHeightAndPace) {
+    struct Case {
+        int32_t z, ground, z_after, delay, climb_slow;
+    };
+    const Case cases[] = {
+        {8, 22, 12, 6, 12}, {8, 30, 30, 1, 0}, {8, 17, 12, 5, 8}, {8, 13, 11, 4, 0},
+        {8, 10, 10, 2, 0},  {8, 9, 9, 1, 0},   {30, 8, 8, 1, 0},  {20, 8, 16, 1, 0},
+        {12, 8, 10, 1, 0},  {9, 8, 8, 1, 0},   {17, 8, 14, 1, 0},
+    };
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    for (const Case& k : cases) {
+        Chimp& c = chimp_table[row];
+        map().set_height(kX, kY, k.ground);
+        c.z = int16_t(k.z);
+        c.climb_slow = 0;
+        c.step_count = int16_t(7 - row % 8);  // the step on which the effects apply
+        chimp_table.apply_step_tile_effects(row);
+        EXPECT_EQ(c.z, k.z_after) << k.z << " to " << k.ground;
+        EXPECT_EQ(c.move_delay, k.delay) << k.z << " to " << k.ground;
+        EXPECT_EQ(c.climb_slow, k.climb_slow) << k.z << " to " << k.ground;
+    }
+}
+
+TEST_F(ChimpMoveTest, SoftGroundGathersMudAndSlowsTheWalker) {
+    map().add_logic(kX, kY, LOGIC_DARK_GROUND);
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    Chimp& c = chimp_table[row];
+    const int32_t expected_delays[] = {4, 5, 7, 7, 7, 7};
+    for (int32_t delay : expected_delays) {
+        c.step_count = int16_t(7 - row % 8);
+        chimp_table.apply_step_tile_effects(row);
+        EXPECT_EQ(c.move_delay, delay);
+    }
+    EXPECT_EQ(c.mud, 24);
+    world_map.logic_layer[size_t(c.tile_index)] &= ~LOGIC_DARK_GROUND;
+    c.step_count = int16_t(7 - row % 8);
+    chimp_table.apply_step_tile_effects(row);
+    EXPECT_EQ(c.mud, 16);
+    EXPECT_EQ(c.move_delay, 4);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The chimp table: type set-up, creation and removal, the per-tile lists and their repair, the
+// stored rows' round trip and load check, and the view words the checksums leave out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/section_table.h"
+#include "net/net_session.h"
+#include "net/state_checksums.h"
+#include "rules/rules_saved_state.h"
+#include "tests/chimps/chimp_fixture.h"
+#include "world/world_map.h"
+
+namespace {
+
+using ChimpTableTest = ChimpTest;
+
+int16_t head(int32_t x, int32_t y) {
+    return world_map.chimp_head_layer[size_t(map_rows.tile_index(x, y))];
+}
+
+std::vector<int32_t> list_of(int32_t x, int32_t y) {
+    std::vector<int32_t> rows;
+    for (int32_t r = head(x, y); r != 0; r = chimp_table[r].next_chimp)
+        rows.push_back(r);
+    return rows;
+}
+
+TEST_F(ChimpTableTest, TypeSetUpCopiesThePerTypeValues) {
+    struct Case {
+        int32_t type, player;
+        int32_t hps, percent, delay, large, ambient, looks, bit, nearest;
+    };
+    const Case cases[] = {
+        {CHIMP_PEASANT, 1, 2500, 100, 1, 0, 0, 0, 1, 0},
+        {CHIMP_PIKEMAN, 3, 50000, 100, 2, 0, 0, 1, 4, 0},
+        {CHIMP_COW, 0, 2500, 100, 3, 1, 1, 0, 255, 0},     // no owner marks every player
+        {CHIMP_UNUSED_78, 8, 0, 100, 1, 0, 0, 0, 128, 0},  // no hit points, no division by 0
+        {CHIMP_ASSASSIN, 2, 15000, 100, 1, 0, 0, 1, 2, 32000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        Chimp& c = chimp_table[5];
+        c = {};
+        c.player = int16_t(k.player);
+        chimp_table.set_chimp_type(5, k.type);
+        EXPECT_EQ(c.type, k.type);
+        EXPECT_EQ(c.hps, k.hps);
+        EXPECT_EQ(c.max_hps, k.hps);
+        EXPECT_EQ(c.hp_percent, k.percent);
+        EXPECT_EQ(c.hp_tenths, k.percent / 10);
+        EXPECT_EQ(c.base_move_delay, k.delay);
+        EXPECT_EQ(c.large, k.large);
+        EXPECT_EQ(c.ambient, k.ambient);
+        EXPECT_EQ(c.looks_for_enemies, k.looks);
+        EXPECT_EQ(c.player_bit, k.bit);
+        EXPECT_EQ(uint8_t(c.player_bit ^ c.player_mask), 255);
+        EXPECT_EQ(c.nearest_fighter, k.nearest);
+        EXPECT_EQ(c.word_980, k.type == CHIMP_RELEASED_BEAST ? 0 : 500);
+    }
+}
+
+TEST_F(ChimpTableTest, LinkPermissionsFollowTheRowsOfTheTable) {
+    struct Case {
+        int32_t type, k;
+        bool may;
+    };
+    const Case cases[] = {{CHIMP_SPEARMAN, 1, true},    {CHIMP_PEASANT, 1, false},
+                          {CHIMP_PEASANT, 0, true},     {CHIMP_QUARRY_OX, 0, false},
+                          {CHIMP_ARAB_ARCHER, 2, true}, {CHIMP_DEER, 6, false},
+                          {CHIMP_DEER, 5, true},        {CHIMP_NULL, 3, false},
+                          {CHIMP_PEASANT, 7, false},    {CHIMP_PEASANT, -1, false}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(chimp_table.may_use_link(k.type, k.k), k.may) << k.type << " class " << k.k;
+    }
+}
+
+TEST_F(ChimpTableTest, CreationTakesTheFirstFreeRowAndTheNextSerial) {
+    players_saved_state.serial_counter = 500;
+    const int32_t a = place(CHIMP_PEASANT, kX, kY);
+    const int32_t b = place(CHIMP_SIEGE_TOWER, kX + 1, kY, 3);
+    const int32_t beast = place(CHIMP_RELEASED_BEAST, kX + 2, kY, 2);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(chimp_table[a].serial, 500);
+    EXPECT_EQ(chimp_table[b].serial, 501);
+    EXPECT_EQ(players_saved_state.serial_counter, 503);
+    EXPECT_EQ(chimp_table[a].status, CHIMP_STATUS_CREATED);
+    EXPECT_EQ(chimp_table[a].colour, 1);
+    EXPECT_EQ(chimp_table[b].colour, 0);  // siege towers carry no colour
+    EXPECT_EQ(chimp_table[b].birth_colour, 0);
+    EXPECT_EQ(chimp_table[beast].colour, 0);
+    EXPECT_EQ(chimp_table[beast].birth_colour, 2);
+    EXPECT_EQ(chimp_table[a].pixel_x, kX * 8 + 4);
+    EXPECT_EQ(chimp_table[a].tile_index, map_rows.tile_index(kX, kY));
+    EXPECT_EQ(chimp_table[a].sub_step, kAtTileCentre);
+    EXPECT_EQ(head(kX, kY), a);
+
+    chimp_table.remove_chimp(a);  // a freed row is handed out again first
+    EXPECT_EQ(head(kX, kY), 0);
+    EXPECT_EQ(place(CHIMP_PEASANT, kX, kY + 1), a);
+}
+
+TEST_F(ChimpTableTest, RowNineThousandNineHundredAndNinetyNineIsNeverHandedOut) {
+    for (int32_t r = 1; r < kChimpRows; ++r)
+        chimp_table[r].status = CHIMP_STATUS_ALIVE;
+    chimp_table[9999].status = CHIMP_STATUS_FREE;
+    chimp_table.row_limit = 5;
+    EXPECT_EQ(place(CHIMP_PEASANT, kX, kY), 0);
+    chimp_table[9998].status = CHIMP_STATUS_FREE;
+    EXPECT_EQ(place(CHIMP_PEASANT, kX, kY), 9998);
+    EXPECT_EQ(chimp_table.row_limit, 9999);
+}
+
+TEST_F(ChimpTableTest, ActivationColoursTroopsAndPlayerOnesCiviliansApart) {
+    struct Case {
+        int32_t player, new_type, mode, colour;
+    };
+    const Case cases[] = {
+        {1, CHIMP_PEASANT, NET_MODE_SINGLE, 0},  {1, CHIMP_ARCHER, NET_MODE_SINGLE, 1},
+        {2, CHIMP_PEASANT, NET_MODE_SINGLE, 2},  {1, CHIMP_SLAVE, NET_MODE_SINGLE, 1},
+        {1, CHIMP_PEASANT, NET_MODE_NETWORK, 1},
+    };
+    for (const Case& k : cases) {
+        net_session.net_mode = k.mode;
+        const int32_t row = place(CHIMP_PEASANT, kX, kY, k.player);
+        Chimp& c = chimp_table[row];
+        c.status = CHIMP_STATUS_WAITING;
+        c.new_type = int16_t(k.new_type);
+        c.new_status = 7;
+        chimp_table.activate_chimp(row);
+        EXPECT_EQ(c.colour, k.colour) << k.new_type;
+        EXPECT_EQ(c.type, k.new_type);
+        EXPECT_EQ(c.old_type, CHIMP_PEASANT);
+        EXPECT_EQ(c.ai_status, 7);
+        EXPECT_EQ(c.status, CHIMP_STATUS_ALIVE);
+        EXPECT_EQ(c.idle_anim, -1);
+        chimp_table.remove_chimp(row);
+    }
+    net_session.net_mode = NET_MODE_SINGLE;
+}
+
+TEST_F(ChimpTableTest, ListsStaySortedAndNumberTheirPlaces) {
+    const int32_t rows[] = {place(CHIMP_PEASANT, kX + 5, kY), place(CHIMP_PEASANT, kX, kY),
+                            place(CHIMP_PEASANT, kX, kY), place(CHIMP_PEASANT, kX, kY)};
+    chimp_table.put_chimp_on_tile(rows[3], kX + 5, kY, 8);
+    chimp_table.put_chimp_on_tile(rows[0], kX, kY, 8);  // the lowest row becomes the head
+    EXPECT_EQ(list_of(kX, kY), (std::vector<int32_t>{rows[0], rows[1], rows[2]}));
+    EXPECT_EQ(list_of(kX + 5, kY), (std::vector<int32_t>{rows[3]}));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(chimp_table[rows[i]].elbowed, i);
+    chimp_table.put_chimp_on_tile(rows[3], 400, kY, 8);  // off the map: left where it is
+    EXPECT_EQ(chimp_table[rows[3]].tile_x, kX + 5);
+    chimp_table.chimp_enter_building(rows[1]);
+    EXPECT_EQ(list_of(kX, kY), (std::vector<int32_t>{rows[0], rows[2]}));
+    EXPECT_TRUE(chimp_table.chimp_in_tile_list(rows[1]));  // inside: in no list, as it should be
+    chimp_table.chimp_leave_building(rows[1]);
+    EXPECT_EQ(list_of(kX, kY), (std::vector<int32_t>{rows[0], rows[1], rows[2]}));
+    EXPECT_TRUE(chimp_table.tile_lists_consistent());
+}
+
+TEST_F(ChimpTableTest, OnlyTheFirstFastestWalkerOnATileKeepsItsPace) {
+    const int32_t a = place(CHIMP_PEASANT, kX, kY), b = place(CHIMP_PEASANT, kX, kY),
+                  slow = place(CHIMP_BREWER, kX, kY);
+    for (int32_t r : {a, b, slow}) {
+        chimp_table.unlink_chimp_tile(r);
+        chimp_table[r].step_state = STEP_WALKING;
+    }
+    for (int32_t r : {a, b, slow})
+        chimp_table.relink_chimp_tile(r);
+    EXPECT_EQ(chimp_table[a].sloth, 0);
+    EXPECT_EQ(chimp_table[b].sloth, 1 / 2 + 1);
+    EXPECT_EQ(chimp_table[slow].sloth, 2 / 2 + 1);
+}
+
+TEST_F(ChimpTableTest, ListsLongerThanTwoThousandKeepEveryChimp) {
+    constexpr int32_t kCrowd = 2100;
+    for (int32_t i = 0; i < kCrowd; ++i)
+        ASSERT_NE(place(CHIMP_RABBIT, kX, kY), 0);
+    EXPECT_EQ(list_of(kX, kY).size(), size_t(kCrowd));
+    EXPECT_EQ(chimp_table[kCrowd].elbowed, kCrowd - 1);
+    EXPECT_TRUE(chimp_table.tile_lists_consistent());
+}
+
+TEST_F(ChimpTableTest, RepairRelinksDamagedListsWithoutLosingIdleChimps) {
+    const int32_t a = place(CHIMP_PEASANT, kX, kY), b = place(CHIMP_PEASANT, kX, kY),
+                  c = place(CHIMP_PEASANT, kX, kY), d = place(CHIMP_PEASANT, kX + 3, kY);
+    tick();
+    // b wanders off without leaving its list, and d's tile loses its head.
+    chimp_table[b].tile_index = map_rows.tile_index(kX + 1, kY);
+    chimp_table[b].tile_x = kX + 1;
+    world_map.chimp_head_layer[size_t(map_rows.tile_index(kX + 3, kY))] = 0;
+    ASSERT_FALSE(chimp_table.tile_lists_consistent());
+    chimp_table.check_tile_chimp_list(map_rows.tile_index(kX, kY));
+    EXPECT_EQ(tile_list_repair_countdown, 1);
+    tile_list_repair_countdown = 100;  // the repair chore arrived
+    chimp_table.repair_tile_chimp_lists();
+    EXPECT_EQ(tile_list_repair_countdown, 0);
+    EXPECT_TRUE(chimp_table.tile_lists_consistent());
+    EXPECT_EQ(list_of(kX, kY), (std::vector<int32_t>{a, c}));
+    EXPECT_EQ(list_of(kX + 1, kY), (std::vector<int32_t>{b}));
+    EXPECT_EQ(list_of(kX + 3, kY), (std::vector<int32_t>{d}));
+    tick(2);
+    for (int32_t r : {a, b, c, d})
+        EXPECT_EQ(chimp_table[r].status, CHIMP_STATUS_ALIVE) << r;
+    EXPECT_EQ(chimp_table.lost_chimps, 0);
+}
+
+TEST_F(ChimpTableTest, ARepairWhoseChoreNeverComesGivesUp) {
+    tile_list_repair_countdown = 1;
+    for (int32_t i = 0; i < 48; ++i)
+        chimp_table.repair_tile_chimp_lists();
+    EXPECT_EQ(tile_list_repair_countdown, 49);
+    chimp_table.repair_tile_chimp_lists();
+    EXPECT_EQ(tile_list_repair_countdown, 0);
+}
+
+TEST_F(ChimpTableTest, AnIdleChimpMissingFromItsListIsLost) {
+    const int32_t a = place(CHIMP_PEASANT, kX, kY), b = place(CHIMP_PEASANT, kX, kY);
+    tick();
+    chimp_table.unlink_chimp_tile(a);
+    chimp_table.unlink_chimp_tile(b);
+    chimp_table[b].ai_status = 3;  // busy: kept until its next relink
+    chimp_table.relink_chimp_tile(b);
+    chimp_table.update_chimps();
+    EXPECT_EQ(chimp_table.lost_chimps, 1);
+    EXPECT_EQ(chimp_table[a].status, CHIMP_STATUS_FREE);
+    EXPECT_EQ(chimp_table[b].status, CHIMP_STATUS_ALIVE);
+}
+
+TEST_F(ChimpTableTest, TheStoredRowsRoundTripThroughAMapFile) {
+    const int32_t row = place(CHIMP_KNIGHT, kX, kY, 4);
+    Chimp& c = chimp_table[row];
+    c.route[17] = 0x53;
+    c.hps = 12345;
+    c.tribe = 77;
+    c.reserved_1102[65] = 9;
+    c.behaviour_1100 = -3;
+    std::vector<uint8_t> before(sizeof(Chimp));
+    std::memcpy(before.data(), &c, sizeof c);
+    std::vector<SectionRow> rows;
+    for (const SectionRow& s : map_save_sections)
+        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
+    rows.push_back({nullptr, 0, 0, 0});
+    ASSERT_TRUE(MapPainter::save(path("chimps.map"), rows));
+    chimp_table.clear();
+    ASSERT_EQ(MapPainter::load(path("chimps.map")), SectionError::none);
+    EXPECT_EQ(std::memcmp(before.data(), &chimp_table[row], sizeof(Chimp)), 0);
+    EXPECT_EQ(head(kX, kY), row);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&chimp_table[row]);
+    EXPECT_EQ(bytes[254 + 17], 0x53);
+    EXPECT_EQ(bytes[142], CHIMP_KNIGHT);
+    EXPECT_EQ(bytes[150], 4);
+    EXPECT_EQ(bytes[728], 77);
+    EXPECT_EQ(bytes[1167], 9);
+
+    // A row that names something that does not exist refuses the whole file.
+    chimp_table[row].next_chimp = -4;
+    ASSERT_TRUE(MapPainter::save(path("bad.map"), rows));
+    chimp_table[row].next_chimp = 0;
+    chimp_table[row].hps = 1;
+    EXPECT_EQ(MapPainter::load(path("bad.map")), SectionError::bad_values);
+    EXPECT_EQ(chimp_table[row].hps, 1);
+}
+
+TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
+    const int32_t row = place(CHIMP_ARCHER, kX, kY);
+    const auto bytes = [] { return reinterpret_cast<const uint8_t*>(chimp_table.rows.data()); };
+    ASSERT_EQ(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr);
+    struct Case {
+        const char* name;
+        void (*spoil)(Chimp&);
+    };
+    const Case cases[] = {
+        {"next chimp", [](Chimp& c) { c.next_chimp = 10000; }},
+        {"fight target", [](Chimp& c) { c.fight_target = -1; }},
+        {"tribe", [](Chimp& c) { c.tribe = 1250; }},
+        {"workplace", [](Chimp& c) { c.work_structure = 2000; }},
+        {"tile index", [](Chimp& c) { c.tile_index = kTileCount; }},
+        {"route end", [](Chimp& c) { c.route_end_index = -1; }},
+        {"route position", [](Chimp& c) { c.route_length = 3, c.route_index = 4; }},
+        {"route length", [](Chimp& c) { c.route_length = 801; }},
+        {"route link", [](Chimp& c) { c.route_link = 201; }},
+        {"crew", [](Chimp& c) { c.crew_rows[3] = 10001; }},
+        {"type", [](Chimp& c) { c.type = 80; }},
+        {"player", [](Chimp& c) { c.player = 9; }},
+        {"facing", [](Chimp& c) { c.facing = 8; }},
+        {"status", [](Chimp& c) { c.status = 6; }},
+    };
+    const Chimp good = chimp_table[row];
+    for (const Case& k : cases) {
+        k.spoil(chimp_table[row]);
+        EXPECT_NE(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr) << k.name;
+        chimp_table[row] = good;
+    }
+    // A free row carries nothing, whatever its stale words say, except a list link.
+    chimp_table[9000].tribe = 30000;
+    EXPECT_EQ(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr);
+    chimp_table[9000].next_chimp = 5;
+    EXPECT_NE(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr);
+}
+
+TEST_F(ChimpTableTest, ViewWordsStayOutOfTheChecksums) {
+    install_checksum_sources();
+    const int32_t row = place(CHIMP_ARCHER, kX, kY);
+    const auto sum = [&] { return splinter_categories[SPLINTER_CHI].object_checksum(row); };
+    const uint32_t base = sum();
+    Chimp& c = chimp_table[row];
+    c.draw_facing = 5;
+    c.gfx_no = 77;
+    c.gfx_layer2 = 3;
+    c.offset_x = 9;
+    c.screen_y = 300;
+    c.view_1052 = 4;
+    c.view_1090 = 1;
+    c.vanish = 15;
+    EXPECT_EQ(sum(), base);
+    c.facing = 5;
+    EXPECT_NE(sum(), base);
+}
+
+}  // namespace

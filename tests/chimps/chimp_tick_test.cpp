@@ -1,0 +1,214 @@
+// The chimp tick: the status passes in order, the behaviour routines called through their table,
+// the per-tick counts, the dying rule, melee engagement, facing and posture, and the distance rule.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "behaviours/behaviour_table.h"
+#include "tests/chimps/chimp_fixture.h"
+#include "world/world_map.h"
+
+namespace {
+
+using ChimpTickTest = ChimpTest;
+
+struct Call {
+    int32_t row, status, attacked_by;
+    bool operator==(const Call&) const = default;
+};
+std::vector<Call> calls;
+
+void record_call() {
+    const Chimp& c = chimp_table[current_chimp];
+    calls.push_back({current_chimp, c.status, c.attacked_by});
+}
+
+TEST_F(ChimpTickTest, StatusPassesRunInOrderAndBehavioursComeFromTheTable) {
+    chimp_behaviour_table[CHIMP_PEASANT] = record_call;
+    chimp_behaviour_table[CHIMP_ARCHER] = record_call;
+    calls.clear();
+    const int32_t fresh = place(CHIMP_PEASANT, kX, kY);
+    const int32_t delayed = place(CHIMP_PEASANT, kX + 1, kY);
+    const int32_t waiting = place(CHIMP_COW, kX + 2, kY);
+    const int32_t doomed = place(CHIMP_PEASANT, kX + 3, kY);
+    chimp_table[delayed].status = CHIMP_STATUS_DELAYED;
+    chimp_table[waiting].status = CHIMP_STATUS_WAITING;
+    chimp_table[waiting].new_type = CHIMP_ARCHER;
+    chimp_table[doomed].status = CHIMP_STATUS_REMOVE;
+    tick();
+    EXPECT_EQ(calls, (std::vector<Call>{{fresh, 2, 0}, {waiting, 2, 0}}));
+    EXPECT_EQ(chimp_table[waiting].type, CHIMP_ARCHER);
+    EXPECT_EQ(chimp_table[delayed].status, CHIMP_STATUS_CREATED);
+    EXPECT_EQ(chimp_table[doomed].status, CHIMP_STATUS_FREE);
+    EXPECT_EQ(chimp_table.row_limit, doomed + 1);
+    EXPECT_EQ(chimp_table.live_count, 4);
+    calls.clear();
+    players[1].total_chimps = 0;
+    tick();
+    EXPECT_EQ(calls, (std::vector<Call>{{fresh, 2, 0}, {delayed, 2, 0}, {waiting, 2, 0}}));
+    EXPECT_EQ(chimp_table.row_limit, waiting + 1);  // the freed row no longer counts
+    EXPECT_EQ(players[1].total_chimps, 3);
+}
+
+TEST_F(ChimpTickTest, BlowsAreCountedBeforeAnyBehaviourRuns) {
+    chimp_behaviour_table[CHIMP_PEASANT] = record_call;
+    const int32_t victim = place(CHIMP_PEASANT, kX, kY);
+    const int32_t striker = place(CHIMP_MACEMAN, kX + 1, kY, 2);
+    tick();
+    chimp_table[striker].ai_status = AI_STATUS_STRIKE;
+    chimp_table[striker].fight_target = int16_t(victim);
+    calls.clear();
+    tick();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].attacked_by, 1);
+    EXPECT_EQ(chimp_table[striker].attacked_by, 1);  // the victim does not strike back
+}
+
+TEST_F(ChimpTickTest, TheDyingRuleForcesTheStandardDeath) {
+    struct Case {
+        int32_t type, ai_status, dying, after;
+    };
+    const Case cases[] = {
+        {CHIMP_PEASANT, 5, 1, AI_STATUS_DYING},
+        {CHIMP_PEASANT, 118, 1, AI_STATUS_DYING},
+        {CHIMP_PEASANT, 113, 1, 113},
+        {CHIMP_PEASANT, AI_STATUS_DEAD, 1, AI_STATUS_DEAD},
+        {CHIMP_BURNING_MAN, 5, 1, 5},
+        {CHIMP_ANIMAL_BURNING_SMALL, 7, 1, 7},
+        {CHIMP_PEASANT, 5, 0, 5},
+    };
+    for (const Case& k : cases) {
+        const int32_t row = place(k.type, kX, kY);
+        chimp_table[row].ai_status = int16_t(k.ai_status);
+        chimp_table[row].dying = int16_t(k.dying);
+        chimp_table[row].anim_frame_no = 50;
+        tick();
+        EXPECT_EQ(chimp_table[row].ai_status, k.after) << k.type << " in " << k.ai_status;
+        chimp_table.remove_chimp(row);
+    }
+}
+
+TEST_F(ChimpTickTest, AWorkerWhoseWorkplaceIsGoneTurnsPeasantAtATileCentre) {
+    const int32_t worker = place(CHIMP_WOODCUTTER, kX, kY);
+    const int32_t idle = place(CHIMP_WOODCUTTER, kX, kY + 2);  // no workplace, nothing to lose
+    tick();
+    ASSERT_EQ(chimp_table.chimp_move_to(worker, kX + 4, kY, 0), 1);
+    tick(3);  // between two centres
+    chimp_table[worker].work_structure = 5;
+    chimp_table[worker].work_serial = 9;  // no structure row carries it
+    tick();
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_ALIVE);
+    EXPECT_EQ(chimp_table[worker].route_length, 0);  // stopped; it finishes its step
+    for (int32_t i = 0; i < 60 && chimp_table[worker].status == CHIMP_STATUS_ALIVE; ++i)
+        tick();
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_WAITING);
+    EXPECT_EQ(chimp_table[worker].sub_step, kAtTileCentre);
+    EXPECT_EQ(chimp_table[worker].work_structure, 0);
+    tick();
+    EXPECT_EQ(chimp_table[worker].type, CHIMP_PEASANT);
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_ALIVE);
+    EXPECT_EQ(chimp_table[idle].type, CHIMP_WOODCUTTER);
+}
+
+TEST_F(ChimpTickTest, AChimpOnUnreachableGroundDiesAfterItsFirstThousandTicks) {
+    const int32_t old_one = place(CHIMP_PEASANT, kX, kY);
+    const int32_t young = place(CHIMP_PEASANT, kX + 1, kY);
+    const int32_t lord = place(CHIMP_LORD, kX + 2, kY);
+    chimp_table[old_one].created_tick = -1000;
+    chimp_table[lord].created_tick = -1000;
+    chimp_table[lord].work_x = kX + 5;
+    chimp_table[lord].work_y = kY;
+    for (int32_t x = kX; x <= kX + 2; ++x)
+        world_map.region_layer[size_t(map_rows.tile_index(x, kY))] = 0;
+    tick(200);  // long enough for the random sixteenth to reach every row
+    EXPECT_EQ(chimp_table[old_one].ai_status, AI_STATUS_DEAD);
+    EXPECT_EQ(chimp_table[young].ai_status, 0);
+    EXPECT_EQ(chimp_table[lord].tile_x, kX + 5);  // the lord goes home instead
+    EXPECT_EQ(chimp_table[lord].ai_status, 1);
+}
+
+TEST_F(ChimpTickTest, EnemiesSideBySideEngageInMelee) {
+    players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const int32_t a = place(CHIMP_MACEMAN, kX, kY, 1);
+    const int32_t b = place(CHIMP_SPEARMAN, kX + 1, kY + 1, 2);
+    const int32_t friend_ = place(CHIMP_SPEARMAN, kX - 3, kY, 1);
+    tick(2);
+    EXPECT_EQ(chimp_table[a].fight_target, b);
+    EXPECT_EQ(chimp_table[a].fight_target_serial, chimp_table[b].serial);
+    EXPECT_EQ(chimp_table[b].fight_target, a);  // it answers the attacker
+    EXPECT_EQ(chimp_table[a].ai_status, AI_STATUS_STRIKE);
+    EXPECT_EQ(chimp_table[a].strike_facing, 3);
+    EXPECT_EQ(chimp_table[friend_].fight_target, 0);
+    // Out of reach the engagement ends.
+    chimp_table.put_chimp_on_tile(b, kX + 6, kY, 8);
+    tick();
+    EXPECT_EQ(chimp_table[a].fight_target, 0);
+}
+
+TEST_F(ChimpTickTest, TurningTakesOneStepTheShorterWayRound) {
+    struct Case {
+        int32_t facing, dx, dy, turned, facing_after;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 1, 1},   // exactly opposite: clockwise
+        {0, -3, 3, 1, 7},  // south-west: back through north-west
+        {2, 3, 0, 0, 2},   // already facing it
+        {7, 3, -3, 1, 0},  // wraps past north
+        {0, 0, 0, 0, 0},   // the same tile gives no direction
+    };
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    for (const Case& k : cases) {
+        chimp_table[row].facing = int16_t(k.facing);
+        EXPECT_EQ(chimp_table.turn_chimp_toward_tile(row, kX + k.dx, kY + k.dy), k.turned);
+        EXPECT_EQ(chimp_table[row].facing, k.facing_after)
+            << k.facing << " toward " << k.dx << "," << k.dy;
+        if (k.turned) {
+            EXPECT_EQ(chimp_table[row].draw_facing, k.facing_after);
+        }
+    }
+    world_map.view_rotation = 2;
+    chimp_table[row].facing = 0;
+    chimp_table.turn_chimp_toward_tile(row, kX + 3, kY);
+    EXPECT_EQ(chimp_table[row].draw_facing, 7);
+    const int32_t other = place(CHIMP_PEASANT, kX, kY);
+    EXPECT_EQ(chimp_table.turn_chimp_toward_chimp(row, other), 0);
+    EXPECT_EQ(chimp_table.turn_chimp_toward_chimp(row, 0), 0);
+}
+
+TEST_F(ChimpTickTest, StrikesFaceTheTargetAndAKnightTurnsOneLess) {
+    const int32_t knight = place(CHIMP_KNIGHT, kX, kY), foot = place(CHIMP_SPEARMAN, kX, kY);
+    const int32_t north = place(CHIMP_PEASANT, kX, kY - 2), east = place(CHIMP_PEASANT, kX + 2, kY);
+    chimp_table.set_strike_facing(knight, north);
+    chimp_table.set_strike_facing(foot, east);
+    EXPECT_EQ(chimp_table[knight].strike_facing, 7);
+    EXPECT_EQ(chimp_table[foot].strike_facing, 2);
+    chimp_table.face_chimp(foot, north);
+    EXPECT_EQ(chimp_table[foot].facing, 0);
+}
+
+TEST_F(ChimpTickTest, SittingAndStandingAskForTheirAnimationOnlyWhenItChangesSomething) {
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    Chimp& c = chimp_table[row];
+    EXPECT_EQ(chimp_table.order_chimp_stand(row), 0);
+    EXPECT_EQ(chimp_table.order_chimp_sit(row), 1);
+    EXPECT_EQ(c.idle_anim, 101);
+    c.seated = 1;
+    c.anim_frame_no = 9;
+    EXPECT_EQ(chimp_table.order_chimp_sit(row), 0);
+    EXPECT_EQ(chimp_table.order_chimp_stand(row), 1);
+    EXPECT_EQ(c.idle_anim, 100);
+    EXPECT_EQ(c.anim_frame_no, 0);
+}
+
+TEST(ChimpDistance, DividesInTheOrderWritten) {
+    struct Case {
+        int32_t dx, dy, distance;
+    };
+    // (5, 4) and (9, 7) come out one higher when the product is divided whole.
+    const Case cases[] = {{0, 0, 0}, {10, 0, 10}, {0, -7, 7},  {10, 10, 14},
+                          {5, 4, 5}, {9, 7, 10},  {-9, 7, 10}, {40, 30, 49}};
+    for (const Case& k : cases)
+        EXPECT_EQ(chimp_distance(k.dx, k.dy), k.distance) << k.dx << "," << k.dy;
+}
+
+}  // namespace
