@@ -9,7 +9,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
-#include "structures/structure_saved_rows.h"
+#include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/map_search.h"
@@ -66,7 +66,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1029, 80400, world_map.attack_point_map),
     packed(1034, 256000, chimp_saved_state.sector_map),
     packed(1041, 256000, world_map.moat_sites),
-    packed(1013, 1624000, structure_saved_rows),
+    packed(1013, 1624000, structure_table.rows),
     packed(1014, 312000, world_saved_state.veg_rows),
     packed(1038, 128000, world_saved_state.small_veg_rows),
     packed(1015, 11680000, chimp_saved_state.chimp_rows),

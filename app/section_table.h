@@ -1,6 +1,8 @@
 #pragma once
 // The map/save section list: the 122 sections every map, saved game, multiplayer save and editor
-// work file carries, in directory order, and the end row.
+// work file carries, in directory order, and the end row. Rows that still name placeholder storage
+// (the *_saved_state byte arrays of world/, rules/, chimps/, structures/, ai/, net/ and ui/) move
+// to their owners' real records as each owner is built.
 #include <array>
 
 #include "engine/files/section_file.h"

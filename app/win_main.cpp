@@ -7,6 +7,7 @@
 #include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
 #include "app/input_hooks.h"
+#include "app/section_hooks.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
@@ -140,8 +141,9 @@ LoopSteps default_loop_steps() {
         if (view_control_set.active_list) view_control_set.active_list->update();
     };
     s.update_editor_minimap = [] {
-        minimap_update_at(view_control_set.origin_x + 664, view_control_set.origin_y + 464, 128,
-                          128);
+        const ScreenRect& r = layout::kEditorMinimap;
+        minimap_update_at(view_control_set.origin_x + r.x1, view_control_set.origin_y + r.y1,
+                          r.x2 - r.x1, r.y2 - r.y1);
     };
     s.update_panel_minimap = minimap_update_panel;
     s.draw_open_panel = [](int32_t layer) {
@@ -158,6 +160,21 @@ LoopSteps default_loop_steps() {
 }
 
 LoopSteps loop_steps = default_loop_steps();
+
+namespace {
+
+// Handles one waiting message, so that the window keeps answering during long loads; a quit
+// is left for the main loop.
+void pump_one_message() {
+    if (!platform::message_waiting()) return;
+    platform::Message message;
+    if (platform::get_message(message))
+        main_window_proc(message);
+    else
+        platform::post_quit();
+}
+
+}  // namespace
 
 void construct_global_objects() {
     display.construct();
@@ -176,9 +193,16 @@ void construct_global_objects() {
     frame_stopwatch.init();
     ai_stopwatch.init();
     section_file.init();
+    install_section_file_hooks();
     section_file.load_check = check_world_sections;
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
+    sprite_bank.message_pump = pump_one_message;
+    display_hooks.view_origin = [] {
+        return ScreenPoint{view_control_set.origin_x, view_control_set.origin_y};
+    };
+    display_hooks.map_scroll = [] { return ScreenPoint{map_view.scroll_x, map_view.scroll_y}; };
+    display_hooks.request_redraw = [] { view_redraw_request = 1; };
     fx_manager.construct();
     sound_hooks = app_sound_hooks();
     view_control_set = {};
@@ -189,9 +213,8 @@ void construct_global_objects() {
     popup_stack.init();
     world_map.construct();
     map_search.construct();
-    structure_table = {};
+    structure_table.construct();
     placement_undo = {};
-    structure_no_wreck = 0;
     chimp_table = {};
     tribe_table = {};
     tile_list_repair_countdown = 0;
@@ -402,12 +425,13 @@ void startup_empty_world() {
 }
 
 void draw_loading_screen() {
-    const int32_t x = (display.width - sprite_bank.tgx_width(0)) / 2;
-    const int32_t y = (display.height - sprite_bank.tgx_height(0)) / 2;
-    sprite_bank.draw_tgx(0, x, y);
+    const int32_t x = (display.width - sprite_bank.tgx_width(kLoadingPictureSlot)) / 2;
+    const int32_t y = (display.height - sprite_bank.tgx_height(kLoadingPictureSlot)) / 2;
+    sprite_bank.draw_tgx(kLoadingPictureSlot, x, y);
     const int32_t ox = display.origin_x, oy = display.origin_y;
-    draw2d.shade_rect(ox + 231, oy + 566, ox + 569, oy + 584, 20);
-    draw2d.draw_rect(ox + 231, oy + 566, ox + 569, oy + 584, colour_black);
+    const ScreenRect& r = layout::kLoadingBarFrame;
+    draw2d.shade_rect(ox + r.x1, oy + r.y1, ox + r.x2, oy + r.y2, 20);
+    draw2d.draw_rect(ox + r.x1, oy + r.y1, ox + r.x2, oy + r.y2, colour_black);
     display.present();
 }
 
@@ -462,7 +486,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
     sprite_bank.tgx_count = 0;
-    sprite_bank.load_tgx("frontend_loading_zn.tgx");
+    sprite_bank.load_tgx(kLoadingPicture);
     load_trail_table();
     reset_interface_origin();
     draw_loading_screen();

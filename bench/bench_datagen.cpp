@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/sounds.h"
@@ -14,20 +15,13 @@
 
 namespace {
 
-std::string scratch_folder() {
-    char pattern[] = "/tmp/ombrevia-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "/tmp";
-}
-
 template <bool (*Write)(const std::string&)>
 void BM_Write(benchmark::State& state) {
-    const std::string folder = scratch_folder();
+    const TempFolder folder("bench");
     for (auto _ : state) {
-        if (!Write(folder)) state.SkipWithError("could not write the data set");
+        if (folder.path().empty() || !Write(folder.path()))
+            state.SkipWithError("could not write the data set");
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 BENCHMARK_TEMPLATE(BM_Write, datagen::write_data_set)

@@ -44,6 +44,7 @@ struct ChimpTable {
     void share_tribe_selection(int32_t, int32_t) {}
     void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
     int32_t create_chimp(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+    void remove_chimp_by_serial(int32_t, int32_t) {}
 
     // Words of a stored row; 0 outside the table.
     int16_t status(int32_t row);

@@ -305,12 +305,12 @@ void chore_demolish_structure() {
         const int32_t bridge = call_for(0, chore_services.find_adjacent_structure, issuer, x, y,
                                         side, STRUCT_DRAWBRIDGE, first);
         if (bridge < 1 || bridge >= kStructureRows) break;
-        structure_no_wreck = 1;
+        world_map.removal_leaves_no_wreck = 1;
         call(chore_services.refund_structure_cost, bridge, issuer, percent);
         call(chore_services.mark_structure_removed, bridge);
         first = bridge;
     }
-    structure_no_wreck = 1;
+    world_map.removal_leaves_no_wreck = 1;
     if (read_i16(s + kStructureNoRefund) == 0)
         call(chore_services.refund_structure_cost, row, issuer, percent);
     if (issuer == net_session.local_slot) {

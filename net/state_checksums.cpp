@@ -7,7 +7,7 @@
 #include "chimps/chimp_saved_state.h"
 #include "engine/core/math_helper.h"
 #include "rules/players.h"
-#include "structures/structure_saved_rows.h"
+#include "structures/structure_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
@@ -176,7 +176,11 @@ void install_checksum_sources() {
         {"CHI", 10000,
          [](int32_t o) { return row_of(chimp_saved_state.chimp_rows, kChimpBytes, o); },
          chimp_checksum},
-        {"STR", 2000, [](int32_t o) { return row_of(structure_saved_rows, kStructureBytes, o); },
+        {"STR", 2000,
+         [](int32_t o) {
+             return reinterpret_cast<const uint8_t*>(structure_table.rows.data()) +
+                    size_t(o) * kStructureBytes;
+         },
          structure_checksum},
         {"VEG", 2000, [](int32_t o) { return row_of(world_saved_state.veg_rows, kVegBytes, o); },
          veg_checksum},

@@ -38,7 +38,9 @@ bool screen_is_foreground();
 // The part outside the frame is left out.
 void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx, int32_t sy,
                  int32_t w, int32_t h, int32_t dx, int32_t dy);
-// Shows the composed frame.
+// Shows the composed frame and waits for the display's next refresh. A frame that did not change
+// since it was last shown is shown again only every half second (OMBREVIA_SHOW_EVERY_FRAME=1
+// shows every one, to measure what a still screen saves).
 void screen_flip();
 
 // The null backend's record of what was presented (tests).

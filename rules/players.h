@@ -44,8 +44,32 @@ struct PricePair {
     int32_t sell;
 };
 
-enum : int32_t {
+enum GoodsKind : int32_t {
+    GOODS_NONE = 0,
+    GOODS_KIND1 = 1,
+    GOODS_WOOD = 2,
+    GOODS_HOPS = 3,
+    GOODS_STONE = 4,
+    GOODS_KIND5 = 5,
+    GOODS_IRON = 6,
+    GOODS_PITCH = 7,
+    GOODS_KIND8 = 8,
+    GOODS_WHEAT = 9,
+    GOODS_BREAD = 10,
+    GOODS_CHEESE = 11,
+    GOODS_MEAT = 12,
+    GOODS_APPLES = 13,
+    GOODS_ALE = 14,
     GOODS_GOLD = 15,
+    GOODS_FLOUR = 16,
+    GOODS_BOWS = 17,
+    GOODS_CROSSBOWS = 18,
+    GOODS_SPEARS = 19,
+    GOODS_PIKES = 20,
+    GOODS_MACES = 21,
+    GOODS_SWORDS = 22,
+    GOODS_LEATHER_ARMOUR = 23,
+    GOODS_METAL_ARMOUR = 24,
     GOODS_KIND_COUNT = 25,
 };
 
@@ -697,14 +721,29 @@ struct Players {
     void clear_owned_structure_lists();
     void update_troop_limit();
 
+    // Key structures and signposts (key_structures.cpp).
+    void set_key_structure(int32_t row, int32_t player, int32_t category);
+    void validate_key_structure(int32_t player, int32_t category);
+    void validate_all_key_structures();
+    void forget_structure(int32_t row);
+    void clear_signposts();
+    void add_signpost(int32_t row);
+    void unregister_signpost(int32_t row);
+    void rebuild_signposts();
+    int32_t count_signposts() const;
+    // Whether one player's people can walk to another's home (a ladder-only route in mode 2).
+    bool can_reach_player(int32_t player, int32_t other);
+    bool can_reach_player_home(int32_t player, int32_t other);
+    bool can_reach_marked_point(int32_t player);
+    bool has_signpost() const { return count_signposts() > 0; }
+
     // The rules below are not built yet (players_pending.cpp holds their least code).
+    void warn_storage_full(int32_t player);
     void update();
     void reset_tick_counters();
     void update_food();
     void update_statistics();
     void seed_signpost_searches();
-    void validate_key_structure(int32_t player, int32_t category);
-    void rebuild_signposts();
     void init_teams();
     void compute_crowding();
 

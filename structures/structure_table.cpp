@@ -1,17 +1,189 @@
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 
-#include "structures/structure_saved_rows.h"
+#include <cstring>
+
+#include "platform/clock.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
 
 StructureTable structure_table;
 TimedMarkers timed_markers;
 PlacementUndo placement_undo;
-int32_t structure_no_wreck;
+int32_t current_structure;
+std::array<int32_t, 9> killing_pit_counts;
+int32_t last_wall_stone;
 
 namespace {
-constexpr int32_t kStructureBytes = 812;
+
+constexpr int32_t kPlayerCount = 8;
+constexpr int32_t kChimpRowCount = 10000;
+constexpr int32_t kTribeRowCount = 1250;
+
 }  // namespace
+
+bool StructureTable::matches(int32_t row, int32_t serial) const {
+    return is_row(row) && rows[size_t(row)].state != STRUCT_STATE_FREE &&
+           rows[size_t(row)].serial == serial;
+}
+
+bool StructureTable::is_finished_of(int32_t row, int32_t player, int32_t type) const {
+    const Structure& s = rows[size_t(row)];
+    return s.state == STRUCT_STATE_FINISHED && s.owner == player && s.type == type;
+}
+
+void StructureTable::construct() {
+    // Zeroed in place: the table is too large to build as a temporary.
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    creation_time = platform::clock_ms();
+    redraw_fields = 1;
+    passability_dirty = 0;
+    clear_rows();
+    row_limit = kStructureRows;
+}
+
+void StructureTable::clear_rows() {
+    live_count = 0;
+    std::memset(static_cast<void*>(rows.data()), 0, sizeof rows);
+    // The next tick's loops cover the whole table until it recomputes the limit.
+    row_limit = kStructureRows;
+}
 
 uint8_t* StructureTable::stored_row(int32_t row) {
     if (row < 0 || row >= kStructureRows) return nullptr;
-    return structure_saved_rows.data() + size_t(row) * kStructureBytes;
+    return reinterpret_cast<uint8_t*>(&rows[size_t(row)]);
+}
+
+int32_t StructureTable::structure_type(int32_t row) const {
+    return is_row(row) ? rows[size_t(row)].type : 0;
+}
+
+bool StructureTable::is_live(int32_t row) const {
+    return is_row(row) && rows[size_t(row)].state != STRUCT_STATE_FREE;
+}
+
+int32_t StructureTable::owner(int32_t row) const {
+    return is_row(row) ? rows[size_t(row)].owner : 0;
+}
+
+int32_t StructureTable::get_structure_top_height(int32_t row) const {
+    return structure_type_props(structure_type(row)).top_height;
+}
+
+// The walkable top does not follow the local "tops hidden" view setting: chimps stand on it, and
+// the simulation never reads a view setting.
+int32_t StructureTable::get_platform_height(int32_t row) const {
+    return structure_type_props(structure_type(row)).platform_height;
+}
+
+int32_t StructureTable::height_word(int32_t row) const {
+    return is_row(row) ? rows[size_t(row)].height_flag : 0;
+}
+
+bool StructureTable::hides_tiles_behind(int32_t row) const {
+    return is_row(row) && rows[size_t(row)].is_defence != 0;
+}
+
+bool StructureTable::casts_no_shadow(int32_t row) const {
+    return is_row(row) && rows[size_t(row)].map_flag != 0;
+}
+
+int32_t StructureTable::is_damageable_structure(int32_t row) const {
+    if (!is_row(row)) return 0;
+    const int32_t type = rows[size_t(row)].type;
+    if (type == STRUCT_GATE_MAIN || type == STRUCT_GATE_INNER ||
+        (type >= STRUCT_TOWER1 && type <= STRUCT_TOWER5))
+        return 1;
+    return structure_type_props(type).damageable;
+}
+
+int32_t StructureTable::engineers_for_siege_tent(int32_t row) const {
+    return engineers_for_siege_tent_type(structure_type(row));
+}
+
+void StructureTable::refresh_structure_tiles(int32_t row) {
+    world_map.refresh_structure_tiles(row);
+}
+
+void StructureTable::refresh_all_structure_tiles() {
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        if (rows[size_t(row)].state != STRUCT_STATE_FREE) world_map.refresh_structure_tiles(row);
+    }
+}
+
+void StructureTable::refresh_all_footprint_marks() {
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        if (rows[size_t(row)].state != STRUCT_STATE_FREE) world_map.mark_structure_anchors(row);
+    }
+}
+
+// Rows written before the anchor-marks word existed read 0 there; every standing structure
+// carries anchor marks, so the upgrade sets the word. The rest of the upgrade is its own issue.
+void StructureTable::upgrade_after_load(int32_t, int32_t) {
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        Structure& s = rows[size_t(row)];
+        if (s.state != STRUCT_STATE_FREE) s.anchor_marks = 1;
+    }
+}
+
+// ---- Load check --------------------------------------------------------------------------------
+
+namespace {
+
+bool within(int32_t v, int32_t lo, int32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+template <size_t N>
+bool all_rows_within(const std::array<int16_t, N>& refs, int32_t limit) {
+    for (int16_t r : refs) {
+        if (!within(r, 0, limit - 1)) return false;
+    }
+    return true;
+}
+
+// A stored row whose references all point into their tables and whose footprint lies on the map.
+bool row_is_sound(const Structure& s) {
+    if (s.state == STRUCT_STATE_FREE) return true;
+    if (!within(s.state, STRUCT_STATE_NEW, STRUCT_STATE_REMOVING)) return false;
+    if (!within(s.type, 0, kStructureTypeCount - 1) || !within(s.owner, 0, kPlayerCount)) {
+        return false;
+    }
+    if (!within(s.size, 0, kMaxFootprintSide) || !is_on_diamond(s.tile_x, s.tile_y) ||
+        s.tile_index != row_start(s.tile_y) + s.tile_x) {
+        return false;
+    }
+    if (s.tile_x + s.size > kMapWidth || s.tile_y + s.size > kMapRows) return false;
+    if ((s.access_x != 0 || s.access_y != 0) && !is_on_diamond(s.access_x, s.access_y)) {
+        return false;
+    }
+    if (!within(s.linked_structure, 0, kStructureRows - 1) ||
+        !within(s.linked_chimp, 0, kChimpRowCount - 1) ||
+        !within(s.animal, 0, kChimpRowCount - 1) || !within(s.camp_tribe, 0, kTribeRowCount - 1) ||
+        !within(s.goods_kind, 0, 24)) {
+        return false;
+    }
+    if (!all_rows_within(s.worker, kChimpRowCount) ||
+        !all_rows_within(s.attached, kChimpRowCount) ||
+        !all_rows_within(s.tower_engine, kChimpRowCount)) {
+        return false;
+    }
+    for (int32_t tile : s.work_tiles) {
+        if (!within(tile, 0, kTileCount - 1)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* check_structure_rows(std::span<const uint8_t> bytes) {
+    if (bytes.size() != sizeof(Structure) * kStructureRows) return "the structure rows are cut";
+    for (int32_t row = 0; row < kStructureRows; ++row) {
+        Structure s;
+        std::memcpy(&s, bytes.data() + size_t(row) * sizeof(Structure), sizeof s);
+        if (!row_is_sound(s)) {
+            return "a structure row names a row, tile, player or type that does not exist";
+        }
+    }
+    return nullptr;
 }

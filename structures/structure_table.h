@@ -1,72 +1,183 @@
 #pragma once
-// The structure table, the timed map markers and the placement undo. Not built yet: start-up, the
-// frame loop, the world map and the game tick call these, which answer as for an empty table (no
-// structure on any row); the chores read the rows' stored bytes, and the costs, removal and undo
-// services they call do nothing.
+// The structure table: every building, gate, tower, tent, decoration, ruin and camp on the map is
+// one row. Rows refer to rows by number and carry serials where a reference may outlive its
+// target. Maps and saved games store the rows (section 1013); the header and the trailer are
+// rebuilt or transient.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
-constexpr int32_t kStructureRows = 2000;
-constexpr int32_t kStructureTypeCount = 110;
+#include "structures/structure_record.h"
+
+enum : int32_t {
+    COST_WOOD = 0,
+    COST_STONE = 1,
+    COST_IRON = 2,
+    COST_PITCH = 3,
+    COST_GOLD = 4,
+};
+using CostRow = std::array<int32_t, 5>;  // wood, stone, iron, pitch, gold
+
+// Refund targets that are not structure rows.
+enum : int32_t {
+    REFUND_STONE_WALL_CELL = -1,
+    REFUND_WOODEN_WALL_CELL = -2,
+    REFUND_TOWER_ENGINE_1 = -3,
+    REFUND_TOWER_ENGINE_2 = -4,
+};
 
 struct StructureTable {
-    // Set from the placement chore before a placement; some structure types read it.
-    int32_t placement_value;
+    // Header.
+    int32_t live_count;
     int32_t row_limit;
+    int32_t free_rows;
+    int32_t refresh_countdown;
+    // The rows; row 0 is never used.
+    std::array<Structure, kStructureRows> rows;
+    // Trailer.
+    std::array<CostRow, kStructureTypeCount> structure_cost_table;
+    int32_t passability_dirty;
+    std::array<int16_t, kStructureRows> job_list;
+    int32_t job_count;
+    int32_t work_tile_x, work_tile_y, work_tile_facing;
+    int32_t redraw_fields;
+    uint32_t creation_time;
+    int32_t created_this_tick;
+    int32_t door_step;
+    int32_t panel_structure;  // the row the object panel shows
+    int32_t tent_tribe;       // the tribe a new siege tent orders
+    int32_t placement_value;  // set from the placement chore before a placement
+    // Result words, read by the caller at once.
+    int32_t result_x, result_y;
+    int32_t repair_wood, repair_stone;
 
-    void refresh_all_structure_tiles() {}
-    void load_cost_table() {}
-    // The stored bytes of a row, laid out as the Structure record; null outside the table.
+    Structure& operator[](int32_t row) { return rows[size_t(row)]; }
+    const Structure& operator[](int32_t row) const { return rows[size_t(row)]; }
+    bool is_row(int32_t row) const { return row > 0 && row < kStructureRows; }
+    // A live row of the given serial; false for row 0, rows outside the table and stale serials.
+    bool matches(int32_t row, int32_t serial) const;
+    bool is_finished_of(int32_t row, int32_t player, int32_t type) const;
+
+    // ---- Table (structure_table.cpp) ----
+    void construct();
+    void clear_rows();
+    // The stored bytes of a row; null outside the table.
     uint8_t* stored_row(int32_t row);
-
-    int32_t find_adjacent_structure(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-        return 0;
+    // Queries the world map makes of a row: 0 or false for rows outside the table.
+    int32_t structure_type(int32_t row) const;
+    bool is_live(int32_t row) const;
+    int32_t owner(int32_t row) const;
+    int32_t get_structure_top_height(int32_t row) const;
+    int32_t get_platform_height(int32_t row) const;
+    int32_t height_word(int32_t row) const;
+    bool hides_tiles_behind(int32_t row) const;
+    bool casts_no_shadow(int32_t row) const;
+    int32_t serial(int32_t row) const { return is_row(row) ? rows[size_t(row)].serial : 0; }
+    int32_t tile_x(int32_t row) const { return is_row(row) ? rows[size_t(row)].tile_x : 0; }
+    int32_t tile_y(int32_t row) const { return is_row(row) ? rows[size_t(row)].tile_y : 0; }
+    int32_t footprint_side(int32_t row) const { return is_row(row) ? rows[size_t(row)].size : 0; }
+    int32_t facing(int32_t row) const { return is_row(row) ? rows[size_t(row)].facing : 0; }
+    // Gates: the orientation (80: the passage runs west to east), the state byte (2 = shut),
+    // the player whose troops hold it open, and the map search's passage record.
+    int32_t gate_orientation(int32_t row) const {
+        return is_row(row) ? rows[size_t(row)].variant : 0;
     }
-    void refund_structure_cost(int32_t, int32_t, int32_t) {}
-    void mark_structure_removed(int32_t) {}
-    void pay_structure_cost(int32_t, int32_t) {}
-    void clear_rows() {}
-    void refresh_all_footprint_marks() {}
-    void upgrade_after_load(int32_t, int32_t) {}
-    // Queries the world map makes of a row: its StructureType (0 none), whether it is live,
-    // its top height, its height word, and its drawing marks.
-    int32_t structure_type(int32_t) const { return 0; }
-    bool is_live(int32_t) const { return false; }
-    int32_t get_structure_top_height(int32_t) const { return 0; }
-    int32_t height_word(int32_t) const { return 0; }
-    int32_t owner(int32_t) const { return 0; }
-    bool hides_tiles_behind(int32_t) const { return false; }
-    bool casts_no_shadow(int32_t) const { return false; }
-    // Gates and their links: the regions are labelled with every gate shut (mode 1) and the
-    // gates' own state put back afterwards (mode 0).
+    int32_t gate_state(int32_t row) const { return is_row(row) ? rows[size_t(row)].gate_state : 0; }
+    bool gate_shut(int32_t row) const { return gate_state(row) == 2; }
+    int32_t gate_open_for(int32_t row) const {
+        return is_row(row) ? rows[size_t(row)].captured_by : 0;
+    }
+    void set_region_link(int32_t row, int32_t link) {
+        if (is_row(row)) rows[size_t(row)].gate_passage = int16_t(link);
+    }
+    // The regions are labelled with every gate shut (mode 1) and the gates' own state put back
+    // afterwards (mode 0); the gates' rules are not built yet.
     void set_all_gates(int32_t) {}
-    int32_t serial(int32_t) const { return 0; }
-    int32_t tile_x(int32_t) const { return 0; }
-    int32_t tile_y(int32_t) const { return 0; }
-    bool gate_shut(int32_t) const { return false; }
-    int32_t gate_open_for(int32_t) const { return 0; }
-    void set_region_link(int32_t, int32_t) {}
-    // Footprint side, gate orientation (80: the passage runs west to east), keep facing and the
-    // gate-state byte (2 = shut) of a row.
-    int32_t footprint_side(int32_t) const { return 0; }
-    int32_t gate_orientation(int32_t) const { return 0; }
-    int32_t facing(int32_t) const { return 0; }
-    int32_t gate_state(int32_t) const { return 0; }
-    int32_t hit_points(int32_t) const { return 0; }
-    // Walls and moats: the stone or wood a wall line costs (asked, or paid), the upkeep check of
-    // a new moat site in the editor's test play, and the redraw of one structure's tiles.
-    int32_t pay_wall_stone(int32_t, int32_t, int32_t, int32_t) { return 1; }
+    int32_t is_damageable_structure(int32_t row) const;
+    int32_t engineers_for_siege_tent(int32_t row) const;
+    void refresh_all_structure_tiles();
+    void refresh_all_footprint_marks();
+    void upgrade_after_load(int32_t file_version, int32_t current_version);
+    int32_t hit_points(int32_t row) const { return is_row(row) ? rows[size_t(row)].hit_points : 0; }
+    // The redraw of one structure's footprint tiles (the world map draws them).
+    void refresh_structure_tiles(int32_t row);
+    // The upkeep check of a new moat site in the editor's test play: the local player's pending
+    // gold against the moat price. The moat-tile count it needs is not kept yet, so it passes.
     bool can_afford_upkeep() const { return true; }
-    void refresh_structure_tiles(int32_t) {}
-    int32_t reorientation_countdown;
 
-    // Steps of the game tick.
+    // ---- Life cycle and tick (structure_life.cpp) ----
+    int32_t create_structure(int32_t owner, int32_t x, int32_t y, int32_t base_height, int32_t type,
+                             int32_t size, int32_t flag_player, int32_t variant);
+    void mark_structure_removed(int32_t row);
+    void remove_player_structures(int32_t owner);
+    void remove_structure(int32_t row);
+    void remove_structure_group(int32_t row);
+    void remove_tents_and_tunnels(int32_t link, int32_t owner);
+    void tick();
+    void recount_workers(int32_t row);
+    void step_door_fade(int32_t row);
+    bool is_worker_valid(int32_t row, int32_t slot) const;
+    void spawn_removal_dust(int32_t row);
+    int32_t find_structure_of_type(int32_t player, int32_t type, int32_t after = 0) const;
+
+    // ---- Goods (structure_goods.cpp) ----
+    int32_t store_goods(int32_t player, int32_t kind, int32_t amount);
+    void take_goods(int32_t player, int32_t kind, int32_t amount, int32_t plan_only);
+    int32_t goods_room(int32_t player, int32_t kind) const;
+    int32_t change_stored_goods(int32_t row, int32_t serial, int32_t kind, int32_t delta,
+                                int32_t capacity, int32_t commit);
+    void take_food_percent(int32_t player, int32_t percent);
+    void forget_stored_goods(int32_t row);
+    void recount_structure_goods(int32_t row);
+    void recount_player_goods(int32_t player);
+    void recount_all_player_goods();
+    int32_t get_stored_goods(int32_t row, int32_t serial, int32_t kind) const;
+    int32_t yard_slot_accepts(int32_t row, int32_t kind) const;
+    int32_t room_for_goods(int32_t row, int32_t kind, int32_t capacity) const;
+    int32_t room_left(int32_t row, int32_t ignored, int32_t capacity) const;
+    int32_t armoury_room(int32_t row) const;
+    int32_t armoury_has_room(int32_t row, int32_t ignored, int32_t player, int32_t amount) const;
+    void raise_display_timer(int32_t type, int32_t value, int32_t player);
+    int32_t find_storage_holding(int32_t kind, int32_t amount, int32_t player) const;
+    int32_t find_storage_with_room(int32_t kind, int32_t ignored, int32_t player);
+    int32_t find_armoury_with_room(int32_t row, int32_t player, int32_t kind, int32_t amount);
+
+    // ---- Costs, refunds and repair (structure_costs.cpp) ----
+    void load_cost_table();
+    void pay_structure_cost(int32_t player, int32_t type, int32_t plan_only = 0);
+    void pay_wall_stone(int32_t player, int32_t cells, int32_t extra_quarters, int32_t plan_only);
+    int32_t refund_structure_cost(int32_t what, int32_t player, int32_t percent);
+    int32_t compute_repair_cost(int32_t row);
+    void get_build_kind_costs(int32_t kind, int32_t& stone, int32_t& gold) const;
+    void get_type_costs(int32_t type, int32_t& stone, int32_t& gold) const;
+    int32_t is_free_woodcutters_hut(int32_t player, int32_t type) const;
+    void charge_dig_costs();
+
+    // ---- Access tiles and rings (structure_access.cpp) ----
+    void get_ring_cell(int32_t side, int32_t ignored, int32_t index, int32_t ignored2);
+    void get_outer_ring_cell(int32_t side, int32_t ignored, int32_t index, int32_t ignored2);
+    void set_access_start(int32_t row, int32_t distance);
+    int32_t find_access_tile(int32_t row, int32_t wanted, int32_t distance);
+    int32_t find_access_tile_from(int32_t row, int32_t wanted, int32_t distance, int32_t x,
+                                  int32_t y);
+    int32_t check_access_tile(int32_t row, int32_t wanted);
+    int32_t check_access_tile_from(int32_t row, int32_t wanted, int32_t x, int32_t y);
+    void recheck_all_access();
+    void recheck_player_access(int32_t owner);
+    void mark_wall_sides(int32_t row);
+    int32_t view_wall_side1(int32_t row) const;
+    int32_t view_wall_side2(int32_t row) const;
+    int32_t find_adjacent_structure(int32_t ignored, int32_t x, int32_t y, int32_t side,
+                                    int32_t type, int32_t exclude) const;
+    int32_t has_adjacent_structure(int32_t owner, int32_t x, int32_t y, int32_t side,
+                                   int32_t type) const;
+    int32_t region_beside_footprint(int32_t x, int32_t y, int32_t side) const;
+    int32_t is_attack_target(int32_t row, int32_t tile) const;
+
+    // Steps of the game tick that other Parts build.
     void register_signposts() {}
     void reapply_gate_pathing() {}
-    void charge_dig_costs() {}
-    void tick() {}
-    int32_t passability_dirty;  // the gate and doorway passages are punched in again
 };
 
 struct TimedMarkers {
@@ -74,6 +185,7 @@ struct TimedMarkers {
     void expire() {}
 };
 
+// The local player's undo of the last placement. Not built yet: the chores' calls do nothing.
 struct PlacementUndo {
     void record_fly(int32_t) {}
     void record_chimp(int32_t) {}
@@ -83,10 +195,19 @@ struct PlacementUndo {
     // The saved cells of the last wall or ditch placement, and where an arriving undo puts them.
     std::array<uint8_t, 1200> cells;
     std::array<uint8_t, 1200> apply_cells;
+    int32_t amount;
+    int32_t wooden;
 };
 
 extern StructureTable structure_table;
 extern TimedMarkers timed_markers;
 extern PlacementUndo placement_undo;
-// Set before each removal by a demolish chore: the next removal leaves no wreck.
-extern int32_t structure_no_wreck;
+// The row the structure tick is processing; handlers act on it.
+extern int32_t current_structure;
+// Killing pits counted by the current tick, per player 0..8 (the castle builder reads them).
+extern std::array<int32_t, 9> killing_pit_counts;
+// Stone charged by the last wall call.
+extern int32_t last_wall_stone;
+
+// The load check of the structure rows (section 1013): null when they pass, else the reason.
+const char* check_structure_rows(std::span<const uint8_t> bytes);

@@ -174,6 +174,7 @@ struct ScreenManager {
     // Read by the game tick and the players' rules (with calendar_stopped and trail_selected).
     int32_t calendar_word;    // cleared with the calendar stop at a new game
     int32_t editor_simulate;  // the map editor's own pause
+    int32_t free_build;       // a debugging switch of the window procedure: nothing is charged
 
     void construct();
     void switch_screen(int32_t view, int32_t delay_ms);

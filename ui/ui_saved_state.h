@@ -7,9 +7,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr int32_t kDescriptionSize = 1000;
-constexpr int32_t kMapNameSize = 1001;
-constexpr int32_t kThumbnailPackedSize = 40512;  // 256 colours in 555, then 200 x 200 indexes
+#include "engine/files/section_file.h"
+
 constexpr int32_t kThumbnailSide = 200;
 
 struct MapHeaderValues {

@@ -68,7 +68,7 @@ void WorldMap::set_view_rotation(int32_t rotation) {
     view_rotation = rotation;
     request_world_refresh();
     structure_table.refresh_all_footprint_marks();
-    structure_table.reorientation_countdown = kReorientationTicks;
+    structure_table.refresh_countdown = kReorientationTicks;
     if (rotation < 0 || rotation > 6 || rotation % 2 != 0) return;
     const ViewDirs& d = kViewDirs[size_t(rotation / 2)];
     view_front_dir = d.front;

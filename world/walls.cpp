@@ -341,7 +341,7 @@ void WorldMap::build_footprint_cells(int32_t n) {
     });
 }
 
-FootprintCell WorldMap::footprint_cell(int32_t n, int32_t i) const {
+FootprintCell WorldMap::footprint_cell_at(int32_t n, int32_t i) const {
     return footprint_cells[size_t(n)][size_t(i)];
 }
 

@@ -111,6 +111,7 @@ constexpr SectionCheck kChecks[] = {
     {1026, [](auto b) { return all_within<int16_t>(b, 0, kFlyRows - 1); }, "a tile names a flying-object row that does not exist"},
     {1118, [](auto b) { return all_within<uint8_t>(b, 0, kReservedFlyRows - 1); }, "a tile names a reserved flying-object row that does not exist"},
     {1021, [](auto b) { return all_within<int16_t>(b, 0, kRegions - 1); }, "a tile names a region that does not exist"},
+    {1013, [](auto b) { return check_structure_rows(b) == nullptr; }, "a structure row names a row, tile, player or type that does not exist"},
     {1049, [](auto b) { return all_within<uint8_t>(b, 0, kStructureTypeCount - 1); }, "a tile names a ruin of a structure type that does not exist"},
     {1041, moat_sites_valid, "a moat site lies off the map or has no player"},
     {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},

@@ -260,6 +260,43 @@ struct WorldMap {
     void set_keep_clear_radius();
     void tick_keep_clearing();
 
+    // ---- Structure footprints, their marks and tile pictures (structures/footprints.cpp,
+    // structures/structure_tiles.cpp); the result words are read by the caller at once ----
+    int32_t footprint_cell_count;
+    int32_t footprint_cell_x;
+    int32_t footprint_cell_y;
+    int32_t footprint_cell_piece;
+    int32_t site_min_height;
+    int32_t site_max_height;
+    int32_t site_refused;
+    int32_t found_structure;
+    int32_t moat_tool_flag;
+    int32_t removal_leaves_no_wreck;  // one shot: the next marked structure leaves no wreck
+    int32_t tops_hidden;              // view setting: upper parts of keeps, gates, towers hidden
+    void footprint_cell(int32_t index, int32_t side);
+    int32_t is_footprint_edge_cell(int32_t index, int32_t side) const;
+    void begin_site_check(int32_t x, int32_t y, int32_t side);
+    void test_removable_structure(int32_t player, int32_t x, int32_t y);
+    void refresh_structure_tiles(int32_t row);
+    void refresh_structure_pathing(int32_t row);
+    void clear_structure_footprint(int32_t row);
+    void clear_structure_tile(int32_t tile);
+    int32_t check_footprint_cells(int32_t player, int32_t x, int32_t y, int32_t kind, int32_t side);
+    void mark_structure_anchors(int32_t row);
+    void clear_structure_anchors(int32_t row, int32_t end_flies);
+    void reserve_footprint(int32_t x, int32_t y, int32_t side);
+    void release_footprint(int32_t x, int32_t y, int32_t side);
+    void lift_footprint(int32_t x, int32_t y, int32_t side, bool wreck, bool reset_chimps = true);
+    void lift_small_footprint(int32_t x, int32_t y);
+    void fill_footprint_region(int32_t x, int32_t y, int32_t side);
+    int32_t placement_side;
+    int32_t placement_side_offset;
+    void find_wall_side(int32_t x, int32_t y);
+    void find_gate_facing(int32_t x, int32_t y);
+    int32_t piece_frame_for_rotation(int32_t code) const;
+    int32_t drawbridge_deck_occupied(int32_t row) const;
+    void clear_keep_site(int32_t x, int32_t y, int32_t keep_type, int32_t side);
+
     // ---- Tile-graphics refreshers (tile_graphics.cpp) ----
     void refresh_terrain_blends();
     void refresh_tile_graphics();
@@ -300,7 +337,7 @@ struct WorldMap {
     void displace_chimp_for_wall_cell(int32_t x, int32_t y, int32_t kind);
     void build_footprint_cells(int32_t n);
     // Cell i of a footprint of side n, with the rank of the current view rotation.
-    FootprintCell footprint_cell(int32_t n, int32_t i) const;
+    FootprintCell footprint_cell_at(int32_t n, int32_t i) const;
     int32_t footprint_rank(int32_t n, int32_t i) const;
 
     // ---- Moat sites and pitch ditches (moat_sites.cpp) ----

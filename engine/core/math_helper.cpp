@@ -9,12 +9,18 @@ MathHelper math_helper;
 namespace {
 
 // Until the map view installs its row table, rows are 400 tiles wide.
-int32_t plain_row_start(int32_t row) { return row * 400; }
+int32_t plain_row_start(int32_t row) {
+    return row * 400;
+}
 TileRowStart row_start_of = plain_row_start;
 
-int32_t sign(int32_t v) { return (v > 0) - (v < 0); }
+int32_t sign(int32_t v) {
+    return (v > 0) - (v < 0);
+}
 
-uint32_t rotate_left1(uint32_t v) { return (v << 1) | (v >> 31); }
+uint32_t rotate_left1(uint32_t v) {
+    return (v << 1) | (v >> 31);
+}
 
 }  // namespace
 
@@ -38,9 +44,9 @@ void tile_to_point(int32_t tile, int32_t& x, int32_t& y) {
 
 int32_t MathHelper::direction_exact(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     static constexpr int32_t by_sign[3][3] = {
-        {DIR_NW, DIR_N, DIR_NE},    // dy < 0
-        {DIR_W, DIR_NONE, DIR_E},   // dy = 0
-        {DIR_SW, DIR_S, DIR_SE},    // dy > 0
+        {DIR_NW, DIR_N, DIR_NE},   // dy < 0
+        {DIR_W, DIR_NONE, DIR_E},  // dy = 0
+        {DIR_SW, DIR_S, DIR_SE},   // dy > 0
     };
     direction = by_sign[sign(y2 - y1) + 1][sign(x2 - x1) + 1];
     return direction;
@@ -78,11 +84,15 @@ int32_t MathHelper::facing16(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     // Each row: the facing for r <= 25, r < 75 and otherwise.
     auto pick = [r](int32_t a, int32_t b, int32_t c) { return r <= 25 ? a : r < 75 ? b : c; };
     if (adx >= ady) {
-        if (left) direction = up ? pick(72, 73, 74) : pick(72, 71, 70);
-        else direction = up ? pick(64, 63, 62) : pick(64, 65, 66);
+        if (left)
+            direction = up ? pick(72, 73, 74) : pick(72, 71, 70);
+        else
+            direction = up ? pick(64, 63, 62) : pick(64, 65, 66);
     } else {
-        if (up) direction = left ? pick(60, 75, 74) : pick(60, 61, 62);
-        else direction = left ? pick(68, 69, 70) : pick(68, 67, 66);
+        if (up)
+            direction = left ? pick(60, 75, 74) : pick(60, 61, 62);
+        else
+            direction = left ? pick(68, 69, 70) : pick(68, 67, 66);
     }
     return direction;
 }
@@ -99,11 +109,20 @@ int32_t MathHelper::distance_along_axis(int32_t x1, int32_t y1, int32_t x2, int3
                                         int32_t dir) {
     int32_t beyond;
     switch (dir) {
-        case DIR_N: beyond = y1 - y2; break;
-        case DIR_E: beyond = x2 - x1; break;
-        case DIR_S: beyond = y2 - y1; break;
-        case DIR_W: beyond = x1 - x2; break;
-        default: return 0;
+        case DIR_N:
+            beyond = y1 - y2;
+            break;
+        case DIR_E:
+            beyond = x2 - x1;
+            break;
+        case DIR_S:
+            beyond = y2 - y1;
+            break;
+        case DIR_W:
+            beyond = x1 - x2;
+            break;
+        default:
+            return 0;
     }
     return beyond > 0 ? beyond : 0;
 }

@@ -4,9 +4,17 @@
 #include <cstdint>
 
 enum : int32_t {
-    DIR_N = 0, DIR_NE = 1, DIR_E = 2, DIR_SE = 3, DIR_S = 4, DIR_SW = 5, DIR_W = 6, DIR_NW = 7,
+    DIR_N = 0,
+    DIR_NE = 1,
+    DIR_E = 2,
+    DIR_SE = 3,
+    DIR_S = 4,
+    DIR_SW = 5,
+    DIR_W = 6,
+    DIR_NW = 7,
     DIR_NONE = 15,
-    FACING_N = 60, FACING_NONE = 76,
+    FACING_N = 60,
+    FACING_NONE = 76,
 };
 
 struct MathHelper {
@@ -21,8 +29,7 @@ struct MathHelper {
     int32_t direction8(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     int32_t facing16(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     int32_t grid_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    static int32_t distance_along_axis(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                       int32_t dir);
+    static int32_t distance_along_axis(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dir);
     static int32_t percent(int32_t a, int32_t b);
     static uint32_t checksum(int32_t count, const void* data);
     static uint32_t checksum_masked(int32_t count, const void* data, uint32_t mask);

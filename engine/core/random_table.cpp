@@ -9,7 +9,9 @@ void RandomTable::construct() {
     refill();
 }
 
-void RandomTable::seed_from_clock() { seed = int32_t(uint32_t(platform::calendar_seconds())); }
+void RandomTable::seed_from_clock() {
+    seed = int32_t(uint32_t(platform::calendar_seconds()));
+}
 
 void RandomTable::refill() {
     // Every machine must draw these bit for bit: the classic 32-bit linear congruential step.
@@ -28,7 +30,8 @@ namespace {
 
 // Cursors come from stored files too; an out-of-range one restarts the walk instead of reading
 // outside the table.
-void draw(uint16_t& value, int32_t& cursor, const std::array<uint16_t, RandomTable::kValueCount>& values) {
+void draw(uint16_t& value, int32_t& cursor,
+          const std::array<uint16_t, RandomTable::kValueCount>& values) {
     if (cursor < 0 || cursor >= RandomTable::kValueCount) cursor = 0;
     value = values[size_t(cursor)];
     if (++cursor == RandomTable::kValueCount) cursor = 0;
@@ -36,5 +39,9 @@ void draw(uint16_t& value, int32_t& cursor, const std::array<uint16_t, RandomTab
 
 }  // namespace
 
-void RandomTable::next_primary() { draw(primary_value, primary_cursor, values); }
-void RandomTable::next_secondary() { draw(secondary_value, secondary_cursor, values); }
+void RandomTable::next_primary() {
+    draw(primary_value, primary_cursor, values);
+}
+void RandomTable::next_secondary() {
+    draw(secondary_value, secondary_cursor, values);
+}

@@ -11,7 +11,9 @@ uint32_t frame_timer_last;
 float frame_speed = 1.0f;
 float frame_factor = 1.0f;
 
-void Stopwatch::init() { *this = {}; }
+void Stopwatch::init() {
+    *this = {};
+}
 
 void Stopwatch::start() {
     start_ms = platform::clock_ms();
@@ -50,7 +52,8 @@ void init_frame_timer() {
 void wait_frame() {
     uint32_t now = frame_clock();
     // Spins on purpose: the paced views want the frame edge, not the scheduler's.
-    while (now - frame_timer_last < frame_timer_period) now = frame_clock();
+    while (now - frame_timer_last < frame_timer_period)
+        now = frame_clock();
     finish_frame_wait(now);
 }
 

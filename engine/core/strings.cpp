@@ -17,7 +17,9 @@ std::string lower_ascii(const char* s) {
     return out;
 }
 
-bool is_separator(char c) { return c == '\0' || c == ' ' || c == '.' || (c >= '1' && c <= '9'); }
+bool is_separator(char c) {
+    return c == '\0' || c == ' ' || c == '.' || (c >= '1' && c <= '9');
+}
 
 }  // namespace
 

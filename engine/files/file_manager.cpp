@@ -10,10 +10,9 @@
 #include "engine/files/section_file.h"
 #include "engine/gfx/sprite_bank.h"
 #include "platform/os.h"
-#include "rules/rules_saved_state.h"
-#include "ui/ui_saved_state.h"
 
 FileManager file_manager;
+void (*apply_map_setup_hook)(const int8_t (&setup)[7]) = nullptr;
 
 namespace {
 
@@ -358,17 +357,24 @@ void FileManager::build_map_list(int32_t show_bar) {
     for (int32_t i = 0; i < map_list_count; ++i) {
         std::memcpy(map_list_names[i], names[i], kPathSize);
         set_path(FILE_TYPE_MAPS, (std::string(names[i]) + ".map").c_str());
-        section_file.read_header(0);
         MapListRow& row = map_list_rows[i];
+        row = {};
         row.byte_sum = current_file_byte_sum();
-        row.setup[MAP_SETUP_IS_MULTIPLAYER] = int8_t(map_header.preview_is_multiplayer);
-        row.setup[MAP_SETUP_MAP_KIND] = int8_t(map_header.preview_map_kind);
-        row.setup[MAP_SETUP_MULTIPLAYER_OPTION] = int8_t(map_header.preview_multiplayer_option);
-        row.setup[MAP_SETUP_SCENARIO_OPTION] = int8_t(map_header.preview_scenario_option);
-        row.setup[MAP_SETUP_PLAYER_COUNT] = int8_t(map_header.preview_player_count);
-        row.setup[MAP_SETUP_LIST_CATEGORY] = int8_t(scenario_saved_state.list_category);
-        row.setup[MAP_SETUP_SCENARIO_TYPE] = int8_t(scenario_saved_state.preview_scenario_type);
-        row.spare = 0;
+        if (const SectionError e = section_file.read_header(0); e != SectionError::none) {
+            // The map stays listed with empty set-up values; the player learns why it is odd.
+            std::fprintf(stderr, "maps: %s: %s\n", current_path(), section_error_text(e));
+        } else {
+            // Values a header does not carry count as 0, never as the previous map's.
+            const SectionHeader& h = section_file.header;
+            row.setup[MAP_SETUP_IS_MULTIPLAYER] = int8_t(h.blocks >= 4 ? h.is_multiplayer : 0);
+            row.setup[MAP_SETUP_MAP_KIND] = int8_t(h.has_kind ? h.map_kind : 0);
+            row.setup[MAP_SETUP_MULTIPLAYER_OPTION] =
+                int8_t(h.has_presets ? h.multiplayer_option : 0);
+            row.setup[MAP_SETUP_SCENARIO_OPTION] = int8_t(h.has_option ? h.scenario_option : 0);
+            row.setup[MAP_SETUP_PLAYER_COUNT] = int8_t(h.blocks >= 4 ? h.player_count : 0);
+            row.setup[MAP_SETUP_LIST_CATEGORY] = int8_t(h.blocks >= 5 ? h.list_category : 0);
+            row.setup[MAP_SETUP_SCENARIO_TYPE] = int8_t(h.has_type ? h.scenario_type : 0);
+        }
         if (show_bar == 1) {
             draw_loading_bar(bar_base + 80 + 100 * i / map_list_count, bar_base + 180);
         }
@@ -382,15 +388,7 @@ void FileManager::restore_map_list_names() {
 
 void FileManager::apply_map_settings(int32_t row) {
     if (row < 0 || row >= kListSize) return;
-    const int8_t* s = map_list_rows[row].setup;
-    map_header.preview_is_multiplayer = s[MAP_SETUP_IS_MULTIPLAYER];
-    map_header.preview_map_kind = s[MAP_SETUP_MAP_KIND];
-    map_header.preview_multiplayer_option = s[MAP_SETUP_MULTIPLAYER_OPTION];
-    map_header.preview_scenario_option = s[MAP_SETUP_SCENARIO_OPTION];
-    map_header.preview_player_count = s[MAP_SETUP_PLAYER_COUNT];
-    scenario_saved_state.list_category = s[MAP_SETUP_LIST_CATEGORY];
-    scenario_saved_state.preview_scenario_type = s[MAP_SETUP_SCENARIO_TYPE];
-    map_header.preview_king_of_the_hill = 0;
+    if (apply_map_setup_hook) apply_map_setup_hook(map_list_rows[row].setup);
 }
 
 int32_t FileManager::map_value_by_name(const char* name) const {
@@ -405,8 +403,10 @@ void FileManager::filter_map_list() {
     int32_t count = list_count;
     for (int32_t j = 0; j < count && j < kListSize; ++j) {
         set_path(FILE_TYPE_MAPS, (std::string(names[j]) + ".map").c_str());
-        section_file.read_header(0);
-        if (map_header.preview_map_kind == 0) move_list_entry(j, kept++);
+        // A map whose header cannot be read counts as a plain map, as its kind reads 0.
+        const bool read = section_file.read_header(0) == SectionError::none;
+        if (!read || !section_file.header.has_kind || section_file.header.map_kind == 0)
+            move_list_entry(j, kept++);
     }
     for (int32_t j = kept; j < count && j < kListSize; ++j) {
         names[j][0] = 0;

@@ -108,6 +108,10 @@ struct FileManager {
 
 extern FileManager file_manager;
 
+// Hands a listed map's seven set-up values to the screen manager's preview (the program's
+// start-up sets it; null does nothing).
+extern void (*apply_map_setup_hook)(const int8_t (&setup)[7]);
+
 // The player's folders: base (the config folder, else the documents folder) + relative part.
 // Each ensures its folder exists; false when the base is unknown or the folder cannot be made
 // (the path is still given).

@@ -4,7 +4,6 @@
 
 #include "engine/files/map_title_table.h"
 #include "engine/text/text_resources.h"
-#include "ui/screen_manager.h"
 
 const BuiltInMapTitle* find_built_in_map(const char* name) {
     if (!name) return nullptr;
@@ -19,9 +18,6 @@ const char* built_in_map_title(const char* name, int32_t& number) {
     if (!row) return name;
     // Only a single or multiplayer map has a description after its title; a trail map's
     // number would make the briefing show another map's description.
-    if (row->group == TEXT_GROUP_BUILT_IN_MAPS) {
-        number = row->title_index + 1;
-        screen_manager.preview_has_built_in_title = 1;
-    }
+    if (row->group == TEXT_GROUP_BUILT_IN_MAPS) number = row->title_index + 1;
     return text_resources.get_text(row->group, row->title_index);
 }

@@ -16,6 +16,6 @@ const BuiltInMapTitle* find_built_in_map(const char* name);
 // The title to show for a map file name (without extension): a built-in map's title from the
 // text table, any other map's name itself. `number` is the index of the map's description, the
 // title index + 1, for the single and multiplayer maps that have one; for the trail maps, whose
-// group holds titles only, and for every other name it is 0. A single or multiplayer map also
-// sets ScreenManager::preview_has_built_in_title.
+// group holds titles only, and for every other name it is 0. A number other than 0 is what the
+// screen manager's preview keeps as its built-in title flag.
 const char* built_in_map_title(const char* name, int32_t& number);

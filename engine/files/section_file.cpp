@@ -10,17 +10,10 @@
 #include "engine/files/compressor.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/map_titles.h"
-#include "engine/sound/sound_system.h"
-#include "net/net_saved_state.h"
-#include "platform/clock.h"
 #include "platform/os.h"
-#include "rules/players.h"
-#include "rules/rules_saved_state.h"
-#include "ui/screen_manager.h"
-#include "ui/ui_saved_state.h"
-#include "world/world_saved_state.h"
 
 SectionFile section_file;
+SectionFileHooks section_file_hooks;
 
 namespace {
 
@@ -34,8 +27,6 @@ constexpr int32_t kBlock4Length = 28;
 constexpr int32_t kBlock5Length = 1017;
 constexpr int32_t kBlock5OptionFrom = 93;  // shorter blocks carry no scenario option
 constexpr int32_t kBlock6Length = 80;
-constexpr int32_t kPresetSlots = 16;
-constexpr std::array<int32_t, 8> kDefaultPlayerColours = {0, 1, 3, 4, 2, 6, 5, 7};
 
 // ---- Reading checked values out of a file's bytes -----------------------------------------
 
@@ -67,25 +58,20 @@ int32_t field32(std::span<const uint8_t> b, size_t offset) {
     return value;
 }
 
-// Everything a header may carry, read aside; a flag says which fields the file held.
-struct HeaderValues {
-    int32_t blocks = 0;
+}  // namespace
+
+// A header as read: its values, and its two packed blocks still inside the file's bytes.
+struct RawHeader {
+    SectionHeader values;
     std::span<const uint8_t> thumbnail;
-    int32_t has_title = 0, title_number = 0;
     std::span<const uint8_t> description;
-    int32_t save_turn = 0, save_checksum = 0;
-    int32_t is_multiplayer = 0, player_count = 0;
-    std::array<int32_t, 5> player_options{};
-    int32_t list_category = 0, scenario_type = 0, map_kind = 0, scenario_option = 0;
-    bool has_type = false, has_kind = false, has_name = false, has_option = false;
-    std::array<char, kMapNameSize> map_name{};
-    int32_t king_of_the_hill = 0, template_flag = 0, setup_option = 0, multiplayer_option = 0;
-    bool has_template = false, has_setup = false, has_presets = false;
-    std::array<int32_t, kPresetSlots> preset_slots{};
 };
 
+namespace {
+
 // Reads the header blocks that follow the marker, up to and including the end-of-header zero.
-SectionError read_header_blocks(Reader& in, HeaderValues& h) {
+SectionError read_header_blocks(Reader& in, RawHeader& raw) {
+    SectionHeader& h = raw.values;
     for (;;) {
         int32_t length;
         if (!in.int32(length)) return SectionError::truncated;
@@ -97,13 +83,13 @@ SectionError read_header_blocks(Reader& in, HeaderValues& h) {
         if (!in.take(size_t(length), b)) return SectionError::truncated;
         switch (++h.blocks) {
             case 1:
-                h.thumbnail = b;
+                raw.thumbnail = b;
                 break;
             case 2:
                 if (length < kBlock2TitleBytes) return SectionError::bad_header;
                 h.has_title = field32(b, 0);
                 h.title_number = field32(b, 4);
-                h.description = b.subspan(kBlock2TitleBytes);
+                raw.description = b.subspan(kBlock2TitleBytes);
                 break;
             case 3:
                 if (length < kBlock3Length) return SectionError::bad_header;
@@ -199,47 +185,59 @@ void call_progress(ProgressCallback callback, int32_t per_mille) {
     if (callback) callback(per_mille);
 }
 
+}  // namespace
+
 // Sections checked and expanded aside, copied into the game only once the whole file passed.
 class Staging {
 public:
-    // The place of a row's section, starting as the row's current bytes so that a shorter
-    // section leaves the rest of the destination as it was.
-    std::span<uint8_t> place(const SectionRow& row) {
-        for (auto& [r, offset] : rows_) {
-            if (r == &row) return {bytes_.data() + offset, size_t(row.size)};
+    // The place of a row's section. It starts as the row's current bytes (a packed section
+    // expands over them), and `filled` bytes of it come from the file.
+    std::span<uint8_t> place(const SectionRow& row, int32_t filled) {
+        for (Staged& staged : rows_) {
+            if (staged.row == &row) {
+                staged.filled = std::max(staged.filled, size_t(filled));
+                return {bytes_.data() + staged.offset, size_t(row.size)};
+            }
         }
-        size_t offset = bytes_.size();
+        const size_t offset = bytes_.size();
         bytes_.resize(offset + size_t(row.size));
         std::memcpy(bytes_.data() + offset, row.destination, size_t(row.size));
-        rows_.push_back({&row, offset});
+        rows_.push_back({&row, offset, size_t(filled)});
         return {bytes_.data() + offset, size_t(row.size)};
     }
-    // Every row of the list as it will be after the commit.
+    // Every row of the list as it will be after the commit (a short section's tail as the row
+    // holds it now: the reset that comes before the commit waits until the check has passed).
     std::vector<StagedSection> view(std::span<const SectionRow> list) const {
         std::vector<StagedSection> sections;
         for (const SectionRow& row : list) {
             if (!row.destination) break;
             if (row.skip) continue;
             const uint8_t* bytes = static_cast<const uint8_t*>(row.destination);
-            for (const auto& [r, offset] : rows_) {
-                if (r == &row) bytes = bytes_.data() + offset;
+            for (const Staged& staged : rows_) {
+                if (staged.row == &row) bytes = bytes_.data() + staged.offset;
             }
             sections.push_back({row.id(), {bytes, size_t(row.size)}});
         }
         return sections;
     }
+    // Copies only what the file filled: a section shorter than its row (older files) leaves
+    // the row's tail as it stands at the commit, which after a load's reset is the reset value,
+    // never the previous game's bytes.
     void commit() const {
-        for (const auto& [row, offset] : rows_) {
-            std::memcpy(row->destination, bytes_.data() + offset, size_t(row->size));
+        for (const Staged& staged : rows_) {
+            std::memcpy(staged.row->destination, bytes_.data() + staged.offset, staged.filled);
         }
     }
 
 private:
+    struct Staged {
+        const SectionRow* row;
+        size_t offset;
+        size_t filled;
+    };
     Bytes bytes_;
-    std::vector<std::pair<const SectionRow*, size_t>> rows_;
+    std::vector<Staged> rows_;
 };
-
-}  // namespace
 
 const char* section_error_text(SectionError error) {
     switch (error) {
@@ -346,90 +344,6 @@ SectionError stage_entry(const SectionDirectory& d, int32_t i, std::span<const u
     return SectionError::none;
 }
 
-void reset_before_load() {
-    sound_system.prepare_for_load();
-    players.game_state = {};
-    players_saved_state.player_colours = kDefaultPlayerColours;
-    map_header.map_description.fill(0);
-    map_header.king_of_the_hill = 0;
-    map_header.template_flag = 0;
-    map_header.multiplayer_option = 0;
-    // A file without control groups leaves them empty rather than naming chimp row 0.
-    players.clear_control_groups();
-    screen_saved_words.byte1136 = 0;
-    screen_saved_words.other_cleared_byte = 0;
-    map_header.map_preset_slots.fill(-1);
-    world_saved_state.reset_words16.fill(0);
-    world_saved_state.reset_words32.fill(0);
-}
-
-void apply_live_header(const HeaderValues& h, const std::array<char, kDescriptionSize>& text) {
-    MapHeaderValues& m = map_header;
-    if (h.blocks >= 2) {
-        m.map_has_built_in_title = h.has_title;
-        m.map_title_number = h.title_number;
-        m.map_description = text;
-    }
-    if (h.blocks >= 3) {
-        net_saved_state.save_turn = h.save_turn;
-        net_saved_state.save_checksum = h.save_checksum;
-    }
-    if (h.blocks >= 4) {
-        m.map_is_multiplayer = h.is_multiplayer;
-        m.map_player_options = h.player_options;
-        m.map_player_count = h.player_count;
-    }
-    if (h.blocks >= 5) {
-        scenario_saved_state.list_category = h.list_category;
-        if (h.has_type) scenario_saved_state.scenario_type = h.scenario_type;
-        if (h.has_kind) m.map_kind = h.map_kind;
-        if (h.has_name) m.map_name = h.map_name;
-        if (h.has_option) m.scenario_option = h.scenario_option;
-    }
-    if (h.blocks >= 6) {
-        m.king_of_the_hill = h.king_of_the_hill;
-        if (h.has_template) m.template_flag = h.template_flag;
-        if (h.has_setup) net_saved_state.setup_option = h.setup_option;
-        if (h.has_presets) {
-            m.multiplayer_option = h.multiplayer_option;
-            m.map_preset_slots = h.preset_slots;
-        }
-    }
-}
-
-void apply_preview_header(const HeaderValues& h) {
-    MapHeaderValues& m = map_header;
-    if (h.blocks >= 2) {
-        screen_manager.preview_has_built_in_title = h.has_title;
-        m.preview_title_number = h.title_number;
-    }
-    if (h.blocks >= 3) {
-        net_saved_state.save_turn = h.save_turn;
-        net_saved_state.save_checksum = h.save_checksum;
-    }
-    if (h.blocks >= 4) {
-        m.preview_is_multiplayer = h.is_multiplayer;
-        m.preview_player_options = h.player_options;
-        m.preview_player_count = h.player_count;
-    }
-    if (h.blocks >= 5) {
-        scenario_saved_state.list_category = h.list_category;
-        if (h.has_type) scenario_saved_state.preview_scenario_type = h.scenario_type;
-        if (h.has_kind) m.preview_map_kind = h.map_kind;
-        if (h.has_name) m.map_name = h.map_name;
-        if (h.has_option) m.preview_scenario_option = h.scenario_option;
-    }
-    if (h.blocks >= 6) {
-        m.preview_king_of_the_hill = h.king_of_the_hill;
-        if (h.has_template) m.preview_template_flag = h.template_flag;
-        if (h.has_setup) net_saved_state.preview_setup_option = h.setup_option;
-        if (h.has_presets) {
-            m.preview_multiplayer_option = h.multiplayer_option;
-            m.preview_preset_slots = h.preset_slots;
-        }
-    }
-}
-
 int32_t built_in_title_number(const SectionFile& sf) {
     if (!sf.title_lookup) return 0;
     int32_t number = 0;
@@ -438,9 +352,11 @@ int32_t built_in_title_number(const SectionFile& sf) {
 }
 
 void append32(Bytes& out, int32_t value) {
-    uint8_t b[4];
-    std::memcpy(b, &value, 4);
-    out.insert(out.end(), b, b + 4);
+    // resize and copy rather than insert: g++ 12 at -O3 misreads an insert into an empty vector
+    // as an overflow.
+    const size_t at = out.size();
+    out.resize(at + 4);
+    std::memcpy(out.data() + at, &value, 4);
 }
 
 void append_packed(Bytes& out, std::span<const uint8_t> raw) {
@@ -452,11 +368,12 @@ void append_packed(Bytes& out, std::span<const uint8_t> raw) {
 
 }  // namespace
 
-SectionError SectionFile::write_file(std::span<const SectionRow> list) {
-    ProgressCallback progress = progress_callback;
-    progress_callback = nullptr;
-    last_error_section = 0;
+namespace {
 
+// The sections of a list, each raw or packed, behind one another, with the directory that finds
+// them. False when the data would pass the 2 GB a directory offset can name.
+bool pack_sections(std::span<const SectionRow> list, ProgressCallback progress, SectionDirectory& d,
+                   Bytes& data) {
     int64_t total = 0;
     int32_t rows = 0;
     for (const SectionRow& row : list) {
@@ -464,13 +381,10 @@ SectionError SectionFile::write_file(std::span<const SectionRow> list) {
         total += row.size;
         ++rows;
     }
-    screen_saved_words.play_time = int32_t(platform::clock_ms() - screen_manager.play_start_time);
-
     // The data grows as it needs: the packed sections of a busy game may take more than the
     // work buffer's 6,000,000 bytes.
-    Bytes data;
     data.reserve(kWorkBufferSize);
-    SectionDirectory d{};
+    d = {};
     d.directory_size = kDirectorySize;
     d.version = kSectionFileVersion;
     int32_t n = 0;
@@ -480,10 +394,8 @@ SectionError SectionFile::write_file(std::span<const SectionRow> list) {
         if (row.skip) continue;
         std::span<const uint8_t> bytes(static_cast<const uint8_t*>(row.destination),
                                        size_t(row.size));
-        size_t offset = data.size();
-        if (offset > size_t(INT32_MAX) - Compressor::packed_bound(bytes.size())) {
-            return last_error = SectionError::cannot_write;
-        }
+        const size_t offset = data.size();
+        if (offset > size_t(INT32_MAX) - Compressor::packed_bound(bytes.size())) return false;
         d.raw_sizes[n] = row.size;
         d.ids[n] = row.id();
         d.packing[n] = row.packed() ? 1 : 0;
@@ -501,47 +413,71 @@ SectionError SectionFile::write_file(std::span<const SectionRow> list) {
     }
     d.count = n;
     d.data_size = int32_t(data.size());
+    return true;
+}
 
+// The six header blocks of a written file, from the marker to the end-of-header zero.
+Bytes header_bytes(const SectionHeader& h, std::span<const uint8_t> thumbnail) {
     Bytes header;
     append32(header, kMarker);
     Bytes block;
-    append_packed(block, minimap_thumbnail.packed);
+    if (thumbnail.size() == size_t(kThumbnailPackedSize)) {
+        append_packed(block, thumbnail);
+    } else {
+        append_packed(block, Bytes(kThumbnailPackedSize, 0));
+    }
     append32(header, int32_t(block.size()));
     header.insert(header.end(), block.begin(), block.end());
     block.clear();
-    append_packed(block,
-                  std::span(reinterpret_cast<const uint8_t*>(map_header.map_description.data()),
-                            map_header.map_description.size()));
+    append_packed(block, std::span(reinterpret_cast<const uint8_t*>(h.description.data()),
+                                   h.description.size()));
     append32(header, int32_t(block.size()) + kBlock2TitleBytes);
-    append32(header, map_header.map_has_built_in_title);
-    append32(header, map_header.map_title_number);
+    append32(header, h.has_title);
+    append32(header, h.title_number);
     header.insert(header.end(), block.begin(), block.end());
     append32(header, kBlock3Length);
-    append32(header, net_saved_state.save_turn);
-    append32(header, net_saved_state.save_checksum);
+    append32(header, h.save_turn);
+    append32(header, h.save_checksum);
     append32(header, kBlock4Length);
-    append32(header, map_header.map_is_multiplayer);
-    for (int32_t v : map_header.map_player_options)
+    append32(header, h.is_multiplayer);
+    for (int32_t v : h.player_options)
         append32(header, v);
-    append32(header, map_header.map_player_count);
+    append32(header, h.player_count);
     append32(header, kBlock5Length);
-    append32(header, scenario_saved_state.list_category);
-    append32(header, scenario_saved_state.scenario_type);
-    append32(header, map_header.map_kind);
-    header.insert(header.end(), map_header.map_name.begin(), map_header.map_name.end());
-    append32(header, map_header.scenario_option);
+    append32(header, h.list_category);
+    append32(header, h.scenario_type);
+    append32(header, h.map_kind);
+    header.insert(header.end(), h.map_name.begin(), h.map_name.end());
+    append32(header, h.scenario_option);
     append32(header, kBlock6Length);
-    append32(header, map_header.king_of_the_hill);
-    append32(header, map_header.template_flag);
-    append32(header, net_saved_state.setup_option);
-    append32(header, map_header.multiplayer_option);
-    for (int32_t v : map_header.map_preset_slots)
+    append32(header, h.king_of_the_hill);
+    append32(header, h.template_flag);
+    append32(header, h.setup_option);
+    append32(header, h.multiplayer_option);
+    for (int32_t v : h.preset_slots)
         append32(header, v);
     append32(header, 0);
+    return header;
+}
+
+}  // namespace
+
+SectionError SectionFile::write_file(std::span<const SectionRow> list) {
+    ProgressCallback progress = progress_callback;
+    progress_callback = nullptr;
+    last_error_section = 0;
+
+    SectionHeader h;
+    std::span<const uint8_t> thumbnail;
+    if (section_file_hooks.before_write) section_file_hooks.before_write(h, thumbnail);
+    SectionDirectory d;
+    Bytes data;
+    if (!pack_sections(list, progress, d, data)) return last_error = SectionError::cannot_write;
+    const Bytes header_block = header_bytes(h, thumbnail);
 
     directory = d;
     std::array<std::span<const uint8_t>, 3> parts = {
-        std::span<const uint8_t>(header),
+        std::span<const uint8_t>(header_block),
         std::span(reinterpret_cast<const uint8_t*>(&d), sizeof d),
         std::span<const uint8_t>(data),
     };
@@ -551,161 +487,150 @@ SectionError SectionFile::write_file(std::span<const SectionRow> list) {
     return last_error = SectionError::none;
 }
 
-SectionError SectionFile::read_all(std::span<const SectionRow> list) {
-    ProgressCallback progress = progress_callback;
-    progress_callback = nullptr;
-    last_error_section = 0;
-    check_message = nullptr;
-    auto refuse = [this](SectionError e, int32_t id = 0) {
-        last_error_section = id;
-        return last_error = e;
-    };
+// The one reading routine behind read_all, read_one_section and read_sections_from: the file's
+// bytes, its header (read, passed over, or absent), its directory, and every wanted section
+// checked and expanded into staging. Nothing in the game changes here.
+struct SectionRead {
+    enum class Header { read, pass_over, none };
+    Header header = Header::read;
+    int32_t only_id = 0;     // non-zero: only sections of this id
+    bool piecewise = false;  // a section that fails is refused alone (castle layouts)
+    bool skip_oversized = true;
+    ProgressCallback progress = nullptr;
 
-    size_t limit = data_limit(list);
     Bytes file;
-    if (!read_whole_file(file_manager.current_path(), header_limit() + kDirectorySize + limit,
-                         file)) {
-        return refuse(SectionError::cannot_open);
+    RawHeader raw;
+    int32_t piecewise_result = 1;
+};
+
+SectionError SectionFile::read_file(std::span<const SectionRow> list, const char* path,
+                                    SectionRead& r, Staging& staging) {
+    const size_t limit = data_limit(list);
+    const size_t header_room = r.header == SectionRead::Header::none ? 0 : header_limit();
+    if (!path || !read_whole_file(path, header_room + kDirectorySize + limit, r.file))
+        return SectionError::cannot_open;
+    Reader in(r.file);
+    int32_t directory_size;
+    if (!in.int32(directory_size)) return SectionError::truncated;
+    if (r.header != SectionRead::Header::none && directory_size < 0) {
+        if (SectionError e = read_header_blocks(in, r.raw); e != SectionError::none) return e;
+        if (!in.int32(directory_size)) return SectionError::truncated;
     }
-    Reader in(file);
-    int32_t first;
-    if (!in.int32(first)) return refuse(SectionError::truncated);
-    HeaderValues h;
-    int32_t directory_size = first;
-    if (first < 0) {
-        if (SectionError e = read_header_blocks(in, h); e != SectionError::none) return refuse(e);
-        if (!in.int32(directory_size)) return refuse(SectionError::truncated);
-    }
-    std::array<char, kDescriptionSize> description{};
-    if (h.blocks >= 2) {
-        auto place = std::span(reinterpret_cast<uint8_t*>(description.data()), description.size());
-        if (expand_block(h.description, place) != SectionError::none) {
-            return refuse(SectionError::bad_header);
-        }
-        description.back() = 0;
+    if (r.header == SectionRead::Header::read && r.raw.values.blocks >= 2) {
+        auto& text = r.raw.values.description;
+        auto place = std::span(reinterpret_cast<uint8_t*>(text.data()), text.size());
+        if (expand_block(r.raw.description, place) != SectionError::none)
+            return SectionError::bad_header;
+        text.back() = 0;
     }
     std::span<const uint8_t> data;
     if (SectionError e = read_directory(*this, in, directory_size, limit, data);
-        e != SectionError::none) {
-        return refuse(e);
-    }
+        e != SectionError::none)
+        return e;
 
-    // Check and expand every section aside before anything in the game changes.
     const SectionDirectory& d = directory;
-    Staging staging;
+    file_version = d.version;
+    call_progress(r.progress, 50);
+    // The progress moves as the sections are expanded, so a load bar moves with the work. A
+    // single section has nothing to divide by: it is the whole of the work.
+    auto entry_done = [&](int32_t i) {
+        call_progress(r.progress, d.count > 1 ? 50 + i * 950 / (d.count - 1) : 1000);
+    };
     for (index = 0; index < d.count; ++index) {
-        int32_t id = d.ids[index];
-        if (id == kSectionOversized && d.raw_sizes[index] > 4) continue;
+        if (index > 0) entry_done(index - 1);
+        const int32_t id = d.ids[index];
+        if (r.skip_oversized && id == kSectionOversized && d.raw_sizes[index] > 4) continue;
         const SectionRow* row = find_row(list, id);
-        if (!row || row->skip) continue;
-        if (d.raw_sizes[index] > row->size) return refuse(SectionError::section_too_large, id);
+        if (r.piecewise && !row) {
+            r.piecewise_result = 0;
+            last_error = SectionError::unknown_section;
+            last_error_section = id;
+            continue;
+        }
+        if (!row || row->skip || (r.only_id != 0 && row->id() != r.only_id)) continue;
+        if (d.raw_sizes[index] > row->size) {
+            if (!r.piecewise) {
+                last_error_section = id;
+                return SectionError::section_too_large;
+            }
+            std::snprintf(error_text, sizeof error_text,
+                          d.packing[index] ? "Err:cmp %d" : "Err:raw %d", id);
+            r.piecewise_result = 0;
+            last_error = SectionError::section_too_large;
+            last_error_section = id;
+            continue;
+        }
         current_row_destination = row->destination;
         current_row_size = row->size;
-        if (SectionError e = stage_entry(d, index, data, staging.place(*row));
-            e != SectionError::none) {
-            return refuse(e, id);
+        if (!r.piecewise) {
+            if (SectionError e =
+                    stage_entry(d, index, data, staging.place(*row, d.raw_sizes[index]));
+                e != SectionError::none) {
+                last_error_section = id;
+                return e;
+            }
+            continue;
         }
+        // A damaged section is refused alone; the layout's other sections still load.
+        Bytes aside(size_t(row->size));
+        std::memcpy(aside.data(), row->destination, aside.size());
+        if (stage_entry(d, index, data, aside) != SectionError::none) {
+            r.piecewise_result = 0;
+            last_error = SectionError::damaged_section;
+            last_error_section = id;
+            continue;
+        }
+        std::memcpy(staging.place(*row, d.raw_sizes[index]).data(), aside.data(), aside.size());
     }
+    if (d.count > 0) entry_done(d.count - 1);
+    return SectionError::none;
+}
 
+SectionError SectionFile::read_all(std::span<const SectionRow> list) {
+    SectionRead r;
+    r.progress = progress_callback;
+    progress_callback = nullptr;
+    last_error_section = 0;
+    check_message = nullptr;
+    Staging staging;
+    if (SectionError e = read_file(list, file_manager.current_path(), r, staging);
+        e != SectionError::none)
+        return last_error = e;
     if (load_check) {
         check_message = load_check(staging.view(list));
-        if (check_message) return refuse(SectionError::bad_values);
+        if (check_message) return last_error = SectionError::bad_values;
     }
 
-    reset_before_load();
-    apply_live_header(h, description);
-    map_header.map_has_built_in_title = 0;
-    if (int32_t number = built_in_title_number(*this); number != 0) {
-        map_header.map_has_built_in_title = 1;
-        map_header.map_title_number = number;
-    }
-    file_version = d.version;
-    call_progress(progress, 50);
+    // The reset, then the header, then the sections: a section shorter than its row keeps the
+    // reset values in its tail.
+    header = r.raw.values;
+    header.built_in_title = built_in_title_number(*this);
+    if (section_file_hooks.reset_before_load) section_file_hooks.reset_before_load();
+    if (section_file_hooks.apply_loaded_header) section_file_hooks.apply_loaded_header(header);
     staging.commit();
-    for (int32_t i = 0; i < d.count; ++i) {
-        // A single section has nothing to divide by: it is the whole of the work.
-        call_progress(progress, d.count > 1 ? 50 + i * 950 / (d.count - 1) : 1000);
-    }
-
-    screen_saved_words.second_turn = screen_manager.turn;
-    screen_saved_words.view_switch_word = -1;
-    if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN) {
-        int32_t mission = screen_manager.current_mission;
-        screen_saved_words.campaign_chapter = mission <= 5    ? 1
-                                              : mission <= 10 ? 2
-                                              : mission <= 15 ? 3
-                                                              : 4;
-    }
-    screen_manager.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
-    screen_saved_words.frame_loop_flag = 0;
+    if (section_file_hooks.after_load) section_file_hooks.after_load();
     return last_error = SectionError::none;
 }
 
 SectionError SectionFile::read_one_section(std::span<const SectionRow> list, int32_t id) {
-    ProgressCallback progress = progress_callback;
+    SectionRead r;
+    r.header = SectionRead::Header::pass_over;
+    r.only_id = id;
+    r.progress = progress_callback;
     progress_callback = nullptr;
     last_error_section = 0;
-    auto refuse = [this](SectionError e, int32_t section = 0) {
-        last_error_section = section;
-        return last_error = e;
-    };
-    size_t limit = data_limit(list);
-    Bytes file;
-    if (!read_whole_file(file_manager.current_path(), header_limit() + kDirectorySize + limit,
-                         file)) {
-        return refuse(SectionError::cannot_open);
-    }
-    Reader in(file);
-    int32_t directory_size;
-    if (!in.int32(directory_size)) return refuse(SectionError::truncated);
-    if (directory_size < 0) {
-        // The header is passed over block by block.
-        for (;;) {
-            int32_t length;
-            std::span<const uint8_t> skipped;
-            if (!in.int32(length)) return refuse(SectionError::truncated);
-            if (length == 0) break;
-            if (length < 0) return refuse(SectionError::bad_header);
-            if (!in.take(size_t(length), skipped)) return refuse(SectionError::truncated);
-        }
-        if (!in.int32(directory_size)) return refuse(SectionError::truncated);
-    }
-    std::span<const uint8_t> data;
-    if (SectionError e = read_directory(*this, in, directory_size, limit, data);
-        e != SectionError::none) {
-        return refuse(e);
-    }
-    const SectionDirectory& d = directory;
     Staging staging;
-    for (index = 0; index < d.count; ++index) {
-        int32_t entry_id = d.ids[index];
-        if (entry_id == kSectionOversized && d.raw_sizes[index] > 4) continue;
-        const SectionRow* row = find_row(list, entry_id);
-        if (!row || row->id() != id || row->skip) continue;
-        if (d.raw_sizes[index] > row->size) return refuse(SectionError::section_too_large, id);
-        if (SectionError e = stage_entry(d, index, data, staging.place(*row));
-            e != SectionError::none) {
-            return refuse(e, id);
-        }
-    }
-    file_version = d.version;
-    call_progress(progress, 50);
+    if (SectionError e = read_file(list, file_manager.current_path(), r, staging);
+        e != SectionError::none)
+        return last_error = e;
     staging.commit();
     return last_error = SectionError::none;
 }
 
 SectionError SectionFile::read_header(int32_t want_pictures) {
     last_error_section = 0;
-    MapHeaderValues& m = map_header;
-    if (want_pictures == 1) minimap_thumbnail.picture.fill(0);
-    m.preview_description.fill(0);
-    m.preview_is_multiplayer = 0;
-    m.preview_map_kind = 0;
-    m.preview_king_of_the_hill = 0;
-    m.preview_template_flag = 0;
-    m.preview_multiplayer_option = 0;
-    m.preview_scenario_option = 0;
-    m.preview_preset_slots.fill(-1);
+    const bool pictures = want_pictures == 1;
+    if (section_file_hooks.clear_preview) section_file_hooks.clear_preview(pictures);
 
     Bytes file;
     if (!read_whole_file(file_manager.current_path(), header_limit(), file)) {
@@ -713,90 +638,46 @@ SectionError SectionFile::read_header(int32_t want_pictures) {
     }
     Reader in(file);
     int32_t first;
-    HeaderValues h;
+    RawHeader raw;
     if (in.int32(first) && first < 0) {
-        if (SectionError e = read_header_blocks(in, h); e != SectionError::none) {
+        if (SectionError e = read_header_blocks(in, raw); e != SectionError::none) {
             return last_error = e;
         }
     }
-    std::array<char, kDescriptionSize> description{};
-    std::array<uint8_t, kThumbnailPackedSize> thumbnail{};
-    if (want_pictures == 1) {
-        if (h.blocks >= 1 && expand_block(h.thumbnail, thumbnail) != SectionError::none) {
+    Bytes thumbnail;
+    if (pictures) {
+        if (raw.values.blocks >= 1) {
+            thumbnail.resize(kThumbnailPackedSize);
+            if (expand_block(raw.thumbnail, thumbnail) != SectionError::none)
+                return last_error = SectionError::bad_header;
+        }
+        auto& text = raw.values.description;
+        auto place = std::span(reinterpret_cast<uint8_t*>(text.data()), text.size());
+        if (raw.values.blocks >= 2 && expand_block(raw.description, place) != SectionError::none) {
             return last_error = SectionError::bad_header;
         }
-        auto place = std::span(reinterpret_cast<uint8_t*>(description.data()), description.size());
-        if (h.blocks >= 2 && expand_block(h.description, place) != SectionError::none) {
-            return last_error = SectionError::bad_header;
-        }
-        description.back() = 0;
+        text.back() = 0;
     }
-    apply_preview_header(h);
-    if (want_pictures == 1) {
-        if (h.blocks >= 1) {
-            std::memcpy(minimap_thumbnail.picture.data(), thumbnail.data(), thumbnail.size());
-            minimap_thumbnail_from_palette();
-        }
-        m.preview_description = description;
-    }
-    // The lookup sets the flag again for a built-in map that has a description.
-    screen_manager.preview_has_built_in_title = 0;
-    built_in_title_number(*this);
+    header = raw.values;
+    header.built_in_title = built_in_title_number(*this);
+    if (section_file_hooks.apply_preview)
+        section_file_hooks.apply_preview(header, thumbnail, pictures);
     return last_error = SectionError::none;
 }
 
 int32_t SectionFile::read_sections_from(std::span<const SectionRow> list, const char* file_name) {
     last_error_section = 0;
     error_text[0] = 0;
-    size_t limit = data_limit(list);
-    Bytes file;
-    if (!file_name || !read_whole_file(file_name, kDirectorySize + limit, file)) {
-        last_error = SectionError::cannot_open;
-        return 0;
-    }
-    Reader in(file);
-    int32_t directory_size = 0;
-    std::span<const uint8_t> data;
-    SectionError e = in.int32(directory_size)
-                         ? read_directory(*this, in, directory_size, limit, data)
-                         : SectionError::truncated;
-    if (e != SectionError::none) {
+    last_error = SectionError::none;
+    SectionRead r;
+    r.header = SectionRead::Header::none;
+    r.piecewise = true;
+    r.skip_oversized = false;
+    Staging staging;
+    if (SectionError e = read_file(list, file_name, r, staging); e != SectionError::none) {
         last_error = e;
         return 0;
     }
-    file_version = directory.version;
-    const SectionDirectory& d = directory;
-    int32_t result = 1;
-    last_error = SectionError::none;
-    Staging staging;
-    for (index = 0; index < d.count; ++index) {
-        const SectionRow* row = find_row(list, d.ids[index]);
-        if (!row) {
-            result = 0;
-            last_error = SectionError::unknown_section;
-            last_error_section = d.ids[index];
-            continue;
-        }
-        if (row->skip) continue;
-        if (d.raw_sizes[index] > row->size) {
-            std::snprintf(error_text, sizeof error_text,
-                          d.packing[index] ? "Err:cmp %d" : "Err:raw %d", row->id());
-            result = 0;
-            last_error = SectionError::section_too_large;
-            last_error_section = row->id();
-            continue;
-        }
-        // A damaged section is refused alone; the layout's other sections still load.
-        Bytes aside(size_t(row->size));
-        std::memcpy(aside.data(), row->destination, aside.size());
-        if (stage_entry(d, index, data, aside) != SectionError::none) {
-            result = 0;
-            last_error = SectionError::damaged_section;
-            last_error_section = row->id();
-            continue;
-        }
-        std::memcpy(staging.place(*row).data(), aside.data(), aside.size());
-    }
     staging.commit();
-    return result;
+    return r.piecewise_result;
 }

@@ -6,9 +6,12 @@
 // Files arrive from other machines, so every reader checks every size, count and offset before
 // use and loads nothing from a file it refuses: the sections and header values are checked and
 // expanded aside first, and only a file that passes every check reaches the game's state.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "engine/core/byte_order.h"
 
 // One row of a section list; a list ends with a row whose destination is null.
 struct SectionRow {
@@ -70,6 +73,53 @@ static_assert(sizeof(OldSectionDirectory) == kOldDirectorySize);
 static_assert(offsetof(OldSectionDirectory, ids) == 832);
 static_assert(offsetof(OldSectionDirectory, offsets) == 1632);
 
+constexpr int32_t kDescriptionSize = 1000;
+constexpr int32_t kMapNameSize = 1001;
+constexpr int32_t kThumbnailPackedSize = 40512;  // 256 colours in 555, then 200 x 200 indexes
+constexpr int32_t kPresetSlots = 16;
+
+// Every value a file's header may carry: as read (flags say which fields the file held), or as
+// the game hands them over for writing.
+struct SectionHeader {
+    int32_t blocks = 0;
+    int32_t has_title = 0, title_number = 0;
+    std::array<char, kDescriptionSize> description{};
+    int32_t save_turn = 0, save_checksum = 0;
+    int32_t is_multiplayer = 0, player_count = 0;
+    std::array<int32_t, 5> player_options{};
+    int32_t list_category = 0, scenario_type = 0, map_kind = 0, scenario_option = 0;
+    bool has_type = false, has_kind = false, has_name = false, has_option = false;
+    std::array<char, kMapNameSize> map_name{};
+    int32_t king_of_the_hill = 0, template_flag = 0, setup_option = 0, multiplayer_option = 0;
+    bool has_template = false, has_setup = false, has_presets = false;
+    std::array<int32_t, kPresetSlots> preset_slots{};
+    // The title number the file's name has among the built-in maps that carry a description,
+    // 0 for any other file (found by the title lookup, not stored).
+    int32_t built_in_title = 0;
+};
+
+// What the file owns above the engine does with a file's header and with a load: the values a
+// load starts from, where header values go, what a save stores. The program's start-up hands
+// them in; a null hook does nothing (a write then stores a zero header).
+struct SectionFileHooks {
+    // Writing: the game's header values and its packed minimap thumbnail (kThumbnailPackedSize
+    // bytes, or empty for zeros); also the moment to store the play time.
+    void (*before_write)(SectionHeader& header, std::span<const uint8_t>& thumbnail) = nullptr;
+    // A whole load, once every section passed its checks: first the reset of the values a load
+    // starts from, then the header's values, then (after the sections are in) the words a load
+    // sets.
+    void (*reset_before_load)() = nullptr;
+    void (*apply_loaded_header)(const SectionHeader& header) = nullptr;
+    void (*after_load)() = nullptr;
+    // Reading a header for a preview: first the preview values are cleared, then, once the
+    // header was read, they are set; `thumbnail` holds the expanded thumbnail when pictures
+    // were asked for and the file has one, else it is empty.
+    void (*clear_preview)(bool with_pictures) = nullptr;
+    void (*apply_preview)(const SectionHeader& header, std::span<const uint8_t> thumbnail,
+                          bool with_pictures) = nullptr;
+};
+extern SectionFileHooks section_file_hooks;
+
 enum class SectionError {
     none,
     cannot_open,        // the file cannot be opened or read
@@ -97,8 +147,12 @@ struct StagedSection {
 // sections (above the engine) look up theirs and answer the reason of a refusal, or null.
 using LoadCheck = const char* (*)(std::span<const StagedSection> sections);
 // A built-in map's shown title by file name (no folder, no extension); number is its title
-// number, 0 for a map that is not built in (then the name itself is returned).
+// number when the map has a description, else 0 (then for a file that is not a built-in map
+// the name itself is returned).
 using MapTitleLookup = const char* (*)(const char* name, int32_t& number);
+
+struct SectionRead;
+class Staging;
 
 struct SectionFile {
     int32_t current_version;
@@ -132,6 +186,12 @@ struct SectionFile {
     int32_t read_sections_from(std::span<const SectionRow> list, const char* file_name);
     // Takes over a directory read in the 100-entry layout.
     void convert_old_directory(const OldSectionDirectory& old);
+    // The header values of the last read_all or read_header.
+    SectionHeader header;
+
+private:
+    SectionError read_file(std::span<const SectionRow> list, const char* path, SectionRead& read,
+                           Staging& staging);
 };
 
 extern SectionFile section_file;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/gfx/display.h"
 #include "engine/files/file_manager.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "platform/os.h"
 
@@ -53,6 +53,11 @@ bool BmpLoader::read_header(const std::string& file_path) {
     if (size < kHeaderBytes || std::fread(file_header.data(), 1, 14, f) != 14 ||
         std::fread(info_header.data(), 1, 40, f) != 40)
         return refuse("shorter than its headers");
+    if (file_header[0] != 'B' || file_header[1] != 'M') return refuse("no 'BM' signature");
+    const int32_t info_size = read_i32(&info_header[0]);
+    if (info_size < 40 || info_size > size - 14) return refuse("bad info header size");
+    // Only uncompressed rows are read; run-length and bit-field pictures would come out as noise.
+    if (read_i32(&info_header[16]) != 0) return refuse("compressed pixels are not read");
     const int32_t data_offset = read_i32(&file_header[10]);
     const int32_t w = read_i32(&info_header[4]);
     const int32_t h = read_i32(&info_header[8]);
@@ -87,9 +92,14 @@ bool BmpLoader::read_header(const std::string& file_path) {
     pixel_data_size = int32_t(data_size);
     palette.fill(0);
     if (bit_count == 8) {
-        palette_size = data_offset > 1000 ? 1024 : 768;
-        palette_offset = data_offset - palette_size;
-        if (palette_offset < 0) return refuse("palette outside the file");
+        // The palette follows the info header; it holds the colours the header says it uses
+        // (0 meaning all 256), four bytes each.
+        const int32_t colours = read_i32(&info_header[32]);
+        if (colours < 0 || colours > 256) return refuse("more than 256 palette colours");
+        palette_size = 4 * (colours == 0 ? 256 : colours);
+        palette_offset = 14 + info_size;
+        if (int64_t(palette_offset) + palette_size > data_offset)
+            return refuse("palette outside the file");
         if (std::fseek(f, palette_offset, SEEK_SET) != 0 ||
             std::fread(palette.data(), 1, size_t(palette_size), f) != size_t(palette_size))
             return refuse("short palette");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/byte_order.h"
+
 constexpr int32_t kFacesWidth = 710;   // the faces picture must be at least this wide
 constexpr int32_t kFacesHeight = 147;  // and this high
 

@@ -12,9 +12,9 @@
 #include "platform/os.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "ui/interface_services.h"
 
 Display display;
+DisplayHooks display_hooks;
 
 uint16_t colour_blue, colour_black, colour_red, colour_green, colour_dark_green, colour_white,
     colour_gold, colour_olive, colour_grey, colour_dark_grey, colour_magenta, colour_sky_blue,
@@ -78,8 +78,9 @@ void copy_rect(uint16_t* to, int32_t to_pitch, int32_t dx, int32_t dy, const uin
 // The part of the map buffer shown by the map view: its scroll origin, kept inside the buffer
 // so that a scroll origin out of range never reads past it.
 void map_origin(int32_t width, int32_t rows, int32_t& sx, int32_t& sy) {
-    sx = std::clamp(map_view.scroll_x, 0, std::max(0, kMapBufferWidth - width));
-    sy = std::clamp(map_view.scroll_y, 0, std::max(0, kMapBufferHeight - rows));
+    const ScreenPoint scroll = display_hooks.scroll();
+    sx = std::clamp(scroll.x, 0, std::max(0, kMapBufferWidth - width));
+    sy = std::clamp(scroll.y, 0, std::max(0, kMapBufferHeight - rows));
 }
 
 void put_u16(uint8_t* p, uint32_t v) {
@@ -92,6 +93,30 @@ void put_u32(uint8_t* p, uint32_t v) {
 }
 
 }  // namespace
+
+BlitTarget map_buffer_target(int32_t first_row, int32_t last_row) {
+    BlitTarget t;
+    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
+    t.pixels = display.buffer_pixels;
+    t.pitch = kMapBufferPitch;
+    t.width = kMapBufferWidth;
+    t.height = kMapBufferHeight;
+    t.first_row = first_row;
+    t.last_row = last_row;
+    return t;
+}
+
+BlitTarget screen_surface_target(int32_t first_row, int32_t last_row) {
+    BlitTarget t;
+    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
+    t.pixels = display.screen_pixels;
+    t.pitch = display.pitch;
+    t.width = display.width;
+    t.height = display.height;
+    t.first_row = first_row;
+    t.last_row = std::min(last_row, display.height);
+    return t;
+}
 
 ModeSize screen_mode_size(int32_t mode) {
     if (mode == SCREEN_MODE_640X480) return {640, 480};
@@ -281,7 +306,7 @@ void Display::shutdown() {
 }
 
 void Display::copy_interface_part() {
-    const int32_t ox = view_control_set.origin_x, oy = view_control_set.origin_y;
+    const auto [ox, oy] = display_hooks.origin();
     ScreenRect r{};
     switch (present_kind) {
         case 2:
@@ -289,10 +314,12 @@ void Display::copy_interface_part() {
             r = {0, height - kPanelRows, width, height};
             break;
         case 3:
-            r = {ox + 571, oy + 465, ox + 697, oy + 591};
+            r = {ox + layout::kPanelMinimap.x1, oy + layout::kPanelMinimap.y1,
+                 ox + layout::kPanelMinimap.x2, oy + layout::kPanelMinimap.y2};
             break;
         case 4:
-            r = {ox + 664, oy + 464, ox + 792, oy + 592};
+            r = {ox + layout::kEditorMinimap.x1, oy + layout::kEditorMinimap.y1,
+                 ox + layout::kEditorMinimap.x2, oy + layout::kEditorMinimap.y2};
             break;
         default:
             return;
@@ -308,7 +335,7 @@ void Display::copy_interface_part() {
 
 void Display::present() {
     if (!ready || !platform::screen_is_foreground()) {
-        view_redraw_request = 1;
+        if (display_hooks.request_redraw) display_hooks.request_redraw();
         return;
     }
     const uint32_t now = platform::clock_ms();
@@ -334,6 +361,8 @@ void Display::present() {
     present_kind = 0;
 }
 
+// The rectangle names the changed area; the whole surface is shown, as on a full screen, and only
+// the rows that changed reach the window (platform::screen_copy compares them).
 void Display::present_rect(int32_t, int32_t, int32_t, int32_t) {
     if (!ready || !platform::screen_is_foreground()) return;
     platform::screen_copy(screen_pixels, pitch, 0, 0, width, height, 0, 0);

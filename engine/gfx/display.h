@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/blit_target.h"
+
 enum : int32_t {
     SCREEN_MODE_800X600 = 1,
     SCREEN_MODE_1024X768 = 2,
@@ -35,6 +37,21 @@ constexpr int32_t kPanelRows = 128;
 struct ScreenRect {
     int32_t x1, y1, x2, y2;
 };
+
+// Places in the 800 x 600 interface layout, relative to its origin, that more than one module
+// draws or presents: kept here once.
+namespace layout {
+constexpr ScreenRect kPanelMinimap = {571, 465, 697, 591};   // the game panel's minimap
+constexpr ScreenRect kEditorMinimap = {664, 464, 792, 592};  // the map editor's minimap
+constexpr ScreenRect kLoadingBarFrame = {231, 566, 569, 584};
+constexpr ScreenRect kLoadingBarShown = {235, 570, 565, 580};  // presented as the bar fills
+constexpr int32_t kLoadingBarX = 236, kLoadingBarY1 = 571, kLoadingBarY2 = 579;
+constexpr int32_t kLoadingBarLength = 328;
+}  // namespace layout
+
+// The loading picture of start-up, the first picture slot.
+constexpr const char* kLoadingPicture = "frontend_loading_zn.tgx";
+constexpr int32_t kLoadingPictureSlot = 0;
 
 struct Display {
     int32_t ready;
@@ -98,6 +115,28 @@ private:
 };
 
 extern Display display;
+
+// The two surfaces as drawing targets, in the display's pixel format, with the rows given as
+// their clip (every row when none is given).
+BlitTarget map_buffer_target(int32_t first_row = 0, int32_t last_row = kMapBufferHeight);
+BlitTarget screen_surface_target(int32_t first_row = 0, int32_t last_row = INT32_MAX);
+
+// What the display and the blitters need from the interface above them, handed in at start-up:
+// the top-left of the current view's 800 x 600 layout on the screen, the map view's scroll origin
+// in the map buffer (a null hook counts as (0, 0)), and the request for a full redraw when a
+// frame could not be shown.
+struct ScreenPoint {
+    int32_t x, y;
+};
+struct DisplayHooks {
+    ScreenPoint (*view_origin)() = nullptr;
+    ScreenPoint (*map_scroll)() = nullptr;
+    void (*request_redraw)() = nullptr;
+
+    ScreenPoint origin() const { return view_origin ? view_origin() : ScreenPoint{0, 0}; }
+    ScreenPoint scroll() const { return map_scroll ? map_scroll() : ScreenPoint{0, 0}; }
+};
+extern DisplayHooks display_hooks;
 
 // Width and height of a ScreenMode (800 x 600 for any value the table lacks).
 struct ModeSize {

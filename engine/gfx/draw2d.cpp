@@ -51,23 +51,10 @@ uint16_t half_brightness(uint16_t p, int32_t pixel_format) {
 }  // namespace
 
 void Draw2D::select_target() {
-    BlitTarget t;
-    if (to_map_buffer) {
-        t.pixels = display.buffer_pixels;
-        t.pitch = MAP_BUFFER_PITCH;
-        t.width = MAP_BUFFER_WIDTH;
-        t.height = MAP_BUFFER_HEIGHT;
-        t.first_row = sprite_bank.map_first_row;
-        t.last_row = sprite_bank.map_last_row;
-    } else {
-        t.pixels = display.screen_pixels;
-        t.pitch = display.pitch;
-        t.width = display.width;
-        t.height = display.height;
-        t.first_row = sprite_bank.screen_first_row;
-        t.last_row = sprite_bank.screen_last_row;
-    }
-    t.pixel_format = display.pixel_format;
+    const BlitTarget t =
+        to_map_buffer
+            ? map_buffer_target(sprite_bank.map_first_row, sprite_bank.map_last_row)
+            : screen_surface_target(sprite_bank.screen_first_row, sprite_bank.screen_last_row);
     target = t;
     pixels = t.pixels;
     pitch = t.pitch;
@@ -288,9 +275,9 @@ void Draw2D::tiled_box(int32_t x, int32_t y, int32_t width, int32_t height, int3
     frame_layout::tiled_box(x, y, width, height, level, draw_piece);
     const int32_t inside_right = x + ((width - 1) / 24 + 1) * 24 - 25;
     const int32_t inside_bottom = y + ((height - 1) / 24) * 24 + 24 - 25;
-    // A box of one or two tiles a side has no inside; shading the inverted corners would darken
-    // the frame itself.
-    if (inside_right < x + 24 || inside_bottom < y + 24) return;
+    // A box of one or two tiles a side has inverted corners; the rectangle between them is shaded
+    // all the same (two tiles make the two rows where the tiles meet), as boxes have always
+    // looked.
     shade_rect(x + 24, y + 24, inside_right, inside_bottom, inside_level);
 }
 

@@ -53,31 +53,24 @@ void SpriteBank::convert_palette_set_to_565(int32_t file) {
     convert_span_to_565(palettes, int32_t(sizeof(Gm1Header::palettes)), false);
 }
 
-void SpriteBank::convert_rle_to_565(uint8_t* a, int32_t n) {
-    // Runs are followed only as far as the data goes: a run that claims more pixels than are
-    // left ends the conversion.
-    while (n > 0) {
-        const uint8_t token = *a++;
-        --n;
-        const int32_t k = (token & 0x1F) + 1;
-        switch (token & 0xE0) {
-            case 0x80:
-            case 0x20:
-                break;
-            case 0x40:
-                if (n < 2) return;
-                store_u16(a, pixel_555_to_565(load_u16(a)));
-                a += 2;
-                n -= 2;
-                break;
-            default:
-                if (n < 2 * k) return;
-                convert_span_to_565(a, 2 * k, true);
-                a += 2 * k;
-                n -= 2 * k;
-                break;
-        }
+bool SpriteBank::convert_rle_to_565(uint8_t* data, int32_t bytes, int32_t width, int32_t height) {
+    if (bytes <= 0) return height <= 0;
+    // The shared walk hands over only runs it checked, so nothing outside a run's own pixels
+    // is rewritten; damaged data stops the conversion and the caller refuses the image.
+    RleCursor cursor({data, size_t(bytes)}, width, 2);
+    const uint8_t* base = data;
+    for (int32_t line = 0; line < height; ++line) {
+        const bool whole =
+            cursor.line([&](uint8_t kind, int32_t, int32_t n, const uint8_t* pixels) {
+                uint8_t* p = data + (pixels - base);
+                if (kind == RLE_FILL)
+                    store_u16(p, pixel_555_to_565(load_u16(p)));
+                else if (kind == RLE_COPY)
+                    convert_span_to_565(p, 2 * n, true);
+            });
+        if (!whole) return false;
     }
+    return true;
 }
 
 void SpriteBank::convert_gm1_image_keyed(int32_t g) {
@@ -86,15 +79,19 @@ void SpriteBank::convert_gm1_image_keyed(int32_t g) {
 
 void SpriteBank::convert_gm1_image_rle(int32_t g) {
     if (!pool_range(image_offsets[size_t(g)], image_sizes[size_t(g)])) return;
-    convert_rle_to_565(pool.get() + image_offsets[size_t(g)], image_sizes[size_t(g)]);
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    convert_rle_to_565(pool.get() + image_offsets[size_t(g)], image_sizes[size_t(g)], h.width,
+                       h.height);
 }
 
 void SpriteBank::convert_gm1_tile(int32_t g) {
     const int32_t offset = image_offsets[size_t(g)], size = image_sizes[size_t(g)];
     if (size < kTileDiamondBytes || !pool_range(offset, size)) return;
     convert_palette_to_565(offset);
-    if (image_headers[size_t(g)].has_upper_part)
-        convert_rle_to_565(pool.get() + offset + kTileDiamondBytes, size - kTileDiamondBytes);
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    if (h.has_upper_part)
+        convert_rle_to_565(pool.get() + offset + kTileDiamondBytes, size - kTileDiamondBytes,
+                           h.upper_width, h.offset_y + 7);
 }
 
 void SpriteBank::convert_gm1_image_raw(int32_t g) {

@@ -102,103 +102,48 @@ struct PaletteShadedOp {
     }
 };
 
-struct RleReader {
-    const uint8_t* at;
-    const uint8_t* end;
-    bool has(size_t bytes) const { return size_t(end - at) >= bytes; }
-};
-
-// Steps over one line. False when the data ends first.
-template <class Source>
-bool skip_line(RleReader& r) {
-    for (;;) {
-        if (!r.has(1)) return false;
-        const uint8_t token = *r.at++;
-        const size_t n = size_t(rle_run_length(token));
-        size_t payload = 0;
-        switch (rle_kind(token)) {
-            case RLE_COPY:
-                payload = n * sizeof(Source);
-                break;
-            case RLE_FILL:
-                payload = sizeof(Source);
-                break;
-            case RLE_SKIP:
-                break;
-            default:
-                return true;
-        }
-        if (!r.has(payload)) return false;
-        r.at += payload;
-    }
-}
-
-// Draws one line at full size from `row` (the image's first column). False when the data is
-// damaged: it ends early or a run passes the image's width.
+// Draws one line at full size from `row` (the image's first column). False when the line is
+// damaged (the cursor checked the run before handing it over).
 template <class Op>
-bool draw_line(const Op& op, RleReader& r, uint16_t* row, int32_t width, size_t mask_base) {
+bool draw_line(const Op& op, RleCursor& r, uint16_t* row, size_t mask_base) {
     using Source = typename Op::Source;
-    int32_t column = 0;
-    for (;;) {
-        if (!r.has(1)) return false;
-        const uint8_t token = *r.at++;
-        const int32_t n = rle_run_length(token);
-        const uint8_t kind = rle_kind(token);
-        if (kind != RLE_COPY && kind != RLE_SKIP && kind != RLE_FILL) return true;
-        if (column + n > width) return false;
+    return r.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
         uint16_t* d = row + column;
         const size_t m = mask_base + size_t(column);
         if (kind == RLE_COPY) {
-            if (!r.has(size_t(n) * sizeof(Source))) return false;
             for (int32_t i = 0; i < n; ++i) {
-                const Source s = load_pixel(r.at + size_t(i) * sizeof(Source), Source{});
+                const Source s = load_pixel(pixels + size_t(i) * sizeof(Source), Source{});
                 d[i] = op.apply(op.prepare(s), d[i], m + size_t(i));
             }
-            r.at += size_t(n) * sizeof(Source);
         } else if (kind == RLE_FILL) {
-            if (!r.has(sizeof(Source))) return false;
-            const uint16_t p = op.prepare(load_pixel(r.at, Source{}));
-            r.at += sizeof(Source);
+            const uint16_t p = op.prepare(load_pixel(pixels, Source{}));
             for (int32_t i = 0; i < n; ++i)
                 d[i] = op.apply(p, d[i], m + size_t(i));
         }
-        column += n;
-    }
+    });
 }
 
 // Draws one line at half scale: a column counter starts at `counter` and runs with the image's
 // columns; a pixel is written only where the counter is even, at pixel counter / 2 of `row`.
 template <class Op>
-bool draw_line_half(const Op& op, RleReader& r, uint16_t* row, int32_t width, int32_t counter) {
+bool draw_line_half(const Op& op, RleCursor& r, uint16_t* row, int32_t counter) {
     using Source = typename Op::Source;
-    int32_t column = 0;
-    for (;;) {
-        if (!r.has(1)) return false;
-        const uint8_t token = *r.at++;
-        const int32_t n = rle_run_length(token);
-        const uint8_t kind = rle_kind(token);
-        if (kind != RLE_COPY && kind != RLE_SKIP && kind != RLE_FILL) return true;
-        if (column + n > width) return false;
+    return r.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
         const int32_t c = counter + column;
         if (kind == RLE_COPY) {
-            if (!r.has(size_t(n) * sizeof(Source))) return false;
             for (int32_t i = (c & 1); i < n; i += 2) {
-                const Source s = load_pixel(r.at + size_t(i) * sizeof(Source), Source{});
+                const Source s = load_pixel(pixels + size_t(i) * sizeof(Source), Source{});
                 uint16_t& d = row[(c + i) / 2];
                 d = op.apply(op.prepare(s), d, 0);
             }
-            r.at += size_t(n) * sizeof(Source);
         } else if (kind == RLE_FILL) {
-            if (!r.has(sizeof(Source))) return false;
-            const uint16_t p = op.prepare(load_pixel(r.at, Source{}));
-            r.at += sizeof(Source);
+            const uint16_t p = op.prepare(load_pixel(pixels, Source{}));
             for (int32_t i = (c & 1); i < n; i += 2) {
                 uint16_t& d = row[(c + i) / 2];
                 d = op.apply(p, d, 0);
             }
         }
-        column += n;
-    }
+    });
 }
 
 enum class Scale { full, half };
@@ -223,14 +168,14 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
         return;
     }
 
-    RleReader r{sprite.data.data(), sprite.data.data() + sprite.data.size()};
+    RleCursor r(sprite.data, sprite.width, int32_t(sizeof(Source)));
     int32_t line = 0;
     if (y < rows.first) {
         const int32_t skip = rows.first - y;
         if (height <= skip) return;
         height -= skip;
         for (; line < skip; ++line) {
-            if (!skip_line<Source>(r)) return;
+            if (!r.skip_line()) return;
         }
         y = rows.first;
     }
@@ -238,16 +183,16 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
     if (!half) {
         for (; height > 0; --height, ++line, ++y) {
             const size_t mask_base = size_t(line) * size_t(sprite.width);
-            if (!draw_line(op, r, t.row(y) + x, sprite.width, mask_base)) return;
+            if (!draw_line(op, r, t.row(y) + x, mask_base)) return;
         }
         return;
     }
     uint16_t* row = t.row(y / 2) + x / 2;
     for (bool drawn = true; height > 0; --height, drawn = !drawn) {
         if (drawn) {
-            if (!draw_line_half(op, r, row, sprite.width, counter)) return;
+            if (!draw_line_half(op, r, row, counter)) return;
             row += t.pitch / 2;
-        } else if (!skip_line<Source>(r)) {
+        } else if (!r.skip_line()) {
             return;
         }
     }

@@ -2,23 +2,16 @@
 
 #include <algorithm>
 
-namespace {
-
-void put_pixel(std::vector<uint8_t>& out, uint16_t p) {
-    out.push_back(uint8_t(p & 0xFF));
-    out.push_back(uint8_t(p >> 8));
-}
-void put_pixel(std::vector<uint8_t>& out, uint8_t p) {
-    out.push_back(p);
-}
-
-template <class Pixel>
-std::vector<uint8_t> encode(std::span<const Pixel> pixels, int32_t width, int32_t height,
-                            Pixel key) {
+std::vector<uint8_t> rle_encode(std::span<const uint16_t> pixels, int32_t width, int32_t height,
+                                uint16_t key, int32_t bytes_per_pixel) {
     std::vector<uint8_t> out;
     if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return out;
+    auto put_pixel = [&](uint16_t p) {
+        out.push_back(uint8_t(p & 0xFF));
+        if (bytes_per_pixel == 2) out.push_back(uint8_t(p >> 8));
+    };
     for (int32_t row = 0; row < height; ++row) {
-        const Pixel* line = pixels.data() + size_t(row) * size_t(width);
+        const uint16_t* line = pixels.data() + size_t(row) * size_t(width);
         int32_t c = 0;
         while (c < width) {
             int32_t same = 1;
@@ -29,7 +22,7 @@ std::vector<uint8_t> encode(std::span<const Pixel> pixels, int32_t width, int32_
                 c += same;
             } else if (same >= 3) {
                 out.push_back(uint8_t(RLE_FILL | (same - 1)));
-                put_pixel(out, line[c]);
+                put_pixel(line[c]);
                 c += same;
             } else {
                 // A copy run ends at a key pixel or where three equal pixels begin.
@@ -42,7 +35,7 @@ std::vector<uint8_t> encode(std::span<const Pixel> pixels, int32_t width, int32_
                 n = std::max(n, 1);
                 out.push_back(uint8_t(RLE_COPY | (n - 1)));
                 for (int32_t i = 0; i < n; ++i)
-                    put_pixel(out, line[c + i]);
+                    put_pixel(line[c + i]);
                 c += n;
             }
         }
@@ -51,38 +44,17 @@ std::vector<uint8_t> encode(std::span<const Pixel> pixels, int32_t width, int32_
     return out;
 }
 
-}  // namespace
-
-std::vector<uint8_t> rle_encode(std::span<const uint16_t> pixels, int32_t width, int32_t height,
-                                uint16_t key) {
-    return encode<uint16_t>(pixels, width, height, key);
-}
-
-std::vector<uint8_t> rle_encode_palette(std::span<const uint8_t> indexes, int32_t width,
-                                        int32_t height, uint8_t key) {
-    return encode<uint8_t>(indexes, width, height, key);
+int64_t rle_size(std::span<const uint8_t> data, int32_t width, int32_t height,
+                 int32_t bytes_per_pixel) {
+    if (width < 0 || height < 0) return -1;
+    RleCursor cursor(data, width, bytes_per_pixel);
+    for (int32_t line = 0; line < height; ++line) {
+        if (!cursor.skip_line()) return -1;
+    }
+    return int64_t(cursor.used());
 }
 
 bool rle_is_valid(std::span<const uint8_t> data, int32_t width, int32_t height,
                   int32_t bytes_per_pixel) {
-    if (width < 0 || height < 0) return false;
-    size_t at = 0;
-    for (int32_t line = 0; line < height; ++line) {
-        int32_t column = 0;
-        for (;;) {
-            if (at >= data.size()) return false;
-            const uint8_t token = data[at++];
-            const int32_t n = rle_run_length(token);
-            const uint8_t kind = rle_kind(token);
-            if (kind != RLE_COPY && kind != RLE_SKIP && kind != RLE_FILL) break;
-            const size_t payload = kind == RLE_COPY   ? size_t(n) * size_t(bytes_per_pixel)
-                                   : kind == RLE_FILL ? size_t(bytes_per_pixel)
-                                                      : 0;
-            if (data.size() - at < payload) return false;
-            at += payload;
-            column += n;
-            if (column > width) return false;
-        }
-    }
-    return true;
+    return rle_size(data, width, height, bytes_per_pixel) >= 0;
 }

@@ -4,16 +4,21 @@
 // kind and its low five bits the run length less one, so runs are 1 to 32 pixels long. 16-bit
 // images carry 16-bit little-endian pixels after copy and fill tokens, palette images one index
 // byte per pixel. There is no end marker: the data holds exactly `height` lines.
+//
+// Only the four kinds below exist. The other four token kinds (0x60, 0xA0, 0xC0, 0xE0) are
+// damage: if one reader took them for line ends and another for copy runs, a file could pass the
+// check and still send a later reader past its data. So the format is walked in one place,
+// `RleCursor`, which the check, the 565 conversion, the blitters and the picture decoder share.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 enum RleToken : uint8_t {
-    RLE_COPY = 0x00,      // n pixels follow
-    RLE_SKIP = 0x20,      // n transparent pixels, nothing follows
-    RLE_FILL = 0x40,      // one pixel follows, drawn n times
-    RLE_LINE_END = 0x80,  // the kinds 0x60, 0xA0, 0xC0 and 0xE0 count as line ends too
+    RLE_COPY = 0x00,  // n pixels follow
+    RLE_SKIP = 0x20,  // n transparent pixels, nothing follows
+    RLE_FILL = 0x40,  // one pixel follows, drawn n times
+    RLE_LINE_END = 0x80,
 };
 
 constexpr uint8_t RLE_KIND_MASK = 0xE0;
@@ -34,15 +39,70 @@ struct RleSprite {
     std::span<const uint8_t> data;
 };
 
-// Codes raw pixels, row by row: pixels equal to `key` become transparent runs, three or more
-// equal pixels a fill run, the rest copy runs. Every line codes exactly `width` pixels.
-std::vector<uint8_t> rle_encode(std::span<const uint16_t> pixels, int32_t width, int32_t height,
-                                uint16_t key);
-// The same for palette indexes (one byte per pixel); indexes equal to `key` are transparent.
-std::vector<uint8_t> rle_encode_palette(std::span<const uint8_t> indexes, int32_t width,
-                                        int32_t height, uint8_t key);
+// Walks run-length data line by line. Every run is checked before it is handed over: its kind is
+// one of the four, its pixels lie inside the data and it ends at or before `width`. A line that
+// breaks any of these is damaged; the cursor reports it and goes no further.
+class RleCursor {
+public:
+    RleCursor(std::span<const uint8_t> data, int32_t width, int32_t bytes_per_pixel)
+        : at_(data.data()),
+          begin_(data.data()),
+          end_(data.data() + data.size()),
+          width_(width),
+          bytes_per_pixel_(size_t(bytes_per_pixel)) {}
 
-// True when `data` holds `height` whole lines, no line codes more than `width` pixels and every
-// run's pixels lie inside the data. `bytes_per_pixel` is 2 for 16-bit images, 1 for palette ones.
+    // Walks one line, calling run(kind, column, length, pixels) for each copy, skip and fill run
+    // (`pixels` points at the run's pixel bytes; for a skip run at the next token). True when the
+    // line ended with its line-end token, false when it is damaged.
+    template <class Run>
+    bool line(Run&& run) {
+        int32_t column = 0;
+        for (;;) {
+            if (at_ == end_) return false;
+            const uint8_t token = *at_++;
+            const uint8_t kind = rle_kind(token);
+            if (kind == RLE_LINE_END) return true;
+            const int32_t n = rle_run_length(token);
+            size_t payload;
+            if (kind == RLE_COPY)
+                payload = size_t(n) * bytes_per_pixel_;
+            else if (kind == RLE_FILL)
+                payload = bytes_per_pixel_;
+            else if (kind == RLE_SKIP)
+                payload = 0;
+            else
+                return false;
+            if (size_t(end_ - at_) < payload || column > width_ - n) return false;
+            run(kind, column, n, at_);
+            at_ += payload;
+            column += n;
+        }
+    }
+    bool skip_line() {
+        return line([](uint8_t, int32_t, int32_t, const uint8_t*) {});
+    }
+    // Bytes walked so far.
+    size_t used() const { return size_t(at_ - begin_); }
+
+private:
+    const uint8_t* at_;
+    const uint8_t* begin_;
+    const uint8_t* end_;
+    int32_t width_;
+    size_t bytes_per_pixel_;
+};
+
+// Codes raw pixels, row by row: pixels equal to `key` become transparent runs, three or more
+// equal pixels a fill run, the rest copy runs. Every line codes exactly `width` pixels. With
+// `bytes_per_pixel` 1 the pixels are palette indexes and only their low byte is written.
+std::vector<uint8_t> rle_encode(std::span<const uint16_t> pixels, int32_t width, int32_t height,
+                                uint16_t key, int32_t bytes_per_pixel = 2);
+
+// The bytes that `height` whole lines take, each coding at most `width` pixels with every run
+// inside the data; -1 when the data is damaged. `bytes_per_pixel` is 2 for 16-bit images, 1 for
+// palette ones.
+int64_t rle_size(std::span<const uint8_t> data, int32_t width, int32_t height,
+                 int32_t bytes_per_pixel);
+// True when rle_size finds whole lines (trailing bytes are allowed: sprite files may pad).
 bool rle_is_valid(std::span<const uint8_t> data, int32_t width, int32_t height,
                   int32_t bytes_per_pixel);

@@ -14,18 +14,11 @@
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/window.h"
-#include "ui/interface_services.h"
-#include "ui/window_proc.h"
 
 SpriteBank sprite_bank;
 
 namespace {
 
-constexpr uint8_t kTokenKind = 0xE0;
-constexpr uint8_t kCopyRun = 0x00;
-constexpr uint8_t kTransparentRun = 0x20;
-constexpr uint8_t kFillRun = 0x40;
-constexpr uint8_t kLineEnd = 0x80;
 constexpr int32_t kTgxHeaderBytes = 8;
 // Pictures larger than this in either direction are refused as damaged.
 constexpr int32_t kMaxPictureSide = 8192;
@@ -131,24 +124,41 @@ void SpriteBank::destroy() {
 
 namespace {
 
-// Reads a picture file into its place in the picture area and checks its size and run-length
-// lines, so a damaged file is refused before anything draws from it.
-bool read_picture(const std::string& path, uint8_t* at, long size, int32_t& width,
-                  int32_t& height) {
-    if (!read_file_into(path, at, size_t(size))) return false;
-    const uint32_t w = read_u32(at), h = read_u32(at + 4);
-    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide) ||
-        !rle_is_valid({at + kTgxHeaderBytes, size_t(size) - kTgxHeaderBytes}, int32_t(w),
-                      int32_t(h), 2)) {
-        std::fprintf(stderr, "pictures: %s is damaged\n", path.c_str());
-        return false;
-    }
+// Why a picture's bytes cannot be drawn, or null when they can. The check runs after the last
+// change to the bytes (the 565 conversion), so what passes is exactly what the decoders read.
+const char* picture_fault(std::span<const uint8_t> file, int32_t& width, int32_t& height) {
+    const uint32_t w = read_u32(file.data()), h = read_u32(file.data() + 4);
+    if (w == 0 || h == 0) return "its size is 0";
+    if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide))
+        return "larger than 8192 pixels a side";
+    const auto lines = file.subspan(kTgxHeaderBytes);
+    const int64_t used = rle_size(lines, int32_t(w), int32_t(h), 2);
+    if (used < 0) return "its lines are damaged or fewer than its height";
+    if (size_t(used) != lines.size()) return "bytes follow its last line";
     width = int32_t(w);
     height = int32_t(h);
-    return true;
+    return nullptr;
 }
 
 }  // namespace
+
+bool SpriteBank::read_picture(const std::string& path, uint8_t* at, long size, bool convert,
+                              int32_t& width, int32_t& height) {
+    auto refuse = [&](const char* why) {
+        std::fprintf(stderr, "pictures: %s refused: %s\n", path.c_str(), why);
+        return false;
+    };
+    if (size < kTgxHeaderBytes) return refuse("shorter than its 8-byte header");
+    if (!read_file_into(path, at, size_t(size))) return refuse("cannot be read");
+    if (convert && display.pixel_format == 0x565) {
+        const uint32_t w = read_u32(at), h = read_u32(at + 4);
+        if (w <= uint32_t(kMaxPictureSide) && h <= uint32_t(kMaxPictureSide))
+            convert_rle_to_565(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes, int32_t(w),
+                               int32_t(h));
+    }
+    if (const char* why = picture_fault({at, size_t(size)}, width, height)) return refuse(why);
+    return true;
+}
 
 int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
     if (!tgx_area) return -1;
@@ -162,16 +172,12 @@ int32_t SpriteBank::load_picture(const std::string& path, bool convert) {
     }
     const int64_t start = tgx_slots[size_t(tgx_count)].start;
     const int64_t limit = int64_t(tgx_area_size) - tgx_slots[size_t(tgx_top)].top_used;
-    if (start + size > limit) return -1;
-    if (size < kTgxHeaderBytes) {
-        std::fprintf(stderr, "pictures: %s is too short\n", path.c_str());
+    if (start + size > limit) {
+        std::fprintf(stderr, "pictures: no room for %s (%ld bytes)\n", path.c_str(), size);
         return -1;
     }
-    uint8_t* at = tgx_area.get() + start;
     int32_t w = 0, h = 0;
-    if (!read_picture(path, at, size, w, h)) return -1;
-    if (convert && display.pixel_format == 0x565)
-        convert_rle_to_565(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes);
+    if (!read_picture(path, tgx_area.get() + start, size, convert, w, h)) return -1;
     TgxSlot& slot = tgx_slots[size_t(tgx_count)];
     slot.width = w;
     slot.height = h;
@@ -201,15 +207,12 @@ int32_t SpriteBank::load_tgx_temporary(const char* name) {
     }
     const int64_t used = tgx_slots[size_t(t)].top_used;
     const int64_t start = int64_t(tgx_area_size) - used - size;
-    if (start < tgx_slots[size_t(tgx_count)].start || size < kTgxHeaderBytes) {
-        std::fprintf(stderr, "pictures: no room for %s\n", path.c_str());
+    if (start < tgx_slots[size_t(tgx_count)].start) {
+        std::fprintf(stderr, "pictures: no room for %s (%ld bytes)\n", path.c_str(), size);
         return -1;
     }
-    uint8_t* at = tgx_area.get() + start;
     int32_t w = 0, h = 0;
-    if (!read_picture(path, at, size, w, h)) return -1;
-    if (display.pixel_format == 0x565)
-        convert_rle_to_565(at + kTgxHeaderBytes, int32_t(size) - kTgxHeaderBytes);
+    if (!read_picture(path, tgx_area.get() + start, size, true, w, h)) return -1;
     TgxSlot& slot = tgx_slots[size_t(t)];
     slot.start = int32_t(start);
     slot.width = w;
@@ -261,7 +264,7 @@ const uint8_t* SpriteBank::tgx_data(int32_t slot) const {
 
 bool SpriteBank::tgx_starts_transparent(int32_t slot) const {
     const uint8_t* data = tgx_data(slot);
-    return data && tgx_height(slot) > 0 && (data[0] & kTokenKind) == kTransparentRun;
+    return data && tgx_height(slot) > 0 && rle_kind(data[0]) == RLE_SKIP;
 }
 
 void SpriteBank::set_tgx_clip_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -277,13 +280,12 @@ void SpriteBank::reset_tgx_clip_rect() {
 }
 
 void SpriteBank::draw_tgx(int32_t slot, int32_t x, int32_t y) {
-    const uint8_t* data = tgx_data(slot);
-    if (!data) return;
-    decode_tgx(x, y, tgx_slots[size_t(slot)].width, tgx_slots[size_t(slot)].height, data);
+    if (!tgx_slot_loaded(slot)) return;
+    const TgxSlot& s = tgx_slots[size_t(slot)];
+    decode_tgx(x, y, {s.width, s.height, {tgx_data(slot), tgx_data_size(slot)}});
 }
 
-void SpriteBank::decode_tgx(int32_t x, int32_t y, int32_t, int32_t height, const uint8_t* data) {
-    // Lines are ended by their tokens, so the width is not needed to walk them.
+void SpriteBank::decode_tgx(int32_t x, int32_t y, const RleSprite& image) {
     uint16_t* target;
     int32_t pitch_pixels, target_width, target_height;
     if (tgx_target == 1) {
@@ -297,63 +299,33 @@ void SpriteBank::decode_tgx(int32_t x, int32_t y, int32_t, int32_t height, const
         target_width = display.width;
         target_height = display.height;
     }
-    if (!target || !data || height <= 0) return;
+    if (!target || image.height <= 0) return;
     // The clip rectangle never reaches outside the target.
     const int32_t cx1 = std::max(tgx_clip_x1, 0), cx2 = std::min(tgx_clip_x2, target_width);
     const int32_t cy1 = std::max(tgx_clip_y1, 0), cy2 = std::min(tgx_clip_y2, target_height);
-    if (y + height > cy2) height = cy2 - y;
-    if (height <= 0) return;
-
-    const uint8_t* p = data;
-    int32_t row = y;
-    // Lines above the clip are stepped over token by token.
-    while (row < cy1) {
-        if (row - y >= height) return;
-        const uint8_t token = *p++;
-        const int32_t n = (token & 0x1F) + 1;
-        switch (token & kTokenKind) {
-            case kCopyRun:
-                p += 2 * n;
-                break;
-            case kFillRun:
-                p += 2;
-                break;
-            case kTransparentRun:
-                break;
-            default:
-                ++row;
-                break;
-        }
-    }
-    int32_t column = x;
-    while (row < y + height) {
-        const uint8_t token = *p++;
-        const int32_t n = (token & 0x1F) + 1;
-        const uint8_t kind = token & kTokenKind;
-        if (kind == kTransparentRun) {
-            column += n;
+    const int64_t last = std::min<int64_t>(int64_t(y) + image.height, cy2);
+    RleCursor cursor(image.data, image.width, 2);
+    for (int64_t row = y; row < last; ++row) {
+        if (row < cy1) {
+            if (!cursor.skip_line()) return;
             continue;
         }
-        if (kind != kCopyRun && kind != kFillRun) {
-            column = x;
-            ++row;
-            continue;
-        }
-        const int32_t from = std::max(column, cx1), to = std::min(column + n, cx2);
         uint16_t* line = target + size_t(row) * size_t(pitch_pixels);
-        if (kind == kCopyRun) {
-            for (int32_t c = from; c < to; ++c) {
-                const uint8_t* s = p + 2 * (c - column);
-                line[c] = uint16_t(s[0] | s[1] << 8);
-            }
-            p += 2 * n;
-        } else {
-            const uint16_t pixel = uint16_t(p[0] | p[1] << 8);
-            for (int32_t c = from; c < to; ++c)
-                line[c] = pixel;
-            p += 2;
-        }
-        column += n;
+        const bool whole =
+            cursor.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
+                const int64_t left = int64_t(x) + column;
+                const int64_t from = std::max<int64_t>(left, cx1);
+                const int64_t to = std::min<int64_t>(left + n, cx2);
+                if (kind == RLE_COPY) {
+                    for (int64_t c = from; c < to; ++c)
+                        line[c] = load_pixel16(pixels + 2 * (c - left));
+                } else if (kind == RLE_FILL) {
+                    const uint16_t pixel = load_pixel16(pixels);
+                    for (int64_t c = from; c < to; ++c)
+                        line[c] = pixel;
+                }
+            });
+        if (!whole) return;
     }
 }
 
@@ -412,15 +384,144 @@ void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
     release_pictures();
 }
 
+// A sprite file read aside: its header, its tables and where each image's data lies in the
+// staging area.
+struct Gm1Staged {
+    Gm1Header header{};
+    std::vector<uint32_t> offsets, sizes;
+    std::vector<Gm1ImageHeader> images;
+    std::vector<int64_t> data_at, data_size;
+    int64_t copied = 0;  // bytes of data the images own (shared ones own none)
+};
+
+namespace {
+
+bool known_gm1_type(uint32_t type) {
+    return type >= GM1_TYPE_RLE && type <= GM1_TYPE_RAW_KEYED;
+}
+
+// Why image i's data cannot be drawn as its file's type says, or null.
+const char* gm1_image_fault(uint32_t type, const Gm1ImageHeader& ih, const uint8_t* data,
+                            int64_t bytes) {
+    const std::span<const uint8_t> image{data, size_t(bytes)};
+    switch (type) {
+        case GM1_TYPE_RLE:
+        case GM1_TYPE_GLYPH:
+        case GM1_TYPE_RLE_OTHER:
+            return rle_is_valid(image, ih.width, ih.height, 2) ? nullptr : "damaged image lines";
+        case GM1_TYPE_PALETTE:
+            return rle_is_valid(image, ih.width, ih.height, 1) ? nullptr : "damaged image lines";
+        case GM1_TYPE_TILE:
+            if (bytes < kTileDiamondBytes) return "tile shorter than its diamond";
+            if (!ih.has_upper_part) return nullptr;
+            if (ih.upper_width < 0 || ih.offset_y + 7 < 0) return "negative tile upper part";
+            return rle_is_valid(image.subspan(kTileDiamondBytes), ih.upper_width, ih.offset_y + 7,
+                                2)
+                       ? nullptr
+                       : "damaged tile upper part";
+        default:
+            return bytes >= int64_t(ih.width) * ih.height * 2 ? nullptr
+                                                              : "raw image shorter than its size";
+    }
+}
+
+}  // namespace
+
+const char* SpriteBank::read_gm1(std::FILE* f, long size, Gm1Staged& g) {
+    Gm1Header& h = g.header;
+    if (size < long(sizeof h) || std::fread(&h, sizeof h, 1, f) != 1) return "short header";
+    if (!known_gm1_type(h.type)) return "unknown image type";
+    const int64_t n = h.image_count;
+    if (n > kMaxImages - next_image) return "too many images";
+    if (h.data_size > uint32_t(tgx_area_size)) return "image data larger than the staging area";
+    // The tables and the data fill the file exactly: anything else means they do not line up
+    // with the image count.
+    if (int64_t(sizeof h) + 24 * n + int64_t(h.data_size) != size)
+        return "its tables and data do not match its image count";
+    const size_t count = size_t(n);
+    g.offsets.resize(count);
+    g.sizes.resize(count);
+    g.images.resize(count);
+    if (n > 0 && (std::fread(g.offsets.data(), 4, count, f) != count ||
+                  std::fread(g.sizes.data(), 4, count, f) != count ||
+                  std::fread(g.images.data(), sizeof(Gm1ImageHeader), count, f) != count))
+        return "short tables";
+    if (h.data_size > 0 && std::fread(tgx_area.get(), 1, h.data_size, f) != h.data_size)
+        return "short image data";
+    return nullptr;
+}
+
+const char* SpriteBank::check_gm1(Gm1Staged& g) const {
+    const Gm1Header& h = g.header;
+    const size_t count = g.images.size();
+    g.data_at.assign(count, 0);
+    g.data_size.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const Gm1ImageHeader& ih = g.images[i];
+        if (ih.width < 0 || ih.height < 0) return "negative image size";
+        if (ih.width > kMaxPictureSide || ih.height > kMaxPictureSide)
+            return "image larger than 8192 pixels a side";
+        if (ih.flags & GM1_IMAGE_SHARED) {
+            const int64_t lender = int64_t(i) + ih.relative_image;
+            if (i == 0 || ih.relative_image >= 0 || lender < 0)
+                return "shared image without an image to share";
+            g.data_at[i] = g.data_at[i - 1];
+            g.data_size[i] = g.data_size[size_t(lender)];
+            if (g.data_size[i] > g.data_size[i - 1]) return "shared image larger than its data";
+        } else {
+            if (int64_t(g.offsets[i]) + g.sizes[i] > h.data_size)
+                return "image data outside the file";
+            g.data_at[i] = g.offsets[i];
+            g.data_size[i] = g.sizes[i];
+            g.copied += g.sizes[i];
+        }
+        if (const char* why =
+                gm1_image_fault(h.type, ih, tgx_area.get() + g.data_at[i], g.data_size[i]))
+            return why;
+    }
+    if (pool_used + g.copied > pool_size) return "the sprite pool is full";
+    return nullptr;
+}
+
+const char* SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
+    const int32_t first = next_image;
+    int32_t at = pool_used;
+    for (size_t i = 0; i < g.images.size(); ++i) {
+        const int32_t image = first + int32_t(i);
+        image_file[size_t(image)] = file;
+        image_headers[size_t(image)] = g.images[i];
+        image_sizes[size_t(image)] = int32_t(g.data_size[i]);
+        if (g.images[i].flags & GM1_IMAGE_SHARED) {
+            image_offsets[size_t(image)] = image_offsets[size_t(image) - 1];
+            continue;
+        }
+        std::memcpy(pool.get() + at, tgx_area.get() + g.data_at[i], size_t(g.data_size[i]));
+        image_offsets[size_t(image)] = at;
+        at += int32_t(g.data_size[i]);
+    }
+    gm1_headers[size_t(file)] = g.header;
+    if (g.header.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
+    for (size_t i = 0; i < g.images.size(); ++i) {
+        if (!(g.images[i].flags & GM1_IMAGE_SHARED)) convert_gm1_image(file, first + int32_t(i));
+    }
+    // The conversion was the last change to the bytes: what the blitters will read is checked
+    // once more as it now stands.
+    for (size_t i = 0; i < g.images.size(); ++i) {
+        const int32_t image = first + int32_t(i);
+        const uint8_t* data = pool.get() + image_offsets[size_t(image)];
+        if (const char* why =
+                gm1_image_fault(g.header.type, g.images[i], data, image_sizes[size_t(image)])) {
+            std::memset(&gm1_headers[size_t(file)], 0, sizeof(Gm1Header));
+            return why;
+        }
+    }
+    pool_used = at;
+    return nullptr;
+}
+
 void SpriteBank::load_gm1(int32_t file, const char* name) {
     // Keep the window responsive: one waiting message per file.
-    if (platform::message_waiting()) {
-        platform::Message message;
-        if (platform::get_message(message))
-            main_window_proc(message);
-        else
-            platform::post_quit();  // leave the quit for the main loop
-    }
+    if (message_pump) message_pump();
     if (file < 1 || file >= kMaxGm1Files || !pool || !tgx_area) return;
     Gm1Header& header = gm1_headers[size_t(file)];
     std::memset(&header, 0, sizeof header);
@@ -440,103 +541,16 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
     std::fseek(f, 0, SEEK_SET);
 
     // Everything is checked before anything is kept; a refused file has no images.
-    auto refuse = [&](const char* why) {
+    Gm1Staged staged;
+    const char* why = read_gm1(f, size, staged);
+    std::fclose(f);
+    if (!why) why = check_gm1(staged);
+    if (!why) why = commit_gm1(file, staged);
+    if (why) {
         std::fprintf(stderr, "sprites: %s refused: %s\n", path.c_str(), why);
         std::memset(&header, 0, sizeof header);
         ++files_refused;
-        std::fclose(f);
-        draw_loading_bar(file, gm1_file_count + 180);
-    };
-    Gm1Header h{};
-    if (size < long(sizeof h) || std::fread(&h, sizeof h, 1, f) != 1) return refuse("short header");
-    const int64_t n = h.image_count;
-    const int32_t b = next_image;
-    if (n > kMaxImages - b) return refuse("too many images");
-    if (h.data_size > uint32_t(tgx_area_size))
-        return refuse("image data larger than the staging area");
-    if (int64_t(sizeof h) + 24 * n + int64_t(h.data_size) > size)
-        return refuse("shorter than its tables");
-    const size_t count = static_cast<size_t>(n);
-    std::vector<uint32_t> offsets(count), sizes(count);
-    std::vector<Gm1ImageHeader> headers(count);
-    if (n > 0 && (std::fread(offsets.data(), 4, size_t(n), f) != size_t(n) ||
-                  std::fread(sizes.data(), 4, size_t(n), f) != size_t(n) ||
-                  std::fread(headers.data(), sizeof(Gm1ImageHeader), size_t(n), f) != size_t(n)))
-        return refuse("short tables");
-    if (h.data_size > 0 && std::fread(tgx_area.get(), 1, h.data_size, f) != h.data_size)
-        return refuse("short image data");
-
-    // Resolve every image's data in the staging area and check it.
-    std::vector<int64_t> data_at(count), data_size(count);
-    int64_t copied = 0;
-    for (int64_t i = 0; i < n; ++i) {
-        const Gm1ImageHeader& ih = headers[size_t(i)];
-        if (ih.width < 0 || ih.height < 0) return refuse("negative image size");
-        if (ih.flags & GM1_IMAGE_SHARED) {
-            const int64_t lender = i + ih.relative_image;
-            if (i == 0 || ih.relative_image >= 0 || lender < 0)
-                return refuse("shared image without an image to share");
-            data_at[size_t(i)] = data_at[size_t(i - 1)];
-            data_size[size_t(i)] = data_size[size_t(lender)];
-            if (data_size[size_t(i)] > data_size[size_t(i - 1)])
-                return refuse("shared image larger than its data");
-        } else {
-            if (int64_t(offsets[size_t(i)]) + sizes[size_t(i)] > h.data_size)
-                return refuse("image data outside the file");
-            data_at[size_t(i)] = offsets[size_t(i)];
-            data_size[size_t(i)] = sizes[size_t(i)];
-            copied += sizes[size_t(i)];
-        }
-        const uint8_t* data = tgx_area.get() + data_at[size_t(i)];
-        const int32_t bytes = int32_t(data_size[size_t(i)]);
-        bool ok = true;
-        switch (h.type) {
-            case GM1_TYPE_RLE:
-            case GM1_TYPE_GLYPH:
-            case GM1_TYPE_RLE_OTHER:
-                ok = rle_is_valid({data, size_t(bytes)}, ih.width, ih.height, 2);
-                break;
-            case GM1_TYPE_PALETTE:
-                ok = rle_is_valid({data, size_t(bytes)}, ih.width, ih.height, 1);
-                break;
-            case GM1_TYPE_TILE:
-                ok = bytes >= kTileDiamondBytes &&
-                     (!ih.has_upper_part ||
-                      (ih.upper_width >= 0 && ih.offset_y + 7 >= 0 &&
-                       rle_is_valid({data + kTileDiamondBytes, size_t(bytes - kTileDiamondBytes)},
-                                    ih.upper_width, ih.offset_y + 7, 2)));
-                break;
-            case GM1_TYPE_RAW:
-            case GM1_TYPE_RAW_KEYED:
-                ok = int64_t(bytes) >= int64_t(ih.width) * ih.height * 2;
-                break;
-            default:
-                break;  // unknown types load but never draw
-        }
-        if (!ok) return refuse("damaged image data");
     }
-    if (pool_used + copied > pool_size) return refuse("the sprite pool is full");
-    std::fclose(f);
-
-    header = h;
-    if (h.type == GM1_TYPE_PALETTE) convert_palette_set_to_565(file);
-    int32_t at = pool_used;
-    for (int64_t i = 0; i < n; ++i) {
-        const int32_t g = b + int32_t(i);
-        image_file[size_t(g)] = file;
-        image_headers[size_t(g)] = headers[size_t(i)];
-        image_sizes[size_t(g)] = int32_t(data_size[size_t(i)]);
-        if (headers[size_t(i)].flags & GM1_IMAGE_SHARED) {
-            image_offsets[size_t(g)] = image_offsets[size_t(g) - 1];
-            continue;
-        }
-        std::memcpy(pool.get() + at, tgx_area.get() + data_at[size_t(i)],
-                    size_t(data_size[size_t(i)]));
-        image_offsets[size_t(g)] = at;
-        at += int32_t(data_size[size_t(i)]);
-        convert_gm1_image(file, g);
-    }
-    pool_used = at;
     draw_loading_bar(file, gm1_file_count + 180);
 }
 
@@ -557,28 +571,19 @@ const uint8_t* SpriteBank::image_data(int32_t g) const {
 }
 
 BlitTarget SpriteBank::blit_target(BlitUse use) const {
-    BlitTarget t;
-    t.pixel_format = display.pixel_format == 0x555 ? 0x555 : 0x565;
     const bool half = half_size != 0 && use != BlitUse::unscaled;
     if (half || draw_target == 1 || (draw_target == 2 && use != BlitUse::plain)) {
-        t.pixels = display.buffer_pixels;
-        t.pitch = kMapBufferPitch;
-        t.width = kMapBufferWidth;
-        t.height = kMapBufferHeight;
-        t.first_row = map_first_row;
-        t.last_row = map_last_row;
+        BlitTarget t = map_buffer_target(map_first_row, map_last_row);
         t.half_size = half;
-    } else if (draw_target == 2) {
-        t = button_scratch.target(t.pixel_format);
-    } else {
-        t.pixels = display.screen_pixels;
-        t.pitch = display.pitch;
-        t.width = display.width;
-        t.height = display.height;
-        t.first_row = screen_first_row;
-        t.last_row = screen_last_row;
+        return t;
     }
-    return t;
+    if (draw_target == 2) return scratch_target();
+    return screen_surface_target(screen_first_row, screen_last_row);
+}
+
+BlitTarget SpriteBank::scratch_target() const {
+    // The scratch buffer has no row clip: every row of the frame rendered into it may be written.
+    return button_scratch.target(display.pixel_format == 0x555 ? 0x555 : 0x565);
 }
 
 RleSprite SpriteBank::image_sprite(int32_t g) const {
@@ -672,9 +677,11 @@ void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32
 
 void SpriteBank::draw_image_tgx_coded(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const int32_t g = image_number(file, frame);
-    if (!g || !is_rle_type(gm1_headers[size_t(image_file[size_t(g)])].type)) return;
-    const Gm1ImageHeader& h = image_headers[size_t(g)];
-    decode_tgx(x, y, h.width, h.height, image_data(g));
+    if (!g) return;
+    // Glyph files are coded alike but drawn only through the glyph blitters.
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    if (type != GM1_TYPE_RLE && type != GM1_TYPE_RLE_OTHER) return;
+    decode_tgx(x, y, image_sprite(g));
 }
 
 // ---- Panel areas ---------------------------------------------------------------------------
@@ -684,8 +691,9 @@ void SpriteBank::copy_panel_areas() {
     uint16_t* screen = display.screen_pixels;
     uint16_t* map = display.buffer_pixels;
     if (!screen || !map) return;
-    const int32_t ox = view_control_set.origin_x, oy = view_control_set.origin_y;
+    const auto [ox, oy] = display_hooks.origin();
     const int32_t screen_pitch = display.pitch / 2;
+    const ScreenPoint scroll = display_hooks.scroll();
     for (const PanelArea& area : panel_area_sets[size_t(panel_area_set - 1)]) {
         if (area.x == -1) break;
         if (area.x == -2) {
@@ -693,10 +701,10 @@ void SpriteBank::copy_panel_areas() {
             continue;
         }
         for (int32_t j = 0; j < area.height; ++j) {
-            const int32_t sy = oy + area.y + j, my = map_view.scroll_y + sy;
+            const int32_t sy = oy + area.y + j, my = scroll.y + sy;
             if (sy < 0 || sy >= display.height || my < 0 || my >= kMapBufferHeight) continue;
             for (int32_t i = 0; i < area.width; ++i) {
-                const int32_t sx = ox + area.x + i, mx = map_view.scroll_x + sx;
+                const int32_t sx = ox + area.x + i, mx = scroll.x + sx;
                 if (sx < 0 || sx >= display.width || mx < 0 || mx >= kMapBufferWidth) continue;
                 const uint16_t pixel = screen[size_t(sy) * size_t(screen_pitch) + size_t(sx)];
                 if (pixel != colour_magenta) map[size_t(my) * kMapBufferWidth + size_t(mx)] = pixel;
@@ -737,8 +745,11 @@ void draw_loading_bar(int32_t done, int32_t total) {
     if (now - sprite_bank.loading_bar_ms <= 30) return;
     sprite_bank.loading_bar_ms = now;
     if (total <= 0 || !display.screen_pixels) return;
-    const int32_t ox = view_control_set.origin_x, oy = view_control_set.origin_y;
-    draw2d.fill_rect(ox + 236, oy + 571, ox + 236 + std::clamp(done, 0, total) * 328 / total,
-                     oy + 579, colour_dark_red);
-    display.present_rect(ox + 235, oy + 570, ox + 565, oy + 580);
+    const auto [ox, oy] = display_hooks.origin();
+    using namespace layout;
+    draw2d.fill_rect(ox + kLoadingBarX, oy + kLoadingBarY1,
+                     ox + kLoadingBarX + std::clamp(done, 0, total) * kLoadingBarLength / total,
+                     oy + kLoadingBarY2, colour_dark_red);
+    display.present_rect(ox + kLoadingBarShown.x1, oy + kLoadingBarShown.y1,
+                         ox + kLoadingBarShown.x2, oy + kLoadingBarShown.y2);
 }

@@ -10,10 +10,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/byte_order.h"
 #include "engine/gfx/blit_target.h"
 #include "engine/gfx/rle_sprite.h"
 
@@ -90,6 +92,8 @@ struct TgxSlot {
     int32_t top_used;  // temporary slots: bytes used at the top of the area
 };
 
+struct Gm1Staged;
+
 struct SpriteBank {
     int32_t status;       // 0 ready; 1 when the pool or the picture area could not be had
     int32_t draw_target;  // 1 map buffer, 2 button scratch buffer, other: screen surface
@@ -155,7 +159,9 @@ struct SpriteBank {
     bool tgx_starts_transparent(int32_t slot) const;
     void set_tgx_clip_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void reset_tgx_clip_rect();
-    void decode_tgx(int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* data);
+    // Copies a 16-bit run-length image to the picture target, clipped to the picture clip
+    // rectangle in rows and columns.
+    void decode_tgx(int32_t x, int32_t y, const RleSprite& image);
     // Releases every permanent and temporary picture.
     void release_pictures();
 
@@ -188,6 +194,18 @@ struct SpriteBank {
     BlitTarget blit_target(BlitUse use) const;
     RleSprite image_sprite(int32_t image) const;
 
+    // Face tiles, into the target `draw_target` names (1 the map buffer, 2 the button scratch
+    // buffer, other: the screen surface), never clipped.
+    void blit_face_tile(int32_t tile, int32_t x, int32_t y);
+    void blit_face_tile_half(int32_t tile, int32_t x, int32_t y);
+    void blit_face_tile_shaded(int32_t tile, int32_t x, int32_t y, int32_t level);
+    // Terrain from the tile drawing state: the diamond of `tile_image` and the strips of
+    // `tile_image` and `strip_fill_image`, found in the pool, into the map buffer.
+    void blit_tile_diamond();
+    void blit_tile_diamond_blended(int32_t level);
+    void blit_tile_strip_a();
+    void blit_tile_strip_b();
+
     // Panel areas copied from the screen surface into the map buffer every frame.
     void set_panel_area_set(int32_t n) { panel_area_set = n + 1; }
     void clear_panel_area_set() { panel_area_set = 0; }
@@ -206,16 +224,33 @@ struct SpriteBank {
     void convert_pixels_to_565_keyed(int32_t pool_offset, int32_t bytes);
     void convert_palette_to_565(int32_t pool_offset);
     void convert_palette_set_to_565(int32_t file);
-    void convert_rle_to_565(uint8_t* address, int32_t bytes);
+    // Converts the pixels of `height` run-length lines; false when the data is damaged.
+    bool convert_rle_to_565(uint8_t* data, int32_t bytes, int32_t width, int32_t height);
     void convert_gm1_image_keyed(int32_t image);
     void convert_gm1_image_rle(int32_t image);
     void convert_gm1_tile(int32_t image);
     void convert_gm1_image_raw(int32_t image);
     void convert_gm1_image(int32_t file, int32_t image);
 
+    // Called once per sprite file while the list loads, so that the window keeps answering:
+    // the program's start-up hands its message pump in; null calls nothing.
+    void (*message_pump)() = nullptr;
+
 private:
     const uint16_t* chosen_palette(bool direct) const;
+    BlitTarget scratch_target() const;
+    BlitTarget face_tile_target() const;
+    BlitTarget terrain_target() const;
+    // Loading a sprite file: read it aside, check every image, then copy it into the pool.
+    // Each returns why the file is refused, or null.
+    const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged);
+    const char* check_gm1(Gm1Staged& staged) const;
+    const char* commit_gm1(int32_t file, const Gm1Staged& staged);
     int32_t load_picture(const std::string& path, bool convert);
+    // Reads a picture file into the picture area at `at`, converts it when asked and checks it;
+    // a refused file gets a line on stderr naming it and the reason.
+    bool read_picture(const std::string& path, uint8_t* at, long size, bool convert, int32_t& width,
+                      int32_t& height);
     bool pool_range(int32_t offset, int32_t bytes) const;
 };
 

@@ -5,7 +5,6 @@
 #include "engine/core/code_page.h"
 #include "engine/text/font_images.h"
 #include "engine/text/text_resources.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -114,9 +113,8 @@ int32_t TextResources::draw_wide_text(const char16_t* wstr, int32_t x, int32_t y
 // The shadow first at (x, y), then the text over it shifted up and left by (dx, 1); both
 // passes start from the same running position and key box.
 int32_t TextResources::draw_with_shadow(const char* str, int32_t x, int32_t y, int32_t dx,
-                                        int32_t width, int32_t text_colour,
-                                        int32_t shadow_colour, int32_t font_number,
-                                        int32_t continue_flag, int32_t fade) {
+                                        int32_t width, int32_t text_colour, int32_t shadow_colour,
+                                        int32_t font_number, int32_t continue_flag, int32_t fade) {
     const int32_t box = key_box;
     const int32_t running = running_x;
     shadow_pass = 1;
@@ -357,17 +355,15 @@ int32_t TextResources::draw_number_shadowed_default(int32_t value, int32_t x, in
                                 continue_flag, 0);
 }
 
-void draw_hint_text(int32_t x, int32_t y, int32_t index) {
+void draw_hint_text(int32_t x, int32_t y, int32_t index, int32_t kind, bool object_panel) {
     TextResources& t = text_resources;
     const char* hint = t.get_text(TEXT_GROUP_HINTS, index);
-    const int32_t kind = screen_manager.current_kind;
     // The siege tower's and the portable shield's panels leave room for one line only.
     if (kind == 60 || kind == 62) {
         t.draw_text_shadowed(hint, x, y + 148, 0, kHintColour, 0, FONT_NORMAL, 0, 0);
         return;
     }
-    if (screen_manager.current_view == VIEW_GAME_OBJECT_PANEL)
-        y -= kind == 1 || kind == 44 ? 20 : 10;
+    if (object_panel) y -= kind == 1 || kind == 44 ? 20 : 10;
     const int32_t height = t.text_id_block_height(TEXT_GROUP_HINTS, index, 520, FONT_NORMAL);
     t.draw_text_block_shadowed(hint, x, y - height + 32, 520, kHintColour, 0, FONT_NORMAL, 0);
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/code_page.h"
+#include "platform/os.h"
 
 TextResources text_resources;
 
@@ -69,6 +71,7 @@ void read_up_to(std::FILE* file, void* destination, size_t bytes) {
 
 void convert_area(TextResources& t, const std::vector<char16_t>& wide) {
     CodePage::to_narrow(t.text, wide.data(), kTextChars);
+    t.index_strings();
 }
 
 }  // namespace
@@ -79,8 +82,21 @@ void TextResources::load_language() {
     draw_target = 0;
     loaded = 0;
 
-    std::FILE* file = std::fopen("cr.tex", "rb");
-    if (!file) return;
+    word_starts.clear();
+    last_nul = -1;
+    // Found without regard to case, like every other data file.
+    const std::string path = platform::resolve_path("cr.tex");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "texts: %s is missing: every text reads empty\n", path.c_str());
+        return;
+    }
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (size < kCrTexBytes)
+        std::fprintf(stderr, "texts: %s is damaged: %ld of its %d bytes; the rest reads empty\n",
+                     path.c_str(), size, kCrTexBytes);
 
     std::array<uint8_t, kCrTexOffsetsBytes> offset_bytes;
     read_up_to(file, offset_bytes.data(), offset_bytes.size());
@@ -98,12 +114,18 @@ void TextResources::load_language() {
         wide[i] = char16_t(area_bytes[size_t(i) * 2] | area_bytes[size_t(i) * 2 + 1] << 8);
 
     // A group ends where the next group above it starts.
+    int32_t outside = 0;
     for (int32_t g = 0; g < kTextGroupCount; ++g) {
+        if (group_offsets[g] < 0 || group_offsets[g] >= kTextChars) ++outside;
         int32_t end = kTextChars;
         for (int32_t offset : group_offsets)
             if (offset > group_offsets[g] && offset < end) end = offset;
         group_ends[g] = end;
     }
+    if (outside > 0)
+        std::fprintf(stderr,
+                     "texts: %s is damaged: %d groups start outside the text; they read empty\n",
+                     path.c_str(), outside);
 
     convert_area(*this, wide);
     loaded = 1;
@@ -144,18 +166,30 @@ const char* TextResources::get_text(int32_t group, int32_t index) const {
     const int32_t start = group_offsets[group];
     if (start < 0 || start >= kTextChars) return empty;
 
-    const int32_t end = group_ends[group];
+    // String 0 starts at the group's start; each later one where the next run of NULs ends.
     int32_t p = start;
-    for (int32_t i = 0; i < index; ++i) {
-        while (p < end && text[p] != '\0')
-            ++p;
-        while (p < end && text[p] == '\0')
-            ++p;
-        if (p >= end) return empty;
+    if (index > 0) {
+        const auto next = std::upper_bound(word_starts.begin(), word_starts.end(), start);
+        if (word_starts.end() - next < index) return empty;
+        p = *(next + (index - 1));
+        if (p >= group_ends[group]) return empty;
     }
     // A string that runs on to the end of the area never ended: it is not a string.
-    if (!std::memchr(&text[p], '\0', size_t(kTextChars - p))) return empty;
+    if (p > last_nul) return empty;
     return &text[p];
+}
+
+void TextResources::index_strings() {
+    // Found once per load, so that a lookup never walks the area (an empty table is one run of
+    // 351,000 NULs).
+    word_starts.clear();
+    last_nul = -1;
+    for (int32_t p = 0; p < kTextChars; ++p) {
+        if (text[p] == '\0')
+            last_nul = p;
+        else if (p > 0 && text[p - 1] == '\0')
+            word_starts.push_back(p);
+    }
 }
 
 void TextResources::set_clip_x(int32_t left, int32_t right) {
@@ -168,7 +202,11 @@ void TextResources::reset_clip_x() {
 }
 
 FontRecord& TextResources::font(int32_t number) {
-    return fonts[size_t(number)];
+    if (number >= 0 && number < FONT_SLOTS) return fonts[size_t(number)];
+    // A font number from outside the table reads and writes a blank record of its own.
+    static FontRecord none;
+    none = {};
+    return none;
 }
 
 void TextResources::format_integer(int32_t value) {

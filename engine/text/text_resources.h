@@ -5,6 +5,7 @@
 // Windows colour value (red in the low byte), a font number and flags.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/text/fonts.h"
 
@@ -64,11 +65,16 @@ struct TextResources {
     // Where each group's strings end: the next larger group offset, or the end of the area.
     std::array<int32_t, kTextGroupCount> group_ends;
     char text[kTextChars + 1];
+    // Where each string that follows a run of NULs starts, in order, and the last NUL of the
+    // area: made by index_strings whenever the text changes.
+    std::vector<int32_t> word_starts;
+    int32_t last_nul;
 
     // Loading and lookup.
     void load_language();
     void init_fonts();
     const char* get_text(int32_t group, int32_t index) const;
+    void index_strings();
     void set_clip_x(int32_t left, int32_t right);
     void reset_clip_x();
     FontRecord& font(int32_t number);
@@ -157,4 +163,6 @@ struct TextResources {
 extern TextResources text_resources;
 
 // Draws a hint of the hints group over the hint overlays.
-void draw_hint_text(int32_t x, int32_t y, int32_t index);
+// `kind` is the kind of the object whose panel is open and `object_panel` whether the object
+// panel is the current view: they decide where the hint stands.
+void draw_hint_text(int32_t x, int32_t y, int32_t index, int32_t kind, bool object_panel);

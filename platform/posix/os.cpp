@@ -18,7 +18,9 @@ std::string program_path() {
     return std::string(buffer, size_t(n));
 }
 
-bool set_working_folder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
+bool set_working_folder(const std::string& folder) {
+    return chdir(folder.c_str()) == 0;
+}
 
 std::string InstanceLock::lock_path(const std::string& mutex_name) {
     std::string folder;
@@ -31,7 +33,8 @@ std::string InstanceLock::lock_path(const std::string& mutex_name) {
     }
     // A mutex name may hold backslashes ("Global\\..."); keep the file in the folder.
     std::string file;
-    for (char c : mutex_name) file += (c == '\\' || c == '/') ? '_' : c;
+    for (char c : mutex_name)
+        file += (c == '\\' || c == '/') ? '_' : c;
     return folder + "/" + file + ".lock";
 }
 
@@ -56,7 +59,9 @@ void InstanceLock::release() {
     }
 }
 
-InstanceLock::~InstanceLock() { release(); }
+InstanceLock::~InstanceLock() {
+    release();
+}
 
 LocalTime local_time() {
     std::time_t now = std::time(nullptr);
@@ -65,6 +70,8 @@ LocalTime local_time() {
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday};
 }
 
-std::string lobby_client_path() { return {}; }
+std::string lobby_client_path() {
+    return {};
+}
 
 }  // namespace platform

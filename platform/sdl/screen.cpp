@@ -30,9 +30,17 @@ int32_t flips = 0;
 // SDL backend state.
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
-bool has_vsync = false;
-uint32_t last_flip_ms = 0;
-uint32_t refresh_ms = 16;
+// The refresh rate frames are paced to, and when the next frame is due, in performance-counter
+// ticks.
+int32_t refresh_hz = 60;
+uint64_t next_flip_due = 0;
+// Whether the composed frame differs from the one last shown, and when one was last shown. A
+// still screen is shown again only now and then (a window that was covered gets its picture
+// back), so that it costs next to nothing where the renderer works in software.
+bool frame_changed = true;
+uint32_t last_shown_ms = 0;
+constexpr uint32_t kStillFrameRepeatMs = 500;
+bool show_every_frame = false;
 
 bool null_backend() {
     return window_backend() == WindowBackend::null;
@@ -55,6 +63,23 @@ void release_sdl() {
     renderer = nullptr;
 }
 
+// A flip waits for the display's next refresh. A renderer with a working vertical sync has done
+// so inside the present; one without it, or one that only claims it (a virtual X server shows
+// every frame at once), is paced here by sleeping until the next refresh is due, so that a still
+// screen never spins the processor.
+void wait_for_next_refresh() {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t period = frequency / uint64_t(refresh_hz);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (next_flip_due > now) {
+        SDL_Delay(uint32_t((next_flip_due - now) * 1000 / frequency));
+        next_flip_due += period;
+    } else {
+        // Late (a slow frame, or the first): the cadence starts again from now.
+        next_flip_due = now + period;
+    }
+}
+
 bool open_sdl(int32_t width, int32_t height) {
     SDL_Window* window = sdl_window();
     if (!window) return false;
@@ -67,10 +92,14 @@ bool open_sdl(int32_t width, int32_t height) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    has_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};
+    refresh_hz = 60;
+    frame_changed = true;
+    const char* every = std::getenv("OMBREVIA_SHOW_EVERY_FRAME");
+    show_every_frame = every && std::strcmp(every, "1") == 0;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-        refresh_ms = uint32_t(1000 / mode.refresh_rate);
+        refresh_hz = mode.refresh_rate;
+    next_flip_due = 0;
     // The picture fills the desktop, scaled with its proportions kept.
     SDL_RenderSetLogicalSize(renderer, width, height);
     pixel_format = wanted_format();
@@ -169,8 +198,10 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
     for (int32_t row = 0; row < h; ++row) {
         const uint8_t* from =
             bytes + size_t(sy + row) * size_t(source_pitch_bytes) + size_t(sx) * 2;
-        std::memcpy(&frame[size_t(dy + row) * size_t(frame_width) + size_t(dx)], from,
-                    size_t(w) * 2);
+        uint16_t* to = &frame[size_t(dy + row) * size_t(frame_width) + size_t(dx)];
+        if (std::memcmp(to, from, size_t(w) * 2) == 0) continue;
+        std::memcpy(to, from, size_t(w) * 2);
+        frame_changed = true;
     }
 }
 
@@ -180,17 +211,18 @@ void screen_flip() {
         return;
     }
     if (!open || !texture) return;
+    const uint32_t now = SDL_GetTicks();
+    if (!frame_changed && !show_every_frame && now - last_shown_ms < kStillFrameRepeatMs) {
+        wait_for_next_refresh();
+        return;
+    }
+    frame_changed = false;
+    last_shown_ms = now;
     SDL_UpdateTexture(texture, nullptr, frame.data(), frame_width * 2);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    // Without a vertical sync the wait for the refresh is ours to make.
-    if (!has_vsync) {
-        const uint32_t now = SDL_GetTicks();
-        const uint32_t spent = now - last_flip_ms;
-        if (spent < refresh_ms) SDL_Delay(refresh_ms - spent);
-        last_flip_ms = SDL_GetTicks();
-    }
+    wait_for_next_refresh();
 }
 
 void null_screen_offer(const std::vector<ScreenSize>& sizes) {

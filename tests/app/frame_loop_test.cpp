@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/display.h"
 #include "app/win_main.h"
+#include "engine/gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/window.h"

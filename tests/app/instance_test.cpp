@@ -1,11 +1,11 @@
 // Runs the real program: one copy holds the single-instance lock, a second copy is refused, and
 // the first shuts down in order when asked to close.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/os.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -71,9 +72,9 @@ bool holds_file(pid_t pid, const std::string& path) {
 }  // namespace
 
 TEST(ProgramInstance, SecondCopyIsRefusedAndTheFirstClosesCleanly) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("ombrevia-instance-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const TempFolder temp("instance");
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path folder = temp.path();
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -96,8 +97,8 @@ TEST(ProgramInstance, SecondCopyIsRefusedAndTheFirstClosesCleanly) {
     pid_t second = start_program(second_err);
     ASSERT_GT(second, 0);
     EXPECT_NE(wait_exit(second, std::chrono::seconds(30)), 0);
-    EXPECT_NE(read_file(second_err).find(
-                  "Vardelmont Ombrevia Error: Vardelmont Ombrevia is already running."),
+    EXPECT_NE(read_file(second_err)
+                  .find("Vardelmont Ombrevia Error: Vardelmont Ombrevia is already running."),
               std::string::npos);
 
     // The first copy is undisturbed and still running.
@@ -112,5 +113,4 @@ TEST(ProgramInstance, SecondCopyIsRefusedAndTheFirstClosesCleanly) {
     platform::InstanceLock after;
     EXPECT_EQ(after.acquire(kMutexName), platform::InstanceLock::Result::acquired);
     after.release();
-    std::filesystem::remove_all(folder);
 }

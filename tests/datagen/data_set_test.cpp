@@ -27,6 +27,7 @@
 #include "platform/video.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
+#include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "tools/datagen/sound_names.h"
@@ -39,22 +40,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fresh_folder() {
-    char pattern[] = "/tmp/ombrevia-data-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? made : "";
-}
-
 // Generated once per test program and removed when it ends (kept alive past the static
 // destructors, which run before the exit handler).
 const std::string& generated_folder() {
     static const std::string* folder = [] {
-        auto* f = new std::string(fresh_folder());
+        static TempFolder* made = new TempFolder("data");
+        auto* f = new std::string(made->path());
         if (f->empty() || !datagen::write_data_set(*f)) f->clear();
-        std::atexit([] {
-            std::error_code ec;
-            if (!generated_folder().empty()) fs::remove_all(generated_folder(), ec);
-        });
+        std::atexit([] { delete made; });
         return f;
     }();
     return *folder;
@@ -92,14 +85,13 @@ TEST(DataSet, ManifestFollowsTheGamesSpriteList) {
 }
 
 TEST(DataSet, GeneratingTwiceGivesTheSameBytes) {
-    const std::string second = fresh_folder();
+    const TempFolder temp("data");
+    const std::string second = temp.path();
     ASSERT_FALSE(second.empty());
     auto other = std::async(std::launch::async, [&] { return datagen::write_data_set(second); });
     ASSERT_FALSE(generated_folder().empty());
     ASSERT_TRUE(other.get());
     const auto a = read_tree(generated_folder()), b = read_tree(second);
-    std::error_code ec;
-    fs::remove_all(second, ec);
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a) {
         const auto it = b.find(name);

@@ -53,6 +53,7 @@ TEST(TextSources, EveryBuiltInGroupLoadsAndKeepsItsFixedTexts) {
     EXPECT_EQ(texts[219][1], "A resourceful divide");
     EXPECT_EQ(texts[219][181], "Wall of Iron");
     EXPECT_EQ(texts[2][2], "Wood");
+    EXPECT_EQ(texts[19][6], "Citadel");  // a keep tier's title
 }
 
 TEST(TextSources, Utf8BecomesUtf16Units) {

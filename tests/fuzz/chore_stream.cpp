@@ -14,7 +14,6 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
-#include "structures/structure_saved_rows.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
@@ -78,14 +77,13 @@ void paint_small_map() {
 void start_game() {
     // Cleared in place: these tables are too large for a temporary.
     std::memset(&chimp_saved_state, 0, sizeof chimp_saved_state);
-    structure_saved_rows.fill(0);
     std::memset(&world_saved_state, 0, sizeof world_saved_state);
     world_map.reset_world();
     world_map.set_map_size(400);
     players.construct();
     chimp_table = {};
     tribe_table = {};
-    structure_table = {};
+    structure_table.construct();
     placement_undo = {};
     game_setup = {};
     net_session.init();

@@ -1,5 +1,7 @@
-// Fuzz target: the section-file readers over a file of arbitrary bytes. Whatever the file holds,
-// no reader may crash, write past a row, or load part of a file it refuses.
+// Fuzz target: the section-file readers over a file of arbitrary bytes, with a small list of its
+// own and with the game's real map and save list (and the hooks that take the header values in).
+// Whatever the file holds, no reader may crash, write past a row, or load part of a file it
+// refuses.
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/section_hooks.h"
+#include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 
@@ -55,6 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     section_file.read_header(1);
     section_file.read_header(0);
     section_file.read_sections_from(kList, path.c_str());
+
+    static bool hooked = false;
+    if (!hooked) {
+        install_section_file_hooks();
+        hooked = true;
+    }
+    section_file.read_all(map_save_sections);
+    section_file.read_one_section(map_save_sections, 1078);
+    section_file.read_sections_from(map_save_sections, path.c_str());
     std::remove(path.c_str());
     return 0;
 }

@@ -45,7 +45,7 @@ TEST_F(WallsTest, FootprintRanksFollowEachViewsSweep) {
             world_map.view_rotation = r;
             std::vector<int32_t> ranks;
             for (int32_t i = 0; i < n * n; ++i) {
-                const FootprintCell cell = world_map.footprint_cell(n, i);
+                const FootprintCell cell = world_map.footprint_cell_at(n, i);
                 ASSERT_EQ(cell.y * n + cell.x, i);
                 ranks.push_back(world_map.footprint_rank(n, i));
             }

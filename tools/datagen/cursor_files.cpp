@@ -21,9 +21,10 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
+// Byte by byte: g++ 12 at -O3 misreads a range insert into an empty vector as an overflow.
 void tag(std::vector<uint8_t>& out, const char* t) {
-    for (int k = 0; k < 4; ++k)
-        out.push_back(uint8_t(t[k]));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(t[i]));
 }
 
 // The picture of a cursor frame: 0xAARRGGBB pixels, 0 where transparent.

@@ -7,8 +7,6 @@
 namespace datagen {
 namespace {
 
-constexpr int32_t kMaxRun = 32;
-
 void put_u16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
@@ -17,21 +15,6 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v) {
     put_u16(out, v);
     put_u16(out, v >> 16);
 }
-void put_pixel(std::vector<uint8_t>& out, uint16_t v, bool palette) {
-    if (palette)
-        out.push_back(uint8_t(v));
-    else
-        put_u16(out, v);
-}
-
-// Length of the run of equal pixels starting at x (at most kMaxRun).
-int32_t same_run(const uint16_t* line, int32_t x, int32_t width) {
-    int32_t n = 1;
-    while (x + n < width && n < kMaxRun && line[x + n] == line[x])
-        ++n;
-    return n;
-}
-
 std::vector<uint8_t> bmp_header(int32_t width, int32_t height, int32_t bits, uint32_t image_size,
                                 uint32_t data_offset) {
     std::vector<uint8_t> out{'B', 'M'};
@@ -53,36 +36,7 @@ std::vector<uint8_t> bmp_header(int32_t width, int32_t height, int32_t bits, uin
 }  // namespace
 
 std::vector<uint8_t> encode_rle(const Picture& picture, bool palette) {
-    std::vector<uint8_t> out;
-    for (int32_t y = 0; y < picture.height; ++y) {
-        const uint16_t* line = &picture.pixels[size_t(y) * size_t(picture.width)];
-        int32_t x = 0;
-        while (x < picture.width) {
-            if (line[x] == kTransparent) {
-                const int32_t n = same_run(line, x, picture.width);
-                out.push_back(uint8_t(0x20 | (n - 1)));
-                x += n;
-                continue;
-            }
-            if (const int32_t n = same_run(line, x, picture.width); n >= 3) {
-                out.push_back(uint8_t(0x40 | (n - 1)));
-                put_pixel(out, line[x], palette);
-                x += n;
-                continue;
-            }
-            // A copy run stops before transparency and before a run worth filling.
-            int32_t n = 0;
-            while (x + n < picture.width && n < kMaxRun && line[x + n] != kTransparent &&
-                   (n == 0 || same_run(line, x + n, picture.width) < 3))
-                ++n;
-            out.push_back(uint8_t(n - 1));
-            for (int32_t i = 0; i < n; ++i)
-                put_pixel(out, line[x + i], palette);
-            x += n;
-        }
-        out.push_back(0x80);
-    }
-    return out;
+    return rle_encode(picture.pixels, picture.width, picture.height, kTransparent, palette ? 1 : 2);
 }
 
 std::vector<uint8_t> gm1_bytes(const Gm1File& file) {

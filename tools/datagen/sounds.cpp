@@ -87,7 +87,11 @@ std::vector<uint8_t> wav_bytes(const std::vector<int16_t>& samples) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: g++ 12 at -O3 misreads a range insert into an empty vector as an overflow.
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(t[i]));
+    };
     const uint32_t data = uint32_t(samples.size() * 2);
     tag("RIFF");
     u32(36 + data);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "engine/gfx/display.h"
+
 namespace datagen {
 namespace {
 
@@ -181,7 +183,7 @@ std::vector<uint32_t> faces_picture() {
 }
 
 bool write_start_pictures(const std::string& folder) {
-    const bool picture_ok = write_tgx(folder + "/gfx/frontend_loading_zn.tgx", loading_picture());
+    const bool picture_ok = write_tgx(folder + "/gfx/" + kLoadingPicture, loading_picture());
     const bool faces_ok = write_bmp24(folder + "/faces.bmp", kFacesPictureWidth,
                                       kFacesPictureHeight, faces_picture());
     return picture_ok && faces_ok;

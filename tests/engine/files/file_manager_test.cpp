@@ -1,13 +1,14 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
-#include "app/section_table.h"
 #include "platform/os.h"
 #include "tests/engine/files/section_file_fixture.h"
 #include "ui/ui_saved_state.h"
@@ -263,4 +264,22 @@ TEST_F(FileManagerTest, MapListKeepsSumsAndSetUpValues) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"Hills"}));
     file_manager.restore_map_list_names();
     EXPECT_EQ(listed(), (std::vector<std::string>{"Castle", "Hills"}));
+
+    // A damaged map stays listed, its set-up values empty (never the map read before it), and
+    // the player learns which map and why.
+    {
+        std::FILE* f = std::fopen((program_ + "/mapsZenlith/Broken.map").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const int32_t bad_header[] = {-1, -5};
+        std::fwrite(bad_header, sizeof bad_header, 1, f);
+        std::fclose(f);
+    }
+    testing::internal::CaptureStderr();
+    file_manager.build_map_list(0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Broken.map: the file's header is damaged"), std::string::npos) << said;
+    ASSERT_EQ(file_manager.map_list_count, 3);
+    EXPECT_STREQ(file_manager.map_list_names[0], "Broken");
+    for (int8_t value : file_manager.map_list_rows[0].setup)
+        EXPECT_EQ(value, 0);
 }

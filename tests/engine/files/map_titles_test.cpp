@@ -35,14 +35,13 @@ TEST_F(MapTitlesTest, EveryRowIsFoundByItsOwnName) {
         for (char& c : shouted)
             c = char(std::toupper(uint8_t(c)));
         for (const std::string& name : {std::string(row.file_name), shouted}) {
-            screen_manager.preview_has_built_in_title = 0;
             int32_t number = -5;
             EXPECT_EQ(title_of(name.c_str(), number),
                       std::to_string(row.group) + "/" + std::to_string(row.title_index))
                 << name;
             const bool described = row.group == TEXT_GROUP_BUILT_IN_MAPS;
+            // A number other than 0 is the preview's built-in title flag.
             EXPECT_EQ(number, described ? row.title_index + 1 : 0) << name;
-            EXPECT_EQ(screen_manager.preview_has_built_in_title, described ? 1 : 0) << name;
         }
         if (row.group == TEXT_GROUP_BUILT_IN_MAPS) {
             EXPECT_EQ(row.title_index, 2 * ++count_219 - 1) << row.file_name;
@@ -62,23 +61,19 @@ TEST_F(MapTitlesTest, ANewLandInAnyCaseIsTitle111WithDescription112) {
 }
 
 TEST_F(MapTitlesTest, TrailMapGivesItsTitleButNoDescriptionNumber) {
-    screen_manager.preview_has_built_in_title = 0;
     int32_t number = -1;
     EXPECT_EQ(title_of("Wide_Open_Plain", number), "245/91");
     // Group 245 holds no descriptions: a number here would make the briefing show the
     // description of another map of group 219.
     EXPECT_EQ(number, 0);
-    EXPECT_EQ(screen_manager.preview_has_built_in_title, 0);
 }
 
 TEST_F(MapTitlesTest, OtherNamesAreReturnedAsTheyAre) {
     for (const char* name : {"A New Land.map", "", "A New Lan", "A New Land ", "Unknown map",
                              "MP-Divide", "Divided2"}) {
-        screen_manager.preview_has_built_in_title = 0;
         int32_t number = -1;
         EXPECT_EQ(built_in_map_title(name, number), name) << name;
         EXPECT_EQ(number, 0) << name;
-        EXPECT_EQ(screen_manager.preview_has_built_in_title, 0) << name;
     }
 }
 

@@ -11,9 +11,9 @@
 
 void FileTest::SetUp() {
     GameTest::SetUp();
-    char pattern[] = "/tmp/ombrevia-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    temp_ = std::make_unique<TempFolder>("files");
+    ASSERT_FALSE(temp_->path().empty());
+    root_ = temp_->path();
     program_ = root_ + "/program";
     documents_ = root_ + "/documents";
     std::filesystem::create_directories(program_);
@@ -26,7 +26,7 @@ void FileTest::SetUp() {
 void FileTest::TearDown() {
     std::filesystem::current_path(old_cwd_);
     unsetenv("XDG_DOCUMENTS_DIR");
-    std::filesystem::remove_all(root_);
+    temp_.reset();
     GameTest::TearDown();
 }
 

@@ -4,10 +4,12 @@
 // builder of section files byte by byte, for files the writer would never make.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/game_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -16,6 +18,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    std::unique_ptr<TempFolder> temp_;
     std::string root_;       // the temporary folder holding both
     std::string program_;    // the working folder
     std::string documents_;  // $XDG_DOCUMENTS_DIR

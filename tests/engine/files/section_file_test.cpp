@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
-#include "app/section_table.h"
 #include "net/net_saved_state.h"
 #include "platform/clock.h"
 #include "rules/rules_saved_state.h"
@@ -228,6 +228,39 @@ TEST_F(SectionFileTest, FileWithoutMarkerHasNoHeader) {
     ASSERT_EQ(section_file.read_all(list.rows), SectionError::none);
     EXPECT_EQ(list.places[2][1], 33);
     EXPECT_EQ(map_header.king_of_the_hill, 0);  // reset before loading, not read
+}
+
+// An older file's section shorter than its row: the row's tail holds the values the load starts
+// from, never the previous game's bytes.
+TEST_F(SectionFileTest, AShortSectionLeavesTheResetValuesInItsTail) {
+    players_saved_state.player_colours.fill(9);
+    Bytes four(16, 0);
+    for (int32_t i = 0; i < 4; ++i)
+        four[size_t(4 * i)] = uint8_t(7 - i);
+    use_file(build_section_file({{1078, false, four}}, false).bytes);
+    ASSERT_EQ(section_file.read_all(map_save_sections), SectionError::none);
+    EXPECT_EQ(players_saved_state.player_colours, (std::array<int32_t, 8>{7, 6, 5, 4, 2, 6, 5, 7}));
+}
+
+// The progress moves while the sections expand, not in one burst after the load.
+TEST_F(SectionFileTest, ProgressArrivesAsSectionsExpand) {
+    static std::vector<int32_t> calls;
+    static std::vector<uint8_t> seen;
+    calls.clear();
+    seen.clear();
+    SmallList list(3);
+    list.fill(0);
+    static SmallList* watched;
+    watched = &list;
+    use_file(build_section_file(list.entries(1), false).bytes);
+    section_file.progress_callback = [](int32_t p) {
+        calls.push_back(p);
+        seen.push_back(watched->places[0][0]);  // nothing reaches the game before the commit
+    };
+    ASSERT_EQ(section_file.read_all(list.rows), SectionError::none);
+    EXPECT_EQ(calls, (std::vector<int32_t>{50, 50, 525, 1000}));
+    EXPECT_EQ(seen, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(list.places[0][0], 1);
 }
 
 TEST_F(SectionFileTest, LongSection1095IsPassedOver) {

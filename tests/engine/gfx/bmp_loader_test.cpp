@@ -113,6 +113,21 @@ TEST_F(BmpLoaderTest, HeadersThatDoNotFitTheFileAreRefused) {
         {"pixel data cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"shorter than its headers", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
         {"palette before the file", short_palette},
+        {"no 'BM' signature",
+         [&] {
+             auto b = good;
+             b[0] = 'X';
+             return b;
+         }()},
+        {"run-length pixels", patched(30, 1)},
+        {"bit-field pixels", patched(30, 3)},
+        {"more than 256 colours",
+         [&] {
+             auto b = good8;
+             const int32_t colours = 300;
+             std::memcpy(&b[46], &colours, 4);
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
@@ -122,6 +137,20 @@ TEST_F(BmpLoaderTest, HeadersThatDoNotFitTheFileAreRefused) {
         EXPECT_EQ(bmp_loader.width, 0) << c.what;
     }
     EXPECT_EQ(load(good, 0x565).size(), 8u);
+}
+
+// An 8-bit picture may carry fewer than 256 colours: its palette is as long as the header says.
+TEST_F(BmpLoaderTest, ASixteenColourPaletteIsRead) {
+    const std::vector<uint8_t> full = datagen::bmp8_bytes(4, 1, {0, 1, 2, 15}, palette());
+    std::vector<uint8_t> b(full.begin(), full.begin() + 54 + 16 * 4);
+    b.insert(b.end(), full.end() - 4, full.end());
+    const int32_t offset = 54 + 16 * 4, colours = 16;
+    std::memcpy(&b[10], &offset, 4);
+    std::memcpy(&b[46], &colours, 4);
+    const auto pixels = load(b, 0x565);
+    const auto expected = load(full, 0x565);
+    ASSERT_EQ(pixels.size(), 4u);
+    EXPECT_EQ(pixels, expected);
 }
 
 TEST_F(BmpLoaderTest, FacesAreCutFromTheirPlaces) {

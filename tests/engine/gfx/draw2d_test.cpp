@@ -168,8 +168,17 @@ TEST_P(Draw2DTest, TiledBoxShadesOnlyAnInside) {
     const uint16_t white = GetParam() == 0x565 ? 0xFFFF : 0x7FFF;
     Canvas c(80, 80, GetParam(), white);
     attach(c);
-    draw2d.draw_tiled_box(0, 0, 50, 30);  // two rows of tiles: no inside, nothing shaded
-    EXPECT_EQ(c.count(white), 80 * 80);
+    // Two rows of tiles: the inside runs from (24, 24) to (47, 23), so the corners swap and
+    // rows 23 and 24 of columns 24..47 are shaded where the tiles meet.
+    draw2d.draw_tiled_box(0, 0, 50, 30);
+    EXPECT_EQ(c.count(GetParam() == 0x565 ? 0x7BEF : 0x3DEF), 2 * 24);
+    EXPECT_EQ(c.at(24, 23), GetParam() == 0x565 ? 0x7BEF : 0x3DEF);
+    EXPECT_EQ(c.at(47, 24), GetParam() == 0x565 ? 0x7BEF : 0x3DEF);
+    EXPECT_EQ(c.at(24, 22), white);
+    EXPECT_EQ(c.at(48, 24), white);
+    for (int32_t y = 0; y < 80; ++y)
+        for (int32_t x = 0; x < 80; ++x)
+            c.at(x, y) = white;
     draw2d.draw_tiled_box(0, 0, 70, 70);  // three by three: the middle tile's square
     EXPECT_EQ(c.count(GetParam() == 0x565 ? 0x7BEF : 0x3DEF), 24 * 24);
     EXPECT_EQ(c.at(24, 24), GetParam() == 0x565 ? 0x7BEF : 0x3DEF);

@@ -60,13 +60,23 @@ TEST_F(PixelFormatTest, PoolConversionsHonourTheirCounts) {
 TEST_F(PixelFormatTest, RunLengthDataConvertsPixelsNotTokens) {
     // copy run of 2 (the key and white), transparent run, fill run of the key, line end.
     std::vector<uint8_t> data = {0x01, 0x1F, 0xF8, 0xFF, 0x7F, 0x23, 0x45, 0x1F, 0xF8, 0x80};
-    sprite_bank.convert_rle_to_565(data.data(), int32_t(data.size()));
+    EXPECT_TRUE(sprite_bank.convert_rle_to_565(data.data(), int32_t(data.size()), 12, 1));
     EXPECT_EQ(data,
               (std::vector<uint8_t>{0x01, 0x1F, 0xF8, 0xDF, 0xFF, 0x23, 0x45, 0x1F, 0xF0, 0x80}));
-    // A run that claims more pixels than the data holds stops the conversion there.
-    std::vector<uint8_t> cut = {0x05, 0xFF, 0x7F, 0xFF};
-    sprite_bank.convert_rle_to_565(cut.data(), int32_t(cut.size()));
-    EXPECT_EQ(cut, (std::vector<uint8_t>{0x05, 0xFF, 0x7F, 0xFF}));
+    // Damaged data stops the conversion before the damaged run and is reported: a run past the
+    // data, a run past the width, and the kinds that do not exist (which once read as copy runs).
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {0x05, 0xFF, 0x7F, 0xFF},
+        {0x00, 0xFF, 0x7F, 0x4F, 0xFF, 0x7F, 0x80},
+        {0x00, 0xFF, 0x7F, 0xE0, 0xFF, 0x7F, 0x80},
+        {0x00, 0xFF, 0x7F, 0x60, 0xFF, 0x7F, 0x80},
+    };
+    for (const auto& bytes : damaged) {
+        std::vector<uint8_t> copy = bytes;
+        EXPECT_FALSE(sprite_bank.convert_rle_to_565(copy.data(), int32_t(copy.size()), 8, 1));
+        EXPECT_EQ(std::vector<uint8_t>(copy.begin() + 3, copy.end()),
+                  std::vector<uint8_t>(bytes.begin() + 3, bytes.end()));
+    }
 }
 
 TEST_F(PixelFormatTest, WindowsColourToPixel) {
@@ -116,6 +126,8 @@ TEST_F(PixelFormatTest, ImagesConvertByTheirFilesType) {
         std::memcpy(pool + 512, upper, 4);
         sprite_bank.gm1_headers[file].type = c.type;
         sprite_bank.image_headers[g].has_upper_part = c.has_upper;
+        sprite_bank.image_headers[g].upper_width = 1;
+        sprite_bank.image_headers[g].offset_y = -6;  // one line
         sprite_bank.convert_gm1_image(file, g);
         EXPECT_EQ(at(pool, 0), c.first) << c.type;
         if (c.type == GM1_TYPE_TILE) {

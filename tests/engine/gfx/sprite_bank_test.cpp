@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/pixel_format.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/tile_blit.h"
 #include "platform/screen.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/support/game_fixture.h"
@@ -176,6 +178,12 @@ TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
     long_line[tables + 16] = 0x02;  // first image: width 2 against 3-pixel lines
     std::vector<uint8_t> bad_token = good;
     bad_token.back() = 0x1F;  // the last line end becomes a copy run past the data
+    std::vector<uint8_t> odd_kind = good;
+    odd_kind.back() = 0xE0;  // a kind that does not exist where the last line ends
+    std::vector<uint8_t> huge_width = good;
+    huge_width[tables + 16] = 0xFF;
+    huge_width[tables + 17] = 0x7F;                    // width 32,767
+    std::vector<uint8_t> misaligned = patched(12, 1);  // one image against tables of two
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -191,6 +199,10 @@ TEST_F(SpriteBankTest, DamagedSpriteFilesAreRefused) {
         {"line longer than the image", long_line},
         {"run past the data", bad_token},
         {"shared first image", datagen::gm1_bytes(shared_first)},
+        {"unknown type", patched(20, 9)},
+        {"kind 0xE0", odd_kind},
+        {"width near 32767", huge_width},
+        {"count one short of its tables", misaligned},
     };
     write_gm1("after", rle_file({5}));
     for (const Case& c : cases) {
@@ -217,6 +229,83 @@ TEST_F(SpriteBankTest, AFileThatOverfillsThePoolIsRefused) {
     EXPECT_EQ(sprite_bank.image_number(1, 1), 0);
     EXPECT_EQ(sprite_bank.image_number(2, 1), 1);
     EXPECT_LE(sprite_bank.pool_used, 10);
+}
+
+// Face tiles go where `draw_target` says, the scratch buffer taking its width as its pitch.
+TEST_F(SpriteBankTest, FaceTilesDrawIntoTheChosenTarget) {
+    button_scratch.size(kFaceTileWidth, kFaceTileHeight);
+    button_scratch.frame_width = kFaceTileWidth;  // as if a frame of the tile's size was rendered
+    button_scratch.frame_height = kFaceTileHeight;
+    auto& scratch = button_scratch.pixels;
+    const uint16_t colour = 0x1234;
+    std::fill_n(sprite_bank.face_tiles.begin() + 3 * kFaceTileWidth * kFaceTileHeight,
+                kFaceTileWidth * kFaceTileHeight, colour);
+    auto pixel = [&](int32_t target, int32_t x, int32_t y) -> uint16_t {
+        if (target == 1) return display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)];
+        if (target == 2) return scratch[size_t(y) * kFaceTileWidth + size_t(x)];
+        return screen(x, y);
+    };
+    struct Case {
+        int32_t target, x, y;
+    };
+    for (const Case c : {Case{0, 100, 50}, Case{1, 3000, 1000}, Case{2, 0, 0}}) {
+        sprite_bank.draw_target = c.target;
+        sprite_bank.blit_face_tile(3, c.x, c.y);
+        EXPECT_EQ(pixel(c.target, c.x, c.y), colour) << c.target;
+        EXPECT_EQ(pixel(c.target, c.x + 63, c.y + 65), colour) << c.target;
+    }
+    sprite_bank.draw_target = 0;
+    sprite_bank.blit_face_tile_half(3, 300, 300);
+    EXPECT_EQ(screen(331, 332), colour);
+    EXPECT_EQ(screen(332, 332), 0);
+    sprite_bank.blit_face_tile_shaded(3, 400, 400, 32);  // level 32 draws nothing
+    EXPECT_EQ(screen(400, 400), 0);
+    sprite_bank.blit_face_tile(99, 500, 400);  // no such tile
+    EXPECT_EQ(screen(500, 400), 0);
+}
+
+// With draw_target 2 the plain blitter and own-colour glyphs draw into the scratch buffer.
+TEST_F(SpriteBankTest, DrawTarget2DrawsIntoTheButtonScratchBuffer) {
+    write_gm1("a", rle_file({3}, 0x7FFF));
+    load({"a"});
+    button_scratch.size(3, 4);
+    button_scratch.frame_width = 3;
+    button_scratch.frame_height = 4;
+    std::vector<uint16_t>& pixels = button_scratch.pixels;
+    sprite_bank.draw_target = 2;
+    sprite_bank.draw_image(1, 1, 0, 1);
+    const std::vector<uint16_t> scratch(pixels.begin(), pixels.begin() + 12);
+    EXPECT_EQ(scratch, (std::vector<uint16_t>{0, 0, 0, 0xFFDF, 0xFFDF, 0xFFDF, 0xFFDF, 0xFFDF,
+                                              0xFFDF, 0, 0, 0}));
+    std::fill(pixels.begin(), pixels.end(), 0);
+    sprite_bank.draw_glyph(0, 2, 1, 2, 0, 0, 0);  // rises 0 above the line: rows 2 and 3
+    EXPECT_EQ(pixels[6], 0xFFDF);
+    EXPECT_EQ(pixels[3], 0);
+}
+
+// The terrain blitters find the diamond of the tile image in the pool.
+TEST_F(SpriteBankTest, TheDiamondComesFromTheTileImage) {
+    Gm1File f;
+    f.type = GM1_TYPE_TILE;
+    Gm1Image tile;
+    tile.diamond.assign(256, 0x0421);
+    f.images.push_back(tile);
+    write_gm1("t", f);
+    load({"t"});
+    tile_draw_state = {};
+    tile_draw_state.tile_x = 60;
+    tile_draw_state.tile_base_row = 100;
+    tile_draw_state.tile_image = sprite_bank.image_number(1, 1);
+    sprite_bank.blit_tile_diamond();
+    const auto map = [](int32_t x, int32_t y) {
+        return display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)];
+    };
+    EXPECT_EQ(map(60 + 14, 100), 0x0841);  // the top row's first pixel, converted to 565
+    EXPECT_EQ(map(60 + 13, 100), 0);
+    tile_draw_state.tile_image = 0;  // names no image: nothing drawn
+    tile_draw_state.tile_x = 200;
+    sprite_bank.blit_tile_diamond();
+    EXPECT_EQ(map(200 + 14, 100), 0);
 }
 
 class PictureSlotTest : public SpriteBankTest {
@@ -298,23 +387,48 @@ TEST_F(PictureSlotTest, AtMost99PermanentSlots) {
     EXPECT_EQ(sprite_bank.tgx_width(99), 1);
 }
 
+// Each damaged picture is refused with a line naming the file and the reason, and takes no slot.
 TEST_F(PictureSlotTest, DamagedPicturesAreRefused) {
     Picture p(4, 2, 0x0421);
-    std::vector<uint8_t> good = datagen::tgx_bytes(p);
-    std::vector<uint8_t> wide = good;
-    wide[0] = 3;  // lines code 4 pixels
-    std::vector<uint8_t> tall = good;
-    tall[4] = 3;  // only two lines
-    std::vector<uint8_t> huge = good;
-    huge[3] = 0x80;
-    for (const auto& bytes :
-         {wide, tall, huge, std::vector<uint8_t>(good.begin(), good.begin() + 5)}) {
-        datagen::write_file("gfx/bad.tgx", bytes);
+    const std::vector<uint8_t> good = datagen::tgx_bytes(p);  // each line: fill run of 4, end
+    auto with = [&](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
+        std::vector<uint8_t> b = good;
+        for (auto [at, value] : changes)
+            b[at] = value;
+        return b;
+    };
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0x80);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"lines wider than the picture", with({{0, 3}}), "damaged"},
+        {"fewer lines than its height", with({{4, 3}}), "fewer than its height"},
+        {"huge", with({{3, 0x80}}), "8192"},
+        {"0 x 0", with({{0, 0}, {4, 0}}), "size is 0"},
+        {"bytes after the last line", trailing, "bytes follow"},
+        {"shorter than its header", std::vector<uint8_t>(good.begin(), good.begin() + 5), "header"},
+        // Lines ended by a kind that does not exist: once taken for line ends by the check and
+        // for copy runs by the 565 conversion, which sent the decoder past the picture area.
+        {"lines ended by 0xE0", with({{11, 0xE0}, {15, 0xE0}}), "damaged"},
+        {"a run of kind 0x60", with({{8, 0x63}}), "damaged"},
+    };
+    for (const Case& c : cases) {
+        datagen::write_file("gfx/bad.tgx", c.bytes);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(sprite_bank.load_tgx("bad.tgx"), -1);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(sprite_bank.tgx_count, 0);
+        EXPECT_EQ(sprite_bank.load_tgx("bad.tgx"), -1) << c.what;
+        EXPECT_EQ(sprite_bank.load_tgx_temporary("bad.tgx"), -1) << c.what;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("bad.tgx"), std::string::npos) << c.what;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(sprite_bank.tgx_count, 0) << c.what;
+        EXPECT_EQ(sprite_bank.tgx_top, kTgxSlots - 1) << c.what;
     }
+    datagen::write_file("gfx/good.tgx", good);
+    EXPECT_EQ(sprite_bank.load_tgx("good.tgx"), 0);
 }
 
 TEST_F(PictureSlotTest, TheDecoderClipsRunsToTheRectangle) {

@@ -343,10 +343,8 @@ TEST_F(HintTextTest, HintsStandWhereThePanelLeavesRoom) {
                           {1, VIEW_GAME_OBJECT_PANEL, line - 20},
                           {10, VIEW_GAME_OBJECT_PANEL, line - 10}};
     for (const Case& c : cases) {
-        screen_manager.current_kind = c.kind;
-        screen_manager.current_view = c.view;
         clear();
-        draw_hint_text(100, line, 1);
+        draw_hint_text(100, line, 1, c.kind, c.view == VIEW_GAME_OBJECT_PANEL);
         const Ink k = ink();
         // The shadowed text spans one row above its top (the text pass) to the font's height.
         EXPECT_GE(k.top, c.top - 1) << c.kind << "/" << c.view;

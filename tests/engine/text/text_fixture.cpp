@@ -1,7 +1,5 @@
 #include "tests/engine/text/text_fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "engine/text/text_resources.h"
@@ -9,16 +7,15 @@
 void TextFolderTest::SetUp() {
     GameTest::SetUp();
     previous_folder_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ombrevia-text-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    temp_ = std::make_unique<TempFolder>("text");
+    ASSERT_FALSE(temp_->path().empty());
+    folder_ = temp_->path();
     std::filesystem::current_path(folder_);
 }
 
 void TextFolderTest::TearDown() {
     std::filesystem::current_path(previous_folder_);
-    std::filesystem::remove_all(folder_);
+    temp_.reset();
     GameTest::TearDown();
 }
 

@@ -1,4 +1,7 @@
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "engine/text/text_resources.h"
@@ -145,6 +148,73 @@ TEST_F(TextTableTest, OutOfRangeLookupsReadEmpty) {
     EXPECT_EQ(text(1, 0), "");
     EXPECT_EQ(text(2, 0), "");  // "xy" runs off the end of the area
     EXPECT_EQ(text(3, 1), "");
+}
+
+// What is wrong with the table is said once, on stderr, naming the file and the reason.
+TEST_F(TextTableTest, AMissingOrDamagedTableIsReported) {
+    datagen::CrTexWriter writer;
+    fill_group(writer, 0, 2);
+    std::vector<uint8_t> whole;
+    std::string error;
+    ASSERT_TRUE(writer.build(whole, error)) << error;
+    std::vector<uint8_t> outside = whole;
+    outside[3 * 4 + 3] = 0x7F;  // group 3 starts far past the area
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;  // empty: no file
+        const char* said;            // null: nothing is said
+    };
+    const Case cases[] = {
+        {"missing", {}, "cr.tex is missing"},
+        {"short", std::vector<uint8_t>(whole.begin(), whole.begin() + 2000), "damaged: 2000 of"},
+        {"group outside", outside, "1 groups start outside"},
+        {"whole", whole, nullptr},
+    };
+    for (const Case& c : cases) {
+        reset_game_state();
+        std::remove("cr.tex");
+        testing::internal::CaptureStderr();
+        if (c.bytes.empty())
+            text_resources.load_language();
+        else
+            load_bytes(c.bytes);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.said)
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+        else
+            EXPECT_EQ(said, "") << c.what;
+    }
+}
+
+// The table is found without regard to case, and lookups on an empty table stay quick (each
+// once walked the whole area).
+TEST_F(TextTableTest, FoundInAnyCaseAndQuickWhenEmpty) {
+    datagen::CrTexWriter writer;
+    fill_group(writer, 7, 3);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(writer.build(bytes, error)) << error;
+    std::ofstream("CR.Tex", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    text_resources.load_language();
+    EXPECT_EQ(text(7, 2), "g7i2");
+    std::remove("CR.Tex");
+
+    reset_game_state();
+    load_bytes(std::vector<uint8_t>(size_t(kCrTexBytes), 0));
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < 20000; ++i)
+        EXPECT_EQ(text(i % kTextGroupCount, 1 + i % 50), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(TextTableTest, FontNumbersOutsideTheTableReadABlankFont) {
+    for (int32_t number : {int32_t(-1), int32_t(FONT_SLOTS), int32_t(1) << 30}) {
+        FontRecord& f = text_resources.font(number);
+        EXPECT_EQ(f.height, 0) << number;
+        f.height = 99;  // written to its own record, not into a real font
+    }
+    EXPECT_EQ(text_resources.font(-1).height, 0);
 }
 
 TEST_F(TextTableTest, WriterRefusesTablesThatWouldShiftIndexes) {

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
-        fs::path p = argv[i];
+        // Absolute, as a target may change the working folder.
+        fs::path p = fs::absolute(argv[i]);
         if (fs::is_directory(p)) {
             for (const auto& e : fs::directory_iterator(p)) {
                 if (e.is_regular_file()) inputs.push_back(e.path());

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/blit_target.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/rle_sprite.h"
 #include "engine/gfx/sprite_bank.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -39,37 +41,18 @@ void put(int x, int y, uint16_t pixel, const Clip& clip) {
 // palette `slot` of their file; glyphs show their coverage as grey.
 void draw_rle(const uint8_t* data, size_t size, int w, int h, int x0, int y0, const Clip& clip,
               const uint16_t* palette) {
-    size_t i = 0;
-    int x = 0, y = 0;
-    auto read16 = [&](size_t at) { return uint16_t(data[at] | data[at + 1] << 8); };
-    while (i < size && y < h) {
-        const uint8_t token = data[i++];
-        const int n = (token & 0x1F) + 1;
-        switch (token >> 5) {
-            case 0:
-                for (int k = 0; k < n && i < size; ++k) {
-                    const uint16_t p = palette ? palette[data[i]] : read16(i);
-                    i += palette ? 1 : 2;
-                    put(x0 + x++, y0 + y, p, clip);
+    RleCursor cursor({data, size}, w, palette ? 1 : 2);
+    auto pixel = [&](const uint8_t* p) { return palette ? palette[*p] : load_pixel16(p); };
+    for (int y = 0; y < h; ++y) {
+        const bool whole =
+            cursor.line([&](uint8_t kind, int32_t x, int32_t n, const uint8_t* pixels) {
+                for (int k = 0; k < n && kind != RLE_SKIP; ++k) {
+                    const uint8_t* p = kind == RLE_COPY ? pixels + k * (palette ? 1 : 2) : pixels;
+                    put(x0 + x + k, y0 + y, pixel(p), clip);
                 }
-                break;
-            case 1:
-                x += n;
-                break;
-            case 2: {
-                const uint16_t p = palette ? palette[data[i]] : read16(i);
-                i += palette ? 1 : 2;
-                for (int k = 0; k < n; ++k)
-                    put(x0 + x++, y0 + y, p, clip);
-                break;
-            }
-            default:
-                x = 0;
-                ++y;
-                break;
-        }
+            });
+        if (!whole) return;
     }
-    (void)w;
 }
 
 void draw_frame(int file, int frame, int x, int y, const Clip& clip, int& used_w) {
@@ -201,7 +184,7 @@ int main(int argc, char** argv) {
     sprite_bank.draw_target = 0;
     if (page == 0) {
         sprite_bank.tgx_count = 0;
-        const int32_t slot = sprite_bank.load_tgx("frontend_loading_zn.tgx");
+        const int32_t slot = sprite_bank.load_tgx(kLoadingPicture);
         if (slot >= 0) sprite_bank.draw_tgx(slot, display.origin_x, display.origin_y);
     } else {
         sprite_bank.load_gm1_list();

@@ -1,0 +1,45 @@
+// One structure tick with all 1,999 rows in use: a mix of finished houses, workshops, stores
+// and towers spread over a 400-size map. Time per tick.
+#include <benchmark/benchmark.h>
+
+#include "app/win_main.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+namespace {
+
+void fill_table() {
+    construct_global_objects();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.load_cost_table();
+    constexpr int32_t kTypes[] = {STRUCT_HOUSE1,    STRUCT_WELL,   STRUCT_FLETCHERS_WORKSHOP,
+                                  STRUCT_GRANARY,   STRUCT_TOWER2, STRUCT_GOODS_YARD,
+                                  STRUCT_WHEATFARM, STRUCT_STATUE, STRUCT_INN};
+    int32_t n = 0;
+    for (int32_t y = 110; y < 290 && n < kStructureRows - 1; y += 4) {
+        for (int32_t x = 110; x < 290 && n < kStructureRows - 1; x += 4) {
+            const int32_t type = kTypes[n % 9];
+            const int32_t owner = 1 + n % 8;
+            if (structure_table.create_structure(owner, x, y, 8, type, 3, 0, 0) != 0) ++n;
+        }
+    }
+    structure_table.tick();  // every row finished
+}
+
+void BM_StructureTick(benchmark::State& state) {
+    fill_table();
+    for (auto _ : state) {
+        structure_table.tick();
+        ++screen_manager.turn;
+    }
+    state.counters["rows"] = structure_table.live_count;
+}
+BENCHMARK(BM_StructureTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

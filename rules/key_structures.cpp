@@ -1,0 +1,282 @@
+// Each player's key-structure slots and the map's signpost slots: the player rules, the workers
+// and the computer lords go through them instead of searching the structure table.
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/screen_manager.h"
+#include "world/map_rows.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kKeepSlot = 0;
+constexpr int32_t kCampgroundSlot = 8;
+constexpr int32_t kSignpostSlots = 8;
+constexpr int32_t kPointWords = 4;
+
+struct TilePoint {
+    int32_t x;
+    int32_t y;
+};
+
+// The standing point in front of a keep or a campground, by the side its door faces.
+TilePoint point_by_facing(const Structure& s, int32_t category) {
+    const int32_t x = s.tile_x, y = s.tile_y;
+    if (category == kKeepSlot) {
+        switch (s.facing) {
+            case 4:
+                return {x + 3, y - 1};
+            case 2:
+                return {x - 1, y + 3};
+            case 6:
+                return {x + 7, y + 3};
+            default:
+                return {x + 3, y + 7};
+        }
+    }
+    switch (s.facing) {
+        case 4:
+            return {x + 3, y + 6};
+        case 2:
+            return {x, y + 3};
+        case 6:
+            return {x + 6, y + 3};
+        default:
+            return {x + 3, y};
+    }
+}
+
+// The structure type each slot holds; 0 for slots whose type is not checked.
+int32_t slot_type(int32_t category) {
+    switch (category) {
+        case 1:
+            return STRUCT_GOODS_YARD;
+        case 2:
+            return STRUCT_GRANARY;
+        case 3:
+            return STRUCT_ARMOURY;
+        case 5:
+            return STRUCT_BARRACKS2;
+        case 7:
+            return STRUCT_TRADEPOST;
+        case 9:
+            return STRUCT_ENGINEERS_GUILD;
+        case 10:
+            return STRUCT_TUNNELLERS_GUILD;
+        case 11:
+            return STRUCT_BARRACKS;
+        case 12:
+            return STRUCT_OIL_SMELTER;
+        default:
+            return 0;
+    }
+}
+
+bool is_live_signpost(int32_t row) {
+    return structure_table.is_live(row) && structure_table.structure_type(row) == STRUCT_SIGNPOST;
+}
+
+void set_signpost_point(int32_t slot, int32_t row) {
+    StructureTable& st = structure_table;
+    st.find_access_tile(row, 1, 0);
+    const Structure& s = st[row];
+    int32_t* point = &players.game_state.signpost_points[size_t(slot * kPointWords)];
+    point[0] = s.access_x;
+    point[1] = s.access_y;
+    point[2] = is_on_diamond(s.access_x, s.access_y) ? row_start(s.access_y) + s.access_x : 0;
+    // The map-edge points reachable from the signpost come from the map search's route
+    // collection, which is not built yet.
+}
+
+}  // namespace
+
+void Players::set_key_structure(int32_t row, int32_t player, int32_t category) {
+    if (player < 1 || player >= kPlayerRows || category < 0 || category >= kKeyStructureSlots ||
+        !structure_table.is_row(row)) {
+        return;
+    }
+    StructureTable& st = structure_table;
+    KeyStructureSlot& slot = records[size_t(player)].key_structures[size_t(category)];
+    const Structure& s = st[row];
+    TilePoint point{0, 0};
+    switch (category) {
+        case kKeepSlot:
+            if (slot.structure != 0 && slot.structure != row)
+                st.mark_structure_removed(slot.structure);
+            point = point_by_facing(s, category);
+            if (screen_manager.current_view == VIEW_MAP_EDITOR) {
+                const int32_t yard = records[size_t(player)].key_structures[1].structure;
+                if (yard != 0) st.mark_structure_removed(yard);
+            }
+            break;
+        case 5:
+        case 7:
+        case 9:
+        case 10:
+        case 11:
+            if (slot.structure != 0 && slot.structure != row)
+                st.mark_structure_removed(slot.structure);
+            point = {s.access_x, s.access_y};
+            break;
+        case 1:
+        case 2:
+        case 3:
+            // The first goods yard, granary and armoury keep their slot.
+            if (slot.structure != 0) return;
+            point = {s.access_x, s.access_y};
+            break;
+        case 12:
+            point = {s.access_x, s.access_y};
+            break;
+        case kCampgroundSlot:
+            point = point_by_facing(s, category);
+            break;
+        default:
+            break;
+    }
+    if (!map_rows.is_tile_in_play_area(point.x, point.y)) return;
+    const int32_t tile = map_rows.tile_index(point.x, point.y);
+    slot.structure = row;
+    slot.x = point.x;
+    slot.y = point.y;
+    slot.tile = tile;
+    slot.region = world_map.region_layer[size_t(tile)];
+}
+
+void Players::validate_key_structure(int32_t player, int32_t category) {
+    KeyStructureSlot& slot = records[size_t(player)].key_structures[size_t(category)];
+    const int32_t row = slot.structure;
+    if (row == 0) return;
+    const StructureTable& st = structure_table;
+    const int32_t wanted = slot_type(category);
+    bool valid = st.is_row(row) && st.is_live(row) && st[row].serial != 0 &&
+                 (wanted == 0 || st[row].type == wanted);
+    if (valid) {
+        const Structure& s = st[row];
+        valid = is_on_diamond(s.tile_x, s.tile_y) &&
+                world_map.structure_layer[size_t(s.tile_index)] == row;
+    }
+    if (!valid) slot.structure = 0;
+}
+
+void Players::validate_all_key_structures() {
+    for (int32_t player = 1; player < kPlayerRows; ++player) {
+        for (int32_t category = 0; category < kKeyStructureSlots; ++category)
+            validate_key_structure(player, category);
+    }
+}
+
+void Players::forget_structure(int32_t row) {
+    const StructureTable& st = structure_table;
+    if (!st.is_row(row)) return;
+    const int32_t owner = st[row].owner;
+    if (owner < 1 || owner >= kPlayerRows) return;
+    auto& slots = records[size_t(owner)].key_structures;
+    for (KeyStructureSlot& slot : slots) {
+        if (slot.structure == row) {
+            slot.structure = 0;
+            break;
+        }
+    }
+    // A store or barracks slot passes to the owner's next structure of the kind; the slot keeps
+    // its standing point.
+    int32_t category = -1;
+    for (int32_t c : {1, 2, 3, 5, 11}) {
+        if (slot_type(c) == st[row].type) category = c;
+    }
+    if (category < 0) return;
+    int32_t next = st.find_structure_of_type(owner, st[row].type);
+    if (next == row) next = st.find_structure_of_type(owner, st[row].type, row);
+    slots[size_t(category)].structure = next;
+    // Linking the parade grounds to the new barracks belongs to the barracks rules.
+}
+
+void Players::clear_signposts() {
+    game_state.signpost_slots.fill(0);
+    game_state.signpost_points.fill(0);
+    game_state.edge_points = {};
+}
+
+void Players::add_signpost(int32_t row) {
+    auto& slots = game_state.signpost_slots;
+    int32_t slot = 0;
+    while (slot < kSignpostSlots && is_live_signpost(slots[size_t(slot)]) &&
+           slots[size_t(slot)] != row)
+        ++slot;
+    if (slot == kSignpostSlots) {
+        // A ninth signpost takes the last slot from the one there.
+        slot = kSignpostSlots - 1;
+        structure_table.remove_structure(slots[size_t(slot)]);
+    }
+    slots[size_t(slot)] = row;
+    set_signpost_point(slot, row);
+}
+
+void Players::unregister_signpost(int32_t row) {
+    for (int32_t& slot : game_state.signpost_slots) {
+        if (slot == row) slot = 0;
+    }
+}
+
+void Players::rebuild_signposts() {
+    auto& slots = game_state.signpost_slots;
+    game_state.signpost_points.fill(0);
+    game_state.edge_points = {};
+    for (int32_t& slot : slots) {
+        if (!is_live_signpost(slot)) slot = 0;
+    }
+    int32_t packed = 0;
+    for (int32_t slot = 0; slot < kSignpostSlots; ++slot) {
+        if (slots[size_t(slot)] != 0) std::swap(slots[size_t(packed++)], slots[size_t(slot)]);
+    }
+    for (int32_t slot = 0; slot < packed; ++slot)
+        set_signpost_point(slot, slots[size_t(slot)]);
+}
+
+int32_t Players::count_signposts() const {
+    int32_t n = 0;
+    for (int32_t row : game_state.signpost_slots)
+        n += is_live_signpost(row);
+    return n;
+}
+
+namespace {
+
+constexpr int32_t kLadderRoutes = 2;
+
+// The pathing region of a player's home point (his campground's slot).
+int32_t home_region_of(int32_t player) {
+    return players[player].key_structures[kCampgroundSlot].region;
+}
+
+bool homes_connected(int32_t player, int32_t other, int32_t mode) {
+    if (player < 1 || player >= kPlayerRows || other < 1 || other >= kPlayerRows) return false;
+    if (players[player].key_structures[kKeepSlot].structure == 0 ||
+        players[other].key_structures[kKeepSlot].structure == 0) {
+        return true;
+    }
+    const int32_t from = home_region_of(player), to = home_region_of(other);
+    if (from == 0 || to == 0) return false;
+    if (from == to) return true;
+    return map_search.next_region_on_route(player, from, to, mode) != 0;
+}
+
+}  // namespace
+
+bool Players::can_reach_player(int32_t player, int32_t other) {
+    return homes_connected(player, other, 0);
+}
+
+bool Players::can_reach_player_home(int32_t player, int32_t other) {
+    return homes_connected(player, other, kLadderRoutes);
+}
+
+bool Players::can_reach_marked_point(int32_t player) {
+    if (player < 1 || player >= kPlayerRows) return false;
+    const int32_t x = game_state.signpost_points[0], y = game_state.signpost_points[1];
+    if (!map_rows.is_tile_in_play_area(x, y)) return false;
+    const int32_t to = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
+    const int32_t from = home_region_of(player);
+    return from != 0 && to != 0 && map_search.next_region_on_route(player, from, to, 0) != 0;
+}

@@ -1,0 +1,143 @@
+#include "structures/structure_handlers.h"
+
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+
+namespace {
+
+void empty() {}
+
+void tick_idle_structure() {
+    structure_table[current_structure].work_state = 0;
+}
+
+void tick_decoration() {
+    Structure& s = structure_table[current_structure];
+    s.work_state = 0;
+    s.layers_on = 0;
+}
+
+// The least handler: a structure that stands. Each family's own handler replaces it in its slot
+// when that family is built (the slot keeps its handler's name).
+void tick_standing() {}
+
+}  // namespace
+
+// clang-format off
+const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
+    {"empty", empty},  // 0
+    {"tick_house", tick_standing},  // 1
+    {"empty", empty},  // 2
+    {"tick_woodcutters_hut", tick_standing},  // 3
+    {"tick_oxen_base", tick_standing},  // 4
+    {"tick_iron_mine", tick_standing},  // 5
+    {"tick_pitch_digger", tick_standing},  // 6
+    {"tick_hunters_hut", tick_standing},  // 7
+    {"tick_barracks", tick_standing},  // 8
+    {"tick_barracks2", tick_standing},  // 9
+    {"tick_goods_yard", tick_standing},  // 10
+    {"tick_armoury", tick_standing},  // 11
+    {"tick_fletchers_workshop", tick_standing},  // 12
+    {"tick_blacksmiths_workshop", tick_standing},  // 13
+    {"tick_poleturners_workshop", tick_standing},  // 14
+    {"tick_armourers_workshop", tick_standing},  // 15
+    {"tick_tanners_workshop", tick_standing},  // 16
+    {"tick_bakers_workshop", tick_standing},  // 17
+    {"tick_brewers_workshop", tick_standing},  // 18
+    {"tick_granary", tick_standing},  // 19
+    {"tick_quarry", tick_standing},  // 20
+    {"tick_idle_structure", tick_idle_structure},  // 21
+    {"tick_inn", tick_standing},  // 22
+    {"tick_healer", tick_standing},  // 23
+    {"tick_guild_or_church", tick_standing},  // 24
+    {"tick_tunnellers_guild", tick_standing},  // 25
+    {"tick_tradepost", tick_standing},  // 26
+    {"tick_well", tick_standing},  // 27
+    {"tick_oil_smelter", tick_standing},  // 28
+    {"empty", empty},  // 29
+    {"tick_wheatfarm", tick_standing},  // 30
+    {"tick_hopsfarm", tick_standing},  // 31
+    {"tick_applefarm", tick_standing},  // 32
+    {"tick_cattlefarm", tick_standing},  // 33
+    {"tick_mill", tick_standing},  // 34
+    {"tick_stables", tick_standing},  // 35
+    {"tick_guild_or_church", tick_standing},  // 36
+    {"tick_guild_or_church", tick_standing},  // 37
+    {"tick_church3", tick_standing},  // 38
+    {"tick_idle_structure", tick_idle_structure},  // 39
+    {"tick_keep1", tick_standing},  // 40
+    {"tick_keep2", tick_standing},  // 41
+    {"tick_keep3", tick_standing},  // 42
+    {"empty", empty},  // 43
+    {"empty", empty},  // 44
+    {"tick_gate_main", tick_standing},  // 45
+    {"tick_gate_inner", tick_standing},  // 46
+    {"tick_gate_wood", tick_standing},  // 47
+    {"tick_idle_structure", tick_idle_structure},  // 48
+    {"tick_drawbridge", tick_standing},  // 49
+    {"tick_tunnel_entrance", tick_standing},  // 50
+    {"tick_idle_structure", tick_idle_structure},  // 51
+    {"tick_idle_structure", tick_idle_structure},  // 52
+    {"tick_idle_structure", tick_idle_structure},  // 53
+    {"tick_siege_tent", tick_standing},  // 54
+    {"tick_campground", tick_standing},  // 55
+    {"tick_paradeground_miss", tick_standing},  // 56
+    {"tick_paradeground_lgt", tick_standing},  // 57
+    {"tick_paradeground_hvy", tick_standing},  // 58
+    {"tick_idle_structure", tick_idle_structure},  // 59
+    {"tick_idle_structure", tick_idle_structure},  // 60
+    {"tick_idle_structure", tick_idle_structure},  // 61
+    {"tick_gallows", tick_standing},  // 62
+    {"tick_stocks", tick_standing},  // 63
+    {"empty", empty},  // 64
+    {"tick_maypole", tick_standing},  // 65
+    {"tick_garden", tick_standing},  // 66
+    {"tick_killing_pit", tick_standing},  // 67
+    {"empty", empty},  // 68
+    {"tick_siege_tower_bridge", tick_standing},  // 69
+    {"tick_well", tick_standing},  // 70
+    {"tick_keepdoor_left", tick_standing},  // 71
+    {"tick_keepdoor_right", tick_standing},  // 72
+    {"tick_keepdoor", tick_standing},  // 73
+    {"tick_tower1", tick_standing},  // 74
+    {"tick_tower2", tick_standing},  // 75
+    {"tick_tower3", tick_standing},  // 76
+    {"tick_tower4", tick_standing},  // 77
+    {"tick_tower5", tick_standing},  // 78
+    {"empty", empty},  // 79
+    {"tick_catapult", tick_standing},  // 80
+    {"tick_trebuchet", tick_standing},  // 81
+    {"tick_siege_tower", tick_standing},  // 82
+    {"tick_battering_ram", tick_standing},  // 83
+    {"tick_portable_shield", tick_standing},  // 84
+    {"empty", empty},  // 85
+    {"empty", empty},  // 86
+    {"empty", empty},  // 87
+    {"empty", empty},  // 88
+    {"empty", empty},  // 89
+    {"empty", empty},  // 90
+    {"tick_decoration", tick_decoration},  // 91
+    {"tick_burning_stake", tick_standing},  // 92
+    {"tick_gibbet", tick_standing},  // 93
+    {"tick_dungeon", tick_standing},  // 94
+    {"tick_rack_stretching", tick_standing},  // 95
+    {"tick_rack_flogging", tick_standing},  // 96
+    {"tick_chopping_block", tick_standing},  // 97
+    {"tick_dunking_stool", tick_standing},  // 98
+    {"tick_dog_cage", tick_standing},  // 99
+    {"tick_statue", tick_standing},  // 100
+    {"tick_shrine", tick_standing},  // 101
+    {"tick_decoration", tick_decoration},  // 102
+    {"tick_dancing_bear", tick_standing},  // 103
+    {"tick_decoration", tick_decoration},  // 104
+    {"tick_decoration", tick_decoration},  // 105
+    {"tick_raider_camp", tick_standing},  // 106
+    {"tick_raider_camp", tick_standing},  // 107
+    {"empty", empty},  // 108
+    {"empty", empty},  // 109
+}};
+// clang-format on
+
+void run_structure_handler(int32_t type) {
+    if (uint32_t(type) < uint32_t(kStructureTypeCount)) structure_tick_table[size_t(type)].run();
+}

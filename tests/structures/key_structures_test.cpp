@@ -1,0 +1,133 @@
+// The players' key-structure slots and the map's signposts.
+#include <gtest/gtest.h>
+
+#include "tests/structures/structure_fixture.h"
+#include "world/map_rows.h"
+
+namespace {
+
+using KeyStructuresTest = StructureTest;
+
+TEST_F(KeyStructuresTest, TheFirstStoreKeepsItsSlotUntilItGoes) {
+    const int32_t first = place(1, STRUCT_GRANARY, 200, 200, 4);
+    const KeyStructureSlot point = players[1].key_structures[2];
+    ASSERT_EQ(point.structure, first);
+    EXPECT_EQ(point.tile, map_rows.tile_index(point.x, point.y));
+    const int32_t second = place(1, STRUCT_GRANARY, 210, 200, 4);
+    EXPECT_EQ(players[1].key_structures[2].structure, first);
+    structure_table[second].state = STRUCT_STATE_FINISHED;
+    structure_table.remove_structure(first);
+    EXPECT_EQ(players[1].key_structures[2].structure, second);
+    EXPECT_EQ(players[1].key_structures[2].x, point.x);  // the point stays
+}
+
+TEST_F(KeyStructuresTest, ASecondKeepOrBarracksReplacesTheFirst) {
+    const struct {
+        int32_t type, size, slot;
+    } cases[] = {{STRUCT_KEEP1, 7, 0}, {STRUCT_BARRACKS2, 5, 5}, {STRUCT_TRADEPOST, 3, 7}};
+    int32_t x = 150;
+    for (auto c : cases) {
+        const int32_t first = place(2, c.type, x, 200, c.size);
+        const int32_t second = place(2, c.type, x, 220, c.size);
+        EXPECT_EQ(players[2].key_structures[size_t(c.slot)].structure, second) << c.type;
+        EXPECT_EQ(structure_table[first].state, STRUCT_STATE_REMOVING) << c.type;
+        x += 20;
+    }
+}
+
+TEST_F(KeyStructuresTest, StandingPointsComeFromTheFacingOrTheAccessTile) {
+    const struct {
+        int32_t type, size, facing, x, y;
+    } cases[] = {{STRUCT_KEEP1, 7, 4, 203, 199},
+                 {STRUCT_KEEP1, 7, 0, 203, 207},
+                 {STRUCT_CAMPGROUND, 7, 2, 200, 203},
+                 {STRUCT_CAMPGROUND, 7, 6, 206, 203}};
+    for (auto c : cases) {
+        const int32_t row = place(3, c.type, 200, 200, c.size);
+        structure_table[row].facing = int16_t(c.facing);
+        const int32_t slot = c.type == STRUCT_KEEP1 ? 0 : 8;
+        players.set_key_structure(row, 3, slot);
+        EXPECT_EQ(players[3].key_structures[size_t(slot)].x, c.x) << c.type << " " << c.facing;
+        EXPECT_EQ(players[3].key_structures[size_t(slot)].y, c.y) << c.type << " " << c.facing;
+        structure_table.remove_structure(row);
+    }
+}
+
+TEST_F(KeyStructuresTest, ACampgroundWhosePointIsOffTheMapIsNotStored) {
+    // Row 100 runs from x 99 to 300: the point three tiles east of (298, 100) lies beyond it.
+    const int32_t row = place(4, STRUCT_CAMPGROUND, 298, 100, 1);
+    EXPECT_EQ(players[4].key_structures[8].structure, 0);
+    structure_table[row].tile_x = 200;
+    players.set_key_structure(row, 4, 8);
+    EXPECT_EQ(players[4].key_structures[8].structure, row);
+}
+
+TEST_F(KeyStructuresTest, ValidationClearsSlotsThatNoLongerHoldTheirStructure) {
+    const int32_t yard = place(1, STRUCT_GOODS_YARD, 200, 200, 2);
+    ASSERT_EQ(players[1].key_structures[1].structure, yard);
+    players.validate_key_structure(1, 1);
+    EXPECT_EQ(players[1].key_structures[1].structure, yard);
+    world_map.structure_layer[size_t(structure_table[yard].tile_index)] = 0;
+    players.validate_key_structure(1, 1);
+    EXPECT_EQ(players[1].key_structures[1].structure, 0);
+}
+
+TEST_F(KeyStructuresTest, ANinthSignpostTakesTheLastSlot) {
+    int32_t rows[9];
+    for (int32_t i = 0; i < 9; ++i)
+        rows[i] = place(0, STRUCT_SIGNPOST, 150 + 10 * i, 200, 1);
+    EXPECT_EQ(players.count_signposts(), 8);
+    EXPECT_EQ(players.game_state.signpost_slots[7], rows[8]);
+    EXPECT_EQ(structure_table[rows[7]].state, STRUCT_STATE_FREE);
+    structure_table.mark_structure_removed(rows[2]);
+    EXPECT_EQ(players.game_state.signpost_slots[2], 0);
+    players.rebuild_signposts();
+    EXPECT_EQ(players.game_state.signpost_slots[2], rows[3]);
+    EXPECT_EQ(players.game_state.signpost_slots[6], rows[8]);
+    EXPECT_EQ(players.game_state.signpost_slots[7], 0);
+    EXPECT_NE(players.game_state.signpost_points[2 * 4], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyStructuresTest, PlayersInOneRegionReachEachOtherWithoutARoute) {
+    const struct {
+        int32_t keep1, keep2, region1, region2;
+        bool reach;
+    } cases[] = {{1, 1, 4, 4, true},
+                 {0, 1, 4, 9, true},
+                 {1, 1, 0, 4, false},
+                 {1, 1, 4, 9, false}};  // no route joins two separate regions on an empty map
+    for (auto c : cases) {
+        players[1].key_structures[0].structure = c.keep1;
+        players[2].key_structures[0].structure = c.keep2;
+        players[1].key_structures[8].region = c.region1;
+        players[2].key_structures[8].region = c.region2;
+        EXPECT_EQ(players.can_reach_player(1, 2), c.reach) << c.region1 << " " << c.region2;
+        EXPECT_EQ(players.can_reach_player_home(2, 1), c.reach) << c.region1 << " " << c.region2;
+    }
+}
+
+using FootprintCellsTest = StructureTest;
+
+// The computer lords' clearing goes through removal: group mates go with a gatherer, and the
+// refund goes to the lord only for his own.
+TEST_F(FootprintCellsTest, ClearingASiteRemovesGatherersThroughTheTable) {
+    storage(5, STRUCT_GOODS_YARD);
+    const int32_t hut = place(5, STRUCT_WOODCUTTERS_HUT, 200, 200, 3);
+    const int32_t mate = place(5, STRUCT_WELL, 220, 220, 3);
+    const int32_t well = place(5, STRUCT_WELL, 210, 200, 3);
+    structure_table[hut].group = structure_table[mate].group = 3;
+    EXPECT_EQ(world_map.check_footprint_cells(5, 209, 199, 51, 3), 0);  // only a well there
+    EXPECT_EQ(structure_table[well].state, STRUCT_STATE_NEW);
+    EXPECT_EQ(world_map.check_footprint_cells(5, 0, 0, 51, 3), 0);  // off the map
+    EXPECT_EQ(world_map.check_footprint_cells(5, 199, 199, 51, 3), 1);
+    EXPECT_EQ(structure_table[hut].state, STRUCT_STATE_FREE);
+    EXPECT_EQ(structure_table[mate].state, STRUCT_STATE_FREE);
+    EXPECT_EQ(world_map.structure_layer[size_t(map_rows.tile_index(201, 201))], 0);
+    EXPECT_EQ(players[5].goods[GOODS_WOOD], 1);  // half of the hut's 3 wood
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Rings around footprints and the access tiles found on them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "tests/structures/structure_fixture.h"
+#include "world/map_rows.h"
+
+namespace {
+
+using StructureAccessTest = StructureTest;
+
+TEST_F(StructureAccessTest, RingsStartOnTheTopSideAndRunClockwise) {
+    const struct {
+        int32_t side, index;
+        bool outer;
+        int32_t x, y;
+    } cases[] = {
+        {1, 0, false, 0, -1},  {1, 1, false, 1, 0},   {1, 3, false, -1, 0},  {3, 0, false, 1, -1},
+        {3, 6, false, 1, 3},   {3, 11, false, 0, -1}, {3, 12, false, 1, -1}, {5, 0, false, 2, -1},
+        {13, 0, false, 6, -1}, {1, 0, true, 1, -1},   {1, 1, true, 1, 0},    {1, 2, true, 1, 1},
+        {1, 7, true, 0, -1},   {3, 0, true, 1, -1},   {3, 14, true, -1, -1}, {7, 0, true, 3, -1},
+    };
+    for (auto c : cases) {
+        if (c.outer)
+            structure_table.get_outer_ring_cell(c.side, 0, c.index, 0);
+        else
+            structure_table.get_ring_cell(c.side, 0, c.index, 0);
+        EXPECT_EQ(std::make_pair(structure_table.result_x, structure_table.result_y),
+                  std::make_pair(c.x, c.y))
+            << "side " << c.side << " cell " << c.index << (c.outer ? " outer" : "");
+    }
+    for (int32_t side = 1; side <= 13; ++side) {
+        std::set<std::pair<int32_t, int32_t>> edge, outer;
+        for (int32_t i = 0; i < 4 * side; ++i) {
+            structure_table.get_ring_cell(side, 0, i, 0);
+            edge.insert({structure_table.result_x, structure_table.result_y});
+        }
+        for (int32_t i = 0; i < 4 * side + 4; ++i) {
+            structure_table.get_outer_ring_cell(side, 0, i, 0);
+            outer.insert({structure_table.result_x, structure_table.result_y});
+        }
+        EXPECT_EQ(edge.size(), size_t(4 * side)) << side;
+        EXPECT_EQ(outer.size(), size_t(4 * side + 4)) << side;
+    }
+}
+
+TEST_F(StructureAccessTest, TheSearchStartsOppositeTheFacing) {
+    const struct {
+        int32_t type, size, variant, start, x, y;
+    } cases[] = {{STRUCT_WELL, 3, 0, 6, 201, 203},      {STRUCT_WELL, 3, 4, 0, 201, 199},
+                 {STRUCT_WELL, 3, 2, 9, 199, 201},      {STRUCT_GRANARY, 4, 6, 4, 204, 201},
+                 {STRUCT_OXEN_BASE, 3, 0, 9, 199, 201}, {STRUCT_STATUE, 2, 0, 4, 200, 202}};
+    for (auto c : cases) {
+        const int32_t row = place(1, c.type, 200, 200, c.size, c.variant);
+        const Structure& s = structure_table[row];
+        EXPECT_EQ(s.access_start, c.start) << "type " << c.type;
+        EXPECT_EQ(std::make_pair(int32_t(s.access_x), int32_t(s.access_y)),
+                  std::make_pair(c.x, c.y))
+            << "type " << c.type;
+        structure_table.remove_structure(row);
+    }
+}
+
+TEST_F(StructureAccessTest, TheQuarryReachesFurtherDownThanOthers) {
+    MapPainter map(400);
+    map.fill(190, 190, 215, 215, '4');  // height 40 all round
+    for (int32_t type : {STRUCT_QUARRY, STRUCT_WELL}) {
+        const int32_t row = structure_table.create_structure(1, 200, 200, 16, type, 3, 0, 0);
+        const Structure& s = structure_table[row];
+        EXPECT_EQ(s.access_x != 0, type == STRUCT_QUARRY) << "type " << type;
+        structure_table.remove_structure(row);
+    }
+}
+
+TEST_F(StructureAccessTest, AWalledOffStructureGetsItsTileFromTheLastPass) {
+    players[1].key_structures[8].region = 5;  // the owner's home lies elsewhere
+    for (int32_t y = 198; y < 204; ++y) {
+        for (int32_t x = 198; x < 204; ++x)
+            world_map.region_layer[size_t(map_rows.tile_index(x, y))] = 9;
+    }
+    const int32_t row = place(1, STRUCT_WELL, 200, 200, 3);
+    structure_table[row].access_x = structure_table[row].access_y = 0;
+    EXPECT_EQ(structure_table.check_access_tile(row, 1), 2);
+    EXPECT_NE(structure_table[row].access_x, 0);
+    structure_table[row].state = STRUCT_STATE_FINISHED;
+    structure_table.recheck_player_access(1);
+    EXPECT_EQ(structure_table[row].state, STRUCT_STATE_REMOVING);
+}
+
+TEST_F(StructureAccessTest, ACheckKeepsAUsableTileAndSearchesAgainForNone) {
+    const int32_t row = place(1, STRUCT_WELL, 200, 200, 3);
+    Structure& s = structure_table[row];
+    s.access_x = 203;
+    s.access_y = 202;
+    EXPECT_EQ(structure_table.check_access_tile(row, 1), 1);
+    EXPECT_EQ(s.access_x, 203);
+    world_map.logic_layer[size_t(map_rows.tile_index(203, 202))] |= LOGIC_WATER;
+    EXPECT_EQ(structure_table.check_access_tile(row, 1), 1);
+    EXPECT_EQ(std::make_pair(int32_t(s.access_x), int32_t(s.access_y)), std::make_pair(201, 203));
+    EXPECT_EQ(structure_table.check_access_tile(0, 1), 0);
+}
+
+TEST_F(StructureAccessTest, WallSidesFollowTheWallsAroundATower) {
+    MapPainter map(400);
+    map.paint(199, 199, {"######"});  // along the north side of a 4 by 4 at (200, 200)
+    const int32_t row = place(1, STRUCT_TOWER1, 200, 200, 4);
+    structure_table.mark_wall_sides(row);
+    const Structure& s = structure_table[row];
+    EXPECT_EQ(s.wall_sides[0] + s.wall_sides[1] + s.wall_sides[2] + s.wall_sides[3], 1);
+    EXPECT_EQ(s.wall_sides[0], 1);
+}
+
+}  // namespace

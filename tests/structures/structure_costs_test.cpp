@@ -1,0 +1,104 @@
+// What structures and walls cost, what comes back, and what a repair takes.
+#include <gtest/gtest.h>
+
+#include "net/net_session.h"
+#include "tests/structures/structure_fixture.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+using StructureCostsTest = StructureTest;
+
+TEST_F(StructureCostsTest, OnePitchPaysForFourDitchTiles) {
+    storage(1, STRUCT_GOODS_YARD, GOODS_PITCH, 10);
+    const int32_t expected_pitch[] = {9, 9, 9, 9, 8, 8};
+    for (int32_t pitch : expected_pitch) {
+        structure_table.pay_structure_cost(1, STRUCT_PITCH_DITCH);
+        EXPECT_EQ(players[1].goods[GOODS_PITCH], pitch);
+    }
+}
+
+TEST_F(StructureCostsTest, WallCellsCostHalfAStoneCarriedOver) {
+    storage(1, STRUCT_GOODS_YARD, GOODS_STONE, 10);
+    const struct {
+        int32_t cells, stone_left, quarters;
+    } cases[] = {{3, 9, 2}, {1, 8, 0}, {1, 8, 2}};
+    for (auto c : cases) {
+        structure_table.pay_wall_stone(1, c.cells, 0, 0);
+        EXPECT_EQ(players[1].goods[GOODS_STONE], c.stone_left);
+        EXPECT_EQ(players[1].wall_quarters, c.quarters);
+    }
+}
+
+TEST_F(StructureCostsTest, BuildingsCostTheirRowAndKeepsAreFreeAlone) {
+    storage(1, STRUCT_GOODS_YARD, GOODS_WOOD, 48);
+    players[1].goods[GOODS_GOLD] = 1000;
+    structure_table.pay_structure_cost(1, STRUCT_FLETCHERS_WORKSHOP);
+    EXPECT_EQ(players[1].goods[GOODS_WOOD], 28);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 900);
+    structure_table.pay_structure_cost(1, STRUCT_KEEP1);
+    net_session.net_mode = NET_MODE_NETWORK;
+    structure_table.pay_structure_cost(1, STRUCT_KEEP2);  // its row is all zero
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 900);
+    screen_manager.free_build = 1;
+    structure_table.pay_structure_cost(1, STRUCT_CHURCH3);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 900);
+}
+
+TEST_F(StructureCostsTest, TheFirstWoodcuttersHutIsFreeToAPoorPlayer) {
+    EXPECT_EQ(structure_table.is_free_woodcutters_hut(1, STRUCT_WOODCUTTERS_HUT), 1);
+    storage(1, STRUCT_GOODS_YARD, GOODS_WOOD, 3);
+    EXPECT_EQ(structure_table.is_free_woodcutters_hut(1, STRUCT_WOODCUTTERS_HUT), 0);
+}
+
+TEST_F(StructureCostsTest, RefundsGiveThePercentToTheOwnerOnly) {
+    storage(1, STRUCT_GOODS_YARD);
+    storage(2, STRUCT_GOODS_YARD);
+    const int32_t shop = place(1, STRUCT_FLETCHERS_WORKSHOP, 200, 220, 4);
+    const struct {
+        int32_t player, percent, wood, gold;
+    } cases[] = {{1, 50, 10, 50}, {1, 250, 30, 150}, {1, -20, 30, 150}, {2, 100, 0, 0}};
+    for (auto c : cases) {
+        structure_table.refund_structure_cost(shop, c.player, c.percent);
+        EXPECT_EQ(players[c.player].goods[GOODS_WOOD], c.wood) << c.percent;
+        EXPECT_EQ(players[c.player].goods[GOODS_GOLD], c.gold) << c.percent;
+    }
+}
+
+TEST_F(StructureCostsTest, WallRefundsCollectQuarters) {
+    storage(1, STRUCT_GOODS_YARD);
+    for (int32_t i = 0; i < 4; ++i)
+        structure_table.refund_structure_cost(REFUND_STONE_WALL_CELL, 1, 100);
+    EXPECT_EQ(players[1].goods[GOODS_STONE], 2);
+    structure_table.refund_structure_cost(REFUND_WOODEN_WALL_CELL, 1, 50);
+    EXPECT_EQ(players[1].palisade_refund_quarters, 1);
+}
+
+TEST_F(StructureCostsTest, RepairsCostTheirShareAndAtLeastOne) {
+    const int32_t gate = place(1, STRUCT_GATE_MAIN, 200, 200, 7);
+    Structure& g = structure_table[gate];
+    EXPECT_EQ(structure_table.compute_repair_cost(gate), 0);
+    const struct { int32_t hit_points, stone; } cases[] = {{1999, 1}, {1000, 10}, {0, 20}};
+    for (auto c : cases) {
+        g.hit_points = int16_t(c.hit_points);
+        EXPECT_EQ(structure_table.compute_repair_cost(gate), 1);
+        EXPECT_EQ(structure_table.repair_stone, c.stone) << c.hit_points;
+        EXPECT_EQ(structure_table.repair_wood, 0);
+    }
+}
+
+TEST_F(StructureCostsTest, PricesOfBuildKinds) {
+    const struct {
+        int32_t kind, stone, gold;
+    } cases[] = {{50, 0, 100},  {98, 0, 5},   {99, 0, 2},    {106, 0, 1},
+                 {210, 0, 50},  {270, 0, 12}, {281, 0, 150}, {285, 0, 5},
+                 {357, 0, 150}, {101, 20, 0}, {114, 40, 0}};
+    for (auto c : cases) {
+        int32_t stone = -1, gold = -1;
+        structure_table.get_build_kind_costs(c.kind, stone, gold);
+        EXPECT_EQ(stone, c.stone) << "kind " << c.kind;
+        EXPECT_EQ(gold, c.gold) << "kind " << c.kind;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The structure rows travel in maps and saved games byte for byte; rows naming rows, tiles,
+// players or types that do not exist refuse the file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/section_table.h"
+#include "engine/files/section_file.h"
+#include "tests/structures/structure_fixture.h"
+#include "world/map_rows.h"
+
+namespace {
+
+class StructureFileTest : public StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        char pattern[] = "/tmp/ombrevia-structures-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+        StructureTest::TearDown();
+    }
+    std::string path() const { return folder_ + "/structures.map"; }
+
+private:
+    std::string folder_;
+};
+
+// A row whose every byte differs from its neighbours', with its references made sound.
+void fill_sound_row(int32_t row) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&structure_table[row]);
+    for (size_t i = 0; i < sizeof(Structure); ++i)
+        bytes[i] = uint8_t(i * 31 + 7);
+    Structure& s = structure_table[row];
+    s.state = STRUCT_STATE_FINISHED;
+    s.type = STRUCT_WELL;
+    s.owner = 3;
+    s.size = 3;
+    s.tile_x = 210;
+    s.tile_y = 190;
+    s.tile_index = map_rows.tile_index(210, 190);
+    s.access_x = 211;
+    s.access_y = 193;
+    s.linked_structure = 1999;
+    s.linked_chimp = s.animal = 9999;
+    s.camp_tribe = 1249;
+    s.goods_kind = 24;
+    s.worker = {1, 2, 3, 9999};
+    s.attached = {0, 0, 0, 5};
+    s.tower_engine = {7, 8};
+    for (size_t i = 0; i < s.work_tiles.size(); ++i)
+        s.work_tiles[i] = int32_t(i * 2000);
+}
+
+using Bytes = std::vector<uint8_t>;
+
+// A small file: the structure rows alone, closed by the list's end row.
+std::span<const SectionRow> structure_rows_section() {
+    static const std::vector<SectionRow> rows = [] {
+        std::vector<SectionRow> list;
+        for (const SectionRow& row : map_save_sections) {
+            if (row.destination == static_cast<void*>(structure_table.rows.data()))
+                list.push_back(row);
+        }
+        list.push_back({nullptr, 0, 0, 0});
+        return list;
+    }();
+    return rows;
+}
+
+Bytes stored_rows() {
+    const auto* at = reinterpret_cast<const uint8_t*>(structure_table.rows.data());
+    return Bytes(at, at + sizeof structure_table.rows);
+}
+
+// Loading re-derives the anchor marks and the drawn top from the map; every other byte of a
+// row, reserved ranges included, comes back as it was written.
+TEST_F(StructureFileTest, RowsComeBackByteForByte) {
+    fill_sound_row(1);
+    fill_sound_row(1234);
+    structure_table[1999].state = STRUCT_STATE_NEW;
+    structure_table[1999].tile_x = 200;
+    structure_table[1999].tile_index = map_rows.tile_index(200, 0);
+    const Bytes before = stored_rows();
+    ASSERT_TRUE(MapPainter::save(path(), structure_rows_section()));
+    structure_table.clear_rows();
+    ASSERT_EQ(MapPainter::load(path()), SectionError::none);
+    const Bytes after = stored_rows();
+    auto derived = [](size_t offset) {
+        const size_t at[] = {offsetof(Structure, mark_value), offsetof(Structure, anchor_marks),
+                             offsetof(Structure, top_shown), offsetof(Structure, mark_value2)};
+        const size_t width[] = {4, 2, 4, 4};
+        for (size_t i = 0; i < 4; ++i) {
+            if (offset >= at[i] && offset < at[i] + width[i]) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (derived(i % sizeof(Structure))) continue;
+        EXPECT_EQ(after[i], before[i]) << "row " << i / 812 << " offset " << i % 812;
+    }
+    EXPECT_EQ(structure_table[1].anchor_marks, 1);
+    ASSERT_TRUE(MapPainter::save(path(), structure_rows_section()));
+    structure_table.clear_rows();
+    ASSERT_EQ(MapPainter::load(path()), SectionError::none);
+    EXPECT_TRUE(stored_rows() == after);
+}
+
+TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(Structure&)> damage;
+    };
+    const Case cases[] = {
+        {"state", [](Structure& s) { s.state = 4; }},
+        {"type", [](Structure& s) { s.type = 110; }},
+        {"owner", [](Structure& s) { s.owner = 9; }},
+        {"side", [](Structure& s) { s.size = 14; }},
+        {"origin off the diamond", [](Structure& s) { s.tile_x = 0; }},
+        {"tile index", [](Structure& s) { s.tile_index += 1; }},
+        {"footprint past the edge", [](Structure& s) { s.tile_x = 399, s.tile_y = 200; }},
+        {"access tile", [](Structure& s) { s.access_x = 0, s.access_y = 5; }},
+        {"linked structure", [](Structure& s) { s.linked_structure = 2000; }},
+        {"worker", [](Structure& s) { s.worker[2] = 10000; }},
+        {"attached chimp", [](Structure& s) { s.attached[0] = -1; }},
+        {"tower engine", [](Structure& s) { s.tower_engine[1] = 10000; }},
+        {"ox", [](Structure& s) { s.animal = -5; }},
+        {"camp tribe", [](Structure& s) { s.camp_tribe = 1250; }},
+        {"goods kind", [](Structure& s) { s.goods_kind = 25; }},
+        {"work tile", [](Structure& s) { s.work_tiles[35] = kTileCount; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        structure_table.clear_rows();
+        fill_sound_row(77);
+        c.damage(structure_table[77]);
+        ASSERT_TRUE(MapPainter::save(path(), structure_rows_section()));
+        structure_table.clear_rows();
+        fill_sound_row(5);
+        const Bytes before = stored_rows();
+        EXPECT_EQ(MapPainter::load(path()), SectionError::bad_values);
+        EXPECT_TRUE(stored_rows() == before);
+    }
+}
+
+}  // namespace
