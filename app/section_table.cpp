@@ -12,7 +12,9 @@
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
 
@@ -67,13 +69,13 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1034, 256000, chimp_saved_state.sector_map),
     packed(1041, 256000, world_map.moat_sites),
     packed(1013, 1624000, structure_table.rows),
-    packed(1014, 312000, world_saved_state.veg_rows),
-    packed(1038, 128000, world_saved_state.small_veg_rows),
+    packed(1014, 312000, veg_table.rows),
+    packed(1038, 128000, veg_table.small_rows),
     packed(1015, 11680000, chimp_saved_state.chimp_rows),
-    packed(1025, 1392000, world_saved_state.fly_rows),
-    packed(1077, 10000, world_saved_state.circling_records),
+    packed(1025, 1392000, fly_table.rows),
+    packed(1077, 10000, fly_table.circling),
     packed(1016, 2090000, chimp_saved_state.tribe_rows),
-    raw(1017, 28, world_saved_state.wind),
+    raw(1017, 28, veg_table.wind),
     packed(1091, 1062748, ai_saved_state.siege_ai),
     packed(1022, 133524, players.records),
     raw(1023, 532608, players.game_state),

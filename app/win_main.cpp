@@ -45,7 +45,9 @@
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_load.h"
 #include "world/world_map.h"
 
@@ -214,6 +216,8 @@ void construct_global_objects() {
     world_map.construct();
     map_search.construct();
     structure_table.construct();
+    fly_table.construct(platform::clock_ms());
+    veg_table.init_veg(platform::clock_ms());
     placement_undo = {};
     chimp_table = {};
     tribe_table = {};

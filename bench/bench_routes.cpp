@@ -8,39 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "app/win_main.h"
+#include "bench/search_floor.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
 
-void paint(int32_t x, int32_t y, uint32_t logic, int32_t height) {
-    if (!is_on_diamond(x, y)) return;
-    const size_t t = size_t(map_rows.tile_index(x, y));
-    if (world_map.logic_layer[t] & LOGIC_OFF_MAP) return;
-    world_map.logic_layer[t] = logic;
-    world_map.height_layer[t] = uint8_t(height);
-}
-
-// A river from north to south with two fords, and a castle of 60 by 60 walls with a gate gap.
-void paint_castle_map() {
-    construct_global_objects();
-    world_map.reset_world();
-    world_map.set_map_size(400);
-    for (int32_t y = 0; y < kMapRows; ++y) {
-        const bool ford = (y >= 120 && y < 123) || (y >= 300 && y < 303);
-        for (int32_t x = 240 + (y / 20) % 4; x < 246 + (y / 20) % 4; ++x)
-            paint(x, y, ford ? LOGIC_FORD : LOGIC_WATER, 8);
-    }
-    for (int32_t i = 120; i <= 180; ++i) {
-        paint(i, 150, LOGIC_WALL, 48);
-        paint(i, 210, LOGIC_WALL, 48);
-        paint(120, i + 30, LOGIC_WALL, 48);
-        if (i < 148 || i > 152) paint(180, i + 30, LOGIC_WALL, 48);  // the gate gap
-    }
-    map_search.refresh_all_tile_moves();
-    map_search.relabel_regions(1);
-}
+using bench_floor::paint_castle_map;
 
 struct Pair {
     int32_t x1, y1, x2, y2;
@@ -108,37 +82,12 @@ BENCHMARK(BM_PathSearch)
 // The floor: a breadth-first flood over the move flags with nothing else to do.
 void BM_PlainFlood(benchmark::State& state) {
     const auto list = pairs(int32_t(state.range(0)), int32_t(state.range(1)));
-    std::vector<int32_t> queue(kTileCount), rows(kTileCount);
-    std::vector<uint16_t> seen(kTileCount, 0);
-    uint16_t mark = 0;
+    bench_floor::PlainFlood flood;
     int64_t tiles = 0;
     size_t i = 0;
     for (auto _ : state) {
         const Pair& p = list[i++ % list.size()];
-        if (++mark == 0) {
-            std::fill(seen.begin(), seen.end(), 0);
-            mark = 1;
-        }
-        const int32_t goal = map_rows.tile_index(p.x2, p.y2);
-        int32_t read = 0, write = 0;
-        queue[size_t(write)] = map_rows.tile_index(p.x1, p.y1);
-        rows[size_t(write++)] = p.y1;
-        seen[size_t(queue[0])] = mark;
-        while (read < write) {
-            const int32_t t = queue[size_t(read)], y = rows[size_t(read)];
-            ++read;
-            if (t == goal) break;
-            const uint8_t flags = world_map.move_flags_layer[size_t(t)];
-            for (int32_t d = 0; d < 8; ++d) {
-                if (!(flags & (1 << d))) continue;
-                const int32_t n = world_map.neighbour(t, y, d);
-                if (seen[size_t(n)] == mark) continue;
-                seen[size_t(n)] = mark;
-                queue[size_t(write)] = n;
-                rows[size_t(write++)] = y + DIR_OFFSETS[d].dy;
-            }
-        }
-        tiles += read;
+        tiles += flood.run(p.x1, p.y1, map_rows.tile_index(p.x2, p.y2));
     }
     state.counters["tiles/s"] = benchmark::Counter(double(tiles), benchmark::Counter::kIsRate);
 }

@@ -18,7 +18,6 @@ T stored_word(const uint8_t* row, size_t offset) {
 }
 
 // Offsets within the stored records.
-constexpr size_t kChimpStatus = 140, kChimpType = 142, kChimpSerial = 152, kChimpDying = 672;
 constexpr size_t kTribeState = 24, kTribeMembers = 56;
 constexpr int16_t kTribeInUse = 2;
 }  // namespace
@@ -33,20 +32,24 @@ uint8_t* TribeTable::stored_row(int32_t row) {
     return chimp_saved_state.tribe_rows.data() + size_t(row) * kTribeBytes;
 }
 
+uint8_t* ChimpTable::stored_bytes(int32_t row) {
+    return chimp_saved_state.chimp_rows.data() + size_t(row) * kChimpBytes;
+}
+
 int16_t ChimpTable::status(int32_t row) {
-    return stored_word<int16_t>(stored_row(row), kChimpStatus);
+    return stored_word<int16_t>(stored_row(row), chimp_word::status);
 }
 int16_t ChimpTable::type(int32_t row) {
-    return stored_word<int16_t>(stored_row(row), kChimpType);
+    return stored_word<int16_t>(stored_row(row), chimp_word::type);
 }
 int16_t ChimpTable::dying(int32_t row) {
-    return stored_word<int16_t>(stored_row(row), kChimpDying);
+    return stored_word<int16_t>(stored_row(row), chimp_word::dying);
 }
 int32_t ChimpTable::serial(int32_t row) {
-    return stored_word<int32_t>(stored_row(row), kChimpSerial);
+    return stored_word<int32_t>(stored_row(row), chimp_word::serial);
 }
 void ChimpTable::set_status(int32_t row, int16_t status) {
-    if (uint8_t* r = stored_row(row)) std::memcpy(r + kChimpStatus, &status, sizeof status);
+    if (uint8_t* r = stored_row(row)) std::memcpy(r + chimp_word::status, &status, sizeof status);
 }
 
 int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {
@@ -58,4 +61,20 @@ int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {
         if ((word >> (chimp % 16) & 1) && n-- == 0) return chimp;
     }
     return 0;
+}
+
+bool TribeTable::tribe_all_assassins(int32_t row) {
+    const uint8_t* tribe = stored_row(row);
+    if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse) return false;
+    bool any = false;
+    for (int32_t word = 0; word < kChimpRows / 16; ++word) {
+        const auto bits = stored_word<uint16_t>(tribe, kTribeMembers + size_t(word) * 2);
+        for (int32_t k = 0; bits >> k; ++k) {
+            const int32_t chimp = word * 16 + k;
+            if (!(bits >> k & 1) || chimp_table.status(chimp) != CHIMP_STATUS_ALIVE) continue;
+            if (chimp_table.type(chimp) != CHIMP_ASSASSIN) return false;
+            any = true;
+        }
+    }
+    return any;
 }

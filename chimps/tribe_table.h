@@ -20,6 +20,8 @@ struct TribeTable {
     void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
     void spawn_animal_pack(int32_t, int32_t, int32_t, int32_t) {}
 
+    // True when every live member of a tribe in use is an assassin.
+    bool tribe_all_assassins(int32_t row);
     // The n-th member (0-based) in row order of a tribe in use; 0 when there is none.
     int32_t tribe_member_at(int32_t row, int32_t n);
 

@@ -14,14 +14,12 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
-#include "world/world_saved_state.h"
 
 namespace {
 
 constexpr int32_t kMapPixels = 400 * 8;
-constexpr int32_t kFlyRows = 6000;
-constexpr int32_t kFlyBytes = 232;
 constexpr int32_t kMaxTaxLevel = 11;
 constexpr int32_t kMaxRationLevel = 4;
 constexpr int32_t kMaxRefundPercent = 100;
@@ -34,7 +32,6 @@ constexpr int32_t kFlatWallStep = 60;
 constexpr int32_t STRUCT_DRAWBRIDGE = 49;
 constexpr int32_t CHIMP_MANGONEL = 41;
 constexpr int32_t CHIMP_BALLISTA = 61;
-constexpr int32_t FLY_STATE_REMOVED = 3;
 constexpr int32_t kBrazierFly = 14;
 constexpr int32_t kBrazierBuildKind = 148;
 constexpr int32_t kMapItemKind = 20;
@@ -48,8 +45,6 @@ constexpr int32_t kStructureSize = 248;
 constexpr int32_t kStructureNoRefund = 648;
 constexpr int32_t kStructureHasEngine = 661;
 constexpr int32_t kStructureEngineMark = 760;
-constexpr int32_t kFlyState = 40;
-constexpr int32_t kFlyOwner = 44;
 constexpr int32_t kChimpTileX = 196;
 constexpr int32_t kChimpTileY = 198;
 
@@ -548,10 +543,9 @@ void chore_undo_placement() {
     if (!issuer) return;
     if (kind == 1) {
         if (row < 1 || row >= kFlyRows) return void(refuse_bad_payload());
-        // The fly table is not built; its stored row is written until it is.
-        uint8_t* fly = world_saved_state.fly_rows.data() + size_t(row) * kFlyBytes;
-        if (!issuer_owns(read_i16(fly + kFlyOwner), issuer)) return void(refuse_not_owner());
-        write_i16(fly + kFlyState, FLY_STATE_REMOVED);
+        Fly& fly = fly_table.rows[size_t(row)];
+        if (!issuer_owns(fly.owner, issuer)) return void(refuse_not_owner());
+        fly.state = FLY_STATE_TO_FREE;
         return;
     }
     if (kind != 2) return;

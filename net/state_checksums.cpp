@@ -8,9 +8,10 @@
 #include "engine/core/math_helper.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
-#include "world/world_saved_state.h"
 
 std::array<SplinterCategory, SPLINTER_CATEGORY_COUNT> splinter_categories;
 std::array<ChecksumLayer, kChecksumLayerCount> checksum_layers;
@@ -182,7 +183,8 @@ void install_checksum_sources() {
                     size_t(o) * kStructureBytes;
          },
          structure_checksum},
-        {"VEG", 2000, [](int32_t o) { return row_of(world_saved_state.veg_rows, kVegBytes, o); },
+        {"VEG", 2000,
+         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&veg_table.rows[size_t(o)]); },
          veg_checksum},
         {"TRI", 1250,
          [](int32_t o) { return row_of(chimp_saved_state.tribe_rows, kTribeBytes, o); },
@@ -199,7 +201,8 @@ void install_checksum_sources() {
          },
          game_element_checksum},
         {"LAY", 30 * 128, no_bytes, layer_checksum},
-        {"FLY", 6000, [](int32_t o) { return row_of(world_saved_state.fly_rows, kFlyBytes, o); },
+        {"FLY", 6000,
+         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&fly_table.rows[size_t(o)]); },
          fly_checksum},
         {"MOAT", 160,
          [](int32_t o) {

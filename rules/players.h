@@ -684,6 +684,19 @@ struct ControlGroup {
 };
 static_assert(sizeof(ControlGroup) == 80000);
 
+struct TilePoint32 {
+    int32_t x;
+    int32_t y;
+};
+struct EdgeTile {
+    int32_t x;
+    int32_t y;
+    int32_t tile;
+};
+constexpr int32_t kSpreadTiles = 40;
+constexpr int32_t kHomeSearchTiles = 50;
+constexpr int32_t kEdgeTiles = 50;
+
 struct Players {
     // Stored blocks, in their section order.
     std::array<ControlGroup, kControlGroupCount> control_groups;
@@ -696,6 +709,15 @@ struct Players {
     std::array<int32_t, kPlayerRows> moat_site_count;  // recounted by the world map on demand
     // Set by the tick in which a view rotation was pending; the height-view fade reads it.
     int32_t rotation_tick;
+    // Tile lists that the map search's queue walkers and edge collector fill; never stored.
+    std::array<std::array<TilePoint32, kSpreadTiles>, kPlayerRows> spread_tiles;
+    std::array<int32_t, kPlayerRows> spread_tile_counts;
+    std::array<TilePoint32, kSpreadTiles> shared_spread_tiles;
+    int32_t shared_spread_count;
+    std::array<std::array<std::array<int32_t, 4>, kHomeSearchTiles>, kPlayerRows> home_search;
+    std::array<int32_t, kPlayerRows> home_search_counts;
+    std::array<std::array<EdgeTile, kEdgeTiles>, kPlayerRows> edge_tiles;
+    int32_t edge_tile_count;  // one count for the list filled last
 
     PlayerRecord& operator[](int32_t player) { return records[size_t(player)]; }
 

@@ -67,6 +67,10 @@ struct StructureTable {
     // Queries the world map makes of a row: 0 or false for rows outside the table.
     int32_t structure_type(int32_t row) const;
     bool is_live(int32_t row) const;
+    int32_t state(int32_t row) const { return is_row(row) ? rows[size_t(row)].state : 0; }
+    bool is_burning(int32_t row) const { return is_row(row) && rows[size_t(row)].burning != 0; }
+    // Setting a structure alight belongs to the fire handlers, not built yet: nothing catches.
+    int32_t set_structure_on_fire(int32_t, int32_t, int32_t) { return 0; }
     int32_t owner(int32_t row) const;
     int32_t get_structure_top_height(int32_t row) const;
     int32_t get_platform_height(int32_t row) const;

@@ -63,6 +63,17 @@ static_assert(offsetof(RegionLink, users) == 64 && offsetof(RegionLink, user_ser
 static_assert(offsetof(RegionLink, orientation) == 464 && offsetof(RegionLink, owner) == 484);
 static_assert(offsetof(RegionLink, third_region) == 488);
 
+// A stand tile for a tribe member and what it is there for (a target tile, or 1 or 0).
+struct TribeTarget {
+    int32_t tile;
+    int32_t value;
+    int32_t third;  // the tribe code's own
+};
+constexpr int32_t kTribeTargets = 500;
+// The answer of a class-tile or best-marked search whose start is off the map. It lies outside
+// every tile index, so a caller can tell it from a found tile.
+constexpr int32_t kSearchOffMap = -1;
+
 struct RegionPair {
     int32_t a, b;
 };
@@ -210,10 +221,99 @@ struct MapSearch {
     // Tracing met a step it cannot walk back: move flags and regions are rebuilt.
     void break_one_way_step(int32_t tile, int32_t y);
 
-    void clear_area_around_keeps(int32_t) {}  // the area actions are not built yet
-    // The unit and target searches are not built yet: nothing stands near any tile.
+    // ---- Tile searches (tile_searches.cpp) ----
+    // Result words: the caller reads them right after the call.
+    int32_t result_a_x, result_a_y, result_a_tile;
+    int32_t result_c_x, result_c_y, result_c_tile;
+    int32_t reach_points, reach_count, reach_first_chimp;
+    int32_t best_marked_result;
+    int32_t distance_map_result;
+
+    void find_region_tile_near(int32_t region, int32_t x, int32_t y);
+    void find_far_sea_tile(int32_t count, int32_t x, int32_t y);
+    bool tree_has_room(int32_t limit, int32_t mode, int32_t x, int32_t y);
+    bool tree_spacing_ok(int32_t limit, int32_t x, int32_t y);
+    bool find_queued_marked_tile(int32_t map, int32_t min_step);
+    void find_free_tile_near(int32_t chimp, int32_t x, int32_t y);
+    bool has_open_tile_near(int32_t x, int32_t y);
+    void find_unstick_tile(int32_t chimp, int32_t x, int32_t y);
+    void find_free_wall_tile_near(int32_t chimp, int32_t x, int32_t y);
+    void find_tile_at_chimp_height(int32_t chimp, int32_t x, int32_t y, int32_t need_empty);
+    bool region_is_all_wall(int32_t chimp);
+    int32_t find_structure_tile_in_range(int32_t structure, int32_t chimp, int32_t tx, int32_t ty,
+                                         int32_t* out_x, int32_t* out_y);
+    int32_t stamp_nearby_tiles(int32_t x, int32_t y, int32_t value, int32_t budget);
+    bool find_flagged_tile_near(int32_t limit, int32_t x, int32_t y, int32_t mask);
+    int32_t find_flat_open_3x3_spot(int32_t limit, int32_t x, int32_t y, int32_t class_value,
+                                    int32_t attacker);
+    // kSearchOffMap when the start is off the map.
+    int32_t find_class_tile_11_to_16_steps(int32_t x, int32_t y, int32_t attacker,
+                                           int32_t class_value, int32_t use_penalty);
+    int32_t find_class_tile_7_to_10_steps(int32_t x, int32_t y, int32_t attacker,
+                                          int32_t class_value);
+    bool tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_t distance);
+
+    // ---- Target searches and siege floods (target_searches.cpp) ----
+    void search_enemy_wall_or_structure(int32_t player, int32_t owner_filter, int32_t limit,
+                                        int32_t x, int32_t y);
+    static int32_t approx_distance(int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+    void count_team_chimps_in_reach(int32_t player, int32_t mode, int32_t use_move_flags,
+                                    int32_t tile, int32_t limit);
+    bool enemy_target_near_tile(int32_t player, int32_t x, int32_t y);
+    // kSearchOffMap when the start is off the map.
+    int32_t search_best_marked_tile(int32_t limit, int32_t x, int32_t y, int32_t map);
+    int32_t find_enemy_structure_to_attack(int32_t player, int32_t x, int32_t y, int32_t limit);
+    int32_t find_enemy_chimp_near(int32_t player, int32_t x, int32_t y, int32_t limit);
+    int32_t find_enemy_gate_near(int32_t player, int32_t x, int32_t y, int32_t limit);
+    int32_t find_enemy_troop_near(int32_t player, int32_t x, int32_t y, int32_t limit);
+    void find_enemy_target_for_tribe(int32_t chimp, int32_t limit);
+    int32_t find_tile_beside_own_castle(int32_t player, int32_t x, int32_t y);
+    int32_t find_tile_beside_player_gate(int32_t owner, int32_t x, int32_t y);
+    bool enemy_structure_near_tile(int32_t player, int32_t x, int32_t y, int32_t limit);
+    bool enemy_building_near_tile(int32_t player, int32_t x, int32_t y, int32_t limit,
+                                  int32_t keep_distance);
+    bool signpost_near_tile(int32_t x, int32_t y, int32_t limit);
+    bool find_wall_for_siege_tower(int32_t chimp, int32_t tile, int32_t* side, int32_t* wall_tile);
+    bool find_player_wall_near(int32_t owner, int32_t x, int32_t y, char* kind, int32_t* out_x,
+                               int32_t* out_y);
+    void choose_siege_engine_target(int32_t limit, int32_t x, int32_t y, int32_t facing,
+                                    int32_t reach, int32_t tries, int32_t target_player,
+                                    int32_t class_bound, int32_t fire_only);
+    void flood_castle_area(int32_t player, int32_t short_mode);
+    void build_attack_distance_map(int32_t limit, int32_t value, int32_t region, int32_t attacker);
+
+    // ---- Position collectors and area actions (position_collectors.cpp) ----
+    std::array<TribeTarget, kTribeTargets + 1> tribe_targets;  // ends with {0, 0}
+
+    void add_death_marks_around(int32_t x, int32_t y);
+    void mark_attack_map_area(int32_t limit, int32_t x, int32_t y, int32_t mark);
+    void flood_on_map_tiles(int32_t limit, int32_t x, int32_t y);
+    // The number of fires started.
+    int32_t start_fires_around_tile(int32_t tile, int32_t radius, int32_t player);
+    void heal_chimps_in_area(int32_t tile, int32_t radius, int32_t player, int32_t amount);
+    void volley_on_area(int32_t tile, int32_t radius, int32_t player, int32_t damage, int32_t kind);
+    bool find_region_exit_toward(int32_t chimp, int32_t tx, int32_t ty);
+    int32_t find_exit_from_moat(int32_t player, int32_t goal_region, int32_t x, int32_t y);
+    int32_t tile_if_reachable_by_chimp(int32_t chimp, int32_t tile);
+    void collect_spread_positions(int32_t tribe, int32_t x, int32_t y, int32_t n, int32_t region,
+                                  int32_t player);
+    void collect_attack_positions(int32_t tile, int32_t n, int32_t region, int32_t player,
+                                  int32_t mode, int32_t facing);
+    void collect_group_positions(int32_t tile, int32_t n, int32_t region, int32_t player);
+    void clear_area_around_keeps(int32_t radius);
+    void collect_reachable_edge_tiles(int32_t player, int32_t limit, int32_t x, int32_t y);
+    // Mode 0: true when a tile-bound fly of the player lies within limit; mode 1 ends them.
+    bool remove_tile_flies_near(int32_t player, int32_t x, int32_t y, int32_t limit, int32_t mode);
+
+    // ---- Queue walkers (position_collectors.cpp): over the queue of the search just run ----
+    // Each returns the number of tiles it wrote.
+    int32_t record_queued_tiles_for_player(int32_t player);
+    int32_t record_class_tiles_72_75(int32_t player, int32_t map);
+    int32_t record_class_range_tiles(int32_t player, int32_t map, int32_t low);
+    int32_t record_queued_tiles_spaced_60();
+    int32_t record_queued_tiles_spaced_100(int32_t player);
+    // The unit search waits for the players' unit lists: nothing stands near any tile.
     bool player_unit_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
-    bool enemy_structure_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
 };
 
 // Held by a search while it runs on the shared queue; a second search started meanwhile is a

@@ -284,7 +284,7 @@ bool MapSearch::can_chimp_step(int32_t chimp, int32_t tile, int32_t y, int32_t d
     if (mode == 1) return !(nl & (LOGIC_OFF_MAP | LOGIC_SEA));
     if (mode != 0) return true;
     if (w.move_flags_layer[size_t(tile)] & (1 << dir)) {
-        if (fly_table.active_fire_count > 0 && !chimp_table.fire_refused(chimp)) {
+        if (fly_table.fire_count > 0 && !chimp_table.fire_refused(chimp)) {
             const bool fire_ahead = fly_table.type(w.fly_head_layer[n]) == FLY_FIRE;
             const bool fire_here = fly_table.type(w.fly_head_layer[size_t(tile)]) == FLY_FIRE;
             if (fire_ahead && !fire_here) {

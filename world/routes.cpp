@@ -294,7 +294,7 @@ bool MapSearch::try_straight_route(int32_t x1, int32_t y1, int32_t x2, int32_t y
     for (int32_t i = 0; i < kStraightTiles; ++i) {
         w.visit_stamp_layer[size_t(t)] = int16_t(stamp);
         if (t == goal) return true;
-        if (fly_table.active_fire_count > 0 && w.fire_layer[size_t(t)]) return false;
+        if (fly_table.fire_count > 0 && w.fire_layer[size_t(t)]) return false;
         const int32_t d = toward(x, y, x2, y2);
         if (!(w.move_flags_layer[size_t(t)] & (1 << d))) return false;
         append_step(*this, d);

@@ -4,16 +4,15 @@
 
 #include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
+#include "world/fly_record.h"
 #include "world/map_search.h"
+#include "world/veg_record.h"
 #include "world/world_map.h"
 
 namespace {
 
 // Table sizes the layers refer into; their owners keep the same numbers.
-constexpr int32_t kFlyRows = 6000;
-constexpr int32_t kReservedFlyRows = 25;
-constexpr int32_t kBigVegRows = 2000;
-constexpr int32_t kSmallVegRows = 4000;
+constexpr int32_t kBigVegRows = kVegRows;
 constexpr int32_t kRegions = 1000;
 constexpr int32_t kPlayers = 8;
 
@@ -95,6 +94,50 @@ bool veg_ids_valid(std::span<const uint8_t> bytes) {
     return all_within<int16_t>(bytes, 0, kBigVegRows + kSmallVegRows - 1);
 }
 
+// Every row reference and index a fly row carries; a free row is not looked at.
+bool fly_rows_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size() / sizeof(Fly); ++i) {
+        const Fly f = value_at<Fly>(bytes, i);
+        if (f.state == FLY_STATE_FREE) continue;
+        if (!within(f.state, 0, FLY_STATE_FADING_MOVING) ||
+            !within(f.type, 0, FLY_TYPE_COUNT - 1) || !within(f.next, 0, kFlyRows - 1) ||
+            !within(f.tile, 0, kTileCount - 1) || !within(f.target, 0, kChimpRows - 1) ||
+            !within(f.source, 0, kChimpRows - 1) || !within(f.healer, 0, kChimpRows - 1) ||
+            !within(f.bound_fly, 0, kFlyRows - 1) || !within(f.owner, 0, kPlayers) ||
+            (i < size_t(kReservedFlyRows) && f.next >= kReservedFlyRows))
+            return false;
+    }
+    return true;
+}
+
+bool circling_records_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size() / sizeof(CirclingRecord); ++i) {
+        if (!within(value_at<CirclingRecord>(bytes, i).fly, 0, kFlyRows - 1)) return false;
+    }
+    return true;
+}
+
+bool veg_rows_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size() / sizeof(Veg); ++i) {
+        const Veg v = value_at<Veg>(bytes, i);
+        if (v.state == VEG_STATE_FREE) continue;
+        if (!within(v.state, 0, VEG_STATE_ANIMATED) || !within(v.type, 1, VEG_TYPE_COUNT - 1) ||
+            !within(v.tile, 0, kTileCount - 1) || !within(v.stage, 0, 6) ||
+            !within(v.owner_row, 0, kStructureRows - 1))
+            return false;
+    }
+    return true;
+}
+
+bool small_veg_rows_valid(std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size() / sizeof(SmallVeg); ++i) {
+        const SmallVeg s = value_at<SmallVeg>(bytes, i);
+        if (s.state == 0) continue;
+        if (!within(s.type, 1, 16) || !within(s.tile, 0, kTileCount - 1)) return false;
+    }
+    return true;
+}
+
 struct SectionCheck {
     int32_t id;
     bool (*valid)(std::span<const uint8_t>);
@@ -117,6 +160,10 @@ constexpr SectionCheck kChecks[] = {
     {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},
     {1083, pitch_ditches_valid, "a pitch ditch lies off the map or has no player"},
     {1031, region_links_valid, "a region link names a row, region or tile that does not exist"},
+    {1025, fly_rows_valid, "a flying object names a row, type or tile that does not exist"},
+    {1077, circling_records_valid, "a circling bird names a flying-object row that does not exist"},
+    {1014, veg_rows_valid, "a tree names a type, stage, tile or row that does not exist"},
+    {1038, small_veg_rows_valid, "a rock names a type or tile that does not exist"},
 };
 // clang-format on
 

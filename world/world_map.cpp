@@ -5,10 +5,13 @@
 
 #include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "platform/clock.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_load.h"
 
 WorldMap world_map;
@@ -214,6 +217,8 @@ void WorldMap::reset_world() {
     set_full_height_lock(0);
     height_view_spare = full_height_lock_copy = 0;
     // The other tables are emptied by their owners; those built so far:
+    fly_table.clear_flies();
+    veg_table.clear_veg();
     structure_table.clear_rows();
     players.clear_records();
     players.init_player_defaults();
@@ -280,8 +285,11 @@ void WorldMap::prepare_world_after_load() {
                                             [](const MoatSite& m) { return m.player != 0; }));
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
-    // Chimps, tribes, vegetation, flies, players, scenario, sector map and the interface take
-    // their steps here as they are built; the game tick that ends the preparation too.
+    fly_table.convert_after_load(file_version, kCurrentWorldVersion);
+    veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
+    veg_table.restamp_after_load(platform::clock_ms());
+    // Chimps, tribes, players, scenario, sector map and the interface take their steps here as
+    // they are built; the game tick that ends the preparation too.
     screen_manager.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;

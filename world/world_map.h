@@ -180,6 +180,9 @@ struct WorldMap {
     int32_t piece_work;         // cliff phase of the last cliff_face_piece
     int32_t orthogonal_count;   // result of count_orthogonal_flag_neighbours
     int32_t keep_clear_radius;  // last cleared radius, -1 none yet
+    int32_t placement_message;  // the site check's refusal code (18: too near a keep)
+    int32_t no_wreck;           // the next removal leaves no wreck
+    int32_t walls_changed;      // the keep clearing removed a wall
 
     PreviewAnimation preview;  // view state
 
@@ -310,6 +313,15 @@ struct WorldMap {
     void water_foam_mask(int32_t tile, int32_t x, int32_t y);
     void water_bank_check(int32_t tile, int32_t x, int32_t y);
     bool front_neighbour_much_lower(int32_t tile, int32_t y) const;
+
+    // Damage to the structure or wall on a tile, and to the 3x3 cells around it. Not built yet:
+    // they belong with the structures' hit points.
+    void damage_tile(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void damage_area_3x3(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    void damage_area_3x3_default(int32_t tile, int32_t x, int32_t y, int32_t damage,
+                                 int32_t attacker, int32_t flag) {
+        damage_area_3x3(tile, x, y, damage, attacker, flag, 0);
+    }
 
     // ---- Walls (walls.cpp) ----
     void remove_wall_tile(int32_t tile, int32_t x, int32_t y);

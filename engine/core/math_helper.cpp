@@ -152,3 +152,100 @@ uint32_t MathHelper::rotate_byte_left(uint32_t value, int32_t n) {
     if (n < 1 || n > 7) return byte;
     return ((byte << n) | (byte >> (8 - n))) & 0xFF;
 }
+
+namespace {
+
+// sin(r) for |r| <= pi / 4 by its Taylor series; the terms fall below 1e-17 by the tenth.
+double sin_series(double r) {
+    const double r2 = r * r;
+    double term = r, sum = r;
+    for (int32_t n = 1; n < 12; ++n) {
+        term = -term * r2 / double((2 * n) * (2 * n + 1));
+        sum = sum + term;
+    }
+    return sum;
+}
+
+double cos_series(double r) {
+    const double r2 = r * r;
+    double term = 1.0, sum = 1.0;
+    for (int32_t n = 1; n < 12; ++n) {
+        term = -term * r2 / double((2 * n - 1) * (2 * n));
+        sum = sum + term;
+    }
+    return sum;
+}
+
+// atan(v) for |v| <= tan(pi / 8) (about 0.4142) by its series; 0.4142^44 is below 1e-16.
+double atan_series(double v) {
+    const double v2 = v * v;
+    double power = v, sum = v;
+    for (int32_t n = 1; n < 24; ++n) {
+        power = -power * v2;
+        sum = sum + power / double(2 * n + 1);
+    }
+    return sum;
+}
+
+constexpr double kRadiansPerDegree = kPi / 180.0;
+constexpr double kTanPiOver8 = 0.41421356237309503;
+
+// The degrees reduced to 0 <= d < 360, then folded to an octant: sin or cos of the remainder.
+double sin_cos_degrees(double degrees, bool want_sin) {
+    if (degrees != degrees || degrees - degrees != 0.0) return degrees - degrees;  // NaN or inf
+    double d = degrees - 360.0 * double(int64_t(degrees / 360.0));
+    if (d < 0) d = d + 360.0;
+    // Quarter turns: sin(d) = sin(q * 90 + rest).
+    int32_t quarter = int32_t(d / 90.0);
+    double rest = d - 90.0 * double(quarter);
+    if (rest > 45.0) {
+        quarter = quarter + 1;
+        rest = rest - 90.0;
+    }
+    if (!want_sin) quarter = quarter + 1;  // cos(d) = sin(d + 90)
+    const double r = rest * kRadiansPerDegree;
+    switch (quarter & 3) {
+        case 0:
+            return sin_series(r);
+        case 1:
+            return cos_series(r);
+        case 2:
+            return -sin_series(r);
+        default:
+            return -cos_series(r);
+    }
+}
+
+}  // namespace
+
+double sin_degrees(double degrees) {
+    return sin_cos_degrees(degrees, true);
+}
+
+double cos_degrees(double degrees) {
+    return sin_cos_degrees(degrees, false);
+}
+
+double atan_degrees(double v) {
+    if (v != v) return v;
+    const bool negative = v < 0;
+    double a = negative ? -v : v;
+    double base = 0.0;
+    if (a > 1.0) {  // atan(a) = pi/2 - atan(1/a)
+        const double inner = 1.0 / a;
+        double r = inner > kTanPiOver8 ? kPi / 4 + atan_series((inner - 1.0) / (inner + 1.0))
+                                       : atan_series(inner);
+        base = kPi / 2 - r;
+    } else if (a > kTanPiOver8) {  // atan(a) = pi/4 + atan((a - 1) / (a + 1))
+        base = kPi / 4 + atan_series((a - 1.0) / (a + 1.0));
+    } else {
+        base = atan_series(a);
+    }
+    const double degrees = base / kRadiansPerDegree;
+    return negative ? -degrees : degrees;
+}
+
+int32_t truncate_or(double v, int32_t otherwise) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return otherwise;  // NaN fails both tests
+    return int32_t(v);
+}

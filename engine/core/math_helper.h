@@ -43,3 +43,15 @@ extern MathHelper math_helper;
 using TileRowStart = int32_t (*)(int32_t row);
 void set_tile_row_start(TileRowStart row_start);
 void tile_to_point(int32_t tile, int32_t& x, int32_t& y);
+
+// Trigonometry for the simulation, in double precision and computed by our own series, so every
+// machine and build gets the same bits (the C library's results differ between versions).
+// Angles are in degrees.
+constexpr double kPi = 3.1415926535;
+double sin_degrees(double degrees);
+double cos_degrees(double degrees);
+// The angle whose tangent is v, in degrees within -90..90; NaN for NaN.
+double atan_degrees(double v);
+// v truncated toward zero, or `otherwise` when v is NaN, infinite or beyond the int32 range
+// (converting such a value is undefined).
+int32_t truncate_or(double v, int32_t otherwise);

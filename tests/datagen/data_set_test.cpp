@@ -34,6 +34,7 @@
 #include "tools/datagen/sprite_manifest.h"
 #include "tools/datagen/video_names.h"
 #include "ui/ui_saved_state.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace fs = std::filesystem;
@@ -222,19 +223,55 @@ TEST_F(GeneratedFolderTest, TheSoundSystemFindsEveryNameOfItsTables) {
     platform::set_audio_backend(platform::AudioBackend::device);
 }
 
+// The simulation's part of every veg row (the sway before it runs on the local clock) and the
+// rocks.
+std::vector<uint8_t> veg_sim_bytes() {
+    std::vector<uint8_t> b;
+    for (const Veg& v : veg_table.rows) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        b.insert(b.end(), p + 68, p + sizeof v);
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(veg_table.small_rows.data());
+    b.insert(b.end(), p, p + sizeof veg_table.small_rows);
+    return b;
+}
+
+// Counts the trees, shrubs and rocks of the painted map, each on a tile that names it.
+void count_vegetation(int32_t& trees, int32_t& shrubs, int32_t& rocks) {
+    for (int32_t r = 1; r < kVegRows; ++r) {
+        const Veg& v = veg_table.rows[size_t(r)];
+        if (!v.state) continue;
+        ++(v.type <= VEG_BIRCH ? trees : shrubs);
+        EXPECT_EQ(world_map.veg_layer[size_t(v.tile)], r);
+        EXPECT_TRUE(world_map.logic_layer[size_t(v.tile)] & LOGIC_VEG);
+    }
+    for (int32_t r = 1; r < kSmallVegRows; ++r) {
+        const SmallVeg& s = veg_table.small_rows[size_t(r)];
+        if (!s.state) continue;
+        ++rocks;
+        EXPECT_EQ(world_map.veg_layer[size_t(s.tile)], 2000 + r);
+    }
+}
+
 // The generated maps are listed with the maps folder and each loads back, through the game's
-// reader and its load check, into the world it was painted as.
+// reader and its load check, into the world it was painted as, with its trees, shrubs and rocks.
 TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
     file_manager.list_folder("mapsZenlith\\*.map");
     std::set<std::string> listed;
     for (int32_t i = 0; i < file_manager.list_count; ++i)
         listed.insert(file_manager.list_name(i));
     std::set<int32_t> sizes;
+    int32_t shrubs = 0;
     for (const datagen::GeneratedMap& map : datagen::generated_maps()) {
         SCOPED_TRACE(map.name);
         EXPECT_TRUE(listed.count(map.name));
         sizes.insert(map.size);
         datagen::paint_generated_map(map);
+        int32_t trees = 0, rocks = 0;
+        count_vegetation(trees, shrubs, rocks);
+        EXPECT_GT(trees, 10);
+        EXPECT_GT(rocks, 2);
+        const std::vector<uint8_t> painted_veg = veg_sim_bytes();
         std::vector<std::vector<uint8_t>> painted;
         for (const SectionRow& row : world_section_rows()) {
             if (!row.destination) break;
@@ -251,8 +288,10 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
             const auto* at = static_cast<const uint8_t*>(row.destination);
             EXPECT_TRUE(std::equal(at, at + row.size, painted[i++].begin())) << row.id();
         }
+        EXPECT_TRUE(veg_sim_bytes() == painted_veg);
     }
     EXPECT_EQ(sizes, (std::set<int32_t>{100, 160, 200, 300, 400}));
+    EXPECT_GT(shrubs, 20);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
@@ -71,13 +72,14 @@ void paint_small_map() {
     for (int32_t row = 1; row <= 9; ++row)
         put16(tribe_table.stored_row(row) + 4, 1 + row % 3);
     for (int32_t row = 25; row < 40; ++row)
-        put16(world_saved_state.fly_rows.data() + size_t(row) * 232 + 44, 1 + row % 3);
+        fly_table.rows[size_t(row)].owner = int16_t(1 + row % 3);
 }
 
 void start_game() {
     // Cleared in place: these tables are too large for a temporary.
     std::memset(&chimp_saved_state, 0, sizeof chimp_saved_state);
     std::memset(&world_saved_state, 0, sizeof world_saved_state);
+    fly_table.clear_flies();
     world_map.reset_world();
     world_map.set_map_size(400);
     players.construct();

@@ -13,6 +13,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"

@@ -137,9 +137,9 @@ TEST_F(GameCommandTest, CommandsThatChangeTheStateThemselves) {
     issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 7});
     EXPECT_EQ(chimp_table.stored_row(7)[140], 3);  // to be removed
 
-    put16(world_saved_state.fly_rows.data() + 30 * 232 + 44, 1);
+    fly_table.rows[30].owner = 1;
     issue_and_apply(CHORE_UNDO_PLACEMENT, {1, 30});
-    EXPECT_EQ(world_saved_state.fly_rows[30 * 232 + 40], 3);
+    EXPECT_EQ(fly_table.rows[30].state, FLY_STATE_TO_FREE);
 }
 
 TEST_F(GameCommandTest, GatheringPointsAreSetAndClearedOnTheTroopsOwnBuilding) {

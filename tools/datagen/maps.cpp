@@ -11,9 +11,12 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "tools/datagen/data_set.h"
 #include "ui/ui_saved_state.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace datagen {
@@ -75,6 +78,48 @@ void plateau(int32_t cx, int32_t cy, int32_t r, int32_t height, uint8_t kind) {
     disc(cx, cy, r, [=](int32_t x, int32_t y) { paint(x, y, 0, height, kind); });
 }
 
+// A value of the tile alone, so the same map grows the same woods on every run.
+uint32_t tile_hash(int32_t x, int32_t y) {
+    return (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) >> 4;
+}
+
+// True when a tile is bare ground that veg may stand on.
+bool bare(int32_t x, int32_t y) {
+    if (!is_on_diamond(x, y)) return false;
+    const size_t t = size_t(map_rows.tile_index(x, y));
+    return world_map.logic_layer[t] == 0 && world_map.veg_layer[t] == 0;
+}
+
+// Trees of all ages in a disc, `density` in a hundred tiles; chestnuts only where the ground
+// is not fertile, as they seed.
+void woods(int32_t cx, int32_t cy, int32_t r, uint32_t density) {
+    disc(cx, cy, r, [density](int32_t x, int32_t y) {
+        const uint32_t h = tile_hash(x, y);
+        if (h % 100 >= density || !bare(x, y)) return;
+        const bool fertile = world_map.logic2_layer[size_t(map_rows.tile_index(x, y))] & 0x90;
+        const int32_t type = fertile ? 2 + int32_t(h / 100 % 3) : 1 + int32_t(h / 100 % 4);
+        veg_table.plant_veg(x, y, type, int32_t(h / 1000 % 5));
+    });
+}
+
+// Shrubs scattered in a disc.
+void shrubs(int32_t cx, int32_t cy, int32_t r, uint32_t density) {
+    disc(cx, cy, r, [density](int32_t x, int32_t y) {
+        const uint32_t h = tile_hash(x, y);
+        if (h % 100 < density && bare(x, y))
+            veg_table.plant_veg(x, y, 5 + int32_t(h / 100 % 10), 4);
+    });
+}
+
+// Rocks lying in a disc.
+void rocks(int32_t cx, int32_t cy, int32_t r, uint32_t density) {
+    disc(cx, cy, r, [density](int32_t x, int32_t y) {
+        const uint32_t h = tile_hash(x, y);
+        if (h % 100 < density && bare(x, y))
+            veg_table.place_small_veg(x, y, 1 + int32_t(h / 100 % 16));
+    });
+}
+
 void paint_riverlands() {
     rolling_land(24);
     river(170, 5, 230);
@@ -84,6 +129,12 @@ void paint_riverlands() {
     for (auto [x, y] : std::array<std::pair<int32_t, int32_t>, 4>{
              {{120, 120}, {290, 110}, {110, 300}, {290, 300}}})
         start_position(x, y);
+    woods(200, 120, 14, 45);
+    woods(210, 310, 12, 40);
+    woods(250, 200, 10, 35);
+    shrubs(150, 200, 20, 4);
+    rocks(270, 255, 6, 30);
+    rocks(130, 250, 5, 25);
 }
 
 void paint_coastline() {
@@ -97,6 +148,10 @@ void paint_coastline() {
     plateau(250, 230, 14, 80, LOGIC2_PLATEAU_LOW);
     start_position(200, 260);
     start_position(270, 190);
+    woods(230, 290, 10, 40);
+    woods(300, 220, 9, 40);
+    shrubs(240, 190, 12, 5);
+    rocks(265, 245, 4, 30);
 }
 
 void paint_highlands() {
@@ -107,6 +162,10 @@ void paint_highlands() {
     start_position(150, 230);
     start_position(240, 160);
     start_position(200, 200);
+    woods(170, 170, 10, 35);
+    woods(245, 250, 8, 40);
+    shrubs(200, 160, 10, 6);
+    rocks(185, 150, 5, 30);
 }
 
 void paint_marsh() {
@@ -118,6 +177,9 @@ void paint_marsh() {
     disc(200, 200, 3, [](int32_t x, int32_t y) { paint(x, y, LOGIC_FORD, 6); });
     start_position(170, 230);
     start_position(235, 170);
+    woods(200, 235, 7, 30);
+    shrubs(200, 170, 8, 12);
+    rocks(230, 215, 3, 35);
 }
 
 void paint_islet() {
@@ -125,6 +187,9 @@ void paint_islet() {
     disc(kCentre, kCentre, 30, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
     start_position(190, 195);
     start_position(210, 205);
+    woods(185, 218, 6, 45);
+    woods(218, 183, 5, 45);
+    rocks(205, 182, 3, 30);
 }
 
 constexpr std::array<GeneratedMap, 5> kMaps = {{
@@ -142,14 +207,20 @@ struct SavedGameState {
     std::unique_ptr<RandomTable> random = std::make_unique<RandomTable>(random_table);
     // Resetting the world resets the players' records too.
     std::unique_ptr<Players> player_state = std::make_unique<Players>(players);
+    std::unique_ptr<VegTable> veg = std::make_unique<VegTable>(veg_table);
+    std::unique_ptr<FlyTable> flies = std::make_unique<FlyTable>(fly_table);
     MapHeaderValues header = map_header;
+    int32_t serial_counter = players_saved_state.serial_counter;
     int32_t file_version = section_file.file_version;
     ~SavedGameState() {
         world_map = *world;
         map_search = *search;
         random_table = *random;
         players = *player_state;
+        veg_table = *veg;
+        fly_table = *flies;
         map_header = header;
+        players_saved_state.serial_counter = serial_counter;
         section_file.file_version = file_version;
     }
 };
@@ -166,11 +237,15 @@ void paint_generated_map(const GeneratedMap& map) {
     random_table.refill();
     world_map.construct();
     map_search.construct();
+    // Serials count from one in every map, so the same map is written alike on every run.
+    players_saved_state.serial_counter = 1;
     world_map.reset_world();
     world_map.set_map_size(map.size);
     map.paint();
     section_file.file_version = kSectionFileVersion;
     world_map.prepare_world_after_load();
+    // The sway clock is the local machine's; a written map starts it at 0 on every run.
+    veg_table.restamp_after_load(0);
     map_header.map_is_multiplayer = 1;
     map_header.map_player_count = map.start_positions;
 }

@@ -1,0 +1,271 @@
+// The collectors and area actions on painted maps: death and attack marks, healing and volleys
+// over a disc, fires around a tree, stand tiles for a tribe, ways out of a moat, and the keep
+// clearing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/core/random_table.h"
+#include "tests/world/search_helpers.h"
+#include "tests/world/world_fixture.h"
+#include "world/fly_table.h"
+
+namespace {
+
+using CollectorsTest = WorldTest;
+
+uint8_t death_mark(int32_t x, int32_t y) {
+    return world_map.death_mark_map[size_t(tile_at(x, y))];
+}
+
+TEST_F(CollectorsTest, DeathMarksFallOffWithStepsAndStopAt250) {
+    MapPainter map;
+    map.update_passability();
+    world_map.death_mark_map[size_t(tile_at(200, 200))] = 249;
+    world_map.death_mark_map[size_t(tile_at(201, 200))] = 250;
+    map_search.add_death_marks_around(200, 200);
+    struct Case {
+        int32_t x, y;
+        uint8_t mark;
+    };
+    for (const Case& c : {Case{200, 200, 252}, Case{201, 200, 250}, Case{199, 199, 2},
+                          Case{202, 200, 1}, Case{203, 200, 0}}) {
+        EXPECT_EQ(death_mark(c.x, c.y), c.mark) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(CollectorsTest, AttackMarksStopAtBlockedTilesForMarkEight) {
+    MapPainter map;
+    map.fill(0, 202, 399, 202, 's').update_passability();
+    map_search.mark_attack_map_area(4, 200, 200, 8);
+    const auto mark = [](int32_t y) { return world_map.attack_point_map[size_t(tile_at(200, y))]; };
+    EXPECT_EQ(mark(200), 8);
+    EXPECT_EQ(mark(202), 8) << "the blocked tile next to open ground is marked";
+    EXPECT_EQ(mark(203), 0) << "but the flood goes no farther";
+    map_search.mark_attack_map_area(4, 200, 200, 1);
+    EXPECT_EQ(mark(200), 8) << "a start already marked is left alone";
+    // Limit 2, tested after the action: the first tile taken two steps out is marked too.
+    map_search.flood_on_map_tiles(2, 200, 200);
+    EXPECT_EQ(mark(201), 0x28);
+    EXPECT_EQ(mark(198), 0x28);
+    EXPECT_EQ(mark(202), 8);
+}
+
+TEST_F(CollectorsTest, HealingAndVolleysOverADisc) {
+    MapPainter map;
+    map.update_passability();
+    separate_teams();
+    struct Chimp {
+        int32_t row, x, player, type, hps, max;
+    };
+    for (const Chimp& c :
+         {Chimp{1, 200, 1, 22, 10, 100}, Chimp{2, 203, 1, 22, 0, 0}, Chimp{3, 207, 1, 22, 10, 100},
+          Chimp{4, 201, 2, 22, 50, 100}, Chimp{5, 202, 2, CHIMP_LORD, 50, 100}}) {
+        put_chimp(c.row, c.x, 200, c.player, c.type);
+        chimp_table.set_word<int32_t>(c.row, chimp_word::hps, c.hps);
+        chimp_table.set_word<int32_t>(c.row, chimp_word::max_hps, c.max);
+    }
+    const auto hps = [](int32_t row) { return chimp_table.word<int32_t>(row, chimp_word::hps); };
+    const auto percent = [](int32_t row) {
+        return chimp_table.word<int16_t>(row, chimp_word::hp_percent);
+    };
+    map_search.heal_chimps_in_area(tile_at(200, 200), 6, 1, 8000);
+    EXPECT_EQ(hps(1), 100) << "capped at its maximum";
+    EXPECT_EQ(percent(2), 100) << "no maximum: full";
+    EXPECT_EQ(hps(3), 10) << "7 tiles out";
+    EXPECT_EQ(hps(4), 50) << "another player's";
+
+    const int32_t cursor = random_table.secondary_cursor;
+    map_search.volley_on_area(tile_at(200, 200), 6, 0, 6000, 1);
+    EXPECT_EQ(hps(4), 50) << "player 0 damages nobody";
+    EXPECT_NE(random_table.secondary_cursor, cursor) << "but still throws";
+    map_search.volley_on_area(tile_at(200, 200), 6, 1, 30, 1);
+    EXPECT_EQ(hps(4), 20);
+    EXPECT_EQ(hps(1), 100) << "its own team";
+    map_search.volley_on_area(tile_at(200, 200), 9, 1, 6000, 0);
+    EXPECT_EQ(hps(5), 50) << "never a lord";
+    EXPECT_EQ(hps(4), 0);
+    EXPECT_EQ(chimp_table.dying(4), 1);
+    EXPECT_EQ(chimp_table.word<int16_t>(4, chimp_word::ai_status), 114);
+    EXPECT_EQ(chimp_table.word<int16_t>(4, chimp_word::kill_mark), 1);
+    EXPECT_EQ(percent(4), 0);
+}
+
+TEST_F(CollectorsTest, FiresAroundATreeKeepToTheirList) {
+    MapPainter map;
+    map.update_passability();
+    for (const auto& [radius, fires] : {std::pair{1, 1}, std::pair{2, 9}, std::pair{9, 9}}) {
+        EXPECT_EQ(map_search.start_fires_around_tile(tile_at(200, 200), radius, 1), fires)
+            << radius;
+    }
+    EXPECT_EQ(map_search.start_fires_around_tile(-1, 2, 1), 0);
+}
+
+TEST_F(CollectorsTest, SpreadPositionsAreClampedAndClosed) {
+    MapPainter map;
+    map.update_passability();
+    const int32_t region = map.region(200, 200);
+    struct Case {
+        int32_t n, entries;
+    };
+    for (const Case& c : {Case{3, 50}, Case{40, 80}, Case{400, 432}}) {
+        map_search.collect_spread_positions(0, 200, 200, c.n, region, 1);
+        int32_t count = 0;
+        while (map_search.tribe_targets[size_t(count)].tile != 0)
+            ++count;
+        EXPECT_EQ(count, c.entries) << c.n;
+        EXPECT_EQ(map_search.tribe_targets[0].value, 1) << "two tiles out first";
+        EXPECT_EQ(map_search.tribe_targets[size_t(count)].value, 0);
+    }
+}
+
+TEST_F(CollectorsTest, AttackAndGroupPositionsPairStandTilesWithEnemyWalls) {
+    MapPainter map;
+    map.paint(203, 198, {"#", "#", "#", "#", "#"}).update_passability();
+    separate_teams();
+    for (int32_t y = 198; y <= 202; ++y)
+        world_map.owner_layer[size_t(tile_at(203, y))] = 1;
+    const int32_t region = map.region(200, 200);
+    map_search.collect_attack_positions(tile_at(200, 200), 10, region, 1, 1, 6);
+    int32_t paired = 0, count = 0;
+    for (; map_search.tribe_targets[size_t(count)].tile != 0; ++count) {
+        const TribeTarget& t = map_search.tribe_targets[size_t(count)];
+        if (t.value != 0) {
+            ++paired;
+            EXPECT_NE(world_map.logic_layer[size_t(t.value)] & LOGIC_WALL, 0u);
+        }
+    }
+    EXPECT_EQ(paired, 7) << "five beside the wall's west face and one at each end";
+    map_search.collect_group_positions(tile_at(200, 200), 10, region, 2);
+    EXPECT_EQ(map_search.tribe_targets[0].value, 0) << "the player's own walls are no target";
+}
+
+TEST_F(CollectorsTest, ExitFromAMoatNeedsAnUnblockedBank) {
+    MapPainter map;
+    map.paint(199, 199, {"sss", "smm", "sss"}).paint(202, 200, {"."}).update_passability();
+    const int32_t goal = map.region(202, 200);
+    EXPECT_EQ(map_search.find_exit_from_moat(1, goal, 200, 200), goal);
+    EXPECT_EQ(std::pair(map_search.point_x, map_search.point_y), std::pair(202, 199))
+        << "the first bank met, in direction order";
+    map.paint(202, 199, {"s", "s", "s"});
+    EXPECT_EQ(map_search.find_exit_from_moat(1, goal, 200, 200), 0) << "every bank blocked";
+}
+
+TEST_F(CollectorsTest, KeepClearingRemovesWallsAndMoatsWithinItsRadius) {
+    MapPainter map;
+    // Eight keeps over one wide field: the removed tiles outgrow any fixed stretch of the queue.
+    map.fill(120, 170, 280, 230, '#').paint(203, 200, {"#m#"});
+    for (int32_t k = 0; k < 8; ++k) {
+        put_structure(k + 1, 150 + 12 * k, 200, 41, k + 1);
+        players.game_state.keeps_to_clear[size_t(k)] = k + 1;
+    }
+    map_search.clear_area_around_keeps(20);
+    const auto logic = [](int32_t x, int32_t y) {
+        return world_map.logic_layer[size_t(tile_at(x, y))];
+    };
+    EXPECT_EQ(logic(203, 200) & LOGIC_WALL, 0u);
+    EXPECT_EQ(logic(204, 200) & LOGIC_MOAT, 0u);
+    EXPECT_EQ(world_map.height_layer[size_t(tile_at(204, 200))], 8);
+    EXPECT_EQ(logic(140, 200) & LOGIC_WALL, 0u);
+    EXPECT_NE(logic(120, 200) & LOGIC_WALL, 0u) << "beyond the radius";
+    EXPECT_EQ(world_map.walls_changed, 1);
+    EXPECT_EQ(world_map.structure_layer[size_t(tile_at(150, 200))], 1) << "keeps stay";
+}
+
+TEST_F(CollectorsTest, QueueWalkersSpaceTheirTilesApart) {
+    MapPainter map;
+    // A pocket of 10 tiles in the sea.
+    map.paint(198, 198, {"sssssss", "s.....s", "s.....s", "sssssss"}).update_passability();
+    map_search.find_flagged_tile_near(20, 199, 199, 0x80);  // reaches the pocket, finds nothing
+    ASSERT_EQ(map_search.queue_write, 10);
+    const int32_t n = map_search.record_queued_tiles_for_player(3);
+    EXPECT_GT(n, 1);
+    EXPECT_LT(n, 10);
+    EXPECT_EQ(players.spread_tile_counts[3], n);
+    const auto& list = players.spread_tiles[3];
+    for (int32_t i = 1; i < n; ++i) {
+        EXPECT_GT(std::max(std::abs(list[size_t(i)].x - list[size_t(i - 1)].x),
+                           std::abs(list[size_t(i)].y - list[size_t(i - 1)].y)),
+                  1)
+            << "outside the marked ring of the one before";
+    }
+    map.fill(190, 190, 210, 210, '.').update_passability();
+    map_search.find_flagged_tile_near(30, 200, 200, 0x80);
+    EXPECT_EQ(map_search.record_queued_tiles_spaced_100(2), kHomeSearchTiles);
+    map_search.find_flagged_tile_near(30, 200, 200, 0x80);
+    for (int32_t t = 0; t < map_search.queue_write; ++t)
+        world_map.player_tile_maps[4][size_t(map_search.queued_tile(t))] = 50;
+    EXPECT_EQ(map_search.record_class_range_tiles(1, 4, 45), 20);
+    EXPECT_EQ(map_search.record_class_tiles_72_75(1, 4), 0) << "class 50 is outside 72..75";
+}
+
+TEST_F(CollectorsTest, EdgeTilesLieBesideTheMapsEdge) {
+    MapPainter map(160);
+    map.update_passability();
+    // Start a few rows below the smaller diamond's top corner.
+    const auto off = [](int32_t x, int32_t y) {
+        return (world_map.logic_layer[size_t(tile_at(x, y))] & LOGIC_OFF_MAP) != 0;
+    };
+    int32_t y = 0;
+    while (off(200, y))
+        ++y;
+    map_search.collect_reachable_edge_tiles(2, 6, 200, y + 3);
+    ASSERT_GT(players.edge_tile_count, 0);
+    for (int32_t i = 0; i < players.edge_tile_count; ++i) {
+        const EdgeTile& e = players.edge_tiles[2][size_t(i)];
+        bool beside = false;
+        for (int32_t d : {0, 2, 4, 6}) {
+            beside |= off(e.x + DIR_OFFSETS[d].dx, e.y + DIR_OFFSETS[d].dy);
+        }
+        EXPECT_TRUE(beside) << e.x << "," << e.y;
+        EXPECT_EQ(e.tile, tile_at(e.x, e.y));
+    }
+    EXPECT_EQ(map_search.result_b_tile,
+              players.edge_tiles[2][size_t(players.edge_tile_count - 1)].tile);
+    map_search.collect_reachable_edge_tiles(2, 6, 200, 200);
+    EXPECT_EQ(players.edge_tile_count, 0) << "the middle of the map is far from every edge";
+}
+
+TEST_F(CollectorsTest, WayOutOfARegionTowardATarget) {
+    MapPainter map;
+    map.fill(205, 195, 215, 205, '9').update_passability();  // a plateau the ground cannot climb
+    const int32_t plateau = map.region(210, 200);
+    ASSERT_NE(plateau, map.region(200, 200));
+    put_chimp(6, 200, 200, 1);
+    ASSERT_TRUE(map_search.find_region_exit_toward(6, 212, 200));
+    const int32_t exit = map_search.result_c_tile, from = map_search.result_a_tile;
+    EXPECT_EQ(world_map.region_layer[size_t(exit)], plateau);
+    // The far (east) edge lies nearer the target than the near one.
+    EXPECT_EQ(map_rows.tile_x_in_row(exit, map_rows.tile_row[size_t(exit)]), 215);
+    EXPECT_EQ(map_rows.tile_x_in_row(from, map_rows.tile_row[size_t(from)]), 216);
+    EXPECT_FALSE(map_search.find_region_exit_toward(6, 400, 200)) << "a target off the map";
+
+    // The side of a tile that faces the chimp comes first, when its region is the chimp's.
+    EXPECT_EQ(map_search.tile_if_reachable_by_chimp(6, tile_at(203, 200)), tile_at(202, 200));
+    EXPECT_EQ(map_search.tile_if_reachable_by_chimp(6, tile_at(210, 200)), 0)
+        << "no side of a plateau tile lies in the chimp's region";
+}
+
+// A stored fly row of a type and owner at the head of a tile's chain.
+void put_fly(int32_t row, int32_t x, int32_t y, int16_t type, int16_t owner) {
+    Fly& f = fly_table.rows[size_t(row)];
+    f.type = type;
+    f.owner = owner;
+    f.next = int16_t(row);  // a chain that loops on itself
+    world_map.fly_head_layer[size_t(tile_at(x, y))] = int16_t(row);
+}
+
+TEST_F(CollectorsTest, TileBoundFliesWithinTheLimit) {
+    MapPainter map;
+    map.update_passability();
+    put_fly(3, 203, 200, 10, 2);  // three steps out: step count 4
+    EXPECT_TRUE(map_search.remove_tile_flies_near(2, 200, 200, 4, 0));
+    EXPECT_FALSE(map_search.remove_tile_flies_near(1, 200, 200, 4, 0)) << "another player's";
+    EXPECT_FALSE(map_search.remove_tile_flies_near(2, 199, 200, 4, 0)) << "one step farther";
+    EXPECT_FALSE(map_search.remove_tile_flies_near(2, 200, 200, 4, 1)) << "mode 1 always false";
+    put_fly(4, 201, 200, FLY_FIRE, 2);
+    EXPECT_FALSE(map_search.remove_tile_flies_near(2, 201, 200, 1, 0))
+        << "a fire is not tile-bound";
+}
+
+}  // namespace
