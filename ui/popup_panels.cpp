@@ -141,7 +141,7 @@ void PanelManager::show_panel_now(int32_t id) {
     draw_open_panel();
     if (interface_now() - last_flash > uint32_t(kFlashGapMs)) {
         last_flash = interface_now();
-        int32_t x, y, w, h;
+        int32_t x = 0, y = 0, w = 0, h = 0;
         open_panel_rect(x, y, w, h);
         display.present_rect(x, y, x + w, y + h);
     }

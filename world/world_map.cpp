@@ -257,6 +257,10 @@ void WorldMap::clear_off_map_tiles() {
 void WorldMap::prepare_world_after_load() {
     // The game-type set-up of the network session joins here when the session is built.
     const int32_t loaded_rotation = view_rotation;
+    // The relabels below rebuild the regions from the map alone; the countdown to the next
+    // periodic relabel is the saved game's, so that a loaded game relabels at the turns the
+    // unbroken game would.
+    const int32_t loaded_relabel_countdown = players.game_state.relabel_countdown;
     set_view_rotation(loaded_rotation);
     map_search.stamp = 1;
     visit_stamp_layer.fill(0);
@@ -291,4 +295,5 @@ void WorldMap::prepare_world_after_load() {
     // they are built; the game tick that ends the preparation too.
     screen_manager.game_paused = -1;
     map_search.relabel_regions(1);
+    players.game_state.relabel_countdown = loaded_relabel_countdown;
 }

@@ -1,0 +1,78 @@
+# Runs the harness program over a chore script and checks what the project relies on:
+#   MODE repeat     the same script twice prints the same checksums at every turn;
+#   MODE save_load  a game saved at each of SAVES and continued from the save prints what the
+#                   unbroken run prints from that turn on;
+#   MODE expected   the checksums match the checked-in EXPECTED file, so every build (Release,
+#                   sanitizers) must agree with it; OMBREVIA_REGENERATE=1 in the environment
+#                   writes the file instead.
+# cmake -DHARNESS=... -DMAP=... -DSCRIPT=... -DTICKS=... -DEVERY=... -DWORK=... -DMODE=...
+#       [-DSAVES=k1,k2] [-DEXPECTED=file] -P check.cmake
+file(MAKE_DIRECTORY ${WORK})
+
+function(run_harness out_var)
+  execute_process(
+    COMMAND ${HARNESS} --map ${MAP} --script ${SCRIPT} --ticks ${TICKS} --every ${EVERY} ${ARGN}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "harness failed (${rc}) with ${ARGN}:\n${err}")
+  endif()
+  if(out STREQUAL "")
+    message(FATAL_ERROR "harness printed no checksums")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# The lines of a run from the first that reports a turn after `turn`.
+function(lines_after text turn out_var)
+  string(REPLACE "\n" ";" lines "${text}")
+  set(kept "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^turn ([0-9]+) " AND CMAKE_MATCH_1 GREATER turn)
+      string(APPEND kept "${line}\n")
+    endif()
+  endforeach()
+  set(${out_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
+if(MODE STREQUAL "repeat")
+  run_harness(first)
+  run_harness(second)
+  if(NOT first STREQUAL second)
+    file(WRITE ${WORK}/first.txt "${first}")
+    file(WRITE ${WORK}/second.txt "${second}")
+    message(FATAL_ERROR "two runs of one script differ: see ${WORK}/first.txt and second.txt")
+  endif()
+elseif(MODE STREQUAL "save_load")
+  string(REPLACE "," ";" saves "${SAVES}")
+  set(save_args "")
+  foreach(k IN LISTS saves)
+    list(APPEND save_args --save-at ${k} ${WORK}/at_${k}.sav)
+  endforeach()
+  run_harness(unbroken ${save_args})
+  foreach(k IN LISTS saves)
+    run_harness(continued --load ${WORK}/at_${k}.sav)
+    lines_after("${unbroken}" ${k} expected_tail)
+    if(NOT continued STREQUAL expected_tail)
+      file(WRITE ${WORK}/unbroken_after_${k}.txt "${expected_tail}")
+      file(WRITE ${WORK}/loaded_at_${k}.txt "${continued}")
+      message(FATAL_ERROR "the game loaded at turn ${k} runs on differently: see "
+                          "${WORK}/unbroken_after_${k}.txt and loaded_at_${k}.txt")
+    endif()
+  endforeach()
+elseif(MODE STREQUAL "expected")
+  run_harness(got)
+  if(DEFINED ENV{OMBREVIA_REGENERATE} AND NOT "$ENV{OMBREVIA_REGENERATE}" STREQUAL "")
+    file(WRITE ${EXPECTED} "${got}")
+    message(STATUS "wrote ${EXPECTED}")
+    return()
+  endif()
+  file(READ ${EXPECTED} want)
+  if(NOT got STREQUAL want)
+    file(WRITE ${WORK}/got.txt "${got}")
+    message(FATAL_ERROR "the checksums differ from ${EXPECTED}: see ${WORK}/got.txt (a change "
+                        "that means to change the game regenerates the file with "
+                        "OMBREVIA_REGENERATE=1)")
+  endif()
+else()
+  message(FATAL_ERROR "unknown MODE ${MODE}")
+endif()

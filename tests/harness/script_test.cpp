@@ -1,0 +1,88 @@
+// The harness's chore scripts: what reads, what is refused and why, and a damaged save that is
+// refused without harm.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/win_main.h"
+#include "net/chore.h"
+#include "tools/harness/harness.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+TEST(HarnessScript, ReadsChoresByNameOrNumberWithTheirFields) {
+    std::vector<harness::ScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(
+        harness::parse_script("# two lords\n"
+                              "0 1 PLACE_STRUCTURE 120 120 41 0 0 1  # the keep\n"
+                              "\n"
+                              "5 8 CHORE_SET_TAX -2\n"
+                              "5 2 28 0x10 7\n",
+                              lines, error))
+        << error;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].type, CHORE_PLACE_STRUCTURE);
+    EXPECT_EQ(lines[0].fields, (std::vector<int32_t>{120, 120, 41, 0, 0, 1}));
+    EXPECT_EQ(lines[1].turn, 5);
+    EXPECT_EQ(lines[1].player, 8);
+    EXPECT_EQ(lines[1].type, CHORE_SET_TAX);
+    EXPECT_EQ(lines[1].fields, (std::vector<int32_t>{-2}));
+    EXPECT_EQ(lines[2].type, CHORE_PLACE_STRUCTURE);
+    EXPECT_EQ(lines[2].fields, (std::vector<int32_t>{16, 7}));
+}
+
+TEST(HarnessScript, RefusesALineThatDoesNotReadAndSaysWhich) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"0 1\n", "line 1: wants a turn"},
+        {"x 1 SET_TAX 1\n", "line 1: bad turn"},
+        {"-1 1 SET_TAX 1\n", "line 1: bad turn"},
+        {"0 0 SET_TAX 1\n", "line 1: player must be"},
+        {"0 9 SET_TAX 1\n", "line 1: player must be"},
+        {"0 1 NO_SUCH_CHORE\n", "line 1: 'NO_SUCH_CHORE' is no chore"},
+        {"0 1 120\n", "line 1: '120' is no chore"},
+        // Session chores do not wait for a turn; a script cannot replay them.
+        {"0 1 JOIN_SESSION\n", "line 1: 'JOIN_SESSION' is no chore"},
+        {"0 1 SET_TAX 1 2 3 4 5 6 7\n", "line 1: at most 6 fields"},
+        {"0 1 SET_TAX 1z\n", "line 1: bad field"},
+        {"0 1 SET_TAX 99999999999\n", "line 1: bad field"},
+        {"5 1 SET_TAX 1\n4 1 SET_TAX 1\n", "line 2: turns must not go back"},
+    };
+    for (const Case& c : cases) {
+        std::vector<harness::ScriptLine> lines;
+        std::string error;
+        EXPECT_FALSE(harness::parse_script(c.text, lines, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
+TEST(HarnessGame, ADamagedSaveIsRefusedAndTheGameRunsOn) {
+    ASSERT_FALSE(harness::start_game("NoSuchMap"));
+    ASSERT_TRUE(harness::start_game("Islet"));
+    const auto path = std::filesystem::temp_directory_path() / "ombrevia_harness_damaged.sav";
+    std::string error;
+    ASSERT_TRUE(harness::save_game(path.string(), error)) << error;
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    for (int32_t tick = 0; tick < 3; ++tick)
+        harness::run_turn({});
+    const auto before = harness::category_checksums();
+    EXPECT_FALSE(harness::load_game(path.string(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(harness::load_game((path.string() + ".missing"), error));
+    EXPECT_EQ(harness::category_checksums(), before);
+    harness::run_turn({});
+    EXPECT_EQ(screen_manager.turn, 4);
+    std::filesystem::remove(path);
+    destroy_global_objects();
+}
+
+}  // namespace

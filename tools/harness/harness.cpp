@@ -1,0 +1,193 @@
+#include "tools/harness/harness.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "app/section_table.h"
+#include "app/win_main.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "net/chore.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "rules/game_tick.h"
+#include "tools/datagen/maps.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+namespace harness {
+namespace {
+
+// Player ids are arbitrary; what matters is that each script player holds its own slot.
+constexpr int32_t kFirstPlayerId = 100;
+// The clock never moves: nothing the simulation does may depend on it.
+constexpr uint32_t kClockMs = 100000;
+
+bool chore_by_name(const std::string& word, int32_t& type) {
+    char* end = nullptr;
+    const long n = std::strtol(word.c_str(), &end, 10);
+    if (!word.empty() && *end == '\0') {
+        type = int32_t(n);
+        return n >= 0 && n < CHORE_TYPE_COUNT;
+    }
+    for (int32_t t = 0; t < CHORE_TYPE_COUNT; ++t) {
+        const char* name = chore_type_info[size_t(t)].name;
+        if (word == name || word == name + std::strlen("CHORE_")) {
+            type = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool read_int(const std::string& word, int32_t& value) {
+    char* end = nullptr;
+    const long n = std::strtol(word.c_str(), &end, 0);
+    if (word.empty() || *end != '\0' || n < INT32_MIN || n > INT32_MAX) return false;
+    value = int32_t(n);
+    return true;
+}
+
+}  // namespace
+
+bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    for (int32_t number = 1; std::getline(in, raw); ++number) {
+        if (size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.empty()) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        ScriptLine line{};
+        if (w.size() < 3) {
+            error = where + "wants a turn, a player and a chore";
+            return false;
+        }
+        if (!read_int(w[0], line.turn) || line.turn < 0) {
+            error = where + "bad turn '" + w[0] + "'";
+            return false;
+        }
+        if (!read_int(w[1], line.player) || line.player < 1 || line.player > kScriptPlayers) {
+            error = where + "player must be 1.." + std::to_string(kScriptPlayers);
+            return false;
+        }
+        if (!chore_by_name(w[2], line.type) ||
+            chore_type_info[size_t(line.type)].chore_class != ChoreClass::scheduled) {
+            error = where + "'" + w[2] + "' is no chore that waits for its turn";
+            return false;
+        }
+        if (w.size() - 3 > size_t(kChoreArgCount)) {
+            error = where + "at most " + std::to_string(kChoreArgCount) + " fields";
+            return false;
+        }
+        for (size_t i = 3; i < w.size(); ++i) {
+            int32_t v = 0;
+            if (!read_int(w[i], v)) {
+                error = where + "bad field '" + w[i] + "'";
+                return false;
+            }
+            line.fields.push_back(v);
+        }
+        if (!lines.empty() && line.turn < lines.back().turn) {
+            error = where + "turns must not go back";
+            return false;
+        }
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool start_game(const std::string& map_name) {
+    const datagen::GeneratedMap* map = nullptr;
+    for (const datagen::GeneratedMap& m : datagen::generated_maps())
+        if (map_name == m.name) map = &m;
+    if (!map) return false;
+    platform::set_window_backend(platform::WindowBackend::null);
+    platform::fake_clock_enable(kClockMs);
+    construct_global_objects();
+    loop_steps = default_loop_steps();
+    game_tick_steps = default_game_tick_steps();
+    datagen::paint_generated_map(*map);
+
+    NetSession& ns = net_session;
+    ns.net_mode = NET_MODE_SINGLE;
+    ns.chore_latency = 0;
+    ns.local_slot = 1;
+    ns.local_player_id = kFirstPlayerId + 1;
+    for (int32_t slot = 1; slot <= kScriptPlayers; ++slot)
+        ns.slot_player_ids[size_t(slot)] = kFirstPlayerId + slot;
+    screen_manager.current_view = VIEW_GAME;
+    screen_manager.game_paused = 0;
+    screen_manager.turn = 0;
+    return true;
+}
+
+bool load_game(const std::string& path, std::string& error) {
+    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
+        error = "path too long";
+        return false;
+    }
+    if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
+        error = section_error_text(e);
+        return false;
+    }
+    world_map.prepare_world_after_load();
+    // The game marks a loaded game for one tick that runs the simulation without moving the
+    // turn on. A save here is taken between two ticks, so the continued run lines up turn for
+    // turn with the unbroken one only without that extra tick.
+    screen_manager.game_paused = 0;
+    return true;
+}
+
+bool save_game(const std::string& path, std::string& error) {
+    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
+        error = "path too long";
+        return false;
+    }
+    if (SectionError e = section_file.write_file(map_save_sections); e != SectionError::none) {
+        error = section_error_text(e);
+        return false;
+    }
+    return true;
+}
+
+void run_turn(const std::vector<ScriptLine>& script) {
+    NetSession& ns = net_session;
+    const int32_t turn = screen_manager.turn;
+    for (const ScriptLine& line : script) {
+        if (line.turn != turn) continue;
+        ns.chore_args.fill(0);
+        for (size_t i = 0; i < line.fields.size(); ++i)
+            ns.chore_args[i] = line.fields[i];
+        // Each chore travels as its issuer's, as it would arrive from that player's machine.
+        const int32_t own_id = ns.local_player_id;
+        ns.local_player_id = kFirstPlayerId + line.player;
+        ns.issue_chore(line.type);
+        ns.local_player_id = own_id;
+    }
+    ns.run_due_chores();
+    run_game_tick();
+}
+
+std::array<uint32_t, SPLINTER_CATEGORY_COUNT> category_checksums() {
+    std::array<uint32_t, SPLINTER_CATEGORY_COUNT> sums{};
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c)
+        for (int32_t o = 0; o < splinter_categories[size_t(c)].object_count; ++o)
+            sums[size_t(c)] += object_checksum(c, o);
+    return sums;
+}
+
+void print_checksums(std::FILE* out) {
+    std::fprintf(out, "turn %d", screen_manager.turn);
+    const auto sums = category_checksums();
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c)
+        std::fprintf(out, " %s=%08x", splinter_categories[size_t(c)].name, sums[size_t(c)]);
+    std::fprintf(out, "\n");
+}
+
+}  // namespace harness
