@@ -26,38 +26,75 @@ int virtual_key(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
     switch (key) {
-        case SDLK_BACKSPACE: return VK_BACK;
-        case SDLK_TAB: return VK_TAB;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-        case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-        case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-        case SDLK_PAUSE: return VK_PAUSE;
-        case SDLK_CAPSLOCK: return VK_CAPITAL;
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_END: return VK_END;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_DELETE: return VK_DELETE;
-        case SDLK_KP_0: return VK_NUMPAD0;
-        case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-        case SDLK_KP_PLUS: return VK_ADD;
-        case SDLK_KP_MINUS: return VK_SUBTRACT;
-        case SDLK_KP_PERIOD: return VK_DECIMAL;
-        case SDLK_KP_DIVIDE: return VK_DIVIDE;
-        case SDLK_EQUALS: case SDLK_PLUS: return VK_OEM_PLUS;
-        case SDLK_COMMA: return VK_OEM_COMMA;
-        case SDLK_MINUS: return VK_OEM_MINUS;
-        case SDLK_PERIOD: return VK_OEM_PERIOD;
-        default: return 0;
+        case SDLK_BACKSPACE:
+            return VK_BACK;
+        case SDLK_TAB:
+            return VK_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return VK_RETURN;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return VK_CONTROL;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return VK_MENU;
+        case SDLK_PAUSE:
+            return VK_PAUSE;
+        case SDLK_CAPSLOCK:
+            return VK_CAPITAL;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_SPACE:
+            return VK_SPACE;
+        case SDLK_PAGEUP:
+            return VK_PRIOR;
+        case SDLK_PAGEDOWN:
+            return VK_NEXT;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_PRINTSCREEN:
+            return VK_SNAPSHOT;
+        case SDLK_INSERT:
+            return VK_INSERT;
+        case SDLK_DELETE:
+            return VK_DELETE;
+        case SDLK_KP_0:
+            return VK_NUMPAD0;
+        case SDLK_KP_MULTIPLY:
+            return VK_MULTIPLY;
+        case SDLK_KP_PLUS:
+            return VK_ADD;
+        case SDLK_KP_MINUS:
+            return VK_SUBTRACT;
+        case SDLK_KP_PERIOD:
+            return VK_DECIMAL;
+        case SDLK_KP_DIVIDE:
+            return VK_DIVIDE;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+            return VK_OEM_PLUS;
+        case SDLK_COMMA:
+            return VK_OEM_COMMA;
+        case SDLK_MINUS:
+            return VK_OEM_MINUS;
+        case SDLK_PERIOD:
+            return VK_OEM_PERIOD;
+        default:
+            return 0;
     }
 }
 
@@ -65,10 +102,14 @@ constexpr int kWheelDelta = 120;
 
 int mouse_button(uint8_t button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 1;
-        case SDL_BUTTON_RIGHT: return 2;
-        case SDL_BUTTON_MIDDLE: return 3;
-        default: return 0;
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -79,7 +120,8 @@ void push_text(const char* text) {
         uint32_t c = *s++;
         int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
         if (extra) c &= 0x3F >> extra;
-        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra) c = (c << 6) | (*s++ & 0x3F);
+        for (; extra > 0 && (*s & 0xC0) == 0x80; --extra)
+            c = (c << 6) | (*s++ & 0x3F);
         queue.push_back({MessageKind::text_char, int32_t(c), 0, 0});
     }
 }
@@ -130,9 +172,9 @@ void translate(const SDL_Event& e) {
             // window that asks for no double-click messages.
             int button = mouse_button(e.button.button);
             if (button == 0) break;
-            queue.push_back({e.type == SDL_MOUSEBUTTONDOWN ? MessageKind::mouse_down
-                                                           : MessageKind::mouse_up,
-                             button, e.button.x, e.button.y});
+            queue.push_back(
+                {e.type == SDL_MOUSEBUTTONDOWN ? MessageKind::mouse_down : MessageKind::mouse_up,
+                 button, e.button.x, e.button.y});
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -150,12 +192,15 @@ void pump() {
     animate_cursor();
     if (backend != WindowBackend::sdl || !video_started) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) translate(e);
+    while (SDL_PollEvent(&e))
+        translate(e);
 }
 
 }  // namespace
 
-SDL_Window* sdl_window() { return window; }
+SDL_Window* sdl_window() {
+    return window;
+}
 
 bool sdl_video_start() {
     if (video_started) return true;
@@ -167,8 +212,12 @@ bool sdl_video_start() {
     return true;
 }
 
-void set_window_backend(WindowBackend b) { backend = b; }
-WindowBackend window_backend() { return backend; }
+void set_window_backend(WindowBackend b) {
+    backend = b;
+}
+WindowBackend window_backend() {
+    return backend;
+}
 
 bool create_window(const std::string& title, int width, int height) {
     if (backend == WindowBackend::null) return true;
@@ -191,7 +240,9 @@ void destroy_window() {
     }
 }
 
-bool window_exists() { return backend == WindowBackend::null || window != nullptr; }
+bool window_exists() {
+    return backend == WindowBackend::null || window != nullptr;
+}
 
 void resize_window(int width, int height) {
     if (window) SDL_SetWindowSize(window, width, height);
@@ -223,8 +274,12 @@ void wait_message(uint32_t timeout_ms) {
     if (SDL_WaitEventTimeout(&e, int(timeout_ms))) translate(e);
 }
 
-void post_message(const Message& message) { queue.push_back(message); }
-void post_quit() { queue.push_back({MessageKind::quit}); }
+void post_message(const Message& message) {
+    queue.push_back(message);
+}
+void post_quit() {
+    queue.push_back({MessageKind::quit});
+}
 
 void clear_messages() {
     queue.clear();
