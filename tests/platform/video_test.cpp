@@ -1,7 +1,9 @@
 // The FFmpeg video layer on real files: a clip written with FFmpeg's own encoders plays back
 // into 16-bit buffers with its colours and its tone; damaged files do not open.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <memory>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/video.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -52,15 +55,14 @@ platform::VideoClip test_clip() {
 class VideoFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/ombrevia-video-XXXXXX";
-        folder_ = mkdtemp(pattern);
+        temp_ = std::make_unique<TempFolder>("video");
+        folder_ = temp_->path();
         platform::fake_clock_enable(1000);
     }
     void TearDown() override {
         platform::video_use_sound(nullptr);
         platform::fake_clock_disable();
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        temp_.reset();
     }
     std::string write_clip(const std::string& name) {
         std::string why;
@@ -72,6 +74,7 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    std::unique_ptr<TempFolder> temp_;
     std::string folder_;
 };
 

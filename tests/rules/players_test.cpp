@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <memory>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -269,15 +272,15 @@ class PlayersFileTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        char pattern[] = "/tmp/ombrevia-players-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        temp_ = std::make_unique<TempFolder>("players");
+        ASSERT_FALSE(temp_->path().empty());
+        root_ = temp_->path();
         old_cwd_ = std::filesystem::current_path().string();
         std::filesystem::current_path(root_);
     }
     void TearDown() override {
         std::filesystem::current_path(old_cwd_);
-        std::filesystem::remove_all(root_);
+        temp_.reset();
         GameTest::TearDown();
     }
     // The section table's rows of the given ids, and the end row.
@@ -291,6 +294,7 @@ protected:
         rows.push_back({nullptr, 0, 0, 0});
         return rows;
     }
+    std::unique_ptr<TempFolder> temp_;
     std::string root_;
     std::string old_cwd_;
 };

@@ -1,19 +1,14 @@
 #include "tests/world/world_fixture.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 void WorldTest::SetUp() {
     GameTest::SetUp();
-    char pattern[] = "/tmp/ombrevia-world-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    temp_ = std::make_unique<TempFolder>("world");
+    ASSERT_FALSE(temp_->path().empty());
+    folder_ = temp_->path();
     world_map.reset_world();
 }
 
 void WorldTest::TearDown() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    temp_.reset();
     GameTest::TearDown();
 }

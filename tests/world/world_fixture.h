@@ -1,9 +1,11 @@
 #pragma once
 // A clean game whose world has been reset, with a temporary folder for map files.
+#include <memory>
 #include <string>
 
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
+#include "tests/support/temp_folder.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -15,5 +17,6 @@ protected:
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
 
 private:
+    std::unique_ptr<TempFolder> temp_;
     std::string folder_;
 };
