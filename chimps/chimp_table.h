@@ -81,6 +81,26 @@ constexpr size_t kill_mark = 52, hp_tenths = 56, status = 140, type = 142, playe
                  hp_percent = 724, inside_building = 856, route_mode = 864, hps = 968,
                  max_hps = 972;
 }  // namespace chimp_word
+// The offsets above must stay those of the record's fields.
+static_assert(offsetof(Chimp, hp_tenths) == chimp_word::hp_tenths);
+static_assert(offsetof(Chimp, status) == chimp_word::status);
+static_assert(offsetof(Chimp, type) == chimp_word::type);
+static_assert(offsetof(Chimp, player) == chimp_word::player);
+static_assert(offsetof(Chimp, serial) == chimp_word::serial);
+static_assert(offsetof(Chimp, z) == chimp_word::z);
+static_assert(offsetof(Chimp, jump) == chimp_word::jump);
+static_assert(offsetof(Chimp, tile_x) == chimp_word::tile_x);
+static_assert(offsetof(Chimp, tile_y) == chimp_word::tile_y);
+static_assert(offsetof(Chimp, tile_index) == chimp_word::tile_index);
+static_assert(offsetof(Chimp, dying) == chimp_word::dying);
+static_assert(offsetof(Chimp, next_chimp) == chimp_word::next_chimp);
+static_assert(offsetof(Chimp, fighter) == chimp_word::fighter);
+static_assert(offsetof(Chimp, anim_frame_no) == chimp_word::anim_frame_no);
+static_assert(offsetof(Chimp, ai_status) == chimp_word::ai_status);
+static_assert(offsetof(Chimp, hp_percent) == chimp_word::hp_percent);
+static_assert(offsetof(Chimp, inside_building) == chimp_word::inside_building);
+static_assert(offsetof(Chimp, hps) == chimp_word::hps);
+static_assert(offsetof(Chimp, max_hps) == chimp_word::max_hps);
 
 struct ChimpTable {
     // ---- Header (not stored) ----
