@@ -171,7 +171,8 @@ TEST_F(PitchDitchTest, FireSpreadsToReadyNeighboursOfLittleRise) {
     const int32_t lit = lay(kX, kY, 60);       // 56 once laid
     const int32_t near = lay(kX + 1, kY, 40);  // 36: 20 below the lit one
     const int32_t far = lay(kX - 1, kY, 35);   // 31: 25 below
-    const int32_t diagonal = lay(kX + 1, kY + 1, 64);
+    // Diagonal to the lit ditch, and not beside the near one, whose own fire may spread at random.
+    const int32_t diagonal = lay(kX - 1, kY + 1, 64);
     update();
     for (int32_t row : {lit, near, far, diagonal})
         ASSERT_EQ(ditch(row).state, 1) << "ready after one update";
