@@ -152,11 +152,8 @@ struct ChimpTable {
     int16_t player(int32_t row) const { return word<int16_t>(row, chimp_word::player); }
     int16_t next_chimp(int32_t row) const { return word<int16_t>(row, chimp_word::next_chimp); }
 
-    // Asked by the flying objects and searches; the combat Parts that answer them are not built
-    // yet, so no fly hits or burns a chimp.
+    // Asked by the flying objects and searches; the siege towers' docking test is not built yet.
     int32_t find_side_tile_near_target(int32_t, int32_t) const { return 0; }
-    int32_t hit_chimp_with_fly(int32_t, int32_t, int32_t) { return 0; }
-    void burn_chimp(int32_t, int32_t, int32_t) {}
     void set_targeted_by_missile(int32_t, int32_t) {}
     void count_landed_shot(int32_t) {}
     int32_t work_structure(int32_t) const { return 0; }
@@ -229,6 +226,19 @@ struct ChimpTable {
     void prepare_chimp_step(int32_t row);
     int32_t find_enemy_on_tile(int32_t row, int32_t tile, int32_t height) const;
     int32_t pursue_enemies(int32_t row);
+
+    // ---- Combat (chimp_combat.cpp) ----
+    int32_t chimps_are_peaceful(int32_t a, int32_t b) const;
+    int32_t scale_damage_by_player(int32_t amount, int32_t player) const;
+    // What one blow of an attacker type takes from a victim type, and one missile of a kind,
+    // before scaling; 0 for types outside the table.
+    static int32_t melee_damage(int32_t attacker_type, int32_t victim_type);
+    static int32_t missile_damage(int32_t kind, int32_t victim_type);
+    int32_t melee_hit_chimp(int32_t attacker, int32_t victim);
+    int32_t hit_chimp_with_fly(int32_t victim, int32_t fly, int32_t strength);
+    int32_t burn_chimp(int32_t victim, int32_t player, int32_t half);
+    // The chimp falls: dying, its tribe alarmed, its animation restarted in a death state.
+    void start_dying(int32_t row, int32_t ai_status);
 
     // ---- Facing and posture (chimp_facing.cpp) ----
     void face_chimp(int32_t row, int32_t other);

@@ -416,7 +416,7 @@ int32_t ChimpTable::find_enemy_on_tile(int32_t row, int32_t tile, int32_t height
         const int32_t h = e.z + e.jump;
         if (r == row || e.dying || e.inside_building || e.underground) continue;
         if (h < height - kMeleeHeightReach || h > height + kMeleeHeightReach) continue;
-        // Peaceful pairs are combat's to name; until it is built no pair is.
+        if (chimps_are_peaceful(row, r)) continue;
         if (me.player != 0 && same_team(me.player, e.player)) continue;
         return r;
     }
@@ -499,7 +499,7 @@ void ChimpTable::prepare_chimp_step(int32_t row) {
             c.strike_pending = 1;
         }
     }
-    // The blow itself (the melee hit) belongs to combat, which is not built yet.
+    melee_hit_chimp(row, c.fight_target);
 }
 
 int32_t ChimpTable::pursue_enemies(int32_t row) {
