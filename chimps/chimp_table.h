@@ -152,8 +152,7 @@ struct ChimpTable {
     int16_t player(int32_t row) const { return word<int16_t>(row, chimp_word::player); }
     int16_t next_chimp(int32_t row) const { return word<int16_t>(row, chimp_word::next_chimp); }
 
-    // Asked by the flying objects and searches; the siege towers' docking test is not built yet.
-    int32_t find_side_tile_near_target(int32_t, int32_t) const { return 0; }
+    // Asked by the flying objects and searches.
     void set_targeted_by_missile(int32_t, int32_t) {}
     void count_landed_shot(int32_t) {}
     int32_t work_structure(int32_t) const { return 0; }
@@ -207,6 +206,16 @@ struct ChimpTable {
     void resume_chimp_order(int32_t row);
     void resume_chimp_order_if_free(int32_t row);
     void kill_stranded_wall_chimp(int32_t row);
+
+    // ---- Walks toward targets and arrival tests (chimp_targets.cpp) ----
+    int32_t route_chimp_through_gate(int32_t row, int32_t side);
+    int32_t check_chimp_tile_gate(int32_t row);
+    int32_t check_chimp_at_target_tile(int32_t row);
+    int32_t unstick_chimp(int32_t row);
+    bool chimp_beside_workplace(int32_t row) const;
+    int32_t refresh_chimp_work_entry(int32_t row, int32_t mode);
+    // The tile two out beside a wall target from which a siege tower docks; 0 when none.
+    int32_t find_side_tile_near_target(int32_t row, int32_t target) const;
 
     // ---- Route following (chimp_route_step.cpp) ----
     int32_t step_chimp_on_path(int32_t row, int32_t extra);
