@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
@@ -705,4 +706,146 @@ int32_t ChimpTable::burn_chimp(int32_t v, int32_t player, int32_t half) {
         play_at_chimp(r & 1 ? FX_BURNS_2 : FX_BURNS, c);
     }
     return 1;
+}
+
+// ---- Enemy lists
+// ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kHomeReach = 60;       // tiles around the home point that count as near
+constexpr int32_t kEnemyListed = 2499;   // entries filled in order; beyond, random slots
+constexpr int32_t kNoEnemyNear = 10000;  // distance answered when none is known
+constexpr int32_t kCrowdedForDistance = 100;
+constexpr int32_t kHomeSlot = 8;  // the campground's key-structure slot
+
+// The serials of the listed rows live in the players' per-player tables of the game state, at
+// their end, one run of the list's length per player.
+constexpr size_t kSerialBytes = size_t(kEnemyListSize) * 4;
+constexpr size_t kSerialBase = sizeof(GameStateArea::per_player_tables) - 9 * kSerialBytes;
+
+uint8_t* serial_slot(int32_t player, int32_t i) {
+    return players.game_state.per_player_tables.data() + kSerialBase +
+           size_t(player) * kSerialBytes + size_t(i) * 4;
+}
+
+bool never_an_enemy(int32_t type) {
+    return type == CHIMP_TRADER || type == CHIMP_TRADER_HORSE || type == CHIMP_BEAR ||
+           type == CHIMP_GHOST || type == CHIMP_MOTHER || type == CHIMP_CHILD;
+}
+
+bool is_ranged(int32_t type) {
+    return type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
+           type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER;
+}
+
+}  // namespace
+
+int32_t ChimpTable::enemy_serial(int32_t player, int32_t i) const {
+    if (player < 0 || player > 8 || i < 0 || i >= kEnemyListSize) return 0;
+    int32_t serial = 0;
+    std::memcpy(&serial, serial_slot(player, i), sizeof serial);
+    return serial;
+}
+
+int32_t ChimpTable::rebuild_player_enemy_list(int32_t p) {
+    if (p < 0 || p > 8) return 0;
+    PlayerRecord& rec = players[p];
+    rec.enemy_count = 0;
+    rec.enemies = 0;
+    rec.enemy_points_by_owner.fill(0);
+    rec.enemy_pressure = rec.enemy_melee_pressure = rec.home_defence_points = 0;
+    if (net_session.in_network_game() && p != 0 &&
+        net_session.slot_player_ids[size_t(p)] == kNoPlayerId &&
+        !net_session.computer_slots[size_t(p)]) {
+        return p;
+    }
+    rec.enemy_list.fill(0);
+    const KeyStructureSlot& home = rec.key_structures[kHomeSlot];
+    const auto near_home = [&](const Chimp& c) {
+        return std::max(std::abs(c.tile_x - home.x), std::abs(c.tile_y - home.y)) <= kHomeReach;
+    };
+    int32_t fighters = 0;
+    const int32_t limit = std::min(row_limit, kChimpRows);
+    for (int32_t row = 1; row < limit; ++row) {
+        const Chimp& c = rows[size_t(row)];
+        if (c.status != CHIMP_STATUS_ALIVE || c.dying || c.inside_building) continue;
+        if (players.same_team(c.player, p)) {
+            if (c.fighter && near_home(c)) {
+                rec.home_defence_points += SiegeAi::troop_points_of_type(c.type);
+            }
+            continue;
+        }
+        if (never_an_enemy(c.type)) continue;
+        if (c.player != 0 && is_engine(c.type) && c.crew <= 0) continue;
+        if (c.fighter) {
+            ++fighters;
+            if (near_home(c)) {
+                const int32_t points = SiegeAi::troop_points_of_type(c.type);
+                rec.enemy_points_by_owner[size_t(std::clamp<int32_t>(c.player, 0, 8))] += points;
+                rec.enemy_pressure += points;
+                if (!is_ranged(c.type)) rec.enemy_melee_pressure += points;
+            }
+        } else if (c.type == CHIMP_LORD) {
+            ++fighters;
+        }
+        int32_t slot = rec.enemy_count;
+        if (slot >= kEnemyListed) {
+            // A crowd beyond the list is sampled: a random entry gives way, or none.
+            slot = random_table.primary_value % kEnemyListSize;
+            random_table.next_secondary();
+            if (slot == kEnemyListed) continue;
+        } else {
+            ++rec.enemy_count;
+        }
+        rec.enemy_list[size_t(slot)] = int16_t(row);
+        std::memcpy(serial_slot(p, slot), &c.serial, sizeof c.serial);
+    }
+    rec.enemies = fighters;
+    rec.enemies_near += fighters;
+    return fighters;
+}
+
+int32_t ChimpTable::nearest_enemy_distance(int32_t row) const {
+    if (!valid_row(row) || net_session.in_network_game() || live_count > kCrowdedForDistance)
+        return kNoEnemyNear;
+    const Chimp& c = rows[size_t(row)];
+    const int32_t p = std::clamp<int32_t>(c.player, 0, 8);
+    int32_t best = kNoEnemyNear;
+    const int32_t count = players.enemy_list_count(p);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t e = players[p].enemy_list[size_t(i)];
+        if (!valid_row(e) || rows[size_t(e)].serial != enemy_serial(p, i)) continue;
+        const Chimp& t = rows[size_t(e)];
+        best = std::min(best,
+                        std::max(std::abs(t.pixel_x - c.pixel_x), std::abs(t.pixel_y - c.pixel_y)));
+    }
+    return best;
+}
+
+int32_t ChimpTable::player_troop_count(int32_t player) const {
+    return player >= 0 && player <= 8 ? players[player].troops : 0;
+}
+
+int32_t ChimpTable::siege_engine_crew_missing(int32_t row) const {
+    if (!valid_row(row)) return 0;
+    const Chimp& c = rows[size_t(row)];
+    switch (c.type) {
+        case CHIMP_TREBUCHET:
+            return 3 - c.crew;
+        case CHIMP_SIEGE_TENT:
+            return ((c.random & 2) ? 3 : 2) - c.crew;
+        case CHIMP_CATAPULT:
+        case CHIMP_MANGONEL:
+        case CHIMP_BALLISTA:
+        case CHIMP_ARAB_BALLISTA:
+            return 2 - c.crew;
+        case CHIMP_SIEGE_TOWER:
+        case CHIMP_BATTERING_RAM:
+            return 4 - c.crew;
+        case CHIMP_PORTABLE_SHIELD:
+            return 1 - c.crew;
+        default:
+            return 0;
+    }
 }

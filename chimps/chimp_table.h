@@ -248,6 +248,13 @@ struct ChimpTable {
     int32_t burn_chimp(int32_t victim, int32_t player, int32_t half);
     // The chimp falls: dying, its tribe alarmed, its animation restarted in a death state.
     void start_dying(int32_t row, int32_t ai_status);
+    // A player's list of enemy chimps, each entry with the serial it had when listed; the
+    // enemy fighters counted.
+    int32_t rebuild_player_enemy_list(int32_t player);
+    int32_t enemy_serial(int32_t player, int32_t i) const;
+    int32_t nearest_enemy_distance(int32_t row) const;
+    int32_t player_troop_count(int32_t player) const;
+    int32_t siege_engine_crew_missing(int32_t row) const;
 
     // ---- Facing and posture (chimp_facing.cpp) ----
     void face_chimp(int32_t row, int32_t other);

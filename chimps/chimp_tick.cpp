@@ -262,8 +262,12 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
     }
     const int32_t tick = screen_manager.turn;
     if (c.enemy_check_mask && (c.random & c.enemy_check_mask) == (tick & c.enemy_check_mask)) {
-        c.enemyD = int16_t(pursue_enemies(row));
-        c.nearest_fighter = nearest_fighter_distance;
+        if (c.player == 0) {
+            c.enemyD = int16_t(nearest_enemy_distance(row));
+        } else {
+            c.enemyD = int16_t(pursue_enemies(row));
+            c.nearest_fighter = nearest_fighter_distance;
+        }
     }
     c.look_4_enemy = int16_t(c.look_4_enemy < 0 ? c.look_4_enemy + 1 : 0);
     if (c.order_wait < 0) ++c.order_wait;
@@ -588,7 +592,10 @@ int32_t ChimpTable::pursue_enemies(int32_t row) {
         const int32_t count = players.enemy_list_count(c.player);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t e = owner.enemy_list[size_t(i)];
-            if (!valid_row(e) || rows[size_t(e)].status == CHIMP_STATUS_FREE) continue;
+            if (!valid_row(e) || rows[size_t(e)].status == CHIMP_STATUS_FREE ||
+                rows[size_t(e)].serial != enemy_serial(c.player, i)) {
+                continue;
+            }
             const Chimp& t = rows[size_t(e)];
             const int32_t d = chimp_distance(t.pixel_x - c.pixel_x, t.pixel_y - c.pixel_y);
             best = std::min(best, d);

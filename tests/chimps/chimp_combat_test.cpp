@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "chimps/tribe_table.h"
 #include "tests/chimps/chimp_fixture.h"
@@ -345,6 +346,62 @@ TEST_F(ChimpCombatTest, AnArrowInFlightHitsTheEnemyInItsWay) {
         fly_table.update_flies();
     EXPECT_LT(c.hps, full);
     EXPECT_NE(fly_table.rows[size_t(row)].state, FLY_STATE_ACTIVE);  // it ends in the victim
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, EnemyListsHoldTheOtherTeamsChimpsWithTheirSerials) {
+    set_teams();
+    players[1].key_structures[8].x = kX;
+    players[1].key_structures[8].y = kY;
+    const int32_t friend_ = place(CHIMP_SWORDSMAN, kX, kY + 1, 1);
+    const int32_t swordsman = place(CHIMP_SWORDSMAN, kX + 2, kY, 2);
+    const int32_t archer = place(CHIMP_ARCHER, kX + 3, kY, 2);
+    const int32_t far = place(CHIMP_MACEMAN, kX + 70, kY, 3);
+    const int32_t peasant = place(CHIMP_PEASANT, kX + 4, kY, 2);
+    const int32_t deer = place(CHIMP_DEER, kX + 5, kY, 0);
+    place(CHIMP_TRADER, kX + 6, kY, 2);    // never an enemy
+    place(CHIMP_CATAPULT, kX + 7, kY, 2);  // without its crew
+    const int32_t crewed_engine = place(CHIMP_CATAPULT, kX + 8, kY, 2);
+    chimp_table[crewed_engine].crew = 2;
+    const int32_t fallen = place(CHIMP_SPEARMAN, kX + 9, kY, 2);
+    const int32_t inside = place(CHIMP_SPEARMAN, kX + 10, kY, 2);
+    tick();
+    chimp_table[fallen].dying = 1;
+    chimp_table.chimp_enter_building(inside);
+    for (int32_t r : {friend_, swordsman, archer, far})
+        chimp_table[r].fighter = 1;
+
+    EXPECT_EQ(chimp_table.rebuild_player_enemy_list(1), 3);
+    const PlayerRecord& rec = players[1];
+    std::vector<int32_t> listed(rec.enemy_list.begin(), rec.enemy_list.begin() + rec.enemy_count);
+    EXPECT_EQ(listed, (std::vector<int32_t>{swordsman, archer, far, peasant, deer, crewed_engine}));
+    for (int32_t i = 0; i < rec.enemy_count; ++i)
+        EXPECT_EQ(chimp_table.enemy_serial(1, i), chimp_table[listed[size_t(i)]].serial);
+    // Near home: the two fighters of player 2, one of them ranged; the far maceman is not.
+    EXPECT_EQ(rec.enemy_points_by_owner[2], 2);
+    EXPECT_EQ(rec.enemy_points_by_owner[3], 0);
+    EXPECT_EQ(rec.enemy_pressure, 2);
+    EXPECT_EQ(rec.enemy_melee_pressure, 1);
+    EXPECT_EQ(rec.home_defence_points, 1);
+    EXPECT_EQ(rec.enemies_near, 3);
+    // A row taken over by another chimp no longer carries the listed serial.
+    chimp_table.remove_chimp(swordsman);
+    const int32_t other = place(CHIMP_PEASANT, kX + 2, kY, 2);
+    EXPECT_EQ(other, swordsman);
+    EXPECT_NE(chimp_table.enemy_serial(1, 0), chimp_table[other].serial);
+}
+
+TEST_F(ChimpCombatTest, AHugeArmyIsSampledIntoTheList) {
+    set_teams();
+    for (int32_t i = 0; i < 2600; ++i)
+        place(CHIMP_PEASANT, kX - 30 + i % 60, kY - 30 + i / 60, 2);
+    tick();
+    chimp_table.rebuild_player_enemy_list(1);
+    EXPECT_EQ(players[1].enemy_count, 2499);
+    EXPECT_EQ(players.enemy_list_count(1), 2499);
 }
 
 }  // namespace
