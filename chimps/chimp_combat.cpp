@@ -284,7 +284,7 @@ void remember_attacker(Chimp& v, int32_t player, int32_t row) {
 }
 
 void warn_if_local(const Chimp& v) {
-    if (net_session.in_network_game() && v.player == net_session.local_player_id) {
+    if (net_session.in_network_game() && v.player == net_session.local_slot) {
         fx_manager.play_rate_limited_warning();
     }
 }
@@ -437,7 +437,7 @@ int32_t scream_of(const Chimp& v) {
     if (is_woman_crier(v.type)) return FX_WOMAN_SCREAMS;
     if (v.type == CHIMP_JESTER) return FX_JESTER_FALLS;
     if (v.type != CHIMP_LORD) return 0;
-    if (v.player == net_session.local_player_id) {
+    if (v.player == net_session.local_slot) {
         fx_manager.play_fx(FX_LORD_FALLS_LOCAL);
         if (!net_session.in_network_game()) sound_system.fade_out_music();
         return -1;  // played already, without a position
