@@ -65,12 +65,10 @@ void for_each_chimp_on(int32_t tile, Each&& each) {
     }
 }
 
-void recompute_health(int32_t c) {
-    const int32_t hps = chimp_table.word<int32_t>(c, chimp_word::hps);
-    const int32_t max = chimp_table.word<int32_t>(c, chimp_word::max_hps);
-    const int32_t percent = max == 0 ? 100 : int32_t(int64_t(hps) * 100 / max);
-    chimp_table.set_word<int16_t>(c, chimp_word::hp_percent, int16_t(percent));
-    chimp_table.set_word<int16_t>(c, chimp_word::hp_tenths, int16_t(percent / 10));
+void recompute_health(Chimp& c) {
+    const int32_t percent = c.max_hps == 0 ? 100 : int32_t(int64_t(c.hps) * 100 / c.max_hps);
+    c.hp_percent = int16_t(percent);
+    c.hp_tenths = int16_t(percent / 10);
 }
 
 // Whether a tile's region is the given one or a route leads there from it, asked once per region
@@ -194,12 +192,10 @@ int32_t MapSearch::start_fires_around_tile(int32_t tile, int32_t radius, int32_t
 void MapSearch::heal_chimps_in_area(int32_t tile, int32_t radius, int32_t player, int32_t amount) {
     act_within(*this, tile, radius, [&](int32_t t, int32_t, int32_t) {
         for_each_chimp_on(t, [&](int32_t c) {
-            if (chimp_table.player(c) != player) return;
-            const int32_t max = chimp_table.word<int32_t>(c, chimp_word::max_hps);
-            const int32_t hps = chimp_table.word<int32_t>(c, chimp_word::hps);
-            chimp_table.set_word<int32_t>(c, chimp_word::hps,
-                                          int32_t(std::min<int64_t>(int64_t(hps) + amount, max)));
-            recompute_health(c);
+            Chimp& ch = chimp_table[c];
+            if (ch.player != player) return;
+            ch.hps = int32_t(std::min<int64_t>(int64_t(ch.hps) + amount, ch.max_hps));
+            recompute_health(ch);
         });
     });
 }
@@ -212,22 +208,18 @@ void MapSearch::volley_on_area(int32_t tile, int32_t radius, int32_t player, int
     act_within(*this, tile, radius, [&](int32_t t, int32_t x, int32_t y) {
         if (player != 0) {
             for_each_chimp_on(t, [&](int32_t c) {
-                if (team_of(chimp_table.player(c)) == team_of(player) ||
-                    chimp_table.type(c) == CHIMP_LORD) {
-                    return;
+                Chimp& ch = chimp_table[c];
+                if (team_of(ch.player) == team_of(player) || ch.type == CHIMP_LORD) return;
+                ch.hps -= damage;
+                if (ch.hps < 1 && !ch.dying) {
+                    ch.hps = 0;
+                    ch.dying = 1;
+                    ch.anim_frame_no = 0;
+                    ch.ai_status = int16_t(kind == 0 ? AI_STATUS_KILLED : AI_STATUS_DYING);
+                    fx_manager.play_fx_at(kind == 0 ? 165 : 117, ch.tile_x, ch.tile_y);
+                    ch.behaviour_52 = 1;  // the kill mark: the death counts as a power's kill
                 }
-                const int32_t hps = chimp_table.word<int32_t>(c, chimp_word::hps) - damage;
-                chimp_table.set_word<int32_t>(c, chimp_word::hps, hps);
-                if (hps < 1 && !chimp_table.dying(c)) {
-                    chimp_table.set_word<int32_t>(c, chimp_word::hps, 0);
-                    chimp_table.set_word<int16_t>(c, chimp_word::dying, 1);
-                    chimp_table.set_word<int32_t>(c, chimp_word::anim_frame_no, 0);
-                    chimp_table.set_word<int16_t>(c, chimp_word::ai_status, kind == 0 ? 114 : 111);
-                    fx_manager.play_fx_at(kind == 0 ? 165 : 117, chimp_table.tile_x(c),
-                                          chimp_table.tile_y(c));
-                    chimp_table.set_word<int16_t>(c, chimp_word::kill_mark, 1);
-                }
-                recompute_health(c);
+                recompute_health(ch);
             });
         }
         random_table.next_secondary();
@@ -252,7 +244,7 @@ bool MapSearch::find_region_exit_toward(int32_t chimp, int32_t tx, int32_t ty) {
     const int32_t r = w.region_layer[size_t(start)];
     const int32_t g = w.region_layer[size_t(map_rows.tile_index(tx, ty))];
     const int32_t player = chimp_table.player(chimp);
-    const int32_t mode = chimp_table.word<int16_t>(chimp, chimp_word::route_mode);
+    const int32_t mode = ChimpTable::valid_row(chimp) ? chimp_table[chimp].ladder_mode : 0;
     // The route tests run after the flood, one per region met, on the candidates copied out.
     struct Candidate {
         int32_t from, tile, score;

@@ -248,11 +248,14 @@ void MapSearch::find_tile_at_chimp_height(int32_t chimp, int32_t x, int32_t y, i
     if (!search_start_ok(x, y)) return;
     const WorldMap& w = world_map;
     if (w.logic_layer[size_t(map_rows.tile_index(x, y))] & LOGIC_OFF_MAP) return;
-    const int32_t own_tile = chimp_table.word<int32_t>(chimp, chimp_word::tile_index);
+    int32_t own_tile = -1, height = 0;
+    if (ChimpTable::valid_row(chimp)) {
+        const Chimp& c = chimp_table[chimp];
+        own_tile = c.tile_index;
+        height = c.z + c.jump;
+    }
     const int32_t r =
         uint32_t(own_tile) < uint32_t(kTileCount) ? w.region_layer[size_t(own_tile)] : 0;
-    const int32_t height = chimp_table.word<int16_t>(chimp, chimp_word::z) +
-                           chimp_table.word<int16_t>(chimp, chimp_word::jump);
     const SearchGuard guard(*this);
     begin(*this, x, y);
     run_flood(

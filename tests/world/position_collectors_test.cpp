@@ -62,13 +62,11 @@ TEST_F(CollectorsTest, HealingAndVolleysOverADisc) {
          {Chimp{1, 200, 1, 22, 10, 100}, Chimp{2, 203, 1, 22, 0, 0}, Chimp{3, 207, 1, 22, 10, 100},
           Chimp{4, 201, 2, 22, 50, 100}, Chimp{5, 202, 2, CHIMP_LORD, 50, 100}}) {
         put_chimp(c.row, c.x, 200, c.player, c.type);
-        chimp_table.set_word<int32_t>(c.row, chimp_word::hps, c.hps);
-        chimp_table.set_word<int32_t>(c.row, chimp_word::max_hps, c.max);
+        chimp_table[c.row].hps = c.hps;
+        chimp_table[c.row].max_hps = c.max;
     }
-    const auto hps = [](int32_t row) { return chimp_table.word<int32_t>(row, chimp_word::hps); };
-    const auto percent = [](int32_t row) {
-        return chimp_table.word<int16_t>(row, chimp_word::hp_percent);
-    };
+    const auto hps = [](int32_t row) { return chimp_table[row].hps; };
+    const auto percent = [](int32_t row) { return chimp_table[row].hp_percent; };
     map_search.heal_chimps_in_area(tile_at(200, 200), 6, 1, 8000);
     EXPECT_EQ(hps(1), 100) << "capped at its maximum";
     EXPECT_EQ(percent(2), 100) << "no maximum: full";
@@ -86,8 +84,8 @@ TEST_F(CollectorsTest, HealingAndVolleysOverADisc) {
     EXPECT_EQ(hps(5), 50) << "never a lord";
     EXPECT_EQ(hps(4), 0);
     EXPECT_EQ(chimp_table.dying(4), 1);
-    EXPECT_EQ(chimp_table.word<int16_t>(4, chimp_word::ai_status), 114);
-    EXPECT_EQ(chimp_table.word<int16_t>(4, chimp_word::kill_mark), 1);
+    EXPECT_EQ(chimp_table[4].ai_status, 114);
+    EXPECT_EQ(chimp_table[4].behaviour_52, 1) << "the kill mark";
     EXPECT_EQ(percent(4), 0);
 }
 

@@ -11,15 +11,15 @@
 
 // A live chimp on (x, y), at the head of the tile's list.
 inline void put_chimp(int32_t row, int32_t x, int32_t y, int32_t player, int32_t type = 22) {
-    ChimpTable& c = chimp_table;
+    Chimp& c = chimp_table[row];
     const int32_t tile = map_rows.tile_index(x, y);
-    c.set_word<int16_t>(row, chimp_word::status, CHIMP_STATUS_ALIVE);
-    c.set_word<int16_t>(row, chimp_word::type, int16_t(type));
-    c.set_word<int16_t>(row, chimp_word::player, int16_t(player));
-    c.set_word<int16_t>(row, chimp_word::tile_x, int16_t(x));
-    c.set_word<int16_t>(row, chimp_word::tile_y, int16_t(y));
-    c.set_word<int32_t>(row, chimp_word::tile_index, tile);
-    c.set_word<int16_t>(row, chimp_word::next_chimp, world_map.chimp_head_layer[size_t(tile)]);
+    c.status = CHIMP_STATUS_ALIVE;
+    c.type = int16_t(type);
+    c.player = int16_t(player);
+    c.tile_x = int16_t(x);
+    c.tile_y = int16_t(y);
+    c.tile_index = tile;
+    c.next_chimp = world_map.chimp_head_layer[size_t(tile)];
     world_map.chimp_head_layer[size_t(tile)] = int16_t(row);
 }
 

@@ -76,8 +76,7 @@ TEST_F(TileSearchesTest, TileAtChimpHeightAndWallChecks) {
     MapPainter map;
     map.paint(198, 200, {"#####"}).update_passability();
     put_chimp(4, 200, 200, 1);
-    chimp_table.set_word<int16_t>(4, chimp_word::z,
-                                  int16_t(world_map.tile_top_height(tile_at(200, 200))));
+    chimp_table[4].z = int16_t(world_map.tile_top_height(tile_at(200, 200)));
     EXPECT_TRUE(map_search.region_is_all_wall(4)) << "a wall walk whose region is all wall";
     map_search.find_tile_at_chimp_height(4, 200, 200, 1);
     EXPECT_EQ(map_search.result_c_tile, tile_at(201, 200)) << "the next wall tile at its height";
