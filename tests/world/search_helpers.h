@@ -2,8 +2,10 @@
 // Chimps, structures and teams put on a painted map the way their tables would leave them, for
 // the tile searches' tests.
 #include <cstdint>
+#include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
@@ -52,4 +54,15 @@ inline void separate_teams() {
 
 inline int32_t tile_at(int32_t x, int32_t y) {
     return map_rows.tile_index(x, y);
+}
+
+// A 16-bit word of a stored tribe row.
+inline void set_tribe_word(int32_t row, size_t offset, int16_t value) {
+    std::memcpy(tribe_table.stored_row(row) + offset, &value, sizeof value);
+}
+
+// An empty tribe in use.
+inline void put_tribe(int32_t row) {
+    std::memset(tribe_table.stored_row(row), 0, 1672);
+    set_tribe_word(row, 24, 2);
 }
