@@ -109,9 +109,15 @@ struct ChimpTable {
     }
 
     // Asked by the flying objects and searches.
-    void set_targeted_by_missile(int32_t, int32_t) {}
+    void set_targeted_by_missile(int32_t row, int32_t value) {
+        if (in_table(row)) rows[size_t(row)].targeted = int16_t(value);
+    }
+    // The engines' count of shots landed on open ground has no place in the record yet.
     void count_landed_shot(int32_t) {}
-    int32_t work_structure(int32_t) const { return 0; }
+    int32_t work_structure(int32_t row) const {
+        return in_table(row) ? rows[size_t(row)].work_structure : 0;
+    }
+    // The pourer's word copied into boiling oil belongs to the oil behaviour, not built yet.
     int32_t pour_value(int32_t) const { return 0; }
 
     Chimp& operator[](int32_t row) { return rows[size_t(row)]; }

@@ -11,6 +11,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -154,6 +155,9 @@ void ChimpTable::update_chimps() {
         ++live_count;
         refresh_chimp_senses(row);
     }
+    // Burning fires join the presence bytes, and chimps aimed at learn so.
+    fly_table.mark_fire_tiles();
+    fly_table.mark_targeted_chimps();
     for (int32_t row = 1; row < row_limit; ++row) {
         Chimp& c = rows[size_t(row)];
         current_chimp = row;
