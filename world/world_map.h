@@ -404,3 +404,9 @@ struct WorldMap {
 };
 
 extern WorldMap world_map;
+
+// Interface hooks of placement, for the local player only; the interface sets them at start-up
+// and placement runs without them while they are unset.
+extern void (*show_placement_tip)(int32_t kind, int32_t group, int32_t index, int32_t value,
+                                  int32_t priority, int32_t time_out);
+extern void (*speak_tunneler_acknowledgement)();
