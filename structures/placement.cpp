@@ -166,18 +166,25 @@ int32_t middle_height(int32_t x, int32_t y, int32_t side) {
     return low > high ? 0 : low + (high - low) / 2;
 }
 
+// Ground painted around the cells of keeps, camps and farms as they are written.
+struct Brush {
+    int32_t kind = 0;  // 0: none
+    int32_t size = 0;
+};
+
 // The standard cell write: work tile, height, the logic bit, the rows and the refresh mark.
 void write_cells(int32_t row, int32_t x, int32_t y, int32_t side, int32_t height, uint32_t bits,
-                 int32_t type_in_layer, bool work_tiles = true) {
+                 int32_t type_in_layer, bool work_tiles = true, Brush brush = {}) {
     WorldMap& w = world_map;
     Structure& s = structure_table[row];
-    for_each_cell(x, y, side, [&](int32_t i, int32_t tile, int32_t, int32_t) {
+    for_each_cell(x, y, side, [&](int32_t i, int32_t tile, int32_t, int32_t cy) {
         const size_t t = size_t(tile);
         if (work_tiles && i < int32_t(s.work_tiles.size())) s.work_tiles[size_t(i)] = tile;
         w.height_layer[t] = uint8_t(height);
         w.logic_layer[t] |= bits;
         w.structure_layer[t] = int16_t(row);
         if (type_in_layer >= 0) w.ruin_type_layer[t] = uint8_t(type_in_layer);
+        if (brush.kind) w.brush_terrain_kind(s.owner, tile, y + cy, brush.size, 0, brush.kind);
         w.refresh_mark_layer[t] = kRefreshMark;
     });
 }
@@ -354,14 +361,14 @@ int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
 // A parade ground or camp beside its building: cells cleared, then written without a logic
 // bit except where a caller marks them.
 int32_t place_attached(const Place& p, int32_t owner_row, int32_t x, int32_t y, int32_t type,
-                       int32_t side, int32_t type_in_layer, int32_t variant) {
+                       int32_t side, int32_t type_in_layer, int32_t variant, Brush brush = {}) {
     for_each_cell(x, y, side, [&](int32_t, int32_t tile, int32_t, int32_t) {
         world_map.clear_structure_tile(tile);
     });
     const int32_t row = create(p, x, y, type, side, p.height, variant);
     if (!row) return 0;
     structure_table[row].linked_structure = int16_t(owner_row);
-    write_cells(row, x, y, side, p.height, 0, type_in_layer);
+    write_cells(row, x, y, side, p.height, 0, type_in_layer, true, brush);
     return row;
 }
 
@@ -491,12 +498,18 @@ int32_t place_keep(const Place& p) {
         w.keep_start_area_pending = 0;
     }
     const KeepSites& k = kSites[p.type == STRUCT_KEEP3][facing_index(p.facing)];
+    // Grass around a keep built on grassland, plain ground elsewhere.
+    const uint8_t ground = w.logic2_layer[size_t(tile_at(p.x, p.y))];
+    const Brush brush = (ground & (LOGIC2_FERTILE_2 | LOGIC2_FERTILE_3))
+                            ? Brush{LOGIC2_FERTILE_3, 3}
+                            : Brush{LOGIC2_PLAIN, 6};
     const int32_t keep = create(p, p.x, p.y, p.type, p.side, p.height, kNoFacing);
     if (!keep) return 0;
     structure_table[keep].facing = int16_t(p.facing);
     players.set_key_structure(keep, p.player, 0);
     write_cells(keep, p.x, p.y, p.side, p.height,
-                p.type == STRUCT_KEEP1 ? LOGIC_STRUCTURE_BLOCK : LOGIC_STRUCTURE, p.type);
+                p.type == STRUCT_KEEP1 ? LOGIC_STRUCTURE_BLOCK : LOGIC_STRUCTURE, p.type, true,
+                brush);
     finish_record(keep);
     for (int32_t d = 0; d < 3; ++d) {
         const int32_t dx = p.x + k.doors[d][0], dy = p.y + k.doors[d][1];
@@ -517,7 +530,8 @@ int32_t place_keep(const Place& p) {
         map_search.refresh_tile_moves_around(dy, tile);
     }
     const int32_t cx = p.x + k.camp[0], cy = p.y + k.camp[1];
-    const int32_t camp = place_attached(p, keep, cx, cy, STRUCT_CAMPGROUND, 7, -1, kNoFacing);
+    const int32_t camp =
+        place_attached(p, keep, cx, cy, STRUCT_CAMPGROUND, 7, -1, kNoFacing, brush);
     if (!camp) return 0;
     structure_table[camp].facing = int16_t(p.facing);
     players.set_key_structure(camp, p.player, 8);
@@ -545,7 +559,8 @@ int32_t place_farm(const Place& p) {
     w.reserve_footprint(p.x, p.y, area);
     const int32_t row = create(p, p.x, p.y, p.type, 3, p.height, p.facing);
     if (!row) return 0;
-    write_cells(row, p.x, p.y, 3, p.height, LOGIC_STRUCTURE_BLOCK, p.type, false);
+    write_cells(row, p.x, p.y, 3, p.height, LOGIC_STRUCTURE_BLOCK, p.type, false,
+                Brush{LOGIC2_FERTILE_3, 2});
     finish_record(row);
     std::array<std::array<int8_t, 2>, 36> fields{};
     int32_t count = 0;

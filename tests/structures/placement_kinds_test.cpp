@@ -234,4 +234,43 @@ TEST_F(PlacementKindsTest, TheWorkerTipComesWhenNoPeasantCanTakeTheWork) {
     }
 }
 
+TEST_F(PlacementKindsTest, KeepsAndFarmsPaintTheGroundAroundThem) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        uint8_t ground;           // under the whole site before placing
+        int32_t reach;            // columns west of the anchor the paint reaches
+        uint8_t painted;          // what it paints there
+        int32_t tree_dx, tan_dx;  // a tree and tan ground west of the anchor, 0 none
+    } cases[] = {
+        {"keep on plain ground", 60, 0, 3, LOGIC2_PLAIN, 0, 0},
+        {"keep beside a tree and tan ground", 60, 0, 3, LOGIC2_PLAIN, -2, -3},
+        {"keep on grassland", 60, LOGIC2_FERTILE_2, 2, LOGIC2_FERTILE_3, 0, 0},
+        {"farm", 70, LOGIC2_FERTILE_2, 1, LOGIC2_FERTILE_3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        give(GOODS_WOOD, 100);
+        for (int32_t y = kY - 10; y < kY + 20; ++y)
+            for (int32_t x = kX - 10; x < kX + 20; ++x)
+                world_map.logic2_layer[size_t(tile(x, y))] = c.ground;
+        const int32_t row = kY + 1;
+        if (c.tree_dx) world_map.veg_layer[size_t(tile(kX + c.tree_dx, row))] = 7;
+        if (c.tan_dx) world_map.logic2_layer[size_t(tile(kX + c.tan_dx - 1, row))] = LOGIC2_TAN;
+        build(c.kind);
+        ASSERT_EQ(world_map.site_refused, 0);
+        std::string got, want;
+        for (int32_t dx = -8; dx < 0; ++dx) {
+            const uint8_t ground = world_map.logic2_layer[size_t(tile(kX + dx, row))];
+            got += ground == c.ground ? '.' : ground == c.painted ? 'P' : '?';
+            const bool tan = c.tan_dx && dx == c.tan_dx - 1;
+            const bool kept = dx == c.tree_dx || (c.tan_dx && dx == c.tan_dx) || tan;
+            want += tan ? '?' : (-dx <= c.reach && !kept) ? 'P' : '.';
+        }
+        // Trees keep their ground, and plain ground is never painted beside tan ground.
+        EXPECT_EQ(got, want);
+    }
+}
+
 }  // namespace
