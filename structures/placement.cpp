@@ -419,6 +419,8 @@ int32_t place_with_ground(const Place& p, int32_t ground_type, int32_t ground_si
     if (!row) return 0;
     finish_record(row);
     map_search.mark_changed_area(8, gx, gy);
+    if (p.type == STRUCT_ENGINEERS_GUILD) structure_table.build_engineer_places(p.player);
+    if (p.type == STRUCT_TUNNELLERS_GUILD) structure_table.build_tunneller_places(p.player);
     worker_tip(p, main);
     return main;
 }

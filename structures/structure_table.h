@@ -179,10 +179,11 @@ struct StructureTable {
     int32_t region_beside_footprint(int32_t x, int32_t y, int32_t side) const;
     int32_t is_attack_target(int32_t row, int32_t tile) const;
 
-    // The parade places of the player's barracks are not kept yet: linking new parade grounds
-    // fills nothing.
-    void link_parade_grounds_barracks(int32_t) {}
-    void link_parade_grounds_barracks2(int32_t) {}
+    // ---- Gathering places on parade grounds (gathering_places.cpp) ----
+    void link_parade_grounds_barracks(int32_t player);
+    void link_parade_grounds_barracks2(int32_t player);
+    void build_engineer_places(int32_t player);
+    void build_tunneller_places(int32_t player);
 
     // Steps of the game tick that other Parts build.
     void register_signposts() {}

@@ -273,4 +273,42 @@ TEST_F(PlacementKindsTest, KeepsAndFarmsPaintTheGroundAroundThem) {
     }
 }
 
+TEST_F(PlacementKindsTest, ParadeGroundsGiveTheirPlayersPlacesToGather) {
+    using Point = std::pair<int32_t, int32_t>;
+    const auto at = [](const TilePoint16& p) { return Point{p.x - kX, p.y - kY}; };
+    give(GOODS_WOOD, 500);
+    // Facing 0 puts the barracks' grounds of types 57, 58 and 56 at (5, 0), (0, 5) and (5, 5).
+    build(86);
+    ASSERT_EQ(world_map.site_refused, 0);
+    const PlayerRecord& p = players[1];
+    EXPECT_EQ(p.parade_place_count2, 72);
+    EXPECT_EQ(p.parade_place_count, 0);  // the second barracks' block stays empty
+    const struct {
+        int32_t place;
+        Point expected;
+    } places[] = {
+        {0, {5, 4}},        // formation 0 starts at the back row of the type-57 ground
+        {23, {9, 0}},       // and ends at its front corner
+        {24, {0, 9}},       // its second block stands on the type-58 ground
+        {48, {5, 9}},       // its third on the type-56 ground
+        {72, {5, 0}},       // formation 1 walks from the front row
+        {72 + 11, {6, 2}},  // passing the ground's centre
+        {5 * 72 + 71, {9, 9}},
+    };
+    for (const auto& c : places)
+        EXPECT_EQ(at(p.parade_places2[size_t(c.place)]), c.expected) << c.place;
+
+    SetUp();
+    give(GOODS_WOOD, 500);
+    build(88);  // the engineers' ground at (0, 5)
+    build(89, 0, kX + 20);
+    ASSERT_EQ(world_map.site_refused, 0);
+    EXPECT_EQ(p.engineer_place_count, 25);
+    EXPECT_EQ(at(p.engineer_places[0]), Point(2, 5));
+    EXPECT_EQ(at(p.engineer_places[24]), Point(4, 9));
+    EXPECT_EQ(p.tunneller_place_count, 25);
+    EXPECT_EQ(at(p.tunneller_places[0]), Point(22, 7));
+    EXPECT_EQ(at(p.tunneller_places[24]), Point(24, 5));
+}
+
 }  // namespace
