@@ -124,6 +124,13 @@ int32_t free_rows() {
     return count;
 }
 
+// Row 0 of the ditch table is never used, so it does not count as room.
+bool has_free_ditch_row() {
+    for (int32_t row = 1; row < kPitchDitchRows; ++row)
+        if (world_map.pitch_ditches[size_t(row)].player == 0) return true;
+    return false;
+}
+
 // Step 4 of placing: the ground under one footprint cell is made ready for a building.
 void clear_cell(const Place& p, int32_t tile) {
     WorldMap& w = world_map;
@@ -745,9 +752,15 @@ void WorldMap::place_structure(int32_t player, int32_t x, int32_t y, int32_t bui
     }
     skip_site_check = 0;
     const int32_t type = build_kind_to_structure_type(kind);
-    if (player < 0 || player >= kPlayerRows || side < 1 || side > kMaxFootprintSide) return;
-    if (tile_at(x, y) < 0 || !has_placement_routine(type)) return;
-    if (type != STRUCT_PITCH_DITCH && free_rows() < records_needed(type)) return;
+    // An item that cannot be made, or finds no free rows for its records, is refused like a bad
+    // site, before the ground is touched or anything is charged.
+    const bool room =
+        type == STRUCT_PITCH_DITCH ? has_free_ditch_row() : free_rows() >= records_needed(type);
+    if (player < 0 || player >= kPlayerRows || side < 1 || side > kMaxFootprintSide ||
+        tile_at(x, y) < 0 || !has_placement_routine(type) || !room) {
+        site_refused = 1;
+        return;
+    }
     if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
         if (!tutorial_check_step(kTutorialPlacing, type)) {
             tutorial_mark_event();

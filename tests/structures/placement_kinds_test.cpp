@@ -311,4 +311,22 @@ TEST_F(PlacementKindsTest, ParadeGroundsGiveTheirPlayersPlacesToGather) {
     EXPECT_EQ(at(p.tunneller_places[24]), Point(24, 5));
 }
 
+TEST_F(PlacementKindsTest, ItemsWithoutRoomOrRoutineAreRefusedBeforeTheCharge) {
+    give(GOODS_WOOD, 100);
+    give(GOODS_PITCH, 10);
+    const auto refused_without_charge = [&](int32_t kind, int32_t x) {
+        world_map.site_refused = 0;
+        build(kind, 0, x);
+        EXPECT_EQ(world_map.site_refused, 1) << kind;
+        EXPECT_EQ(world_map.structure_layer[size_t(tile(x, kY))], 0) << kind;
+        EXPECT_EQ(players[1].goods[GOODS_WOOD], 100) << kind;
+        EXPECT_EQ(players[1].goods[GOODS_PITCH], 10) << kind;
+    };
+    refused_without_charge(140, kX);  // the wooden gate has no record to make
+    for (int32_t row = 1; row < kPitchDitchRows; ++row)
+        world_map.pitch_ditches[size_t(row)].player = 2;
+    refused_without_charge(99, kX + 10);
+    EXPECT_EQ(world_map.logic_layer[size_t(tile(kX + 10, kY))] & LOGIC_PITCH, 0u);
+}
+
 }  // namespace
