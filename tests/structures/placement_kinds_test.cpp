@@ -329,4 +329,35 @@ TEST_F(PlacementKindsTest, ItemsWithoutRoomOrRoutineAreRefusedBeforeTheCharge) {
     EXPECT_EQ(world_map.logic_layer[size_t(tile(kX + 10, kY))] & LOGIC_PITCH, 0u);
 }
 
+TEST_F(PlacementKindsTest, BarracksWithoutAFacingTakeTheGroundsOfFacingZero) {
+    give(GOODS_WOOD, 100);
+    build(86, 15);
+    ASSERT_EQ(world_map.site_refused, 0);
+    const int32_t barracks = world_map.structure_layer[size_t(tile(kX, kY))];
+    for (const auto& [dx, dy, type] :
+         {std::tuple{5, 0, STRUCT_PARADEGROUND_LGT}, std::tuple{0, 5, STRUCT_PARADEGROUND_HVY},
+          std::tuple{5, 5, STRUCT_PARADEGROUND_MISS}}) {
+        const int32_t ground = world_map.structure_layer[size_t(tile(kX + dx, kY + dy))];
+        EXPECT_EQ(structure_table[ground].type, type) << dx << "," << dy;
+        EXPECT_EQ(structure_table[ground].linked_structure, barracks);
+    }
+}
+
+TEST_F(PlacementKindsTest, CattleFarmsCycleThroughFourLayouts) {
+    give(GOODS_WOOD, 100);
+    // The first work tile of each layout, then the first again.
+    const std::vector<std::pair<int32_t, int32_t>> first = {{2, 7}, {6, 3}, {5, 5}, {4, 1}, {2, 7}};
+    for (size_t i = 0; i < first.size(); ++i) {
+        const int32_t x = 60 + 12 * int32_t(i);
+        paint(x, kY, 10, 0, LOGIC2_FERTILE_2);
+        build(73, 0, x);
+        ASSERT_EQ(world_map.site_refused, 0) << i;
+        const Structure& farm = structure_table[world_map.structure_layer[size_t(tile(x, kY))]];
+        EXPECT_EQ(farm.work_tiles[0], tile(x + first[i].first, kY + first[i].second)) << i;
+        // The fence's first piece is the same in every layout.
+        EXPECT_EQ(world_map.damage_layer[size_t(tile(x + 3, kY))], 81) << i;
+    }
+    EXPECT_EQ(players[1].cattle_layout, 1);
+}
+
 }  // namespace
