@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "tests/structures/structure_fixture.h"
 #include "ui/screen_manager.h"
@@ -153,6 +154,45 @@ TEST_F(SiteNearRulesTest, TheTenthDogCageIsTheLast) {
     world_map.site_refusal = 0;
     world_map.check_structure_site(1, kX, kY, kDogCage, -1);
     EXPECT_EQ(world_map.site_refused, 0);
+}
+
+TEST_F(SiteNearRulesTest, EnemyUnitsRefuseByRadius) {
+    // The house covers columns 0..3, so a unit dx columns beyond the anchor stands dx - 3 off it.
+    const struct {
+        const char* name;
+        int32_t kind;
+        Mode mode;
+        int32_t unit_dx;
+        bool listed;  // in the player's enemy list
+        int32_t refused, code;
+    } cases[] = {
+        {"house, enemy 29 off", kHouse, PLAY, 32, true, 1, 17},
+        {"house, enemy 30 off", kHouse, PLAY, 33, true, 0, 0},
+        {"house, own unit beside it", kHouse, PLAY, 4, false, 0, 0},
+        {"house in the editor", kHouse, EDITOR, 10, true, 0, 0},
+        {"house in a network game, enemy 15 off", kHouse, NETWORK, 18, true, 0, 0},
+        {"house in a network game, enemy 14 off", kHouse, NETWORK, 17, true, 1, 17},
+        {"goods yard outside network games", kGoodsYard, PLAY, 7, true, 0, 0},
+        {"goods yard in a network game, enemy 2 off", kGoodsYard, NETWORK, 6, true, 1, 17},
+        {"siege tent, enemy 3 off", 358, PLAY, 5, true, 0, 0},
+        {"siege tent, enemy 2 off", 358, PLAY, 4, true, 1, 17},
+        {"farm has no rule", kFarm, PLAY, 12, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_mode(c.mode);
+        keep_of(1, kX - 20, kY);
+        paint_fertile();
+        const int32_t owner = c.listed ? 2 : 1;
+        const int32_t unit = chimp_table.create_chimp(owner, owner, 0, 0, 8, CHIMP_ARCHER);
+        chimp_table.put_chimp_on_tile(unit, kX + c.unit_dx, kY, 8);
+        players[1].enemy_list[0] = int16_t(unit);
+        players[1].enemy_count = c.listed ? 1 : 0;
+        check(c.kind);
+        EXPECT_EQ(world_map.site_refused, c.refused);
+        EXPECT_EQ(world_map.site_refusal, c.code);
+    }
 }
 
 }  // namespace
