@@ -63,34 +63,42 @@ bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
     return false;
 }
 
-// Walks the diamond's pixels that the target's scale draws and hands each to `put` with its
-// source bytes and destination. Rows past the end of the buffer are left out.
+// Walks the diamond's rows that the target's scale draws and hands each to `put` as
+// (source bytes, destination, pixels, source step): at half scale every other pixel of every
+// other row, so the step is 2. Rows past the end of the buffer are left out.
 template <class Put>
-void for_diamond_pixels(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
-                        Put put) {
+void for_diamond_rows(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
+                      Put put) {
     if (map.pixels == nullptr) return;
     const int32_t top = state.diamond_top();
     const RowRange rows = writable_rows(map, map.half_size);
     if (top < rows.first || top >= rows.last) return;
     if (!terrain_fits(map, state.tile_x)) return;
     const uint8_t* source = diamond.data();
-    for (const DiamondRow& dr : diamond_rows) {
-        const int32_t r = int32_t(&dr - diamond_rows.data());
+    for (int32_t r = 0; r < TERRAIN_TILE_HEIGHT; ++r) {
+        const DiamondRow& dr = diamond_rows[size_t(r)];
         const int32_t y = top + r;
         if (!map.half_size) {
             if (y >= map.height) break;
-            uint16_t* row = map.row(y) + state.tile_x + dr.start;
-            for (int32_t i = 0; i < dr.count; ++i)
-                put(source + 2 * i, row[i]);
+            put(source, map.row(y) + state.tile_x + dr.start, dr.count, 1);
         } else if (y % 2 == 0) {
             if (y / 2 >= map.height) break;
             // The row's start column is even, so its even columns are every other pixel.
-            uint16_t* row = map.row(y / 2) + state.tile_x / 2 + dr.start / 2;
-            for (int32_t i = 0; i < dr.count; i += 2)
-                put(source + 2 * i, row[i / 2]);
+            put(source, map.row(y / 2) + state.tile_x / 2 + dr.start / 2, (dr.count + 1) / 2, 2);
         }
         source += 2 * dr.count;
     }
+}
+
+// The same, pixel by pixel.
+template <class Put>
+void for_diamond_pixels(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
+                        Put put) {
+    for_diamond_rows(map, state, diamond,
+                     [&](const uint8_t* source, uint16_t* row, int32_t n, int32_t step) {
+                         for (int32_t i = 0; i < n; ++i)
+                             put(source + 2 * step * i, row[i]);
+                     });
 }
 
 // The pairs of a strip row each mode draws: first and last pair.
@@ -100,14 +108,23 @@ constexpr std::array<std::array<int32_t, 2>, 4> strip_pairs = {{{0, 14}, {7, 14}
 void draw_chevron(const BlitTarget& map, const TileDrawState& state, int32_t top,
                   const uint8_t* source) {
     const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
+    const intptr_t stride = map.pitch / 2;
+    if (!map.half_size) {
+        uint16_t* base = map.row(top) + state.tile_x;
+        // Only a chevron at the buffer's foot needs its rows checked one by one.
+        const bool inside = top + 7 < map.height;
+        for (int32_t p = first_pair; p <= last_pair; ++p) {
+            const int32_t d = std::min(p, 14 - p);
+            if (!inside && top + d >= map.height) continue;
+            std::memcpy(base + d * stride + 2 * p, source + 4 * p, 4);
+        }
+        return;
+    }
+    // At half scale only the pairs landing on even rows are drawn, their first pixel each.
     for (int32_t p = first_pair; p <= last_pair; ++p) {
         const int32_t y = top + std::min(p, 14 - p);
-        if (!map.half_size) {
-            if (y >= map.height) continue;
-            std::memcpy(map.row(y) + state.tile_x + 2 * p, source + 4 * p, 4);
-        } else if (y % 2 == 0 && y / 2 < map.height) {
+        if (y % 2 == 0 && y / 2 < map.height)
             map.row(y / 2)[state.tile_x / 2 + p] = load_pixel16(source + 4 * p);
-        }
     }
 }
 
@@ -171,8 +188,15 @@ void blit_face_tile_shaded(const BlitTarget& target, FaceTile tile, int32_t x, i
 }
 
 void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond) {
-    for_diamond_pixels(map, state, diamond,
-                       [](const uint8_t* s, uint16_t& d) { d = load_pixel16(s); });
+    for_diamond_rows(map, state, diamond,
+                     [](const uint8_t* source, uint16_t* row, int32_t n, int32_t step) {
+                         if (step == 1) {
+                             std::memcpy(row, source, size_t(n) * 2);
+                             return;
+                         }
+                         for (int32_t i = 0; i < n; ++i)
+                             row[i] = load_pixel16(source + 4 * i);
+                     });
 }
 
 void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state,
