@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
@@ -32,35 +33,6 @@ constexpr int32_t kExtraRows = 42;
 
 // Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
 constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
-
-// Words of a stored chimp row the renderer reads (the record's byte offsets).
-struct ChimpWords {
-    const uint8_t* p;
-    int16_t i16(size_t o) const {
-        int16_t v;
-        std::memcpy(&v, p + o, 2);
-        return v;
-    }
-    int32_t i32(size_t o) const {
-        int32_t v;
-        std::memcpy(&v, p + o, 4);
-        return v;
-    }
-    int32_t gfx_no() const { return i32(4); }
-    int32_t sprite_set() const { return i16(12); }
-    int32_t colour() const { return i32(16); }
-    int32_t offset_x() const { return i16(38); }
-    int32_t offset_y() const { return i16(40); }
-    int32_t hp_tenths() const { return i16(56); }
-    int32_t vanish() const { return i32(104); }
-    int32_t layer2() const { return i32(116); }
-    int32_t layer2_set() const { return i16(126); }
-    int32_t status() const { return i16(140); }
-    int32_t selected() const { return i16(180); }
-    int32_t z() const { return i16(186); }
-    int32_t jump() const { return i16(188); }
-    int32_t next_chimp() const { return i16(674); }
-};
 
 int32_t first_image(int32_t gm1) {
     return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.first_image[size_t(gm1)] : 0;
@@ -176,22 +148,19 @@ int32_t terrain_image(int32_t t, uint32_t logic) {
     return base;
 }
 
-void draw_chimp_now(int32_t row, const ChimpWords& c, int32_t x, int32_t y) {
+// The chimp's image and its marks. The horse and cart layers a few types carry name their own
+// sprite files in words the record does not hold yet, so only the main image is drawn.
+void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y) {
     SpriteBank& sb = sprite_bank;
-    const int32_t set = c.sprite_set();
-    sb.palette_file = set;
-    sb.palette_colour = c.colour();
+    sb.palette_file = c.sprite_set;
+    sb.palette_colour = c.colour;
     guard_begin();
-    sb.draw_image(set, c.gfx_no(), x, y);
-    if (c.layer2() > 0 && c.layer2_set() > 0) {
-        sb.palette_file = c.layer2_set();
-        sb.draw_image(c.layer2_set(), c.layer2(), x, y);
-    }
+    sb.draw_image(c.sprite_set, c.gfx_no, x, y);
     guard_end(0, row);
-    if (c.selected()) {
+    if (c.selected) {
         const ChimpViewWords& v = map_view.chimp_words[size_t(row)];
-        sb.draw_image(kGm1Floats, 17 + std::clamp(c.hp_tenths(), 0, 10), x + (v.width - 22) / 2,
-                      y - 6);
+        sb.draw_image(kGm1Floats, 17 + std::clamp<int32_t>(c.hp_tenths, 0, 10),
+                      x + (v.width - 22) / 2, y - 6);
     }
 }
 
@@ -199,38 +168,37 @@ void draw_chimp_now(int32_t row, const ChimpWords& c, int32_t x, int32_t y) {
 void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
     int32_t row = world_map.chimp_head_layer[size_t(t)];
     for (int32_t links = 0; row > 0 && row < kViewChimpRows && links < 64; ++links) {
-        const uint8_t* p = chimp_table.stored_row(row);
-        if (!p) break;
-        const ChimpWords c{p};
-        if (c.status() == CHIMP_STATUS_FREE) break;
+        if (!ChimpTable::valid_row(row)) break;
+        const Chimp& c = chimp_table[row];
+        if (c.status == CHIMP_STATUS_FREE) break;
         ChimpViewWords& v = map_view.chimp_words[size_t(row)];
-        const int32_t next = c.next_chimp();
+        const int32_t next = c.next_chimp;
         // The gatehouse fade: the record starts it, the view counts its own copy down.
-        if (c.vanish() > 0 && v.vanish == 0) v.vanish = int16_t(c.vanish());
-        if (c.vanish() == 0) v.vanish = 0;
-        const int32_t g = sprite_bank.image_number(c.sprite_set(), c.gfx_no());
+        if (c.vanish > 0 && v.vanish == 0) v.vanish = int16_t(c.vanish);
+        if (c.vanish == 0) v.vanish = 0;
+        const int32_t g = sprite_bank.image_number(c.sprite_set, c.gfx_no);
         if (v.vanish != 1 && g) {
             const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
-            const int32_t height = frame.full_heights && !frame.plan_view ? dht(c.z()) : ground;
-            const int32_t cx = x + 16 + c.offset_x() - h.width / 2;
-            const int32_t cy = row_y + drop + 8 + c.offset_y() - c.jump() - height - h.height;
+            const int32_t height = frame.full_heights && !frame.plan_view ? dht(c.z) : ground;
+            const int32_t cx = x + 16 + c.offset_x - h.width / 2;
+            const int32_t cy = row_y + drop + 8 + c.offset_y - c.jump - height - h.height;
             v = {int16_t(cx),
                  int16_t(cy),
                  h.width,
                  h.height,
-                 int16_t(cx - 6 + c.offset_x()),
-                 int16_t(cy - h.height - 12 + c.offset_y()),
+                 int16_t(cx - 6 + c.offset_x),
+                 int16_t(cy - h.height - 12 + c.offset_y),
                  v.vanish,
                  1};
             if (v.vanish > 1) {
                 --v.vanish;
-                sprite_bank.palette_file = c.sprite_set();
-                sprite_bank.palette_colour = c.colour();
-                sprite_bank.draw_image_shaded(c.sprite_set(), c.gfx_no(), cx, cy, 16);
+                sprite_bank.palette_file = c.sprite_set;
+                sprite_bank.palette_colour = c.colour;
+                sprite_bank.draw_image_shaded(c.sprite_set, c.gfx_no, cx, cy, 16);
             } else if (world_map.tile_flags16_layer[size_t(t)] & 0x10) {
-                map_view.palette_gm1 = c.sprite_set();
-                map_view.palette_player = c.colour();
-                map_view.queue_sprite(row, cx, cy, c.gfx_no(), 0, 0, 0);
+                map_view.palette_gm1 = c.sprite_set;
+                map_view.palette_player = c.colour;
+                map_view.queue_sprite(row, cx, cy, c.gfx_no, 0, 0, 0);
             } else {
                 draw_chimp_now(row, c, cx, cy);
             }
@@ -376,10 +344,8 @@ void draw_queued_sprite(const QueuedSprite& e) {
         } else {
             sb.draw_image_shaded(gm1, e.a, e.x, e.y, flags >> 16);
         }
-    } else if (e.kind > 0 && e.kind < kViewChimpRows) {
-        if (const uint8_t* p = chimp_table.stored_row(e.kind)) {
-            draw_chimp_now(e.kind, ChimpWords{p}, e.x, e.y);
-        }
+    } else if (e.kind > 0 && e.kind < kViewChimpRows && ChimpTable::valid_row(e.kind)) {
+        draw_chimp_now(e.kind, chimp_table[e.kind], e.x, e.y);
     }
 }
 
