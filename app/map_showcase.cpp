@@ -19,6 +19,7 @@
 #include "structures/structure_types.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -112,6 +113,23 @@ void place_walkers() {
     }
 }
 
+// Fire in a corner of the wood, gulls over the sea shore and, every second, arrows from the
+// towers toward the fields: flies of the fly table, moved by the game tick.
+void start_flies() {
+    for (auto [x, y] : {std::pair{216, 186}, std::pair{217, 187}, std::pair{215, 188}})
+        fly_table.start_fire(0, x * 8 + 4, y * 8 + 4, 0, 200);
+    for (auto [x, y] : {std::pair{232, 184}, std::pair{238, 196}})
+        fly_table.add_circling_fly(x * 8, y * 8);
+}
+
+void shoot_arrows() {
+    constexpr std::array<std::array<int32_t, 4>, 2> shots = {
+        {{208, 208, 222, 230}, {182, 182, 168, 196}}};
+    for (const auto& s : shots)
+        fly_table.spawn_fly(0, 1, 0, s[0] * 8 + 4, s[1] * 8 + 4, 40, s[2] * 8 + 4, s[3] * 8 + 4, 8,
+                            FLY_ARROW, 0);
+}
+
 // A walker that has arrived turns back toward where it came from.
 void turn_walkers() {
     for (int32_t i = 0; i < walker_count; ++i) {
@@ -185,6 +203,7 @@ void paint_scene() {
                 w.display_height_layer[size_t(tile_of(x, y))] = 32;
         }
     place_walkers();
+    start_flies();
 }
 
 int32_t showcase_rotation, showcase_zoom;
@@ -205,6 +224,7 @@ void draw_showcase_frame() {
         if (now - last_tick_ms >= 40) last_tick_ms = now;
     }
     turn_walkers();
+    if (screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
     last_turn = screen_manager.turn;
     // Arrow keys and the screen edges move the view, as in a game view.
     const int32_t d = key_scroller.direction;

@@ -16,9 +16,11 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/tile_blit.h"
 #include "engine/input/input.h"
+#include "engine/text/text_resources.h"
 #include "platform/clock.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -208,6 +210,173 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
     }
 }
 
+// ---- Flies ----
+
+constexpr int32_t kFlyChainLinks = 9;
+constexpr int32_t kLabelFont = 18;
+constexpr uint16_t kLabelColour = 0xFFFF;
+
+int32_t tile_height(int32_t t) {
+    return dht(world_map.height_layer[size_t(t)]);
+}
+
+// Where a fly stands over its tile and whether it is drawn at once or through the queues; false
+// when this view leaves it out.
+bool place_fly(const Fly& f, int32_t t, int32_t ground, int32_t& h, bool& queued) {
+    const bool full = frame.full_heights && !frame.plan_view;
+    const uint32_t logic = world_map.logic_layer[size_t(t)];
+    const bool on_structure = world_map.structure_layer[size_t(t)] != 0;
+    queued = false;
+    switch (f.gm1) {
+        case 76:
+        case 201:
+        case 202:
+            if (frame.plan_view && f.gm1 != 202) return false;
+            h = frame.full_heights ? f.z : ground;
+            return true;
+        case 118:
+        case 134:
+        case 141:
+        case 144:
+            queued = true;
+            h = full ? f.z : ground;
+            return true;
+        case 135:
+            queued = true;
+            h = !full && f.hit_flag ? ground : f.z;
+            return true;
+        case 138:
+            if (frame.plan_view) {
+                h = ground;
+            } else if (!frame.full_heights) {
+                h = ground + (on_structure ? 20 : 0);
+            } else {
+                h = f.z + 4 + ground - tile_height(t) - (on_structure ? 10 : 0);
+            }
+            return true;
+        case 187: {
+            if (frame.plan_view) return false;
+            const int32_t raised = (logic & 0x400000) ? 18 : 0;
+            if (frame.full_heights) {
+                h = f.z + 7 + ground - tile_height(t) + raised;
+            } else {
+                h = ground + (on_structure ? 20 : raised);
+            }
+            return true;
+        }
+        default:
+            queued = true;
+            h = f.z;
+            return true;
+    }
+}
+
+// Animals kept as flies, queued before the chimps and not again with the other flies.
+bool is_tile_animal(const Fly& f) {
+    return f.type == FLY_COW || f.type == FLY_CROW || f.type == FLY_CIRCLING;
+}
+
+bool fly_has_label(const Fly& f) {
+    return f.icon_gm1 > 0 && f.icon_frame > 0;
+}
+
+void draw_fly_image(const Fly& f, int32_t x, int32_t y) {
+    SpriteBank& sb = sprite_bank;
+    sb.palette_file = f.gm1;
+    sb.palette_colour = f.owner;
+    if (f.fade < 0) {
+        sb.draw_image_highlighted(f.gm1, f.frame, x, y, f.gm1, f.second_frame,
+                                  std::clamp(-1 - f.fade, 0, 32));
+    } else if (f.fade > 0) {
+        sb.draw_image_shaded(f.gm1, f.frame, x, y, std::min<int32_t>(f.fade, 32));
+    } else {
+        sb.draw_image(f.gm1, f.frame, x, y);
+    }
+}
+
+// A marker's label: its icon and its number beside the fly.
+void draw_fly_label(const Fly& f, int32_t x, int32_t y) {
+    sprite_bank.draw_image_shaded(f.icon_gm1, f.icon_frame, x + f.marker_pos[0],
+                                  y + f.marker_pos[1], std::clamp<int32_t>(f.fade, 0, 32));
+    text_resources.draw_number(f.marker_value, x + f.marker_pos[2], y + f.marker_pos[3], 0,
+                               kLabelColour, kLabelFont, 0, 0);
+}
+
+// Thins out ownerless fires once a frame holds many of them; true when this one is left out.
+bool fire_thinned(const Fly& f) {
+    const int32_t n = map_view.fire_flies_this_frame++;
+    if (f.owner != 0 || n < 80) return false;
+    const int32_t phase = f.random & 0xff;
+    return (phase & (n >= 200 ? 3 : 1)) != 0;
+}
+
+// Pass 1, the flies whose chain this tile heads: missiles, fire, smoke and other effects.
+void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
+    int32_t row = world_map.fly_head_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE || f.frame <= 0) break;
+        if (is_tile_animal(f)) {
+            row = f.next == row ? 0 : f.next;
+            continue;
+        }
+        if ((f.gm1 == 118 || f.gm1 == 144) && fire_thinned(f)) break;
+        int32_t h = 0;
+        bool queued = false;
+        if (place_fly(f, t, ground, h, queued)) {
+            const int32_t fx = x + f.screen_dx - f.anchor_x;
+            const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - h;
+            if (queued) {
+                map_view.palette_gm1 = f.gm1;
+                map_view.palette_player = f.owner;
+                map_view.queue_sprite(QUEUE_IMAGE, fx, fy, f.frame, std::max<int32_t>(f.fade, 0),
+                                      f.gm1, 0);
+            } else if (!(fly_has_label(f) && map_view.zoom)) {
+                draw_fly_image(f, fx, fy);
+            }
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+}
+
+// Pass 1, the reserved flies (the info markers) over this tile, drawn at once with their labels.
+// A link to a fly standing elsewhere ends the walk; the chain itself is the fly table's to mend.
+void draw_tile_reserved_flies(int32_t t, int32_t x, int32_t row_y, int32_t drop) {
+    int32_t row = world_map.fly_reserved_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kReservedFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE || f.tile != t) break;
+        if (f.frame > 0) {
+            const int32_t fx = x + f.screen_dx - f.anchor_x;
+            const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - f.z;
+            draw_fly_image(f, fx, fy);
+            if (fly_has_label(f)) draw_fly_label(f, fx, fy);
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+}
+
+// Pass 1, before the chimps: cows, crows and seagulls walk or sit on the tile and go through the
+// queue so the rows in front do not cut them.
+void queue_tile_animals(int32_t t, int32_t x, int32_t row_y, int32_t h, int32_t drop) {
+    int32_t row = world_map.fly_head_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE) break;
+        if (is_tile_animal(f) && f.frame > 0) {
+            map_view.palette_gm1 = f.gm1;
+            map_view.palette_player = f.owner;
+            map_view.queue_sprite(QUEUE_IMAGE, x + f.screen_dx - f.anchor_x,
+                                  row_y + drop + f.screen_dy - f.anchor_y - h, f.frame, 0, f.gm1,
+                                  0);
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+}
+
 void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
     const int32_t id = world_map.veg_layer[size_t(t)];
     if (id < 1 || id >= 2000) return;
@@ -287,7 +456,10 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     int32_t h = ground;
     if (frame.full_heights && !frame.plan_view && (logic & LOGIC_WALL)) h += structure ? 20 : 4;
     map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);
+    queue_tile_animals(t, x, row_y, h, drop);
     draw_tile_chimps(t, x, row_y, ground, drop);
+    draw_tile_flies(t, x, row_y, ground, drop);
+    draw_tile_reserved_flies(t, x, row_y, drop);
     draw_big_veg(t, x, row_y + drop, ground);
     if (inner && top > 0 && top < 255 && !frame.plan_view &&
         !strip_hidden(ground, drop, top, front)) {
