@@ -4,6 +4,7 @@
 // the rows in front of them go through the delayed queues. While drawing it finds the structure
 // or chimp whose pixels cover the mouse pixel, so that picking is pixel-exact.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -17,7 +18,9 @@
 #include "engine/gfx/tile_blit.h"
 #include "engine/input/input.h"
 #include "engine/text/text_resources.h"
+#include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/players.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "world/fly_table.h"
@@ -32,6 +35,12 @@ constexpr int32_t kBorderFrame = 321;
 constexpr int32_t kDrop = 90;
 constexpr int32_t kChainLinks = 9;
 constexpr int32_t kExtraRows = 42;
+constexpr int32_t kGm1Icons2 = 46;
+constexpr int32_t kGm1Cursors = 107;
+constexpr int32_t kBlockedFrame = 81;
+constexpr int32_t kStoneIconFrame = 123;
+constexpr int32_t kMoatMark = 57;
+constexpr int32_t kMarkLevel = 24;
 
 // Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
 constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
@@ -421,6 +430,67 @@ bool strip_hidden(int32_t ground, int32_t drop, int32_t top, const std::array<in
     return true;
 }
 
+// In a network game only the sites of the local player's team are marked.
+bool moat_mark_shown(int32_t t) {
+    if (!net_session.in_network_game()) return true;
+    const int32_t site = world_map.find_moat_site(t);
+    return site > 0 &&
+           players.same_team(world_map.moat_sites[size_t(site)].player, net_session.local_slot);
+}
+
+int32_t anchor_x(int32_t gm1) {
+    return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.gm1_headers[size_t(gm1)].anchor_x : 0;
+}
+int32_t anchor_y(int32_t gm1) {
+    return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.gm1_headers[size_t(gm1)].anchor_y : 0;
+}
+
+// The icon the map input asked for, at the mouse. The stone read-out is drawn at full size in
+// both zooms; the icons follow the zoom.
+void draw_cursor_icon(const MapCursorIcon& c, int32_t mouse_x, int32_t mouse_y) {
+    SpriteBank& sb = sprite_bank;
+    const MapView& v = map_view;
+    const int32_t mx = v.view_offset_x + (v.zoom ? 2 * mouse_x + 160 : mouse_x);
+    const int32_t my = v.view_offset_y + (v.zoom ? 2 * mouse_y : mouse_y);
+    const int32_t ix = mx - anchor_x(c.gm1), iy = my - anchor_y(c.gm1);
+    switch (c.kind) {
+        case 1:
+            sb.draw_image(kGm1Cursors, kBlockedFrame, mx - anchor_x(kGm1Cursors),
+                          my - anchor_y(kGm1Cursors) + 45);
+            break;
+        case 3:
+            sb.draw_image_shaded(c.gm1, c.frame + c.step + 16, ix, iy, 21);
+            [[fallthrough]];
+        case 2:
+            sb.draw_image(c.gm1, c.frame + c.step, ix, iy);
+            break;
+        case 4:
+            sb.draw_image(c.gm1, c.frame, mx - 8, my - 8);
+            break;
+        case 5: {
+            const int32_t f = c.frame + (c.cycle > 0 ? c.counter % c.cycle : 0);
+            sb.draw_image_highlighted(c.gm1, f, ix, iy, c.gm1, f + c.cycle, 8);
+            break;
+        }
+        case 1000: {
+            const int32_t saved = sb.half_size;
+            sb.half_size = 0;
+            const int32_t vx = v.view_offset_x + mouse_x, vy = v.view_offset_y + mouse_y;
+            sb.draw_image(kGm1Icons2, kStoneIconFrame, vx + 28, vy + 4);
+            const int32_t slot = net_session.local_slot;
+            const int32_t stone =
+                slot >= 0 && slot < kPlayerRows ? players[slot].goods[GOODS_STONE] : 0;
+            char text[24];
+            std::snprintf(text, sizeof text, "(%d)", stone - c.wall_cost);
+            text_resources.draw_text(text, vx + 60, vy + 7, 0, kLabelColour, kLabelFont, 0, 0);
+            sb.half_size = saved;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 // Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
 // lower part of its cell (next grid row left and right, two grid rows down).
 void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 3>& front) {
@@ -439,12 +509,25 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     if (map_view.debug_tile_display == 1 && w.region_layer[size_t(t)] != 0)
         image = first_image(kGm1TileData) + (w.region_layer[size_t(t)] & 63);
     if (frame.plan_view) ground = 8, top = 0, drop = 0;
+    // The placement preview stands in for the terrain; a moat site shows its mark while the map
+    // input asks for the marks.
+    int32_t marker = 0;
+    if (const uint16_t preview = w.preview_layer[size_t(t)]) {
+        image = preview;
+        if ((logic & LOGIC_WALL) && !frame.plan_view) ground = dht(w.base_height_layer[size_t(t)]);
+    } else if ((logic & LOGIC_MOAT_SITE) && map_view.show_moat_marks && moat_mark_shown(t)) {
+        marker = kMoatMark;
+    }
     const int32_t structure = w.structure_layer[size_t(t)];
     map_view.palette_player = 0;
     map_view.palette_gm1 = 0;
     if (structure) guard_begin();
-    if (inner && top != 255) draw_diamond(image, x, row_y, ground, drop);
-    if (inner && !structure) draw_tall_part(image, x, row_y + drop - ground, false, 0);
+    if (inner && top != 255) {
+        draw_diamond(image, x, row_y, ground, drop);
+        if (marker)
+            sprite_bank.draw_image_shaded(kGm1Floats, marker, x, row_y + drop - ground, kMarkLevel);
+    }
+    if (inner && !structure && !marker) draw_tall_part(image, x, row_y + drop - ground, false, 0);
     for (int32_t i = 0; (logic & LOGIC_SEA) && i < kSparkleSlots; ++i) {
         if (map_view.sparkle_tiles[size_t(i)] != t) continue;
         sprite_bank.draw_image(
@@ -471,6 +554,9 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
         } else if (!(logic & LOGIC_WATER)) {
             draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top);
         }
+        if (marker)
+            sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
+                                          kMarkLevel);
     }
 }
 
@@ -638,6 +724,9 @@ void MapView::draw() {
     }
     for (int32_t i = 0; i < kSpriteQueues; ++i)
         flush_sprite_queue();
+    if (mouse_pixel >= 0) draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
+    cursor_icon.kind = -1;
+    show_moat_marks = 0;
     clear_tile_overlays();
     remembered_tile = centre_view_tile();
     sb.reset_map_clip_rows();

@@ -332,3 +332,42 @@ TEST_F(MapViewGoldenTest, DrawingFliesLeavesTheFlyTableAndItsChainsAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+uint16_t pixel_at_screen(int32_t sx, int32_t sy) {
+    return display
+        .buffer_pixels[size_t(map_view.view_offset_y + sy - map_view.view_y) * kMapBufferWidth +
+                       size_t(map_view.view_offset_x + sx - map_view.view_x)];
+}
+
+// The placement input writes the preview and its requests every frame; the renderer shows them
+// for that frame only.
+TEST_F(MapViewGoldenTest, APlacementPreviewAndTheInputsRequestsLastOneFrame) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t land = sprite_bank.first_image[2];
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.tile_gfx_layer[size_t(tile)] = uint16_t(land);
+    map_view.centre_on_tile(tile);
+    int32_t sx = 0, sy = 0;
+    map_view.draw();
+    ASSERT_TRUE(screen_point_of(tile, sx, sy));
+    const uint16_t ground = pixel_at_screen(sx, sy);
+
+    world_map.preview_layer[size_t(tile)] = uint16_t(land + 2);
+    map_view.cursor_icon.kind = 2;
+    map_view.show_moat_marks = 1;
+    map_view.draw();
+    EXPECT_NE(pixel_at_screen(sx, sy), ground);
+    EXPECT_EQ(world_map.preview_layer[size_t(tile)], 0);
+    EXPECT_EQ(map_view.cursor_icon.kind, -1);
+    EXPECT_EQ(map_view.show_moat_marks, 0);
+
+    map_view.draw();
+    EXPECT_EQ(pixel_at_screen(sx, sy), ground);
+}
+
+}  // namespace
