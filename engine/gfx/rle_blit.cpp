@@ -126,7 +126,7 @@ bool draw_line(const Op& op, RleCursor& r, uint16_t* row, size_t mask_base) {
         if constexpr (source_only<Op>) {
             if (kind == RLE_COPY) {
                 if constexpr (std::is_same_v<Op, CopyOp>) {
-                    std::memcpy(d, pixels, size_t(n) * 2);
+                    copy_short_run(d, pixels, size_t(n) * 2);
                 } else {
                     for (int32_t i = 0; i < n; ++i)
                         d[i] =

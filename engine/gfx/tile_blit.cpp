@@ -191,7 +191,7 @@ void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, Terrai
     for_diamond_rows(map, state, diamond,
                      [](const uint8_t* source, uint16_t* row, int32_t n, int32_t step) {
                          if (step == 1) {
-                             std::memcpy(row, source, size_t(n) * 2);
+                             copy_short_run(row, source, size_t(n) * 2);
                              return;
                          }
                          for (int32_t i = 0; i < n; ++i)
