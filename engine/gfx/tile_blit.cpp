@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/gfx/blend_tables.h"
 
@@ -61,6 +64,30 @@ bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
     if (tile_x >= 0 && columns <= map.width) return true;
     blit_caller_error("terrain tile outside the map buffer");
     return false;
+}
+
+// row[i] = source pixel 2i for i < n: the half-scale copy of a diamond row of 2n pixels. Rows of
+// 16 pixels or more go eight at a time (the last eight overlapping), reading only inside the row.
+void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        auto eight = [&](int32_t o) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * o));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * o + 16));
+            // Each 32-bit lane holds an even pixel in its low half: sign-extend it so that the
+            // saturating pack keeps it exactly.
+            a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+            b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + o), _mm_packs_epi32(a, b));
+        };
+        for (int32_t o = 0; o + 8 < n; o += 8)
+            eight(o);
+        eight(n - 8);
+        return;
+    }
+#endif
+    for (int32_t i = 0; i < n; ++i)
+        row[i] = load_pixel16(source + 4 * i);
 }
 
 // Walks the diamond's rows that the target's scale draws and hands each to `put` as
@@ -192,10 +219,9 @@ void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, Terrai
                      [](const uint8_t* source, uint16_t* row, int32_t n, int32_t step) {
                          if (step == 1) {
                              copy_short_run(row, source, size_t(n) * 2);
-                             return;
+                         } else {
+                             copy_even_pixels(row, source, n);
                          }
-                         for (int32_t i = 0; i < n; ++i)
-                             row[i] = load_pixel16(source + 4 * i);
                      });
 }
 
