@@ -12,8 +12,6 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
-#include "platform/clock.h"
-#include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -60,7 +58,7 @@ constexpr std::array<ShowStructure, 17> kStructures = {{
     {STRUCT_BAKERS_WORKSHOP, 214, 222},
     {STRUCT_WELL, 178, 190},
     {STRUCT_WHEATFARM, 170, 176},
-    {STRUCT_APPLEFARM, 214, 172},
+    {STRUCT_APPLEFARM, 164, 214},
     {STRUCT_TOWER1, 182, 182},
     {STRUCT_HUNTERS_HUT, 196, 178},
 }};
@@ -142,11 +140,41 @@ void turn_walkers() {
     }
 }
 
+// The world's own refreshers choose the ground, shore, wall and cliff images of what was painted.
+void refresh_world() {
+    WorldMap& w = world_map;
+    w.apply_display_heights();
+    w.request_world_refresh();
+    w.refresh_height_flags();
+    w.terrain_blend_request = 1;
+    w.refresh_terrain_blends();
+    w.refresh_tile_graphics();
+    w.refresh_terrain_blend_blocks();
+}
+
+// A wall ring round the keep, in the castle pieces, with the cliff face of the ground beside it
+// under each piece.
+void paint_walls() {
+    WorldMap& w = world_map;
+    const int32_t castle = sprite_bank.first_image[kCastle];
+    for (int32_t k = 0; k < 29; ++k) {
+        for (auto [x, y] : {std::pair{186 + k, 186}, std::pair{186 + k, 214},
+                            std::pair{186, 186 + k}, std::pair{214, 186 + k}}) {
+            const size_t t = size_t(tile_of(x, y));
+            const size_t beside = size_t(tile_of(x + 1, y + 1));
+            w.logic_layer[t] = LOGIC_WALL;
+            w.height_layer[t] = 8;
+            w.display_height_layer[t] = uint8_t(w.display_height_table[8]);
+            w.tile_gfx_layer[t] = uint16_t(castle + 100 + k % 3);
+            w.upper_gfx_layer[t] = w.side_gfx_layer[beside];
+        }
+    }
+}
+
 void paint_scene() {
     WorldMap& w = world_map;
     const int32_t land = sprite_bank.first_image[kLand];
     const int32_t sea = sprite_bank.first_image[kSea];
-    const int32_t castle = sprite_bank.first_image[kCastle];
     std::srand(7);
     for (int32_t y = 0; y < kMapRows; ++y)
         for (int32_t x = 0; x < kMapWidth; ++x) {
@@ -166,14 +194,7 @@ void paint_scene() {
                 w.display_height_layer[t] = 32;
             }
         }
-    // The world's own refreshers choose the ground, shore and cliff images of what was painted.
-    w.apply_display_heights();
-    w.request_world_refresh();
-    w.refresh_height_flags();
-    w.terrain_blend_request = 1;
-    w.refresh_terrain_blends();
-    w.refresh_tile_graphics();
-    w.refresh_terrain_blend_blocks();
+    refresh_world();
     // Trees scattered on the grass; a wall with towers around the keep.
     for (int32_t i = 0; i < 160; ++i) {
         const int32_t x = 170 + std::rand() % 70, y = 160 + std::rand() % 40;
@@ -184,18 +205,11 @@ void paint_scene() {
             w.logic_layer[t] |= LOGIC_VEG;
         }
     }
-    for (int32_t k = 0; k < 29; ++k) {
-        for (auto [x, y] : {std::pair{186 + k, 186}, std::pair{186 + k, 214},
-                            std::pair{186, 186 + k}, std::pair{214, 186 + k}}) {
-            const size_t t = size_t(tile_of(x, y));
-            w.logic_layer[t] = LOGIC_WALL;
-            w.height_layer[t] = 8;
-            w.tile_gfx_layer[t] = uint16_t(castle + 100 + k % 3);
-        }
-    }
-    w.apply_display_heights();
     place_structures();
-    w.apply_display_heights();
+    // Again for the walls and the structures' ground: every raised tile gets its cliff face, so
+    // no part of the map buffer is left undrawn.
+    refresh_world();
+    paint_walls();
     for (int32_t y = 0; y < kMapRows; ++y)
         for (int32_t x = 0; x < kMapWidth; ++x) {
             const int32_t px = x - 203, py = y - 226;
@@ -207,22 +221,12 @@ void paint_scene() {
 }
 
 int32_t showcase_rotation, showcase_zoom;
-uint32_t last_tick_ms;
 int32_t last_turn = -1;
 
 void draw_showcase_frame() {
-    // The chimps walk by the game's own tick: when the frame loop has not run one since the
-    // last frame, a turn per 40 ms of the clock is run here.
-    const uint32_t now = platform::clock_ms();
-    if (screen_manager.turn != last_turn) {
-        last_tick_ms = now;
-    } else {
-        for (int32_t i = 0; i < 4 && now - last_tick_ms >= 40; ++i) {
-            last_tick_ms += 40;
-            run_game_tick();
-        }
-        if (now - last_tick_ms >= 40) last_tick_ms = now;
-    }
+    // The frame loop runs the game's ticks (the view is a game view): the people walk, the fire
+    // burns and the arrows fly by them. Here the walkers that arrived turn back and the towers
+    // shoot once a second.
     turn_walkers();
     if (screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
     last_turn = screen_manager.turn;
@@ -270,7 +274,6 @@ void start_map_showcase(int32_t rotation, int32_t zoom) {
     world_map.set_height_view_mode(HEIGHT_VIEW_FULL);
     world_map.tick_height_view_fade();
     paint_scene();
-    last_tick_ms = platform::clock_ms();
     screen_manager.current_view = VIEW_GAME;
     screen_manager.current_kind = 62;  // the bottom panel hidden: the map fills the screen
     screen_manager.requested_view = VIEW_GAME;
