@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "behaviours/behaviour_table.h"
 #include "chimps/tribe_table.h"
+#include "net/net_session.h"
 #include "tests/chimps/chimp_fixture.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
@@ -402,6 +404,31 @@ TEST_F(ChimpCombatTest, AHugeArmyIsSampledIntoTheList) {
     chimp_table.rebuild_player_enemy_list(1);
     EXPECT_EQ(players[1].enemy_count, 2499);
     EXPECT_EQ(players.enemy_list_count(1), 2499);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, TheFallenLieDeadFadeAndLeaveTheirMarks) {
+    set_teams();
+    chimp_behaviour_table.fill(behaviour_least);
+    net_session.slot_player_ids[1] = 1;  // a human holds player 1; player 2 is the computer's
+    net_session.slot_player_ids[2] = kNoPlayerId;
+    const int32_t a = place(CHIMP_SWORDSMAN, kX, kY, 1);
+    const int32_t b = place(CHIMP_SPEARMAN, kX + 1, kY, 2);
+    chimp_table[b].hps = 300;
+    const int32_t serial = chimp_table[b].serial;
+    int32_t ticks = 0;
+    while (chimp_table[b].serial == serial && ticks < 100) {
+        tick();
+        ++ticks;
+    }
+    EXPECT_EQ(chimp_table[b].status, CHIMP_STATUS_FREE);
+    EXPECT_LT(ticks, 50);
+    EXPECT_GT(world_map.death_mark_map[size_t(map_rows.tile_index(kX + 1, kY))], 0);
+    EXPECT_EQ(chimp_table[a].status, CHIMP_STATUS_ALIVE);
+    EXPECT_EQ(chimp_table[a].fight_target, 0);
 }
 
 }  // namespace
