@@ -518,3 +518,42 @@ TEST_F(ChimpCombatTest, AnEnemyLadderBesideAWallGuardIsPushedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, AnAggressiveTribesFighterChasesTheNearestEnemyInRange) {
+    set_teams();
+    struct Case {
+        int32_t stance, enemy_dx;
+        bool chases;
+    };
+    for (const Case& k :
+         {Case{2, 12, true}, Case{1, 12, false}, Case{0, 3, false}, Case{2, 30, false}}) {
+        SCOPED_TRACE(testing::Message() << "stance " << k.stance << " at " << k.enemy_dx);
+        uint8_t* tribe = tribe_table.stored_row(9);
+        const int16_t in_use = 2, stance = int16_t(k.stance);
+        std::memcpy(tribe + 24, &in_use, 2);
+        std::memcpy(tribe + 1548, &stance, 2);
+        const int32_t me = place(CHIMP_MACEMAN, kX, kY, 1);
+        const int32_t enemy = place(CHIMP_ARCHER, kX + k.enemy_dx, kY, 2);
+        tick();
+        chimp_table.rebuild_player_enemy_list(1);
+        Chimp& c = chimp_table[me];
+        c.tribe = 9;
+        c.fighter = 1;
+        c.pursuit_allowed = 1;
+        chimp_table.pursue_enemies(me);
+        EXPECT_EQ(c.prey, k.chases ? enemy : 0);
+        EXPECT_EQ(chimp_table[enemy].hunted_by, k.chases ? 1 : 0);
+        if (k.chases) {
+            EXPECT_EQ(c.ai_status, AI_STATUS_WALK);
+            EXPECT_LT(c.look_4_enemy, -50);
+            EXPECT_EQ(c.guard_x, kX);  // it comes back here afterwards
+            EXPECT_LE(std::abs(c.destination_x - (kX + k.enemy_dx)), 2);
+        }
+        chimp_table.remove_chimp(me);
+        chimp_table.remove_chimp(enemy);
+    }
+}
+
+}  // namespace
