@@ -39,7 +39,10 @@
 #include "rules/player_ranking.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
+#include "ui/map_input.h"
+#include "ui/order_speech.h"
 #include "ui/overlays.h"
 #include "ui/panel_commands.h"
 #include "ui/picture_buttons.h"
@@ -242,6 +245,10 @@ void construct_global_objects() {
     net_session.init();
     chore_services = default_chore_services();
     install_panel_commands(chore_services);
+    install_selection_chore_services(chore_services);
+    chimp_selection.reset();
+    map_input.reset();
+    order_speech = default_order_speech();
     players.construct();
     view_redraw_request = 0;
     placement_mode = 0;
