@@ -482,6 +482,7 @@ void send_deselect_chimp(int32_t chimp) {
 
 void send_clear_shared_selection() {
     net_session.chore_args[0] = 0;
+    net_session.chore_args[1] = 0;
     issue(CHORE_CLEAR_SHARED_SELECTION);
 }
 
