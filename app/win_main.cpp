@@ -39,6 +39,7 @@
 #include "rules/player_ranking.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
@@ -46,6 +47,7 @@
 #include "ui/overlays.h"
 #include "ui/panel_commands.h"
 #include "ui/picture_buttons.h"
+#include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
@@ -249,6 +251,8 @@ void construct_global_objects() {
     chimp_selection.reset();
     map_input.reset();
     order_speech = default_order_speech();
+    placement_input.reset();
+    notify_player_shortage = notify_shortage;
     players.construct();
     view_redraw_request = 0;
     placement_mode = 0;
