@@ -8,6 +8,7 @@
 #include "ai/lord_messages.h"
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
+#include "app/play_map.h"
 #include "app/section_hooks.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
@@ -41,6 +42,7 @@
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
+#include "ui/game_views.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/order_speech.h"
@@ -503,6 +505,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     register_overlays();
     install_view_lists();
     register_front_end_views();
+    register_game_views();
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
     sprite_bank.tgx_count = 0;
@@ -528,6 +531,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     structure_table.load_cost_table();
     if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
         start_map_showcase(rotation, zoom);
+    if (std::string map; parse_play_map(command_line, map)) start_play_map(map);
     mouse.busy = 0;
 
     if (!display.quit_request) {

@@ -159,7 +159,7 @@ void press_build_menu_button(int32_t code) {
     if (kind == 66 || is_engine_kind(kind) || is_marker_kind(kind)) return;
     ScreenManager& sm = screen_manager;
     if (sm.current_view == VIEW_GAME && sm.sub_panel != 0 && sm.sub_panel != sm.current_kind) {
-        sm.requested_kind = sm.sub_panel;
+        sm.game_view_kind = sm.sub_panel;
         sm.switch_screen(VIEW_GAME, 0);
     }
 }
@@ -174,7 +174,7 @@ void press_menu_bar_button(int32_t code) {
         send_clear_shared_selection();
         map_input.state = MAP_INPUT_IDLE;
     }
-    sm.requested_kind = code;
+    sm.game_view_kind = code;
     sm.switch_screen(VIEW_GAME, 0);
     const int32_t effect = code == 10   ? 123
                            : code == 20 ? 124

@@ -114,7 +114,7 @@ bool route_to(int32_t leader, int32_t tile) {
 void restore_saved_page() {
     ScreenManager& sm = screen_manager;
     if (sm.current_kind == 61 || sm.current_kind == 62) {
-        sm.requested_kind = sm.troops_saved_kind ? sm.troops_saved_kind : 10;
+        sm.game_view_kind = sm.troops_saved_kind ? sm.troops_saved_kind : 10;
         sm.switch_screen(VIEW_GAME, 0);
     }
 }
@@ -132,7 +132,7 @@ void show_troop_panel() {
     ScreenManager& sm = screen_manager;
     if (selected_lord() == 0) {
         if (sm.current_kind != 61 && sm.current_kind != 62) sm.troops_saved_kind = sm.current_kind;
-        sm.requested_kind = (sm.current_kind == 60 || sm.current_kind == 62) ? 62 : 61;
+        sm.game_view_kind = (sm.current_kind == 60 || sm.current_kind == 62) ? 62 : 61;
         sm.switch_screen(VIEW_GAME, 0);
         chimp_selection.troop_panel_page = 0;
     } else {

@@ -33,9 +33,10 @@ namespace {
 constexpr int32_t kRefusalOwnText = 1000;
 constexpr int32_t kNoRowsGroup = 8, kNoRowsIndex = 333;
 constexpr int32_t kMessageMs = 6000;
-// Overlay flags of the footprint preview: drawn plainly, or as refused.
+// The footprint preview: the placement marker on every cell, drawn plainly, or shaded where the
+// site is refused.
 constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x18000D;
-constexpr int32_t kPreviewMark = 56;
+constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56;
 
 PlacementInput& pi() {
     return placement_input;
@@ -77,8 +78,8 @@ void preview_footprint(int32_t x0, int32_t y0, int32_t side, bool refused) {
         for (int32_t dx = 0; dx < side; ++dx) {
             if (!map_rows.is_tile_in_play_area(x0 + dx, y0 + dy)) continue;
             const int32_t tile = map_rows.tile_index(x0 + dx, y0 + dy);
-            map_view.add_tile_icon(kPreviewMark, 0, 0, tile,
-                                   refused ? kPreviewRefused : kPreviewPlain);
+            map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0, tile,
+                                      refused ? kPreviewRefused : kPreviewPlain);
         }
 }
 
@@ -221,8 +222,8 @@ void drag_wall_line() {
             const int32_t cx = p.drag_start_x + (n ? dx * i / n : 0);
             const int32_t cy = p.drag_start_y + (n ? dy * i / n : 0);
             if (map_rows.is_tile_in_play_area(cx, cy))
-                map_view.add_tile_icon(kPreviewMark, 0, 0, map_rows.tile_index(cx, cy),
-                                       kPreviewPlain);
+                map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0,
+                                          map_rows.tile_index(cx, cy), kPreviewPlain);
         }
         return;
     }
