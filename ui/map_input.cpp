@@ -158,7 +158,7 @@ void finish_box() {
         mouse.clear_clicks();
         return;
     }
-    if (chimp_selection.selection_count == 0 || mouse.left_click_state < 0)
+    if (chimp_selection.selection_count == 0 || mouse.left_click_state == CLICK_MOVED)
         select_in_drag_box(drag_box());
     if (chimp_selection.selection_count == 0) {
         drop_selection();
@@ -212,7 +212,8 @@ void states_without_troops() {
         const bool long_press =
             mouse.left_click_state >= 0 &&
             platform::clock_ms() - uint32_t(mouse.left_click_state) > kBoxDelayMs;
-        if (chimp_selection.selection_count == 0 || mouse.left_click_state < 0 || long_press) {
+        if (chimp_selection.selection_count == 0 || mouse.left_click_state == CLICK_MOVED ||
+            long_press) {
             if (m.state == MAP_INPUT_ADD_BOX)
                 select_chimps_in_box(drag_box());
             else
