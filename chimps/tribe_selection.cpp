@@ -93,21 +93,6 @@ void TribeTable::form_selection_tribe(int32_t player, int32_t row) {
     put<int16_t>(r, kFormedCount, count);
 }
 
-void TribeTable::add_chimp_to_tribe(int32_t chimp, int32_t row) {
-    uint8_t* r = row > 0 ? stored_row(row) : nullptr;
-    if (!r || !ChimpTable::valid_row(chimp)) return;
-    if (get<int16_t>(r, kState) != kInUse) {
-        put<int16_t>(r, kState, kInUse);
-        put<int32_t>(r, kPlayer, chimp_table[chimp].player);
-    }
-    if (!is_member(r, chimp)) {
-        set_member(r, chimp, true);
-        put<int16_t>(r, kMemberCount, int16_t(get<int16_t>(r, kMemberCount) + 1));
-    }
-    if (get<int16_t>(r, kLeader) <= 0) put<int16_t>(r, kLeader, int16_t(chimp));
-    chimp_table[chimp].tribe = int16_t(row);
-}
-
 void TribeTable::remove_chimp_from_tribe(int32_t chimp) {
     if (!ChimpTable::valid_row(chimp)) return;
     const int32_t row = chimp_table[chimp].tribe;

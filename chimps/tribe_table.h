@@ -34,7 +34,6 @@ struct TribeTable {
     int32_t owner(int32_t row);
     int32_t reserve_tribe_row(int32_t player);
     void form_selection_tribe(int32_t player, int32_t row);
-    void add_chimp_to_tribe(int32_t chimp, int32_t row);
     void remove_chimp_from_tribe(int32_t chimp);
     void set_run_flag(int32_t row, bool run);
     void move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t chain, int32_t direct,
