@@ -153,3 +153,53 @@ TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The troop panel's commands: the chores they send and the order modes they leave.
+TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
+    const int32_t archer = add(CHIMP_ARCHER, 1), pike = add(CHIMP_PIKEMAN, 1);
+    select({archer, pike});
+    share_whole_selection();
+    net_session.run_due_chores();
+    const int32_t tribe = chimp_selection.current_tribe;
+    struct Case {
+        int32_t code;
+        std::vector<ServiceCall> sent;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {31, {{"order_tribe_args", {tribe, 31, 0, 0, 0}}}, ORDER_MODE_NORMAL},
+        {8, {{"order_tribe_args", {tribe, 8, 0, 0, 0}}}, ORDER_MODE_NORMAL},
+        {4, {}, ORDER_MODE_ATTACK},
+        {5, {}, ORDER_MODE_AREA},
+        {20, {}, ORDER_MODE_AREA},  // no engineer: the button is released, nothing changes
+        {30, {{"order_tribe_args", {tribe, 30, 0, 0, 0}}}, ORDER_MODE_AREA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        service_calls.clear();
+        spoken.clear();
+        press_troop_command_button(c.code);
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named("order_tribe_args"), c.sent);
+        EXPECT_EQ(chimp_selection.order_mode, c.mode);
+    }
+    EXPECT_EQ(spoken, (std::vector<std::string>{"ack 22 41"}));  // the disband answer
+
+    // The type buttons keep only one type, or drop one.
+    count_selection_by_type();
+    press_type_button(20);  // drop the first listed type, the archers
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{pike}));
+    select({archer, pike});
+    press_type_button(0);  // keep only the archers
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{archer}));
+
+    // The patrol button toggles the switch.
+    press_build_menu_button(34);
+    EXPECT_EQ(chimp_selection.patrol_mode, 1);
+    press_build_menu_button(34);
+    EXPECT_EQ(chimp_selection.patrol_mode, 0);
+}
+
+}  // namespace
