@@ -162,6 +162,32 @@ void on_build_button(int32_t place) {
     if (const int32_t kind = kind_at(place)) press_build_menu_button(kind);
 }
 
+// The troop panel's commands, shown while troops are selected.
+struct TroopCommand {
+    int32_t code;
+    const char* caption;
+};
+constexpr std::array<TroopCommand, 5> kTroopCommands = {
+    {{31, "Stop"}, {4, "Attack"}, {5, "Attack here"}, {34, "Patrol"}, {30, "Disband"}}};
+
+void draw_troop_button(int32_t i) {
+    current_button.disabled = screen_manager.current_kind != 61;
+    if (current_button.disabled) return;
+    const TroopCommand& t = kTroopCommands[size_t(i)];
+    const bool chosen = (t.code == 34 && chimp_selection.patrol_mode != 0) ||
+                        (t.code == 4 && chimp_selection.order_mode == ORDER_MODE_ATTACK) ||
+                        (t.code == 5 && chimp_selection.order_mode == ORDER_MODE_AREA);
+    draw_text_button(t.caption, current_button.lit != 0, chosen);
+}
+
+void on_troop_button(int32_t i) {
+    const int32_t code = kTroopCommands[size_t(i)].code;
+    if (code == 34)
+        press_build_menu_button(code);
+    else
+        press_troop_command_button(code);
+}
+
 void draw_page_button(int32_t page) {
     const int32_t shown = screen_manager.current_kind;
     current_button.disabled = shown == 60 || shown == 62 || shown == 61;
@@ -202,6 +228,11 @@ constexpr Control build_button(int32_t place) {
                           kButtonHeight, on_build_button, place, draw_build_button, 0,
                           DRAW_KIND_PLAIN, -1, -1);
 }
+constexpr Control troop_button(int32_t i) {
+    return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPanelTop + 8, kButtonWidth,
+                          kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
+                          -1, -1);
+}
 constexpr Control page_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
                           kPageButtonHeight, press_menu_bar_button, kPageOrder[size_t(i)],
@@ -225,7 +256,7 @@ void routine_placement(int32_t) {
     handle_map_placement();
 }
 
-std::array<Control, 21> game_records = {
+std::array<Control, 26> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_clicks),
     control_routine(routine_orders),
@@ -246,6 +277,11 @@ std::array<Control, 21> game_records = {
     page_button(2),
     page_button(3),
     page_button(4),
+    troop_button(0),
+    troop_button(1),
+    troop_button(2),
+    troop_button(3),
+    troop_button(4),
     control_end(),
 };
 ControlList game_list;
