@@ -20,6 +20,12 @@ struct TribeTable {
     void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
     void spawn_animal_pack(int32_t, int32_t, int32_t, int32_t) {}
 
+    // What combat writes into a tribe in use when a member is hit: the alarm, and the ring of
+    // recent attackers (with its countdown); the fire countdown after a member shoots.
+    void raise_alarm(int32_t row);
+    void record_attacker(int32_t row, int32_t chimp, int32_t serial);
+    void start_fire_countdown(int32_t row);
+
     // True when every live member of a tribe in use is an assassin.
     bool tribe_all_assassins(int32_t row);
     // The n-th member (0-based) in row order of a tribe in use; 0 when there is none.

@@ -69,8 +69,9 @@ struct StructureTable {
     bool is_live(int32_t row) const;
     int32_t state(int32_t row) const { return is_row(row) ? rows[size_t(row)].state : 0; }
     bool is_burning(int32_t row) const { return is_row(row) && rows[size_t(row)].burning != 0; }
-    // Setting a structure alight belongs to the fire handlers, not built yet: nothing catches.
-    int32_t set_structure_on_fire(int32_t, int32_t, int32_t) { return 0; }
+    // ---- Fire (structure_fire.cpp): 1 when the structure burns or already burnt ----
+    int32_t set_structure_on_fire(int32_t row, int32_t by_player, int32_t spare_camps);
+    void extinguish_structure(int32_t row);
     int32_t owner(int32_t row) const;
     int32_t get_structure_top_height(int32_t row) const;
     int32_t get_platform_height(int32_t row) const;
