@@ -13,56 +13,7 @@
 
 namespace {
 
-constexpr int32_t kSides = kMaxFootprintSide + 1;
-constexpr int32_t kBlockRows = kMaxFootprintSide * kMaxFootprintSide;
-
-struct PieceCell {
-    int8_t x;
-    int8_t y;
-    std::array<int16_t, 4> piece;  // by view rotation / 2
-};
-using FootprintBlock = std::array<PieceCell, kBlockRows>;
-
-// True when cell a is drawn before cell b in rotation index r (the piece order).
-constexpr bool sorts_before(int32_t r, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    switch (r) {
-        case 0:
-            return ax + ay != bx + by ? ax + ay > bx + by : ax < bx;
-        case 1:
-            return ax - ay != bx - by ? ax - ay < bx - by : ax < bx;
-        case 2:
-            return ax + ay != bx + by ? ax + ay < bx + by : ax > bx;
-        default:
-            return ax - ay != bx - by ? ax - ay > bx - by : ax > bx;
-    }
-}
-
-constexpr FootprintBlock build_footprint_block(int32_t n) {
-    FootprintBlock block{};
-    for (int32_t i = 0; i < n * n; ++i) {
-        const int32_t x = i % n, y = i / n;
-        block[size_t(i)].x = int8_t(x);
-        block[size_t(i)].y = int8_t(y);
-        for (int32_t r = 0; r < 4; ++r) {
-            int16_t piece = 0;
-            for (int32_t j = 0; j < n * n; ++j)
-                piece = int16_t(piece + sorts_before(r, j % n, j / n, x, y));
-            block[size_t(i)].piece[size_t(r)] = piece;
-        }
-    }
-    return block;
-}
-
-constexpr std::array<FootprintBlock, kSides> build_footprint_table() {
-    std::array<FootprintBlock, kSides> table{};
-    for (int32_t n = 0; n < kSides; ++n)
-        table[size_t(n)] = build_footprint_block(n);
-    return table;
-}
-
-// Every side's cells and pieces, built once by the compiler.
-constexpr std::array<FootprintBlock, kSides> footprint_cell_table = build_footprint_table();
-static_assert(footprint_cell_table[3][0].piece[0] == 8 && footprint_cell_table[3][8].piece[0] == 0);
+static_assert(kFootprintSides == kMaxFootprintSide + 1);
 
 constexpr uint16_t kMainAnchor = 0x8;
 constexpr uint16_t kSecondAnchor = 0x4;
@@ -150,12 +101,12 @@ void WorldMap::footprint_cell(int32_t index, int32_t side) {
         return;
     }
     footprint_cell_count = side * side;
-    if (index < 0 || index >= footprint_cell_count) return;
-    const PieceCell& c = footprint_cell_table[size_t(side)][size_t(index)];
-    footprint_cell_x = c.x;
-    footprint_cell_y = c.y;
+    const FootprintCell* c = footprint_table_cell(side, index);
+    if (c == nullptr) return;
+    footprint_cell_x = c->x;
+    footprint_cell_y = c->y;
     if (view_rotation >= 0 && view_rotation <= 6 && view_rotation % 2 == 0)
-        footprint_cell_piece = c.piece[size_t(view_rotation / 2)];
+        footprint_cell_piece = c->piece[size_t(view_rotation / 2)];
 }
 
 int32_t WorldMap::is_footprint_edge_cell(int32_t index, int32_t side) const {
