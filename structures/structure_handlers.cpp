@@ -1,9 +1,13 @@
 #include "structures/structure_handlers.h"
 
+#include "net/net_session.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 
 namespace {
+
+constexpr int32_t kFlagSteps = 64;  // a 32-frame flag that advances every second tick
 
 void empty() {}
 
@@ -17,9 +21,28 @@ void tick_decoration() {
     s.layers_on = 0;
 }
 
-// The least handler: a structure that stands. Each family's own handler replaces it in its slot
-// when that family is built (the slot keeps its handler's name).
-void tick_standing() {}
+// In multiplayer games every building flies its owner's flag; elsewhere no flag is drawn.
+void wave_owner_flag(Structure& s) {
+    if (net_session.net_mode == NET_MODE_SINGLE) {
+        s.flag_frame = 0;
+        return;
+    }
+    s.layers_on = 1;
+    s.flag_step = (s.flag_step + 1) % kFlagSteps;
+    s.flag_frame = 1 + s.flag_step / 2;
+}
+
+// The least handler: a structure that stands, with the opening every handler shares. It joins
+// its owner's list for the computer lords, works while its first worker worked in the last
+// chimp tick (buildings without workers keep their work flag) and flies its owner's flag. Each
+// family's own handler replaces it in its slot when that family is built (the slot keeps its
+// handler's name).
+void tick_standing() {
+    players.add_owned_building(current_structure);
+    Structure& s = structure_table[current_structure];
+    if (s.workers_wanted > 0) s.work_state = s.worker_here[0] != 0 ? 1 : 0;
+    wave_owner_flag(s);
+}
 
 }  // namespace
 

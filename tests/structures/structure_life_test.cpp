@@ -166,4 +166,30 @@ TEST_F(StructureLifeTest, TheHandlerTableHasASlotPerTypeAndSharesItsHandlers) {
     EXPECT_EQ(structure_table[row].work_state, 0);
 }
 
+// A standing building works while its first worker worked in the last chimp tick, joins its
+// owner's list for the computer lords and flies his flag, the last two in multiplayer games only.
+TEST_F(StructureLifeTest, AStandingBuildingWorksWithItsWorkerAndListsItselfInMultiplayerGames) {
+    for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_SKIRMISH_SETUP}) {
+        SCOPED_TRACE(mode);
+        net_session.net_mode = mode;
+        const int32_t row = place(3, STRUCT_FLETCHERS_WORKSHOP, 200, 200, 4);
+        Structure& s = structure_table[row];
+        ASSERT_GT(s.workers_wanted, 0);
+        tick();
+        players.clear_owned_structure_lists();
+        s.worker_here[0] = 1;
+        tick();
+        EXPECT_EQ(s.work_state, 1);
+        EXPECT_EQ(s.worker_here[0], 0);  // cleared after the handler
+        tick();
+        EXPECT_EQ(s.work_state, 0);
+        const bool multi = mode != NET_MODE_SINGLE;
+        EXPECT_EQ(s.flag_frame, multi ? 2 : 0);  // two flag steps: frame 1 + 2 / 2
+        EXPECT_EQ(players.owned_structure_counts[3], multi ? 2 : 0);
+        EXPECT_EQ(players.pick_random_owned_structure(3), multi ? row : 0);
+        EXPECT_EQ(players.pick_random_owned_structure(9), 0);
+        structure_table.remove_structure(row);
+    }
+}
+
 }  // namespace
