@@ -5,11 +5,16 @@
 #include <array>
 
 #include "rules/players.h"
+#include "structures/footprint_walk.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
+
+using footprint_walk::for_each_cell;
+using footprint_walk::tile_at;
 
 namespace {
 
@@ -24,10 +29,6 @@ constexpr uint32_t kReservedSquare = 0x4;
 constexpr uint32_t kLiftedBits = LOGIC_STRUCTURE | LOGIC_MERLON | LOGIC_WALL | LOGIC_CRENEL |
                                  LOGIC_STRUCTURE_BLOCK | LOGIC_STAIRS;
 constexpr uint8_t kRefreshMark = 2;
-
-int32_t tile_at(int32_t x, int32_t y) {
-    return is_on_diamond(x, y) ? row_start(y) + x : -1;
-}
 
 bool swaps_anchors(int32_t type) {
     switch (type) {
@@ -78,17 +79,6 @@ bool removable_without_bits(int32_t type) {
             return true;
         default:
             return false;
-    }
-}
-
-template <typename F>
-void for_each_cell(int32_t x, int32_t y, int32_t n, F&& f) {
-    WorldMap& w = world_map;
-    w.footprint_cell(0, n);
-    for (int32_t i = 0; i < w.footprint_cell_count; ++i) {
-        w.footprint_cell(i, n);
-        const int32_t tile = tile_at(x + w.footprint_cell_x, y + w.footprint_cell_y);
-        if (tile >= 0) f(i, tile);
     }
 }
 
@@ -274,9 +264,23 @@ void WorldMap::clear_structure_tile(int32_t tile) {
     if (uint32_t(tile) >= uint32_t(kTileCount)) return;
     const size_t t = size_t(tile);
     logic_layer[t] &= ~(LOGIC_PITCH | LOGIC_WALL | LOGIC_CRENEL | LOGIC_STAIRS | LOGIC_WOODEN_WALL |
-                        LOGIC_MERLON | LOGIC_MOAT | LOGIC_MOAT_SITE);
+                        LOGIC_MERLON);
     height_layer[t] = base_height_layer[t];
     damage_layer[t] = 0;
+    // Shrubs and cacti give way to what is built; trees and the orchards' apple trees stay.
+    if (logic_layer[t] & LOGIC_VEG) {
+        const int32_t veg = veg_layer[t];
+        const int32_t kind = veg_table.veg_type(veg);
+        if ((kind >= VEG_FIRST_SHRUB && kind <= VEG_LAST_SHRUB) ||
+            (kind >= VEG_FIRST_CACTUS && kind <= VEG_LAST_CACTUS)) {
+            veg_table.rows[size_t(veg)].state = VEG_STATE_TO_REMOVE;
+        }
+    }
+    if (logic_layer[t] & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
+        remove_moat_sites_at(map_rows.tile_x_in_row(tile, map_rows.tile_row[t]),
+                             map_rows.tile_row[t]);
+        logic_layer[t] &= ~(LOGIC_MOAT | LOGIC_MOAT_SITE);
+    }
     tile_flags16_layer[t] &= uint16_t(~0x3c0);
 }
 
@@ -289,14 +293,24 @@ void WorldMap::clear_structure_footprint(int32_t row) {
     }
     const bool wreck = s.leaves_wreck != 0;
     if (type == STRUCT_GOODS_YARD) {
+        if (s.placed_piece == 1) clear_goods_yard_cross(x, y);
         lift_small_footprint(x, y);
     } else if (is_farm(type)) {
         static constexpr int32_t kFieldSquare[4] = {9, 9, 11, 10};
+        static constexpr int32_t kFieldTiles[4] = {36, 24, 8, 27};
         lift_footprint(x, y, n, wreck);
         clear_structure_anchors(row, 1);
+        clear_farm_fields(row, kFieldTiles[type - STRUCT_WHEATFARM]);
         const int32_t square = kFieldSquare[type - STRUCT_WHEATFARM];
         release_footprint(x, y, square);
         fill_footprint_region(x, y, square);
+    } else if (type == STRUCT_DRAWBRIDGE) {
+        clear_drawbridge_span(x, y);
+        clear_structure_anchors(row, 1);
+    } else if (type == STRUCT_SIEGE_TOWER_BRIDGE) {
+        lift_footprint_type69(x, y, n);
+        lift_footprint(x, y, n, wreck);
+        clear_structure_anchors(row, 1);
     } else {
         const bool engine = type == STRUCT_SIEGE_TENT ||
                             (type >= STRUCT_CATAPULT && type <= STRUCT_PORTABLE_SHIELD);
@@ -440,15 +454,11 @@ int32_t WorldMap::piece_frame_for_rotation(int32_t code) const {
     return 0;
 }
 
-// The span cells lie between the two rows (or columns) of side cells.
 int32_t WorldMap::drawbridge_deck_occupied(int32_t row) const {
     const Structure& s = structure_table[row];
-    const bool across = (s.facing / 2) % 2 == 1;
     for (int32_t cy = 0; cy < 5; ++cy) {
         for (int32_t cx = 0; cx < 5; ++cx) {
-            const bool side = across ? (cy == 0 || cy == 4) && cx >= 1 && cx <= 3
-                                     : (cx == 0 || cx == 4) && cy >= 1 && cy <= 3;
-            if (side) continue;
+            if (!is_drawbridge_span_cell(s.facing, cx, cy)) continue;
             const int32_t tile = tile_at(s.tile_x + cx, s.tile_y + cy);
             if (tile >= 0 && chimp_head_layer[size_t(tile)] != 0) return 1;
         }

@@ -289,6 +289,16 @@ struct WorldMap {
     int32_t piece_frame_for_rotation(int32_t code) const;
     int32_t drawbridge_deck_occupied(int32_t row) const;
     void clear_keep_site(int32_t x, int32_t y, int32_t keep_type, int32_t side);
+    // Kinds with footprints of their own (structures/footprint_companions.cpp).
+    static bool is_drawbridge_span_cell(int32_t facing, int32_t cx, int32_t cy);
+    void raise_drawbridge_span(int32_t row);
+    void lower_drawbridge_span(int32_t row);
+    void clear_drawbridge_span(int32_t x, int32_t y);
+    void reset_drawbridge_footprint(int32_t x, int32_t y);
+    void reapply_tower_footprint(int32_t row);
+    void lift_footprint_type69(int32_t x, int32_t y, int32_t side);
+    void clear_goods_yard_cross(int32_t x, int32_t y);
+    void clear_farm_fields(int32_t row, int32_t count);
 
     // ---- Placing a structure and its site check (structures/placement.cpp,
     // structures/site_check.cpp) ----
