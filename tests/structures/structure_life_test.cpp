@@ -5,6 +5,7 @@
 #include "rules/rules_saved_state.h"
 #include "structures/structure_handlers.h"
 #include "tests/structures/structure_fixture.h"
+#include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
@@ -107,10 +108,14 @@ TEST_F(StructureLifeTest, RemovalLiftsTheFootprintAndLeavesAWreckWhenAsked) {
 TEST_F(StructureLifeTest, AKeepSwitchesOnlyItsOwnersInterface) {
     net_session.local_slot = 1;
     screen_manager.requested_view = VIEW_NONE;
+    placement_mode = 7;
     place(2, STRUCT_KEEP1, 200, 200, 7);
     EXPECT_EQ(screen_manager.requested_view, VIEW_NONE);
+    EXPECT_EQ(placement_mode, 7);
     place(1, STRUCT_KEEP1, 220, 220, 7);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+    EXPECT_EQ(screen_manager.requested_kind, GAME_PAGE_FIRST);
+    EXPECT_EQ(placement_mode, 0);  // the placing cursor is put away
 }
 
 TEST_F(StructureLifeTest, TheTickCountsRowsRecomputesItsLimitAndClearsWorkerFlags) {
