@@ -1,6 +1,8 @@
 // The footprints of drawbridges, towers, goods yards and farms, and preparing a tile to build on.
 #include <gtest/gtest.h>
 
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 #include "world/veg_table.h"
@@ -138,6 +140,27 @@ TEST_F(FootprintCompanionsTest, PreparingATileClearsShrubsAndMoatButNotTrees) {
     w.clear_structure_tile(int32_t(tile(220, 200)));
     EXPECT_EQ(w.moat_sites[size_t(site)].player, 0);
     EXPECT_EQ(w.logic_layer[tile(220, 200)] & (LOGIC_MOAT | LOGIC_MOAT_SITE), 0u);
+}
+
+// The bridge a siege tower lowered goes with the tower docked at it; other chimps stay as they are.
+TEST_F(FootprintCompanionsTest, LiftingTheSiegeBridgeEndsTheTowerOnIt) {
+    WorldMap& w = world_map;
+    const int32_t row = place(1, STRUCT_SIEGE_TOWER_BRIDGE, 200, 200, 2);
+    const struct {
+        int32_t chimp, type, x;
+        int32_t status_after;
+    } cases[] = {{5, CHIMP_SIEGE_TOWER, 200, AI_STATUS_DEAD}, {6, CHIMP_ARCHER, 201, 0}};
+    for (auto c : cases) {
+        chimp_table.rows[size_t(c.chimp)].type = int16_t(c.type);
+        w.chimp_head_layer[tile(c.x, 200)] = int16_t(c.chimp);
+    }
+    w.height_layer[tile(200, 201)] = 40;
+    w.lift_footprint_type69(200, 200, structure_table[row].size);
+    for (auto c : cases)
+        EXPECT_EQ(chimp_table.rows[size_t(c.chimp)].ai_status, c.status_after) << c.type;
+    EXPECT_EQ(w.structure_layer[tile(201, 201)], 0);
+    EXPECT_EQ(w.logic_layer[tile(201, 201)] & LOGIC_STRUCTURE, 0u);
+    EXPECT_EQ(w.height_layer[tile(200, 201)], w.base_height_layer[tile(200, 201)]);
 }
 
 }  // namespace
