@@ -381,6 +381,14 @@ bool full_wall(int32_t x, int32_t y, int32_t dx, int32_t dy) {
 
 }  // namespace
 
+// A workshop asks again for the wall beside it without disturbing a pending placement verdict.
+void WorldMap::probe_wall_side(int32_t x, int32_t y) {
+    const int32_t refused = site_refused;
+    site_refused = 0;
+    find_wall_side(x, y);
+    site_refused = refused;
+}
+
 void WorldMap::find_wall_side(int32_t x, int32_t y) {
     placement_side_offset = kNoSideOffset;
     placement_side = kNoSide;

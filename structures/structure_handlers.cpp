@@ -4,10 +4,13 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
 
 namespace {
 
-constexpr int32_t kFlagSteps = 64;  // a 32-frame flag that advances every second tick
+constexpr int32_t kFlagSteps = 64;
+constexpr int32_t kVariantPeriodMask = 255;  // a 32-frame flag that advances every second tick
 
 void empty() {}
 
@@ -44,6 +47,16 @@ void tick_standing() {
     wave_owner_flag(s);
 }
 
+// A workshop's look follows the wall it stands against. It asks once every 256 turns, at a turn
+// that differs between workshops by their serials, so the searches spread out.
+void tick_workshop() {
+    tick_standing();
+    Structure& s = structure_table[current_structure];
+    if (((screen_manager.turn + s.serial) & kVariantPeriodMask) != 0) return;
+    world_map.probe_wall_side(s.tile_x, s.tile_y);
+    s.variant = int16_t(world_map.placement_side);
+}
+
 }  // namespace
 
 // clang-format off
@@ -60,13 +73,13 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_barracks2", tick_standing},  // 9
     {"tick_goods_yard", tick_standing},  // 10
     {"tick_armoury", tick_standing},  // 11
-    {"tick_fletchers_workshop", tick_standing},  // 12
-    {"tick_blacksmiths_workshop", tick_standing},  // 13
-    {"tick_poleturners_workshop", tick_standing},  // 14
-    {"tick_armourers_workshop", tick_standing},  // 15
-    {"tick_tanners_workshop", tick_standing},  // 16
-    {"tick_bakers_workshop", tick_standing},  // 17
-    {"tick_brewers_workshop", tick_standing},  // 18
+    {"tick_fletchers_workshop", tick_workshop},  // 12
+    {"tick_blacksmiths_workshop", tick_workshop},  // 13
+    {"tick_poleturners_workshop", tick_workshop},  // 14
+    {"tick_armourers_workshop", tick_workshop},  // 15
+    {"tick_tanners_workshop", tick_workshop},  // 16
+    {"tick_bakers_workshop", tick_workshop},  // 17
+    {"tick_brewers_workshop", tick_workshop},  // 18
     {"tick_granary", tick_standing},  // 19
     {"tick_quarry", tick_standing},  // 20
     {"tick_idle_structure", tick_idle_structure},  // 21

@@ -285,6 +285,7 @@ struct WorldMap {
     int32_t placement_side;
     int32_t placement_side_offset;
     void find_wall_side(int32_t x, int32_t y);
+    void probe_wall_side(int32_t x, int32_t y);
     void find_gate_facing(int32_t x, int32_t y);
     int32_t piece_frame_for_rotation(int32_t code) const;
     int32_t drawbridge_deck_occupied(int32_t row) const;

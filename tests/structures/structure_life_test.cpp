@@ -197,4 +197,26 @@ TEST_F(StructureLifeTest, AStandingBuildingWorksWithItsWorkerAndListsItselfInMul
     }
 }
 
+// A workshop asks for the wall beside it once every 256 turns, at a turn set by its serial, and
+// leaves a pending placement verdict as it was.
+TEST_F(StructureLifeTest, AWorkshopRefreshesItsWallSideAtItsOwnTurn) {
+    const int32_t row = place(1, STRUCT_BAKERS_WORKSHOP, 200, 200, 4);
+    Structure& s = structure_table[row];
+    for (int32_t x = 200; x < 204; ++x)
+        world_map.logic_layer[size_t(map_rows.tile_index(x, 199))] |= LOGIC_WALL;
+    tick();
+    s.variant = 8;
+    world_map.site_refused = 1;
+    const int32_t due = (256 - s.serial % 256) % 256;
+    const struct {
+        int32_t turn, variant;
+    } cases[] = {{due + 1, 8}, {due + 255, 8}, {due + 256, 0}};  // 0: the wall is north
+    for (auto c : cases) {
+        screen_manager.turn = c.turn;
+        tick();
+        EXPECT_EQ(s.variant, c.variant) << "turn " << c.turn;
+    }
+    EXPECT_EQ(world_map.site_refused, 1);
+}
+
 }  // namespace
