@@ -183,6 +183,9 @@ struct MapSearch {
 
     // ---- Regions and links (regions.cpp) ----
     int32_t relabel_regions(int32_t force);
+    // Takes region labels as a saved game held them, which may lag the map until the next
+    // periodic relabel; false, leaving the labels as they are, when a label is out of range.
+    bool adopt_saved_regions(const std::array<int16_t, kTileCount>& saved);
     void neighbour_in_region(int32_t region, int32_t x, int32_t y);
     int32_t add_region_link(int32_t kind, int32_t structure, int32_t chimp, int32_t orientation);
     void free_region_link(int32_t slot);
