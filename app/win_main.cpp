@@ -9,6 +9,7 @@
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
 #include "app/section_hooks.h"
+#include "app/section_table.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
@@ -29,6 +30,7 @@
 #include "engine/video/video_player.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
+#include "frontend/mission_loading.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
@@ -198,6 +200,8 @@ void construct_global_objects() {
     section_file.init();
     install_section_file_hooks();
     section_file.load_check = check_world_sections;
+    game_section_list = map_save_sections;
+    reset_front_end_state();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     sprite_bank.message_pump = pump_one_message;
