@@ -14,8 +14,10 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
+#include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 std::span<const SectionRow> game_section_list;
@@ -98,10 +100,17 @@ char mission_letter(int32_t mission) {
     return is_campaign_mission(mission) ? char('a' + (mission - 1) % 5) : '?';
 }
 
+// The empty world of start-up: the largest map size with nothing on it.
 void clear_refused_game() {
+    constexpr int32_t kEmptyWorldSize = 400;
     players.init_teams();
     world_map.reset_world();
-    world_map.prepare_world_after_load();
+    world_map.set_map_size(kEmptyWorldSize);
+    map_search.passability_dirty = 1;
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.refresh_all_structure_tiles();
+    world_map.request_world_refresh();
 }
 
 bool load_mission_map(const char* map_name) {
