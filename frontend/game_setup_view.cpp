@@ -41,7 +41,8 @@ constexpr int32_t kDimmedButtonShade = 16;
 
 // Text groups and rows of the captions.
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 250, kSkirmishGroup = 242, kLevelGroup = 241;
-constexpr int32_t kTitleMaps = 61, kTitlePlayers = 62, kTitleSetup = 93, kTitleResources = 94;
+constexpr int32_t kTitlePlayer = 28, kTitleMaps = 61, kTitlePlayers = 62, kTitleSetup = 93,
+                  kTitleResources = 94;
 constexpr int32_t kCaptionStart = 88, kCaptionLords = 103, kCaptionOptions = 82;
 constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8;
 constexpr int32_t kLordDisplayBase = 231;
@@ -78,7 +79,7 @@ void draw_text_button(int32_t group, int32_t index, bool enabled, bool selected 
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, level);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
     const int32_t colour = !enabled ? kGreyColour : b.lit || selected ? kLitColour : kCaptionColour;
-    const int32_t font = b.height >= 36 ? FONT_MEDIUM : FONT_SMALL;
+    const int32_t font = b.height >= 36 && b.width >= 120 ? FONT_MEDIUM : FONT_SMALL;
     text_resources.draw_text_id(group, index, b.x, b.y + (b.height - 16) / 2, b.width, colour, font,
                                 0);
     b.disabled = enabled ? 0 : 1;
@@ -370,8 +371,11 @@ void draw_slot_row(int32_t row) {
     text_resources.draw_string(number, b.x - 60, b.y + 2, 40, colour, FONT_SMALL, 0);
     if (slot_is_human(slot)) {
         const char* name = n.slot_names[size_t(slot)].data();
-        text_resources.draw_string(name[0] ? name : "-", b.x + 4, b.y + 2, b.width, colour,
-                                   FONT_SMALL, 0);
+        if (name[0])
+            text_resources.draw_string(name, b.x + 4, b.y + 2, b.width, colour, FONT_SMALL, 0);
+        else  // a player who has not given a name
+            text_resources.draw_text_id(kSetupGroup, kTitlePlayer, b.x + 4, b.y + 2, b.width,
+                                        colour, FONT_SMALL, 0);
         return;
     }
     const int32_t lord = n.computer_slots[size_t(slot)];

@@ -14,7 +14,8 @@ inline constexpr LayoutRect kSkirmishPlainButton = {416, 201, 240, 44};
 inline constexpr LayoutRect kSkirmishTrailButton = {140, 242, 240, 44};
 inline constexpr LayoutRect kSkirmishBackButton = {10, 484, 120, 40};
 inline constexpr LayoutRect kSetupBackButton = {10, 484, 120, 40};
-inline constexpr LayoutRect kSetupStartButton = {620, 484, 140, 40};
+// Below the map list, whose eight rows reach down to 532.
+inline constexpr LayoutRect kSetupStartButton = {620, 545, 144, 40};
 inline constexpr LayoutRect kSetupAddLordButton = {460, 30, 90, 40};
 inline constexpr LayoutRect kSetupOptionsButton = {460, 90, 90, 40};
 inline constexpr LayoutRect kSetupTeamsButton = {460, 150, 90, 40};
