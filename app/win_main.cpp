@@ -10,6 +10,7 @@
 #include "app/map_showcase.h"
 #include "app/section_hooks.h"
 #include "app/section_table.h"
+#include "app/startup_timing.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
@@ -463,6 +464,7 @@ void shut_down() {
 }  // namespace
 
 int WinMain(void* instance, void*, const char* command_line, int) {
+    const uint32_t entry_ms = platform::clock_ms();
     std::string path = platform::program_path();
     if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
     platform::set_working_folder(path);
@@ -522,6 +524,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
         start_map_showcase(rotation, zoom);
     mouse.busy = 0;
+    if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);
 
     if (!display.quit_request) {
         while (run_loop_pass()) {
