@@ -1,13 +1,43 @@
 #pragma once
-// The siege AI. Not built yet: scripted invasions do not run. The map's searches read the two
-// stand-ins below, which the siege planner will own.
+// The siege AI. Not built yet: scripted invasions do not run. The map's searches read the
+// stand-ins below, which the siege planner will own: the attack-point set's target player, the
+// troop worth of a type, and the three station lists with the slots the tribes have booked.
+// Until the planner keeps them in its stored state, the station lists are not saved.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+// One station of a list: where it is, the round it was last listed in, and its booking (the
+// tribe row and serial that booked it, 0 = free).
+struct SiegeStation {
+    int32_t x, y, tile;
+    int32_t round;
+    int32_t tribe;
+    int32_t serial;
+    int32_t countdown;
+};
+
+// Slots are numbered from 1; slot 0 is scratch and never searched.
+template <size_t N>
+struct StationList {
+    int32_t count;
+    int32_t next;  // the first free slot the last slot search met, 0 when none
+    std::array<SiegeStation, N + 1> slots;
+
+    // The slot holding the tile, 0 when none.
+    int32_t find(int32_t tile);
+    bool is_slot(int32_t s) const { return s >= 1 && s <= int32_t(N); }
+};
+
+enum class StationKind : uint8_t { archer, support, tent };
+
 struct SiegeAi {
     // The player whose castle each attacker's attack-point set describes (0 none).
     std::array<int32_t, 9> attack_target_player;
+    StationList<199> archer_stations;
+    StationList<199> support_stations;
+    StationList<1999> tent_stations;
+
     // The worth of a chimp type in the reach counts; every troop counts one until the planner's
     // own table exists.
     static int32_t troop_points_of_type(int32_t) { return 1; }
@@ -15,6 +45,17 @@ struct SiegeAi {
         return attacker >= 0 && attacker < 9 ? attack_target_player[size_t(attacker)] : 0;
     }
     void update_invasions() {}
+
+    // ---- Stations (siege_stations.cpp) ----
+    int32_t find_archer_slot(int32_t tile) { return archer_stations.find(tile); }
+    int32_t find_support_slot(int32_t tile) { return support_stations.find(tile); }
+    int32_t find_tent_slot(int32_t tile) { return tent_stations.find(tile); }
+    // A slot of the kind that no tribe has booked and that the tribe does not hold already (its
+    // current or previous slot of that kind).
+    bool station_free_for(StationKind kind, int32_t slot, int32_t tribe) const;
+    // The slots a tribe holds, kept in its record: current and previous slot of each kind.
+    static int32_t tribe_station_slot(int32_t tribe, StationKind kind, bool previous);
+    void clear_stations();
 };
 
 extern SiegeAi siege_ai;

@@ -12,42 +12,19 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
-#include "platform/clock.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
 
 namespace {
 
 // Sprite files of the stand-in set the scene draws from.
-constexpr int32_t kLand = 2, kSea = 5, kWorkshops = 8, kBuildingFile = 7, kCastle = 52;
+constexpr int32_t kLand = 2, kSea = 5, kCastle = 52;
 constexpr int32_t kCentre = 200;
-
-struct Walker {
-    int32_t row;
-    int32_t set;     // sprite set
-    int32_t x, y;    // tile
-    int32_t dx, dy;  // step per tile
-    int32_t phase;   // 0..7 eighths into the step
-    int32_t length;  // tiles before turning back
-    int32_t walked;
-};
-std::array<Walker, 48> walkers;
-int32_t walker_count;
-uint32_t last_step_ms;
-
-void put16(uint8_t* p, size_t o, int32_t v) {
-    const int16_t w = int16_t(v);
-    std::memcpy(p + o, &w, 2);
-}
-void put32(uint8_t* p, size_t o, int32_t v) {
-    std::memcpy(p + o, &v, 4);
-}
-int16_t get16(const uint8_t* p, size_t o) {
-    int16_t v;
-    std::memcpy(&v, p + o, 2);
-    return v;
-}
 
 int32_t tile_of(int32_t x, int32_t y) {
     return map_rows.tile_index(x, y);
@@ -61,167 +38,143 @@ void set_ground(int32_t x, int32_t y, uint32_t logic, int32_t height, int32_t im
     world_map.tile_gfx_layer[t] = uint16_t(image);
 }
 
-// The chimp lists are kept in row order, as the chimp table keeps them.
-void link_chimp(int32_t row, int32_t tile) {
-    int16_t& head = world_map.chimp_head_layer[size_t(tile)];
-    uint8_t* p = chimp_table.stored_row(row);
-    if (head == 0 || head > row) {
-        put16(p, 674, head);
-        head = int16_t(row);
-        return;
-    }
-    int32_t at = head;
-    for (;;) {
-        uint8_t* q = chimp_table.stored_row(at);
-        const int32_t next = get16(q, 674);
-        if (next == 0 || next > row) {
-            put16(p, 674, next);
-            put16(q, 674, row);
-            return;
-        }
-        at = next;
-    }
-}
-
-void unlink_chimp(int32_t row, int32_t tile) {
-    int16_t& head = world_map.chimp_head_layer[size_t(tile)];
-    uint8_t* p = chimp_table.stored_row(row);
-    if (head == row) {
-        head = get16(p, 674);
-    } else {
-        for (int32_t at = head; at != 0;) {
-            uint8_t* q = chimp_table.stored_row(at);
-            if (get16(q, 674) == row) {
-                put16(q, 674, get16(p, 674));
-                break;
-            }
-            at = get16(q, 674);
-        }
-    }
-    put16(p, 674, 0);
-}
-
-// The sprite of a walking chimp: eight-direction walk cycles, base + frame x 8 + facing.
-int32_t facing_of(int32_t dx, int32_t dy, int32_t rotation) {
-    int32_t d = 0;
-    for (int32_t i = 0; i < 8; ++i)
-        if (DIR_OFFSETS[i].dx == dx && DIR_OFFSETS[i].dy == dy) d = i;
-    return (d - rotation + 8 + 1) & 7;  // relative to the view, as the sprite columns run
-}
-
-void place_walker(int32_t set, int32_t colour, int32_t x, int32_t y, int32_t dx, int32_t dy,
-                  int32_t length) {
-    if (walker_count >= int32_t(walkers.size())) return;
-    const int32_t row = walker_count + 1;
-    uint8_t* p = chimp_table.stored_row(row);
-    std::memset(p, 0, 1168);
-    put16(p, 140, CHIMP_STATUS_ALIVE);
-    put16(p, 142, 1);
-    put16(p, 150, colour);
-    put16(p, 12, set);
-    put32(p, 16, colour);
-    put16(p, 56, 7 + row % 4);
-    put16(p, 180, row % 5 == 0 ? 1 : 0);
-    put16(p, 186, world_map.height_layer[size_t(tile_of(x, y))]);
-    walkers[size_t(walker_count++)] = {row, set, x, y, dx, dy, 0, length, 0};
-    link_chimp(row, tile_of(x, y));
-}
-
-// One eighth of a step for every walker; a walker that reaches its next tile moves into that
-// tile's list. Screen offsets follow the view rotation so the figure slides along its path.
-void step_walkers() {
-    const int32_t rotation = world_map.view_rotation;
-    for (int32_t i = 0; i < walker_count; ++i) {
-        Walker& w = walkers[size_t(i)];
-        uint8_t* p = chimp_table.stored_row(w.row);
-        w.phase = (w.phase + 1) & 7;
-        if (w.phase == 0) {
-            const int32_t old = tile_of(w.x, w.y);
-            w.x += w.dx, w.y += w.dy;
-            unlink_chimp(w.row, old);
-            link_chimp(w.row, tile_of(w.x, w.y));
-            put16(p, 186, world_map.height_layer[size_t(tile_of(w.x, w.y))]);
-            if (++w.walked >= w.length) w.walked = 0, w.dx = -w.dx, w.dy = -w.dy;
-        }
-        // Offset inside the tile toward the next one, in screen pixels of this rotation.
-        static constexpr std::array<std::array<int32_t, 4>, 4> axes = {{
-            {{16, 8, -16, 8}},    // rotation 0: map x, map y as screen (x, y)
-            {{-16, 8, -16, -8}},  // 2
-            {{-16, -8, 16, -8}},  // 4
-            {{16, -8, 16, 8}},    // 6
-        }};
-        const auto& a = axes[size_t(rotation / 2)];
-        const int32_t ox = (w.dx * a[0] + w.dy * a[2]) * w.phase / 8;
-        const int32_t oy = (w.dx * a[1] + w.dy * a[3]) * w.phase / 8;
-        put16(p, 38, ox);
-        put16(p, 40, oy);
-        const int32_t facing = facing_of(w.dx, w.dy, rotation);
-        put32(p, 4, 1 + ((w.phase + w.row) % 16) * 8 + facing);
-    }
-}
-
-// A building of side n whose art pieces are frames first .. first + n*n - 1 of `file`, laid out
-// for the view rotation: the pieces are cut for rotation 0, so each rotation turns the map cells
-// they land on.
-void place_building(int32_t file, int32_t first, int32_t n, int32_t x0, int32_t y0,
-                    int32_t structure_row, int32_t rotation) {
-    struct Axis {
-        int32_t ux, uy, vx, vy;
-    };
-    static constexpr std::array<Axis, 4> axes = {
-        {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}}};
-    const Axis a = axes[size_t(rotation / 2)];
-    // Pieces in the art's order: by art x + y descending, then art x ascending.
-    std::array<std::pair<int32_t, int32_t>, 64> cells{};
-    int32_t count = 0;
-    for (int32_t y = 0; y < n; ++y)
-        for (int32_t x = 0; x < n; ++x)
-            cells[size_t(count++)] = {x, y};
-    std::sort(cells.begin(), cells.begin() + count, [](auto p, auto q) {
-        if (p.first + p.second != q.first + q.second)
-            return p.first + p.second > q.first + q.second;
-        return p.first < q.first;
-    });
-    const int32_t shift_x = std::max(0, -(a.ux + a.vx)) * (n - 1);
-    const int32_t shift_y = std::max(0, -(a.uy + a.vy)) * (n - 1);
-    const int32_t g = sprite_bank.first_image[size_t(file)] + first - 1;
-    for (int32_t i = 0; i < count; ++i) {
-        const auto [ax, ay] = cells[size_t(i)];
-        const int32_t x = x0 + ax * a.ux + ay * a.vx + shift_x;
-        const int32_t y = y0 + ax * a.uy + ay * a.vy + shift_y;
-        const size_t t = size_t(tile_of(x, y));
-        world_map.tile_gfx_layer[t] = uint16_t(g + i);
-        world_map.structure_layer[t] = int16_t(structure_row);
-        world_map.logic_layer[t] = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK;
-        world_map.height_layer[t] = 8;
-    }
-}
-
-struct BuildingPlace {
-    int32_t file, first, side, x, y;
+// Structures placed by the game's own placement service, as a player's placing chore would:
+// the keep, its stores, workshops, farms, a church and towers on the castle's flat ground.
+struct ShowStructure {
+    int32_t type, x, y;
 };
-constexpr std::array<BuildingPlace, 7> kPlaces = {{
-    {kWorkshops, 2, 4, 205, 190},
-    {kWorkshops, 2 + 144 * 2, 4, 212, 205},
-    {kWorkshops, 2 + 144 * 8, 4, 190, 212},
-    {kCastle, 1589, 3, 196, 196},
-    {kBuildingFile, 1, 1, 186, 200},
-    {kBuildingFile, 17, 1, 188, 202},
-    {kWorkshops, 2 + 144 * 4, 4, 180, 186},
+constexpr std::array<ShowStructure, 17> kStructures = {{
+    {STRUCT_KEEP2, 200, 200},
+    {STRUCT_GRANARY, 207, 193},
+    {STRUCT_GOODS_YARD, 193, 193},
+    {STRUCT_ARMOURY, 193, 207},
+    {STRUCT_TOWER1, 208, 208},
+    {STRUCT_BARRACKS, 178, 200},
+    {STRUCT_CHURCH1, 220, 201},
+    {STRUCT_INN, 192, 222},
+    {STRUCT_MILL, 184, 222},
+    {STRUCT_WOODCUTTERS_HUT, 178, 214},
+    {STRUCT_FLETCHERS_WORKSHOP, 220, 190},
+    {STRUCT_BAKERS_WORKSHOP, 214, 222},
+    {STRUCT_WELL, 178, 190},
+    {STRUCT_WHEATFARM, 170, 176},
+    {STRUCT_APPLEFARM, 164, 214},
+    {STRUCT_TOWER1, 182, 182},
+    {STRUCT_HUNTERS_HUT, 196, 178},
 }};
 
-void paint_buildings(int32_t rotation) {
-    for (size_t i = 0; i < kPlaces.size(); ++i) {
-        const BuildingPlace& b = kPlaces[i];
-        place_building(b.file, b.first, b.side, b.x, b.y, int32_t(i + 1), rotation);
+void place_structures() {
+    players[1].goods[GOODS_GOLD] = 100000;
+    for (int32_t g : {GOODS_WOOD, GOODS_STONE, GOODS_IRON})
+        players[1].goods[size_t(g)] = 5000;
+    for (const ShowStructure& s : kStructures) {
+        const int32_t kind = structure_type_to_build_kind(s.type);
+        const int32_t side = footprint_size_of_build_kind(kind);
+        if (side < 1) continue;
+        // The scene's ground is painted clear for them; the site rules (fertile ground, the
+        // height tolerance) are the placing player's business, not the scene's.
+        world_map.skip_site_check = 1;
+        world_map.place_structure(1, s.x, s.y, kind, side, 0);
     }
 }
 
-void paint_scene(int32_t rotation) {
+// People of several kinds made by the chimp table, each walking to and fro between two tiles
+// through the game's own route finding and walking, in the players' colours.
+struct ShowWalker {
+    int32_t row;
+    int32_t from_x, from_y, to_x, to_y;
+};
+std::array<ShowWalker, 48> walkers;
+int32_t walker_count;
+
+void place_walkers() {
+    constexpr std::array<int32_t, 12> types = {CHIMP_PEASANT, CHIMP_ARCHER,     CHIMP_SPEARMAN,
+                                               CHIMP_MACEMAN, CHIMP_SWORDSMAN,  CHIMP_KNIGHT,
+                                               CHIMP_PRIEST,  CHIMP_WOODCUTTER, CHIMP_MONK,
+                                               CHIMP_LADY,    CHIMP_JESTER,     CHIMP_COW};
+    walker_count = 0;
+    for (int32_t i = 0; i < int32_t(walkers.size()); ++i) {
+        const int32_t x = 176 + (i * 7) % 44, y = 178 + (i * 11) % 44;
+        const int32_t tx = 176 + (i * 13 + 9) % 44, ty = 178 + (i * 5 + 17) % 44;
+        if (!map_rows.is_tile_in_play_area(x, y)) continue;
+        const uint32_t logic = world_map.logic_layer[size_t(tile_of(x, y))];
+        if (logic & (LOGIC_BLOCKED | LOGIC_WALL | LOGIC_SEA | LOGIC_WATER)) continue;
+        const int32_t player = 1 + i % 4;
+        const int32_t row = chimp_table.create_chimp(player, player, x * 8, y * 8,
+                                                     world_map.height_layer[size_t(tile_of(x, y))],
+                                                     types[size_t(i) % types.size()]);
+        if (row <= 0) continue;
+        chimp_table[row].selected = int16_t(i % 6 == 0 ? 1 : 0);
+        chimp_table[row].hp_tenths = int16_t(4 + i % 7);
+        walkers[size_t(walker_count++)] = {row, x, y, tx, ty};
+        chimp_table.chimp_move_to(row, tx, ty, 0);
+    }
+}
+
+// Fire in a corner of the wood, gulls over the sea shore and, every second, arrows from the
+// towers toward the fields: flies of the fly table, moved by the game tick.
+void start_flies() {
+    for (auto [x, y] : {std::pair{216, 186}, std::pair{217, 187}, std::pair{215, 188}})
+        fly_table.start_fire(0, x * 8 + 4, y * 8 + 4, 0, 200);
+    for (auto [x, y] : {std::pair{232, 184}, std::pair{238, 196}})
+        fly_table.add_circling_fly(x * 8, y * 8);
+}
+
+void shoot_arrows() {
+    constexpr std::array<std::array<int32_t, 4>, 2> shots = {
+        {{208, 208, 222, 230}, {182, 182, 168, 196}}};
+    for (const auto& s : shots)
+        fly_table.spawn_fly(0, 1, 0, s[0] * 8 + 4, s[1] * 8 + 4, 40, s[2] * 8 + 4, s[3] * 8 + 4, 8,
+                            FLY_ARROW, 0);
+}
+
+// A walker that has arrived turns back toward where it came from.
+void turn_walkers() {
+    for (int32_t i = 0; i < walker_count; ++i) {
+        ShowWalker& w = walkers[size_t(i)];
+        if (chimp_table[w.row].status == CHIMP_STATUS_FREE || !chimp_table.chimp_is_settled(w.row))
+            continue;
+        std::swap(w.from_x, w.to_x);
+        std::swap(w.from_y, w.to_y);
+        chimp_table.chimp_move_to(w.row, w.to_x, w.to_y, 0);
+    }
+}
+
+// The world's own refreshers choose the ground, shore, wall and cliff images of what was painted.
+void refresh_world() {
+    WorldMap& w = world_map;
+    w.apply_display_heights();
+    w.request_world_refresh();
+    w.refresh_height_flags();
+    w.terrain_blend_request = 1;
+    w.refresh_terrain_blends();
+    w.refresh_tile_graphics();
+    w.refresh_terrain_blend_blocks();
+}
+
+// A wall ring round the keep, in the castle pieces, with the cliff face of the ground beside it
+// under each piece.
+void paint_walls() {
+    WorldMap& w = world_map;
+    const int32_t castle = sprite_bank.first_image[kCastle];
+    for (int32_t k = 0; k < 29; ++k) {
+        for (auto [x, y] : {std::pair{186 + k, 186}, std::pair{186 + k, 214},
+                            std::pair{186, 186 + k}, std::pair{214, 186 + k}}) {
+            const size_t t = size_t(tile_of(x, y));
+            const size_t beside = size_t(tile_of(x + 1, y + 1));
+            w.logic_layer[t] = LOGIC_WALL;
+            w.height_layer[t] = 8;
+            w.display_height_layer[t] = uint8_t(w.display_height_table[8]);
+            w.tile_gfx_layer[t] = uint16_t(castle + 100 + k % 3);
+            w.upper_gfx_layer[t] = w.side_gfx_layer[beside];
+        }
+    }
+}
+
+void paint_scene() {
     WorldMap& w = world_map;
     const int32_t land = sprite_bank.first_image[kLand];
     const int32_t sea = sprite_bank.first_image[kSea];
-    const int32_t castle = sprite_bank.first_image[kCastle];
     std::srand(7);
     for (int32_t y = 0; y < kMapRows; ++y)
         for (int32_t x = 0; x < kMapWidth; ++x) {
@@ -241,14 +194,7 @@ void paint_scene(int32_t rotation) {
                 w.display_height_layer[t] = 32;
             }
         }
-    // The world's own refreshers choose the ground, shore and cliff images of what was painted.
-    w.apply_display_heights();
-    w.request_world_refresh();
-    w.refresh_height_flags();
-    w.terrain_blend_request = 1;
-    w.refresh_terrain_blends();
-    w.refresh_tile_graphics();
-    w.refresh_terrain_blend_blocks();
+    refresh_world();
     // Trees scattered on the grass; a wall with towers around the keep.
     for (int32_t i = 0; i < 160; ++i) {
         const int32_t x = 170 + std::rand() % 70, y = 160 + std::rand() % 40;
@@ -259,49 +205,31 @@ void paint_scene(int32_t rotation) {
             w.logic_layer[t] |= LOGIC_VEG;
         }
     }
-    for (int32_t k = 0; k < 14; ++k) {
-        for (auto [x, y] : {std::pair{192 + k, 192}, std::pair{192 + k, 205},
-                            std::pair{192, 192 + k}, std::pair{205, 192 + k}}) {
-            const size_t t = size_t(tile_of(x, y));
-            w.logic_layer[t] = LOGIC_WALL;
-            w.height_layer[t] = 8;
-            w.tile_gfx_layer[t] = uint16_t(castle + 100 + k % 3);
-        }
-    }
-    paint_buildings(rotation);
-    w.apply_display_heights();
+    place_structures();
+    // Again for the walls and the structures' ground: every raised tile gets its cliff face, so
+    // no part of the map buffer is left undrawn.
+    refresh_world();
+    paint_walls();
     for (int32_t y = 0; y < kMapRows; ++y)
         for (int32_t x = 0; x < kMapWidth; ++x) {
             const int32_t px = x - 203, py = y - 226;
             if (px * px + py * py < 30 && map_rows.is_tile_in_play_area(x, y))
                 w.display_height_layer[size_t(tile_of(x, y))] = 32;
         }
-    // Figures of several kinds, in the players' colours.
-    const int32_t sets[] = {17, 18, 19, 32, 39, 42, 33, 100};
-    for (int32_t i = 0; i < 40; ++i) {
-        const int32_t x = 190 + (i * 7) % 30, y = 186 + (i * 11) % 30;
-        const size_t t = size_t(tile_of(x, y));
-        if ((w.logic_layer[t] & LOGIC_BLOCKED & ~LOGIC_VEG) != 0) continue;
-        const int32_t dir = i % 4;
-        place_walker(sets[i % 8], 1 + i % 4, x, y,
-                     dir == 0   ? 1
-                     : dir == 1 ? -1
-                                : 0,
-                     dir == 2   ? 1
-                     : dir == 3 ? -1
-                                : 0,
-                     3 + i % 4);
-    }
+    place_walkers();
+    start_flies();
 }
 
 int32_t showcase_rotation, showcase_zoom;
+int32_t last_turn = -1;
 
 void draw_showcase_frame() {
-    const uint32_t now = platform::clock_ms();
-    if (now - last_step_ms >= 60) {
-        last_step_ms = now;
-        step_walkers();
-    }
+    // The frame loop runs the game's ticks (the view is a game view): the people walk, the fire
+    // burns and the arrows fly by them. Here the walkers that arrived turn back and the towers
+    // shoot once a second.
+    turn_walkers();
+    if (screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
+    last_turn = screen_manager.turn;
     // Arrow keys and the screen edges move the view, as in a game view.
     const int32_t d = key_scroller.direction;
     if (key_scroller.active && d >= 0 && d < 8) {
@@ -345,7 +273,7 @@ void start_map_showcase(int32_t rotation, int32_t zoom) {
     world_map.set_view_rotation(rotation);
     world_map.set_height_view_mode(HEIGHT_VIEW_FULL);
     world_map.tick_height_view_fade();
-    paint_scene(rotation);
+    paint_scene();
     screen_manager.current_view = VIEW_GAME;
     screen_manager.current_kind = 62;  // the bottom panel hidden: the map fills the screen
     screen_manager.requested_view = VIEW_GAME;

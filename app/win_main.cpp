@@ -6,6 +6,7 @@
 
 #include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
+#include "ai/siege_ai.h"
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
 #include "app/section_hooks.h"
@@ -234,6 +235,7 @@ void construct_global_objects() {
     tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords = {};
+    siege_ai = {};
     video_player = {};
     video_player_services = default_video_player_services();
     video_player_services.redraw_interface = [] { screen_manager.redraw_counter = 1; };

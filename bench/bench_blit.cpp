@@ -82,17 +82,17 @@ BENCHMARK(BM_RleShadedScreen);
 
 // The figures' blitter: 8-bit indexes through a player's palette, the same shape and coverage.
 void BM_RlePaletteScreen(benchmark::State& state) {
-    std::vector<uint8_t> indexes(size_t(SPRITE) * SPRITE);
+    std::vector<uint16_t> indexes(size_t(SPRITE) * SPRITE);
     for (int32_t y = 0; y < SPRITE; ++y)
         for (int32_t x = 0; x < SPRITE; ++x) {
             const int32_t dx = x - SPRITE / 2, dy = y - SPRITE / 2;
             const bool inside = dx * dx + dy * dy < (SPRITE / 2) * (SPRITE / 2);
             indexes[size_t(y) * SPRITE + size_t(x)] = !inside ? 0
                                                       : (y / 6) % 2 == 0
-                                                          ? uint8_t(1 + y / 6)
-                                                          : uint8_t(1 + (x + y) % 200);
+                                                          ? uint16_t(1 + y / 6)
+                                                          : uint16_t(1 + (x + y) % 200);
         }
-    const std::vector<uint8_t> data = rle_encode_palette(indexes, SPRITE, SPRITE, 0);
+    const std::vector<uint8_t> data = rle_encode(indexes, SPRITE, SPRITE, 0, 1);
     std::array<uint16_t, 256> colours{};
     for (size_t i = 0; i < colours.size(); ++i)
         colours[i] = uint16_t(i * 0x0821);

@@ -16,9 +16,10 @@ namespace {
 
 void put_chimp(int32_t row, int32_t x, int32_t y, int32_t player) {
     const int32_t tile = map_rows.tile_index(x, y);
-    chimp_table.set_word<int16_t>(row, chimp_word::status, CHIMP_STATUS_ALIVE);
-    chimp_table.set_word<int16_t>(row, chimp_word::player, int16_t(player));
-    chimp_table.set_word<int16_t>(row, chimp_word::next_chimp, 0);
+    Chimp& c = chimp_table[row];
+    c.status = CHIMP_STATUS_ALIVE;
+    c.player = int16_t(player);
+    c.next_chimp = 0;
     world_map.chimp_head_layer[size_t(tile)] = int16_t(row);
 }
 

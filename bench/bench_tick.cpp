@@ -1,7 +1,8 @@
 // The cost of one game tick on the busiest game the built subsystems can make: the largest
-// generated map, every lord's keep with buildings on a grid around it up to the structure
-// table's size, and troops up to the chimp table's size, all placed by chores through the ring
-// as players would. What the chores create grows as the owners of structures and chimps land.
+// generated map, keeps where the ground allows them and buildings on every site of a grid over
+// the map that the site check accepts, and troops up to the chimp table's size, all placed by
+// chores through the ring as players would. What the chores create grows as the owners of
+// structures and chimps land; "structures" and "chimps" count what stands when timing starts.
 // Reported beside the 25 ms a tick may take at normal speed: "budget_pct" is time per tick as a
 // share of 25 ms in per cent (aim: under 4, so that a headless replay runs 25 times faster than
 // the game), "ticks_per_budget" how many ticks fit in 25 ms.
@@ -9,45 +10,56 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
 #include "net/chore.h"
+#include "structures/structure_table.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 
 namespace {
 
 constexpr double kTickBudgetSeconds = 0.025;
-constexpr int32_t kLords = 4;
-// The start positions of "Riverlands".
-constexpr int32_t kStarts[kLords][2] = {{120, 120}, {290, 110}, {110, 300}, {290, 300}};
-constexpr int32_t kStructureRows = 2000;
-constexpr int32_t kChimpRows = 10000;
-constexpr int32_t kKeepType = 41;
-constexpr int32_t kBuildingTypes[] = {32, 33, 36, 20, 21, 22};
+constexpr int32_t kChimps = kChimpRows;
+// The two places on "Riverlands" flat enough for a keep, and the keeps' build kinds.
+constexpr int32_t kKeeps[2][3] = {{120, 261, 60}, {276, 270, 61}};
+// Houses, woodcutters, fletchers, workshops and the small yards, by build kind.
+constexpr int32_t kBuildingKinds[] = {54, 51, 50, 57, 55, 58, 59};
+// Every this many tiles over the map a building is tried; the site check refuses those on
+// water, trees, slopes or other buildings, so that what stands is what the map allows.
+constexpr int32_t kBuildingPitch = 5;
 constexpr int32_t kTroopTypes[] = {22, 24, 26, 23, 25};
 // Chores a turn, below the 100 due chores a turn runs, so that the ring never fills.
 constexpr size_t kChoresPerTurn = 90;
 
-// The busy game as a script: keeps first, then buildings on a grid spiralling out from each
-// keep, then troops spread over the land between.
+// The lord of a quarter of the map: four lords share it.
+int32_t lord_of(int32_t x, int32_t y) {
+    return 1 + (x >= 200 ? 1 : 0) + (y >= 200 ? 2 : 0);
+}
+
+// The busy game as a script: the keeps first, then buildings tried on a grid over the whole
+// map, then troops up to the chimp table's size spread over the land between.
 std::vector<harness::ScriptLine> busiest_script() {
     std::vector<harness::ScriptLine> all;
-    for (int32_t p = 0; p < kLords; ++p)
+    for (int32_t k = 0; k < 2; ++k)
+        all.push_back(
+            {0, k + 1, CHORE_PLACE_STRUCTURE, {kKeeps[k][0], kKeeps[k][1], kKeeps[k][2], 0, 0, k}});
+    int32_t n = 0;
+    for (int32_t y = 10; y < 390; y += kBuildingPitch)
+        for (int32_t x = 10; x < 390; x += kBuildingPitch, ++n)
+            all.push_back({0,
+                           lord_of(x, y),
+                           CHORE_PLACE_STRUCTURE,
+                           {x, y, kBuildingKinds[size_t(n) % std::size(kBuildingKinds)], 0, 0, n}});
+    for (int32_t i = 0; i < kChimps; ++i) {
+        const int32_t x = 40 + (i * 7) % 320, y = 40 + (i * 7) / 320 * 3 % 320;
         all.push_back({0,
-                       p + 1,
-                       CHORE_PLACE_STRUCTURE,
-                       {kStarts[p][0], kStarts[p][1], kKeepType + p, 0, 0, p}});
-    for (int32_t i = 0; int32_t(all.size()) < kStructureRows; ++i) {
-        const int32_t p = i % kLords, n = i / kLords;
-        const int32_t x = kStarts[p][0] - 30 + (n % 15) * 4, y = kStarts[p][1] - 30 + (n / 15) * 4;
-        all.push_back({0, p + 1, CHORE_PLACE_STRUCTURE, {x, y, kBuildingTypes[n % 6], 0, 0, i}});
-    }
-    for (int32_t i = 0; i < kChimpRows; ++i) {
-        const int32_t p = i % kLords, n = i / kLords;
-        const int32_t x = kStarts[p][0] - 25 + n % 50, y = kStarts[p][1] - 25 + n / 50 % 50;
-        all.push_back({0, p + 1, CHORE_PLACE_CHIMP, {x * 8, y * 8, 0, kTroopTypes[n % 5]}});
+                       lord_of(x, y),
+                       CHORE_PLACE_CHIMP,
+                       {x * 8 + 4, y * 8 + 4, 0, kTroopTypes[size_t(i) % std::size(kTroopTypes)]}});
     }
     for (size_t i = 0; i < all.size(); ++i)
         all[i].turn = int32_t(i / kChoresPerTurn);
@@ -75,6 +87,8 @@ void BM_GameTick(benchmark::State& state) {
     state.counters["budget_pct"] = 100.0 * per_tick / kTickBudgetSeconds;
     state.counters["ticks_per_budget"] = kTickBudgetSeconds / per_tick;
     state.counters["chores"] = double(script.size());
+    state.counters["structures"] = double(structure_table.live_count);
+    state.counters["chimps"] = double(chimp_table.live_count);
     destroy_global_objects();
 }
 BENCHMARK(BM_GameTick)->Unit(benchmark::kMicrosecond);

@@ -72,36 +72,6 @@ constexpr int32_t kMaxEnemyDistance = 32000;
 // larger and b the smaller of |dx| and |dy|, each division truncating in that order.
 int32_t chimp_distance(int32_t dx, int32_t dy);
 
-// Byte offsets of Chimp record words that the map's searches reach by offset; they follow the
-// record's layout and move to its named fields as those callers are rewritten.
-namespace chimp_word {
-constexpr size_t kill_mark = 52, hp_tenths = 56, status = 140, type = 142, player = 150,
-                 serial = 152, z = 186, jump = 188, tile_x = 196, tile_y = 198, tile_index = 212,
-                 dying = 672, next_chimp = 674, fighter = 676, anim_frame_no = 688, ai_status = 704,
-                 hp_percent = 724, inside_building = 856, route_mode = 864, hps = 968,
-                 max_hps = 972;
-}  // namespace chimp_word
-// The offsets above must stay those of the record's fields.
-static_assert(offsetof(Chimp, hp_tenths) == chimp_word::hp_tenths);
-static_assert(offsetof(Chimp, status) == chimp_word::status);
-static_assert(offsetof(Chimp, type) == chimp_word::type);
-static_assert(offsetof(Chimp, player) == chimp_word::player);
-static_assert(offsetof(Chimp, serial) == chimp_word::serial);
-static_assert(offsetof(Chimp, z) == chimp_word::z);
-static_assert(offsetof(Chimp, jump) == chimp_word::jump);
-static_assert(offsetof(Chimp, tile_x) == chimp_word::tile_x);
-static_assert(offsetof(Chimp, tile_y) == chimp_word::tile_y);
-static_assert(offsetof(Chimp, tile_index) == chimp_word::tile_index);
-static_assert(offsetof(Chimp, dying) == chimp_word::dying);
-static_assert(offsetof(Chimp, next_chimp) == chimp_word::next_chimp);
-static_assert(offsetof(Chimp, fighter) == chimp_word::fighter);
-static_assert(offsetof(Chimp, anim_frame_no) == chimp_word::anim_frame_no);
-static_assert(offsetof(Chimp, ai_status) == chimp_word::ai_status);
-static_assert(offsetof(Chimp, hp_percent) == chimp_word::hp_percent);
-static_assert(offsetof(Chimp, inside_building) == chimp_word::inside_building);
-static_assert(offsetof(Chimp, hps) == chimp_word::hps);
-static_assert(offsetof(Chimp, max_hps) == chimp_word::max_hps);
-
 struct ChimpTable {
     // ---- Header (not stored) ----
     int32_t row_limit;
@@ -128,29 +98,15 @@ struct ChimpTable {
     // ---- Rows (stored as section 1015); row 0 is the path finder's copy of the routed chimp.
     std::array<Chimp, kChimpRows> rows;
 
-    // A word of a row at a record offset (chimp_word); 0 outside the table.
-    template <typename T>
-    T word(int32_t row, size_t offset) const {
-        T value = 0;
-        if (row >= 0 && row < kChimpRows) {
-            std::memcpy(&value, reinterpret_cast<const uint8_t*>(&rows[size_t(row)]) + offset,
-                        sizeof value);
-        }
-        return value;
-    }
-    template <typename T>
-    void set_word(int32_t row, size_t offset, T value) {
-        if (row >= 0 && row < kChimpRows)
-            std::memcpy(reinterpret_cast<uint8_t*>(&rows[size_t(row)]) + offset, &value,
-                        sizeof value);
-    }
     // The stored bytes of a row; null outside the table.
     uint8_t* stored_row(int32_t row) {
         return row >= 0 && row < kChimpRows ? reinterpret_cast<uint8_t*>(&rows[size_t(row)])
                                             : nullptr;
     }
-    int16_t player(int32_t row) const { return word<int16_t>(row, chimp_word::player); }
-    int16_t next_chimp(int32_t row) const { return word<int16_t>(row, chimp_word::next_chimp); }
+    int16_t player(int32_t row) const { return in_table(row) ? rows[size_t(row)].player : 0; }
+    int16_t next_chimp(int32_t row) const {
+        return in_table(row) ? rows[size_t(row)].next_chimp : 0;
+    }
 
     // Asked by the flying objects and searches; the combat Parts that answer them are not built
     // yet, so no fly hits or burns a chimp.

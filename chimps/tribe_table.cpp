@@ -18,8 +18,14 @@ T stored_word(const uint8_t* row, size_t offset) {
     return value;
 }
 
+template <typename T>
+void set_stored_word(uint8_t* row, size_t offset, T value) {
+    std::memcpy(row + offset, &value, sizeof value);
+}
+
 // Offsets within the stored record.
-constexpr size_t kTribeState = 24, kTribeMembers = 56;
+constexpr size_t kTribeSerial = 12, kTribeState = 24, kTribeLeader = 50, kTribeMemberCount = 52,
+                 kTribeMembers = 56;
 constexpr int16_t kTribeInUse = 2;
 }  // namespace
 
@@ -53,4 +59,31 @@ bool TribeTable::tribe_all_assassins(int32_t row) {
         }
     }
     return any;
+}
+
+void TribeTable::add_chimp_to_tribe(int32_t chimp, int32_t row) {
+    uint8_t* tribe = stored_row(row);
+    if (!tribe || row == 0 || !ChimpTable::valid_row(chimp) ||
+        stored_word<int16_t>(tribe, kTribeState) != kTribeInUse) {
+        return;
+    }
+    const size_t word = kTribeMembers + size_t(chimp / 16) * 2;
+    const auto bits = stored_word<uint16_t>(tribe, word);
+    const int16_t count = int16_t(stored_word<int16_t>(tribe, kTribeMemberCount) + 1);
+    set_stored_word<uint16_t>(tribe, word, uint16_t(bits | 1u << (chimp % 16)));
+    set_stored_word<int16_t>(tribe, kTribeMemberCount, count);
+    if (stored_word<int16_t>(tribe, kTribeLeader) == 0)
+        set_stored_word<int16_t>(tribe, kTribeLeader, int16_t(chimp));
+    Chimp& c = chimp_table[chimp];
+    c.tribe_leader = stored_word<int16_t>(tribe, kTribeLeader);
+    c.tribe = int16_t(row);
+    c.tribe_serial = stored_word<int32_t>(tribe, kTribeSerial);
+    c.tribe_ordinal = count;
+}
+
+int32_t TribeTable::tribe_leader(int32_t row) {
+    const uint8_t* tribe = stored_row(row);
+    if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse) return 0;
+    const int32_t leader = stored_word<int16_t>(tribe, kTribeLeader);
+    return leader > 0 ? leader : 0;
 }

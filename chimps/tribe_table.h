@@ -24,6 +24,10 @@ struct TribeTable {
     bool tribe_all_assassins(int32_t row);
     // The n-th member (0-based) in row order of a tribe in use; 0 when there is none.
     int32_t tribe_member_at(int32_t row, int32_t n);
+    // Makes a chimp a member of a tribe in use: the first member of a leaderless tribe leads it.
+    void add_chimp_to_tribe(int32_t chimp, int32_t row);
+    // The leader's chimp row of a tribe in use; 0 when none.
+    int32_t tribe_leader(int32_t row);
 
     void prune_tribes() {}
     void update_tribes() {}

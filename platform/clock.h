@@ -51,7 +51,8 @@ void fake_timers_fire();
 int64_t calendar_seconds();
 
 // Settable clock for tests: once enabled, clock_ms and performance_counter return the set values
-// (the counter at 1,000,000 ticks per second) until it is disabled again.
+// (the counter at 1,000,000 ticks per second) and calendar_seconds a fixed day moved on by them,
+// until it is disabled again.
 void fake_clock_enable(uint32_t start_ms);
 void fake_clock_disable();
 void fake_clock_set(uint32_t ms);

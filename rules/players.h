@@ -106,10 +106,10 @@ struct PlayerRecord {
     int32_t storage_warning_time;
     int32_t monthly_flag_word;  // cleared at each month's tax settlement
     std::array<uint8_t, 8> reserved_88;
-    int32_t popular;  // popularity x 100, 0..10,000
-    std::array<uint8_t, 4> reserved_100;
-    int32_t vacancies;  // per tick
-    int32_t vclock;     // arrival counter 0..4000
+    int32_t popular;          // popularity x 100, 0..10,000
+    TilePoint16 statue_tile;  // where the search for a memorial statue site starts
+    int32_t vacancies;        // per tick
+    int32_t vclock;           // arrival counter 0..4000
     int32_t vclock_step;
     int32_t capacity;        // housing capacity, per tick
     int32_t peasants_total;  // per tick
@@ -333,6 +333,7 @@ static_assert(offsetof(PlayerRecord, camp_marker_cooldown) == 76);
 static_assert(offsetof(PlayerRecord, storage_warning_time) == 80);
 static_assert(offsetof(PlayerRecord, monthly_flag_word) == 84);
 static_assert(offsetof(PlayerRecord, popular) == 96);
+static_assert(offsetof(PlayerRecord, statue_tile) == 100);
 static_assert(offsetof(PlayerRecord, vacancies) == 104);
 static_assert(offsetof(PlayerRecord, vclock) == 108);
 static_assert(offsetof(PlayerRecord, vclock_step) == 112);

@@ -66,6 +66,16 @@ struct ChimpViewWords {
     int16_t drawn;   // 1 when drawn this frame
 };
 
+// The icon the map input asks to be drawn at the mouse this frame; the renderer sets `kind` back
+// to -1 after every frame. Kinds: 1 the blocked mark, 2 an order icon, 3 an order icon over its
+// shadow, 4 a small icon at the tip, 5 an icon cycling through `cycle` frames, 1000 the stone a
+// wall being dragged leaves.
+struct MapCursorIcon {
+    int32_t kind = -1;
+    int32_t gm1 = 0, frame = 0, step = 0, counter = 0, cycle = 1;
+    int32_t wall_cost = 0;
+};
+
 // One row of the geometry table, by screen mode and zoom.
 struct ViewGeometry {
     int32_t zoom, mode, cols, rows, rows_hidden, centre_col, centre_row, centre_dx, centre_dy;
@@ -138,6 +148,10 @@ struct MapView {
     // Drawing words of the chimps, by chimp row.
     std::array<ChimpViewWords, kViewChimpRows> chimp_words;
     int32_t fire_flies_this_frame;
+
+    // Requests of the map input for one frame, cleared by the renderer after drawing it.
+    MapCursorIcon cursor_icon;
+    int32_t show_moat_marks;  // mark the moat sites still to be dug
 
     // ---- Geometry (map_view_geometry.cpp) ----
     void construct();

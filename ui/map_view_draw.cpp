@@ -4,10 +4,12 @@
 // the rows in front of them go through the delayed queues. While drawing it finds the structure
 // or chimp whose pixels cover the mouse pixel, so that picking is pixel-exact.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <utility>
 
+#include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
@@ -15,9 +17,13 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/tile_blit.h"
 #include "engine/input/input.h"
+#include "engine/text/text_resources.h"
+#include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/players.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -29,38 +35,15 @@ constexpr int32_t kBorderFrame = 321;
 constexpr int32_t kDrop = 90;
 constexpr int32_t kChainLinks = 9;
 constexpr int32_t kExtraRows = 42;
+constexpr int32_t kGm1Icons2 = 46;
+constexpr int32_t kGm1Cursors = 107;
+constexpr int32_t kBlockedFrame = 81;
+constexpr int32_t kStoneIconFrame = 123;
+constexpr int32_t kMoatMark = 57;
+constexpr int32_t kMarkLevel = 24;
 
 // Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
 constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
-
-// Words of a stored chimp row the renderer reads (the record's byte offsets).
-struct ChimpWords {
-    const uint8_t* p;
-    int16_t i16(size_t o) const {
-        int16_t v;
-        std::memcpy(&v, p + o, 2);
-        return v;
-    }
-    int32_t i32(size_t o) const {
-        int32_t v;
-        std::memcpy(&v, p + o, 4);
-        return v;
-    }
-    int32_t gfx_no() const { return i32(4); }
-    int32_t sprite_set() const { return i16(12); }
-    int32_t colour() const { return i32(16); }
-    int32_t offset_x() const { return i16(38); }
-    int32_t offset_y() const { return i16(40); }
-    int32_t hp_tenths() const { return i16(56); }
-    int32_t vanish() const { return i32(104); }
-    int32_t layer2() const { return i32(116); }
-    int32_t layer2_set() const { return i16(126); }
-    int32_t status() const { return i16(140); }
-    int32_t selected() const { return i16(180); }
-    int32_t z() const { return i16(186); }
-    int32_t jump() const { return i16(188); }
-    int32_t next_chimp() const { return i16(674); }
-};
 
 int32_t first_image(int32_t gm1) {
     return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.first_image[size_t(gm1)] : 0;
@@ -176,22 +159,19 @@ int32_t terrain_image(int32_t t, uint32_t logic) {
     return base;
 }
 
-void draw_chimp_now(int32_t row, const ChimpWords& c, int32_t x, int32_t y) {
+// The chimp's image and its marks. The horse and cart layers a few types carry name their own
+// sprite files in words the record does not hold yet, so only the main image is drawn.
+void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y) {
     SpriteBank& sb = sprite_bank;
-    const int32_t set = c.sprite_set();
-    sb.palette_file = set;
-    sb.palette_colour = c.colour();
+    sb.palette_file = c.sprite_set;
+    sb.palette_colour = c.colour;
     guard_begin();
-    sb.draw_image(set, c.gfx_no(), x, y);
-    if (c.layer2() > 0 && c.layer2_set() > 0) {
-        sb.palette_file = c.layer2_set();
-        sb.draw_image(c.layer2_set(), c.layer2(), x, y);
-    }
+    sb.draw_image(c.sprite_set, c.gfx_no, x, y);
     guard_end(0, row);
-    if (c.selected()) {
+    if (c.selected) {
         const ChimpViewWords& v = map_view.chimp_words[size_t(row)];
-        sb.draw_image(kGm1Floats, 17 + std::clamp(c.hp_tenths(), 0, 10), x + (v.width - 22) / 2,
-                      y - 6);
+        sb.draw_image(kGm1Floats, 17 + std::clamp<int32_t>(c.hp_tenths, 0, 10),
+                      x + (v.width - 22) / 2, y - 6);
     }
 }
 
@@ -199,44 +179,210 @@ void draw_chimp_now(int32_t row, const ChimpWords& c, int32_t x, int32_t y) {
 void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
     int32_t row = world_map.chimp_head_layer[size_t(t)];
     for (int32_t links = 0; row > 0 && row < kViewChimpRows && links < 64; ++links) {
-        const uint8_t* p = chimp_table.stored_row(row);
-        if (!p) break;
-        const ChimpWords c{p};
-        if (c.status() == CHIMP_STATUS_FREE) break;
+        if (!ChimpTable::valid_row(row)) break;
+        const Chimp& c = chimp_table[row];
+        if (c.status == CHIMP_STATUS_FREE) break;
         ChimpViewWords& v = map_view.chimp_words[size_t(row)];
-        const int32_t next = c.next_chimp();
+        const int32_t next = c.next_chimp;
         // The gatehouse fade: the record starts it, the view counts its own copy down.
-        if (c.vanish() > 0 && v.vanish == 0) v.vanish = int16_t(c.vanish());
-        if (c.vanish() == 0) v.vanish = 0;
-        const int32_t g = sprite_bank.image_number(c.sprite_set(), c.gfx_no());
+        if (c.vanish > 0 && v.vanish == 0) v.vanish = int16_t(c.vanish);
+        if (c.vanish == 0) v.vanish = 0;
+        const int32_t g = sprite_bank.image_number(c.sprite_set, c.gfx_no);
         if (v.vanish != 1 && g) {
             const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
-            const int32_t height = frame.full_heights && !frame.plan_view ? dht(c.z()) : ground;
-            const int32_t cx = x + 16 + c.offset_x() - h.width / 2;
-            const int32_t cy = row_y + drop + 8 + c.offset_y() - c.jump() - height - h.height;
+            const int32_t height = frame.full_heights && !frame.plan_view ? dht(c.z) : ground;
+            const int32_t cx = x + 16 + c.offset_x - h.width / 2;
+            const int32_t cy = row_y + drop + 8 + c.offset_y - c.jump - height - h.height;
             v = {int16_t(cx),
                  int16_t(cy),
                  h.width,
                  h.height,
-                 int16_t(cx - 6 + c.offset_x()),
-                 int16_t(cy - h.height - 12 + c.offset_y()),
+                 int16_t(cx - 6 + c.offset_x),
+                 int16_t(cy - h.height - 12 + c.offset_y),
                  v.vanish,
                  1};
             if (v.vanish > 1) {
                 --v.vanish;
-                sprite_bank.palette_file = c.sprite_set();
-                sprite_bank.palette_colour = c.colour();
-                sprite_bank.draw_image_shaded(c.sprite_set(), c.gfx_no(), cx, cy, 16);
+                sprite_bank.palette_file = c.sprite_set;
+                sprite_bank.palette_colour = c.colour;
+                sprite_bank.draw_image_shaded(c.sprite_set, c.gfx_no, cx, cy, 16);
             } else if (world_map.tile_flags16_layer[size_t(t)] & 0x10) {
-                map_view.palette_gm1 = c.sprite_set();
-                map_view.palette_player = c.colour();
-                map_view.queue_sprite(row, cx, cy, c.gfx_no(), 0, 0, 0);
+                map_view.palette_gm1 = c.sprite_set;
+                map_view.palette_player = c.colour;
+                map_view.queue_sprite(row, cx, cy, c.gfx_no, 0, 0, 0);
             } else {
                 draw_chimp_now(row, c, cx, cy);
             }
         }
         if (next == row) break;
         row = next;
+    }
+}
+
+// ---- Flies ----
+
+constexpr int32_t kFlyChainLinks = 9;
+constexpr int32_t kLabelFont = 18;
+constexpr uint16_t kLabelColour = 0xFFFF;
+
+int32_t tile_height(int32_t t) {
+    return dht(world_map.height_layer[size_t(t)]);
+}
+
+// Where a fly stands over its tile and whether it is drawn at once or through the queues; false
+// when this view leaves it out.
+bool place_fly(const Fly& f, int32_t t, int32_t ground, int32_t& h, bool& queued) {
+    const bool full = frame.full_heights && !frame.plan_view;
+    const uint32_t logic = world_map.logic_layer[size_t(t)];
+    const bool on_structure = world_map.structure_layer[size_t(t)] != 0;
+    queued = false;
+    switch (f.gm1) {
+        case 76:
+        case 201:
+        case 202:
+            if (frame.plan_view && f.gm1 != 202) return false;
+            h = frame.full_heights ? f.z : ground;
+            return true;
+        case 118:
+        case 134:
+        case 141:
+        case 144:
+            queued = true;
+            h = full ? f.z : ground;
+            return true;
+        case 135:
+            queued = true;
+            h = !full && f.hit_flag ? ground : f.z;
+            return true;
+        case 138:
+            if (frame.plan_view) {
+                h = ground;
+            } else if (!frame.full_heights) {
+                h = ground + (on_structure ? 20 : 0);
+            } else {
+                h = f.z + 4 + ground - tile_height(t) - (on_structure ? 10 : 0);
+            }
+            return true;
+        case 187: {
+            if (frame.plan_view) return false;
+            const int32_t raised = (logic & 0x400000) ? 18 : 0;
+            if (frame.full_heights) {
+                h = f.z + 7 + ground - tile_height(t) + raised;
+            } else {
+                h = ground + (on_structure ? 20 : raised);
+            }
+            return true;
+        }
+        default:
+            queued = true;
+            h = f.z;
+            return true;
+    }
+}
+
+// Animals kept as flies, queued before the chimps and not again with the other flies.
+bool is_tile_animal(const Fly& f) {
+    return f.type == FLY_COW || f.type == FLY_CROW || f.type == FLY_CIRCLING;
+}
+
+bool fly_has_label(const Fly& f) {
+    return f.icon_gm1 > 0 && f.icon_frame > 0;
+}
+
+void draw_fly_image(const Fly& f, int32_t x, int32_t y) {
+    SpriteBank& sb = sprite_bank;
+    sb.palette_file = f.gm1;
+    sb.palette_colour = f.owner;
+    if (f.fade < 0) {
+        sb.draw_image_highlighted(f.gm1, f.frame, x, y, f.gm1, f.second_frame,
+                                  std::clamp(-1 - f.fade, 0, 32));
+    } else if (f.fade > 0) {
+        sb.draw_image_shaded(f.gm1, f.frame, x, y, std::min<int32_t>(f.fade, 32));
+    } else {
+        sb.draw_image(f.gm1, f.frame, x, y);
+    }
+}
+
+// A marker's label: its icon and its number beside the fly.
+void draw_fly_label(const Fly& f, int32_t x, int32_t y) {
+    sprite_bank.draw_image_shaded(f.icon_gm1, f.icon_frame, x + f.marker_pos[0],
+                                  y + f.marker_pos[1], std::clamp<int32_t>(f.fade, 0, 32));
+    text_resources.draw_number(f.marker_value, x + f.marker_pos[2], y + f.marker_pos[3], 0,
+                               kLabelColour, kLabelFont, 0, 0);
+}
+
+// Thins out ownerless fires once a frame holds many of them; true when this one is left out.
+bool fire_thinned(const Fly& f) {
+    const int32_t n = map_view.fire_flies_this_frame++;
+    if (f.owner != 0 || n < 80) return false;
+    const int32_t phase = f.random & 0xff;
+    return (phase & (n >= 200 ? 3 : 1)) != 0;
+}
+
+// Pass 1, the flies whose chain this tile heads: missiles, fire, smoke and other effects.
+void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
+    int32_t row = world_map.fly_head_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE || f.frame <= 0) break;
+        if (is_tile_animal(f)) {
+            row = f.next == row ? 0 : f.next;
+            continue;
+        }
+        if ((f.gm1 == 118 || f.gm1 == 144) && fire_thinned(f)) break;
+        int32_t h = 0;
+        bool queued = false;
+        if (place_fly(f, t, ground, h, queued)) {
+            const int32_t fx = x + f.screen_dx - f.anchor_x;
+            const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - h;
+            if (queued) {
+                map_view.palette_gm1 = f.gm1;
+                map_view.palette_player = f.owner;
+                map_view.queue_sprite(QUEUE_IMAGE, fx, fy, f.frame, std::max<int32_t>(f.fade, 0),
+                                      f.gm1, 0);
+            } else if (!(fly_has_label(f) && map_view.zoom)) {
+                draw_fly_image(f, fx, fy);
+            }
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+}
+
+// Pass 1, the reserved flies (the info markers) over this tile, drawn at once with their labels.
+// A link to a fly standing elsewhere ends the walk; the chain itself is the fly table's to mend.
+void draw_tile_reserved_flies(int32_t t, int32_t x, int32_t row_y, int32_t drop) {
+    int32_t row = world_map.fly_reserved_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kReservedFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE || f.tile != t) break;
+        if (f.frame > 0) {
+            const int32_t fx = x + f.screen_dx - f.anchor_x;
+            const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - f.z;
+            draw_fly_image(f, fx, fy);
+            if (fly_has_label(f)) draw_fly_label(f, fx, fy);
+        }
+        if (f.next == row) break;
+        row = f.next;
+    }
+}
+
+// Pass 1, before the chimps: cows, crows and seagulls walk or sit on the tile and go through the
+// queue so the rows in front do not cut them.
+void queue_tile_animals(int32_t t, int32_t x, int32_t row_y, int32_t h, int32_t drop) {
+    int32_t row = world_map.fly_head_layer[size_t(t)];
+    for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        if (f.state == FLY_STATE_FREE) break;
+        if (is_tile_animal(f) && f.frame > 0) {
+            map_view.palette_gm1 = f.gm1;
+            map_view.palette_player = f.owner;
+            map_view.queue_sprite(QUEUE_IMAGE, x + f.screen_dx - f.anchor_x,
+                                  row_y + drop + f.screen_dy - f.anchor_y - h, f.frame, 0, f.gm1,
+                                  0);
+        }
+        if (f.next == row) break;
+        row = f.next;
     }
 }
 
@@ -284,6 +430,67 @@ bool strip_hidden(int32_t ground, int32_t drop, int32_t top, const std::array<in
     return true;
 }
 
+// In a network game only the sites of the local player's team are marked.
+bool moat_mark_shown(int32_t t) {
+    if (!net_session.in_network_game()) return true;
+    const int32_t site = world_map.find_moat_site(t);
+    return site > 0 &&
+           players.same_team(world_map.moat_sites[size_t(site)].player, net_session.local_slot);
+}
+
+int32_t anchor_x(int32_t gm1) {
+    return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.gm1_headers[size_t(gm1)].anchor_x : 0;
+}
+int32_t anchor_y(int32_t gm1) {
+    return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.gm1_headers[size_t(gm1)].anchor_y : 0;
+}
+
+// The icon the map input asked for, at the mouse. The stone read-out is drawn at full size in
+// both zooms; the icons follow the zoom.
+void draw_cursor_icon(const MapCursorIcon& c, int32_t mouse_x, int32_t mouse_y) {
+    SpriteBank& sb = sprite_bank;
+    const MapView& v = map_view;
+    const int32_t mx = v.view_offset_x + (v.zoom ? 2 * mouse_x + 160 : mouse_x);
+    const int32_t my = v.view_offset_y + (v.zoom ? 2 * mouse_y : mouse_y);
+    const int32_t ix = mx - anchor_x(c.gm1), iy = my - anchor_y(c.gm1);
+    switch (c.kind) {
+        case 1:
+            sb.draw_image(kGm1Cursors, kBlockedFrame, mx - anchor_x(kGm1Cursors),
+                          my - anchor_y(kGm1Cursors) + 45);
+            break;
+        case 3:
+            sb.draw_image_shaded(c.gm1, c.frame + c.step + 16, ix, iy, 21);
+            [[fallthrough]];
+        case 2:
+            sb.draw_image(c.gm1, c.frame + c.step, ix, iy);
+            break;
+        case 4:
+            sb.draw_image(c.gm1, c.frame, mx - 8, my - 8);
+            break;
+        case 5: {
+            const int32_t f = c.frame + (c.cycle > 0 ? c.counter % c.cycle : 0);
+            sb.draw_image_highlighted(c.gm1, f, ix, iy, c.gm1, f + c.cycle, 8);
+            break;
+        }
+        case 1000: {
+            const int32_t saved = sb.half_size;
+            sb.half_size = 0;
+            const int32_t vx = v.view_offset_x + mouse_x, vy = v.view_offset_y + mouse_y;
+            sb.draw_image(kGm1Icons2, kStoneIconFrame, vx + 28, vy + 4);
+            const int32_t slot = net_session.local_slot;
+            const int32_t stone =
+                slot >= 0 && slot < kPlayerRows ? players[slot].goods[GOODS_STONE] : 0;
+            char text[24];
+            std::snprintf(text, sizeof text, "(%d)", stone - c.wall_cost);
+            text_resources.draw_text(text, vx + 60, vy + 7, 0, kLabelColour, kLabelFont, 0, 0);
+            sb.half_size = saved;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 // Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
 // lower part of its cell (next grid row left and right, two grid rows down).
 void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 3>& front) {
@@ -302,12 +509,25 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     if (map_view.debug_tile_display == 1 && w.region_layer[size_t(t)] != 0)
         image = first_image(kGm1TileData) + (w.region_layer[size_t(t)] & 63);
     if (frame.plan_view) ground = 8, top = 0, drop = 0;
+    // The placement preview stands in for the terrain; a moat site shows its mark while the map
+    // input asks for the marks.
+    int32_t marker = 0;
+    if (const uint16_t preview = w.preview_layer[size_t(t)]) {
+        image = preview;
+        if ((logic & LOGIC_WALL) && !frame.plan_view) ground = dht(w.base_height_layer[size_t(t)]);
+    } else if ((logic & LOGIC_MOAT_SITE) && map_view.show_moat_marks && moat_mark_shown(t)) {
+        marker = kMoatMark;
+    }
     const int32_t structure = w.structure_layer[size_t(t)];
     map_view.palette_player = 0;
     map_view.palette_gm1 = 0;
     if (structure) guard_begin();
-    if (inner && top != 255) draw_diamond(image, x, row_y, ground, drop);
-    if (inner && !structure) draw_tall_part(image, x, row_y + drop - ground, false, 0);
+    if (inner && top != 255) {
+        draw_diamond(image, x, row_y, ground, drop);
+        if (marker)
+            sprite_bank.draw_image_shaded(kGm1Floats, marker, x, row_y + drop - ground, kMarkLevel);
+    }
+    if (inner && !structure && !marker) draw_tall_part(image, x, row_y + drop - ground, false, 0);
     for (int32_t i = 0; (logic & LOGIC_SEA) && i < kSparkleSlots; ++i) {
         if (map_view.sparkle_tiles[size_t(i)] != t) continue;
         sprite_bank.draw_image(
@@ -319,7 +539,10 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     int32_t h = ground;
     if (frame.full_heights && !frame.plan_view && (logic & LOGIC_WALL)) h += structure ? 20 : 4;
     map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);
+    queue_tile_animals(t, x, row_y, h, drop);
     draw_tile_chimps(t, x, row_y, ground, drop);
+    draw_tile_flies(t, x, row_y, ground, drop);
+    draw_tile_reserved_flies(t, x, row_y, drop);
     draw_big_veg(t, x, row_y + drop, ground);
     if (inner && top > 0 && top < 255 && !frame.plan_view &&
         !strip_hidden(ground, drop, top, front)) {
@@ -331,6 +554,9 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
         } else if (!(logic & LOGIC_WATER)) {
             draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top);
         }
+        if (marker)
+            sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
+                                          kMarkLevel);
     }
 }
 
@@ -376,10 +602,8 @@ void draw_queued_sprite(const QueuedSprite& e) {
         } else {
             sb.draw_image_shaded(gm1, e.a, e.x, e.y, flags >> 16);
         }
-    } else if (e.kind > 0 && e.kind < kViewChimpRows) {
-        if (const uint8_t* p = chimp_table.stored_row(e.kind)) {
-            draw_chimp_now(e.kind, ChimpWords{p}, e.x, e.y);
-        }
+    } else if (e.kind > 0 && e.kind < kViewChimpRows && ChimpTable::valid_row(e.kind)) {
+        draw_chimp_now(e.kind, chimp_table[e.kind], e.x, e.y);
     }
 }
 
@@ -500,6 +724,9 @@ void MapView::draw() {
     }
     for (int32_t i = 0; i < kSpriteQueues; ++i)
         flush_sprite_queue();
+    if (mouse_pixel >= 0) draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
+    cursor_icon.kind = -1;
+    show_moat_marks = 0;
     clear_tile_overlays();
     remembered_tile = centre_view_tile();
     sb.reset_map_clip_rows();

@@ -183,6 +183,9 @@ struct MapSearch {
 
     // ---- Regions and links (regions.cpp) ----
     int32_t relabel_regions(int32_t force);
+    // Takes region labels as a saved game held them, which may lag the map until the next
+    // periodic relabel; false, leaving the labels as they are, when a label is out of range.
+    bool adopt_saved_regions(const std::array<int16_t, kTileCount>& saved);
     void neighbour_in_region(int32_t region, int32_t x, int32_t y);
     int32_t add_region_link(int32_t kind, int32_t structure, int32_t chimp, int32_t orientation);
     void free_region_link(int32_t slot);
@@ -244,6 +247,11 @@ struct MapSearch {
                                          int32_t* out_x, int32_t* out_y);
     int32_t stamp_nearby_tiles(int32_t x, int32_t y, int32_t value, int32_t budget);
     bool find_flagged_tile_near(int32_t limit, int32_t x, int32_t y, int32_t mask);
+    // The siege stations: a slot of the kind, free and not one the tribe holds, whose marked tile
+    // is entered from a tile more than 4 steps out; 0 when none within limit.
+    int32_t find_free_archer_point_near(int32_t limit, int32_t x, int32_t y, int32_t tribe);
+    int32_t find_free_support_point_near(int32_t limit, int32_t x, int32_t y, int32_t tribe);
+    int32_t find_free_tent_point_near(int32_t limit, int32_t x, int32_t y, int32_t tribe);
     int32_t find_flat_open_3x3_spot(int32_t limit, int32_t x, int32_t y, int32_t class_value,
                                     int32_t attacker);
     // kSearchOffMap when the start is off the map.
@@ -252,6 +260,8 @@ struct MapSearch {
     int32_t find_class_tile_7_to_10_steps(int32_t x, int32_t y, int32_t attacker,
                                           int32_t class_value);
     bool tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_t distance);
+    // True when a unit of the player that stands in the open lies strictly inside the circle.
+    bool player_unit_near_tile(int32_t player, int32_t x, int32_t y, int32_t radius) const;
 
     // ---- Target searches and siege floods (target_searches.cpp) ----
     void search_enemy_wall_or_structure(int32_t player, int32_t owner_filter, int32_t limit,
@@ -300,6 +310,16 @@ struct MapSearch {
     void collect_attack_positions(int32_t tile, int32_t n, int32_t region, int32_t player,
                                   int32_t mode, int32_t facing);
     void collect_group_positions(int32_t tile, int32_t n, int32_t region, int32_t player);
+    // Stand tiles on the rings around a structure's footprint: the first ring paired with the
+    // footprint cell beside it, the outer rings (up to side 13) with 0.
+    void collect_positions_around_structure(int32_t tribe, int32_t structure, int32_t n,
+                                            int32_t region, int32_t player);
+    // The first-ring tile nearest the chimp that it can reach, with the footprint cell beside it
+    // in *adjacent (0 when none); 0 when no tile qualifies.
+    int32_t find_position_beside_structure(int32_t chimp, int32_t structure, int32_t* adjacent);
+    // Places a memorial statue for the player on the first site within 20 steps of his statue
+    // tile; the statue belongs to nobody and remembers the player.
+    void find_site_near_player_keep(int32_t player);
     void clear_area_around_keeps(int32_t radius);
     void collect_reachable_edge_tiles(int32_t player, int32_t limit, int32_t x, int32_t y);
     // Mode 0: true when a tile-bound fly of the player lies within limit; mode 1 ends them.
@@ -312,8 +332,10 @@ struct MapSearch {
     int32_t record_class_range_tiles(int32_t player, int32_t map, int32_t low);
     int32_t record_queued_tiles_spaced_60();
     int32_t record_queued_tiles_spaced_100(int32_t player);
-    // The unit search waits for the players' unit lists: nothing stands near any tile.
-    bool player_unit_near_tile(int32_t, int32_t, int32_t, int32_t) const { return false; }
+    // Creates n chimps of a type for the player on queued tiles and adds them to the tribe; the
+    // ones left when the tiles run out stand on the last tile used. Returns the chimps made.
+    int32_t spawn_chimps_on_queued_tiles(int32_t type, int32_t player, int32_t n, int32_t arg,
+                                         int32_t tribe);
 };
 
 // Held by a search while it runs on the shared queue; a second search started meanwhile is a

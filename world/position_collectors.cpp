@@ -65,12 +65,10 @@ void for_each_chimp_on(int32_t tile, Each&& each) {
     }
 }
 
-void recompute_health(int32_t c) {
-    const int32_t hps = chimp_table.word<int32_t>(c, chimp_word::hps);
-    const int32_t max = chimp_table.word<int32_t>(c, chimp_word::max_hps);
-    const int32_t percent = max == 0 ? 100 : int32_t(int64_t(hps) * 100 / max);
-    chimp_table.set_word<int16_t>(c, chimp_word::hp_percent, int16_t(percent));
-    chimp_table.set_word<int16_t>(c, chimp_word::hp_tenths, int16_t(percent / 10));
+void recompute_health(Chimp& c) {
+    const int32_t percent = c.max_hps == 0 ? 100 : int32_t(int64_t(c.hps) * 100 / c.max_hps);
+    c.hp_percent = int16_t(percent);
+    c.hp_tenths = int16_t(percent / 10);
 }
 
 // Whether a tile's region is the given one or a route leads there from it, asked once per region
@@ -194,12 +192,10 @@ int32_t MapSearch::start_fires_around_tile(int32_t tile, int32_t radius, int32_t
 void MapSearch::heal_chimps_in_area(int32_t tile, int32_t radius, int32_t player, int32_t amount) {
     act_within(*this, tile, radius, [&](int32_t t, int32_t, int32_t) {
         for_each_chimp_on(t, [&](int32_t c) {
-            if (chimp_table.player(c) != player) return;
-            const int32_t max = chimp_table.word<int32_t>(c, chimp_word::max_hps);
-            const int32_t hps = chimp_table.word<int32_t>(c, chimp_word::hps);
-            chimp_table.set_word<int32_t>(c, chimp_word::hps,
-                                          int32_t(std::min<int64_t>(int64_t(hps) + amount, max)));
-            recompute_health(c);
+            Chimp& ch = chimp_table[c];
+            if (ch.player != player) return;
+            ch.hps = int32_t(std::min<int64_t>(int64_t(ch.hps) + amount, ch.max_hps));
+            recompute_health(ch);
         });
     });
 }
@@ -212,22 +208,18 @@ void MapSearch::volley_on_area(int32_t tile, int32_t radius, int32_t player, int
     act_within(*this, tile, radius, [&](int32_t t, int32_t x, int32_t y) {
         if (player != 0) {
             for_each_chimp_on(t, [&](int32_t c) {
-                if (team_of(chimp_table.player(c)) == team_of(player) ||
-                    chimp_table.type(c) == CHIMP_LORD) {
-                    return;
+                Chimp& ch = chimp_table[c];
+                if (team_of(ch.player) == team_of(player) || ch.type == CHIMP_LORD) return;
+                ch.hps -= damage;
+                if (ch.hps < 1 && !ch.dying) {
+                    ch.hps = 0;
+                    ch.dying = 1;
+                    ch.anim_frame_no = 0;
+                    ch.ai_status = int16_t(kind == 0 ? AI_STATUS_KILLED : AI_STATUS_DYING);
+                    fx_manager.play_fx_at(kind == 0 ? 165 : 117, ch.tile_x, ch.tile_y);
+                    ch.behaviour_52 = 1;  // the kill mark: the death counts as a power's kill
                 }
-                const int32_t hps = chimp_table.word<int32_t>(c, chimp_word::hps) - damage;
-                chimp_table.set_word<int32_t>(c, chimp_word::hps, hps);
-                if (hps < 1 && !chimp_table.dying(c)) {
-                    chimp_table.set_word<int32_t>(c, chimp_word::hps, 0);
-                    chimp_table.set_word<int16_t>(c, chimp_word::dying, 1);
-                    chimp_table.set_word<int32_t>(c, chimp_word::anim_frame_no, 0);
-                    chimp_table.set_word<int16_t>(c, chimp_word::ai_status, kind == 0 ? 114 : 111);
-                    fx_manager.play_fx_at(kind == 0 ? 165 : 117, chimp_table.tile_x(c),
-                                          chimp_table.tile_y(c));
-                    chimp_table.set_word<int16_t>(c, chimp_word::kill_mark, 1);
-                }
-                recompute_health(c);
+                recompute_health(ch);
             });
         }
         random_table.next_secondary();
@@ -252,7 +244,7 @@ bool MapSearch::find_region_exit_toward(int32_t chimp, int32_t tx, int32_t ty) {
     const int32_t r = w.region_layer[size_t(start)];
     const int32_t g = w.region_layer[size_t(map_rows.tile_index(tx, ty))];
     const int32_t player = chimp_table.player(chimp);
-    const int32_t mode = chimp_table.word<int16_t>(chimp, chimp_word::route_mode);
+    const int32_t mode = ChimpTable::valid_row(chimp) ? chimp_table[chimp].ladder_mode : 0;
     // The route tests run after the flood, one per region met, on the candidates copied out.
     struct Candidate {
         int32_t from, tile, score;
@@ -719,4 +711,189 @@ int32_t MapSearch::record_queued_tiles_spaced_100(int32_t player) {
                *this, 100, kHomeSearchTiles, true, any_tile, [&](int32_t k, int32_t x, int32_t y) {
                    list[size_t(k)] = {x, y, 0, 0};
                });
+}
+
+int32_t MapSearch::spawn_chimps_on_queued_tiles(int32_t type, int32_t player, int32_t n,
+                                                int32_t arg, int32_t tribe) {
+    ++spreads;
+    const WorldMap& w = world_map;
+    auto& list = players.shared_spread_tiles;
+    int32_t made = 0, listed = 0;
+    int32_t last_x = -1, last_y = -1;
+    const auto make = [&](int32_t x, int32_t y) {
+        const int32_t c = chimp_table.create_chimp(player, arg, x * 8, y * 8, 8, type);
+        if (c == 0) return false;
+        tribe_table.add_chimp_to_tribe(c, tribe);
+        ++made;
+        return true;
+    };
+    const int32_t end = queue_write;
+    for (queue_read = 0; queue_read < end && n > 0 && listed < kSpreadTiles; ++queue_read) {
+        const size_t i = size_t(queue_read);
+        const int32_t t = queue_tiles[i], x = queue_x[i], y = queue_y[i];
+        if (w.step_distance_layer[size_t(t)] == 100) continue;
+        last_x = x, last_y = y;
+        if (make(x, y) && --n == 0) break;
+        // Marked 10, not the skip mark: the next chimp stands on the very next queued tile.
+        stamp_nearby_tiles(x, y, 10, 2);
+        list[size_t(listed++)] = {x, y};
+    }
+    players.shared_spread_count = listed;
+    if (last_x >= 0) {
+        for (; n > 0; --n)
+            make(last_x, last_y);
+    }
+    return made;
+}
+
+namespace {
+
+// Calls each(tile, x, y) for the on-map cells of the ring of side `ring` around a footprint of
+// side `side` whose first cell is (sx, sy). Rings wider than the footprint are centred on it,
+// the odd cell to the far side.
+template <typename Each>
+void walk_ring(int32_t sx, int32_t sy, int32_t side, int32_t ring, Each&& each) {
+    StructureTable& st = structure_table;
+    const int32_t o = (ring - side) / 2;
+    for (int32_t i = 0; i < 4 * ring; ++i) {
+        st.get_ring_cell(ring, 1, i, 0);
+        const int32_t x = sx - o + st.result_x, y = sy - o + st.result_y;
+        if (search_start_ok(x, y)) each(map_rows.tile_index(x, y), x, y);
+    }
+}
+
+// The footprint cell beside a first-ring cell: its first straight neighbour (east, west, south,
+// north) that belongs to the structure and is no farm field; 0 when none.
+int32_t footprint_cell_beside(int32_t tile, int32_t y, int32_t structure) {
+    const WorldMap& w = world_map;
+    constexpr uint32_t kFarmFields = 0xf000000;
+    for (const int8_t d : kSideOffsetsOrder) {
+        const int32_t n = w.neighbour(tile, y, d);
+        if (!(w.logic_layer[size_t(n)] & kFarmFields) && w.structure_layer[size_t(n)] == structure)
+            return n;
+    }
+    return 0;
+}
+
+// Where a structure's rings start and how high it stands.
+struct RingFrame {
+    int32_t x, y, side;
+    int32_t base;   // ground under the structure's tile
+    int32_t stand;  // where people on the structure stand
+};
+
+bool ring_frame(int32_t structure, RingFrame& f) {
+    const StructureTable& st = structure_table;
+    if (!st.is_live(structure)) return false;
+    f.x = st.tile_x(structure);
+    f.y = st.tile_y(structure);
+    f.side = st.footprint_side(structure);
+    if (!search_start_ok(f.x, f.y) || f.side < 1 || f.side > kMaxFootprintSide) return false;
+    const int32_t tile = map_rows.tile_index(f.x, f.y);
+    f.base = world_map.base_height_layer[size_t(tile)];
+    f.stand = world_map.height_layer[size_t(tile)] + st.get_structure_top_height(structure);
+    return true;
+}
+
+}  // namespace
+
+void MapSearch::collect_positions_around_structure(int32_t tribe, int32_t structure, int32_t n,
+                                                   int32_t region, int32_t player) {
+    RingFrame f{};
+    TargetList out{tribe_targets, clamp_targets(n)};
+    if (!ring_frame(structure, f)) {
+        out.close();
+        return;
+    }
+    const WorldMap& w = world_map;
+    ReachableRegions reachable{player, region};
+    const int32_t leader =
+        tribe_table.tribe_all_assassins(tribe) ? tribe_table.tribe_leader(tribe) : 0;
+    const int32_t leader_tile = leader ? chimp_table[leader].tile_index : -1;
+    const bool climbers = uint32_t(leader_tile) < uint32_t(kTileCount);
+    // A wider ring overlaps the one before it on one side; a cell is listed once.
+    std::vector<int32_t> listed;
+    const auto qualifies = [&](int32_t t, int32_t tolerance) {
+        const int32_t h = w.height_layer[size_t(t)];
+        if (std::abs(f.base - h) >= 32 || std::abs(f.stand - h) >= tolerance) return false;
+        if (std::find(listed.begin(), listed.end(), t) != listed.end()) return false;
+        return reachable(w.region_layer[size_t(t)]) ||
+               (climbers && tiles_connected(leader_tile, t));
+    };
+    bool room = true;
+    for (int32_t ring = f.side; room && ring <= kMaxFootprintSide; ++ring) {
+        const int32_t tolerance = ring == f.side ? 16 : 32 + 16 * (ring - f.side - 1);
+        walk_ring(f.x, f.y, f.side, ring, [&](int32_t t, int32_t, int32_t y) {
+            if (!room || !qualifies(t, tolerance)) return;
+            listed.push_back(t);
+            room = out.add(t, ring == f.side ? footprint_cell_beside(t, y, structure) : 0);
+        });
+    }
+    out.close();
+}
+
+int32_t MapSearch::find_position_beside_structure(int32_t chimp, int32_t structure,
+                                                  int32_t* adjacent) {
+    *adjacent = 0;
+    RingFrame f{};
+    if (!ChimpTable::valid_row(chimp) || !ring_frame(structure, f)) return 0;
+    const Chimp& c = chimp_table[chimp];
+    if (uint32_t(c.tile_index) >= uint32_t(kTileCount)) return 0;
+    const WorldMap& w = world_map;
+    ReachableRegions reachable{c.player, w.region_layer[size_t(c.tile_index)]};
+    int32_t best = 0, best_distance = 0x7fffffff;
+    walk_ring(f.x, f.y, f.side, f.side, [&](int32_t t, int32_t x, int32_t y) {
+        const int32_t h = w.height_layer[size_t(t)];
+        if (std::abs(f.base - h) >= 32 || std::abs(f.stand - h) >= 16) return;
+        if (!reachable(w.region_layer[size_t(t)])) return;
+        const int32_t d = std::max(std::abs(x - c.tile_x), std::abs(y - c.tile_y));
+        if (d < best_distance) {
+            best_distance = d;
+            best = t;
+            *adjacent = footprint_cell_beside(t, y, structure);
+        }
+    });
+    return best;
+}
+
+// The site checks search the map themselves, so the flood only lists the candidate tiles and
+// the checks run after it.
+void MapSearch::find_site_near_player_keep(int32_t player) {
+    if (player < 1 || player >= kPlayerRows) return;
+    const TilePoint16 at = players[player].statue_tile;
+    const int32_t start = start_tile(at.x, at.y);
+    if (start < 0) return;
+    const int32_t kind = 313 + random_table.secondary_value % 5;
+    random_table.next_secondary();
+    struct Candidate {
+        int32_t x, y;
+    };
+    std::vector<Candidate> candidates;
+    {
+        const SearchGuard guard(*this);
+        begin(*this, start, at.x, at.y, true);
+        run_flood(
+            *this, kEightDirs,
+            [&](int32_t, int32_t x, int32_t y, int32_t step) {
+                if (step > 20) return Flow::stop;
+                candidates.push_back({x, y});
+                return Flow::expand;
+            },
+            [](int32_t, int32_t n, int32_t, int32_t, int32_t, int32_t) {
+                return on_map(n) ? Flow::expand : Flow::skip;
+            });
+    }
+    WorldMap& w = world_map;
+    for (const Candidate& c : candidates) {
+        w.check_structure_site(player, c.x, c.y, kind, -2);
+        if (w.site_refused) continue;
+        w.skip_site_check = 1;  // just checked
+        w.place_structure(player, c.x, c.y, kind, 2, 15);
+        const int32_t row = w.last_placed_structure;
+        if (structure_table.is_row(row)) {
+            structure_table[row].owner = 0;
+            structure_table[row].site_word = int16_t(player);
+        }
+        return;
+    }
 }

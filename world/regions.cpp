@@ -205,6 +205,29 @@ int32_t MapSearch::relabel_regions(int32_t force) {
     return 1;
 }
 
+bool MapSearch::adopt_saved_regions(const std::array<int16_t, kTileCount>& saved) {
+    for (const int16_t r : saved)
+        if (r < 0 || r >= kMaxRegions) return false;
+    WorldMap& w = world_map;
+    w.region_layer = saved;
+    region_tile_counts.fill(0);
+    int32_t highest = 0;
+    for (const int16_t r : saved) {
+        ++region_tile_counts[size_t(r)];
+        highest = std::max<int32_t>(highest, r);
+    }
+    region_tile_counts[0] = 0;
+    region_count = highest + 1;
+    labelled_tiles = 0;
+    for (int32_t r = 1; r < kMaxRegions; ++r)
+        labelled_tiles += region_tile_counts[size_t(r)];
+    // Whether the game that saved had changes still waiting for a relabel is not stored; a
+    // running game all but always has (growing and felled trees alone see to that), and a
+    // relabel of a map that did not change gives the same labels.
+    passability_dirty = 1;
+    return true;
+}
+
 void MapSearch::neighbour_in_region(int32_t region, int32_t x, int32_t y) {
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     // North, south, east, west, north-east, south-east, south-west, north-west.

@@ -289,9 +289,9 @@ int32_t MapSearch::find_enemy_troop_near(int32_t player, int32_t x, int32_t y, i
         [&](int32_t, int32_t n, int32_t, int32_t, int32_t, int32_t step) {
             if (w.logic_layer[size_t(n)] & LOGIC_BLOCKED) return Flow::skip;
             const int32_t c = w.chimp_head_layer[size_t(n)];
-            if (c > 0 && other_team(player, chimp_table.player(c)) &&
+            if (ChimpTable::valid_row(c) && other_team(player, chimp_table.player(c)) &&
                 chimp_table.status(c) != CHIMP_STATUS_FREE && !chimp_table.dying(c) &&
-                chimp_table.word<int16_t>(c, chimp_word::fighter)) {
+                chimp_table[c].fighter) {
                 const int32_t score = troop_target_weight(chimp_table.type(c)) + step + 1;
                 if (score > best_score) best_score = score, best = c;
             }

@@ -248,11 +248,14 @@ void MapSearch::find_tile_at_chimp_height(int32_t chimp, int32_t x, int32_t y, i
     if (!search_start_ok(x, y)) return;
     const WorldMap& w = world_map;
     if (w.logic_layer[size_t(map_rows.tile_index(x, y))] & LOGIC_OFF_MAP) return;
-    const int32_t own_tile = chimp_table.word<int32_t>(chimp, chimp_word::tile_index);
+    int32_t own_tile = -1, height = 0;
+    if (ChimpTable::valid_row(chimp)) {
+        const Chimp& c = chimp_table[chimp];
+        own_tile = c.tile_index;
+        height = c.z + c.jump;
+    }
     const int32_t r =
         uint32_t(own_tile) < uint32_t(kTileCount) ? w.region_layer[size_t(own_tile)] : 0;
-    const int32_t height = chimp_table.word<int16_t>(chimp, chimp_word::z) +
-                           chimp_table.word<int16_t>(chimp, chimp_word::jump);
     const SearchGuard guard(*this);
     begin(*this, x, y);
     run_flood(
@@ -386,6 +389,53 @@ bool MapSearch::find_flagged_tile_near(int32_t limit, int32_t x, int32_t y, int3
     return found;
 }
 
+namespace {
+
+// The three station searches: the first marked neighbour, entered from beyond 4 steps, whose
+// slot the tribe may book.
+int32_t find_station(MapSearch& m, int32_t limit, int32_t x, int32_t y, int32_t tribe,
+                     StationKind kind, uint8_t mark) {
+    if (!search_start_ok(x, y)) return 0;
+    const SearchGuard guard(m);
+    begin(m, x, y);
+    const WorldMap& w = world_map;
+    int32_t answer = 0;
+    run_flood(
+        m, kEightDirs,
+        [&](int32_t, int32_t, int32_t, int32_t step) {
+            return step > limit ? Flow::stop : Flow::expand;
+        },
+        [&](int32_t from, int32_t n, int32_t d, int32_t, int32_t, int32_t step) {
+            if (!move_allowed(from, d)) return Flow::skip;
+            if (step > 4 && (w.attack_point_map[size_t(n)] & mark)) {
+                const int32_t s = kind == StationKind::archer    ? siege_ai.find_archer_slot(n)
+                                  : kind == StationKind::support ? siege_ai.find_support_slot(n)
+                                                                 : siege_ai.find_tent_slot(n);
+                if (s != 0 && siege_ai.station_free_for(kind, s, tribe)) {
+                    answer = s;
+                    return Flow::stop;
+                }
+            }
+            return Flow::expand;
+        });
+    return answer;
+}
+
+}  // namespace
+
+int32_t MapSearch::find_free_archer_point_near(int32_t limit, int32_t x, int32_t y, int32_t tribe) {
+    return find_station(*this, limit, x, y, tribe, StationKind::archer, 0x10);
+}
+
+int32_t MapSearch::find_free_support_point_near(int32_t limit, int32_t x, int32_t y,
+                                                int32_t tribe) {
+    return find_station(*this, limit, x, y, tribe, StationKind::support, 0x40);
+}
+
+int32_t MapSearch::find_free_tent_point_near(int32_t limit, int32_t x, int32_t y, int32_t tribe) {
+    return find_station(*this, limit, x, y, tribe, StationKind::tent, 0x80);
+}
+
 int32_t MapSearch::find_flat_open_3x3_spot(int32_t limit, int32_t x, int32_t y, int32_t class_value,
                                            int32_t attacker) {
     if (!search_start_ok(x, y)) return 0;
@@ -485,4 +535,22 @@ bool MapSearch::tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_
     }
     world_map.placement_message = 18;
     return true;
+}
+
+// The player's units are the live rows of the chimp table that he owns: walking the rows in use
+// sees every unit once and never a stale one, so no list of its own is kept.
+bool MapSearch::player_unit_near_tile(int32_t player, int32_t x, int32_t y, int32_t radius) const {
+    if (player <= 0) return false;
+    const int64_t r2 = int64_t(radius) * radius;
+    const int32_t rows = std::min(chimp_table.row_limit, kChimpRows);
+    for (int32_t row = 1; row < rows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.player != player || c.status == CHIMP_STATUS_FREE || c.dying || c.inside_building ||
+            c.tribe_hold == 1 || c.list_exempt != 0) {
+            continue;
+        }
+        const int64_t dx = c.tile_x - x, dy = c.tile_y - y;
+        if (dx * dx + dy * dy < r2) return true;
+    }
+    return false;
 }

@@ -297,3 +297,41 @@ void WorldMap::prepare_world_after_load() {
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;
 }
+
+namespace {
+
+// Saved move flags stand where they lead only onto the map: a damaged save must not let a walk
+// step off the diamond, so a tile whose flags would keeps the rebuilt ones.
+void adopt_saved_tile_moves(const TileLayer<uint8_t>& saved) {
+    WorldMap& w = world_map;
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        if (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) continue;
+        const int32_t y = map_rows.tile_row[size_t(t)];
+        bool on_map = true;
+        for (int32_t d = 0; d < 8 && on_map; ++d)
+            on_map = !(saved[size_t(t)] & (1 << d)) ||
+                     !(w.logic_layer[size_t(w.neighbour(t, y, d))] & LOGIC_OFF_MAP);
+        if (on_map) w.move_flags_layer[size_t(t)] = saved[size_t(t)];
+    }
+}
+
+}  // namespace
+
+void WorldMap::prepare_saved_game_after_load() {
+    // The regions are relabelled only every so many ticks, so the saved labels may lag the map;
+    // the labels rebuilt from the map would part the loaded game from the unbroken one until
+    // the next relabel. Damaged labels are no game to carry on: the rebuilt ones stand.
+    static TileLayer<int16_t> saved_regions;
+    saved_regions = region_layer;
+    // The move flags are kept up to date tile by tile as the game changes the ground, which does
+    // not always give what a rebuild of the whole map gives next to structures; the game's own
+    // are the ones it runs on.
+    static TileLayer<uint8_t> saved_moves;
+    saved_moves = move_flags_layer;
+    prepare_world_after_load();
+    adopt_saved_tile_moves(saved_moves);
+    map_search.adopt_saved_regions(saved_regions);
+    // The save was taken between two ticks: the next tick is a whole turn, not the extra
+    // simulation step that settles a freshly loaded map.
+    screen_manager.game_paused = 0;
+}

@@ -225,6 +225,9 @@ struct WorldMap {
     void request_world_refresh();
     void recount_moat_site_limit();
     void prepare_world_after_load();
+    // A saved game carried on: prepared as any loaded map, but it keeps what the game held that
+    // the map alone does not give back, so that it runs on as the unbroken game would.
+    void prepare_saved_game_after_load();
     void convert_after_load(int32_t file_version, int32_t current_version);  // world_load.cpp
 
     // ---- Heights and the height view (heights.cpp) ----

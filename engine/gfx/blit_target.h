@@ -32,6 +32,27 @@ inline uint16_t load_pixel16(const uint8_t* p) {
     return v;
 }
 
+// Copies `bytes` bytes (at least 2) of a short run: fixed-size moves the compiler keeps inline,
+// overlapping at the end, in place of a library call per run.
+inline void copy_short_run(void* to, const void* from, size_t bytes) {
+    auto* d = static_cast<uint8_t*>(to);
+    const auto* s = static_cast<const uint8_t*>(from);
+    if (bytes >= 16) {
+        size_t i = 0;
+        for (; i + 16 < bytes; i += 16)
+            std::memcpy(d + i, s + i, 16);
+        std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+    } else if (bytes >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + bytes - 4, s + bytes - 4, 4);
+    } else {
+        std::memcpy(d, s, 2);
+    }
+}
+
 // The rows a blitter may write: the clip range cut to the rows that exist. At half scale the clip
 // range counts full-size rows, so the buffer holds twice as many of them.
 struct RowRange {

@@ -1,5 +1,9 @@
 #include "engine/gfx/rle_blit.h"
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 #include "engine/gfx/blend_tables.h"
 
 // One decoder walks the run-length data for every blitter; what a blitter does to a pixel is a
@@ -17,8 +21,11 @@ inline uint8_t load_pixel(const uint8_t* p, uint8_t) {
     return *p;
 }
 
+// Ops whose written pixel does not depend on the target's (`source_only`) let whole runs be
+// copied or filled at once instead of going through `apply` pixel by pixel.
 struct CopyOp {
     using Source = uint16_t;
+    static constexpr bool source_only = true;
     uint16_t prepare(uint16_t s) const { return s; }
     uint16_t apply(uint16_t p, uint16_t, size_t) const { return p; }
 };
@@ -52,6 +59,7 @@ struct OverlayOp {
 
 struct GlyphOp {
     using Source = uint16_t;
+    static constexpr bool source_only = true;
     uint16_t colour;
     uint16_t prepare(uint16_t) const { return colour; }
     uint16_t apply(uint16_t p, uint16_t, size_t) const { return p; }
@@ -83,6 +91,7 @@ struct GlyphShadedOp {
 
 struct PaletteOp {
     using Source = uint8_t;
+    static constexpr bool source_only = true;
     const uint16_t* palette;
     uint16_t prepare(uint8_t index) const { return palette[index]; }
     uint16_t apply(uint16_t p, uint16_t, size_t) const { return p; }
@@ -102,6 +111,11 @@ struct PaletteShadedOp {
     }
 };
 
+template <class Op>
+constexpr bool source_only = requires {
+    Op::source_only;
+};
+
 // Draws one line at full size from `row` (the image's first column). False when the line is
 // damaged (the cursor checked the run before handing it over).
 template <class Op>
@@ -109,6 +123,20 @@ bool draw_line(const Op& op, RleCursor& r, uint16_t* row, size_t mask_base) {
     using Source = typename Op::Source;
     return r.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
         uint16_t* d = row + column;
+        if constexpr (source_only<Op>) {
+            if (kind == RLE_COPY) {
+                if constexpr (std::is_same_v<Op, CopyOp>) {
+                    copy_short_run(d, pixels, size_t(n) * 2);
+                } else {
+                    for (int32_t i = 0; i < n; ++i)
+                        d[i] =
+                            op.prepare(load_pixel(pixels + size_t(i) * sizeof(Source), Source{}));
+                }
+            } else if (kind == RLE_FILL) {
+                std::fill_n(d, n, op.prepare(load_pixel(pixels, Source{})));
+            }
+            return;
+        }
         const size_t m = mask_base + size_t(column);
         if (kind == RLE_COPY) {
             for (int32_t i = 0; i < n; ++i) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/gfx/blend_tables.h"
 
@@ -63,34 +66,66 @@ bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
     return false;
 }
 
-// Walks the diamond's pixels that the target's scale draws and hands each to `put` with its
-// source bytes and destination. Rows past the end of the buffer are left out.
+// row[i] = source pixel 2i for i < n: the half-scale copy of a diamond row of 2n pixels. Rows of
+// 16 pixels or more go eight at a time (the last eight overlapping), reading only inside the row.
+void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        auto eight = [&](int32_t o) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * o));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * o + 16));
+            // Each 32-bit lane holds an even pixel in its low half: sign-extend it so that the
+            // saturating pack keeps it exactly.
+            a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+            b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + o), _mm_packs_epi32(a, b));
+        };
+        for (int32_t o = 0; o + 8 < n; o += 8)
+            eight(o);
+        eight(n - 8);
+        return;
+    }
+#endif
+    for (int32_t i = 0; i < n; ++i)
+        row[i] = load_pixel16(source + 4 * i);
+}
+
+// Walks the diamond's rows that the target's scale draws and hands each to `put` as
+// (source bytes, destination, pixels, source step): at half scale every other pixel of every
+// other row, so the step is 2. Rows past the end of the buffer are left out.
 template <class Put>
-void for_diamond_pixels(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
-                        Put put) {
+void for_diamond_rows(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
+                      Put put) {
     if (map.pixels == nullptr) return;
     const int32_t top = state.diamond_top();
     const RowRange rows = writable_rows(map, map.half_size);
     if (top < rows.first || top >= rows.last) return;
     if (!terrain_fits(map, state.tile_x)) return;
     const uint8_t* source = diamond.data();
-    for (const DiamondRow& dr : diamond_rows) {
-        const int32_t r = int32_t(&dr - diamond_rows.data());
+    for (int32_t r = 0; r < TERRAIN_TILE_HEIGHT; ++r) {
+        const DiamondRow& dr = diamond_rows[size_t(r)];
         const int32_t y = top + r;
         if (!map.half_size) {
             if (y >= map.height) break;
-            uint16_t* row = map.row(y) + state.tile_x + dr.start;
-            for (int32_t i = 0; i < dr.count; ++i)
-                put(source + 2 * i, row[i]);
+            put(source, map.row(y) + state.tile_x + dr.start, dr.count, 1);
         } else if (y % 2 == 0) {
             if (y / 2 >= map.height) break;
             // The row's start column is even, so its even columns are every other pixel.
-            uint16_t* row = map.row(y / 2) + state.tile_x / 2 + dr.start / 2;
-            for (int32_t i = 0; i < dr.count; i += 2)
-                put(source + 2 * i, row[i / 2]);
+            put(source, map.row(y / 2) + state.tile_x / 2 + dr.start / 2, (dr.count + 1) / 2, 2);
         }
         source += 2 * dr.count;
     }
+}
+
+// The same, pixel by pixel.
+template <class Put>
+void for_diamond_pixels(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond,
+                        Put put) {
+    for_diamond_rows(map, state, diamond,
+                     [&](const uint8_t* source, uint16_t* row, int32_t n, int32_t step) {
+                         for (int32_t i = 0; i < n; ++i)
+                             put(source + 2 * step * i, row[i]);
+                     });
 }
 
 // The pairs of a strip row each mode draws: first and last pair.
@@ -100,14 +135,23 @@ constexpr std::array<std::array<int32_t, 2>, 4> strip_pairs = {{{0, 14}, {7, 14}
 void draw_chevron(const BlitTarget& map, const TileDrawState& state, int32_t top,
                   const uint8_t* source) {
     const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
+    const intptr_t stride = map.pitch / 2;
+    if (!map.half_size) {
+        uint16_t* base = map.row(top) + state.tile_x;
+        // Only a chevron at the buffer's foot needs its rows checked one by one.
+        const bool inside = top + 7 < map.height;
+        for (int32_t p = first_pair; p <= last_pair; ++p) {
+            const int32_t d = std::min(p, 14 - p);
+            if (!inside && top + d >= map.height) continue;
+            std::memcpy(base + d * stride + 2 * p, source + 4 * p, 4);
+        }
+        return;
+    }
+    // At half scale only the pairs landing on even rows are drawn, their first pixel each.
     for (int32_t p = first_pair; p <= last_pair; ++p) {
         const int32_t y = top + std::min(p, 14 - p);
-        if (!map.half_size) {
-            if (y >= map.height) continue;
-            std::memcpy(map.row(y) + state.tile_x + 2 * p, source + 4 * p, 4);
-        } else if (y % 2 == 0 && y / 2 < map.height) {
+        if (y % 2 == 0 && y / 2 < map.height)
             map.row(y / 2)[state.tile_x / 2 + p] = load_pixel16(source + 4 * p);
-        }
     }
 }
 
@@ -171,8 +215,14 @@ void blit_face_tile_shaded(const BlitTarget& target, FaceTile tile, int32_t x, i
 }
 
 void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond) {
-    for_diamond_pixels(map, state, diamond,
-                       [](const uint8_t* s, uint16_t& d) { d = load_pixel16(s); });
+    for_diamond_rows(map, state, diamond,
+                     [](const uint8_t* source, uint16_t* row, int32_t n, int32_t step) {
+                         if (step == 1) {
+                             copy_short_run(row, source, size_t(n) * 2);
+                         } else {
+                             copy_even_pixels(row, source, n);
+                         }
+                     });
 }
 
 void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state,

@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<bool> fake_on{false};
 std::atomic<uint64_t> fake_us{0};
+// The calendar second of fake clock zero: any fixed day will do.
+constexpr int64_t kFakeCalendarStart = 1000000000;
 
 uint64_t monotonic_ns() {
     timespec ts{};
@@ -133,6 +135,9 @@ void timer_begin_period(uint32_t) {}
 void timer_end_period(uint32_t) {}
 
 int64_t calendar_seconds() {
+    // The calendar seeds the random table: under the fake clock it is fake too, or whatever
+    // second a test or a replay happens to start in would decide what the game draws.
+    if (fake_on) return kFakeCalendarStart + int64_t(fake_us / 1000000);
     return int64_t(std::time(nullptr));
 }
 

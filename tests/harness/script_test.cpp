@@ -85,4 +85,41 @@ TEST(HarnessGame, ADamagedSaveIsRefusedAndTheGameRunsOn) {
     destroy_global_objects();
 }
 
+// Structures change the ground the regions and move flags are built from; the game relabels
+// only now and then, so a save holds labels and flags a rebuild from the map would not give.
+TEST(HarnessGame, ALoadedGameResumesAtItsTurnAsTheUnbrokenGame) {
+    std::vector<harness::ScriptLine> script;
+    std::string error;
+    ASSERT_TRUE(
+        harness::parse_script("0 1 PLACE_STRUCTURE 120 261 60 0 0 1\n"
+                              "0 2 PLACE_STRUCTURE 276 270 61 0 0 2\n"
+                              "1 1 PLACE_STRUCTURE 130 271 54 0 0 3\n"
+                              "2 2 PLACE_CHIMP 2150 2200 0 22\n",
+                              script, error))
+        << error;
+    const auto path = std::filesystem::temp_directory_path() / "ombrevia_harness_resume.sav";
+    ASSERT_TRUE(harness::start_game("Riverlands"));
+    for (int32_t tick = 0; tick < 5; ++tick)
+        harness::run_turn(script);
+    ASSERT_TRUE(harness::save_game(path.string(), error)) << error;
+    std::vector<std::array<uint32_t, SPLINTER_CATEGORY_COUNT>> unbroken;
+    for (int32_t tick = 0; tick < 3; ++tick) {
+        harness::run_turn(script);
+        unbroken.push_back(harness::category_checksums());
+    }
+    destroy_global_objects();
+
+    ASSERT_TRUE(harness::start_game("Riverlands"));
+    ASSERT_TRUE(harness::load_game(path.string(), error)) << error;
+    EXPECT_EQ(screen_manager.turn, 5);
+    EXPECT_EQ(screen_manager.game_paused, 0) << "no extra step at the saved turn";
+    for (int32_t tick = 0; tick < 3; ++tick) {
+        harness::run_turn(script);
+        EXPECT_EQ(screen_manager.turn, 6 + tick);
+        EXPECT_EQ(harness::category_checksums(), unbroken[size_t(tick)]) << "tick " << tick;
+    }
+    std::filesystem::remove(path);
+    destroy_global_objects();
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/formats.h"
 #include "ui/map_view.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -280,6 +281,93 @@ TEST_F(MapViewGoldenTest, AVanishingChimpShowsForItsCountThenStaysHidden) {
         }
         EXPECT_TRUE(std::equal(stored.begin(), stored.end(), row)) << c.vanish;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The fly drawing reads the fly table and its chains and never mends or fades them: a reserved
+// chain naming a fly that stands elsewhere, a fading trade marker and a looped chain are all left
+// as they were, and the looped chain does not hold the frame up.
+TEST_F(MapViewGoldenTest, DrawingFliesLeavesTheFlyTableAndItsChainsAsTheyWere) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t tile = map_rows.tile_index(200, 200);
+    const int32_t other = map_rows.tile_index(201, 200);
+    map_view.centre_on_tile(tile);
+    fly_table.clear_flies();
+    auto fly = [](int32_t row, int32_t type, int32_t at, int32_t next) -> Fly& {
+        Fly& f = fly_table.rows[size_t(row)];
+        f = {};
+        f.state = FLY_STATE_ACTIVE;
+        f.type = int16_t(type);
+        f.gm1 = 2;
+        f.frame = 1;
+        f.tile = at;
+        f.next = int16_t(next);
+        return f;
+    };
+    Fly& marker = fly(3, FLY_MARKER_TRADE, tile, 4);
+    marker.fade = 10;
+    marker.icon_gm1 = 2;
+    marker.icon_frame = 1;
+    fly(4, FLY_MARKER_KEEP, other, 0);  // chained here, standing on the next tile
+    fly(40, FLY_SMOKE, tile, 41);
+    fly(41, FLY_SMOKE, tile, 40);  // a loop
+    world_map.fly_reserved_layer[size_t(tile)] = 3;
+    world_map.fly_head_layer[size_t(tile)] = 40;
+    const std::vector<Fly> before(fly_table.rows.begin(), fly_table.rows.begin() + 50);
+    for (int32_t zoom : {0, 1, 0}) {
+        map_view.set_zoom(zoom);
+        map_view.centre_on_tile(tile);
+        map_view.draw();
+    }
+    EXPECT_EQ(world_map.fly_reserved_layer[size_t(tile)], 3);
+    EXPECT_EQ(world_map.fly_head_layer[size_t(tile)], 40);
+    for (size_t r = 0; r < before.size(); ++r)
+        EXPECT_EQ(std::memcmp(&before[r], &fly_table.rows[r], sizeof(Fly)), 0) << r;
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t pixel_at_screen(int32_t sx, int32_t sy) {
+    return display
+        .buffer_pixels[size_t(map_view.view_offset_y + sy - map_view.view_y) * kMapBufferWidth +
+                       size_t(map_view.view_offset_x + sx - map_view.view_x)];
+}
+
+// The placement input writes the preview and its requests every frame; the renderer shows them
+// for that frame only.
+TEST_F(MapViewGoldenTest, APlacementPreviewAndTheInputsRequestsLastOneFrame) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t land = sprite_bank.first_image[2];
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.tile_gfx_layer[size_t(tile)] = uint16_t(land);
+    map_view.centre_on_tile(tile);
+    int32_t sx = 0, sy = 0;
+    map_view.draw();
+    ASSERT_TRUE(screen_point_of(tile, sx, sy));
+    const uint16_t ground = pixel_at_screen(sx, sy);
+
+    world_map.preview_layer[size_t(tile)] = uint16_t(land + 2);
+    map_view.cursor_icon.kind = 2;
+    map_view.show_moat_marks = 1;
+    map_view.draw();
+    EXPECT_NE(pixel_at_screen(sx, sy), ground);
+    EXPECT_EQ(world_map.preview_layer[size_t(tile)], 0);
+    EXPECT_EQ(map_view.cursor_icon.kind, -1);
+    EXPECT_EQ(map_view.show_moat_marks, 0);
+
+    map_view.draw();
+    EXPECT_EQ(pixel_at_screen(sx, sy), ground);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "rules/players.h"
+#include "tests/support/game_fixture.h"
 #include "tests/world/world_fixture.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 
 namespace {
 
@@ -186,6 +188,58 @@ TEST_F(PitchDitchTest, FireSpreadsToReadyNeighboursOfLittleRise) {
     EXPECT_EQ(ditch(near).state, 2);
     EXPECT_EQ(ditch(far).state, 1) << "25 lower is too far";
     EXPECT_EQ(ditch(diagonal).state, 1) << "only the four sides catch";
+}
+
+// A spread fire settles up to a tile from its point, so which ditches and tiles it reaches
+// beyond the four sides turns on the random table: a game started at one fake time must reach
+// the same ones every run, whatever second the wall clock shows.
+TEST_F(PitchDitchTest, FireFromADitchReachesTheSameTilesEveryRun) {
+    struct Outcome {
+        std::vector<int16_t> ditch_states;
+        std::vector<int32_t> fire_tiles;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto burn = [](uint32_t start_ms) {
+        reset_game_state(start_ms);
+        MapPainter map;
+        std::vector<int32_t> rows;
+        // Lit, its east neighbour, that one's south neighbour (diagonal to the lit one), and a
+        // ditch beside it on the west too far below.
+        const struct {
+            int32_t dx, dy, height;
+        } laid[] = {{0, 0, 60}, {1, 0, 40}, {1, 1, 44}, {-1, 0, 35}};
+        for (const auto& l : laid) {
+            map.set_height(kX + l.dx, kY + l.dy, l.height);
+            rows.push_back(world_map.add_pitch_ditch(1, kX + l.dx, kY + l.dy));
+        }
+        update();
+        world_map.pitch_ditches[size_t(rows[0])].state = 2;
+        for (int32_t i = 0; i < 20; ++i)
+            update();
+        Outcome o;
+        for (int32_t row : rows)
+            o.ditch_states.push_back(ditch(row).state);
+        for (int32_t y = kY - 2; y <= kY + 2; ++y)
+            for (int32_t x = kX - 2; x <= kX + 2; ++x)
+                if (fly_table.find_fire_on_tile(at(x, y))) o.fire_tiles.push_back(at(x, y));
+        return o;
+    };
+    // Which starts reach the diagonal ditch follows from the draws; a change of the draws
+    // changes this table, a clock that leaks into them makes it fail at random.
+    struct Case {
+        uint32_t start_ms;
+        int16_t diagonal_state;
+        size_t fire_tiles;
+    };
+    for (const Case c : {Case{100000, 2, 3}, {7000, 1, 1}, {123456000, 1, 2}, {3999000, 1, 1}}) {
+        const Outcome first = burn(c.start_ms);
+        EXPECT_EQ(first.ditch_states[0], 3) << c.start_ms << ": the lit one burnt out";
+        EXPECT_EQ(first.ditch_states[1], 2) << c.start_ms << ": its east side caught";
+        EXPECT_EQ(first.ditch_states[2], c.diagonal_state) << c.start_ms;
+        EXPECT_EQ(first.ditch_states[3], 1) << c.start_ms << ": 25 lower is too far";
+        EXPECT_EQ(first.fire_tiles.size(), c.fire_tiles) << c.start_ms;
+        EXPECT_TRUE(burn(c.start_ms) == first) << "started at " << c.start_ms << " ms";
+    }
 }
 
 TEST_F(PitchDitchTest, ABurntOutDitchRestoresTheGroundAndGoes) {

@@ -3,9 +3,12 @@
 // clearing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/random_table.h"
+#include "structures/structure_types.h"
 #include "tests/world/search_helpers.h"
 #include "tests/world/world_fixture.h"
 #include "world/fly_table.h"
@@ -62,13 +65,11 @@ TEST_F(CollectorsTest, HealingAndVolleysOverADisc) {
          {Chimp{1, 200, 1, 22, 10, 100}, Chimp{2, 203, 1, 22, 0, 0}, Chimp{3, 207, 1, 22, 10, 100},
           Chimp{4, 201, 2, 22, 50, 100}, Chimp{5, 202, 2, CHIMP_LORD, 50, 100}}) {
         put_chimp(c.row, c.x, 200, c.player, c.type);
-        chimp_table.set_word<int32_t>(c.row, chimp_word::hps, c.hps);
-        chimp_table.set_word<int32_t>(c.row, chimp_word::max_hps, c.max);
+        chimp_table[c.row].hps = c.hps;
+        chimp_table[c.row].max_hps = c.max;
     }
-    const auto hps = [](int32_t row) { return chimp_table.word<int32_t>(row, chimp_word::hps); };
-    const auto percent = [](int32_t row) {
-        return chimp_table.word<int16_t>(row, chimp_word::hp_percent);
-    };
+    const auto hps = [](int32_t row) { return chimp_table[row].hps; };
+    const auto percent = [](int32_t row) { return chimp_table[row].hp_percent; };
     map_search.heal_chimps_in_area(tile_at(200, 200), 6, 1, 8000);
     EXPECT_EQ(hps(1), 100) << "capped at its maximum";
     EXPECT_EQ(percent(2), 100) << "no maximum: full";
@@ -86,8 +87,8 @@ TEST_F(CollectorsTest, HealingAndVolleysOverADisc) {
     EXPECT_EQ(hps(5), 50) << "never a lord";
     EXPECT_EQ(hps(4), 0);
     EXPECT_EQ(chimp_table.dying(4), 1);
-    EXPECT_EQ(chimp_table.word<int16_t>(4, chimp_word::ai_status), 114);
-    EXPECT_EQ(chimp_table.word<int16_t>(4, chimp_word::kill_mark), 1);
+    EXPECT_EQ(chimp_table[4].ai_status, 114);
+    EXPECT_EQ(chimp_table[4].behaviour_52, 1) << "the kill mark";
     EXPECT_EQ(percent(4), 0);
 }
 
@@ -266,6 +267,94 @@ TEST_F(CollectorsTest, TileBoundFliesWithinTheLimit) {
     put_fly(4, 201, 200, FLY_FIRE, 2);
     EXPECT_FALSE(map_search.remove_tile_flies_near(2, 201, 200, 1, 0))
         << "a fire is not tile-bound";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CollectorsTest, SpawnedChimpsStandOnQueuedTilesAndTheRestOnTheLast) {
+    MapPainter map;
+    map.paint(198, 198, {"ssss", "s..s", "ssss"}).update_passability();
+    map_search.find_flagged_tile_near(20, 199, 199, 0x80);  // reaches the two tiles of the pocket
+    ASSERT_EQ(map_search.queue_write, 2);
+    put_tribe(7);
+    EXPECT_EQ(map_search.spawn_chimps_on_queued_tiles(22, 1, 5, 1, 7), 5);
+    int32_t on_first = 0, on_second = 0;
+    for (int32_t row = 1; row <= 5; ++row) {
+        const Chimp& c = chimp_table[row];
+        EXPECT_EQ(c.type, 22);
+        EXPECT_EQ(c.player, 1);
+        EXPECT_EQ(c.tribe, 7);
+        on_first += c.tile_x == 199 && c.tile_y == 199;
+        on_second += c.tile_x == 200 && c.tile_y == 199;
+    }
+    EXPECT_EQ(on_first, 1);
+    EXPECT_EQ(on_second, 4) << "the chimps still owed stand on the last tile used";
+    EXPECT_EQ(tribe_table.tribe_leader(7), 1);
+    EXPECT_EQ(players.shared_spread_count, 2);
+
+    // Enough tiles: one chimp a tile, on consecutive queued tiles, and the walk ends with them.
+    map.fill(190, 190, 210, 210, '.').update_passability();
+    chimp_table.clear();
+    map_search.find_flagged_tile_near(5, 200, 200, 0x80);
+    EXPECT_EQ(map_search.spawn_chimps_on_queued_tiles(22, 1, 3, 1, 7), 3);
+    for (int32_t row = 1; row <= 3; ++row) {
+        EXPECT_EQ(chimp_table[row].tile_index, map_search.queued_tile(row - 1)) << row;
+    }
+}
+
+TEST_F(CollectorsTest, PositionsAroundAStructureRingItsFootprint) {
+    MapPainter map;
+    map.update_passability();
+    separate_teams();
+    put_structure(9, 200, 200, 32, 2);
+    structure_table[9].size = 1;
+    const int32_t region = map.region(201, 200);
+    map_search.collect_positions_around_structure(0, 9, 3, region, 1);
+    const auto& list = map_search.tribe_targets;
+    int32_t count = 0;
+    std::vector<int32_t> seen;
+    for (; list[size_t(count)].tile != 0; ++count) {
+        const int32_t t = list[size_t(count)].tile;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), t), 0) << "listed twice: " << t;
+        seen.push_back(t);
+        EXPECT_EQ(list[size_t(count)].value, count < 4 ? tile_at(200, 200) : 0) << count;
+    }
+    EXPECT_EQ(count, 50) << "the lower clamp";
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t t = list[size_t(k)].tile, y = map_rows.tile_row[size_t(t)];
+        const int32_t x = map_rows.tile_x_in_row(t, y);
+        EXPECT_EQ(std::abs(x - 200) + std::abs(y - 200), 1) << "the first ring shares an edge";
+    }
+
+    // One chimp: the nearest first-ring tile it can reach.
+    put_chimp(6, 206, 201, 1);
+    int32_t adjacent = -1;
+    EXPECT_EQ(map_search.find_position_beside_structure(6, 9, &adjacent), tile_at(201, 200));
+    EXPECT_EQ(adjacent, tile_at(200, 200));
+    map.fill(199, 199, 201, 201, '9').update_passability();  // the ring up on a plateau
+    put_structure(9, 200, 200, 32, 2);
+    EXPECT_EQ(map_search.find_position_beside_structure(6, 9, &adjacent), 0);
+    EXPECT_EQ(adjacent, 0);
+    EXPECT_EQ(map_search.find_position_beside_structure(6, 0, &adjacent), 0) << "no structure";
+}
+
+TEST_F(CollectorsTest, MemorialStatueGoesNearTheStatueTileAndBelongsToNobody) {
+    MapPainter map;
+    map.update_passability();
+    players[3].statue_tile = {400, 200};
+    map_search.find_site_near_player_keep(3);
+    EXPECT_EQ(world_map.last_placed_structure, 0) << "a start off the map places nothing";
+    players[3].statue_tile = {200, 200};
+    map_search.find_site_near_player_keep(3);
+    const int32_t row = world_map.last_placed_structure;
+    ASSERT_NE(row, 0);
+    const Structure& s = structure_table[row];
+    EXPECT_EQ(s.type, STRUCT_STATUE);
+    EXPECT_EQ(s.owner, 0);
+    EXPECT_EQ(s.site_word, 3) << "the player is remembered";
+    EXPECT_LE(std::max(std::abs(s.tile_x - 200), std::abs(s.tile_y - 200)), 20);
 }
 
 }  // namespace

@@ -56,6 +56,23 @@ RegionLink& link(int32_t slot, int32_t kind, int32_t a, int32_t b, int32_t third
     return l;
 }
 
+TEST_F(RegionsTest, SavedLabelsAreTakenWithTheirCountsAndDamagedOnesRefused) {
+    MapPainter map = split_by_river();
+    static std::array<int16_t, kTileCount> saved;
+    saved = world_map.region_layer;
+    // Labels that lag the map, as a game between two relabels holds them.
+    saved[size_t(map.tile(150, 200))] = 7;
+    ASSERT_TRUE(map_search.adopt_saved_regions(saved));
+    EXPECT_EQ(map.region(150, 200), 7);
+    EXPECT_EQ(map_search.region_count, 8);
+    EXPECT_EQ(map_search.region_tile_counts[7], 1);
+    EXPECT_EQ(map_search.passability_dirty, 1) << "the next periodic relabel catches up";
+    for (const int16_t bad : {int16_t(-1), int16_t(kMaxRegions)}) {
+        saved[size_t(map.tile(250, 200))] = bad;
+        EXPECT_FALSE(map_search.adopt_saved_regions(saved)) << bad;
+        EXPECT_EQ(map.region(150, 200), 7) << "the labels in place stay";
+    }
+}
 TEST_F(RegionsTest, LinkRoutesThroughGatesAndLadders) {
     EXPECT_EQ(map_search.next_region_on_route(0, 1, 2, 1), 0) << "no links, no route";
     link(1, REGION_LINK_MAIN_GATE, 1, 2, 5, 1);

@@ -2,8 +2,10 @@
 // Chimps, structures and teams put on a painted map the way their tables would leave them, for
 // the tile searches' tests.
 #include <cstdint>
+#include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
@@ -11,15 +13,15 @@
 
 // A live chimp on (x, y), at the head of the tile's list.
 inline void put_chimp(int32_t row, int32_t x, int32_t y, int32_t player, int32_t type = 22) {
-    ChimpTable& c = chimp_table;
+    Chimp& c = chimp_table[row];
     const int32_t tile = map_rows.tile_index(x, y);
-    c.set_word<int16_t>(row, chimp_word::status, CHIMP_STATUS_ALIVE);
-    c.set_word<int16_t>(row, chimp_word::type, int16_t(type));
-    c.set_word<int16_t>(row, chimp_word::player, int16_t(player));
-    c.set_word<int16_t>(row, chimp_word::tile_x, int16_t(x));
-    c.set_word<int16_t>(row, chimp_word::tile_y, int16_t(y));
-    c.set_word<int32_t>(row, chimp_word::tile_index, tile);
-    c.set_word<int16_t>(row, chimp_word::next_chimp, world_map.chimp_head_layer[size_t(tile)]);
+    c.status = CHIMP_STATUS_ALIVE;
+    c.type = int16_t(type);
+    c.player = int16_t(player);
+    c.tile_x = int16_t(x);
+    c.tile_y = int16_t(y);
+    c.tile_index = tile;
+    c.next_chimp = world_map.chimp_head_layer[size_t(tile)];
     world_map.chimp_head_layer[size_t(tile)] = int16_t(row);
 }
 
@@ -52,4 +54,15 @@ inline void separate_teams() {
 
 inline int32_t tile_at(int32_t x, int32_t y) {
     return map_rows.tile_index(x, y);
+}
+
+// A 16-bit word of a stored tribe row.
+inline void set_tribe_word(int32_t row, size_t offset, int16_t value) {
+    std::memcpy(tribe_table.stored_row(row) + offset, &value, sizeof value);
+}
+
+// An empty tribe in use.
+inline void put_tribe(int32_t row) {
+    std::memset(tribe_table.stored_row(row), 0, 1672);
+    set_tribe_word(row, 24, 2);
 }

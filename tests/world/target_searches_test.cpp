@@ -35,9 +35,9 @@ TEST_F(TargetSearchesTest, EnemyChimpAndTroopChoice) {
     put_chimp(21, 190, 200, 3, 24);
     put_chimp(22, 199, 200, 3, 70);
     for (int32_t row : {20, 21})
-        chimp_table.set_word<int16_t>(row, chimp_word::fighter, 1);
+        chimp_table[row].fighter = 1;
     EXPECT_EQ(map_search.find_enemy_troop_near(1, 200, 200, 12), 20);
-    chimp_table.set_word<int16_t>(20, chimp_word::player, 1);
+    chimp_table[20].player = 1;
     EXPECT_EQ(map_search.find_enemy_troop_near(1, 200, 200, 12), 21);
 }
 

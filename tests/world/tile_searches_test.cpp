@@ -76,8 +76,7 @@ TEST_F(TileSearchesTest, TileAtChimpHeightAndWallChecks) {
     MapPainter map;
     map.paint(198, 200, {"#####"}).update_passability();
     put_chimp(4, 200, 200, 1);
-    chimp_table.set_word<int16_t>(4, chimp_word::z,
-                                  int16_t(world_map.tile_top_height(tile_at(200, 200))));
+    chimp_table[4].z = int16_t(world_map.tile_top_height(tile_at(200, 200)));
     EXPECT_TRUE(map_search.region_is_all_wall(4)) << "a wall walk whose region is all wall";
     map_search.find_tile_at_chimp_height(4, 200, 200, 1);
     EXPECT_EQ(map_search.result_c_tile, tile_at(201, 200)) << "the next wall tile at its height";
@@ -148,6 +147,78 @@ TEST_F(TileSearchesTest, FlatOpenSpotAndFlaggedTile) {
     EXPECT_EQ(map_search.result_c_x, 202) << "the tile beside the flagged one";
     EXPECT_LE(std::abs(map_search.result_c_y - 200), 1);
     EXPECT_FALSE(map_search.find_flagged_tile_near(10, 200, 200, 0x40));
+}
+
+TEST_F(TileSearchesTest, StationFindersOfferFreeSlotsBeyondFourSteps) {
+    MapPainter map;
+    map.update_passability();
+    // Slot 1 lies three steps out (entered from step 3), slots 2 and 3 six steps out.
+    struct Station {
+        int32_t slot, x, y;
+    };
+    const Station stations[] = {{1, 203, 200}, {2, 206, 200}, {3, 200, 206}};
+    for (const Station& s : stations) {
+        const int32_t tile = tile_at(s.x, s.y);
+        world_map.attack_point_map[size_t(tile)] = 0x10 | 0x40 | 0x80;
+        for (auto* list : {&siege_ai.archer_stations.slots, &siege_ai.support_stations.slots})
+            (*list)[size_t(s.slot)] = {s.x, s.y, tile, 0, 0, 0, 0};
+        siege_ai.tent_stations.slots[size_t(s.slot)] = {s.x, s.y, tile, 0, 0, 0, 0};
+    }
+    put_tribe(5);
+    EXPECT_EQ(map_search.find_free_archer_point_near(20, 200, 200, 5), 2)
+        << "slot 1 is entered from 4 or fewer steps out";
+    EXPECT_EQ(map_search.find_free_archer_point_near(5, 200, 200, 5), 0) << "beyond the limit";
+    // What the tribe holds (its current and previous slot of a kind) and what others booked.
+    struct Case {
+        const char* what;
+        size_t word;  // tribe record offset
+        int16_t slot;
+        int32_t archer, support, tent;
+    };
+    for (const Case& c :
+         {Case{"current archer", 1530, 2, 3, 2, 2}, Case{"previous archer", 1532, 2, 3, 2, 2},
+          Case{"current support", 1534, 2, 2, 3, 2}, Case{"previous support", 1536, 2, 2, 2, 2},
+          Case{"current tent", 1540, 2, 2, 2, 3}, Case{"previous tent", 1542, 2, 2, 2, 3}}) {
+        put_tribe(5);
+        set_tribe_word(5, c.word, c.slot);
+        EXPECT_EQ(map_search.find_free_archer_point_near(20, 200, 200, 5), c.archer) << c.what;
+        EXPECT_EQ(map_search.find_free_support_point_near(20, 200, 200, 5), c.support) << c.what;
+        EXPECT_EQ(map_search.find_free_tent_point_near(20, 200, 200, 5), c.tent) << c.what;
+    }
+    put_tribe(5);
+    siege_ai.archer_stations.slots[2].serial = 9;   // half booked is booked
+    siege_ai.support_stations.slots[2].serial = 9;  // one booking word: the tribe
+    EXPECT_EQ(map_search.find_free_archer_point_near(20, 200, 200, 5), 3);
+    EXPECT_EQ(map_search.find_free_support_point_near(20, 200, 200, 5), 2);
+    siege_ai.tent_stations.slots[2].tribe = siege_ai.tent_stations.slots[3].tribe = 8;
+    EXPECT_EQ(map_search.find_free_tent_point_near(20, 200, 200, 5), 0);
+}
+
+TEST_F(TileSearchesTest, PlayerUnitNearTileSeesOnlyUnitsInTheOpen) {
+    MapPainter map;
+    struct Case {
+        const char* what;
+        int32_t x, y, player;
+        void (*change)(Chimp&);
+        bool near;
+    };
+    const auto none = [](Chimp&) {};
+    for (const Case& c : {
+             Case{"inside the circle", 203, 203, 1, none, true},
+             Case{"on the circle: not strictly inside", 205, 200, 1, none, false},
+             Case{"another player's", 201, 200, 2, none, false},
+             Case{"dying", 201, 200, 1, [](Chimp& u) { u.dying = 1; }, false},
+             Case{"inside a building", 201, 200, 1, [](Chimp& u) { u.inside_building = 1; }, false},
+             Case{"held by its tribe", 201, 200, 1, [](Chimp& u) { u.tribe_hold = 1; }, false},
+             Case{"excluded", 201, 200, 1, [](Chimp& u) { u.list_exempt = 1; }, false},
+             Case{"a free row", 201, 200, 1, [](Chimp& u) { u.status = CHIMP_STATUS_FREE; }, false},
+         }) {
+        chimp_table.clear();
+        put_chimp(7, c.x, c.y, c.player);
+        c.change(chimp_table[7]);
+        EXPECT_EQ(map_search.player_unit_near_tile(1, 200, 200, 5), c.near) << c.what;
+    }
+    EXPECT_FALSE(map_search.player_unit_near_tile(0, 200, 200, 5)) << "nobody's units";
 }
 
 TEST_F(TileSearchesTest, TileClearOfKeepsHalvesTheDistanceForAllies) {

@@ -136,11 +136,7 @@ bool load_game(const std::string& path, std::string& error) {
         error = section_error_text(e);
         return false;
     }
-    world_map.prepare_world_after_load();
-    // The game marks a loaded game for one tick that runs the simulation without moving the
-    // turn on. A save here is taken between two ticks, so the continued run lines up turn for
-    // turn with the unbroken one only without that extra tick.
-    screen_manager.game_paused = 0;
+    world_map.prepare_saved_game_after_load();
     return true;
 }
 
