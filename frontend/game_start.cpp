@@ -33,6 +33,8 @@ constexpr int32_t kFirstSetupMission = 22;
 constexpr int32_t kSetupMapPlayMission = 28;
 constexpr int32_t kStartMonth = 6, kStartYear = 1181;
 constexpr int32_t kHillPosition = 5;
+constexpr int32_t kTwoWeaponsLessGame = 2;
+constexpr int32_t kMapCentre = 200;  // the centre tile of every map size
 constexpr int32_t kSlowSwitchMs = 10000;
 constexpr std::array<int32_t, 6> kMarketWords = {4, 4, 1, 0, 0, 0};
 
@@ -121,7 +123,7 @@ void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_ke
         if (!slot_is_human(s)) r.ai_lord = n.computer_slots[size_t(s)] + 1;
         place_slot_keep(s, at);
     }
-    if (occupied_keeps == 0) map_view.centre_on_xy(200, 200);
+    if (occupied_keeps == 0) map_view.centre_on_xy(kMapCentre, kMapCentre);
     if (!setup_options.king_of_the_hill) return;
     for (int32_t s = 1; s <= kSetupSlots; ++s) {
         if (slot_is_occupied(s)) continue;
@@ -217,8 +219,11 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     front_end_state.weapon_availability.fill(1);
     players.game_state.difficulty = 1;
     screen_manager.current_mission = kFirstSetupMission + setup_options.game_type;
-    if (setup_options.game_type == 2) front_end_state.weapon_availability[1] = 0;
-    if (setup_options.game_type == 2) front_end_state.weapon_availability[2] = 0;
+    if (setup_options.game_type == kTwoWeaponsLessGame) {
+        // This game type is played without the weapons of goods kinds 18 and 19.
+        front_end_state.weapon_availability[1] = 0;
+        front_end_state.weapon_availability[2] = 0;
+    }
 
     const std::array<KeepPosition, 9> keeps = take_map_keeps();
     int32_t map_keeps = 0;
