@@ -203,6 +203,11 @@ void rebuild_setup_list() {
     rebuild_setup_map_list(occupied);
     MapList& m = map_list;
     if (m.count == 0) return;
+    // A map chosen by name (by the host, on another machine) is looked up in this list.
+    if (game_setup.map_index < 0 && game_setup.map_name[0]) {
+        const int32_t entry = find_listed_map(game_setup.map_name.data());
+        if (entry >= 0) select_map_entry(entry, kSetupMapRows);
+    }
     if (m.selected < 0) m.selected = 0, m.first_row = 0;
     resort_map_list();
     const int32_t at = m.first_row + m.selected;
@@ -273,6 +278,10 @@ void draw_setup_map_panel() {
 void run_game_setup_view() {
     draw_centred_picture(0);
     SetupOptions& o = setup_options;
+    if (net_session.setup_dirty) {  // a set-up chore arrived
+        net_session.setup_dirty = 0;
+        o.changed = 1;
+    }
     if (!o.changed) step_front_fade(interface_now());
     if (o.changed) {
         o.changed = 0;

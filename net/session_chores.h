@@ -3,6 +3,12 @@
 // carry nothing or whose Parts are not built yet.
 void chore_join_session();
 void chore_checksum_report();
+// The set-up's chores. They carry values another machine chose: a value outside its range, a
+// start position held twice or a map name that would leave the maps folder refuses the chore and
+// changes nothing. Each marks the set-up as changed for the set-up view.
+void chore_slot_state();
+void chore_select_map();
+void chore_game_settings();
 // Heartbeat bytes and unused numbers.
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
