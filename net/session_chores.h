@@ -13,7 +13,7 @@ void chore_game_settings();
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// Chores of the network game not built yet (set-up, transfers, chat, saves, the desync repair,
-// teams and leaving): they tell their payload size, so that they travel and are stored, and do
-// nothing when applied.
+// Chores of the network game not built yet (the rest of the set-up, transfers, chat, saves, the
+// desync repair, teams and leaving): they tell their payload size, so that they travel and are
+// stored, and do nothing when applied.
 void chore_not_built();
