@@ -179,6 +179,12 @@ struct StructureTable {
     int32_t region_beside_footprint(int32_t x, int32_t y, int32_t side) const;
     int32_t is_attack_target(int32_t row, int32_t tile) const;
 
+    // ---- Gathering places on parade grounds (gathering_places.cpp) ----
+    void link_parade_grounds_barracks(int32_t player);
+    void link_parade_grounds_barracks2(int32_t player);
+    void build_engineer_places(int32_t player);
+    void build_tunneller_places(int32_t player);
+
     // Steps of the game tick that other Parts build.
     void register_signposts() {}
     void reapply_gate_pathing() {}
@@ -194,6 +200,8 @@ struct TimedMarkers {
 struct PlacementUndo {
     void record_structure(int32_t row) { structure = row; }
     int32_t structure;
+    void record_ditch_cell(int32_t ditch) { last_ditch = ditch; }
+    int32_t last_ditch;
     void record_fly(int32_t) {}
     void record_chimp(int32_t) {}
     void undo_wall_cells(int32_t, int32_t, int32_t, int32_t) {}

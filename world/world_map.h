@@ -258,6 +258,12 @@ struct WorldMap {
     // Raises (step +1) or lowers (step -1) the ground of the brush area of the size around the
     // tile; the editor's raise and lower tool and its region flood.
     void brush_height(int32_t tile, int32_t row, int32_t size, int32_t step);
+    // Paints a ground kind of the second terrain byte over the brush area of the size around
+    // the tile. Only the ground kinds with flag 0 are built (placement paints them around keeps
+    // and farms); the terrain flags, the editor's reset before painting and the moat tool are
+    // not, and leave the ground as it is.
+    void brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int32_t size, int32_t flag,
+                            int32_t kind);
     // Set by the editor's interface: 0 the height brushes work on land only, 1 on sea and dark
     // ground only, anything else everywhere.
     int32_t brush_target_mode;
@@ -407,3 +413,9 @@ struct WorldMap {
 };
 
 extern WorldMap world_map;
+
+// Interface hooks of placement, for the local player only; the interface sets them at start-up
+// and placement runs without them while they are unset.
+extern void (*show_placement_tip)(int32_t kind, int32_t group, int32_t index, int32_t value,
+                                  int32_t priority, int32_t time_out);
+extern void (*speak_tunneler_acknowledgement)();
