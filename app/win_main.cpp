@@ -11,6 +11,8 @@
 #include "app/map_showcase.h"
 #include "app/play_map.h"
 #include "app/section_hooks.h"
+#include "app/section_table.h"
+#include "app/startup_timing.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
@@ -31,6 +33,7 @@
 #include "engine/video/video_player.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
+#include "frontend/mission_loading.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
@@ -206,6 +209,8 @@ void construct_global_objects() {
     section_file.init();
     install_section_file_hooks();
     section_file.load_check = check_world_sections;
+    game_section_list = map_save_sections;
+    reset_front_end_state();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     sprite_bank.message_pump = pump_one_message;
@@ -474,6 +479,7 @@ void shut_down() {
 }  // namespace
 
 int WinMain(void* instance, void*, const char* command_line, int) {
+    const uint32_t entry_ms = platform::clock_ms();
     std::string path = platform::program_path();
     if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
     platform::set_working_folder(path);
@@ -535,6 +541,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
         start_map_showcase(rotation, zoom);
     if (std::string map; parse_play_map(command_line, map)) start_play_map(map);
     mouse.busy = 0;
+    if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);
 
     if (!display.quit_request) {
         while (run_loop_pass()) {
