@@ -33,7 +33,8 @@ std::string differing_tiles(const std::vector<uint8_t>& kept) {
 
 TEST(MoveFlags, ARebuildAfterPlacingStructuresGivesTheFlagsKeptTileByTile) {
     // Keeps, a goods yard beside a keep's own yard, houses, workshops and yards, next to each
-    // other and to the keeps' campgrounds and doors.
+    // other and to the keeps' campgrounds and doors; two goods yards on sloping ground,
+    // where a yard's raised cross stands above some of its neighbours and below others.
     std::vector<harness::ScriptLine> script;
     std::string error;
     ASSERT_TRUE(
@@ -47,7 +48,11 @@ TEST(MoveFlags, ARebuildAfterPlacingStructuresGivesTheFlagsKeptTileByTile) {
                               "1 2 PLACE_STRUCTURE 267 274 51 0 0 8\n"
                               "1 2 PLACE_STRUCTURE 287 274 57 0 0 9\n"
                               "1 3 PLACE_STRUCTURE 120 120 54 0 0 10\n"
-                              "1 4 PLACE_STRUCTURE 280 120 55 0 0 11\n",
+                              "1 4 PLACE_STRUCTURE 280 120 55 0 0 11\n"
+                              "2 3 PLACE_STRUCTURE 193 100 52 0 0 12\n"
+                              "2 4 PLACE_STRUCTURE 151 100 52 0 0 13\n"
+                              "5 2 DEMOLISH_TILE 68803 50\n"
+                              "5 1 EDITOR_RAISE_LOWER 126 292 3 6\n",
                               script, error))
         << error;
     ASSERT_TRUE(harness::start_game("Riverlands"));
@@ -56,6 +61,9 @@ TEST(MoveFlags, ARebuildAfterPlacingStructuresGivesTheFlagsKeptTileByTile) {
     for (const int32_t until : {4, 8}) {
         while (screen_manager.turn < until)
             harness::run_turn(script);
+        for (const auto& [x, y] : {std::pair{193, 100}, std::pair{151, 100}})
+            ASSERT_NE(world_map.structure_layer[size_t(map_rows.tile_index(x, y))], 0)
+                << x << ", " << y;
         const std::vector<uint8_t> kept(world_map.move_flags_layer.begin(),
                                         world_map.move_flags_layer.end());
         map_search.refresh_all_tile_moves();
