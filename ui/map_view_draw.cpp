@@ -21,6 +21,8 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "world/fly_table.h"
@@ -41,6 +43,10 @@ constexpr int32_t kBlockedFrame = 81;
 constexpr int32_t kStoneIconFrame = 123;
 constexpr int32_t kMoatMark = 57;
 constexpr int32_t kMarkLevel = 24;
+constexpr int32_t kGm1Castle = 54;
+constexpr uint16_t kEdgePieceFlags = 0x3c0;
+constexpr uint16_t kEffectsAnchor = 0x4;
+constexpr uint16_t kWorkersAnchor = 0x8;
 
 // Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
 constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
@@ -560,7 +566,52 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     }
 }
 
-// The structure standing on the tile: its footprint piece's tall part.
+// The footprint tile a structure's moving parts are drawn from when no tile of it carries an
+// anchor mark: the corner nearest the viewer, so the footprint's own tiles do not cover them.
+int32_t front_corner(const Structure& s, int32_t rotation) {
+    const int32_t far = std::max(0, s.size - 1);
+    int32_t x = s.tile_x, y = s.tile_y;
+    switch (rotation) {
+        case 0:
+            x += far, y += far;
+            break;
+        case 6:
+            x += far;
+            break;
+        case 2:
+            y += far;
+            break;
+        default:
+            break;
+    }
+    if (x < 0 || y < 0 || x >= kMapRows || y >= kMapRows) return -1;
+    return map_rows.tile_index(x, y);
+}
+
+// The structure's animation layer, workers and marks, by the tile's anchor marks.
+void draw_structure_parts(int32_t structure, int32_t t, uint16_t flags16, int32_t x, int32_t row_y,
+                          int32_t drop, int32_t ground) {
+    if (structure <= 0 || structure >= kStructureRows || structure >= structure_table.row_limit)
+        return;
+    const Structure& s = structure_table[structure];
+    if (s.state == STRUCT_STATE_FREE) return;
+    const bool bridge = s.type == STRUCT_DRAWBRIDGE;
+    uint16_t anchors = flags16 & (kEffectsAnchor | kWorkersAnchor);
+    if (anchors == 0 && t == front_corner(s, frame.rotation))
+        anchors = kEffectsAnchor | kWorkersAnchor;
+    if (bridge && frame.full_heights && t == front_corner(s, frame.rotation))
+        map_view.draw_structure_overlay(structure, x + 16, row_y + drop + 24, t, true);
+    if (bridge && anchors) {
+        map_view.draw_structure_overlay(structure, x + 16, row_y + drop + 40, t, true);
+        return;
+    }
+    if (anchors & kWorkersAnchor)
+        map_view.draw_structure_workers(structure, x, row_y + drop - ground, t);
+    if (anchors & kEffectsAnchor) map_view.draw_structure_effects(structure, x, row_y + drop, t);
+}
+
+// The structure standing on the tile: its footprint piece's tall part and, from its anchor
+// tile, its moving parts.
 void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     WorldMap& w = world_map;
     const int32_t structure = w.structure_layer[size_t(t)];
@@ -570,10 +621,39 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     if (structure) {
         guard_begin();
         if (inner) draw_tall_part(w.tile_gfx_layer[size_t(t)], x, row_y + drop - ground, false, 0);
+        if (!frame.plan_view) draw_structure_parts(structure, t, flags16, x, row_y, drop, ground);
         guard_end(structure, 0);
     }
     map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0);
     w.preview_layer[size_t(t)] = 0;
+}
+
+// Wall damage: a battered wall piece lays its damage picture over the wall, darker the worse
+// the damage.
+void pass_3(int32_t t, int32_t x, int32_t row_y) {
+    const WorldMap& w = world_map;
+    const int32_t piece = w.overlay_piece_layer[size_t(t)];
+    if (piece == 0 || (w.tile_flags16_layer[size_t(t)] & kEdgePieceFlags) ||
+        !(w.logic_layer[size_t(t)] & LOGIC_STRUCTURE_BLOCK))
+        return;
+    const int32_t structure = w.structure_layer[size_t(t)];
+    if (structure <= 0 || structure >= kStructureRows) return;
+    const int32_t stage = structure_table[structure].damage_stage;
+    if (stage < 1 || stage > 4) return;
+    const int32_t level = stage * 32 / 5;
+    const int32_t image = first_image(kGm1Castle) - 1 + piece;
+    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes) return;
+    const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    const int32_t drop = (flags16 & 0x20) ? kDrop : 0;
+    const int32_t ground = dht(w.height_layer[size_t(t)]);
+    TileDrawState s{};
+    s.tile_x = x;
+    s.tile_base_row = row_y + drop;
+    s.tile_elevation = ground;
+    s.tile_image = image;
+    blit_tile_diamond_masked(
+        frame.target, s, TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes), level);
+    draw_tall_part(image, x, row_y + drop - ground, true, level);
 }
 
 }  // namespace
@@ -719,6 +799,11 @@ void MapView::draw() {
             const int32_t t = cell(p + first_col + i);
             if (t == 0 || (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP)) continue;
             pass_2(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
+        }
+        for (int32_t i = 2; !frame.plan_view && i < cells - 2; ++i) {
+            const int32_t t = cell(p + first_col + i);
+            if (t != 0 && world_map.overlay_piece_layer[size_t(t)] != 0)
+                pass_3(t, x0 + 32 * i, row_y);
         }
         p += long_row ? 201 : 200;
     }

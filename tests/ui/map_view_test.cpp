@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "engine/gfx/blend_tables.h"
 #include "engine/gfx/sprite_bank.h"
+#include "structures/structure_table.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/support/map_painter.h"
 #include "tests/ui/ui_fixture.h"
@@ -368,6 +370,49 @@ TEST_F(MapViewGoldenTest, APlacementPreviewAndTheInputsRequestsLastOneFrame) {
 
     map_view.draw();
     EXPECT_EQ(pixel_at_screen(sx, sy), ground);
+}
+
+}  // namespace
+
+namespace {
+
+// A battered wall piece lays its damage picture over the wall, darker the worse the damage; a
+// whole one leaves the wall as it is.
+TEST_F(MapViewGoldenTest, AWallPieceDarkensByItsDamageStage) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    std::vector<const char*> names(60, "missing");
+    names[59] = "null";
+    names[1] = "land";
+    names[37] = "land";
+    names[53] = "land";  // file 54, the castle pieces: frame 1 is the first land diamond
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.clear_rows();
+    const int32_t land = sprite_bank.first_image[2];
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.tile_gfx_layer[size_t(tile)] = uint16_t(land + 2);
+    world_map.logic_layer[size_t(tile)] = LOGIC_STRUCTURE_BLOCK;
+    world_map.structure_layer[size_t(tile)] = 1;
+    world_map.overlay_piece_layer[size_t(tile)] = 1;
+    structure_table[1].state = STRUCT_STATE_FINISHED;
+    map_view.centre_on_tile(tile);
+    const BlendTables& tables = blend_tables_for(0x565);
+    uint16_t damage = 0, wall = 0;
+    std::memcpy(&damage, sprite_bank.image_data(sprite_bank.first_image[54]), 2);
+    std::memcpy(&wall, sprite_bank.image_data(land + 2), 2);
+    for (int16_t stage = 0; stage <= 5; ++stage) {
+        structure_table[1].damage_stage = stage;
+        map_view.draw();
+        int32_t sx = 0, sy = 0;
+        ASSERT_TRUE(screen_point_of(tile, sx, sy));
+        const uint16_t wanted =
+            stage >= 1 && stage <= 4
+                ? scale_pixel<PixelFormat565>(tables.tables[size_t(32 - stage * 32 / 5)], damage)
+                : wall;
+        EXPECT_EQ(pixel_at_screen(sx, sy), wanted) << stage;
+    }
 }
 
 }  // namespace
