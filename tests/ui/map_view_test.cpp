@@ -416,3 +416,40 @@ TEST_F(MapViewGoldenTest, AWallPieceDarkensByItsDamageStage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cliff face is left out only where the tiles in front draw over every pixel of it: with the
+// two tiles of the next grid row level with the cliff's top but the one below them lower, the
+// middle of the face still shows.
+TEST_F(MapViewGoldenTest, ACliffFaceShowsWhereTheTilesInFrontDoNotCoverIt) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t land = sprite_bank.first_image[2];
+    for (int32_t y = 190; y < 215; ++y)
+        for (int32_t x = 190; x < 215; ++x) {
+            const size_t t = size_t(map_rows.tile_index(x, y));
+            world_map.tile_gfx_layer[t] = uint16_t(land + 1);
+            world_map.height_layer[t] = 8;
+        }
+    // The raised tile, the two in front of it at its height, the one below them lower.
+    const int32_t cliff = map_rows.tile_index(200, 200);
+    for (const auto& [x, y] : {std::pair{200, 200}, {200, 201}, {201, 200}})
+        world_map.height_layer[size_t(map_rows.tile_index(x, y))] = 40;
+    world_map.side_gfx_layer[size_t(cliff)] = uint16_t(land);
+    world_map.display_height_layer[size_t(cliff)] = 8;
+    map_view.centre_on_tile(cliff);
+    map_view.draw();
+    int32_t bx = 0, row_y = 0;
+    ASSERT_TRUE(map_view.tile_cell_position(cliff, bx, row_y));
+    const int32_t top = row_y - world_map.display_height_table[40];
+    ASSERT_LT(top + 16, row_y + 16 - world_map.display_height_table[8]);
+    uint16_t face = 0;
+    std::memcpy(&face, sprite_bank.image_data(land), 2);
+    // The face's first row: its middle pair lands seven rows under the row's start.
+    EXPECT_EQ(display.buffer_pixels[size_t(top + 16) * kMapBufferWidth + size_t(bx + 14)], face);
+}
+
+}  // namespace
