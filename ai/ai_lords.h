@@ -13,6 +13,8 @@ struct AiLords {
 struct AiCastleBuilder {
     void scan_layout_files() {}
     void update_computer_players() {}
+    // The lords' grid is not kept yet: a tile counted in it is forgotten.
+    void count_grid_cell_use(int32_t, int32_t) {}
 };
 
 extern AiLords ai_lords;

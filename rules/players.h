@@ -754,6 +754,10 @@ struct Players {
     int32_t control_group_length(int32_t group) const;
 
     void clear_owned_structure_lists();
+    // The structure handlers list each finished row for its owner every tick (multiplayer
+    // games only); the computer lords pick their random targets from the lists.
+    void add_owned_building(int32_t row);
+    int32_t pick_random_owned_structure(int32_t player);
     void update_troop_limit();
 
     // Affordability of build items and wall pieces (affordability.cpp).

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 
+#include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -16,6 +18,9 @@
 #include "world/map_search.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
+
+void (*show_placement_tip)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) = nullptr;
+void (*speak_tunneler_acknowledgement)() = nullptr;
 
 namespace {
 
@@ -30,6 +35,13 @@ constexpr uint16_t kMiddleDoorFlag = 0x4;
 constexpr int32_t kGateRaise = 90;
 constexpr int32_t kYardRaise = 10;
 constexpr int32_t kNoFacing = 15;
+constexpr int32_t kPileKind = 109;
+constexpr int32_t kPileRings = 9;
+constexpr int32_t kTipDelay = 100;
+constexpr int32_t kTipTimeOut = 6000;
+constexpr int32_t kTipPopularity = 5000;
+constexpr int32_t kTutorialPlacing = 2;
+constexpr int32_t kTutorialPlaced = 7;
 
 struct Place {
     int32_t player, x, y, type, side, facing, height, group;
@@ -112,6 +124,13 @@ int32_t free_rows() {
     return count;
 }
 
+// Row 0 of the ditch table is never used, so it does not count as room.
+bool has_free_ditch_row() {
+    for (int32_t row = 1; row < kPitchDitchRows; ++row)
+        if (world_map.pitch_ditches[size_t(row)].player == 0) return true;
+    return false;
+}
+
 // Step 4 of placing: the ground under one footprint cell is made ready for a building.
 void clear_cell(const Place& p, int32_t tile) {
     WorldMap& w = world_map;
@@ -137,8 +156,10 @@ void clear_cell(const Place& p, int32_t tile) {
     }
     if (w.chimp_head_layer[t] != 0 && !leaves_chimps(p.type))
         chimp_table.remove_chimp(w.chimp_head_layer[t]);
-    // Moat-site records are the moat rules' to free; the tile stops being moat here.
-    w.logic_layer[t] &= ~(LOGIC_MOAT | LOGIC_MOAT_SITE);
+    if (w.logic_layer[t] & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
+        w.remove_moat_sites_at(x, y);
+        w.logic_layer[t] &= ~(LOGIC_MOAT | LOGIC_MOAT_SITE);
+    }
     w.tile_flags16_layer[t] &= uint16_t(~kClearedFlags16);
     map_search.passability_dirty = 1;
 }
@@ -152,18 +173,25 @@ int32_t middle_height(int32_t x, int32_t y, int32_t side) {
     return low > high ? 0 : low + (high - low) / 2;
 }
 
+// Ground painted around the cells of keeps, camps and farms as they are written.
+struct Brush {
+    int32_t kind = 0;  // 0: none
+    int32_t size = 0;
+};
+
 // The standard cell write: work tile, height, the logic bit, the rows and the refresh mark.
 void write_cells(int32_t row, int32_t x, int32_t y, int32_t side, int32_t height, uint32_t bits,
-                 int32_t type_in_layer, bool work_tiles = true) {
+                 int32_t type_in_layer, bool work_tiles = true, Brush brush = {}) {
     WorldMap& w = world_map;
     Structure& s = structure_table[row];
-    for_each_cell(x, y, side, [&](int32_t i, int32_t tile, int32_t, int32_t) {
+    for_each_cell(x, y, side, [&](int32_t i, int32_t tile, int32_t, int32_t cy) {
         const size_t t = size_t(tile);
         if (work_tiles && i < int32_t(s.work_tiles.size())) s.work_tiles[size_t(i)] = tile;
         w.height_layer[t] = uint8_t(height);
         w.logic_layer[t] |= bits;
         w.structure_layer[t] = int16_t(row);
         if (type_in_layer >= 0) w.ruin_type_layer[t] = uint8_t(type_in_layer);
+        if (brush.kind) w.brush_terrain_kind(s.owner, tile, y + cy, brush.size, 0, brush.kind);
         w.refresh_mark_layer[t] = kRefreshMark;
     });
 }
@@ -189,12 +217,24 @@ void copy_house_look(const Place& p, int32_t row) {
     if (p.type == STRUCT_HOUSE1) look = (look + 1) % 7;
 }
 
+// A new workplace the player has no idle peasants for, while housing or popularity keeps new
+// ones away, earns the local player a hint.
+void worker_tip(const Place& p, int32_t row) {
+    if (!row || p.player != net_session.local_slot || p.player < 1 || p.player >= kPlayerRows)
+        return;
+    const PlayerRecord& pr = players[p.player];
+    if (structure_table[row].workers_wanted <= pr.peasants_idle) return;
+    if (pr.capacity > pr.pop && pr.popular >= kTipPopularity) return;
+    if (show_placement_tip) show_placement_tip(1, 77, 1, 0, kTipDelay, kTipTimeOut);
+}
+
 int32_t place_plain(const Place& p) {
     const int32_t row = create(p, p.x, p.y, p.type, p.side, p.height, p.facing);
     if (!row) return 0;
     copy_house_look(p, row);
     write_cells(row, p.x, p.y, p.side, p.height, LOGIC_STRUCTURE_BLOCK, p.type);
     finish_record(row);
+    worker_tip(p, row);
     return row;
 }
 
@@ -211,6 +251,7 @@ int32_t place_siege_tent(const Place& p) {
     if (!row) return 0;
     write_cells(row, p.x, p.y, p.side, p.height, LOGIC_STRUCTURE_BLOCK, p.type);
     finish_record(row);
+    worker_tip(p, row);
     return row;
 }
 
@@ -220,6 +261,7 @@ int32_t place_decoration(const Place& p, int32_t variant) {
     if (!row) return 0;
     write_cells(row, p.x, p.y, p.side, p.height, LOGIC_STRUCTURE_BLOCK, -1);
     finish_record(row);
+    if (p.type != STRUCT_RUINS) worker_tip(p, row);
     return row;
 }
 
@@ -228,6 +270,7 @@ int32_t place_killing_pit(const Place& p) {
     if (!row) return 0;
     write_cells(row, p.x, p.y, p.side, p.height, 0, p.type);
     finish_record(row);
+    worker_tip(p, row);
     return row;
 }
 
@@ -274,8 +317,13 @@ int32_t place_drawbridge(const Place& p) {
         if (i == 0 || i == 4 || i == 20 || i == 24) w.logic_layer[t] |= LOGIC_STRUCTURE_BLOCK;
         const bool span = columns ? cx >= 1 && cx <= 3 : cy >= 1 && cy <= 3;
         w.logic_layer[t] &= ~LOGIC_MOAT;
-        // The span's moat sites are the moat rules' records, added when those are built.
-        if (span) w.height_layer[t] = 0;
+        if (span) {
+            // The span keeps a moat site of its own so that the water under the raised bridge
+            // stays part of the moat.
+            w.add_moat_site(p.player, p.x + cx, p.y + cy, 1);
+            w.set_moat_site_state(tile, 0);
+            w.height_layer[t] = 0;
+        }
     });
     finish_record(row);
     return row;
@@ -313,20 +361,21 @@ int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
         w.refresh_mark_layer[t] = kRefreshMark;
     }
     w.last_placed_structure = row;
+    worker_tip(p, row);
     return row;
 }
 
 // A parade ground or camp beside its building: cells cleared, then written without a logic
 // bit except where a caller marks them.
 int32_t place_attached(const Place& p, int32_t owner_row, int32_t x, int32_t y, int32_t type,
-                       int32_t side, int32_t type_in_layer, int32_t variant) {
+                       int32_t side, int32_t type_in_layer, int32_t variant, Brush brush = {}) {
     for_each_cell(x, y, side, [&](int32_t, int32_t tile, int32_t, int32_t) {
         world_map.clear_structure_tile(tile);
     });
     const int32_t row = create(p, x, y, type, side, p.height, variant);
     if (!row) return 0;
     structure_table[row].linked_structure = int16_t(owner_row);
-    write_cells(row, x, y, side, p.height, 0, type_in_layer);
+    write_cells(row, x, y, side, p.height, 0, type_in_layer, true, brush);
     return row;
 }
 
@@ -343,16 +392,21 @@ int32_t place_barracks(const Place& p) {
     write_cells(main, p.x, p.y, p.side, p.height, LOGIC_STRUCTURE_BLOCK, p.type);
     finish_record(main);
     const auto& offsets = kOffsets[facing_index(p.facing)];
+    int32_t row = 0;
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t gx = p.x + offsets[k][0], gy = p.y + offsets[k][1];
-        const int32_t row = place_attached(p, main, gx, gy, kGrounds[k], 5, p.type, kNoFacing);
+        row = place_attached(p, main, gx, gy, kGrounds[k], 5, p.type, kNoFacing);
         if (!row) return 0;
         const int32_t centre = tile_at(gx + 2, gy + 2);
         if (centre >= 0) world_map.logic_layer[size_t(centre)] |= LOGIC_STRUCTURE_BLOCK;
         finish_record(row);
         map_search.mark_changed_area(8, gx, gy);
     }
-    // Linking the parade grounds to the player's barracks belongs to the rally spots.
+    if (p.type == STRUCT_BARRACKS)
+        structure_table.link_parade_grounds_barracks(p.player);
+    else
+        structure_table.link_parade_grounds_barracks2(p.player);
+    worker_tip(p, row);
     return main;
 }
 
@@ -372,7 +426,57 @@ int32_t place_with_ground(const Place& p, int32_t ground_type, int32_t ground_si
     if (!row) return 0;
     finish_record(row);
     map_search.mark_changed_area(8, gx, gy);
+    if (p.type == STRUCT_ENGINEERS_GUILD) structure_table.build_engineer_places(p.player);
+    if (p.type == STRUCT_TUNNELLERS_GUILD) structure_table.build_tunneller_places(p.player);
+    worker_tip(p, main);
     return main;
+}
+
+// The first 2 by 2 site on the rings around the quarry, walked from a quarter of the way round;
+// false when none of the rings has one.
+bool find_pile_site(const Place& p, int32_t& pile_x, int32_t& pile_y) {
+    WorldMap& w = world_map;
+    StructureTable& st = structure_table;
+    for (int32_t d = 1; d <= kPileRings; ++d) {
+        const int32_t k = p.side + 2 * d, cells = 4 * k;
+        for (int32_t i = 0; i < cells; ++i) {
+            st.get_ring_cell(k, 0, (k + i) % cells, 0);
+            const int32_t x = p.x - d + st.result_x, y = p.y - d + st.result_y;
+            w.check_structure_site(p.player, x, y, kPileKind, 2);
+            if (!w.site_refused) {
+                pile_x = x;
+                pile_y = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t place_quarry(const Place& p) {
+    const int32_t quarry = create(p, p.x, p.y, p.type, p.side, p.height, p.facing);
+    if (!quarry) return 0;
+    write_cells(quarry, p.x, p.y, p.side, p.height, LOGIC_STRUCTURE_BLOCK, p.type, false);
+    finish_record(quarry);
+    int32_t px = 0, py = 0;
+    if (!find_pile_site(p, px, py)) {
+        // The search's verdicts are its own; the quarry itself was placed.
+        world_map.site_refused = 0;
+        worker_tip(p, quarry);
+        return quarry;
+    }
+    const int32_t height = middle_height(px, py, 2);
+    const int32_t pile = create(p, px, py, STRUCT_QUARRYPILE, 2, height, 0);
+    if (!pile) return quarry;
+    ai_castle_builder.count_grid_cell_use(px, py);
+    structure_table[quarry].linked_structure = int16_t(pile);
+    for_each_cell(px, py, 2, [&](int32_t, int32_t tile, int32_t, int32_t) {
+        world_map.clear_structure_tile(tile);
+    });
+    write_cells(pile, px, py, 2, height, LOGIC_STRUCTURE_BLOCK, p.type);
+    finish_record(pile);
+    worker_tip(p, pile);
+    return quarry;
 }
 
 int32_t place_keep(const Place& p) {
@@ -403,12 +507,18 @@ int32_t place_keep(const Place& p) {
         w.keep_start_area_pending = 0;
     }
     const KeepSites& k = kSites[p.type == STRUCT_KEEP3][facing_index(p.facing)];
+    // Grass around a keep built on grassland, plain ground elsewhere.
+    const uint8_t ground = w.logic2_layer[size_t(tile_at(p.x, p.y))];
+    const Brush brush = (ground & (LOGIC2_FERTILE_2 | LOGIC2_FERTILE_3))
+                            ? Brush{LOGIC2_FERTILE_3, 3}
+                            : Brush{LOGIC2_PLAIN, 6};
     const int32_t keep = create(p, p.x, p.y, p.type, p.side, p.height, kNoFacing);
     if (!keep) return 0;
     structure_table[keep].facing = int16_t(p.facing);
     players.set_key_structure(keep, p.player, 0);
     write_cells(keep, p.x, p.y, p.side, p.height,
-                p.type == STRUCT_KEEP1 ? LOGIC_STRUCTURE_BLOCK : LOGIC_STRUCTURE, p.type);
+                p.type == STRUCT_KEEP1 ? LOGIC_STRUCTURE_BLOCK : LOGIC_STRUCTURE, p.type, true,
+                brush);
     finish_record(keep);
     for (int32_t d = 0; d < 3; ++d) {
         const int32_t dx = p.x + k.doors[d][0], dy = p.y + k.doors[d][1];
@@ -429,7 +539,8 @@ int32_t place_keep(const Place& p) {
         map_search.refresh_tile_moves_around(dy, tile);
     }
     const int32_t cx = p.x + k.camp[0], cy = p.y + k.camp[1];
-    const int32_t camp = place_attached(p, keep, cx, cy, STRUCT_CAMPGROUND, 7, -1, kNoFacing);
+    const int32_t camp =
+        place_attached(p, keep, cx, cy, STRUCT_CAMPGROUND, 7, -1, kNoFacing, brush);
     if (!camp) return 0;
     structure_table[camp].facing = int16_t(p.facing);
     players.set_key_structure(camp, p.player, 8);
@@ -457,7 +568,8 @@ int32_t place_farm(const Place& p) {
     w.reserve_footprint(p.x, p.y, area);
     const int32_t row = create(p, p.x, p.y, p.type, 3, p.height, p.facing);
     if (!row) return 0;
-    write_cells(row, p.x, p.y, 3, p.height, LOGIC_STRUCTURE_BLOCK, p.type, false);
+    write_cells(row, p.x, p.y, 3, p.height, LOGIC_STRUCTURE_BLOCK, p.type, false,
+                Brush{LOGIC2_FERTILE_3, 2});
     finish_record(row);
     std::array<std::array<int8_t, 2>, 36> fields{};
     int32_t count = 0;
@@ -540,7 +652,11 @@ int32_t place_farm(const Place& p) {
         }
         if (p.type == STRUCT_HOPSFARM)
             map_search.refresh_tile_moves_around(p.y + fields[size_t(i)][1], tile);
+        if (p.type == STRUCT_APPLEFARM)
+            veg_table.attach_apple_tree(row, p.x + fields[size_t(i)][0],
+                                        p.y + fields[size_t(i)][1]);
     }
+    worker_tip(p, row);
     return row;
 }
 
@@ -570,6 +686,8 @@ int32_t dispatch(const Place& p, int32_t kind) {
             return place_barracks(p);
         case STRUCT_GOODS_YARD:
             return place_goods_yard(p, p.x, p.y, p.height);
+        case STRUCT_QUARRY:
+            return place_quarry(p);
         case STRUCT_ENGINEERS_GUILD:
             return place_with_ground(p, STRUCT_PARADEGROUND_ENG, 5, kNoFacing);
         case STRUCT_TUNNELLERS_GUILD:
@@ -616,10 +734,10 @@ int32_t dispatch(const Place& p, int32_t kind) {
 
 // Items placement cannot build: their kinds are refused before anything is charged.
 bool has_placement_routine(int32_t type) {
-    // The wooden gate has no rules of its own that would make its record; the pitch ditch is laid
-    // by the ditch records, which are not built yet; the keeps 43 and 44 have no build kind.
-    return type != STRUCT_GATE_WOOD && type != STRUCT_PITCH_DITCH && type != STRUCT_KEEP4 &&
-           type != STRUCT_KEEP5 && type > STRUCT_NONE && type < kStructureTypeCount;
+    // The wooden gate has no rules of its own that would make its record; the keeps 43 and 44
+    // have no build kind.
+    return type != STRUCT_GATE_WOOD && type != STRUCT_KEEP4 && type != STRUCT_KEEP5 &&
+           type > STRUCT_NONE && type < kStructureTypeCount;
 }
 
 }  // namespace
@@ -634,19 +752,42 @@ void WorldMap::place_structure(int32_t player, int32_t x, int32_t y, int32_t bui
     }
     skip_site_check = 0;
     const int32_t type = build_kind_to_structure_type(kind);
-    if (player < 0 || player >= kPlayerRows || side < 1 || side > kMaxFootprintSide) return;
-    if (tile_at(x, y) < 0 || !has_placement_routine(type)) return;
-    if (free_rows() < records_needed(type)) return;
+    // An item that cannot be made, or finds no free rows for its records, is refused like a bad
+    // site, before the ground is touched or anything is charged.
+    const bool room =
+        type == STRUCT_PITCH_DITCH ? has_free_ditch_row() : free_rows() >= records_needed(type);
+    if (player < 0 || player >= kPlayerRows || side < 1 || side > kMaxFootprintSide ||
+        tile_at(x, y) < 0 || !has_placement_routine(type) || !room) {
+        site_refused = 1;
+        return;
+    }
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+        if (!tutorial_check_step(kTutorialPlacing, type)) {
+            tutorial_mark_event();
+            return;
+        }
+        tutorial_note_action(kTutorialPlaced, type);
+    }
     Place p{player, x, y, type, side, facing, 0, next_group()};
     for_each_cell(x, y, side,
                   [&](int32_t, int32_t tile, int32_t, int32_t) { clear_cell(p, tile); });
     p.height = middle_height(x, y, side);
+    if (type == STRUCT_TUNNEL_ENTRANCE && player == net_session.local_slot &&
+        speak_tunneler_acknowledgement)
+        speak_tunneler_acknowledgement();
     last_placed_structure = 0;
-    const int32_t main = dispatch(p, kind);
-    if (player == net_session.local_slot && main) placement_undo.record_structure(main);
+    if (type == STRUCT_PITCH_DITCH) {
+        const int32_t ditch = add_pitch_ditch(player, x, y);
+        if (player == net_session.local_slot && ditch) placement_undo.record_ditch_cell(ditch);
+    } else {
+        const int32_t main = dispatch(p, kind);
+        if (player == net_session.local_slot && main) placement_undo.record_structure(main);
+        if (structure_table.is_free_woodcutters_hut(player, type) && main)
+            structure_table[main].placed_flags = 1;
+    }
+    // The free hut is judged before the charge, which counts the player's huts.
     structure_table.pay_structure_cost(player, type, 0);
-    if (structure_table.is_free_woodcutters_hut(player, type) && main)
-        structure_table[main].placed_flags = 1;
+    minimap_refresh_request = 1;
     map_search.mark_changed_area(side > 5 ? side + 5 : 9, x, y);
     map_search.passability_dirty = 1;
     if (net_session.net_mode == NET_MODE_SINGLE) {

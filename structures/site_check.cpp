@@ -12,6 +12,7 @@
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
@@ -28,6 +29,9 @@ enum : int32_t {
     SITE_TOO_LITTLE_IRON = 5,
     SITE_NO_PITCH = 6,
     SITE_NO_GRANARY_NEAR = 7,
+    SITE_ENEMY_NEAR = 17,
+    SITE_TOO_FAR_FROM_KEEP = 18,
+    SITE_SIGNPOST_NEAR = 21,
     SITE_TOO_LITTLE_FERTILE = 22,
     SITE_TOO_LITTLE_GRASS = 23,
     SITE_TOO_MANY_DOG_CAGES = 1000,
@@ -39,6 +43,53 @@ constexpr int32_t kDrawbridgeMaxGround = 12;
 constexpr int32_t kDogCageKind = 312;
 constexpr int32_t kMaxDogCages = 10;
 constexpr int32_t kMinGrassland = 50;
+constexpr int32_t kStorageUnitRadius = 3;
+constexpr int32_t kSiegeUnitRadius = 3;
+constexpr int32_t kEnemyBuildingSteps = 7;
+constexpr int32_t kEnemyStructureSteps = 2;
+constexpr int32_t kSignpostExtraSteps = 5;
+constexpr int32_t kNoKeepTest = -1;
+
+// How near enemies and signposts may come, by build kind.
+enum NearRule : int32_t {
+    NEAR_NONE,     // gatherers, farms, mines, tunnels and ponds go anywhere
+    NEAR_STORAGE,  // goods yard, granary, armoury: enemy units in network games only
+    NEAR_DEFENCE,  // gates, towers, traps: also enemy buildings and the keep distance
+    NEAR_SIEGE,    // siege engines and their tent
+    NEAR_OTHER,    // everything else: enemy units and signposts
+};
+
+struct NearRuleOf {
+    NearRule rule;
+    int32_t extra_distance;  // added to the keep distance of defence items
+};
+
+NearRuleOf near_rule_of(int32_t kind) {
+    if (kind == 52 || kind == 80 || kind == 81) return {NEAR_STORAGE, 0};
+    if ((kind >= 100 && kind <= 104) || kind == 106 || kind == 107 ||
+        (kind >= 110 && kind <= 114) || (kind >= 140 && kind <= 147))
+        return {NEAR_DEFENCE, 0};
+    if (kind == 98 || kind == 99 || kind == 105 || kind == kDogCageKind) return {NEAR_DEFENCE, 5};
+    if ((kind >= 190 && kind <= 194) || kind == 358) return {NEAR_SIEGE, 0};
+    if (kind == 51 || kind == 55 || kind == 56 || kind == 57 || kind == 66 ||
+        (kind >= 70 && kind <= 73) || kind == 90 || kind == 91 || kind == 109 ||
+        (kind >= 325 && kind <= 328))
+        return {NEAR_NONE, 0};
+    return {NEAR_OTHER, 0};
+}
+
+// Runs the test over the footprint's cells and stops at the first cell it holds for.
+template <typename F>
+bool any_cell(int32_t x, int32_t y, int32_t side, F&& test) {
+    WorldMap& w = world_map;
+    w.footprint_cell(0, side);
+    const int32_t cells = w.footprint_cell_count;
+    for (int32_t i = 0; i < cells; ++i) {
+        w.footprint_cell(i, side);
+        if (test(x + w.footprint_cell_x, y + w.footprint_cell_y)) return true;
+    }
+    return false;
+}
 
 bool stands_on_own_wall(int32_t kind) {
     return (kind >= 100 && kind <= 104) || (kind >= 110 && kind <= 114) ||
@@ -167,6 +218,79 @@ int32_t empty_storage_count(int32_t player, int32_t type) {
     return count;
 }
 
+// Enemies, the keep distance of network games and signposts, by the item's near rule. Only
+// bounded neighbourhood searches run here, so the check stays cheap enough for every frame.
+void check_enemies_near_site(int32_t player, int32_t x, int32_t y, int32_t kind, int32_t side) {
+    WorldMap& w = world_map;
+    const auto refuse = [&](int32_t code) {
+        w.site_refused = 1;
+        w.site_refusal = code;
+    };
+    const NearRuleOf near = near_rule_of(kind);
+    if (near.rule == NEAR_NONE) return;
+    const bool network = net_session.net_mode != NET_MODE_SINGLE;
+    const int32_t mode = screen_manager.game_mode;
+    const bool editing = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t radius = network ? 15 : 30;
+    const auto unit_near = [&](int32_t r) {
+        return any_cell(x, y, side, [&](int32_t cx, int32_t cy) {
+            return map_search.player_unit_near_tile(player, cx, cy, r);
+        });
+    };
+    const auto signpost_near = [&] {
+        return map_search.signpost_near_tile(
+            x, y, players.game_state.keep_clearing_radius + kSignpostExtraSteps);
+    };
+    switch (near.rule) {
+        case NEAR_STORAGE:
+            if (network && unit_near(kStorageUnitRadius)) refuse(SITE_ENEMY_NEAR);
+            break;
+        case NEAR_DEFENCE: {
+            if (kind == kDogCageKind && player >= 1 && player < kPlayerRows &&
+                players[player].dog_cages >= kMaxDogCages) {
+                refuse(SITE_TOO_MANY_DOG_CAGES);
+                return;
+            }
+            const int32_t keep_distance = w.keep_distance_for_map_size() + near.extra_distance;
+            if (mode == GAME_MODE_MAP_EDITOR) {
+                if (any_cell(x, y, side, [&](int32_t cx, int32_t cy) {
+                        return map_search.enemy_building_near_tile(
+                            player, cx, cy, kEnemyBuildingSteps, kNoKeepTest);
+                    }))
+                    refuse(SITE_ENEMY_NEAR);
+            } else if (mode != GAME_MODE_EDITOR_PLAY) {
+                any_cell(x, y, side, [&](int32_t cx, int32_t cy) {
+                    if (map_search.player_unit_near_tile(player, cx, cy, radius)) {
+                        refuse(SITE_ENEMY_NEAR);
+                    } else if (network && map_search.enemy_building_near_tile(
+                                              player, cx, cy, kEnemyBuildingSteps, kNoKeepTest)) {
+                        refuse(SITE_ENEMY_NEAR);
+                    } else if (network &&
+                               map_search.tile_clear_of_keeps(player, cx, cy, keep_distance)) {
+                        refuse(SITE_TOO_FAR_FROM_KEEP);
+                    }
+                    return w.site_refused != 0;
+                });
+            }
+            if (signpost_near()) refuse(SITE_SIGNPOST_NEAR);
+            break;
+        }
+        case NEAR_SIEGE:
+            if (!editing && unit_near(kSiegeUnitRadius)) refuse(SITE_ENEMY_NEAR);
+            break;
+        default:
+            if (editing) break;
+            if (unit_near(radius)) refuse(SITE_ENEMY_NEAR);
+            if (signpost_near()) refuse(SITE_SIGNPOST_NEAR);
+            break;
+    }
+    // Nothing of another team may stand right beside an item that has a near rule.
+    if (!w.site_refused && any_cell(x, y, side, [&](int32_t cx, int32_t cy) {
+            return map_search.enemy_structure_near_tile(player, cx, cy, kEnemyStructureSteps);
+        }))
+        refuse(SITE_ENEMY_NEAR);
+}
+
 }  // namespace
 
 int32_t WorldMap::test_site_tile(int32_t tile, int32_t player, int32_t kind, int32_t relaxed) {
@@ -227,13 +351,7 @@ void WorldMap::check_structure_site(int32_t player, int32_t x, int32_t y, int32_
     site_allow_moat = type == STRUCT_DRAWBRIDGE;
     if (kind == kBridgeKind) return;
     begin_site_check(x, y, side);
-    // The enemy, keep-distance and signpost rules wait for the chimp table's enemy lists and
-    // the map search's neighbourhood searches.
-    if (!relaxed && kind == kDogCageKind && player >= 1 && player < kPlayerRows &&
-        players[player].dog_cages >= kMaxDogCages) {
-        site_refused = 1;
-        site_refusal = SITE_TOO_MANY_DOG_CAGES;
-    }
+    if (!relaxed) check_enemies_near_site(player, x, y, kind, side);
     if (kind == kDrawbridgeKind && site_max_height > kDrawbridgeMaxGround) site_refused = 1;
     int32_t quarry = 0, iron = 0, pitch = 0, fertile = 0, grass = 0;
     footprint_cell(0, side);

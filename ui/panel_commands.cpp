@@ -1,6 +1,8 @@
 #include "ui/panel_commands.h"
 
 #include "net/chore_services.h"
+#include "ui/help_tip.h"
+#include "world/world_map.h"
 
 void recruit_troop(int32_t, int32_t, int32_t) {}
 void set_structure_product(int32_t, int32_t, int32_t, int32_t) {}
@@ -30,4 +32,8 @@ void install_panel_commands(ChoreServices& s) {
     s.resupply_siege_engine = resupply_siege_engine;
     s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;
     s.request_minimap_refresh = request_minimap_refresh;
+    show_placement_tip = [](int32_t kind, int32_t group, int32_t index, int32_t value,
+                            int32_t priority, int32_t time_out) {
+        help_tip.set(kind, group, index, value, priority, time_out);
+    };
 }

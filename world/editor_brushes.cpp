@@ -64,6 +64,47 @@ void WorldMap::brush_height(int32_t tile, int32_t row, int32_t size, int32_t ste
     terrain_blend_request = 1;
 }
 
+void WorldMap::brush_terrain_kind(int32_t, int32_t tile, int32_t row, int32_t size, int32_t flag,
+                                  int32_t kind) {
+    const bool paints_kind =
+        kind == 1 || kind == 2 || kind == 16 || kind == 32 || kind == 64 || kind == 128;
+    if (flag != 0 || !paints_kind) return;
+    if (size < 0 || size >= int32_t(kBrushCells.size())) return;
+    if (tile < 0 || tile >= kTileCount || row < 0 || row >= kMapRows) return;
+    const int32_t x = map_rows.tile_x_in_row(tile, row);
+    // A tile that stays water, sea, ford, dark ground or moat keeps its ground.
+    constexpr uint32_t kNotGround =
+        LOGIC_SEA | LOGIC_WATER | LOGIC_FORD | LOGIC_DARK_GROUND | LOGIC_MOAT;
+    constexpr uint32_t kOccupied = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL | LOGIC_VEG;
+    const auto beside_tan = [&](int32_t t, int32_t r) {
+        for (int32_t d = 0; d < 8; ++d) {
+            const int32_t nx = map_rows.tile_x_in_row(t, r) + DIR_OFFSETS[d].dx;
+            const int32_t ny = r + DIR_OFFSETS[d].dy;
+            if (!map_rows.is_tile_in_play_area(nx, ny)) continue;
+            if (logic2_layer[size_t(map_rows.tile_index(nx, ny))] & LOGIC2_TAN) return true;
+        }
+        return false;
+    };
+    int32_t at = tile, at_row = row;
+    for (int32_t cell = 0; cell < kBrushCells[size_t(size)]; ++cell) {
+        if (!next_brush_tile(0, cell, &at, &at_row, x, row)) continue;
+        const size_t t = size_t(at);
+        const uint32_t logic = logic_layer[t];
+        if ((logic & LOGIC_BORDER) || (logic & (kOccupied | kNotGround)) ||
+            structure_layer[t] != 0 || veg_layer[t] != 0) {
+            continue;
+        }
+        if (kind == LOGIC2_PLAIN && ((logic & (LOGIC_STONE | LOGIC_IRON)) ||
+                                     (logic2_layer[t] & LOGIC2_TAN) || beside_tan(at, at_row))) {
+            continue;
+        }
+        if (kind == LOGIC2_TAN) height_layer[t] = base_height_layer[t] = 0;
+        logic2_layer[t] = uint8_t(kind);
+        tile_flags16_layer[t] &= uint16_t(~0x20);
+        if (kind != LOGIC2_PLAIN) logic_layer[t] = logic & ~LOGIC_PITCH;
+    }
+}
+
 void MapSearch::editor_flood_height(int32_t x, int32_t y, int32_t limit) {
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     WorldMap& w = world_map;

@@ -537,15 +537,18 @@ bool MapSearch::tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_
     return true;
 }
 
-// The player's units are the live rows of the chimp table that he owns: walking the rows in use
-// sees every unit once and never a stale one, so no list of its own is kept.
+// The units that count are those of the player's enemy list, the units of other teams the
+// player update keeps for him: a player's own troops never stop him building beside them.
 bool MapSearch::player_unit_near_tile(int32_t player, int32_t x, int32_t y, int32_t radius) const {
-    if (player <= 0) return false;
+    if (player <= 0 || player > 8) return false;
     const int64_t r2 = int64_t(radius) * radius;
-    const int32_t rows = std::min(chimp_table.row_limit, kChimpRows);
-    for (int32_t row = 1; row < rows; ++row) {
+    const PlayerRecord& record = players[player];
+    const int32_t count = players.enemy_list_count(player);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = record.enemy_list[size_t(i)];
+        if (row <= 0 || row >= kChimpRows) continue;
         const Chimp& c = chimp_table[row];
-        if (c.player != player || c.status == CHIMP_STATUS_FREE || c.dying || c.inside_building ||
+        if (c.player == 0 || c.status == CHIMP_STATUS_FREE || c.dying || c.inside_building ||
             c.tribe_hold == 1 || c.list_exempt != 0) {
             continue;
         }

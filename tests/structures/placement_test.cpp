@@ -110,6 +110,15 @@ TEST_F(PlacementTest, EveryKindLandsWithItsRecordsFootprintCostAndGroup) {
         {190, 1, STRUCT_CATAPULT, 0, 0, 150},
         {60, 9, STRUCT_KEEP1, 0, 0, 0},
         {62, 9, STRUCT_KEEP3, 0, 0, 0},
+        {61, 9, STRUCT_KEEP2, 0, 0, 0},
+        {87, 4, STRUCT_BARRACKS2, 0, 15, 0},
+        {89, 2, STRUCT_TUNNELLERS_GUILD, 10, 0, 100},
+        {358, 1, STRUCT_SIEGE_TENT, 0, 0, 150},
+        {111, 1, STRUCT_TOWER2, 0, 10, 0},
+        {248, 1, STRUCT_RUINS, 0, 0, 0},
+        {313, 1, STRUCT_STATUE, 0, 0, 30},
+        {325, 1, STRUCT_POND, 0, 0, 0},
+        {301, 1, STRUCT_CESS_PIT, 0, 0, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -1,6 +1,8 @@
 // The editor's height brush and its region flood on painted maps.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "net/chore.h"
 #include "tests/world/world_fixture.h"
 
@@ -64,6 +66,34 @@ TEST_F(EditorBrushesTest, TheFloodRaisesItsOwnRegionWithinTheLimitOnly) {
     EXPECT_EQ(world_map.tile_graphics_request, 1);
 
     map_search.editor_flood_height(500, 500, 2);  // off the map: nothing happens
+}
+
+TEST_F(EditorBrushesTest, PaintingAGroundKindSkipsWhatIsNotOpenGround) {
+    struct Case {
+        char symbol;
+        int32_t kind;
+        uint8_t expected;
+        int32_t height;
+    };
+    for (const Case c : {
+             Case{'.', LOGIC2_FERTILE_3, LOGIC2_FERTILE_3, 8},
+             Case{'.', LOGIC2_TAN, LOGIC2_TAN, 0},  // tan ground lies at height 0
+             Case{'~', LOGIC2_FERTILE_3, 0, -1},    // water, sea, moat and ford keep theirs
+             Case{'s', LOGIC2_FERTILE_3, 0, -1}, Case{'m', LOGIC2_FERTILE_3, 0, -1},
+             Case{'=', LOGIC2_FERTILE_3, 0, -1},
+             Case{'#', LOGIC2_FERTILE_3, 0, -1},  // so do walls, buildings and trees
+             Case{'B', LOGIC2_FERTILE_3, 0, -1}, Case{'T', LOGIC2_FERTILE_3, 0, -1},
+             Case{'.', 4, 0, -1},  // plateau kinds are the plateau brush's
+         }) {
+        SCOPED_TRACE(std::string(1, c.symbol) + " " + std::to_string(c.kind));
+        MapPainter map(400);
+        map.paint(200, 200, {std::string_view(&c.symbol, 1)});
+        world_map.logic2_layer[size_t(map.tile(200, 200))] = 0;
+        const int32_t before = height_at(map, 200, 200);
+        world_map.brush_terrain_kind(1, map.tile(200, 200), 200, 1, 0, c.kind);
+        EXPECT_EQ(world_map.logic2_layer[size_t(map.tile(200, 200))], c.expected);
+        EXPECT_EQ(height_at(map, 200, 200), c.height < 0 ? before : c.height);
+    }
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(TileSearchesTest, StationFindersOfferFreeSlotsBeyondFourSteps) {
     EXPECT_EQ(map_search.find_free_tent_point_near(20, 200, 200, 5), 0);
 }
 
-TEST_F(TileSearchesTest, PlayerUnitNearTileSeesOnlyUnitsInTheOpen) {
+TEST_F(TileSearchesTest, PlayerUnitNearTileSeesOnlyEnemyUnitsInTheOpen) {
     MapPainter map;
     struct Case {
         const char* what;
@@ -204,21 +204,26 @@ TEST_F(TileSearchesTest, PlayerUnitNearTileSeesOnlyUnitsInTheOpen) {
     };
     const auto none = [](Chimp&) {};
     for (const Case& c : {
-             Case{"inside the circle", 203, 203, 1, none, true},
-             Case{"on the circle: not strictly inside", 205, 200, 1, none, false},
-             Case{"another player's", 201, 200, 2, none, false},
-             Case{"dying", 201, 200, 1, [](Chimp& u) { u.dying = 1; }, false},
-             Case{"inside a building", 201, 200, 1, [](Chimp& u) { u.inside_building = 1; }, false},
-             Case{"held by its tribe", 201, 200, 1, [](Chimp& u) { u.tribe_hold = 1; }, false},
-             Case{"excluded", 201, 200, 1, [](Chimp& u) { u.list_exempt = 1; }, false},
-             Case{"a free row", 201, 200, 1, [](Chimp& u) { u.status = CHIMP_STATUS_FREE; }, false},
+             Case{"inside the circle", 203, 203, 2, none, true},
+             Case{"on the circle: not strictly inside", 205, 200, 2, none, false},
+             Case{"nobody's", 201, 200, 0, none, false},
+             Case{"dying", 201, 200, 2, [](Chimp& u) { u.dying = 1; }, false},
+             Case{"inside a building", 201, 200, 2, [](Chimp& u) { u.inside_building = 1; }, false},
+             Case{"held by its tribe", 201, 200, 2, [](Chimp& u) { u.tribe_hold = 1; }, false},
+             Case{"excluded", 201, 200, 2, [](Chimp& u) { u.list_exempt = 1; }, false},
+             Case{"a free row", 201, 200, 2, [](Chimp& u) { u.status = CHIMP_STATUS_FREE; }, false},
          }) {
         chimp_table.clear();
         put_chimp(7, c.x, c.y, c.player);
         c.change(chimp_table[7]);
+        players[1].enemy_list[0] = 7;
+        players[1].enemy_count = 1;
         EXPECT_EQ(map_search.player_unit_near_tile(1, 200, 200, 5), c.near) << c.what;
     }
-    EXPECT_FALSE(map_search.player_unit_near_tile(0, 200, 200, 5)) << "nobody's units";
+    // Units outside the enemy list do not count, the player's own included.
+    players[1].enemy_count = 0;
+    EXPECT_FALSE(map_search.player_unit_near_tile(1, 200, 200, 5)) << "not in the list";
+    EXPECT_FALSE(map_search.player_unit_near_tile(0, 200, 200, 5)) << "nobody's list";
 }
 
 TEST_F(TileSearchesTest, TileClearOfKeepsHalvesTheDistanceForAllies) {

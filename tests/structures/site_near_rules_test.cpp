@@ -1,0 +1,198 @@
+// The site rules that look around the footprint: enemy buildings, the distance from the keeps in
+// network games, signposts and the dog-cage limit, each by build kind and game mode.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "chimps/chimp_table.h"
+#include "net/net_session.h"
+#include "tests/structures/structure_fixture.h"
+#include "ui/screen_manager.h"
+#include "world/map_rows.h"
+
+namespace {
+
+constexpr int32_t kX = 200, kY = 200;
+constexpr int32_t kHouse = 54, kTower = 110, kFarm = 70, kDrawbridge = 105, kDogCage = 312;
+constexpr int32_t kGoodsYard = 52;
+
+enum Mode { PLAY, EDITOR, EDITOR_PLAY, NETWORK };
+
+class SiteNearRulesTest : public StructureTest {
+protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        // Everyone on a team of his own; player 3 shares player 1's.
+        for (int32_t p = 0; p <= 8; ++p)
+            players.game_state.team_of_player[size_t(p)] = p;
+        players.game_state.team_of_player[3] = 1;
+        players.game_state.keep_clearing_radius = 30;
+    }
+    static void set_mode(Mode mode) {
+        screen_manager.game_mode = mode == EDITOR        ? GAME_MODE_MAP_EDITOR
+                                   : mode == EDITOR_PLAY ? GAME_MODE_EDITOR_PLAY
+                                                         : GAME_MODE_MAP_PLAY;
+        net_session.net_mode = mode == NETWORK ? NET_MODE_NETWORK : NET_MODE_SINGLE;
+    }
+    static void keep_of(int32_t player, int32_t x, int32_t y) {
+        const int32_t row = place(player, STRUCT_KEEP1, x, y, 7);
+        structure_table[row].state = STRUCT_STATE_FINISHED;
+        players.set_key_structure(row, player, 0);
+    }
+    // Farm ground under every site, so that only the near rules refuse.
+    static void paint_fertile() {
+        for (int32_t y = 0; y < 9; ++y)
+            for (int32_t x = 0; x < 9; ++x)
+                world_map.logic2_layer[size_t(map_rows.tile_index(kX + x, kY + y))] =
+                    LOGIC2_FERTILE_2;
+    }
+    static void check(int32_t kind, int32_t x = kX, int32_t y = kY) {
+        world_map.site_refusal = 0;
+        world_map.check_structure_site(1, x, y, kind, footprint_size_of_build_kind(kind));
+    }
+};
+
+TEST_F(SiteNearRulesTest, EnemyBuildingsRefuseByKindModeAndDistance) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        Mode mode;
+        int32_t enemy_dx;  // columns between the site's anchor and the other player's barracks
+        int32_t owner;
+        int32_t refused, code;
+    } cases[] = {
+        // The house is 4 by 4, the tower 3 by 3, the goods yard 5 by 5, the farm 9 by 9.
+        {"house beside an enemy", kHouse, PLAY, 4, 2, 1, 17},
+        {"house one tile off an enemy", kHouse, PLAY, 5, 2, 0, 0},
+        {"house beside a team-mate", kHouse, PLAY, 4, 3, 0, 0},
+        {"farm beside an enemy has no rule", kFarm, PLAY, 9, 2, 0, 0},
+        {"goods yard beside an enemy", kGoodsYard, PLAY, 5, 2, 1, 17},
+        {"tower six tiles off an enemy in a game", kTower, PLAY, 8, 2, 0, 0},
+        {"tower six tiles off an enemy in the editor", kTower, EDITOR, 8, 2, 1, 17},
+        {"tower seven tiles off an enemy in the editor", kTower, EDITOR, 9, 2, 0, 0},
+        {"tower six tiles off an enemy in the editor's test play", kTower, EDITOR_PLAY, 8, 2, 0, 0},
+        {"tower six tiles off an enemy in a network game", kTower, NETWORK, 8, 2, 1, 17},
+        {"house six tiles off an enemy in a network game", kHouse, NETWORK, 9, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_mode(c.mode);
+        keep_of(1, kX - 20, kY);  // keeps the tower within the keep distance
+        place(c.owner, STRUCT_BARRACKS, kX + c.enemy_dx, kY, 2);
+        paint_fertile();
+        check(c.kind);
+        EXPECT_EQ(world_map.site_refused, c.refused);
+        EXPECT_EQ(world_map.site_refusal, c.code);
+    }
+}
+
+TEST_F(SiteNearRulesTest, DefencesInNetworkGamesStayNearTheTeamsKeeps) {
+    // The keep distance of a 400 map is 70; a drawbridge may go 5 further.
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t own_keep_dx, mate_keep_dx;  // 0: no keep
+        int32_t refused, code;
+    } cases[] = {
+        {"tower near the own keep", kTower, -60, 0, 0, 0},
+        {"tower beyond the keep distance", kTower, -80, 0, 1, 18},
+        {"tower near a team-mate's keep", kTower, -80, 30, 0, 0},
+        {"tower beyond half the distance from the mate's keep", kTower, -80, 40, 1, 18},
+        {"drawbridge with its extra distance", kDrawbridge, -72, 0, 0, 0},
+        {"house has no keep rule", kHouse, -80, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_mode(NETWORK);
+        keep_of(1, kX + c.own_keep_dx, kY);
+        if (c.mate_keep_dx) keep_of(3, kX + c.mate_keep_dx, kY);
+        check(c.kind);
+        EXPECT_EQ(world_map.site_refused, c.refused);
+        EXPECT_EQ(world_map.site_refusal, c.code);
+    }
+}
+
+TEST_F(SiteNearRulesTest, SignpostsKeepTheStartAreaClear) {
+    // The keep-clearing radius of 30 plus 5 steps from the anchor.
+    const struct {
+        const char* name;
+        int32_t kind;
+        Mode mode;
+        int32_t signpost_dx;
+        int32_t refused, code;
+    } cases[] = {
+        {"house 34 tiles from a signpost", kHouse, PLAY, 34, 1, 21},
+        {"house 35 tiles from a signpost", kHouse, PLAY, 35, 0, 0},
+        {"house in the editor", kHouse, EDITOR, 10, 0, 0},
+        {"tower in the editor", kTower, EDITOR, 10, 1, 21},
+        {"tower in a network game", kTower, NETWORK, 10, 0, 0},
+        {"farm has no rule", kFarm, PLAY, 12, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_mode(c.mode);
+        keep_of(1, kX - 20, kY);
+        place(0, STRUCT_SIGNPOST, kX + c.signpost_dx, kY, 1);
+        paint_fertile();
+        check(c.kind);
+        EXPECT_EQ(world_map.site_refused, c.refused);
+        EXPECT_EQ(world_map.site_refusal, c.code);
+    }
+}
+
+TEST_F(SiteNearRulesTest, TheTenthDogCageIsTheLast) {
+    for (const auto& [cages, refused, code] : {std::tuple{9, 0, 0}, std::tuple{10, 1, 1000}}) {
+        players[1].dog_cages = cages;
+        check(kDogCage);
+        EXPECT_EQ(world_map.site_refused, refused) << cages;
+        EXPECT_EQ(world_map.site_refusal, code) << cages;
+    }
+    // The searches that only need the cells skip the per-item rules.
+    world_map.site_refusal = 0;
+    world_map.check_structure_site(1, kX, kY, kDogCage, -1);
+    EXPECT_EQ(world_map.site_refused, 0);
+}
+
+TEST_F(SiteNearRulesTest, EnemyUnitsRefuseByRadius) {
+    // The house covers columns 0..3, so a unit dx columns beyond the anchor stands dx - 3 off it.
+    const struct {
+        const char* name;
+        int32_t kind;
+        Mode mode;
+        int32_t unit_dx;
+        bool listed;  // in the player's enemy list
+        int32_t refused, code;
+    } cases[] = {
+        {"house, enemy 29 off", kHouse, PLAY, 32, true, 1, 17},
+        {"house, enemy 30 off", kHouse, PLAY, 33, true, 0, 0},
+        {"house, own unit beside it", kHouse, PLAY, 4, false, 0, 0},
+        {"house in the editor", kHouse, EDITOR, 10, true, 0, 0},
+        {"house in a network game, enemy 15 off", kHouse, NETWORK, 18, true, 0, 0},
+        {"house in a network game, enemy 14 off", kHouse, NETWORK, 17, true, 1, 17},
+        {"goods yard outside network games", kGoodsYard, PLAY, 7, true, 0, 0},
+        {"goods yard in a network game, enemy 2 off", kGoodsYard, NETWORK, 6, true, 1, 17},
+        {"siege tent, enemy 3 off", 358, PLAY, 5, true, 0, 0},
+        {"siege tent, enemy 2 off", 358, PLAY, 4, true, 1, 17},
+        {"farm has no rule", kFarm, PLAY, 12, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_mode(c.mode);
+        keep_of(1, kX - 20, kY);
+        paint_fertile();
+        const int32_t owner = c.listed ? 2 : 1;
+        const int32_t unit = chimp_table.create_chimp(owner, owner, 0, 0, 8, CHIMP_ARCHER);
+        chimp_table.put_chimp_on_tile(unit, kX + c.unit_dx, kY, 8);
+        players[1].enemy_list[0] = int16_t(unit);
+        players[1].enemy_count = c.listed ? 1 : 0;
+        check(c.kind);
+        EXPECT_EQ(world_map.site_refused, c.refused);
+        EXPECT_EQ(world_map.site_refusal, c.code);
+    }
+}
+
+}  // namespace
