@@ -7,6 +7,7 @@
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/sprite_bank.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/support/map_painter.h"
 #include "tests/ui/ui_fixture.h"
@@ -450,6 +451,70 @@ TEST_F(MapViewGoldenTest, ACliffFaceShowsWhereTheTilesInFrontDoNotCoverIt) {
     std::memcpy(&face, sprite_bank.image_data(land), 2);
     // The face's first row: its middle pair lands seven rows under the row's start.
     EXPECT_EQ(display.buffer_pixels[size_t(top + 16) * kMapBufferWidth + size_t(bx + 14)], face);
+}
+
+}  // namespace
+
+namespace {
+
+// A working structure draws the frames its animation slots hold, from its front tile; the
+// counters between the slots are no frames, and a structure at rest draws none of them.
+TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File parts;  // a white block for every frame the slots name
+    for (int32_t i = 0; i < 4; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 8, 0x7FFF);
+        parts.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/parts.gm1", parts));
+    std::vector<const char*> names(200, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[25] = "parts";   // file 26: the mill's sails
+    names[188] = "parts";  // file 189: the small flags
+    names[199] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.clear_rows();
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.structure_layer[size_t(tile)] = 1;
+    map_view.centre_on_tile(tile);
+    auto changed_pixels = [](auto&& set_up) {
+        Structure& s = structure_table[1];
+        s = {};
+        s.state = STRUCT_STATE_FINISHED;
+        s.type = STRUCT_MILL;
+        s.tile_x = s.tile_y = 200;
+        s.size = 1;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        const std::vector<uint16_t> before(display.map_buffer.begin(), display.map_buffer.end());
+        set_up(s);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        int32_t n = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            n += before[i] != display.map_buffer[i];
+        return n;
+    };
+    const struct {
+        const char* what;
+        void (*set_up)(Structure&);
+        bool drawn;
+    } cases[] = {
+        {"first slot", [](Structure& s) { s.layers_on = 1, s.layer_frame[0] = 1; }, true},
+        {"fourth slot", [](Structure& s) { s.layers_on = 1, s.layer_frame[3] = 1; }, true},
+        {"flag slot", [](Structure& s) { s.layers_on = 1, s.flag_frame = 1; }, true},
+        {"a layer counter", [](Structure& s) { s.layers_on = 1, s.layer_counter[0] = 1; }, false},
+        {"at rest", [](Structure& s) { s.layer_frame[0] = 1, s.flag_frame = 1; }, false},
+        {"hidden", [](Structure& s) { s.layers_on = 1, s.layer_frame[0] = 1, s.hidden = 1; },
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(changed_pixels(c.set_up) > 0, c.drawn) << c.what;
 }
 
 }  // namespace
