@@ -68,10 +68,35 @@ void river(int32_t x0, int32_t width, int32_t ford_y) {
     }
 }
 
+// The start positions of the map painted last, in the order the painter names them.
+std::array<std::pair<int32_t, int32_t>, 8> start_tiles;
+int32_t start_tile_count;
+
 // Flat, plain ground around a start position.
 void start_position(int32_t x, int32_t y) {
     disc(x, y, 6, [](int32_t px, int32_t py) { paint(px, py, 0, kPlainHeight); });
+    if (start_tile_count < int32_t(start_tiles.size()))
+        start_tiles[size_t(start_tile_count++)] = {x, y};
 }
+
+constexpr int32_t kKeepBuildKind = 61, kKeepSide = 7, kKeepFacing = 15;
+
+}  // namespace
+
+bool place_start_keeps() {
+    for (int32_t i = 0; i < start_tile_count; ++i) {
+        const auto [x, y] = start_tiles[size_t(i)];
+        // The ground was flattened for it; the site rules of a player's own placing (the
+        // regions he may build in, what he can afford) do not apply to the map's maker.
+        world_map.skip_site_check = 1;
+        world_map.place_structure(i + 1, x - kKeepSide / 2, y - kKeepSide / 2, kKeepBuildKind,
+                                  kKeepSide, kKeepFacing);
+        if (world_map.site_refused) return false;
+    }
+    return true;
+}
+
+namespace {
 
 // A plateau with cliff edges of rocks around it.
 void plateau(int32_t cx, int32_t cy, int32_t r, int32_t height, uint8_t kind) {
@@ -242,6 +267,7 @@ void paint_generated_map(const GeneratedMap& map) {
     players_saved_state.serial_counter = 1;
     world_map.reset_world();
     world_map.set_map_size(map.size);
+    start_tile_count = 0;
     map.paint();
     section_file.file_version = kSectionFileVersion;
     world_map.prepare_world_after_load();
@@ -266,6 +292,11 @@ bool write_generated_maps(const std::string& folder) {
     } put_back{kept_hooks};
     for (const GeneratedMap& map : kMaps) {
         paint_generated_map(map);
+        if (!place_start_keeps()) {
+            std::fprintf(stderr, "ombrevia-data: %s: a start position refuses its keep\n",
+                         map.name);
+            return false;
+        }
         const std::string path = folder + "/mapsZenlith/" + map.name + ".map";
         if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
             std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
