@@ -8,11 +8,14 @@
 
 #include "app/section_hooks.h"
 #include "app/section_table.h"
+#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "structures/structure_table.h"
 #include "tools/datagen/data_set.h"
 #include "ui/ui_saved_state.h"
 #include "world/fly_table.h"
@@ -93,6 +96,8 @@ bool place_start_keeps() {
                                   kKeepSide, kKeepFacing);
         if (world_map.site_refused) return false;
     }
+    // What the keeps changed is derived again, as a loaded map derives it.
+    world_map.prepare_world_after_load();
     return true;
 }
 
@@ -235,6 +240,10 @@ struct SavedGameState {
     std::unique_ptr<Players> player_state = std::make_unique<Players>(players);
     std::unique_ptr<VegTable> veg = std::make_unique<VegTable>(veg_table);
     std::unique_ptr<FlyTable> flies = std::make_unique<FlyTable>(fly_table);
+    // The start keeps fill structure rows and their lords chimp and tribe rows.
+    std::unique_ptr<StructureTable> structures = std::make_unique<StructureTable>(structure_table);
+    std::unique_ptr<ChimpTable> chimps = std::make_unique<ChimpTable>(chimp_table);
+    std::unique_ptr<TribeTable> tribes = std::make_unique<TribeTable>(tribe_table);
     MapHeaderValues header = map_header;
     int32_t serial_counter = players_saved_state.serial_counter;
     int32_t file_version = section_file.file_version;
@@ -245,6 +254,9 @@ struct SavedGameState {
         players = *player_state;
         veg_table = *veg;
         fly_table = *flies;
+        structure_table = *structures;
+        chimp_table = *chimps;
+        tribe_table = *tribes;
         map_header = header;
         players_saved_state.serial_counter = serial_counter;
         section_file.file_version = file_version;
