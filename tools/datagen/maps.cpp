@@ -96,8 +96,10 @@ bool place_start_keeps() {
                                   kKeepSide, kKeepFacing);
         if (world_map.site_refused) return false;
     }
-    // What the keeps changed is derived again, as a loaded map derives it.
+    // What the keeps changed is derived again, as a loaded map derives it, and the sway clock
+    // starts at 0 again, as in every written map.
     world_map.prepare_world_after_load();
+    veg_table.restamp_after_load(0);
     return true;
 }
 
