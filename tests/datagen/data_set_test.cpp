@@ -271,7 +271,7 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
         count_vegetation(trees, shrubs, rocks);
         EXPECT_GT(trees, 10);
         EXPECT_GT(rocks, 2);
-        ASSERT_TRUE(datagen::place_start_keeps());  // as the written map has them
+        ASSERT_TRUE(datagen::place_start_keeps(map));  // as the written map has them
         const std::vector<uint8_t> painted_veg = veg_sim_bytes();
         std::vector<std::vector<uint8_t>> painted;
         for (const SectionRow& row : world_section_rows()) {
@@ -282,7 +282,7 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
         world_map.reset_world();
         ASSERT_EQ(MapPainter::load("mapsZenlith/" + std::string(map.name) + ".map"),
                   SectionError::none);
-        EXPECT_EQ(map_header.map_player_count, map.start_positions);
+        EXPECT_EQ(map_header.map_player_count, int32_t(map.starts.size()));
         size_t i = 0;
         for (const SectionRow& row : world_section_rows()) {
             if (!row.destination) break;

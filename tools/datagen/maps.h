@@ -8,10 +8,15 @@
 
 namespace datagen {
 
+struct StartPosition {
+    int32_t x, y;
+};
+
 struct GeneratedMap {
     const char* name;  // file name without folder and extension
     int32_t size;
-    int32_t start_positions;
+    // Where the lords begin; each lies on level ground wide enough for any keep.
+    std::span<const StartPosition> starts;
     void (*paint)();  // paints the terrain over a reset world of the map's size
 };
 
@@ -22,9 +27,9 @@ std::span<const GeneratedMap> generated_maps();
 void paint_generated_map(const GeneratedMap& map);
 
 // A set-up map marks its start positions with the keeps of players 1, 2, ...; a game started on
-// it gives each position's keep to the slot that starts there. Places them on the map painted
-// last; false when a position refuses its keep.
-bool place_start_keeps();
+// it gives each position's keep to the slot that starts there. Places them on the map, painted
+// just before; false when a position refuses its keep.
+bool place_start_keeps(const GeneratedMap& map);
 
 // Writes every generated map; the game's tables are left as they were. False, with the reason
 // on stderr, on a fault.
