@@ -185,6 +185,7 @@ struct ChimpTable {
     void prepare_chimp_step(int32_t row);
     int32_t find_enemy_on_tile(int32_t row, int32_t tile, int32_t height) const;
     int32_t pursue_enemies(int32_t row);
+    int32_t rebuild_player_enemy_list(int32_t player);  // enemy_list.cpp
 
     // ---- Facing and posture (chimp_facing.cpp) ----
     void face_chimp(int32_t row, int32_t other);

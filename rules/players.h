@@ -600,8 +600,11 @@ struct GameStateArea {
     std::array<int32_t, 1600>
         edge_points;  // 8 slots x 100 (x, y) pairs; slot 0's first pair is the traders' entry
     std::array<uint8_t, 10600> reserved_17240;
-    std::array<uint8_t, 504036>
+    std::array<uint8_t, 184036>
         per_player_tables;  // target lists and marks of the structure and chimp code
+    // The serial of each enemy-list entry of players 1..8 when the list was built, so that a
+    // reader can tell a row that has since been freed or reused.
+    std::array<std::array<int32_t, 10000>, 8> enemy_list_serials;
     std::array<int32_t, 3> ai_turn;
     std::array<int32_t, 180> network_start_troops;  // 9 players x 20
 };
@@ -677,6 +680,7 @@ static_assert(offsetof(GameStateArea, signpost_slots) == 10520);
 static_assert(offsetof(GameStateArea, signpost_points) == 10584);
 static_assert(offsetof(GameStateArea, edge_points) == 10840);
 static_assert(offsetof(GameStateArea, per_player_tables) == 27840);
+static_assert(offsetof(GameStateArea, enemy_list_serials) == 211876);
 static_assert(offsetof(GameStateArea, ai_turn) == 531876);
 static_assert(offsetof(GameStateArea, network_start_troops) == 531888);
 static_assert(sizeof(GameStateArea) == 532608);
@@ -788,6 +792,9 @@ struct Players {
 
     // Counts read back from a map or save, bounded so that loops over them stay in their tables.
     int32_t enemy_list_count(int32_t player) const;
+    // The row of entry i of the player's enemy list, or 0 when the chimp listed there has gone
+    // (its row is free or holds another serial). Player 0 keeps no serials: its rows stand.
+    int32_t enemy_list_row(int32_t player, int32_t i) const;
     int32_t history_month_count() const;
 
     // Teams: equal team numbers; a number outside players 0..8 is on no team.

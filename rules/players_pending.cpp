@@ -1,9 +1,8 @@
-// The least code of the players' rules that are not built yet: the player update and calendar,
+// The least code of the players' rules that are not built yet: the calendar,
 // the per-tick counters and statistics, food and its storage warnings, teams and crowding.
 // Each does nothing until its rules are built.
 #include "rules/players.h"
 
-void Players::update() {}
 void Players::reset_tick_counters() {}
 void Players::update_food() {}
 void Players::update_statistics() {}

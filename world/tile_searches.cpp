@@ -542,11 +542,10 @@ bool MapSearch::tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_
 bool MapSearch::player_unit_near_tile(int32_t player, int32_t x, int32_t y, int32_t radius) const {
     if (player <= 0 || player > 8) return false;
     const int64_t r2 = int64_t(radius) * radius;
-    const PlayerRecord& record = players[player];
     const int32_t count = players.enemy_list_count(player);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t row = record.enemy_list[size_t(i)];
-        if (row <= 0 || row >= kChimpRows) continue;
+        const int32_t row = players.enemy_list_row(player, i);
+        if (row == 0) continue;
         const Chimp& c = chimp_table[row];
         if (c.player == 0 || c.status == CHIMP_STATUS_FREE || c.dying || c.inside_building ||
             c.tribe_hold == 1 || c.list_exempt != 0) {
