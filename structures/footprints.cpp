@@ -9,6 +9,7 @@
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -323,9 +324,19 @@ void WorldMap::clear_structure_tile(int32_t tile) {
     if (uint32_t(tile) >= uint32_t(kTileCount)) return;
     const size_t t = size_t(tile);
     logic_layer[t] &= ~(LOGIC_PITCH | LOGIC_WALL | LOGIC_CRENEL | LOGIC_STAIRS | LOGIC_WOODEN_WALL |
-                        LOGIC_MERLON | LOGIC_MOAT | LOGIC_MOAT_SITE);
+                        LOGIC_MERLON);
     height_layer[t] = base_height_layer[t];
     damage_layer[t] = 0;
+    const int32_t veg = veg_layer[t];
+    if ((logic_layer[t] & LOGIC_VEG) && veg > 0 && veg < kVegRows &&
+        veg_type_is_plant(veg_table.rows[size_t(veg)].type)) {
+        veg_table.rows[size_t(veg)].state = VEG_STATE_TO_REMOVE;  // the veg tick removes it
+    }
+    if (logic_layer[t] & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
+        const int32_t y = map_rows.tile_row[t];
+        remove_moat_sites_at(map_rows.tile_x_in_row(tile, y), y);
+        logic_layer[t] &= ~(LOGIC_MOAT | LOGIC_MOAT_SITE);
+    }
     tile_flags16_layer[t] &= uint16_t(~0x3c0);
 }
 
