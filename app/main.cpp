@@ -2,6 +2,7 @@
 // ends the process with its result.
 #include <string>
 
+#include "app/startup_timing.h"
 #include "app/win_main.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
         command_line += arg.find(' ') == std::string::npos ? arg : '"' + arg + '"';
     }
     construct_global_objects();
+    if (command_line_has(command_line.c_str(), "-timesprites")) {
+        const int timed = time_sprite_load();
+        destroy_global_objects();
+        return timed;
+    }
     int result = WinMain(nullptr, nullptr, command_line.c_str(), 1);
     destroy_global_objects();
     return result == 0 ? 0 : 1;

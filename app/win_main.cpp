@@ -9,7 +9,10 @@
 #include "ai/siege_ai.h"
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
+#include "app/play_map.h"
 #include "app/section_hooks.h"
+#include "app/section_table.h"
+#include "app/startup_timing.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
@@ -30,6 +33,7 @@
 #include "engine/video/video_player.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
+#include "frontend/mission_loading.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
@@ -40,10 +44,16 @@
 #include "rules/player_ranking.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "ui/build_menu.h"
+#include "ui/chimp_selection.h"
+#include "ui/game_views.h"
 #include "ui/interface_services.h"
+#include "ui/map_input.h"
+#include "ui/order_speech.h"
 #include "ui/overlays.h"
 #include "ui/panel_commands.h"
 #include "ui/picture_buttons.h"
+#include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
@@ -199,6 +209,8 @@ void construct_global_objects() {
     section_file.init();
     install_section_file_hooks();
     section_file.load_check = check_world_sections;
+    game_section_list = map_save_sections;
+    reset_front_end_state();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
     sprite_bank.message_pump = pump_one_message;
@@ -244,6 +256,12 @@ void construct_global_objects() {
     net_session.init();
     chore_services = default_chore_services();
     install_panel_commands(chore_services);
+    install_selection_chore_services(chore_services);
+    chimp_selection.reset();
+    map_input.reset();
+    order_speech = default_order_speech();
+    placement_input.reset();
+    notify_player_shortage = notify_shortage;
     players.construct();
     view_redraw_request = 0;
     placement_mode = 0;
@@ -461,6 +479,7 @@ void shut_down() {
 }  // namespace
 
 int WinMain(void* instance, void*, const char* command_line, int) {
+    const uint32_t entry_ms = platform::clock_ms();
     std::string path = platform::program_path();
     if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
     platform::set_working_folder(path);
@@ -494,6 +513,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     register_overlays();
     install_view_lists();
     register_front_end_views();
+    register_game_views();
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
     sprite_bank.tgx_count = 0;
@@ -519,7 +539,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     structure_table.load_cost_table();
     if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
         start_map_showcase(rotation, zoom);
+    if (std::string map; parse_play_map(command_line, map)) start_play_map(map);
     mouse.busy = 0;
+    if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);
 
     if (!display.quit_request) {
         while (run_loop_pass()) {

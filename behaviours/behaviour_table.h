@@ -1,7 +1,8 @@
 #pragma once
 // The behaviour routines, one per chimp type: the chimp tick calls the routine of each live
 // chimp once per tick with `current_chimp` set to its row. The routines are not built yet;
-// every entry is the least routine, a chimp that stands where it is.
+// every entry is the least routine: a chimp that stands where it is, and falls dead and is
+// cleared away when it dies.
 #include <array>
 #include <cstdint>
 
@@ -13,3 +14,5 @@ extern std::array<ChimpBehaviour, kBehaviourCount> chimp_behaviour_table;
 
 // The routine of a chimp that stands: it keeps its state and takes no step.
 void behaviour_stand();
+// behaviour_stand, and a fallen chimp lies dead, fades and is removed.
+void behaviour_least();

@@ -26,6 +26,11 @@ bool slot_is_computer(int32_t player) {
     return net_session.is_computer_slot(player);
 }
 
+bool slot_has_human(int32_t player) {
+    return player >= 0 && player < kSlotCount &&
+           net_session.slot_player_ids[size_t(player)] != kNoPlayerId;
+}
+
 int16_t& head_of(int32_t tile) {
     return world_map.chimp_head_layer[size_t(tile)];
 }
@@ -105,8 +110,15 @@ int32_t ChimpTable::activate_chimp(int32_t row) {
 
 void ChimpTable::remove_chimp(int32_t row) {
     Chimp& c = rows[size_t(row)];
-    // Dropping the chimp from the selections and the death marks of computer players come
-    // with the selection code and the siege searches.
+    if (c.selected && selected_count > 0) --selected_count;
+    if (c.shared_selection >= 1 && c.shared_selection <= 8) {
+        int32_t& shared = shared_selection_counts[size_t(c.shared_selection - 1)];
+        if (shared > 0) --shared;
+    }
+    // Where the lords' people fall, their planners learn to go carefully.
+    if (!c.ambient && !slot_has_human(c.player) && tile_in_map(c.tile_index)) {
+        map_search.add_death_marks_around(c.tile_x, c.tile_y);
+    }
     unlink_chimp_tile(row);
     std::memset(static_cast<void*>(&c), 0, sizeof c);
 }

@@ -19,13 +19,6 @@ void route_xy_after(const Chimp& c, int32_t steps, int32_t& x, int32_t& y) {
     }
 }
 
-bool region_is_all_wall(int32_t region) {
-    // The region check of the stranded wall chimp waits for the path finder's region queries;
-    // until then no region counts as all wall.
-    (void)region;
-    return false;
-}
-
 // The flags a move order sets for one search, cleared again on every way out.
 void clear_search_flags() {
     map_search.moat_mode = 0;
@@ -226,7 +219,7 @@ void ChimpTable::kill_stranded_wall_chimp(int32_t row) {
     if (c.fighter || (c.type >= CHIMP_LORD && c.type <= CHIMP_JESTER)) return;
     if (uint32_t(c.tile_index) >= uint32_t(kTileCount)) return;
     if (!(world_map.logic_layer[size_t(c.tile_index)] & LOGIC_WALL)) return;
-    if (!region_is_all_wall(world_map.region_layer[size_t(c.tile_index)])) return;
+    if (!map_search.region_is_all_wall(row)) return;
     c.ai_status = AI_STATUS_DEAD;
     c.shade = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -21,12 +22,6 @@ constexpr uint32_t kMarkedTileBits = 0x10000500;
 constexpr uint32_t kSoftGround = 0x20000000;
 constexpr uint32_t kShallowWater = 0x200000;
 constexpr int32_t kMacroTileNotSoft = 1;
-
-// Structure types the route step and the tile effects look at.
-constexpr int32_t STRUCT_KEEP2 = 41, STRUCT_KEEP5 = 44;
-constexpr int32_t STRUCT_GATE_MAIN = 45, STRUCT_GATE_INNER = 46, STRUCT_GATE_WOOD = 47;
-constexpr int32_t STRUCT_DRAWBRIDGE = 49;
-constexpr int32_t STRUCT_TOWER1 = 74, STRUCT_TOWER5 = 78;
 
 // The sub-step at which a chimp changes over to the next tile's list, by facing.
 constexpr std::array<int16_t, 8> kCrossingPoint = {4, 4, 3, 3, 3, 4, 4, 4};
@@ -50,6 +45,15 @@ constexpr std::array<std::array<int16_t, 2>, 8> kFacingNudge = {
 int32_t structure_type_on(int32_t tile) {
     const int32_t s = world_map.structure_layer[size_t(tile)];
     return s ? structure_table.structure_type(s) : 0;
+}
+
+// A tower that shows men standing on it learns so at once, and looks again later.
+void mark_men_on_tower(int32_t tile) {
+    if (tile < 0 || tile >= kTileCount) return;
+    const int32_t s = world_map.structure_layer[size_t(tile)];
+    const int32_t type = s ? structure_table.structure_type(s) : 0;
+    if (type != STRUCT_TOWER1 && type != STRUCT_TOWER4) return;
+    structure_table[s].tower_engine = {1, 100};
 }
 
 bool is_gatehouse(int32_t type) {
@@ -190,7 +194,8 @@ int32_t ChimpTable::step_chimp_on_path(int32_t row, int32_t extra) {
         relink_chimp_tile(row);
         if (c.crossing) {
             update_chimp_screen_offset(row);
-            // Killing pits and the tower marks of a chimp stepping in come with the structures.
+            mark_men_on_tower(c.tile_index);
+            // Springing a killing pit comes with the structures' gate and pit rules.
         } else {
             nudge_chimp_screen_offset(row);
         }

@@ -108,14 +108,16 @@ struct ChimpTable {
         return in_table(row) ? rows[size_t(row)].next_chimp : 0;
     }
 
-    // Asked by the flying objects and searches; the combat Parts that answer them are not built
-    // yet, so no fly hits or burns a chimp.
-    int32_t find_side_tile_near_target(int32_t, int32_t) const { return 0; }
-    int32_t hit_chimp_with_fly(int32_t, int32_t, int32_t) { return 0; }
-    void burn_chimp(int32_t, int32_t, int32_t) {}
-    void set_targeted_by_missile(int32_t, int32_t) {}
+    // Asked by the flying objects and searches.
+    void set_targeted_by_missile(int32_t row, int32_t value) {
+        if (in_table(row)) rows[size_t(row)].targeted = int16_t(value);
+    }
+    // The engines' count of shots landed on open ground has no place in the record yet.
     void count_landed_shot(int32_t) {}
-    int32_t work_structure(int32_t) const { return 0; }
+    int32_t work_structure(int32_t row) const {
+        return in_table(row) ? rows[size_t(row)].work_structure : 0;
+    }
+    // The pourer's word copied into boiling oil belongs to the oil behaviour, not built yet.
     int32_t pour_value(int32_t) const { return 0; }
 
     Chimp& operator[](int32_t row) { return rows[size_t(row)]; }
@@ -167,6 +169,16 @@ struct ChimpTable {
     void resume_chimp_order_if_free(int32_t row);
     void kill_stranded_wall_chimp(int32_t row);
 
+    // ---- Walks toward targets and arrival tests (chimp_targets.cpp) ----
+    int32_t route_chimp_through_gate(int32_t row, int32_t side);
+    int32_t check_chimp_tile_gate(int32_t row);
+    int32_t check_chimp_at_target_tile(int32_t row);
+    int32_t unstick_chimp(int32_t row);
+    bool chimp_beside_workplace(int32_t row) const;
+    int32_t refresh_chimp_work_entry(int32_t row, int32_t mode);
+    // The tile two out beside a wall target from which a siege tower docks; 0 when none.
+    int32_t find_side_tile_near_target(int32_t row, int32_t target) const;
+
     // ---- Route following (chimp_route_step.cpp) ----
     int32_t step_chimp_on_path(int32_t row, int32_t extra);
     int32_t enter_route_node(int32_t row);
@@ -185,7 +197,26 @@ struct ChimpTable {
     void prepare_chimp_step(int32_t row);
     int32_t find_enemy_on_tile(int32_t row, int32_t tile, int32_t height) const;
     int32_t pursue_enemies(int32_t row);
-    int32_t rebuild_player_enemy_list(int32_t player);  // enemy_list.cpp
+
+    // ---- Combat (chimp_combat.cpp) ----
+    int32_t chimps_are_peaceful(int32_t a, int32_t b) const;
+    int32_t scale_damage_by_player(int32_t amount, int32_t player) const;
+    // What one blow of an attacker type takes from a victim type, and one missile of a kind,
+    // before scaling; 0 for types outside the table.
+    static int32_t melee_damage(int32_t attacker_type, int32_t victim_type);
+    static int32_t missile_damage(int32_t kind, int32_t victim_type);
+    int32_t melee_hit_chimp(int32_t attacker, int32_t victim);
+    int32_t hit_chimp_with_fly(int32_t victim, int32_t fly, int32_t strength);
+    int32_t burn_chimp(int32_t victim, int32_t player, int32_t half);
+    // The chimp falls: dying, its tribe alarmed, its animation restarted in a death state.
+    void start_dying(int32_t row, int32_t ai_status);
+    // A player's list of enemy chimps, each entry with the serial it had when listed; the
+    // enemy fighters counted.
+    int32_t rebuild_player_enemy_list(int32_t player);
+    int32_t enemy_serial(int32_t player, int32_t i) const;
+    int32_t nearest_enemy_distance(int32_t row) const;
+    int32_t player_troop_count(int32_t player) const;
+    int32_t siege_engine_crew_missing(int32_t row) const;
 
     // ---- Facing and posture (chimp_facing.cpp) ----
     void face_chimp(int32_t row, int32_t other);

@@ -1,13 +1,17 @@
 // The chimp tick: bookkeeping of the table, the per-tick counters on chimps and players, melee
 // engagement, the behaviour routines, movement along routes and the frame to draw.
 #include <algorithm>
+#include <cstring>
 
+#include "ai/siege_ai.h"
 #include "behaviours/behaviour_table.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -23,6 +27,64 @@ constexpr std::array<uint8_t, 14> kBounceSteps = {0, 0, 1, 0, 1, 0, 1, 1, 2, 2, 
 
 bool tile_in_map(int32_t tile) {
     return tile >= 0 && tile < kTileCount;
+}
+
+// The computer lords' unit counts, kept in their part of the player record by 32-bit word.
+enum : int32_t {
+    kLordWordDisease = 3648,
+    kLordWordTroopPoints = 3642,
+    kLordWordSiegeRole = 2794,  // and 2795..2804 for roles 11..20
+    kLordWordRole0 = 3129,
+    kLordWordRole1 = 3130,
+    kLordWordRole2 = 3131,
+    kLordWordRoleTroops = 3132,
+    kLordWordRole6 = 3663,
+    kLordWordRole7 = 3665,
+    kLordWordRole21 = 3655,
+};
+constexpr std::array<int16_t, 22> kLordWordsCleared = {
+    2774, 2775, 2779, 2794, 2795, 2796, 2797, 2798, 2799, 2800, 2801,
+    2802, 2803, 2804, 3129, 3130, 3131, 3132, 3655, 3663, 3665, 3699};
+constexpr int32_t kTroopPointsPeriod = 64;
+
+void set_lord_word(int32_t player, int32_t word, int32_t value) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&players[std::clamp(player, 0, 8)]);
+    std::memcpy(bytes + size_t(word) * 4, &value, sizeof value);
+}
+
+void add_lord_word(int32_t player, int32_t word, int32_t delta) {
+    int32_t value = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&players[std::clamp(player, 0, 8)]);
+    std::memcpy(&value, bytes + size_t(word) * 4, sizeof value);
+    set_lord_word(player, word, value + delta);
+}
+
+// A fighter counts toward its owner's forces by the role its lord gave it.
+void count_fighter_role(const Chimp& c) {
+    if (c.type == CHIMP_LORD) return;
+    const int32_t p = c.player;
+    const int32_t role = c.ai_role;
+    if (role == 10) {
+        add_lord_word(p, kLordWordSiegeRole, 1);
+        add_lord_word(p, kLordWordRoleTroops, 1);
+    }
+    if (c.type == CHIMP_ENGINEER) return;
+    if (role == 0) {
+        add_lord_word(p, kLordWordRole0, 1);
+    } else if (role == 1 || role == 4) {
+        add_lord_word(p, kLordWordRole1, 1);
+    } else if (role == 2) {
+        add_lord_word(p, kLordWordRole2, 1);
+    } else if (role == 6) {
+        add_lord_word(p, kLordWordRole6, 1);
+    } else if (role == 7) {
+        add_lord_word(p, kLordWordRole7, 1);
+    } else if (role >= 11 && role <= 20) {
+        add_lord_word(p, kLordWordSiegeRole + role - 10, 1);
+        add_lord_word(p, kLordWordRoleTroops, 1);
+    } else if (role == 21) {
+        add_lord_word(p, kLordWordRole21, 1);
+    }
 }
 
 void kill(Chimp& c) {
@@ -51,9 +113,13 @@ bool stranded(const Chimp& c) {
         c.underground || c.ai_status == AI_STATUS_DEAD) {
         return false;
     }
-    // Structures in their finished state other than gates and drawbridges come with the
-    // structure table; until then a structure tile never strands a chimp.
-    return world_map.structure_layer[t] == 0;
+    // A finished structure strands a chimp too, unless it is a way through.
+    const int32_t s = world_map.structure_layer[t];
+    if (s == 0) return true;
+    if (structure_table.state(s) != STRUCT_STATE_FINISHED) return false;
+    const int32_t type = structure_table.structure_type(s);
+    return type != STRUCT_GATE_MAIN && type != STRUCT_GATE_INNER && type != STRUCT_GATE_WOOD &&
+           type != STRUCT_DRAWBRIDGE;
 }
 
 }  // namespace
@@ -61,6 +127,8 @@ bool stranded(const Chimp& c) {
 void ChimpTable::update_chimps() {
     const int32_t slice = int16_t(random_table.secondary_value) % kRowSlices;
     world_map.fire_layer.fill(0);
+    for (int32_t p = 0; p <= 8; ++p)
+        set_lord_word(p, kLordWordDisease, 0);
     live_count = 0;
     const int32_t scan_limit = std::min(row_limit, kChimpRows);
     row_limit = 0;
@@ -75,12 +143,21 @@ void ChimpTable::update_chimps() {
         current_chimp = row;
         count_chimp_pressure(row);
     }
+    const bool troop_point_tick = screen_manager.turn % kTroopPointsPeriod == 0;
+    for (int32_t p = 1; p <= 8; ++p) {
+        for (int16_t word : kLordWordsCleared)
+            set_lord_word(p, word, 0);
+        if (troop_point_tick) set_lord_word(p, kLordWordTroopPoints, 0);
+    }
     for (int32_t row = 1; row < row_limit; ++row) {
         if (rows[size_t(row)].status == CHIMP_STATUS_FREE) continue;
         current_chimp = row;
         ++live_count;
         refresh_chimp_senses(row);
     }
+    // Burning fires join the presence bytes, and chimps aimed at learn so.
+    fly_table.mark_fire_tiles();
+    fly_table.mark_targeted_chimps();
     for (int32_t row = 1; row < row_limit; ++row) {
         Chimp& c = rows[size_t(row)];
         current_chimp = row;
@@ -173,6 +250,10 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
     if (c.large) mark_tiles_seen_by_chimp(row);
     if (tile_in_map(c.tile_index)) world_map.fire_layer[size_t(c.tile_index)] |= c.player_bit;
     if (c.fighter) {
+        if (screen_manager.turn % kTroopPointsPeriod == 0) {
+            add_lord_word(c.player, kLordWordTroopPoints, SiegeAi::troop_points_of_type(c.type));
+        }
+        count_fighter_role(c);
         if (c.type == CHIMP_HORSE_ARCHER && tile_in_map(c.tile_index)) {
             world_map.penalty_map[size_t(c.tile_index)] = 6;
         }
@@ -185,8 +266,12 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
     }
     const int32_t tick = screen_manager.turn;
     if (c.enemy_check_mask && (c.random & c.enemy_check_mask) == (tick & c.enemy_check_mask)) {
-        c.enemyD = int16_t(pursue_enemies(row));
-        c.nearest_fighter = nearest_fighter_distance;
+        if (c.player == 0) {
+            c.enemyD = int16_t(nearest_enemy_distance(row));
+        } else {
+            c.enemyD = int16_t(pursue_enemies(row));
+            c.nearest_fighter = nearest_fighter_distance;
+        }
     }
     c.look_4_enemy = int16_t(c.look_4_enemy < 0 ? c.look_4_enemy + 1 : 0);
     if (c.order_wait < 0) ++c.order_wait;
@@ -416,7 +501,7 @@ int32_t ChimpTable::find_enemy_on_tile(int32_t row, int32_t tile, int32_t height
         const int32_t h = e.z + e.jump;
         if (r == row || e.dying || e.inside_building || e.underground) continue;
         if (h < height - kMeleeHeightReach || h > height + kMeleeHeightReach) continue;
-        // Peaceful pairs are combat's to name; until it is built no pair is.
+        if (chimps_are_peaceful(row, r)) continue;
         if (me.player != 0 && same_team(me.player, e.player)) continue;
         return r;
     }
@@ -499,7 +584,7 @@ void ChimpTable::prepare_chimp_step(int32_t row) {
             c.strike_pending = 1;
         }
     }
-    // The blow itself (the melee hit) belongs to combat, which is not built yet.
+    melee_hit_chimp(row, c.fight_target);
 }
 
 int32_t ChimpTable::pursue_enemies(int32_t row) {
@@ -511,7 +596,10 @@ int32_t ChimpTable::pursue_enemies(int32_t row) {
         const int32_t count = players.enemy_list_count(c.player);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t e = owner.enemy_list[size_t(i)];
-            if (!valid_row(e) || rows[size_t(e)].status == CHIMP_STATUS_FREE) continue;
+            if (!valid_row(e) || rows[size_t(e)].status == CHIMP_STATUS_FREE ||
+                rows[size_t(e)].serial != enemy_serial(c.player, i)) {
+                continue;
+            }
             const Chimp& t = rows[size_t(e)];
             const int32_t d = chimp_distance(t.pixel_x - c.pixel_x, t.pixel_y - c.pixel_y);
             best = std::min(best, d);

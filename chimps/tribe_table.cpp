@@ -20,12 +20,16 @@ T stored_word(const uint8_t* row, size_t offset) {
 
 template <typename T>
 void set_stored_word(uint8_t* row, size_t offset, T value) {
-    std::memcpy(row + offset, &value, sizeof value);
+    if (row) std::memcpy(row + offset, &value, sizeof value);
 }
 
 // Offsets within the stored record.
 constexpr size_t kTribeSerial = 12, kTribeState = 24, kTribeLeader = 50, kTribeMemberCount = 52,
                  kTribeMembers = 56;
+constexpr size_t kTribeAttackers = 1318, kTribeFireCountdown = 1338, kTribeAlarm = 1484,
+                 kTribeCountdown = 1506, kTribeAttackerCursor = 1508, kTribeAttackerSerials = 1580;
+constexpr int32_t kAttackerRing = 10;
+constexpr int16_t kAttackCountdown = 100, kFireCountdown = 500;
 constexpr int16_t kTribeInUse = 2;
 }  // namespace
 
@@ -86,4 +90,32 @@ int32_t TribeTable::tribe_leader(int32_t row) {
     if (!tribe || stored_word<int16_t>(tribe, kTribeState) != kTribeInUse) return 0;
     const int32_t leader = stored_word<int16_t>(tribe, kTribeLeader);
     return leader > 0 ? leader : 0;
+}
+
+namespace {
+uint8_t* tribe_in_use(int32_t row) {
+    uint8_t* tribe = tribe_table.stored_row(row);
+    return row > 0 && tribe && stored_word<int16_t>(tribe, kTribeState) == kTribeInUse ? tribe
+                                                                                       : nullptr;
+}
+}  // namespace
+
+void TribeTable::raise_alarm(int32_t row) {
+    set_stored_word<int16_t>(tribe_in_use(row), kTribeAlarm, 1);
+}
+
+void TribeTable::record_attacker(int32_t row, int32_t chimp, int32_t serial) {
+    uint8_t* tribe = tribe_in_use(row);
+    if (!tribe) return;
+    set_stored_word<int16_t>(tribe, kTribeCountdown, kAttackCountdown);
+    // A damaged cursor starts the ring again rather than writing outside it.
+    int32_t cursor = stored_word<int16_t>(tribe, kTribeAttackerCursor) + 1;
+    if (cursor < 0 || cursor >= kAttackerRing) cursor = 0;
+    set_stored_word<int16_t>(tribe, kTribeAttackerCursor, int16_t(cursor));
+    set_stored_word<int16_t>(tribe, kTribeAttackers + size_t(cursor) * 2, int16_t(chimp));
+    set_stored_word<int32_t>(tribe, kTribeAttackerSerials + size_t(cursor) * 4, serial);
+}
+
+void TribeTable::start_fire_countdown(int32_t row) {
+    set_stored_word<int16_t>(tribe_in_use(row), kTribeFireCountdown, kFireCountdown);
 }

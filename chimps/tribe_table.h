@@ -20,6 +20,12 @@ struct TribeTable {
     void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
     void spawn_animal_pack(int32_t, int32_t, int32_t, int32_t) {}
 
+    // What combat writes into a tribe in use when a member is hit: the alarm, and the ring of
+    // recent attackers (with its countdown); the fire countdown after a member shoots.
+    void raise_alarm(int32_t row);
+    void record_attacker(int32_t row, int32_t chimp, int32_t serial);
+    void start_fire_countdown(int32_t row);
+
     // True when every live member of a tribe in use is an assassin.
     bool tribe_all_assassins(int32_t row);
     // The n-th member (0-based) in row order of a tribe in use; 0 when there is none.
@@ -29,6 +35,16 @@ struct TribeTable {
     // The leader's chimp row of a tribe in use; 0 when none.
     int32_t tribe_leader(int32_t row);
 
+    // The selection tribes, the least that the selection's chores need until the tribe code
+    // comes: a tribe row with its owner and members, and a walk of every member to a point.
+    int32_t owner(int32_t row);
+    int32_t reserve_tribe_row(int32_t player);
+    void form_selection_tribe(int32_t player, int32_t row);
+    void remove_chimp_from_tribe(int32_t chimp);
+    void set_run_flag(int32_t row, bool run);
+    void move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t chain, int32_t direct,
+                       int32_t mode);
+
     void prune_tribes() {}
     void update_tribes() {}
     void spawn_starting_troops() {}
@@ -36,3 +52,6 @@ struct TribeTable {
 };
 
 extern TribeTable tribe_table;
+inline int32_t tribe_owner_of(int32_t row) {
+    return tribe_table.owner(row);
+}

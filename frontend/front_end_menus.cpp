@@ -12,12 +12,53 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
+#include "frontend/front_end_state.h"
+#include "frontend/game_setup_view.h"
+#include "frontend/mission_loading.h"
+#include "rules/players.h"
 #include "ui/controls.h"
 #include "ui/help_tip.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
+
+void draw_centred_picture(int32_t slot) {
+    if (!sprite_bank.tgx_slot_loaded(slot)) return;
+    sprite_bank.draw_tgx(slot, (display.width - sprite_bank.tgx_width(slot)) / 2,
+                         (display.height - sprite_bank.tgx_height(slot)) / 2);
+}
+
+void clear_screen() {
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(0, 0, display.width - 1, display.height - 1, colour_black);
+}
+
+void draw_menu_border() {
+    constexpr int32_t kBorderMinWidth = 1024, kBorderMinHeight = 768;
+    if (display.width <= kBorderMinWidth && display.height <= kBorderMinHeight) return;
+    draw_centred_picture(sprite_bank.tgx_count - 1);
+}
+
+void set_front_layout_origin() {
+    view_control_set.origin_x = display.origin_x;
+    view_control_set.origin_y = display.origin_y;
+    if (view_control_set.active_list) {
+        view_control_set.active_list->origin_x = display.origin_x;
+        view_control_set.active_list->origin_y = display.origin_y;
+    }
+}
+
+void draw_front_end_notice() {
+    constexpr int32_t kNoticeX = 141, kNoticeY = 140, kNoticeWidth = 520, kNoticeHeight = 36;
+    constexpr int32_t kNoticeColour = 0xFFD0A0;
+    if (front_end_notice.empty()) return;
+    const int32_t x = display.origin_x + kNoticeX, y = display.origin_y + kNoticeY;
+    draw2d.shade_rect(x, y, x + kNoticeWidth, y + kNoticeHeight, 24);
+    draw2d.draw_rect(x, y, x + kNoticeWidth, y + kNoticeHeight, colour_black);
+    text_resources.draw_string(front_end_notice.c_str(), x + 8, y + 8, kNoticeWidth - 16,
+                               kNoticeColour, FONT_SMALL, 0);
+}
 
 LogoState logo_state;
 int32_t main_menu_hovered;
@@ -39,21 +80,9 @@ constexpr int32_t kHelpRowBase = 399;  // rows 400.. are the main menu's, by arg
 constexpr int32_t kQuitHoverSound = 251;
 constexpr int32_t kMenuHoverSound = 146;
 constexpr int32_t kVersionNumber = 41;
-constexpr int32_t kBorderMinWidth = 1024, kBorderMinHeight = 768;
 
 View logos_view, intro_view, player_name_view, main_menu_view;
 int32_t main_menu_background_slot;
-
-void draw_centred_picture(int32_t slot) {
-    if (!sprite_bank.tgx_slot_loaded(slot)) return;
-    sprite_bank.draw_tgx(slot, (display.width - sprite_bank.tgx_width(slot)) / 2,
-                         (display.height - sprite_bank.tgx_height(slot)) / 2);
-}
-
-void clear_screen() {
-    draw2d.to_map_buffer = 0;
-    draw2d.fill_rect(0, 0, display.width - 1, display.height - 1, colour_black);
-}
 
 // ---- Logos ------------------------------------------------------------------------------
 
@@ -149,11 +178,6 @@ void enter_player_name_view() {
 
 // ---- Main menu --------------------------------------------------------------------------
 
-void draw_menu_border() {
-    if (display.width <= kBorderMinWidth && display.height <= kBorderMinHeight) return;
-    draw_centred_picture(sprite_bank.tgx_count - 1);
-}
-
 void enter_main_menu_view() {
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("frontend_main_zenlith.tgx");
@@ -164,6 +188,8 @@ void enter_main_menu_view() {
     panel_manager.open_panel(-1, false);
     panel_manager_layer1.open_panel(-1, false);
     panel_manager_layer2.open_panel(-1, false);
+    players.game_state.difficulty = 1;
+    front_end_state.difficulties[DIFFICULTY_LIST_KIND_0 + 3] = 1;
 }
 
 constexpr int32_t kMenuVideoX = 508, kMenuVideoY = 22;
@@ -177,12 +203,7 @@ void redraw_main_menu_view() {
     clear_screen();
     open_menu_video("corwenna_swordswing.bik");
     draw_menu_border();
-    view_control_set.origin_x = display.origin_x;
-    view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active_list) {
-        view_control_set.active_list->origin_x = display.origin_x;
-        view_control_set.active_list->origin_y = display.origin_y;
-    }
+    set_front_layout_origin();
 }
 
 void run_main_menu_view() {
@@ -196,6 +217,7 @@ void run_main_menu_view() {
     std::snprintf(version, sizeof version, "V1.%d.1-Z", kVersionNumber);
     text_resources.draw_string(version, display.origin_x + 2, display.origin_y + 588, 0,
                                kCaptionColour, FONT_TINY, 0);
+    draw_front_end_notice();
 }
 
 bool network_offered() {
@@ -208,9 +230,15 @@ int32_t caption_index(int32_t argument) {
     return argument + 25;
 }
 
+// Buttons whose destinations are not built yet (network games, the credits, the options and the
+// map editor) are greyed and do nothing, like the network button without its display driver.
+bool destination_built(int32_t argument) {
+    return argument == 2 || argument == 5;
+}
+
 void draw_main_menu_button(int32_t argument) {
     CurrentButton& b = current_button;
-    const bool greyed = argument == 4 && !network_offered();
+    const bool greyed = (argument == 4 && !network_offered()) || !destination_built(argument);
     if (greyed) b.lit = 0;
     if (b.lit && main_menu_hovered != argument) {
         if (argument == 5) fx_manager.play_fx(kQuitHoverSound);
@@ -233,9 +261,24 @@ void draw_main_menu_button(int32_t argument) {
     b.disabled = greyed ? 1 : 0;
 }
 
-// The menu's destinations arrive with the front-end menus; until then a press only lights the
-// button.
-void on_main_menu_button(int32_t) {}
+void on_main_menu_button(int32_t argument) {
+    if (!destination_built(argument)) return;
+    front_end_notice.clear();
+    front_end_state.reset_player_colours();
+    switch (argument) {
+        case 2:
+            screen_manager.switch_screen(VIEW_SKIRMISH_MENU, 0);
+            break;
+        case 5:
+            // Not built here: the confirm box's purposes (ui/, the confirm box); quitting asks
+            // nothing until it exists.
+            video_player.close_slot(0);
+            request_quit(0);
+            break;
+        default:
+            break;
+    }
+}
 
 constexpr Control menu_button(const MenuButtonPlace& p) {
     return control_record(CONTROL_BUTTON, p.x, p.y, p.width, kMenuButtonHeight, on_main_menu_button,
@@ -273,4 +316,5 @@ void register_front_end_views() {
     main_menu_list.init(main_menu_records);
     set_view_list(VIEW_LOGOS, logos_list);
     set_view_list(VIEW_MAIN_MENU, main_menu_list);
+    register_game_setup_views();
 }

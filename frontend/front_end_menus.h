@@ -1,11 +1,20 @@
 #pragma once
 // The views that run before any game: the start-up logo pages, the intro video and the main menu.
-// The player-name screen passes straight on until the name entry exists; the main menu's buttons
-// show, light and explain themselves, and their actions arrive with the rest of the front end.
+// The player-name screen passes straight on until the name entry exists. The main menu leads to
+// the skirmish menu and quits; its buttons whose destinations are not built yet are greyed.
 #include <cstdint>
 
 // Registers the front-end views and gives them their control lists (at start-up).
 void register_front_end_views();
+
+// Shared by the front-end views: every view is laid out for 800x600 at the layout origin, over
+// a cleared screen with the border on large screens and its own picture centred.
+void draw_centred_picture(int32_t slot);
+void clear_screen();
+void draw_menu_border();
+void set_front_layout_origin();
+// The last refused map's notice, over the menu until the next menu choice.
+void draw_front_end_notice();
 
 // The main menu's buttons by argument: where they sit in the 800x600 layout.
 struct MenuButtonPlace {

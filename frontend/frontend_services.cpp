@@ -1,11 +1,25 @@
 #include "frontend/frontend_services.h"
 
 #include "engine/input/input.h"
+#include "frontend/front_end_state.h"
+#include "frontend/map_lists.h"
+#include "frontend/mission_loading.h"
+#include "frontend/setup_rules.h"
 #include "ui/screen_manager.h"
 
 void load_hall_of_fame() {}
 void save_hall_of_fame() {}
 void load_trail_table() {}
+
+void reset_front_end_state() {
+    front_end_state.reset();
+    map_list = {};
+    map_list.selected = map_list.click_row = -1;
+    map_list.sort_state = 1;
+    setup_options = {};
+    siege_troop_budget = {};
+    front_end_notice.clear();
+}
 
 namespace {
 constexpr int32_t kShapeDefault = 0;

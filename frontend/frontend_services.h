@@ -5,3 +5,5 @@ void load_hall_of_fame();
 void save_hall_of_fame();
 void load_trail_table();
 void choose_mouse_cursor();
+// Every front-end table and word as before start-up: lists, set-up options, fades, notices.
+void reset_front_end_state();

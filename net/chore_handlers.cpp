@@ -18,7 +18,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 10 CHORE_PLAYER_INFO
     chore_not_built,  // 11 CHORE_START_GAME
     chore_checksum_report,  // 12 CHORE_CHECKSUM_REPORT
-    chore_not_built,  // 13 CHORE_SLOT_STATE
+    chore_slot_state,  // 13 CHORE_SLOT_STATE
     chore_not_built,  // 14 CHORE_CHAT
     chore_clear_shared_selection,  // 15 CHORE_CLEAR_SHARED_SELECTION
     chore_share_selection,  // 16 CHORE_SHARE_SELECTION
@@ -52,12 +52,12 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_spawn_animals,  // 44 CHORE_SPAWN_ANIMALS
     chore_set_gate_state,  // 45 CHORE_SET_GATE_STATE
     chore_not_built,  // 46 CHORE_OBJECT_CHECKSUMS
-    chore_not_built,  // 47 CHORE_SELECT_MAP
+    chore_select_map,  // 47 CHORE_SELECT_MAP
     chore_not_built,  // 48 CHORE_CHECK_MAP_FILE
     chore_not_built,  // 49 CHORE_MAP_FILE_STATUS
     chore_not_built,  // 50 CHORE_CHECK_SAVE_FILE
     chore_not_built,  // 51 CHORE_SAVE_FILE_STATUS
-    chore_not_built,  // 52 CHORE_GAME_SETTINGS
+    chore_game_settings,  // 52 CHORE_GAME_SETTINGS
     chore_not_built,  // 53 CHORE_LOAD_SLOT_MAP
     chore_not_built,  // 54 CHORE_SPLINTER_DETECTED
     chore_not_built,  // 55 CHORE_RESYNC_DONE

@@ -12,6 +12,7 @@
 #include "net/chore_fields.h"
 #include "net/chore_services.h"
 #include "rules/players.h"
+#include "rules/power_targets.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -636,5 +637,8 @@ void chore_use_power() {
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
     if (a[0] < 0 || uint32_t(a[1]) >= uint32_t(kTileCount)) return void(refuse_bad_payload());
+    // The sender checked the target for its own player; the rules hold for the issuer here too,
+    // since a machine could send any tile.
+    if (!power_target_allowed(issuer, a[0], a[1])) return void(refuse_bad_payload());
     call(chore_services.use_power, issuer, a[0], a[1]);
 }

@@ -3,11 +3,17 @@
 // carry nothing or whose Parts are not built yet.
 void chore_join_session();
 void chore_checksum_report();
+// The set-up's chores. They carry values another machine chose: a value outside its range, a
+// start position held twice or a map name that would leave the maps folder refuses the chore and
+// changes nothing. Each marks the set-up as changed for the set-up view.
+void chore_slot_state();
+void chore_select_map();
+void chore_game_settings();
 // Heartbeat bytes and unused numbers.
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// Chores of the network game not built yet (set-up, transfers, chat, saves, the desync repair,
-// teams and leaving): they tell their payload size, so that they travel and are stored, and do
-// nothing when applied.
+// Chores of the network game not built yet (the rest of the set-up, transfers, chat, saves, the
+// desync repair, teams and leaving): they tell their payload size, so that they travel and are
+// stored, and do nothing when applied.
 void chore_not_built();

@@ -1,5 +1,7 @@
 // Each player's key-structure slots and the map's signpost slots: the player rules, the workers
 // and the computer lords go through them instead of searching the structure table.
+#include "engine/core/random_table.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -279,4 +281,26 @@ bool Players::can_reach_marked_point(int32_t player) {
     const int32_t to = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
     const int32_t from = home_region_of(player);
     return from != 0 && to != 0 && map_search.next_region_on_route(player, from, to, 0) != 0;
+}
+
+// The lists exist for the computer lords' random targets, so single-player games keep none. A
+// switched-off workplace is left out: the lords aim at what works.
+void Players::add_owned_building(int32_t row) {
+    if (net_session.net_mode == NET_MODE_SINGLE || !structure_table.is_row(row)) return;
+    const Structure& s = structure_table[row];
+    if (s.owner < 1 || s.owner >= kPlayerRows || s.switched_off != 0) return;
+    int32_t& count = owned_structure_counts[size_t(s.owner)];
+    if (count >= kOwnedStructureListSize) return;
+    owned_structures[size_t(s.owner)][size_t(count)] = int16_t(row);
+    ++count;
+}
+
+int32_t Players::pick_random_owned_structure(int32_t player) {
+    if (player < 1 || player >= kPlayerRows) return 0;
+    const int32_t count = owned_structure_counts[size_t(player)];
+    if (count <= 0) return 0;
+    const int32_t row =
+        owned_structures[size_t(player)][size_t(random_table.secondary_value % count)];
+    random_table.next_secondary();
+    return row;
 }

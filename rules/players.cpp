@@ -160,8 +160,6 @@ void Players::reset_for_new_game() {
     game_state.unit_loss_counters.fill(0);
     game_state.unit_kill_counters.fill(0);
     game_state.per_player_tables.fill(0);
-    for (auto& serials : game_state.enemy_list_serials)
-        serials.fill(0);
     clear_control_groups();
 }
 
@@ -240,15 +238,6 @@ void Players::update_troop_limit() {
 
 int32_t Players::enemy_list_count(int32_t player) const {
     return std::clamp(records[size_t(player)].enemy_count, 0, kEnemyListSize);
-}
-
-int32_t Players::enemy_list_row(int32_t player, int32_t i) const {
-    if (player < 0 || player >= kPlayerRows || i < 0 || i >= enemy_list_count(player)) return 0;
-    const int32_t row = records[size_t(player)].enemy_list[size_t(i)];
-    if (!ChimpTable::valid_row(row) || chimp_table.status(row) == CHIMP_STATUS_FREE) return 0;
-    if (player == 0) return row;
-    const int32_t listed = game_state.enemy_list_serials[size_t(player - 1)][size_t(i)];
-    return chimp_table.serial(row) == listed ? row : 0;
 }
 
 int32_t Players::history_month_count() const {

@@ -600,11 +600,8 @@ struct GameStateArea {
     std::array<int32_t, 1600>
         edge_points;  // 8 slots x 100 (x, y) pairs; slot 0's first pair is the traders' entry
     std::array<uint8_t, 10600> reserved_17240;
-    std::array<uint8_t, 184036>
+    std::array<uint8_t, 504036>
         per_player_tables;  // target lists and marks of the structure and chimp code
-    // The serial of each enemy-list entry of players 1..8 when the list was built, so that a
-    // reader can tell a row that has since been freed or reused.
-    std::array<std::array<int32_t, 10000>, 8> enemy_list_serials;
     std::array<int32_t, 3> ai_turn;
     std::array<int32_t, 180> network_start_troops;  // 9 players x 20
 };
@@ -680,7 +677,6 @@ static_assert(offsetof(GameStateArea, signpost_slots) == 10520);
 static_assert(offsetof(GameStateArea, signpost_points) == 10584);
 static_assert(offsetof(GameStateArea, edge_points) == 10840);
 static_assert(offsetof(GameStateArea, per_player_tables) == 27840);
-static_assert(offsetof(GameStateArea, enemy_list_serials) == 211876);
 static_assert(offsetof(GameStateArea, ai_turn) == 531876);
 static_assert(offsetof(GameStateArea, network_start_troops) == 531888);
 static_assert(sizeof(GameStateArea) == 532608);
@@ -758,6 +754,10 @@ struct Players {
     int32_t control_group_length(int32_t group) const;
 
     void clear_owned_structure_lists();
+    // The structure handlers list each finished row for its owner every tick (multiplayer
+    // games only); the computer lords pick their random targets from the lists.
+    void add_owned_building(int32_t row);
+    int32_t pick_random_owned_structure(int32_t player);
     void update_troop_limit();
 
     // Affordability of build items and wall pieces (affordability.cpp).
@@ -792,9 +792,6 @@ struct Players {
 
     // Counts read back from a map or save, bounded so that loops over them stay in their tables.
     int32_t enemy_list_count(int32_t player) const;
-    // The row of entry i of the player's enemy list, or 0 when the chimp listed there has gone
-    // (its row is free or holds another serial). Player 0 keeps no serials: its rows stand.
-    int32_t enemy_list_row(int32_t player, int32_t i) const;
     int32_t history_month_count() const;
 
     // Teams: equal team numbers; a number outside players 0..8 is on no team.

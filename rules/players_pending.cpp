@@ -1,8 +1,23 @@
-// The least code of the players' rules that are not built yet: the calendar,
-// the per-tick counters and statistics, food and its storage warnings, teams and crowding.
-// Each does nothing until its rules are built.
+// The least code of the players' rules that are not built yet: the rest of the player update, the
+// calendar, the per-tick counters and statistics, food and its storage warnings, teams and
+// crowding. Each does nothing until its rules are built.
+#include "chimps/chimp_table.h"
 #include "rules/players.h"
 
+namespace {
+constexpr int32_t kUpdateSteps = 200;
+}  // namespace
+
+// Of the staggered jobs only the enemy lists are built; the others join as their rules do.
+void Players::update() {
+    const int32_t step = update_step;
+    if (step >= 10 && step <= 18) chimp_table.rebuild_player_enemy_list(step - 10);
+    if (step >= 60 && step <= 68) chimp_table.rebuild_player_enemy_list(step - 60);
+    if (step >= 101 && step <= 108) chimp_table.rebuild_player_enemy_list(step - 100);
+    if (step >= 160 && step <= 168) chimp_table.rebuild_player_enemy_list(step - 160);
+    if (game_state.peace_countdown > 0) --game_state.peace_countdown;
+    update_step = step + 1 >= kUpdateSteps || step < 0 ? 0 : step + 1;
+}
 void Players::reset_tick_counters() {}
 void Players::update_food() {}
 void Players::update_statistics() {}

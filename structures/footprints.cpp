@@ -5,6 +5,7 @@
 #include <array>
 
 #include "rules/players.h"
+#include "structures/footprint_walk.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
@@ -12,58 +13,12 @@
 #include "world/veg_table.h"
 #include "world/world_map.h"
 
+using footprint_walk::for_each_cell;
+using footprint_walk::tile_at;
+
 namespace {
 
-constexpr int32_t kSides = kMaxFootprintSide + 1;
-constexpr int32_t kBlockRows = kMaxFootprintSide * kMaxFootprintSide;
-
-struct PieceCell {
-    int8_t x;
-    int8_t y;
-    std::array<int16_t, 4> piece;  // by view rotation / 2
-};
-using FootprintBlock = std::array<PieceCell, kBlockRows>;
-
-// True when cell a is drawn before cell b in rotation index r (the piece order).
-constexpr bool sorts_before(int32_t r, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    switch (r) {
-        case 0:
-            return ax + ay != bx + by ? ax + ay > bx + by : ax < bx;
-        case 1:
-            return ax - ay != bx - by ? ax - ay < bx - by : ax < bx;
-        case 2:
-            return ax + ay != bx + by ? ax + ay < bx + by : ax > bx;
-        default:
-            return ax - ay != bx - by ? ax - ay > bx - by : ax > bx;
-    }
-}
-
-constexpr FootprintBlock build_footprint_block(int32_t n) {
-    FootprintBlock block{};
-    for (int32_t i = 0; i < n * n; ++i) {
-        const int32_t x = i % n, y = i / n;
-        block[size_t(i)].x = int8_t(x);
-        block[size_t(i)].y = int8_t(y);
-        for (int32_t r = 0; r < 4; ++r) {
-            int16_t piece = 0;
-            for (int32_t j = 0; j < n * n; ++j)
-                piece = int16_t(piece + sorts_before(r, j % n, j / n, x, y));
-            block[size_t(i)].piece[size_t(r)] = piece;
-        }
-    }
-    return block;
-}
-
-constexpr std::array<FootprintBlock, kSides> build_footprint_table() {
-    std::array<FootprintBlock, kSides> table{};
-    for (int32_t n = 0; n < kSides; ++n)
-        table[size_t(n)] = build_footprint_block(n);
-    return table;
-}
-
-// Every side's cells and pieces, built once by the compiler.
-constexpr std::array<FootprintBlock, kSides> footprint_cell_table = build_footprint_table();
-static_assert(footprint_cell_table[3][0].piece[0] == 8 && footprint_cell_table[3][8].piece[0] == 0);
+static_assert(kFootprintSides == kMaxFootprintSide + 1);
 
 constexpr uint16_t kMainAnchor = 0x8;
 constexpr uint16_t kSecondAnchor = 0x4;
@@ -74,10 +29,6 @@ constexpr uint32_t kReservedSquare = 0x4;
 constexpr uint32_t kLiftedBits = LOGIC_STRUCTURE | LOGIC_MERLON | LOGIC_WALL | LOGIC_CRENEL |
                                  LOGIC_STRUCTURE_BLOCK | LOGIC_STAIRS;
 constexpr uint8_t kRefreshMark = 2;
-
-int32_t tile_at(int32_t x, int32_t y) {
-    return is_on_diamond(x, y) ? row_start(y) + x : -1;
-}
 
 bool swaps_anchors(int32_t type) {
     switch (type) {
@@ -131,17 +82,6 @@ bool removable_without_bits(int32_t type) {
     }
 }
 
-template <typename F>
-void for_each_cell(int32_t x, int32_t y, int32_t n, F&& f) {
-    WorldMap& w = world_map;
-    w.footprint_cell(0, n);
-    for (int32_t i = 0; i < w.footprint_cell_count; ++i) {
-        w.footprint_cell(i, n);
-        const int32_t tile = tile_at(x + w.footprint_cell_x, y + w.footprint_cell_y);
-        if (tile >= 0) f(i, tile);
-    }
-}
-
 }  // namespace
 
 // A side outside 0..13 has no cells, so callers' loops stay inside the table.
@@ -151,12 +91,12 @@ void WorldMap::footprint_cell(int32_t index, int32_t side) {
         return;
     }
     footprint_cell_count = side * side;
-    if (index < 0 || index >= footprint_cell_count) return;
-    const PieceCell& c = footprint_cell_table[size_t(side)][size_t(index)];
-    footprint_cell_x = c.x;
-    footprint_cell_y = c.y;
+    const FootprintCell* c = footprint_table_cell(side, index);
+    if (c == nullptr) return;
+    footprint_cell_x = c->x;
+    footprint_cell_y = c->y;
     if (view_rotation >= 0 && view_rotation <= 6 && view_rotation % 2 == 0)
-        footprint_cell_piece = c.piece[size_t(view_rotation / 2)];
+        footprint_cell_piece = c->piece[size_t(view_rotation / 2)];
 }
 
 int32_t WorldMap::is_footprint_edge_cell(int32_t index, int32_t side) const {
@@ -327,14 +267,18 @@ void WorldMap::clear_structure_tile(int32_t tile) {
                         LOGIC_MERLON);
     height_layer[t] = base_height_layer[t];
     damage_layer[t] = 0;
-    const int32_t veg = veg_layer[t];
-    if ((logic_layer[t] & LOGIC_VEG) && veg > 0 && veg < kVegRows &&
-        veg_type_is_plant(veg_table.rows[size_t(veg)].type)) {
-        veg_table.rows[size_t(veg)].state = VEG_STATE_TO_REMOVE;  // the veg tick removes it
+    // Shrubs and cacti give way to what is built; trees and the orchards' apple trees stay.
+    if (logic_layer[t] & LOGIC_VEG) {
+        const int32_t veg = veg_layer[t];
+        const int32_t kind = veg_table.veg_type(veg);
+        if ((kind >= VEG_FIRST_SHRUB && kind <= VEG_LAST_SHRUB) ||
+            (kind >= VEG_FIRST_CACTUS && kind <= VEG_LAST_CACTUS)) {
+            veg_table.rows[size_t(veg)].state = VEG_STATE_TO_REMOVE;
+        }
     }
     if (logic_layer[t] & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
-        const int32_t y = map_rows.tile_row[t];
-        remove_moat_sites_at(map_rows.tile_x_in_row(tile, y), y);
+        remove_moat_sites_at(map_rows.tile_x_in_row(tile, map_rows.tile_row[t]),
+                             map_rows.tile_row[t]);
         logic_layer[t] &= ~(LOGIC_MOAT | LOGIC_MOAT_SITE);
     }
     tile_flags16_layer[t] &= uint16_t(~0x3c0);
@@ -349,14 +293,24 @@ void WorldMap::clear_structure_footprint(int32_t row) {
     }
     const bool wreck = s.leaves_wreck != 0;
     if (type == STRUCT_GOODS_YARD) {
+        if (s.placed_piece == 1) clear_goods_yard_cross(x, y);
         lift_small_footprint(x, y);
     } else if (is_farm(type)) {
         static constexpr int32_t kFieldSquare[4] = {9, 9, 11, 10};
+        static constexpr int32_t kFieldTiles[4] = {36, 24, 8, 27};
         lift_footprint(x, y, n, wreck);
         clear_structure_anchors(row, 1);
+        clear_farm_fields(row, kFieldTiles[type - STRUCT_WHEATFARM]);
         const int32_t square = kFieldSquare[type - STRUCT_WHEATFARM];
         release_footprint(x, y, square);
         fill_footprint_region(x, y, square);
+    } else if (type == STRUCT_DRAWBRIDGE) {
+        clear_drawbridge_span(x, y);
+        clear_structure_anchors(row, 1);
+    } else if (type == STRUCT_SIEGE_TOWER_BRIDGE) {
+        lift_footprint_type69(x, y, n);
+        lift_footprint(x, y, n, wreck);
+        clear_structure_anchors(row, 1);
     } else {
         const bool engine = type == STRUCT_SIEGE_TENT ||
                             (type >= STRUCT_CATAPULT && type <= STRUCT_PORTABLE_SHIELD);
@@ -426,6 +380,14 @@ bool full_wall(int32_t x, int32_t y, int32_t dx, int32_t dy) {
 }
 
 }  // namespace
+
+// A workshop asks again for the wall beside it without disturbing a pending placement verdict.
+void WorldMap::probe_wall_side(int32_t x, int32_t y) {
+    const int32_t refused = site_refused;
+    site_refused = 0;
+    find_wall_side(x, y);
+    site_refused = refused;
+}
 
 void WorldMap::find_wall_side(int32_t x, int32_t y) {
     placement_side_offset = kNoSideOffset;
@@ -500,15 +462,11 @@ int32_t WorldMap::piece_frame_for_rotation(int32_t code) const {
     return 0;
 }
 
-// The span cells lie between the two rows (or columns) of side cells.
 int32_t WorldMap::drawbridge_deck_occupied(int32_t row) const {
     const Structure& s = structure_table[row];
-    const bool across = (s.facing / 2) % 2 == 1;
     for (int32_t cy = 0; cy < 5; ++cy) {
         for (int32_t cx = 0; cx < 5; ++cx) {
-            const bool side = across ? (cy == 0 || cy == 4) && cx >= 1 && cx <= 3
-                                     : (cx == 0 || cx == 4) && cy >= 1 && cy <= 3;
-            if (side) continue;
+            if (!is_drawbridge_span_cell(s.facing, cx, cy)) continue;
             const int32_t tile = tile_at(s.tile_x + cx, s.tile_y + cy);
             if (tile >= 0 && chimp_head_layer[size_t(tile)] != 0) return 1;
         }

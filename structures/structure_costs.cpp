@@ -1,10 +1,12 @@
 #include <algorithm>
 
+#include "chimps/chimp_types.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -159,6 +161,13 @@ bool nothing_charged() {
     return screen_manager.free_build || screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
 }
 
+constexpr int32_t BUILD_DITCH = 99;
+constexpr int32_t BUILD_MOAT = 106;
+// The mangonel and the ballista have no structure of their own; two spare rows of the cost
+// table carry their prices.
+constexpr int32_t kMangonelCostRow = 86;
+constexpr int32_t kBallistaCostRow = 87;
+
 bool is_editor_play() {
     return screen_manager.game_mode == GAME_MODE_EDITOR_PLAY;
 }
@@ -305,6 +314,68 @@ int32_t StructureTable::is_free_woodcutters_hut(int32_t player, int32_t type) co
            structure_cost_table[STRUCT_WOODCUTTERS_HUT][COST_WOOD];
 }
 
-// The moat and ditch charges of the editor's test play need the world map's moat-tile count,
-// which is not kept yet.
-void StructureTable::charge_dig_costs() {}
+// The editor's test play charges for moat and ditch tiles as they appear, whoever dug them:
+// the difference since the last charge, at the prices of their build kinds.
+void StructureTable::charge_dig_costs() {
+    const int32_t player = net_session.local_slot;
+    if (!is_editor_play() || !is_player(player)) return;
+    int32_t ditches = 0;
+    for (int32_t row = 1; row < kPitchDitchRows; ++row)
+        ditches += world_map.pitch_ditches[size_t(row)].player != 0;
+    const int32_t moat_tiles = world_map.moat_site_count;
+    PlayerRecord& p = players[player];
+    p.pending_goods[GOODS_GOLD] -= (moat_tiles - p.last_moat_tiles) * build_kind_gold(BUILD_MOAT) +
+                                   (ditches - p.last_ditch_tiles) * build_kind_gold(BUILD_DITCH);
+    p.last_moat_tiles = int16_t(moat_tiles);
+    p.last_ditch_tiles = int16_t(ditches);
+}
+
+bool StructureTable::can_afford_moat_tile() const {
+    const int32_t player = net_session.local_slot;
+    if (!is_player(player)) return false;
+    const PlayerRecord& p = players[player];
+    const int32_t due = world_map.moat_site_count - p.last_moat_tiles + 1;
+    return p.pending_goods[GOODS_GOLD] >= due * build_kind_gold(BUILD_MOAT);
+}
+
+int32_t StructureTable::build_kind_gold(int32_t kind) const {
+    int32_t stone = 0, gold = 0;
+    get_build_kind_costs(kind, stone, gold);
+    return gold;
+}
+
+// Troops are priced here; siege engines cost the gold of the structure that stands for them.
+void get_recruit_gold_cost(int32_t chimp_type, int32_t& gold) {
+    static constexpr struct {
+        int32_t chimp_type;
+        int32_t gold;
+        int32_t structure_type;  // the gold of this type's cost row, when not 0
+    } kPrices[] = {
+        {CHIMP_TUNNELER, 20, 0},
+        {CHIMP_XBOWMAN, 20, 0},
+        {CHIMP_PIKEMAN, 20, 0},
+        {CHIMP_MACEMAN, 20, 0},
+        {CHIMP_ARCHER, 12, 0},
+        {CHIMP_SPEARMAN, 8, 0},
+        {CHIMP_SWORDSMAN, 40, 0},
+        {CHIMP_KNIGHT, 40, 0},
+        {CHIMP_LADDERMAN, 1, 0},
+        {CHIMP_ENGINEER, 30, 0},
+        {CHIMP_MONK, 10, 0},
+        {CHIMP_CATAPULT, 0, STRUCT_CATAPULT},
+        {CHIMP_TREBUCHET, 0, STRUCT_TREBUCHET},
+        {CHIMP_MANGONEL, 0, kMangonelCostRow},
+        {CHIMP_SIEGE_TOWER, 0, STRUCT_SIEGE_TOWER},
+        {CHIMP_BATTERING_RAM, 0, STRUCT_BATTERING_RAM},
+        {CHIMP_PORTABLE_SHIELD, 0, STRUCT_PORTABLE_SHIELD},
+        {CHIMP_BALLISTA, 0, kBallistaCostRow},
+        {CHIMP_ARAB_BALLISTA, 0, STRUCT_SIEGE_TENT},
+    };
+    for (const auto& p : kPrices) {
+        if (p.chimp_type != chimp_type) continue;
+        gold = p.structure_type != 0
+                   ? structure_table.structure_cost_table[size_t(p.structure_type)][COST_GOLD]
+                   : p.gold;
+        return;
+    }
+}

@@ -69,8 +69,9 @@ struct StructureTable {
     bool is_live(int32_t row) const;
     int32_t state(int32_t row) const { return is_row(row) ? rows[size_t(row)].state : 0; }
     bool is_burning(int32_t row) const { return is_row(row) && rows[size_t(row)].burning != 0; }
-    // Setting a structure alight belongs to the fire handlers, not built yet: nothing catches.
-    int32_t set_structure_on_fire(int32_t, int32_t, int32_t) { return 0; }
+    // ---- Fire (structure_fire.cpp): 1 when the structure burns or already burnt ----
+    int32_t set_structure_on_fire(int32_t row, int32_t by_player, int32_t spare_camps);
+    void extinguish_structure(int32_t row);
     int32_t owner(int32_t row) const;
     int32_t get_structure_top_height(int32_t row) const;
     int32_t get_platform_height(int32_t row) const;
@@ -106,9 +107,6 @@ struct StructureTable {
     int32_t hit_points(int32_t row) const { return is_row(row) ? rows[size_t(row)].hit_points : 0; }
     // The redraw of one structure's footprint tiles (the world map draws them).
     void refresh_structure_tiles(int32_t row);
-    // The upkeep check of a new moat site in the editor's test play: the local player's pending
-    // gold against the moat price. The moat-tile count it needs is not kept yet, so it passes.
-    bool can_afford_upkeep() const { return true; }
 
     // ---- Life cycle and tick (structure_life.cpp) ----
     int32_t create_structure(int32_t owner, int32_t x, int32_t y, int32_t base_height, int32_t type,
@@ -156,7 +154,11 @@ struct StructureTable {
     void get_build_kind_costs(int32_t kind, int32_t& stone, int32_t& gold) const;
     void get_type_costs(int32_t type, int32_t& stone, int32_t& gold) const;
     int32_t is_free_woodcutters_hut(int32_t player, int32_t type) const;
+    // The editor's test play: moat and ditch tiles charged as they appear, and whether the local
+    // player's pending gold pays for one more moat tile.
     void charge_dig_costs();
+    bool can_afford_moat_tile() const;
+    int32_t build_kind_gold(int32_t kind) const;
 
     // ---- Access tiles and rings (structure_access.cpp) ----
     void get_ring_cell(int32_t side, int32_t ignored, int32_t index, int32_t ignored2);
@@ -223,6 +225,8 @@ extern int32_t current_structure;
 extern std::array<int32_t, 9> killing_pit_counts;
 // Stone charged by the last wall call.
 extern int32_t last_wall_stone;
+// The gold price of a troop or siege engine; other chimp types leave gold unchanged.
+void get_recruit_gold_cost(int32_t chimp_type, int32_t& gold);
 
 // The load check of the structure rows (section 1013): null when they pass, else the reason.
 const char* check_structure_rows(std::span<const uint8_t> bytes);

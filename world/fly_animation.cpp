@@ -5,6 +5,8 @@
 
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
+#include "engine/gfx/sprite_bank.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "world/fly_handlers.h"
 #include "world/fly_table.h"
@@ -95,6 +97,16 @@ int32_t next_wind_mode(const Fly& f) {
     return (f.tile_y & 31) >= w.sweep ? w.wind_value : f.mode;
 }
 
+// A network player's flag, once the computer has taken his seat, flies wildly when his lord
+// has fallen; otherwise flags follow the wind.
+int32_t next_flag_mode(const Fly& f) {
+    if (net_session.in_network_game() && net_session.is_computer_slot(f.owner) &&
+        players.records[size_t(f.owner)].lord_killed) {
+        return 3;
+    }
+    return next_wind_mode(f);
+}
+
 // ---- The handlers -----------------------------------------------------------------------------
 
 void animate_none() {}
@@ -160,7 +172,7 @@ void animate_flag() {
     int32_t e = entry();
     if (e <= 0) {
         f.step = 0;
-        f.mode = int16_t(next_wind_mode(f));
+        f.mode = int16_t(next_flag_mode(f));
         e = entry();
     }
     f.frame_delay = f.mode == 3 ? 1 : 3;
@@ -391,8 +403,12 @@ void animate_camp_marker() {
     animate_marker(34, owner_cooldown(f, false));
 }
 
+// The trade marker keeps the icon its post gave it and centres it on the marker's line.
 void animate_trade_marker() {
-    animate_marker(45, nullptr);
+    const Fly& f = current();
+    const int32_t image = sprite_bank.image_number(f.icon_gm1, f.icon_frame);
+    const int32_t height = image ? sprite_bank.image_headers[size_t(image)].height : 0;
+    animate_marker(45 - height / 2, nullptr);
 }
 
 }  // namespace

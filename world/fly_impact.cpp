@@ -7,6 +7,7 @@
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
@@ -22,6 +23,7 @@ constexpr uint32_t kStoneBreakBits = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK;
 constexpr uint16_t kTileBoundMark = 0x1000;
 constexpr int32_t CHIMP_FIRE_BALLISTA = 77;
 constexpr int32_t kChimpHitSpeed = 80;
+constexpr int32_t kBrazierBuildKind = 148;
 constexpr int32_t kPitchReady = 1, kPitchBurning = 2;
 
 enum Sound : int32_t {
@@ -332,9 +334,14 @@ int32_t settle_tile_bound(FlyTable& t, int32_t row, int32_t tile) {
         } else if (logic & LOGIC_WALL) {
             f.z = int16_t(w.height_layer[i] + (w.damage_layer[i] ? 15 : 0));
         } else {
-            // In the editor's test play the brazier's gold goes back to the local player once
-            // the build costs exist (structures).
+            // A brazier with nothing to stand on is gone; in the editor's test play its gold
+            // goes back to the player trying the map.
             t.end_fly(row);
+            if (f.type == FLY_BRAZIER && screen_manager.game_mode == GAME_MODE_EDITOR_PLAY) {
+                int32_t stone = 0, gold = 0;
+                structure_table.get_build_kind_costs(kBrazierBuildKind, stone, gold);
+                if (gold > 0) structure_table.store_goods(net_session.local_slot, GOODS_GOLD, gold);
+            }
         }
     } else if (logic != 0) {
         if (w.damage_layer[i] != 0) {

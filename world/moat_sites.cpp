@@ -66,7 +66,8 @@ int32_t WorldMap::add_moat_site(int32_t player, int32_t x, int32_t y, int32_t du
     if (!map_rows.is_tile_in_play_area(x, y)) return 0;
     const int32_t tile = map_rows.tile_index(x, y);
     if (const int32_t row = find_moat_site(tile)) return row;
-    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY && !structure_table.can_afford_upkeep()) {
+    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY &&
+        !structure_table.can_afford_moat_tile()) {
         return 0;
     }
     for (int32_t row = 1; row < kMoatSiteRows; ++row) {

@@ -69,20 +69,6 @@ bool crenel_pattern(const WorldMap& w, int32_t tile, int32_t y, std::array<int32
     return crenel(dirs[0]) && crenel(dirs[1]) && !crenel(dirs[2]) && !crenel(dirs[3]);
 }
 
-// Ranks n * n - 1 down to 0 along the sweep that `before` orders.
-template <typename Before>
-void rank_cells(std::array<FootprintCell, kFootprintCells>& cells, int32_t n, size_t field,
-                Before before) {
-    std::array<int32_t, kFootprintCells> order{};
-    const int32_t count = n * n;
-    for (int32_t i = 0; i < count; ++i)
-        order[size_t(i)] = i;
-    std::sort(order.begin(), order.begin() + count,
-              [&](int32_t a, int32_t b) { return before(cells[size_t(a)], cells[size_t(b)]); });
-    for (int32_t k = 0; k < count; ++k)
-        cells[size_t(order[size_t(k)])].order[field] = count - 1 - k;
-}
-
 }  // namespace
 
 void WorldMap::remove_wall_tile(int32_t tile, int32_t x, int32_t y) {
@@ -321,32 +307,14 @@ void WorldMap::displace_chimp_for_wall_cell(int32_t x, int32_t y, int32_t kind) 
     }
 }
 
-void WorldMap::build_footprint_cells(int32_t n) {
-    auto& cells = footprint_cells[size_t(n)];
-    cells.fill({});
-    for (int32_t i = 0; i < n * n; ++i)
-        cells[size_t(i)] = {i % n, i / n, {}};
-    // Each view draws from its far corner toward the viewer, one diagonal at a time.
-    rank_cells(cells, n, 0, [](const FootprintCell& a, const FootprintCell& b) {
-        return a.x + a.y != b.x + b.y ? a.x + a.y < b.x + b.y : a.x > b.x;
-    });
-    rank_cells(cells, n, 1, [](const FootprintCell& a, const FootprintCell& b) {
-        return a.x - a.y != b.x - b.y ? a.x - a.y > b.x - b.y : a.y > b.y;
-    });
-    rank_cells(cells, n, 2, [](const FootprintCell& a, const FootprintCell& b) {
-        return a.x + a.y != b.x + b.y ? a.x + a.y > b.x + b.y : a.x < b.x;
-    });
-    rank_cells(cells, n, 3, [](const FootprintCell& a, const FootprintCell& b) {
-        return a.y - a.x != b.y - b.x ? a.y - a.x > b.y - b.x : a.x < b.x;
-    });
-}
-
 FootprintCell WorldMap::footprint_cell_at(int32_t n, int32_t i) const {
-    return footprint_cells[size_t(n)][size_t(i)];
+    const FootprintCell* cell = footprint_table_cell(n, i);
+    return cell ? *cell : FootprintCell{};
 }
 
 int32_t WorldMap::footprint_rank(int32_t n, int32_t i) const {
     const int32_t r = view_rotation;
     const size_t field = (r >= 0 && r <= 6 && r % 2 == 0) ? size_t(r / 2) : 0;
-    return footprint_cells[size_t(n)][size_t(i)].order[field];
+    const FootprintCell* cell = footprint_table_cell(n, i);
+    return cell ? cell->piece[field] : 0;
 }

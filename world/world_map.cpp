@@ -60,8 +60,6 @@ void WorldMap::construct() {
     // Zeroed in place: the object is too large to build as a temporary.
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     build_neighbour_offsets();
-    for (int32_t n = 0; n < kFootprintSides; ++n)
-        build_footprint_cells(n);
     pending_view_rotation = kNoPendingRotation;
     keep_clear_radius = -1;
     height_view_request = HEIGHT_VIEW_FULL;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/footprint_table.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 
@@ -54,8 +55,6 @@ constexpr int32_t kMaxEmitters = 1000;
 constexpr int32_t kBlocksPerSide = 40;  // the refreshers' 10 by 10 tile blocks
 constexpr int32_t kPlainHeight = 8;     // plain ground after a reset
 constexpr int32_t kNoPendingRotation = 8;
-constexpr int32_t kFootprintSides = 14;  // footprint sides 0..13
-constexpr int32_t kFootprintCells = 169;
 
 // Build kinds of wall lines.
 constexpr int32_t BUILD_WALL = 25;
@@ -63,14 +62,6 @@ constexpr int32_t BUILD_WALL_CRENELLATED = 26;
 constexpr int32_t BUILD_WALL_STAIRS = 27;
 constexpr int32_t BUILD_WALL_LOW_CRENELLATED = 35;
 constexpr int32_t BUILD_WALL_WOODEN = 46;
-
-// One cell of a square footprint and its drawing rank for view rotations 0, 2, 4 and 6.
-struct FootprintCell {
-    int32_t x;
-    int32_t y;
-    std::array<int32_t, 4> order;
-};
-static_assert(sizeof(FootprintCell) == 24);
 
 // Height view modes.
 constexpr int32_t HEIGHT_VIEW_FLAT = 1;
@@ -192,7 +183,6 @@ struct WorldMap {
     int32_t minimap_refresh_request;    // the minimap redraws its terrain when set
 
     // ---- Placement state of walls, moats and pitch ----
-    std::array<std::array<FootprintCell, kFootprintCells>, kFootprintSides> footprint_cells;
     int32_t placement_cell_limit;  // cells the current placement may cover
     int32_t wall_cells_counted;    // by the last wall-line preview
     int32_t wall_cell_refused;     // the last wall_cell_blocked test refused
@@ -308,10 +298,21 @@ struct WorldMap {
     int32_t placement_side;
     int32_t placement_side_offset;
     void find_wall_side(int32_t x, int32_t y);
+    void probe_wall_side(int32_t x, int32_t y);
     void find_gate_facing(int32_t x, int32_t y);
     int32_t piece_frame_for_rotation(int32_t code) const;
     int32_t drawbridge_deck_occupied(int32_t row) const;
     void clear_keep_site(int32_t x, int32_t y, int32_t keep_type, int32_t side);
+    // Kinds with footprints of their own (structures/footprint_companions.cpp).
+    static bool is_drawbridge_span_cell(int32_t facing, int32_t cx, int32_t cy);
+    void raise_drawbridge_span(int32_t row);
+    void lower_drawbridge_span(int32_t row);
+    void clear_drawbridge_span(int32_t x, int32_t y);
+    void reset_drawbridge_footprint(int32_t x, int32_t y);
+    void reapply_tower_footprint(int32_t row);
+    void lift_footprint_type69(int32_t x, int32_t y, int32_t side);
+    void clear_goods_yard_cross(int32_t x, int32_t y);
+    void clear_farm_fields(int32_t row, int32_t count);
 
     // ---- Placing a structure and its site check (structures/placement.cpp,
     // structures/site_check.cpp) ----
@@ -379,7 +380,6 @@ struct WorldMap {
     // which only the building of the cell in the tick may ask for.
     int32_t chimp_displaced_by_wall_cell(int32_t x, int32_t y, int32_t kind) const;
     void displace_chimp_for_wall_cell(int32_t x, int32_t y, int32_t kind);
-    void build_footprint_cells(int32_t n);
     // Cell i of a footprint of side n, with the rank of the current view rotation.
     FootprintCell footprint_cell_at(int32_t n, int32_t i) const;
     int32_t footprint_rank(int32_t n, int32_t i) const;

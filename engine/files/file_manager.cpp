@@ -354,6 +354,7 @@ void FileManager::build_map_list(int32_t show_bar) {
     list_folder("mapsZenlith\\*.map");
     map_list_count = list_count;
     std::memset(map_list_names, 0, sizeof map_list_names);
+    std::memcpy(map_list_dates, dates, sizeof map_list_dates);
     for (int32_t i = 0; i < map_list_count; ++i) {
         std::memcpy(map_list_names[i], names[i], kPathSize);
         set_path(FILE_TYPE_MAPS, (std::string(names[i]) + ".map").c_str());

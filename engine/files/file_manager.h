@@ -60,6 +60,7 @@ struct FileManager {
     int32_t dates[kListSize];  // DOS date << 16 | DOS time of each listed file
     MapListRow map_list_rows[kListSize];
     char map_list_names[kListSize][kPathSize];
+    int32_t map_list_dates[kListSize];  // the listing's dates, kept with the map list
     int32_t map_list_count;
 
     void construct();

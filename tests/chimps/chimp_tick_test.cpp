@@ -2,10 +2,14 @@
 // the per-tick counts, the dying rule, melee engagement, facing and posture, and the distance rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "behaviours/behaviour_table.h"
+#include "net/net_session.h"
 #include "tests/chimps/chimp_fixture.h"
+#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -209,6 +213,65 @@ TEST(ChimpDistance, DividesInTheOrderWritten) {
                           {5, 4, 5}, {9, 7, 10},  {-9, 7, 10}, {40, 30, 49}};
     for (const Case& k : cases)
         EXPECT_EQ(chimp_distance(k.dx, k.dy), k.distance) << k.dx << "," << k.dy;
+}
+
+// A 32-bit word of the computer lords' part of a player record.
+int32_t lord_word(int32_t player, int32_t word) {
+    int32_t v = 0;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&players[player]) + size_t(word) * 4, 4);
+    return v;
+}
+
+TEST_F(ChimpTickTest, FightersAreCountedByTheRoleTheirLordGave) {
+    struct Case {
+        int32_t type, role;
+        std::vector<int32_t> words;  // the words that count it once
+    };
+    const Case cases[] = {
+        {CHIMP_ARCHER, 0, {3129}},
+        {CHIMP_ARCHER, 4, {3130}},
+        {CHIMP_MACEMAN, 13, {2797, 3132}},
+        {CHIMP_ENGINEER, 10, {2794, 3132}},
+        {CHIMP_ENGINEER, 0, {}},  // engineers count only in their siege role
+        {CHIMP_MACEMAN, 21, {3655}},
+        {CHIMP_MACEMAN, 5, {}},
+        {CHIMP_LORD, 0, {}},
+    };
+    for (const Case& k : cases) {
+        const int32_t row = place(k.type, kX, kY, 3);
+        chimp_table[row].ai_role = int16_t(k.role);
+        chimp_table[row].fighter = 1;
+        screen_manager.turn = 64;  // a troop-point tick
+        tick();
+        for (int32_t w : {2794, 2797, 3129, 3130, 3132, 3655})
+            EXPECT_EQ(lord_word(3, w), std::count(k.words.begin(), k.words.end(), w) ? 1 : 0)
+                << k.type << " role " << k.role << " word " << w;
+        EXPECT_EQ(players[3].troop_strength, 1);  // recounted every 64 ticks
+        chimp_table.remove_chimp(row);
+    }
+}
+
+TEST_F(ChimpTickTest, TheLordsPeopleLeaveDeathMarksWhereTheyAreRemoved) {
+    struct Case {
+        int32_t type, player, human_id;
+        bool marked;
+    };
+    for (const Case& k :
+         {Case{CHIMP_SPEARMAN, 2, kNoPlayerId, true}, Case{CHIMP_SPEARMAN, 2, 7, false},
+          Case{CHIMP_DEER, 0, kNoPlayerId, false}}) {
+        world_map.death_mark_map.fill(0);
+        net_session.slot_player_ids[size_t(k.player)] = k.human_id;
+        const int32_t row = place(k.type, kX, kY, k.player);
+        chimp_table[row].status = CHIMP_STATUS_REMOVE;
+        tick();
+        EXPECT_EQ(chimp_table[row].status, CHIMP_STATUS_FREE);
+        const auto mark = [](int32_t x, int32_t y) {
+            return world_map.death_mark_map[size_t(map_rows.tile_index(x, y))];
+        };
+        EXPECT_EQ(mark(kX, kY) > 0, k.marked) << k.type;
+        EXPECT_EQ(mark(kX + 1, kY + 1) > 0, k.marked) << k.type;
+        EXPECT_EQ(mark(kX + 5, kY), 0);
+    }
 }
 
 }  // namespace

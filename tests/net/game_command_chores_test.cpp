@@ -42,6 +42,8 @@ struct CommandCase {
 // Every game command reaches its service with the values it was given, for the issuer.
 TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
     const int32_t t = tile_at(200, 201);
+    // A tile-bound power lands near the issuer's keep.
+    players[1].key_structures[0] = {1, 205, 205, tile_at(205, 205), 1, {}};
     const std::vector<CommandCase> cases = {
         {CHORE_CLEAR_SHARED_SELECTION, {7, 4}, {"clear_shared_selection", {1, 7, 4}}},
         {CHORE_CLEAR_SHARED_SELECTION, {-2, 0}, {"clear_shared_selection", {1, -2, 0}}},
@@ -233,6 +235,35 @@ TEST_F(GameCommandTest, EnginesAreNotPlacedTwiceOnATowerAndArePaidInNetworkGames
     issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 61});
     EXPECT_TRUE(calls_named("create_chimp").empty());
     EXPECT_TRUE(calls_named("pay_structure_cost").empty());
+}
+
+// A power's target rules hold for the issuing player at the apply too: a tile-bound power far
+// from his keep, beside an enemy keep, or with his lord dead changes nothing.
+TEST_F(GameCommandTest, PowerTargetsAreCheckedAgainForTheIssuer) {
+    players.game_state.team_of_player[2] = 2;
+    players[1].key_structures[0] = {1, 200, 200, tile_at(200, 200), 1, {}};
+    players[2].key_structures[0] = {2, 240, 200, tile_at(240, 200), 1, {}};
+    struct Case {
+        const char* what;
+        int32_t kind, x, y;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"tile-bound power near the own keep", 2, 210, 210, true},
+        {"tile-bound power past 50 tiles", 2, 200, 251, false},
+        {"the long-reaching kind within 112 tiles", 3, 200, 300, true},
+        {"the long-reaching kind past 112 tiles", 3, 200, 313, false},
+        {"beside an enemy keep", 2, 236, 200, false},
+        {"a power bound to no tile anywhere", 1, 100, 350, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        issue_and_apply(CHORE_USE_POWER, {c.kind, tile_at(c.x, c.y), 1});
+        EXPECT_EQ(calls_named("use_power").size(), c.arrives ? 1u : 0u);
+    }
+    players[1].lord_killed = 1;
+    issue_and_apply(CHORE_USE_POWER, {1, tile_at(210, 210), 1});
+    EXPECT_TRUE(calls_named("use_power").empty());
 }
 
 }  // namespace

@@ -187,9 +187,10 @@ TEST_F(SiteNearRulesTest, EnemyUnitsRefuseByRadius) {
         const int32_t owner = c.listed ? 2 : 1;
         const int32_t unit = chimp_table.create_chimp(owner, owner, 0, 0, 8, CHIMP_ARCHER);
         chimp_table.put_chimp_on_tile(unit, kX + c.unit_dx, kY, 8);
-        players[1].enemy_list[0] = int16_t(unit);
-        players.game_state.enemy_list_serials[0][0] = chimp_table.serial(unit);
-        players[1].enemy_count = c.listed ? 1 : 0;
+        chimp_table[unit].status = CHIMP_STATUS_ALIVE;
+        net_session.slot_player_ids[1] = 1;        // a human holds player 1 in network games
+        chimp_table.rebuild_player_enemy_list(1);  // lists the unit when it is another team's
+        ASSERT_EQ(players[1].enemy_count, c.listed ? 1 : 0);
         check(c.kind);
         EXPECT_EQ(world_map.site_refused, c.refused);
         EXPECT_EQ(world_map.site_refusal, c.code);

@@ -1,6 +1,7 @@
 // What structures and walls cost, what comes back, and what a repair takes.
 #include <gtest/gtest.h>
 
+#include "chimps/chimp_types.h"
 #include "net/net_session.h"
 #include "tests/structures/structure_fixture.h"
 #include "ui/screen_manager.h"
@@ -99,6 +100,52 @@ TEST_F(StructureCostsTest, PricesOfBuildKinds) {
         EXPECT_EQ(stone, c.stone) << "kind " << c.kind;
         EXPECT_EQ(gold, c.gold) << "kind " << c.kind;
     }
+}
+
+TEST_F(StructureCostsTest, TroopsHaveTheirPriceAndEnginesTheirStructuresGold) {
+    const struct {
+        int32_t chimp_type, gold;
+    } cases[] = {
+        {CHIMP_ARCHER, 12},
+        {CHIMP_SPEARMAN, 8},
+        {CHIMP_KNIGHT, 40},
+        {CHIMP_LADDERMAN, 1},
+        {CHIMP_ENGINEER, 30},
+        {CHIMP_MONK, 10},
+        {CHIMP_CATAPULT, structure_table.structure_cost_table[STRUCT_CATAPULT][COST_GOLD]},
+        {CHIMP_ARAB_BALLISTA, structure_table.structure_cost_table[STRUCT_SIEGE_TENT][COST_GOLD]},
+        {CHIMP_PEASANT, -7}};  // not for sale: left as it was
+    for (auto c : cases) {
+        int32_t gold = -7;
+        get_recruit_gold_cost(c.chimp_type, gold);
+        EXPECT_EQ(gold, c.gold) << "chimp type " << c.chimp_type;
+    }
+}
+
+// The editor's test play charges moat and ditch tiles once, as they appear.
+TEST_F(StructureCostsTest, TestPlayChargesNewMoatAndDitchTilesOnce) {
+    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    net_session.local_slot = 1;
+    PlayerRecord& p = players[1];
+    p.pending_goods[GOODS_GOLD] = 1000;
+    const int32_t moat = structure_table.build_kind_gold(106);
+    const int32_t ditch = structure_table.build_kind_gold(99);
+    ASSERT_GT(moat, 0);
+    EXPECT_TRUE(structure_table.can_afford_moat_tile());
+    world_map.add_moat_site(1, 200, 200, 0);
+    world_map.add_moat_site(1, 201, 200, 0);
+    world_map.pitch_ditches[5].player = 1;
+    structure_table.charge_dig_costs();
+    EXPECT_EQ(p.pending_goods[GOODS_GOLD], 1000 - 2 * moat - ditch);
+    structure_table.charge_dig_costs();
+    EXPECT_EQ(p.pending_goods[GOODS_GOLD], 1000 - 2 * moat - ditch);
+    p.pending_goods[GOODS_GOLD] = moat - 1;
+    EXPECT_FALSE(structure_table.can_afford_moat_tile());
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    p.pending_goods[GOODS_GOLD] = 1000;
+    world_map.add_moat_site(1, 202, 200, 0);
+    structure_table.charge_dig_costs();  // charged only in test play
+    EXPECT_EQ(p.pending_goods[GOODS_GOLD], 1000);
 }
 
 }  // namespace

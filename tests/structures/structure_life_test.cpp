@@ -5,6 +5,7 @@
 #include "rules/rules_saved_state.h"
 #include "structures/structure_handlers.h"
 #include "tests/structures/structure_fixture.h"
+#include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
@@ -107,10 +108,14 @@ TEST_F(StructureLifeTest, RemovalLiftsTheFootprintAndLeavesAWreckWhenAsked) {
 TEST_F(StructureLifeTest, AKeepSwitchesOnlyItsOwnersInterface) {
     net_session.local_slot = 1;
     screen_manager.requested_view = VIEW_NONE;
+    placement_mode = 7;
     place(2, STRUCT_KEEP1, 200, 200, 7);
     EXPECT_EQ(screen_manager.requested_view, VIEW_NONE);
+    EXPECT_EQ(placement_mode, 7);
     place(1, STRUCT_KEEP1, 220, 220, 7);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+    EXPECT_EQ(screen_manager.requested_kind, GAME_PAGE_FIRST);
+    EXPECT_EQ(placement_mode, 0);  // the placing cursor is put away
 }
 
 TEST_F(StructureLifeTest, TheTickCountsRowsRecomputesItsLimitAndClearsWorkerFlags) {
@@ -164,6 +169,54 @@ TEST_F(StructureLifeTest, TheHandlerTableHasASlotPerTypeAndSharesItsHandlers) {
     tick();
     EXPECT_EQ(structure_table[row].layers_on, 0);
     EXPECT_EQ(structure_table[row].work_state, 0);
+}
+
+// A standing building works while its first worker worked in the last chimp tick, joins its
+// owner's list for the computer lords and flies his flag, the last two in multiplayer games only.
+TEST_F(StructureLifeTest, AStandingBuildingWorksWithItsWorkerAndListsItselfInMultiplayerGames) {
+    for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_SKIRMISH_SETUP}) {
+        SCOPED_TRACE(mode);
+        net_session.net_mode = mode;
+        const int32_t row = place(3, STRUCT_FLETCHERS_WORKSHOP, 200, 200, 4);
+        Structure& s = structure_table[row];
+        ASSERT_GT(s.workers_wanted, 0);
+        tick();
+        players.clear_owned_structure_lists();
+        s.worker_here[0] = 1;
+        tick();
+        EXPECT_EQ(s.work_state, 1);
+        EXPECT_EQ(s.worker_here[0], 0);  // cleared after the handler
+        tick();
+        EXPECT_EQ(s.work_state, 0);
+        const bool multi = mode != NET_MODE_SINGLE;
+        EXPECT_EQ(s.flag_frame, multi ? 2 : 0);  // two flag steps: frame 1 + 2 / 2
+        EXPECT_EQ(players.owned_structure_counts[3], multi ? 2 : 0);
+        EXPECT_EQ(players.pick_random_owned_structure(3), multi ? row : 0);
+        EXPECT_EQ(players.pick_random_owned_structure(9), 0);
+        structure_table.remove_structure(row);
+    }
+}
+
+// A workshop asks for the wall beside it once every 256 turns, at a turn set by its serial, and
+// leaves a pending placement verdict as it was.
+TEST_F(StructureLifeTest, AWorkshopRefreshesItsWallSideAtItsOwnTurn) {
+    const int32_t row = place(1, STRUCT_BAKERS_WORKSHOP, 200, 200, 4);
+    Structure& s = structure_table[row];
+    for (int32_t x = 200; x < 204; ++x)
+        world_map.logic_layer[size_t(map_rows.tile_index(x, 199))] |= LOGIC_WALL;
+    tick();
+    s.variant = 8;
+    world_map.site_refused = 1;
+    const int32_t due = (256 - s.serial % 256) % 256;
+    const struct {
+        int32_t turn, variant;
+    } cases[] = {{due + 1, 8}, {due + 255, 8}, {due + 256, 0}};  // 0: the wall is north
+    for (auto c : cases) {
+        screen_manager.turn = c.turn;
+        tick();
+        EXPECT_EQ(s.variant, c.variant) << "turn " << c.turn;
+    }
+    EXPECT_EQ(world_map.site_refused, 1);
 }
 
 }  // namespace

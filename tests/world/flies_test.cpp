@@ -7,8 +7,12 @@
 
 #include "app/section_table.h"
 #include "engine/core/random_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "structures/structure_table.h"
 #include "tests/world/world_fixture.h"
+#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/veg_table.h"
 
@@ -391,6 +395,50 @@ TEST_F(FliesTest, ADustPuffWaitsAndACuredCloudDissolves) {
         ++n;
     }
     EXPECT_EQ(n, 8 * 4 + 1) << "eight steps of four ticks, then freed";
+}
+
+TEST_F(FliesTest, ABrazierWithNothingToStandOnGoesAndRefundsItsGoldInTestPlay) {
+    structure_table.load_cost_table();
+    int32_t stone = 0, gold = 0;
+    structure_table.get_build_kind_costs(148, stone, gold);
+    ASSERT_GT(gold, 0);
+    net_session.local_slot = 1;
+    struct Case {
+        int32_t game_mode, refund;
+    };
+    for (const Case& c : {Case{GAME_MODE_EDITOR_PLAY, gold}, Case{GAME_MODE_MAP_PLAY, 0}}) {
+        MapPainter map;
+        screen_manager.game_mode = c.game_mode;
+        players[1].goods[GOODS_GOLD] = 0;
+        const int32_t row = spawn(FLY_BRAZIER, 200, 200, 200, 200, kGround, kGround);
+        ASSERT_NE(row, 0);
+        run_ticks(2);
+        EXPECT_NE(fly_table.rows[size_t(row)].state, FLY_STATE_ACTIVE) << c.game_mode;
+        EXPECT_EQ(players[1].goods[GOODS_GOLD], c.refund) << c.game_mode;
+    }
+}
+
+TEST_F(FliesTest, AFallenNetworkLordsFlagFliesWildOnceTheComputerHasHisSeat) {
+    struct Case {
+        int32_t net_mode, computer, lord_killed, mode;
+    };
+    for (const Case& c : {Case{NET_MODE_NETWORK, 1, 1, 3}, Case{NET_MODE_NETWORK, 1, 0, 0},
+                          Case{NET_MODE_NETWORK, 0, 1, 0}, Case{NET_MODE_SINGLE, 1, 1, 0}}) {
+        MapPainter map;
+        map.fill(200, 200, 200, 200, '#');
+        veg_table.wind = {};  // calm: flags follow a wind of 0
+        net_session.net_mode = c.net_mode;
+        net_session.slot_player_ids[2] = kNoPlayerId;
+        net_session.computer_slots[2] = c.computer;
+        players[2].lord_killed = c.lord_killed;
+        const int32_t row =
+            fly_table.spawn_fly(0, 2, 2, at(200), at(200), 60, at(200), at(200), 60, FLY_FLAG_1, 0);
+        ASSERT_NE(row, 0);
+        run_ticks(200);  // past the end of the first frame table
+        EXPECT_EQ(fly_table.rows[size_t(row)].mode, c.mode)
+            << c.net_mode << " " << c.computer << " " << c.lord_killed;
+    }
+    net_session.net_mode = NET_MODE_SINGLE;
 }
 
 }  // namespace

@@ -217,7 +217,6 @@ TEST_F(TileSearchesTest, PlayerUnitNearTileSeesOnlyEnemyUnitsInTheOpen) {
         put_chimp(7, c.x, c.y, c.player);
         c.change(chimp_table[7]);
         players[1].enemy_list[0] = 7;
-        players.game_state.enemy_list_serials[0][0] = chimp_table[7].serial;
         players[1].enemy_count = 1;
         EXPECT_EQ(map_search.player_unit_near_tile(1, 200, 200, 5), c.near) << c.what;
     }

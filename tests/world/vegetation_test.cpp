@@ -6,6 +6,7 @@
 #include "engine/core/random_table.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
+#include "ui/overlays.h"
 #include "world/veg_table.h"
 #include "world/world_load.h"
 
@@ -246,6 +247,19 @@ TEST_F(VegetationTest, DamagedTreeAndRockRowsRefuseTheFile) {
         veg_table.small_rows[size_t(rock)] = good_rock;
         EXPECT_EQ(MapPainter::load(path("bad.map")), SectionError::bad_values) << d.what;
     }
+}
+
+TEST_F(VegetationTest, TreesWaitWhileTheInterfaceHoldsTheWorldStill) {
+    MapPainter map;
+    const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 0);
+    const Veg& v = veg_table.rows[size_t(row)];
+    register_overlays();
+    set_overlay_visible(20, 1);
+    grow(row, 30);
+    EXPECT_EQ(v.stage, 0);
+    set_overlay_visible(20, 0);
+    grow(row, 30);
+    EXPECT_EQ(v.stage, 1);
 }
 
 }  // namespace

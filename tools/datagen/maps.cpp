@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/section_hooks.h"
 #include "app/section_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
@@ -255,6 +256,14 @@ bool write_generated_maps(const std::string& folder) {
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
     const std::lock_guard<std::mutex> lock(game_state_mutex());
     SavedGameState saved;
+    // The game's own header writer, so that every map is listed for set-up games with its start
+    // positions, as the map lists read them.
+    const SectionFileHooks kept_hooks = section_file_hooks;
+    install_section_file_hooks();
+    struct PutBack {
+        const SectionFileHooks& hooks;
+        ~PutBack() { section_file_hooks = hooks; }
+    } put_back{kept_hooks};
     for (const GeneratedMap& map : kMaps) {
         paint_generated_map(map);
         const std::string path = folder + "/mapsZenlith/" + map.name + ".map";

@@ -1,0 +1,88 @@
+#include "app/play_map.h"
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "app/section_table.h"
+#include "chimps/chimp_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "ui/game_views.h"
+#include "ui/map_view.h"
+#include "ui/screen_manager.h"
+#include "ui/view.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kLocalPlayer = 1, kEnemy = 2;
+constexpr int32_t kStartGoods = 500;
+
+struct Company {
+    int32_t type, count;
+};
+
+// Lines of troops of a player, side by side from (x, y).
+void spawn_company(int32_t player, int32_t x, int32_t y, std::initializer_list<Company> troops) {
+    int32_t column = 0;
+    for (const Company& c : troops) {
+        for (int32_t i = 0; i < c.count; ++i) {
+            const int32_t tx = x + column % 6, ty = y + column / 6;
+            ++column;
+            if (!map_rows.is_tile_in_play_area(tx, ty)) continue;
+            const int32_t height = world_map.height_layer[size_t(map_rows.tile_index(tx, ty))];
+            const int32_t row =
+                chimp_table.create_chimp(player, player, tx * 8, ty * 8, height, c.type);
+            // Troops of a start are soldiers from the first tick, as recruits are when they
+            // leave the barracks.
+            if (row > 0) chimp_table[row].fighter = 1;
+        }
+    }
+}
+
+}  // namespace
+
+bool parse_play_map(const char* command_line, std::string& name) {
+    std::istringstream words(command_line ? command_line : "");
+    for (std::string w; words >> w;) {
+        if (w != "-playmap") continue;
+        name = "Riverlands";
+        if (std::string next; words >> next && !next.empty() && next[0] != '-') name = next;
+        return true;
+    }
+    return false;
+}
+
+bool start_play_map(const std::string& name) {
+    const std::string path = "mapsZenlith/" + name + ".map";
+    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) return false;
+    if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
+        std::fprintf(stderr, "ombrevia: cannot play %s: %s\n", path.c_str(), section_error_text(e));
+        return false;
+    }
+    world_map.prepare_world_after_load();
+    reset_game_interface();
+
+    NetSession& ns = net_session;
+    ns.net_mode = NET_MODE_SINGLE;
+    if (ns.local_slot == 0) ns.issue_chore(CHORE_JOIN_SESSION);
+    players.game_state.team_of_player[kEnemy] = kEnemy;
+    for (int32_t goods : {GOODS_WOOD, GOODS_STONE, GOODS_GOLD})
+        players[kLocalPlayer].goods[size_t(goods)] = kStartGoods;
+
+    // The first start position is the player's, the second the enemy's.
+    spawn_company(kLocalPlayer, 124, 128,
+                  {{CHIMP_ARCHER, 6}, {CHIMP_SPEARMAN, 4}, {CHIMP_MACEMAN, 2}});
+    spawn_company(kEnemy, 286, 116, {{CHIMP_SPEARMAN, 4}, {CHIMP_ARCHER, 2}});
+
+    ScreenManager& sm = screen_manager;
+    sm.game_paused = 0;
+    sm.game_view_kind = 20;
+    sm.switch_screen(VIEW_GAME, 0);
+    map_view.set_zoom(0);
+    map_view.centre_on_xy(124, 124);
+    return true;
+}

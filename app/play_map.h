@@ -1,0 +1,12 @@
+#pragma once
+// A game on a generated map without the front end: "-playmap [NAME]" on the command line loads
+// the map NAME (Riverlands when none is named) from the map folder, gives the player a start of
+// goods and a company of troops beside an enemy's, and opens the game view with the build menu.
+// The front end's way into a game reaches the same start through start_play_map.
+#include <cstdint>
+#include <string>
+
+// True when the command line asks for it; the map's name goes to `name`.
+bool parse_play_map(const char* command_line, std::string& name);
+// False when the map cannot be read; the game then stays in the front end.
+bool start_play_map(const std::string& name);

@@ -1,0 +1,11 @@
+#pragma once
+// Start-up timing for the benchmark script: "-timestartup" on the command line prints how long
+// the program took from its entry to the first frame of the main menu, then quits;
+// "-timesprites" loads the sprite files alone, prints how long that took, and ends.
+#include <cstdint>
+
+bool command_line_has(const char* command_line, const char* flag);
+// Watches the presented frames for the main menu (after start-up, before the loop).
+void install_startup_timing(uint32_t entry_ms);
+// Loads every sprite file from the program's folder; the process's exit code.
+int time_sprite_load();

@@ -1,0 +1,531 @@
+#include "frontend/game_setup_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/random_table.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/text/edit_boxes.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
+#include "frontend/front_end_menus.h"
+#include "frontend/front_end_state.h"
+#include "frontend/game_start.h"
+#include "frontend/map_lists.h"
+#include "frontend/mission_loading.h"
+#include "frontend/setup_rules.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "ui/controls.h"
+#include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
+#include "ui/view.h"
+#include "ui/view_lists.h"
+
+namespace {
+
+constexpr int32_t kLitColour = 0xCCFAFF;
+constexpr int32_t kCaptionColour = 0xC2F0EB;
+constexpr int32_t kGreyColour = 0x7F7F7F;
+constexpr int32_t kDimmedColour = 0x7CAAAF;
+constexpr int32_t kFullShade = 32;
+constexpr int32_t kDimmedButtonShade = 16;
+
+// Text groups and rows of the captions.
+constexpr int32_t kSetupGroup = 79, kMenuGroup = 250, kSkirmishGroup = 242, kLevelGroup = 241;
+constexpr int32_t kTitlePlayer = 28, kTitleMaps = 61, kTitlePlayers = 62, kTitleSetup = 93,
+                  kTitleResources = 94;
+constexpr int32_t kCaptionStart = 88, kCaptionLords = 103, kCaptionOptions = 82;
+constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8;
+constexpr int32_t kLordDisplayBase = 231;
+constexpr int32_t kMenuTitle = 26;
+
+constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
+constexpr int32_t kSelectSound = 253;
+
+View skirmish_menu_view, setup_view;
+int32_t skirmish_hovered;  // 0 none, 1..4
+
+// ---- Drawing helpers ---------------------------------------------------------------------
+
+int32_t layout_x(int32_t x) {
+    return display.origin_x + x;
+}
+int32_t layout_y(int32_t y) {
+    return display.origin_y + y;
+}
+
+void shade_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level, bool outline) {
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(layout_x(x1), layout_y(y1), layout_x(x2), layout_y(y2), level);
+    if (outline)
+        draw2d.draw_rect(layout_x(x1), layout_y(y1), layout_x(x2), layout_y(y2), colour_black);
+}
+
+// A framed text button at the current button; a greyed one cannot look pressed or act.
+void draw_text_button(int32_t group, int32_t index, bool enabled, bool selected = false) {
+    CurrentButton& b = current_button;
+    if (!enabled) b.lit = 0;
+    const int32_t level = !enabled ? kDimmedButtonShade : b.lit || selected ? 8 : 20;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, level);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    const int32_t colour = !enabled ? kGreyColour : b.lit || selected ? kLitColour : kCaptionColour;
+    const int32_t font = b.height >= 36 && b.width >= 120 ? FONT_MEDIUM : FONT_SMALL;
+    text_resources.draw_text_id(group, index, b.x, b.y + (b.height - 16) / 2, b.width, colour, font,
+                                0);
+    b.disabled = enabled ? 0 : 1;
+}
+
+constexpr Control button(const LayoutRect& r, ControlAction action, int32_t argument,
+                         ControlDraw draw, int32_t dx = 0, int32_t dy = 0) {
+    return control_record(CONTROL_BUTTON, r.x + dx, r.y + dy, r.width, r.height, action, argument,
+                          draw, 0, DRAW_KIND_PLAIN);
+}
+
+// ---- Skirmish menu ------------------------------------------------------------------------
+
+void enter_skirmish_menu_view() {
+    sprite_bank.tgx_count = 0;
+    sprite_bank.load_tgx("frontend_combat3.tgx");
+    sprite_bank.load_tgx("kvr_back.tgx");
+    skirmish_hovered = 0;
+}
+
+void redraw_skirmish_menu_view() {
+    clear_screen();
+    draw_menu_border();
+    set_front_layout_origin();
+    skirmish_hovered = 0;
+}
+
+void run_skirmish_menu_view() {
+    draw_centred_picture(0);
+    shade_box(88, 100, 88 + 624, 100 + 400, 20, true);
+    text_resources.draw_text_id(kMenuGroup, kMenuTitle, layout_x(88), layout_y(122), 624,
+                                kCaptionColour, FONT_LARGE, 0);
+    // The hovered choice's description; empty until one is hovered.
+    if (skirmish_hovered == 2)
+        text_resources.draw_text_id(kSkirmishGroup, 3, layout_x(140), layout_y(330), 520,
+                                    kCaptionColour, FONT_MEDIUM, 0);
+    if (skirmish_hovered == 4)
+        text_resources.draw_text_id(kSkirmishGroup, 1, layout_x(140), layout_y(330), 520,
+                                    kCaptionColour, FONT_MEDIUM, 0);
+}
+
+void draw_skirmish_menu_button(int32_t argument) {
+    // The skirmish trails are not built yet: their button is greyed.
+    const bool enabled = argument != 4;
+    const int32_t index = argument == 2 ? 6 : argument == 4 ? 5 : kCaptionBack;
+    draw_text_button(kMenuGroup, index, enabled);
+    if (current_button.lit && argument > 0)
+        skirmish_hovered = argument;
+    else if (skirmish_hovered == argument)
+        skirmish_hovered = 0;
+}
+
+// The plain skirmish: a fresh set-up on this machine alone, the local player in slot 1.
+void begin_plain_skirmish() {
+    NetSession& n = net_session;
+    front_end_state.trail_game = 0;
+    screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
+    n.reset_session_state();
+    n.is_host = 1;
+    n.net_mode = NET_MODE_SKIRMISH_SETUP;
+    reset_game_setup();
+    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    for (auto& name : n.slot_names)
+        name.fill(0);
+    std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s", edit_boxes.field_text(0));
+    claim_local_slot();
+    n.slot_ready.fill(1);
+}
+
+void on_skirmish_menu_button(int32_t argument) {
+    if (argument == -1) screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    if (argument == 2) begin_plain_skirmish();
+}
+
+std::array<Control, 4> skirmish_menu_records = {
+    button(kSkirmishBackButton, on_skirmish_menu_button, -1, draw_skirmish_menu_button),
+    button(kSkirmishTrailButton, on_skirmish_menu_button, 4, draw_skirmish_menu_button),
+    button(kSkirmishPlainButton, on_skirmish_menu_button, 2, draw_skirmish_menu_button),
+    control_end(),
+};
+ControlList skirmish_menu_list;
+
+// ---- Set-up view: the map ----------------------------------------------------------------
+
+bool setup_is_fading() {
+    return front_end_state.fade_direction != 0;
+}
+
+// The positions of the selected map: until maps carry their start marks, every position up to
+// the map's count exists.
+std::array<int32_t, 8> start_marks_x(int32_t entry) {
+    std::array<int32_t, 8> marks;
+    marks.fill(-1);
+    const int32_t count = entry >= 0 ? map_list.start_counts[size_t(entry)] : 0;
+    for (int32_t p = 0; p < std::min(count, 8); ++p)
+        marks[size_t(p)] = 0;
+    return marks;
+}
+
+// The set-up map is the selected row: its name, its header for the description, and start
+// positions for every occupied slot when the map changed.
+void select_setup_map(bool force_reassign) {
+    const int32_t entry = map_list.selected_entry();
+    if (entry < 0) return;
+    const bool changed = entry != game_setup.map_index || force_reassign;
+    accept_setup_map_name(map_list.entry_name(entry));
+    game_setup.map_index = entry;
+    const std::string file = std::string(game_setup.map_name.data()) + ".map";
+    if (file_manager.set_path(FILE_TYPE_MAPS, file.c_str())) section_file.read_header(1);
+    if (!changed) return;
+    net_session.position_owner.fill(kFreePosition);
+    const std::array<int32_t, 8> marks = start_marks_x(entry);
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        if (slot_is_occupied(s)) assign_setup_slot(s, marks);
+}
+
+// After a change: rebuild the list, keep the selection when it has room for every player, else
+// move to the first map after it (then from the top) that has.
+void rebuild_setup_list() {
+    const int32_t occupied = count_occupied_slots();
+    rebuild_setup_map_list(occupied);
+    MapList& m = map_list;
+    if (m.count == 0) return;
+    // A map chosen by name (by the host, on another machine) is looked up in this list.
+    if (game_setup.map_index < 0 && game_setup.map_name[0]) {
+        const int32_t entry = find_listed_map(game_setup.map_name.data());
+        if (entry >= 0) select_map_entry(entry, kSetupMapRows);
+    }
+    if (m.selected < 0) m.selected = 0, m.first_row = 0;
+    resort_map_list();
+    const int32_t at = m.first_row + m.selected;
+    if (m.enough[size_t(m.sorted[size_t(at)])] < 0) {
+        for (int32_t k = 1; k < m.count; ++k) {
+            const int32_t entry = m.sorted[size_t((at + k) % m.count)];
+            if (m.enough[size_t(entry)] > 0) {
+                select_map_entry(entry, kSetupMapRows);
+                break;
+            }
+        }
+    }
+    select_setup_map(false);
+}
+
+// ---- Set-up view: callbacks ----------------------------------------------------------------
+
+void enter_game_setup_view() {
+    panel_manager_layer2.open_panel(-1, false);
+    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    front_end_state.trail_game = 0;
+    sprite_bank.tgx_count = 0;
+    sprite_bank.load_tgx("frontend_combat3.tgx");
+    sprite_bank.load_tgx("kvr_back.tgx");
+    set_front_layout_origin();
+}
+
+void redraw_setup_view() {
+    clear_screen();
+    draw_menu_border();
+    set_front_layout_origin();
+}
+
+void draw_setup_areas() {
+    const FrontEndState& f = front_end_state;
+    const int32_t shade = 16 + f.fade_level / 2;
+    const bool settled = !setup_is_fading();
+    shade_box(10, 5, 552, 221, shade, settled);
+    shade_box(10, 227, 370, 403, shade, settled);
+    shade_box(564, 351, 764, 532, shade, settled);
+    shade_box(570, 5, 786, 221, shade, settled);
+    shade_box(383, 227, 786, 345, shade, settled);
+    text_resources.draw_text_id(kSetupGroup, kTitleSetup, layout_x(10), layout_y(540), 552,
+                                kCaptionColour, FONT_LARGE, 0);
+    text_resources.draw_text_id(kSetupGroup, kTitleMaps, layout_x(604), layout_y(353), 160,
+                                kCaptionColour, FONT_SMALL, 0);
+    text_resources.draw_text_id(kSetupGroup, kTitleResources, layout_x(20), layout_y(322), 330,
+                                kCaptionColour, FONT_SMALL, 0);
+}
+
+// The chosen map: its name, start positions and description beside the preview frame.
+void draw_setup_map_panel() {
+    const int32_t entry = map_list.selected_entry();
+    if (entry < 0) return;
+    const int32_t x = layout_x(578), y = layout_y(13);
+    draw2d.draw_rect(x, y, x + 199, y + 199, colour_black);
+    text_resources.draw_string(game_setup.map_name.data(), x + 8, y + 80, 184, kLitColour,
+                               FONT_MEDIUM, 0);
+    char line[64];
+    std::snprintf(line, sizeof line, "%d", int32_t(map_list.start_counts[size_t(entry)]));
+    text_resources.draw_text_id(kSetupGroup, kTitlePlayers, x + 8, y + 110, 120, kCaptionColour,
+                                FONT_SMALL, 0);
+    text_resources.draw_string(line, x + 140, y + 110, 40, kCaptionColour, FONT_SMALL, 0);
+    text_resources.draw_text_block(map_header.preview_description.data(), layout_x(391),
+                                   layout_y(235), 380, kCaptionColour, FONT_SMALL, 0);
+}
+
+void run_game_setup_view() {
+    draw_centred_picture(0);
+    SetupOptions& o = setup_options;
+    if (net_session.setup_dirty) {  // a set-up chore arrived
+        net_session.setup_dirty = 0;
+        o.changed = 1;
+    }
+    if (!o.changed) step_front_fade(interface_now());
+    if (o.changed) {
+        o.changed = 0;
+        if (check_setup_values() > 0)
+            std::fprintf(stderr, "ombrevia: set-up values out of range were reset\n");
+        rebuild_setup_list();
+        front_end_state.fade_start = interface_now();
+    }
+    draw_setup_areas();
+    draw_setup_map_panel();
+    if (!front_end_notice.empty()) draw_front_end_notice();
+}
+
+void on_setup_button(int32_t argument) {
+    if (setup_is_fading() || popup_stack.current != 0) return;
+    switch (argument) {
+        case 2:
+            screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+            return;
+        case 4:
+            if (!setup_can_start()) return;
+            random_table.seed_from_clock();
+            // A map that cannot be read leaves the set-up as it was; the menu shows why.
+            if (!start_game_from_map(nullptr)) screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+            return;
+        case -10:
+        case -11:
+            scroll_map_list(argument == -10 ? -1 : 1, kSetupMapRows);
+            return;
+        default:
+            return;
+    }
+}
+
+void draw_setup_button(int32_t argument) {
+    switch (argument) {
+        case 2:
+            return draw_text_button(kMenuGroup, kCaptionBack, true);
+        case 4:
+            return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
+        case 413:  // the hall of fame is not built yet
+            return draw_text_button(kMenuGroup, 15, false);
+        default:
+            return;
+    }
+}
+
+void on_setup_slot_button(int32_t argument) {
+    if (setup_is_fading()) return;
+    NetSession& n = net_session;
+    if (argument == -101 && n.is_host) {
+        // Not built here: the lord choice panel (ui/, panels 118 and 119); until it exists the
+        // next lord in turn joins.
+        const int32_t lord = count_occupied_slots() % setup_options.selectable_lords + 1;
+        if (add_computer_lord(lord) != 0) fx_manager.play_fx(kSelectSound);
+        return;
+    }
+    if (argument <= -201 && argument >= -208 && n.is_host) {
+        const int32_t slot = n.team_order[size_t(-200 - argument)];
+        if (slot != n.local_slot && !slot_is_human(slot)) remove_computer_lord(slot);
+    }
+}
+
+void draw_slot_button(int32_t argument) {
+    switch (argument) {
+        case -101:
+            return draw_text_button(kSetupGroup, kCaptionLords, count_occupied_slots() < 8);
+        case -102:  // the teams panel is not built yet
+            return draw_text_button(kSetupGroup, kCaptionTeams, false);
+        case -103:  // nor the game options panel
+            return draw_text_button(kSetupGroup, kCaptionOptions, false);
+        default:
+            break;
+    }
+    // A remove button: only on a computer lord's row.
+    const int32_t slot = net_session.team_order[size_t(std::clamp(-200 - argument, 0, 8))];
+    CurrentButton& b = current_button;
+    b.disabled = 1;
+    if (slot < 1 || slot_is_human(slot) || !slot_is_occupied(slot)) return;
+    b.disabled = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
+    text_resources.draw_string("X", b.x, b.y + 2, b.width, b.lit ? kLitColour : kCaptionColour,
+                               FONT_SMALL, 0);
+}
+
+// A slot row: the slot's player, a human's own name or the computer lord's.
+void draw_slot_row(int32_t row) {
+    const NetSession& n = net_session;
+    const int32_t slot = n.team_order[size_t(row)];
+    const CurrentButton& b = current_button;
+    if (slot < 1 || slot > 8 || !slot_is_occupied(slot)) return;
+    const bool own = slot == n.local_slot;
+    const int32_t colour = own ? kLitColour : kCaptionColour;
+    char number[8];
+    std::snprintf(number, sizeof number, "%d", slot);
+    text_resources.draw_string(number, b.x - 60, b.y + 2, 40, colour, FONT_SMALL, 0);
+    if (slot_is_human(slot)) {
+        const char* name = n.slot_names[size_t(slot)].data();
+        if (name[0])
+            text_resources.draw_string(name, b.x + 4, b.y + 2, b.width, colour, FONT_SMALL, 0);
+        else  // a player who has not given a name
+            text_resources.draw_text_id(kSetupGroup, kTitlePlayer, b.x + 4, b.y + 2, b.width,
+                                        colour, FONT_SMALL, 0);
+        return;
+    }
+    const int32_t lord = n.computer_slots[size_t(slot)];
+    const int32_t variant = std::clamp(n.computer_name_index[size_t(slot)], 0, 8);
+    text_resources.draw_text_id(kSetupGroup, kLordDisplayBase + 9 * lord + variant, b.x + 4,
+                                b.y + 2, b.width, colour, FONT_SMALL, 0);
+}
+
+void on_resource_button(int32_t argument) {
+    if (setup_is_fading() || !net_session.is_host) return;
+    if (argument >= 1 && argument <= 3) {
+        set_start_resources(argument);
+    } else if (argument >= 10 && argument <= 14 && set_handicap(argument - 9)) {
+        fx_manager.play_fx(kHandicapSounds[argument - 10]);
+    }
+}
+
+void draw_resource_button(int32_t argument) {
+    if (argument <= 3) {
+        const bool chosen = net_session.start_resources == argument;
+        return draw_text_button(kLevelGroup, argument - 1, true, chosen);
+    }
+    const bool chosen = game_setup.handicap == argument - 9;
+    CurrentButton& b = current_button;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, chosen || b.lit ? 6 : 20);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    char text[12];
+    std::snprintf(text, sizeof text, "%d", argument - 9);
+    text_resources.draw_string(text, b.x, b.y + 6, b.width, chosen ? kLitColour : kDimmedColour,
+                               FONT_SMALL, 0);
+}
+
+void on_map_row(int32_t row) {
+    if (setup_is_fading() || !net_session.is_host) return;
+    if (map_list.first_row + row >= map_list.count) return;
+    map_list.selected = row;
+    select_setup_map(false);
+}
+
+void draw_map_row(int32_t row) {
+    const MapList& m = map_list;
+    const int32_t entry = m.entry_of_row(row);
+    if (entry < 0) return;
+    const CurrentButton& b = current_button;
+    const bool selected = row == m.selected;
+    if (selected) draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, 4);
+    const int32_t colour = m.enough[size_t(entry)] < 0 ? kGreyColour
+                           : selected || b.lit         ? kLitColour
+                                                       : kCaptionColour;
+    char count[8];
+    std::snprintf(count, sizeof count, "%d", int32_t(m.start_counts[size_t(entry)]));
+    text_resources.draw_string(count, b.x + 8, b.y + 3, 20, colour, FONT_SMALL, 0);
+    text_resources.draw_string(m.entry_name(entry), b.x + 30, b.y + 3, 170, colour, FONT_SMALL, 0);
+}
+
+// The set-up list's sort headings: column 1 (start positions), 2 (mark), 0 (name).
+void on_map_heading(int32_t column) {
+    if (setup_is_fading() || !net_session.is_host) return;
+    sort_map_list(column);
+    select_setup_map(true);
+}
+
+constexpr Control slot_row(int32_t r) {
+    return button(kSetupSlotRow, nullptr, r, draw_slot_row, 0, 20 * (r - 1));
+}
+constexpr Control remove_button(int32_t r) {
+    return button(kSetupRemoveButton, on_setup_slot_button, -200 - r, draw_slot_button, 0,
+                  20 * (r - 1));
+}
+constexpr Control map_row(int32_t k) {
+    return button(kSetupMapRow, on_map_row, k, draw_map_row, 0, 20 * k);
+}
+constexpr Control resource_button(int32_t level) {
+    return button(kSetupResourceButton, on_resource_button, level, draw_resource_button,
+                  kResourceSpacing * (level - 1));
+}
+constexpr Control handicap_button(int32_t k) {
+    return button(kSetupHandicapButton, on_resource_button, 10 + k, draw_resource_button,
+                  kHandicapSpacing * k);
+}
+
+std::array<Control, 44> setup_records = {
+    slot_row(1),
+    slot_row(2),
+    slot_row(3),
+    slot_row(4),
+    slot_row(5),
+    slot_row(6),
+    slot_row(7),
+    slot_row(8),
+    remove_button(1),
+    remove_button(2),
+    remove_button(3),
+    remove_button(4),
+    remove_button(5),
+    remove_button(6),
+    remove_button(7),
+    remove_button(8),
+    button(kSetupAddLordButton, on_setup_slot_button, -101, draw_slot_button),
+    button(kSetupOptionsButton, on_setup_slot_button, -103, draw_slot_button),
+    button(kSetupTeamsButton, on_setup_slot_button, -102, draw_slot_button),
+    map_row(0),
+    map_row(1),
+    map_row(2),
+    map_row(3),
+    map_row(4),
+    map_row(5),
+    map_row(6),
+    map_row(7),
+    control_record(CONTROL_BUTTON, 564, 351, 20, 20, on_map_heading, 1, nullptr, 0, DRAW_KIND_NONE),
+    control_record(CONTROL_BUTTON, 584, 351, 20, 20, on_map_heading, 2, nullptr, 0, DRAW_KIND_NONE),
+    control_record(CONTROL_BUTTON, 604, 351, 160, 20, on_map_heading, 0, nullptr, 0,
+                   DRAW_KIND_NONE),
+    control_record(CONTROL_BUTTON, 765, 351, 20, 20, on_setup_button, -10, nullptr, 0,
+                   DRAW_KIND_NONE),
+    control_record(CONTROL_BUTTON, 765, 512, 20, 20, on_setup_button, -11, nullptr, 0,
+                   DRAW_KIND_NONE),
+    resource_button(1),
+    resource_button(2),
+    resource_button(3),
+    handicap_button(0),
+    handicap_button(1),
+    handicap_button(2),
+    handicap_button(3),
+    handicap_button(4),
+    button(kSetupBackButton, on_setup_button, 2, draw_setup_button),
+    button(kSetupStartButton, on_setup_button, 4, draw_setup_button),
+    button(kSetupHallButton, on_setup_button, 413, draw_setup_button),
+    control_end(),
+};
+ControlList setup_list;
+
+}  // namespace
+
+void register_game_setup_views() {
+    View::register_view(skirmish_menu_view, VIEW_SKIRMISH_MENU, enter_skirmish_menu_view,
+                        redraw_skirmish_menu_view, run_skirmish_menu_view);
+    View::register_view(setup_view, VIEW_GAME_SETUP, enter_game_setup_view, redraw_setup_view,
+                        run_game_setup_view);
+    skirmish_menu_list.init(skirmish_menu_records);
+    setup_list.init(setup_records);
+    set_view_list(VIEW_SKIRMISH_MENU, skirmish_menu_list);
+    set_view_list(VIEW_GAME_SETUP, setup_list);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The way from the main menu into a skirmish: the skirmish menu and the game set-up view, where
+// the player picks a map from the set-up map list, adds computer lords, chooses the starting
+// resources and handicap, and starts the game.
+#include <cstdint>
+
+void register_game_setup_views();
+
+// Where the controls sit in the 800x600 layout (the screenshots script clicks them too).
+struct LayoutRect {
+    int32_t x, y, width, height;
+};
+inline constexpr LayoutRect kSkirmishPlainButton = {416, 201, 240, 44};
+inline constexpr LayoutRect kSkirmishTrailButton = {140, 242, 240, 44};
+inline constexpr LayoutRect kSkirmishBackButton = {10, 484, 120, 40};
+inline constexpr LayoutRect kSetupBackButton = {10, 484, 120, 40};
+// Below the map list, whose eight rows reach down to 532.
+inline constexpr LayoutRect kSetupStartButton = {620, 545, 144, 40};
+inline constexpr LayoutRect kSetupAddLordButton = {460, 30, 90, 40};
+inline constexpr LayoutRect kSetupOptionsButton = {460, 90, 90, 40};
+inline constexpr LayoutRect kSetupTeamsButton = {460, 150, 90, 40};
+inline constexpr LayoutRect kSetupHallButton = {409, 452, 120, 30};
+inline constexpr LayoutRect kSetupMapRow = {564, 372, 200, 20};  // row k at y + 20k
+inline constexpr LayoutRect kSetupSlotRow = {125, 22, 210, 18};  // row r at y + 20(r - 1)
+inline constexpr LayoutRect kSetupRemoveButton = {400, 22, 40, 18};
+inline constexpr LayoutRect kSetupResourceButton = {75, 274, 80, 40};  // levels at x 75, 165, 255
+inline constexpr LayoutRect kSetupHandicapButton = {20, 243, 60, 27};  // k = 0..4 at x + 70k
+inline constexpr int32_t kResourceSpacing = 90, kHandicapSpacing = 70;

@@ -1,0 +1,295 @@
+#include "frontend/game_start.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "chimps/chimp_table.h"
+#include "engine/core/random_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/sound/sound_system.h"
+#include "frontend/front_end_state.h"
+#include "frontend/map_lists.h"
+#include "frontend/mission_loading.h"
+#include "frontend/setup_rules.h"
+#include "net/game_setup.h"
+#include "net/net_saved_state.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "rules/players.h"
+#include "rules/scenario.h"
+#include "structures/structure_table.h"
+#include "ui/interface_services.h"
+#include "ui/map_view.h"
+#include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
+#include "ui/view.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kKeepBuildKind = 61, kKeepSide = 7, kKeepFacing = 15;
+constexpr int32_t kFirstSetupMission = 22;
+constexpr int32_t kSetupMapPlayMission = 28;
+constexpr int32_t kStartMonth = 6, kStartYear = 1181;
+constexpr int32_t kHillPosition = 5;
+constexpr int32_t kTwoWeaponsLessGame = 2;
+constexpr int32_t kMapCentre = 200;  // the centre tile of every map size
+constexpr int32_t kSlowSwitchMs = 10000;
+constexpr std::array<int32_t, 6> kMarketWords = {4, 4, 1, 0, 0, 0};
+
+// The set-up values a map load overwrites: the map carries copies of its own.
+struct KeptSetup {
+    GameSetupSnapshot snapshot;
+    GameSetup setup;
+    SetupOptions options;
+    int32_t net_mode, local_slot, start_resources, autosave_minutes, trail_selected;
+    std::array<int32_t, kSlotCount> slot_player_ids, computer_slots, name_index, slot_side;
+    std::array<int8_t, 8> position_owner;
+    std::array<uint8_t, kSlotCount> slot_teams;
+    std::array<std::array<char, kSlotNameBytes>, kSlotCount> slot_names;
+
+    static KeptSetup keep() {
+        const NetSession& n = net_session;
+        return {game_setup_snapshot,   game_setup,
+                setup_options,         n.net_mode,
+                n.local_slot,          n.start_resources,
+                n.autosave_minutes,    screen_manager.trail_selected,
+                n.slot_player_ids,     n.computer_slots,
+                n.computer_name_index, n.slot_side,
+                n.position_owner,      n.slot_teams,
+                n.slot_names};
+    }
+    void put_back() const {
+        NetSession& n = net_session;
+        game_setup_snapshot = snapshot;
+        game_setup = setup;
+        setup_options = options;
+        n.net_mode = net_mode;
+        n.local_slot = local_slot;
+        n.start_resources = start_resources;
+        n.autosave_minutes = autosave_minutes;
+        screen_manager.trail_selected = trail_selected;
+        n.slot_player_ids = slot_player_ids;
+        n.computer_slots = computer_slots;
+        n.computer_name_index = name_index;
+        n.slot_side = slot_side;
+        n.position_owner = position_owner;
+        n.slot_teams = slot_teams;
+        n.slot_names = slot_names;
+    }
+};
+
+// The keeps of the map's players 1..8 mark its start positions; they and the map's lords give
+// way to the castles of the set-up's slots.
+std::array<KeepPosition, 9> take_map_keeps() {
+    std::array<KeepPosition, 9> keeps{};
+    for (int32_t p = 1; p <= kSetupSlots; ++p) {
+        PlayerRecord& r = players[p];
+        const KeyStructureSlot& keep = r.key_structures[0];
+        if (keep.structure <= 0) continue;
+        keeps[size_t(p)] = {keep.x, keep.y};
+        structure_table.remove_structure_group(keep.structure);
+        if (r.key_structures[1].structure > 0)
+            structure_table.remove_structure_group(r.key_structures[1].structure);
+        const RowSerial lord = r.lord_chimp;
+        if (lord.row > 0 && lord.row < kChimpRows &&
+            chimp_table.rows[size_t(lord.row)].serial == lord.serial)
+            chimp_table.remove_chimp(lord.row);
+        r.lord_chimp = {};
+        r.lord_killed = 0;
+    }
+    return keeps;
+}
+
+void place_slot_keep(int32_t slot, const KeepPosition& at) {
+    if (at.x < 0 || at.y < 0) return;  // a position without a keep starts without one
+    placement_mode = 0;
+    world_map.place_structure(slot, at.x, at.y, kKeepBuildKind, kKeepSide, kKeepFacing);
+    if (slot == net_session.local_slot) map_view.centre_on_xy(at.x + 2, at.y + 2);
+}
+
+void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_keeps) {
+    NetSession& n = net_session;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        PlayerRecord& r = players[s];
+        r.ai_lord = 0;
+        if (!slot_is_occupied(s)) continue;
+        r.power_points = 0;
+        const int32_t p = start_position_of_slot(s);
+        const KeepPosition at = p > 0 ? keeps[size_t(p)] : KeepPosition{};
+        // Not built here: a computer lord's castle plan and layout (ai/, the castle builder);
+        // until it exists a lord starts from a plain keep, as a lord without a layout does.
+        if (!slot_is_human(s)) r.ai_lord = n.computer_slots[size_t(s)] + 1;
+        place_slot_keep(s, at);
+    }
+    if (occupied_keeps == 0) map_view.centre_on_xy(kMapCentre, kMapCentre);
+    if (!setup_options.king_of_the_hill) return;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        if (slot_is_occupied(s)) continue;
+        place_slot_keep(s, keeps[kHillPosition]);
+        players[s].key_structures[0] = {};
+        break;
+    }
+}
+
+void give_starting_troops() {
+    NetSession& n = net_session;
+    GameStateArea& g = players.game_state;
+    const int32_t level = std::clamp(n.start_resources, 1, 3);
+    const int32_t handicap = std::clamp(game_setup.handicap, 0, 5);
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        std::array<int32_t, kTroopKinds> counts{};
+        if (slot_is_human(s)) {
+            const int32_t giver = n.slot_side[size_t(s)] ? kActiveHumanGiver : kHumanGiver;
+            counts = starting_troops(giver, level, troop_handicap_percent_human[size_t(handicap)]);
+        } else if (slot_is_occupied(s)) {
+            counts = starting_troops(n.computer_slots[size_t(s)], level,
+                                     troop_handicap_percent_lord[size_t(handicap)]);
+        }
+        std::copy(counts.begin(), counts.end(),
+                  g.network_start_troops.begin() + ptrdiff_t(s * kTroopKinds));
+    }
+}
+
+void open_market() {
+    GameStateArea& g = players.game_state;
+    g.default_market_prices = default_market_prices;
+    g.market_prices = default_market_prices;
+    g.market_goods_enabled.fill(1);
+    g.market_counters_a.fill(0);
+    g.market_counters_b.fill(0);
+    std::copy(kMarketWords.begin(), kMarketWords.end(), g.trader_words.begin());
+}
+
+void enter_game_view(int32_t delay) {
+    screen_manager.game_view_kind = GAME_PAGE_FIRST;
+    screen_manager.game_paused = 0;
+    screen_manager.switch_screen(VIEW_GAME, delay);
+    start_front_fade(1, interface_now());
+    view_redraw_request = 1;
+}
+
+}  // namespace
+
+std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, int32_t percent) {
+    std::array<int32_t, kTroopKinds> counts{};
+    for (const StartingTroopRow& row : starting_troop_rows) {
+        if (row.giver != giver || row.level != level) continue;
+        for (const TroopCount& t : row.counts)
+            if (t.count > 0 && t.kind >= 0 && t.kind < kTroopKinds)
+                counts[size_t(t.kind)] = t.count * percent / 100;
+    }
+    return counts;
+}
+
+std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams) {
+    std::array<int32_t, 9> teams{};
+    int32_t largest = 0;
+    for (size_t s = 1; s <= 8; ++s) {
+        const int32_t t = int8_t(slot_teams[s]);
+        if (t <= 0) continue;
+        teams[s] = t;
+        largest = std::max(largest, t);
+    }
+    for (size_t s = 1; s <= 8; ++s)
+        if (int8_t(slot_teams[s]) == 0) teams[s] = ++largest;
+    return teams;
+}
+
+bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
+    (void)layouts;  // fixed layouts load through the castle builder (ai/), not built yet
+    NetSession& n = net_session;
+    game_setup_snapshot.capture();
+    const KeptSetup kept = KeptSetup::keep();
+    screen_manager.current_mission = 1;
+
+    const std::string name = std::string(game_setup.map_name.data()) + ".map";
+    world_map.reset_world();
+    const std::array<int32_t, 9> teams = number_teams(n.slot_teams);
+    if (!load_mission_map(name.c_str())) {
+        kept.put_back();
+        return false;
+    }
+    kept.put_back();
+    players.game_state.team_of_player = teams;
+    random_table.refill();
+
+    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    front_end_state.weapon_availability.fill(1);
+    players.game_state.difficulty = 1;
+    screen_manager.current_mission = kFirstSetupMission + setup_options.game_type;
+    if (setup_options.game_type == kTwoWeaponsLessGame) {
+        // This game type is played without the weapons of goods kinds 18 and 19.
+        front_end_state.weapon_availability[1] = 0;
+        front_end_state.weapon_availability[2] = 0;
+    }
+
+    const std::array<KeepPosition, 9> keeps = take_map_keeps();
+    int32_t map_keeps = 0;
+    for (const KeepPosition& k : keeps)
+        map_keeps += k.x >= 0 ? 1 : 0;
+    // Not built here: the map's players who hold no slot lose their assets, and the others move
+    // onto their slots (rules/, the players' asset moves). The keeps themselves are re-placed.
+    place_castles(keeps, map_keeps);
+
+    GameStateArea& g = players.game_state;
+    const int32_t level = std::clamp(n.start_resources, 1, 3);
+    g.start_goods = start_goods_table[size_t(level)];
+    g.start_goods[GOODS_GOLD] = start_gold_table[size_t(level)];
+    give_starting_troops();
+    g.setup_values[0] = 10 * game_setup.percent_option;
+    world_map.prepare_world_after_load();
+    n.net_mode = kept.net_mode;
+    players.reset_for_new_game();
+    g.script_state = g.script_flags = g.alert_year = g.alert_month = g.extra_alert = 0;
+    g.game_month = kStartMonth;
+    g.game_year = kStartYear;
+    open_market();
+    name_computer_players();
+    if (n.net_mode == NET_MODE_SKIRMISH_SETUP && n.local_slot == 0) players[0].game_result = 1;
+    g.peace_countdown = peace_time_ticks[size_t(std::clamp(setup_options.peace_time_choice, 0, 5))];
+    g.wall_sparing_option = setup_options.setup_flags[0];
+    g.setup_option_840 = setup_options.setup_flags[1];
+    screen_manager.game_speed = setup_options.game_speed_choice;
+
+    const int32_t from = screen_manager.current_view;
+    enter_game_view(from == VIEW_SKIRMISH_MENU || from == VIEW_TRAIL_MISSION ? 0 : kSlowSwitchMs);
+    n.compute_state_checksums(0);
+    n.transfer_state = 0;
+    n.slot_ready.fill(0);
+    screen_manager.play_start_time = platform::clock_ms();
+    return true;
+}
+
+bool start_map_list_game(int32_t restart) {
+    MapList& m = map_list;
+    NetSession& n = net_session;
+    if (restart == 0) {
+        const int32_t entry = m.selected_entry();
+        if (entry < 0) return false;
+        const char* name = m.entry_name(entry);
+        m.remembered_name.fill(0);
+        std::copy_n(name, std::min(std::strlen(name), m.remembered_name.size() - 1),
+                    m.remembered_name.begin());
+    }
+    const int32_t local = n.local_slot;
+    claim_local_slot();
+    n.local_slot = local > 0 ? local : 1;
+    const std::string name = std::string(m.remembered_name.data()) + ".map";
+    if (!load_mission_map(name.c_str())) return false;
+    front_end_state.weapon_availability.fill(1);
+    const int32_t kind = std::clamp(m.list_kind, 0, 3);
+    front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] =
+        players.game_state.difficulty;
+    screen_manager.jester_flag = screen_manager.lady_flag = 0;
+    // Not built here: the siege scenario's troops and goal events and the thinning of a
+    // scenario's fighters by difficulty (rules/, the scenario).
+    screen_manager.current_mission = kSetupMapPlayMission;
+    const PlayerRecord& own = players[n.local_slot];
+    if (own.key_structures[0].structure > 0)
+        map_view.centre_on_xy(own.key_structures[0].x + 2, own.key_structures[0].y + 2);
+    map_view.clamp_scroll();
+    enter_game_view(screen_manager.current_view == VIEW_BLANK ? 0 : kSlowSwitchMs);
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Starting a game: a set-up game from the chosen map and the set-up values (the map's own keeps
+// and lords give way to a castle for every occupied slot, with the starting goods, troops and
+// options), or a single map picked from the map select view.
+#include <array>
+#include <cstdint>
+
+#include "rules/players.h"
+
+extern const std::array<std::array<int32_t, 25>, 4> start_goods_table;  // by level 1..3
+extern const std::array<int32_t, 4> start_gold_table;
+extern const std::array<int32_t, 6> troop_handicap_percent_human;  // by handicap 0..5
+extern const std::array<int32_t, 6> troop_handicap_percent_lord;
+extern const std::array<int32_t, 6> peace_time_ticks;  // by peace time choice 0..5
+extern const std::array<PricePair, 25> default_market_prices;
+
+constexpr int32_t kTroopKinds = 20;
+struct TroopCount {
+    int32_t kind;
+    int32_t count;
+};
+struct StartingTroopRow {
+    int32_t giver;  // lord 1..16, 18 a human, 19 a human with the player-active flag
+    int32_t level;  // start resources 1..3
+    std::array<TroopCount, 3> counts;
+};
+constexpr int32_t kStartingTroopRows = 54;
+extern const std::array<StartingTroopRow, kStartingTroopRows> starting_troop_rows;
+
+constexpr int32_t kHumanGiver = 18, kActiveHumanGiver = 19;
+// The 20 troop counts a giver starts with at a level, scaled by percent (rounded toward zero).
+std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, int32_t percent);
+
+// Team numbers of slots 1..8 from their team bytes: a team byte above 0 is kept, every slot
+// without one gets a team of its own after the largest. Index 0 is unused.
+std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams);
+
+// The keep position of each start position 1..8 in the map just loaded; (-1, -1) where none.
+struct KeepPosition {
+    int32_t x = -1, y = -1;
+};
+
+// Starts a set-up game from the chosen map. `layouts` is null, or eight castle layouts for the
+// computer slots 1..8. False when the map could not be read: the set-up is as it was, the world
+// empty, and the notice names the file and the reason.
+bool start_game_from_map(const std::array<int32_t, 8>* layouts);
+// Starts the map selected in the map select view (restart 0) or the remembered one (1).
+bool start_map_list_game(int32_t restart);
+
+// Slots: a slot is occupied by a human (an id) or a computer lord; the human takes precedence.
+bool slot_is_human(int32_t slot);
+bool slot_is_occupied(int32_t slot);
+int32_t count_occupied_slots();

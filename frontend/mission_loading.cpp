@@ -1,0 +1,215 @@
+#include "frontend/mission_loading.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
+#include "engine/files/file_manager.h"
+#include "engine/sound/sound_system.h"
+#include "frontend/front_end_state.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
+#include "structures/structure_table.h"
+#include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
+
+std::span<const SectionRow> game_section_list;
+std::string front_end_notice;
+
+const std::array<const char*, kCampaignMissions> CAMPAIGN_MISSION_MAPS = {
+    "ombrevias_mission1a.map", "ombrevias_mission1b.map", "ombrevias_mission1c.map",
+    "ombrevias_mission1d.map", "ombrevias_mission1e.map", "ombrevias_mission2a.map",
+    "ombrevias_mission2b.map", "ombrevias_mission2c.map", "ombrevias_mission2d.map",
+    "ombrevias_mission2e.map", "ombrevias_mission3a.map", "ombrevias_mission3b.map",
+    "ombrevias_mission3c.map", "ombrevias_mission3d.map", "ombrevias_mission3e.map",
+    "ombrevias_mission4a.map", "ombrevias_mission4b.map", "ombrevias_mission4c.map",
+    "ombrevias_mission4d.map", "ombrevias_mission4e.map",
+};
+
+namespace {
+
+constexpr int32_t kFirstLastChapterMission = 16;
+constexpr std::array<int32_t, 5> kTargetMonthOffsets = {0, 1, 1, 6, 3};  // missions 16..20
+constexpr int32_t kRecolouredArchers = 8;
+constexpr int32_t kArcherColour = 3;
+constexpr int32_t kHumanSlot = 1, kNotHuman = -1;
+
+bool is_campaign_mission(int32_t mission) {
+    return mission >= 1 && mission <= kCampaignMissions;
+}
+
+// The values a mission map must not change; the map's own sections carry stale copies.
+struct SessionValues {
+    int32_t difficulty;
+    int32_t game_mode;
+    int32_t local_slot;
+    int32_t current_mission;
+    int32_t jester_flag, lady_flag;
+    std::array<int32_t, 6> weapon_availability;
+
+    static SessionValues keep() {
+        return {players.game_state.difficulty,
+                screen_manager.game_mode,
+                net_session.local_slot,
+                screen_manager.current_mission,
+                screen_manager.jester_flag,
+                screen_manager.lady_flag,
+                front_end_state.weapon_availability};
+    }
+};
+
+void report_refused(const char* path, SectionError error) {
+    const char* reason = error == SectionError::bad_values && section_file.check_message
+                             ? section_file.check_message
+                             : section_error_text(error);
+    front_end_notice = std::string(path) + ": " + reason;
+    std::fprintf(stderr, "ombrevia: cannot load %s\n", front_end_notice.c_str());
+}
+
+// The first eight of player 1's archers wear player 3's colour in the first mission.
+void recolour_first_archers() {
+    int32_t done = 0;
+    for (int32_t row = 1; row < kChimpRows && done < kRecolouredArchers; ++row) {
+        Chimp& c = chimp_table.rows[size_t(row)];
+        if (c.status != CHIMP_STATUS_ALIVE || c.type != CHIMP_ARCHER || c.player != 1) continue;
+        c.colour = kArcherColour;
+        ++done;
+    }
+}
+
+void start_scenario_clock() {
+    GameStateArea& g = players.game_state;
+    g.game_month = std::clamp(scenario_saved_state.briefing_value2, 0, 11);
+    g.game_year = scenario_saved_state.briefing_value1;
+}
+
+}  // namespace
+
+int32_t mission_chapter(int32_t mission) {
+    return is_campaign_mission(mission) ? (mission - 1) / 5 + 1 : 0;
+}
+
+char mission_letter(int32_t mission) {
+    return is_campaign_mission(mission) ? char('a' + (mission - 1) % 5) : '?';
+}
+
+// The empty world of start-up: the largest map size with nothing on it.
+void clear_refused_game() {
+    constexpr int32_t kEmptyWorldSize = 400;
+    players.init_teams();
+    world_map.reset_world();
+    world_map.set_map_size(kEmptyWorldSize);
+    map_search.passability_dirty = 1;
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.refresh_all_structure_tiles();
+    world_map.request_world_refresh();
+}
+
+bool load_mission_map(const char* map_name) {
+    const SessionValues kept = SessionValues::keep();
+    players.init_teams();
+    world_map.reset_world();
+
+    // Names come from folder listings and from other machines; none may leave the maps folder.
+    if (!file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, map_name)) {
+        report_refused(map_name, SectionError::cannot_open);
+        clear_refused_game();
+        return false;
+    }
+    const std::string path = file_manager.current_path();
+    if (const SectionError e = section_file.read_all(game_section_list); e != SectionError::none) {
+        report_refused(path.c_str(), e);
+        clear_refused_game();
+        return false;
+    }
+    sound_system.reset_music_director();
+
+    GameStateArea& g = players.game_state;
+    g.difficulty = kept.difficulty;
+    front_end_state.weapon_availability = kept.weapon_availability;
+    screen_manager.game_mode = kept.game_mode;
+    screen_manager.turn = 1;
+    screen_manager.current_mission = kept.current_mission;
+    if (kept.current_mission == 1) recolour_first_archers();
+    screen_manager.jester_flag = kept.jester_flag;
+    screen_manager.lady_flag = kept.lady_flag;
+    front_end_state.human_slots.fill(kNotHuman);
+    if (kept.local_slot >= 0 && kept.local_slot < kSlotCount)
+        front_end_state.human_slots[size_t(kept.local_slot)] = kHumanSlot;
+    net_session.local_slot = kept.local_slot;
+    for (int32_t p = 1; p <= 8; ++p)
+        players[p].power_points = 0;
+
+    auto& name = scenario_saved_state.head128;
+    name.fill(0);
+    std::strncpy(reinterpret_cast<char*>(name.data()), map_name, name.size() - 1);
+    if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN)
+        screen_manager.apply_campaign_progress_flags();
+    else if (screen_manager.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN)
+        screen_manager.clear_campaign_progress_flags();
+    scenario_saved_state.briefing_block.fill(0);
+    start_scenario_clock();
+    if (kept.current_mission >= kFirstLastChapterMission &&
+        kept.current_mission <= kCampaignMissions)
+        set_mission_target_date();
+
+    // Not built here: the scenario's start goods and troops (rules/, the scenario) and the chimp
+    // table's selections (chimps/, the selection) are taken when their owners exist.
+    world_map.prepare_world_after_load();
+    players.reset_for_new_game();
+    reset_market();
+    world_map.set_keep_clear_radius();
+    for (size_t i = 0; i < front_end_state.weapon_availability.size(); ++i)
+        front_end_state.weapon_availability[i] = scenario_saved_state.shorts[i];
+    screen_manager.play_start_time = platform::clock_ms();
+    screen_saved_words.play_time = 0;
+    front_end_notice.clear();
+    return true;
+}
+
+bool load_campaign_mission(int32_t mission) {
+    // Not built here: flagging the enemy lords of the mission (chimps/, the lords).
+    if (!is_campaign_mission(mission)) return false;
+    return load_mission_map(CAMPAIGN_MISSION_MAPS[size_t(mission - 1)]);
+}
+
+bool read_mission_scenario(const char* map_name) {
+    if (!file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, map_name)) return false;
+    // Each read takes the file again and fills only its own section. The conversion of events
+    // of files before version 154 belongs to the scenario's event list (rules/), not built yet.
+    for (const int32_t id : {1063, 1062, 1064, 1056, 1057}) {
+        if (const SectionError e = section_file.read_one_section(game_section_list, id);
+            e != SectionError::none) {
+            report_refused(file_manager.current_path(), e);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool read_campaign_mission_scenario(int32_t mission) {
+    if (!is_campaign_mission(mission)) return false;
+    return read_mission_scenario(CAMPAIGN_MISSION_MAPS[size_t(mission - 1)]);
+}
+
+void set_mission_target_date() {
+    GameStateArea& g = players.game_state;
+    const int32_t mission = screen_manager.current_mission;
+    if (mission < kFirstLastChapterMission || mission > kCampaignMissions) return;
+    g.script_state = 0;
+    g.script_flags = 0;
+    g.extra_alert = 0;
+    int32_t month = g.game_month + kTargetMonthOffsets[size_t(mission - kFirstLastChapterMission)];
+    int32_t year = g.game_year;
+    if (month > 11) month -= 12, ++year;
+    g.alert_year = int16_t(year);
+    g.alert_month = int16_t(month);
+}

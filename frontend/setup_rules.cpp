@@ -1,0 +1,327 @@
+#include "frontend/setup_rules.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/random_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/text/text_resources.h"
+#include "frontend/front_end_state.h"
+#include "frontend/game_start.h"
+#include "frontend/map_lists.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "ui/interface_services.h"
+#include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
+#include "world/world_map.h"
+
+SetupOptions setup_options;
+
+namespace {
+
+constexpr int32_t kTeams = 4;
+constexpr int32_t kMaxHandicap = 5;
+constexpr int32_t kMaxResources = 3;
+constexpr int32_t kMaxGameType = 5;
+constexpr int32_t kDefaultGameSpeed = 40;
+constexpr int32_t kDefaultHillPoints = 20000;
+constexpr int32_t kLordNameGroup = 79, kLordNameBase = 111;
+constexpr std::array<int32_t, 4> kAutosaveSteps = {0, 5, 10, 20};
+
+// Fixes a value outside [low, high] to `reset`; counts the fix.
+template <typename T>
+void hold(T& value, int32_t low, int32_t high, int32_t reset, int32_t& fixes) {
+    if (value >= low && value <= high) return;
+    value = T(reset);
+    ++fixes;
+}
+
+}  // namespace
+
+// ---- Start positions ----------------------------------------------------------------------
+
+int32_t start_position_of_slot(int32_t slot) {
+    for (int32_t p = 1; p <= kSetupSlots; ++p)
+        if (net_session.position_owner[size_t(p - 1)] == slot - 1) return p;
+    return 0;
+}
+
+void assign_setup_slot(int32_t slot, const std::array<int32_t, 8>& marks_x) {
+    if (slot < 1 || slot > kSetupSlots || start_position_of_slot(slot) != 0) return;
+    auto& owner = net_session.position_owner;
+    std::array<int32_t, 8> free_positions{};
+    int32_t free_count = 0;
+    for (int32_t p = 0; p < kSetupSlots; ++p)
+        if (marks_x[size_t(p)] >= 0 && owner[size_t(p)] < 0)
+            free_positions[size_t(free_count++)] = p;
+    if (free_count == 0) return;
+    const int32_t n = random_table.primary_value % free_count;
+    random_table.next_primary();
+    owner[size_t(free_positions[size_t(n)])] = int8_t(slot - 1);
+}
+
+void release_setup_slot(int32_t slot) {
+    for (int8_t& owner : net_session.position_owner)
+        if (owner == slot - 1) owner = kFreePosition;
+}
+
+void swap_start_positions(int32_t a, int32_t b) {
+    if (a < 1 || a > kSetupSlots || b < 1 || b > kSetupSlots) return;
+    std::swap(net_session.position_owner[size_t(a - 1)], net_session.position_owner[size_t(b - 1)]);
+}
+
+// ---- Computer lords -----------------------------------------------------------------------
+
+bool slot_is_human(int32_t slot) {
+    return slot >= 1 && slot <= kSetupSlots &&
+           net_session.slot_player_ids[size_t(slot)] != kNoPlayerId;
+}
+
+bool slot_is_occupied(int32_t slot) {
+    return slot_is_human(slot) ||
+           (slot >= 1 && slot <= kSetupSlots && net_session.computer_slots[size_t(slot)] != 0);
+}
+
+int32_t count_occupied_slots() {
+    int32_t n = 0;
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        n += slot_is_occupied(s) ? 1 : 0;
+    return n;
+}
+
+int32_t choose_lord_name_variant(int32_t slot) {
+    NetSession& n = net_session;
+    if (slot < 1 || slot > kSetupSlots || slot_is_human(slot)) return 0;
+    const int32_t lord = n.computer_slots[size_t(slot)];
+    std::array<bool, kLordVariants> used{};
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        if (s == slot || slot_is_human(s) || n.computer_slots[size_t(s)] != lord) continue;
+        const int32_t v = n.computer_name_index[size_t(s)];
+        if (v >= 0 && v < kLordVariants) used[size_t(v)] = true;
+    }
+    int32_t variant = 0;
+    while (variant < kLordVariants - 1 && used[size_t(variant)])
+        ++variant;
+    n.computer_name_index[size_t(slot)] = variant;
+    return variant;
+}
+
+void name_computer_players() {
+    NetSession& n = net_session;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        const int32_t lord = n.computer_slots[size_t(s)];
+        if (slot_is_human(s) || lord < 1 || lord > kLordCount) continue;
+        const int32_t variant = std::clamp(n.computer_name_index[size_t(s)], 0, kLordVariants - 1);
+        const char* name =
+            text_resources.get_text(kLordNameGroup, kLordNameBase + 8 * (lord - 1) + variant);
+        auto& field = n.slot_names[size_t(s)];
+        std::snprintf(field.data(), field.size(), "%s", name ? name : "");
+    }
+}
+
+int32_t add_computer_lord(int32_t lord) {
+    if (lord < 1 || lord > kLordCount) return 0;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        if (slot_is_occupied(s)) continue;
+        net_session.computer_slots[size_t(s)] = lord;
+        net_session.slot_ready[size_t(s)] = 1;
+        choose_lord_name_variant(s);
+        normalize_teams();
+        setup_options.changed = 1;
+        return s;
+    }
+    return 0;
+}
+
+void remove_computer_lord(int32_t slot) {
+    if (slot < 1 || slot > kSetupSlots || slot_is_human(slot)) return;
+    net_session.computer_slots[size_t(slot)] = 0;
+    net_session.computer_name_index[size_t(slot)] = 0;
+    release_setup_slot(slot);
+    normalize_teams();
+    setup_options.changed = 1;
+}
+
+// ---- Teams ----------------------------------------------------------------------------------
+
+int32_t count_valid_teams() {
+    std::array<bool, kTeams + 1> team_seen{};
+    int32_t loners = 0;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        if (!slot_is_occupied(s)) continue;
+        const int32_t t = net_session.slot_teams[size_t(s)];
+        if (t >= 1 && t <= kTeams)
+            team_seen[size_t(t)] = true;
+        else
+            ++loners;
+    }
+    return loners + int32_t(std::count(team_seen.begin() + 1, team_seen.end(), true));
+}
+
+// Slots without a player lose their team; the occupied slots' teams close up in order, and the
+// slot list shows occupied slots first.
+void normalize_teams() {
+    NetSession& n = net_session;
+    std::array<int32_t, kTeams + 1> renumber{};
+    int32_t next = 1;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        uint8_t& team = n.slot_teams[size_t(s)];
+        if (!slot_is_occupied(s) || team > kTeams) {
+            team = 0;
+            continue;
+        }
+        if (team == 0) continue;
+        if (renumber[team] == 0) renumber[team] = next++;
+        team = uint8_t(renumber[team]);
+    }
+    int32_t row = 1;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t s = 1; s <= kSetupSlots; ++s)
+            if (slot_is_occupied(s) == (pass == 0)) n.team_order[size_t(row++)] = uint8_t(s);
+}
+
+// ---- Values -------------------------------------------------------------------------------
+
+bool set_start_resources(int32_t level) {
+    if (level < 1 || level > kMaxResources) return false;
+    net_session.start_resources = level;
+    return true;
+}
+
+bool set_handicap(int32_t handicap) {
+    if (handicap < 1 || handicap > kMaxHandicap) return false;
+    game_setup.handicap = handicap;
+    return true;
+}
+
+void cycle_peace_time() {
+    int32_t& c = setup_options.peace_time_choice;
+    c = (std::clamp(c, 0, kPeaceChoices - 1) + 1) % kPeaceChoices;
+}
+
+void cycle_autosave() {
+    int32_t& minutes = net_session.autosave_minutes;
+    const auto at = std::find(kAutosaveSteps.begin(), kAutosaveSteps.end(), minutes);
+    const size_t i = at == kAutosaveSteps.end() ? 0 : size_t(at - kAutosaveSteps.begin());
+    minutes = kAutosaveSteps[(i + 1) % kAutosaveSteps.size()];
+}
+
+void toggle_setup_flag(int32_t flag) {
+    if (flag < 0 || flag >= kSetupFlags) return;
+    int32_t& f = setup_options.setup_flags[size_t(flag)];
+    f = f ? 0 : 1;
+}
+
+bool set_game_speed(int32_t speed) {
+    if (speed < kMinGameSpeed || speed > kMaxGameSpeed) return false;
+    setup_options.game_speed_choice = speed;
+    return true;
+}
+
+bool set_hill_points(int32_t points) {
+    if (points < kMinHillPoints || points > kMaxHillPoints) return false;
+    setup_options.hill_points = points;
+    return true;
+}
+
+int32_t check_setup_values() {
+    NetSession& n = net_session;
+    SetupOptions& o = setup_options;
+    int32_t fixes = 0;
+    for (int32_t s = 0; s < kSlotCount; ++s) {
+        hold(n.computer_slots[size_t(s)], 0, s == 0 ? 0 : kLordCount, 0, fixes);
+        hold(n.computer_name_index[size_t(s)], -1, kLordVariants - 1, -1, fixes);
+        hold(n.slot_teams[size_t(s)], 0, kTeams, 0, fixes);
+        hold(n.slot_ready[size_t(s)], 0, 1, 0, fixes);
+    }
+    // A position belongs to one slot at most; a second claim is dropped.
+    std::array<bool, kSetupSlots> taken{};
+    for (int8_t& owner : n.position_owner) {
+        if (owner < 0) {
+            if (owner != kFreePosition) owner = kFreePosition, ++fixes;
+            continue;
+        }
+        if (owner >= kSetupSlots || taken[size_t(owner)]) {
+            owner = kFreePosition, ++fixes;
+            continue;
+        }
+        taken[size_t(owner)] = true;
+    }
+    hold(n.start_resources, 1, kMaxResources, 2, fixes);
+    hold(game_setup.handicap, 0, kMaxHandicap, 3, fixes);
+    hold(game_setup.percent_option, 0, 100, 100, fixes);
+    const bool known_autosave = std::find(kAutosaveSteps.begin(), kAutosaveSteps.end(),
+                                          n.autosave_minutes) != kAutosaveSteps.end();
+    if (!known_autosave) n.autosave_minutes = 0, ++fixes;
+    hold(o.game_type, 0, kMaxGameType, 0, fixes);
+    hold(o.hill_points, kMinHillPoints, kMaxHillPoints, kDefaultHillPoints, fixes);
+    hold(o.game_speed_choice, kMinGameSpeed, kMaxGameSpeed, kDefaultGameSpeed, fixes);
+    hold(o.peace_time_choice, 0, kPeaceChoices - 1, 0, fixes);
+    for (int32_t& f : o.setup_flags)
+        hold(f, 0, 1, 0, fixes);
+    if (!accept_setup_map_name(game_setup.map_name.data())) ++fixes;
+    return fixes;
+}
+
+bool accept_setup_map_name(const char* name) {
+    auto& field = game_setup.map_name;
+    const size_t length = name ? strnlen(name, field.size()) : field.size();
+    const bool fits = length < field.size() - 4;  // room for ".map" and the terminator
+    if (!fits || (length > 0 && !FileManager::name_stays_in_folder(name))) {
+        field.fill(0);
+        game_setup.map_index = -1;
+        return false;
+    }
+    if (name != field.data()) {
+        field.fill(0);
+        std::memcpy(field.data(), name, length);
+    }
+    return true;
+}
+
+bool setup_can_start() {
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        if (slot_is_human(s) && net_session.slot_ready[size_t(s)] == 0) return false;
+    const int32_t entry = map_list.selected_entry();
+    return count_valid_teams() >= 2 && entry >= 0 && map_list.enough[size_t(entry)] > 0;
+}
+
+void reset_game_setup() {
+    NetSession& n = net_session;
+    SetupOptions& o = setup_options;
+    o = {};
+    o.selectable_lords = kLordCount;
+    o.hill_points = kDefaultHillPoints;
+    o.game_speed_choice = kDefaultGameSpeed;
+    o.changed = 1;
+    game_setup.map_index = -1;
+    game_setup.map_name.fill(0);
+    map_list.selected = -1;
+    map_list.first_row = 0;
+    map_list.sort_state = 1;  // by name, as the folder lists them
+    world_map.reset_world();
+    players.init_teams();
+    map_header.preview_description.fill(0);
+    start_front_fade(-3, interface_now());
+    n.position_owner.fill(kFreePosition);
+    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    if (n.is_host) {
+        n.slot_teams.fill(0);
+        normalize_teams();
+    }
+    if (n.start_resources < 1 || n.start_resources > kMaxResources) n.start_resources = 2;
+}
+
+void claim_local_slot() {
+    NetSession& n = net_session;
+    n.slot_player_ids.fill(kNoPlayerId);
+    n.computer_slots.fill(0);
+    n.computer_name_index.fill(0);
+    n.local_slot = 1;
+    if (n.local_player_id == 0 || n.local_player_id == kNoPlayerId) n.local_player_id = 1;
+    n.slot_player_ids[1] = n.local_player_id;
+    normalize_teams();
+}

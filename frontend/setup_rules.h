@@ -1,0 +1,82 @@
+#pragma once
+// The rules of the game set-up: player slots with their computer lords and name variants, start
+// positions, teams, starting resources, handicap and the game options, each held within its
+// limits. The values live in the session (slots, teams, positions, ready flags, resources) and
+// the session's set-up block (map name, handicap); the options the session does not carry are
+// kept here.
+//
+// Values that arrive from other machines go through check_setup_values and
+// accept_setup_map_name before anything reads them.
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kSetupSlots = 8;
+constexpr int32_t kLordCount = 16;
+constexpr int32_t kLordVariants = 9;
+constexpr int8_t kFreePosition = -10;
+constexpr int32_t kMinHillPoints = 2000, kMaxHillPoints = 150000;
+constexpr int32_t kMinGameSpeed = 20, kMaxGameSpeed = 90;
+constexpr int32_t kPeaceChoices = 6;
+constexpr int32_t kSetupFlags = 6;
+
+struct SetupOptions {
+    int32_t game_type;  // 0..5
+    int32_t hill_points;
+    int32_t game_speed_choice;
+    int32_t peace_time_choice;
+    std::array<int32_t, kSetupFlags> setup_flags;  // setup_flag_1 .. setup_flag_6
+    int32_t king_of_the_hill;                      // the map's hill rule is played
+    int32_t selectable_lords;
+    // Where the set-up map list stands: the set-up changed and the list is to be rebuilt.
+    int32_t changed;
+    int32_t forced_reassign;
+};
+extern SetupOptions setup_options;
+
+// Start positions: the position 1..8 whose byte holds slot - 1, else 0.
+int32_t start_position_of_slot(int32_t slot);
+// Gives the slot a random free position among those the map has (marks with x >= 0); nothing
+// when it has one or all are taken. Draws the primary random cursor.
+void assign_setup_slot(int32_t slot, const std::array<int32_t, 8>& position_marks_x);
+void release_setup_slot(int32_t slot);
+// Swaps the bytes of two positions (a start mark dragged onto another).
+void swap_start_positions(int32_t a, int32_t b);
+
+// Computer lords.
+int32_t choose_lord_name_variant(int32_t slot);
+void name_computer_players();
+// Puts lord 1..16 into the first empty slot; the slot, or 0 when every slot is occupied.
+int32_t add_computer_lord(int32_t lord);
+// The host's remove button on a computer lord's row.
+void remove_computer_lord(int32_t slot);
+
+// Teams: the number of teams of the occupied slots (a slot without a team is a team of its
+// own); 0 when fewer than one slot is occupied.
+int32_t count_valid_teams();
+void normalize_teams();
+
+// Values the host sets, each held to its limits; a value outside them is ignored.
+bool set_start_resources(int32_t level);  // 1..3
+bool set_handicap(int32_t handicap);      // 1..5
+void cycle_peace_time();                  // 0..5
+void cycle_autosave();                    // 0 -> 5 -> 10 -> 20 -> 0
+void toggle_setup_flag(int32_t flag);     // 0..5
+bool set_game_speed(int32_t speed);       // 20..90
+bool set_hill_points(int32_t points);     // 2000..150000
+
+// Brings every set-up value back within its limits after values arrived from outside: a slot
+// table entry, team, position byte or option outside its range takes its reset value. Returns
+// the number of values that had to be corrected.
+int32_t check_setup_values();
+// Takes a map name for the set-up: refused (and the chosen name emptied) unless it is a plain
+// file name that stays in the maps folder and fits its field.
+bool accept_setup_map_name(const char* name);
+
+// The start button's test: a map chosen with room for every occupied slot and at least two
+// teams.
+bool setup_can_start();
+
+// Prepares a fresh set-up (the skirmish entries call it before opening the view).
+void reset_game_setup();
+// The local player takes slot 1 of a skirmish set-up, as the host's join logic gives it.
+void claim_local_slot();

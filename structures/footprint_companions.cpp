@@ -1,0 +1,200 @@
+// Footprint operations of particular kinds of structure: the drawbridge's span over its moat,
+// the towers' corner marks, the siege tower's bridge, the goods yard's cross of walkway tiles
+// and the farms' fields.
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
+#include "structures/footprint_walk.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "world/map_search.h"
+#include "world/veg_table.h"
+#include "world/world_map.h"
+
+using footprint_walk::for_each_cell;
+using footprint_walk::tile_at;
+
+namespace {
+
+constexpr int32_t kDrawbridgeSide = 5;
+constexpr int32_t kDryGround = 8;  // the height a drawbridge's span leaves when it goes
+constexpr uint16_t kWreckInner = 0x4000;
+constexpr uint8_t kRefreshMark = 2;
+constexpr uint32_t kLiftedBits = LOGIC_STRUCTURE | LOGIC_MERLON | LOGIC_WALL | LOGIC_CRENEL |
+                                 LOGIC_STRUCTURE_BLOCK | LOGIC_STAIRS;
+constexpr uint32_t kFieldBits =
+    LOGIC_WHEATFARM_FIELD | LOGIC_HOPSFARM_FIELD | LOGIC_APPLEFARM_FIELD | LOGIC_CATTLEFARM_FIELD;
+constexpr int16_t kMoatSiteCovered = 2;
+
+// The goods yard's walkway: the middle row and column of its 5 by 5 area.
+constexpr int32_t kYardCross[9][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4},
+                                      {0, 2}, {1, 2}, {3, 2}, {4, 2}};
+
+// A drawbridge's towers and rails run along two opposite edges of its square; the span is the
+// rest.
+bool is_drawbridge_span(int32_t facing, int32_t cx, int32_t cy) {
+    const bool across = (facing / 2) % 2 == 1;
+    const bool rail = across ? (cy == 0 || cy == 4) && cx >= 1 && cx <= 3
+                             : (cx == 0 || cx == 4) && cy >= 1 && cy <= 3;
+    return !rail;
+}
+
+template <typename F>
+void for_each_span_cell(const Structure& s, F&& f) {
+    for (int32_t cy = 0; cy < kDrawbridgeSide; ++cy) {
+        for (int32_t cx = 0; cx < kDrawbridgeSide; ++cx) {
+            if (!is_drawbridge_span(s.facing, cx, cy)) continue;
+            const int32_t tile = tile_at(s.tile_x + cx, s.tile_y + cy);
+            if (tile >= 0) f(tile, s.tile_x + cx, s.tile_y + cy);
+        }
+    }
+}
+
+// After the span changed: its pictures, its passage and the routes around it.
+void refresh_drawbridge(int32_t row) {
+    WorldMap& w = world_map;
+    const Structure& s = structure_table[row];
+    w.refresh_structure_tiles(row);
+    w.refresh_structure_pathing(row);
+    map_search.mark_changed_area(s.size + 6, s.tile_x, s.tile_y);
+    map_search.passability_dirty = 1;
+}
+
+}  // namespace
+
+bool WorldMap::is_drawbridge_span_cell(int32_t facing, int32_t cx, int32_t cy) {
+    return cx >= 0 && cy >= 0 && cx < kDrawbridgeSide && cy < kDrawbridgeSide &&
+           is_drawbridge_span(facing, cx, cy);
+}
+
+void WorldMap::raise_drawbridge_span(int32_t row) {
+    if (!structure_table.is_row(row)) return;
+    for_each_span_cell(structure_table[row], [&](int32_t tile, int32_t, int32_t) {
+        if (find_moat_site(tile) == 0) return;
+        logic_layer[size_t(tile)] |= LOGIC_MOAT;
+        set_moat_site_state(tile, kMoatSiteCovered);
+    });
+    refresh_drawbridge(row);
+}
+
+void WorldMap::lower_drawbridge_span(int32_t row) {
+    if (!structure_table.is_row(row)) return;
+    const Structure& s = structure_table[row];
+    for_each_span_cell(s, [&](int32_t tile, int32_t x, int32_t y) {
+        add_moat_site(s.owner, x, y, 1);
+        logic_layer[size_t(tile)] &= ~LOGIC_MOAT;
+        set_moat_site_state(tile, 0);
+        height_layer[size_t(tile)] = 0;
+    });
+    refresh_drawbridge(row);
+}
+
+// A drawbridge that leaves no wreck leaves dry ground where its span was; a wrecked one leaves
+// the moat open.
+void WorldMap::clear_drawbridge_span(int32_t x, int32_t y) {
+    for_each_cell(x, y, kDrawbridgeSide, [&](int32_t, int32_t tile) {
+        const size_t t = size_t(tile);
+        const int32_t cx = footprint_cell_x, cy = footprint_cell_y;
+        const int32_t row = structure_layer[t];
+        logic_layer[t] &= ~LOGIC_STRUCTURE_BLOCK;
+        const bool has_row = structure_table.is_row(row);
+        const int32_t facing = has_row ? structure_table[row].facing : 0;
+        const bool wreck = has_row && structure_table[row].leaves_wreck != 0;
+        const int32_t site = find_moat_site(tile);
+        if (site != 0 && is_drawbridge_span(facing, cx, cy)) {
+            if (wreck) {
+                logic_layer[t] |= LOGIC_MOAT;
+            } else {
+                free_moat_site(site);
+                logic_layer[t] &= ~LOGIC_MOAT;
+                height_layer[t] = kDryGround;
+            }
+        }
+        if (!(logic_layer[t] & LOGIC_MOAT)) {
+            logic2_layer[t] |= LOGIC2_PLAIN;
+            ruin_type_layer[t] = 0;
+        }
+        structure_layer[t] = 0;
+        refresh_mark_layer[t] = kRefreshMark;
+    });
+}
+
+void WorldMap::reset_drawbridge_footprint(int32_t x, int32_t y) {
+    for_each_cell(x, y, kDrawbridgeSide, [&](int32_t, int32_t tile) {
+        const size_t t = size_t(tile);
+        logic_layer[t] &= ~LOGIC_MOAT;
+        height_layer[t] = kDryGround;
+        if (const int32_t site = find_moat_site(tile)) free_moat_site(site);
+        structure_layer[t] = 0;
+        ruin_type_layer[t] = 0;
+        refresh_mark_layer[t] = kRefreshMark;
+    });
+}
+
+// A tower's corners carry the building bit and its inside the structure bit, so that its top
+// can be walked on and its corners cannot.
+void WorldMap::reapply_tower_footprint(int32_t row) {
+    if (!structure_table.is_row(row)) return;
+    const Structure& s = structure_table[row];
+    const int32_t last = s.size - 1;
+    for_each_cell(s.tile_x, s.tile_y, s.size, [&](int32_t, int32_t tile) {
+        const size_t t = size_t(tile);
+        const bool corner = (footprint_cell_x == 0 || footprint_cell_x == last) &&
+                            (footprint_cell_y == 0 || footprint_cell_y == last);
+        logic_layer[t] &= ~LOGIC_STRUCTURE_BLOCK;
+        logic_layer[t] |= corner ? LOGIC_STRUCTURE_BLOCK : LOGIC_STRUCTURE;
+    });
+    refresh_structure_pathing(row);
+}
+
+// The siege tower docked at the bridge goes with it.
+void WorldMap::lift_footprint_type69(int32_t x, int32_t y, int32_t side) {
+    for_each_cell(x, y, side, [&](int32_t, int32_t tile) {
+        const size_t t = size_t(tile);
+        logic_layer[t] &= ~kLiftedBits;
+        structure_layer[t] = 0;
+        height_layer[t] = base_height_layer[t];
+        map_search.refresh_tile_moves_around(y + footprint_cell_y, tile);
+        const int32_t chimp = chimp_head_layer[t];
+        if (ChimpTable::valid_row(chimp) && chimp_table.type(chimp) == CHIMP_SIEGE_TOWER)
+            chimp_table.rows[size_t(chimp)].ai_status = AI_STATUS_DEAD;
+    });
+}
+
+void WorldMap::clear_goods_yard_cross(int32_t x, int32_t y) {
+    for (const auto& c : kYardCross) {
+        const int32_t tile = tile_at(x + c[0], y + c[1]);
+        if (tile < 0) continue;
+        const size_t t = size_t(tile);
+        logic_layer[t] &= ~(LOGIC_WALL | LOGIC_WALL_PART);
+        height_layer[t] = base_height_layer[t];
+        const int32_t row = overlay_chain_layer[t];
+        if (structure_table.is_row(row) && structure_table[row].leaves_wreck != 0) {
+            tile_flags16_layer[t] |= kWreckInner;
+        } else {
+            ruin_type_layer[t] = 0;
+        }
+        overlay_chain_layer[t] = 0;
+        refresh_mark_layer[t] = kRefreshMark;
+    }
+}
+
+// An orchard's trees stand on its field tiles and go with the farm.
+void WorldMap::clear_farm_fields(int32_t row, int32_t count) {
+    if (!structure_table.is_row(row)) return;
+    const Structure& s = structure_table[row];
+    const bool wreck = s.leaves_wreck != 0;
+    for (int32_t i = 0; i < count && i < int32_t(s.work_tiles.size()); ++i) {
+        const int32_t tile = s.work_tiles[size_t(i)];
+        if (tile <= 0 || tile >= kTileCount) continue;
+        const size_t t = size_t(tile);
+        const int32_t veg = veg_layer[t];
+        if ((logic_layer[t] & LOGIC_APPLEFARM_FIELD) && veg > 0 && veg < kVegRows)
+            veg_table.remove_veg(veg);
+        logic_layer[t] &= ~(kFieldBits | LOGIC_STRUCTURE_BLOCK);
+        damage_layer[t] = 0;
+        structure_layer[t] = 0;
+        if (!wreck) ruin_type_layer[t] = 0;
+        refresh_mark_layer[t] = kRefreshMark;
+        map_search.refresh_tile_moves_around(map_rows.tile_row[t], tile);
+    }
+}

@@ -1,0 +1,434 @@
+// Combat: the damage tables, hostility, melee blows, missile and disease hits, fire, and death.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "behaviours/behaviour_table.h"
+#include "chimps/tribe_table.h"
+#include "net/net_session.h"
+#include "tests/chimps/chimp_fixture.h"
+#include "world/fly_table.h"
+#include "world/world_map.h"
+
+namespace {
+
+using ChimpCombatTest = ChimpTest;
+
+void set_teams() {
+    players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+// A fly of the kind owned by the player, at height z over the chimp's tile.
+int32_t fly_at(int32_t chimp, int32_t kind, int32_t owner, int32_t z, int32_t source = 0) {
+    const Chimp& c = chimp_table[chimp];
+    // Launched well away, so that its flight touches nobody before the test offers it.
+    const int32_t row = fly_table.spawn_fly(source, owner, owner, c.pixel_x + 80, c.pixel_y, z,
+                                            c.pixel_x + 120, c.pixel_y, z, kind, 0);
+    EXPECT_NE(row, 0);
+    Fly& f = fly_table.rows[size_t(row)];
+    f.type = int16_t(kind);  // spawn codes become their kind; the tests name the kind itself
+    f.z = f.start_z = int16_t(z);
+    return row;
+}
+
+TEST(ChimpDamageTables, BlowsAndMissilesByType) {
+    struct Case {
+        int32_t attacker, victim, damage;
+    };
+    for (const Case& c : {
+             Case{CHIMP_MACEMAN, CHIMP_SWORDSMAN, 25},  // an exception
+             Case{CHIMP_MACEMAN, CHIMP_PEASANT, 75},    // the row's base
+             Case{CHIMP_SWORDSMAN, CHIMP_NULL, 20},
+             Case{CHIMP_ARAB_SWORDSMAN, CHIMP_KNIGHT, 50},  // shares the swordsman's row
+             Case{CHIMP_SPEARMAN, CHIMP_LADDERMAN, 100},
+             Case{CHIMP_ARAB_ARCHER, CHIMP_KNIGHT, 15},  // a range of exceptions
+             Case{CHIMP_ARAB_ARCHER, CHIMP_ARAB_BALLISTA, 20},
+             Case{CHIMP_LORD, CHIMP_ANIMAL_BURNING_BIG, 2},  // listed rows against burning animals
+             Case{CHIMP_KNIGHT, CHIMP_SIEGE_TENT, 0},
+             Case{CHIMP_PEASANT, CHIMP_KNIGHT, 2},  // rows not listed
+             Case{CHIMP_PEASANT, CHIMP_SIEGE_TENT, 0},
+             Case{CHIMP_GRENADIER, CHIMP_SLINGER, 15},  // no exception for slingers
+             Case{CHIMP_ARAB_BALLISTA, CHIMP_TREBUCHET, 2}, Case{CHIMP_WOLF, CHIMP_GHOST, 10},
+             Case{CHIMP_MACEMAN, 80, 0},  // outside the table
+         }) {
+        EXPECT_EQ(ChimpTable::melee_damage(c.attacker, c.victim), c.damage)
+            << c.attacker << " on " << c.victim;
+    }
+    for (const Case& c : {
+             Case{FLY_ARROW, CHIMP_PEASANT, 15000},
+             Case{FLY_ARROW, CHIMP_FIREEATER, 150000},
+             Case{FLY_ARROW, CHIMP_KNIGHT, 150},
+             Case{FLY_SLING_STONE, CHIMP_PORTABLE_SHIELD, 10},
+             Case{FLY_SLING_STONE, CHIMP_HORSE_ARCHER, 500},
+             Case{FLY_BOLT, CHIMP_HORSE_ARCHER, 8000},
+             Case{FLY_BOLT, CHIMP_PEASANT, 15000},
+             Case{FLY_BOILING_OIL, CHIMP_MONK, 7000},  // any other kind reads the bolt table
+             Case{FLY_ARROW, CHIMP_ANIMAL_BURNING_SMALL, 0},
+             Case{FLY_BOLT, CHIMP_NULL, 0},
+         }) {
+        EXPECT_EQ(ChimpTable::missile_damage(c.attacker, c.victim), c.damage)
+            << "kind " << c.attacker << " on " << c.victim;
+    }
+}
+
+TEST_F(ChimpCombatTest, HostilityBetweenTypes) {
+    struct Case {
+        int32_t a, b, peaceful;
+    };
+    set_teams();
+    for (const Case& c : {
+             Case{CHIMP_SWORDSMAN, CHIMP_PEASANT, 0},
+             Case{CHIMP_SWORDSMAN, CHIMP_TRADER, 1},
+             Case{CHIMP_GHOST, CHIMP_WOLF, 1},
+             Case{CHIMP_BEAR, CHIMP_WOODCUTTER, 0},
+             Case{CHIMP_BEAR, CHIMP_SWORDSMAN, 1},
+             Case{CHIMP_SWORDSMAN, CHIMP_BEAR, 1},
+             Case{CHIMP_WOLF, CHIMP_BEAR, 0},
+             Case{CHIMP_WOLF, CHIMP_DEER, 0},
+             Case{CHIMP_WOLF, CHIMP_CHICKEN, 1},
+             Case{CHIMP_WOLF, CHIMP_PEASANT, 0},
+             Case{CHIMP_DOG, CHIMP_RABBIT, 0},
+             Case{CHIMP_DOG, CHIMP_DEER, 1},
+             Case{CHIMP_DEER, CHIMP_PEASANT, 1},
+             Case{CHIMP_ARCHER, CHIMP_QUARRY_OX, 0},
+             Case{CHIMP_ARCHER, CHIMP_CHICKEN, 1},
+         }) {
+        const int32_t a = place(c.a, kX, kY, 1);
+        const int32_t b = place(c.b, kX + 1, kY, 2);
+        EXPECT_EQ(chimp_table.chimps_are_peaceful(a, b), c.peaceful) << c.a << " and " << c.b;
+        chimp_table.remove_chimp(a);
+        chimp_table.remove_chimp(b);
+    }
+    // A released beast fights people only across the team it was born to.
+    const int32_t beast = place(CHIMP_RELEASED_BEAST, kX, kY, 0);
+    chimp_table[beast].birth_colour = 2;
+    const int32_t own = place(CHIMP_PEASANT, kX + 1, kY, 2);
+    const int32_t other = place(CHIMP_PEASANT, kX + 2, kY, 3);
+    EXPECT_EQ(chimp_table.chimps_are_peaceful(beast, own), 1);
+    EXPECT_EQ(chimp_table.chimps_are_peaceful(beast, other), 0);
+    EXPECT_EQ(chimp_table.chimps_are_peaceful(other, beast), 0);
+}
+
+TEST_F(ChimpCombatTest, BlowsScaleByFearAndKillWithTheirWeapon) {
+    set_teams();
+    const int32_t mace = place(CHIMP_MACEMAN, kX, kY, 1);
+    const int32_t sword = place(CHIMP_SWORDSMAN, kX + 1, kY, 2);
+    Chimp& v = chimp_table[sword];
+    const int32_t full = v.hps;
+    chimp_table.melee_hit_chimp(mace, sword);
+    EXPECT_EQ(v.hps, full - 25);
+    players[1].fear_factor = 5;
+    chimp_table.melee_hit_chimp(mace, sword);
+    EXPECT_EQ(v.hps, full - 25 - 31);   // 25 x 25 x 5 / 100
+    EXPECT_EQ(v.behaviour_1024, 1);     // the last attacker's player
+    EXPECT_EQ(v.behaviour_1078, mace);  // and row
+    EXPECT_EQ(v.hp_percent, v.hps * 100 / v.max_hps);
+
+    // The lord's blow is never scaled.
+    const int32_t lord = place(CHIMP_LORD, kX, kY + 1, 1);
+    const int32_t before = v.hps;
+    chimp_table.melee_hit_chimp(lord, sword);
+    EXPECT_EQ(v.hps, before - 150);
+
+    // The killing blow: no hit points below 0, a death state by the killer's weapon.
+    struct Case {
+        int32_t killer, ai_status;
+    };
+    for (const Case& c : {Case{CHIMP_SWORDSMAN, 113}, Case{CHIMP_MACEMAN, 114}}) {
+        const int32_t killer = place(c.killer, kX + 3, kY, 1);
+        const int32_t victim = place(CHIMP_PEASANT, kX + 4, kY, 2);
+        chimp_table[victim].hps = 10;
+        EXPECT_EQ(chimp_table.melee_hit_chimp(killer, victim), 1);
+        const Chimp& d = chimp_table[victim];
+        EXPECT_EQ(d.hps, 0);
+        EXPECT_EQ(d.hp_percent, 0);
+        EXPECT_EQ(d.dying, 1);
+        EXPECT_EQ(d.ai_status, c.ai_status);
+        EXPECT_EQ(d.step_state, 1);
+        // A dying chimp takes no more blows.
+        EXPECT_EQ(chimp_table.melee_hit_chimp(killer, victim), 0);
+    }
+}
+
+TEST_F(ChimpCombatTest, EnemiesSideBySideFightUntilOneFalls) {
+    set_teams();
+    const int32_t a = place(CHIMP_SWORDSMAN, kX, kY, 1);
+    const int32_t b = place(CHIMP_PEASANT, kX + 1, kY, 2);
+    chimp_table[b].hps = 350;
+    int32_t ticks = 0;
+    while (!chimp_table[b].dying && ticks < 50) {
+        tick();
+        ++ticks;
+    }
+    EXPECT_EQ(chimp_table[b].dying, 1);
+    EXPECT_GE(chimp_table[b].ai_status, AI_STATUS_DYING);
+    EXPECT_LE(ticks, 6);  // a swordsman takes 100 a blow from a peasant
+    EXPECT_EQ(chimp_table[a].dying, 0);
+    // The fallen one is let go.
+    tick(2);
+    EXPECT_EQ(chimp_table[a].fight_target, 0);
+}
+
+TEST_F(ChimpCombatTest, MissilesStrikeWithinTheVictimsHeightBand) {
+    set_teams();
+    struct Case {
+        const char* what;
+        int32_t victim_type, victim_player, kind, owner, above_feet;
+        bool struck;
+        int32_t damage;  // -1: killed at once
+    };
+    for (const Case& c : {
+             Case{"arrow in the band", CHIMP_SPEARMAN, 2, FLY_ARROW, 1, 20, true, 3500},
+             Case{"arrow over the head", CHIMP_SPEARMAN, 2, FLY_ARROW, 1, 43, false, 0},
+             Case{"arrow at the top of the band", CHIMP_SPEARMAN, 2, FLY_ARROW, 1, 42, true, 3500},
+             Case{"friendly arrow", CHIMP_SPEARMAN, 1, FLY_ARROW, 1, 20, false, 0},
+             Case{"sling stone", CHIMP_ARCHER, 2, FLY_SLING_STONE, 1, 10, true, 1000},
+             Case{"arrow on an engine", CHIMP_CATAPULT, 2, FLY_ARROW, 1, 45, true, 150},
+             Case{"catapult stone", CHIMP_KNIGHT, 2, FLY_CATAPULT_STONE, 1, 10, true, -1},
+             Case{"catapult stone on the lord", CHIMP_LORD, 2, FLY_CATAPULT_STONE, 1, 10, true, 50},
+             Case{"friendly stone on troops", CHIMP_ARCHER, 1, FLY_CATAPULT_STONE, 1, 10, true, -1},
+             Case{"friendly stone on a ram", CHIMP_BATTERING_RAM, 1, FLY_CATAPULT_STONE, 1, 10,
+                  false, 0},
+             Case{"friendly ballista bolt", CHIMP_ARCHER, 1, FLY_BALLISTA_BOLT, 1, 10, false, 0},
+             Case{"ballista bolt on a ram", CHIMP_BATTERING_RAM, 2, FLY_BALLISTA_BOLT, 1, 10, true,
+                  20000},
+             Case{"mangonel stone on a shield", CHIMP_PORTABLE_SHIELD, 2, FLY_MANGONEL_STONE, 1, 10,
+                  true, 1500},
+             Case{"fire", CHIMP_ARCHER, 2, FLY_FIRE, 1, 10, false, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        const int32_t v = place(c.victim_type, kX, kY, c.victim_player);
+        Chimp& victim = chimp_table[v];
+        victim.hps = victim.max_hps = 100000;
+        const int32_t fly = fly_at(v, c.kind, c.owner, victim.z + c.above_feet);
+        EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, 0), c.struck ? 1 : 0);
+        if (c.damage < 0) {
+            EXPECT_EQ(victim.hps, 0);
+            EXPECT_EQ(victim.dying, 1);
+            EXPECT_EQ(victim.ai_status, AI_STATUS_KILLED);
+        } else {
+            EXPECT_EQ(victim.hps, 100000 - c.damage);
+        }
+        chimp_table.remove_chimp(v);
+        fly_table.free_fly(fly);
+    }
+}
+
+TEST_F(ChimpCombatTest, AShotFromAboveOrFromTheShooterItself) {
+    set_teams();
+    const int32_t archer = place(CHIMP_ARCHER, kX - 5, kY, 1);
+    const int32_t v = place(CHIMP_PEASANT, kX, kY, 2);
+    Chimp& c = chimp_table[v];
+    c.hps = c.max_hps = 100000;
+    const int32_t tribe = 7;
+    uint8_t* t = tribe_table.stored_row(tribe);
+    const int16_t in_use = 2;
+    std::memcpy(t + 24, &in_use, 2);
+    c.tribe = tribe;
+
+    // Its own arrow never hits the shooter.
+    const int32_t own = fly_at(archer, FLY_ARROW, 1, chimp_table[archer].z + 10, archer);
+    EXPECT_EQ(chimp_table.hit_chimp_with_fly(archer, own, 0), 0);
+
+    // Falling from more than 30 above its launch, an arrow does a third.
+    const int32_t fly = fly_at(v, FLY_ARROW, 1, c.z + 10, archer);
+    fly_table.rows[size_t(fly)].start_z = int16_t(c.z + 41);
+    EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, 0), 1);
+    EXPECT_EQ(c.hps, 100000 - 15000 / 3);
+    EXPECT_EQ(c.countdown_208, 200);  // the hit memory
+    // The victim's tribe remembers the shooter in its ring.
+    int16_t cursor = 0, attacker = 0, countdown = 0;
+    int32_t serial = 0;
+    std::memcpy(&cursor, t + 1508, 2);
+    std::memcpy(&attacker, t + 1318 + cursor * 2, 2);
+    std::memcpy(&serial, t + 1580 + cursor * 4, 4);
+    std::memcpy(&countdown, t + 1506, 2);
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(attacker, archer);
+    EXPECT_EQ(serial, chimp_table[archer].serial);
+    EXPECT_EQ(countdown, 100);
+
+    // The last arrow kills: the missile's death state and the tribe's alarm.
+    c.hps = 100;
+    EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, 0), 1);
+    EXPECT_EQ(c.dying, 1);
+    EXPECT_EQ(c.ai_status, AI_STATUS_DYING);
+    int16_t alarm = 0;
+    std::memcpy(&alarm, t + 1484, 2);
+    EXPECT_EQ(alarm, 1);
+}
+
+TEST_F(ChimpCombatTest, DiseaseCloudsSpareTheImmuneAndTheProtected) {
+    set_teams();
+    struct Case {
+        int32_t type, strength, protection, damage;
+    };
+    for (const Case& k : {Case{CHIMP_PEASANT, 0, 0, 400}, Case{CHIMP_PEASANT, 1, 0, 200},
+                          Case{CHIMP_PEASANT, 2, 0, 150}, Case{CHIMP_PEASANT, 0, 1, 320},
+                          Case{CHIMP_PEASANT, 0, 2, 240}, Case{CHIMP_PEASANT, 0, 5, 160},
+                          Case{CHIMP_HEALER, 0, 0, 0}, Case{CHIMP_LORD, 0, 0, 0}}) {
+        const int32_t v = place(k.type, kX, kY, 2);
+        Chimp& c = chimp_table[v];
+        c.hps = c.max_hps = 10000;
+        players[2].disease_protection = k.protection;
+        const int32_t fly = fly_at(v, FLY_DISEASE, 1, c.z + 200);  // height plays no part
+        EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, k.strength), 0);
+        EXPECT_EQ(c.hps, 10000 - k.damage) << k.type << " " << k.strength << " " << k.protection;
+        chimp_table.remove_chimp(v);
+        fly_table.free_fly(fly);
+    }
+    const int32_t v = place(CHIMP_PEASANT, kX, kY, 2);
+    chimp_table[v].hps = 300;
+    players[2].disease_protection = 0;
+    const int32_t fly = fly_at(v, FLY_DISEASE, 1, 0);
+    chimp_table.hit_chimp_with_fly(v, fly, 0);
+    EXPECT_EQ(chimp_table[v].hps, 0);
+    EXPECT_EQ(chimp_table[v].ai_status, 115);
+}
+
+TEST_F(ChimpCombatTest, FireBurnsPeopleAndAnimalsIntoTheirBurningTypes) {
+    set_teams();
+    struct Case {
+        int32_t type, age, half, hps;
+        int32_t hps_after, status, new_type;
+    };
+    for (const Case& k : {
+             Case{CHIMP_PEASANT, 0, 0, 500, 400, CHIMP_STATUS_ALIVE, 0},
+             Case{CHIMP_PEASANT, 0, 1, 500, 450, CHIMP_STATUS_ALIVE, 0},
+             Case{CHIMP_FIREMAN, 0, 0, 500, 499, CHIMP_STATUS_ALIVE, 0},
+             Case{CHIMP_GRENADIER, 0, 0, 500, 490, CHIMP_STATUS_ALIVE, 0},
+             Case{CHIMP_PEASANT, 0, 0, 100, 0, CHIMP_STATUS_WAITING, CHIMP_BURNING_MAN},
+             Case{CHIMP_DEER, 2, 0, 100, 0, CHIMP_STATUS_WAITING, CHIMP_ANIMAL_BURNING_SMALL},
+             Case{CHIMP_DEER, 0, 0, 100, 0, CHIMP_STATUS_WAITING, CHIMP_ANIMAL_BURNING_BIG},
+             Case{CHIMP_CHICKEN, 0, 0, 100, 0, CHIMP_STATUS_WAITING, CHIMP_ANIMAL_BURNING_SMALL},
+             Case{CHIMP_COW, 0, 0, 100, 0, CHIMP_STATUS_WAITING, CHIMP_ANIMAL_BURNING_BIG},
+         }) {
+        const int32_t v = place(k.type, kX, kY, 2);
+        tick();  // alive
+        Chimp& c = chimp_table[v];
+        c.hps = k.hps;
+        c.behaviour_113 = uint8_t(k.age);
+        EXPECT_EQ(chimp_table.burn_chimp(v, 1, k.half), 1);
+        EXPECT_EQ(c.hps, k.hps_after) << k.type;
+        EXPECT_EQ(c.status, k.status) << k.type;
+        EXPECT_EQ(c.behaviour_1024, 1);
+        if (k.new_type) {
+            EXPECT_EQ(c.new_type, k.new_type) << k.type;
+            EXPECT_EQ(c.new_status, k.type == CHIMP_PEASANT ? 0 : 1);
+            // The next tick hands the row to its burning type.
+            tick();
+            EXPECT_EQ(c.type, k.new_type);
+        }
+        chimp_table.remove_chimp(v);
+    }
+    // The lord dies in place; a dying chimp burns no more.
+    const int32_t lord = place(CHIMP_LORD, kX, kY, 2);
+    chimp_table[lord].hps = 20;
+    EXPECT_EQ(chimp_table.burn_chimp(lord, 1, 0), 1);
+    EXPECT_EQ(chimp_table[lord].dying, 1);
+    EXPECT_EQ(chimp_table[lord].ai_status, AI_STATUS_KILLED);
+    EXPECT_EQ(chimp_table[lord].type, CHIMP_LORD);
+    EXPECT_EQ(chimp_table.burn_chimp(lord, 1, 0), 0);
+}
+
+TEST_F(ChimpCombatTest, AnArrowInFlightHitsTheEnemyInItsWay) {
+    set_teams();
+    const int32_t v = place(CHIMP_PEASANT, kX + 10, kY, 2);
+    Chimp& c = chimp_table[v];
+    const int32_t full = c.hps = c.max_hps = 100000;
+    const int32_t row = fly_table.spawn_fly(0, 1, 1, kX * 8 + 4, kY * 8 + 4, c.z + 20, c.pixel_x,
+                                            c.pixel_y, c.z + 20, FLY_ARROW, 0);
+    ASSERT_NE(row, 0);
+    const auto flying = [&] {
+        const int32_t state = fly_table.rows[size_t(row)].state;
+        return state == FLY_STATE_NEW || state == FLY_STATE_ACTIVE;
+    };
+    for (int32_t n = 0; n < 200 && flying(); ++n)
+        fly_table.update_flies();
+    EXPECT_LT(c.hps, full);
+    EXPECT_NE(fly_table.rows[size_t(row)].state, FLY_STATE_ACTIVE);  // it ends in the victim
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, EnemyListsHoldTheOtherTeamsChimpsWithTheirSerials) {
+    set_teams();
+    players[1].key_structures[8].x = kX;
+    players[1].key_structures[8].y = kY;
+    const int32_t friend_ = place(CHIMP_SWORDSMAN, kX, kY + 1, 1);
+    const int32_t swordsman = place(CHIMP_SWORDSMAN, kX + 2, kY, 2);
+    const int32_t archer = place(CHIMP_ARCHER, kX + 3, kY, 2);
+    const int32_t far = place(CHIMP_MACEMAN, kX + 70, kY, 3);
+    const int32_t peasant = place(CHIMP_PEASANT, kX + 4, kY, 2);
+    const int32_t deer = place(CHIMP_DEER, kX + 5, kY, 0);
+    place(CHIMP_TRADER, kX + 6, kY, 2);    // never an enemy
+    place(CHIMP_CATAPULT, kX + 7, kY, 2);  // without its crew
+    const int32_t crewed_engine = place(CHIMP_CATAPULT, kX + 8, kY, 2);
+    chimp_table[crewed_engine].crew = 2;
+    const int32_t fallen = place(CHIMP_SPEARMAN, kX + 9, kY, 2);
+    const int32_t inside = place(CHIMP_SPEARMAN, kX + 10, kY, 2);
+    tick();
+    chimp_table[fallen].dying = 1;
+    chimp_table.chimp_enter_building(inside);
+    for (int32_t r : {friend_, swordsman, archer, far})
+        chimp_table[r].fighter = 1;
+
+    EXPECT_EQ(chimp_table.rebuild_player_enemy_list(1), 3);
+    const PlayerRecord& rec = players[1];
+    std::vector<int32_t> listed(rec.enemy_list.begin(), rec.enemy_list.begin() + rec.enemy_count);
+    EXPECT_EQ(listed, (std::vector<int32_t>{swordsman, archer, far, peasant, deer, crewed_engine}));
+    for (int32_t i = 0; i < rec.enemy_count; ++i)
+        EXPECT_EQ(chimp_table.enemy_serial(1, i), chimp_table[listed[size_t(i)]].serial);
+    // Near home: the two fighters of player 2, one of them ranged; the far maceman is not.
+    EXPECT_EQ(rec.enemy_points_by_owner[2], 2);
+    EXPECT_EQ(rec.enemy_points_by_owner[3], 0);
+    EXPECT_EQ(rec.enemy_pressure, 2);
+    EXPECT_EQ(rec.enemy_melee_pressure, 1);
+    EXPECT_EQ(rec.home_defence_points, 1);
+    EXPECT_EQ(rec.enemies_near, 3);
+    // A row taken over by another chimp no longer carries the listed serial.
+    chimp_table.remove_chimp(swordsman);
+    const int32_t other = place(CHIMP_PEASANT, kX + 2, kY, 2);
+    EXPECT_EQ(other, swordsman);
+    EXPECT_NE(chimp_table.enemy_serial(1, 0), chimp_table[other].serial);
+}
+
+TEST_F(ChimpCombatTest, AHugeArmyIsSampledIntoTheList) {
+    set_teams();
+    for (int32_t i = 0; i < 2600; ++i)
+        place(CHIMP_PEASANT, kX - 30 + i % 60, kY - 30 + i / 60, 2);
+    tick();
+    chimp_table.rebuild_player_enemy_list(1);
+    EXPECT_EQ(players[1].enemy_count, 2499);
+    EXPECT_EQ(players.enemy_list_count(1), 2499);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, TheFallenLieDeadFadeAndLeaveTheirMarks) {
+    set_teams();
+    chimp_behaviour_table.fill(behaviour_least);
+    net_session.slot_player_ids[1] = 1;  // a human holds player 1; player 2 is the computer's
+    net_session.slot_player_ids[2] = kNoPlayerId;
+    const int32_t a = place(CHIMP_SWORDSMAN, kX, kY, 1);
+    const int32_t b = place(CHIMP_SPEARMAN, kX + 1, kY, 2);
+    chimp_table[b].hps = 300;
+    const int32_t serial = chimp_table[b].serial;
+    int32_t ticks = 0;
+    while (chimp_table[b].serial == serial && ticks < 100) {
+        tick();
+        ++ticks;
+    }
+    EXPECT_EQ(chimp_table[b].status, CHIMP_STATUS_FREE);
+    EXPECT_LT(ticks, 50);
+    EXPECT_GT(world_map.death_mark_map[size_t(map_rows.tile_index(kX + 1, kY))], 0);
+    EXPECT_EQ(chimp_table[a].status, CHIMP_STATUS_ALIVE);
+    EXPECT_EQ(chimp_table[a].fight_target, 0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "frontend/game_start.h"
+
+#include <cstring>
+#include <memory>
+
+#include "frontend/front_end_state.h"
+#include "frontend/map_lists.h"
+#include "frontend/mission_loading.h"
+#include "frontend/setup_rules.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "tests/frontend/front_end_fixture.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+namespace {
+
+TEST(StartTables, TeamsAndStartingTroops) {
+    const std::array<uint8_t, 9> bytes = {0, 0, 1, 0, 2, 0, 0, 0, 0};
+    EXPECT_EQ(number_teams(bytes), (std::array<int32_t, 9>{0, 3, 1, 4, 2, 5, 6, 7, 8}));
+
+    struct Case {
+        int32_t giver, level, percent;
+        int32_t kind, count;
+    };
+    const Case cases[] = {
+        {1, 2, 150, 0, 60},  // handicap 5, level 2, lord 1
+        {1, 2, 150, 2, 90},
+        {16, 2, 100, 9, 100},
+        {kHumanGiver, 1, 100, 2, 7},
+        {kHumanGiver, 2, 50, 6, 2},
+        {kActiveHumanGiver, 3, 75, 10, 4},  // 6 x 75 / 100, toward zero
+        {17, 2, 100, 0, 0},                 // nobody gives as 17
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.giver << "/" << c.level);
+        EXPECT_EQ(starting_troops(c.giver, c.level, c.percent)[size_t(c.kind)], c.count);
+    }
+    // Every giver has its three levels, with troops at each.
+    for (int32_t giver : {1, 2, 8, 15, 16, kHumanGiver, kActiveHumanGiver})
+        for (int32_t level = 1; level <= 3; ++level) {
+            const auto counts = starting_troops(giver, level, 100);
+            int32_t sum = 0;
+            for (int32_t n : counts)
+                sum += n;
+            EXPECT_GT(sum, 0) << giver << "/" << level;
+        }
+}
+
+class GameStartTest : public FrontEndGameTest {
+protected:
+    void SetUp() override {
+        FrontEndGameTest::SetUp();
+        write_generated("Islet", "Islet");
+        // A skirmish set-up: the local player in slot 1, a computer lord in slot 3.
+        NetSession& n = net_session;
+        n.reset_session_state();
+        n.is_host = 1;
+        n.net_mode = NET_MODE_SKIRMISH_SETUP;
+        reset_game_setup();
+        claim_local_slot();
+        n.computer_slots[3] = 4;
+        n.slot_ready.fill(1);
+        set_start_resources(3);
+        set_handicap(2);
+        setup_options.peace_time_choice = 2;
+        rebuild_setup_map_list(count_occupied_slots());
+        ASSERT_EQ(map_list.count, 1);
+        accept_setup_map_name("Islet");
+    }
+};
+
+TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
+    screen_manager.chapter_best = {3, 4, 5, 6};
+    front_end_state.difficulties[DIFFICULTY_COMBAT] = 2;
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    const GameStateArea& g = players.game_state;
+    EXPECT_EQ(world_map.map_size, 100);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME);
+    EXPECT_EQ(screen_manager.current_mission, 22);
+    EXPECT_EQ(g.difficulty, 1);
+    std::array<int32_t, 25> goods = start_goods_table[3];
+    goods[GOODS_GOLD] = start_gold_table[3];
+    EXPECT_EQ(g.start_goods, goods);
+    EXPECT_EQ(g.start_goods[GOODS_GOLD], 10000);
+    EXPECT_EQ(g.peace_countdown, 24000);
+    EXPECT_EQ(g.team_of_player[1], 1);
+    EXPECT_EQ(g.team_of_player[3], 3);
+    EXPECT_EQ(g.market_prices[6].buy, 225);
+    EXPECT_EQ(g.default_market_prices[24].sell, 150);
+    EXPECT_EQ(g.game_year, 1181);
+    // Troops by slot: handicap 2 gives humans 125%, lords 75%; empty slots nothing.
+    auto troops = [&g](int32_t slot, int32_t kind) {
+        return g.network_start_troops[size_t(slot * kTroopKinds + kind)];
+    };
+    EXPECT_EQ(troops(1, 0), 5 * 125 / 100);
+    EXPECT_EQ(troops(3, 3), 10 * 75 / 100);
+    EXPECT_EQ(troops(2, 0) + troops(2, 2), 0);
+    EXPECT_EQ(players[3].ai_lord, 5);
+    // The session keeps its set-up; what the start does not name is left alone.
+    EXPECT_EQ(net_session.net_mode, NET_MODE_SKIRMISH_SETUP);
+    EXPECT_EQ(net_session.local_slot, 1);
+    EXPECT_EQ(net_session.computer_slots[3], 4);
+    EXPECT_STREQ(game_setup.map_name.data(), "Islet");
+    EXPECT_EQ(screen_manager.chapter_best, (std::array<int32_t, 4>{3, 4, 5, 6}));
+    EXPECT_EQ(front_end_state.difficulties[DIFFICULTY_COMBAT], 2);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+}
+
+TEST_F(GameStartTest, StartingTheSameSetUpTwiceGivesTheSameGame) {
+    ASSERT_TRUE(start_game_from_map(nullptr));
+    const GameSetupSnapshot first_snapshot = game_setup_snapshot;
+    auto first = std::make_unique<GameStateArea>(players.game_state);
+    ASSERT_TRUE(start_game_from_map(nullptr));
+    EXPECT_EQ(std::memcmp(first.get(), &players.game_state, sizeof(GameStateArea)), 0);
+    EXPECT_EQ(std::memcmp(&first_snapshot, &game_setup_snapshot, sizeof first_snapshot), 0);
+}
+
+TEST_F(GameStartTest, AMapThatCannotBeReadKeepsTheSetUpAndSaysWhy) {
+    accept_setup_map_name("Vanished");
+    const NetSession before_slots = net_session;
+    EXPECT_FALSE(start_game_from_map(nullptr));
+    EXPECT_NE(front_end_notice.find("Vanished.map"), std::string::npos) << front_end_notice;
+    EXPECT_STREQ(game_setup.map_name.data(), "Vanished");
+    EXPECT_EQ(net_session.computer_slots, before_slots.computer_slots);
+    EXPECT_EQ(net_session.slot_player_ids, before_slots.slot_player_ids);
+    EXPECT_EQ(net_session.net_mode, NET_MODE_SKIRMISH_SETUP);
+    EXPECT_EQ(world_map.map_size, 400);
+    EXPECT_NE(screen_manager.requested_view, VIEW_GAME);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "frontend/setup_rules.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/random_table.h"
+#include "frontend/game_start.h"
+#include "frontend/map_lists.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+class SetupRulesTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        net_session.reset_session_state();
+        net_session.is_host = 1;
+        net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+        reset_game_setup();
+        claim_local_slot();
+        net_session.slot_ready.fill(1);
+    }
+    static constexpr std::array<int32_t, 8> kFourPositions = {0, 0, 0, 0, -1, -1, -1, -1};
+};
+
+TEST_F(SetupRulesTest, ValuesTheHostSetsStayWithinTheirLimits) {
+    struct Case {
+        const char* what;
+        bool (*set)(int32_t);
+        int32_t (*read)();
+        int32_t below, low, high, above;
+    };
+    const Case cases[] = {
+        {"resources", set_start_resources, [] { return net_session.start_resources; }, 0, 1, 3, 4},
+        {"handicap", set_handicap, [] { return game_setup.handicap; }, 0, 1, 5, 6},
+        {"speed", set_game_speed, [] { return setup_options.game_speed_choice; }, 19, 20, 90, 91},
+        {"hill", set_hill_points, [] { return setup_options.hill_points; }, 1999, 2000, 150000,
+         150001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.set(c.low));
+        EXPECT_FALSE(c.set(c.below));
+        EXPECT_EQ(c.read(), c.low);
+        EXPECT_TRUE(c.set(c.high));
+        EXPECT_FALSE(c.set(c.above));
+        EXPECT_EQ(c.read(), c.high);
+    }
+    // The cycling choices come round to their start.
+    std::string peace;
+    for (int32_t i = 0; i < 7; ++i) {
+        peace += std::to_string(setup_options.peace_time_choice);
+        cycle_peace_time();
+    }
+    EXPECT_EQ(peace, "0123450");
+    std::string autosave;
+    net_session.autosave_minutes = 7;  // not a choice: starts over
+    for (int32_t i = 0; i < 5; ++i) {
+        cycle_autosave();
+        autosave += std::to_string(net_session.autosave_minutes) + " ";
+    }
+    EXPECT_EQ(autosave, "5 10 20 0 5 ");
+    toggle_setup_flag(5);
+    toggle_setup_flag(6);  // no such flag
+    EXPECT_EQ(setup_options.setup_flags, (std::array<int32_t, 6>{0, 0, 0, 0, 0, 1}));
+}
+
+TEST_F(SetupRulesTest, ValuesFromOtherMachinesAreBroughtBackWithinRange) {
+    NetSession& n = net_session;
+    n.computer_slots[2] = 17;
+    n.computer_slots[0] = 3;  // slot 0 holds no player
+    n.computer_name_index[4] = 40;
+    n.slot_teams[3] = 9;
+    n.slot_ready[5] = -2;
+    n.position_owner = {0, 0, 12, -3, 1, -10, -10, -10};  // a slot twice, one out of range
+    n.start_resources = 0;
+    n.autosave_minutes = 15;
+    game_setup.handicap = 99;
+    game_setup.percent_option = -1;
+    setup_options.peace_time_choice = 6;
+    setup_options.hill_points = 5;
+    setup_options.setup_flags[2] = 7;
+    EXPECT_EQ(check_setup_values(), 15);
+    EXPECT_EQ(n.computer_slots[2], 0);
+    EXPECT_EQ(n.computer_slots[0], 0);
+    EXPECT_EQ(n.computer_name_index[4], -1);
+    EXPECT_EQ(n.slot_teams[3], 0);
+    EXPECT_EQ(n.slot_ready[5], 0);
+    EXPECT_EQ(n.position_owner, (std::array<int8_t, 8>{0, -10, -10, -10, 1, -10, -10, -10}));
+    EXPECT_EQ(n.start_resources, 2);
+    EXPECT_EQ(n.autosave_minutes, 0);
+    EXPECT_EQ(game_setup.handicap, 3);
+    EXPECT_EQ(game_setup.percent_option, 100);
+    EXPECT_EQ(setup_options.peace_time_choice, 0);
+    EXPECT_EQ(setup_options.hill_points, 20000);
+    EXPECT_EQ(setup_options.setup_flags[2], 0);
+    EXPECT_EQ(check_setup_values(), 0);
+}
+
+TEST_F(SetupRulesTest, AMapNameNeverLeavesTheMapsFolder) {
+    const std::string too_long(kSetupMapNameBytes, 'a');
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Islet", true},           {"", true},
+        {"../Islet", false},       {"..", false},
+        {"maps/Islet", false},     {"maps\\Islet", false},
+        {"C:Islet", false},        {"/etc/passwd", false},
+        {too_long.c_str(), false}, {"Two Rivers 2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(game_setup.map_name.data(), "Before");
+        game_setup.map_index = 3;
+        EXPECT_EQ(accept_setup_map_name(c.name), c.accepted);
+        if (c.accepted) {
+            EXPECT_STREQ(game_setup.map_name.data(), c.name);
+        } else {
+            EXPECT_STREQ(game_setup.map_name.data(), "");
+            EXPECT_EQ(game_setup.map_index, -1);
+        }
+    }
+    // A name that arrived unterminated fills its whole field: it is refused, not read past.
+    game_setup.map_name.fill('x');
+    EXPECT_EQ(check_setup_values(), 1);
+    EXPECT_EQ(game_setup.map_name[0], 0);
+}
+
+TEST_F(SetupRulesTest, StartPositionsAreGivenFromTheFreeOnesAndSwapped) {
+    NetSession& n = net_session;
+    n.computer_slots[2] = 1;
+    n.computer_slots[3] = 2;
+    random_table.primary_value = 5;
+    const int32_t cursor = random_table.primary_cursor;
+    assign_setup_slot(1, kFourPositions);  // 5 mod 4 free: the second of them
+    EXPECT_EQ(start_position_of_slot(1), 2);
+    EXPECT_NE(random_table.primary_cursor, cursor);
+    assign_setup_slot(1, kFourPositions);  // has one already
+    EXPECT_EQ(start_position_of_slot(1), 2);
+    assign_setup_slot(2, kFourPositions);
+    assign_setup_slot(3, kFourPositions);
+    n.computer_slots[4] = 3;
+    assign_setup_slot(4, kFourPositions);
+    n.computer_slots[5] = 4;
+    assign_setup_slot(5, kFourPositions);  // every position taken
+    EXPECT_EQ(start_position_of_slot(5), 0);
+    // Dropping a start mark on a free position moves the player; the free byte goes back.
+    release_setup_slot(4);
+    int32_t free = 0;
+    for (int32_t p = 1; p <= 4; ++p)
+        if (n.position_owner[size_t(p - 1)] < 0) free = p;
+    ASSERT_NE(free, 0);
+    swap_start_positions(2, free);
+    EXPECT_EQ(start_position_of_slot(1), free);
+    EXPECT_EQ(n.position_owner[1], kFreePosition);
+}
+
+TEST_F(SetupRulesTest, LordsTakeFreeSlotsWithDistinctNamesAndTheStartNeedsTwoTeams) {
+    EXPECT_EQ(count_valid_teams(), 1);
+    EXPECT_EQ(add_computer_lord(3), 2);
+    EXPECT_EQ(add_computer_lord(3), 3);
+    EXPECT_EQ(add_computer_lord(0), 0);   // no lord 0
+    EXPECT_EQ(add_computer_lord(17), 0);  // nor 17
+    NetSession& n = net_session;
+    EXPECT_EQ(n.computer_name_index[2], 0);
+    EXPECT_EQ(n.computer_name_index[3], 1);
+    EXPECT_EQ(count_valid_teams(), 3);
+    n.slot_teams = {0, 2, 2, 0, 0, 0, 0, 0, 0};  // the player and one lord together
+    EXPECT_EQ(count_valid_teams(), 2);
+    normalize_teams();
+    EXPECT_EQ(n.slot_teams[1], 1);  // teams close up
+    EXPECT_EQ(n.team_order[1], 1);
+    EXPECT_EQ(n.team_order[3], 3);
+    remove_computer_lord(3);
+    remove_computer_lord(1);  // a human is kicked, not removed
+    EXPECT_EQ(count_occupied_slots(), 2);
+    EXPECT_EQ(count_valid_teams(), 1);
+    for (int32_t lord = 1; lord <= 6; ++lord)
+        add_computer_lord(lord);
+    EXPECT_EQ(count_occupied_slots(), 8);
+    EXPECT_EQ(add_computer_lord(7), 0);
+}
+
+TEST_F(SetupRulesTest, TheStartWaitsForAMapWithRoomForEveryone) {
+    add_computer_lord(2);
+    EXPECT_FALSE(setup_can_start());  // no map chosen
+    FileManager& f = file_manager;
+    f.map_list_count = 2;
+    std::strcpy(f.map_list_names[0], "Small");
+    std::strcpy(f.map_list_names[1], "Large");
+    for (int32_t i = 0; i < 2; ++i) {
+        f.map_list_rows[i] = {};
+        f.map_list_rows[i].setup[MAP_SETUP_IS_MULTIPLAYER] = 1;
+        f.map_list_rows[i].setup[MAP_SETUP_PLAYER_COUNT] = int8_t(2 + 2 * i);
+    }
+    add_computer_lord(5);
+    rebuild_setup_map_list(count_occupied_slots());
+    map_list.selected = 0;
+    EXPECT_FALSE(setup_can_start());  // three players, two positions
+    map_list.selected = 1;
+    EXPECT_TRUE(setup_can_start());
+    net_session.slot_ready[1] = 0;
+    EXPECT_FALSE(setup_can_start());  // a human is not ready
+}
+
+}  // namespace

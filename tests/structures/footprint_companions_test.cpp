@@ -1,0 +1,166 @@
+// The footprints of drawbridges, towers, goods yards and farms, and preparing a tile to build on.
+#include <gtest/gtest.h>
+
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
+#include "tests/structures/structure_fixture.h"
+#include "world/map_rows.h"
+#include "world/veg_table.h"
+
+namespace {
+
+using FootprintCompanionsTest = StructureTest;
+
+size_t tile(int32_t x, int32_t y) {
+    return size_t(map_rows.tile_index(x, y));
+}
+
+TEST_F(FootprintCompanionsTest, ARemovedDrawbridgeLeavesDryGroundOrAWreckedMoat) {
+    WorldMap& w = world_map;
+    for (const bool wreck : {false, true}) {
+        SCOPED_TRACE(wreck);
+        const int32_t row = place(1, STRUCT_DRAWBRIDGE, 200, 200, 5);
+        structure_table[row].facing = 0;
+        structure_table[row].leaves_wreck = wreck;
+        // (202, 202) is span; (200, 201) a rail cell beside it.
+        const int32_t span = w.add_moat_site(1, 202, 202, 1);
+        const int32_t rail = w.add_moat_site(1, 200, 201, 1);
+        w.logic_layer[tile(202, 202)] |= LOGIC_MOAT;
+        w.clear_drawbridge_span(200, 200);
+        EXPECT_EQ((w.logic_layer[tile(202, 202)] & LOGIC_MOAT) != 0, wreck);
+        EXPECT_EQ(w.moat_sites[size_t(span)].player != 0, wreck);
+        if (!wreck) {
+            EXPECT_EQ(w.height_layer[tile(202, 202)], 8);
+        }
+        EXPECT_NE(w.moat_sites[size_t(rail)].player, 0);  // not under the span
+        EXPECT_EQ(w.structure_layer[tile(204, 204)], 0);
+        w.free_moat_site(rail);
+        w.free_moat_site(span);
+        structure_table[row] = {};
+    }
+}
+
+TEST_F(FootprintCompanionsTest, LoweringTheSpanCoversTheMoatAndRaisingOpensIt) {
+    WorldMap& w = world_map;
+    const int32_t row = place(1, STRUCT_DRAWBRIDGE, 200, 200, 5);
+    structure_table[row].facing = 2;  // rails along the top and bottom rows
+    w.lower_drawbridge_span(row);
+    const int32_t site = w.find_moat_site(int32_t(tile(201, 202)));
+    ASSERT_NE(site, 0);
+    EXPECT_EQ(w.moat_sites[size_t(site)].cover, 0);
+    EXPECT_EQ(w.height_layer[tile(201, 202)], 0);
+    EXPECT_EQ(w.find_moat_site(int32_t(tile(201, 200))), 0);  // a rail cell
+    w.raise_drawbridge_span(row);
+    EXPECT_EQ(w.moat_sites[size_t(site)].cover, 2);
+    EXPECT_NE(w.logic_layer[tile(201, 202)] & LOGIC_MOAT, 0u);
+    EXPECT_EQ(w.drawbridge_deck_occupied(row), 0);
+}
+
+TEST_F(FootprintCompanionsTest, ATowerMarksItsCornersAsBuildingAndItsTopAsStructure) {
+    WorldMap& w = world_map;
+    const int32_t row = place(1, STRUCT_TOWER1, 200, 200, 4);
+    w.logic_layer[tile(201, 201)] |= LOGIC_STRUCTURE_BLOCK;
+    w.reapply_tower_footprint(row);
+    const struct {
+        int32_t x, y;
+        bool corner;
+    } cases[] = {{200, 200, true},  {203, 200, true},  {200, 203, true}, {203, 203, true},
+                 {201, 200, false}, {201, 201, false}, {203, 202, false}};
+    for (auto c : cases) {
+        const uint32_t logic = w.logic_layer[tile(c.x, c.y)];
+        EXPECT_EQ((logic & LOGIC_STRUCTURE_BLOCK) != 0, c.corner) << c.x << "," << c.y;
+        EXPECT_NE(logic & LOGIC_STRUCTURE, 0u) << c.x << "," << c.y;  // placed that way
+    }
+}
+
+TEST_F(FootprintCompanionsTest, TheGoodsYardsCrossGoesWithItsFirstPart) {
+    WorldMap& w = world_map;
+    const int32_t row = place(1, STRUCT_GOODS_YARD, 200, 200, 2);
+    structure_table[row].leaves_wreck = 1;
+    for (int32_t x = 200; x <= 204; ++x) {
+        w.logic_layer[tile(x, 202)] |= LOGIC_WALL | LOGIC_WALL_PART;
+        w.overlay_chain_layer[tile(x, 202)] = uint16_t(row);
+        w.height_layer[tile(x, 202)] = 20;
+    }
+    w.logic_layer[tile(201, 201)] |= LOGIC_WALL;  // beside the cross
+    w.clear_goods_yard_cross(200, 200);
+    for (int32_t x = 200; x <= 204; ++x) {
+        const size_t t = tile(x, 202);
+        EXPECT_EQ(w.logic_layer[t] & (LOGIC_WALL | LOGIC_WALL_PART), 0u) << x;
+        EXPECT_EQ(w.overlay_chain_layer[t], 0) << x;
+        EXPECT_EQ(w.height_layer[t], w.base_height_layer[t]) << x;
+        EXPECT_NE(w.tile_flags16_layer[t] & 0x4000, 0) << x;
+    }
+    EXPECT_NE(w.logic_layer[tile(201, 201)] & LOGIC_WALL, 0u);
+}
+
+TEST_F(FootprintCompanionsTest, AFarmClearsOnlyItsCountedFieldsAndTheirTrees) {
+    WorldMap& w = world_map;
+    const int32_t row = place(1, STRUCT_APPLEFARM, 200, 200, 3);
+    Structure& s = structure_table[row];
+    const int32_t field[3][2] = {{205, 200}, {206, 200}, {207, 200}};
+    for (int32_t i = 0; i < 3; ++i) {
+        const size_t t = tile(field[i][0], field[i][1]);
+        s.work_tiles[size_t(i)] = int32_t(t);
+        w.logic_layer[t] |= LOGIC_APPLEFARM_FIELD | LOGIC_STRUCTURE_BLOCK;
+    }
+    const int32_t tree = veg_table.create_veg(205, 200, VEG_APPLE_TREE, 0, 0, 0, 0);
+    ASSERT_NE(tree, 0);
+    w.veg_layer[tile(205, 200)] = int16_t(tree);
+    s.work_tiles[3] = -5;  // a damaged entry is passed over
+    w.clear_farm_fields(row, 4);
+    EXPECT_EQ(veg_table.rows[size_t(tree)].state, VEG_STATE_FREE);
+    for (int32_t i = 0; i < 3; ++i) {
+        const uint32_t logic = w.logic_layer[tile(field[i][0], field[i][1])];
+        EXPECT_EQ(logic & (LOGIC_APPLEFARM_FIELD | LOGIC_STRUCTURE_BLOCK), 0u) << i;
+    }
+}
+
+TEST_F(FootprintCompanionsTest, PreparingATileClearsShrubsAndMoatButNotTrees) {
+    WorldMap& w = world_map;
+    const struct {
+        int32_t x, veg_type;
+        int16_t state_after;
+    } cases[] = {{210, VEG_FIRST_SHRUB, VEG_STATE_TO_REMOVE},
+                 {212, VEG_LAST_CACTUS, VEG_STATE_TO_REMOVE},
+                 {214, VEG_OAK, -1},
+                 {216, VEG_APPLE_TREE, -1}};
+    for (auto c : cases) {
+        const int32_t veg = veg_table.create_veg(c.x, 200, c.veg_type, 0, 0, 0, 0);
+        ASSERT_NE(veg, 0);
+        const int16_t before = veg_table.rows[size_t(veg)].state;
+        w.veg_layer[tile(c.x, 200)] = int16_t(veg);
+        w.logic_layer[tile(c.x, 200)] |= LOGIC_VEG;
+        w.clear_structure_tile(int32_t(tile(c.x, 200)));
+        EXPECT_EQ(veg_table.rows[size_t(veg)].state, c.state_after < 0 ? before : c.state_after)
+            << c.veg_type;
+    }
+    const int32_t site = w.add_moat_site(1, 220, 200, 0);
+    w.logic_layer[tile(220, 200)] |= LOGIC_MOAT_SITE;
+    w.clear_structure_tile(int32_t(tile(220, 200)));
+    EXPECT_EQ(w.moat_sites[size_t(site)].player, 0);
+    EXPECT_EQ(w.logic_layer[tile(220, 200)] & (LOGIC_MOAT | LOGIC_MOAT_SITE), 0u);
+}
+
+// The bridge a siege tower lowered goes with the tower docked at it; other chimps stay as they are.
+TEST_F(FootprintCompanionsTest, LiftingTheSiegeBridgeEndsTheTowerOnIt) {
+    WorldMap& w = world_map;
+    const int32_t row = place(1, STRUCT_SIEGE_TOWER_BRIDGE, 200, 200, 2);
+    const struct {
+        int32_t chimp, type, x;
+        int32_t status_after;
+    } cases[] = {{5, CHIMP_SIEGE_TOWER, 200, AI_STATUS_DEAD}, {6, CHIMP_ARCHER, 201, 0}};
+    for (auto c : cases) {
+        chimp_table.rows[size_t(c.chimp)].type = int16_t(c.type);
+        w.chimp_head_layer[tile(c.x, 200)] = int16_t(c.chimp);
+    }
+    w.height_layer[tile(200, 201)] = 40;
+    w.lift_footprint_type69(200, 200, structure_table[row].size);
+    for (auto c : cases)
+        EXPECT_EQ(chimp_table.rows[size_t(c.chimp)].ai_status, c.status_after) << c.type;
+    EXPECT_EQ(w.structure_layer[tile(201, 201)], 0);
+    EXPECT_EQ(w.logic_layer[tile(201, 201)] & LOGIC_STRUCTURE, 0u);
+    EXPECT_EQ(w.height_layer[tile(200, 201)], w.base_height_layer[tile(200, 201)]);
+}
+
+}  // namespace

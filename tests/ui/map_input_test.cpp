@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "tests/ui/selection_fixture.h"
+#include "ui/interface_services.h"
+#include "world/map_rows.h"
+
+namespace {
+
+// The map input driven frame by frame with the mouse, as the game view runs it.
+class MapInputTest : public SelectionTest {
+protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        placement_mode = 0;
+        a = add(CHIMP_ARCHER, 1, 100, 100, 200, 200);
+        b = add(CHIMP_ARCHER, 1, 108, 104, 201, 200);  // their sprites overlap
+        c = add(CHIMP_SPEARMAN, 1, 300, 100, 205, 200);
+    }
+    // One frame with the pointer at (x, y) over tile (200 + x / 40, 210).
+    static void frame(int32_t x, int32_t y, bool left, bool right = false) {
+        mouse_frame(x, y, left, right);
+        map_view.mouse_over_map = 1;
+        map_view.atom_tile = map_view.atom_tile_raw = map_rows.tile_index(200 + x / 40, 210);
+        handle_map_selection_and_orders();
+        net_session.run_due_chores();
+        advance_ms(20);
+    }
+    static void click(int32_t x, int32_t y) {
+        frame(x, y, true);
+        frame(x, y, false);
+    }
+    int32_t a = 0, b = 0, c = 0;
+};
+
+TEST_F(MapInputTest, AQuickClickPicksOneChimpAndADragSelectsTheBox) {
+    click(110, 110);
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{a}));
+    EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS);
+    EXPECT_EQ(chimp_table[a].shared_selection, 1);
+
+    // A right click drops the selection, on this machine and in the shared one.
+    frame(400, 300, false, true);
+    frame(400, 300, false);
+    EXPECT_TRUE(selected_rows().empty());
+    EXPECT_EQ(map_input.state, MAP_INPUT_IDLE);
+    EXPECT_EQ(chimp_table[a].shared_selection, 0);
+
+    // A drag over all three.
+    frame(50, 50, true);
+    frame(200, 150, true);
+    frame(350, 200, true);
+    frame(350, 200, false);
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{a, b, c}));
+    EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS);
+}
+
+TEST_F(MapInputTest, AClickOnTheGroundSendsTheSelectionThere) {
+    click(110, 110);
+    service_calls.clear();
+    click(600, 500);  // ground: tile (215, 210)
+    const int32_t tribe = chimp_selection.current_tribe;
+    EXPECT_EQ(calls_named("apply_tribe_move_order"),
+              (std::vector<ServiceCall>{{"apply_tribe_move_order", {tribe, 215, 210, 0, 1}}}));
+    // They answered when the selection formed, and again to the order.
+    EXPECT_EQ(spoken, (std::vector<std::string>{"ack 22 0", "ack 22 6"}));
+    // A press over an own fighter starts a new selection instead of an order.
+    service_calls.clear();
+    click(305, 110);
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{c}));
+    EXPECT_TRUE(calls_named("apply_tribe_move_order").empty());
+}
+
+}  // namespace

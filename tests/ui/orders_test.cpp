@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include "engine/sound/fx_manager.h"
+#include "platform/clock.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "tests/ui/selection_fixture.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+namespace {
+
+int32_t tile_at(int32_t x, int32_t y) {
+    return map_rows.tile_index(x, y);
+}
+
+// Two players' troops on open ground, with a river from x 240 to 243 that no one can cross.
+class OrderTest : public SelectionTest {
+protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        MapPainter map(400);
+        map.fill(240, 0, 243, 399, '~').update_passability();
+        players.game_state.team_of_player[2] = 2;
+    }
+    static int32_t structure(int32_t row, int32_t owner, int32_t type, int32_t x, int32_t y) {
+        auto& s = structure_table.rows[size_t(row)];
+        s.state = 2;
+        s.type = int16_t(type);
+        s.owner = int16_t(owner);
+        s.serial = 500 + row;
+        s.tile_x = int16_t(x);
+        s.tile_y = int16_t(y);
+        world_map.structure_layer[size_t(tile_at(x, y))] = int16_t(row);
+        return row;
+    }
+    static OrderTarget ground(int32_t x, int32_t y) { return {0, 0, tile_at(x, y), x, y, 0}; }
+    // Selects the rows, shares them as the local player's tribe and lets the tribe form.
+    static void troops(std::initializer_list<int32_t> rows) {
+        select(rows);
+        share_whole_selection();
+        net_session.run_due_chores();
+        count_selection_by_type();
+        spoken.clear();
+        service_calls.clear();
+    }
+};
+
+// What a click over each kind of thing would do, for each kind of selection.
+TEST_F(OrderTest, EvaluationByTargetAndSelection) {
+    const int32_t near_enemy = add(CHIMP_SPEARMAN, 2, 0, 0, 210, 210);
+    const int32_t far_enemy = add(CHIMP_SPEARMAN, 2, 0, 0, 200, 258);
+    const int32_t over_river = add(CHIMP_SPEARMAN, 2, 0, 0, 250, 200);
+    const int32_t enemy_hall = structure(5, 2, 32, 215, 200);
+    const int32_t own_keep = structure(6, 1, 41, 190, 190);
+    world_map.logic_layer[size_t(tile_at(230, 230))] |= LOGIC_WALL;
+    world_map.owner_layer[size_t(tile_at(230, 230))] = 2;
+
+    const OrderTarget at_near{near_enemy, 0, tile_at(210, 210), 210, 210, 0};
+    const OrderTarget at_far{far_enemy, 0, tile_at(200, 258), 200, 258, 0};
+    const OrderTarget at_river{over_river, 0, tile_at(250, 200), 250, 200, 0};
+    const OrderTarget at_hall{0, enemy_hall, tile_at(215, 200), 215, 200, 0};
+    const OrderTarget at_keep{0, own_keep, tile_at(190, 190), 190, 190, 0};
+    const OrderTarget at_wall{0, 0, tile_at(230, 230), 230, 230, 1};
+    const OrderTarget nothing{};
+    const OrderTarget open = ground(220, 220), cut_off = ground(250, 220);
+
+    struct Case {
+        const char* what;
+        int32_t type;
+        OrderTarget target;
+        int32_t pending, result;
+    };
+    const Case cases[] = {
+        {"archers at a near enemy", CHIMP_ARCHER, at_near, PENDING_ATTACK_CHIMP, 2},
+        {"archers at an enemy out of bow range walk there", CHIMP_ARCHER, at_far, PENDING_MOVE, 2},
+        {"spearmen chase an enemy they can reach", CHIMP_SPEARMAN, at_far, PENDING_ATTACK_CHIMP, 2},
+        {"spearmen at an enemy over the river", CHIMP_SPEARMAN, at_river, PENDING_NO_ROUTE, 4},
+        {"archers shoot over the river", CHIMP_ARCHER, at_river, PENDING_ATTACK_CHIMP, 2},
+        {"spearmen at an enemy building", CHIMP_SPEARMAN, at_hall, PENDING_ATTACK_STRUCTURE, 2},
+        {"spearmen at their own keep walk", CHIMP_SPEARMAN, at_keep, PENDING_MOVE, 2},
+        {"spearmen on open ground", CHIMP_SPEARMAN, open, PENDING_MOVE, 2},
+        {"spearmen across the river", CHIMP_SPEARMAN, cut_off, PENDING_NO_ROUTE, 4},
+        {"laddermen at an enemy wall", CHIMP_LADDERMAN, at_wall, PENDING_LADDERS, 2},
+        {"spearmen at a covered tile", CHIMP_SPEARMAN,
+         OrderTarget{0, 0, tile_at(221, 221), 221, 221, 1}, PENDING_BLOCKED, 4},
+        {"anyone off the map", CHIMP_SPEARMAN, nothing, PENDING_BLOCKED, 4},
+        {"the lord on open ground", CHIMP_LORD, open, PENDING_BLOCKED, 4},
+        {"the lord into his keep", CHIMP_LORD, at_keep, PENDING_MOVE, 2},
+        {"the lord at a near enemy", CHIMP_LORD, at_near, PENDING_ATTACK_CHIMP, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        troops({own});
+        evaluate_order(c.target);
+        EXPECT_EQ(map_input.pending_order, c.pending);
+        EXPECT_EQ(map_input.result, c.result);
+        // The chimp stays on the map, out of every selection.
+        chimp_table[own].selected = 0;
+        chimp_table[own].player = 3;
+    }
+    // During the peace time of a network game nothing is attacked: the archers walk instead.
+    net_session.net_mode = NET_MODE_NETWORK;
+    players.game_state.peace_countdown = 100;
+    troops({add(CHIMP_ARCHER, 1, 0, 0, 200, 200)});
+    evaluate_order(at_near);
+    EXPECT_EQ(map_input.pending_order, PENDING_MOVE);
+}
+
+// The release sends the judged order with its words, and the troops answer.
+TEST_F(OrderTest, ReleasesSendTheirChoresAndTheTroopsAnswer) {
+    const int32_t enemy = add(CHIMP_SPEARMAN, 2, 0, 0, 205, 200);
+    const int32_t hall = structure(5, 2, 32, 215, 200);
+    const int32_t a = add(CHIMP_ARCHER, 1, 0, 0, 200, 200);
+    troops({a, add(CHIMP_ARCHER, 1, 0, 0, 201, 200)});
+    const int32_t tribe = chimp_selection.current_tribe;
+    struct Case {
+        const char* what;
+        OrderTarget target;
+        ServiceCall sent;
+        std::vector<std::string> answer;
+    };
+    const Case cases[] = {
+        {"attack a chimp",
+         {enemy, 0, tile_at(205, 200), 205, 200, 0},
+         {"order_tribe_args", {tribe, 4, enemy, chimp_table.serial(enemy), 0}},
+         {"ack 22 25"}},
+        {"attack a building",
+         {0, hall, tile_at(215, 200), 215, 200, 0},
+         {"order_tribe_args", {tribe, 9, hall, 505, 0}},
+         {"ack 22 21"}},
+        {"walk",
+         ground(220, 221),
+         {"apply_tribe_move_order", {tribe, 220, 221, 0, 1}},
+         {"ack 22 6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spoken.clear();
+        service_calls.clear();
+        evaluate_order(c.target);
+        issue_pending_order(false);
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named(c.sent.name), std::vector<ServiceCall>{c.sent});
+        EXPECT_EQ(spoken, c.answer);
+    }
+    // The same tile again within half a second runs; later it walks.
+    service_calls.clear();
+    evaluate_order(ground(220, 221));
+    issue_pending_order(false);
+    advance_ms(500);
+    issue_pending_order(false);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("apply_tribe_move_order"),
+              (std::vector<ServiceCall>{{"apply_tribe_move_order", {tribe, 220, 221, 0, -127}},
+                                        {"apply_tribe_move_order", {tribe, 220, 221, 0, 1}}}));
+    // A tile without a route sends nothing.
+    service_calls.clear();
+    evaluate_order(ground(250, 250));
+    issue_pending_order(false);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("apply_tribe_move_order").empty());
+}
+
+TEST_F(OrderTest, ShiftClicksLayAWaypointRouteOfAtMostNinePoints) {
+    troops({add(CHIMP_SPEARMAN, 1, 0, 0, 200, 200)});
+    const int32_t tribe = chimp_selection.current_tribe;
+    chimp_selection.next_waypoint = 1;
+    for (int32_t i = 0; i < 11; ++i) {
+        evaluate_order(ground(210 + i, 210));
+        issue_pending_order(true);
+    }
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("apply_tribe_move_order"),
+              (std::vector<ServiceCall>{{"apply_tribe_move_order", {tribe, 210, 210, -1, 1}}}));
+    const auto points = calls_named("set_tribe_waypoint");
+    ASSERT_EQ(points.size(), 10u);
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(points[size_t(i)].args,
+                  (std::vector<int32_t>{tribe, 211 + i, 210, std::min(2 + i, 9)}));
+}
+
+TEST_F(OrderTest, TheSpeakingTypeAndItsAnswerPerOrder) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> types;
+        int32_t crew, ammunition;
+        void (*order)(int32_t enemy);
+        std::vector<std::string> answer;
+    };
+    const Case cases[] = {
+        {"three swordsmen and three archers speak as archers",
+         {CHIMP_SWORDSMAN, CHIMP_SWORDSMAN, CHIMP_SWORDSMAN, CHIMP_ARCHER, CHIMP_ARCHER,
+          CHIMP_ARCHER},
+         0,
+         0,
+         [](int32_t e) { speak_attack_chimp_acknowledgement(0, e); },
+         {"ack 22 25"}},
+        {"four knights clatter before they speak",
+         {CHIMP_KNIGHT, CHIMP_KNIGHT, CHIMP_KNIGHT, CHIMP_KNIGHT},
+         0,
+         0,
+         [](int32_t e) { speak_attack_chimp_acknowledgement(0, e); },
+         {"fx 88", "fx 89", "ack 28 21"}},
+        {"maces against a swordsman",
+         {CHIMP_MACEMAN},
+         0,
+         0,
+         [](int32_t e) {
+             chimp_table[e].type = CHIMP_SWORDSMAN;
+             speak_attack_chimp_acknowledgement(0, e);
+         },
+         {"ack 26 17"}},
+        {"an unmanned catapult at a wall says nothing",
+         {CHIMP_CATAPULT},
+         0,
+         5,
+         [](int32_t) { speak_siege_acknowledgement(0); },
+         {}},
+        {"a manned catapult without stones",
+         {CHIMP_CATAPULT},
+         4,
+         0,
+         [](int32_t) { speak_siege_acknowledgement(0); },
+         {"line 46"}},
+        {"a manned catapult with stones",
+         {CHIMP_CATAPULT},
+         4,
+         3,
+         [](int32_t) { speak_siege_acknowledgement(0); },
+         {"ack 39 16"}},
+        {"disband",
+         {CHIMP_PIKEMAN},
+         0,
+         0,
+         [](int32_t) { speak_disband_acknowledgement(0); },
+         {"ack 25 41"}},
+        {"ladders",
+         {CHIMP_LADDERMAN},
+         0,
+         0,
+         [](int32_t) { speak_ladder_acknowledgement(0); },
+         {"ack 29 36"}},
+        {"a trebuchet never answers a move",
+         {CHIMP_TREBUCHET},
+         4,
+         5,
+         [](int32_t) { send_tribe_move_order(chimp_selection.current_tribe, 210, 210, 0, 1); },
+         {}},
+        {"a move over the river cannot be done",
+         {CHIMP_SPEARMAN},
+         0,
+         0,
+         [](int32_t) { send_tribe_move_order(chimp_selection.current_tribe, 250, 210, 0, 1); },
+         {"ack 24 9"}},
+        {"a long march",
+         {CHIMP_SPEARMAN},
+         0,
+         0,
+         [](int32_t) { send_tribe_move_order(chimp_selection.current_tribe, 200, 110, 0, 1); },
+         {"ack 24 10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chimp_table.clear();
+        chimp_table.row_limit = 0;
+        const int32_t enemy = add(CHIMP_SPEARMAN, 2, 0, 0, 210, 200);
+        std::vector<int32_t> rows;
+        for (int32_t t : c.types) {
+            const int32_t r = add(t, 1, 0, 0, 200, 200);
+            chimp_table[r].crew = int16_t(c.crew);
+            chimp_table[r].ammunition = int16_t(c.ammunition);
+            rows.push_back(r);
+        }
+        select({});
+        for (int32_t r : rows)
+            chimp_table[r].selected = 1;
+        share_whole_selection();
+        net_session.run_due_chores();
+        spoken.clear();
+        c.order(enemy);
+        EXPECT_EQ(spoken, c.answer);
+    }
+}
+
+// Each acknowledgement kind keeps its own turn through its spoken variants.
+TEST_F(OrderTest, AnswersRoundRobinThroughTheirVariantsPerKind) {
+    order_speech = default_order_speech();
+    std::vector<std::string> heard;
+    for (int32_t kind : {6, 6, 11, 6, 11, 6}) {
+        fx_manager.play_chimp_ack_speech(CHIMP_ARCHER, kind);
+        heard.push_back(fx_manager.remembered_speech.substr(
+            fx_manager.remembered_speech.find_last_of("\\/") + 1));
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"arch_m1.wav", "arch_m2.wav", "arch_moat1.wav",
+                                               "arch_m3.wav", "arch_moat2.wav", "arch_m1.wav"}));
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "tests/ui/selection_fixture.h"
+#include "ui/build_menu.h"
+#include "ui/help_tip.h"
+#include "ui/interface_services.h"
+#include "ui/placement_input.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+namespace {
+
+class PlacementInputTest : public SelectionTest {
+protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        placement_input.reset();
+        MapPainter(400).fill(150, 150, 260, 260, '.').fill(220, 150, 226, 260, '~');
+        structure_table.free_rows = 2000;
+    }
+    // One frame of the placement routines with the cursor over tile (x, y).
+    static void frame(int32_t x, int32_t y, bool pressed, bool down, bool released) {
+        map_view.mouse_over_map = 1;
+        map_view.atom_tile = map_view.atom_tile_raw = map_rows.tile_index(x, y);
+        mouse.left_pressed = pressed, mouse.left_down = down, mouse.left_released = released;
+        drag_wall_line();
+        handle_map_placement();
+        net_session.run_due_chores();
+    }
+    static void click(int32_t x, int32_t y) {
+        frame(x, y, true, true, false);
+        frame(x, y, false, false, true);
+    }
+};
+
+TEST_F(PlacementInputTest, TheFootprintIsCentredOnTheCursorTile) {
+    struct Case {
+        int32_t side, origin;
+    };
+    for (const Case& c : {Case{4, 8}, Case{5, 8}, Case{1, 10}, Case{0, 10}, Case{3, 9}})
+        EXPECT_EQ(footprint_origin(10, c.side), c.origin) << c.side;
+}
+
+TEST_F(PlacementInputTest, FewFreeStructureRowsKeepOnlyTheTunnelAndEngines) {
+    struct Case {
+        int32_t free_rows, kind;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {2, 66, false},  {3, 66, true},   {10, 66, true},  {10, 190, false}, {10, 51, false},
+        {11, 190, true}, {19, 358, true}, {19, 51, false}, {20, 51, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(structure_rows_allow(c.kind, c.free_rows), c.allowed)
+            << c.free_rows << " " << c.kind;
+}
+
+// The facing kinds of gates turn with the view, and each sends its own variant.
+TEST_F(PlacementInputTest, GateFacingsTurnWithTheViewAndCarryTheirVariant) {
+    struct Case {
+        int32_t rotation, button, kind, variant;
+    };
+    const Case turns[] = {
+        {0, 140, 140, 0},  {4, 140, 142, 4},  {6, 141, 140, 0},  {2, 143, 140, 0},
+        {4, 144, 144, 81}, {2, 144, 145, 80}, {2, 146, 147, 80}, {0, 147, 147, 80},
+    };
+    for (const Case& c : turns) {
+        world_map.view_rotation = c.rotation;
+        press_build_menu_button(c.button);
+        EXPECT_EQ(placement_mode, c.kind) << c.rotation << " " << c.button;
+        EXPECT_EQ(placement_variant_of(placement_mode), c.variant) << c.button;
+    }
+    placement_input.gate_orientation = 81;
+    EXPECT_EQ(placement_variant_of(101), 81);
+}
+
+TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) {
+    const int32_t kind = 51;  // a 3 x 3 building
+    const int32_t side = footprint_size_of_build_kind(kind);
+    ASSERT_EQ(side, 3);
+    press_build_menu_button(kind);
+    service_calls.clear();
+    frame(200, 201, false, false, false);
+    EXPECT_EQ(placement_input.place_refused, 0);
+    EXPECT_TRUE(calls_named("place_structure").empty());  // hovering only previews
+    click(200, 201);
+    EXPECT_EQ(calls_named("place_structure"),
+              (std::vector<ServiceCall>{{"place_structure", {1, 199, 200, kind, side, 0}}}));
+    EXPECT_EQ(placement_mode, kind);  // stays chosen for the next building
+}
+
+TEST_F(PlacementInputTest, ARefusedSiteSendsNothingAndSaysWhy) {
+    press_build_menu_button(51);
+    service_calls.clear();
+    click(223, 200);  // in the river
+    EXPECT_EQ(placement_input.place_refused, 1);
+    EXPECT_TRUE(calls_named("place_structure").empty());
+    EXPECT_EQ(spoken, (std::vector<std::string>{"file placement_warning16.wav"}));
+
+    // A refusal with a reason shows its text and speaks the reason's warning.
+    struct Case {
+        int32_t code;
+        const char* file;
+    };
+    const Case warnings[] = {{3, "placement_warning2.wav"},
+                             {7, "placement_warning6.wav"},
+                             {-2, "placement_warning21.wav"},
+                             {-5, "placement_warning20.wav"},
+                             {8, "placement_warning16.wav"}};
+    for (const Case& w : warnings) {
+        spoken.clear();
+        speak_placement_warning(w.code);
+        EXPECT_EQ(spoken, (std::vector<std::string>{std::string("file ") + w.file}));
+    }
+    // Too few structure rows: the help line says so.
+    structure_table.free_rows = 5;
+    help_tip.kind = 0;
+    click(200, 201);
+    EXPECT_EQ(help_tip.group, 8);
+    EXPECT_EQ(help_tip.index, 333);
+    EXPECT_TRUE(calls_named("place_structure").empty());
+}
+
+TEST_F(PlacementInputTest, AWallIsDraggedFromItsStartToItsEnd) {
+    players[1].goods[4] = 200;
+    placement_mode = 26;
+    service_calls.clear();
+    frame(200, 200, true, true, false);
+    frame(203, 200, false, true, false);
+    frame(206, 201, false, true, false);
+    EXPECT_TRUE(calls_named("place_wall_line").empty());
+    EXPECT_EQ(map_input.map_cursor_kind, 1000);
+    frame(206, 201, false, false, true);
+    const int32_t limit = players.wall_pieces_affordable(1, 4);
+    EXPECT_EQ(calls_named("place_wall_line"),
+              (std::vector<ServiceCall>{{"place_wall_line", {1, 200, 200, 206, 201, 26, limit}}}));
+    // Without stone the wall buttons do not start a wall.
+    players[1].goods[4] = 0;
+    if (players.wall_pieces_affordable(1, 4) == 0) {
+        press_build_menu_button(25);
+        EXPECT_EQ(placement_mode, 0);
+    }
+}
+
+TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {
+    start_popularity_reaction(2);
+    start_popularity_reaction(3);
+    EXPECT_EQ(placement_input.reaction_kind, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The troop panel's commands: the chores they send and the order modes they leave.
+TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
+    const int32_t archer = add(CHIMP_ARCHER, 1), pike = add(CHIMP_PIKEMAN, 1);
+    select({archer, pike});
+    share_whole_selection();
+    net_session.run_due_chores();
+    const int32_t tribe = chimp_selection.current_tribe;
+    struct Case {
+        int32_t code;
+        std::vector<ServiceCall> sent;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {31, {{"order_tribe_args", {tribe, 31, 0, 0, 0}}}, ORDER_MODE_NORMAL},
+        {8, {{"order_tribe_args", {tribe, 8, 0, 0, 0}}}, ORDER_MODE_NORMAL},
+        {4, {}, ORDER_MODE_ATTACK},
+        {5, {}, ORDER_MODE_AREA},
+        {20, {}, ORDER_MODE_AREA},  // no engineer: the button is released, nothing changes
+        {30, {{"order_tribe_args", {tribe, 30, 0, 0, 0}}}, ORDER_MODE_AREA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        service_calls.clear();
+        spoken.clear();
+        press_troop_command_button(c.code);
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named("order_tribe_args"), c.sent);
+        EXPECT_EQ(chimp_selection.order_mode, c.mode);
+    }
+    EXPECT_EQ(spoken, (std::vector<std::string>{"ack 22 41"}));  // the disband answer
+
+    // The type buttons keep only one type, or drop one.
+    count_selection_by_type();
+    press_type_button(20);  // drop the first listed type, the archers
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{pike}));
+    select({archer, pike});
+    press_type_button(0);  // keep only the archers
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{archer}));
+
+    // The patrol button toggles the switch.
+    press_build_menu_button(34);
+    EXPECT_EQ(chimp_selection.patrol_mode, 1);
+    press_build_menu_button(34);
+    EXPECT_EQ(chimp_selection.patrol_mode, 0);
+}
+
+}  // namespace

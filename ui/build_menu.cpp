@@ -1,0 +1,246 @@
+#include "ui/build_menu.h"
+
+#include "chimps/chimp_table.h"
+#include "engine/sound/fx_manager.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "structures/structure_types.h"
+#include "ui/chimp_selection.h"
+#include "ui/controls.h"
+#include "ui/interface_services.h"
+#include "ui/map_input.h"
+#include "ui/map_view.h"
+#include "ui/order_speech.h"
+#include "ui/overlays.h"
+#include "ui/placement_input.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kStoneGoods = 4;
+constexpr int32_t kChooseEffect = 135;
+constexpr int32_t kOrderIcons = 107;
+
+bool local_player_out() {
+    const int32_t slot = net_session.local_slot;
+    if (slot < 1 || slot >= kPlayerRows) return true;
+    const PlayerRecord& me = players[slot];
+    return me.lord_killed != 0 || me.game_result != 0;
+}
+
+void release_button() {
+    current_button.pressed = 0;
+}
+
+bool is_engine_kind(int32_t kind) {
+    return (kind >= 190 && kind <= 194) || kind == 358;
+}
+bool is_marker_kind(int32_t kind) {
+    return (kind >= 332 && kind <= 338) || (kind >= 360 && kind <= 370);
+}
+
+void both_modes(int32_t mode, int32_t icon_frame) {
+    chimp_selection.order_mode = chimp_selection.default_order_mode = mode;
+    map_input.order_icon_gm1 = kOrderIcons;
+    map_input.order_icon_frame = icon_frame;
+}
+
+bool first_selected_is_own() {
+    return first_selected_type() > 0;
+}
+
+}  // namespace
+
+void notify_shortage(int32_t n, int32_t kind) {
+    show_overlay_for(3 + n, kind, 5000);
+    if (order_speech.speech_playing()) return;
+    // Mostly the first line of the kind, now and then one of three others.
+    placement_input.interface_seed = placement_input.interface_seed * 1103515245u + 12345u;
+    int32_t v = int32_t((placement_input.interface_seed >> 16) % 10);
+    if (v > 3) v = 0;
+    switch (kind) {
+        case 1:
+            return order_speech.speech_line(50 + v);
+        case 2:
+            return order_speech.speech_line(58 + v);
+        case 3:
+            return order_speech.speech_line(54 + v);
+        case 4:
+            return order_speech.speech_line(62);
+        case 5:
+            return order_speech.speech_line(42 + v);
+        case 6:
+            return order_speech.speech_line(46 + v);
+        default:
+            return;
+    }
+}
+
+void set_patrol_mode(int32_t value) {
+    chimp_selection.patrol_mode = value;
+}
+
+void press_build_menu_button(int32_t code) {
+    if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused ||
+        local_player_out())
+        return;
+    placement_input.last_drag_tile = 0;
+    int32_t kind = code;
+    const int32_t turn = world_map.view_rotation / 2;
+    switch (code) {
+        case 25:
+        case 26:
+        case 27:
+        case 46:
+            if (players.wall_pieces_affordable(net_session.local_slot, kStoneGoods) == 0) {
+                notify_shortage(1, 6);
+                placement_mode = 0;
+                return;
+            }
+            break;
+        case 34:
+            if (first_selected_is_own()) {
+                set_patrol_mode(chimp_selection.patrol_mode ? 0 : 1);
+                chimp_selection.next_waypoint = 1;
+            }
+            return;
+        case 129:
+            placement_input.interface_seed = placement_input.interface_seed * 1103515245u + 12345u;
+            placement_input.spike_variant = int32_t((placement_input.interface_seed >> 16) % 7);
+            break;
+        case 140:
+        case 141:
+        case 142:
+        case 143:
+            kind = 140 + (code - 140 + turn) % 4;
+            break;
+        case 144:
+        case 145:
+            kind = 144 + (code + turn) % 2;
+            break;
+        case 146:
+        case 147:
+            kind = 146 + (code + turn) % 2;
+            break;
+        case 190:
+        case 191:
+        case 192:
+        case 193:
+        case 194:
+        case 358:
+        case 66: {
+            const int32_t needed = code == 66 ? CHIMP_TUNNELER : CHIMP_ENGINEER;
+            const int32_t found =
+                code == 66 ? first_selected_type() == needed : selected_engineer();
+            if (!found) return release_button();
+            set_patrol_mode(0);
+            break;
+        }
+        case 291:
+            if (selected_engineer()) {
+                set_patrol_mode(0);
+                chimp_selection.troop_panel_page = 1;
+            } else {
+                release_button();
+            }
+            return;
+        case 292:
+            chimp_selection.troop_panel_page = 0;
+            return;
+        default:
+            break;
+    }
+    if (build_kind_to_structure_type(kind) != 0)
+        players.can_afford(kind, net_session.local_slot, 1);
+    placement_mode = kind;
+    placement_input.place_count = 1;
+    fx_manager.play_fx(kChooseEffect);
+    if (kind == 66 || is_engine_kind(kind) || is_marker_kind(kind)) return;
+    ScreenManager& sm = screen_manager;
+    if (sm.current_view == VIEW_GAME && sm.sub_panel != 0 && sm.sub_panel != sm.current_kind) {
+        sm.game_view_kind = sm.sub_panel;
+        sm.switch_screen(VIEW_GAME, 0);
+    }
+}
+
+void press_menu_bar_button(int32_t code) {
+    ScreenManager& sm = screen_manager;
+    if (code <= 0 || code == 71) return;
+    if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
+    placement_mode = 0;
+    if (chimp_table.shared_selection_counts[0] || chimp_selection.selection_count) {
+        clear_selection();
+        send_clear_shared_selection();
+        map_input.state = MAP_INPUT_IDLE;
+    }
+    sm.game_view_kind = code;
+    sm.switch_screen(VIEW_GAME, 0);
+    const int32_t effect = code == 10   ? 123
+                           : code == 20 ? 124
+                           : code == 25 ? 127
+                           : code == 28 ? 128
+                           : code == 30 ? 125
+                           : code == 40 ? 126
+                                        : 0;
+    if (effect) fx_manager.play_fx(effect);
+}
+
+void press_troop_command_button(int32_t code) {
+    if (net_session.splinter_state != 0 || net_session.save_freeze || local_player_out()) return;
+    set_patrol_mode(0);
+    const int32_t tribe = chimp_selection.current_tribe;
+    switch (code) {
+        case 1:
+            both_modes(ORDER_MODE_NORMAL, 0);
+            break;
+        case 3:
+        case 8:
+            both_modes(ORDER_MODE_NORMAL, 0);
+            send_unit_order(tribe, code, 0);
+            break;
+        case 4:
+            map_input.order_target_chimp = 0;
+            both_modes(ORDER_MODE_ATTACK, 32);
+            break;
+        case 5:
+            both_modes(ORDER_MODE_AREA, 32);
+            map_input.order_shot_word = 15;
+            break;
+        case 20:
+            if (!selected_engineer()) return release_button();
+            map_input.order_target_chimp = 0;
+            both_modes(ORDER_MODE_ENGINEER, 32);
+            break;
+        case 30:
+            if (!first_selected_is_own()) return release_button();
+            send_unit_order(tribe, 30, 0);
+            speak_disband_acknowledgement(tribe);
+            break;
+        case 31:
+            send_unit_order(tribe, 31, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void press_type_button(int32_t code) {
+    chimp_selection.order_mode = ORDER_MODE_NORMAL;
+    const int32_t slot = code >= 20 ? code - 20 : code;
+    if (slot < 0 || slot >= kSelectionTypeListLength) return;
+    const int32_t type_slot = chimp_selection.selected_type_list[size_t(slot)];
+    if (type_slot < 0) return;
+    static constexpr int32_t kSlotTypes[kSelectionTypeSlots] = {22, 24, 26, 23, 25, 27, 28, 30, 29,
+                                                                5,  37, 39, 40, 59, 58, 60, 41, 61,
+                                                                0,  70, 71, 72, 73, 74, 75, 76, 77};
+    const int32_t type = kSlotTypes[type_slot];
+    if (code >= 20) {
+        send_detach_selection_group(type_slot);
+        deselect_type(type);
+    } else {
+        send_detach_selection_except_group(type_slot);
+        deselect_other_types(type);
+    }
+    count_selection_by_type();
+}

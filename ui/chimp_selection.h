@@ -1,0 +1,125 @@
+#pragma once
+// The selection: the chimps the player's next order applies to. It exists twice. The local
+// selection is the `Chimp::selected` flag that only this machine reads: clicks, drag boxes,
+// double clicks and control groups set it, and the troop panel counts it by type. The shared
+// selection is `Chimp::shared_selection`, the player whose orders a chimp follows; only chore
+// apply steps change it, so it is alike on every machine, and each change forms that player's
+// selection tribe, the tribe his move and unit orders go to.
+//
+// The counters beside the flags are interface state of this machine and live here, not in the
+// stored chimp table header.
+#include <array>
+#include <cstdint>
+
+struct ChoreServices;
+
+enum : int32_t {
+    ORDER_MODE_NORMAL = 1,
+    ORDER_MODE_ATTACK = 4,
+    ORDER_MODE_AREA = 5,
+    ORDER_MODE_ENGINEER = 20,
+    ORDER_MODE_SPECIAL_SHOT = 22,
+};
+
+constexpr int32_t kSelectionTypeSlots = 27;
+constexpr int32_t kSelectionTypeListLength = 8;
+
+// A drag box in map-buffer pixels; left <= right and top <= bottom.
+struct SelectionBox {
+    int32_t left, top, right, bottom;
+    // The box between two corners in any order.
+    static SelectionBox between(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+};
+
+struct ChimpSelection {
+    int32_t selection_count;
+    std::array<int32_t, kSelectionTypeSlots> selected_type_counts;
+    std::array<int32_t, kSelectionTypeListLength> selected_type_list;
+    int32_t type_counts_valid;
+    int32_t box_foreign_player;
+    int32_t last_siege_shooter;
+    int32_t order_mode;
+    int32_t default_order_mode;
+    int32_t panel_chimp;
+    int32_t last_clicked_chimp;
+    uint32_t last_click_time;
+    int32_t troop_panel_page;
+    // The local player's selection tribe and his route words.
+    int32_t current_tribe;
+    int32_t patrol_mode;
+    int32_t next_waypoint;
+
+    void reset();
+};
+extern ChimpSelection chimp_selection;
+
+// The counter slot of a chimp type; -1 for the types the troop panel does not count.
+int32_t selection_slot_of_type(int32_t type);
+// Live: alive and not dying.
+bool chimp_is_live(int32_t row);
+
+// ---- Box and click selection ----
+// The drag box with the lord rule: own units first (the lord only when he is the only own unit),
+// else the other players' units in the box.
+void select_in_drag_box(const SelectionBox& box);
+// Adds every own live fighter in the box, or already in the local player's shared selection.
+void select_chimps_in_box(const SelectionBox& box);
+// The click pick: the first box-selectable chimp of any player.
+void select_troops_in_box(const SelectionBox& box);
+void select_chimps_of_type(int32_t player, int32_t type);
+void clear_selection();
+void deselect_chimp(int32_t row);
+void deselect_type(int32_t type);
+void deselect_other_types(int32_t type);
+
+// ---- Counts and predicates (after count_selection_by_type) ----
+void count_selection_by_type();
+bool selection_has_engineers();
+bool selection_has_archers();
+bool selection_has_wall_barred_types();
+bool selection_is_only_engineers();
+bool selection_is_only_assassins();
+bool selection_is_only_siege_movers();
+bool selection_is_only_towers_and_shields();
+bool selection_has_no_shooters();
+bool selection_has_moat_diggers();
+
+// ---- Finders: 0 as soon as a selected live chimp is another player's ----
+int32_t selected_lord();
+int32_t selected_engineer();
+int32_t selected_ladderman();
+int32_t selected_siege_shooter();
+// The type of the first selected live chimp; -1 when it is another player's; 0 for none.
+int32_t first_selected_type();
+bool selection_has_mobile_units();
+int32_t selection_route_flag();
+// The chimp that stands for the selection; -1 for none.
+int32_t pick_selection_leader(int32_t start_row);
+// The type with most selected live own chimps (lower type on a tie); 0 for none.
+int32_t most_common_selected_type(int32_t* count = nullptr);
+
+// ---- Control groups ----
+void store_control_group(int32_t group);
+void select_control_group(int32_t group);
+bool selection_matches_control_group(int32_t group);
+
+// ---- Senders (fill the chore words and issue) ----
+int32_t share_local_selection();
+int32_t share_whole_selection();
+void send_add_to_shared_selection(int32_t chimp);
+void send_deselect_chimp(int32_t chimp);
+void send_clear_shared_selection();
+void send_detach_selection_group(int32_t group);
+void send_detach_selection_except_group(int32_t group);
+void send_tribe_move_order(int32_t tribe, int32_t x, int32_t y, int32_t chain, int32_t mode);
+void send_tribe_order(int32_t tribe, int32_t x, int32_t y, int32_t waypoint);
+// A unit order with one to three order words.
+void send_unit_order(int32_t tribe, int32_t kind, int32_t p, int32_t q = 0, int32_t r = 0);
+
+// ---- Apply steps of the selection and move chores, on every machine ----
+void apply_clear_shared_selection(int32_t player, int32_t chimp, int32_t group);
+void apply_share_selection_as_tribe(int32_t player, int32_t tribe);
+void apply_add_chimp_to_shared_selection(int32_t player, int32_t chimp, int32_t tribe);
+void apply_selection_move_order(int32_t tribe, int32_t x, int32_t y, int32_t chain, int32_t mode);
+// Puts the apply steps above into the chore services.
+void install_selection_chore_services(ChoreServices& services);

@@ -1,0 +1,342 @@
+#include "ui/game_views.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "chimps/chimp_table.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/input/input.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "structures/structure_types.h"
+#include "ui/build_menu.h"
+#include "ui/chimp_selection.h"
+#include "ui/controls.h"
+#include "ui/help_tip.h"
+#include "ui/interface_services.h"
+#include "ui/map_input.h"
+#include "ui/placement_input.h"
+#include "ui/screen_manager.h"
+#include "ui/view.h"
+#include "ui/view_lists.h"
+
+namespace {
+
+constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour = 0xFFFFFF;
+constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
+constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
+constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
+
+// Build menu pages and their kinds.
+struct BuildPage {
+    int32_t page;
+    std::array<int32_t, 11> kinds;
+};
+constexpr std::array<BuildPage, 5> kPages = {{
+    {10, {25, 26, 27, 46, 81, 87, 86, 0}},
+    {20, {77, 51, 52, 56, 55, 90, 91, 0}},
+    {40, {78, 70, 72, 71, 73, 0}},
+    {30, {54, 93, 95, 96, 97, 330, 342, 0}},
+    {25, {80, 74, 75, 76, 92, 0}},
+}};
+constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
+
+// Button captions until the button pictures of the build menu are drawn.
+const char* caption_of(int32_t kind) {
+    switch (kind) {
+        case 10:
+            return "Castle";
+        case 20:
+            return "Industry";
+        case 40:
+            return "Farms";
+        case 30:
+            return "Town";
+        case 25:
+            return "Food";
+        case 26:
+            return "Crenel wall";
+        case 27:
+            return "Stairs";
+        case 46:
+            return "Wooden wall";
+        case 81:
+            return "Armoury";
+        case 87:
+            return "Barracks";
+        case 86:
+            return "Mercenaries";
+        case 77:
+            return "Market";
+        case 51:
+            return "Woodcutter";
+        case 52:
+            return "Stockpile";
+        case 56:
+            return "Quarry";
+        case 55:
+            return "Ox tether";
+        case 90:
+            return "Iron mine";
+        case 91:
+            return "Pitch rig";
+        case 78:
+            return "Hunter";
+        case 70:
+            return "Wheat farm";
+        case 72:
+            return "Apple farm";
+        case 71:
+            return "Hops farm";
+        case 73:
+            return "Dairy farm";
+        case 54:
+            return "Hovel";
+        case 93:
+            return "Healer";
+        case 95:
+            return "Chapel";
+        case 96:
+            return "Church";
+        case 97:
+            return "Cathedral";
+        case 330:
+            return "Well";
+        case 342:
+            return "Water pot";
+        case 80:
+            return "Granary";
+        case 74:
+            return "Mill";
+        case 75:
+            return "Bakery";
+        case 76:
+            return "Brewery";
+        case 92:
+            return "Inn";
+        default:
+            return "";
+    }
+}
+
+int32_t origin_x() {
+    return (display.width - 800) / 2;
+}
+int32_t origin_y() {
+    return display.height - 600;
+}
+
+void draw_text_button(const char* text, bool lit, bool chosen) {
+    const CurrentButton& b = current_button;
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
+                     chosen ? colour_dark_green : colour_dark_grey);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
+                     lit ? colour_gold : colour_grey);
+    text_resources.draw_string(text, b.x, b.y + (b.height - 12) / 2, b.width,
+                               lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+}
+
+// A build button's argument is its place on the page; the kind comes from the page shown.
+int32_t kind_at(int32_t place) {
+    const int32_t* kinds = build_page_kinds(screen_manager.current_kind);
+    if (!kinds) return 0;
+    for (int32_t i = 0; i <= place; ++i)
+        if (kinds[i] == 0) return 0;
+    return kinds[place];
+}
+
+void draw_build_button(int32_t place) {
+    const int32_t kind = kind_at(place);
+    current_button.disabled = kind == 0;
+    if (kind == 0) return;
+    const char* text = kind == 25 ? "Wall" : caption_of(kind);
+    draw_text_button(text, current_button.lit != 0, placement_mode == kind);
+}
+
+void on_build_button(int32_t place) {
+    if (const int32_t kind = kind_at(place)) press_build_menu_button(kind);
+}
+
+// The troop panel's commands, shown while troops are selected.
+struct TroopCommand {
+    int32_t code;
+    const char* caption;
+};
+constexpr std::array<TroopCommand, 5> kTroopCommands = {
+    {{31, "Stop"}, {4, "Attack"}, {5, "Attack here"}, {34, "Patrol"}, {30, "Disband"}}};
+
+void draw_troop_button(int32_t i) {
+    current_button.disabled = screen_manager.current_kind != 61;
+    if (current_button.disabled) return;
+    const TroopCommand& t = kTroopCommands[size_t(i)];
+    const bool chosen = (t.code == 34 && chimp_selection.patrol_mode != 0) ||
+                        (t.code == 4 && chimp_selection.order_mode == ORDER_MODE_ATTACK) ||
+                        (t.code == 5 && chimp_selection.order_mode == ORDER_MODE_AREA);
+    draw_text_button(t.caption, current_button.lit != 0, chosen);
+}
+
+void on_troop_button(int32_t i) {
+    const int32_t code = kTroopCommands[size_t(i)].code;
+    if (code == 34)
+        press_build_menu_button(code);
+    else
+        press_troop_command_button(code);
+}
+
+void draw_page_button(int32_t page) {
+    const int32_t shown = screen_manager.current_kind;
+    current_button.disabled = shown == 60 || shown == 62 || shown == 61;
+    if (current_button.disabled) return;
+    draw_text_button(caption_of(page), current_button.lit != 0,
+                     screen_manager.current_kind == page);
+}
+
+// The panel line: the refusal or notice on the help line, else what the player is doing.
+void draw_panel_line() {
+    const int32_t x = origin_x() + 530, y = origin_y() + kPanelTop + 8;
+    draw2d.to_map_buffer = 0;
+    if (help_tip.kind == 1) {
+        text_resources.draw_text_id_block(help_tip.group, help_tip.index, x, y, 250, kLineColour,
+                                          FONT_SMALL, 0);
+        return;
+    }
+    char line[96];
+    if (placement_mode != 0) {
+        const bool refused = placement_input.place_refused != 0;
+        std::snprintf(line, sizeof line, "Placing: %s%s",
+                      placement_mode == 25 ? "Wall" : caption_of(placement_mode),
+                      refused ? " (refused here)" : "");
+    } else if (chimp_selection.selection_count > 0) {
+        std::snprintf(line, sizeof line, "Troops selected: %d", chimp_selection.selection_count);
+    } else {
+        std::snprintf(line, sizeof line, "Gold %d  Wood %d  Stone %d",
+                      players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)].goods[15],
+                      players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)].goods[2],
+                      players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)].goods[4]);
+    }
+    text_resources.draw_string(line, x, y, 250, kLineColour, FONT_SMALL, 0);
+}
+
+constexpr Control build_button(int32_t place) {
+    return control_record(CONTROL_BUTTON, 20 + (place % 5) * (kButtonWidth + 6),
+                          kPanelTop + 8 + (place / 5) * (kButtonHeight + 6), kButtonWidth,
+                          kButtonHeight, on_build_button, place, draw_build_button, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
+}
+constexpr Control troop_button(int32_t i) {
+    return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPanelTop + 8, kButtonWidth,
+                          kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
+                          -1, -1);
+}
+constexpr Control page_button(int32_t i) {
+    return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
+                          kPageButtonHeight, press_menu_bar_button, kPageOrder[size_t(i)],
+                          draw_page_button, 0, DRAW_KIND_PLAIN, -1, -1);
+}
+
+// The panel lies over the map, which is drawn again every frame: every frame is a full pass.
+void routine_panel_redraw(int32_t) {
+    view_redraw_request = 1;
+}
+void routine_orders(int32_t) {
+    handle_map_selection_and_orders();
+}
+void routine_clicks(int32_t) {
+    handle_map_clicks();
+}
+void routine_wall(int32_t) {
+    drag_wall_line();
+}
+void routine_placement(int32_t) {
+    handle_map_placement();
+}
+
+std::array<Control, 26> game_records = {
+    control_routine(routine_panel_redraw),
+    control_routine(routine_clicks),
+    control_routine(routine_orders),
+    control_routine(routine_wall),
+    control_routine(routine_placement),
+    build_button(0),
+    build_button(1),
+    build_button(2),
+    build_button(3),
+    build_button(4),
+    build_button(5),
+    build_button(6),
+    build_button(7),
+    build_button(8),
+    build_button(9),
+    page_button(0),
+    page_button(1),
+    page_button(2),
+    page_button(3),
+    page_button(4),
+    troop_button(0),
+    troop_button(1),
+    troop_button(2),
+    troop_button(3),
+    troop_button(4),
+    control_end(),
+};
+ControlList game_list;
+
+View game_view;
+
+void enter_game_view() {
+    ScreenManager& sm = screen_manager;
+    if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
+        sm.requested_kind != 62) {
+        map_input.state = MAP_INPUT_IDLE;
+        if (net_session.local_slot >= 1 && net_session.local_slot <= 8)
+            chimp_table.shared_selection_counts[size_t(net_session.local_slot - 1)] = 0;
+    }
+    view_redraw_request = 1;
+}
+
+void draw_panel() {
+    const int32_t kind = screen_manager.current_kind;
+    if (kind == 60 || kind == 62) return;
+    const int32_t x = origin_x(), y = origin_y();
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
+                     display.height - 1, colour_black);
+    draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
+                     display.height - 1, colour_olive);
+    draw_panel_line();
+}
+
+void frame_game_view() {
+    help_tip.tick();
+    game_list.origin_x = origin_x();
+    game_list.origin_y = origin_y();
+    draw_panel();
+}
+
+}  // namespace
+
+const int32_t* build_page_kinds(int32_t page) {
+    for (const BuildPage& p : kPages)
+        if (p.page == page) return p.kinds.data();
+    return nullptr;
+}
+
+void reset_game_interface() {
+    placement_mode = 0;
+    map_input.reset();
+    chimp_selection.reset();
+    placement_input.reset();
+    screen_manager.paused = 0;
+    mouse.clear_drag_boxes();
+}
+
+void register_game_views() {
+    View::register_view(game_view, VIEW_GAME, enter_game_view, nullptr, frame_game_view);
+    game_list.init(game_records);
+    set_view_list(VIEW_GAME, game_list);
+}

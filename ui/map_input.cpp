@@ -1,0 +1,700 @@
+#include "ui/map_input.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "chimps/chimp_table.h"
+#include "engine/input/input.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "rules/players.h"
+#include "rules/power_targets.h"
+#include "structures/structure_table.h"
+#include "ui/chimp_selection.h"
+#include "ui/interface_services.h"
+#include "ui/map_view.h"
+#include "ui/order_speech.h"
+#include "ui/overlays.h"
+#include "ui/screen_manager.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
+
+MapInput map_input;
+
+void MapInput::reset() {
+    *this = {};
+    order_icon_gm1 = 107;
+    map_cursor_kind = -1;
+}
+
+namespace {
+
+constexpr int32_t kNever = -1;
+constexpr int32_t kAnywhere = 100000000;
+constexpr uint32_t kDoubleClickMs = 500;
+constexpr uint32_t kBoxDelayMs = 200;
+constexpr int32_t kGm1Orders = 107, kGm1Crossed = 172;
+
+MapInput& in() {
+    return map_input;
+}
+int32_t local_slot() {
+    return net_session.local_slot;
+}
+int32_t scan_limit() {
+    return std::clamp(chimp_table.row_limit, 0, kChimpRows - 1);
+}
+bool peace_time() {
+    return players.game_state.peace_countdown != 0 && net_session.net_mode != NET_MODE_SINGLE &&
+           net_session.net_mode != NET_MODE_SKIRMISH_SETUP;
+}
+
+void set_icon(int32_t gm1, int32_t frame, int32_t cursor_class) {
+    in().order_icon_gm1 = gm1;
+    in().order_icon_frame = frame;
+    if (cursor_class) in().order_cursor_class = cursor_class;
+    in().map_cursor_kind = 3;
+}
+void crossed(int32_t frame = 65) {
+    in().order_icon_gm1 = kGm1Crossed;
+    in().order_icon_frame = frame;
+    in().order_icon_cycle = 16;
+    in().order_cursor_class = 17;
+    in().map_cursor_kind = 5;
+}
+
+// A chimp whose sprite box meets the map-buffer box. Filters: 1 a live chimp of another team,
+// 4 a fighter of anyone that is not selected, 5 an own fighter.
+int32_t chimp_in_box(const SelectionBox& b, int32_t filter) {
+    for (int32_t row = 1; row <= scan_limit(); ++row) {
+        if (!chimp_is_live(row)) continue;
+        const ChimpViewWords& v = map_view.chimp_words[size_t(row)];
+        if (v.x == 0 && v.y == 0) continue;
+        if (!(v.x < b.right && v.y < b.bottom && v.x + v.width >= b.left &&
+              v.y + v.height >= b.top))
+            continue;
+        const Chimp& c = chimp_table[row];
+        const bool ok = filter == 1 ? c.player != local_slot() && c.player != 0 &&
+                                          !players.same_team(c.player, local_slot())
+                        : filter == 4 ? c.fighter && !c.selected
+                        : filter == 5 ? c.fighter && c.player == local_slot()
+                                      : false;
+        if (ok) return row;
+    }
+    return 0;
+}
+
+SelectionBox cursor_box(int32_t size) {
+    mouse.set_area_box(size, size);
+    return SelectionBox::between(mouse.area_box[0], mouse.area_box[1], mouse.area_box[2],
+                                 mouse.area_box[3]);
+}
+
+SelectionBox drag_box() {
+    return SelectionBox::between(mouse.drag_box[0], mouse.drag_box[1], mouse.drag_box[2],
+                                 mouse.drag_box[3]);
+}
+
+int32_t squared_distance(int32_t leader, int32_t x, int32_t y) {
+    const int32_t dx = chimp_table[leader].tile_x - x, dy = chimp_table[leader].tile_y - y;
+    return dx * dx + dy * dy;
+}
+
+bool route_to(int32_t leader, int32_t tile) {
+    if (!ChimpTable::valid_row(leader) || tile <= 0 || tile >= kTileCount) return false;
+    const int32_t from = chimp_table[leader].tile_index;
+    if (from < 0 || from >= kTileCount) return false;
+    const int32_t a = world_map.region_layer[size_t(from)],
+                  b = world_map.region_layer[size_t(tile)];
+    if (a == b) return a != 0;
+    return map_search.next_region_on_route(local_slot(), a, b, selection_route_flag()) != 0;
+}
+
+// Returns to the page the troop panel replaced.
+void restore_saved_page() {
+    ScreenManager& sm = screen_manager;
+    if (sm.current_kind == 61 || sm.current_kind == 62) {
+        sm.game_view_kind = sm.troops_saved_kind ? sm.troops_saved_kind : 10;
+        sm.switch_screen(VIEW_GAME, 0);
+    }
+}
+
+void drop_selection() {
+    restore_saved_page();
+    chimp_selection.panel_chimp = 0;
+    clear_selection();
+    send_clear_shared_selection();
+    mouse.clear_drag_boxes();
+    in().state = MAP_INPUT_IDLE;
+}
+
+void show_troop_panel() {
+    ScreenManager& sm = screen_manager;
+    if (selected_lord() == 0) {
+        if (sm.current_kind != 61 && sm.current_kind != 62) sm.troops_saved_kind = sm.current_kind;
+        sm.game_view_kind = (sm.current_kind == 60 || sm.current_kind == 62) ? 62 : 61;
+        sm.switch_screen(VIEW_GAME, 0);
+        chimp_selection.troop_panel_page = 0;
+    } else {
+        restore_saved_page();
+    }
+}
+
+void begin_troops() {
+    chimp_selection.order_mode = chimp_selection.default_order_mode = ORDER_MODE_NORMAL;
+    in().state = MAP_INPUT_TROOPS;
+    in().pending_order = PENDING_NONE;
+    set_icon(kGm1Orders, 0, 0);
+}
+
+// The end of a drag box in the states without troops.
+void finish_box() {
+    MapInput& m = in();
+    chimp_selection.next_waypoint = 1;
+    if (m.state == MAP_INPUT_ADD_BOX) {
+        share_whole_selection();
+        begin_troops();
+        mouse.clear_drag_boxes();
+        mouse.clear_clicks();
+        return;
+    }
+    if (chimp_selection.selection_count == 0 || mouse.left_click_state == CLICK_MOVED)
+        select_in_drag_box(drag_box());
+    if (chimp_selection.selection_count == 0) {
+        drop_selection();
+        return;
+    }
+    mouse.clear_drag_boxes();
+    if (share_local_selection() == 0 && net_session.net_mode == NET_MODE_SINGLE &&
+        first_selected_type() <= 0)
+        return;
+    if (chimp_selection.last_clicked_chimp == 0 && chimp_selection.selection_count == 1) {
+        chimp_selection.last_clicked_chimp = pick_selection_leader(1);
+        chimp_selection.last_click_time = platform::clock_ms();
+    }
+    show_troop_panel();
+    begin_troops();
+}
+
+// Starts a new selection at the cursor: the drag box and the click pick.
+void start_selection_press() {
+    mouse.begin_drag_box();
+    select_troops_in_box(drag_box());
+    chimp_selection.panel_chimp = chimp_in_box(cursor_box(4), 0);
+    if (chimp_selection.selection_count > 0) {
+        chimp_selection.last_clicked_chimp = 0;
+        mouse.dragged = 1;
+        mouse.update_drag_box();
+        in().selection_press_flag = 1;
+    } else {
+        chimp_selection.last_clicked_chimp = -1;
+    }
+}
+
+void states_without_troops() {
+    MapInput& m = in();
+    if (mouse.left_pressed) {
+        m.selection_press_flag = 0;
+        chimp_selection.last_clicked_chimp = -1;
+        chimp_selection.patrol_mode = 0;
+        if (chimp_selection.selection_count == 0) start_selection_press();
+        return;
+    }
+    if (!mouse.left_down && !mouse.left_released) {
+        chimp_selection.selection_count = 0;
+        if (chimp_in_box(cursor_box(4), 4)) m.map_cursor_kind = 1;
+        return;
+    }
+    if (mouse.left_down && mouse.drag_state != 0) {
+        mouse.update_drag_box();
+        if (!mouse.dragged) return;
+        screen_manager.switch_delay = -1;
+        const bool long_press =
+            mouse.left_click_state >= 0 &&
+            platform::clock_ms() - uint32_t(mouse.left_click_state) > kBoxDelayMs;
+        if (chimp_selection.selection_count == 0 || mouse.left_click_state == CLICK_MOVED ||
+            long_press) {
+            if (m.state == MAP_INPUT_ADD_BOX)
+                select_chimps_in_box(drag_box());
+            else
+                select_in_drag_box(drag_box());
+        }
+    }
+}
+
+// The lord may only be sent to attack, or to his keep.
+void apply_lord_rule() {
+    MapInput& m = in();
+    if (selected_lord() == 0 || m.lord_allowed) return;
+    if (chimp_selection.order_mode == ORDER_MODE_NORMAL && net_session.in_network_game()) return;
+    m.pending_order = PENDING_BLOCKED;
+    m.result = 4;
+    crossed();
+}
+
+int32_t structure_range(int32_t leader_type, int32_t structure_type, bool reach, bool no_shooters) {
+    const bool gate_or_tower = (structure_type >= 45 && structure_type <= 48) ||
+                               (structure_type >= 74 && structure_type <= 78);
+    const bool area = chimp_selection.order_mode == ORDER_MODE_AREA;
+    switch (leader_type) {
+        case CHIMP_ARCHER:
+        case CHIMP_XBOWMAN:
+        case CHIMP_ARAB_ARCHER:
+        case CHIMP_HORSE_ARCHER:
+            return gate_or_tower && !area ? kNever : 2916;
+        case CHIMP_SLINGER:
+            return gate_or_tower && !area ? kNever : 484;
+        case CHIMP_GRENADIER:
+            return gate_or_tower && !area ? kNever : 121;
+        case CHIMP_CATAPULT:
+            return gate_or_tower ? kNever : 5625;
+        case CHIMP_TREBUCHET:
+        case CHIMP_BALLISTA:
+            return gate_or_tower ? kNever : 7225;
+        case CHIMP_MANGONEL:
+            return gate_or_tower ? kNever : 4900;
+        case CHIMP_ARAB_BALLISTA:
+            return gate_or_tower ? kNever : 2916;
+        default:
+            return reach ? kAnywhere : no_shooters ? kNever : 2916;
+    }
+}
+
+// The structure step: an enemy structure in range is attacked.
+bool evaluate_structure(const OrderTarget& t, int32_t leader) {
+    MapInput& m = in();
+    const int32_t s = t.structure;
+    if (s <= 0 || !structure_table.is_live(s)) return false;
+    const int32_t type = structure_table.structure_type(s);
+    const int32_t owner = structure_table.owner(s);
+    if (type == 67 || selection_is_only_towers_and_shields()) return false;
+    if (owner == local_slot() || players.same_team(owner, local_slot()) || owner == 0) return false;
+    if (selection_is_only_engineers()) return false;
+    const int32_t leader_type = chimp_table[leader].type;
+    int32_t range =
+        structure_range(leader_type, type, route_to(leader, t.tile), selection_has_no_shooters());
+    if (peace_time()) range = kNever;
+    if (range < 0) return false;
+    const int32_t sx = structure_table.tile_x(s), sy = structure_table.tile_y(s);
+    if (squared_distance(leader, sx, sy) > range) return false;
+    m.pending_order = PENDING_ATTACK_STRUCTURE;
+    m.order_target_structure = s;
+    set_icon(kGm1Orders, 32, 9);
+    m.result = 2;
+    m.lord_allowed = 1;
+    return true;
+}
+
+// The wall step: a wall tile that cannot be walked onto is climbed or attacked.
+bool evaluate_wall(const OrderTarget& t, int32_t leader) {
+    MapInput& m = in();
+    if (t.tile <= 0) return false;
+    const uint32_t logic = world_map.logic_layer[size_t(t.tile)];
+    if (!(logic & 0x10000300u) || (logic & 0x2u) || selection_is_only_engineers()) return false;
+    const bool own = (world_map.owner_layer[size_t(t.tile)] & 7) == local_slot();
+    if (selected_ladderman() != 0 && !own) {
+        m.pending_order = PENDING_LADDERS;
+        set_icon(kGm1Orders, 32, 9);
+        m.result = 2;
+        return true;
+    }
+    if (own || route_to(leader, t.tile)) return false;
+    const int32_t type = chimp_table[leader].type;
+    int32_t range = structure_range(type, 0, false, selection_has_no_shooters());
+    if (type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
+        type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER)
+        range = chimp_selection.order_mode == ORDER_MODE_AREA ? range : kNever;
+    if (peace_time()) range = kNever;
+    if (range < 0 || squared_distance(leader, t.x, t.y) > range) return false;
+    m.pending_order = PENDING_ATTACK_WALL;
+    set_icon(kGm1Orders, 32, 9);
+    m.result = 2;
+    m.lord_allowed = 1;
+    return true;
+}
+
+void evaluate_ground(const OrderTarget& t, int32_t leader) {
+    MapInput& m = in();
+    if (t.tile <= 0) {
+        m.pending_order = PENDING_BLOCKED;
+        m.result = 4;
+        crossed();
+        return;
+    }
+    bool reach = route_to(leader, t.tile) && selection_has_mobile_units();
+    if (reach && selection_has_wall_barred_types() &&
+        (world_map.logic_layer[size_t(t.tile)] & (LOGIC_WALL | LOGIC_STRUCTURE)))
+        reach = false;
+    if (!reach && selection_is_only_assassins() &&
+        map_search.tiles_connected(chimp_table[leader].tile_index, t.tile))
+        reach = true;
+    if (!reach) {
+        m.pending_order = PENDING_NO_ROUTE;
+        m.result = 4;
+        crossed();
+        return;
+    }
+    m.result = 2;
+    if (t.on_wall == 1) {
+        m.pending_order = PENDING_BLOCKED;
+        m.result = 4;
+        crossed(181);
+    }
+    // The lord may walk into his own keep.
+    const int32_t s = t.structure;
+    if (s > 0 && structure_table.owner(s) == local_slot()) {
+        const int32_t type = structure_table.structure_type(s);
+        if ((type >= 40 && type <= 44) || type == 55) m.lord_allowed = 1;
+    }
+}
+
+}  // namespace
+
+int32_t order_range(int32_t leader_type, bool route, bool no_shooters) {
+    switch (leader_type) {
+        case CHIMP_ARCHER:
+        case CHIMP_XBOWMAN:
+        case CHIMP_ARAB_ARCHER:
+        case CHIMP_HORSE_ARCHER:
+        case CHIMP_ARAB_BALLISTA:
+            return 2916;
+        case CHIMP_SLINGER:
+            return 484;
+        case CHIMP_GRENADIER:
+            return 121;
+        case CHIMP_CATAPULT:
+            return 5625;
+        case CHIMP_TREBUCHET:
+        case CHIMP_BALLISTA:
+            return 7225;
+        case CHIMP_MANGONEL:
+            return 4900;
+        default:
+            return route ? kAnywhere : no_shooters ? kNever : 2916;
+    }
+}
+
+int32_t evaluate_order(const OrderTarget& t) {
+    MapInput& m = in();
+    m.target = t;
+    m.result = -2;
+    m.lord_allowed = 0;
+    m.pending_order = PENDING_MOVE;
+    set_icon(kGm1Orders, 0, 1);
+    const int32_t leader = pick_selection_leader(1);
+    if (!ChimpTable::valid_row(leader)) {
+        m.pending_order = PENDING_BLOCKED;
+        m.result = 4;
+        crossed();
+        return m.result;
+    }
+    const int32_t mode = chimp_selection.order_mode;
+    if (mode == ORDER_MODE_ATTACK) {
+        evaluate_ground(t, leader);
+        return m.result;
+    }
+    if (mode == ORDER_MODE_AREA) {
+        if (evaluate_structure(t, leader) || evaluate_wall(t, leader)) {
+            apply_lord_rule();
+            return m.result;
+        }
+        const int32_t type = chimp_table[leader].type;
+        const int32_t range = order_range(type, false, false);
+        const bool shooter = range != 2916 || type == CHIMP_ARCHER || type == CHIMP_XBOWMAN ||
+                             type == CHIMP_ARAB_ARCHER || type == CHIMP_HORSE_ARCHER ||
+                             type == CHIMP_ARAB_BALLISTA;
+        if (t.tile > 0 && shooter && squared_distance(leader, t.x, t.y) <= range) {
+            m.pending_order = PENDING_MOVE;
+            set_icon(kGm1Orders, 32, 9);
+            m.result = 2;
+        } else {
+            m.pending_order = PENDING_BLOCKED;
+            m.result = 4;
+            crossed();
+        }
+        apply_lord_rule();
+        return m.result;
+    }
+    // Normal orders: an enemy chimp, then a structure, then a wall, then the ground.
+    if (t.enemy_chimp > 0 && !selection_is_only_siege_movers()) {
+        const int32_t type = chimp_table[leader].type;
+        int32_t range = order_range(type, route_to(leader, chimp_table[t.enemy_chimp].tile_index),
+                                    selection_has_no_shooters());
+        if (peace_time()) range = kNever;
+        const Chimp& e = chimp_table[t.enemy_chimp];
+        if (range >= 0 && squared_distance(leader, e.tile_x, e.tile_y) <= range) {
+            m.pending_order = PENDING_ATTACK_CHIMP;
+            m.order_target_chimp = t.enemy_chimp;
+            m.order_target_serial = e.serial;
+            set_icon(kGm1Orders, 32, 9);
+            m.result = 2;
+            m.lord_allowed = 1;
+            apply_lord_rule();
+            return m.result;
+        }
+    }
+    if (evaluate_structure(t, leader) || evaluate_wall(t, leader)) {
+        apply_lord_rule();
+        return m.result;
+    }
+    evaluate_ground(t, leader);
+    apply_lord_rule();
+    return m.result;
+}
+
+void issue_pending_order(bool shift) {
+    MapInput& m = in();
+    ChimpSelection& s = chimp_selection;
+    const int32_t tribe = s.current_tribe;
+    const OrderTarget& t = m.target;
+    if (selected_lord() != 0 && !m.lord_allowed &&
+        !(s.order_mode == ORDER_MODE_NORMAL && net_session.in_network_game()))
+        return;
+    if (s.order_mode == ORDER_MODE_ATTACK) {
+        if (m.order_target_chimp > 0 &&
+            chimp_table.serial(m.order_target_chimp) == m.order_target_serial) {
+            send_unit_order(tribe, 4, m.order_target_chimp, m.order_target_serial, 0);
+            speak_attack_chimp_acknowledgement(tribe, m.order_target_chimp);
+        }
+        s.order_mode = s.default_order_mode = ORDER_MODE_NORMAL;
+        s.patrol_mode = 0;
+        return;
+    }
+    if (s.order_mode == ORDER_MODE_AREA) {
+        if (m.pending_order == PENDING_ATTACK_WALL) {
+            send_unit_order(tribe, 35, t.tile);
+            speak_siege_acknowledgement(tribe);
+        } else if (m.pending_order == PENDING_ATTACK_STRUCTURE) {
+            send_unit_order(tribe, 36, m.order_target_structure,
+                            structure_table.serial(m.order_target_structure));
+            speak_structure_attack_acknowledgement(tribe);
+        } else if (m.result == 2) {
+            s.order_mode = s.default_order_mode;
+            send_tribe_move_order(tribe, t.x, t.y, 0, 0);
+            send_unit_order(tribe, 5, m.order_press_x, m.order_press_y, m.order_shot_word);
+            speak_siege_acknowledgement(tribe);
+        }
+        s.order_mode = s.default_order_mode = ORDER_MODE_NORMAL;
+        s.patrol_mode = 0;
+        return;
+    }
+    switch (m.pending_order) {
+        case PENDING_ATTACK_STRUCTURE:
+            send_unit_order(tribe, 9, m.order_target_structure,
+                            structure_table.serial(m.order_target_structure));
+            speak_structure_attack_acknowledgement(tribe);
+            break;
+        case PENDING_LADDERS:
+            send_unit_order(tribe, 24, t.tile);
+            speak_ladder_acknowledgement(tribe);
+            break;
+        case PENDING_ATTACK_WALL:
+            send_unit_order(tribe, 23, t.tile);
+            speak_siege_acknowledgement(tribe);
+            break;
+        case PENDING_ATTACK_CHIMP:
+            if (chimp_table.serial(m.order_target_chimp) == m.order_target_serial) {
+                send_unit_order(tribe, 4, m.order_target_chimp, m.order_target_serial, 0);
+                speak_attack_chimp_acknowledgement(tribe, m.order_target_chimp);
+            }
+            break;
+        case PENDING_NO_ROUTE:
+            break;
+        default: {
+            if (shift) {
+                // A route of waypoints: the first point starts it as a move.
+                s.next_waypoint = std::min(s.next_waypoint, 9);
+                if (s.next_waypoint <= 1) {
+                    send_tribe_move_order(tribe, t.x, t.y, s.patrol_mode ? s.patrol_mode : -1, 1);
+                    s.next_waypoint = 2;
+                    s.patrol_mode = s.patrol_mode ? 1 : 0;
+                } else {
+                    send_tribe_order(tribe, t.x, t.y, s.next_waypoint);
+                    ++s.next_waypoint;
+                }
+                return;
+            }
+            const uint32_t now = platform::clock_ms();
+            const bool again = t.x == m.last_move_x && t.y == m.last_move_y &&
+                               now - m.last_move_time < kDoubleClickMs;
+            send_tribe_move_order(tribe, t.x, t.y, s.patrol_mode, again ? 129 : 1);
+            m.last_move_time = now, m.last_move_x = t.x, m.last_move_y = t.y;
+            s.next_waypoint = 2;
+            break;
+        }
+    }
+    s.patrol_mode = 0;
+}
+
+OrderTarget order_target_under_cursor() {
+    OrderTarget t{};
+    t.tile = map_view.atom_tile_raw;
+    if (t.tile > 0) {
+        map_view.atom_tile_xy();
+        t.x = map_view.tile_x;
+        t.y = map_view.tile_y;
+    }
+    t.on_wall = map_view.atom_on_wall;
+    t.structure = map_view.picked_structure;
+    t.enemy_chimp = chimp_in_box(cursor_box(4), 1);
+    if (!t.enemy_chimp) t.enemy_chimp = chimp_in_box(cursor_box(30), 1);
+    return t;
+}
+
+void handle_map_selection_and_orders() {
+    MapInput& m = in();
+    ChimpSelection& s = chimp_selection;
+    if (screen_manager.paused || is_overlay_visible(20)) return;
+    if (net_session.splinter_state != 0) {
+        if (mouse.drag_state != 0) {
+            mouse.clear_drag_boxes();
+            clear_selection();
+        }
+        return;
+    }
+    m.map_cursor_kind = -1;
+    m.order_cursor_class = 0;
+    const uint32_t now = platform::clock_ms();
+    if (now - m.last_icon_step_ms > 70) {
+        m.last_icon_step_ms = now;
+        m.order_icon_step = m.order_icon_step >= 16 ? 1 : m.order_icon_step + 1;
+        ++m.order_icon_counter;
+    }
+    const int32_t previous_dragged = m.previous_dragged;
+    m.previous_dragged = mouse.dragged;
+    (void)previous_dragged;
+
+    if (m.state != MAP_INPUT_TROOPS && m.state != MAP_INPUT_POWER_TARGET &&
+        m.state != MAP_INPUT_POWER_WAIT && mouse.left_released && mouse.drag_state != 0) {
+        finish_box();
+        return;
+    }
+    if (m.state == MAP_INPUT_TROOPS) count_selection_by_type();
+    const PlayerRecord& me = players[std::clamp(local_slot(), 0, kPlayerRows - 1)];
+    if ((me.lord_killed && net_session.net_mode == NET_MODE_SINGLE) || me.game_result) return;
+    const int32_t shared = local_slot() >= 1 && local_slot() <= 8
+                               ? chimp_table.shared_selection_counts[size_t(local_slot() - 1)]
+                               : 0;
+    if (m.state == MAP_INPUT_TROOPS && shared == 0 && s.selection_count == 0) {
+        drop_selection();
+        return;
+    }
+    if (!map_view.mouse_over_map || placement_mode != 0) return;
+    if (mouse.right_pressed) {
+        restore_saved_page();
+        s.panel_chimp = 0;
+        if (s.selection_count > 0 || shared > 0) {
+            send_clear_shared_selection();
+            mouse.clear_drag_boxes();
+        }
+        clear_selection();
+        m.state = MAP_INPUT_IDLE;
+        return;
+    }
+
+    if (m.state == MAP_INPUT_POWER_WAIT) {
+        if (!mouse.left_pressed && !mouse.left_down) m.state = MAP_INPUT_POWER_TARGET;
+        return;
+    }
+    if (m.state == MAP_INPUT_POWER_TARGET) {
+        const OrderTarget t = order_target_under_cursor();
+        set_icon(kGm1Orders, 32, 0);
+        if (!power_target_allowed(local_slot(), m.power_target_kind, t.tile)) {
+            crossed();
+            return;
+        }
+        if (mouse.left_pressed) {
+            net_session.chore_args = {m.power_target_kind, t.tile, local_slot(), 0, 0, 0};
+            net_session.issue_chore(CHORE_USE_POWER);
+            m.state = MAP_INPUT_IDLE;
+        }
+        return;
+    }
+    if (m.state != MAP_INPUT_TROOPS) return states_without_troops();
+
+    // Troops selected: shift-click adds or removes one own fighter.
+    if (keyboard_state.shift && mouse.left_pressed && s.patrol_mode == 0) {
+        if (const int32_t c = chimp_in_box(cursor_box(4), 5)) {
+            if (chimp_table[c].selected) {
+                deselect_chimp(c);
+                send_deselect_chimp(c);
+            } else {
+                send_add_to_shared_selection(c);
+            }
+            mouse.clear_clicks();
+            m.map_cursor_kind = 1;
+            return;
+        }
+    }
+    const OrderTarget t = order_target_under_cursor();
+    evaluate_order(t);
+    if (m.result == -2 && mouse.drag_state == 0) {
+        const int32_t own = chimp_in_box(cursor_box(4), 5);
+        if (own && !chimp_table[own].selected) m.map_cursor_kind = 1;
+    }
+    if (mouse.left_pressed) {
+        m.map_press_flag = 1;
+        const bool plain_move = m.result == 0 || (m.result == 2 && m.order_icon_frame == 0 &&
+                                                  s.order_mode != ORDER_MODE_AREA);
+        const int32_t own = plain_move ? chimp_in_box(cursor_box(4), 5) : 0;
+        if (own) {
+            // A press on an own fighter starts a new selection; a second press on the same
+            // one soon after selects every one of his type in view.
+            const uint32_t now_ms = platform::clock_ms();
+            const bool double_click =
+                own == s.last_clicked_chimp && now_ms - s.last_click_time < kDoubleClickMs;
+            clear_selection();
+            send_clear_shared_selection();
+            if (double_click) {
+                m.map_press_flag = 0;
+                select_chimps_of_type(local_slot(), chimp_table[own].type);
+                share_whole_selection();
+                s.last_clicked_chimp = 0;
+                return;
+            }
+            start_selection_press();
+            if (s.last_clicked_chimp == 0) {
+                s.last_clicked_chimp = own;
+                s.last_click_time = now_ms;
+            }
+            m.map_press_flag = 0;
+            m.state = MAP_INPUT_IDLE;
+            s.order_mode = ORDER_MODE_NORMAL;
+        }
+        m.order_press_x = t.x;
+        m.order_press_y = t.y;
+        if (!own) mouse.begin_drag_box();
+        return;
+    }
+    if (mouse.left_down && m.map_press_flag && mouse.drag_state != 0) {
+        mouse.update_drag_box();
+        if (mouse.dragged) {
+            if (!keyboard_state.shift) {
+                clear_selection();
+                send_clear_shared_selection();
+            }
+            m.state = keyboard_state.shift ? MAP_INPUT_ADD_BOX : MAP_INPUT_IDLE;
+            m.map_press_flag = 0;
+            screen_manager.switch_delay = -1;
+            if (keyboard_state.shift)
+                select_chimps_in_box(drag_box());
+            else
+                select_in_drag_box(drag_box());
+        }
+        return;
+    }
+    if (mouse.left_released && m.map_press_flag) {
+        m.map_press_flag = 0;
+        mouse.clear_drag_boxes();
+        issue_pending_order(keyboard_state.shift != 0);
+    }
+}
+
+void handle_map_clicks() {
+    if (net_session.splinter_state != 0) return;
+    if (!map_view.mouse_over_map) {
+        if (mouse.right_pressed) placement_mode = 0;
+        return;
+    }
+    if (mouse.right_pressed && placement_mode != 106) placement_mode = 0;
+}

@@ -1,0 +1,278 @@
+#include "ui/placement_input.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/chimp_selection.h"
+#include "ui/help_tip.h"
+#include "ui/interface_services.h"
+#include "ui/map_input.h"
+#include "ui/map_view.h"
+#include "ui/order_speech.h"
+#include "ui/screen_manager.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+PlacementInput placement_input;
+
+void PlacementInput::reset() {
+    *this = {};
+    gate_orientation = 80;
+    interface_seed = 0x2545F491u;
+}
+
+namespace {
+
+constexpr int32_t kRefusalOwnText = 1000;
+constexpr int32_t kNoRowsGroup = 8, kNoRowsIndex = 333;
+constexpr int32_t kMessageMs = 6000;
+// The footprint preview: the placement marker on every cell, drawn plainly, or shaded where the
+// site is refused.
+constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x18000D;
+constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56;
+
+PlacementInput& pi() {
+    return placement_input;
+}
+int32_t local_slot() {
+    return net_session.local_slot;
+}
+
+// The tile the placement works on: the tile under the cursor's surface, or the flat tile while
+// the heights are locked flat.
+bool cursor_tile(int32_t& x, int32_t& y) {
+    const int32_t tile = world_map.full_height_lock ? map_view.mouse_tile : map_view.atom_tile_raw;
+    if (tile <= 0) return false;
+    if (world_map.full_height_lock)
+        map_view.mouse_tile_xy();
+    else
+        map_view.atom_tile_xy();
+    x = map_view.tile_x, y = map_view.tile_y;
+    return true;
+}
+
+void show_refusal() {
+    PlacementInput& p = pi();
+    if (p.place_warning == kRefusalOwnText) {
+        help_tip.set(1, 257, 2, 0, 100, kMessageMs);
+    } else if (p.place_warning != 0) {
+        help_tip.set(1, 77, p.place_warning, 0, 100, kMessageMs);
+        speak_placement_warning(p.place_warning);
+    } else if (p.place_warning2 != 0) {
+        speak_placement_warning(-1 - p.place_warning2);
+    } else {
+        speak_placement_warning(-1);
+    }
+}
+
+// The footprint's cells, marked plain or refused for this frame.
+void preview_footprint(int32_t x0, int32_t y0, int32_t side, bool refused) {
+    for (int32_t dy = 0; dy < side; ++dy)
+        for (int32_t dx = 0; dx < side; ++dx) {
+            if (!map_rows.is_tile_in_play_area(x0 + dx, y0 + dy)) continue;
+            const int32_t tile = map_rows.tile_index(x0 + dx, y0 + dy);
+            map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0, tile,
+                                      refused ? kPreviewRefused : kPreviewPlain);
+        }
+}
+
+bool is_good_thing(int32_t kind) {
+    return (kind >= 160 && kind <= 171) || kind == 175 || (kind >= 313 && kind <= 322) ||
+           (kind >= 324 && kind <= 328) || kind == 330;
+}
+bool is_bad_thing(int32_t kind) {
+    return kind == 176 || kind == 177 || (kind >= 301 && kind <= 308 && kind != 309) ||
+           kind == 310 || kind == 311;
+}
+bool is_engine_kind(int32_t kind) {
+    return (kind >= 190 && kind <= 194) || kind == 358;
+}
+
+void place_structure_at(int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    const int32_t kind = placement_mode;
+    const int32_t side = p.place_size;
+    p.place_x = footprint_origin(x, side);
+    p.place_y = footprint_origin(y, side);
+    world_map.site_refusal = 0;
+    world_map.check_structure_site(local_slot(), p.place_x, p.place_y, kind, side);
+    p.place_refused = world_map.site_refused != 0;
+    p.place_warning = world_map.site_refusal;
+    p.place_warning2 = 0;
+    if (!structure_rows_allow(kind, structure_table.free_rows)) {
+        p.place_refused = 1;
+        help_tip.set(1, kNoRowsGroup, kNoRowsIndex, 0, 100, kMessageMs);
+    }
+    if (mouse.left_pressed) p.last_drag_tile = 0;
+    if (!mouse.left_released) {
+        preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
+        return;
+    }
+    if (p.place_refused) {
+        show_refusal();
+        return;
+    }
+    if (!players.can_afford(kind, local_slot(), 1)) return;
+    net_session.chore_args = {p.place_x,
+                              p.place_y,
+                              kind,
+                              side,
+                              placement_variant_of(kind),
+                              chimp_selection.current_tribe};
+    net_session.issue_chore(CHORE_PLACE_STRUCTURE);
+    if (is_good_thing(kind)) start_popularity_reaction(2);
+    if (is_bad_thing(kind)) start_popularity_reaction(3);
+    if (kind == 66) placement_mode = 0;
+    if (is_engine_kind(kind)) {
+        fx_manager.play_chimp_speech(21);
+        placement_mode = 0;
+    }
+}
+
+}  // namespace
+
+int32_t footprint_origin(int32_t cursor, int32_t side) {
+    return side > 0 ? cursor - side / 2 : cursor;
+}
+
+bool structure_rows_allow(int32_t kind, int32_t free_rows) {
+    if (free_rows < 3) return false;
+    if (free_rows <= 10) return kind == 66;
+    if (free_rows <= 19) return kind == 66 || is_engine_kind(kind);
+    return true;
+}
+
+int32_t placement_variant_of(int32_t kind) {
+    switch (kind) {
+        case 101:
+        case 102:
+            return pi().gate_orientation;
+        case 140:
+        case 141:
+        case 142:
+        case 143:
+            return (kind - 140) * 2;
+        case 144:
+        case 146:
+            return 81;
+        case 145:
+        case 147:
+            return 80;
+        default:
+            return pi().place_variant;
+    }
+}
+
+bool is_wall_kind(int32_t kind) {
+    return kind == 25 || kind == 26 || kind == 27 || kind == 46;
+}
+
+void handle_map_placement() {
+    PlacementInput& p = pi();
+    if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused) return;
+    const int32_t side = footprint_size_of_build_kind(placement_mode);
+    if (placement_mode == 0 || side < 0 || is_wall_kind(placement_mode)) {
+        p.place_size = 0;
+        return;
+    }
+    p.place_size = side;
+    help_tip.set(2, -1, -1, placement_mode, 50, 0);
+    if (!map_view.mouse_over_map) return;
+    int32_t x = 0, y = 0;
+    if (!cursor_tile(x, y)) return;
+    p.place_warning = 0;
+    if (side > 0) place_structure_at(x, y);
+}
+
+void drag_wall_line() {
+    PlacementInput& p = pi();
+    if (!is_wall_kind(placement_mode) || net_session.splinter_state != 0 || net_session.save_freeze)
+        return;
+    map_input.map_cursor_kind = 1000;
+    if (!map_view.mouse_over_map) return;
+    int32_t x = 0, y = 0;
+    if (!cursor_tile(x, y)) return;
+    if (mouse.left_pressed) {
+        p.drag_start_x = x, p.drag_start_y = y;
+        p.drag_active = 1;
+    }
+    if (p.drag_active && (mouse.left_down || mouse.left_released)) {
+        p.drag_end_x = x, p.drag_end_y = y;
+    } else if (!mouse.left_down) {
+        p.drag_start_x = p.drag_end_x = x;
+        p.drag_start_y = p.drag_end_y = y;
+    }
+    p.place_warning = 0;
+    p.pending_wall_cost = 0;
+    p.wall_piece_limit = players.wall_pieces_affordable(local_slot(), 4);
+    if (!mouse.left_released) {
+        world_map.preview_wall_line(local_slot(), p.drag_start_x, p.drag_start_y, p.drag_end_x,
+                                    p.drag_end_y, placement_mode);
+        // The cells of the line, as the wall code lays it: along the longer axis.
+        const int32_t dx = p.drag_end_x - p.drag_start_x, dy = p.drag_end_y - p.drag_start_y;
+        const int32_t n = std::max(std::abs(dx), std::abs(dy));
+        for (int32_t i = 0; i <= n && i <= p.wall_piece_limit; ++i) {
+            const int32_t cx = p.drag_start_x + (n ? dx * i / n : 0);
+            const int32_t cy = p.drag_start_y + (n ? dy * i / n : 0);
+            if (map_rows.is_tile_in_play_area(cx, cy))
+                map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0,
+                                          map_rows.tile_index(cx, cy), kPreviewPlain);
+        }
+        return;
+    }
+    p.drag_active = 0;
+    net_session.chore_args = {p.drag_start_x, p.drag_start_y, p.drag_end_x,
+                              p.drag_end_y,   placement_mode, p.wall_piece_limit};
+    net_session.issue_chore(CHORE_BUILD_WALL_LINE);
+}
+
+void speak_placement_warning(int32_t code) {
+    const char* name = "placement_warning16.wav";
+    switch (code) {
+        case 3:
+            name = "placement_warning2.wav";
+            break;
+        case 4:
+            name = "placement_warning3.wav";
+            break;
+        case 5:
+            name = "placement_warning4.wav";
+            break;
+        case 6:
+            name = "placement_warning5.wav";
+            break;
+        case 7:
+            name = "placement_warning6.wav";
+            break;
+        case -2:
+            name = "placement_warning21.wav";
+            break;
+        case -3:
+            name = "placement_warning18.wav";
+            break;
+        case -4:
+            name = "placement_warning19.wav";
+            break;
+        case -5:
+            name = "placement_warning20.wav";
+            break;
+        default:
+            break;
+    }
+    order_speech.speech_file(name);
+}
+
+void start_popularity_reaction(int32_t kind) {
+    PlacementInput& p = pi();
+    if (p.reaction_kind != 0) return;
+    p.reaction_kind = kind;
+    p.reaction_step = 0;
+    p.reaction_time = platform::clock_ms();
+}

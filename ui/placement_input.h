@@ -1,0 +1,43 @@
+#pragma once
+// Placing buildings: while a build kind is chosen (`placement_mode`), the mouse over the map
+// shows the footprint under the cursor as the site check judges it, a left release sends the
+// place-structure chore, and a refused site shows its reason on the help line and speaks a
+// warning. Walls are dragged from a start to an end tile. Everything here is this machine's
+// view; the chores change the game.
+#include <cstdint>
+
+struct PlacementInput {
+    int32_t place_x, place_y;
+    int32_t place_size;
+    int32_t place_count;
+    int32_t place_refused;
+    int32_t place_warning, place_warning2;
+    int32_t place_variant;
+    int32_t gate_orientation;  // 80 or 81
+    int32_t spike_variant;
+    int32_t drag_start_x, drag_start_y, drag_end_x, drag_end_y;
+    int32_t drag_active;
+    int32_t wall_piece_limit;
+    int32_t last_drag_tile;
+    int32_t pending_wall_cost;
+    int32_t reaction_kind;  // the popularity face's reaction: 2 good things, 3 bad things
+    int32_t reaction_step;
+    uint32_t reaction_time;
+    uint32_t interface_seed;  // the interface's own random source, never the game's table
+
+    void reset();
+};
+extern PlacementInput placement_input;
+
+// The top-left footprint tile of a side-`side` building under the cursor tile.
+int32_t footprint_origin(int32_t cursor, int32_t side);
+// Whether the free rows of the structure table still allow the kind.
+bool structure_rows_allow(int32_t build_kind, int32_t free_rows);
+// The variant word a place-structure chore carries for the kind.
+int32_t placement_variant_of(int32_t build_kind);
+bool is_wall_kind(int32_t build_kind);
+
+void handle_map_placement();
+void drag_wall_line();
+void speak_placement_warning(int32_t code);
+void start_popularity_reaction(int32_t kind);
