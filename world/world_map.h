@@ -312,6 +312,14 @@ struct WorldMap {
     void reapply_tower_footprint(int32_t row);
     void lift_footprint_type69(int32_t x, int32_t y, int32_t side);
     void clear_goods_yard_cross(int32_t x, int32_t y);
+    // The dotted ring of diameter d around (x, y) as map-view overlays; view state only, the
+    // simulation never calls it.
+    void show_range_ring(int32_t x, int32_t y, int32_t diameter) const;
+    // Map objects' footprints (structures/map_object_footprints.cpp): a small object's tile
+    // pictures, and lifting a big or small veg object's marks off the map.
+    void draw_small_object(int32_t small_row);
+    void clear_veg_footprint(int32_t veg_row);
+    void clear_object_footprint(int32_t small_row);
     void clear_farm_fields(int32_t row, int32_t count);
 
     // ---- Placing a structure and its site check (structures/placement.cpp,
