@@ -255,13 +255,17 @@ void routine_wall(int32_t) {
 void routine_placement(int32_t) {
     handle_map_placement();
 }
+void routine_cursor(int32_t) {
+    publish_map_cursor();
+}
 
-std::array<Control, 26> game_records = {
+std::array<Control, 27> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_clicks),
     control_routine(routine_orders),
     control_routine(routine_wall),
     control_routine(routine_placement),
+    control_routine(routine_cursor),
     build_button(0),
     build_button(1),
     build_button(2),
