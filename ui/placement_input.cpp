@@ -33,10 +33,10 @@ namespace {
 constexpr int32_t kRefusalOwnText = 1000;
 constexpr int32_t kNoRowsGroup = 8, kNoRowsIndex = 333;
 constexpr int32_t kMessageMs = 6000;
-// The footprint preview: the placement marker on every cell, drawn plainly, or shaded where the
-// site is refused.
-constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x18000D;
-constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56;
+// The footprint preview: the placement marker on every cell, drawn plainly; where the site is
+// refused, the refused mark blended half over the ground, a tint that shows on any terrain.
+constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x10001D;
+constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56, kPreviewRefusedFrame = 62;
 
 PlacementInput& pi() {
     return placement_input;
@@ -78,8 +78,11 @@ void preview_footprint(int32_t x0, int32_t y0, int32_t side, bool refused) {
         for (int32_t dx = 0; dx < side; ++dx) {
             if (!map_rows.is_tile_in_play_area(x0 + dx, y0 + dy)) continue;
             const int32_t tile = map_rows.tile_index(x0 + dx, y0 + dy);
-            map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0, tile,
-                                      refused ? kPreviewRefused : kPreviewPlain);
+            if (refused)
+                map_view.add_tile_overlay(kPreviewFile, kPreviewRefusedFrame, 0, 0, tile,
+                                          kPreviewRefused);
+            else
+                map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0, tile, kPreviewPlain);
         }
 }
 

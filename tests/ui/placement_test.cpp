@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/input/input.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -34,6 +36,13 @@ protected:
     static void click(int32_t x, int32_t y) {
         frame(x, y, true, true, false);
         frame(x, y, false, false, true);
+    }
+    // The first footprint mark this frame put on tile (x, y): frame and flags; 0, 0 none.
+    static std::pair<int32_t, int32_t> mark_on(int32_t x, int32_t y) {
+        const int32_t head = map_view.overlay_heads[size_t(map_rows.tile_index(x, y))];
+        if (head <= 0) return {0, 0};
+        const TileOverlay& o = map_view.overlays[size_t(head)];
+        return {o.frame, o.flags};
     }
 };
 
@@ -84,8 +93,12 @@ TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) 
     ASSERT_EQ(side, 3);
     press_build_menu_button(kind);
     service_calls.clear();
+    map_view.clear_tile_overlays();
     frame(200, 201, false, false, false);
     EXPECT_EQ(placement_input.place_refused, 0);
+    EXPECT_EQ(mark_on(199, 200), (std::pair<int32_t, int32_t>{56, 13}));  // the plain marker
+    EXPECT_EQ(mark_on(201, 202), (std::pair<int32_t, int32_t>{56, 13}));
+    EXPECT_EQ(mark_on(202, 202), (std::pair<int32_t, int32_t>{0, 0}));
     EXPECT_TRUE(calls_named("place_structure").empty());  // hovering only previews
     click(200, 201);
     EXPECT_EQ(calls_named("place_structure"),
@@ -96,6 +109,10 @@ TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) 
 TEST_F(PlacementInputTest, ARefusedSiteSendsNothingAndSaysWhy) {
     press_build_menu_button(51);
     service_calls.clear();
+    // A refused site is tinted with the refused mark, blended half over the ground.
+    map_view.clear_tile_overlays();
+    frame(223, 200, false, false, false);
+    EXPECT_EQ(mark_on(222, 199), (std::pair<int32_t, int32_t>{62, 0x10001D}));
     click(223, 200);  // in the river
     EXPECT_EQ(placement_input.place_refused, 1);
     EXPECT_TRUE(calls_named("place_structure").empty());
