@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "rules/players.h"
@@ -8,6 +9,7 @@
 #include "structures/structure_types.h"
 #include "tests/ui/selection_fixture.h"
 #include "ui/build_menu.h"
+#include "ui/game_views.h"
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/placement_input.h"
@@ -174,6 +176,33 @@ TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {
 namespace {
 
 // The troop panel's commands: the chores they send and the order modes they leave.
+TEST_F(PlacementInputTest, TheFaceRestsByPopularityAndPlaysAReactionStepByStep) {
+    struct Case {
+        int32_t popular, frame;
+    };
+    for (const Case c : {Case{10000, 1}, Case{9999, 1}, Case{5000, 6}, Case{0, 11}}) {
+        players[1].popular = c.popular;
+        tick_popularity_face();
+        EXPECT_EQ(popularity_face.frame, c.frame) << c.popular;
+    }
+    // A good thing's reaction: 13 to 22, 22 eight times more, 19, 16, 13; the step after the
+    // last ends it and the next frame rests again.
+    players[1].popular = 10000;
+    start_popularity_reaction(1);
+    std::vector<int32_t> frames;
+    for (int32_t i = 0; i < 23; ++i) {
+        advance_ms(60);
+        tick_popularity_face();
+        tick_popularity_face();  // between steps the frame holds
+        frames.push_back(popularity_face.frame);
+    }
+    const std::vector<int32_t> expected = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 22, 22,
+                                           22, 22, 22, 22, 22, 22, 19, 16, 13, 1,  1};
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(placement_input.reaction_kind, 0);
+    EXPECT_EQ(popularity_reaction_frame(3, 1), 35);
+}
+
 TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     const int32_t archer = add(CHIMP_ARCHER, 1), pike = add(CHIMP_PIKEMAN, 1);
     select({archer, pike});
