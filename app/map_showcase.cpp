@@ -220,6 +220,42 @@ void paint_scene() {
     start_flies();
 }
 
+// The structures' moving parts, as their handlers will set them: workshop flags wave, the mill
+// turns, the woodcutter chops, the inn serves, the keep's banners fly, the first tower is
+// battered and cracked, and the barracks blinks its highlight.
+void animate_structures() {
+    const int32_t turn = screen_manager.turn;
+    for (int32_t row = 1; row < structure_table.row_limit && row < kStructureRows; ++row) {
+        Structure& s = structure_table[row];
+        if (s.state == STRUCT_STATE_FREE) continue;
+        s.layers_on = 1;
+        s.flag_frame = 1 + (turn / 2 + row) % 16;
+        switch (s.type) {
+            case STRUCT_MILL:
+                s.layer_frame = {1 + turn / 3 % 8, 0, 9 + turn / 6 % 4, 0};
+                break;
+            case STRUCT_WOODCUTTERS_HUT:
+            case STRUCT_INN:
+            case STRUCT_BAKERS_WORKSHOP:
+                s.layer_frame[0] = 1 + turn / 4 % 12;
+                break;
+            case STRUCT_KEEP2:
+                s.layer_frame = {1 + turn / 4 % 4, 5 + turn / 4 % 4, 0, 0};
+                break;
+            case STRUCT_TOWER1:
+                if (s.tile_x != 208) break;
+                s.hit_points = int16_t(s.max_hit_points / 2);
+                s.extra_frame[4] = 3, s.extra_frame[5] = 7, s.extra_frame[6] = 11;
+                break;
+            case STRUCT_BARRACKS:
+                s.highlighted = 1;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 int32_t showcase_rotation, showcase_zoom;
 int32_t last_turn = -1;
 
@@ -228,6 +264,7 @@ void draw_showcase_frame() {
     // burns and the arrows fly by them. Here the walkers that arrived turn back and the towers
     // shoot once a second.
     turn_walkers();
+    animate_structures();
     if (screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
     last_turn = screen_manager.turn;
     // Arrow keys and the screen edges move the view, as in a game view.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -132,7 +133,20 @@ void BM_MapViewFrame(benchmark::State& state) {
         double(std::max<int64_t>(1, state.iterations()));
     state.counters["ms_per_frame"] = frame * 1000;
     state.counters["x_memcpy"] = frame / copy;
-    state.SetLabel(state.range(0) ? "zoomed out" : "normal zoom");
+    // A speed-up must leave the picture as it was: the label carries a hash of the drawn view.
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < map_view.view_height; ++y) {
+        const uint16_t* row = display.buffer_pixels +
+                              size_t(map_view.view_offset_y + y) * kMapBufferWidth +
+                              size_t(map_view.view_offset_x);
+        for (int32_t x = 0; x < map_view.view_width; ++x)
+            h = (h ^ row[x]) * 1099511628211ull;
+    }
+    char label[64];
+    std::snprintf(label, sizeof label, "%s, frame hash %016llx",
+                  state.range(0) ? "zoomed out" : "normal zoom",
+                  static_cast<unsigned long long>(h));
+    state.SetLabel(label);
 }
 BENCHMARK(BM_MapViewFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

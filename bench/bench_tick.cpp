@@ -24,8 +24,9 @@ namespace {
 
 constexpr double kTickBudgetSeconds = 0.025;
 constexpr int32_t kChimps = kChimpRows;
-// The two places on "Riverlands" flat enough for a keep, and the keeps' build kinds.
-constexpr int32_t kKeeps[2][3] = {{120, 261, 60}, {276, 270, 61}};
+// Each lord's keep on his start position on "Riverlands", by the lords' quarters of the map,
+// and the keeps' build kinds.
+constexpr int32_t kKeeps[4][3] = {{117, 117, 60}, {277, 117, 61}, {117, 282, 60}, {277, 282, 61}};
 // Houses, woodcutters, fletchers, workshops and the small yards, by build kind.
 constexpr int32_t kBuildingKinds[] = {54, 51, 50, 57, 55, 58, 59};
 // Every this many tiles over the map a building is tried; the site check refuses those on
@@ -44,7 +45,7 @@ int32_t lord_of(int32_t x, int32_t y) {
 // map, then troops up to the chimp table's size spread over the land between.
 std::vector<harness::ScriptLine> busiest_script() {
     std::vector<harness::ScriptLine> all;
-    for (int32_t k = 0; k < 2; ++k)
+    for (int32_t k = 0; k < int32_t(std::size(kKeeps)); ++k)
         all.push_back(
             {0, k + 1, CHORE_PLACE_STRUCTURE, {kKeeps[k][0], kKeeps[k][1], kKeeps[k][2], 0, 0, k}});
     int32_t n = 0;

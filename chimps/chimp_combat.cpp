@@ -849,3 +849,171 @@ int32_t ChimpTable::siege_engine_crew_missing(int32_t row) const {
             return 0;
     }
 }
+
+// ---- Launching and aiming
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Offset {
+    int8_t dx, dy;
+};
+using FacingOffsets = std::array<Offset, 8>;
+
+constexpr FacingOffsets kNoOffsets = {};
+constexpr FacingOffsets kCatapultOffsets = {
+    {{0, -7}, {4, -4}, {7, 0}, {4, 4}, {0, 7}, {-4, 4}, {-7, 0}, {-4, -4}}};
+constexpr FacingOffsets kMangonelOffsets = {
+    {{0, -2}, {0, 0}, {0, 0}, {-1, 1}, {0, 0}, {-2, 2}, {0, 0}, {1, -1}}};
+constexpr FacingOffsets kPourOffsets = {
+    {{0, -4}, {10, -4}, {10, 0}, {10, 4}, {0, 4}, {-10, 4}, {-10, 0}, {-10, -4}}};
+
+constexpr int32_t kSpecialLoadKind = FLY_COW;
+
+}  // namespace
+
+int32_t ChimpTable::launch_fly_from_chimp(int32_t row, int32_t kind, int32_t a, int32_t b,
+                                          int32_t e) {
+    if (!valid_row(row)) return 0;
+    const Chimp& c = rows[size_t(row)];
+    const FacingOffsets* offsets = &kNoOffsets;
+    int32_t lift = c.type == CHIMP_HORSE_ARCHER ? 45 : 30;
+    int32_t spawned = kind;
+    int32_t target = c.shot_target;
+    switch (kind) {
+        case FLY_CATAPULT_STONE:
+            offsets = &kCatapultOffsets;
+            lift = 56;
+            break;
+        case FLY_TREBUCHET_STONE:
+            lift = 130;
+            break;
+        case FLY_MANGONEL_STONE:
+            offsets = &kMangonelOffsets;
+            lift = 64;
+            break;
+        case FLY_BOILING_OIL:
+        case FLY_CODE_OIL_TRIAL:
+            offsets = &kPourOffsets;
+            lift = 12;
+            break;
+        case FLY_BALLISTA_BOLT:
+        case FLY_ARAB_BALLISTA_BOLT:
+            lift = 25;
+            break;
+        default:
+            break;
+    }
+    if (kind == FLY_CATAPULT_STONE || kind == FLY_TREBUCHET_STONE || kind == FLY_MANGONEL_STONE ||
+        kind == FLY_BOILING_OIL || kind == FLY_CODE_OIL_TRIAL || kind == FLY_BALLISTA_BOLT ||
+        kind == FLY_ARAB_BALLISTA_BOLT) {
+        target = 0;
+    }
+    // Catapults and trebuchets loaded specially throw a cow.
+    if ((kind == FLY_CATAPULT_STONE || kind == FLY_TREBUCHET_STONE) && c.combat_944) {
+        spawned = kSpecialLoadKind;
+    }
+    const Offset o = (*offsets)[size_t(c.facing & 7)];
+    const int32_t fly =
+        fly_table.spawn_fly(row, c.player, c.colour, c.pixel_x + o.dx, c.pixel_y + o.dy,
+                            c.z + c.jump + lift, a, b, e, spawned, target);
+    tribe_table.start_fire_countdown(c.tribe);
+    return fly;
+}
+
+void ChimpTable::spread_siege_aim(int32_t row, int32_t tx, int32_t ty, int32_t arc) {
+    if (!valid_row(row)) return;
+    Chimp& c = rows[size_t(row)];
+    const int32_t d = std::max(std::abs(tx - c.pixel_x), std::abs(ty - c.pixel_y));
+    const int32_t f = random_table.primary_value;
+    random_table.next_secondary();
+    int32_t o = 0, h = 0;
+    switch (c.type) {
+        case CHIMP_CATAPULT:
+            o = f % 128 - 96, h = (f / 256) % 96 - 48, arc += (f / 128) % 64 - 48;
+            break;
+        case CHIMP_TREBUCHET:
+            o = f % 4 != 0 ? 0 : f % 96 - 48;
+            h = (f / 256) % 96 - 48, arc += (f / 128) % 32 - 16;
+            break;
+        case CHIMP_MANGONEL:
+            o = f % 224 - 112, h = (f / 256) % 128 - 64, arc += (f / 128) % 128 - 64;
+            break;
+        case CHIMP_BALLISTA:
+            if (c.target_type == 5) {
+                o = f % 32 - 24, h = (f / 256) % 40 - 20, arc += (f / 128) % 40 - 20;
+            }
+            break;
+        default:
+            if (c.type == CHIMP_ARAB_BALLISTA && c.target_type != 5) {
+                arc += (f / 128) % 30;
+            } else {
+                o = f % 96 - 48, h = (f / 256) % 80 - 40, arc += (f / 128) % 80 - 40;
+            }
+            break;
+    }
+    arc = std::clamp(arc, 8, 250);
+    if (d / 2 < o) o /= 2, h /= 2;
+    if (d < o) o = -o;
+    const int32_t w = 3 * h / 4, q = 3 * o / 4;
+    int32_t x = tx, y = ty;
+    switch (c.facing & 7) {
+        case 0:
+            y += o, x += h;
+            break;
+        case 1:
+            y += w + q, x += w - q;
+            break;
+        case 2:
+            y += h, x -= o;
+            break;
+        case 3:
+            y += w - q, x += -w - q;
+            break;
+        case 4:
+            y -= o, x += h;
+            break;
+        case 5:
+            y += -w - q, x += q - w;
+            break;
+        case 6:
+            y += h, x += o;
+            break;
+        default:
+            y += q - w, x += w + q;
+            break;
+    }
+    c.aim_x = int16_t(x);
+    c.aim_y = int16_t(y);
+    c.aim_z = int16_t(arc);
+}
+
+int32_t ChimpTable::push_down_adjacent_ladder(int32_t row, int32_t test_only) {
+    if (!valid_row(row)) return -1;
+    const Chimp& c = rows[size_t(row)];
+    for (int32_t d = 0; d < 8; ++d) {
+        const int32_t x = c.tile_x + DIR_OFFSETS[d].dx, y = c.tile_y + DIR_OFFSETS[d].dy;
+        if (!is_on_diamond(x, y)) continue;
+        int32_t steps = 0;
+        for (int32_t r = world_map.chimp_head_layer[size_t(map_rows.tile_index(x, y))];
+             valid_row(r) && steps++ < kMaxTileList; r = rows[size_t(r)].next_chimp) {
+            const Chimp& l = rows[size_t(r)];
+            if (l.type != CHIMP_LADDERMAN || l.ai_status != kLadderStanding || l.dying) continue;
+            if (c.player == 0 || players.same_team(c.player, l.player)) continue;
+            if (test_only) return d;
+            start_dying(r, AI_STATUS_PUSHED_OFF);
+            return 1;
+        }
+    }
+    return -1;
+}
+
+int32_t ChimpTable::chimp_target_differs(int32_t row, int32_t x, int32_t y) const {
+    const Chimp& c = rows[size_t(row)];
+    return x != c.destination_x || y != c.destination_y ? 1 : 0;
+}
+
+int32_t ChimpTable::chimp_at_destination(int32_t row) const {
+    const Chimp& c = rows[size_t(row)];
+    return c.tile_x == c.destination_x && c.tile_y == c.destination_y ? 1 : 0;
+}

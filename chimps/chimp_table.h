@@ -217,6 +217,16 @@ struct ChimpTable {
     int32_t nearest_enemy_distance(int32_t row) const;
     int32_t player_troop_count(int32_t player) const;
     int32_t siege_engine_crew_missing(int32_t row) const;
+    // Fires a missile of the kind from the chimp toward the target words (x, y, height in
+    // eighths); the fly row or 0.
+    int32_t launch_fly_from_chimp(int32_t row, int32_t kind, int32_t a, int32_t b, int32_t e);
+    // Scatters an engine's aim around the target by its type; the result in Chimp::aim_*.
+    void spread_siege_aim(int32_t row, int32_t tx, int32_t ty, int32_t arc);
+    // Over the eight neighbours, the first enemy ladder standing: its direction (test_only) or
+    // 1 when its ladderman is pushed off; -1 when none.
+    int32_t push_down_adjacent_ladder(int32_t row, int32_t test_only);
+    int32_t chimp_target_differs(int32_t row, int32_t x, int32_t y) const;
+    int32_t chimp_at_destination(int32_t row) const;
 
     // ---- Facing and posture (chimp_facing.cpp) ----
     void face_chimp(int32_t row, int32_t other);

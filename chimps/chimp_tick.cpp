@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kRowSlices = 16;
 constexpr int32_t kStrandedAge = 1000;
 constexpr int32_t kAnimFrameWrap = 1000;
-constexpr int32_t kNoEnemy = 100000;
 
 // Bounce heights lowered per tick after a bounce starts.
 constexpr std::array<uint8_t, 14> kBounceSteps = {0, 0, 1, 0, 1, 0, 1, 1, 2, 2, 2, 3, 3, 4};
@@ -585,38 +584,4 @@ void ChimpTable::prepare_chimp_step(int32_t row) {
         }
     }
     melee_hit_chimp(row, c.fight_target);
-}
-
-int32_t ChimpTable::pursue_enemies(int32_t row) {
-    Chimp& c = rows[size_t(row)];
-    nearest_fighter_distance = kNoEnemy;
-    int32_t best = kNoEnemy;
-    if (c.player >= 1 && c.player <= 8) {
-        const PlayerRecord& owner = players[c.player];
-        const int32_t count = players.enemy_list_count(c.player);
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t e = owner.enemy_list[size_t(i)];
-            if (!valid_row(e) || rows[size_t(e)].status == CHIMP_STATUS_FREE ||
-                rows[size_t(e)].serial != enemy_serial(c.player, i)) {
-                continue;
-            }
-            const Chimp& t = rows[size_t(e)];
-            const int32_t d = chimp_distance(t.pixel_x - c.pixel_x, t.pixel_y - c.pixel_y);
-            best = std::min(best, d);
-            if (c.type == CHIMP_ASSASSIN && t.fighter) {
-                nearest_fighter_distance = std::min(nearest_fighter_distance, d);
-            }
-        }
-    }
-    // Chasing needs the tribes' stance and route mode; without a tribe there is no chase
-    // range, so the chimp only lets its prey go when the look delay has run out.
-    if (c.look_4_enemy == 0) {
-        c.prey = 0;
-        if (c.ai_status == AI_STATUS_WALK && (c.guard_x || c.guard_y)) {
-            c.sloth = 0;
-            chimp_move_to(row, c.guard_x, c.guard_y, 0);
-            c.guard_x = c.guard_y = 0;
-        }
-    }
-    return std::min(best, kMaxEnemyDistance);
 }

@@ -28,6 +28,8 @@ constexpr size_t kTribeSerial = 12, kTribeState = 24, kTribeLeader = 50, kTribeM
                  kTribeMembers = 56;
 constexpr size_t kTribeAttackers = 1318, kTribeFireCountdown = 1338, kTribeAlarm = 1484,
                  kTribeCountdown = 1506, kTribeAttackerCursor = 1508, kTribeAttackerSerials = 1580;
+constexpr size_t kTribeRouteMode = 1370, kTribeStance = 1548, kTribeTargetChimp = 1556,
+                 kTribeTargetSerial = 1560;
 constexpr int32_t kAttackerRing = 10;
 constexpr int16_t kAttackCountdown = 100, kFireCountdown = 500;
 constexpr int16_t kTribeInUse = 2;
@@ -118,4 +120,20 @@ void TribeTable::record_attacker(int32_t row, int32_t chimp, int32_t serial) {
 
 void TribeTable::start_fire_countdown(int32_t row) {
     set_stored_word<int16_t>(tribe_in_use(row), kTribeFireCountdown, kFireCountdown);
+}
+
+int32_t TribeTable::stance(int32_t row) {
+    return stored_word<int16_t>(tribe_in_use(row), kTribeStance);
+}
+
+int32_t TribeTable::route_mode(int32_t row) {
+    return stored_word<int16_t>(tribe_in_use(row), kTribeRouteMode);
+}
+
+int32_t TribeTable::target_chimp(int32_t row) {
+    return stored_word<int16_t>(tribe_in_use(row), kTribeTargetChimp);
+}
+
+int32_t TribeTable::target_serial(int32_t row) {
+    return stored_word<int32_t>(tribe_in_use(row), kTribeTargetSerial);
 }

@@ -360,6 +360,12 @@ int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
         set_owner(tile, p.player);
         w.refresh_mark_layer[t] = kRefreshMark;
     }
+    // The cross is raised after the parts' pathing was refreshed: its steps and its neighbours'
+    // steps onto it follow the new height only when they are worked out again.
+    for (const auto& c : kCross) {
+        const int32_t tile = tile_at(x + c[0], y + c[1]);
+        if (tile >= 0) map_search.refresh_tile_moves_around(y + c[1], tile);
+    }
     w.last_placed_structure = row;
     worker_tip(p, row);
     return row;

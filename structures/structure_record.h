@@ -37,7 +37,8 @@ struct Structure {
     int16_t cycle_done;
     int16_t step_size;
     int16_t stepped;
-    uint8_t reserved50[2];
+    // Nonzero while the animation layer (anim_frame at the anim offsets) is drawn.
+    int16_t overlay_shown;
     int32_t layers_on;
     std::array<int32_t, 4> layer_frame;
     std::array<int32_t, 5> layer_counter;
@@ -51,13 +52,16 @@ struct Structure {
     // Nonzero while the footprint carries anchor marks; set at creation. It takes the first
     // word of a reserved gap, so rows written before it existed read 0 and the upgrade sets it.
     int16_t anchor_marks;
-    uint8_t reserved150[4];
+    // A look that replaces the drawn slots of towers and keeps (and hides their cracks) while
+    // nonzero; an unaligned 32-bit word, read through special_slot_value().
+    std::array<uint8_t, 4> special_slot;
     int16_t map_flag;
     int16_t planned_take;
     int16_t worker_inside;
     int32_t alt_graphic;
     int16_t display_timer;
-    uint8_t reserved166[2];
+    // How battered a wall piece looks, 1..4 (0 whole); the map view darkens its damage picture.
+    int16_t damage_stage;
     int32_t door_graphic;
     int32_t top_graphic;
     int32_t top_shown;
@@ -68,7 +72,8 @@ struct Structure {
     int16_t tick_cycle;
     int16_t panel_state;
     int16_t leaves_wreck;
-    uint8_t reserved198[2];
+    // A one-shot icon over the structure: 1 and 2 pick the picture; 0 none.
+    int16_t event_icon;
     int32_t mark_value2;  // tile index of the second anchor cell
     int16_t saved_gate_state;
     int16_t drawn_look;
@@ -122,7 +127,8 @@ struct Structure {
     uint8_t reserved454[2];
     std::array<int32_t, 36> work_tiles;
     int16_t farm_stage;
-    uint8_t reserved602[2];
+    uint8_t hidden;       // not drawn on the map
+    uint8_t highlighted;  // drawn with the highlight mark
     int32_t search_word;
     int16_t rally_x;
     int16_t rally_y;
@@ -196,6 +202,11 @@ struct Structure {
     int32_t camp_tribe_serial;
     std::array<int16_t, 9> camp_block_words;
     uint8_t reserved794[18];
+
+    int32_t special_slot_value() const {
+        return int32_t(uint32_t(special_slot[0]) | uint32_t(special_slot[1]) << 8 |
+                       uint32_t(special_slot[2]) << 16 | uint32_t(special_slot[3]) << 24);
+    }
 };
 static_assert(sizeof(Structure) == 812);
 static_assert(offsetof(Structure, graphic) == 0);
@@ -215,6 +226,7 @@ static_assert(offsetof(Structure, work_cycles) == 40);
 static_assert(offsetof(Structure, cycle_done) == 44);
 static_assert(offsetof(Structure, step_size) == 46);
 static_assert(offsetof(Structure, stepped) == 48);
+static_assert(offsetof(Structure, overlay_shown) == 50);
 static_assert(offsetof(Structure, layers_on) == 52);
 static_assert(offsetof(Structure, layer_frame) == 56);
 static_assert(offsetof(Structure, layer_counter) == 72);
@@ -226,11 +238,13 @@ static_assert(offsetof(Structure, mark_value) == 140);
 static_assert(offsetof(Structure, view_mark) == 144);
 static_assert(offsetof(Structure, facing) == 146);
 static_assert(offsetof(Structure, anchor_marks) == 148);
+static_assert(offsetof(Structure, special_slot) == 150);
 static_assert(offsetof(Structure, map_flag) == 154);
 static_assert(offsetof(Structure, planned_take) == 156);
 static_assert(offsetof(Structure, worker_inside) == 158);
 static_assert(offsetof(Structure, alt_graphic) == 160);
 static_assert(offsetof(Structure, display_timer) == 164);
+static_assert(offsetof(Structure, damage_stage) == 166);
 static_assert(offsetof(Structure, door_graphic) == 168);
 static_assert(offsetof(Structure, top_graphic) == 172);
 static_assert(offsetof(Structure, top_shown) == 176);
@@ -241,6 +255,7 @@ static_assert(offsetof(Structure, shade) == 190);
 static_assert(offsetof(Structure, tick_cycle) == 192);
 static_assert(offsetof(Structure, panel_state) == 194);
 static_assert(offsetof(Structure, leaves_wreck) == 196);
+static_assert(offsetof(Structure, event_icon) == 198);
 static_assert(offsetof(Structure, mark_value2) == 200);
 static_assert(offsetof(Structure, saved_gate_state) == 204);
 static_assert(offsetof(Structure, drawn_look) == 206);
@@ -287,6 +302,8 @@ static_assert(offsetof(Structure, workshop_word) == 450);
 static_assert(offsetof(Structure, field_timer) == 452);
 static_assert(offsetof(Structure, work_tiles) == 456);
 static_assert(offsetof(Structure, farm_stage) == 600);
+static_assert(offsetof(Structure, hidden) == 602);
+static_assert(offsetof(Structure, highlighted) == 603);
 static_assert(offsetof(Structure, search_word) == 604);
 static_assert(offsetof(Structure, rally_x) == 608);
 static_assert(offsetof(Structure, rally_y) == 610);

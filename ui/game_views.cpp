@@ -21,6 +21,7 @@
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
+#include "ui/map_view.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -262,6 +263,15 @@ void routine_wall(int32_t) {
 }
 void routine_placement(int32_t) {
     handle_map_placement();
+    // The last of the map routines: the icon they asked for is drawn with this frame's map.
+    const MapInput& m = map_input;
+    map_view.cursor_icon = {m.map_cursor_kind,
+                            m.order_icon_gm1,
+                            m.order_icon_frame,
+                            m.order_icon_step,
+                            m.order_icon_counter,
+                            m.order_icon_cycle,
+                            placement_input.pending_wall_cost};
 }
 void routine_cursor(int32_t) {
     publish_map_cursor();

@@ -25,6 +25,7 @@ constexpr int32_t kSpriteQueueEntries = 500;
 constexpr int32_t kTileOverlays = 250;
 constexpr int32_t kSparkleSlots = 45;
 constexpr int32_t kViewChimpRows = 10000;
+constexpr int32_t kViewStructureRows = 2000;
 
 // Overlay flags.
 enum : int32_t {
@@ -149,6 +150,9 @@ struct MapView {
     std::array<ChimpViewWords, kViewChimpRows> chimp_words;
     int32_t fire_flies_this_frame;
 
+    // The one-shot icon each structure row showed last (the stored word stays the structure's).
+    std::array<int16_t, kViewStructureRows> structure_icons_seen;
+
     // Requests of the map input for one frame, cleared by the renderer after drawing it.
     MapCursorIcon cursor_icon;
     int32_t show_moat_marks;  // mark the moat sites still to be dug
@@ -195,6 +199,11 @@ struct MapView {
     void draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y, int32_t h,
                             bool queue_them);
     void tick_animation_timers(uint32_t now);
+    // A structure's animation layer, its moving parts and its marks, drawn from the anchor tile
+    // at (x, y) (map-buffer pixels, drop applied; for the workers the ground height too).
+    void draw_structure_overlay(int32_t row, int32_t x, int32_t y, int32_t tile, bool clip);
+    void draw_structure_effects(int32_t row, int32_t x, int32_t y, int32_t tile);
+    void draw_structure_workers(int32_t row, int32_t x, int32_t y, int32_t tile);
     void place_ambient_sparkles(const uint32_t* logic, const uint16_t* flags16,
                                 const uint8_t* logic2);
 

@@ -21,6 +21,8 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "world/fly_table.h"
@@ -41,6 +43,10 @@ constexpr int32_t kBlockedFrame = 81;
 constexpr int32_t kStoneIconFrame = 123;
 constexpr int32_t kMoatMark = 57;
 constexpr int32_t kMarkLevel = 24;
+constexpr int32_t kGm1Castle = 54;
+constexpr uint16_t kEdgePieceFlags = 0x3c0;
+constexpr uint16_t kEffectsAnchor = 0x4;
+constexpr uint16_t kWorkersAnchor = 0x8;
 
 // Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
 constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
@@ -118,7 +124,7 @@ void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_
 // The side strip under a raised tile: `rows` rows of cliff face from the global image
 // `strip_image`, continued by the image after it.
 void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, int32_t row_y,
-                int32_t ground, int32_t drop, int32_t rows) {
+                int32_t ground, int32_t drop, int32_t rows, int32_t covered) {
     const int32_t g = strip_image;
     if (!image_ok(g) || !image_ok(g + 1)) return;
     auto strip = [](int32_t i) {
@@ -132,10 +138,13 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     s.tile_elevation = ground;
     s.strip_rows = rows;
     s.strip_mode = variant;
+    // Covered rows are left out through the row clip; the rows below are drawn as ever.
+    BlitTarget target = frame.target;
+    target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
     if (strip_a) {
-        blit_tile_strip_a(frame.target, s, strip(g), strip(g + 1));
+        blit_tile_strip_a(target, s, strip(g), strip(g + 1));
     } else {
-        blit_tile_strip_b(frame.target, s, strip(g), strip(g + 1));
+        blit_tile_strip_b(target, s, strip(g), strip(g + 1));
     }
 }
 
@@ -159,20 +168,78 @@ int32_t terrain_image(int32_t t, uint32_t logic) {
     return base;
 }
 
+// Flag offsets of the siege engines that carry their owner's flag in network games, by screen
+// facing: siege tower, then battering ram.
+constexpr std::array<std::array<std::array<int16_t, 2>, 8>, 2> kEngineFlagOffsets = {{
+    {{{34, 0}, {47, -12}, {75, -19}, {101, -10}, {112, 2}, {100, 20}, {70, 19}, {44, 23}}},
+    {{{44, -20}, {44, -20}, {49, -17}, {41, -15}, {34, -17}, {32, -20}, {32, -20}, {40, -23}}},
+}};
+constexpr int32_t kGm1SmallFlag = 189;
+constexpr int32_t kHealthFrame = 17;
+
+// The health bar of a selected chimp: its owner's fear factor picks the bar's colour (the lord
+// keeps the plain bar).
+void draw_health_bar(const Chimp& c, int32_t x, int32_t y, int32_t width) {
+    const int32_t health = std::clamp<int32_t>(c.hp_tenths, 0, 10);
+    int32_t f = 0;
+    if (c.type != CHIMP_LORD && c.player > 0 && c.player < kPlayerRows)
+        f = players[c.player].fear_factor;
+    const int32_t bar_x = x + (width - 22) / 2;
+    if (f > 0) {
+        sprite_bank.draw_image(kGm1Floats, health + f * 11 + 118, bar_x, y - 8);
+    } else if (f < 0) {
+        sprite_bank.draw_image(kGm1Floats, health + 173 - f * 11, bar_x, y - 8);
+    } else {
+        sprite_bank.draw_image(kGm1Floats, kHealthFrame + health, bar_x, y - 6);
+    }
+}
+
+// The owner's flag on a siege tower or battering ram in a network game.
+void draw_engine_flag(const Chimp& c, int32_t x, int32_t y) {
+    if (!net_session.in_network_game() || c.dying) return;
+    if (c.type != CHIMP_SIEGE_TOWER && c.type != CHIMP_BATTERING_RAM) return;
+    if (c.draw_facing < 0 || c.draw_facing > 7) return;
+    const auto& offset =
+        kEngineFlagOffsets[c.type == CHIMP_SIEGE_TOWER ? 0 : 1][size_t(c.draw_facing)];
+    sprite_bank.palette_file = kGm1SmallFlag;
+    sprite_bank.palette_colour = c.player;
+    sprite_bank.draw_image(kGm1SmallFlag, (map_view.anim_512 % 64) / 2 + 1, x + offset[0],
+                           y + offset[1]);
+}
+
 // The chimp's image and its marks. The horse and cart layers a few types carry name their own
-// sprite files in words the record does not hold yet, so only the main image is drawn.
+// sprite files in words the record does not hold yet, so only the main image is drawn; a
+// shaded chimp is drawn faded whole.
 void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y) {
     SpriteBank& sb = sprite_bank;
     sb.palette_file = c.sprite_set;
     sb.palette_colour = c.colour;
+    const int32_t shade = std::clamp<int32_t>(c.shade, 0, 32);
     guard_begin();
-    sb.draw_image(c.sprite_set, c.gfx_no, x, y);
-    guard_end(0, row);
-    if (c.selected) {
-        const ChimpViewWords& v = map_view.chimp_words[size_t(row)];
-        sb.draw_image(kGm1Floats, 17 + std::clamp<int32_t>(c.hp_tenths, 0, 10),
-                      x + (v.width - 22) / 2, y - 6);
+    if (shade > 0) {
+        sb.draw_image_shaded(c.sprite_set, c.gfx_no, x, y, shade);
+    } else {
+        sb.draw_image(c.sprite_set, c.gfx_no, x, y);
+        draw_engine_flag(c, x, y);
     }
+    guard_end(0, row);
+    if (c.selected && shade == 0 && c.using_teleport == 0)
+        draw_health_bar(c, x, y, map_view.chimp_words[size_t(row)].width);
+}
+
+// The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
+// cells before it gets there.
+constexpr int32_t kPrefetchCells = 4;
+void prefetch_chimp_rows(int32_t t) {
+    if (t <= 0 || t >= kTileCount) return;
+    const int32_t row = world_map.chimp_head_layer[size_t(t)];
+    if (row <= 0 || row >= kViewChimpRows || !ChimpTable::valid_row(row)) return;
+    const Chimp& c = chimp_table[row];
+    __builtin_prefetch(&c.gfx_no);
+    __builtin_prefetch(&c.vanish);
+    __builtin_prefetch(&c.status);
+    __builtin_prefetch(&c.next_chimp);
+    __builtin_prefetch(&c.shade);
 }
 
 // Pass 1, step: the chimps of the tile's list.
@@ -418,16 +485,32 @@ int32_t drawn_ground(int32_t t, int32_t& drop) {
     return (logic & LOGIC_SEA) ? 0 : dht(w.height_layer[size_t(t)]);
 }
 
-// A strip is hidden when the tiles drawn later in front of it stand at least as high: the two
-// of the next grid row cover its first 8 rows, the one two grid rows down the next 8.
-bool strip_hidden(int32_t ground, int32_t drop, int32_t top, const std::array<int32_t, 3>& front) {
-    if (top > 16) return false;
-    for (int32_t i = 0; i < (top > 8 ? 3 : 2); ++i) {
-        int32_t d = 0;
-        const int32_t g = drawn_ground(front[size_t(i)], d);
-        if (g < 0 || d != drop || g < ground) return false;
+// A tile drawn later whose diamond lies exactly where it would at the given ground and drop.
+bool diamond_drawn_at(int32_t t, int32_t ground, int32_t drop) {
+    int32_t d = 0;
+    if (drawn_ground(t, d) != ground || d != drop) return false;
+    const WorldMap& w = world_map;
+    if (w.display_height_layer[size_t(t)] == 255 && !(w.logic_layer[size_t(t)] & LOGIC_SEA))
+        return false;
+    if (w.preview_layer[size_t(t)] != 0) return false;
+    const int32_t image = terrain_image(t, w.logic_layer[size_t(t)]);
+    return image_ok(image) && sprite_bank.image_sizes[size_t(image)] >= kTileDiamondBytes;
+}
+
+// How many leading rows of a strip are sure to be drawn over later. The diamonds of the two
+// cells of the next grid row and of the cell two grid rows down, lying level with this tile,
+// cover every pixel of its first 16 strip rows; the three cells below those cover the next 16.
+// `front` holds those six cells in that order; empty when they are not all drawn as inner
+// cells of this frame.
+int32_t strip_rows_covered(int32_t ground, int32_t drop, const std::array<int32_t, 6>& front) {
+    if (front[0] == 0) return 0;
+    int32_t covered = 0;
+    for (int32_t band = 0; band < 2; ++band) {
+        for (int32_t i = 0; i < 3; ++i)
+            if (!diamond_drawn_at(front[size_t(3 * band + i)], ground, drop)) return covered;
+        covered += 16;
     }
-    return true;
+    return covered;
 }
 
 // In a network game only the sites of the local player's team are marked.
@@ -493,7 +576,7 @@ void draw_cursor_icon(const MapCursorIcon& c, int32_t mouse_x, int32_t mouse_y) 
 
 // Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
 // lower part of its cell (next grid row left and right, two grid rows down).
-void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 3>& front) {
+void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 6>& front) {
     WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(t)];
     if (t == 0 || (logic & LOGIC_OFF_MAP)) {
@@ -544,15 +627,19 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
     draw_big_veg(t, x, row_y + drop, ground);
-    if (inner && top > 0 && top < 255 && !frame.plan_view &&
-        !strip_hidden(ground, drop, top, front)) {
+    const int32_t covered = inner && top > 0 && top < 255 && !frame.plan_view &&
+                                    map_view.debug_tile_display == 0 && row_y + drop - ground >= 0
+                                ? strip_rows_covered(ground, drop, front)
+                                : 0;
+    if (inner && top > covered && top < 255 && !frame.plan_view) {
         const int32_t variant = flags16 & 3;
         const bool strip_a = (flags16 & 0x800) != 0;
         if (logic & LOGIC_WALL) {
             draw_strip(structure ? w.side_gfx_layer[size_t(t)] : w.upper_gfx_layer[size_t(t)],
-                       variant, false, x, row_y, ground, drop, top);
+                       variant, false, x, row_y, ground, drop, top, covered);
         } else if (!(logic & LOGIC_WATER)) {
-            draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top);
+            draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top,
+                       covered);
         }
         if (marker)
             sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
@@ -560,7 +647,52 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     }
 }
 
-// The structure standing on the tile: its footprint piece's tall part.
+// The footprint tile a structure's moving parts are drawn from when no tile of it carries an
+// anchor mark: the corner nearest the viewer, so the footprint's own tiles do not cover them.
+int32_t front_corner(const Structure& s, int32_t rotation) {
+    const int32_t far = std::max(0, s.size - 1);
+    int32_t x = s.tile_x, y = s.tile_y;
+    switch (rotation) {
+        case 0:
+            x += far, y += far;
+            break;
+        case 6:
+            x += far;
+            break;
+        case 2:
+            y += far;
+            break;
+        default:
+            break;
+    }
+    if (x < 0 || y < 0 || x >= kMapRows || y >= kMapRows) return -1;
+    return map_rows.tile_index(x, y);
+}
+
+// The structure's animation layer, workers and marks, by the tile's anchor marks.
+void draw_structure_parts(int32_t structure, int32_t t, uint16_t flags16, int32_t x, int32_t row_y,
+                          int32_t drop, int32_t ground) {
+    if (structure <= 0 || structure >= kStructureRows || structure >= structure_table.row_limit)
+        return;
+    const Structure& s = structure_table[structure];
+    if (s.state == STRUCT_STATE_FREE) return;
+    const bool bridge = s.type == STRUCT_DRAWBRIDGE;
+    uint16_t anchors = flags16 & (kEffectsAnchor | kWorkersAnchor);
+    if (anchors == 0 && t == front_corner(s, frame.rotation))
+        anchors = kEffectsAnchor | kWorkersAnchor;
+    if (bridge && frame.full_heights && t == front_corner(s, frame.rotation))
+        map_view.draw_structure_overlay(structure, x + 16, row_y + drop + 24, t, true);
+    if (bridge && anchors) {
+        map_view.draw_structure_overlay(structure, x + 16, row_y + drop + 40, t, true);
+        return;
+    }
+    if (anchors & kWorkersAnchor)
+        map_view.draw_structure_workers(structure, x, row_y + drop - ground, t);
+    if (anchors & kEffectsAnchor) map_view.draw_structure_effects(structure, x, row_y + drop, t);
+}
+
+// The structure standing on the tile: its footprint piece's tall part and, from its anchor
+// tile, its moving parts.
 void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     WorldMap& w = world_map;
     const int32_t structure = w.structure_layer[size_t(t)];
@@ -570,10 +702,39 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     if (structure) {
         guard_begin();
         if (inner) draw_tall_part(w.tile_gfx_layer[size_t(t)], x, row_y + drop - ground, false, 0);
+        if (!frame.plan_view) draw_structure_parts(structure, t, flags16, x, row_y, drop, ground);
         guard_end(structure, 0);
     }
     map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0);
     w.preview_layer[size_t(t)] = 0;
+}
+
+// Wall damage: a battered wall piece lays its damage picture over the wall, darker the worse
+// the damage.
+void pass_3(int32_t t, int32_t x, int32_t row_y) {
+    const WorldMap& w = world_map;
+    const int32_t piece = w.overlay_piece_layer[size_t(t)];
+    if (piece == 0 || (w.tile_flags16_layer[size_t(t)] & kEdgePieceFlags) ||
+        !(w.logic_layer[size_t(t)] & LOGIC_STRUCTURE_BLOCK))
+        return;
+    const int32_t structure = w.structure_layer[size_t(t)];
+    if (structure <= 0 || structure >= kStructureRows) return;
+    const int32_t stage = structure_table[structure].damage_stage;
+    if (stage < 1 || stage > 4) return;
+    const int32_t level = stage * 32 / 5;
+    const int32_t image = first_image(kGm1Castle) - 1 + piece;
+    if (!image_ok(image) || sprite_bank.image_sizes[size_t(image)] < kTileDiamondBytes) return;
+    const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    const int32_t drop = (flags16 & 0x20) ? kDrop : 0;
+    const int32_t ground = dht(w.height_layer[size_t(t)]);
+    TileDrawState s{};
+    s.tile_x = x;
+    s.tile_base_row = row_y + drop;
+    s.tile_elevation = ground;
+    s.tile_image = image;
+    blit_tile_diamond_masked(
+        frame.target, s, TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes), level);
+    draw_tall_part(image, x, row_y + drop - ground, true, level);
 }
 
 }  // namespace
@@ -710,15 +871,30 @@ void MapView::draw() {
         const int32_t cells = last - first_col + 1;
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t t = cell(p + first_col + i);
-            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on.
+            prefetch_chimp_rows(cell(p + first_col + i + kPrefetchCells));
+            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
+            // those in front of the last 401 further. They are inner cells of rows this frame
+            // draws when this cell is three cells in from either end and four rows from the end.
             const int32_t q = p + first_col + i;
-            const std::array<int32_t, 3> front = {cell(q + 200), cell(q + 201), cell(q + 401)};
+            std::array<int32_t, 6> front{};
+            if (i >= 3 && i < cells - 3 && l + 4 < view_rows)
+                front = {cell(q + 200), cell(q + 201), cell(q + 401),
+                         cell(q + 601), cell(q + 602), cell(q + 802)};
             pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
         }
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t t = cell(p + first_col + i);
             if (t == 0 || (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP)) continue;
+            // A bare cell has nothing for the second pass.
+            if (w.structure_layer[size_t(t)] == 0 && overlay_heads[size_t(t)] == 0 &&
+                w.preview_layer[size_t(t)] == 0)
+                continue;
             pass_2(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
+        }
+        for (int32_t i = 2; !frame.plan_view && i < cells - 2; ++i) {
+            const int32_t t = cell(p + first_col + i);
+            if (t != 0 && world_map.overlay_piece_layer[size_t(t)] != 0)
+                pass_3(t, x0 + 32 * i, row_y);
         }
         p += long_row ? 201 : 200;
     }

@@ -214,6 +214,22 @@ void blit_face_tile_shaded(const BlitTarget& target, FaceTile tile, int32_t x, i
     });
 }
 
+void blit_tile_diamond_masked(const BlitTarget& map, const TileDrawState& state,
+                              TerrainDiamond diamond, int32_t level) {
+    if (level < 0 || level > 32) {
+        blit_caller_error("blend level outside 0..32");
+        return;
+    }
+    const BlendTables& b = blend_tables_for(map.pixel_format);
+    with_pixel_format(map.pixel_format, [&]<class F>(F) {
+        const BlendTable& source_table = b.tables[size_t(32 - level)];
+        for_diamond_pixels(map, state, diamond, [&](const uint8_t* s, uint16_t& d) {
+            const uint16_t p = load_pixel16(s);
+            if (p != F::colour_key) d = level == 0 ? p : scale_pixel<F>(source_table, p);
+        });
+    });
+}
+
 void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, TerrainDiamond diamond) {
     for_diamond_rows(map, state, diamond,
                      [](const uint8_t* source, uint16_t* row, int32_t n, int32_t step) {

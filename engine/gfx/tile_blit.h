@@ -57,6 +57,10 @@ void blit_tile_diamond(const BlitTarget& map, const TileDrawState& state, Terrai
 // The same, blended over the map buffer: T[32 - level](s) + T[level](d).
 void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state,
                                TerrainDiamond diamond, int32_t level);
+// A damage picture laid over a wall: pixels of the colour key are skipped, the others drawn
+// darkened to the level, T[32 - level](s); level 0 copies them unchanged, 32 draws black.
+void blit_tile_diamond_masked(const BlitTarget& map, const TileDrawState& state,
+                              TerrainDiamond diamond, int32_t level);
 
 // A side-strip image: rows of 30 raw pixels.
 struct StripImage {

@@ -6,6 +6,7 @@
 
 #include "behaviours/behaviour_table.h"
 #include "chimps/tribe_table.h"
+#include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "tests/chimps/chimp_fixture.h"
 #include "world/fly_table.h"
@@ -429,6 +430,130 @@ TEST_F(ChimpCombatTest, TheFallenLieDeadFadeAndLeaveTheirMarks) {
     EXPECT_GT(world_map.death_mark_map[size_t(map_rows.tile_index(kX + 1, kY))], 0);
     EXPECT_EQ(chimp_table[a].status, CHIMP_STATUS_ALIVE);
     EXPECT_EQ(chimp_table[a].fight_target, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, MissilesLeaveTheirShooterByKindAndFacing) {
+    struct Case {
+        int32_t type, kind, facing, special, dx, dy, lift, spawned;
+        bool aimed;  // carries the shooter's target chimp
+    };
+    for (const Case& k : {
+             Case{CHIMP_CATAPULT, FLY_CATAPULT_STONE, 2, 0, 7, 0, 56, FLY_CATAPULT_STONE, false},
+             Case{CHIMP_CATAPULT, FLY_CATAPULT_STONE, 5, 1, -4, 4, 56, FLY_COW, false},
+             Case{CHIMP_TREBUCHET, FLY_TREBUCHET_STONE, 3, 0, 0, 0, 130, FLY_TREBUCHET_STONE,
+                  false},
+             Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 5, 0, -2, 2, 64, FLY_MANGONEL_STONE, false},
+             Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 2, 0, 0, 0, 64, FLY_MANGONEL_STONE, false},
+             Case{CHIMP_ENGINEER, FLY_BOILING_OIL, 6, 0, -10, 0, 12, FLY_BOILING_OIL, false},
+             Case{CHIMP_BALLISTA, FLY_BALLISTA_BOLT, 1, 0, 0, 0, 25, FLY_BALLISTA_BOLT, false},
+             Case{CHIMP_ARCHER, FLY_ARROW, 4, 0, 0, 0, 30, FLY_ARROW, true},
+             Case{CHIMP_HORSE_ARCHER, FLY_ARROW, 4, 0, 0, 0, 45, FLY_ARROW, true},
+         }) {
+        const int32_t c = place(k.type, kX, kY, 1);
+        const int32_t victim = place(CHIMP_PEASANT, kX + 10, kY, 2);
+        Chimp& s = chimp_table[c];
+        s.facing = int16_t(k.facing);
+        s.combat_944 = int16_t(k.special);
+        s.shot_target = int16_t(victim);
+        const int32_t fly =
+            chimp_table.launch_fly_from_chimp(c, k.kind, s.pixel_x + 80, s.pixel_y, s.z);
+        ASSERT_NE(fly, 0) << k.type << " " << k.kind;
+        const Fly& f = fly_table.rows[size_t(fly)];
+        EXPECT_EQ(f.type, k.spawned) << k.type << " " << k.kind;
+        EXPECT_EQ(f.start_x, s.pixel_x + k.dx) << k.type << " " << k.kind;
+        EXPECT_EQ(f.start_y, s.pixel_y + k.dy) << k.type << " " << k.kind;
+        EXPECT_EQ(f.start_z, s.z + s.jump + k.lift) << k.type << " " << k.kind;
+        EXPECT_EQ(f.source, c);
+        EXPECT_EQ(f.owner, 1);
+        EXPECT_EQ(f.target, k.aimed ? victim : 0) << k.type << " " << k.kind;
+        fly_table.free_fly(fly);
+        chimp_table.remove_chimp(c);
+        chimp_table.remove_chimp(victim);
+    }
+}
+
+TEST_F(ChimpCombatTest, EnginesScatterTheirAimByType) {
+    struct Case {
+        int32_t type, facing, target_type, arc;
+        int32_t dx, dy, arc_after;
+    };
+    // With a drawn value of 1,000: the catapult's forward scatter is 8 and its side scatter
+    // -45; the trebuchet throws straight (1,000 is a multiple of 4, so it scatters -8 forward).
+    for (const Case& k :
+         {Case{CHIMP_CATAPULT, 0, 0, 100, -45, 8, 59}, Case{CHIMP_TREBUCHET, 2, 0, 100, 8, -45, 91},
+          Case{CHIMP_MANGONEL, 0, 0, 10, -61, -8, 8},  // the arc stays at 8
+          Case{CHIMP_BALLISTA, 4, 0, 100, 0, 0, 100},
+          Case{CHIMP_ARAB_BALLISTA, 0, 0, 100, 0, 0, 107}}) {
+        const int32_t e = place(k.type, kX, kY, 1);
+        Chimp& c = chimp_table[e];
+        c.facing = int16_t(k.facing);
+        c.target_type = int16_t(k.target_type);
+        random_table.primary_value = 1000;
+        const int32_t tx = c.pixel_x, ty = c.pixel_y + 400;
+        chimp_table.spread_siege_aim(e, tx, ty, k.arc);
+        EXPECT_EQ(c.aim_x - tx, k.dx) << k.type;
+        EXPECT_EQ(c.aim_y - ty, k.dy) << k.type;
+        EXPECT_EQ(c.aim_z, k.arc_after) << k.type;
+        chimp_table.remove_chimp(e);
+    }
+}
+
+TEST_F(ChimpCombatTest, AnEnemyLadderBesideAWallGuardIsPushedOff) {
+    set_teams();
+    const int32_t guard = place(CHIMP_SPEARMAN, kX, kY, 1);
+    EXPECT_EQ(chimp_table.push_down_adjacent_ladder(guard, 1), -1);
+    const int32_t friendly = place(CHIMP_LADDERMAN, kX + 1, kY, 1);
+    chimp_table[friendly].ai_status = kLadderStanding;
+    const int32_t ladder = place(CHIMP_LADDERMAN, kX, kY + 1, 2);
+    chimp_table[ladder].ai_status = kLadderStanding;
+    EXPECT_EQ(chimp_table.push_down_adjacent_ladder(guard, 1), 4);  // south
+    EXPECT_EQ(chimp_table.push_down_adjacent_ladder(guard, 0), 1);
+    EXPECT_EQ(chimp_table[ladder].dying, 1);
+    EXPECT_EQ(chimp_table[ladder].ai_status, AI_STATUS_PUSHED_OFF);
+    EXPECT_EQ(chimp_table[friendly].dying, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, AnAggressiveTribesFighterChasesTheNearestEnemyInRange) {
+    set_teams();
+    struct Case {
+        int32_t stance, enemy_dx;
+        bool chases;
+    };
+    for (const Case& k :
+         {Case{2, 12, true}, Case{1, 12, false}, Case{0, 3, false}, Case{2, 30, false}}) {
+        SCOPED_TRACE(testing::Message() << "stance " << k.stance << " at " << k.enemy_dx);
+        uint8_t* tribe = tribe_table.stored_row(9);
+        const int16_t in_use = 2, stance = int16_t(k.stance);
+        std::memcpy(tribe + 24, &in_use, 2);
+        std::memcpy(tribe + 1548, &stance, 2);
+        const int32_t me = place(CHIMP_MACEMAN, kX, kY, 1);
+        const int32_t enemy = place(CHIMP_ARCHER, kX + k.enemy_dx, kY, 2);
+        tick();
+        chimp_table.rebuild_player_enemy_list(1);
+        Chimp& c = chimp_table[me];
+        c.tribe = 9;
+        c.fighter = 1;
+        c.pursuit_allowed = 1;
+        chimp_table.pursue_enemies(me);
+        EXPECT_EQ(c.prey, k.chases ? enemy : 0);
+        EXPECT_EQ(chimp_table[enemy].hunted_by, k.chases ? 1 : 0);
+        if (k.chases) {
+            EXPECT_EQ(c.ai_status, AI_STATUS_WALK);
+            EXPECT_LT(c.look_4_enemy, -50);
+            EXPECT_EQ(c.guard_x, kX);  // it comes back here afterwards
+            EXPECT_LE(std::abs(c.destination_x - (kX + k.enemy_dx)), 2);
+        }
+        chimp_table.remove_chimp(me);
+        chimp_table.remove_chimp(enemy);
+    }
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
         world_map.reset_world();
         ASSERT_EQ(MapPainter::load("mapsZenlith/" + std::string(map.name) + ".map"),
                   SectionError::none);
-        EXPECT_EQ(map_header.map_player_count, map.start_positions);
+        EXPECT_EQ(map_header.map_player_count, int32_t(map.starts.size()));
         size_t i = 0;
         for (const SectionRow& row : world_section_rows()) {
             if (!row.destination) break;

@@ -10,8 +10,12 @@
 
 #include "app/win_main.h"
 #include "net/chore.h"
+#include "net/net_session.h"
+#include "structures/structure_table.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -85,16 +89,42 @@ TEST(HarnessGame, ADamagedSaveIsRefusedAndTheGameRunsOn) {
     destroy_global_objects();
 }
 
+// A game without a network applies every chore as the local player's; the script's players
+// must still each raise their own keep, or the second keep would replace the first.
+TEST(HarnessGame, EachScriptPlayersChoresAreAppliedAsHis) {
+    std::vector<harness::ScriptLine> script;
+    std::string error;
+    ASSERT_TRUE(
+        harness::parse_script("0 2 PLACE_STRUCTURE 277 282 61 0 0 1\n"
+                              "0 1 PLACE_STRUCTURE 117 282 60 0 0 2\n"
+                              "0 4 PLACE_STRUCTURE 280 120 55 0 0 3\n",
+                              script, error))
+        << error;
+    ASSERT_TRUE(harness::start_game("Riverlands"));
+    harness::run_turn(script);
+    harness::run_turn(script);
+    struct Case {
+        int32_t x, y, owner;
+    };
+    for (const Case& c : {Case{117, 282, 1}, Case{277, 282, 2}, Case{280, 120, 4}}) {
+        const int32_t row = world_map.structure_layer[size_t(map_rows.tile_index(c.x, c.y))];
+        ASSERT_NE(row, 0) << c.x << ", " << c.y;
+        EXPECT_EQ(structure_table.owner(row), c.owner) << c.x << ", " << c.y;
+    }
+    EXPECT_EQ(net_session.local_slot, 1) << "the local seat is given back";
+    destroy_global_objects();
+}
+
 // Structures change the ground the regions and move flags are built from; the game relabels
 // only now and then, so a save holds labels and flags a rebuild from the map would not give.
 TEST(HarnessGame, ALoadedGameResumesAtItsTurnAsTheUnbrokenGame) {
     std::vector<harness::ScriptLine> script;
     std::string error;
     ASSERT_TRUE(
-        harness::parse_script("0 1 PLACE_STRUCTURE 120 261 60 0 0 1\n"
-                              "0 2 PLACE_STRUCTURE 276 270 61 0 0 2\n"
-                              "1 1 PLACE_STRUCTURE 130 271 54 0 0 3\n"
-                              "2 2 PLACE_CHIMP 2150 2200 0 22\n",
+        harness::parse_script("0 1 PLACE_STRUCTURE 117 282 60 0 0 1\n"
+                              "0 2 PLACE_STRUCTURE 277 282 61 0 0 2\n"
+                              "1 1 PLACE_STRUCTURE 127 292 54 0 0 3\n"
+                              "2 2 PLACE_CHIMP 2158 2296 0 22\n",
                               script, error))
         << error;
     const auto path = std::filesystem::temp_directory_path() / "ombrevia_harness_resume.sav";

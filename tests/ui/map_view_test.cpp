@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "engine/gfx/blend_tables.h"
 #include "engine/gfx/sprite_bank.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/support/map_painter.h"
 #include "tests/ui/ui_fixture.h"
@@ -368,6 +371,150 @@ TEST_F(MapViewGoldenTest, APlacementPreviewAndTheInputsRequestsLastOneFrame) {
 
     map_view.draw();
     EXPECT_EQ(pixel_at_screen(sx, sy), ground);
+}
+
+}  // namespace
+
+namespace {
+
+// A battered wall piece lays its damage picture over the wall, darker the worse the damage; a
+// whole one leaves the wall as it is.
+TEST_F(MapViewGoldenTest, AWallPieceDarkensByItsDamageStage) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    std::vector<const char*> names(60, "missing");
+    names[59] = "null";
+    names[1] = "land";
+    names[37] = "land";
+    names[53] = "land";  // file 54, the castle pieces: frame 1 is the first land diamond
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.clear_rows();
+    const int32_t land = sprite_bank.first_image[2];
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.tile_gfx_layer[size_t(tile)] = uint16_t(land + 2);
+    world_map.logic_layer[size_t(tile)] = LOGIC_STRUCTURE_BLOCK;
+    world_map.structure_layer[size_t(tile)] = 1;
+    world_map.overlay_piece_layer[size_t(tile)] = 1;
+    structure_table[1].state = STRUCT_STATE_FINISHED;
+    map_view.centre_on_tile(tile);
+    const BlendTables& tables = blend_tables_for(0x565);
+    uint16_t damage = 0, wall = 0;
+    std::memcpy(&damage, sprite_bank.image_data(sprite_bank.first_image[54]), 2);
+    std::memcpy(&wall, sprite_bank.image_data(land + 2), 2);
+    for (int16_t stage = 0; stage <= 5; ++stage) {
+        structure_table[1].damage_stage = stage;
+        map_view.draw();
+        int32_t sx = 0, sy = 0;
+        ASSERT_TRUE(screen_point_of(tile, sx, sy));
+        const uint16_t wanted =
+            stage >= 1 && stage <= 4
+                ? scale_pixel<PixelFormat565>(tables.tables[size_t(32 - stage * 32 / 5)], damage)
+                : wall;
+        EXPECT_EQ(pixel_at_screen(sx, sy), wanted) << stage;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A cliff face is left out only where the tiles in front draw over every pixel of it: with the
+// two tiles of the next grid row level with the cliff's top but the one below them lower, the
+// middle of the face still shows.
+TEST_F(MapViewGoldenTest, ACliffFaceShowsWhereTheTilesInFrontDoNotCoverIt) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t land = sprite_bank.first_image[2];
+    for (int32_t y = 190; y < 215; ++y)
+        for (int32_t x = 190; x < 215; ++x) {
+            const size_t t = size_t(map_rows.tile_index(x, y));
+            world_map.tile_gfx_layer[t] = uint16_t(land + 1);
+            world_map.height_layer[t] = 8;
+        }
+    // The raised tile, the two in front of it at its height, the one below them lower.
+    const int32_t cliff = map_rows.tile_index(200, 200);
+    for (const auto& [x, y] : {std::pair{200, 200}, {200, 201}, {201, 200}})
+        world_map.height_layer[size_t(map_rows.tile_index(x, y))] = 40;
+    world_map.side_gfx_layer[size_t(cliff)] = uint16_t(land);
+    world_map.display_height_layer[size_t(cliff)] = 8;
+    map_view.centre_on_tile(cliff);
+    map_view.draw();
+    int32_t bx = 0, row_y = 0;
+    ASSERT_TRUE(map_view.tile_cell_position(cliff, bx, row_y));
+    const int32_t top = row_y - world_map.display_height_table[40];
+    ASSERT_LT(top + 16, row_y + 16 - world_map.display_height_table[8]);
+    uint16_t face = 0;
+    std::memcpy(&face, sprite_bank.image_data(land), 2);
+    // The face's first row: its middle pair lands seven rows under the row's start.
+    EXPECT_EQ(display.buffer_pixels[size_t(top + 16) * kMapBufferWidth + size_t(bx + 14)], face);
+}
+
+}  // namespace
+
+namespace {
+
+// A working structure draws the frames its animation slots hold, from its front tile; the
+// counters between the slots are no frames, and a structure at rest draws none of them.
+TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File parts;  // a white block for every frame the slots name
+    for (int32_t i = 0; i < 4; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 8, 0x7FFF);
+        parts.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/parts.gm1", parts));
+    std::vector<const char*> names(200, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[25] = "parts";   // file 26: the mill's sails
+    names[188] = "parts";  // file 189: the small flags
+    names[199] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.clear_rows();
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.structure_layer[size_t(tile)] = 1;
+    map_view.centre_on_tile(tile);
+    auto changed_pixels = [](auto&& set_up) {
+        Structure& s = structure_table[1];
+        s = {};
+        s.state = STRUCT_STATE_FINISHED;
+        s.type = STRUCT_MILL;
+        s.tile_x = s.tile_y = 200;
+        s.size = 1;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        const std::vector<uint16_t> before(display.map_buffer.begin(), display.map_buffer.end());
+        set_up(s);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        int32_t n = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            n += before[i] != display.map_buffer[i];
+        return n;
+    };
+    const struct {
+        const char* what;
+        void (*set_up)(Structure&);
+        bool drawn;
+    } cases[] = {
+        {"first slot", [](Structure& s) { s.layers_on = 1, s.layer_frame[0] = 1; }, true},
+        {"fourth slot", [](Structure& s) { s.layers_on = 1, s.layer_frame[3] = 1; }, true},
+        {"flag slot", [](Structure& s) { s.layers_on = 1, s.flag_frame = 1; }, true},
+        {"a layer counter", [](Structure& s) { s.layers_on = 1, s.layer_counter[0] = 1; }, false},
+        {"at rest", [](Structure& s) { s.layer_frame[0] = 1, s.flag_frame = 1; }, false},
+        {"hidden", [](Structure& s) { s.layers_on = 1, s.layer_frame[0] = 1, s.hidden = 1; },
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(changed_pixels(c.set_up) > 0, c.drawn) << c.what;
 }
 
 }  // namespace

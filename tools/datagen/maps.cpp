@@ -68,9 +68,38 @@ void river(int32_t x0, int32_t width, int32_t ford_y) {
     }
 }
 
-// Flat, plain ground around a start position.
-void start_position(int32_t x, int32_t y) {
-    disc(x, y, 6, [](int32_t px, int32_t py) { paint(px, py, 0, kPlainHeight); });
+// Around a start position the land is levelled far enough for a keep with its campground and
+// goods yard laid out on any side of the start, and then eased back into the swell so that no
+// step is left at the edge. Only bare land is levelled: water, ore, rocks and plateaus stay.
+constexpr int32_t kLevelRadius = 16;
+constexpr int32_t kEaseWidth = 8;
+
+int32_t whole_root(int32_t n) {
+    int32_t r = 0;
+    while ((r + 1) * (r + 1) <= n)
+        ++r;
+    return r;
+}
+
+// Plain ground where the lord begins, level land around it.
+void start_position(const StartPosition& s) {
+    disc(s.x, s.y, kLevelRadius + kEaseWidth, [s](int32_t x, int32_t y) {
+        if (!is_on_diamond(x, y)) return;
+        WorldMap& w = world_map;
+        const size_t t = size_t(map_rows.tile_index(x, y));
+        if (w.logic_layer[t] != 0 || w.logic2_layer[t] != 0) return;
+        const int32_t d = whole_root((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y));
+        const int32_t rise = w.height_layer[t] - kPlainHeight;
+        const int32_t h = d <= kLevelRadius ? kPlainHeight
+                                            : kPlainHeight + rise * (d - kLevelRadius) / kEaseWidth;
+        w.height_layer[t] = w.base_height_layer[t] = uint8_t(h);
+    });
+    disc(s.x, s.y, 6, [](int32_t x, int32_t y) { paint(x, y, 0, kPlainHeight); });
+}
+
+void start_positions(std::span<const StartPosition> starts) {
+    for (const StartPosition& s : starts)
+        start_position(s);
 }
 
 // A plateau with cliff edges of rocks around it.
@@ -121,15 +150,19 @@ void rocks(int32_t cx, int32_t cy, int32_t r, uint32_t density) {
     });
 }
 
+constexpr StartPosition kRiverlandsStarts[] = {{120, 120}, {280, 120}, {120, 285}, {280, 285}};
+constexpr StartPosition kCoastlineStarts[] = {{200, 260}, {270, 190}};
+constexpr StartPosition kHighlandsStarts[] = {{150, 230}, {240, 160}, {200, 200}};
+constexpr StartPosition kMarshStarts[] = {{170, 230}, {235, 170}};
+constexpr StartPosition kIsletStarts[] = {{190, 195}, {210, 205}};
+
 void paint_riverlands() {
     rolling_land(24);
     river(170, 5, 230);
     disc(260, 140, 12, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, kPlainHeight); });
     disc(120, 260, 6, [](int32_t x, int32_t y) { paint(x, y, LOGIC_IRON, 24); });
     disc(280, 270, 7, [](int32_t x, int32_t y) { paint(x, y, LOGIC_STONE, 24); });
-    for (auto [x, y] : std::array<std::pair<int32_t, int32_t>, 4>{
-             {{120, 120}, {290, 110}, {110, 300}, {290, 300}}})
-        start_position(x, y);
+    start_positions(kRiverlandsStarts);
     woods(200, 120, 14, 45);
     woods(210, 310, 12, 40);
     woods(250, 200, 10, 35);
@@ -147,8 +180,7 @@ void paint_coastline() {
         for (int32_t x = 0; x < kMapWidth; ++x)
             if (x + y >= 330 && x + y < 334) paint(x, y, 0, kPlainHeight, LOGIC2_TAN);
     plateau(250, 230, 14, 80, LOGIC2_PLATEAU_LOW);
-    start_position(200, 260);
-    start_position(270, 190);
+    start_positions(kCoastlineStarts);
     woods(230, 290, 10, 40);
     woods(300, 220, 9, 40);
     shrubs(240, 190, 12, 5);
@@ -160,9 +192,7 @@ void paint_highlands() {
     plateau(170, 170, 16, 80, LOGIC2_PLATEAU_LOW);
     plateau(235, 225, 12, 130, LOGIC2_PLATEAU_HIGH);
     disc(200, 240, 5, [](int32_t x, int32_t y) { paint(x, y, LOGIC_PITCH_GROUND, kPlainHeight); });
-    start_position(150, 230);
-    start_position(240, 160);
-    start_position(200, 200);
+    start_positions(kHighlandsStarts);
     woods(170, 170, 10, 35);
     woods(245, 250, 8, 40);
     shrubs(200, 160, 10, 6);
@@ -176,8 +206,7 @@ void paint_marsh() {
         disc(cx, cy, 3 + i % 4, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 6); });
     }
     disc(200, 200, 3, [](int32_t x, int32_t y) { paint(x, y, LOGIC_FORD, 6); });
-    start_position(170, 230);
-    start_position(235, 170);
+    start_positions(kMarshStarts);
     woods(200, 235, 7, 30);
     shrubs(200, 170, 8, 12);
     rocks(230, 215, 3, 35);
@@ -186,19 +215,18 @@ void paint_marsh() {
 void paint_islet() {
     disc(kCentre, kCentre, 60, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 4); });
     disc(kCentre, kCentre, 30, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
-    start_position(190, 195);
-    start_position(210, 205);
+    start_positions(kIsletStarts);
     woods(185, 218, 6, 45);
     woods(218, 183, 5, 45);
     rocks(205, 182, 3, 30);
 }
 
 constexpr std::array<GeneratedMap, 5> kMaps = {{
-    {"Riverlands", 400, 4, paint_riverlands},
-    {"Coastline", 300, 2, paint_coastline},
-    {"Highlands", 200, 3, paint_highlands},
-    {"Marsh", 160, 2, paint_marsh},
-    {"Islet", 100, 2, paint_islet},
+    {"Riverlands", 400, kRiverlandsStarts, paint_riverlands},
+    {"Coastline", 300, kCoastlineStarts, paint_coastline},
+    {"Highlands", 200, kHighlandsStarts, paint_highlands},
+    {"Marsh", 160, kMarshStarts, paint_marsh},
+    {"Islet", 100, kIsletStarts, paint_islet},
 }};
 
 // Keeps the global tables a map is painted in, and puts them back.
@@ -248,7 +276,7 @@ void paint_generated_map(const GeneratedMap& map) {
     // The sway clock is the local machine's; a written map starts it at 0 on every run.
     veg_table.restamp_after_load(0);
     map_header.map_is_multiplayer = 1;
-    map_header.map_player_count = map.start_positions;
+    map_header.map_player_count = int32_t(map.starts.size());
 }
 
 bool write_generated_maps(const std::string& folder) {

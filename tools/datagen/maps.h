@@ -8,10 +8,15 @@
 
 namespace datagen {
 
+struct StartPosition {
+    int32_t x, y;
+};
+
 struct GeneratedMap {
     const char* name;  // file name without folder and extension
     int32_t size;
-    int32_t start_positions;
+    // Where the lords begin; each lies on level ground wide enough for any keep.
+    std::span<const StartPosition> starts;
     void (*paint)();  // paints the terrain over a reset world of the map's size
 };
 

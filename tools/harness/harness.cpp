@@ -155,17 +155,28 @@ bool save_game(const std::string& path, std::string& error) {
 void run_turn(const std::vector<ScriptLine>& script) {
     NetSession& ns = net_session;
     const int32_t turn = screen_manager.turn;
-    for (const ScriptLine& line : script) {
-        if (line.turn != turn) continue;
-        ns.chore_args.fill(0);
-        for (size_t i = 0; i < line.fields.size(); ++i)
-            ns.chore_args[i] = line.fields[i];
-        // Each chore travels as its issuer's, as it would arrive from that player's machine.
-        const int32_t own_id = ns.local_player_id;
-        ns.local_player_id = kFirstPlayerId + line.player;
-        ns.issue_chore(line.type);
-        ns.local_player_id = own_id;
+    const int32_t own_slot = ns.local_slot, own_id = ns.local_player_id;
+    // A game without a network applies every chore as the local player's. Each script player
+    // takes the local seat in turn to issue his chores and have them applied, so they are his,
+    // in slot order as a network game would apply them.
+    for (int32_t player = 1; player <= kScriptPlayers; ++player) {
+        bool issued = false;
+        for (const ScriptLine& line : script) {
+            if (line.turn != turn || line.player != player) continue;
+            if (!issued) {
+                ns.local_slot = player;
+                ns.local_player_id = kFirstPlayerId + player;
+                issued = true;
+            }
+            ns.chore_args.fill(0);
+            for (size_t i = 0; i < line.fields.size(); ++i)
+                ns.chore_args[i] = line.fields[i];
+            ns.issue_chore(line.type);
+        }
+        if (issued) ns.run_due_chores();
     }
+    ns.local_slot = own_slot;
+    ns.local_player_id = own_id;
     ns.run_due_chores();
     run_game_tick();
 }

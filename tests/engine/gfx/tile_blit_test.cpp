@@ -178,6 +178,34 @@ TEST_P(TileBlitFormats, DiamondBlended) {
     EXPECT_EQ(c.count(white()), 30 * 16 - 256);
 }
 
+// The masked diamond keeps the wall under key pixels and darkens the others, in both zooms.
+TEST_P(TileBlitFormats, DiamondMaskedSkipsTheKeyAndDarkens) {
+    const uint16_t key = colour_key_for(format());
+    const uint16_t half_white = format() == 0x565 ? 0x7BEF : 0x3DEF;
+    std::vector<uint16_t> d(256, white());
+    for (size_t i = 0; i < d.size(); i += 2)
+        d[i] = key;
+    const uint16_t wall = 0x0421;
+    struct Case {
+        int32_t level;
+        bool half;
+        uint16_t drawn;
+        int32_t count;
+    };
+    for (const Case& k : {Case{0, false, white(), 128}, Case{16, false, half_white, 128},
+                          Case{32, false, 0, 128}, Case{16, true, half_white, 0}}) {
+        Canvas c(30, 16, format(), wall);
+        c.target.half_size = k.half;
+        TileDrawState s{};
+        blit_tile_diamond_masked(c.target, s, TerrainDiamond(bytes_of(d).first<512>()), k.level);
+        // Half size takes the even pixels of the even rows, all of them key pixels here.
+        EXPECT_EQ(c.count(k.drawn), k.count) << k.level << " " << k.half;
+        EXPECT_EQ(c.count(key), 0);
+        EXPECT_EQ(c.count(wall), 30 * 16 - k.count) << k.level << " " << k.half;
+        EXPECT_TRUE(c.guard_intact());
+    }
+}
+
 // Strip images whose pixels are tag + row number.
 std::vector<uint16_t> strip_image(int32_t rows, uint16_t tag) {
     std::vector<uint16_t> v;
