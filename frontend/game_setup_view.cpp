@@ -336,7 +336,10 @@ void on_setup_slot_button(int32_t argument) {
         // Not built here: the lord choice panel (ui/, panels 118 and 119); until it exists the
         // next lord in turn joins.
         const int32_t lord = count_occupied_slots() % setup_options.selectable_lords + 1;
-        if (add_computer_lord(lord) != 0) fx_manager.play_fx(kSelectSound);
+        const int32_t slot = add_computer_lord(lord);
+        if (slot == 0) return;
+        fx_manager.play_fx(kSelectSound);
+        assign_setup_slot(slot, start_marks_x(map_list.selected_entry()));
         return;
     }
     if (argument <= -201 && argument >= -208 && n.is_host) {

@@ -163,6 +163,21 @@ void Players::reset_for_new_game() {
     clear_control_groups();
 }
 
+// Everyone fights alone, but in a campaign map's own games the computer's players 2 to 5 stand
+// together against the player; the set-up and the network write their teams themselves.
+namespace {
+constexpr int32_t kAlliedComputerTeam = 9;
+}  // namespace
+
+void Players::init_teams() {
+    for (int32_t p = 0; p < kPlayerRows; ++p)
+        game_state.team_of_player[size_t(p)] = p;
+    const int32_t mode = screen_manager.game_mode;
+    if (mode == GAME_MODE_SETUP_GAME || mode == GAME_MODE_MAP_EDITOR) return;
+    for (int32_t p = 2; p <= 5; ++p)
+        game_state.team_of_player[size_t(p)] = kAlliedComputerTeam;
+}
+
 void Players::prepare_map_start() {
     if (net_session.net_mode == NET_MODE_SINGLE) init_teams();
     structure_table.row_limit = kStructureRows;

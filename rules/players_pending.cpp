@@ -1,6 +1,6 @@
 // The least code of the players' rules that are not built yet: the rest of the player update, the
-// calendar, the per-tick counters and statistics, food and its storage warnings, teams and
-// crowding. Each does nothing until its rules are built.
+// calendar, the per-tick counters and statistics, food and its storage warnings and crowding. Each
+// does nothing until its rules are built.
 #include "chimps/chimp_table.h"
 #include "rules/players.h"
 
@@ -23,5 +23,4 @@ void Players::update_food() {}
 void Players::update_statistics() {}
 void Players::seed_signpost_searches() {}
 void Players::warn_storage_full(int32_t) {}
-void Players::init_teams() {}
 void Players::compute_crowding() {}

@@ -253,10 +253,14 @@ struct WorldMap {
     // Raises (step +1) or lowers (step -1) the ground of the brush area of the size around the
     // tile; the editor's raise and lower tool and its region flood.
     void brush_height(int32_t tile, int32_t row, int32_t size, int32_t step);
-    // Paints a ground kind of the second terrain byte over the brush area of the size around
-    // the tile. Only the ground kinds with flag 0 are built (placement paints them around keeps
-    // and farms); the terrain flags, the editor's reset before painting and the moat tool are
-    // not, and leave the ground as it is.
+    // Takes the free tiles of the brush area back to plain ground of height 8 or more (moats and
+    // moat sites removed, owner cleared); the editor's clear-terrain tool.
+    void brush_reset_terrain(int32_t tile, int32_t row, int32_t size);
+    // Paints over the brush area of the size around the tile: a terrain bit of the logic layer
+    // (flag), a ground kind of the second terrain byte (flag 0 or a flag without a rule of its
+    // own; placement paints these around keeps and farms), or with flag LOGIC_MOAT the moat
+    // tool over the 3 by 3 around the tile, kind 0 marking moat sites for the player, 1
+    // unmarking, 2 digging and 3 filling at once.
     void brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int32_t size, int32_t flag,
                             int32_t kind);
     // Set by the editor's interface: 0 the height brushes work on land only, 1 on sea and dark

@@ -271,6 +271,7 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
         count_vegetation(trees, shrubs, rocks);
         EXPECT_GT(trees, 10);
         EXPECT_GT(rocks, 2);
+        ASSERT_TRUE(datagen::place_start_keeps(map));  // as the written map has them
         const std::vector<uint8_t> painted_veg = veg_sim_bytes();
         std::vector<std::vector<uint8_t>> painted;
         for (const SectionRow& row : world_section_rows()) {

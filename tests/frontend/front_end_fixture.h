@@ -22,8 +22,11 @@ protected:
 
     // Writes the named generated map under `file` (no extension) and lists the folder again.
     void write_generated(std::string_view generated, const std::string& file) {
-        for (const datagen::GeneratedMap& m : datagen::generated_maps())
-            if (generated == m.name) datagen::paint_generated_map(m);
+        for (const datagen::GeneratedMap& m : datagen::generated_maps()) {
+            if (generated != m.name) continue;
+            datagen::paint_generated_map(m);
+            ASSERT_TRUE(datagen::place_start_keeps(m));
+        }
         ASSERT_TRUE(file_manager.set_path(FILE_TYPE_MAPS, (file + ".map").c_str()));
         written_ = file_manager.current_path();
         ASSERT_EQ(datagen::write_section_file(), SectionError::none);

@@ -68,6 +68,10 @@ protected:
         rebuild_setup_map_list(count_occupied_slots());
         ASSERT_EQ(map_list.count, 1);
         accept_setup_map_name("Islet");
+        // The islet's two start positions, as the set-up view gives them out.
+        const std::array<int32_t, 8> marks = {0, 0, -1, -1, -1, -1, -1, -1};
+        assign_setup_slot(1, marks);
+        assign_setup_slot(3, marks);
     }
 };
 
@@ -98,6 +102,14 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(troops(3, 3), 10 * 75 / 100);
     EXPECT_EQ(troops(2, 0) + troops(2, 2), 0);
     EXPECT_EQ(players[3].ai_lord, 5);
+    // Each occupied slot's keep stands at its start position; the empty slot has none.
+    for (int32_t slot : {1, 3}) {
+        SCOPED_TRACE(slot);
+        const KeyStructureSlot& keep = players[slot].key_structures[0];
+        EXPECT_GT(keep.structure, 0);
+        EXPECT_GT(start_position_of_slot(slot), 0);
+    }
+    EXPECT_EQ(players[2].key_structures[0].structure, 0);
     // The session keeps its set-up; what the start does not name is left alone.
     EXPECT_EQ(net_session.net_mode, NET_MODE_SKIRMISH_SETUP);
     EXPECT_EQ(net_session.local_slot, 1);

@@ -96,6 +96,7 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
     click(kSetupAddLordButton);
     frames(1);
     EXPECT_EQ(count_occupied_slots(), 2);
+    EXPECT_NE(start_position_of_slot(2), 0);  // the lord has a place on the chosen map
     click(kSetupResourceButton, 2 * kResourceSpacing);
     EXPECT_EQ(net_session.start_resources, 3);
     click(kSetupHandicapButton, 4 * kHandicapSpacing);

@@ -342,3 +342,25 @@ TEST_F(PlayersFileTest, AFileWithoutControlGroupsLeavesThemEmpty) {
         EXPECT_EQ(players.control_group_length(g), 0) << g;
     }
 }
+
+// Default teams: each player alone, except that outside the set-up game and the editor the
+// computer's players 2 to 5 stand together, so the player has enemies and they are allies.
+TEST_F(PlayersTest, DefaultTeamsByGameMode) {
+    struct Case {
+        int32_t mode;
+        bool computers_allied;
+    };
+    for (const Case c : {Case{GAME_MODE_MAP_PLAY, true}, Case{GAME_MODE_COMBAT_CAMPAIGN, true},
+                         Case{GAME_MODE_SETUP_GAME, false}, Case{GAME_MODE_MAP_EDITOR, false}}) {
+        SCOPED_TRACE(c.mode);
+        players.game_state.team_of_player.fill(0);
+        screen_manager.game_mode = c.mode;
+        players.init_teams();
+        EXPECT_FALSE(players.same_team(1, 2));
+        EXPECT_FALSE(players.same_team(1, 6));
+        EXPECT_EQ(players.same_team(2, 5), c.computers_allied);
+        EXPECT_EQ(players.same_team(3, 4), c.computers_allied);
+        EXPECT_FALSE(players.same_team(5, 6));
+        EXPECT_FALSE(players.same_team(7, 8));
+    }
+}

@@ -57,8 +57,10 @@ protected:
         for (size_t k = 0; k < std::size(kTileSets); ++k)
             sprite_bank.first_image[size_t(kTileSets[k].file)] = kSetSpacing * int32_t(k + 1);
         seed_randoms();
+        // The viewer plays player 1, as in a game of one player.
+        net_session.local_slot = 1;
     }
-    // Every player his own team (a world reset empties the players' state).
+    // Every player his own team.
     static void own_teams() {
         for (int32_t p = 0; p < kPlayerRows; ++p)
             players.game_state.team_of_player[size_t(p)] = p;

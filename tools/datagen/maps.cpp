@@ -8,11 +8,14 @@
 
 #include "app/section_hooks.h"
 #include "app/section_table.h"
+#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "structures/structure_table.h"
 #include "tools/datagen/data_set.h"
 #include "ui/ui_saved_state.h"
 #include "world/fly_table.h"
@@ -238,6 +241,10 @@ struct SavedGameState {
     std::unique_ptr<Players> player_state = std::make_unique<Players>(players);
     std::unique_ptr<VegTable> veg = std::make_unique<VegTable>(veg_table);
     std::unique_ptr<FlyTable> flies = std::make_unique<FlyTable>(fly_table);
+    // The start keeps fill structure rows and their lords chimp and tribe rows.
+    std::unique_ptr<StructureTable> structures = std::make_unique<StructureTable>(structure_table);
+    std::unique_ptr<ChimpTable> chimps = std::make_unique<ChimpTable>(chimp_table);
+    std::unique_ptr<TribeTable> tribes = std::make_unique<TribeTable>(tribe_table);
     MapHeaderValues header = map_header;
     int32_t serial_counter = players_saved_state.serial_counter;
     int32_t file_version = section_file.file_version;
@@ -248,6 +255,9 @@ struct SavedGameState {
         players = *player_state;
         veg_table = *veg;
         fly_table = *flies;
+        structure_table = *structures;
+        chimp_table = *chimps;
+        tribe_table = *tribes;
         map_header = header;
         players_saved_state.serial_counter = serial_counter;
         section_file.file_version = file_version;
@@ -279,6 +289,24 @@ void paint_generated_map(const GeneratedMap& map) {
     map_header.map_player_count = int32_t(map.starts.size());
 }
 
+bool place_start_keeps(const GeneratedMap& map) {
+    constexpr int32_t kKeepBuildKind = 61, kKeepSide = 7, kKeepFacing = 15;
+    int32_t player = 0;
+    for (const StartPosition& s : map.starts) {
+        // The ground was levelled for it; the site rules of a player's own placing (the
+        // regions he may build in, what he can afford) do not apply to the map's maker.
+        world_map.skip_site_check = 1;
+        world_map.place_structure(++player, s.x - kKeepSide / 2, s.y - kKeepSide / 2,
+                                  kKeepBuildKind, kKeepSide, kKeepFacing);
+        if (world_map.site_refused) return false;
+    }
+    // What the keeps changed is derived again, as a loaded map derives it, and the sway clock
+    // starts at 0 again, as in every written map.
+    world_map.prepare_world_after_load();
+    veg_table.restamp_after_load(0);
+    return true;
+}
+
 bool write_generated_maps(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
@@ -294,6 +322,11 @@ bool write_generated_maps(const std::string& folder) {
     } put_back{kept_hooks};
     for (const GeneratedMap& map : kMaps) {
         paint_generated_map(map);
+        if (!place_start_keeps(map)) {
+            std::fprintf(stderr, "ombrevia-data: %s: a start position refuses its keep\n",
+                         map.name);
+            return false;
+        }
         const std::string path = folder + "/mapsZenlith/" + map.name + ".map";
         if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
             std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());

@@ -26,6 +26,11 @@ std::span<const GeneratedMap> generated_maps();
 // included). Works on the game's global tables; the caller holds them.
 void paint_generated_map(const GeneratedMap& map);
 
+// A set-up map marks its start positions with the keeps of players 1, 2, ...; a game started on
+// it gives each position's keep to the slot that starts there. Places them on the map, painted
+// just before; false when a position refuses its keep.
+bool place_start_keeps(const GeneratedMap& map);
+
 // Writes every generated map; the game's tables are left as they were. False, with the reason
 // on stderr, on a fault.
 bool write_generated_maps(const std::string& folder);
