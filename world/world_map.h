@@ -191,6 +191,11 @@ struct WorldMap {
     int32_t wall_cost_quiet;  // the preview does not ask the cost
     int32_t layout_changed;   // walls or structures changed; read by the placement
     int32_t preview_base;     // the placement interface's first preview picture
+    // The last checked wall line: blocked until the check passes every cell; started once past
+    // its start tests; where it starts; the height of the wall stairs lean on.
+    int32_t wall_line_blocked, wall_line_started;
+    int32_t wall_line_start_tile, wall_line_start_row;
+    int32_t stair_top_height;
     int32_t moat_stand_x, moat_stand_y, moat_stand_site_tile;
     int32_t side_pick_x, side_pick_y;
 
@@ -382,6 +387,13 @@ struct WorldMap {
     void transfer_wall_owner(int32_t from, int32_t to);
     void swap_wall_owners(int32_t a, int32_t b);
     void remove_player_walls(int32_t player);
+    // ---- Wall lines (wall_lines.cpp) ----
+    void check_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         int32_t kind);
+    // Builds the checked line cell by cell while stone lasts, at most max_cells cells visited.
+    void place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         int32_t kind, int32_t max_cells);
+    int32_t highest_wall_beside(int32_t tile, int32_t row) const;
     // A test only: sets wall_cell_refused and changes nothing else, so that the preview may ask.
     void wall_cell_blocked(int32_t player, int32_t x, int32_t y, int32_t kind);
     // The chimp a crenellated cell built on (x, y) would displace (0 none), and its removal,
