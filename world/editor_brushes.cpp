@@ -310,4 +310,5 @@ void MapSearch::editor_flood_height(int32_t x, int32_t y, int32_t limit) {
     w.height_flags_request = 1;
     w.tile_graphics_request = 1;
     w.terrain_blend_request = 1;
+    w.blend_blocks_request = 1;  // as the changed-area flood asks
 }

@@ -124,6 +124,9 @@ void MapSearch::mark_changed_area(int32_t limit, int32_t x, int32_t y) {
     w.height_flags_request = 1;
     w.tile_graphics_request = 1;
     w.terrain_blend_request = 1;
+    // Level ground that the autotiler leaves blank gets its picture from the blend-block pass,
+    // so a change there must ask for that pass too, or the changed tiles stay undrawn.
+    w.blend_blocks_request = 1;
 }
 
 void MapSearch::reset_changed_area(int32_t force) {

@@ -173,6 +173,23 @@ TEST_F(TileGraphicsTest, OnlyMarkedTilesOfDirtyBlocksAreRedrawn) {
     EXPECT_EQ(world_map.tile_gfx_layer[size_t(at(kX, kY))], kUntouched) << "no request left";
 }
 
+// Level ground is left blank by the autotiler for the blend-block pass; a change on it must get
+// that pass too, or the changed tiles are never drawn again.
+TEST_F(TileGraphicsTest, AChangeOnLevelGroundIsDrawnAgainByTheBlendBlocks) {
+    MapPainter map;
+    for (int32_t y = 195; y < 216; ++y)
+        for (int32_t x = 195; x < 216; ++x)
+            map.add_logic(x, y, LOGIC_LEVEL);
+    refresh_all();
+    ASSERT_NE(world_map.tile_gfx_layer[size_t(at(205, 205))], 0);
+    world_map.blend_blocks_request = 0;
+    map_search.mark_changed_area(3, 205, 205);
+    tick();
+    for (int32_t y = 203; y <= 207; ++y)
+        for (int32_t x = 203; x <= 207; ++x)
+            EXPECT_NE(world_map.tile_gfx_layer[size_t(at(x, y))], 0) << x << "," << y;
+}
+
 TEST_F(TileGraphicsTest, TheImagesOfAPaintedMap) {
     MapPainter map;
     map.paint(kX, kY,
