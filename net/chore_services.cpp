@@ -59,6 +59,14 @@ ChoreServices default_chore_services() {
         if (tile < 0 || tile >= kTileCount) return;
         world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);
     };
+    s.brush_reset_terrain = [](int32_t tile, int32_t size) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_reset_terrain(tile, map_rows.tile_row[size_t(tile)], size);
+    };
+    s.brush_terrain_kind = [](int32_t p, int32_t tile, int32_t size, int32_t flags, int32_t kind) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_terrain_kind(p, tile, map_rows.tile_row[size_t(tile)], size, flags, kind);
+    };
     s.editor_flood_height = [](int32_t x, int32_t y, int32_t limit) {
         map_search.editor_flood_height(x, y, limit);
     };
