@@ -8,6 +8,7 @@
 #include "net/chore.h"
 #include "net/net_session.h"
 #include "rules/rules_saved_state.h"
+#include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -21,6 +22,8 @@ constexpr int16_t kComputerAmmunition = 40;
 constexpr int32_t kFastestWalkerStart = 20;
 constexpr int32_t kRepairOrdered = 100;
 constexpr int32_t kRepairGiveUp = 50;
+constexpr uint8_t kMountedMangonel = 1;
+constexpr uint8_t kMountedBallista = 2;
 
 bool slot_is_computer(int32_t player) {
     return net_session.is_computer_slot(player);
@@ -81,9 +84,19 @@ int32_t ChimpTable::create_chimp(int32_t player, int32_t colour, int32_t x8, int
                            ? kComputerAmmunition
                            : kHumanAmmunition;
     }
-    // The mangonel and ballista also mark the tower they stand on; that waits for the
-    // structure table.
-    if (type == CHIMP_CHILD && (c.random & kGirlBit)) c.sprite_set = kGirlSpriteSet;
+    if (type == CHIMP_MANGONEL || type == CHIMP_BALLISTA) {
+        // The tower remembers which engine it carries so it can man it again later.
+        const int32_t s =
+            tile_in_map(c.tile_index) ? world_map.structure_layer[size_t(c.tile_index)] : 0;
+        if (s > 0) {
+            structure_table[s].chimp_flag =
+                type == CHIMP_MANGONEL ? kMountedMangonel : kMountedBallista;
+        }
+    }
+    if (type == CHIMP_CHILD && (c.random & kGirlBit)) {
+        c.sprite_set = kGirlSpriteSet;
+        pick_chimp_name(row);
+    }
 
     relink_chimp_tile(row);
     update_chimp_screen_offset(row);

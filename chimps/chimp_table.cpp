@@ -80,7 +80,7 @@ void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
     c.looks_for_enemies = chimp_type_has(type, CHIMP_FLAG_LOOKS_FOR_ENEMY);
     c.enemy_check_mask = t.enemy_check_mask;
     c.obeys_tribe_moves = chimp_type_has(type, CHIMP_FLAG_TRIBE_MOVES);
-    // Personal names come with the names and panel texts; until then a chimp keeps its own.
+    if (c.first_name == 0 || renamed_on_type_change(type)) pick_chimp_name(row);
 
     if (c.player >= 1 && c.player <= 8) {
         c.player_bit = uint8_t(1u << (c.player - 1));

@@ -89,6 +89,8 @@ struct ChimpTable {
     int32_t recruit_failure;
     int32_t missing_goods;
     int32_t bounce_counter;
+    // Where the last ladder search wants the chimp to stand.
+    int32_t result_x, result_y, result_tile;
     // The prey searches' candidate list: a buffer of its own, so that a search never writes
     // into a chimp row.
     std::array<int16_t, 2000> prey_candidates;
@@ -178,6 +180,11 @@ struct ChimpTable {
     int32_t refresh_chimp_work_entry(int32_t row, int32_t mode);
     // The tile two out beside a wall target from which a siege tower docks; 0 when none.
     int32_t find_side_tile_near_target(int32_t row, int32_t target) const;
+    // A staged search for a free tile around a structure, one stage per call; 1 with the tile
+    // in the map search's result words.
+    int32_t search_tile_near_structure(int32_t structure, int32_t player);
+    // Digs out the ground along the chimp's route, as a tunnel under it caves in.
+    void collapse_tunnel_along_path(int32_t row);
 
     // ---- Route following (chimp_route_step.cpp) ----
     int32_t step_chimp_on_path(int32_t row, int32_t extra);
@@ -225,8 +232,18 @@ struct ChimpTable {
     // Over the eight neighbours, the first enemy ladder standing: its direction (test_only) or
     // 1 when its ladderman is pushed off; -1 when none.
     int32_t push_down_adjacent_ladder(int32_t row, int32_t test_only);
+    // Whether a shooter's fire still has a purpose: enemies in the field, its structure target
+    // standing, or an enemy target near its aim.
+    int32_t chimp_can_reach_target(int32_t row) const;
+    // Books the nearest enemy ladder a chimp on a wall can push down; 1 when one was found.
+    int32_t find_ladder_for_chimp(int32_t row);
     int32_t chimp_target_differs(int32_t row, int32_t x, int32_t y) const;
     int32_t chimp_at_destination(int32_t row) const;
+
+    // ---- Personal names (chimp_names.cpp) ----
+    void pick_chimp_name(int32_t row);
+    // Types that take a new name whenever a chimp becomes one of them.
+    static bool renamed_on_type_change(int32_t type);
 
     // ---- Facing and posture (chimp_facing.cpp) ----
     void face_chimp(int32_t row, int32_t other);

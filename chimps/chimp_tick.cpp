@@ -252,6 +252,7 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
         if (screen_manager.turn % kTroopPointsPeriod == 0) {
             add_lord_word(c.player, kLordWordTroopPoints, SiegeAi::troop_points_of_type(c.type));
         }
+        if (c.first_name == 0) pick_chimp_name(row);
         count_fighter_role(c);
         if (c.type == CHIMP_HORSE_ARCHER && tile_in_map(c.tile_index)) {
             world_map.penalty_map[size_t(c.tile_index)] = 6;

@@ -364,6 +364,9 @@ struct WorldMap {
     // they belong with the structures' hit points.
     void damage_tile(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
     void damage_area_3x3(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    // The small height nudge of the 3x3 around a tile. Not built yet: it belongs with the
+    // terrain brushes.
+    void adjust_low_ground(int32_t, int32_t, int32_t, int32_t) {}
     void damage_area_3x3_default(int32_t tile, int32_t x, int32_t y, int32_t damage,
                                  int32_t attacker, int32_t flag) {
         damage_area_3x3(tile, x, y, damage, attacker, flag, 0);
