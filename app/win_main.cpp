@@ -43,6 +43,7 @@
 #include "rules/game_tick.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
+#include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
@@ -141,7 +142,10 @@ LoopSteps default_loop_steps() {
         if (view_control_set.active_list) view_control_set.active_list->handle_input();
     };
     s.draw_markers = [] { timed_markers.draw_markers(); };
-    s.draw_map_view = [] { map_view.draw(); };
+    s.draw_map_view = [] {
+        display.clear_map_view_area();
+        map_view.draw();
+    };
     s.draw_visible_overlays = draw_visible_overlays;
     s.pick_under_mouse = [] { map_view.pick_under_mouse(mouse.x, mouse.y); };
     s.draw_drag_box = [] { mouse.draw_drag_box(); };
@@ -225,6 +229,17 @@ void construct_global_objects() {
     display_hooks.request_redraw = [] { view_redraw_request = 1; };
     fx_manager.construct();
     sound_hooks = app_sound_hooks();
+    // A new keep of the local player, or the structure the object panel shows going away, brings
+    // the interface back to the first build page with the placing cursor put away.
+    structure_hooks.return_to_game_view = [] {
+        screen_manager.switch_screen(VIEW_GAME, 0);
+        screen_manager.requested_kind = GAME_PAGE_FIRST;
+        placement_mode = 0;
+    };
+    structure_hooks.add_tile_overlay = [](int32_t gm1, int32_t frame, int32_t x, int32_t y,
+                                          int32_t tile, int32_t flags) {
+        map_view.add_tile_overlay(gm1, frame, x, y, tile, flags);
+    };
     view_control_set = {};
     map_view.construct();
     panel_manager.init(PANEL_LAYER_MAIN);

@@ -52,7 +52,11 @@ struct TribeTable {
 
     void prune_tribes() {}
     void update_tribes() {}
-    void spawn_starting_troops() {}
+    // The starting troops, a batch at a time at the players' home points (tribe_spawners.cpp).
+    void spawn_starting_troops();
+    int32_t alloc_tribe(int32_t player);
+    int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
+                        int32_t type1, int32_t type2, int32_t count1, int32_t count2);
     void spawn_deer_at_entry() {}
 };
 

@@ -150,6 +150,8 @@ void give_starting_troops() {
         std::copy(counts.begin(), counts.end(),
                   g.network_start_troops.begin() + ptrdiff_t(s * kTroopKinds));
     }
+    // Fresh lists: a map saved after its own lists were spent must not stop these.
+    g.start_troop_spawn_counter = 0;
 }
 
 void open_market() {

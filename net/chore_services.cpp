@@ -54,10 +54,20 @@ ChoreServices default_chore_services() {
     s.place_structure = [](int32_t p, int32_t x, int32_t y, int32_t k, int32_t side, int32_t f) {
         world_map.place_structure(p, x, y, k, side, f);
     };
+    s.place_wall_line = [](int32_t p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t k,
+                           int32_t n) { world_map.place_wall_line(p, x0, y0, x1, y1, k, n); };
     s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
     s.brush_height = [](int32_t tile, int32_t size, int32_t step) {
         if (tile < 0 || tile >= kTileCount) return;
         world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);
+    };
+    s.brush_reset_terrain = [](int32_t tile, int32_t size) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_reset_terrain(tile, map_rows.tile_row[size_t(tile)], size);
+    };
+    s.brush_terrain_kind = [](int32_t p, int32_t tile, int32_t size, int32_t flags, int32_t kind) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_terrain_kind(p, tile, map_rows.tile_row[size_t(tile)], size, flags, kind);
     };
     s.editor_flood_height = [](int32_t x, int32_t y, int32_t limit) {
         map_search.editor_flood_height(x, y, limit);

@@ -1,9 +1,12 @@
 // Footprint operations of particular kinds of structure: the drawbridge's span over its moat,
 // the towers' corner marks, the siege tower's bridge, the goods yard's cross of walkway tiles
 // and the farms' fields.
+#include <array>
+
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "structures/footprint_walk.h"
+#include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_search.h"
@@ -24,10 +27,6 @@ constexpr uint32_t kLiftedBits = LOGIC_STRUCTURE | LOGIC_MERLON | LOGIC_WALL | L
 constexpr uint32_t kFieldBits =
     LOGIC_WHEATFARM_FIELD | LOGIC_HOPSFARM_FIELD | LOGIC_APPLEFARM_FIELD | LOGIC_CATTLEFARM_FIELD;
 constexpr int16_t kMoatSiteCovered = 2;
-
-// The goods yard's walkway: the middle row and column of its 5 by 5 area.
-constexpr int32_t kYardCross[9][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4},
-                                      {0, 2}, {1, 2}, {3, 2}, {4, 2}};
 
 // A drawbridge's towers and rails run along two opposite edges of its square; the span is the
 // rest.
@@ -161,7 +160,7 @@ void WorldMap::lift_footprint_type69(int32_t x, int32_t y, int32_t side) {
 }
 
 void WorldMap::clear_goods_yard_cross(int32_t x, int32_t y) {
-    for (const auto& c : kYardCross) {
+    for (const auto& c : footprint_walk::kGoodsYardCross) {
         const int32_t tile = tile_at(x + c[0], y + c[1]);
         if (tile < 0) continue;
         const size_t t = size_t(tile);
@@ -196,5 +195,66 @@ void WorldMap::clear_farm_fields(int32_t row, int32_t count) {
         if (!wreck) ruin_type_layer[t] = 0;
         refresh_mark_layer[t] = kRefreshMark;
         map_search.refresh_tile_moves_around(map_rows.tile_row[t], tile);
+    }
+}
+
+namespace {
+
+constexpr int32_t kRingCount = 8;
+constexpr int32_t kRingMaxCells = 40;
+constexpr int32_t kRingFile = 172;
+constexpr int32_t kRingFrame = 229;
+constexpr int32_t kRingScreenX = 16, kRingScreenY = 14;
+constexpr int32_t kRingFlags = 0x100021;
+constexpr uint32_t kRingSkipped = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL;
+
+struct Ring {
+    int32_t count;
+    int8_t cells[kRingMaxCells][2];  // offsets from (x - k, y - k), row by row
+};
+
+// Ring k is the outline of the disc of squared radius k * k + 1 (just k * k for ring 1, whose
+// four cells would otherwise fill out to a square) about the middle of a 2k + 1 square: the disc
+// cells with a side neighbour outside it. That gives 1, 4, 12, 16, 20, 28, 32 and 40 dots.
+constexpr Ring make_ring(int32_t k) {
+    Ring r{};
+    const int32_t limit = k == 1 ? 1 : k * k + 1;
+    const auto inside = [&](int32_t dx, int32_t dy) { return dx * dx + dy * dy <= limit; };
+    for (int32_t dy = -k; dy <= k; ++dy) {
+        for (int32_t dx = -k; dx <= k; ++dx) {
+            if (!inside(dx, dy)) continue;
+            const bool edge = k == 0 || !inside(dx + 1, dy) || !inside(dx - 1, dy) ||
+                              !inside(dx, dy + 1) || !inside(dx, dy - 1);
+            if (!edge) continue;
+            r.cells[r.count][0] = int8_t(dx + k);
+            r.cells[r.count][1] = int8_t(dy + k);
+            ++r.count;
+        }
+    }
+    return r;
+}
+
+constexpr std::array<Ring, kRingCount> kRings = {make_ring(0), make_ring(1), make_ring(2),
+                                                 make_ring(3), make_ring(4), make_ring(5),
+                                                 make_ring(6), make_ring(7)};
+static_assert(kRings[2].count == 12 && kRings[3].count == 16 && kRings[4].count == 20 &&
+              kRings[5].count == 28 && kRings[6].count == 32 && kRings[7].count == 40);
+
+}  // namespace
+
+// Every other cell of the ring gets a dot, skipping built tiles; the frame runs with the
+// preview's turning phase and the cell, so the dots walk around the ring.
+void WorldMap::show_range_ring(int32_t x, int32_t y, int32_t diameter) const {
+    const int32_t k = diameter / 2;
+    if (k < 0 || k >= kRingCount) return;
+    const Ring& ring = kRings[size_t(k)];
+    const int32_t ox = x - k, oy = y - k;
+    for (int32_t i = 0; i < ring.count; i += 2) {
+        const int32_t dx = ring.cells[i][0], dy = ring.cells[i][1];
+        const int32_t tile = footprint_walk::tile_at(ox + dx, oy + dy);
+        if (tile < 0 || (logic_layer[size_t(tile)] & kRingSkipped)) continue;
+        const int32_t frame = kRingFrame + (preview.phase + dx + dy + i + ox + oy - 1) % 16;
+        structure_hooks.add_tile_overlay(kRingFile, frame, kRingScreenX, kRingScreenY, tile,
+                                         kRingFlags);
     }
 }

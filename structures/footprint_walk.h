@@ -8,6 +8,11 @@
 
 namespace footprint_walk {
 
+// The goods yard's walkway: the middle row and column of its 5 by 5 area, laid when the yard is
+// placed and lifted with its first piece.
+inline constexpr int32_t kGoodsYardCross[9][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4},
+                                                  {0, 2}, {1, 2}, {3, 2}, {4, 2}};
+
 // The tile index of (x, y), or -1 off the diamond.
 inline int32_t tile_at(int32_t x, int32_t y) {
     return is_on_diamond(x, y) ? row_start(y) + x : -1;

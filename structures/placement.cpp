@@ -11,6 +11,7 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/tutorial.h"
+#include "structures/footprint_walk.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -331,8 +332,6 @@ int32_t place_drawbridge(const Place& p) {
 
 int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
     static constexpr int32_t kParts[4][2] = {{0, 0}, {3, 0}, {0, 3}, {3, 3}};
-    static constexpr int32_t kCross[9][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4},
-                                             {0, 2}, {1, 2}, {3, 2}, {4, 2}};
     Place yard = p;
     yard.group = next_group();
     WorldMap& w = world_map;
@@ -349,7 +348,7 @@ int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
                       [&](int32_t, int32_t tile, int32_t, int32_t) { set_owner(tile, p.player); });
         w.refresh_structure_pathing(row);
     }
-    for (const auto& c : kCross) {
+    for (const auto& c : footprint_walk::kGoodsYardCross) {
         const int32_t tile = tile_at(x + c[0], y + c[1]);
         if (tile < 0) continue;
         const size_t t = size_t(tile);
@@ -362,7 +361,7 @@ int32_t place_goods_yard(const Place& p, int32_t x, int32_t y, int32_t height) {
     }
     // The cross is raised after the parts' pathing was refreshed: its steps and its neighbours'
     // steps onto it follow the new height only when they are worked out again.
-    for (const auto& c : kCross) {
+    for (const auto& c : footprint_walk::kGoodsYardCross) {
         const int32_t tile = tile_at(x + c[0], y + c[1]);
         if (tile >= 0) map_search.refresh_tile_moves_around(y + c[1], tile);
     }

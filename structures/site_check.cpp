@@ -13,6 +13,7 @@
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -320,9 +321,10 @@ int32_t WorldMap::test_site_tile(int32_t tile, int32_t player, int32_t kind, int
     if ((logic & LOGIC_WALL) && !(own_wall && stands_on_own_wall(kind))) return 1;
     if ((logic & kReservedSquare) && !relaxed) return 1;
     if (logic & (LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK)) return 1;
-    // The vegetation table is not built yet, so every big veg object counts as a tree.
+    // Trees stand in the way; plants are cleared by the placement.
     const int32_t veg = veg_layer[t];
     if ((logic & (LOGIC_VEG | kVegFootprint)) && veg >= 1 && veg < kFirstSmallVeg &&
+        !veg_type_is_plant(veg_table.veg_type(veg)) &&
         !(net_session.net_mode != NET_MODE_SINGLE && net_session.is_computer_slot(player)))
         return 1;
     if ((logic & kFarmFields) && !relaxed) return 1;

@@ -6,9 +6,9 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_handlers.h"
+#include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -151,9 +151,7 @@ void set_up_by_type(int32_t row) {
     // other players' interfaces stay where they are.
     if (is_keep(s.type) && !in_editor(screen_manager.game_mode) &&
         s.owner == net_session.local_slot) {
-        screen_manager.switch_screen(VIEW_GAME, 0);
-        screen_manager.requested_kind = GAME_PAGE_FIRST;
-        placement_mode = 0;
+        structure_hooks.return_to_game_view();
     }
 }
 
@@ -251,11 +249,8 @@ void StructureTable::remove_player_structures(int32_t owner) {
 void StructureTable::remove_structure(int32_t row) {
     if (!is_row(row) || rows[size_t(row)].state == STRUCT_STATE_FREE) return;
     Structure& s = rows[size_t(row)];
-    if (screen_manager.current_view == VIEW_GAME_OBJECT_PANEL && panel_structure == row) {
-        screen_manager.switch_screen(VIEW_GAME, 0);
-        screen_manager.requested_kind = GAME_PAGE_FIRST;
-        placement_mode = 0;
-    }
+    if (screen_manager.current_view == VIEW_GAME_OBJECT_PANEL && panel_structure == row)
+        structure_hooks.return_to_game_view();
     // From here on the row counts as gone: the goods recount no longer sees it.
     s.state = STRUCT_STATE_REMOVING;
     forget_stored_goods(row);

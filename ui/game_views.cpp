@@ -7,10 +7,12 @@
 #include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "platform/clock.h"
 #include "rules/players.h"
 #include "structures/structure_types.h"
 #include "ui/build_menu.h"
@@ -25,7 +27,13 @@
 #include "ui/view.h"
 #include "ui/view_lists.h"
 
+PopularityFace popularity_face;
+
 namespace {
+
+constexpr int32_t kFaceGm1 = 142, kFaceX = 704, kFaceY = 399, kFaceFrames = 44;
+constexpr int32_t kReactionSteps = 21;
+constexpr uint32_t kReactionStepMs = 60;
 
 constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour = 0xFFFFFF;
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
@@ -265,13 +273,21 @@ void routine_placement(int32_t) {
                             m.order_icon_cycle,
                             placement_input.pending_wall_cost};
 }
+void routine_cursor(int32_t) {
+    publish_map_cursor();
+}
+void routine_face(int32_t) {
+    tick_popularity_face();
+}
 
-std::array<Control, 26> game_records = {
+std::array<Control, 28> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_clicks),
     control_routine(routine_orders),
     control_routine(routine_wall),
     control_routine(routine_placement),
+    control_routine(routine_cursor),
+    control_routine(routine_face),
     build_button(0),
     build_button(1),
     build_button(2),
@@ -319,6 +335,12 @@ void draw_panel() {
     draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_olive);
     draw_panel_line();
+    const int32_t saved = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    sprite_bank.draw_image(kFaceGm1, std::clamp(popularity_face.frame, 1, kFaceFrames), x + kFaceX,
+                           y + kFaceY);
+    sprite_bank.draw_target = saved;
+    popularity_face.drawn = popularity_face.frame;
 }
 
 void frame_game_view() {
@@ -329,6 +351,35 @@ void frame_game_view() {
 }
 
 }  // namespace
+
+int32_t popularity_reaction_frame(int32_t kind, int32_t step) {
+    const int32_t b = 12 + 11 * (kind - 1);
+    if (step <= 10) return b + step;
+    if (step <= 18) return b + 10;
+    return b + 10 - 3 * (step - 18);
+}
+
+void tick_popularity_face() {
+    const int32_t mode = screen_manager.game_mode;
+    if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;
+    PlacementInput& p = placement_input;
+    const int32_t slot = std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
+    int32_t frame = (100 - players[slot].popular / 100) / 10 + 1;
+    if (p.reaction_kind != 0) {
+        frame = popularity_face.frame;
+        const uint32_t now = platform::clock_ms();
+        if (now - p.reaction_time >= kReactionStepMs) {
+            p.reaction_time = now;
+            if (++p.reaction_step > kReactionSteps) {
+                p.reaction_kind = p.reaction_step = 0;
+            } else {
+                frame = popularity_reaction_frame(p.reaction_kind, p.reaction_step);
+            }
+        }
+    }
+    popularity_face.frame = frame;
+    if (frame != popularity_face.drawn) screen_manager.redraw_counter = 1;
+}
 
 const int32_t* build_page_kinds(int32_t page) {
     for (const BuildPage& p : kPages)

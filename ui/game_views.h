@@ -10,3 +10,14 @@ void register_game_views();
 void reset_game_interface();
 // The build kinds of a build menu page, up to ten, 0 after the last.
 const int32_t* build_page_kinds(int32_t page);
+
+// The popularity face of the panel: the rest frame follows the local player's popularity; a
+// reaction started by placing good or bad things plays its frames, one step per 60 ms.
+struct PopularityFace {
+    int32_t frame = 1;
+    int32_t drawn = 0;
+};
+extern PopularityFace popularity_face;
+void tick_popularity_face();
+// The face frame of step `step` (1..21) of a reaction of kind `kind` (1..3).
+int32_t popularity_reaction_frame(int32_t kind, int32_t step);

@@ -15,6 +15,7 @@
 #include "ui/map_view.h"
 #include "ui/order_speech.h"
 #include "ui/overlays.h"
+#include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -626,6 +627,8 @@ void handle_map_selection_and_orders() {
             return;
         }
     }
+    // The undug moat sites are marked while troops look for an order.
+    map_view.show_moat_marks = 1;
     const OrderTarget t = order_target_under_cursor();
     evaluate_order(t);
     if (m.result == -2 && mouse.drag_state == 0) {
@@ -688,6 +691,19 @@ void handle_map_selection_and_orders() {
         mouse.clear_drag_boxes();
         issue_pending_order(keyboard_state.shift != 0);
     }
+}
+
+void publish_map_cursor() {
+    MapInput& m = in();
+    MapCursorIcon& c = map_view.cursor_icon;
+    c.kind = m.map_cursor_kind;
+    c.gm1 = m.order_icon_gm1;
+    c.frame = m.order_icon_frame;
+    c.step = m.order_icon_step;
+    c.counter = m.order_icon_counter;
+    c.cycle = std::max(1, m.order_icon_cycle);
+    c.wall_cost = placement_input.pending_wall_cost;
+    m.map_cursor_kind = -1;
 }
 
 void handle_map_clicks() {

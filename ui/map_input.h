@@ -77,3 +77,6 @@ OrderTarget order_target_under_cursor();
 // Per-frame routines of the game views.
 void handle_map_selection_and_orders();
 void handle_map_clicks();
+// Hands this frame's cursor icon (and the stone read-out of a wall drag) to the map view, which
+// draws it at the mouse and forgets it; runs after the routines that judge it.
+void publish_map_cursor();

@@ -203,3 +203,8 @@ void speak_selection_acknowledgement(int32_t) {
             return;
     }
 }
+
+// A tunnel entrance placed by this machine's player: the tunneller answers.
+void speak_tunneler_acknowledgement_now() {
+    order_speech.ack(CHIMP_TUNNELER, kTunnelerPlacedAck);
+}

@@ -24,3 +24,7 @@ void speak_structure_attack_acknowledgement(int32_t tribe);
 void speak_disband_acknowledgement(int32_t tribe);
 void speak_ladder_acknowledgement(int32_t tribe);
 void speak_selection_acknowledgement(int32_t tribe);
+// The answer when the local player places a tunnel entrance; placement reaches it through its
+// hook, which the panel commands set.
+constexpr int32_t kTunnelerPlacedAck = 39;
+void speak_tunneler_acknowledgement_now();

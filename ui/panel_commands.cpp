@@ -2,6 +2,7 @@
 
 #include "net/chore_services.h"
 #include "ui/help_tip.h"
+#include "ui/order_speech.h"
 #include "world/world_map.h"
 
 void recruit_troop(int32_t, int32_t, int32_t) {}
@@ -36,4 +37,5 @@ void install_panel_commands(ChoreServices& s) {
                             int32_t priority, int32_t time_out) {
         help_tip.set(kind, group, index, value, priority, time_out);
     };
+    speak_tunneler_acknowledgement = speak_tunneler_acknowledgement_now;
 }

@@ -33,10 +33,10 @@ namespace {
 constexpr int32_t kRefusalOwnText = 1000;
 constexpr int32_t kNoRowsGroup = 8, kNoRowsIndex = 333;
 constexpr int32_t kMessageMs = 6000;
-// The footprint preview: the placement marker on every cell, drawn plainly, or shaded where the
-// site is refused.
-constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x18000D;
-constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56;
+// The footprint preview: the placement marker on every cell, drawn plainly; where the site is
+// refused, the refused mark blended half over the ground, a tint that shows on any terrain.
+constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x10001D;
+constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56, kPreviewRefusedFrame = 62;
 
 PlacementInput& pi() {
     return placement_input;
@@ -78,8 +78,11 @@ void preview_footprint(int32_t x0, int32_t y0, int32_t side, bool refused) {
         for (int32_t dx = 0; dx < side; ++dx) {
             if (!map_rows.is_tile_in_play_area(x0 + dx, y0 + dy)) continue;
             const int32_t tile = map_rows.tile_index(x0 + dx, y0 + dy);
-            map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0, tile,
-                                      refused ? kPreviewRefused : kPreviewPlain);
+            if (refused)
+                map_view.add_tile_overlay(kPreviewFile, kPreviewRefusedFrame, 0, 0, tile,
+                                          kPreviewRefused);
+            else
+                map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0, tile, kPreviewPlain);
         }
 }
 
@@ -179,7 +182,9 @@ void handle_map_placement() {
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused) return;
     const int32_t side = footprint_size_of_build_kind(placement_mode);
     if (placement_mode == 0 || side < 0 || is_wall_kind(placement_mode)) {
+        // No footprint is judged: an earlier kind's refusal must not be shown for this one.
         p.place_size = 0;
+        p.place_refused = 0;
         return;
     }
     p.place_size = side;

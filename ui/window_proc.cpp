@@ -1,13 +1,19 @@
 #include "ui/window_proc.h"
 
+#include "chimps/chimp_table.h"
 #include "engine/core/code_page.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/video/video_player.h"
+#include "rules/players.h"
+#include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
+#include "ui/map_input.h"
+#include "ui/map_view.h"
 #include "ui/screen_manager.h"
+#include "ui/view.h"
 #include "world/world_map.h"
 
 namespace {
@@ -96,7 +102,38 @@ void on_arrow_down(int32_t vk) {
     }
 }
 
+// A digit on the map: with Control the selected troops become the digit's control group;
+// alone it recalls the group onto the troop panel, or, when the group is already the selection,
+// brings its first chimp to the middle of the view.
+void on_group_digit(int32_t group) {
+    ScreenManager& sm = screen_manager;
+    if (!sm.is_map_view() || keyboard_state.alt) return;
+    if (keyboard_state.control) {
+        if (chimp_selection.selection_count > 0) store_control_group(group);
+        return;
+    }
+    if (sm.current_view != VIEW_GAME) return;
+    if (selection_matches_control_group(group)) {
+        for (const ControlGroupEntry& e : players.control_groups[size_t(group)].entries)
+            if (ChimpTable::valid_row(e.row) && chimp_table[e.row].serial == e.serial) {
+                map_view.centre_on_tile(chimp_table[e.row].tile_index);
+                return;
+            }
+        return;
+    }
+    send_clear_shared_selection();
+    select_control_group(group);
+    if (chimp_selection.selection_count == 0) return;
+    if (sm.current_kind != 61) sm.troops_saved_kind = sm.current_kind;
+    sm.game_view_kind = 61;
+    sm.switch_screen(VIEW_GAME, 0);
+    map_input.state = MAP_INPUT_TROOPS;
+    view_redraw_request = 1;
+}
+
 void on_key_down(int32_t vk) {
+    if (vk >= '0' && vk <= '9') return on_group_digit(vk - '0');
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return on_group_digit(vk - VK_NUMPAD0);
     switch (vk) {
         case VK_LEFT:
         case VK_RIGHT:

@@ -1,8 +1,12 @@
-// The height brush of the map editor and its region flood. Both run inside chores, so they
-// change lockstep state alike on every machine.
+// The map editor's brushes (heights, the reset to plain ground, terrain painting), the moat tool
+// of the game and the editor's region flood. All run inside chores, so they change lockstep state
+// alike on every machine.
 #include <algorithm>
 #include <array>
 
+#include "engine/core/random_table.h"
+#include "net/net_session.h"
+#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -64,18 +68,101 @@ void WorldMap::brush_height(int32_t tile, int32_t row, int32_t size, int32_t ste
     terrain_blend_request = 1;
 }
 
-void WorldMap::brush_terrain_kind(int32_t, int32_t tile, int32_t row, int32_t size, int32_t flag,
-                                  int32_t kind) {
-    const bool paints_kind =
-        kind == 1 || kind == 2 || kind == 16 || kind == 32 || kind == 64 || kind == 128;
-    if (flag != 0 || !paints_kind) return;
+namespace {
+
+// A tile the terrain brushes may repaint: nothing built and nothing growing on it.
+bool free_ground(const WorldMap& w, size_t t) {
+    constexpr uint32_t kOccupied = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL | LOGIC_VEG;
+    return !(w.logic_layer[t] & kOccupied) && w.structure_layer[t] == 0 && w.veg_layer[t] == 0;
+}
+
+bool paints_ground_kind(int32_t kind) {
+    return kind == LOGIC2_FERTILE_1 || kind == LOGIC2_PLAIN || kind == LOGIC2_FERTILE_2 ||
+           kind == LOGIC2_TAN || kind == LOGIC2_EMITTER || kind == LOGIC2_FERTILE_3;
+}
+
+// The terrain bits one paint stroke replaces; the sea bit stays under the bits painted on it.
+constexpr uint32_t kPaintedTerrain = LOGIC_PITCH | LOGIC_UNUSED_40 | LOGIC_SMALL_VEG | LOGIC_STONE |
+                                     LOGIC_ROCKS | LOGIC_IRON | LOGIC_WATER | LOGIC_FORD |
+                                     LOGIC_DARK_GROUND | LOGIC_MOAT | LOGIC_PITCH_GROUND;
+
+// The bits the editor's reset brush takes off, leaving plain ground.
+constexpr uint32_t kResetBits =
+    LOGIC_SEA | LOGIC_PITCH | LOGIC_UNUSED_40 | LOGIC_SMALL_VEG | LOGIC_WALL | LOGIC_CRENEL |
+    LOGIC_STAIRS | LOGIC_VEG | LOGIC_VEG_FOOTPRINT | LOGIC_STONE | LOGIC_ROCKS | LOGIC_IRON |
+    LOGIC_WATER | LOGIC_FORD | LOGIC_MERLON | LOGIC_DARK_GROUND | LOGIC_PITCH_GROUND;
+constexpr uint16_t kResetFlags16 = 0x7e0;  // the blend bit 0x20 and the edge pieces 0x40..0x400
+
+constexpr int32_t kMoatToolCells = 9;  // the 3 by 3 pattern: the first nine brush cells
+constexpr int32_t kMoatToolMaxHeight = 12;
+constexpr int32_t kMoatGroundHeight = 8;
+enum : int32_t { MOAT_TOOL_MARK = 0, MOAT_TOOL_UNMARK = 1, MOAT_TOOL_DIG = 2, MOAT_TOOL_FILL = 3 };
+
+// Whether the player may work a moat-tool cell: open low ground, away from enemy troops and, in
+// games between players, inside his own castle area.
+bool moat_tool_cell_ok(const WorldMap& w, int32_t player, size_t t, int32_t x, int32_t y,
+                       int32_t kind) {
+    constexpr uint32_t kNotMoatGround = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL |
+                                        LOGIC_SEA | LOGIC_WATER | LOGIC_FORD | LOGIC_SMALL_VEG |
+                                        LOGIC_STONE | LOGIC_IRON | LOGIC_DARK_GROUND |
+                                        LOGIC_UNUSED_4;
+    const uint32_t logic = w.logic_layer[t];
+    if (w.veg_layer[t] != 0 || w.structure_layer[t] != 0 || (logic & kNotMoatGround)) return false;
+    const int32_t mode = screen_manager.game_mode;
+    const bool versus = net_session.net_mode != NET_MODE_SINGLE;
+    if (mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY &&
+        map_search.player_unit_near_tile(player, x, y, versus ? 15 : 30)) {
+        return false;
+    }
+    if (versus &&
+        map_search.enemy_building_near_tile(player, x, y, 7, w.keep_distance_for_map_size() + 5)) {
+        return false;
+    }
+    if ((logic & LOGIC_MOAT) && kind != MOAT_TOOL_FILL) return false;
+    return w.height_layer[t] <= kMoatToolMaxHeight;
+}
+
+}  // namespace
+
+void WorldMap::brush_reset_terrain(int32_t tile, int32_t row, int32_t size) {
     if (size < 0 || size >= int32_t(kBrushCells.size())) return;
     if (tile < 0 || tile >= kTileCount || row < 0 || row >= kMapRows) return;
+    constexpr uint32_t kKeep = LOGIC_OFF_MAP | LOGIC_STRUCTURE | LOGIC_WALL |
+                               LOGIC_STRUCTURE_BLOCK | LOGIC_VEG | LOGIC_SMALL_VEG;
     const int32_t x = map_rows.tile_x_in_row(tile, row);
-    // A tile that stays water, sea, ford, dark ground or moat keeps its ground.
-    constexpr uint32_t kNotGround =
-        LOGIC_SEA | LOGIC_WATER | LOGIC_FORD | LOGIC_DARK_GROUND | LOGIC_MOAT;
-    constexpr uint32_t kOccupied = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL | LOGIC_VEG;
+    int32_t at = tile, at_row = row;
+    for (int32_t cell = 0; cell < kBrushCells[size_t(size)]; ++cell) {
+        if (!next_brush_tile(0, cell, &at, &at_row, x, row)) continue;
+        const size_t t = size_t(at);
+        if ((logic_layer[t] & kKeep) || structure_layer[t] != 0) continue;
+        base_height_layer[t] = std::max<uint8_t>(base_height_layer[t], 8);
+        height_layer[t] = base_height_layer[t];
+        if (logic_layer[t] & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
+            remove_moat_sites_at(map_rows.tile_x_in_row(at, at_row), at_row);
+            logic_layer[t] &= ~(LOGIC_MOAT | LOGIC_MOAT_SITE);
+        }
+        logic_layer[t] &= ~kResetBits;
+        tile_flags16_layer[t] &= uint16_t(~kResetFlags16);
+        logic2_layer[t] = height_layer[t] == 80    ? LOGIC2_PLATEAU_LOW
+                          : height_layer[t] == 130 ? LOGIC2_PLATEAU_HIGH
+                                                   : 0;
+        owner_layer[t] = 0;
+        map_search.refresh_tile_moves_around(at_row, at);
+    }
+}
+
+void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int32_t size,
+                                  int32_t flag, int32_t kind) {
+    if (size < 0 || size >= int32_t(kBrushCells.size())) return;
+    if (tile < 0 || tile >= kTileCount || row < 0 || row >= kMapRows) return;
+    const uint32_t bit = uint32_t(flag);
+    const bool moat_tool = bit == LOGIC_MOAT;
+    const bool ground_kind = paints_ground_kind(kind);
+    // The editor paints a ground kind on plain ground, whatever lay there before.
+    if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR && !moat_tool && ground_kind) {
+        brush_reset_terrain(tile, row, size);
+    }
+    const int32_t x = map_rows.tile_x_in_row(tile, row);
     const auto beside_tan = [&](int32_t t, int32_t r) {
         for (int32_t d = 0; d < 8; ++d) {
             const int32_t nx = map_rows.tile_x_in_row(t, r) + DIR_OFFSETS[d].dx;
@@ -85,23 +172,101 @@ void WorldMap::brush_terrain_kind(int32_t, int32_t tile, int32_t row, int32_t si
         }
         return false;
     };
+    // Sea lies at 0; the other ground kinds never below 8.
+    const auto lift_to_ground = [&](size_t t) {
+        const uint8_t h = (logic_layer[t] & LOGIC_SEA) ? 0 : std::max<uint8_t>(height_layer[t], 8);
+        height_layer[t] = base_height_layer[t] = h;
+    };
+    const auto paint = [&](size_t t, uint32_t keep = 0) {
+        logic_layer[t] = (logic_layer[t] & ~(kPaintedTerrain & ~keep)) | bit;
+        logic2_layer[t] = 0;
+    };
+    const int32_t cells = moat_tool ? kMoatToolCells : kBrushCells[size_t(size)];
     int32_t at = tile, at_row = row;
-    for (int32_t cell = 0; cell < kBrushCells[size_t(size)]; ++cell) {
+    for (int32_t cell = 0; cell < cells; ++cell) {
         if (!next_brush_tile(0, cell, &at, &at_row, x, row)) continue;
         const size_t t = size_t(at);
         const uint32_t logic = logic_layer[t];
-        if ((logic & LOGIC_BORDER) || (logic & (kOccupied | kNotGround)) ||
-            structure_layer[t] != 0 || veg_layer[t] != 0) {
+        if (logic & LOGIC_BORDER) continue;
+        const bool free = free_ground(*this, t);
+        const bool water = logic & LOGIC_WATER;
+        const int32_t cx = map_rows.tile_x_in_row(at, at_row);
+        if (moat_tool) {
+            if (!moat_tool_cell_ok(*this, player, t, cx, at_row, kind)) continue;
+            if (kind == MOAT_TOOL_MARK) {
+                if (add_moat_site(player, cx, at_row, 0)) logic_layer[t] |= LOGIC_MOAT_SITE;
+            } else if (kind == MOAT_TOOL_UNMARK) {
+                remove_moat_sites_at(cx, at_row);
+                logic_layer[t] &= ~LOGIC_MOAT_SITE;
+            } else if (kind == MOAT_TOOL_DIG) {
+                height_layer[t] = kMoatGroundHeight;
+                logic_layer[t] &= ~LOGIC_PITCH;
+                logic2_layer[t] = 0;
+                if (add_moat_site(player, cx, at_row, 1)) {
+                    logic_layer[t] = (logic_layer[t] & ~LOGIC_MOAT_SITE) | LOGIC_MOAT;
+                    height_layer[t] = 0;
+                }
+            } else if (kind == MOAT_TOOL_FILL) {
+                remove_moat_sites_at(cx, at_row);
+                height_layer[t] = kMoatGroundHeight;
+                logic_layer[t] &= ~(LOGIC_MOAT | LOGIC_MOAT_SITE);
+            } else {
+                height_layer[t] = kMoatGroundHeight;
+                logic_layer[t] &= ~LOGIC_PITCH;
+                logic2_layer[t] = 0;
+            }
+        } else if (bit == LOGIC_SEA) {
+            if (!free) continue;
+            paint(t);
+            height_layer[t] = base_height_layer[t] = 0;
+            height_flags_request = 1;
+        } else if (bit == LOGIC_WATER || bit == LOGIC_FORD) {
+            if (!free || (kind != 0 && !water)) continue;
+            if (base_height_layer[t] > 7) height_layer[t] = uint8_t(base_height_layer[t] - 8);
+            paint(t);
+            // Each water tile starts its ripple at a phase of its own.
+            const int32_t r = random_table.primary_value;
+            random_table.next_primary();
+            const int32_t phase =
+                kind == LOGIC2_TAN ? screen_manager.turn + tile_random_layer[t] + r : r;
+            upper_gfx_layer[t] = uint16_t(phase & 7);
+            if (kind == LOGIC2_FERTILE_2 || kind == LOGIC2_TAN) logic2_layer[t] = uint8_t(kind);
+        } else if (bit == LOGIC_SMALL_VEG || bit == LOGIC_ROCKS ||
+                   (bit == LOGIC_STONE && !ground_kind)) {
+            if (!free || water) continue;
+            paint(t);
+            lift_to_ground(t);
+        } else if (bit == LOGIC_IRON) {
+            if (!free || water || (logic & LOGIC_SEA)) continue;
+            paint(t);
+        } else if (bit == LOGIC_DARK_GROUND) {
+            if (!free || water) continue;
+            paint(t);
+            height_layer[t] = base_height_layer[t] = 8;
+        } else if (bit == LOGIC_PITCH_GROUND) {
+            if (!free || water || !(logic & LOGIC_DARK_GROUND)) continue;
+            paint(t, LOGIC_DARK_GROUND);
+        } else if (bit == LOGIC_UNUSED_40 && !ground_kind) {
+            if (!free || !(logic & LOGIC_SEA)) continue;
+            logic_layer[t] |= LOGIC_UNUSED_40;
+        } else if (ground_kind) {
+            constexpr uint32_t kNotGround =
+                LOGIC_SEA | LOGIC_WATER | LOGIC_FORD | LOGIC_DARK_GROUND | LOGIC_MOAT;
+            if (!free || (logic & kNotGround)) continue;
+            if (kind == LOGIC2_PLAIN &&
+                ((logic & (LOGIC_STONE | LOGIC_IRON)) || (logic2_layer[t] & LOGIC2_TAN) ||
+                 beside_tan(at, at_row))) {
+                continue;
+            }
+            if (kind == LOGIC2_TAN) height_layer[t] = base_height_layer[t] = 0;
+            logic2_layer[t] = uint8_t(kind);
+            tile_flags16_layer[t] &= uint16_t(~0x20);
+            if (kind != LOGIC2_PLAIN) logic_layer[t] &= ~LOGIC_PITCH;
+            if (flag != 0) logic_layer[t] |= bit;
+        } else {
             continue;
         }
-        if (kind == LOGIC2_PLAIN && ((logic & (LOGIC_STONE | LOGIC_IRON)) ||
-                                     (logic2_layer[t] & LOGIC2_TAN) || beside_tan(at, at_row))) {
-            continue;
-        }
-        if (kind == LOGIC2_TAN) height_layer[t] = base_height_layer[t] = 0;
-        logic2_layer[t] = uint8_t(kind);
-        tile_flags16_layer[t] &= uint16_t(~0x20);
-        if (kind != LOGIC2_PLAIN) logic_layer[t] = logic & ~LOGIC_PITCH;
+        if (flag != 0) map_search.refresh_tile_moves_around(at_row, at);
     }
 }
 

@@ -542,12 +542,13 @@ bool MapSearch::tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_
 bool MapSearch::player_unit_near_tile(int32_t player, int32_t x, int32_t y, int32_t radius) const {
     if (player <= 0 || player > 8) return false;
     const int64_t r2 = int64_t(radius) * radius;
-    const PlayerRecord& record = players[player];
     const int32_t count = players.enemy_list_count(player);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t row = record.enemy_list[size_t(i)];
-        if (row <= 0 || row >= kChimpRows) continue;
+        const int32_t row = players[player].enemy_list[size_t(i)];
+        if (!ChimpTable::valid_row(row)) continue;
         const Chimp& c = chimp_table[row];
+        // A row freed or taken over since the list was built no longer holds the enemy.
+        if (c.serial != chimp_table.enemy_serial(player, i)) continue;
         if (c.player == 0 || c.status == CHIMP_STATUS_FREE || c.dying || c.inside_building ||
             c.tribe_hold == 1 || c.list_exempt != 0) {
             continue;

@@ -25,6 +25,11 @@ enum VegType : int16_t {
     VEG_LAST_CACTUS = 19,
     VEG_TYPE_COUNT = 20,
 };
+// Plants (shrubs and cacti) give way to buildings; trees and the apple tree stand in their way.
+constexpr bool veg_type_is_plant(int32_t type) {
+    return (type >= VEG_FIRST_SHRUB && type <= VEG_LAST_SHRUB) ||
+           (type >= VEG_FIRST_CACTUS && type <= VEG_LAST_CACTUS);
+}
 
 struct Veg {
     int32_t frame;

@@ -191,6 +191,11 @@ struct WorldMap {
     int32_t wall_cost_quiet;  // the preview does not ask the cost
     int32_t layout_changed;   // walls or structures changed; read by the placement
     int32_t preview_base;     // the placement interface's first preview picture
+    // The last checked wall line: blocked until the check passes every cell; started once past
+    // its start tests; where it starts; the height of the wall stairs lean on.
+    int32_t wall_line_blocked, wall_line_started;
+    int32_t wall_line_start_tile, wall_line_start_row;
+    int32_t stair_top_height;
     int32_t moat_stand_x, moat_stand_y, moat_stand_site_tile;
     int32_t side_pick_x, side_pick_y;
 
@@ -248,10 +253,14 @@ struct WorldMap {
     // Raises (step +1) or lowers (step -1) the ground of the brush area of the size around the
     // tile; the editor's raise and lower tool and its region flood.
     void brush_height(int32_t tile, int32_t row, int32_t size, int32_t step);
-    // Paints a ground kind of the second terrain byte over the brush area of the size around
-    // the tile. Only the ground kinds with flag 0 are built (placement paints them around keeps
-    // and farms); the terrain flags, the editor's reset before painting and the moat tool are
-    // not, and leave the ground as it is.
+    // Takes the free tiles of the brush area back to plain ground of height 8 or more (moats and
+    // moat sites removed, owner cleared); the editor's clear-terrain tool.
+    void brush_reset_terrain(int32_t tile, int32_t row, int32_t size);
+    // Paints over the brush area of the size around the tile: a terrain bit of the logic layer
+    // (flag), a ground kind of the second terrain byte (flag 0 or a flag without a rule of its
+    // own; placement paints these around keeps and farms), or with flag LOGIC_MOAT the moat
+    // tool over the 3 by 3 around the tile, kind 0 marking moat sites for the player, 1
+    // unmarking, 2 digging and 3 filling at once.
     void brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int32_t size, int32_t flag,
                             int32_t kind);
     // Set by the editor's interface: 0 the height brushes work on land only, 1 on sea and dark
@@ -308,6 +317,14 @@ struct WorldMap {
     void reapply_tower_footprint(int32_t row);
     void lift_footprint_type69(int32_t x, int32_t y, int32_t side);
     void clear_goods_yard_cross(int32_t x, int32_t y);
+    // The dotted ring of diameter d around (x, y) as map-view overlays; view state only, the
+    // simulation never calls it.
+    void show_range_ring(int32_t x, int32_t y, int32_t diameter) const;
+    // Map objects' footprints (structures/map_object_footprints.cpp): a small object's tile
+    // pictures, and lifting a big or small veg object's marks off the map.
+    void draw_small_object(int32_t small_row);
+    void clear_veg_footprint(int32_t veg_row);
+    void clear_object_footprint(int32_t small_row);
     void clear_farm_fields(int32_t row, int32_t count);
 
     // ---- Placing a structure and its site check (structures/placement.cpp,
@@ -370,6 +387,13 @@ struct WorldMap {
     void transfer_wall_owner(int32_t from, int32_t to);
     void swap_wall_owners(int32_t a, int32_t b);
     void remove_player_walls(int32_t player);
+    // ---- Wall lines (wall_lines.cpp) ----
+    void check_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         int32_t kind);
+    // Builds the checked line cell by cell while stone lasts, at most max_cells cells visited.
+    void place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         int32_t kind, int32_t max_cells);
+    int32_t highest_wall_beside(int32_t tile, int32_t row) const;
     // A test only: sets wall_cell_refused and changes nothing else, so that the preview may ask.
     void wall_cell_blocked(int32_t player, int32_t x, int32_t y, int32_t kind);
     // The chimp a crenellated cell built on (x, y) would displace (0 none), and its removal,

@@ -386,6 +386,18 @@ void Display::present_view_area() {
     copy_rect(screen_pixels, pitch, 0, 0, buffer_pixels, kMapBufferPitch, sx, sy, width, rows);
 }
 
+void Display::clear_map_view_area() {
+    if (!ready || buffer_pixels == nullptr) return;
+    int32_t sx = 0, sy = 0;
+    map_origin(width, height, sx, sy);
+    const int32_t cols = std::min(width, kMapBufferWidth - sx);
+    const int32_t rows = std::min(height, kMapBufferHeight - sy);
+    for (int32_t y = 0; y < rows; ++y) {
+        uint16_t* row = buffer_pixels + size_t(sy + y) * kMapBufferWidth + size_t(sx);
+        std::fill(row, row + cols, uint16_t(0));
+    }
+}
+
 void Display::blit_rect(const ScreenRect& d, const ScreenRect& s) {
     if (!ready) return;
     int32_t w = std::min(d.x2 - d.x1, s.x2 - s.x1);

@@ -99,6 +99,9 @@ struct Display {
     void present_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void present_map_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void present_view_area();
+    // Blanks the part of the map buffer the next present shows, so that a frame of the map
+    // starts clean: pixels no tile covers would otherwise keep what an earlier frame left there.
+    void clear_map_view_area();
     void blit_rect(const ScreenRect& destination, const ScreenRect& source);
     // Writes the next capture file whose number is not taken yet, from `number` on; returns the
     // number written, or -1 when no file could be written.

@@ -1,8 +1,12 @@
 #include "frontend/game_start.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "frontend/front_end_state.h"
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
@@ -140,6 +144,48 @@ TEST_F(GameStartTest, AMapThatCannotBeReadKeepsTheSetUpAndSaysWhy) {
     EXPECT_EQ(net_session.net_mode, NET_MODE_SKIRMISH_SETUP);
     EXPECT_EQ(world_map.map_size, 400);
     EXPECT_NE(screen_manager.requested_view, VIEW_GAME);
+}
+
+TEST_F(GameStartTest, TheStartingTroopsComeOutInBatchesBesideEachKeep) {
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    GameStateArea& g = players.game_state;
+    // Slot 1 also gets 25 swordsmen, which come out as tribes of 9, 9 and 7.
+    g.network_start_troops[size_t(kTroopKinds + 5)] += 25;
+    const auto lists = g.network_start_troops;
+    for (int32_t tick = 0; tick < 20000 && g.start_troop_spawn_counter >= 0; ++tick)
+        tribe_table.spawn_starting_troops();
+    EXPECT_EQ(g.start_troop_spawn_counter, -1);
+    for (int32_t slot : {1, 2, 3}) {
+        SCOPED_TRACE(slot);
+        const KeyStructureSlot& keep = players[slot].key_structures[0];
+        std::array<int32_t, kChimpTypeCount> seen{};
+        for (int32_t c = 1; c < kChimpRows; ++c) {
+            const Chimp& ch = chimp_table[c];
+            if (ch.status == CHIMP_STATUS_FREE || ch.player != slot) continue;
+            ++seen[size_t(ch.type)];
+            EXPECT_LE(std::abs(ch.tile_x - keep.x) + std::abs(ch.tile_y - keep.y), 16);
+            EXPECT_GT(tribe_table.tribe_leader(ch.tribe), 0);
+        }
+        const std::pair<int32_t, int32_t> kinds[] = {{0, CHIMP_ARCHER},
+                                                     {2, CHIMP_SPEARMAN},
+                                                     {3, CHIMP_PIKEMAN},
+                                                     {5, CHIMP_SWORDSMAN},
+                                                     {10, CHIMP_ARAB_ARCHER}};
+        for (const auto& [kind, type] : kinds)
+            EXPECT_EQ(seen[size_t(type)], lists[size_t(slot * kTroopKinds + kind)]) << kind;
+    }
+    EXPECT_GT(lists[size_t(kTroopKinds + 0)], 0);
+    std::vector<int32_t> swordsman_tribes;
+    for (int32_t row = 1; row < kTribeRows; ++row) {
+        const int32_t leader = tribe_table.tribe_leader(row);
+        if (leader > 0 && chimp_table[leader].type == CHIMP_SWORDSMAN) {
+            int32_t n = 0;
+            while (tribe_table.tribe_member_at(row, n) != 0)
+                ++n;
+            swordsman_tribes.push_back(n);
+        }
+    }
+    EXPECT_EQ(swordsman_tribes, (std::vector<int32_t>{9, 9, 7}));
 }
 
 }  // namespace

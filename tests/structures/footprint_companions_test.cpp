@@ -1,8 +1,11 @@
 // The footprints of drawbridges, towers, goods yards and farms, and preparing a tile to build on.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "structures/structure_hooks.h"
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 #include "world/veg_table.h"
@@ -161,6 +164,59 @@ TEST_F(FootprintCompanionsTest, LiftingTheSiegeBridgeEndsTheTowerOnIt) {
     EXPECT_EQ(w.structure_layer[tile(201, 201)], 0);
     EXPECT_EQ(w.logic_layer[tile(201, 201)] & LOGIC_STRUCTURE, 0u);
     EXPECT_EQ(w.height_layer[tile(200, 201)], w.base_height_layer[tile(200, 201)]);
+}
+
+struct RingDot {
+    int32_t gm1, frame, x, y, tile, flags;
+};
+std::vector<RingDot> ring_dots;
+
+// The dots a range ring of diameter d around (x, y) asks the map view for.
+std::vector<RingDot> range_ring(int32_t x, int32_t y, int32_t d) {
+    ring_dots.clear();
+    const StructureHooks saved = structure_hooks;
+    structure_hooks.add_tile_overlay = [](int32_t gm1, int32_t frame, int32_t ox, int32_t oy,
+                                          int32_t t, int32_t flags) {
+        ring_dots.push_back({gm1, frame, ox, oy, t, flags});
+    };
+    world_map.show_range_ring(x, y, d);
+    structure_hooks = saved;
+    return ring_dots;
+}
+
+TEST_F(FootprintCompanionsTest, RangeRingsPutADotOnEveryOtherCellOfTheirOutline) {
+    world_map.preview.phase = 0;
+    // Every other cell of rings of 1, 4, 12, 16, 20, 28, 32 and 40 cells; none past ring 7.
+    const struct {
+        int32_t diameter;
+        size_t dots;
+    } cases[] = {{0, 1},   {1, 1},   {2, 2},   {3, 2},   {4, 6},  {6, 8}, {8, 10},
+                 {10, 14}, {12, 16}, {14, 20}, {15, 20}, {16, 0}, {-2, 0}};
+    for (auto c : cases)
+        EXPECT_EQ(range_ring(200, 200, c.diameter).size(), c.dots) << c.diameter;
+
+    const std::vector<RingDot> one = range_ring(200, 200, 0);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].tile, int32_t(tile(200, 200)));
+    EXPECT_EQ(one[0].gm1, 172);
+    EXPECT_EQ(one[0].frame, 229 + (200 + 200 - 1) % 16);
+    EXPECT_EQ(one[0].x, 16);
+    EXPECT_EQ(one[0].y, 14);
+    EXPECT_EQ(one[0].flags, 0x100021);
+
+    // Ring 1 is (1, 0), (0, 1), (2, 1), (1, 2) from (x - 1, y - 1): dots on the first and third.
+    const std::vector<RingDot> r1 = range_ring(200, 200, 2);
+    ASSERT_EQ(r1.size(), 2u);
+    EXPECT_EQ(r1[0].tile, int32_t(tile(200, 199)));
+    EXPECT_EQ(r1[1].tile, int32_t(tile(201, 200)));
+    EXPECT_EQ(r1[1].frame, 229 + (0 + 2 + 1 + 2 + 199 + 199 - 1) % 16);
+
+    // Built tiles get no dot; the phase moves the frames on.
+    world_map.logic_layer[tile(200, 199)] |= LOGIC_WALL;
+    world_map.logic_layer[tile(201, 200)] |= LOGIC_STRUCTURE_BLOCK;
+    EXPECT_TRUE(range_ring(200, 200, 2).empty());
+    world_map.preview.phase = 2;
+    EXPECT_EQ(range_ring(200, 200, 0)[0].frame, 229 + (2 + 399) % 16);
 }
 
 }  // namespace

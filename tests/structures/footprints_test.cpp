@@ -199,4 +199,19 @@ TEST_F(FootprintsTest, AnEnemysUnsprungKillingPitStaysHidden) {
     EXPECT_NE(picture(200, 200), ground);
 }
 
+// Chimps stand on a structure's platform, so its height never follows the local view's "tops
+// hidden" setting.
+TEST_F(FootprintsTest, PlatformHeightsIgnoreHiddenTops) {
+    const int32_t types[] = {STRUCT_GATE_MAIN, STRUCT_KEEP1, STRUCT_GOODS_YARD, STRUCT_WELL};
+    for (const int32_t type : types) {
+        const int32_t row = place(1, type, 200, 200, 3);
+        const int32_t shown = structure_table.get_platform_height(row);
+        world_map.tops_hidden = 1;
+        EXPECT_EQ(structure_table.get_platform_height(row), shown) << type;
+        EXPECT_EQ(shown, structure_type_props(type).platform_height) << type;
+        world_map.tops_hidden = 0;
+        structure_table.remove_structure(row);
+    }
+}
+
 }  // namespace

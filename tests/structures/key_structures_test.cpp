@@ -1,6 +1,7 @@
 // The players' key-structure slots and the map's signposts.
 #include <gtest/gtest.h>
 
+#include "chimps/chimp_table.h"
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 
@@ -128,6 +129,18 @@ TEST_F(FootprintCellsTest, ClearingASiteRemovesGatherersThroughTheTable) {
     EXPECT_EQ(structure_table[mate].state, STRUCT_STATE_FREE);
     EXPECT_EQ(world_map.structure_layer[size_t(map_rows.tile_index(201, 201))], 0);
     EXPECT_EQ(players[5].goods[GOODS_WOOD], 1);  // half of the hut's 3 wood
+}
+
+// An oxen base cleared from a site takes its ox with it, as any removal does.
+TEST_F(FootprintCellsTest, AClearedOxenBaseTakesItsOx) {
+    const int32_t base = place(5, STRUCT_OXEN_BASE, 200, 200, 3);
+    Chimp& ox = chimp_table.rows[7];
+    ox.serial = 4321;
+    structure_table[base].animal = 7;
+    structure_table[base].animal_serial = 4321;
+    EXPECT_EQ(world_map.check_footprint_cells(5, 199, 199, 51, 3), 1);
+    EXPECT_EQ(structure_table[base].state, STRUCT_STATE_FREE);
+    EXPECT_EQ(ox.status, CHIMP_STATUS_REMOVE);
 }
 
 }  // namespace

@@ -360,4 +360,29 @@ TEST_F(PlacementKindsTest, CattleFarmsCycleThroughFourLayouts) {
     EXPECT_EQ(players[1].cattle_layout, 1);
 }
 
+// A parade ground is laid over what grows there: plants go, trees stay, and moat sites under a
+// prepared cell are freed.
+TEST_F(PlacementKindsTest, GroundPreparedForAParadeGroundClearsPlantsAndMoatSites) {
+    give(GOODS_WOOD, 100);
+    const int32_t shrub = veg_table.plant_veg(kX + 6, kY + 1, VEG_FIRST_SHRUB, 3);
+    ASSERT_NE(shrub, 0);
+    build(86);
+    ASSERT_EQ(world_map.site_refused, 0);
+    ASSERT_NE(world_map.structure_layer[size_t(tile(kX + 6, kY + 1))], 0) << "a parade ground";
+    EXPECT_EQ(veg_table.rows[size_t(shrub)].state, VEG_STATE_TO_REMOVE);
+
+    const int32_t tree = veg_table.plant_veg(kX + 30, kY, VEG_OAK, 3);
+    ASSERT_NE(tree, 0);
+    const int16_t tree_state = veg_table.rows[size_t(tree)].state;
+    world_map.clear_structure_tile(tile(kX + 30, kY));
+    EXPECT_EQ(veg_table.rows[size_t(tree)].state, tree_state) << "trees are not plants";
+
+    const int32_t site_tile = tile(kX + 30, kY + 10);
+    ASSERT_NE(world_map.add_moat_site(1, kX + 30, kY + 10, 0), 0);
+    world_map.logic_layer[size_t(site_tile)] |= LOGIC_MOAT_SITE;
+    world_map.clear_structure_tile(site_tile);
+    EXPECT_EQ(world_map.find_moat_site(site_tile), 0);
+    EXPECT_EQ(world_map.logic_layer[size_t(site_tile)] & (LOGIC_MOAT | LOGIC_MOAT_SITE), 0u);
+}
+
 }  // namespace

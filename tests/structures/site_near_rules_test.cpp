@@ -187,8 +187,10 @@ TEST_F(SiteNearRulesTest, EnemyUnitsRefuseByRadius) {
         const int32_t owner = c.listed ? 2 : 1;
         const int32_t unit = chimp_table.create_chimp(owner, owner, 0, 0, 8, CHIMP_ARCHER);
         chimp_table.put_chimp_on_tile(unit, kX + c.unit_dx, kY, 8);
-        players[1].enemy_list[0] = int16_t(unit);
-        players[1].enemy_count = c.listed ? 1 : 0;
+        chimp_table[unit].status = CHIMP_STATUS_ALIVE;
+        net_session.slot_player_ids[1] = 1;        // a human holds player 1 in network games
+        chimp_table.rebuild_player_enemy_list(1);  // lists the unit when it is another team's
+        ASSERT_EQ(players[1].enemy_count, c.listed ? 1 : 0);
         check(c.kind);
         EXPECT_EQ(world_map.site_refused, c.refused);
         EXPECT_EQ(world_map.site_refusal, c.code);
@@ -196,3 +198,29 @@ TEST_F(SiteNearRulesTest, EnemyUnitsRefuseByRadius) {
 }
 
 }  // namespace
+
+// In play nobody fills the list by hand: the player update rebuilds it, and an enemy who has
+// gone since no longer stands in the way even when his row is taken again.
+TEST_F(SiteNearRulesTest, TheUpdatedEnemyListRefusesSitesNearEnemyTroops) {
+    set_mode(PLAY);
+    keep_of(1, kX - 20, kY);
+    paint_fertile();
+    const auto archer = [] {
+        const int32_t row = chimp_table.create_chimp(2, 2, 0, 0, 8, CHIMP_ARCHER);
+        chimp_table.put_chimp_on_tile(row, kX + 6, kY, 8);
+        chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        return row;
+    };
+    const int32_t unit = archer();
+    check(kHouse);
+    EXPECT_EQ(world_map.site_refused, 0) << "before the list is built";
+    players.update_step = 11;  // the step that rebuilds player 1's list
+    players.update();
+    check(kHouse);
+    EXPECT_EQ(world_map.site_refused, 1);
+    EXPECT_EQ(world_map.site_refusal, 17);
+    chimp_table.remove_chimp(unit);
+    ASSERT_EQ(archer(), unit);
+    check(kHouse);
+    EXPECT_EQ(world_map.site_refused, 0) << "a newcomer in the listed row";
+}

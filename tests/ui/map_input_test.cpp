@@ -71,4 +71,42 @@ TEST_F(MapInputTest, AClickOnTheGroundSendsTheSelectionThere) {
     EXPECT_TRUE(calls_named("apply_tribe_move_order").empty());
 }
 
+// The icon judged each frame reaches the map view, which draws it at the mouse and forgets it.
+TEST_F(MapInputTest, TheJudgedCursorIconIsHandedToTheMapView) {
+    add(CHIMP_SPEARMAN, 2, 500, 300, 212, 210);
+    players.game_state.team_of_player[2] = 2;
+    struct Case {
+        const char* what;
+        bool troops;
+        int32_t x, y;
+        int32_t kind, gm1, frame, moat_marks;
+    };
+    const Case cases[] = {
+        {"nothing selected, over the ground", false, 600, 500, -1, -1, -1, 0},
+        {"nothing selected, over an own fighter", false, 110, 110, 1, -1, -1, 0},
+        {"troops, over the ground", true, 600, 500, 3, 107, 0, 1},
+        {"troops, over an enemy", true, 505, 305, 3, 107, 32, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        frame(700, 700, false, true);  // a right click drops any selection
+        frame(700, 700, false);
+        if (k.troops) click(110, 110);  // an archer, in range of the enemy
+        frame(k.x, k.y, false);
+        publish_map_cursor();
+        const MapCursorIcon& icon = map_view.cursor_icon;
+        EXPECT_EQ(icon.kind, k.kind);
+        if (k.gm1 >= 0) {
+            EXPECT_EQ(icon.gm1, k.gm1);
+        }
+        if (k.frame >= 0) {
+            EXPECT_EQ(icon.frame, k.frame);
+        }
+        EXPECT_EQ(map_view.show_moat_marks, k.moat_marks);
+        EXPECT_EQ(map_input.map_cursor_kind, -1);
+        map_view.cursor_icon.kind = -1;
+        map_view.show_moat_marks = 0;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/ui/selection_fixture.h"
+#include "ui/panel_commands.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -295,6 +296,17 @@ TEST_F(OrderTest, AnswersRoundRobinThroughTheirVariantsPerKind) {
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"arch_m1.wav", "arch_m2.wav", "arch_moat1.wav",
                                                "arch_m3.wav", "arch_moat2.wav", "arch_m1.wav"}));
+}
+
+// Placement reaches the tunneller's answer only through its hook, which the panel commands set.
+TEST_F(OrderTest, ATunnelEntrancePlacedHereMakesTheTunnellerAnswer) {
+    speak_tunneler_acknowledgement = nullptr;
+    ChoreServices services{};
+    install_panel_commands(services);
+    ASSERT_NE(speak_tunneler_acknowledgement, nullptr);
+    spoken.clear();
+    speak_tunneler_acknowledgement();
+    EXPECT_EQ(spoken, (std::vector<std::string>{"ack 5 39"}));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/input/input.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ui/selection_fixture.h"
 #include "ui/build_menu.h"
+#include "ui/game_views.h"
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/placement_input.h"
@@ -34,6 +38,13 @@ protected:
     static void click(int32_t x, int32_t y) {
         frame(x, y, true, true, false);
         frame(x, y, false, false, true);
+    }
+    // The first footprint mark this frame put on tile (x, y): frame and flags; 0, 0 none.
+    static std::pair<int32_t, int32_t> mark_on(int32_t x, int32_t y) {
+        const int32_t head = map_view.overlay_heads[size_t(map_rows.tile_index(x, y))];
+        if (head <= 0) return {0, 0};
+        const TileOverlay& o = map_view.overlays[size_t(head)];
+        return {o.frame, o.flags};
     }
 };
 
@@ -84,8 +95,12 @@ TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) 
     ASSERT_EQ(side, 3);
     press_build_menu_button(kind);
     service_calls.clear();
+    map_view.clear_tile_overlays();
     frame(200, 201, false, false, false);
     EXPECT_EQ(placement_input.place_refused, 0);
+    EXPECT_EQ(mark_on(199, 200), (std::pair<int32_t, int32_t>{56, 13}));  // the plain marker
+    EXPECT_EQ(mark_on(201, 202), (std::pair<int32_t, int32_t>{56, 13}));
+    EXPECT_EQ(mark_on(202, 202), (std::pair<int32_t, int32_t>{0, 0}));
     EXPECT_TRUE(calls_named("place_structure").empty());  // hovering only previews
     click(200, 201);
     EXPECT_EQ(calls_named("place_structure"),
@@ -96,6 +111,10 @@ TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) 
 TEST_F(PlacementInputTest, ARefusedSiteSendsNothingAndSaysWhy) {
     press_build_menu_button(51);
     service_calls.clear();
+    // A refused site is tinted with the refused mark, blended half over the ground.
+    map_view.clear_tile_overlays();
+    frame(223, 200, false, false, false);
+    EXPECT_EQ(mark_on(222, 199), (std::pair<int32_t, int32_t>{62, 0x10001D}));
     click(223, 200);  // in the river
     EXPECT_EQ(placement_input.place_refused, 1);
     EXPECT_TRUE(calls_named("place_structure").empty());
@@ -157,6 +176,33 @@ TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {
 namespace {
 
 // The troop panel's commands: the chores they send and the order modes they leave.
+TEST_F(PlacementInputTest, TheFaceRestsByPopularityAndPlaysAReactionStepByStep) {
+    struct Case {
+        int32_t popular, frame;
+    };
+    for (const Case c : {Case{10000, 1}, Case{9999, 1}, Case{5000, 6}, Case{0, 11}}) {
+        players[1].popular = c.popular;
+        tick_popularity_face();
+        EXPECT_EQ(popularity_face.frame, c.frame) << c.popular;
+    }
+    // A good thing's reaction: 13 to 22, 22 eight times more, 19, 16, 13; the step after the
+    // last ends it and the next frame rests again.
+    players[1].popular = 10000;
+    start_popularity_reaction(1);
+    std::vector<int32_t> frames;
+    for (int32_t i = 0; i < 23; ++i) {
+        advance_ms(60);
+        tick_popularity_face();
+        tick_popularity_face();  // between steps the frame holds
+        frames.push_back(popularity_face.frame);
+    }
+    const std::vector<int32_t> expected = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 22, 22,
+                                           22, 22, 22, 22, 22, 22, 19, 16, 13, 1,  1};
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(placement_input.reaction_kind, 0);
+    EXPECT_EQ(popularity_reaction_frame(3, 1), 35);
+}
+
 TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     const int32_t archer = add(CHIMP_ARCHER, 1), pike = add(CHIMP_PIKEMAN, 1);
     select({archer, pike});

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
+#include "platform/window.h"
 #include "rules/players.h"
 #include "tests/ui/selection_fixture.h"
 #include "ui/screen_manager.h"
+#include "ui/window_proc.h"
 
 namespace {
 
@@ -191,6 +194,37 @@ TEST_F(SelectionTest, ControlGroupsRecallTheirLivingMembersAndShareThem) {
     select_control_group(3);
     EXPECT_EQ(chimp_selection.selection_count, 0);
     EXPECT_EQ(net_session.count_pending_chores(), pending);
+}
+
+// The digit keys on the map: Control and a digit keeps the selection as that group; the digit
+// alone brings the group back onto the troop panel, and again centres the view on it.
+TEST_F(SelectionTest, DigitKeysStoreAndRecallControlGroups) {
+    const int32_t a = add(CHIMP_ARCHER, 1), b = add(CHIMP_SPEARMAN, 1), c = add(CHIMP_MACEMAN, 1);
+    auto key = [](int32_t vk, bool control) {
+        keyboard_state.control = control ? 1 : 0;
+        main_window_proc(platform::Message{platform::MessageKind::key_down, vk, 0, 0});
+        keyboard_state.control = 0;
+    };
+    screen_manager.current_view = VIEW_GAME;
+    screen_manager.current_kind = 10;
+    select({a, b});
+    key('4', true);
+    select({c});
+    key('4', false);
+    EXPECT_EQ(selected_rows(), (Rows{a, b}));
+    EXPECT_EQ(screen_manager.game_view_kind, 61);
+    EXPECT_EQ(screen_manager.troops_saved_kind, 10);
+    EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS);
+    // The keypad digits count as digits; an empty group leaves the selection alone.
+    select({c});
+    key(platform::VK_NUMPAD0 + 4, false);
+    EXPECT_EQ(selected_rows(), (Rows{a, b}));
+    select({c});
+    key('7', false);
+    EXPECT_EQ(selected_rows(), (Rows{}));
+    // Control with nothing selected keeps the group as it was.
+    key('4', true);
+    EXPECT_EQ(players.control_groups[4].entries[0].row, a);
 }
 
 TEST_F(SelectionTest, SharingAnAlreadySharedSelectionSendsOnlyOutsideSinglePlayer) {

@@ -1,10 +1,17 @@
-// The editor's height brush and its region flood on painted maps.
+// The editor's height, reset and terrain brushes, the moat tool and the region flood on painted
+// maps.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "net/chore.h"
+#include "net/net_session.h"
+#include "rules/players.h"
 #include "tests/world/world_fixture.h"
+#include "ui/screen_manager.h"
+#include "world/logic_bits.h"
 
 namespace {
 
@@ -94,6 +101,106 @@ TEST_F(EditorBrushesTest, PaintingAGroundKindSkipsWhatIsNotOpenGround) {
         EXPECT_EQ(world_map.logic2_layer[size_t(map.tile(200, 200))], c.expected);
         EXPECT_EQ(height_at(map, 200, 200), c.height < 0 ? before : c.height);
     }
+}
+
+TEST_F(EditorBrushesTest, TerrainBitsArePaintedOnlyWhereTheirGroundAllows) {
+    struct Case {
+        const char* name;
+        char symbol;
+        uint32_t flag;
+        int32_t kind;
+        uint32_t logic;  // the tile's logic bits afterwards
+        int32_t height;  // -1 unchanged
+    };
+    for (const Case c : {
+             Case{"sea on open ground", '.', LOGIC_SEA, 0, LOGIC_SEA, 0},
+             Case{"sea over a building", 'B', LOGIC_SEA, 0, LOGIC_STRUCTURE, -1},
+             Case{"water sinks 8 below its base", '.', LOGIC_WATER, 0, LOGIC_WATER, 0},
+             Case{"water of a kind only over water", '.', LOGIC_WATER, LOGIC2_FERTILE_2, 0, -1},
+             Case{"a ford replaces water", '~', LOGIC_FORD, 0, LOGIC_FORD, 0},
+             Case{"marsh", 'r', LOGIC_DARK_GROUND, 0, LOGIC_DARK_GROUND, 8},
+             Case{"pitch only on marsh", '.', LOGIC_PITCH_GROUND, 0, 0, -1},
+             Case{"iron replaces rocks", 'r', LOGIC_IRON, 0, LOGIC_IRON, -1},
+             Case{"no iron at sea", 's', LOGIC_IRON, 0, LOGIC_SEA, -1},
+             Case{"no rocks in water", '~', LOGIC_ROCKS, 0, LOGIC_WATER, -1},
+             Case{"rocks at sea stay at 0", 's', LOGIC_ROCKS, 0, LOGIC_SEA | LOGIC_ROCKS, 0},
+             Case{"bit 0x40 only at sea", '.', LOGIC_UNUSED_40, 0, 0, -1},
+             Case{"bit 0x40 added to sea", 's', LOGIC_UNUSED_40, 0, LOGIC_SEA | LOGIC_UNUSED_40,
+                  -1},
+         }) {
+        SCOPED_TRACE(c.name);
+        MapPainter map(400);
+        map.paint(200, 200, {std::string_view(&c.symbol, 1)});
+        const size_t t = size_t(map.tile(200, 200));
+        const int32_t before = height_at(map, 200, 200);
+        world_map.brush_terrain_kind(1, int32_t(t), 200, 1, int32_t(c.flag), c.kind);
+        EXPECT_EQ(world_map.logic_layer[t] & ~LOGIC_OFF_MAP, c.logic);
+        EXPECT_EQ(height_at(map, 200, 200), c.height < 0 ? before : c.height);
+    }
+    // Pitch ground lies on marsh and keeps it.
+    MapPainter map(400);
+    const int32_t t = map.tile(200, 200);
+    world_map.brush_terrain_kind(1, t, 200, 1, int32_t(LOGIC_DARK_GROUND), 0);
+    world_map.brush_terrain_kind(1, t, 200, 1, int32_t(LOGIC_PITCH_GROUND), 0);
+    EXPECT_EQ(world_map.logic_layer[size_t(t)], LOGIC_DARK_GROUND | LOGIC_PITCH_GROUND);
+}
+
+TEST_F(EditorBrushesTest, TheEditorResetsTheGroundBeforePaintingAKind) {
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        screen_manager.game_mode = editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_MAP_PLAY;
+        MapPainter map(400);
+        map.paint(200, 200, {"r"});
+        const size_t t = size_t(map.tile(200, 200));
+        world_map.owner_layer[t] = 3;
+        world_map.brush_terrain_kind(1, int32_t(t), 200, 1, 0, LOGIC2_FERTILE_3);
+        EXPECT_EQ(world_map.logic2_layer[t], LOGIC2_FERTILE_3);
+        EXPECT_EQ(world_map.logic_layer[t] & LOGIC_ROCKS, editor ? 0u : LOGIC_ROCKS);
+        EXPECT_EQ(world_map.owner_layer[t], editor ? 0 : 3);
+    }
+}
+
+TEST_F(EditorBrushesTest, TheMoatToolMarksDigsAndFillsTheThreeByThree) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    MapPainter map(400);
+    const int32_t centre = map.tile(200, 200);
+    const auto moat_tool = [&](int32_t kind) {
+        world_map.brush_terrain_kind(1, centre, 200, 0, int32_t(LOGIC_MOAT), kind);
+    };
+    const auto count = [&](uint32_t bit) {
+        int32_t n = 0;
+        for (int32_t y = 198; y <= 202; ++y)
+            for (int32_t x = 198; x <= 202; ++x)
+                n += (world_map.logic_layer[size_t(map.tile(x, y))] & bit) != 0;
+        return n;
+    };
+    world_map.height_layer[size_t(map.tile(201, 201))] = 13;  // too high to dig
+    moat_tool(0);
+    EXPECT_EQ(count(LOGIC_MOAT_SITE), 8);
+    EXPECT_NE(world_map.find_player_moat_site(centre, 1), 0);
+    moat_tool(1);
+    EXPECT_EQ(count(LOGIC_MOAT_SITE), 0);
+    EXPECT_EQ(world_map.find_moat_site(centre), 0);
+    moat_tool(2);
+    EXPECT_EQ(count(LOGIC_MOAT), 8);
+    EXPECT_EQ(height_at(map, 200, 200), 0);
+    moat_tool(3);
+    EXPECT_EQ(count(LOGIC_MOAT), 0);
+    EXPECT_EQ(height_at(map, 200, 200), 8);
+    EXPECT_EQ(world_map.find_moat_site(centre), 0);
+
+    // An enemy soldier 20 tiles off stops the tool in a game, not in the editor.
+    for (int32_t p = 0; p <= 8; ++p)
+        players.game_state.team_of_player[size_t(p)] = p;
+    const int32_t enemy = chimp_table.create_chimp(2, 2, 0, 0, 8, CHIMP_ARCHER);
+    chimp_table.put_chimp_on_tile(enemy, 220, 200, 8);
+    chimp_table[enemy].status = CHIMP_STATUS_ALIVE;
+    chimp_table.rebuild_player_enemy_list(1);
+    moat_tool(0);
+    EXPECT_EQ(count(LOGIC_MOAT_SITE), 0);
+    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    moat_tool(0);
+    EXPECT_EQ(count(LOGIC_MOAT_SITE), 8);
 }
 
 }  // namespace

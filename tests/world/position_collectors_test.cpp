@@ -355,6 +355,17 @@ TEST_F(CollectorsTest, MemorialStatueGoesNearTheStatueTileAndBelongsToNobody) {
     EXPECT_EQ(s.owner, 0);
     EXPECT_EQ(s.site_word, 3) << "the player is remembered";
     EXPECT_LE(std::max(std::abs(s.tile_x - 200), std::abs(s.tile_y - 200)), 20);
+
+    // Refused candidates are passed over; their checks run after the flood, never inside it.
+    MapPainter pond;
+    pond.fill(195, 195, 205, 205, '~').update_passability();
+    players[3].statue_tile = {200, 200};  // a new map starts the players afresh
+    world_map.last_placed_structure = 0;
+    map_search.find_site_near_player_keep(3);
+    const Structure& beyond = structure_table[world_map.last_placed_structure];
+    ASSERT_EQ(beyond.type, STRUCT_STATUE);
+    EXPECT_GT(std::max(std::abs(beyond.tile_x - 200), std::abs(beyond.tile_y - 200)), 5);
+    EXPECT_EQ(map_search.searching, 0);
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ void draw_marker(Canvas16& c, const SpriteFileInfo& info, int f) {
                              cy - COS16[d] * 8 / 64, 3, rgb555(250, 220, 60));
                 c.fill_ellipse(cx + SIN16[d] * 9 / 64, cy - COS16[d] * 9 / 64, 3, 3,
                                rgb555(250, 150, 40));
+            } else if (f == 62 || f == 70) {
+                // The refused mark and its strip form: a whole red diamond, meant to be blended
+                // over the ground as a tint.
+                for (int y = 0; y < TILE_HEIGHT; ++y)
+                    for (int x = 0; x < TILE_WIDTH; ++x)
+                        if (in_tile_diamond(x, y))
+                            c.set(x + (w - 30) / 2, y + (h - 16) / 2, rgb555(235, 40, 30));
             } else if (f >= 56 && f <= 70) {
                 for (int y = 0; y < TILE_HEIGHT; ++y)
                     for (int x = 0; x < TILE_WIDTH; ++x)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,37 @@ TEST_F(DisplayTest, ScrollOriginOutsideTheMapBufferIsKeptInside) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].sx, 4056 - 1920);
     EXPECT_EQ(got[0].sy, 0);
+}
+
+// Pixels of the shown part of the map buffer that no tile covers must not keep an earlier frame's
+// drag box or troops; the rest of the buffer is left alone.
+TEST_F(DisplayTest, ClearingTheMapViewAreaBlanksExactlyWhatIsShown) {
+    struct Case {
+        int32_t mode, scroll_x, scroll_y;
+    };
+    for (const Case c :
+         {Case{SCREEN_MODE_800X600, 100, 60}, Case{SCREEN_MODE_1920X1200, 4000, -5}}) {
+        open(c.mode);
+        map_view.view_offset_x = c.scroll_x;
+        map_view.view_offset_y = c.scroll_y;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), uint16_t(0xFFFF));
+        display.clear_map_view_area();
+        const int32_t sx = std::clamp(c.scroll_x, 0, kMapBufferWidth - display.width);
+        const int32_t sy = std::clamp(c.scroll_y, 0, kMapBufferHeight - display.height);
+        auto at = [](int32_t x, int32_t y) {
+            return display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)];
+        };
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(at(sx, sy), 0);
+        EXPECT_EQ(at(sx + display.width - 1, sy + display.height - 1), 0);
+        if (sx > 0) {
+            EXPECT_EQ(at(sx - 1, sy), 0xFFFF);
+        }
+        if (sx + display.width < kMapBufferWidth) {
+            EXPECT_EQ(at(sx + display.width, sy), 0xFFFF);
+        }
+        EXPECT_EQ(at(sx, sy + display.height), 0xFFFF);
+    }
 }
 
 TEST_F(DisplayTest, InterfaceColoursInBothFormats) {

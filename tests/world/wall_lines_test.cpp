@@ -1,0 +1,143 @@
+// Wall lines built by the build-wall-line chore: the walk of the line, the cells it raises and
+// skips, the stone it charges and the lines it refuses.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "net/chore_services.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+constexpr int32_t kX = 200, kY = 200;
+
+int32_t at(int32_t x, int32_t y) {
+    return map_rows.tile_index(x, y);
+}
+
+class WallLineTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        MapPainter map;
+        map.fill(150, 150, 260, 260, '.');
+        for (int32_t y = 150; y <= 260; ++y)
+            for (int32_t x = 150; x <= 260; ++x)
+                world_map.base_height_layer[size_t(at(x, y))] = 8,
+                                                         world_map.height_layer[size_t(at(x, y))] =
+                                                             8;
+        players[1].wall_quarters = 0;
+        chore_services = default_chore_services();
+    }
+    // One build-wall-line chore of player 1 with `stone` in his stores (no stockpile stands
+    // here, so the stores are restocked for each line); the stone it charged.
+    static int32_t line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind,
+                        int32_t max_cells = 100, int32_t stone = 50) {
+        players[1].goods[GOODS_STONE] = stone;
+        last_wall_stone = 0;
+        chore_services.place_wall_line(1, x0, y0, x1, y1, kind, max_cells);
+        return last_wall_stone;
+    }
+    // The wall cells along the rectangle's tiles, as (x, y) pairs in row order.
+    static std::vector<std::pair<int32_t, int32_t>> walls(int32_t x0, int32_t y0, int32_t x1,
+                                                          int32_t y1) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                if (world_map.logic_layer[size_t(at(x, y))] & LOGIC_WALL) out.push_back({x, y});
+        return out;
+    }
+};
+
+TEST_F(WallLineTest, TheChoreServiceBuildsTheLineDiagonallyFirstAndChargesItsStone) {
+    // Five cells at half a stone each: two stones, and half a stone carried over.
+    EXPECT_EQ(line(kX, kY, kX + 4, kY + 2, BUILD_WALL), 2);
+    EXPECT_EQ(players[1].wall_quarters, 2);
+    EXPECT_EQ(
+        walls(kX, kY, kX + 4, kY + 2),
+        (std::vector<std::pair<int32_t, int32_t>>{
+            {kX, kY}, {kX + 1, kY + 1}, {kX + 2, kY + 2}, {kX + 3, kY + 2}, {kX + 4, kY + 2}}));
+    const size_t t = size_t(at(kX + 3, kY + 2));
+    EXPECT_EQ(world_map.height_layer[t], 8 + 90);
+    EXPECT_EQ(world_map.owner_layer[t] & 7, 0);  // player 1
+    EXPECT_EQ(world_map.damage_layer[t], 0);
+}
+
+TEST_F(WallLineTest, HeightsAndBitsByKind) {
+    struct Case {
+        int32_t kind, height;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {BUILD_WALL, 98, 0},
+        {BUILD_WALL_WOODEN, 68, LOGIC_WOODEN_WALL},
+    };
+    int32_t y = kY;
+    for (const Case& c : cases) {
+        line(kX, y, kX + 3, y, c.kind);
+        const uint32_t logic = world_map.logic_layer[size_t(at(kX + 1, y))];
+        EXPECT_TRUE(logic & LOGIC_WALL) << c.kind;
+        EXPECT_EQ(logic & LOGIC_WOODEN_WALL, c.bits) << c.kind;
+        EXPECT_EQ(world_map.height_layer[size_t(at(kX + 1, y))], c.height) << c.kind;
+        y += 4;
+    }
+    // A crenellated line needs a wall beside its start; beside the stone wall it is built, with
+    // a merlon on every other cell.
+    line(kX + 20, kY + 20, kX + 23, kY + 20, BUILD_WALL_CRENELLATED);
+    EXPECT_TRUE(walls(kX + 20, kY + 20, kX + 23, kY + 20).empty());
+    EXPECT_EQ(world_map.site_refusal, 19);
+    line(kX, kY + 1, kX + 3, kY + 1, BUILD_WALL_CRENELLATED);
+    EXPECT_EQ(walls(kX, kY + 1, kX + 3, kY + 1).size(), 4u);
+    const uint32_t odd = world_map.logic_layer[size_t(at(kX, kY + 1))];
+    const uint32_t even = world_map.logic_layer[size_t(at(kX + 1, kY + 1))];
+    EXPECT_TRUE(odd & LOGIC_CRENEL);
+    EXPECT_TRUE(odd & LOGIC_MERLON);
+    EXPECT_FALSE(even & LOGIC_MERLON);
+}
+
+TEST_F(WallLineTest, StoneLimitsTheCellsAndStandingWallsAreSkippedFree) {
+    // Stone for ten cells: a line of fifteen new cells builds eleven.
+    line(kX, kY, kX + 14, kY, BUILD_WALL, 100, 5);
+    EXPECT_EQ(walls(kX, kY, kX + 14, kY).size(), 11u);
+
+    // Across an undamaged wall nothing is charged for it; a damaged cell is rebuilt and paid.
+    players[1].wall_quarters = 0;
+    world_map.damage_layer[size_t(at(kX + 2, kY))] = 20;
+    world_map.height_layer[size_t(at(kX + 2, kY))] = 60;
+    EXPECT_EQ(line(kX, kY, kX + 3, kY, BUILD_WALL), 0);
+    EXPECT_EQ(world_map.height_layer[size_t(at(kX + 2, kY))], 98);
+    EXPECT_EQ(world_map.damage_layer[size_t(at(kX + 2, kY))], 0);
+    EXPECT_EQ(players[1].wall_quarters, 2);  // one cell paid: half a stone
+
+    // The count the placement could afford caps the cells visited.
+    line(kX, kY + 5, kX + 9, kY + 5, BUILD_WALL, 3);
+    EXPECT_EQ(walls(kX, kY + 5, kX + 9, kY + 5).size(), 3u);
+}
+
+TEST_F(WallLineTest, RefusedLinesBuildNothing) {
+    struct Case {
+        const char* what;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {"water", LOGIC_WATER},
+        {"a building's blocked cell", LOGIC_STRUCTURE_BLOCK},
+        {"dug moat", LOGIC_MOAT},
+        {"small trees", LOGIC_SMALL_VEG},
+    };
+    for (const Case& c : cases) {
+        uint32_t& logic = world_map.logic_layer[size_t(at(kX + 2, kY + 30))];
+        logic |= c.bits;
+        EXPECT_EQ(line(kX, kY + 30, kX + 4, kY + 30, BUILD_WALL), 0) << c.what;
+        EXPECT_TRUE(walls(kX, kY + 30, kX + 4, kY + 30).empty()) << c.what;
+        EXPECT_EQ(world_map.wall_line_blocked, 1) << c.what;
+        logic &= ~c.bits;
+    }
+    // An end off the map refuses the site.
+    line(0, 0, 3, 0, BUILD_WALL);
+    EXPECT_EQ(world_map.site_refused, 1);
+}
+
+}  // namespace
