@@ -42,6 +42,9 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
 // since it was last shown is shown again only every half second (OMBREVIA_SHOW_EVERY_FRAME=1
 // shows every one, to measure what a still screen saves).
 void screen_flip();
+// Shows the composed frame at once, without waiting for a refresh: for progress drawn between
+// long steps (a loading bar), where waiting would only slow the work it reports on.
+void screen_flip_now();
 
 // The null backend's record of what was presented (tests).
 struct ScreenCopy {

@@ -362,11 +362,12 @@ void Display::present() {
 }
 
 // The rectangle names the changed area; the whole surface is shown, as on a full screen, and only
-// the rows that changed reach the window (platform::screen_copy compares them).
+// the rows that changed reach the window (platform::screen_copy compares them). It shows progress
+// between long steps, so it does not wait for the display's refresh.
 void Display::present_rect(int32_t, int32_t, int32_t, int32_t) {
     if (!ready || !platform::screen_is_foreground()) return;
     platform::screen_copy(screen_pixels, pitch, 0, 0, width, height, 0, 0);
-    platform::screen_flip();
+    platform::screen_flip_now();
 }
 
 void Display::present_map_rect(int32_t, int32_t, int32_t, int32_t) {

@@ -38,6 +38,9 @@ uint64_t next_flip_due = 0;
 // still screen is shown again only now and then (a window that was covered gets its picture
 // back), so that it costs next to nothing where the renderer works in software.
 bool frame_changed = true;
+// The rows that changed since the frame was last shown; only they are uploaded again.
+int32_t changed_first_row = 0;
+int32_t changed_end_row = 0;
 uint32_t last_shown_ms = 0;
 constexpr uint32_t kStillFrameRepeatMs = 500;
 bool show_every_frame = false;
@@ -152,6 +155,8 @@ bool screen_open(int32_t width, int32_t height) {
     frame_width = width;
     frame_height = height;
     frame.assign(size_t(width) * size_t(height), 0);
+    changed_first_row = 0;
+    changed_end_row = height;
     open = true;
     return true;
 }
@@ -201,9 +206,33 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
         uint16_t* to = &frame[size_t(dy + row) * size_t(frame_width) + size_t(dx)];
         if (std::memcmp(to, from, size_t(w) * 2) == 0) continue;
         std::memcpy(to, from, size_t(w) * 2);
+        if (!frame_changed || dy + row < changed_first_row) changed_first_row = dy + row;
+        if (!frame_changed || dy + row >= changed_end_row) changed_end_row = dy + row + 1;
         frame_changed = true;
     }
 }
+
+namespace {
+
+// Shows the composed frame when it changed (or a still one now and then); whether it was shown.
+bool show_frame() {
+    const uint32_t now = SDL_GetTicks();
+    if (!frame_changed && !show_every_frame && now - last_shown_ms < kStillFrameRepeatMs)
+        return false;
+    if (frame_changed && changed_end_row > changed_first_row) {
+        const SDL_Rect rows{0, changed_first_row, frame_width, changed_end_row - changed_first_row};
+        SDL_UpdateTexture(texture, &rows, &frame[size_t(changed_first_row) * size_t(frame_width)],
+                          frame_width * 2);
+    }
+    frame_changed = false;
+    last_shown_ms = now;
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
+}  // namespace
 
 void screen_flip() {
     if (null_backend()) {
@@ -211,18 +240,16 @@ void screen_flip() {
         return;
     }
     if (!open || !texture) return;
-    const uint32_t now = SDL_GetTicks();
-    if (!frame_changed && !show_every_frame && now - last_shown_ms < kStillFrameRepeatMs) {
-        wait_for_next_refresh();
+    show_frame();
+    wait_for_next_refresh();
+}
+
+void screen_flip_now() {
+    if (null_backend()) {
+        ++flips;
         return;
     }
-    frame_changed = false;
-    last_shown_ms = now;
-    SDL_UpdateTexture(texture, nullptr, frame.data(), frame_width * 2);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    wait_for_next_refresh();
+    if (open && texture) show_frame();
 }
 
 void null_screen_offer(const std::vector<ScreenSize>& sizes) {

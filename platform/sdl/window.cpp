@@ -223,8 +223,15 @@ bool create_window(const std::string& title, int width, int height) {
     if (backend == WindowBackend::null) return true;
     if (window) return true;
     if (!sdl_video_start()) return false;
+    // The window is made ready for the renderer's OpenGL context; otherwise the renderer makes it
+    // again, and the second switch to full screen costs a noticeable part of start-up. Where
+    // OpenGL is missing, a plain window does.
+    constexpr uint32_t kFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN;
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+                              height, kFlags | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, kFlags);
     if (!window) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return false;
