@@ -163,22 +163,6 @@ constexpr std::array<int32_t, 8> kPainCries = {120, 155, 156, 157, 246, 247, 248
 // ---- Small tests
 // -----------------------------------------------------------------------------------
 
-bool is_engine(int32_t t) {
-    switch (t) {
-        case CHIMP_CATAPULT:
-        case CHIMP_TREBUCHET:
-        case CHIMP_MANGONEL:
-        case CHIMP_SIEGE_TOWER:
-        case CHIMP_BATTERING_RAM:
-        case CHIMP_PORTABLE_SHIELD:
-        case CHIMP_BALLISTA:
-        case CHIMP_ARAB_BALLISTA:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The engines whose death makes the breaking sound of a wooden engine.
 bool is_wooden_engine(int32_t t) {
     return t == CHIMP_CATAPULT || t == CHIMP_MANGONEL || t == CHIMP_SIEGE_TOWER ||
@@ -555,7 +539,7 @@ int32_t ChimpTable::hit_chimp_with_fly(int32_t v, int32_t fly, int32_t strength)
         return 0;
     }
 
-    const bool engine = is_engine(c.type);
+    const bool engine = chimp_type_is_engine(c.type);
     const int32_t band = height_band(c.type, strength);
     const bool siege = is_siege_shot(kind);
     if (players.same_team(c.player, f.owner)) {
@@ -777,7 +761,7 @@ int32_t ChimpTable::rebuild_player_enemy_list(int32_t p) {
             continue;
         }
         if (never_an_enemy(c.type)) continue;
-        if (c.player != 0 && is_engine(c.type) && c.crew <= 0) continue;
+        if (c.player != 0 && chimp_type_is_engine(c.type) && c.crew <= 0) continue;
         if (c.fighter) {
             ++fighters;
             if (near_home(c)) {

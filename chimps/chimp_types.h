@@ -130,3 +130,19 @@ inline bool chimp_type_has(int32_t type, uint32_t flag) {
 inline bool chimp_type_is_troop(int32_t type) {
     return (type >= CHIMP_ARCHER && type <= CHIMP_ENGINEER) || type >= CHIMP_ARAB_ARCHER;
 }
+// The siege engines and the portable shield: crewed machines rather than people.
+inline bool chimp_type_is_engine(int32_t type) {
+    switch (type) {
+        case CHIMP_CATAPULT:
+        case CHIMP_TREBUCHET:
+        case CHIMP_MANGONEL:
+        case CHIMP_SIEGE_TOWER:
+        case CHIMP_BATTERING_RAM:
+        case CHIMP_PORTABLE_SHIELD:
+        case CHIMP_BALLISTA:
+        case CHIMP_ARAB_BALLISTA:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -67,22 +67,6 @@ constexpr std::array<int32_t, kSelectionTypeSlots> kSlotTypes = {
     CHIMP_ARAB_BALLISTA,
 };
 
-bool is_engine_type(int32_t type) {
-    switch (type) {
-        case CHIMP_CATAPULT:
-        case CHIMP_TREBUCHET:
-        case CHIMP_MANGONEL:
-        case CHIMP_SIEGE_TOWER:
-        case CHIMP_BATTERING_RAM:
-        case CHIMP_PORTABLE_SHIELD:
-        case CHIMP_BALLISTA:
-        case CHIMP_ARAB_BALLISTA:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The part of the box test every pick shares: live, a fighter, outside buildings, not changing
 // job, drawn at least once, not underground, and the sprite box meets the drag box (strict on
 // the right and bottom edges).
@@ -169,7 +153,7 @@ int32_t share_selection(bool also_shared) {
 
 // The speech of a selection that has just formed: engines report missing crew or stones.
 void speak_new_selection(int32_t type, int32_t leader) {
-    if (is_engine_type(type) && leader > 0) {
+    if (chimp_type_is_engine(type) && leader > 0) {
         const Chimp& c = chimp_table[leader];
         const int32_t crew = c.crew;
         const int32_t missing = std::max(0, 4 - crew);
@@ -215,7 +199,7 @@ void select_in_drag_box(const SelectionBox& box) {
             ++units;
         } else {
             ++non_lords;
-            if (is_engine_type(c.type))
+            if (chimp_type_is_engine(c.type))
                 ++engines;
             else
                 ++units;
