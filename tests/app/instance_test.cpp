@@ -91,7 +91,9 @@ TEST(ProgramInstance, SecondCopyIsRefusedAndTheFirstClosesCleanly) {
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(held) << read_file(first_err);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A termination request becomes a close only once the window layer is up, a little after
+    // the lock is taken; on a loaded machine that can take well over a tenth of a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     const std::string second_err = (folder / "second.err").string();
     pid_t second = start_program(second_err);
