@@ -12,25 +12,15 @@ constexpr size_t kReservation = 2, kPlayer = 4, kState = 24, kLeader = 50, kMemb
                  kFormedCount = 54, kMembers = 56, kRun = 1346;
 constexpr int16_t kInUse = 2, kEmpty = 3;
 
-template <typename T>
-T get(const uint8_t* r, size_t o) {
-    T v = 0;
-    std::memcpy(&v, r + o, sizeof v);
-    return v;
-}
-template <typename T>
-void put(uint8_t* r, size_t o, T v) {
-    std::memcpy(r + o, &v, sizeof v);
-}
 void set_member(uint8_t* r, int32_t chimp, bool on) {
     const size_t at = kMembers + size_t(chimp / 16) * 2;
-    uint16_t w = get<uint16_t>(r, at);
+    uint16_t w = stored_word<uint16_t>(r, at);
     const uint16_t bit = uint16_t(1u << (chimp % 16));
     w = on ? uint16_t(w | bit) : uint16_t(w & ~bit);
-    put(r, at, w);
+    set_stored_word(r, at, w);
 }
 bool is_member(const uint8_t* r, int32_t chimp) {
-    return get<uint16_t>(r, kMembers + size_t(chimp / 16) * 2) >> (chimp % 16) & 1;
+    return stored_word<uint16_t>(r, kMembers + size_t(chimp / 16) * 2) >> (chimp % 16) & 1;
 }
 // The n-th place of a square spiral round a point: the point, then ring after ring.
 void spiral_place(int32_t n, int32_t& dx, int32_t& dy) {
@@ -57,15 +47,16 @@ void spiral_place(int32_t n, int32_t& dx, int32_t& dy) {
 
 int32_t TribeTable::owner(int32_t row) {
     const uint8_t* r = row > 0 ? stored_row(row) : nullptr;
-    return r ? get<int32_t>(r, kPlayer) : 0;
+    return r ? stored_word<int32_t>(r, kPlayer) : 0;
 }
 
 int32_t TribeTable::reserve_tribe_row(int32_t player) {
     for (int32_t row = 1; row < kTribeRows; ++row) {
         uint8_t* r = stored_row(row);
-        if (get<int16_t>(r, kState) != 0 || get<int16_t>(r, kReservation) != 0) continue;
-        put<int16_t>(r, kReservation, 1);
-        put<int32_t>(r, kPlayer, player);
+        if (stored_word<int16_t>(r, kState) != 0 || stored_word<int16_t>(r, kReservation) != 0)
+            continue;
+        set_stored_word<int16_t>(r, kReservation, 1);
+        set_stored_word<int32_t>(r, kPlayer, player);
         return row;
     }
     return 0;
@@ -80,17 +71,17 @@ void TribeTable::form_selection_tribe(int32_t player, int32_t row) {
             remove_chimp_from_tribe(c);
     if (!r) return;
     std::memset(r, 0, 1672);
-    put<int32_t>(r, kPlayer, player);
-    put<int16_t>(r, kState, kInUse);
+    set_stored_word<int32_t>(r, kPlayer, player);
+    set_stored_word<int16_t>(r, kState, kInUse);
     int16_t count = 0;
     for (int32_t c = 1; c < kChimpRows; ++c) {
         if (chimp_table[c].shared_selection != player) continue;
         set_member(r, c, true);
         chimp_table[c].tribe = int16_t(row);
-        if (count++ == 0) put<int16_t>(r, kLeader, int16_t(c));
+        if (count++ == 0) set_stored_word<int16_t>(r, kLeader, int16_t(c));
     }
-    put<int16_t>(r, kMemberCount, count);
-    put<int16_t>(r, kFormedCount, count);
+    set_stored_word<int16_t>(r, kMemberCount, count);
+    set_stored_word<int16_t>(r, kFormedCount, count);
 }
 
 void TribeTable::remove_chimp_from_tribe(int32_t chimp) {
@@ -100,19 +91,21 @@ void TribeTable::remove_chimp_from_tribe(int32_t chimp) {
     uint8_t* r = row > 0 ? stored_row(row) : nullptr;
     if (!r || !is_member(r, chimp)) return;
     set_member(r, chimp, false);
-    const int16_t left = int16_t(get<int16_t>(r, kMemberCount) - 1);
-    put<int16_t>(r, kMemberCount, left);
-    if (get<int16_t>(r, kLeader) == chimp) put<int16_t>(r, kLeader, int16_t(-1));
-    if (left <= 0) put<int16_t>(r, kState, kEmpty);
+    const int16_t left = int16_t(stored_word<int16_t>(r, kMemberCount) - 1);
+    set_stored_word<int16_t>(r, kMemberCount, left);
+    if (stored_word<int16_t>(r, kLeader) == chimp)
+        set_stored_word<int16_t>(r, kLeader, int16_t(-1));
+    if (left <= 0) set_stored_word<int16_t>(r, kState, kEmpty);
 }
 
 void TribeTable::set_run_flag(int32_t row, bool run) {
-    if (uint8_t* r = row > 0 ? stored_row(row) : nullptr) put<int16_t>(r, kRun, run ? 1 : 0);
+    if (uint8_t* r = row > 0 ? stored_row(row) : nullptr)
+        set_stored_word<int16_t>(r, kRun, run ? 1 : 0);
 }
 
 void TribeTable::move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t, int32_t, int32_t) {
     const uint8_t* r = row > 0 ? stored_row(row) : nullptr;
-    if (!r || get<int16_t>(r, kState) != kInUse) return;
+    if (!r || stored_word<int16_t>(r, kState) != kInUse) return;
     // The members spread round the point in a square spiral, nearest places first, so that a
     // group does not queue for one tile.
     int32_t n = 0;

@@ -26,8 +26,6 @@ constexpr int32_t kThirdTrailSpawnPeriod = 50;
 constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kLaddermanEntry = 7;
 constexpr int32_t kFirstArabEntry = 10;
-constexpr int32_t kCampgroundSlot = 8;
-constexpr int32_t kKeepSlot = 0;
 constexpr int32_t kSpawnHeight = 8;
 
 struct TroopKind {
@@ -56,17 +54,6 @@ constexpr std::array<TroopKind, 18> kTroopKinds = {{
     {24, CHIMP_ARAB_BALLISTA},
 }};
 
-template <typename T>
-T word(const uint8_t* r, size_t o) {
-    T v = 0;
-    std::memcpy(&v, r + o, sizeof v);
-    return v;
-}
-template <typename T>
-void put(uint8_t* r, size_t o, T v) {
-    std::memcpy(r + o, &v, sizeof v);
-}
-
 bool slot_takes_part(int32_t player) {
     return net_session.slot_player_ids[size_t(player)] != kNoPlayerId ||
            net_session.is_computer_slot(player);
@@ -85,7 +72,7 @@ bool spawn_batch(int32_t player, std::array<int32_t, 20>& counts, int32_t first,
         const int32_t row = tribe_table.spawn_tribe(origin, k.tribe_kind, home.x, home.y, player,
                                                     k.chimp_type, 0, n, 0);
         if (uint8_t* r = row > 0 ? tribe_table.stored_row(row) : nullptr)
-            put<int16_t>(r, kStep, kSpawnedStep);
+            set_stored_word<int16_t>(r, kStep, kSpawnedStep);
         return true;
     }
     return false;
@@ -151,12 +138,12 @@ void spawn_shared_list() {
 int32_t TribeTable::alloc_tribe(int32_t player) {
     for (int32_t row = 1; row < kTribeRows; ++row) {
         uint8_t* r = stored_row(row);
-        if (word<int16_t>(r, kState) != 0) continue;
+        if (stored_word<int16_t>(r, kState) != 0) continue;
         std::memset(r, 0, size_t(kTribeBytes));
-        put<int32_t>(r, kPlayer, player);
-        put<int16_t>(r, kState, kInUse);
+        set_stored_word<int32_t>(r, kPlayer, player);
+        set_stored_word<int16_t>(r, kState, kInUse);
         if (players_saved_state.serial_counter == 0) ++players_saved_state.serial_counter;
-        put<int32_t>(r, kSerial, players_saved_state.serial_counter++);
+        set_stored_word<int32_t>(r, kSerial, players_saved_state.serial_counter++);
         return row;
     }
     return 0;
@@ -168,8 +155,8 @@ int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t
     const int32_t row = alloc_tribe(player);
     if (row == 0) return 0;
     uint8_t* r = stored_row(row);
-    put<int16_t>(r, kKind, int16_t(kind));
-    put<int16_t>(r, kOrigin, int16_t(origin));
+    set_stored_word<int16_t>(r, kKind, int16_t(kind));
+    set_stored_word<int16_t>(r, kOrigin, int16_t(origin));
     // The siege AI's attack group stays 0 until the siege AI hands groups out.
     for (const auto& [type, count] : {std::pair{type1, count1}, std::pair{type2, count2}}) {
         for (int32_t i = 0; i < count; ++i) {
@@ -180,7 +167,7 @@ int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t
             add_chimp_to_tribe(c, row);
         }
     }
-    put<int16_t>(r, kFreshSpawn, 1);
+    set_stored_word<int16_t>(r, kFreshSpawn, 1);
     return row;
 }
 

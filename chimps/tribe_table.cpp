@@ -11,18 +11,6 @@ namespace {
 constexpr int32_t kTribeBytes = 1672;
 constexpr int32_t kChimpRowCount = 10000;
 
-template <typename T>
-T stored_word(const uint8_t* row, size_t offset) {
-    T value = 0;
-    if (row) std::memcpy(&value, row + offset, sizeof value);
-    return value;
-}
-
-template <typename T>
-void set_stored_word(uint8_t* row, size_t offset, T value) {
-    if (row) std::memcpy(row + offset, &value, sizeof value);
-}
-
 // Offsets within the stored record.
 constexpr size_t kTribeSerial = 12, kTribeState = 24, kTribeLeader = 50, kTribeMemberCount = 52,
                  kTribeMembers = 56;

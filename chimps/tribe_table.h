@@ -3,8 +3,21 @@
 // record's offsets where another subsystem needs a word; the services the chores call and the
 // steps of the game tick do nothing until the table is built.
 #include <cstdint>
+#include <cstring>
 
 constexpr int32_t kTribeRows = 1250;
+
+// A word of a stored tribe row at its byte offset; reads 0 and writes nothing for a null row.
+template <typename T>
+T stored_word(const uint8_t* row, size_t offset) {
+    T value = 0;
+    if (row) std::memcpy(&value, row + offset, sizeof value);
+    return value;
+}
+template <typename T>
+void set_stored_word(uint8_t* row, size_t offset, T value) {
+    if (row) std::memcpy(row + offset, &value, sizeof value);
+}
 
 struct TribeTable {
     // The map search's queue pickers keep their cursor and pick in these three words of the

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kKeepSlot = 0;
-constexpr int32_t kCampgroundSlot = 8;
 constexpr int32_t kSignpostSlots = 8;
 constexpr int32_t kPointWords = 4;
 

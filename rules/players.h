@@ -77,6 +77,9 @@ constexpr int32_t kPlayerRows = 9;  // row 0 exists but is no player
 constexpr int32_t kEnemyListSize = 2500;
 constexpr int32_t kHistoryMonths = 300;
 constexpr int32_t kKeyStructureSlots = 20;
+// The key structure slots of a player that more than one subsystem reads.
+constexpr int32_t kKeepSlot = 0;
+constexpr int32_t kCampgroundSlot = 8;
 
 // Bytes 8,960 to the end (the ai_ gaps and the words named there) are the computer lord's part;
 // the words named inside it are the player rules' own.

@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t kAccessBlocking = 0x50501481;
 constexpr int32_t kHeightTolerance = 16;
 constexpr int32_t kQuarryTolerance = 32;
-constexpr int32_t kCampgroundSlot = 8;
 constexpr int16_t kNoVariant = 15;
 constexpr int32_t kOxenBaseStart = 9;
 
