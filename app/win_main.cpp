@@ -48,6 +48,7 @@
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
 #include "ui/game_views.h"
+#include "ui/interface_hooks.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/order_speech.h"
@@ -527,6 +528,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     register_panel_descriptors();
     register_overlays();
     install_view_lists();
+    install_interface_hooks();
     register_front_end_views();
     register_game_views();
     view_control_set.init(17, 516);

@@ -10,13 +10,17 @@
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
 
+namespace {
+int32_t no_placement_mode;
+}
+
+GameTickHooks game_tick_hooks = {[]() -> int32_t& { return no_placement_mode = 0; }, [] {}};
 GameTickSteps game_tick_steps = default_game_tick_steps();
 
 // clang-format off
@@ -26,7 +30,7 @@ GameTickSteps default_game_tick_steps() {
         {{
             {"WorldMap::apply_pending_rotation", [] { world_map.apply_pending_rotation(); }},
             {"WorldMap::tick_height_view_fade", [] { world_map.tick_height_view_fade(); }},
-            {"WorldMap::tick_preview_animation", [] { world_map.tick_preview_animation(platform::clock_ms(), placement_mode); }},
+            {"WorldMap::tick_preview_animation", [] { world_map.tick_preview_animation(platform::clock_ms(), game_tick_hooks.placement_mode()); }},
             {"StructureTable::reapply_gate_pathing", [] { structure_table.reapply_gate_pathing(); }},
             {"MapSearch::relabel_regions", [] { map_search.relabel_regions(0); }},
             {"WorldMap::refresh_height_flags", [] { world_map.refresh_height_flags(); }},
@@ -35,7 +39,7 @@ GameTickSteps default_game_tick_steps() {
             {"WorldMap::refresh_terrain_blend_blocks", [] { world_map.refresh_terrain_blend_blocks(); }},
             {"MapSearch::reset_changed_area", [] { map_search.reset_changed_area(0); }},
             {"StructureTable::charge_dig_costs", [] { structure_table.charge_dig_costs(); }},
-            {"minimap_expire_pings", minimap_expire_pings},
+            {"minimap_expire_pings", [] { game_tick_hooks.expire_minimap_pings(); }},
         }},
         {{
             {"Players::reset_tick_counters", [] { players.reset_tick_counters(); }},

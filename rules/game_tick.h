@@ -24,4 +24,13 @@ struct GameTickSteps {
 extern GameTickSteps game_tick_steps;
 GameTickSteps default_game_tick_steps();
 
+// What the tick reads from the interface above it, set at start-up; the defaults are an interface
+// with nothing chosen and no minimap.
+struct GameTickHooks {
+    // The building or cursor mode the map view previews; its animated kinds step in the tick.
+    int32_t& (*placement_mode)();
+    void (*expire_minimap_pings)();
+};
+extern GameTickHooks game_tick_hooks;
+
 void run_game_tick();

@@ -13,19 +13,18 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/overlays.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
 VegTable veg_table;
+bool (*interface_holds_world)() = [] { return false; };
 
 namespace {
 
 constexpr int32_t kSmallVegBase = 2000;  // the veg layer names small veg n as 2000 + n
 constexpr int32_t kMaxTreesCaught = 20;
-constexpr int32_t kHoldOverlay = 20;  // the overlay under which the world stands still
 constexpr int32_t kBurnTicks = 20;
 constexpr uint32_t kSeedBlockBits = 0x703e25b5;
 constexpr uint8_t kFertileGround = 0x90;
@@ -590,7 +589,7 @@ void VegTable::update_growing_veg(int32_t row) {
     Veg& v = rows[size_t(row)];
     if (!growth_on || !is_growing_tree(v.type) || v.felled || v.cut_left < v.cut_full) return;
     // Outside network games the forest waits while the interface holds the world still.
-    if (!net_session.in_network_game() && is_overlay_visible(kHoldOverlay)) return;
+    if (!net_session.in_network_game() && interface_holds_world()) return;
     if (v.stage >= 6) return;
     if (++v.stage_timer < stage_times(v.type)[size_t(std::min(v.stage, 5))]) return;
     ++v.stage;

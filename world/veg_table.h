@@ -69,6 +69,10 @@ struct VegTable {
 
 extern VegTable veg_table;
 
+// True while the interface holds the world still (outside network games the trees then stop
+// growing); set at start-up by the interface, false until then.
+extern bool (*interface_holds_world)();
+
 // The tick handlers of big veg by type and the initialisers of small veg (20 + type).
 using VegHandler = void (*)(int32_t row);
 extern const std::array<VegHandler, 40> veg_type_handlers;

@@ -6,6 +6,7 @@
 #include "engine/core/random_table.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
+#include "ui/interface_hooks.h"
 #include "ui/overlays.h"
 #include "world/veg_table.h"
 #include "world/world_load.h"
@@ -254,6 +255,7 @@ TEST_F(VegetationTest, TreesWaitWhileTheInterfaceHoldsTheWorldStill) {
     const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 0);
     const Veg& v = veg_table.rows[size_t(row)];
     register_overlays();
+    install_interface_hooks();
     set_overlay_visible(20, 1);
     grow(row, 30);
     EXPECT_EQ(v.stage, 0);
