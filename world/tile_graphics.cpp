@@ -12,6 +12,7 @@
 #include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/tile_patterns.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -538,8 +539,11 @@ void structure_tile(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
         (w.logic_layer[t] & LOGIC_LEVEL)) {
         w.tile_gfx_layer[t] = 0;
     }
+    // Once per structure, from its origin: its pictures, and the anchor marks the map view
+    // draws its moving parts and marks from (they follow the view rotation).
     if (structure_table.tile_x(row) == x && structure_table.tile_y(row) == y) {
         structure_table.refresh_structure_tiles(row);
+        w.mark_structure_anchors(row);
     }
 }
 
@@ -585,6 +589,16 @@ void plain_ground(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
     }
 }
 
+constexpr int32_t kSmallObjectBase = 2000;  // veg layer words above it name small map objects
+
+// An object whose sprite file is not loaded keeps the ground under it.
+void draw_object(WorldMap& w, int32_t small_row) {
+    if (small_row <= 0 || small_row >= kSmallVegRows) return;
+    const int32_t gm1 = veg_table.small_rows[size_t(small_row)].gm1;
+    if (gm1 <= 0 || gm1 >= kMaxGm1Files || first(gm1) == 0) return;
+    w.draw_small_object(small_row);
+}
+
 constexpr uint32_t kNotPlainGround = kWallKinds | LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK |
                                      LOGIC_WHEATFARM_FIELD | LOGIC_HOPSFARM_FIELD |
                                      LOGIC_APPLEFARM_FIELD | LOGIC_CATTLEFARM_FIELD;
@@ -616,6 +630,9 @@ void refresh_rest(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
     if (logic & (LOGIC_STRUCTURE | LOGIC_WALL)) {
         set_side_face(w, tile, x, y, w.base_height_layer[t]);
     }
+    // A small map object lays its picture over the ground of all its cells; each cell's visit
+    // lays it again, so cells the walk reaches after the object's origin keep it too.
+    if (w.veg_layer[t] > kSmallObjectBase) draw_object(w, w.veg_layer[t] - kSmallObjectBase);
 }
 
 // ---- Blend blocks ----

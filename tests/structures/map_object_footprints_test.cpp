@@ -101,3 +101,58 @@ TEST_F(MapObjectFootprintsTest, ClearingABigVegLiftsItsTileAndItsCanopy) {
 }
 
 }  // namespace
+
+namespace {
+
+using TileRefresherTest = StructureTest;
+
+size_t at(int32_t x, int32_t y) {
+    return size_t(map_rows.tile_index(x, y));
+}
+
+void refresh_everything() {
+    world_map.request_world_refresh();
+    world_map.refresh_tile_graphics();
+}
+
+// The tile refresher lays every small object's picture over the ground of all its cells, the
+// cells it reaches after the object's origin included; an object whose sprite file is not
+// loaded keeps the ground.
+TEST_F(TileRefresherTest, SmallObjectsKeepTheirPicturesOverTheGround) {
+    const int32_t row = veg_table.create_small_veg(200, 200, 5, 2, 0);
+    for (int32_t dy = 0; dy < 2; ++dy)
+        for (int32_t dx = 0; dx < 2; ++dx) {
+            world_map.logic_layer[at(200 + dx, 200 + dy)] |= LOGIC_SMALL_VEG;
+            world_map.veg_layer[at(200 + dx, 200 + dy)] = int16_t(2000 + row);
+        }
+    SmallVeg& s = veg_table.small_rows[size_t(row)];
+    ASSERT_GT(s.gm1, 0);
+    sprite_bank.first_image[size_t(s.gm1)] = 3000;
+    world_map.view_rotation = 0;
+    refresh_everything();
+    const int32_t b = 3000 + s.image;
+    EXPECT_EQ(world_map.tile_gfx_layer[at(200, 200)], b + 3);  // the back cell, piece 3
+    EXPECT_EQ(world_map.tile_gfx_layer[at(201, 201)], b);
+    EXPECT_EQ(world_map.tile_gfx_layer[at(200, 201)] + world_map.tile_gfx_layer[at(201, 200)],
+              2 * b + 3);
+    sprite_bank.first_image[size_t(s.gm1)] = 0;
+    refresh_everything();
+    EXPECT_LT(world_map.tile_gfx_layer[at(200, 200)], 3000);
+}
+
+// After the view turns, the refresher moves a structure's anchor marks to the cells the
+// drawing now starts from: the workers' mark (0x8) to the cell in front, the effects' mark
+// (0x4) one cell in from it.
+TEST_F(TileRefresherTest, AnchorMarksFollowTheViewRotation) {
+    world_map.view_rotation = 0;
+    const int32_t row = place(1, STRUCT_WELL, 200, 200, 3);
+    world_map.mark_structure_anchors(row);
+    ASSERT_TRUE(world_map.tile_flags16_layer[at(202, 202)] & 0x8);
+    world_map.view_rotation = 4;
+    refresh_everything();
+    EXPECT_TRUE(world_map.tile_flags16_layer[at(200, 200)] & 0x8);
+    EXPECT_TRUE(world_map.tile_flags16_layer[at(201, 201)] & 0x4);
+    EXPECT_FALSE(world_map.tile_flags16_layer[at(202, 202)] & 0xc);
+}
+
+}  // namespace
