@@ -274,7 +274,25 @@ struct Chimp {
     int16_t friendly_hits;
     int16_t lord_look;
     int16_t behaviour_1100;
-    std::array<uint8_t, 66> reserved_1102;
+    // What the map view draws beside the main image; set by the type set-up and the behaviours.
+    // Layer files and colours: 0 colour means the chimp's own.
+    int16_t layer2_gm1, layer2_colour;
+    int16_t layer3_gm1, layer3_colour;
+    // A sprite carried in front of or behind the chimp (a shield, a load), lifted off the click
+    // point; `extra_behind` picks the facings that show it.
+    int16_t extra_gm1, extra_frame, extra_lift, extra_shade, extra_behind;
+    int16_t colour_override;  // drawn in the neutral colour while set
+    int16_t bar_offset;       // health bar and icons, down from the sprite's top
+    int16_t draw_order;       // 1 and 2 hold the drawing back a few rows; -1 never
+    // One-shot icons over the chimp: an alert (1..3) and a speech bubble (its frame); the view
+    // shows each once per new value.
+    int16_t alert_icon, bubble_icon, alert_dx;
+    int16_t flag_counter;  // phase of an engine's owner flag
+    // An assassin is seen while its seen timer is low; past the second timer it is drawn
+    // plainly outside network games.
+    int16_t seen_timer, hidden_timer;
+    int16_t lord_bar_step;  // the lord's own health bar picture, 0 the plain bar
+    std::array<uint8_t, 28> reserved_1140;
 
     // Step i of the route: low nibble of byte i / 2 for even i, high nibble for odd i.
     int32_t route_step(int32_t i) const {
@@ -378,7 +396,13 @@ static_assert(offsetof(Chimp, ai_target_player) == 1074 && offsetof(Chimp, enemy
 static_assert(offsetof(Chimp, nearest_fighter) == 1080 && offsetof(Chimp, enemy_check_mask) == 1084 && offsetof(Chimp, step_count) == 1088);
 static_assert(offsetof(Chimp, view_1090) == 1090 && offsetof(Chimp, view_1092) == 1092 && offsetof(Chimp, obeys_tribe_moves) == 1094);
 static_assert(offsetof(Chimp, friendly_hits) == 1096 && offsetof(Chimp, lord_look) == 1098 && offsetof(Chimp, behaviour_1100) == 1100);
-static_assert(offsetof(Chimp, reserved_1102) == 1102);
+static_assert(offsetof(Chimp, layer2_gm1) == 1102 && offsetof(Chimp, layer2_colour) == 1104 && offsetof(Chimp, layer3_gm1) == 1106);
+static_assert(offsetof(Chimp, layer3_colour) == 1108 && offsetof(Chimp, extra_gm1) == 1110 && offsetof(Chimp, extra_frame) == 1112);
+static_assert(offsetof(Chimp, extra_lift) == 1114 && offsetof(Chimp, extra_shade) == 1116 && offsetof(Chimp, extra_behind) == 1118);
+static_assert(offsetof(Chimp, colour_override) == 1120 && offsetof(Chimp, bar_offset) == 1122 && offsetof(Chimp, draw_order) == 1124);
+static_assert(offsetof(Chimp, alert_icon) == 1126 && offsetof(Chimp, bubble_icon) == 1128 && offsetof(Chimp, alert_dx) == 1130);
+static_assert(offsetof(Chimp, flag_counter) == 1132 && offsetof(Chimp, seen_timer) == 1134 && offsetof(Chimp, hidden_timer) == 1136);
+static_assert(offsetof(Chimp, lord_bar_step) == 1138 && offsetof(Chimp, reserved_1140) == 1140);
 // clang-format on
 
 // The stored words that only drawing reads or that follow the view rotation: left out of the

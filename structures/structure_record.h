@@ -101,7 +101,9 @@ struct Structure {
     int16_t hit_points;
     int16_t max_hit_points;
     int16_t linked_chimp;
-    uint8_t reserved274[2];
+    // The two variant words shift the iron mine's drawn slots (x, then y); the map view reads
+    // them.
+    int16_t variant_dx;
     int32_t linked_chimp_serial;
     int16_t work_phase;
     std::array<int16_t, 3> layer_phase;
@@ -118,13 +120,14 @@ struct Structure {
     int16_t workers_present;
     int16_t workers_missing;
     std::array<int16_t, 4> worker;
-    uint8_t reserved422[2];
+    int16_t variant_dy;
     std::array<int32_t, 4> worker_serial;
     std::array<int16_t, 4> worker_here;
     int16_t mill_word;
     int16_t workshop_word;
     int16_t field_timer;
-    uint8_t reserved454[2];
+    // While above 0 a killing pit is drawn to every player, not only to its owner.
+    int16_t reveal_counter;
     std::array<int32_t, 36> work_tiles;
     int16_t farm_stage;
     uint8_t hidden;       // not drawn on the map
@@ -133,7 +136,8 @@ struct Structure {
     int16_t rally_x;
     int16_t rally_y;
     int16_t dog_delay;
-    uint8_t reserved614[2];
+    // Nonzero: the structure carries the special mark (while the view's mark switch is on).
+    int16_t special_mark;
     int32_t animal_serial;
     int16_t animal;
     int16_t placement_word;
@@ -279,6 +283,7 @@ static_assert(offsetof(Structure, height_flag) == 264);
 static_assert(offsetof(Structure, hit_points) == 268);
 static_assert(offsetof(Structure, max_hit_points) == 270);
 static_assert(offsetof(Structure, linked_chimp) == 272);
+static_assert(offsetof(Structure, variant_dx) == 274);
 static_assert(offsetof(Structure, linked_chimp_serial) == 276);
 static_assert(offsetof(Structure, work_phase) == 280);
 static_assert(offsetof(Structure, layer_phase) == 282);
@@ -295,11 +300,13 @@ static_assert(offsetof(Structure, workers_wanted) == 408);
 static_assert(offsetof(Structure, workers_present) == 410);
 static_assert(offsetof(Structure, workers_missing) == 412);
 static_assert(offsetof(Structure, worker) == 414);
+static_assert(offsetof(Structure, variant_dy) == 422);
 static_assert(offsetof(Structure, worker_serial) == 424);
 static_assert(offsetof(Structure, worker_here) == 440);
 static_assert(offsetof(Structure, mill_word) == 448);
 static_assert(offsetof(Structure, workshop_word) == 450);
 static_assert(offsetof(Structure, field_timer) == 452);
+static_assert(offsetof(Structure, reveal_counter) == 454);
 static_assert(offsetof(Structure, work_tiles) == 456);
 static_assert(offsetof(Structure, farm_stage) == 600);
 static_assert(offsetof(Structure, hidden) == 602);
@@ -308,6 +315,7 @@ static_assert(offsetof(Structure, search_word) == 604);
 static_assert(offsetof(Structure, rally_x) == 608);
 static_assert(offsetof(Structure, rally_y) == 610);
 static_assert(offsetof(Structure, dog_delay) == 612);
+static_assert(offsetof(Structure, special_mark) == 614);
 static_assert(offsetof(Structure, animal_serial) == 616);
 static_assert(offsetof(Structure, animal) == 620);
 static_assert(offsetof(Structure, placement_word) == 622);

@@ -150,8 +150,13 @@ struct MapView {
     std::array<ChimpViewWords, kViewChimpRows> chimp_words;
     int32_t fire_flies_this_frame;
 
-    // The one-shot icon each structure row showed last (the stored word stays the structure's).
+    // The one-shot icon each structure row showed last (the stored word stays the structure's),
+    // and likewise each chimp row's alert and speech bubble.
     std::array<int16_t, kViewStructureRows> structure_icons_seen;
+    std::array<int16_t, kViewChimpRows> chimp_alerts_seen;
+    std::array<int16_t, kViewChimpRows> chimp_bubbles_seen;
+    // The structures' special marks show while this is on (1 from construction).
+    int32_t special_marks_shown;
 
     // Requests of the map input for one frame, cleared by the renderer after drawing it.
     MapCursorIcon cursor_icon;
@@ -204,6 +209,8 @@ struct MapView {
     void draw_structure_overlay(int32_t row, int32_t x, int32_t y, int32_t tile, bool clip);
     void draw_structure_effects(int32_t row, int32_t x, int32_t y, int32_t tile);
     void draw_structure_workers(int32_t row, int32_t x, int32_t y, int32_t tile);
+    // The sprite a chimp carries, at its click point (map_view_chimps.cpp).
+    void draw_chimp_extra_sprite(int32_t row);
     void place_ambient_sparkles(const uint32_t* logic, const uint16_t* flags16,
                                 const uint8_t* logic2);
 

@@ -168,63 +168,15 @@ int32_t terrain_image(int32_t t, uint32_t logic) {
     return base;
 }
 
-// Flag offsets of the siege engines that carry their owner's flag in network games, by screen
-// facing: siege tower, then battering ram.
-constexpr std::array<std::array<std::array<int16_t, 2>, 8>, 2> kEngineFlagOffsets = {{
-    {{{34, 0}, {47, -12}, {75, -19}, {101, -10}, {112, 2}, {100, 20}, {70, 19}, {44, 23}}},
-    {{{44, -20}, {44, -20}, {49, -17}, {41, -15}, {34, -17}, {32, -20}, {32, -20}, {40, -23}}},
-}};
-constexpr int32_t kGm1SmallFlag = 189;
-constexpr int32_t kHealthFrame = 17;
-
-// The health bar of a selected chimp: its owner's fear factor picks the bar's colour (the lord
-// keeps the plain bar).
-void draw_health_bar(const Chimp& c, int32_t x, int32_t y, int32_t width) {
-    const int32_t health = std::clamp<int32_t>(c.hp_tenths, 0, 10);
-    int32_t f = 0;
-    if (c.type != CHIMP_LORD && c.player > 0 && c.player < kPlayerRows)
-        f = players[c.player].fear_factor;
-    const int32_t bar_x = x + (width - 22) / 2;
-    if (f > 0) {
-        sprite_bank.draw_image(kGm1Floats, health + f * 11 + 118, bar_x, y - 8);
-    } else if (f < 0) {
-        sprite_bank.draw_image(kGm1Floats, health + 173 - f * 11, bar_x, y - 8);
-    } else {
-        sprite_bank.draw_image(kGm1Floats, kHealthFrame + health, bar_x, y - 6);
-    }
-}
-
-// The owner's flag on a siege tower or battering ram in a network game.
-void draw_engine_flag(const Chimp& c, int32_t x, int32_t y) {
-    if (!net_session.in_network_game() || c.dying) return;
-    if (c.type != CHIMP_SIEGE_TOWER && c.type != CHIMP_BATTERING_RAM) return;
-    if (c.draw_facing < 0 || c.draw_facing > 7) return;
-    const auto& offset =
-        kEngineFlagOffsets[c.type == CHIMP_SIEGE_TOWER ? 0 : 1][size_t(c.draw_facing)];
-    sprite_bank.palette_file = kGm1SmallFlag;
-    sprite_bank.palette_colour = c.player;
-    sprite_bank.draw_image(kGm1SmallFlag, (map_view.anim_512 % 64) / 2 + 1, x + offset[0],
-                           y + offset[1]);
-}
-
-// The chimp's image and its marks. The horse and cart layers a few types carry name their own
-// sprite files in words the record does not hold yet, so only the main image is drawn; a
-// shaded chimp is drawn faded whole.
+// The chimp's images and marks, inside the picking guard: the chimp is picked when any of its
+// pixels covers the mouse.
 void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y) {
-    SpriteBank& sb = sprite_bank;
-    sb.palette_file = c.sprite_set;
-    sb.palette_colour = c.colour;
-    const int32_t shade = std::clamp<int32_t>(c.shade, 0, 32);
+    const ChimpLook k = chimp_look(c);
+    if (!k.drawn) return;
     guard_begin();
-    if (shade > 0) {
-        sb.draw_image_shaded(c.sprite_set, c.gfx_no, x, y, shade);
-    } else {
-        sb.draw_image(c.sprite_set, c.gfx_no, x, y);
-        draw_engine_flag(c, x, y);
-    }
+    draw_chimp_sprites(row, c, k, x, y);
     guard_end(0, row);
-    if (c.selected && shade == 0 && c.using_teleport == 0)
-        draw_health_bar(c, x, y, map_view.chimp_words[size_t(row)].width);
+    draw_chimp_marks(row, c, k, x, y);
 }
 
 // The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
@@ -242,6 +194,16 @@ void prefetch_chimp_rows(int32_t t) {
     __builtin_prefetch(&c.shade);
 }
 
+// How many rows a chimp's drawing is held back (through the queues), or -1 to draw it now: its
+// draw-order word asks for it, and a tile whose sprites stand over the rows in front holds every
+// chimp back that may be.
+int32_t chimp_delay(const Chimp& c, int32_t t) {
+    if (c.draw_order == 1) return 1;
+    if (c.draw_order == 2) return 0;
+    if ((world_map.tile_flags16_layer[size_t(t)] & 0x10) && c.draw_order != -1) return 0;
+    return -1;
+}
+
 // Pass 1, step: the chimps of the tile's list.
 void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
     int32_t row = world_map.chimp_head_layer[size_t(t)];
@@ -255,7 +217,8 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
         if (c.vanish > 0 && v.vanish == 0) v.vanish = int16_t(c.vanish);
         if (c.vanish == 0) v.vanish = 0;
         const int32_t g = sprite_bank.image_number(c.sprite_set, c.gfx_no);
-        if (v.vanish != 1 && g) {
+        // An enemy assassin out of sight is left out whole: not drawn and not pickable.
+        if (v.vanish != 1 && g && chimp_look(c).drawn) {
             const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
             const int32_t height = frame.full_heights && !frame.plan_view ? dht(c.z) : ground;
             const int32_t cx = x + 16 + c.offset_x - h.width / 2;
@@ -273,10 +236,10 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
                 sprite_bank.palette_file = c.sprite_set;
                 sprite_bank.palette_colour = c.colour;
                 sprite_bank.draw_image_shaded(c.sprite_set, c.gfx_no, cx, cy, 16);
-            } else if (world_map.tile_flags16_layer[size_t(t)] & 0x10) {
+            } else if (const int32_t delay = chimp_delay(c, t); delay >= 0) {
                 map_view.palette_gm1 = c.sprite_set;
                 map_view.palette_player = c.colour;
-                map_view.queue_sprite(row, cx, cy, c.gfx_no, 0, 0, 0);
+                map_view.queue_sprite(row, cx, cy, c.gfx_no, 0, 0, delay);
             } else {
                 draw_chimp_now(row, c, cx, cy);
             }
@@ -647,8 +610,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     }
 }
 
-// The footprint tile a structure's moving parts are drawn from when no tile of it carries an
-// anchor mark: the corner nearest the viewer, so the footprint's own tiles do not cover them.
+// The footprint corner nearest the viewer, where a drawbridge's raised deck is drawn from.
 int32_t front_corner(const Structure& s, int32_t rotation) {
     const int32_t far = std::max(0, s.size - 1);
     int32_t x = s.tile_x, y = s.tile_y;
@@ -669,7 +631,8 @@ int32_t front_corner(const Structure& s, int32_t rotation) {
     return map_rows.tile_index(x, y);
 }
 
-// The structure's animation layer, workers and marks, by the tile's anchor marks.
+// The structure's animation layer, workers and marks, from the tiles its anchor marks name
+// (the tile-graphics refresher sets them): 0x8 the workers, 0x4 the effects.
 void draw_structure_parts(int32_t structure, int32_t t, uint16_t flags16, int32_t x, int32_t row_y,
                           int32_t drop, int32_t ground) {
     if (structure <= 0 || structure >= kStructureRows || structure >= structure_table.row_limit)
@@ -677,9 +640,7 @@ void draw_structure_parts(int32_t structure, int32_t t, uint16_t flags16, int32_
     const Structure& s = structure_table[structure];
     if (s.state == STRUCT_STATE_FREE) return;
     const bool bridge = s.type == STRUCT_DRAWBRIDGE;
-    uint16_t anchors = flags16 & (kEffectsAnchor | kWorkersAnchor);
-    if (anchors == 0 && t == front_corner(s, frame.rotation))
-        anchors = kEffectsAnchor | kWorkersAnchor;
+    const uint16_t anchors = flags16 & (kEffectsAnchor | kWorkersAnchor);
     if (bridge && frame.full_heights && t == front_corner(s, frame.rotation))
         map_view.draw_structure_overlay(structure, x + 16, row_y + drop + 24, t, true);
     if (bridge && anchors) {

@@ -4,3 +4,22 @@
 
 // Draws one queue entry (a gm1 image, a flagged overlay image or a chimp) now.
 void draw_queued_sprite(const QueuedSprite& e);
+
+struct Chimp;
+
+// How one chimp is drawn this frame: left out, or its main image and the layers that show with
+// their shade levels (0 plain), and whether the sprite it carries goes first.
+struct ChimpLook {
+    bool drawn = false;
+    bool extra = false;
+    bool layer2 = false, layer3 = false;
+    int32_t main_shade = 0, layer2_shade = 0, layer3_shade = 0;
+};
+// `enemy`: the chimp's owner is not on the local player's team.
+ChimpLook chimp_look(const Chimp& c, bool enemy, bool network);
+ChimpLook chimp_look(const Chimp& c);
+// Whether the chimp's carried sprite shows at its screen facing.
+bool extra_sprite_shown(const Chimp& c);
+// The chimp's images at (x, y) (the screen rectangle's corner), and afterwards its marks.
+void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
+void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);

@@ -101,6 +101,7 @@ void MapView::construct() {
     overlay_count = 1;
     queue_phase = 1;
     sparkle_seed = 1;
+    special_marks_shown = 1;
     build_view_grids();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/map_view.h"
@@ -249,12 +250,19 @@ void draw_health_bar(const Structure& s, int32_t x, int32_t y) {
     sprite_bank.draw_image(kGm1Floats, kHealthFrame + percent / 10, x, y);
 }
 
-// The highlight mark over a structure.
+// The highlight mark over a structure, or else its special mark. A single map played as a
+// plain scenario shows neither.
 void draw_marks(const Structure& s, int32_t x, int32_t y) {
-    if (!s.highlighted) return;
+    if (screen_manager.game_mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0)
+        return;
     const int32_t a = icon_step();
-    sprite_bank.draw_image_highlighted(kGm1PopCircle, (a - 1) % 8 + 203, x - 35, y - 42,
-                                       kGm1PopCircle, (a - 1) % 8 + 211, 8);
+    if (s.highlighted) {
+        sprite_bank.draw_image_highlighted(kGm1PopCircle, (a - 1) % 8 + 203, x - 35, y - 42,
+                                           kGm1PopCircle, (a - 1) % 8 + 211, 8);
+    } else if (s.special_mark && map_view.special_marks_shown) {
+        sprite_bank.draw_image_highlighted(kGm1EventIcons, a + 280, x - 35, y - 42, kGm1EventIcons,
+                                           a + 296, 8);
+    }
 }
 
 // A one-shot icon is shown on the frame its word turns up; the stored word is the structure
@@ -281,6 +289,8 @@ void set_palette(int32_t gm1, int32_t player) {
 
 void draw_slot(const Structure& s, const WorkerSlot& w, int32_t frame, int32_t x, int32_t y) {
     SpriteBank& sb = sprite_bank;
+    // The iron mine's machinery stands where its variant words put it.
+    if (s.type == STRUCT_IRON_MINE && w.slot <= 5) x += s.variant_dx, y += s.variant_dy;
     set_palette(w.gm1, w.look == SLOT_UNCOLOURED ? 0 : s.flag_player);
     switch (w.look) {
         case SLOT_DAMAGED:
@@ -303,6 +313,48 @@ void draw_slot(const Structure& s, const WorkerSlot& w, int32_t frame, int32_t x
 // draws its layer from the castle pieces, as gates, bridges and towers do.
 int32_t structure_overlay_gm1(int32_t) {
     return kGm1Castle;
+}
+
+// The store's cell a footprint tile is, counted in the work-tile list (-1 when it is none).
+int32_t work_tile_position(const Structure& s, int32_t tile) {
+    for (int32_t i = 0; i < int32_t(s.work_tiles.size()); ++i)
+        if (s.work_tiles[size_t(i)] == tile) return i;
+    return -1;
+}
+
+// A granary or armoury keeps one goods slot per footprint cell of its 4 by 4 square; the slots
+// are numbered in screen order, so with the view turned cell i shows another slot. The cell in
+// front (screen position 15) carries the store's bar and marks.
+constexpr int32_t kStoreSide = 4;
+int32_t store_screen_position(int32_t cell, int32_t rotation) {
+    const int32_t n = kStoreSide, cx = cell % n, cy = cell / n;
+    switch (rotation) {
+        case 2:
+            return (n - 1 - cx) * n + cy;
+        case 4:
+            return (n - 1 - cy) * n + (n - 1 - cx);
+        case 6:
+            return cx * n + (n - 1 - cy);
+        default:
+            return cell;
+    }
+}
+
+bool is_store(int32_t type) {
+    return type == STRUCT_GRANARY || type == STRUCT_ARMOURY;
+}
+
+// The goods picture of the store's cell: the granary draws food from gm1 28; the armoury draws
+// its low frames (weapons) from gm1 104 and the frames above 31 from gm1 28.
+void draw_store_slot(const Structure& s, int32_t screen_position, int32_t x, int32_t y) {
+    const int32_t f = anim_slot(s, screen_position + 1);
+    if (f <= 0) return;
+    const int32_t gm1 = s.type == STRUCT_ARMOURY && f <= 31 ? 104 : 28;
+    const int32_t g = sprite_bank.image_number(gm1, f);
+    if (!g) return;
+    const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
+    set_palette(gm1, 0);
+    sprite_bank.draw_image(gm1, f, x + 16 - h.width / 2, y + 12 - h.height);
 }
 
 bool live(int32_t row) {
@@ -359,7 +411,8 @@ void MapView::draw_structure_effects(int32_t row, int32_t x, int32_t y, int32_t 
         sprite_bank.draw_image(kGm1SmallFlag, s.flag_frame, x - 30, y - 67);
     }
     if (!s.overlay_shown || s.anim_frame <= 0) return;
-    if (s.type == STRUCT_KILLING_PIT && s.owner != net_session.local_slot) return;
+    if (s.type == STRUCT_KILLING_PIT && s.owner != net_session.local_slot && s.reveal_counter <= 0)
+        return;
     if (s.type >= 75 && s.type <= 78) {
         if (s.special_slot_value() != 0) return;
         set_palette(kGm1Castle, s.flag_player);
@@ -370,11 +423,19 @@ void MapView::draw_structure_effects(int32_t row, int32_t x, int32_t y, int32_t 
     draw_structure_overlay(row, x, y, tile, s.type == STRUCT_DRAWBRIDGE);
 }
 
-void MapView::draw_structure_workers(int32_t row, int32_t x, int32_t y, int32_t) {
+void MapView::draw_structure_workers(int32_t row, int32_t x, int32_t y, int32_t tile) {
     if (!live(row)) return;
     const Structure& s = structure_table[row];
     if (s.hidden) return;
-    if (s.layers_on) {
+    const int32_t rotation = world_map.view_rotation;
+    const int32_t cell = is_store(s.type) ? work_tile_position(s, tile) : -1;
+    if (is_store(s.type)) {
+        if (cell < 0 || cell >= kStoreSide * kStoreSide) return;
+        const int32_t screen_position = store_screen_position(cell, rotation);
+        draw_store_slot(s, screen_position, x, y);
+        // The bar and the marks stand over the front cell only.
+        if (screen_position != kStoreSide * kStoreSide - 1) return;
+    } else if (s.layers_on) {
         if (s.type == STRUCT_CAMPGROUND) {
             const int32_t f = anim_slot(s, 1);
             if (f && s.owner == net_session.local_slot) {

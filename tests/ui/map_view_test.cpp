@@ -457,7 +457,7 @@ TEST_F(MapViewGoldenTest, ACliffFaceShowsWhereTheTilesInFrontDoNotCoverIt) {
 
 namespace {
 
-// A working structure draws the frames its animation slots hold, from its front tile; the
+// A working structure draws the frames its animation slots hold, from its anchor tile; the
 // counters between the slots are no frames, and a structure at rest draws none of them.
 TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
     display.pixel_format = 0x565;
@@ -481,6 +481,7 @@ TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
     structure_table.clear_rows();
     const int32_t tile = map_rows.tile_index(200, 200);
     world_map.structure_layer[size_t(tile)] = 1;
+    world_map.tile_flags16_layer[size_t(tile)] |= 0x8;  // the workers' anchor mark
     map_view.centre_on_tile(tile);
     auto changed_pixels = [](auto&& set_up) {
         Structure& s = structure_table[1];
