@@ -27,8 +27,8 @@ constexpr int32_t kSeenMarkFrame = 447;
 constexpr int32_t kIconHighlight = 8;
 // The shared states in which an assassin shows itself whatever its timers say.
 constexpr int16_t kAssassinShownStates[2] = {106, 107};
-constexpr int32_t kAssassinSeen = 160;     // seen while its timer is at most this
-constexpr int32_t kAssassinFading = 120;   // and faded above this
+constexpr int32_t kAssassinSeen = 160;      // seen while its timer is at most this
+constexpr int32_t kAssassinFading = 120;    // and faded above this
 constexpr int32_t kAssassinExposed = 2400;  // past this an unseen assassin is drawn plainly
 
 // Flag offsets of the siege engines that carry their owner's flag in network games, by screen
@@ -116,8 +116,7 @@ void draw_engine_flag(const Chimp& c, int32_t x, int32_t y) {
     sprite_bank.draw_image(kGm1SmallFlag, phase / 2 + 1, x + offset[0], y + offset[1]);
 }
 
-void draw_layer(int32_t gm1, int32_t colour, int32_t frame, int32_t x, int32_t y,
-                int32_t shade) {
+void draw_layer(int32_t gm1, int32_t colour, int32_t frame, int32_t x, int32_t y, int32_t shade) {
     SpriteBank& sb = sprite_bank;
     sb.palette_file = gm1;
     sb.palette_colour = colour;

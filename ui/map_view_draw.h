@@ -23,3 +23,7 @@ bool extra_sprite_shown(const Chimp& c);
 // The chimp's images at (x, y) (the screen rectangle's corner), and afterwards its marks.
 void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
 void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
+
+// A granary's or armoury's goods slot (0..15, screen order) shown on footprint cell `cell`
+// (0..15, its place in the work-tile list) in the view rotation.
+int32_t store_screen_position(int32_t cell, int32_t rotation);

@@ -326,19 +326,6 @@ int32_t work_tile_position(const Structure& s, int32_t tile) {
 // are numbered in screen order, so with the view turned cell i shows another slot. The cell in
 // front (screen position 15) carries the store's bar and marks.
 constexpr int32_t kStoreSide = 4;
-int32_t store_screen_position(int32_t cell, int32_t rotation) {
-    const int32_t n = kStoreSide, cx = cell % n, cy = cell / n;
-    switch (rotation) {
-        case 2:
-            return (n - 1 - cx) * n + cy;
-        case 4:
-            return (n - 1 - cy) * n + (n - 1 - cx);
-        case 6:
-            return cx * n + (n - 1 - cy);
-        default:
-            return cell;
-    }
-}
 
 bool is_store(int32_t type) {
     return type == STRUCT_GRANARY || type == STRUCT_ARMOURY;
@@ -363,6 +350,20 @@ bool live(int32_t row) {
 }
 
 }  // namespace
+
+int32_t store_screen_position(int32_t cell, int32_t rotation) {
+    const int32_t n = kStoreSide, cx = cell % n, cy = cell / n;
+    switch (rotation) {
+        case 2:
+            return (n - 1 - cx) * n + cy;
+        case 4:
+            return (n - 1 - cy) * n + (n - 1 - cx);
+        case 6:
+            return cx * n + (n - 1 - cy);
+        default:
+            return cell;
+    }
+}
 
 void MapView::draw_structure_overlay(int32_t row, int32_t x, int32_t y, int32_t, bool clip) {
     if (!live(row)) return;

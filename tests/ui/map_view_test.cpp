@@ -519,3 +519,59 @@ TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chimp's alert and bubble words are the chimp code's: the view shows each new value on one
+// frame only, and leaves the stored row as it was.
+TEST_F(MapViewGoldenTest, AChimpsIconShowsOnceForEachNewValue) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File icons;  // a white block for every frame the icons name
+    for (int32_t i = 0; i < 240; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 8, 0x7FFF);
+        icons.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/icons.gm1", icons));
+    std::vector<const char*> names(200, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[171] = "icons";  // file 172: the event icons
+    names[199] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t tile = map_rows.tile_index(200, 200);
+    map_view.centre_on_tile(tile);
+    Chimp& c = chimp_table[5];
+    c = {};
+    c.status = CHIMP_STATUS_ALIVE;
+    c.sprite_set = 2;
+    c.gfx_no = 1;
+    c.bar_offset = 60;  // the icons stand on the chimp's own rows, inside the view
+    world_map.chimp_head_layer[size_t(tile)] = 5;
+    auto frame = [] {
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        return std::vector<uint16_t>(display.map_buffer.begin(), display.map_buffer.end());
+    };
+    const std::vector<uint16_t> plain = frame();
+    const struct {
+        const char* what;
+        int16_t Chimp::*word;
+        int16_t value;
+    } cases[] = {{"alert", &Chimp::alert_icon, 1}, {"bubble", &Chimp::bubble_icon, 3}};
+    for (const auto& k : cases) {
+        c.*k.word = k.value;
+        const std::vector<uint8_t> stored(reinterpret_cast<uint8_t*>(&c),
+                                          reinterpret_cast<uint8_t*>(&c) + sizeof c);
+        EXPECT_NE(frame(), plain) << k.what << ": shown on its first frame";
+        EXPECT_EQ(frame(), plain) << k.what << ": and not again";
+        EXPECT_TRUE(std::equal(stored.begin(), stored.end(), reinterpret_cast<uint8_t*>(&c)));
+        c.*k.word = 0;
+        frame();
+    }
+}
+
+}  // namespace
