@@ -25,6 +25,7 @@ namespace {
 // Sprite files of the stand-in set the scene draws from.
 constexpr int32_t kLand = 2, kSea = 5, kCastle = 52;
 constexpr int32_t kCentre = 200;
+constexpr int32_t kKnightHorse = 44, kCarriedShield = 104;
 
 int32_t tile_of(int32_t x, int32_t y) {
     return map_rows.tile_index(x, y);
@@ -106,6 +107,13 @@ void place_walkers() {
         if (row <= 0) continue;
         chimp_table[row].selected = int16_t(i % 6 == 0 ? 1 : 0);
         chimp_table[row].hp_tenths = int16_t(4 + i % 7);
+        // The horse under each knight, and a shield carried by every fifth walker.
+        Chimp& c = chimp_table[row];
+        if (c.type == CHIMP_KNIGHT) c.layer2_gm1 = kKnightHorse;
+        if (i % 5 == 2) {
+            c.drawing_kind = 4;
+            c.extra_gm1 = kCarriedShield, c.extra_frame = 1 + i % 8, c.extra_lift = 14;
+        }
         walkers[size_t(walker_count++)] = {row, x, y, tx, ty};
         chimp_table.chimp_move_to(row, tx, ty, 0);
     }
@@ -250,6 +258,24 @@ void animate_structures() {
             case STRUCT_BARRACKS:
                 s.highlighted = 1;
                 break;
+            case STRUCT_CHURCH1:
+                s.special_mark = 1;
+                break;
+            case STRUCT_GRANARY:
+            case STRUCT_ARMOURY: {
+                // One goods picture per cell: food from the goods file in the granary, weapons
+                // (frames up to 31 of the shields file) and goods in the armoury.
+                std::array<int32_t, 16> slot{};
+                for (int32_t i = 0; i < 16; ++i)
+                    slot[size_t(i)] =
+                        s.type == STRUCT_GRANARY ? 1 + (i * 12) % 190 : (i % 2 ? 3 + i : 40 + i);
+                for (int32_t i = 0; i < 4; ++i)
+                    s.layer_frame[size_t(i)] = slot[size_t(i)];
+                for (int32_t i = 0; i < 9; ++i)
+                    s.extra_frame[size_t(i)] = slot[size_t(4 + i)];
+                s.flag_step = slot[13], s.flag_frame = slot[14], s.top_frame = slot[15];
+                break;
+            }
             default:
                 break;
         }
