@@ -25,7 +25,7 @@ namespace {
 // Sprite files of the stand-in set the scene draws from.
 constexpr int32_t kLand = 2, kSea = 5, kCastle = 52;
 constexpr int32_t kCentre = 200;
-constexpr int32_t kKnightHorse = 44, kCarriedShield = 104;
+constexpr int32_t kKnightRider = 110, kCarriedShield = 104;
 
 int32_t tile_of(int32_t x, int32_t y) {
     return map_rows.tile_index(x, y);
@@ -107,9 +107,9 @@ void place_walkers() {
         if (row <= 0) continue;
         chimp_table[row].selected = int16_t(i % 6 == 0 ? 1 : 0);
         chimp_table[row].hp_tenths = int16_t(4 + i % 7);
-        // The horse under each knight, and a shield carried by every fifth walker.
+        // The rider on each knight's horse, and a shield carried by every fifth walker.
         Chimp& c = chimp_table[row];
-        if (c.type == CHIMP_KNIGHT) c.layer2_gm1 = kKnightHorse;
+        if (c.type == CHIMP_KNIGHT) c.layer2_gm1 = kKnightRider;
         if (i % 5 == 2) {
             c.drawing_kind = 4;
             c.extra_gm1 = kCarriedShield, c.extra_frame = 1 + i % 8, c.extra_lift = 14;
