@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "chimps/chimp_table.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/sprite_bank.h"
+#include "net/net_session.h"
+#include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/engine/gfx/data_folder.h"
@@ -13,6 +16,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/formats.h"
 #include "ui/map_view.h"
+#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
 
@@ -572,6 +576,91 @@ TEST_F(MapViewGoldenTest, AChimpsIconShowsOnceForEachNewValue) {
         c.*k.word = 0;
         frame();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The special mark shows while the view's mark switch is on, except in a single map played as a
+// plain scenario; another side's killing pit shows only once revealed.
+TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File blocks;  // a white block for every frame the marks and the pit name
+    for (int32_t i = 0; i < 320; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 8, 0x7FFF);
+        blocks.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/blocks.gm1", blocks));
+    std::vector<const char*> names(200, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[53] = "blocks";   // file 54: the castle pieces the pit's layer is drawn from
+    names[171] = "blocks";  // file 172: the marks
+    names[199] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.clear_rows();
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.structure_layer[size_t(tile)] = 1;
+    world_map.tile_flags16_layer[size_t(tile)] |= 0x4;  // the effects' anchor mark
+    map_view.centre_on_tile(tile);
+    net_session.local_slot = 1;
+    const int32_t saved_mode = screen_manager.game_mode;
+    auto changed_pixels = [](auto&& set_up) {
+        Structure& s = structure_table[1];
+        s = {};
+        s.state = STRUCT_STATE_FINISHED;
+        s.type = STRUCT_WELL;
+        s.owner = 1;
+        s.tile_x = s.tile_y = 200;
+        s.size = 1;
+        map_view.special_marks_shown = 1;
+        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        scenario_saved_state.scenario_type = 0;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        const std::vector<uint16_t> before(display.map_buffer.begin(), display.map_buffer.end());
+        set_up(s);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        int32_t n = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            n += before[i] != display.map_buffer[i];
+        return n;
+    };
+    auto pit = [](Structure& s, int16_t owner, int16_t revealed) {
+        s.type = STRUCT_KILLING_PIT, s.owner = owner, s.reveal_counter = revealed;
+        s.overlay_shown = 1, s.anim_frame = 4;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Structure&)> set_up;
+        bool drawn;
+    } cases[] = {
+        {"special mark", [](Structure& s) { s.special_mark = 1; }, true},
+        {"special mark, switch off",
+         [](Structure& s) { s.special_mark = 1, map_view.special_marks_shown = 0; }, false},
+        {"special mark, plain single map",
+         [](Structure& s) { s.special_mark = 1, screen_manager.game_mode = GAME_MODE_MAP_PLAY; },
+         false},
+        {"special mark, single map of another scenario type",
+         [](Structure& s) {
+             s.special_mark = 1, screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+             scenario_saved_state.scenario_type = 1;
+         },
+         true},
+        {"own killing pit", [&](Structure& s) { pit(s, 1, 0); }, true},
+        {"enemy killing pit", [&](Structure& s) { pit(s, 2, 0); }, false},
+        {"enemy killing pit, revealed", [&](Structure& s) { pit(s, 2, 5); }, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(changed_pixels(c.set_up) > 0, c.drawn) << c.what;
+    screen_manager.game_mode = saved_mode;
+    scenario_saved_state.scenario_type = 0;
 }
 
 }  // namespace
