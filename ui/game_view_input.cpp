@@ -79,8 +79,8 @@ void track_right_gesture() {
     if (m.right_pressed) {
         const ScreenManager& sm = screen_manager;
         // On the troop pages the right press drops the selection instead.
-        const bool starts = placement_mode == 0 &&
-                            !(sm.current_view == VIEW_GAME && troop_page(sm.current_kind));
+        const bool starts =
+            placement_mode == 0 && !(sm.current_view == VIEW_GAME && troop_page(sm.current_kind));
         m.gesture_armed = starts ? 1 : 0;
         if (starts) m.init_state();
     }
@@ -181,8 +181,7 @@ void update_minimap_order_flag() {
 
 void click_minimap_button(int32_t code) {
     const ScreenManager& sm = screen_manager;
-    if (code == 2 && (sm.current_kind == kTroopPage || map_input.state != MAP_INPUT_TROOPS))
-        return;
+    if (code == 2 && (sm.current_kind == kTroopPage || map_input.state != MAP_INPUT_TROOPS)) return;
     if (is_wall_kind(placement_mode) && mouse.left_down) return;
     if (mouse.dragged) return;
     // With troops selected a left click on the minimap is their order's target; the right

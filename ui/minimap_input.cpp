@@ -22,7 +22,7 @@ int32_t view_cols_shown() {
 // it starts before the target and also runs past its far end.
 bool cut_span(int32_t& start, int32_t& length, int32_t from, int32_t size) {
     const int32_t end = start + length;
-    const bool before = start < from, past = end > from + size;
+    const bool before = start<from, past = end> from + size;
     if (before && past) return false;
     if (before) start = from, length = end - from;
     if (past) length = from + size - start;

@@ -6,15 +6,15 @@
 #include <cstdint>
 
 struct MinimapWindow {
-    int32_t screen_x, screen_y;   // the target rectangle
+    int32_t screen_x, screen_y;  // the target rectangle
     int32_t width, height;
-    int32_t cell_w, cell_h;       // pixels per cell: 2 x 1 above 200 tiles, else 4 x 2
-    int32_t scale;                // 2: the panel shows it at half resolution
+    int32_t cell_w, cell_h;          // pixels per cell: 2 x 1 above 200 tiles, else 4 x 2
+    int32_t scale;                   // 2: the panel shows it at half resolution
     int32_t window_col, window_row;  // the first cell shown, in view-order grid cells and rows
     // The view frame: where the map view's part lies on the minimap; shown 0 when it is cut.
     int32_t frame_x, frame_y, frame_w, frame_h;
     int32_t frame_shown;
-    int32_t mouse_over;           // the mouse lies over the panel minimap this frame
+    int32_t mouse_over;  // the mouse lies over the panel minimap this frame
 
     // Places the window for a target rectangle centred on the map view's centre cell.
     void place(int32_t x, int32_t y, int32_t w, int32_t h);
