@@ -475,7 +475,7 @@ void draw_panel() {
     sprite_bank.draw_target = saved;
     popularity_face.drawn = popularity_face.frame;
     draw_panel_numbers();
-    draw_panel_minimap_frame();
+    minimap_update_panel();
 }
 
 void frame_game_view() {
@@ -500,7 +500,7 @@ void frame_object_panel_view() {
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
     draw_panel_numbers();
-    draw_panel_minimap_frame();
+    minimap_update_panel();
 }
 
 }  // namespace

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
+#include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "net/net_session.h"
+#include "ui/interface_services.h"
+#include "ui/map_input.h"
 #include "ui/map_view.h"
+#include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
 MinimapWindow minimap_window;
 
 namespace {
+
+constexpr int32_t kMiniCursorsGm1 = 153;
 
 // The map view's width in cells leaves out the five columns it draws beyond the screen.
 int32_t view_cols_shown() {
@@ -27,6 +35,57 @@ bool cut_span(int32_t& start, int32_t& length, int32_t from, int32_t size) {
     if (before) start = from, length = end - from;
     if (past) length = from + size - start;
     return length > 0;
+}
+
+// The tile a minimap point stands for: column C and the even grid row of row R of the window.
+int32_t tile_at_point(int32_t mx, int32_t my) {
+    const MinimapWindow& m = minimap_window;
+    if (m.cell_w == 0 || m.cell_h == 0) return 0;
+    const int32_t c = (mx - m.screen_x) * m.scale / m.cell_w + m.window_col;
+    const int32_t r = (my - m.screen_y) * m.scale / m.cell_h + m.window_row;
+    if (c < 0 || c >= kGridPairCells || r < 0) return 0;
+    const int32_t p = (r / 2) * kGridPairCells + c;
+    if (p >= kMapGridCells) return 0;
+    const int32_t tile = map_view.grid_cell(world_map.view_rotation, p);
+    return tile > 0 && tile < kTileCount ? tile : 0;
+}
+
+// A plain picture of the map under the window, one colour per tile kind and a dot where chimps
+// stand (the local player's white), until the minimap's own picture is drawn.
+uint16_t plain_colour(int32_t tile) {
+    if (tile == 0) return colour_black;
+    const WorldMap& w = world_map;
+    const uint32_t logic = w.logic_layer[size_t(tile)];
+    if (logic & LOGIC_OFF_MAP) return colour_black;
+    if (const int32_t c = w.chimp_head_layer[size_t(tile)]; c > 0)
+        return chimp_table[c].player == net_session.local_slot ? colour_white : colour_red;
+    if (logic & (LOGIC_STRUCTURE | LOGIC_WALL)) return colour_light_grey;
+    if (logic & (LOGIC_WATER | LOGIC_SEA)) return colour_blue;
+    if (logic & LOGIC_VEG) return colour_dark_green;
+    return colour_leaf_green;
+}
+
+void draw_plain_picture() {
+    const MinimapWindow& m = minimap_window;
+    for (int32_t y = 0; y < m.height; ++y)
+        for (int32_t x = 0; x < m.width; ++x) {
+            const int32_t sx = m.screen_x + x, sy = m.screen_y + y;
+            draw2d.fill_rect(sx, sy, sx, sy, plain_colour(tile_at_point(sx, sy)));
+        }
+}
+
+// The order the troops would get on the minimap point, as a small cursor there.
+void draw_minimap_order_cursor() {
+    const MinimapWindow& m = minimap_window;
+    const int32_t kind = map_input.order_cursor_class;
+    if (kind == 0 || !m.mouse_over) return;
+    const int32_t image = sprite_bank.image_number(kMiniCursorsGm1, kind);
+    if (image == 0) return;
+    const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(image)];
+    const int32_t saved = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    sprite_bank.draw_image(kMiniCursorsGm1, kind, mouse.x - h.width / 2, mouse.y - h.height / 2);
+    sprite_bank.draw_target = saved;
 }
 
 }  // namespace
@@ -84,29 +143,23 @@ void minimap_click_to_view(int32_t mx, int32_t my) {
 }
 
 bool minimap_point_to_tile(int32_t mx, int32_t my, int32_t& x, int32_t& y) {
-    const MinimapWindow& m = minimap_window;
     x = y = -1;
-    if (!m.mouse_over || m.cell_w == 0 || m.cell_h == 0) return false;
-    const int32_t c = (mx - m.screen_x) * m.scale / m.cell_w + m.window_col;
-    const int32_t r = (my - m.screen_y) * m.scale / m.cell_h + m.window_row;
-    if (c < 0 || c >= kGridPairCells || r < 0) return false;
-    const int32_t p = (r / 2) * kGridPairCells + c;
-    if (p >= kMapGridCells) return false;
-    const int32_t tile = map_view.grid_cell(world_map.view_rotation, p);
-    if (tile <= 0 || tile >= kTileCount) return false;
+    if (!minimap_window.mouse_over) return false;
+    const int32_t tile = tile_at_point(mx, my);
+    if (tile == 0) return false;
     y = map_rows.tile_row[size_t(tile)];
     x = map_rows.tile_x_in_row(tile, y);
     return true;
 }
 
-void draw_panel_minimap_frame() {
+void minimap_update_panel() {
+    place_panel_minimap();
     const MinimapWindow& m = minimap_window;
     draw2d.to_map_buffer = 0;
-    draw2d.fill_rect(m.screen_x, m.screen_y, m.screen_x + m.width - 1, m.screen_y + m.height - 1,
-                     colour_dark_green);
+    draw_plain_picture();
     int32_t fx = m.frame_x, fy = m.frame_y, fw = m.frame_w, fh = m.frame_h;
-    if (!m.frame_shown || !cut_span(fx, fw, m.screen_x, m.width) ||
-        !cut_span(fy, fh, m.screen_y, m.height))
-        return;
-    draw2d.draw_rect(fx, fy, fx + fw - 1, fy + fh - 1, colour_white);
+    if (m.frame_shown && cut_span(fx, fw, m.screen_x, m.width) &&
+        cut_span(fy, fh, m.screen_y, m.height))
+        draw2d.draw_rect(fx, fy, fx + fw - 1, fy + fh - 1, colour_white);
+    draw_minimap_order_cursor();
 }

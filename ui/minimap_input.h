@@ -2,7 +2,9 @@
 // The panel minimap as an input: which window of the map it shows (so a point on it stands for a
 // map cell), a click that moves the map view there, and the map tile under the mouse when troops
 // take their orders on it. Its picture is the renderer's; this keeps only the geometry that the
-// picture and the clicks share. All of it is view state of this machine.
+// picture and the clicks share. All of it is view state of this machine. Until the picture is
+// drawn, the panel update (`minimap_update_panel`) shows a plain backdrop with the view frame and
+// the order cursor.
 #include <cstdint>
 
 struct MinimapWindow {
@@ -29,5 +31,3 @@ void minimap_click_to_view(int32_t mx, int32_t my);
 // The map tile under (mx, my) on the minimap; false (x = y = -1) when the mouse is not over it or
 // the point falls off the diamond.
 bool minimap_point_to_tile(int32_t mx, int32_t my, int32_t& x, int32_t& y);
-// Draws the minimap's backdrop and the view frame (until the minimap picture itself is drawn).
-void draw_panel_minimap_frame();

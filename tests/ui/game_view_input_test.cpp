@@ -48,9 +48,7 @@ protected:
         const int32_t t = map_view.centre_view_tile();
         return map_rows.tile_x_in_row(t, map_rows.tile_row[size_t(t)]);
     }
-    static int32_t centre_y() {
-        return map_rows.tile_row[size_t(map_view.centre_view_tile())];
-    }
+    static int32_t centre_y() { return map_rows.tile_row[size_t(map_view.centre_view_tile())]; }
 };
 
 // A right drag is a gesture: down flattens the heights while held, up turns the view, right and
@@ -122,7 +120,7 @@ TEST_F(GameViewInputTest, WheelStepsVisitTheKeepAndThePlacesInTurn) {
         {WHEEL_TOWARD_USER, 100, 230, 200},
         {WHEEL_TOWARD_USER, 100, 210, 240},  // the barracks
         {WHEEL_TOWARD_USER, 100, 210, 240},
-        {WHEEL_TOWARD_USER, 100, 182, 192},  // round to the keep again
+        {WHEEL_TOWARD_USER, 100, 182, 192},   // round to the keep again
         {WHEEL_TOWARD_USER, 1500, 230, 200},  // a new burst starts with a jump
         {WHEEL_AWAY, 1500, 182, 192},         // away: the keep at once
         {WHEEL_AWAY, 100, 182, 192},
@@ -185,8 +183,8 @@ TEST_F(GameViewInputTest, MinimapClicksMoveTheViewUnlessTroopsTakeOrdersThere) {
             place_panel_minimap();
             EXPECT_TRUE(m.frame_shown) << c.what;
             int32_t x2 = 0, y2 = 0;
-            ASSERT_TRUE(minimap_point_to_tile(m.frame_x + m.frame_w / 2,
-                                              m.frame_y + m.frame_h / 2, x2, y2));
+            ASSERT_TRUE(minimap_point_to_tile(m.frame_x + m.frame_w / 2, m.frame_y + m.frame_h / 2,
+                                              x2, y2));
             EXPECT_LE(std::abs(x2 - clicked_x) + std::abs(y2 - clicked_y), 3)
                 << c.what << " at " << pt[0] << "," << pt[1];
         }
@@ -282,9 +280,9 @@ TEST(EdgePictures, RightPictureStartsWhereTheModeSays) {
         bool editor_barracks;
         int32_t x;
     } cases[] = {
-        {SCREEN_MODE_800X600, false, -1},       {SCREEN_MODE_1024X768, false, 912},
-        {SCREEN_MODE_1024X600, true, 896},      {SCREEN_MODE_1366X768, false, 1082},
-        {SCREEN_MODE_1360X768, false, 1080},    {SCREEN_MODE_1920X1080, true, 1344},
+        {SCREEN_MODE_800X600, false, -1},     {SCREEN_MODE_1024X768, false, 912},
+        {SCREEN_MODE_1024X600, true, 896},    {SCREEN_MODE_1366X768, false, 1082},
+        {SCREEN_MODE_1360X768, false, 1080},  {SCREEN_MODE_1920X1080, true, 1344},
         {SCREEN_MODE_2560X1600, false, 1680},
     };
     for (const auto& c : cases)
