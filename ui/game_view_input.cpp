@@ -73,6 +73,45 @@ bool placement_belongs_to_panel(int32_t kind, int32_t mode) {
 
 }  // namespace
 
+void measure_frame_rate() {
+    GameViewInput& g = game_view_input;
+    g.frame_times[size_t(g.frame_count % int32_t(g.frame_times.size()))] = platform::clock_ms();
+    ++g.frame_count;
+}
+
+int32_t measured_frame_rate() {
+    const GameViewInput& g = game_view_input;
+    const int32_t size = int32_t(g.frame_times.size());
+    const int32_t n = std::min(g.frame_count, size);
+    if (n < 2) return 0;
+    const uint32_t newest = g.frame_times[size_t((g.frame_count - 1) % size)];
+    const uint32_t oldest = g.frame_times[size_t((g.frame_count - n) % size)];
+    const uint32_t span = newest - oldest;
+    return span == 0 ? 0 : int32_t(uint32_t(n - 1) * 1000u / span);
+}
+
+int32_t scroll_step(int32_t speed, int32_t frame_rate, int32_t game_speed) {
+    const int32_t f = frame_rate, t = game_speed;
+    if (f == 0 || f >= t) return speed;
+    return speed * t / (f + (t - f) / 2);
+}
+
+void scroll_map_view() {
+    if (mouse.drag_state != 0 || mouse.right_down) return;
+    const int32_t speed = key_scroller.scroll_speed();
+    if (speed == 0) return;
+    const int32_t game_speed = screen_manager.game_speed == 0 ? 40 : screen_manager.game_speed;
+    const int32_t s = scroll_step(speed, measured_frame_rate(), game_speed);
+    // By direction, north first and clockwise: the x and y signs of the step.
+    static constexpr std::array<std::array<int32_t, 2>, 8> kSteps = {
+        {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+    const int32_t d = key_scroller.direction;
+    if (d < 0 || d >= 8) return;
+    map_view.scroll_x += kSteps[size_t(d)][0] * s;
+    map_view.scroll_y += kSteps[size_t(d)][1] * s;
+    map_view.clamp_scroll();
+}
+
 void track_right_gesture() {
     Mouse& m = mouse;
     m.gesture_result = GESTURE_NONE;

@@ -22,10 +22,23 @@ struct GameViewInput {
     // piles redrawn). Kept here by structure row: it is what this player looks at, so it never
     // enters the structure records that every machine must hold alike.
     std::array<int16_t, kStructureRows> panel_display_timers;
+    // The times of the last frames, for the frame rate that the scrolling makes up for.
+    std::array<uint32_t, 100> frame_times;
+    int32_t frame_count;
 
     void reset();
 };
 extern GameViewInput game_view_input;
+
+// Notes this frame's time; every frame of the game views.
+void measure_frame_rate();
+// Frames per second over the last 100 frames; 0 until a second frame was seen.
+int32_t measured_frame_rate();
+// The scroll step for the scroller's speed: slow frames (below the game's ticks per second) scroll
+// further each, so the map moves at the same pace.
+int32_t scroll_step(int32_t speed, int32_t frame_rate, int32_t game_speed);
+// Moves the map view the way the arrow keys or the screen edge ask (runs while they do).
+void scroll_map_view();
 
 // Starts the right-button gesture on a right press and feeds it while the button stays down.
 void track_right_gesture();

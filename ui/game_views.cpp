@@ -373,6 +373,12 @@ void routine_minimap_flag(int32_t) {
 void routine_wheel(int32_t) {
     jump_by_wheel();
 }
+void routine_scroll(int32_t) {
+    scroll_map_view();
+}
+void routine_frame_rate(int32_t) {
+    measure_frame_rate();
+}
 void routine_leave_panel(int32_t) {
     leave_object_panel_on_click();
 }
@@ -387,8 +393,16 @@ constexpr Control minimap_button(int32_t kind, ControlAction action, int32_t cod
                           DRAW_KIND_NONE, -1, -1);
 }
 
-std::array<Control, 33> game_records = {
+// The arrow keys and the screen edges scroll the map while the scroller reports them.
+constexpr Control scroll_routine() {
+    return control_record(CONTROL_SCROLL_ROUTINE, 0, 0, 0, 0, routine_scroll, 0, nullptr, 0,
+                          DRAW_KIND_NONE);
+}
+
+std::array<Control, 35> game_records = {
     control_routine(routine_panel_redraw),
+    control_routine(routine_frame_rate),
+    scroll_routine(),
     control_routine(routine_gesture),
     control_routine(routine_minimap_flag),
     control_routine(routine_clicks),
@@ -425,8 +439,10 @@ std::array<Control, 33> game_records = {
 ControlList game_list;
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 13> object_panel_records = {
+std::array<Control, 15> object_panel_records = {
     control_routine(routine_panel_redraw),
+    control_routine(routine_frame_rate),
+    scroll_routine(),
     control_routine(routine_leave_panel),
     control_routine(routine_minimap_flag),
     control_routine(routine_orders),

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/math_helper.h"
 #include "engine/input/input.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -271,6 +272,54 @@ TEST_F(GameViewInputTest, TheObjectPanelClosesOnAClickElsewhere) {
         EXPECT_EQ(structure_table.rows[size_t(own)].display_timer, 0) << c.what;
     }
     placement_mode = 0;
+}
+
+// The arrow keys and the screen edges scroll by the scroller's speed in its direction; frames
+// slower than the game's ticks scroll further each, and a drag box or the right button holds the
+// view still.
+TEST_F(GameViewInputTest, ScrollingFollowsTheScrollerAndMakesUpForSlowFrames) {
+    const struct {
+        int32_t speed, frame_rate, game_speed, step;
+    } steps[] = {
+        {12, 40, 40, 12}, {12, 60, 40, 12}, {12, 0, 40, 12},  // fast enough, or not measured
+        {12, 20, 40, 16},                                     // half the speed: 4/3
+        {9, 10, 40, 14},                                      // 9 x 40 / (10 + 15)
+        {10, 11, 40, 16},  // 400 / (11 + 14): the half of 29 is taken as 14
+        {0, 20, 40, 0},
+    };
+    for (const auto& c : steps)
+        EXPECT_EQ(scroll_step(c.speed, c.frame_rate, c.game_speed), c.step)
+            << c.speed << " at " << c.frame_rate;
+
+    const struct {
+        int32_t direction, dx, dy;
+        bool drag, right;
+    } moves[] = {
+        {DIR_N, 0, -8, false, false}, {DIR_NE, 8, -8, false, false},  {DIR_E, 8, 0, false, false},
+        {DIR_SE, 8, 8, false, false}, {DIR_S, 0, 8, false, false},    {DIR_SW, -8, 8, false, false},
+        {DIR_W, -8, 0, false, false}, {DIR_NW, -8, -8, false, false}, {DIR_E, 0, 0, true, false},
+        {DIR_E, 0, 0, false, true},   {DIR_NONE, 0, 0, false, false},
+    };
+    game_view_input.reset();  // no frame rate measured: the plain speed
+    for (const auto& m : moves) {
+        map_view.centre_on_xy(200, 200);
+        const int32_t x = map_view.scroll_x, y = map_view.scroll_y;
+        mouse_frame(400, 200, false, m.right);
+        mouse.drag_state = m.drag ? 1 : 0;
+        key_scroller.direction = m.direction;
+        key_scroller.speed = 8;
+        scroll_map_view();
+        EXPECT_EQ(map_view.scroll_x - x, m.dx) << m.direction << " " << m.drag << m.right;
+        EXPECT_EQ(map_view.scroll_y - y, m.dy) << m.direction << " " << m.drag << m.right;
+    }
+    mouse.drag_state = 0;
+
+    // The measured rate: 100 frames 50 ms apart are 20 frames a second.
+    for (int32_t i = 0; i < 120; ++i) {
+        measure_frame_rate();
+        advance_ms(50);
+    }
+    EXPECT_EQ(measured_frame_rate(), 20);
 }
 
 // The right edge picture follows the table of screen modes; 800 x 600 has none.
