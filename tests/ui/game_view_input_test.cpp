@@ -192,6 +192,52 @@ TEST_F(GameViewInputTest, MinimapClicksMoveTheViewUnlessTroopsTakeOrdersThere) {
     }
 }
 
+// The view frame on the minimap follows the map view: the tile under its middle keeps the same
+// place against the view's middle tile (the frame counts the rows under the panel too) wherever
+// the view stands, at the map's edges as well, and whatever the map's size; a map narrower than
+// the minimap is shown whole in its middle.
+TEST_F(GameViewInputTest, TheMinimapFrameLiesOverTheViewsMiddle) {
+    const struct {
+        int32_t size, x, y;
+    } cases[] = {
+        {400, 200, 200}, {400, 120, 120}, {400, 285, 280}, {400, 60, 200},
+        {200, 200, 200}, {200, 130, 150}, {160, 220, 210}, {100, 200, 200},
+    };
+    const MinimapWindow& m = minimap_window;
+    int32_t offset_x = 0, offset_y = 0;
+    bool first = true;
+    for (const auto& c : cases) {
+        world_map.set_map_size(c.size);
+        map_view.centre_on_xy(c.x, c.y);
+        const int32_t centre = map_view.centre_view_tile();
+        const int32_t cy = map_rows.tile_row[size_t(centre)];
+        const int32_t cx = map_rows.tile_x_in_row(centre, cy);
+        mouse_frame(m.screen_x + 63, m.screen_y + 63);
+        place_panel_minimap();
+        int32_t x = 0, y = 0;
+        if (c.size == 100) {
+            // The whole map is smaller than the minimap: its middle is the minimap's.
+            ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 63, m.screen_y + 63, x, y));
+            EXPECT_LE(std::abs(x - 200) + std::abs(y - 200), 6) << x << "," << y;
+            continue;
+        }
+        ASSERT_TRUE(m.frame_shown) << c.size << " " << c.x << "," << c.y;
+        ASSERT_TRUE(
+            minimap_point_to_tile(m.frame_x + m.frame_w / 2, m.frame_y + m.frame_h / 2, x, y));
+        EXPECT_LE(std::abs(x - cx) + std::abs(y - cy), 12) << c.size;
+        if (first) offset_x = x - cx, offset_y = y - cy, first = false;
+        EXPECT_NEAR(x - cx, offset_x, 1) << c.size << " view at " << c.x << "," << c.y;
+        EXPECT_NEAR(y - cy, offset_y, 1) << c.size << " view at " << c.x << "," << c.y;
+    }
+    // Off the minimap no tile is found.
+    mouse_frame(400, 200);
+    place_panel_minimap();
+    int32_t x = 0, y = 0;
+    EXPECT_FALSE(minimap_point_to_tile(400, 200, x, y));
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+}
+
 // With troops selected a click on the minimap sends them to the tile it stands for, and a right
 // click there keeps them.
 TEST_F(GameViewInputTest, TroopsTakeTheirOrderOnTheMinimap) {
