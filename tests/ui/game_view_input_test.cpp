@@ -204,6 +204,7 @@ TEST_F(GameViewInputTest, TheMinimapFrameLiesOverTheViewsMiddle) {
         {200, 200, 200}, {200, 130, 150}, {160, 220, 210}, {100, 200, 200},
     };
     const MinimapWindow& m = minimap_window;
+    place_panel_minimap();  // where it sits on the screen
     int32_t offset_x = 0, offset_y = 0;
     bool first = true;
     for (const auto& c : cases) {
