@@ -163,45 +163,50 @@ const EdgeLayout* edge_layout(int32_t mode) {
     return nullptr;
 }
 
-// The loaded pair of edge pictures, kept while the screen mode and the kind stay the same.
+// The loaded edge pictures, plain and military, each loaded once for the screen's width: the
+// panel switches between them whenever troops are selected, and a load takes a picture slot for
+// good.
 struct EdgePictures {
-    int32_t width = 0;
-    bool military = false;
+    int32_t width = 0;  // the width they were loaded for; 0 none
     int32_t left = -1, right = -1;
 };
-EdgePictures edge_pictures;
+std::array<EdgePictures, 2> edge_pictures;
 
 bool edge_slot_holds(int32_t slot, int32_t width) {
     return sprite_bank.tgx_slot_loaded(slot) && sprite_bank.tgx_width(slot) == (width - 800) / 2;
 }
 
-void draw_edge_pictures(bool military, bool editor_barracks) {
+const EdgePictures& loaded_edge_pictures(int32_t width, bool military) {
+    EdgePictures& e = edge_pictures[military ? 1 : 0];
+    // Loaded for this width, or tried and missing: nothing to load again.
+    const bool kept = e.width == width && (e.left < 0 || edge_slot_holds(e.left, width)) &&
+                      (e.right < 0 || edge_slot_holds(e.right, width));
+    if (kept) return e;
+    const char* kind = military ? "edge_military_" : "edge";
+    char name[48];
+    e.width = width;
+    std::snprintf(name, sizeof name, "%s%dl.tgx", kind, width);
+    e.left = sprite_bank.load_tgx(name);
+    std::snprintf(name, sizeof name, "%s%dr.tgx", kind, width);
+    e.right = sprite_bank.load_tgx(name);
+    return e;
+}
+
+void draw_edges(bool military, bool editor_barracks) {
     const EdgeLayout* layout = edge_layout(display.screen_mode);
     if (!layout) return;
-    EdgePictures& e = edge_pictures;
-    if (e.width != layout->width || e.military != military || !edge_slot_holds(e.left, e.width) ||
-        !edge_slot_holds(e.right, e.width)) {
-        char name[48];
-        const char* kind = military ? "edge_military_" : "edge";
-        e = {layout->width, military, -1, -1};
-        std::snprintf(name, sizeof name, "%s%dl.tgx", kind, layout->width);
-        e.left = sprite_bank.load_tgx(name);
-        // The editor modes show the left picture on both sides.
-        const int32_t mode = screen_manager.game_mode;
-        if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) {
-            e.right = e.left;
-        } else {
-            std::snprintf(name, sizeof name, "%s%dr.tgx", kind, layout->width);
-            e.right = sprite_bank.load_tgx(name);
-        }
-    }
+    const EdgePictures& e = loaded_edge_pictures(layout->width, military);
+    // The editor modes show the left picture on both sides.
+    const int32_t mode = screen_manager.game_mode;
+    const bool mirrored = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t right = mirrored ? e.left : e.right;
     const int32_t right_x = editor_barracks ? layout->editor_barracks_right_x : layout->right_x;
     const int32_t saved = sprite_bank.tgx_target;
     sprite_bank.tgx_target = 0;
     if (e.left >= 0)
         sprite_bank.draw_tgx(e.left, 0, display.height - sprite_bank.tgx_height(e.left));
-    if (e.right >= 0)
-        sprite_bank.draw_tgx(e.right, right_x, display.height - sprite_bank.tgx_height(e.right));
+    if (right >= 0)
+        sprite_bank.draw_tgx(right, right_x, display.height - sprite_bank.tgx_height(right));
     sprite_bank.tgx_target = saved;
 }
 
@@ -478,7 +483,7 @@ void draw_panel() {
     if (kind == 60 || kind == 62) return;
     const int32_t x = origin_x(), y = origin_y();
     draw2d.to_map_buffer = 0;
-    if (display.width > 800) draw_edge_pictures(kind == 61, false);
+    if (display.width > 800) draw_edges(kind == 61, false);
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
     draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
@@ -512,7 +517,7 @@ void frame_object_panel_view() {
     const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t x = origin_x(), y = origin_y();
     draw2d.to_map_buffer = 0;
-    if (display.width > 800) draw_edge_pictures(barracks, barracks && editor);
+    if (display.width > 800) draw_edges(barracks, barracks && editor);
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
     draw_panel_numbers();
@@ -571,6 +576,10 @@ void draw_panel_numbers() {
     draw_big_number(popularity, x + 747, y + 515, popularity < 50 ? kWarningColour : kNumberColour,
                     1, 0);
     text_resources.draw_target = saved;
+}
+
+void draw_edge_pictures(bool military, bool editor_barracks) {
+    draw_edges(military, editor_barracks);
 }
 
 int32_t edge_picture_right_x(int32_t screen_mode, bool editor_barracks) {

@@ -27,3 +27,6 @@ void draw_panel_numbers();
 // Where the right edge picture starts in a screen mode (the editor modes move it left beside a
 // barracks panel); -1 where the screen has no edge pictures.
 int32_t edge_picture_right_x(int32_t screen_mode, bool editor_barracks);
+// Draws the pictures beside the panel for the screen mode (the military ones beside the troop
+// and barracks panels), loading each set once.
+void draw_edge_pictures(bool military, bool editor_barracks);

@@ -3,11 +3,14 @@
 #include <cstdlib>
 
 #include "engine/core/math_helper.h"
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "tests/engine/gfx/data_folder.h"
 #include "tests/ui/selection_fixture.h"
+#include "tools/datagen/formats.h"
 #include "ui/game_view_input.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
@@ -367,6 +370,23 @@ TEST_F(GameViewInputTest, ScrollingFollowsTheScrollerAndMakesUpForSlowFrames) {
         advance_ms(50);
     }
     EXPECT_EQ(measured_frame_rate(), 20);
+}
+
+// Selecting troops and dropping them again switches the panel between its plain and military
+// edge pictures: each is loaded once, not again at every switch (a loaded picture keeps its slot).
+TEST_F(GameViewInputTest, EdgePicturesAreLoadedOncePerKind) {
+    DataFolder folder;
+    display.set_video_mode(1, SCREEN_MODE_1024X768);
+    sprite_bank.construct(1024, 1 << 20);
+    for (const char* name :
+         {"edge1024l", "edge1024r", "edge_military_1024l", "edge_military_1024r"}) {
+        datagen::Picture p(112, 600, 0x1234);
+        ASSERT_TRUE(datagen::write_tgx(std::string("gfx/") + name + ".tgx", p));
+    }
+    for (int32_t i = 0; i < 10; ++i) {
+        draw_edge_pictures(i % 2 == 1, false);
+        EXPECT_EQ(sprite_bank.tgx_count, i == 0 ? 2 : 4) << i;
+    }
 }
 
 // The right edge picture follows the table of screen modes; 800 x 600 has none.
