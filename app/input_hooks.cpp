@@ -17,7 +17,8 @@ InputHooks game_input_hooks() {
                screen_manager.current_view == VIEW_MAP_EDITOR;
     };
     h.popup_open = [] { return popup_stack.current != 0; };
-    // Not built yet on the interface's side: the map view's zoom and its mouse-over flag. Their
-    // hooks stay null (false) until their owner exists.
+    h.mouse_over_map_view = [] { return map_view.mouse_over_map != 0; };
+    // Not wired yet: the map view's zoom, which the drag box would scale by; it stays null
+    // (false) until the selection reads the drag box at both zooms.
     return h;
 }

@@ -18,10 +18,12 @@
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
+#include "ui/game_view_input.h"
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
+#include "ui/minimap_input.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -131,6 +133,94 @@ const char* caption_of(int32_t kind) {
             return "";
     }
 }
+
+// The pictures beside the panel on screens wider than 800: by screen mode, the pictures' width W
+// in their names and the right picture's x (and the x the editor modes give it beside a barracks
+// panel).
+struct EdgeLayout {
+    int32_t mode, width, right_x, editor_barracks_right_x;
+};
+constexpr std::array<EdgeLayout, 14> kEdgeLayouts = {{
+    {SCREEN_MODE_1024X768, 1024, 912, 896},
+    {SCREEN_MODE_1024X600, 1024, 912, 896},
+    {SCREEN_MODE_1280X720, 1280, 1040, 1024},
+    {SCREEN_MODE_1280X1024, 1280, 1040, 1024},
+    {SCREEN_MODE_1366X768, 1366, 1082, 1066},
+    {SCREEN_MODE_1360X768, 1360, 1080, 1064},
+    {SCREEN_MODE_1440X900, 1440, 1120, 1104},
+    {SCREEN_MODE_1600X900, 1600, 1200, 1184},
+    {SCREEN_MODE_1600X1200, 1600, 1200, 1184},
+    {SCREEN_MODE_1680X1050, 1680, 1240, 1224},
+    {SCREEN_MODE_1920X1080, 1920, 1360, 1344},
+    {SCREEN_MODE_1920X1200, 1920, 1360, 1344},
+    {SCREEN_MODE_2560X1440, 2560, 1680, 1664},
+    {SCREEN_MODE_2560X1600, 2560, 1680, 1664},
+}};
+
+const EdgeLayout* edge_layout(int32_t mode) {
+    for (const EdgeLayout& e : kEdgeLayouts)
+        if (e.mode == mode) return &e;
+    return nullptr;
+}
+
+// The loaded edge pictures, plain and military, each loaded once for the screen's width: the
+// panel switches between them whenever troops are selected, and a load takes a picture slot for
+// good.
+struct EdgePictures {
+    int32_t width = 0;  // the width they were loaded for; 0 none
+    int32_t left = -1, right = -1;
+};
+std::array<EdgePictures, 2> edge_pictures;
+
+bool edge_slot_holds(int32_t slot, int32_t width) {
+    return sprite_bank.tgx_slot_loaded(slot) && sprite_bank.tgx_width(slot) == (width - 800) / 2;
+}
+
+const EdgePictures& loaded_edge_pictures(int32_t width, bool military) {
+    EdgePictures& e = edge_pictures[military ? 1 : 0];
+    // Loaded for this width, or tried and missing: nothing to load again.
+    const bool kept = e.width == width && (e.left < 0 || edge_slot_holds(e.left, width)) &&
+                      (e.right < 0 || edge_slot_holds(e.right, width));
+    if (kept) return e;
+    const char* kind = military ? "edge_military_" : "edge";
+    char name[48];
+    e.width = width;
+    std::snprintf(name, sizeof name, "%s%dl.tgx", kind, width);
+    e.left = sprite_bank.load_tgx(name);
+    std::snprintf(name, sizeof name, "%s%dr.tgx", kind, width);
+    e.right = sprite_bank.load_tgx(name);
+    return e;
+}
+
+void draw_edges(bool military, bool editor_barracks) {
+    const EdgeLayout* layout = edge_layout(display.screen_mode);
+    if (!layout) return;
+    const EdgePictures& e = loaded_edge_pictures(layout->width, military);
+    // The editor modes show the left picture on both sides.
+    const int32_t mode = screen_manager.game_mode;
+    const bool mirrored = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t right = mirrored ? e.left : e.right;
+    const int32_t right_x = editor_barracks ? layout->editor_barracks_right_x : layout->right_x;
+    const int32_t saved = sprite_bank.tgx_target;
+    sprite_bank.tgx_target = 0;
+    if (e.left >= 0)
+        sprite_bank.draw_tgx(e.left, 0, display.height - sprite_bank.tgx_height(e.left));
+    if (right >= 0)
+        sprite_bank.draw_tgx(right, right_x, display.height - sprite_bank.tgx_height(right));
+    sprite_bank.tgx_target = saved;
+}
+
+// A number in the panel's big digits; `align` -1 ends it at x, 0 centres it, 1 starts it there.
+void draw_big_number(int32_t value, int32_t x, int32_t y, int32_t colour, int32_t style,
+                     int32_t align, bool continued = false) {
+    const int32_t width = text_resources.big_number_width(value, style);
+    const int32_t left = align < 0 ? x - width : align == 0 ? x - width / 2 : x;
+    for (int32_t position = 5; position >= 0; --position)
+        text_resources.draw_big_digit(value, left, y, position, colour, style,
+                                      continued || position < 5 ? 1 : 0);
+}
+
+constexpr int32_t kNumberColour = 32062, kWarningColour = 255;  // green and red (0xBBGGRR)
 
 int32_t origin_x() {
     return (display.width - 800) / 2;
@@ -279,15 +369,54 @@ void routine_cursor(int32_t) {
 void routine_face(int32_t) {
     tick_popularity_face();
 }
+void routine_gesture(int32_t) {
+    track_right_gesture();
+}
+void routine_minimap_flag(int32_t) {
+    update_minimap_order_flag();
+}
+void routine_wheel(int32_t) {
+    jump_by_wheel();
+}
+void routine_scroll(int32_t) {
+    scroll_map_view();
+}
+void routine_frame_rate(int32_t) {
+    measure_frame_rate();
+}
+void routine_leave_panel(int32_t) {
+    leave_object_panel_on_click();
+}
+void on_minimap_right(int32_t) {
+    click_minimap_button(screen_manager.current_kind == 61 ? 1 : 2);
+}
 
-std::array<Control, 28> game_records = {
+// The panel minimap: a left press (and its repeats while held) and a right press.
+constexpr Control minimap_button(int32_t kind, ControlAction action, int32_t code) {
+    const ScreenRect& r = layout::kPanelMinimap;
+    return control_record(kind, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1, action, code, nullptr, 0,
+                          DRAW_KIND_NONE, -1, -1);
+}
+
+// The arrow keys and the screen edges scroll the map while the scroller reports them.
+constexpr Control scroll_routine() {
+    return control_record(CONTROL_SCROLL_ROUTINE, 0, 0, 0, 0, routine_scroll, 0, nullptr, 0,
+                          DRAW_KIND_NONE);
+}
+
+std::array<Control, 35> game_records = {
     control_routine(routine_panel_redraw),
+    control_routine(routine_frame_rate),
+    scroll_routine(),
+    control_routine(routine_gesture),
+    control_routine(routine_minimap_flag),
     control_routine(routine_clicks),
     control_routine(routine_orders),
     control_routine(routine_wall),
     control_routine(routine_placement),
     control_routine(routine_cursor),
     control_routine(routine_face),
+    control_routine(routine_wheel),
     build_button(0),
     build_button(1),
     build_button(2),
@@ -308,11 +437,33 @@ std::array<Control, 28> game_records = {
     troop_button(2),
     troop_button(3),
     troop_button(4),
+    minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
+    minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
 };
 ControlList game_list;
 
+// The object panel view: the map input as in the game view, after the click that leaves it.
+std::array<Control, 15> object_panel_records = {
+    control_routine(routine_panel_redraw),
+    control_routine(routine_frame_rate),
+    scroll_routine(),
+    control_routine(routine_leave_panel),
+    control_routine(routine_minimap_flag),
+    control_routine(routine_orders),
+    control_routine(routine_gesture),
+    control_routine(routine_clicks),
+    control_routine(routine_cursor),
+    control_routine(routine_face),
+    control_routine(routine_wheel),
+    minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
+    minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
+    control_end(),
+};
+ControlList object_panel_list;
+
 View game_view;
+View object_panel_view;
 
 void enter_game_view() {
     ScreenManager& sm = screen_manager;
@@ -322,6 +473,8 @@ void enter_game_view() {
         if (net_session.local_slot >= 1 && net_session.local_slot <= 8)
             chimp_table.shared_selection_counts[size_t(net_session.local_slot - 1)] = 0;
     }
+    // The structures the object panel showed as busy are plain again.
+    game_view_input.panel_display_timers.fill(0);
     view_redraw_request = 1;
 }
 
@@ -330,6 +483,7 @@ void draw_panel() {
     if (kind == 60 || kind == 62) return;
     const int32_t x = origin_x(), y = origin_y();
     draw2d.to_map_buffer = 0;
+    if (display.width > 800) draw_edges(kind == 61, false);
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
     draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
@@ -341,6 +495,8 @@ void draw_panel() {
                            y + kFaceY);
     sprite_bank.draw_target = saved;
     popularity_face.drawn = popularity_face.frame;
+    draw_panel_numbers();
+    minimap_update_panel();
 }
 
 void frame_game_view() {
@@ -348,6 +504,24 @@ void frame_game_view() {
     game_list.origin_x = origin_x();
     game_list.origin_y = origin_y();
     draw_panel();
+}
+
+// Until the object panels draw their own contents the panel shows its band, edges and numbers.
+void frame_object_panel_view() {
+    help_tip.tick();
+    object_panel_list.origin_x = origin_x();
+    object_panel_list.origin_y = origin_y();
+    const int32_t kind = screen_manager.current_kind;
+    const bool barracks = kind == 1 || kind == 44;
+    const int32_t mode = screen_manager.game_mode;
+    const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t x = origin_x(), y = origin_y();
+    draw2d.to_map_buffer = 0;
+    if (display.width > 800) draw_edges(barracks, barracks && editor);
+    draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
+                     display.height - 1, colour_black);
+    draw_panel_numbers();
+    minimap_update_panel();
 }
 
 }  // namespace
@@ -381,6 +555,39 @@ void tick_popularity_face() {
     if (frame != popularity_face.drawn) screen_manager.redraw_counter = 1;
 }
 
+void draw_panel_numbers() {
+    const PlayerRecord& p = players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
+    const int32_t x = origin_x(), y = origin_y();
+    const int32_t saved = text_resources.draw_target;
+    text_resources.draw_target = 0;
+    const int32_t gold = std::clamp(p.goods[GOODS_GOLD], 0, 999999);
+    draw_big_number(gold, x + 743, y + 537,
+                    p.goods[GOODS_GOLD] > 0 ? kNumberColour : kWarningColour, gold >= 1000 ? 3 : 1,
+                    -1);
+    // Without housing both read 0.
+    const int32_t capacity = std::max(0, p.capacity), pop = capacity > 0 ? std::max(0, p.pop) : 0;
+    const int32_t crowd_colour = p.crowding <= 100 ? kNumberColour : kWarningColour;
+    // The digits run on from one origin: the capacity ends at the slash, the population follows.
+    const int32_t left = x + 729 - text_resources.big_number_width(capacity, 1);
+    draw_big_number(capacity, left, y + 552, crowd_colour, 1, 1);
+    text_resources.draw_big_digit(0, left, y + 552, -1, crowd_colour, 1, 1);
+    draw_big_number(pop, left, y + 552, crowd_colour, 1, 1, true);
+    const int32_t popularity = std::clamp(p.popular / 100, 0, 100);
+    draw_big_number(popularity, x + 747, y + 515, popularity < 50 ? kWarningColour : kNumberColour,
+                    1, 0);
+    text_resources.draw_target = saved;
+}
+
+void draw_edge_pictures(bool military, bool editor_barracks) {
+    draw_edges(military, editor_barracks);
+}
+
+int32_t edge_picture_right_x(int32_t screen_mode, bool editor_barracks) {
+    const EdgeLayout* e = edge_layout(screen_mode);
+    if (!e) return -1;
+    return editor_barracks ? e->editor_barracks_right_x : e->right_x;
+}
+
 const int32_t* build_page_kinds(int32_t page) {
     for (const BuildPage& p : kPages)
         if (p.page == page) return p.kinds.data();
@@ -389,6 +596,7 @@ const int32_t* build_page_kinds(int32_t page) {
 
 void reset_game_interface() {
     placement_mode = 0;
+    game_view_input.reset();
     map_input.reset();
     chimp_selection.reset();
     placement_input.reset();
@@ -400,4 +608,8 @@ void register_game_views() {
     View::register_view(game_view, VIEW_GAME, enter_game_view, nullptr, frame_game_view);
     game_list.init(game_records);
     set_view_list(VIEW_GAME, game_list);
+    View::register_view(object_panel_view, VIEW_GAME_OBJECT_PANEL, nullptr, nullptr,
+                        frame_object_panel_view);
+    object_panel_list.init(object_panel_records);
+    set_view_list(VIEW_GAME_OBJECT_PANEL, object_panel_list);
 }

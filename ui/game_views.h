@@ -21,3 +21,12 @@ extern PopularityFace popularity_face;
 void tick_popularity_face();
 // The face frame of step `step` (1..21) of a reaction of kind `kind` (1..3).
 int32_t popularity_reaction_frame(int32_t kind, int32_t step);
+
+// The gold, the population over the housing and the popularity in the panel's big digits.
+void draw_panel_numbers();
+// Where the right edge picture starts in a screen mode (the editor modes move it left beside a
+// barracks panel); -1 where the screen has no edge pictures.
+int32_t edge_picture_right_x(int32_t screen_mode, bool editor_barracks);
+// Draws the pictures beside the panel for the screen mode (the military ones beside the troop
+// and barracks panels), loading each set once.
+void draw_edge_pictures(bool military, bool editor_barracks);

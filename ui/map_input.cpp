@@ -11,12 +11,15 @@
 #include "rules/power_targets.h"
 #include "structures/structure_table.h"
 #include "ui/chimp_selection.h"
+#include "ui/game_view_input.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
+#include "ui/minimap_input.h"
 #include "ui/order_speech.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -527,7 +530,36 @@ void issue_pending_order(bool shift) {
     s.patrol_mode = 0;
 }
 
+namespace {
+
+// A chimp of another team on the tile or next to it: on the minimap a chimp is too small to point
+// at.
+int32_t enemy_chimp_near(int32_t x, int32_t y) {
+    for (int32_t row = 1; row <= scan_limit(); ++row) {
+        if (!chimp_is_live(row)) continue;
+        const Chimp& c = chimp_table[row];
+        if (std::abs(c.tile_x - x) > 1 || std::abs(c.tile_y - y) > 1) continue;
+        if (c.player != local_slot() && c.player != 0 && !players.same_team(c.player, local_slot()))
+            return row;
+    }
+    return 0;
+}
+
+// The minimap point stands for its tile: no structure, wall or chimp sprite is picked there.
+OrderTarget order_target_on_minimap() {
+    OrderTarget t{};
+    int32_t x = 0, y = 0;
+    if (!minimap_point_to_tile(mouse.x, mouse.y, x, y)) return t;
+    t.tile = map_rows.tile_index(x, y);
+    t.x = x, t.y = y;
+    t.enemy_chimp = enemy_chimp_near(x, y);
+    return t;
+}
+
+}  // namespace
+
 OrderTarget order_target_under_cursor() {
+    if (in().minimap_ordering) return order_target_on_minimap();
     OrderTarget t{};
     t.tile = map_view.atom_tile_raw;
     if (t.tile > 0) {
@@ -580,8 +612,13 @@ void handle_map_selection_and_orders() {
         drop_selection();
         return;
     }
-    if (!map_view.mouse_over_map || placement_mode != 0) return;
+    const bool on_minimap = m.minimap_ordering != 0;
+    if ((!map_view.mouse_over_map && !on_minimap) || placement_mode != 0) return;
     if (mouse.right_pressed) {
+        // On the minimap the right button moves the view and keeps the troops.
+        const bool troop_page =
+            screen_manager.current_kind == 61 || screen_manager.current_kind == 62;
+        if (on_minimap && (troop_page || m.state == MAP_INPUT_TROOPS)) return;
         restore_saved_page();
         s.panel_chimp = 0;
         if (s.selection_count > 0 || shared > 0) {
@@ -611,10 +648,13 @@ void handle_map_selection_and_orders() {
         }
         return;
     }
-    if (m.state != MAP_INPUT_TROOPS) return states_without_troops();
+    if (m.state != MAP_INPUT_TROOPS) {
+        if (!on_minimap) states_without_troops();
+        return;
+    }
 
     // Troops selected: shift-click adds or removes one own fighter.
-    if (keyboard_state.shift && mouse.left_pressed && s.patrol_mode == 0) {
+    if (!on_minimap && keyboard_state.shift && mouse.left_pressed && s.patrol_mode == 0) {
         if (const int32_t c = chimp_in_box(cursor_box(4), 5)) {
             if (chimp_table[c].selected) {
                 deselect_chimp(c);
@@ -631,7 +671,7 @@ void handle_map_selection_and_orders() {
     map_view.show_moat_marks = 1;
     const OrderTarget t = order_target_under_cursor();
     evaluate_order(t);
-    if (m.result == -2 && mouse.drag_state == 0) {
+    if (!on_minimap && m.result == -2 && mouse.drag_state == 0) {
         const int32_t own = chimp_in_box(cursor_box(4), 5);
         if (own && !chimp_table[own].selected) m.map_cursor_kind = 1;
     }
@@ -639,7 +679,7 @@ void handle_map_selection_and_orders() {
         m.map_press_flag = 1;
         const bool plain_move = m.result == 0 || (m.result == 2 && m.order_icon_frame == 0 &&
                                                   s.order_mode != ORDER_MODE_AREA);
-        const int32_t own = plain_move ? chimp_in_box(cursor_box(4), 5) : 0;
+        const int32_t own = plain_move && !on_minimap ? chimp_in_box(cursor_box(4), 5) : 0;
         if (own) {
             // A press on an own fighter starts a new selection; a second press on the same
             // one soon after selects every one of his type in view.
@@ -666,7 +706,7 @@ void handle_map_selection_and_orders() {
         }
         m.order_press_x = t.x;
         m.order_press_y = t.y;
-        if (!own) mouse.begin_drag_box();
+        if (!own && !on_minimap) mouse.begin_drag_box();
         return;
     }
     if (mouse.left_down && m.map_press_flag && mouse.drag_state != 0) {
@@ -708,9 +748,18 @@ void publish_map_cursor() {
 
 void handle_map_clicks() {
     if (net_session.splinter_state != 0) return;
+    apply_right_gesture();
     if (!map_view.mouse_over_map) {
         if (mouse.right_pressed) placement_mode = 0;
+        mouse.init_state();
         return;
     }
-    if (mouse.right_pressed && placement_mode != 106) placement_mode = 0;
+    GameViewInput& g = game_view_input;
+    if (mouse.right_pressed) {
+        if (placement_mode != 106) placement_mode = 0;
+        g.gesture_used = 0;
+    }
+    // The right button both turns the view and ends this placement: a release after a gesture
+    // only ends the gesture.
+    if (mouse.right_released && placement_mode == 106 && !g.gesture_used) placement_mode = 0;
 }

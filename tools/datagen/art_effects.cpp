@@ -64,6 +64,62 @@ void draw_bird(Canvas16& c, int dir, int step, int steps, uint16_t colour, bool 
     c.set(cx + bx * 2, cy + by * 2, shadow ? p : rgb555(230, 170, 40));
 }
 
+// The refused order: a red ring with a bar across, pulsing through its cycle of 16 frames.
+void draw_refused_sign(Canvas16& c, int step) {
+    const int cx = c.width / 2, cy = c.height / 2;
+    const int r = std::min(cx, cy) - 1 - (step % 8 < 4 ? step % 4 : 3 - step % 4) / 2;
+    const uint16_t red = step % 8 < 4 ? rgb555(235, 40, 30) : rgb555(250, 90, 70);
+    c.fill_ellipse(cx, cy, r, r, red);
+    c.fill_ellipse(cx, cy, r - 2, r - 2, rgb555(250, 240, 230));
+    c.thick_line(cx - r * 2 / 3, cy + r * 2 / 3, cx + r * 2 / 3, cy - r * 2 / 3, 2, red);
+}
+
+// The ground is covered: a grey block of wall stones under a red mark, blinking through its
+// cycle of 16 frames.
+void draw_covered_sign(Canvas16& c, int step) {
+    const int cx = c.width / 2, cy = c.height / 2;
+    const uint16_t stone = rgb555(150, 145, 135), joint = rgb555(70, 65, 60);
+    c.fill_rect(cx - 7, cy - 3, 14, 9, stone);
+    c.line(cx - 7, cy + 1, cx + 6, cy + 1, joint);
+    c.line(cx, cy - 3, cx, cy + 1, joint);
+    c.line(cx - 4, cy + 1, cx - 4, cy + 5, joint);
+    c.line(cx + 4, cy + 1, cx + 4, cy + 5, joint);
+    c.frame_rect(cx - 7, cy - 3, 14, 9, joint);
+    if (step % 8 < 5) {
+        const uint16_t red = rgb555(235, 40, 30);
+        c.thick_line(cx - 6, cy - 8, cx + 6, cy + 4, 2, red);
+        c.thick_line(cx - 6, cy + 4, cx + 6, cy - 8, 2, red);
+    }
+}
+
+// The minimap's order cursors, one kind per 8 frames: move, attack, refused, moat.
+void draw_minimap_cursor(Canvas16& c, int f) {
+    const int cx = c.width / 2, cy = c.height / 2, kind = (f - 1) / 8;
+    switch (kind) {
+        case 0: {
+            const uint16_t green = rgb555(60, 220, 70);
+            c.thick_line(cx, cy - 6, cx, cy + 5, 2, green);
+            c.thick_line(cx - 5, cy, cx, cy + 5, 2, green);
+            c.thick_line(cx + 5, cy, cx, cy + 5, 2, green);
+            break;
+        }
+        case 1: {
+            const uint16_t red = rgb555(235, 50, 35);
+            c.thick_line(cx - 5, cy - 5, cx + 5, cy + 5, 2, red);
+            c.thick_line(cx - 5, cy + 5, cx + 5, cy - 5, 2, red);
+            break;
+        }
+        case 2:
+            draw_refused_sign(c, f - 17);
+            break;
+        default:
+            c.fill_ellipse(cx, cy, 6, 4, rgb555(50, 110, 220));
+            c.line(cx - 4, cy, cx - 1, cy - 2, rgb555(200, 230, 250));
+            c.line(cx - 1, cy - 2, cx + 4, cy, rgb555(200, 230, 250));
+            break;
+    }
+}
+
 void draw_marker(Canvas16& c, const SpriteFileInfo& info, int f) {
     const int w = c.width, h = c.height, cx = w / 2, cy = h / 2;
     const uint16_t white = rgb555(250, 250, 250), black = rgb555(20, 20, 20);
@@ -106,10 +162,17 @@ void draw_marker(Canvas16& c, const SpriteFileInfo& info, int f) {
                 c.fill_ellipse(cx, cy, 3, 3, rgb555(250, 220, 60));
             }
             return;
-        case 107:
-        case 153: {
+        case 153:
+            draw_minimap_cursor(c, f);
+            return;
+        case 172:
+            // The order cursor's refusals: no target, and ground covered by a wall.
+            if (f >= 65 && f <= 80) return draw_refused_sign(c, f - 65);
+            if (f >= 181 && f <= 196) return draw_covered_sign(c, f - 181);
+            break;
+        case 107: {
             // Order icons: move (green), attack (red), blocked, moat; glow frames brighter.
-            const int span = info.number == 153 ? 8 : 16, kind = (f - 1) / span;
+            const int span = 16, kind = (f - 1) / span;
             const int pulse = (f - 1) % 16;
             const uint16_t colours[] = {rgb555(60, 200, 70),   rgb555(110, 240, 120),
                                         rgb555(220, 60, 40),   rgb555(250, 130, 110),
@@ -117,7 +180,7 @@ void draw_marker(Canvas16& c, const SpriteFileInfo& info, int f) {
                                         rgb555(240, 220, 80)};
             const uint16_t col = colours[std::min(kind, 6)];
             const int r = std::min(w, h) / 2 - 2 - (pulse % 4);
-            if (kind == 2 || kind == 3 || (info.number == 153 && kind == 1)) {
+            if (kind == 2 || kind == 3) {
                 c.thick_line(cx - r, cy - r, cx + r, cy + r, 2, col);
                 c.thick_line(cx - r, cy + r, cx + r, cy - r, 2, col);
             } else {

@@ -131,6 +131,7 @@ void draw_glyph_art(const SpriteFileInfo& info, ArtFile& file) {
             // Digits stand as high as capitals: about 0.73 of the em.
             FT_Set_Pixel_Sizes(ft.face, 0, height * 100 / 73);
         }
+        // Ten digits, then the slash between two numbers (the population over the housing).
         for (int k = 0; k < 11; ++k) {
             if (!opened) {
                 ArtImage blank;
@@ -138,7 +139,7 @@ void draw_glyph_art(const SpriteFileInfo& info, ArtFile& file) {
                 file.images.push_back(std::move(blank));
                 continue;
             }
-            file.images.push_back(render_glyph(ft.face, k < 10 ? U'0' + k : U':', 0));
+            file.images.push_back(render_glyph(ft.face, k < 10 ? U'0' + k : U'/', 0));
         }
     }
 }

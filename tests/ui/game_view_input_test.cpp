@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/math_helper.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "tests/engine/gfx/data_folder.h"
+#include "tests/ui/selection_fixture.h"
+#include "tools/datagen/formats.h"
+#include "ui/game_view_input.h"
+#include "ui/game_views.h"
+#include "ui/interface_services.h"
+#include "ui/minimap_input.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+namespace {
+
+// The game view's input on a 400-tile map with the view over its middle, troops of player 1 to
+// order and the panel minimap at its place in the 800 x 600 layout.
+class GameViewInputTest : public SelectionTest {
+protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        world_map.set_map_size(400);
+        map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+        map_view.centre_on_xy(200, 200);
+        placement_mode = 0;
+        game_view_input.reset();
+        screen_manager.current_view = VIEW_GAME;
+        screen_manager.current_kind = 10;
+    }
+    // One frame of the game view's map routines, in their list order.
+    static void frame(int32_t x, int32_t y, bool left = false, bool right = false,
+                      bool over_map = true) {
+        mouse_frame(x, y, left, right);
+        map_view.mouse_over_map = over_map ? 1 : 0;
+        if (over_map) map_view.atom_tile = map_view.atom_tile_raw = map_rows.tile_index(200, 200);
+        track_right_gesture();
+        update_minimap_order_flag();
+        handle_map_clicks();
+        handle_map_selection_and_orders();
+        jump_by_wheel();
+        net_session.run_due_chores();
+        advance_ms(20);
+    }
+    static int32_t centre_x() {
+        const int32_t t = map_view.centre_view_tile();
+        return map_rows.tile_x_in_row(t, map_rows.tile_row[size_t(t)]);
+    }
+    static int32_t centre_y() { return map_rows.tile_row[size_t(map_view.centre_view_tile())]; }
+};
+
+// A right drag is a gesture: down flattens the heights while held, up turns the view, right and
+// left (once per stroke however long it is held) zoom and lock the heights; the release brings
+// the heights back.
+TEST_F(GameViewInputTest, RightDragGesturesActOncePerStroke) {
+    struct Case {
+        const char* what;
+        int32_t dx, dy;
+        int32_t kind;  // of the troop page shown; 61 takes the right press for the selection
+        int32_t height_request, rotation_request, zoom_flips, lock_flips;
+        int32_t release_request;  // the lock keeps the heights full: nothing to ask for
+    };
+    const Case cases[] = {
+        {"pull down", 0, 40, 10, HEIGHT_VIEW_TO_FLAT, kNoPendingRotation, 0, 0,
+         HEIGHT_VIEW_TO_FULL},
+        {"push up", 0, -30, 10, 0, 6, 0, 0, HEIGHT_VIEW_TO_FULL},
+        {"stroke right", 70, 0, 10, 0, kNoPendingRotation, 1, 0, HEIGHT_VIEW_TO_FULL},
+        {"stroke left", -70, 0, 10, 0, kNoPendingRotation, 0, 1, 0},
+        {"on the troop page", 70, 0, 61, 0, kNoPendingRotation, 0, 0, HEIGHT_VIEW_TO_FULL},
+    };
+    for (const Case& c : cases) {
+        world_map.view_rotation = 0;
+        world_map.pending_view_rotation = kNoPendingRotation;
+        world_map.height_view_mode = HEIGHT_VIEW_FULL;
+        world_map.height_view_request = 0;
+        world_map.set_full_height_lock(0);
+        map_view.set_zoom(0);
+        screen_manager.current_kind = c.kind;
+        const int32_t zoom = map_view.zoom, lock = world_map.full_height_lock;
+        frame(400, 200, false, true);
+        int32_t zoom_flips = 0, lock_flips = 0;
+        // The stroke, then six frames held at its end.
+        for (int32_t step = 1; step <= 10; ++step) {
+            const int32_t k = std::min(step, 4);
+            const int32_t z = map_view.zoom, l = world_map.full_height_lock;
+            frame(400 + c.dx * k / 4, 200 + c.dy * k / 4, false, true);
+            zoom_flips += map_view.zoom != z;
+            lock_flips += world_map.full_height_lock != l;
+        }
+        EXPECT_EQ(world_map.height_view_request, c.height_request) << c.what;
+        EXPECT_EQ(world_map.pending_view_rotation, c.rotation_request) << c.what;
+        EXPECT_EQ(zoom_flips, c.zoom_flips) << c.what;
+        EXPECT_EQ(lock_flips, c.lock_flips) << c.what;
+        EXPECT_EQ(map_view.zoom != zoom, c.zoom_flips % 2 == 1) << c.what;
+        EXPECT_EQ(world_map.full_height_lock != lock, c.lock_flips % 2 == 1) << c.what;
+        frame(400 + c.dx, 200 + c.dy);
+        // Released: the heights come back.
+        EXPECT_EQ(world_map.height_view_request, c.release_request) << c.what;
+    }
+}
+
+// Two wheel steps toward the player within a second make one jump: the keep, then each of his
+// places, then the keep again. Away from him returns to the keep.
+TEST_F(GameViewInputTest, WheelStepsVisitTheKeepAndThePlacesInTurn) {
+    PlayerRecord& p = players[1];
+    p.key_structures[0] = {7, 180, 190, map_rows.tile_index(180, 190), 0, {}};
+    p.key_structures[2] = {8, 230, 200, map_rows.tile_index(230, 200), 0, {}};  // granary
+    p.key_structures[5] = {9, 210, 240, map_rows.tile_index(210, 240), 0, {}};  // barracks
+    struct Step {
+        int32_t wheel;
+        uint32_t pause_ms;
+        int32_t x, y;  // the view's centre after the step
+    };
+    const Step steps[] = {
+        {WHEEL_TOWARD_USER, 0, 182, 192},    // the first step jumps: the keep (its middle)
+        {WHEEL_TOWARD_USER, 100, 182, 192},  // the second waits
+        {WHEEL_TOWARD_USER, 100, 230, 200},  // the granary
+        {WHEEL_TOWARD_USER, 100, 230, 200},
+        {WHEEL_TOWARD_USER, 100, 210, 240},  // the barracks
+        {WHEEL_TOWARD_USER, 100, 210, 240},
+        {WHEEL_TOWARD_USER, 100, 182, 192},   // round to the keep again
+        {WHEEL_TOWARD_USER, 1500, 230, 200},  // a new burst starts with a jump
+        {WHEEL_AWAY, 1500, 182, 192},         // away: the keep at once
+        {WHEEL_AWAY, 100, 182, 192},
+    };
+    int32_t n = 0;
+    for (const Step& s : steps) {
+        advance_ms(s.pause_ms);
+        mouse_frame(400, 200);
+        mouse.wheel = s.wheel;
+        jump_by_wheel();
+        EXPECT_NEAR(centre_x(), s.x, 1) << "step " << n;
+        EXPECT_NEAR(centre_y(), s.y, 1) << "step " << n;
+        ++n;
+    }
+    // Used places are counted over the gaps of the list.
+    const std::array<int32_t, kWheelPlaces> places = {-1, 40, -1, 50, -1, -1, -1, -1, -1, 60};
+    EXPECT_EQ(wheel_place(places, 0), -1);
+    EXPECT_EQ(wheel_place(places, 2), 50);
+    EXPECT_EQ(wheel_place(places, 3), 60);
+    EXPECT_EQ(wheel_place(places, 4), -1);
+}
+
+// A click on the minimap makes the clicked point the middle of the view (the view frame drawn
+// around it), except where troops take their orders there: then only with the right button.
+TEST_F(GameViewInputTest, MinimapClicksMoveTheViewUnlessTroopsTakeOrdersThere) {
+    place_panel_minimap();
+    const MinimapWindow& m = minimap_window;
+    struct Case {
+        const char* what;
+        int32_t kind, state, code;
+        bool right_held, moves;
+    };
+    const Case cases[] = {
+        {"left click", 10, MAP_INPUT_IDLE, 12345, false, true},
+        {"left click with troops", 10, MAP_INPUT_TROOPS, 12345, false, false},
+        {"left click on the troop page", 61, MAP_INPUT_IDLE, 12345, false, false},
+        {"left click, right held, troops", 10, MAP_INPUT_TROOPS, 12345, true, true},
+        {"right click with troops", 10, MAP_INPUT_TROOPS, 2, true, true},
+        {"right click on the troop page", 61, MAP_INPUT_TROOPS, 1, true, true},
+        {"right click without troops", 10, MAP_INPUT_IDLE, 2, true, false},
+    };
+    const int32_t points[][2] = {{30, 40}, {64, 64}, {96, 80}};
+    for (const Case& c : cases) {
+        for (const auto& pt : points) {
+            map_view.centre_on_xy(200, 200);
+            place_panel_minimap();
+            const int32_t sx = map_view.scroll_x, sy = map_view.scroll_y;
+            const int32_t mx = m.screen_x + pt[0], my = m.screen_y + pt[1];
+            screen_manager.current_kind = c.kind;
+            map_input.state = c.state;
+            mouse_frame(mx, my, !c.right_held, c.right_held);
+            int32_t clicked_x = 0, clicked_y = 0;
+            place_panel_minimap();
+            ASSERT_TRUE(minimap_point_to_tile(mx, my, clicked_x, clicked_y));
+            click_minimap_button(c.code);
+            const bool moved = map_view.scroll_x != sx || map_view.scroll_y != sy;
+            EXPECT_EQ(moved, c.moves) << c.what << " at " << pt[0] << "," << pt[1];
+            if (!c.moves) continue;
+            // The tile that was under the click now lies under the view frame's middle.
+            place_panel_minimap();
+            EXPECT_TRUE(m.frame_shown) << c.what;
+            int32_t x2 = 0, y2 = 0;
+            ASSERT_TRUE(minimap_point_to_tile(m.frame_x + m.frame_w / 2, m.frame_y + m.frame_h / 2,
+                                              x2, y2));
+            EXPECT_LE(std::abs(x2 - clicked_x) + std::abs(y2 - clicked_y), 3)
+                << c.what << " at " << pt[0] << "," << pt[1];
+        }
+    }
+}
+
+// The view frame on the minimap follows the map view: the tile under its middle keeps the same
+// place against the view's middle tile (the frame counts the rows under the panel too) wherever
+// the view stands, at the map's edges as well, and whatever the map's size; a map narrower than
+// the minimap is shown whole in its middle.
+TEST_F(GameViewInputTest, TheMinimapFrameLiesOverTheViewsMiddle) {
+    const struct {
+        int32_t size, x, y;
+    } cases[] = {
+        {400, 200, 200}, {400, 120, 120}, {400, 285, 280}, {400, 60, 200},
+        {200, 200, 200}, {200, 130, 150}, {160, 220, 210}, {100, 200, 200},
+    };
+    const MinimapWindow& m = minimap_window;
+    place_panel_minimap();  // where it sits on the screen
+    int32_t offset_x = 0, offset_y = 0;
+    bool first = true;
+    for (const auto& c : cases) {
+        world_map.set_map_size(c.size);
+        map_view.centre_on_xy(c.x, c.y);
+        const int32_t centre = map_view.centre_view_tile();
+        const int32_t cy = map_rows.tile_row[size_t(centre)];
+        const int32_t cx = map_rows.tile_x_in_row(centre, cy);
+        mouse_frame(m.screen_x + 63, m.screen_y + 63);
+        place_panel_minimap();
+        int32_t x = 0, y = 0;
+        if (c.size == 100) {
+            // The whole map is smaller than the minimap: its middle is the minimap's.
+            ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 63, m.screen_y + 63, x, y));
+            EXPECT_LE(std::abs(x - 200) + std::abs(y - 200), 6) << x << "," << y;
+            continue;
+        }
+        ASSERT_TRUE(m.frame_shown) << c.size << " " << c.x << "," << c.y;
+        ASSERT_TRUE(
+            minimap_point_to_tile(m.frame_x + m.frame_w / 2, m.frame_y + m.frame_h / 2, x, y));
+        EXPECT_LE(std::abs(x - cx) + std::abs(y - cy), 12) << c.size;
+        if (first) offset_x = x - cx, offset_y = y - cy, first = false;
+        EXPECT_NEAR(x - cx, offset_x, 1) << c.size << " view at " << c.x << "," << c.y;
+        EXPECT_NEAR(y - cy, offset_y, 1) << c.size << " view at " << c.x << "," << c.y;
+    }
+    // Off the minimap no tile is found.
+    mouse_frame(400, 200);
+    place_panel_minimap();
+    int32_t x = 0, y = 0;
+    EXPECT_FALSE(minimap_point_to_tile(400, 200, x, y));
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+}
+
+// With troops selected a click on the minimap sends them to the tile it stands for, and a right
+// click there keeps them.
+TEST_F(GameViewInputTest, TroopsTakeTheirOrderOnTheMinimap) {
+    const int32_t a = add(CHIMP_ARCHER, 1, 100, 100, 200, 200);
+    select({a});
+    share_local_selection();
+    net_session.run_due_chores();
+    map_input.state = MAP_INPUT_TROOPS;
+    place_panel_minimap();
+    const int32_t mx = minimap_window.screen_x + 70, my = minimap_window.screen_y + 60;
+    int32_t tx = 0, ty = 0;
+    mouse_frame(mx, my);
+    place_panel_minimap();
+    ASSERT_TRUE(minimap_point_to_tile(mx, my, tx, ty));
+    EXPECT_LE(std::abs(tx - 200) + std::abs(ty - 200), 60);  // near the middle of the map
+    service_calls.clear();
+    const int32_t sx = map_view.scroll_x, sy = map_view.scroll_y;
+    frame(mx, my, true, false, false);
+    frame(mx, my, false, false, false);
+    const int32_t tribe = chimp_selection.current_tribe;
+    EXPECT_EQ(calls_named("apply_tribe_move_order"),
+              (std::vector<ServiceCall>{{"apply_tribe_move_order", {tribe, tx, ty, 0, 1}}}));
+    EXPECT_EQ(map_view.scroll_x, sx);
+    EXPECT_EQ(map_view.scroll_y, sy);
+    frame(mx, my, false, true, false);
+    frame(mx, my, false, false, false);
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{a}));
+    EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS);
+    // Off the minimap the order flag drops.
+    frame(400, 200);
+    EXPECT_EQ(map_input.minimap_ordering, 0);
+}
+
+// The object panel closes on a right press at once and on a left press on the map after 100 ms,
+// unless the press places the panel's own markers; meanwhile the local player's structures of
+// the panel's type are shown busy on this machine only.
+TEST_F(GameViewInputTest, TheObjectPanelClosesOnAClickElsewhere) {
+    struct Case {
+        const char* what;
+        bool left, right, over_map;
+        int32_t kind, placement;
+        int32_t switch_delay;  // -1 none
+    };
+    const Case cases[] = {
+        {"right press", false, true, false, 5, 0, 0},
+        {"left press on the map", true, false, true, 5, 0, 100},
+        {"left press on the panel", true, false, false, 5, 0, -1},
+        {"placing the barracks' marker", true, false, true, 1, 333, -1},
+        {"placing another kind's marker", true, false, true, 1, 367, 100},
+        {"no press", false, false, true, 5, 0, -1},
+    };
+    // Two finished granaries, the local player's and another's.
+    const int32_t own = 5, other = 6;
+    for (int32_t row : {own, other}) {
+        Structure& s = structure_table.rows[size_t(row)];
+        s.type = STRUCT_GRANARY;
+        s.state = STRUCT_STATE_FINISHED;
+        s.owner = row == own ? 1 : 2;
+    }
+    structure_table.row_limit = std::max(structure_table.row_limit, other + 1);
+    for (const Case& c : cases) {
+        screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
+        screen_manager.current_kind = c.kind;
+        screen_manager.switch_delay = -1;
+        structure_table.panel_structure = own;
+        placement_mode = c.placement;
+        mouse_frame(400, 200);
+        mouse_frame(400, 200, c.left, c.right);
+        map_view.mouse_over_map = c.over_map ? 1 : 0;
+        leave_object_panel_on_click();
+        EXPECT_EQ(screen_manager.switch_delay, c.switch_delay) << c.what;
+        if (c.switch_delay >= 0) {
+            EXPECT_EQ(screen_manager.requested_view, VIEW_GAME) << c.what;
+        }
+        EXPECT_EQ(panel_display_timer(own), 1) << c.what;
+        EXPECT_EQ(panel_display_timer(other), 0) << c.what;
+        // The structure record every machine holds is left alone.
+        EXPECT_EQ(structure_table.rows[size_t(own)].display_timer, 0) << c.what;
+    }
+    placement_mode = 0;
+}
+
+// The arrow keys and the screen edges scroll by the scroller's speed in its direction; frames
+// slower than the game's ticks scroll further each, and a drag box or the right button holds the
+// view still.
+TEST_F(GameViewInputTest, ScrollingFollowsTheScrollerAndMakesUpForSlowFrames) {
+    const struct {
+        int32_t speed, frame_rate, game_speed, step;
+    } steps[] = {
+        {12, 40, 40, 12}, {12, 60, 40, 12}, {12, 0, 40, 12},  // fast enough, or not measured
+        {12, 20, 40, 16},                                     // half the speed: 4/3
+        {9, 10, 40, 14},                                      // 9 x 40 / (10 + 15)
+        {10, 11, 40, 16},  // 400 / (11 + 14): the half of 29 is taken as 14
+        {0, 20, 40, 0},
+    };
+    for (const auto& c : steps)
+        EXPECT_EQ(scroll_step(c.speed, c.frame_rate, c.game_speed), c.step)
+            << c.speed << " at " << c.frame_rate;
+
+    const struct {
+        int32_t direction, dx, dy;
+        bool drag, right;
+    } moves[] = {
+        {DIR_N, 0, -8, false, false}, {DIR_NE, 8, -8, false, false},  {DIR_E, 8, 0, false, false},
+        {DIR_SE, 8, 8, false, false}, {DIR_S, 0, 8, false, false},    {DIR_SW, -8, 8, false, false},
+        {DIR_W, -8, 0, false, false}, {DIR_NW, -8, -8, false, false}, {DIR_E, 0, 0, true, false},
+        {DIR_E, 0, 0, false, true},   {DIR_NONE, 0, 0, false, false},
+    };
+    game_view_input.reset();  // no frame rate measured: the plain speed
+    for (const auto& m : moves) {
+        map_view.centre_on_xy(200, 200);
+        const int32_t x = map_view.scroll_x, y = map_view.scroll_y;
+        mouse_frame(400, 200, false, m.right);
+        mouse.drag_state = m.drag ? 1 : 0;
+        key_scroller.direction = m.direction;
+        key_scroller.speed = 8;
+        scroll_map_view();
+        EXPECT_EQ(map_view.scroll_x - x, m.dx) << m.direction << " " << m.drag << m.right;
+        EXPECT_EQ(map_view.scroll_y - y, m.dy) << m.direction << " " << m.drag << m.right;
+    }
+    mouse.drag_state = 0;
+
+    // The measured rate: 100 frames 50 ms apart are 20 frames a second.
+    for (int32_t i = 0; i < 120; ++i) {
+        measure_frame_rate();
+        advance_ms(50);
+    }
+    EXPECT_EQ(measured_frame_rate(), 20);
+}
+
+// Selecting troops and dropping them again switches the panel between its plain and military
+// edge pictures: each is loaded once, not again at every switch (a loaded picture keeps its slot).
+TEST_F(GameViewInputTest, EdgePicturesAreLoadedOncePerKind) {
+    DataFolder folder;
+    display.set_video_mode(1, SCREEN_MODE_1024X768);
+    sprite_bank.construct(1024, 1 << 20);
+    for (const char* name :
+         {"edge1024l", "edge1024r", "edge_military_1024l", "edge_military_1024r"}) {
+        datagen::Picture p(112, 600, 0x1234);
+        ASSERT_TRUE(datagen::write_tgx(std::string("gfx/") + name + ".tgx", p));
+    }
+    for (int32_t i = 0; i < 10; ++i) {
+        draw_edge_pictures(i % 2 == 1, false);
+        EXPECT_EQ(sprite_bank.tgx_count, i == 0 ? 2 : 4) << i;
+    }
+}
+
+// The right edge picture follows the table of screen modes; 800 x 600 has none.
+TEST(EdgePictures, RightPictureStartsWhereTheModeSays) {
+    const struct {
+        int32_t mode;
+        bool editor_barracks;
+        int32_t x;
+    } cases[] = {
+        {SCREEN_MODE_800X600, false, -1},     {SCREEN_MODE_1024X768, false, 912},
+        {SCREEN_MODE_1024X600, true, 896},    {SCREEN_MODE_1366X768, false, 1082},
+        {SCREEN_MODE_1360X768, false, 1080},  {SCREEN_MODE_1920X1080, true, 1344},
+        {SCREEN_MODE_2560X1600, false, 1680},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(edge_picture_right_x(c.mode, c.editor_barracks), c.x) << c.mode;
+}
+
+}  // namespace
