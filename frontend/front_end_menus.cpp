@@ -104,7 +104,8 @@ void enter_logos_view() {
     s.phase = 0;
     s.level = 0;
     s.phase_start = interface_now();
-    s.skip_armed = 0;
+    // A press may arm the skip in the very frame that brings the page in (input runs before the
+    // view is entered): its release must end this page, so the arm is kept.
 }
 
 void redraw_logos_view() {
