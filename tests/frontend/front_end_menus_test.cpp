@@ -83,6 +83,10 @@ TEST_F(FrontEndMenusTest, EveryClickEndsALogoPage) {
         frame(0, 0);
     }
     EXPECT_EQ(screen_manager.requested_view, VIEW_INTRO_VIDEO);
+    frame(0, 0);  // the intro, without its video, passes on at once
+    frame(0, 0);  // the player's name is known: the menu comes in this same frame
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_COMBAT_CAMPAIGN);
 }
 
 TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
