@@ -104,7 +104,8 @@ void enter_logos_view() {
     s.phase = 0;
     s.level = 0;
     s.phase_start = interface_now();
-    s.skip_armed = 0;
+    // A press may arm the skip in the very frame that brings the page in (input runs before the
+    // view is entered): its release must end this page, so the arm is kept.
 }
 
 void redraw_logos_view() {
@@ -171,9 +172,19 @@ void run_intro_view() {
     if (!video_player.slot_open(0)) screen_manager.switch_screen(VIEW_PLAYER_NAME, 0);
 }
 
-// The name entry popup arrives with the front-end menus; the screen passes on to the menu.
+void enter_main_menu_view();
+void redraw_main_menu_view();
+void run_main_menu_view();
+
+// The name entry popup arrives with the front-end menus; until then every player goes straight
+// on, as one with a name does: the menu is entered, drawn and run in this same frame, so that
+// no frame is spent on a view that shows nothing.
 void enter_player_name_view() {
     screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    screen_manager.apply_pending_switch();
+    enter_main_menu_view();
+    redraw_main_menu_view();
+    run_main_menu_view();
 }
 
 // ---- Main menu --------------------------------------------------------------------------

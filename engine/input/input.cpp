@@ -76,28 +76,45 @@ void Mouse::construct() {
     shown_shape = -1;
 }
 
+// The frames read the buttons as they stand, so a press and release that both fall between two
+// frames would go unnoticed. A change that comes while the previous one is still unseen is held
+// for the frame after the one that sees it; a change back before then cancels it.
+void Mouse::set_raw_button(uint8_t bit, bool down) {
+    const bool level = (raw_buttons & bit) != 0;
+    if (raw_held_changes & bit) {
+        if (down == level) raw_held_changes &= uint8_t(~bit);
+    } else if (down != level) {
+        if (raw_unseen_changes & bit) {
+            raw_held_changes |= bit;
+        } else {
+            raw_buttons ^= bit;
+            raw_unseen_changes |= bit;
+        }
+    }
+}
+
 void Mouse::on_mouse_message(int32_t new_x, int32_t new_y, int32_t event) {
     // The message carries 16-bit words, as the position of a window message does.
     raw_x = int16_t(new_x);
     raw_y = int16_t(new_y);
     switch (event) {
         case MOUSE_EVENT_LEFT_DOWN:
-            raw_buttons |= MOUSE_RAW_LEFT;
+            set_raw_button(MOUSE_RAW_LEFT, true);
             break;
         case MOUSE_EVENT_LEFT_UP:
-            raw_buttons &= uint8_t(~MOUSE_RAW_LEFT);
+            set_raw_button(MOUSE_RAW_LEFT, false);
             break;
         case MOUSE_EVENT_RIGHT_DOWN:
-            raw_buttons |= MOUSE_RAW_RIGHT;
+            set_raw_button(MOUSE_RAW_RIGHT, true);
             break;
         case MOUSE_EVENT_RIGHT_UP:
-            raw_buttons &= uint8_t(~MOUSE_RAW_RIGHT);
+            set_raw_button(MOUSE_RAW_RIGHT, false);
             break;
         case MOUSE_EVENT_MIDDLE_DOWN:
-            raw_buttons |= MOUSE_RAW_MIDDLE;
+            set_raw_button(MOUSE_RAW_MIDDLE, true);
             break;
         case MOUSE_EVENT_MIDDLE_UP:
-            raw_buttons &= uint8_t(~MOUSE_RAW_MIDDLE);
+            set_raw_button(MOUSE_RAW_MIDDLE, false);
             break;
         default:
             break;
@@ -124,6 +141,10 @@ void Mouse::update() {
     middle_down = (raw_buttons & MOUSE_RAW_MIDDLE) ? 1 : 0;
     update_left_button(*this);
 
+    raw_buttons ^= raw_held_changes;
+    raw_unseen_changes = raw_held_changes;
+    raw_held_changes = 0;
+
     wheel = raw_wheel_delta < 0   ? WHEEL_TOWARD_USER
             : raw_wheel_delta > 0 ? WHEEL_AWAY
                                   : WHEEL_STILL;
@@ -135,7 +156,7 @@ void Mouse::clear_clicks() {
         left_released = right_released = left_pressed = right_pressed = 0;
         left_down = middle_down = right_down = 0;
         previous_left_down = previous_right_down = 0;
-        raw_buttons = 0;
+        raw_buttons = raw_unseen_changes = raw_held_changes = 0;
     }
     keep_clicks = 0;
 }

@@ -126,6 +126,10 @@ struct Mouse {
     int16_t raw_x, raw_y;
     int16_t raw_wheel_delta;
     uint8_t raw_buttons;
+    // Buttons (MOUSE_RAW_* bits) whose last change no frame has seen yet, and buttons whose
+    // next change waits for the frame after that: a click quicker than a frame is never lost.
+    uint8_t raw_unseen_changes;
+    uint8_t raw_held_changes;
     std::array<platform::CursorId, kCursorShapes> cursor_shapes;
     std::array<platform::CursorId, kLoadedCursors> animated_cursors;
     std::array<platform::CursorId, kLoadedCursors> plain_cursors;
@@ -135,6 +139,7 @@ struct Mouse {
 
     void construct();
     void on_mouse_message(int32_t raw_x, int32_t raw_y, int32_t event);
+    void set_raw_button(uint8_t bit, bool down);
     void set_wheel_delta(int32_t delta);
     void update();
     void clear_clicks();

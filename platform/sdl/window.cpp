@@ -16,6 +16,9 @@ SDL_Window* window = nullptr;
 bool video_started = false;
 std::deque<Message> queue;
 std::array<bool, 256> keys{};
+// Whether the last activation we passed on was a gain: a window without a window manager to give
+// it the focus back is activated by a click into it.
+bool activated = false;
 bool fake_pointer_known = false;
 int fake_pointer_x = 0;
 int fake_pointer_y = 0;
@@ -134,11 +137,13 @@ void translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    activated = true;
                     queue.push_back({MessageKind::activate, 1});
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Keys released while another window has the focus never reach us.
                     keys.fill(false);
+                    activated = false;
                     queue.push_back({MessageKind::activate, 0});
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
@@ -172,6 +177,10 @@ void translate(const SDL_Event& e) {
             // window that asks for no double-click messages.
             int button = mouse_button(e.button.button);
             if (button == 0) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN && !activated) {
+                activated = true;
+                queue.push_back({MessageKind::activate, 1});
+            }
             queue.push_back(
                 {e.type == SDL_MOUSEBUTTONDOWN ? MessageKind::mouse_down : MessageKind::mouse_up,
                  button, e.button.x, e.button.y});
@@ -237,6 +246,11 @@ bool create_window(const std::string& title, int width, int height) {
         return false;
     }
     SDL_StartTextInput();
+    // The window opens full screen in front, active from the start. The window server may never
+    // say so: a focus change made while a button is held can be dropped, and without a window
+    // manager nothing gives the focus again, so the game would wait for it for ever.
+    activated = true;
+    queue.push_back({MessageKind::activate, 1});
     return true;
 }
 
@@ -244,6 +258,7 @@ void destroy_window() {
     if (window) {
         SDL_DestroyWindow(window);
         window = nullptr;
+        activated = false;
     }
 }
 

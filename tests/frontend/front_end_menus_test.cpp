@@ -72,6 +72,23 @@ TEST_F(FrontEndMenusTest, LogoPagesFadeHoldAndGiveWayToTheMainMenu) {
     EXPECT_EQ(sound_system.requested_track, 3);
 }
 
+// Clicks in a row, each pressed for a frame and let go the next: the press of every second click
+// comes in the frame that brings the next page in, and must still count.
+TEST_F(FrontEndMenusTest, EveryClickEndsALogoPage) {
+    frame(0, 0);
+    for (int32_t page = 0; page < 3; ++page) {
+        EXPECT_EQ(screen_manager.current_view, VIEW_LOGOS);
+        EXPECT_EQ(logo_state.page, page);
+        frame(0, 0, true);
+        frame(0, 0);
+    }
+    EXPECT_EQ(screen_manager.requested_view, VIEW_INTRO_VIDEO);
+    frame(0, 0);  // the intro, without its video, passes on at once
+    frame(0, 0);  // the player's name is known: the menu comes in this same frame
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_COMBAT_CAMPAIGN);
+}
+
 TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
     screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
     frame(0, 0);

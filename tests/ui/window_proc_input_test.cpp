@@ -64,6 +64,8 @@ TEST_F(WindowProcInput, MouseMessagesSetTheRawButtons) {
         EXPECT_EQ(mouse.raw_buttons, c.raw_after) << int(c.kind) << " " << c.button;
         // A button the mouse object does not know is dropped whole.
         EXPECT_EQ(mouse.raw_x, c.button == 4 ? x - 1 : x);
+        // A frame sees each change before the next comes (quicker changes wait for a frame).
+        mouse.update();
     }
     send(MessageKind::mouse_wheel, -240);
     mouse.update();

@@ -2,6 +2,7 @@
 // a settable clock.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/gfx/display.h"
@@ -111,7 +112,51 @@ TEST_F(MouseTest, ButtonEdgesLastOneFrame) {
     EXPECT_EQ(mouse.middle_down, 0);
 }
 
-// A press and release between two frames is not seen: the state is sampled once a frame.
+// Button changes that come quicker than the frames are spread over the frames that follow, one
+// change a frame, so that no click goes unseen; a change taken back before its frame is dropped.
+TEST_F(MouseTest, ClicksQuickerThanAFrameAreNeverLost) {
+    struct Expect {
+        int32_t pressed, down, released;
+    };
+    struct Case {
+        const char* what;
+        bool held_before;
+        std::vector<bool> between;  // the button's changes between two frames (true: down)
+        std::vector<Expect> frames;
+    };
+    const Case cases[] = {
+        {"a click", false, {true, false}, {{1, 1, 0}, {0, 0, 1}, {0, 0, 0}}},
+        {"a click and a press", false, {true, false, true}, {{1, 1, 0}, {0, 1, 0}}},
+        {"two clicks", false, {true, false, true, false}, {{1, 1, 0}, {0, 0, 1}, {0, 0, 0}}},
+        {"let go and pressed again", true, {false, true}, {{0, 0, 1}, {1, 1, 0}, {0, 1, 0}}},
+        {"a repeated press", false, {true, true}, {{1, 1, 0}, {0, 1, 0}}},
+    };
+    const int32_t downs[] = {MOUSE_EVENT_LEFT_DOWN, MOUSE_EVENT_RIGHT_DOWN};
+    for (int32_t down_event : downs) {
+        const bool left = down_event == MOUSE_EVENT_LEFT_DOWN;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (left ? " (left)" : " (right)"));
+            mouse.construct();
+            if (c.held_before) frame({{down_event, 3, 3}});
+            for (bool down : c.between)
+                mouse.on_mouse_message(3, 3, down ? down_event : down_event + 1);
+            for (size_t f = 0; f < c.frames.size(); ++f) {
+                frame();
+                const Expect& e = c.frames[f];
+                EXPECT_EQ(left ? mouse.left_pressed : mouse.right_pressed, e.pressed) << f;
+                EXPECT_EQ(left ? mouse.left_down : mouse.right_down, e.down) << f;
+                EXPECT_EQ(left ? mouse.left_released : mouse.right_released, e.released) << f;
+            }
+        }
+    }
+    // A quick click that a view clears in its first frame leaves no release behind.
+    mouse.construct();
+    frame({{kDown, 3, 3}, {kUp, 3, 3}});
+    mouse.clear_clicks();
+    frame();
+    EXPECT_EQ(mouse.left_down + mouse.left_released, 0);
+}
+
 TEST_F(MouseTest, PositionIsSampledOncePerFrameWithSixteenBitWords) {
     frame({{kMove, 10, 20}, {kMove, 30, 40}});
     EXPECT_EQ(mouse.x, 30);
