@@ -4,6 +4,7 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
@@ -13,6 +14,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr int32_t kArrivalNote = 9;
 constexpr int32_t kArrivingSpeech = 7;
 constexpr int32_t kLeavingSpeech = 8;
 constexpr int16_t kFadingIn = 1;
+constexpr int32_t kCampPlaces = 24;
+constexpr int32_t kCampCentre = 3;  // the fire, from the campground's corner
 
 using StepTable = std::array<int8_t, 21>;
 constexpr StepTable kSmallTownSteps = {-20, -15, -12, -10, -9, -8, -7, -6, -5, -5, 5,
@@ -43,7 +47,7 @@ bool multiplayer_rules() {
 }
 
 int32_t counter_step(const PlayerRecord& r) {
-    const StepTable& table = multiplayer_rules() ? kNetworkSteps
+    const StepTable& table = multiplayer_rules()  ? kNetworkSteps
                              : r.pop > kLargeTown ? kLargeTownSteps
                                                   : kSmallTownSteps;
     const int32_t index = std::clamp(r.popular / kPopularityPerStep, 0, 20);
@@ -59,29 +63,52 @@ void speak_to_local(int32_t player, int32_t line) {
 // farms, so that food keeps coming longest. 0: never sent away.
 int32_t departure_rank(int32_t type) {
     switch (type) {
-        case CHIMP_HEALER: return 23;
-        case CHIMP_PRIEST: return 22;
-        case CHIMP_INNKEEPER: return 21;
-        case CHIMP_BREWER: return 20;
-        case CHIMP_TANNER: return 19;
-        case CHIMP_ARMOURER: return 18;
-        case CHIMP_BLACKSMITH: return 17;
-        case CHIMP_POLETURNER: return 16;
-        case CHIMP_FLETCHER: return 15;
-        case CHIMP_FARMER_HOPS: return 14;
-        case CHIMP_PITCHMAN: return 12;
-        case CHIMP_MINER1: return 11;
-        case CHIMP_MINER2: return 10;
-        case CHIMP_QUARRY_GRUNT: return 9;
-        case CHIMP_QUARRY_MASON: return 8;
-        case CHIMP_WOODCUTTER: return 7;
-        case CHIMP_BAKER: return 6;
-        case CHIMP_MILLER: return 5;
-        case CHIMP_FARMER_WHEAT: return 4;
-        case CHIMP_HUNTER: return 3;
-        case CHIMP_FARMER_APPLES: return 2;
-        case CHIMP_FARMER_CATTLE: return 1;
-        default: return 0;
+        case CHIMP_HEALER:
+            return 23;
+        case CHIMP_PRIEST:
+            return 22;
+        case CHIMP_INNKEEPER:
+            return 21;
+        case CHIMP_BREWER:
+            return 20;
+        case CHIMP_TANNER:
+            return 19;
+        case CHIMP_ARMOURER:
+            return 18;
+        case CHIMP_BLACKSMITH:
+            return 17;
+        case CHIMP_POLETURNER:
+            return 16;
+        case CHIMP_FLETCHER:
+            return 15;
+        case CHIMP_FARMER_HOPS:
+            return 14;
+        case CHIMP_PITCHMAN:
+            return 12;
+        case CHIMP_MINER1:
+            return 11;
+        case CHIMP_MINER2:
+            return 10;
+        case CHIMP_QUARRY_GRUNT:
+            return 9;
+        case CHIMP_QUARRY_MASON:
+            return 8;
+        case CHIMP_WOODCUTTER:
+            return 7;
+        case CHIMP_BAKER:
+            return 6;
+        case CHIMP_MILLER:
+            return 5;
+        case CHIMP_FARMER_WHEAT:
+            return 4;
+        case CHIMP_HUNTER:
+            return 3;
+        case CHIMP_FARMER_APPLES:
+            return 2;
+        case CHIMP_FARMER_CATTLE:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -99,7 +126,7 @@ void arrive(int32_t player) {
     if (row > 0) {
         Chimp& c = chimp_table[row];
         c.anim_clock = c.random & 15;
-        c.behaviour_882 = kFadingIn;  // the peasant fades in where he appears
+        c.fading = kFadingIn;  // the peasant fades in where he appears
     }
     if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(kArrivalNote, 1);
     if (r.peasants_leaving == 1) {
@@ -174,4 +201,23 @@ void Players::send_peasant_away(int32_t player) {
     c.ai_status = AI_STATUS_DEAD;
     c.work_structure = 0;
     c.work_serial = 0;
+}
+
+int32_t Players::send_chimp_to_campground(int32_t row, int32_t place) {
+    Chimp& c = chimp_table[row];
+    if (!has_campground(c.player)) return -1;
+    const int32_t camp = records[size_t(c.player)].key_structures[kCampgroundSlot].structure;
+    const Structure& s = structure_table[camp];
+    const int32_t tile = s.work_tiles[size_t(std::clamp(place - 1, 0, kCampPlaces - 1))];
+    // A place off the map stands in for the campground's corner.
+    const int32_t y = tile > 0 ? map_rows.tile_row[size_t(tile)] : s.tile_y;
+    const int32_t x = tile > 0 ? map_rows.tile_x_in_row(tile, y) : s.tile_x;
+    c.work_structure = int16_t(camp);
+    c.work_serial = s.serial;
+    c.work_x = int16_t(x);
+    c.work_y = int16_t(y);
+    // Everyone at the campground faces the fire.
+    c.place_facing =
+        int16_t(math_helper.direction8(x, y, s.tile_x + kCampCentre, s.tile_y + kCampCentre));
+    return c.tile_x == x && c.tile_y == y ? 0 : 1;
 }

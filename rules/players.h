@@ -801,6 +801,9 @@ struct Players {
     void update_peasant_flow();
     void send_peasant_away(int32_t player);
     bool has_campground(int32_t player) const;
+    // Sends a chimp to standing place place (1-based) of its owner's campground: -1 without a
+    // campground, 0 when it stands there already, 1 when it must walk there.
+    int32_t send_chimp_to_campground(int32_t row, int32_t place);
     bool is_active_player(int32_t player) const;
 
     // The rules below are not built yet (players_pending.cpp holds their least code).
