@@ -26,11 +26,11 @@ constexpr int16_t kFirstAnimalKind = 13, kLastAnimalKind = 16;
 // Where a nudged tribe may go, nearest first; a tribe starts at its origin's entry, so batches
 // from one spawn point take different places.
 constexpr std::array<std::pair<int8_t, int8_t>, 40> kNudges = {{
-    {0, -4},   {0, 4},    {4, 0},    {-4, 0},  {0, -8},   {0, 8},    {8, 0},   {-8, 0},
-    {4, -4},   {4, 4},    {-4, 4},   {-4, -4}, {8, -8},   {8, 8},    {-8, 8},  {-8, -8},
-    {0, -12},  {0, 12},   {12, 0},   {-12, 0}, {12, -12}, {12, 12},  {-12, 12}, {-12, -12},
-    {0, -16},  {0, 16},   {16, 0},   {-16, 0}, {16, -16}, {16, 16},  {-16, 16}, {-16, -16},
-    {8, -16},  {8, 16},   {-8, 16},  {-8, -16}, {16, -8}, {16, 8},   {-16, 8}, {-16, -8},
+    {0, -4},  {0, 4},  {4, 0},   {-4, 0},   {0, -8},   {0, 8},   {8, 0},    {-8, 0},
+    {4, -4},  {4, 4},  {-4, 4},  {-4, -4},  {8, -8},   {8, 8},   {-8, 8},   {-8, -8},
+    {0, -12}, {0, 12}, {12, 0},  {-12, 0},  {12, -12}, {12, 12}, {-12, 12}, {-12, -12},
+    {0, -16}, {0, 16}, {16, 0},  {-16, 0},  {16, -16}, {16, 16}, {-16, 16}, {-16, -16},
+    {8, -16}, {8, 16}, {-8, 16}, {-8, -16}, {16, -8},  {16, 8},  {-16, 8},  {-16, -8},
 }};
 
 template <typename T>
@@ -46,8 +46,7 @@ bool owner_is_human(int32_t player) {
 
 }  // namespace
 
-bool TribeTable::tribe_fits_near_tile(int32_t row, int32_t x1, int32_t y1, int32_t x2,
-                                      int32_t y2) {
+bool TribeTable::tribe_fits_near_tile(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (!map_rows.is_tile_in_play_area(x1, y1) || !map_rows.is_tile_in_play_area(x2, y2))
         return false;
     const int32_t from = map_rows.tile_index(x1, y1), to = map_rows.tile_index(x2, y2);
