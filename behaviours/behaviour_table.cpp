@@ -1,18 +1,44 @@
 #include "behaviours/behaviour_table.h"
 
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
+#include "rules/players.h"
+#include "ui/screen_manager.h"
 
 namespace {
 constexpr int8_t kCorpseFaded = 32;
 constexpr int16_t kCorpseTicks = 32;
+
+bool is_soldier(int32_t type) {
+    return chimp_type_is_troop(type) || type == CHIMP_TUNNELER || type == CHIMP_MONK;
+}
+
+// What every soldier's routine does first: he counts among his owner's troops, so that the
+// population leaves the army out, and marks himself a fighter, which the army counts and the
+// selection box look for. The ranged and climbing kinds keep the turn they first fought in.
+void soldier_prologue(Chimp& c) {
+    if (c.player >= 0 && c.player < kPlayerRows) ++players[c.player].troops;
+    switch (c.type) {
+        case CHIMP_ARCHER:
+        case CHIMP_XBOWMAN:
+        case CHIMP_LADDERMAN:
+        case CHIMP_TUNNELER:
+            if (c.fighter == 0) c.fighter = int16_t(screen_manager.turn & 0xffff);
+            break;
+        default:
+            c.fighter = 1;
+    }
+}
 }  // namespace
 
 void behaviour_stand() {}
 
 // Until the routines with their death animations exist, a fallen chimp lies dead at once; a
-// corpse fades out and its row is freed, as every routine's shared corpse state does.
+// corpse fades out and its row is freed, as every routine's shared corpse state does. Soldiers
+// are counted as the start of their routines counts them.
 void behaviour_least() {
     Chimp& c = chimp_table[current_chimp];
+    if (is_soldier(c.type)) soldier_prologue(c);
     if (c.ai_status >= AI_STATUS_DYING && c.ai_status <= AI_STATUS_LAST_DEATH) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
@@ -27,6 +53,7 @@ namespace {
 constexpr std::array<ChimpBehaviour, kBehaviourCount> default_behaviours() {
     std::array<ChimpBehaviour, kBehaviourCount> table{};
     table.fill(behaviour_least);
+    table[CHIMP_PEASANT] = update_peasant;
     return table;
 }
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The behaviour routines, one per chimp type: the chimp tick calls the routine of each live
-// chimp once per tick with `current_chimp` set to its row. The routines are not built yet;
-// every entry is the least routine: a chimp that stands where it is, and falls dead and is
+// chimp once per tick with `current_chimp` set to its row. Most routines are not built yet;
+// their entry is the least routine: a chimp that stands where it is, and falls dead and is
 // cleared away when it dies.
 #include <array>
 #include <cstdint>
@@ -16,3 +16,6 @@ extern std::array<ChimpBehaviour, kBehaviourCount> chimp_behaviour_table;
 void behaviour_stand();
 // behaviour_stand, and a fallen chimp lies dead, fades and is removed.
 void behaviour_least();
+// The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
+// there, counted among the idle and waiting peasants.
+void update_peasant();

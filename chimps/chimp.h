@@ -34,8 +34,8 @@ struct Chimp {
     int32_t anim_frame;
     int32_t behaviour_76;
     int32_t frame_advanced;
-    int16_t draw_facing;  // view: facing less the view rotation
-    int16_t behaviour_86;
+    int16_t draw_facing;   // view: facing less the view rotation
+    int16_t place_facing;  // the way a peasant faces at his campground place
     int16_t fixed_facing;
     int16_t list_word_90;  // cleared whenever the chimp is linked into a tile list
     int32_t draw_shift;    // view
@@ -180,7 +180,7 @@ struct Chimp {
     int16_t behaviour_876;
     int16_t moat_digger;
     int16_t route_from_moat;
-    int16_t behaviour_882;
+    int16_t fading;  // a fade that belongs to a change of type is under way
     int16_t rest_mode;
     int16_t ladder_saved_status;
     int16_t walk16;
@@ -312,7 +312,7 @@ static_assert(offsetof(Chimp, sprite_width) == 42 && offsetof(Chimp, sprite_heig
 static_assert(offsetof(Chimp, anim_mode) == 48 && offsetof(Chimp, behaviour_52) == 52 && offsetof(Chimp, hp_tenths) == 56);
 static_assert(offsetof(Chimp, last_frame_clock) == 60 && offsetof(Chimp, anim_clock) == 64 && offsetof(Chimp, frame_delay) == 68);
 static_assert(offsetof(Chimp, anim_frame) == 72 && offsetof(Chimp, behaviour_76) == 76 && offsetof(Chimp, frame_advanced) == 80);
-static_assert(offsetof(Chimp, draw_facing) == 84 && offsetof(Chimp, behaviour_86) == 86 && offsetof(Chimp, fixed_facing) == 88);
+static_assert(offsetof(Chimp, draw_facing) == 84 && offsetof(Chimp, place_facing) == 86 && offsetof(Chimp, fixed_facing) == 88);
 static_assert(offsetof(Chimp, list_word_90) == 90 && offsetof(Chimp, draw_shift) == 92 && offsetof(Chimp, link_tile) == 96);
 static_assert(offsetof(Chimp, ladder_word_100) == 100 && offsetof(Chimp, vanish) == 104);
 static_assert(offsetof(Chimp, view_108) == 108 && offsetof(Chimp, view_110) == 110);
@@ -364,7 +364,7 @@ static_assert(offsetof(Chimp, move_clock) == 852 && offsetof(Chimp, inside_build
 static_assert(offsetof(Chimp, ladder_clock) == 860 && offsetof(Chimp, ladder_down) == 862 && offsetof(Chimp, ladder_mode) == 864);
 static_assert(offsetof(Chimp, ammunition) == 866 && offsetof(Chimp, ladder_stage) == 868 && offsetof(Chimp, work_serial) == 872);
 static_assert(offsetof(Chimp, behaviour_876) == 876 && offsetof(Chimp, moat_digger) == 878 && offsetof(Chimp, route_from_moat) == 880);
-static_assert(offsetof(Chimp, behaviour_882) == 882 && offsetof(Chimp, rest_mode) == 884 && offsetof(Chimp, ladder_saved_status) == 886);
+static_assert(offsetof(Chimp, fading) == 882 && offsetof(Chimp, rest_mode) == 884 && offsetof(Chimp, ladder_saved_status) == 886);
 static_assert(offsetof(Chimp, walk16) == 888 && offsetof(Chimp, walk12) == 890 && offsetof(Chimp, walk14) == 892);
 static_assert(offsetof(Chimp, walk16b) == 894 && offsetof(Chimp, idle_anim) == 896 && offsetof(Chimp, random) == 900);
 static_assert(offsetof(Chimp, behaviour_904) == 904 && offsetof(Chimp, shot_height) == 906 && offsetof(Chimp, behaviour_908) == 908);

@@ -64,7 +64,12 @@ struct TribeTable {
                        int32_t mode);
 
     void prune_tribes() {}
-    void update_tribes() {}
+    // The tribe tick and the human players' controller (tribe_tick.cpp).
+    void update_tribes();
+    void update_player_tribe(int32_t row);
+    // Moves a tribe to the first free spot of the nudge table, from its origin's entry on.
+    void move_tribe_to_offset_tile(int32_t row);
+    bool tribe_fits_near_tile(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // The starting troops, a batch at a time at the players' home points (tribe_spawners.cpp).
     void spawn_starting_troops();
     int32_t alloc_tribe(int32_t player);

@@ -272,7 +272,12 @@ struct PlayerRecord {
     int32_t ai_granaries_stocked;
     int32_t ai_armouries_stocked;
     int32_t lost_structure_in_melee;
-    std::array<uint8_t, 252> ai_10980;
+    // The peasants waiting at the campground, sampled every 50 ticks, and their mean.
+    int32_t waiting_history_cursor;  // 0..7
+    std::array<int32_t, 8> waiting_history;
+    int32_t waiting_average;
+    int32_t peasants_waiting_previous;  // the count of the tick before
+    std::array<uint8_t, 208> ai_11024;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
     std::array<uint8_t, 2972> ai_11520;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
@@ -479,6 +484,10 @@ static_assert(offsetof(PlayerRecord, pitch_shortfall) == 10892);
 static_assert(offsetof(PlayerRecord, ai_granaries_stocked) == 10968);
 static_assert(offsetof(PlayerRecord, ai_armouries_stocked) == 10972);
 static_assert(offsetof(PlayerRecord, lost_structure_in_melee) == 10976);
+static_assert(offsetof(PlayerRecord, waiting_history_cursor) == 10980);
+static_assert(offsetof(PlayerRecord, waiting_history) == 10984);
+static_assert(offsetof(PlayerRecord, waiting_average) == 11016);
+static_assert(offsetof(PlayerRecord, peasants_waiting_previous) == 11020);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
 static_assert(offsetof(PlayerRecord, enemy_points_by_owner) == 14520);
@@ -783,12 +792,24 @@ struct Players {
     bool can_reach_marked_point(int32_t player);
     bool has_signpost() const { return count_signposts() > 0; }
 
+    // The per-tick counts that chimps and structures fill during a tick, and the figures derived
+    // from them (player_counters.cpp).
+    void reset_tick_counters();
+    void update_statistics();
+
+    // Peasants coming to the campground and leaving by the popularity (peasant_flow.cpp).
+    void update_peasant_flow();
+    void send_peasant_away(int32_t player);
+    bool has_campground(int32_t player) const;
+    // Sends a chimp to standing place place (1-based) of its owner's campground: -1 without a
+    // campground, 0 when it stands there already, 1 when it must walk there.
+    int32_t send_chimp_to_campground(int32_t row, int32_t place);
+    bool is_active_player(int32_t player) const;
+
     // The rules below are not built yet (players_pending.cpp holds their least code).
     void warn_storage_full(int32_t player);
     void update();
-    void reset_tick_counters();
     void update_food();
-    void update_statistics();
     void seed_signpost_searches();
     void init_teams();
     void compute_crowding();

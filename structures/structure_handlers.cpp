@@ -11,6 +11,10 @@ namespace {
 
 constexpr int32_t kFlagSteps = 64;
 constexpr int32_t kVariantPeriodMask = 255;  // a 32-frame flag that advances every second tick
+constexpr int32_t kIntakePeriod = 4;
+constexpr int32_t kDoorOpenTicks = 100;
+constexpr int32_t kGranaryHolds = 250;
+constexpr int32_t kArmouryHolds = 50;
 
 void empty() {}
 
@@ -57,6 +61,95 @@ void tick_workshop() {
     s.variant = int16_t(world_map.placement_side);
 }
 
+// Goods a player receives without a carrier wait in his pending goods; the storage buildings take
+// them in one unit at a time, every fourth turn, so that the stocks fill up where they are seen.
+bool takes_pending_goods(const Structure& s) {
+    const int32_t mode = screen_manager.game_mode;
+    return screen_manager.turn % kIntakePeriod == 0 && mode != GAME_MODE_MAP_EDITOR &&
+           mode != GAME_MODE_EDITOR_PLAY && s.owner >= 1 && s.owner < kPlayerRows &&
+           players[s.owner].intake_pause == 0;
+}
+
+// One yard of the player takes one unit of each kind it has room for in a tick; the other yards
+// wait for the next intake turn.
+void tick_goods_yard() {
+    static constexpr int32_t kYardKinds[] = {GOODS_WOOD,  GOODS_HOPS,  GOODS_STONE, GOODS_IRON,
+                                             GOODS_PITCH, GOODS_WHEAT, GOODS_ALE,   GOODS_FLOUR};
+    Structure& s = structure_table[current_structure];
+    s.work_state = 0;
+    if (!takes_pending_goods(s)) return;
+    PlayerRecord& owner = players[s.owner];
+    if (owner.intake_done != 0) return;
+    bool moved = false;
+    for (const int32_t kind : kYardKinds) {
+        if (owner.pending_goods[size_t(kind)] <= 0 ||
+            !structure_table.yard_slot_accepts(current_structure, kind))
+            continue;
+        --owner.pending_goods[size_t(kind)];
+        ++s.goods[size_t(kind)];
+        structure_table.recount_structure_goods(current_structure);
+        owner.intake_done = 1;
+        world_map.refresh_structure_tiles(current_structure);
+        moved = true;
+    }
+    if (moved) structure_table.recount_player_goods(s.owner);
+}
+
+// The armoury and the granary each take one unit of every kind they have room for on an intake
+// turn, every building of the player, and open their door for a while.
+void take_pending_into(int32_t first, int32_t last, bool granary) {
+    Structure& s = structure_table[current_structure];
+    if (!takes_pending_goods(s)) return;
+    PlayerRecord& owner = players[s.owner];
+    bool moved = false;
+    for (int32_t kind = first; kind <= last; ++kind) {
+        if (owner.pending_goods[size_t(kind)] <= 0) continue;
+        int32_t held = 0;
+        for (const int32_t v : s.goods)
+            held += v;
+        if (held >= (granary ? kGranaryHolds : kArmouryHolds)) break;
+        --owner.pending_goods[size_t(kind)];
+        ++s.goods[size_t(kind)];
+        s.display_timer = kDoorOpenTicks;
+        moved = true;
+    }
+    if (!moved) return;
+    structure_table.recount_structure_goods(current_structure);
+    structure_table.recount_player_goods(s.owner);
+}
+
+void tick_armoury() {
+    tick_standing();
+    take_pending_into(GOODS_BOWS, GOODS_METAL_ARMOUR, false);
+}
+
+void tick_granary() {
+    tick_standing();
+    take_pending_into(GOODS_BREAD, GOODS_APPLES, true);
+}
+
+// A keep cannot be worn down, and it pays its owner's pending gold into the treasury: in steps of
+// 100 while more than 1,000 wait, of 10 while more than 100 wait, else one at a time.
+void tick_keep() {
+    Structure& s = structure_table[current_structure];
+    s.work_state = 0;
+    s.hit_points = s.max_hit_points;
+    // The keep's gathering tile, where the rally searches and the lord look.
+    const int32_t kind = s.type == STRUCT_KEEP2 ? 1 : s.type == STRUCT_KEEP3 ? 2 : 0;
+    static constexpr int16_t kRally[3][2] = {{3, 9}, {3, 2}, {5, 4}};
+    s.rally_x = int16_t(s.tile_x + kRally[kind][0]);
+    s.rally_y = int16_t(s.tile_y + kRally[kind][1]);
+    if (!takes_pending_goods(s)) return;
+    PlayerRecord& owner = players[s.owner];
+    int32_t& pending = owner.pending_goods[GOODS_GOLD];
+    if (pending <= 0) return;
+    const int32_t step = pending > 1000 ? 100 : pending > 100 ? 10 : 1;
+    pending -= step;
+    owner.goods[GOODS_GOLD] += step;
+    s.display_timer = kDoorOpenTicks;
+    owner.gold_month_end = owner.gold_month_before = int16_t(owner.goods[GOODS_GOLD]);
+}
+
 }  // namespace
 
 // clang-format off
@@ -71,8 +164,8 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_hunters_hut", tick_standing},  // 7
     {"tick_barracks", tick_standing},  // 8
     {"tick_barracks2", tick_standing},  // 9
-    {"tick_goods_yard", tick_standing},  // 10
-    {"tick_armoury", tick_standing},  // 11
+    {"tick_goods_yard", tick_goods_yard},  // 10
+    {"tick_armoury", tick_armoury},  // 11
     {"tick_fletchers_workshop", tick_workshop},  // 12
     {"tick_blacksmiths_workshop", tick_workshop},  // 13
     {"tick_poleturners_workshop", tick_workshop},  // 14
@@ -80,7 +173,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_tanners_workshop", tick_workshop},  // 16
     {"tick_bakers_workshop", tick_workshop},  // 17
     {"tick_brewers_workshop", tick_workshop},  // 18
-    {"tick_granary", tick_standing},  // 19
+    {"tick_granary", tick_granary},  // 19
     {"tick_quarry", tick_standing},  // 20
     {"tick_idle_structure", tick_idle_structure},  // 21
     {"tick_inn", tick_standing},  // 22
@@ -101,9 +194,9 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_guild_or_church", tick_standing},  // 37
     {"tick_church3", tick_standing},  // 38
     {"tick_idle_structure", tick_idle_structure},  // 39
-    {"tick_keep1", tick_standing},  // 40
-    {"tick_keep2", tick_standing},  // 41
-    {"tick_keep3", tick_standing},  // 42
+    {"tick_keep1", tick_keep},  // 40
+    {"tick_keep2", tick_keep},  // 41
+    {"tick_keep3", tick_keep},  // 42
     {"empty", empty},  // 43
     {"empty", empty},  // 44
     {"tick_gate_main", tick_standing},  // 45

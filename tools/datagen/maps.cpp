@@ -308,6 +308,7 @@ bool place_start_keeps(const GeneratedMap& map) {
 }
 
 bool write_generated_maps(const std::string& folder) {
+    constexpr int32_t kStartPopularity = 500;  // tenths of a percent
     std::error_code ec;
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
     const std::lock_guard<std::mutex> lock(game_state_mutex());
@@ -327,6 +328,8 @@ bool write_generated_maps(const std::string& folder) {
                          map.name);
             return false;
         }
+        // Its players start at half popularity: people come to a new castle at a steady pace.
+        players.game_state.start_popularity = kStartPopularity;
         const std::string path = folder + "/mapsZenlith/" + map.name + ".map";
         if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
             std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
