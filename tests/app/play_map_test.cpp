@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <cstdlib>
 #include <string>
 
 #include "app/play_map.h"
@@ -130,9 +130,9 @@ TEST_F(PlayMapTest, AWallDraggedOnTheMapShowsItsLineAndStandsAfterTheRelease) {
     frames(3, 300, 515, true);
     frames(3, 370, 550, true);
     const PlacementInput& p = placement_input;
-    const int32_t cells = std::max(std::abs(p.drag_end_x - p.drag_start_x),
-                                   std::abs(p.drag_end_y - p.drag_start_y)) +
-                          1;
+    const int32_t cells =
+        std::max(std::abs(p.drag_end_x - p.drag_start_x), std::abs(p.drag_end_y - p.drag_start_y)) +
+        1;
     ASSERT_GE(cells, 5) << "the drag spans a few tiles";
     EXPECT_EQ(int32_t(previewed.size()), cells) << "the line shows while the button is held";
     const std::set<int32_t> line = previewed;

@@ -203,6 +203,30 @@ TEST_F(PlacementInputTest, AWallIsDraggedFromItsStartToItsEnd) {
     EXPECT_EQ(placement_mode, 0);
 }
 
+TEST_F(PlacementInputTest, TheUndoButtonSendsTheLastWallLineBackWithItsCells) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.logic_layer[size_t(tile)] |= LOGIC_WALL;
+    placement_undo.clear();
+    placement_undo.begin_wall_line();
+    placement_undo.record_wall_cell(tile, 0, 8, 0);
+    placement_undo.amount = 1;
+    // Not while the game is paused; then once.
+    screen_manager.paused = 1;
+    service_calls.clear();
+    press_menu_bar_button(-2);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("undo_wall_cells").empty());
+    screen_manager.paused = 0;
+    press_menu_bar_button(-2);
+    press_menu_bar_button(-2);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("undo_wall_cells"),
+              (std::vector<ServiceCall>{{"undo_wall_cells", {1, 1, 1, 0}}}));
+    EXPECT_EQ(PlacementUndo::read_cell(placement_undo.apply_cells, 0).tile, tile)
+        << "the saved cells travel with the chore";
+}
+
 TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {
     start_popularity_reaction(2);
     start_popularity_reaction(3);
