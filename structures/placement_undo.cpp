@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kFirstKeep = 40, kLastKeep = 44;
 constexpr int32_t kUndoRefundPercent = 100;
 constexpr int32_t kUndoChangedRadius = 9;
+// The longest line a player can pay for, and the quarters of a stone a payment may carry over.
+constexpr int32_t kMaxLineCells = 250, kQuarterRemainder = 3;
 
 // Skirmish and network set-ups and the editor's test play have no undo.
 bool undo_allowed() {
@@ -50,8 +52,7 @@ bool chimp_unchanged(int32_t row, int32_t serial) {
 
 }  // namespace
 
-PlacementUndo::Cell PlacementUndo::read_cell(const std::array<uint8_t, 1200>& from,
-                                             int32_t index) {
+PlacementUndo::Cell PlacementUndo::read_cell(const std::array<uint8_t, 1200>& from, int32_t index) {
     const uint8_t* at = from.data() + size_t(index) * kCellBytes;
     Cell c{};
     std::memcpy(&c.tile, at, 4);
@@ -103,8 +104,7 @@ void PlacementUndo::begin_wall_line() {
     countdown = kLifeTicks;
 }
 
-void PlacementUndo::record_wall_cell(int32_t tile, uint8_t damage, uint8_t height,
-                                     uint32_t logic) {
+void PlacementUndo::record_wall_cell(int32_t tile, uint8_t damage, uint8_t height, uint32_t logic) {
     if (!undo_allowed() || kind != KIND_WALL_LINE || cell_count >= kMaxCells) return;
     write_cell(cells, cell_count++, {tile, damage, height, logic & kWallBits});
     countdown = kLifeTicks;
@@ -169,12 +169,11 @@ void PlacementUndo::send_undo() {
     countdown = 0;
 }
 
-void PlacementUndo::undo_wall_cells(int32_t player, int32_t count, int32_t stone,
-                                    int32_t in_wood) {
+void PlacementUndo::undo_wall_cells(int32_t player, int32_t count, int32_t stone, int32_t in_wood) {
     if (player < 1 || player >= kPlayerRows) return;
-    if (stone > 0) structure_table.store_goods(player, in_wood ? GOODS_WOOD : GOODS_STONE, stone);
     WorldMap& w = world_map;
     count = std::clamp(count, 0, kMaxCells);
+    int32_t restored = 0;
     for (int32_t i = 0; i < count; ++i) {
         const Cell c = read_cell(apply_cells, i);
         if (c.tile <= 0 || c.tile >= kTileCount) continue;
@@ -190,7 +189,15 @@ void PlacementUndo::undo_wall_cells(int32_t player, int32_t count, int32_t stone
         const int32_t y = map_rows.tile_row[t];
         map_search.refresh_tile_moves_around(y, c.tile);
         map_search.mark_changed_area(kUndoChangedRadius, map_rows.tile_x_in_row(c.tile, y), y);
+        ++restored;
     }
+    if (restored == 0) return;
+    // The refund is what the taken-down cells can have cost, at most: half a stone a cell and a
+    // carried remainder; a full record stands for a line of up to the longest affordable.
+    const int32_t paid_cells = restored == kMaxCells ? kMaxLineCells : restored;
+    const int32_t most = (kQuarterRemainder + 2 * paid_cells) / 4;
+    const int32_t refund = std::clamp(stone, 0, most);
+    if (refund > 0) structure_table.store_goods(player, in_wood ? GOODS_WOOD : GOODS_STONE, refund);
     map_search.passability_dirty = 1;
     w.minimap_refresh_request = 1;
 }

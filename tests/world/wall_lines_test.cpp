@@ -224,6 +224,20 @@ TEST_F(WallLineUndoTest, ALongLineSavesItsFirstHundredCellsAndRefundsAllItsStone
     EXPECT_EQ(stone(), 96);
 }
 
+TEST_F(WallLineUndoTest, CellsFromTheWireRestoreOnlyTheIssuersWallAndNoMoreStoneThanItCost) {
+    build(kX, kX + 3);  // four cells, two stones
+    EXPECT_EQ(stone(), 94);
+    placement_undo.apply_cells = placement_undo.cells;
+    // Another player's undo over these cells takes nothing down and gets nothing.
+    chore_services.undo_wall_cells(2, 4, 2, 0);
+    EXPECT_EQ(walls(kX, kY, kX + 3, kY).size(), 4u);
+    EXPECT_EQ(players[2].goods[GOODS_STONE], 0);
+    // The owner's undo claiming far more stone than the line cost gets back what it cost.
+    chore_services.undo_wall_cells(1, 4, 40, 0);
+    EXPECT_TRUE(walls(kX, kY, kX + 3, kY).empty());
+    EXPECT_EQ(stone(), 96);
+}
+
 TEST_F(WallLineUndoTest, TheUndoIsForgottenOnceTheLineChangesOrTimeRunsOut) {
     struct Case {
         const char* what;
