@@ -186,9 +186,10 @@ void handle_map_placement() {
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused) return;
     const int32_t side = footprint_size_of_build_kind(placement_mode);
     if (placement_mode == 0 || side < 0 || is_wall_kind(placement_mode)) {
-        // No footprint is judged: an earlier kind's refusal must not be shown for this one.
+        // No footprint is judged: an earlier kind's refusal must not be shown for this one. A
+        // wall's refusal is the line's, judged by the drag this frame.
         p.place_size = 0;
-        p.place_refused = 0;
+        if (!is_wall_kind(placement_mode)) p.place_refused = 0;
         return;
     }
     p.place_size = side;

@@ -172,6 +172,7 @@ TEST_F(PlacementInputTest, AWallIsDraggedFromItsStartToItsEnd) {
         frame(206, 201, false, true, false);
         EXPECT_TRUE(calls_named("place_wall_line").empty());
         EXPECT_EQ(map_input.map_cursor_kind, 1000);
+        EXPECT_EQ(placement_input.place_refused, c.sent ? 0 : 1) << "as the panel line says";
         // The line shows on its cells while the button is held (stairs: the refused start only).
         EXPECT_EQ(world_map.preview_layer[size_t(map_rows.tile_index(200, 200))], c.mark);
         const int32_t end_mark = c.kind == 27 ? 0 : c.mark;
