@@ -9,7 +9,9 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "net/net_session.h"
+#include "rules/game_tick.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
 #include "ui/game_views.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
@@ -19,7 +21,8 @@
 namespace {
 
 constexpr int32_t kLocalPlayer = 1, kEnemy = 2;
-constexpr int32_t kStartGoods = 500;
+// Two piles each of wood and stone in the keep's goods yard.
+constexpr int32_t kStartStock = 96, kStartGold = 500;
 
 struct Company {
     int32_t type, count;
@@ -70,9 +73,6 @@ bool start_play_map(const std::string& name) {
     ns.net_mode = NET_MODE_SINGLE;
     if (ns.local_slot == 0) ns.issue_chore(CHORE_JOIN_SESSION);
     players.game_state.team_of_player[kEnemy] = kEnemy;
-    for (int32_t goods : {GOODS_WOOD, GOODS_STONE, GOODS_GOLD})
-        players[kLocalPlayer].goods[size_t(goods)] = kStartGoods;
-
     // The first start position is the player's, the second the enemy's.
     spawn_company(kLocalPlayer, 124, 128,
                   {{CHIMP_ARCHER, 6}, {CHIMP_SPEARMAN, 4}, {CHIMP_MACEMAN, 2}});
@@ -82,6 +82,17 @@ bool start_play_map(const std::string& name) {
     sm.game_paused = 0;
     sm.game_view_kind = 20;
     sm.switch_screen(VIEW_GAME, 0);
+
+    // Goods lie in the player's stores, where building takes them from: a count in the
+    // player's record alone is wiped by the first take that finds no store holding the kind.
+    // The keep's goods yard, written into the map as new, is finished by the first tick of the
+    // game view, as at the start of any game.
+    sm.apply_pending_switch();
+    run_game_tick();
+    for (int32_t goods : {GOODS_WOOD, GOODS_STONE})
+        structure_table.store_goods(kLocalPlayer, goods, kStartStock);
+    structure_table.store_goods(kLocalPlayer, GOODS_GOLD, kStartGold);
+
     map_view.set_zoom(0);
     map_view.centre_on_xy(124, 124);
     return true;

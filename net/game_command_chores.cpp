@@ -573,8 +573,8 @@ void chore_undo_tiles() {
     const auto& a = args();
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    // The saved cells hold at most 1,200 bytes; a count beyond them is damaged.
-    if (a[0] < 0 || a[0] > cells) return void(refuse_bad_payload());
+    // The saved cells hold at most 100 cells of 12 bytes; a count beyond them is damaged.
+    if (a[0] < 0 || a[0] > PlacementUndo::kMaxCells) return void(refuse_bad_payload());
     if (a[3] == 3) call(chore_services.undo_wall_cells, issuer, a[0], a[1], a[2]);
     if (a[3] == 4) call(chore_services.undo_pitch_ditch, issuer, a[0], a[1]);
 }

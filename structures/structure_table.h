@@ -197,23 +197,56 @@ struct TimedMarkers {
     void expire() {}
 };
 
-// The local player's undo of the last placement. Not built yet: the chores' calls do nothing,
-// and a placed structure is only remembered.
+// The local player's last placement, which he may take back for a short while: one level of
+// undo, forgotten after 400 ticks or as soon as the placed thing has been used, damaged or
+// changed. It belongs to this machine: not stored in maps or saved games, never checksummed;
+// taking a placement back goes out as a chore that every machine applies.
 struct PlacementUndo {
-    void record_structure(int32_t row) { structure = row; }
-    int32_t structure;
+    static constexpr int32_t kLifeTicks = 400;
+    static constexpr int32_t kMaxCells = 100, kCellBytes = 12;
+    // The logic bits a wall cell is made of, saved and put back by the wall-line undo.
+    static constexpr uint32_t kWallBits = 0x470B00;
+    enum Kind : int32_t {
+        KIND_STRUCTURE = 0,
+        KIND_FLY = 1,
+        KIND_CHIMP = 2,
+        KIND_WALL_LINE = 3,
+        KIND_DITCH_LINE = 4,
+    };
+    // A saved cell, 12 bytes as the undo-tiles chore carries them: the tile index (for a ditch
+    // line the ditch record), its damage and height before the build, and its wall bits.
+    struct Cell {
+        int32_t tile;
+        uint8_t damage, height;
+        uint32_t wall_bits;
+    };
+
+    void clear();
+    void record_structure(int32_t row);
+    void record_fly(int32_t row);
+    void record_chimp(int32_t row);
     void record_ditch_cell(int32_t ditch) { last_ditch = ditch; }
     int32_t last_ditch;
-    void record_fly(int32_t) {}
-    void record_chimp(int32_t) {}
-    void undo_wall_cells(int32_t, int32_t, int32_t, int32_t) {}
+    void begin_wall_line();
+    // A cell of the line about to be built, as it was before: its damage, height and logic word.
+    void record_wall_cell(int32_t tile, uint8_t damage, uint8_t height, uint32_t logic);
+    void undo_wall_cells(int32_t player, int32_t count, int32_t amount, int32_t wooden);
     void undo_pitch_ditch(int32_t, int32_t, int32_t) {}
-    void tick() {}
+    void tick();
+    // The undo button: sends the chore that takes the placement back, when it still may be.
+    void send_undo();
+    static Cell read_cell(const std::array<uint8_t, 1200>& from, int32_t index);
+
+    int32_t countdown;  // ticks left; 0 nothing to undo
+    int32_t kind;
+    int32_t row;  // the structure, fly or chimp row, and its serial when recorded
+    int32_t serial;
+    int32_t cell_count;
     // The saved cells of the last wall or ditch placement, and where an arriving undo puts them.
     std::array<uint8_t, 1200> cells;
     std::array<uint8_t, 1200> apply_cells;
-    int32_t amount;
-    int32_t wooden;
+    int32_t amount;  // wall line: the stone paid
+    int32_t wooden;  // refund in wood; never set by the recording
 };
 
 extern StructureTable structure_table;

@@ -4,6 +4,7 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int32_t kStoneGoods = 4;
+// The menu bar's undo of the last placement.
+constexpr int32_t kUndoButton = -2;
 constexpr int32_t kChooseEffect = 135;
 constexpr int32_t kOrderIcons = 107;
 
@@ -166,6 +169,12 @@ void press_build_menu_button(int32_t code) {
 
 void press_menu_bar_button(int32_t code) {
     ScreenManager& sm = screen_manager;
+    if (code == kUndoButton) {
+        if (net_session.splinter_state == 0 && !net_session.save_freeze && !sm.paused &&
+            !local_player_out())
+            placement_undo.send_undo();
+        return;
+    }
     if (code <= 0 || code == 71) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
     placement_mode = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
@@ -37,6 +38,9 @@ constexpr int32_t kMessageMs = 6000;
 // refused, the refused mark blended half over the ground, a tint that shows on any terrain.
 constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x10001D;
 constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56, kPreviewRefusedFrame = 62;
+// The wall-line marks are the first pictures of the land-feature tiles.
+constexpr int32_t kGm1WallMarks = 12;
+constexpr int32_t kStoneGoods = 4;
 
 PlacementInput& pi() {
     return placement_input;
@@ -182,9 +186,10 @@ void handle_map_placement() {
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused) return;
     const int32_t side = footprint_size_of_build_kind(placement_mode);
     if (placement_mode == 0 || side < 0 || is_wall_kind(placement_mode)) {
-        // No footprint is judged: an earlier kind's refusal must not be shown for this one.
+        // No footprint is judged: an earlier kind's refusal must not be shown for this one. A
+        // wall's refusal is the line's, judged by the drag this frame.
         p.place_size = 0;
-        p.place_refused = 0;
+        if (!is_wall_kind(placement_mode)) p.place_refused = 0;
         return;
     }
     p.place_size = side;
@@ -216,23 +221,32 @@ void drag_wall_line() {
     }
     p.place_warning = 0;
     p.pending_wall_cost = 0;
-    p.wall_piece_limit = players.wall_pieces_affordable(local_slot(), 4);
+    p.wall_piece_limit = players.wall_pieces_affordable(local_slot(), kStoneGoods);
+    // The same check the chore makes when it comes due, so that the line shows as it will be
+    // judged.
+    WorldMap& w = world_map;
+    w.site_refusal = 0;
+    w.check_wall_line(local_slot(), p.drag_start_x, p.drag_start_y, p.drag_end_x, p.drag_end_y,
+                      placement_mode);
+    p.place_refused = w.wall_line_blocked;
+    p.place_warning = w.site_refusal;
     if (!mouse.left_released) {
-        world_map.preview_wall_line(local_slot(), p.drag_start_x, p.drag_start_y, p.drag_end_x,
-                                    p.drag_end_y, placement_mode);
-        // The cells of the line, as the wall code lays it: along the longer axis.
-        const int32_t dx = p.drag_end_x - p.drag_start_x, dy = p.drag_end_y - p.drag_start_y;
-        const int32_t n = std::max(std::abs(dx), std::abs(dy));
-        for (int32_t i = 0; i <= n && i <= p.wall_piece_limit; ++i) {
-            const int32_t cx = p.drag_start_x + (n ? dx * i / n : 0);
-            const int32_t cy = p.drag_start_y + (n ? dy * i / n : 0);
-            if (map_rows.is_tile_in_play_area(cx, cy))
-                map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0,
-                                          map_rows.tile_index(cx, cy), kPreviewPlain);
-        }
+        w.placement_cell_limit = p.wall_piece_limit;
+        w.stairs_start_ok = w.wall_line_started;
+        w.stairs_start_level = w.stair_top_height;
+        w.wall_cell_refused = w.wall_line_blocked;
+        w.preview_base = sprite_bank.first_image[kGm1WallMarks];
+        last_wall_stone = 0;
+        w.preview_wall_line(local_slot(), p.drag_start_x, p.drag_start_y, p.drag_end_x,
+                            p.drag_end_y, placement_mode);
+        p.pending_wall_cost = last_wall_stone;
         return;
     }
     p.drag_active = 0;
+    if (p.place_refused) {
+        if (p.place_warning != 0) help_tip.set(1, 77, p.place_warning, 0, 100, kMessageMs);
+        return;
+    }
     net_session.chore_args = {p.drag_start_x, p.drag_start_y, p.drag_end_x,
                               p.drag_end_y,   placement_mode, p.wall_piece_limit};
     net_session.issue_chore(CHORE_BUILD_WALL_LINE);

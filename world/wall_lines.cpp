@@ -144,6 +144,9 @@ void WorldMap::place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
     check_wall_line(player, x0, y0, x1, y1, kind);
     if (wall_line_blocked) return;
     const int32_t affordable = players.wall_pieces_affordable(player, GOODS_STONE);
+    // The local player may take the line back: the cells it builds are saved as they were.
+    const bool local = player == net_session.local_slot;
+    if (local) placement_undo.begin_wall_line();
     int32_t stair = stair_top_height;
     int32_t visited = 0, built = 0;
     for (int32_t x = x0, y = y0;; step_toward(kind, x, y, x1, y1)) {
@@ -163,6 +166,8 @@ void WorldMap::place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
                 changed = true;
             }
         } else {
+            const uint8_t was_damage = uint8_t(damage_layer[t]), was_height = height_layer[t];
+            const uint32_t was_logic = logic;
             if (logic & LOGIC_WALL) height_layer[t] = base_height_layer[t];
             const bool joined = kind == BUILD_WALL_CRENELLATED && wall_join_check(tile, y) &&
                                 !has_wall_neighbour(tile, y);
@@ -191,6 +196,7 @@ void WorldMap::place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
             if (kind == BUILD_WALL_STAIRS && base_height_layer[t] + raise <= height_layer[t]) {
                 // Stairs lower than the ground they stand on are left unbuilt.
             } else {
+                if (local) placement_undo.record_wall_cell(tile, was_damage, was_height, was_logic);
                 if (logic & LOGIC_PITCH) {
                     // The ditch had lowered the ground.
                     logic &= ~LOGIC_PITCH;

@@ -192,7 +192,7 @@ void WorldMap::recount_moat_site_limit() {
 void WorldMap::reset_world() {
     emitter_count = emitter_counter = emitter_quiet_1 = emitter_quiet_2 = 0;
     clear_layers();
-    // The placement undo record of the local player joins here when placement is built.
+    placement_undo.clear();
     map_rows.build_diamond_rows();
     map_rows.build_tile_row_index();
     mark_diamond_edges();

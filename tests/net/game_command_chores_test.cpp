@@ -139,6 +139,10 @@ TEST_F(GameCommandTest, PlacementValueAndTheSharedSetArriveWithTheirCommands) {
     placement_undo.cells.fill(0x5A);
     issue_and_apply(CHORE_UNDO_TILES, {10, 2, 1, 3});
     EXPECT_EQ(placement_undo.apply_cells.back(), 0x5A);
+    // More cells than the undo record holds is a damaged chore.
+    service_calls.clear();
+    issue_and_apply(CHORE_UNDO_TILES, {101, 2, 1, 3});
+    EXPECT_TRUE(calls_named("undo_wall_cells").empty());
 }
 
 TEST_F(GameCommandTest, CommandsThatChangeTheStateThemselves) {

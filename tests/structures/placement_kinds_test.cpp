@@ -67,7 +67,7 @@ TEST_F(PlacementKindsTest, AQuarryTakesThePileSiteNearestAQuarterRoundItsRings) 
             EXPECT_NE(world_map.logic_layer[t] & LOGIC_STRUCTURE_BLOCK, 0u);
         }
     // The undo names the quarry, whose removal takes the pile with it.
-    EXPECT_EQ(placement_undo.structure, quarry);
+    EXPECT_EQ(placement_undo.row, quarry);
     EXPECT_EQ(world_map.site_refused, 0);
 }
 

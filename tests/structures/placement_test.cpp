@@ -290,9 +290,8 @@ TEST_F(PlacementTest, TheUndoNamesTheMainBuildingOfAMultiRecordItem) {
         net_session.local_slot = 1;
         build(kind);
         ASSERT_EQ(world_map.site_refused, 0) << kind;
-        EXPECT_EQ(placement_undo.structure, live_rows()[0]) << kind;
-        EXPECT_EQ(structure_table[placement_undo.structure].type,
-                  build_kind_to_structure_type(kind));
+        EXPECT_EQ(placement_undo.row, live_rows()[0]) << kind;
+        EXPECT_EQ(structure_table[placement_undo.row].type, build_kind_to_structure_type(kind));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -145,24 +146,86 @@ TEST_F(PlacementInputTest, ARefusedSiteSendsNothingAndSaysWhy) {
 }
 
 TEST_F(PlacementInputTest, AWallIsDraggedFromItsStartToItsEnd) {
-    players[1].goods[4] = 200;
-    placement_mode = 26;
-    service_calls.clear();
-    frame(200, 200, true, true, false);
-    frame(203, 200, false, true, false);
-    frame(206, 201, false, true, false);
-    EXPECT_TRUE(calls_named("place_wall_line").empty());
-    EXPECT_EQ(map_input.map_cursor_kind, 1000);
-    frame(206, 201, false, false, true);
-    const int32_t limit = players.wall_pieces_affordable(1, 4);
-    EXPECT_EQ(calls_named("place_wall_line"),
-              (std::vector<ServiceCall>{{"place_wall_line", {1, 200, 200, 206, 201, 26, limit}}}));
-    // Without stone the wall buttons do not start a wall.
-    players[1].goods[4] = 0;
-    if (players.wall_pieces_affordable(1, 4) == 0) {
-        press_build_menu_button(25);
-        EXPECT_EQ(placement_mode, 0);
+    // The stone lies in a yard, as in any game: the preview plans its take from there.
+    const int32_t yard =
+        structure_table.create_structure(1, 170, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
+    structure_table[yard].state = STRUCT_STATE_FINISHED;
+    ASSERT_TRUE(structure_table.store_goods(1, GOODS_STONE, 48));
+    sprite_bank.first_image[12] = 1000;  // the wall marks' pictures, as if loaded
+    // A plain wall goes out as a chore; a crenellated one started away from any wall is refused
+    // by the same check the chore makes, and says why; stairs need a wall to lean on.
+    struct Case {
+        int32_t kind;
+        bool sent;
+        int32_t warning, mark;
+    };
+    for (const Case& c : {Case{25, true, 0, 1000}, Case{46, true, 0, 1001},
+                          Case{26, false, 19, 1020}, Case{27, false, 0, 1019}}) {
+        SCOPED_TRACE(c.kind);
+        placement_mode = c.kind;
+        service_calls.clear();
+        help_tip.kind = 0;
+        world_map.preview_layer.fill(0);
+        frame(200, 200, true, true, false);
+        frame(203, 200, false, true, false);
+        world_map.preview_layer.fill(0);
+        frame(206, 201, false, true, false);
+        EXPECT_TRUE(calls_named("place_wall_line").empty());
+        EXPECT_EQ(map_input.map_cursor_kind, 1000);
+        EXPECT_EQ(placement_input.place_refused, c.sent ? 0 : 1) << "as the panel line says";
+        // The line shows on its cells while the button is held (stairs: the refused start only).
+        EXPECT_EQ(world_map.preview_layer[size_t(map_rows.tile_index(200, 200))], c.mark);
+        const int32_t end_mark = c.kind == 27 ? 0 : c.mark;
+        EXPECT_EQ(world_map.preview_layer[size_t(map_rows.tile_index(206, 201))], end_mark);
+        EXPECT_EQ(world_map.preview_layer[size_t(map_rows.tile_index(206, 200))], 0);
+        frame(206, 201, false, false, true);
+        const int32_t limit = players.wall_pieces_affordable(1, 4);
+        if (c.sent) {
+            EXPECT_EQ(calls_named("place_wall_line"),
+                      (std::vector<ServiceCall>{
+                          {"place_wall_line", {1, 200, 200, 206, 201, c.kind, limit}}}));
+        } else {
+            EXPECT_TRUE(calls_named("place_wall_line").empty());
+        }
+        EXPECT_EQ(help_tip.kind == 1 ? help_tip.index : 0, c.warning);
     }
+    // The stone read-out at the cursor counts what the shown line would cost: 7 cells at half
+    // a stone each.
+    placement_mode = 25;
+    frame(200, 200, true, true, false);
+    frame(206, 201, false, true, false);
+    EXPECT_EQ(placement_input.pending_wall_cost, 3);
+    frame(206, 201, false, false, true);
+    EXPECT_EQ(players[1].goods[GOODS_STONE], 48) << "the preview only plans";
+    // Without stone the wall buttons do not start a wall.
+    structure_table.take_goods(1, GOODS_STONE, 48, 0);
+    ASSERT_EQ(players.wall_pieces_affordable(1, 4), 0);
+    press_build_menu_button(25);
+    EXPECT_EQ(placement_mode, 0);
+}
+
+TEST_F(PlacementInputTest, TheUndoButtonSendsTheLastWallLineBackWithItsCells) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    const int32_t tile = map_rows.tile_index(200, 200);
+    world_map.logic_layer[size_t(tile)] |= LOGIC_WALL;
+    placement_undo.clear();
+    placement_undo.begin_wall_line();
+    placement_undo.record_wall_cell(tile, 0, 8, 0);
+    placement_undo.amount = 1;
+    // Not while the game is paused; then once.
+    screen_manager.paused = 1;
+    service_calls.clear();
+    press_menu_bar_button(-2);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("undo_wall_cells").empty());
+    screen_manager.paused = 0;
+    press_menu_bar_button(-2);
+    press_menu_bar_button(-2);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("undo_wall_cells"),
+              (std::vector<ServiceCall>{{"undo_wall_cells", {1, 1, 1, 0}}}));
+    EXPECT_EQ(PlacementUndo::read_cell(placement_undo.apply_cells, 0).tile, tile)
+        << "the saved cells travel with the chore";
 }
 
 TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {

@@ -4,10 +4,14 @@
 
 #include <vector>
 
+#include "chimps/chimp_table.h"
 #include "net/chore_services.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/world/world_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -138,6 +142,139 @@ TEST_F(WallLineTest, RefusedLinesBuildNothing) {
     // An end off the map refuses the site.
     line(0, 0, 3, 0, BUILD_WALL);
     EXPECT_EQ(world_map.site_refused, 1);
+}
+
+// The local player's undo of his last line: his own slot, chores due at once, and a yard to
+// take the stone from and give it back to.
+class WallLineUndoTest : public WallLineTest {
+protected:
+    void SetUp() override {
+        WallLineTest::SetUp();
+        net_session.chore_latency = 0;
+        ASSERT_TRUE(net_session.issue_chore(CHORE_JOIN_SESSION));
+        ASSERT_EQ(net_session.local_slot, 1);
+        screen_manager.game_mode = GAME_MODE_MAP_PLAY;  // set-up games have no undo
+        for (int32_t x : {170, 173}) {
+            const int32_t yard =
+                structure_table.create_structure(1, x, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
+            structure_table[yard].state = STRUCT_STATE_FINISHED;
+        }
+        ASSERT_TRUE(structure_table.store_goods(1, GOODS_STONE, 96));
+    }
+    static void build(int32_t x0, int32_t x1, int32_t y = kY) {
+        chore_services.place_wall_line(1, x0, y, x1, y, BUILD_WALL, 250);
+    }
+    static void undo() {
+        placement_undo.send_undo();
+        net_session.run_due_chores();
+    }
+    static int32_t stone() { return players[1].goods[GOODS_STONE]; }
+    struct CellState {
+        uint32_t logic;
+        uint8_t height;
+        int8_t damage;
+        bool operator==(const CellState&) const = default;
+    };
+    static std::vector<CellState> cells(int32_t x0, int32_t x1, int32_t y = kY) {
+        std::vector<CellState> out;
+        for (int32_t x = x0; x <= x1; ++x) {
+            const size_t t = size_t(at(x, y));
+            out.push_back(
+                {world_map.logic_layer[t], world_map.height_layer[t], world_map.damage_layer[t]});
+        }
+        return out;
+    }
+};
+
+TEST_F(WallLineUndoTest, TakingALineBackRestoresItsCellsAndGivesBackTheStone) {
+    // A battered wall cell on the line is rebuilt and paid; a standing one is skipped free.
+    const auto wall = [](int32_t x, uint8_t height, int8_t damage) {
+        const size_t t = size_t(at(x, kY));
+        world_map.logic_layer[t] |= LOGIC_WALL | LOGIC_STAIRS;
+        world_map.height_layer[t] = height;
+        world_map.damage_layer[t] = damage;
+    };
+    wall(kX + 2, 60, 20);
+    wall(kX + 4, 98, 0);
+    const std::vector<CellState> before = cells(kX, kX + 6);
+    build(kX, kX + 6);
+    // Six cells built at half a stone each.
+    EXPECT_EQ(stone(), 93);
+    EXPECT_EQ(placement_undo.kind, PlacementUndo::KIND_WALL_LINE);
+    EXPECT_EQ(placement_undo.cell_count, 6);
+    EXPECT_EQ(placement_undo.amount, 3);
+    for (int32_t i = 0; i < 10; ++i)
+        placement_undo.tick();
+    undo();
+    EXPECT_EQ(cells(kX, kX + 6), before);
+    EXPECT_EQ(stone(), 96);
+    EXPECT_EQ(placement_undo.countdown, 0) << "one undo only";
+    // The undo came through the chore that every machine applies; the stone is given back once.
+    undo();
+    EXPECT_EQ(stone(), 96);
+}
+
+TEST_F(WallLineUndoTest, ALongLineSavesItsFirstHundredCellsAndRefundsAllItsStone) {
+    build(151, 260);  // 110 cells, 55 stone
+    EXPECT_EQ(stone(), 41);
+    EXPECT_EQ(placement_undo.cell_count, 100);
+    undo();
+    EXPECT_TRUE(walls(151, kY, 250, kY).empty());
+    EXPECT_EQ(walls(151, kY, 260, kY).size(), 10u);
+    EXPECT_EQ(stone(), 96);
+}
+
+TEST_F(WallLineUndoTest, CellsFromTheWireRestoreOnlyTheIssuersWallAndNoMoreStoneThanItCost) {
+    build(kX, kX + 3);  // four cells, two stones
+    EXPECT_EQ(stone(), 94);
+    placement_undo.apply_cells = placement_undo.cells;
+    // Another player's undo over these cells takes nothing down and gets nothing.
+    chore_services.undo_wall_cells(2, 4, 2, 0);
+    EXPECT_EQ(walls(kX, kY, kX + 3, kY).size(), 4u);
+    EXPECT_EQ(players[2].goods[GOODS_STONE], 0);
+    // The owner's undo claiming far more stone than the line cost gets back what it cost.
+    chore_services.undo_wall_cells(1, 4, 40, 0);
+    EXPECT_TRUE(walls(kX, kY, kX + 3, kY).empty());
+    EXPECT_EQ(stone(), 96);
+}
+
+TEST_F(WallLineUndoTest, TheUndoIsForgottenOnceTheLineChangesOrTimeRunsOut) {
+    struct Case {
+        const char* what;
+        void (*change)(int32_t y);
+        int32_t ticks;
+    };
+    const Case cases[] = {
+        {"a cell is damaged", [](int32_t y) { world_map.damage_layer[size_t(at(kX + 1, y))] = 1; },
+         1},
+        {"a cell is pulled down",
+         [](int32_t y) { world_map.logic_layer[size_t(at(kX + 3, y))] &= ~LOGIC_WALL; }, 1},
+        {"400 ticks pass", [](int32_t) {}, 400},
+        {"another placement is recorded over it",
+         [](int32_t) {
+             placement_undo.record_chimp(chimp_table.create_chimp(1, 1, 1600, 1760, 8, 22));
+         },
+         0},
+    };
+    int32_t y = kY;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        y += 2;
+        build(kX, kX + 5, y);
+        c.change(y);
+        for (int32_t i = 0; i < c.ticks; ++i)
+            placement_undo.tick();
+        const int32_t left = stone();
+        placement_undo.send_undo();
+        net_session.run_due_chores();
+        EXPECT_EQ(stone(), left);
+        EXPECT_GE(walls(kX, y, kX + 5, y).size(), 5u) << "the line stands";
+    }
+    // Nothing is recorded in a set-up game.
+    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    placement_undo.clear();
+    build(kX, kX + 5, y + 2);
+    EXPECT_EQ(placement_undo.countdown, 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Terrain tiles (diamonds with optional upper parts) and side-face strips.
+#include <algorithm>
 #include <string>
 
 #include "tools/datagen/art.h"
@@ -261,12 +262,39 @@ void draw_open_sea(ArtFile& file, const SpriteFileInfo& info) {
     }
 }
 
+// The marks a dragged wall line shows on its cells before it is built: pale stone for a wall,
+// timber for the low wall, merlons for crenels, treads for stairs, red where the line is
+// refused. A bright rim keeps them apart from built wall ground.
+constexpr int kWallPreviewLast = 20;
+Canvas16 wall_preview_mark(int o) {
+    const bool refused = o >= 19, wooden = o == 1, stairs = o >= 8 && o < 19;
+    const uint16_t fill = refused  ? rgb555(200, 70, 55)
+                          : wooden ? rgb555(165, 120, 70)
+                                   : rgb555(215, 212, 195);
+    Canvas16 cell = tile_cell(fill, uint32_t(o), 4);
+    const uint16_t rim = refused ? rgb555(250, 200, 190) : rgb555(250, 250, 235);
+    for (int y = 0; y < TILE_HEIGHT; ++y)
+        for (int x = 0; x < TILE_WIDTH; ++x)
+            if (in_tile_diamond(x, y) && (!in_tile_diamond(x - 2, y) || !in_tile_diamond(x + 2, y)))
+                cell.set(x, y, rim);
+    if (o == 4 || o == 20)
+        for (int x = 9; x < 22; x += 6)
+            cell.fill_rect(x, 6, 3, 4, shade555(fill, 70));
+    if (stairs)
+        for (int y = 4; y < 13; y += 3)
+            diamond_line(cell, 16 - 2 * std::min(y, 15 - y), y, 13 + 2 * std::min(y, 15 - y), y,
+                         shade555(fill, 65));
+    return cell;
+}
+
 void draw_land_features(ArtFile& file, const SpriteFileInfo& info) {
     const uint16_t dirt = rgb555(130, 110, 80), stone = rgb555(185, 180, 170);
     const uint16_t slab = rgb555(150, 150, 145), iron = rgb555(150, 80, 60);
     for (int o = 0; o < info.frames; ++o) {
         ArtImage image;
-        if (o >= 32 && o < 64) {
+        if (o <= kWallPreviewLast) {
+            image.image = wall_preview_mark(o);
+        } else if (o >= 32 && o < 64) {
             image.image = tile_cell(rgb555(120, 115, 105), o, 25);
             add_mound(image, 22, 8 + o % 8, rgb555(140, 135, 125), o);
         } else if (o >= 64 && o < 96) {

@@ -1,0 +1,152 @@
+// A game started with "-playmap" on a generated map, played through the game view as a hand
+// plays it: mouse states frame by frame through the view's controls and map routines, the map
+// picker and the chores and ticks of the frame loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/play_map.h"
+#include "engine/files/file_manager.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "frontend/front_end_menus.h"
+#include "net/net_session.h"
+#include "platform/screen.h"
+#include "rules/game_tick.h"
+#include "rules/players.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tools/datagen/data_set.h"
+#include "tools/datagen/maps.h"
+#include "ui/controls.h"
+#include "ui/game_views.h"
+#include "ui/interface_services.h"
+#include "ui/map_view.h"
+#include "ui/overlays.h"
+#include "ui/placement_input.h"
+#include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
+#include "ui/view.h"
+#include "ui/view_lists.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+namespace {
+
+class PlayMapTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_FALSE(folder_.path().empty());
+        std::filesystem::create_directories(folder_ / "mapsZenlith");
+        for (const datagen::GeneratedMap& m : datagen::generated_maps()) {
+            if (std::string(m.name) != "Riverlands") continue;
+            datagen::paint_generated_map(m);
+            ASSERT_TRUE(datagen::place_start_keeps(m));
+        }
+        ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, "mapsZenlith/Riverlands.map"));
+        ASSERT_EQ(datagen::write_section_file(), SectionError::none);
+
+        platform::null_screen_offer({{1024, 768}});
+        display.set_video_mode(1, SCREEN_MODE_1024X768);
+        register_interface_views();
+        register_panel_descriptors();
+        register_overlays();
+        install_view_lists();
+        register_front_end_views();
+        register_game_views();
+        // Pictures numbered as if loaded, so that no preview mark is picture 0 ("none").
+        sprite_bank.first_image.fill(1000);
+        ASSERT_TRUE(start_play_map("Riverlands"));
+        frames(3);
+    }
+    void TearDown() override {
+        platform::null_screen_offer({});
+        GameTest::TearDown();
+    }
+
+    // One frame: the chores and tick that are due, the view's input with the mouse at (x, y),
+    // then what the map view takes from it (the preview cells it would draw, which it clears)
+    // and the picking under the mouse for the next frame.
+    void frame(int32_t x, int32_t y, bool left = false) {
+        advance_ms(25);
+        net_session.run_due_chores();
+        run_game_tick();
+        screen_manager.apply_pending_switch();
+        mouse.raw_buttons = left ? 0x01 : 0;
+        mouse.on_mouse_message(x, y, 0);
+        mouse.update();
+        ControlList* list = view_control_set.active_list;
+        if (!list) return;
+        list->handle_input();
+        previewed.clear();
+        for (int32_t t = 0; t < kTileCount; ++t) {
+            if (world_map.preview_layer[size_t(t)] == 0) continue;
+            previewed.insert(t);
+            world_map.preview_layer[size_t(t)] = 0;
+        }
+        map_view.pick_under_mouse(mouse.x, mouse.y);
+        run_current_view();
+        list->walk(WALK_DRAW);
+        list->update();
+    }
+    void frames(int32_t n, int32_t x = 0, int32_t y = 0, bool left = false) {
+        for (int32_t i = 0; i < n; ++i)
+            frame(x, y, left);
+    }
+    void click(int32_t x, int32_t y) {
+        frames(3, x, y);
+        frames(2, x, y, true);
+        frames(3, x, y);
+    }
+    static std::set<int32_t> wall_tiles() {
+        std::set<int32_t> walls;
+        for (int32_t t = 0; t < kTileCount; ++t)
+            if (world_map.logic_layer[size_t(t)] & LOGIC_WALL) walls.insert(t);
+        return walls;
+    }
+
+    WorkingFolder folder_{"playmap"};
+    std::set<int32_t> previewed;
+};
+
+TEST_F(PlayMapTest, AWallDraggedOnTheMapShowsItsLineAndStandsAfterTheRelease) {
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
+    const std::set<int32_t> walls_before = wall_tiles();
+    const int32_t stone = players[1].goods[GOODS_STONE];
+    ASSERT_GT(stone, 0) << "the start stone lies in the keep's yard";
+    // The castle page of the build menu, its wall button, then a drag over open ground below
+    // the player's troops, as the play-screens script does it.
+    click(177, 746);
+    click(177, 667);
+    ASSERT_EQ(placement_mode, 25);
+    frames(3, 230, 480);
+    frames(3, 230, 480, true);
+    frames(3, 300, 515, true);
+    frames(3, 370, 550, true);
+    const PlacementInput& p = placement_input;
+    const int32_t cells =
+        std::max(std::abs(p.drag_end_x - p.drag_start_x), std::abs(p.drag_end_y - p.drag_start_y)) +
+        1;
+    ASSERT_GE(cells, 5) << "the drag spans a few tiles";
+    EXPECT_EQ(int32_t(previewed.size()), cells) << "the line shows while the button is held";
+    const std::set<int32_t> line = previewed;
+
+    // The release, then the turns until its chore comes due.
+    const int32_t due = screen_manager.turn + net_session.chore_latency;
+    for (int32_t i = 0; i < 200 && screen_manager.turn <= due + 1; ++i)
+        frames(1, 370, 550);
+    std::set<int32_t> built;
+    for (int32_t t : wall_tiles())
+        if (!walls_before.count(t)) built.insert(t);
+    EXPECT_EQ(int32_t(built.size()), cells) << "the wall rises on release";
+    EXPECT_EQ(built, line) << "where the line was shown";
+    EXPECT_EQ(players[1].goods[GOODS_STONE], stone - cells / 2) << "half a stone a cell";
+}
+
+}  // namespace
