@@ -91,6 +91,51 @@ void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
         row[i] = load_pixel16(source + 4 * i);
 }
 
+// Where each diamond row's pixels start in the diamond's bytes.
+constexpr std::array<int32_t, TERRAIN_TILE_HEIGHT> diamond_row_bytes = [] {
+    std::array<int32_t, TERRAIN_TILE_HEIGHT> at{};
+    for (int32_t r = 1; r < TERRAIN_TILE_HEIGHT; ++r)
+        at[size_t(r)] = at[size_t(r - 1)] + 2 * diamond_rows[size_t(r - 1)].count;
+    return at;
+}();
+
+// A diamond that lies wholly inside the buffer: its rows written out one by one, so that every
+// row's length and place is a constant. At half scale the rows drawn are those whose map row is
+// even, the ones of the top row's parity.
+template <class Put>
+void put_inside_diamond(const BlitTarget& map, int32_t top, int32_t tile_x, const uint8_t* source,
+                        Put put) {
+    const intptr_t stride = map.pitch / 2;
+    auto each_row = [&]<int32_t... R>(std::integer_sequence<int32_t, R...>, auto row) {
+        (row(std::integral_constant<int32_t, R>{}), ...);
+    };
+    constexpr auto all_rows = std::make_integer_sequence<int32_t, TERRAIN_TILE_HEIGHT>{};
+    if (!map.half_size) {
+        uint16_t* top_left = map.row(top) + tile_x;
+        each_row(all_rows, [&](auto r) {
+            constexpr DiamondRow dr = diamond_rows[size_t(r())];
+            put(source + diamond_row_bytes[size_t(r())], top_left + r() * stride + dr.start,
+                dr.count, 1);
+        });
+        return;
+    }
+    uint16_t* top_left = map.row(top / 2) + tile_x / 2;
+    auto half_rows = [&](auto odd) {
+        each_row(all_rows, [&](auto r) {
+            if constexpr (r() % 2 == odd()) {
+                constexpr DiamondRow dr = diamond_rows[size_t(r())];
+                put(source + diamond_row_bytes[size_t(r())],
+                    top_left + (r() + odd()) / 2 * stride + dr.start / 2, (dr.count + 1) / 2, 2);
+            }
+        });
+    };
+    if (top & 1) {
+        half_rows(std::integral_constant<int32_t, 1>{});
+    } else {
+        half_rows(std::integral_constant<int32_t, 0>{});
+    }
+}
+
 // Walks the diamond's rows that the target's scale draws and hands each to `put` as
 // (source bytes, destination, pixels, source step): at half scale every other pixel of every
 // other row, so the step is 2. Rows past the end of the buffer are left out.
@@ -103,6 +148,8 @@ void for_diamond_rows(const BlitTarget& map, const TileDrawState& state, Terrain
     if (top < rows.first || top >= rows.last) return;
     if (!terrain_fits(map, state.tile_x)) return;
     const uint8_t* source = diamond.data();
+    if (top + TERRAIN_TILE_HEIGHT <= (map.half_size ? 2 * map.height : map.height))
+        return put_inside_diamond(map, top, state.tile_x, source, put);
     for (int32_t r = 0; r < TERRAIN_TILE_HEIGHT; ++r) {
         const DiamondRow& dr = diamond_rows[size_t(r)];
         const int32_t y = top + r;

@@ -138,35 +138,42 @@ TEST_P(TileBlitFormats, DiamondHalfSize) {
     EXPECT_TRUE(c.guard_intact());
 }
 
-// Every pixel of the half-size diamond, from either row parity: pixel (c, y) of the half buffer
-// is the diamond's pixel at column 2c of row 2y, and nothing else is written.
-TEST_P(TileBlitFormats, DiamondHalfSizeTakesEveryEvenPixelOfEveryEvenRow) {
+// Every pixel of the diamond, from either row parity. At full size each stored row lands whole;
+// at half size pixel (c, y) of the half buffer is the diamond's pixel at column 2c of row 2y,
+// and nothing else is written.
+TEST_P(TileBlitFormats, DiamondPixelsAtBothSizesFromEitherRowParity) {
     const std::vector<uint16_t> d = numbered_diamond();
-    for (int32_t top : {40, 41}) {
-        Canvas c(66, 34, format(), 0);
-        c.target.last_row = 68;
-        c.target.half_size = true;
-        TileDrawState s{};
-        s.tile_x = 100;
-        s.tile_base_row = top;
-        blit_tile_diamond(c.target, s, TerrainDiamond(bytes_of(d).first<512>()));
-        Canvas expected(66, 34, format(), 0);
-        size_t at = 0;
-        for (int32_t r = 0; r < 16; ++r) {
-            const int32_t start = r < 8 ? 14 - 2 * r : 2 * (r - 8);
-            const int32_t count = r < 8 ? 4 * r + 2 : 30 - 4 * (r - 8);
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t column = 100 + start + i, y = top + r;
-                if (column % 2 == 0 && y % 2 == 0)
-                    expected.at(column / 2, y / 2) = d[at + size_t(i)];
+    for (const bool half : {true, false})
+        for (int32_t top : {40, 41}) {
+            const int32_t height = half ? 34 : 68;
+            Canvas c(half ? 66 : 132, height, format(), 0);
+            c.target.last_row = 68;
+            c.target.half_size = half;
+            TileDrawState s{};
+            s.tile_x = 100;
+            s.tile_base_row = top;
+            blit_tile_diamond(c.target, s, TerrainDiamond(bytes_of(d).first<512>()));
+            Canvas expected(c.width, height, format(), 0);
+            size_t at = 0;
+            for (int32_t r = 0; r < 16; ++r) {
+                const int32_t start = r < 8 ? 14 - 2 * r : 2 * (r - 8);
+                const int32_t count = r < 8 ? 4 * r + 2 : 30 - 4 * (r - 8);
+                for (int32_t i = 0; i < count; ++i) {
+                    const int32_t column = 100 + start + i, y = top + r;
+                    if (!half) {
+                        expected.at(column, y) = d[at + size_t(i)];
+                    } else if (column % 2 == 0 && y % 2 == 0) {
+                        expected.at(column / 2, y / 2) = d[at + size_t(i)];
+                    }
+                }
+                at += size_t(count);
             }
-            at += size_t(count);
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    ASSERT_EQ(c.at(x, y), expected.at(x, y))
+                        << half << " " << top << ": " << x << ", " << y;
+            EXPECT_TRUE(c.guard_intact());
         }
-        for (int32_t y = 0; y < 34; ++y)
-            for (int32_t x = 0; x < 66; ++x)
-                ASSERT_EQ(c.at(x, y), expected.at(x, y)) << top << ": " << x << ", " << y;
-        EXPECT_TRUE(c.guard_intact());
-    }
 }
 
 TEST_P(TileBlitFormats, DiamondBlended) {
