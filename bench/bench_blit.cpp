@@ -1,9 +1,12 @@
 // Pixels per second of the hot drawing paths: a full 1920 x 1080 screen covered by run-length
 // sprites (plain, shaded and through a palette), the same screen laid with terrain diamonds, and
-// memcpy of the same bytes beside them for scale.
+// memcpy of the same bytes beside them for scale. Each reports its time per screen as a multiple
+// of a memcpy of the screen's bytes measured in the same run (x_memcpy).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -50,19 +53,45 @@ struct Screen {
     }
 };
 
+// Seconds per memcpy of one screen's bytes, measured now.
+double memcpy_screen_seconds() {
+    std::vector<uint16_t> from(size_t(SCREEN_W) * SCREEN_H, 1), to(from.size());
+    constexpr int32_t kRuns = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kRuns; ++i) {
+        std::memcpy(to.data(), from.data(), from.size() * 2);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+}
+
+// Runs `draw_screen` once per iteration and reports its time beside the memcpy floor.
+template <class DrawScreen>
+void time_screens(benchmark::State& state, int64_t pixels_per_screen, DrawScreen draw_screen) {
+    const double copy = memcpy_screen_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        draw_screen();
+    const double each =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(std::max<int64_t>(1, state.iterations()));
+    state.counters["x_memcpy"] = each / copy;
+    state.SetItemsProcessed(state.iterations() * pixels_per_screen);
+}
+
 template <class Draw>
 void cover_screen(benchmark::State& state, Draw draw) {
     Screen screen;
     const BlitTarget t = screen.target();
     const std::vector<uint8_t> data = typical_sprite();
     const RleSprite sprite{SPRITE, SPRITE, data};
-    for (auto _ : state) {
+    time_screens(state, SCREEN_W * SCREEN_H, [&] {
         for (int32_t y = 0; y < SCREEN_H; y += SPRITE)
             for (int32_t x = 0; x < SCREEN_W; x += SPRITE)
                 draw(t, x, y, sprite);
         benchmark::DoNotOptimize(screen.pixels.data());
-    }
-    state.SetItemsProcessed(state.iterations() * SCREEN_W * SCREEN_H);
+    });
 }
 
 void BM_RlePlainScreen(benchmark::State& state) {
@@ -99,13 +128,12 @@ void BM_RlePaletteScreen(benchmark::State& state) {
     Screen screen;
     const BlitTarget t = screen.target();
     const RleSprite sprite{SPRITE, SPRITE, data};
-    for (auto _ : state) {
+    time_screens(state, SCREEN_W * SCREEN_H, [&] {
         for (int32_t y = 0; y < SCREEN_H; y += SPRITE)
             for (int32_t x = 0; x < SCREEN_W; x += SPRITE)
                 blit_rle_palette(t, x, y, sprite, Palette(colours));
         benchmark::DoNotOptimize(screen.pixels.data());
-    }
-    state.SetItemsProcessed(state.iterations() * SCREEN_W * SCREEN_H);
+    });
 }
 BENCHMARK(BM_RlePaletteScreen);
 

@@ -57,25 +57,36 @@ public:
     template <class Run>
     bool line(Run&& run) {
         int32_t column = 0;
-        for (;;) {
-            if (at_ == end_) return false;
-            const uint8_t token = *at_++;
-            const uint8_t kind = rle_kind(token);
-            if (kind == RLE_LINE_END) return true;
-            const int32_t n = rle_run_length(token);
-            size_t payload;
-            if (kind == RLE_COPY)
-                payload = size_t(n) * bytes_per_pixel_;
-            else if (kind == RLE_FILL)
-                payload = bytes_per_pixel_;
-            else if (kind == RLE_SKIP)
-                payload = 0;
-            else
-                return false;
+        // Each kind hands its run over with its kind as a constant, so that the caller's own
+        // choice by kind folds away.
+        auto hand_over = [&](uint8_t kind, int32_t n, size_t payload) {
             if (size_t(end_ - at_) < payload || column > width_ - n) return false;
             run(kind, column, n, at_);
             at_ += payload;
             column += n;
+            return true;
+        };
+        for (;;) {
+            if (at_ == end_) return false;
+            const uint8_t token = *at_++;
+            const int32_t n = rle_run_length(token);
+            bool whole;
+            switch (rle_kind(token)) {
+                case RLE_LINE_END:
+                    return true;
+                case RLE_COPY:
+                    whole = hand_over(RLE_COPY, n, size_t(n) * bytes_per_pixel_);
+                    break;
+                case RLE_FILL:
+                    whole = hand_over(RLE_FILL, n, bytes_per_pixel_);
+                    break;
+                case RLE_SKIP:
+                    whole = hand_over(RLE_SKIP, n, 0);
+                    break;
+                default:
+                    return false;
+            }
+            if (!whole) return false;
         }
     }
     bool skip_line() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -90,6 +91,51 @@ void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
         row[i] = load_pixel16(source + 4 * i);
 }
 
+// Where each diamond row's pixels start in the diamond's bytes.
+constexpr std::array<int32_t, TERRAIN_TILE_HEIGHT> diamond_row_bytes = [] {
+    std::array<int32_t, TERRAIN_TILE_HEIGHT> at{};
+    for (int32_t r = 1; r < TERRAIN_TILE_HEIGHT; ++r)
+        at[size_t(r)] = at[size_t(r - 1)] + 2 * diamond_rows[size_t(r - 1)].count;
+    return at;
+}();
+
+// A diamond that lies wholly inside the buffer: its rows written out one by one, so that every
+// row's length and place is a constant. At half scale the rows drawn are those whose map row is
+// even, the ones of the top row's parity.
+template <class Put>
+void put_inside_diamond(const BlitTarget& map, int32_t top, int32_t tile_x, const uint8_t* source,
+                        Put put) {
+    const intptr_t stride = map.pitch / 2;
+    auto each_row = [&]<int32_t... R>(std::integer_sequence<int32_t, R...>, auto row) {
+        (row(std::integral_constant<int32_t, R>{}), ...);
+    };
+    constexpr auto all_rows = std::make_integer_sequence<int32_t, TERRAIN_TILE_HEIGHT>{};
+    if (!map.half_size) {
+        uint16_t* top_left = map.row(top) + tile_x;
+        each_row(all_rows, [&](auto r) {
+            constexpr DiamondRow dr = diamond_rows[size_t(r())];
+            put(source + diamond_row_bytes[size_t(r())], top_left + r() * stride + dr.start,
+                dr.count, 1);
+        });
+        return;
+    }
+    uint16_t* top_left = map.row(top / 2) + tile_x / 2;
+    auto half_rows = [&](auto odd) {
+        each_row(all_rows, [&](auto r) {
+            if constexpr (r() % 2 == odd()) {
+                constexpr DiamondRow dr = diamond_rows[size_t(r())];
+                put(source + diamond_row_bytes[size_t(r())],
+                    top_left + (r() + odd()) / 2 * stride + dr.start / 2, (dr.count + 1) / 2, 2);
+            }
+        });
+    };
+    if (top & 1) {
+        half_rows(std::integral_constant<int32_t, 1>{});
+    } else {
+        half_rows(std::integral_constant<int32_t, 0>{});
+    }
+}
+
 // Walks the diamond's rows that the target's scale draws and hands each to `put` as
 // (source bytes, destination, pixels, source step): at half scale every other pixel of every
 // other row, so the step is 2. Rows past the end of the buffer are left out.
@@ -102,6 +148,8 @@ void for_diamond_rows(const BlitTarget& map, const TileDrawState& state, Terrain
     if (top < rows.first || top >= rows.last) return;
     if (!terrain_fits(map, state.tile_x)) return;
     const uint8_t* source = diamond.data();
+    if (top + TERRAIN_TILE_HEIGHT <= (map.half_size ? 2 * map.height : map.height))
+        return put_inside_diamond(map, top, state.tile_x, source, put);
     for (int32_t r = 0; r < TERRAIN_TILE_HEIGHT; ++r) {
         const DiamondRow& dr = diamond_rows[size_t(r)];
         const int32_t y = top + r;
@@ -131,27 +179,69 @@ void for_diamond_pixels(const BlitTarget& map, const TileDrawState& state, Terra
 // The pairs of a strip row each mode draws: first and last pair.
 constexpr std::array<std::array<int32_t, 2>, 4> strip_pairs = {{{0, 14}, {7, 14}, {0, 7}, {7, 7}}};
 
-// Draws strip row k's chevron from the source row; pair p lands min(p, 14 - p) rows lower.
+// Strip row k is a chevron: pair p lands depth(p) rows below row k.
+constexpr int32_t chevron_depth(int32_t p) {
+    return std::min(p, 14 - p);
+}
+
+// The chevron's pairs, the mode's pair range known at compile time so that each pair's place is
+// a constant multiple of the pitch. At half scale only the pairs landing on even rows are drawn,
+// their first pixel each: a pair's depth has the pair's parity, so those are every other pair,
+// the ones of the top row's parity.
+template <int32_t First, int32_t Last>
+struct ChevronPairs {
+    static void full(uint16_t* top_left, intptr_t stride, const uint8_t* source) {
+        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+            (std::memcpy(top_left + chevron_depth(First + I) * stride + 2 * (First + I),
+                         source + 4 * (First + I), 4),
+             ...);
+        }
+        (std::make_integer_sequence<int32_t, Last - First + 1>{});
+    }
+    template <int32_t Odd>
+    static void half(uint16_t* top_left, intptr_t stride, const uint8_t* source) {
+        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+            auto pair = [&](int32_t p) {
+                if (p % 2 != Odd) return;
+                top_left[(chevron_depth(p) + Odd) / 2 * stride + p] = load_pixel16(source + 4 * p);
+            };
+            (pair(First + I), ...);
+        }
+        (std::make_integer_sequence<int32_t, Last - First + 1>{});
+    }
+};
+
+// A chevron that may reach past the buffer's foot, its rows checked one by one.
+void draw_chevron_at_foot(const BlitTarget& map, const TileDrawState& state, int32_t top,
+                          const uint8_t* source) {
+    const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
+    for (int32_t p = first_pair; p <= last_pair; ++p) {
+        const int32_t y = top + chevron_depth(p);
+        if (!map.half_size) {
+            if (y < map.height) std::memcpy(map.row(y) + state.tile_x + 2 * p, source + 4 * p, 4);
+        } else if (y % 2 == 0 && y / 2 < map.height) {
+            map.row(y / 2)[state.tile_x / 2 + p] = load_pixel16(source + 4 * p);
+        }
+    }
+}
+
+// Draws strip row k's chevron from the source row.
+template <int32_t First, int32_t Last>
 void draw_chevron(const BlitTarget& map, const TileDrawState& state, int32_t top,
                   const uint8_t* source) {
-    const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
+    using Pairs = ChevronPairs<First, Last>;
     const intptr_t stride = map.pitch / 2;
     if (!map.half_size) {
-        uint16_t* base = map.row(top) + state.tile_x;
-        // Only a chevron at the buffer's foot needs its rows checked one by one.
-        const bool inside = top + 7 < map.height;
-        for (int32_t p = first_pair; p <= last_pair; ++p) {
-            const int32_t d = std::min(p, 14 - p);
-            if (!inside && top + d >= map.height) continue;
-            std::memcpy(base + d * stride + 2 * p, source + 4 * p, 4);
-        }
+        if (top + 7 >= map.height) return draw_chevron_at_foot(map, state, top, source);
+        Pairs::full(map.row(top) + state.tile_x, stride, source);
         return;
     }
-    // At half scale only the pairs landing on even rows are drawn, their first pixel each.
-    for (int32_t p = first_pair; p <= last_pair; ++p) {
-        const int32_t y = top + std::min(p, 14 - p);
-        if (y % 2 == 0 && y / 2 < map.height)
-            map.row(y / 2)[state.tile_x / 2 + p] = load_pixel16(source + 4 * p);
+    if (top + 7 >= 2 * map.height) return draw_chevron_at_foot(map, state, top, source);
+    uint16_t* top_left = map.row(top / 2) + state.tile_x / 2;
+    if (top & 1) {
+        Pairs::template half<1>(top_left, stride, source);
+    } else {
+        Pairs::template half<0>(top_left, stride, source);
     }
 }
 
@@ -168,9 +258,21 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, SourceRow source_ro
     const int32_t start = state.diamond_top() + 9;
     const int32_t first_k = std::max(0, rows.first - start);
     if (int64_t(start) + n >= rows.last) n = rows.last - start;
-    for (int32_t k = first_k; k < n; ++k) {
-        const uint8_t* source = source_row(k, n);
-        if (source != nullptr) draw_chevron(map, state, start + k, source);
+    auto draw_rows = [&]<int32_t First, int32_t Last>() {
+        for (int32_t k = first_k; k < n; ++k) {
+            const uint8_t* source = source_row(k, n);
+            if (source != nullptr) draw_chevron<First, Last>(map, state, start + k, source);
+        }
+    };
+    switch (state.strip_mode) {
+        case 0:
+            return draw_rows.template operator()<strip_pairs[0][0], strip_pairs[0][1]>();
+        case 1:
+            return draw_rows.template operator()<strip_pairs[1][0], strip_pairs[1][1]>();
+        case 2:
+            return draw_rows.template operator()<strip_pairs[2][0], strip_pairs[2][1]>();
+        default:
+            return draw_rows.template operator()<strip_pairs[3][0], strip_pairs[3][1]>();
     }
 }
 

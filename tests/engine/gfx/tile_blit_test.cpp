@@ -138,35 +138,42 @@ TEST_P(TileBlitFormats, DiamondHalfSize) {
     EXPECT_TRUE(c.guard_intact());
 }
 
-// Every pixel of the half-size diamond, from either row parity: pixel (c, y) of the half buffer
-// is the diamond's pixel at column 2c of row 2y, and nothing else is written.
-TEST_P(TileBlitFormats, DiamondHalfSizeTakesEveryEvenPixelOfEveryEvenRow) {
+// Every pixel of the diamond, from either row parity. At full size each stored row lands whole;
+// at half size pixel (c, y) of the half buffer is the diamond's pixel at column 2c of row 2y,
+// and nothing else is written.
+TEST_P(TileBlitFormats, DiamondPixelsAtBothSizesFromEitherRowParity) {
     const std::vector<uint16_t> d = numbered_diamond();
-    for (int32_t top : {40, 41}) {
-        Canvas c(66, 34, format(), 0);
-        c.target.last_row = 68;
-        c.target.half_size = true;
-        TileDrawState s{};
-        s.tile_x = 100;
-        s.tile_base_row = top;
-        blit_tile_diamond(c.target, s, TerrainDiamond(bytes_of(d).first<512>()));
-        Canvas expected(66, 34, format(), 0);
-        size_t at = 0;
-        for (int32_t r = 0; r < 16; ++r) {
-            const int32_t start = r < 8 ? 14 - 2 * r : 2 * (r - 8);
-            const int32_t count = r < 8 ? 4 * r + 2 : 30 - 4 * (r - 8);
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t column = 100 + start + i, y = top + r;
-                if (column % 2 == 0 && y % 2 == 0)
-                    expected.at(column / 2, y / 2) = d[at + size_t(i)];
+    for (const bool half : {true, false})
+        for (int32_t top : {40, 41}) {
+            const int32_t height = half ? 34 : 68;
+            Canvas c(half ? 66 : 132, height, format(), 0);
+            c.target.last_row = 68;
+            c.target.half_size = half;
+            TileDrawState s{};
+            s.tile_x = 100;
+            s.tile_base_row = top;
+            blit_tile_diamond(c.target, s, TerrainDiamond(bytes_of(d).first<512>()));
+            Canvas expected(c.width, height, format(), 0);
+            size_t at = 0;
+            for (int32_t r = 0; r < 16; ++r) {
+                const int32_t start = r < 8 ? 14 - 2 * r : 2 * (r - 8);
+                const int32_t count = r < 8 ? 4 * r + 2 : 30 - 4 * (r - 8);
+                for (int32_t i = 0; i < count; ++i) {
+                    const int32_t column = 100 + start + i, y = top + r;
+                    if (!half) {
+                        expected.at(column, y) = d[at + size_t(i)];
+                    } else if (column % 2 == 0 && y % 2 == 0) {
+                        expected.at(column / 2, y / 2) = d[at + size_t(i)];
+                    }
+                }
+                at += size_t(count);
             }
-            at += size_t(count);
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    ASSERT_EQ(c.at(x, y), expected.at(x, y))
+                        << half << " " << top << ": " << x << ", " << y;
+            EXPECT_TRUE(c.guard_intact());
         }
-        for (int32_t y = 0; y < 34; ++y)
-            for (int32_t x = 0; x < 66; ++x)
-                ASSERT_EQ(c.at(x, y), expected.at(x, y)) << top << ": " << x << ", " << y;
-        EXPECT_TRUE(c.guard_intact());
-    }
 }
 
 TEST_P(TileBlitFormats, DiamondBlended) {
@@ -320,6 +327,57 @@ TEST_P(TileBlitFormats, StripClipsAndHalfSize) {
     n.strip_rows = -3;
     blit_tile_strip_a(h.target, n, {bytes_of(a), 40}, {bytes_of(a), 40});
     EXPECT_EQ(n.strip_rows, 0);
+}
+
+// Every pixel of a strip against the chevron rule itself: strip row k's pair p lands
+// min(p, 14 - p) rows below row k; at half scale only pairs on even rows are drawn, their first
+// pixel at column tile_x / 2 + p. Swept over the modes, both parities of the start row and of
+// tile_x, the top clip, the range's end and the buffer's foot.
+TEST_P(TileBlitFormats, StripPixelsFollowTheChevronInEveryModeClipAndScale) {
+    constexpr int32_t kRows = 60;
+    std::vector<uint16_t> a;  // every pixel different: 1 + row * 30 + column
+    for (int32_t r = 0; r < kRows; ++r)
+        for (int32_t i = 0; i < STRIP_ROW_PIXELS; ++i)
+            a.push_back(uint16_t(1 + r * STRIP_ROW_PIXELS + i));
+    for (int32_t mode = 0; mode < 4; ++mode)
+        for (const bool half : {false, true})
+            for (int32_t start = -3; start <= 4; ++start)
+                for (const int32_t n : {1, 6, 13})
+                    for (const int32_t height : {9, 30})
+                        for (const int32_t first_row : {0, 3}) {
+                            const int32_t tile_x = half ? 3 + (start & 1) : 2;
+                            Canvas c(40, height, format(), 0);
+                            c.target.half_size = half;
+                            c.target.first_row = first_row;
+                            c.target.last_row = half ? 2 * height - 2 : height - 2;
+                            TileDrawState s{};
+                            s.tile_x = tile_x;
+                            s.tile_base_row = start - 9;
+                            s.strip_rows = n;
+                            s.strip_mode = mode;
+                            blit_tile_strip_b(c.target, s, {bytes_of(a), kRows},
+                                              {bytes_of(a), kRows});
+
+                            Canvas want(40, height, format(), 0);
+                            const int32_t first_pair = mode == 1 || mode == 3 ? 7 : 0;
+                            const int32_t last_pair = mode == 2 || mode == 3 ? 7 : 14;
+                            for (int32_t k = std::max(0, first_row - start);
+                                 k < std::min(n, c.target.last_row - start); ++k)
+                                for (int32_t p = first_pair; p <= last_pair; ++p) {
+                                    const int32_t y = start + k + std::min(p, 14 - p);
+                                    const uint16_t* pair = &a[size_t(k * STRIP_ROW_PIXELS + 2 * p)];
+                                    if (!half && y < height) {
+                                        want.at(tile_x + 2 * p, y) = pair[0];
+                                        want.at(tile_x + 2 * p + 1, y) = pair[1];
+                                    } else if (half && y % 2 == 0 && y / 2 < height) {
+                                        want.at(tile_x / 2 + p, y / 2) = pair[0];
+                                    }
+                                }
+                            ASSERT_EQ(c.visible(), want.visible())
+                                << "mode " << mode << " half " << half << " start " << start
+                                << " rows " << n << " height " << height << " first " << first_row;
+                            ASSERT_TRUE(c.guard_intact());
+                        }
 }
 
 TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {
