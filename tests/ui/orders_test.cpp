@@ -536,6 +536,33 @@ TEST_F(OrderTest, TheSpeakingTypeAndItsAnswerPerOrder) {
     }
 }
 
+// A selection of an engine that forms says how many of its crew are missing, by its type.
+TEST_F(OrderTest, AFormingEngineSelectionCountsItsMissingCrew) {
+    struct Case {
+        int32_t type, crew;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {CHIMP_CATAPULT, 0, "speech 14"},       {CHIMP_CATAPULT, 1, "speech 11"},
+        {CHIMP_CATAPULT, 2, "ack 39 0"},        {CHIMP_TREBUCHET, 1, "speech 12"},
+        {CHIMP_MANGONEL, 0, "speech 14"},       {CHIMP_BATTERING_RAM, 3, "speech 11"},
+        {CHIMP_PORTABLE_SHIELD, 1, "ack 60 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " with " + std::to_string(c.crew));
+        chimp_table.clear();
+        chimp_table.row_limit = 0;
+        const int32_t e = add(c.type, 1);
+        chimp_table[e].crew = int16_t(c.crew);
+        chimp_table[e].ammunition = 5;
+        select({e});
+        spoken.clear();
+        share_whole_selection();
+        net_session.run_due_chores();
+        EXPECT_EQ(spoken, std::vector<std::string>{c.answer});
+    }
+}
+
 // Each acknowledgement kind keeps its own turn through its spoken variants.
 TEST_F(OrderTest, AnswersRoundRobinThroughTheirVariantsPerKind) {
     order_speech = default_order_speech();
