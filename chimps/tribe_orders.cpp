@@ -279,8 +279,8 @@ int32_t order_dismount(const TribeOrder& o) {
         start = (start + 1) & 15;
         c.route_length = 0;
         chimp_table.chimp_leave_building(m);
-        chimp_table.put_chimp_on_tile(
-            m, x, y, world_map.height_layer[size_t(map_rows.tile_index(x, y))]);
+        chimp_table.put_chimp_on_tile(m, x, y,
+                                      world_map.height_layer[size_t(map_rows.tile_index(x, y))]);
     }
     engine.crew = 0;
     chimp_table.stop_chimp_path(e);
