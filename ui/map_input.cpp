@@ -849,6 +849,8 @@ void handle_map_selection_and_orders() {
     }
     m.map_cursor_kind = -1;
     m.order_cursor_class = 0;
+    // The hover marks are asked for afresh each frame, as the icon is.
+    hover(0, 0, HOVER_MARK_NONE);
     const uint32_t now = platform::clock_ms();
     if (now - m.last_icon_step_ms > 70) {
         m.last_icon_step_ms = now;
