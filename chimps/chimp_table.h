@@ -5,8 +5,8 @@
 //
 // Not built here yet, each reached through its owner when it comes: combat (the melee hit,
 // peaceful pairs, the enemy lists' chasing), the selection code's shared selections, the tribe
-// orders, the sound of a stranded chicken, the attack-position and tunnel searches of the move
-// orders, and the computer lords' unit counts.
+// orders of fights, the sound of a stranded chicken, the attack-position and tunnel searches of the
+// move orders, and the computer lords' unit counts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -299,7 +299,9 @@ struct ChimpTable {
     void share_selection_as_tribe(int32_t, int32_t) {}
     void add_chimp_to_shared_selection(int32_t, int32_t, int32_t) {}
     void share_tribe_selection(int32_t, int32_t) {}
-    void order_tribe_args(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    // The order chore's way into the tribe orders.
+    void order_tribe_args(int32_t tribe, int32_t kind, int32_t target, int32_t second,
+                          int32_t flag);
 
 private:
     static bool in_table(int32_t row) { return row >= 0 && row < kChimpRows; }

@@ -19,6 +19,27 @@ void set_stored_word(uint8_t* row, size_t offset, T value) {
     if (row) std::memcpy(row + offset, &value, sizeof value);
 }
 
+// The order kinds a tribe takes (those built so far; the others change nothing yet).
+enum : int32_t {
+    TRIBE_ORDER_MOVE = 6,
+    TRIBE_ORDER_MOVE_OVER_MOAT = 7,
+    TRIBE_ORDER_MAN_STRUCTURE = 15,
+    TRIBE_ORDER_MAN_ENGINE = 16,
+    TRIBE_ORDER_DISMOUNT = 17,
+    TRIBE_ORDER_ENGINEER_TILE = 20,
+    TRIBE_ORDER_IGNITE_DITCH = 34,
+};
+
+// One order to every member of a tribe. The target and second words are by kind: a tile (x, y),
+// a structure or chimp row with its serial, or a pitch-ditch row with its serial.
+struct TribeOrder {
+    int32_t tribe;
+    int32_t kind;
+    int32_t target;
+    int32_t second;
+    int32_t flag;
+};
+
 struct TribeTable {
     // The map search's queue pickers keep their cursor and pick in these three words of the
     // table's header, which the tribe code sets and reads.
@@ -62,6 +83,9 @@ struct TribeTable {
     void set_run_flag(int32_t row, bool run);
     void move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t chain, int32_t direct,
                        int32_t mode);
+
+    // Carries out one order on the tribe's members (tribe_orders.cpp); 0 when it is refused.
+    int32_t order_tribe(const TribeOrder& order);
 
     void prune_tribes() {}
     // The tribe tick and the human players' controller (tribe_tick.cpp).

@@ -253,6 +253,8 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     g.peace_countdown = peace_time_ticks[size_t(std::clamp(setup_options.peace_time_choice, 0, 5))];
     g.wall_sparing_option = setup_options.setup_flags[0];
     g.setup_option_840 = setup_options.setup_flags[1];
+    g.power_switch = setup_options.setup_flags[4];
+    g.powers_follow_lord = setup_options.setup_flags[5];
     screen_manager.game_speed = setup_options.game_speed_choice;
 
     const int32_t from = screen_manager.current_view;

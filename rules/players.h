@@ -602,7 +602,10 @@ struct GameStateArea {
     std::array<uint8_t, 28> reserved_10160;
     int32_t deer_count;
     int32_t troop_limit;
-    std::array<uint8_t, 28> reserved_10196;
+    std::array<uint8_t, 16> reserved_10196;
+    int32_t power_switch;        // set-up option: the power panel is played in network games
+    int32_t powers_follow_lord;  // set-up option: powers also land near the player's lord
+    std::array<uint8_t, 4> reserved_10220;
     int32_t peace_countdown;
     std::array<uint8_t, 292> reserved_10228;
     std::array<int32_t, 8> signpost_slots;
@@ -684,6 +687,8 @@ static_assert(offsetof(GameStateArea, scenario_lord_word) == 10152);
 static_assert(offsetof(GameStateArea, tick_tally_10156) == 10156);
 static_assert(offsetof(GameStateArea, deer_count) == 10188);
 static_assert(offsetof(GameStateArea, troop_limit) == 10192);
+static_assert(offsetof(GameStateArea, power_switch) == 10212);
+static_assert(offsetof(GameStateArea, powers_follow_lord) == 10216);
 static_assert(offsetof(GameStateArea, peace_countdown) == 10224);
 static_assert(offsetof(GameStateArea, signpost_slots) == 10520);
 static_assert(offsetof(GameStateArea, signpost_points) == 10584);

@@ -1,5 +1,6 @@
 #pragma once
-// Where a player may use a tile-bound power: near his own keep, and not close to an enemy keep.
+// Where a player may use a tile-bound power: near his own keep (or his live lord, when the set-up
+// lets powers follow the lords), and not close to an enemy keep.
 // The map input asks before it sends the power's chore, and the chore's apply step asks again
 // for the issuing player, so that a machine sending a target out of range changes nothing.
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "ui/build_menu.h"
 
+#include <algorithm>
+
 #include "chimps/chimp_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
@@ -51,6 +53,15 @@ void both_modes(int32_t mode, int32_t icon_frame) {
 
 bool first_selected_is_own() {
     return first_selected_type() > 0;
+}
+
+// The first selected live own chimp of the type; 0 when none.
+int32_t first_selected_of_type(int32_t type) {
+    for (int32_t row = 1; row < std::min(chimp_table.row_limit + 1, kChimpRows); ++row)
+        if (chimp_is_live(row) && chimp_table[row].selected &&
+            chimp_table[row].player == net_session.local_slot && chimp_table[row].type == type)
+            return row;
+    return 0;
 }
 
 }  // namespace
@@ -221,6 +232,20 @@ void press_troop_command_button(int32_t code) {
             map_input.order_target_chimp = 0;
             both_modes(ORDER_MODE_ENGINEER, 32);
             break;
+        case 22: {
+            // The special shot: a manned catapult or trebuchet first in the selection, and a
+            // cow in store to throw.
+            const int32_t slot = net_session.local_slot;
+            const int32_t type = first_selected_type();
+            const int32_t engine = first_selected_of_type(type);
+            if (slot < 1 || slot >= kPlayerRows || players[slot].cow_shots < 1 ||
+                (type != CHIMP_CATAPULT && type != CHIMP_TREBUCHET) || engine == 0 ||
+                chimp_table[engine].crew <= 0)
+                return release_button();
+            both_modes(ORDER_MODE_SPECIAL_SHOT, 32);
+            map_input.order_shot_word = 15;
+            break;
+        }
         case 30:
             if (!first_selected_is_own()) return release_button();
             send_unit_order(tribe, 30, 0);

@@ -156,9 +156,9 @@ void speak_new_selection(int32_t type, int32_t leader) {
     if (chimp_type_is_engine(type) && leader > 0) {
         const Chimp& c = chimp_table[leader];
         const int32_t crew = c.crew;
-        const int32_t missing = std::max(0, 4 - crew);
-        if (crew < 4 && (type == CHIMP_CATAPULT || type == CHIMP_TREBUCHET ||
-                         type == CHIMP_BATTERING_RAM || type == CHIMP_SIEGE_TOWER)) {
+        // Each engine type has its own full crew.
+        const int32_t missing = chimp_table.siege_engine_crew_missing(leader);
+        if (missing > 0) {
             order_speech.chimp_speech(crew == 0 || missing > 3 ? 14 : 10 + missing);
             return;
         }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
 #include "engine/input/input.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include "structures/structure_table.h"
 #include "ui/chimp_selection.h"
 #include "ui/game_view_input.h"
+#include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
@@ -19,6 +21,7 @@
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -37,7 +40,18 @@ constexpr int32_t kNever = -1;
 constexpr int32_t kAnywhere = 100000000;
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr uint32_t kBoxDelayMs = 200;
-constexpr int32_t kGm1Orders = 107, kGm1Crossed = 172;
+constexpr int32_t kGm1Orders = 107, kGm1Crossed = 172, kGm1Icons = 16;
+constexpr int32_t kMoatIconFrame = 91, kManIconFrame = -3, kReleaseIconFrame = -4,
+                  kWorkIconFrame = -2;
+constexpr int32_t kOilSmelter = 28, kOilPot = 54, kPitchDitchStructure = 68;
+constexpr int32_t kMoatOrderFlag = 1000;  // the move order's flag that makes it a moat job
+constexpr int32_t kDitchReach = 2401;     // squared tiles from the leader to a ditch he ignites
+constexpr int32_t ORDER_MOVE = 6, ORDER_MOVE_OVER_MOAT = 7, ORDER_MAN_STRUCTURE = 15,
+                  ORDER_MAN_ENGINE = 16, ORDER_DISMOUNT = 17, ORDER_ENGINEER_TILE = 20,
+                  ORDER_BOMBARD_LOAD = 22, ORDER_IGNITE_DITCH = 34;
+// Chimp speech lines of the engineers' and engines' answers.
+constexpr int32_t kSpeechManEngine = 20, kSpeechCrewLeaves = 22, kSpeechEngineerGoes = 23,
+                  kSpeechSmelterFirst = 28, kSpeechSmelterAgain = 29, kSpeechSpecialShot = 30;
 
 MapInput& in() {
     return map_input;
@@ -67,8 +81,24 @@ void crossed(int32_t frame = 65) {
     in().map_cursor_kind = 5;
 }
 
+bool is_siege_engine(int32_t type) {
+    switch (type) {
+        case CHIMP_CATAPULT:
+        case CHIMP_TREBUCHET:
+        case CHIMP_MANGONEL:
+        case CHIMP_SIEGE_TOWER:
+        case CHIMP_BATTERING_RAM:
+        case CHIMP_PORTABLE_SHIELD:
+        case CHIMP_BALLISTA:
+        case CHIMP_ARAB_BALLISTA:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A chimp whose sprite box meets the map-buffer box. Filters: 1 a live chimp of another team,
-// 4 a fighter of anyone that is not selected, 5 an own fighter.
+// 2 an own siege engine, 4 a fighter of anyone that is not selected, 5 an own fighter.
 int32_t chimp_in_box(const SelectionBox& b, int32_t filter) {
     for (int32_t row = 1; row <= scan_limit(); ++row) {
         if (!chimp_is_live(row)) continue;
@@ -82,6 +112,7 @@ int32_t chimp_in_box(const SelectionBox& b, int32_t filter) {
                                           !players.same_team(c.player, local_slot())
                         : filter == 4 ? c.fighter && !c.selected
                         : filter == 5 ? c.fighter && c.player == local_slot()
+                        : filter == 2 ? is_siege_engine(c.type) && c.player == local_slot()
                                       : false;
         if (ok) return row;
     }
@@ -112,6 +143,76 @@ bool route_to(int32_t leader, int32_t tile) {
                   b = world_map.region_layer[size_t(tile)];
     if (a == b) return a != 0;
     return map_search.next_region_on_route(local_slot(), a, b, selection_route_flag()) != 0;
+}
+
+// An engine without crew that the selected engineers could man.
+bool engineers_can_crew(int32_t chimp) {
+    if (!ChimpTable::valid_row(chimp) || chimp_table[chimp].crew != 0) return false;
+    switch (chimp_table[chimp].type) {
+        case CHIMP_CATAPULT:
+        case CHIMP_TREBUCHET:
+        case CHIMP_SIEGE_TOWER:
+        case CHIMP_BATTERING_RAM:
+        case CHIMP_PORTABLE_SHIELD:
+            return selection_has_engineers();
+        default:
+            return false;
+    }
+}
+
+// One of the engine's crew is already on his way off it.
+bool crew_leaving(int32_t engine) {
+    const Chimp& e = chimp_table[engine];
+    const int32_t n = std::clamp<int32_t>(e.crew, 0, int32_t(e.crew_rows.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t c = e.crew_rows[size_t(i)];
+        if (ChimpTable::valid_row(c) && chimp_table[c].ai_status == AI_STATUS_CHANGE_TYPE)
+            return true;
+    }
+    return false;
+}
+
+void hover(int32_t chimp, int32_t structure, int32_t mark) {
+    in().hover_chimp = chimp;
+    in().hover_structure = structure;
+    in().hover_mark = mark;
+}
+
+// An order the cursor shows with the plain pointer and a small icon: a job for engineers or
+// crews rather than a walk or an attack.
+void job_icon(int32_t frame) {
+    in().order_icon_gm1 = kGm1Orders;
+    in().order_icon_frame = frame;
+    in().map_cursor_kind = 0;
+    in().result = -1;
+}
+
+void man_engine(int32_t engine) {
+    in().pending_order = PENDING_MAN_ENGINE;
+    in().order_engine = engine;
+    hover(engine, 0, HOVER_MARK_MAN);
+    job_icon(kManIconFrame);
+}
+
+// The squared range within which the leader's type shoots at a point of the ground; -1 never.
+int32_t point_range(int32_t type) {
+    switch (type) {
+        case CHIMP_ARCHER:
+        case CHIMP_XBOWMAN:
+        case CHIMP_ARAB_ARCHER:
+        case CHIMP_HORSE_ARCHER:
+        case CHIMP_ARAB_BALLISTA:
+            return 2916;
+        case CHIMP_CATAPULT:
+            return 5625;
+        case CHIMP_TREBUCHET:
+        case CHIMP_BALLISTA:
+            return 7225;
+        case CHIMP_MANGONEL:
+            return 4900;
+        default:
+            return kNever;
+    }
 }
 
 // Returns to the page the troop panel replaced.
@@ -271,12 +372,28 @@ bool evaluate_structure(const OrderTarget& t, int32_t leader) {
     if (s <= 0 || !structure_table.is_live(s)) return false;
     const int32_t type = structure_table.structure_type(s);
     const int32_t owner = structure_table.owner(s);
+    // Engineers work the oil smelter, the pot and the engine sites of their own side.
+    if (owner == local_slot() && selection_has_engineers() &&
+        (type == kOilSmelter || type == kOilPot || (type >= 80 && type <= 84))) {
+        m.pending_order = PENDING_ENGINEER_STRUCTURE;
+        m.order_target_structure = s;
+        hover(0, s, HOVER_MARK_MAN);
+        job_icon(kWorkIconFrame);
+        return true;
+    }
     if (type == 67 || selection_is_only_towers_and_shields()) return false;
     if (owner == local_slot() || players.same_team(owner, local_slot()) || owner == 0) return false;
     if (selection_is_only_engineers()) return false;
     const int32_t leader_type = chimp_table[leader].type;
     int32_t range =
         structure_range(leader_type, type, route_to(leader, t.tile), selection_has_no_shooters());
+    // With towers kept for rams, only rams may take one on.
+    if (net_session.in_network_game() && players.game_state.wall_sparing_option && type >= 74 &&
+        type <= 78 && leader_type != CHIMP_BATTERING_RAM) {
+        range = kNever;
+        m.tower_rule_mark = 1;
+    }
+    if (type == kPitchDitchStructure && !selection_has_archers()) range = kNever;
     if (peace_time()) range = kNever;
     if (range < 0) return false;
     const int32_t sx = structure_table.tile_x(s), sy = structure_table.tile_y(s);
@@ -314,6 +431,54 @@ bool evaluate_wall(const OrderTarget& t, int32_t leader) {
     set_icon(kGm1Orders, 32, 9);
     m.result = 2;
     m.lord_allowed = 1;
+    return true;
+}
+
+// The moat step: diggers go to dig an own site, or to fill another team's dug moat.
+bool evaluate_moat(const OrderTarget& t, int32_t leader) {
+    MapInput& m = in();
+    if (!(t.moat || t.moat_site) || !selection_has_moat_diggers()) return false;
+    m.pending_order = PENDING_MOAT;
+    set_icon(kGm1Icons, kMoatIconFrame, 25);
+    m.result = 1;
+    // A wall on the tile is still attacked rather than dug.
+    evaluate_wall(t, leader);
+    return true;
+}
+
+// Archers beside a burning brazier set their own side's pitch ditch alight.
+bool evaluate_ditch(const OrderTarget& t, int32_t leader) {
+    MapInput& m = in();
+    if (t.pitch_ditch <= 0 || t.pitch_ditch >= kPitchDitchRows) return false;
+    const PitchDitch& d = world_map.pitch_ditches[size_t(t.pitch_ditch)];
+    if (d.player == 0 || !players.same_team(d.player, local_slot()) || !selection_has_archers())
+        return false;
+    const Chimp& l = chimp_table[leader];
+    if (!fly_table.is_type14_fly_near(l.tile_x, l.tile_y, l.z)) return false;
+    if (squared_distance(leader, d.x, d.y) > kDitchReach) return false;
+    m.pending_order = PENDING_IGNITE_DITCH;
+    m.order_ditch = t.pitch_ditch;
+    set_icon(kGm1Orders, 32, 9);
+    m.result = 2;
+    return true;
+}
+
+// An own engine under the cursor: engineers man it while it lacks crew, else its crew may be
+// sent off it. Returns false when the ground step is to judge the click instead.
+bool evaluate_own_engine(const OrderTarget& t, int32_t leader) {
+    MapInput& m = in();
+    const int32_t e = t.own_engine;
+    if (!ChimpTable::valid_row(e) || !chimp_is_live(e)) return false;
+    m.order_engine = e;
+    if (chimp_table.siege_engine_crew_missing(e) > 0 && selected_engineer() != 0) {
+        if (!route_to(leader, chimp_table[e].tile_index)) return false;
+        man_engine(e);
+        return true;
+    }
+    if (chimp_table[e].crew <= 0 || crew_leaving(e)) return false;
+    m.pending_order = PENDING_RELEASE_CREW;
+    hover(e, 0, HOVER_MARK_RELEASE);
+    job_icon(kReleaseIconFrame);
     return true;
 }
 
@@ -383,6 +548,9 @@ int32_t evaluate_order(const OrderTarget& t) {
     m.target = t;
     m.result = -2;
     m.lord_allowed = 0;
+    m.tower_rule_mark = 0;
+    m.engineer_facing = 0;
+    hover(0, 0, HOVER_MARK_NONE);
     m.pending_order = PENDING_MOVE;
     set_icon(kGm1Orders, 0, 1);
     const int32_t leader = pick_selection_leader(1);
@@ -419,16 +587,64 @@ int32_t evaluate_order(const OrderTarget& t) {
         apply_lord_rule();
         return m.result;
     }
-    // Normal orders: an enemy chimp, then a structure, then a wall, then the ground.
-    if (t.enemy_chimp > 0 && !selection_is_only_siege_movers()) {
+    if (mode == ORDER_MODE_ENGINEER) {
+        // The busy engineer turns toward the cursor; the turn goes out with the order.
+        const Chimp& l = chimp_table[leader];
+        if (t.tile <= 0 || (t.x == 0 && t.y == 0) || (t.x == l.tile_x && t.y == l.tile_y)) {
+            m.pending_order = PENDING_BLOCKED;
+            m.result = 4;
+            crossed();
+            return m.result;
+        }
+        MathHelper helper{};  // a copy of its own, so the game's helper words stay untouched
+        const int32_t d = helper.direction8(l.tile_x, l.tile_y, t.x, t.y);
+        m.engineer_facing = (d + 12 - world_map.view_rotation) % 8 + 1;
+        m.pending_order = PENDING_ENGINEER_POINT;
+        m.result = -1;
+        m.map_cursor_kind = 0;
+        return m.result;
+    }
+    if (mode == ORDER_MODE_SPECIAL_SHOT) {
+        m.pending_order = PENDING_BLOCKED;
+        m.result = 4;
+        crossed();
+        const int32_t range = point_range(chimp_table[leader].type);
+        if (t.tile > 0 && range >= 0 && squared_distance(leader, t.x, t.y) <= range) {
+            m.pending_order = PENDING_MOVE;
+            set_icon(kGm1Orders, 32, 9);
+            m.order_icon_cycle = 0;
+            m.result = 2;
+        }
+        apply_lord_rule();
+        return m.result;
+    }
+    // Normal orders: moat and ditch jobs, an enemy chimp, an own engine, then a structure, then
+    // a wall, then the ground.
+    if (evaluate_moat(t, leader) || evaluate_ditch(t, leader)) {
+        apply_lord_rule();
+        return m.result;
+    }
+    const int32_t enemy =
+        t.enemy_chimp > 0 && (!selection_is_only_engineers() || engineers_can_crew(t.enemy_chimp))
+            ? t.enemy_chimp
+            : 0;
+    if (enemy > 0 && engineers_can_crew(enemy) && route_to(leader, chimp_table[enemy].tile_index)) {
+        man_engine(enemy);
+        return m.result;
+    }
+    if (enemy == 0 && t.own_engine > 0 && evaluate_own_engine(t, leader)) {
+        apply_lord_rule();
+        return m.result;
+    }
+    if (enemy > 0 && !selection_is_only_siege_movers()) {
         const int32_t type = chimp_table[leader].type;
-        int32_t range = order_range(type, route_to(leader, chimp_table[t.enemy_chimp].tile_index),
+        int32_t range = order_range(type, route_to(leader, chimp_table[enemy].tile_index),
                                     selection_has_no_shooters());
         if (peace_time()) range = kNever;
-        const Chimp& e = chimp_table[t.enemy_chimp];
+        const Chimp& e = chimp_table[enemy];
         if (range >= 0 && squared_distance(leader, e.tile_x, e.tile_y) <= range) {
             m.pending_order = PENDING_ATTACK_CHIMP;
-            m.order_target_chimp = t.enemy_chimp;
+            m.order_target_chimp = enemy;
             m.order_target_serial = e.serial;
             set_icon(kGm1Orders, 32, 9);
             m.result = 2;
@@ -482,11 +698,68 @@ void issue_pending_order(bool shift) {
         s.patrol_mode = 0;
         return;
     }
+    if (s.order_mode == ORDER_MODE_ENGINEER) {
+        if (m.result != 3) {
+            s.order_mode = s.default_order_mode = ORDER_MODE_ENGINEER;
+            send_unit_order(tribe, ORDER_ENGINEER_TILE, t.x, t.y);
+            m.order_icon_frame = 0;
+            order_speech.chimp_speech(kSpeechEngineerGoes);
+        }
+        s.patrol_mode = 0;
+        return;
+    }
+    if (s.order_mode == ORDER_MODE_SPECIAL_SHOT) {
+        if (m.pending_order != PENDING_BLOCKED) {
+            s.order_mode = s.default_order_mode;
+            send_unit_order(tribe, ORDER_BOMBARD_LOAD, m.order_press_x, m.order_press_y,
+                            m.order_shot_word);
+            const int32_t leader = pick_selection_leader(1);
+            if (ChimpTable::valid_row(leader) && chimp_table[leader].crew > 0)
+                order_speech.chimp_speech(kSpeechSpecialShot);
+        }
+        s.order_mode = s.default_order_mode = ORDER_MODE_NORMAL;
+        s.patrol_mode = 0;
+        return;
+    }
     switch (m.pending_order) {
         case PENDING_ATTACK_STRUCTURE:
             send_unit_order(tribe, 9, m.order_target_structure,
                             structure_table.serial(m.order_target_structure));
-            speak_structure_attack_acknowledgement(tribe);
+            if (structure_table.structure_type(m.order_target_structure) == kPitchDitchStructure)
+                speak_ditch_acknowledgement(tribe);
+            else
+                speak_structure_attack_acknowledgement(tribe);
+            break;
+        case PENDING_ENGINEER_STRUCTURE: {
+            const int32_t target = m.order_target_structure;
+            send_unit_order(tribe, ORDER_MAN_STRUCTURE, target, structure_table.serial(target));
+            if (structure_table.structure_type(target) == kOilSmelter && selected_engineer() != 0)
+                order_speech.chimp_speech(structure_table.rows[size_t(target)].smelter_word == 0
+                                              ? kSpeechSmelterFirst
+                                              : kSpeechSmelterAgain);
+            break;
+        }
+        case PENDING_MAN_ENGINE:
+            send_unit_order(tribe, ORDER_MAN_ENGINE, m.order_engine,
+                            chimp_table.serial(m.order_engine));
+            order_speech.chimp_speech(kSpeechManEngine);
+            break;
+        case PENDING_RELEASE_CREW:
+            send_unit_order(tribe, ORDER_DISMOUNT, m.order_engine,
+                            chimp_table.serial(m.order_engine), 0);
+            order_speech.chimp_speech(kSpeechCrewLeaves);
+            break;
+        case PENDING_ENGINEER_POINT:
+            s.order_mode = s.default_order_mode;
+            send_unit_order(tribe, ORDER_ENGINEER_TILE, t.x, t.y);
+            order_speech.chimp_speech(kSpeechEngineerGoes);
+            break;
+        case PENDING_IGNITE_DITCH:
+            // The ditch's serial goes with it, so that a ditch burnt out and laid again
+            // in the meantime is not the one set alight.
+            send_unit_order(tribe, ORDER_IGNITE_DITCH, m.order_ditch,
+                            world_map.pitch_ditches[size_t(m.order_ditch)].serial);
+            speak_ditch_acknowledgement(tribe);
             break;
         case PENDING_LADDERS:
             send_unit_order(tribe, 24, t.tile);
@@ -503,8 +776,15 @@ void issue_pending_order(bool shift) {
             }
             break;
         case PENDING_NO_ROUTE:
+            if (m.tower_rule_mark) help_tip.set(1, 257, 0, 0, 105, 2000);
             break;
         default: {
+            if ((t.moat || t.moat_site) && selection_has_moat_diggers()) {
+                send_unit_order(tribe, t.moat ? ORDER_MOVE_OVER_MOAT : ORDER_MOVE, t.x, t.y,
+                                kMoatOrderFlag);
+                speak_moat_acknowledgement(tribe);
+                break;
+            }
             if (shift) {
                 // A route of waypoints: the first point starts it as a move.
                 s.next_waypoint = std::min(s.next_waypoint, 9);
@@ -571,6 +851,20 @@ OrderTarget order_target_under_cursor() {
     t.structure = map_view.picked_structure;
     t.enemy_chimp = chimp_in_box(cursor_box(4), 1);
     if (!t.enemy_chimp) t.enemy_chimp = chimp_in_box(cursor_box(30), 1);
+    t.own_engine = chimp_in_box(cursor_box(4), 2);
+    if (t.tile > 0 && t.tile < kTileCount) {
+        const uint32_t logic = world_map.logic_layer[size_t(t.tile)];
+        // Only the local player's side digs its sites; only other sides' dug moats are filled.
+        if (logic & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
+            if (const int32_t site = world_map.find_moat_site(t.tile)) {
+                const MoatSite& ms = world_map.moat_sites[size_t(site)];
+                const bool own_side = players.same_team(ms.player, local_slot());
+                t.moat = (logic & LOGIC_MOAT) && !own_side ? 1 : 0;
+                t.moat_site = (logic & LOGIC_MOAT_SITE) && own_side && ms.progress < 4 ? 1 : 0;
+            }
+        }
+        if (logic & LOGIC_PITCH) t.pitch_ditch = world_map.find_pitch_ditch(t.tile);
+    }
     return t;
 }
 
@@ -587,6 +881,8 @@ void handle_map_selection_and_orders() {
     }
     m.map_cursor_kind = -1;
     m.order_cursor_class = 0;
+    // The hover marks are asked for afresh each frame, as the icon is.
+    hover(0, 0, HOVER_MARK_NONE);
     const uint32_t now = platform::clock_ms();
     if (now - m.last_icon_step_ms > 70) {
         m.last_icon_step_ms = now;

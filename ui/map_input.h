@@ -28,15 +28,27 @@ enum : int32_t {
     PENDING_RELEASE_CREW,
     PENDING_ENGINEER_POINT,
     PENDING_ENGINEER_STRUCTURE,
+    PENDING_IGNITE_DITCH,
+};
+
+// Marks the map input asks the renderer to draw over a chimp or structure under the cursor.
+enum : int32_t {
+    HOVER_MARK_NONE = 0,
+    HOVER_MARK_MAN = 2,      // engineers may man this engine (or work this structure)
+    HOVER_MARK_RELEASE = 3,  // this engine's crew may be sent away
 };
 
 // What lies under the cursor, as the map view's picking found it this frame.
 struct OrderTarget {
-    int32_t enemy_chimp;  // a chimp of another team under the cursor, 0 none
-    int32_t structure;    // the structure under the cursor, 0 none
-    int32_t tile;         // the raw atom tile, 0 none
-    int32_t x, y;         // its coordinates
-    int32_t on_wall;      // the tile is covered by a wall or structure
+    int32_t enemy_chimp;      // a chimp of another team under the cursor, 0 none
+    int32_t structure;        // the structure under the cursor, 0 none
+    int32_t tile;             // the raw atom tile, 0 none
+    int32_t x, y;             // its coordinates
+    int32_t on_wall;          // the tile is covered by a wall or structure
+    int32_t moat = 0;         // a dug moat of another team's moat site on the tile
+    int32_t moat_site = 0;    // an undug moat site of the local player's team on the tile
+    int32_t pitch_ditch = 0;  // the pitch-ditch record on the tile, 0 none
+    int32_t own_engine = 0;   // an own siege engine under the cursor, 0 none
 };
 
 struct MapInput {
@@ -51,6 +63,15 @@ struct MapInput {
     int32_t map_cursor_kind;
     int32_t order_target_chimp, order_target_serial;
     int32_t order_target_structure;
+    int32_t order_engine;  // the engine a man or release order names
+    int32_t order_ditch;   // the pitch ditch an ignite order names
+    // The hover mark the renderer draws this frame over a chimp or a structure.
+    int32_t hover_chimp, hover_structure, hover_mark;
+    // The way a busy engineer would turn toward the cursor (1..8), 0 none; view state only, the
+    // turn itself travels with the order.
+    int32_t engineer_facing;
+    // The target was a tower only rams may attack; the release explains why nothing happens.
+    int32_t tower_rule_mark;
     int32_t order_press_x, order_press_y;
     int32_t order_shot_word;
     int32_t power_target_kind;

@@ -1,8 +1,11 @@
 #include "ui/order_speech.h"
 
+#include <algorithm>
+
 #include "chimps/chimp_table.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
+#include "net/net_session.h"
 #include "ui/chimp_selection.h"
 
 OrderSpeech default_order_speech() {
@@ -172,6 +175,19 @@ void speak_structure_attack_acknowledgement(int32_t tribe) {
     }
 }
 
+void speak_ditch_acknowledgement(int32_t) {
+    // The archers answer, whoever else the selection holds.
+    int32_t archers = 0, arabs = 0;
+    for (int32_t row = 1; row < std::min(chimp_table.row_limit + 1, kChimpRows); ++row) {
+        const Chimp& c = chimp_table[row];
+        if (!chimp_is_live(row) || !c.selected || c.player != net_session.local_slot) continue;
+        archers += c.type == CHIMP_ARCHER ? 1 : 0;
+        arabs += c.type == CHIMP_ARAB_ARCHER ? 1 : 0;
+    }
+    if (archers + arabs == 0) return;
+    order_speech.ack(arabs > archers ? CHIMP_ARAB_ARCHER : CHIMP_ARCHER, kDitchAck);
+}
+
 void speak_disband_acknowledgement(int32_t) {
     order_speech.ack(most_common_selected_type(), 41);
 }
@@ -192,7 +208,8 @@ void speak_selection_acknowledgement(int32_t) {
         case CHIMP_SIEGE_TOWER:
         case CHIMP_BATTERING_RAM: {
             const int32_t crew = ChimpTable::valid_row(s.leader) ? chimp_table[s.leader].crew : 0;
-            const int32_t missing = 4 - crew;
+            // Each engine type has its own full crew.
+            const int32_t missing = chimp_table.siege_engine_crew_missing(s.leader);
             if (missing < 1) return fx_at_leader(s, 104);
             return order_speech.chimp_speech(crew == 0 || missing > 3 ? 14 : 10 + missing);
         }

@@ -22,6 +22,9 @@ void speak_moat_acknowledgement(int32_t tribe);
 void speak_siege_acknowledgement(int32_t tribe);
 void speak_structure_attack_acknowledgement(int32_t tribe);
 void speak_disband_acknowledgement(int32_t tribe);
+// Archers sent to set a pitch ditch alight.
+constexpr int32_t kDitchAck = 31;
+void speak_ditch_acknowledgement(int32_t tribe);
 void speak_ladder_acknowledgement(int32_t tribe);
 void speak_selection_acknowledgement(int32_t tribe);
 // The answer when the local player places a tunnel entrance; placement reaches it through its

@@ -82,8 +82,14 @@ protected:
 TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     screen_manager.chapter_best = {3, 4, 5, 6};
     front_end_state.difficulties[DIFFICULTY_COMBAT] = 2;
+    setup_options.setup_flags = {1, 0, 0, 0, 0, 1};
     ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
     const GameStateArea& g = players.game_state;
+    // The set-up's switches: towers kept for rams, powers following the lords.
+    EXPECT_EQ(g.wall_sparing_option, 1);
+    EXPECT_EQ(g.power_switch, 0);
+    EXPECT_EQ(g.powers_follow_lord, 1);
+    setup_options.setup_flags = {};
     EXPECT_EQ(world_map.map_size, 100);
     EXPECT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME);
     EXPECT_EQ(screen_manager.current_mission, 22);

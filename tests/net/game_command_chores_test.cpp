@@ -270,4 +270,46 @@ TEST_F(GameCommandTest, PowerTargetsAreCheckedAgainForTheIssuer) {
     EXPECT_TRUE(calls_named("use_power").empty());
 }
 
+// With the set-up option that lets powers follow the lords, a power may land near the player's
+// live lord far from his keep, and an enemy keep shields only while its own lord stands near.
+TEST_F(GameCommandTest, PowersFollowTheLordsWhenTheSetUpSaysSo) {
+    players.game_state.team_of_player[2] = 2;
+    players[1].key_structures[0] = {1, 200, 200, tile_at(200, 200), 1, {}};
+    players[2].key_structures[0] = {2, 300, 200, tile_at(300, 200), 1, {}};
+    auto lord = [](int32_t player, int32_t x, int32_t y) {
+        const int32_t row = chimp_table.create_chimp(player, player, x * 8, y * 8, 0, CHIMP_LORD);
+        chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        players[player].lord_chimp = {row, chimp_table[row].serial};
+        return row;
+    };
+    const int32_t own_lord = lord(1, 280, 200);
+    const int32_t enemy_lord = lord(2, 300, 260);
+    struct Case {
+        const char* what;
+        int32_t follow, x, y;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"beside the own lord, far from the keep, without the option", 0, 270, 205, false},
+        {"beside the own lord, far from the keep", 1, 270, 205, true},
+        {"far from both", 1, 200, 330, false},
+        {"beside an enemy keep whose lord is away", 1, 290, 200, true},
+        {"beside an enemy keep and its lord", 1, 295, 220, false},
+        {"beside an enemy keep without the option", 0, 290, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        players.game_state.powers_follow_lord = c.follow;
+        issue_and_apply(CHORE_USE_POWER, {2, tile_at(c.x, c.y), 1});
+        EXPECT_EQ(calls_named("use_power").size(), c.arrives ? 1u : 0u);
+    }
+    // A lord whose row went to another chimp no longer carries the powers.
+    players.game_state.powers_follow_lord = 1;
+    ++chimp_table[own_lord].serial;
+    issue_and_apply(CHORE_USE_POWER, {2, tile_at(270, 205), 1});
+    EXPECT_TRUE(calls_named("use_power").empty());
+    (void)enemy_lord;
+    players.game_state.powers_follow_lord = 0;
+}
+
 }  // namespace

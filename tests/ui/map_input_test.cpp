@@ -4,6 +4,7 @@
 #include "tests/ui/selection_fixture.h"
 #include "ui/interface_services.h"
 #include "world/map_rows.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -107,6 +108,44 @@ TEST_F(MapInputTest, TheJudgedCursorIconIsHandedToTheMapView) {
         map_view.cursor_icon.kind = -1;
         map_view.show_moat_marks = 0;
     }
+}
+
+// The moat site or dug moat under the cursor is found from the tile: diggers see the moat icon
+// and a click sends them to dig their own side's site or fill the other side's moat.
+TEST_F(MapInputTest, DiggersAreShownAndSentToTheMoatUnderTheCursor) {
+    players.game_state.team_of_player[2] = 2;
+    world_map.add_moat_site(1, 215, 210, 0);
+    world_map.logic_layer[size_t(map_rows.tile_index(215, 210))] |= LOGIC_MOAT_SITE;
+    world_map.add_moat_site(2, 217, 210, 1);
+    world_map.logic_layer[size_t(map_rows.tile_index(217, 210))] |= LOGIC_MOAT;
+    // Another side's undug site is only ground to walk to.
+    world_map.add_moat_site(2, 218, 210, 0);
+    world_map.logic_layer[size_t(map_rows.tile_index(218, 210))] |= LOGIC_MOAT_SITE;
+    click(305, 110);  // the spearman
+    const int32_t tribe = chimp_selection.current_tribe;
+    struct Case {
+        const char* what;
+        int32_t x;
+        int32_t icon_gm1, icon_frame;
+        const char* sent;
+        std::vector<int32_t> words;
+    };
+    const Case cases[] = {
+        {"the own site", 600, 16, 91, "order_tribe_args", {tribe, 6, 215, 210, 1000}},
+        {"the other side's moat", 680, 16, 91, "order_tribe_args", {tribe, 7, 217, 210, 1000}},
+        {"the other side's site", 720, 107, 0, "apply_tribe_move_order", {tribe, 218, 210, 0, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        frame(k.x, 500, false);
+        publish_map_cursor();
+        EXPECT_EQ(map_view.cursor_icon.gm1, k.icon_gm1);
+        EXPECT_EQ(map_view.cursor_icon.frame, k.icon_frame);
+        service_calls.clear();
+        click(k.x, 500);
+        EXPECT_EQ(calls_named(k.sent), (std::vector<ServiceCall>{{k.sent, k.words}}));
+    }
+    world_map.clear_moat_sites();
 }
 
 }  // namespace

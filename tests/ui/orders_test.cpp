@@ -6,6 +6,7 @@
 #include "structures/structure_table.h"
 #include "tests/ui/selection_fixture.h"
 #include "ui/panel_commands.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -107,6 +108,244 @@ TEST_F(OrderTest, EvaluationByTargetAndSelection) {
     troops({add(CHIMP_ARCHER, 1, 0, 0, 200, 200)});
     evaluate_order(at_near);
     EXPECT_EQ(map_input.pending_order, PENDING_MOVE);
+}
+
+// The jobs of diggers, archers at ditches, engineers and engine crews, and the order modes of
+// engineers and special shots.
+class JobOrderTest : public OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        // An own moat site to dig at (210, 205), another side's dug moat at (212, 205).
+        world_map.add_moat_site(1, 210, 205, 0);
+        world_map.logic_layer[size_t(tile_at(210, 205))] |= LOGIC_MOAT_SITE;
+        world_map.add_moat_site(2, 212, 205, 1);
+        world_map.logic_layer[size_t(tile_at(212, 205))] |= LOGIC_MOAT;
+        // An own pitch ditch at (205, 210), and a brazier burning beside the troops.
+        ditch = world_map.add_pitch_ditch(1, 205, 210);
+        Fly& brazier = fly_table.rows[size_t(kReservedFlyRows + 1)];
+        brazier.state = FLY_STATE_ACTIVE;
+        brazier.type = FLY_BRAZIER;
+        brazier.tile_x = 201;
+        brazier.tile_y = 200;
+    }
+    void TearDown() override {
+        fly_table.rows[size_t(kReservedFlyRows + 1)] = {};
+        world_map.clear_moat_sites();
+        world_map.clear_pitch_ditches();
+        OrderTest::TearDown();
+    }
+    OrderTarget moat_site() const {
+        OrderTarget t = ground(210, 205);
+        t.moat_site = 1;
+        return t;
+    }
+    OrderTarget dug_moat() const {
+        OrderTarget t = ground(212, 205);
+        t.moat = 1;
+        return t;
+    }
+    OrderTarget pitch() const {
+        OrderTarget t = ground(205, 210);
+        t.pitch_ditch = ditch;
+        return t;
+    }
+    // An engine of the player with `crew` men on it, each a chimp of its own row.
+    static int32_t engine(int32_t type, int32_t player, int32_t crew, int32_t x, int32_t y) {
+        const int32_t e = add(type, player, 300, 300, x, y);
+        for (int32_t i = 0; i < crew; ++i) {
+            const int32_t man = add(CHIMP_ENGINEER, player, 0, 0, x, y);
+            chimp_table[man].selected = 0;
+            chimp_table[e].crew_rows[size_t(i)] = int16_t(man);
+        }
+        chimp_table[e].crew = int16_t(crew);
+        return e;
+    }
+    int32_t ditch = 0;
+};
+
+TEST_F(JobOrderTest, EvaluationOfJobsByTargetAndSelection) {
+    const int32_t empty_catapult = engine(CHIMP_CATAPULT, 1, 0, 215, 215);
+    const int32_t manned_catapult = engine(CHIMP_CATAPULT, 1, 2, 216, 215);
+    const int32_t enemy_ram = engine(CHIMP_BATTERING_RAM, 2, 0, 218, 215);
+    const int32_t smelter = structure(7, 1, 28, 220, 200);
+    OrderTarget at_empty = ground(215, 215), at_manned = ground(216, 215);
+    at_empty.own_engine = empty_catapult;
+    at_manned.own_engine = manned_catapult;
+    const OrderTarget at_enemy_ram{enemy_ram, 0, tile_at(218, 215), 218, 215, 0};
+    const OrderTarget at_smelter{0, smelter, tile_at(220, 200), 220, 200, 0};
+    OrderTarget ditch_far = pitch();
+
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t mode;
+        OrderTarget target;
+        int32_t pending, result, hover;
+    };
+    const Case cases[] = {
+        {"spearmen dig their own site", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, moat_site(),
+         PENDING_MOAT, 1, 0},
+        {"spearmen fill the other side's moat", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, dug_moat(),
+         PENDING_MOAT, 1, 0},
+        {"knights do not dig: they walk", CHIMP_KNIGHT, ORDER_MODE_NORMAL, moat_site(),
+         PENDING_MOVE, 2, 0},
+        {"the lord does not dig", CHIMP_LORD, ORDER_MODE_NORMAL, moat_site(), PENDING_BLOCKED, 4,
+         0},
+        {"archers by a brazier set the ditch alight", CHIMP_ARCHER, ORDER_MODE_NORMAL, pitch(),
+         PENDING_IGNITE_DITCH, 2, 0},
+        {"spearmen walk onto the ditch", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, pitch(), PENDING_MOVE,
+         2, 0},
+        {"engineers man an empty engine", CHIMP_ENGINEER, ORDER_MODE_NORMAL, at_empty,
+         PENDING_MAN_ENGINE, -1, HOVER_MARK_MAN},
+        {"spearmen cannot man it: they walk", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, at_empty,
+         PENDING_MOVE, 2, 0},
+        {"a manned engine's crew may be sent off", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, at_manned,
+         PENDING_RELEASE_CREW, -1, HOVER_MARK_RELEASE},
+        {"engineers take an enemy's empty ram", CHIMP_ENGINEER, ORDER_MODE_NORMAL, at_enemy_ram,
+         PENDING_MAN_ENGINE, -1, HOVER_MARK_MAN},
+        {"engineers go to work the oil smelter", CHIMP_ENGINEER, ORDER_MODE_NORMAL, at_smelter,
+         PENDING_ENGINEER_STRUCTURE, -1, HOVER_MARK_MAN},
+        {"spearmen at their own smelter walk", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, at_smelter,
+         PENDING_MOVE, 2, 0},
+        {"an engineer with a job points", CHIMP_ENGINEER, ORDER_MODE_ENGINEER, ground(205, 205),
+         PENDING_ENGINEER_POINT, -1, 0},
+        {"an engineer cannot point at his own tile", CHIMP_ENGINEER, ORDER_MODE_ENGINEER,
+         ground(200, 200), PENDING_BLOCKED, 4, 0},
+        {"a special shot within the catapult's reach", CHIMP_CATAPULT, ORDER_MODE_SPECIAL_SHOT,
+         ground(250, 250), PENDING_MOVE, 2, 0},
+        {"a special shot beyond it", CHIMP_CATAPULT, ORDER_MODE_SPECIAL_SHOT, ground(200, 290),
+         PENDING_BLOCKED, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        troops({own});
+        chimp_selection.order_mode = c.mode;
+        evaluate_order(c.target);
+        EXPECT_EQ(map_input.pending_order, c.pending);
+        EXPECT_EQ(map_input.result, c.result);
+        EXPECT_EQ(map_input.hover_mark, c.hover);
+        chimp_selection.order_mode = ORDER_MODE_NORMAL;
+        chimp_table[own].selected = 0;
+        chimp_table[own].player = 3;
+    }
+    // Far from the brazier the archers only walk to the ditch.
+    fly_table.rows[size_t(kReservedFlyRows + 1)].tile_x = 180;
+    troops({add(CHIMP_ARCHER, 1, 0, 0, 200, 200)});
+    evaluate_order(ditch_far);
+    EXPECT_EQ(map_input.pending_order, PENDING_MOVE);
+}
+
+// With towers kept for rams in a network game, only rams are sent at a tower.
+TEST_F(JobOrderTest, TowersKeptForRamsTurnAwayEveryoneElse) {
+    const int32_t tower = structure(8, 2, 75, 215, 200);
+    const OrderTarget at_tower{0, tower, tile_at(215, 200), 215, 200, 0};
+    net_session.net_mode = NET_MODE_NETWORK;
+    players.game_state.wall_sparing_option = 1;
+    for (const auto& [type, pending, marked] :
+         {std::tuple{CHIMP_SPEARMAN, PENDING_MOVE, 1},
+          {CHIMP_BATTERING_RAM, PENDING_ATTACK_STRUCTURE, 0}}) {
+        SCOPED_TRACE(type);
+        const int32_t own = add(type, 1, 0, 0, 200, 200);
+        troops({own});
+        evaluate_order(at_tower);
+        EXPECT_EQ(map_input.pending_order, pending);
+        EXPECT_EQ(map_input.tower_rule_mark, marked);
+        chimp_table[own].selected = 0;
+        chimp_table[own].player = 3;
+    }
+    players.game_state.wall_sparing_option = 0;
+}
+
+// Each job's release sends its order kind with its words, and the troops answer as the job asks.
+TEST_F(JobOrderTest, JobReleasesSendTheirOrdersAndAnswers) {
+    const int32_t empty_catapult = engine(CHIMP_CATAPULT, 1, 0, 215, 215);
+    const int32_t manned_catapult = engine(CHIMP_CATAPULT, 1, 2, 216, 215);
+    const int32_t smelter = structure(7, 1, 28, 220, 200);
+    OrderTarget at_empty = ground(215, 215), at_manned = ground(216, 215);
+    at_empty.own_engine = empty_catapult;
+    at_manned.own_engine = manned_catapult;
+    const OrderTarget at_smelter{0, smelter, tile_at(220, 200), 220, 200, 0};
+    const int32_t ditch_serial = world_map.pitch_ditches[size_t(ditch)].serial;
+
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t mode;
+        OrderTarget target;
+        std::vector<int32_t> words;  // after the tribe
+        std::vector<std::string> answer;
+    };
+    const std::vector<Case> cases = {
+        {"dig a moat site",
+         CHIMP_SPEARMAN,
+         ORDER_MODE_NORMAL,
+         moat_site(),
+         {6, 210, 205, 1000},
+         {"ack 24 11"}},
+        {"fill a dug moat",
+         CHIMP_SPEARMAN,
+         ORDER_MODE_NORMAL,
+         dug_moat(),
+         {7, 212, 205, 1000},
+         {"ack 24 11"}},
+        {"set the ditch alight",
+         CHIMP_ARCHER,
+         ORDER_MODE_NORMAL,
+         pitch(),
+         {34, ditch, ditch_serial, 0},
+         {"ack 22 31"}},
+        {"man an engine",
+         CHIMP_ENGINEER,
+         ORDER_MODE_NORMAL,
+         at_empty,
+         {16, empty_catapult, chimp_table.serial(empty_catapult), 0},
+         {"speech 20"}},
+        {"send the crew off",
+         CHIMP_SPEARMAN,
+         ORDER_MODE_NORMAL,
+         at_manned,
+         {17, manned_catapult, chimp_table.serial(manned_catapult), 0},
+         {"speech 22"}},
+        {"work the oil smelter",
+         CHIMP_ENGINEER,
+         ORDER_MODE_NORMAL,
+         at_smelter,
+         {15, smelter, 507, 0},
+         {"speech 28"}},
+        {"an engineer goes to a point",
+         CHIMP_ENGINEER,
+         ORDER_MODE_ENGINEER,
+         ground(205, 206),
+         {20, 205, 206, 0},
+         {"speech 23"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        troops({own});
+        const int32_t tribe = chimp_selection.current_tribe;
+        chimp_selection.order_mode = chimp_selection.default_order_mode = c.mode;
+        evaluate_order(c.target);
+        issue_pending_order(false);
+        net_session.run_due_chores();
+        std::vector<int32_t> words{tribe};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(calls_named("order_tribe_args"),
+                  (std::vector<ServiceCall>{{"order_tribe_args", words}}));
+        EXPECT_TRUE(calls_named("apply_tribe_move_order").empty());
+        EXPECT_EQ(spoken, c.answer);
+        chimp_selection.order_mode = chimp_selection.default_order_mode = ORDER_MODE_NORMAL;
+        chimp_table[own].selected = 0;
+        chimp_table[own].player = 3;
+    }
+    // Once the smelter's pot is on, the engineers say so.
+    structure_table.rows[size_t(smelter)].smelter_word = 1;
+    troops({add(CHIMP_ENGINEER, 1, 0, 0, 200, 200)});
+    evaluate_order(at_smelter);
+    issue_pending_order(false);
+    EXPECT_EQ(spoken, (std::vector<std::string>{"speech 29"}));
 }
 
 // The release sends the judged order with its words, and the troops answer.
@@ -231,6 +470,18 @@ TEST_F(OrderTest, TheSpeakingTypeAndItsAnswerPerOrder) {
          3,
          [](int32_t) { speak_siege_acknowledgement(0); },
          {"ack 39 16"}},
+        {"a catapult's two men are its whole crew",
+         {CHIMP_CATAPULT},
+         2,
+         0,
+         [](int32_t) { speak_selection_acknowledgement(0); },
+         {"fx 104"}},
+        {"a ram with three men lacks one",
+         {CHIMP_BATTERING_RAM},
+         3,
+         0,
+         [](int32_t) { speak_selection_acknowledgement(0); },
+         {"speech 11"}},
         {"disband",
          {CHIMP_PIKEMAN},
          0,
@@ -282,6 +533,33 @@ TEST_F(OrderTest, TheSpeakingTypeAndItsAnswerPerOrder) {
         spoken.clear();
         c.order(enemy);
         EXPECT_EQ(spoken, c.answer);
+    }
+}
+
+// A selection of an engine that forms says how many of its crew are missing, by its type.
+TEST_F(OrderTest, AFormingEngineSelectionCountsItsMissingCrew) {
+    struct Case {
+        int32_t type, crew;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {CHIMP_CATAPULT, 0, "speech 14"},       {CHIMP_CATAPULT, 1, "speech 11"},
+        {CHIMP_CATAPULT, 2, "ack 39 0"},        {CHIMP_TREBUCHET, 1, "speech 12"},
+        {CHIMP_MANGONEL, 0, "speech 14"},       {CHIMP_BATTERING_RAM, 3, "speech 11"},
+        {CHIMP_PORTABLE_SHIELD, 1, "ack 60 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " with " + std::to_string(c.crew));
+        chimp_table.clear();
+        chimp_table.row_limit = 0;
+        const int32_t e = add(c.type, 1);
+        chimp_table[e].crew = int16_t(c.crew);
+        chimp_table[e].ammunition = 5;
+        select({e});
+        spoken.clear();
+        share_whole_selection();
+        net_session.run_due_chores();
+        EXPECT_EQ(spoken, std::vector<std::string>{c.answer});
     }
 }
 

@@ -296,6 +296,27 @@ TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     }
     EXPECT_EQ(spoken, (std::vector<std::string>{"ack 22 41"}));  // the disband answer
 
+    // The special shot wants a manned catapult or trebuchet first in the selection and a cow.
+    const int32_t thrower = add(CHIMP_CATAPULT, 1);
+    select({thrower});
+    struct Shot {
+        const char* what;
+        int32_t crew, cows, mode;
+    };
+    for (const Shot& shot :
+         {Shot{"unmanned", 0, 3, ORDER_MODE_NORMAL}, Shot{"no cows", 2, 0, ORDER_MODE_NORMAL},
+          Shot{"manned with a cow", 2, 1, ORDER_MODE_SPECIAL_SHOT}}) {
+        SCOPED_TRACE(shot.what);
+        chimp_selection.order_mode = ORDER_MODE_NORMAL;
+        chimp_table[thrower].crew = int16_t(shot.crew);
+        players[1].cow_shots = shot.cows;
+        press_troop_command_button(22);
+        EXPECT_EQ(chimp_selection.order_mode, shot.mode);
+    }
+    EXPECT_EQ(map_input.order_shot_word, 15);
+    players[1].cow_shots = 0;
+    select({archer, pike});
+
     // The type buttons keep only one type, or drop one.
     count_selection_by_type();
     press_type_button(20);  // drop the first listed type, the archers

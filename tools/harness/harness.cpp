@@ -6,6 +6,8 @@
 
 #include "app/section_table.h"
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "net/chore.h"
@@ -19,6 +21,16 @@
 
 namespace harness {
 namespace {
+
+// What the interface does before it shares a selection: a tribe row kept for the player, and
+// the chimp set made of the listed rows.
+void share_rows(int32_t player, const std::vector<int32_t>& rows) {
+    chimp_table.chore_chimp_set.fill(0);
+    for (int32_t row : rows)
+        if (ChimpTable::valid_row(row))
+            chimp_table.chore_chimp_set[size_t(row / 8)] |= uint8_t(1u << (row % 8));
+    net_session.chore_args[0] = tribe_table.reserve_tribe_row(player);
+}
 
 // Player ids are arbitrary; what matters is that each script player holds its own slot.
 constexpr int32_t kFirstPlayerId = 100;
@@ -169,8 +181,12 @@ void run_turn(const std::vector<ScriptLine>& script) {
                 issued = true;
             }
             ns.chore_args.fill(0);
-            for (size_t i = 0; i < line.fields.size(); ++i)
-                ns.chore_args[i] = line.fields[i];
+            if (line.type == CHORE_SHARE_SELECTION) {
+                share_rows(player, line.fields);
+            } else {
+                for (size_t i = 0; i < line.fields.size() && i < ns.chore_args.size(); ++i)
+                    ns.chore_args[i] = line.fields[i];
+            }
             ns.issue_chore(line.type);
         }
         if (issued) ns.run_due_chores();

@@ -25,8 +25,9 @@ struct ScriptLine {
 };
 
 // Reads a script: one chore a line, "turn player chore field...", the chore by its name (with
-// or without the CHORE_ prefix) or number; '#' starts a comment. False, with the line and the
-// reason in `error`, on the first line that does not read.
+// or without the CHORE_ prefix) or number; '#' starts a comment. SHARE_SELECTION takes the chimp
+// rows to share, and the harness keeps the tribe row for the player as the interface does. False,
+// with the line and the reason in `error`, on the first line that does not read.
 bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
 
 // A fresh headless game on the named generated map, in the map view, every script player in

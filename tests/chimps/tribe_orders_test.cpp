@@ -1,0 +1,162 @@
+// The job orders of a tribe: diggers to a moat, engineers to an engine or a point, an engine's
+// crew off it, archers at a pitch ditch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+#include "chimps/tribe_table.h"
+#include "tests/chimps/chimp_fixture.h"
+#include "world/world_map.h"
+
+namespace {
+
+class TribeOrderTest : public ChimpTest {
+protected:
+    // Live chimps of player 1, each of the given type, side by side from (x, y).
+    static std::vector<int32_t> troops(std::initializer_list<int32_t> types, int32_t x = kX,
+                                       int32_t y = kY) {
+        std::vector<int32_t> rows;
+        for (int32_t type : types) {
+            const int32_t r = place(type, x++, y);
+            chimp_table[r].status = CHIMP_STATUS_ALIVE;
+            rows.push_back(r);
+        }
+        return rows;
+    }
+    // The chimps as player 1's selection tribe.
+    static int32_t tribe_of(const std::vector<int32_t>& rows) {
+        for (int32_t r : rows) {
+            chimp_table[r].shared_selection = 1;
+            chimp_table[r].selected = 1;
+        }
+        const int32_t tribe = tribe_table.reserve_tribe_row(1);
+        tribe_table.form_selection_tribe(1, tribe);
+        return tribe;
+    }
+    static int32_t engine(int32_t type, int32_t crew) {
+        const int32_t e = troops({type}, kX + 10, kY + 10)[0];
+        for (int32_t i = 0; i < crew; ++i) {
+            const int32_t man = troops({CHIMP_ENGINEER}, kX + 10, kY + 10)[0];
+            chimp_table.chimp_enter_building(man);
+            chimp_table[e].crew_rows[size_t(i)] = int16_t(man);
+        }
+        chimp_table[e].crew = int16_t(crew);
+        return e;
+    }
+    static void order(int32_t tribe, int32_t kind, int32_t target, int32_t second,
+                      int32_t flag = 0) {
+        chimp_table.order_tribe_args(tribe, kind, target, second, flag);
+    }
+};
+
+TEST_F(TribeOrderTest, DiggersWalkToTheMoatAndOthersOnlyWalk) {
+    const auto rows = troops({CHIMP_SPEARMAN, CHIMP_KNIGHT, CHIMP_ENGINEER});
+    const int32_t tribe = tribe_of(rows);
+    order(tribe, TRIBE_ORDER_MOVE, kX + 8, kY + 3, 1000);
+    for (int32_t r : rows) {
+        const Chimp& c = chimp_table[r];
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(c.ai_status, AI_STATUS_WALK);
+        EXPECT_GT(c.route_length, 0);
+        const bool digger = c.type != CHIMP_KNIGHT;
+        EXPECT_EQ(c.target_type, digger ? TRIBE_ORDER_MOVE : 0);
+        EXPECT_EQ(c.target_x, digger ? kX + 8 : 0);
+        EXPECT_EQ(c.home_y, digger ? kY + 3 : 0);
+    }
+}
+
+TEST_F(TribeOrderTest, FillersOfADugMoatMakeForItsNearestDryEdge) {
+    map().paint(kX + 6, kY - 3, {"mmm", "mmm", "mmm", "mmm", "mmm", "mmm", "mmm"});
+    map().update_passability();
+    const int32_t spearman = troops({CHIMP_SPEARMAN})[0];
+    order(tribe_of({spearman}), TRIBE_ORDER_MOVE_OVER_MOAT, kX + 7, kY, 1000);
+    const Chimp& c = chimp_table[spearman];
+    EXPECT_EQ(c.target_type, TRIBE_ORDER_MOVE_OVER_MOAT);
+    EXPECT_EQ(c.home_x, kX + 7);
+    const int32_t edge = map_rows.tile_index(c.target_x, c.target_y);
+    EXPECT_FALSE(world_map.logic_layer[size_t(edge)] & LOGIC_MOAT);
+    EXPECT_LE(std::abs(c.target_x - (kX + 7)), 2);
+    EXPECT_LE(std::abs(c.target_y - kY), 2);
+}
+
+TEST_F(TribeOrderTest, EngineersManAnEngineOnlyAsFarAsItsCrewIsMissing) {
+    const int32_t catapult = engine(CHIMP_CATAPULT, 0);
+    const auto engineers = troops({CHIMP_ENGINEER, CHIMP_ENGINEER, CHIMP_ENGINEER});
+    const int32_t tribe = tribe_of(engineers);
+    // A stale serial sends no one.
+    order(tribe, TRIBE_ORDER_MAN_ENGINE, catapult, chimp_table.serial(catapult) + 1);
+    for (int32_t r : engineers)
+        EXPECT_EQ(chimp_table[r].target_type, 0);
+    order(tribe, TRIBE_ORDER_MAN_ENGINE, catapult, chimp_table.serial(catapult));
+    for (size_t i = 0; i < engineers.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Chimp& c = chimp_table[engineers[i]];
+        const bool sent = i < 2;  // a catapult takes two men
+        EXPECT_EQ(c.target_type, sent ? TRIBE_ORDER_MAN_ENGINE : 0);
+        EXPECT_EQ(c.target_chimp, sent ? catapult : 0);
+        EXPECT_EQ(c.shared_selection, sent ? 0 : 1);
+        EXPECT_EQ(c.tribe, sent ? 0 : tribe);
+        if (sent) {
+            EXPECT_LE(std::abs(c.route_length), 20);
+            EXPECT_GT(c.route_length, 0);
+        }
+    }
+}
+
+TEST_F(TribeOrderTest, TheCrewStepsOffItsEngineOntoTheTilesRoundIt) {
+    const int32_t mangonel = engine(CHIMP_MANGONEL, 2);
+    const std::vector<int32_t> crew = {chimp_table[mangonel].crew_rows[0],
+                                       chimp_table[mangonel].crew_rows[1]};
+    const int32_t tribe = tribe_of({mangonel});
+    order(tribe, TRIBE_ORDER_DISMOUNT, mangonel, chimp_table.serial(mangonel) + 1);
+    EXPECT_EQ(chimp_table[mangonel].crew, 2);
+    order(tribe, TRIBE_ORDER_DISMOUNT, mangonel, chimp_table.serial(mangonel));
+    const Chimp& e = chimp_table[mangonel];
+    EXPECT_EQ(e.crew, 0);
+    EXPECT_EQ(e.crew_rows[0], 0);
+    for (int32_t r : crew) {
+        const Chimp& c = chimp_table[r];
+        EXPECT_EQ(c.ai_status, AI_STATUS_CHANGE_TYPE);
+        EXPECT_EQ(c.inside_building, 0);
+        EXPECT_EQ(c.order_pending, 1);  // a mangonel's men take up their old job
+        EXPECT_LE(std::abs(c.tile_x - e.tile_x), 2);
+        EXPECT_LE(std::abs(c.tile_y - e.tile_y), 2);
+        EXPECT_FALSE(c.tile_x == e.tile_x && c.tile_y == e.tile_y);
+    }
+    EXPECT_FALSE(chimp_table[crew[0]].tile_x == chimp_table[crew[1]].tile_x &&
+                 chimp_table[crew[0]].tile_y == chimp_table[crew[1]].tile_y);
+    EXPECT_TRUE(chimp_table.tile_lists_consistent());
+}
+
+TEST_F(TribeOrderTest, EngineersTakeAPointAndLeaveTheSelection) {
+    const auto rows = troops({CHIMP_ENGINEER, CHIMP_SPEARMAN});
+    order(tribe_of(rows), TRIBE_ORDER_ENGINEER_TILE, kX + 4, kY - 2);
+    const Chimp& engineer = chimp_table[rows[0]];
+    EXPECT_EQ(engineer.target_type, TRIBE_ORDER_ENGINEER_TILE);
+    EXPECT_EQ(engineer.stand_x, kX + 4);
+    EXPECT_EQ(engineer.target_y, kY - 2);
+    EXPECT_EQ(engineer.shared_selection, 0);
+    EXPECT_EQ(chimp_table[rows[1]].target_type, 0);
+    EXPECT_EQ(chimp_table[rows[1]].shared_selection, 1);
+}
+
+TEST_F(TribeOrderTest, ArchersAimFireAtTheDitchTheyWereShown) {
+    const int32_t ditch = world_map.add_pitch_ditch(1, kX + 5, kY + 5);
+    const int32_t serial = world_map.pitch_ditches[size_t(ditch)].serial;
+    const auto rows = troops({CHIMP_ARCHER, CHIMP_SPEARMAN});
+    const int32_t tribe = tribe_of(rows);
+    order(tribe, TRIBE_ORDER_IGNITE_DITCH, ditch, serial + 1);
+    EXPECT_EQ(chimp_table[rows[0]].target_type, 0);
+    order(tribe, TRIBE_ORDER_IGNITE_DITCH, ditch, serial);
+    const Chimp& archer = chimp_table[rows[0]];
+    EXPECT_EQ(archer.target_type, TRIBE_ORDER_IGNITE_DITCH);
+    EXPECT_EQ(archer.target_object, ditch);
+    EXPECT_EQ(archer.aim_x, (kX + 5) * 8 + 4);
+    EXPECT_EQ(archer.aim_y, (kY + 5) * 8 + 4);
+    EXPECT_EQ(archer.shot_target, -1);
+    EXPECT_EQ(chimp_table[rows[1]].target_type, 0);
+}
+
+}  // namespace
