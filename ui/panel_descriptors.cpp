@@ -103,10 +103,13 @@ void register_panel_descriptors() {
     debug_list.init(debug_list_records);
     for (size_t i = 0; i < kDescriptorRows.size(); ++i) {
         const DescriptorRow& r = kDescriptorRows[i];
+        // A second registration refills the rows in place: each keeps its link so the list
+        // is not cut short behind it.
+        PanelDescriptor* const next = descriptors[i].next;
         descriptors[i] = {r.id,     r.x,      r.y,
                           r.width,  r.height, r.flags,
                           r.colour, nullptr,  r.debug_list ? &debug_list : nullptr,
-                          nullptr};
+                          next};
         PanelDescriptor::register_panel(descriptors[i]);
     }
 }

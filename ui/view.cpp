@@ -22,8 +22,21 @@ void View::register_view(View& view, int32_t id, ViewCallback enter, ViewCallbac
     view.enter = enter;
     view.redraw = redraw;
     view.frame = frame;
+    // Registering twice (a second start-up in one process) must not link the view into its own
+    // chain, which would make every walk of the list endless.
+    for (View* v = view_list; v; v = v->next)
+        if (v == &view) return;
     view.next = view_list;
     view_list = &view;
+}
+
+void View::unregister_view(View& view) {
+    for (View** link = &view_list; *link; link = &(*link)->next) {
+        if (*link != &view) continue;
+        *link = view.next;
+        view.next = nullptr;
+        return;
+    }
 }
 
 void View::register_id_only(View& view, int32_t id) {

@@ -17,6 +17,8 @@ struct View {
     static void register_view(View& view, int32_t id, ViewCallback enter, ViewCallback redraw,
                               ViewCallback frame);
     static void register_id_only(View& view, int32_t id);
+    // Unlinks a view whose storage ends before the program does (tests).
+    static void unregister_view(View& view);
 };
 
 extern View* view_list;

@@ -110,6 +110,10 @@ protected:
         register_overlays();
         View::register_view(test_view, 41, on_enter, on_redraw, on_frame);
     }
+    void TearDown() override {
+        View::unregister_view(test_view);
+        UiTest::TearDown();
+    }
     void frame() {
         screen_manager.apply_pending_switch();
         run_current_view();
