@@ -50,6 +50,8 @@ constexpr int32_t kCaptionStart = 88, kCaptionLords = 103;
 constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 11;
 constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionRandom = 403;
 constexpr int32_t kLordDisplayBase = 231;
+constexpr int32_t kTeamTextBase = 405;
+constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kMenuTitle = 26;
 
 constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
@@ -267,6 +269,17 @@ void draw_setup_areas() {
                                 kCaptionColour, FONT_SMALL, 0);
     text_resources.draw_text_id(kSetupGroup, kTitleResources, layout_x(20), layout_y(322), 330,
                                 kCaptionColour, FONT_SMALL, 0);
+    // What the chosen resources and handicap give in gold: the players, then the lords.
+    int32_t human = setup_start_gold(net_session.start_resources, game_setup.handicap, true);
+    int32_t lord = setup_start_gold(net_session.start_resources, game_setup.handicap, false);
+    if (screen_manager.trail_selected == kThirdTrail) human *= 3, lord *= 3;
+    const char* players_word = text_resources.get_text(kSetupGroup, kTitlePlayer);
+    const char* lords_word = text_resources.get_text(kSetupGroup, kCaptionLords);
+    const std::string gold = std::string(players_word ? players_word : "") + " " +
+                             std::to_string(human) + "     " +
+                             std::string(lords_word ? lords_word : "") + " " + std::to_string(lord);
+    text_resources.draw_string(gold.c_str(), layout_x(20), layout_y(342), 330, kLitColour,
+                               FONT_SMALL, 0);
 }
 
 // The minimap's dot colours by player colour index (555), for the start marks.
@@ -446,7 +459,11 @@ void draw_slot_row(int32_t row) {
     const int32_t colour = own ? kLitColour : kCaptionColour;
     char number[8];
     std::snprintf(number, sizeof number, "%d", slot);
-    text_resources.draw_string(number, b.x - 60, b.y + 2, 40, colour, FONT_SMALL, 0);
+    text_resources.draw_string(number, b.x - 72, b.y + 2, 0, colour, FONT_SMALL, 0);
+    // The colour column names the slot's team.
+    if (const int32_t team = n.slot_teams[size_t(slot)]; team > 0)
+        text_resources.draw_text_id(kSetupGroup, kTeamTextBase + team, b.x - 58, b.y + 2, 0,
+                                    kLitColour, FONT_SMALL, 0);
     if (slot_is_human(slot)) {
         const char* name = n.slot_names[size_t(slot)].data();
         if (name[0])
@@ -460,6 +477,27 @@ void draw_slot_row(int32_t row) {
     const int32_t variant = std::clamp(n.computer_name_index[size_t(slot)], 0, 8);
     text_resources.draw_text_id(kSetupGroup, kLordDisplayBase + 9 * lord + variant, b.x + 4,
                                 b.y + 2, b.width, colour, FONT_SMALL, 0);
+}
+
+// The host drags a start mark onto another to swap the two positions' players.
+int32_t dragged_position;  // 0 none
+
+void drag_start_marks(int32_t) {
+    const bool can = net_session.is_host && !setup_is_fading() && panel_manager.open_id <= 0;
+    if (!can || map_list.selected_entry() < 0) {
+        dragged_position = 0;
+        return;
+    }
+    const PreviewMarks marks = previewed_start_marks();
+    const int32_t x = mouse.x - display.origin_x, y = mouse.y - display.origin_y;
+    if (mouse.left_pressed) dragged_position = start_mark_under(marks, x, y);
+    if (dragged_position == 0 || !mouse.left_released) return;
+    const int32_t dropped = start_mark_under(marks, x, y);
+    if (dropped != 0 && dropped != dragged_position) {
+        swap_start_positions(dragged_position, dropped);
+        fx_manager.play_fx(kOptionsSound);
+    }
+    dragged_position = 0;
 }
 
 void on_resource_button(int32_t argument) {
@@ -537,7 +575,8 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 45> setup_records = {
+std::array<Control, 46> setup_records = {
+    control_routine(drag_start_marks),
     slot_row(1),
     slot_row(2),
     slot_row(3),

@@ -37,7 +37,8 @@ constexpr ColourSet kTerrain[] = {
     {LOGIC_DARK_GROUND | LOGIC_PITCH_GROUND, 4, {0x2529, 0x2D6B, 0x2108, 0x10C2}},
 };
 constexpr ColourSet kHighGround = {0, 4, {0x628D, 0x66AE, 0x6EF0, 0x6ACF}};
-constexpr ColourSet kSand = {0, 8, {0x628E, 0x520B, 0x66B0, 0x6AF3, 0x66B0, 0x628E, 0x522B, 0x66CF}};
+constexpr ColourSet kSand = {
+    0, 8, {0x628E, 0x520B, 0x66B0, 0x6AF3, 0x66B0, 0x628E, 0x522B, 0x66CF}};
 constexpr ColourSet kMoat = {0, 4, {0x29AA, 0x2589, 0x29AA, 0x29AA}};
 constexpr ColourSet kTrees = {0, 4, {0x1943, 0x21E5, 0x1E05, 0x1D44}};
 constexpr int32_t kHighGroundHeight = 16;
@@ -47,8 +48,12 @@ struct FeatureColour {
     uint16_t colour;
 };
 constexpr FeatureColour kFeatures[] = {
-    {LOGIC_STRUCTURE_BLOCK, 0x2928}, {LOGIC_WALL_PART, 0x2928}, {LOGIC_STRUCTURE, 0x51EA},
-    {LOGIC_WALL | LOGIC_CRENEL, 0x6739}, {LOGIC_MERLON, 0x6739}, {LOGIC_STAIRS, 0x5294},
+    {LOGIC_STRUCTURE_BLOCK, 0x2928},
+    {LOGIC_WALL_PART, 0x2928},
+    {LOGIC_STRUCTURE, 0x51EA},
+    {LOGIC_WALL | LOGIC_CRENEL, 0x6739},
+    {LOGIC_MERLON, 0x6739},
+    {LOGIC_STAIRS, 0x5294},
     {0x0F000000, 0x2D05},  // farm fields
 };
 
@@ -149,8 +154,10 @@ int32_t pack_map_preview() {
         const uint16_t c = minimap_thumbnail.picture[i] & kColourMask555;
         const auto end = palette.begin() + used;
         auto at = std::find(palette.begin(), end, c);
-        if (at == end && used < kPaletteSize) palette[size_t(used++)] = c;
-        else if (at == end) at = palette.begin();  // the colours past the 256th take entry 0
+        if (at == end && used < kPaletteSize)
+            palette[size_t(used++)] = c;
+        else if (at == end)
+            at = palette.begin();  // the colours past the 256th take entry 0
         indexes[i] = uint8_t(at - palette.begin());
     }
     auto& packed = minimap_thumbnail.packed;

@@ -162,8 +162,7 @@ void on_map_select_button(int32_t argument) {
             return start_selected_map();
         case -10:
         case -11:
-            if (scroll_map_list(argument == -10 ? -1 : 1, kMapSelectRows) &&
-                map_list.selected >= 0)
+            if (scroll_map_list(argument == -10 ? -1 : 1, kMapSelectRows) && map_list.selected >= 0)
                 select_map_row(map_list.selected, 0, false);
             return;
         case -100:
@@ -183,7 +182,9 @@ void draw_map_select_button(int32_t argument) {
     if (!enabled) b.lit = 0;
     draw2d.to_map_buffer = 0;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
-                      !enabled ? 16 : b.lit ? 8 : 20);
+                      !enabled ? 16
+                      : b.lit  ? 8
+                               : 20);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
     const int32_t colour = !enabled ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
     const bool start = argument == 65;
@@ -222,8 +223,8 @@ void draw_map_select_row(int32_t row) {
     }
     (void)name_width;  // names are short enough for their column
     text_resources.draw_string(m.entry_name(entry), name_x, b.y + 3, 0, colour, FONT_SMALL, 0);
-    text_resources.draw_string(format_map_date(m.dates[size_t(entry)]).c_str(), b.x + 308,
-                               b.y + 3, 0, colour, FONT_SMALL, 0);
+    text_resources.draw_string(format_map_date(m.dates[size_t(entry)]).c_str(), b.x + 308, b.y + 3,
+                               0, colour, FONT_SMALL, 0);
 }
 
 void on_map_select_heading(int32_t column) {

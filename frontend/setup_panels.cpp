@@ -23,7 +23,7 @@ constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 74, kTeamSetGroup = 252, kRandomGroup = 230;
 constexpr int32_t kIconFile = 46;
-constexpr int32_t kLordPortraitFrame = 700;  // + lord: the large portraits of the choice panel
+constexpr int32_t kLordPortraitFrame = 700;   // + lord: the large portraits of the choice panel
 constexpr int32_t kSmallPortraitFrame = 522;  // + lord: the portraits of the teams panel
 constexpr int32_t kStockFaceFrame = 539;
 constexpr int32_t kSmallLordPanelLords = 8;
@@ -185,8 +185,12 @@ void draw_team_row(int32_t row) {
                                     FONT_NORMAL, 0);
     const int32_t colour = slot == n.local_slot ? kLitColour : kCaptionColour;
     if (slot_is_human(slot)) {
-        text_resources.draw_string(n.slot_names[size_t(slot)].data(), b.x + 76, b.y + 36, 0,
-                                   colour, FONT_NORMAL, 0);
+        const char* name = n.slot_names[size_t(slot)].data();
+        if (name[0])
+            text_resources.draw_string(name, b.x + 76, b.y + 36, 0, colour, FONT_NORMAL, 0);
+        else  // a player who has not given a name
+            text_resources.draw_text_id(kSetupGroup, 28, b.x + 76, b.y + 36, 0, colour, FONT_NORMAL,
+                                        0);
     } else {
         const int32_t variant = std::clamp(n.computer_name_index[size_t(slot)], 0, 8);
         text_resources.draw_text_id(kSetupGroup, 231 + 9 * lord + variant, b.x + 76, b.y + 36, 0,
@@ -359,8 +363,8 @@ ControlList option_list;
 
 void draw_random_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     fill_panel_inside(x, y, width, height);
-    text_resources.draw_text_id(kRandomGroup, 1, x, y + 40, width, kLitColour, FONT_LARGE, 0);
-    text_resources.draw_text_id_block(kRandomGroup, 2, x + (width - 400) / 2, y + 100, 400,
+    text_resources.draw_text_id(kRandomGroup, 1, x, y + 60, width, kLitColour, FONT_LARGE, 0);
+    text_resources.draw_text_id_block(kRandomGroup, 2, x + (width - 400) / 2, y + 260, 400,
                                       kCaptionColour, FONT_NORMAL, 0);
 }
 
@@ -423,8 +427,7 @@ void open_lord_panel(const std::array<int32_t, 8>& position_marks_x) {
     hovered_lord = 0;
     const int32_t id = offered_lords() > kSmallLordPanelLords ? PANEL_ADD_COMPUTER_PLAYER_LARGE
                                                               : PANEL_ADD_COMPUTER_PLAYER;
-    panel_manager.open_panel_at(id, display.origin_x + kLordPanelX,
-                                display.origin_y + kLordPanelY);
+    panel_manager.open_panel_at(id, display.origin_x + kLordPanelX, display.origin_y + kLordPanelY);
 }
 
 void open_teams_panel() {

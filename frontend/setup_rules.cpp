@@ -73,6 +73,17 @@ void swap_start_positions(int32_t a, int32_t b) {
     std::swap(net_session.position_owner[size_t(a - 1)], net_session.position_owner[size_t(b - 1)]);
 }
 
+int32_t start_mark_under(const PreviewMarks& marks, int32_t x, int32_t y) {
+    constexpr int32_t kLeft = 572, kRight = 595, kTop = 3, kBottom = 35;
+    for (int32_t p = 1; p <= kPreviewMarks; ++p) {
+        const PreviewMark& m = marks[size_t(p - 1)];
+        if (m.x < 0) continue;
+        if (x >= m.x + kLeft && x <= m.x + kRight && y >= m.y + kTop && y <= m.y + kBottom)
+            return p;
+    }
+    return 0;
+}
+
 // ---- Computer lords -----------------------------------------------------------------------
 
 bool slot_is_human(int32_t slot) {

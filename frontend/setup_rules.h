@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "frontend/map_preview.h"
+
 constexpr int32_t kSetupSlots = 8;
 constexpr int32_t kLordCount = 16;
 constexpr int32_t kLordVariants = 9;
@@ -41,6 +43,9 @@ void assign_setup_slot(int32_t slot, const std::array<int32_t, 8>& position_mark
 void release_setup_slot(int32_t slot);
 // Swaps the bytes of two positions (a start mark dragged onto another).
 void swap_start_positions(int32_t a, int32_t b);
+// The start position 1..8 whose mark on the set-up view's preview is under the layout point
+// (x, y), 0 for none: a mark covers 24 x 33 pixels from 6 left of and 10 above its keep.
+int32_t start_mark_under(const PreviewMarks& marks, int32_t x, int32_t y);
 
 // Computer lords.
 int32_t choose_lord_name_variant(int32_t slot);

@@ -111,7 +111,7 @@ TEST_F(MapPreviewTest, AWrittenMapCarriesItsPictureAndTheKeepsOfItsStartPosition
             EXPECT_EQ(minimap_thumbnail.picture[i], rendered->picture[i] & 0xFBDE) << i;
             drawn += rendered->picture[i] != 0 ? 1 : 0;
         }
-        EXPECT_GT(drawn, 5000);  // the diamond of the map
+        EXPECT_GT(drawn, 5000);              // the diamond of the map
         EXPECT_EQ(rendered->picture[0], 0);  // the corner beside it is left out
     }
 }

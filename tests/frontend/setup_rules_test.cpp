@@ -307,4 +307,19 @@ TEST_F(SetupRulesTest, TheOptionsRowsStepTheirValues) {
     EXPECT_FALSE(apply_setup_option(-1));
 }
 
+TEST(StartMarks, AMarkCoversItsPictureBesideItsKeep) {
+    PreviewMarks marks;
+    marks[0] = {100, 50};
+    marks[3] = {10, 150};
+    struct Case {
+        int32_t x, y, position;
+    };
+    const Case cases[] = {
+        {672, 53, 1}, {695, 85, 1},  {671, 60, 0},  {696, 60, 0}, {680, 52, 0},
+        {680, 86, 0}, {582, 153, 4}, {605, 185, 4}, {578, 13, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(start_mark_under(marks, c.x, c.y), c.position) << c.x << "," << c.y;
+}
+
 }  // namespace

@@ -370,4 +370,31 @@ TEST_F(SkirmishFlowTest, AnEmptyMapSelectListHasNothingToStartAndLeadsBack) {
     EXPECT_EQ(screen_manager.requested_view, VIEW_MAIN_MENU);
 }
 
+TEST_F(SkirmishFlowTest, DraggingAStartMarkOntoAnotherSwapsTheirPlayers) {
+    enter_skirmish_setup();
+    ASSERT_STREQ(game_setup.map_name.data(), "Islet");
+    const PreviewMarks marks = previewed_start_marks();
+    ASSERT_GE(marks[0].x, 0);
+    ASSERT_GE(marks[1].x, 0);
+    const int32_t from = start_position_of_slot(1);
+    ASSERT_NE(from, 0);
+    const int32_t to = from == 1 ? 2 : 1;
+    auto at = [](const PreviewMark& m) {  // the middle of a mark on the screen
+        return std::array<int32_t, 2>{display.origin_x + m.x + 583, display.origin_y + m.y + 19};
+    };
+    const auto a = at(marks[size_t(from - 1)]), b = at(marks[size_t(to - 1)]);
+    frame(a[0], a[1]);
+    frame(a[0], a[1], true);
+    frame(b[0], b[1], true);
+    frame(b[0], b[1]);
+    EXPECT_EQ(start_position_of_slot(1), to);
+    EXPECT_EQ(net_session.position_owner[size_t(from - 1)], kFreePosition);
+    // Dropped beside every mark: nothing moves.
+    frame(b[0], b[1]);
+    frame(b[0], b[1], true);
+    frame(b[0] - 300, b[1], true);
+    frame(b[0] - 300, b[1]);
+    EXPECT_EQ(start_position_of_slot(1), to);
+}
+
 }  // namespace
