@@ -22,6 +22,10 @@ void View::register_view(View& view, int32_t id, ViewCallback enter, ViewCallbac
     view.enter = enter;
     view.redraw = redraw;
     view.frame = frame;
+    // Registering a view again (the views are set up once more) only renews its callbacks:
+    // linking it a second time would close the list into a ring that no walk leaves.
+    for (const View* v = view_list; v; v = v->next)
+        if (v == &view) return;
     view.next = view_list;
     view_list = &view;
 }
