@@ -131,6 +131,8 @@ struct ChimpTable {
     void clear();
     void set_chimp_type(int32_t row, int32_t type);
     int32_t chimp_type_table_value(int32_t row, int32_t k) const;
+    // Marks the lords of the local player's enemies for a scenario event kind (lord_marks.cpp).
+    void flag_enemy_lords(int32_t kind);
 
     // ---- Creation, removal and tile lists (chimp_lists.cpp) ----
     int32_t create_chimp(int32_t player, int32_t colour, int32_t x8, int32_t y8, int32_t z,

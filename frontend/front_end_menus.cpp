@@ -14,8 +14,10 @@
 #include "engine/video/video_player.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_setup_view.h"
+#include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
 #include "rules/players.h"
+#include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/help_tip.h"
 #include "ui/popup_panels.h"
@@ -281,10 +283,8 @@ void on_main_menu_button(int32_t argument) {
             screen_manager.switch_screen(VIEW_SKIRMISH_MENU, 0);
             break;
         case 5:
-            // Not built here: the confirm box's purposes (ui/, the confirm box); quitting asks
-            // nothing until it exists.
+            open_confirm_box(CONFIRM_QUIT_PROGRAM);
             video_player.close_slot(0);
-            request_quit(0);
             break;
         default:
             break;
@@ -328,4 +328,6 @@ void register_front_end_views() {
     set_view_list(VIEW_LOGOS, logos_list);
     set_view_list(VIEW_MAIN_MENU, main_menu_list);
     register_game_setup_views();
+    register_map_select_view();
+    register_confirm_boxes();
 }

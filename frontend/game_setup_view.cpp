@@ -18,7 +18,9 @@
 #include "frontend/front_end_state.h"
 #include "frontend/game_start.h"
 #include "frontend/map_lists.h"
+#include "frontend/map_preview.h"
 #include "frontend/mission_loading.h"
+#include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
@@ -37,19 +39,23 @@ constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kDimmedColour = 0x7CAAAF;
 constexpr int32_t kFullShade = 32;
+constexpr int32_t kPreviewX = 578, kPreviewY = 13;
 constexpr int32_t kDimmedButtonShade = 16;
 
 // Text groups and rows of the captions.
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 250, kSkirmishGroup = 242, kLevelGroup = 241;
 constexpr int32_t kTitlePlayer = 28, kTitleMaps = 61, kTitlePlayers = 62, kTitleSetup = 93,
-                  kTitleResources = 94;
-constexpr int32_t kCaptionStart = 88, kCaptionLords = 103, kCaptionOptions = 82;
-constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8;
+                  kTitleResources = 100;
+constexpr int32_t kCaptionStart = 88, kCaptionLords = 103;
+constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 11;
+constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionRandom = 403;
 constexpr int32_t kLordDisplayBase = 231;
+constexpr int32_t kTeamTextBase = 405;
+constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kMenuTitle = 26;
 
 constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
-constexpr int32_t kSelectSound = 253;
+constexpr int32_t kOptionsSound = 252;
 
 View skirmish_menu_view, setup_view;
 int32_t skirmish_hovered;  // 0 none, 1..4
@@ -73,6 +79,7 @@ void shade_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t level, bo
 // A framed text button at the current button; a greyed one cannot look pressed or act.
 void draw_text_button(int32_t group, int32_t index, bool enabled, bool selected = false) {
     CurrentButton& b = current_button;
+    if (setup_covered_by_popup()) return;  // a popup over the view hides its buttons
     if (!enabled) b.lit = 0;
     const int32_t level = !enabled ? kDimmedButtonShade : b.lit || selected ? 8 : 20;
     draw2d.to_map_buffer = 0;
@@ -168,12 +175,18 @@ bool setup_is_fading() {
     return front_end_state.fade_direction != 0;
 }
 
-// The positions of the selected map: until maps carry their start marks, every position up to
-// the map's count exists.
+// The positions of the selected map: those whose keep its preview marks; a map whose header
+// marks none (written before maps carried their marks) has every position up to its count.
 std::array<int32_t, 8> start_marks_x(int32_t entry) {
     std::array<int32_t, 8> marks;
     marks.fill(-1);
-    const int32_t count = entry >= 0 ? map_list.start_counts[size_t(entry)] : 0;
+    if (entry < 0) return marks;
+    const PreviewMarks header = previewed_start_marks();
+    bool any = false;
+    for (size_t p = 0; p < marks.size(); ++p)
+        if (header[p].x >= 0) marks[p] = header[p].x, any = true;
+    if (any) return marks;
+    const int32_t count = map_list.start_counts[size_t(entry)];
     for (int32_t p = 0; p < std::min(count, 8); ++p)
         marks[size_t(p)] = 0;
     return marks;
@@ -256,23 +269,73 @@ void draw_setup_areas() {
                                 kCaptionColour, FONT_SMALL, 0);
     text_resources.draw_text_id(kSetupGroup, kTitleResources, layout_x(20), layout_y(322), 330,
                                 kCaptionColour, FONT_SMALL, 0);
+    // What the chosen resources and handicap give in gold: the players, then the lords.
+    int32_t human = setup_start_gold(net_session.start_resources, game_setup.handicap, true);
+    int32_t lord = setup_start_gold(net_session.start_resources, game_setup.handicap, false);
+    if (screen_manager.trail_selected == kThirdTrail) human *= 3, lord *= 3;
+    const char* players_word = text_resources.get_text(kSetupGroup, kTitlePlayer);
+    const char* lords_word = text_resources.get_text(kSetupGroup, kCaptionLords);
+    const std::string gold = std::string(players_word ? players_word : "") + " " +
+                             std::to_string(human) + "     " +
+                             std::string(lords_word ? lords_word : "") + " " + std::to_string(lord);
+    text_resources.draw_string(gold.c_str(), layout_x(20), layout_y(342), 330, kLitColour,
+                               FONT_SMALL, 0);
 }
 
-// The chosen map: its name, start positions and description beside the preview frame.
+// The minimap's dot colours by player colour index (555), for the start marks.
+constexpr std::array<uint16_t, 9> kMarkColours = {0x7356, 0x7D08, 0x01FF, 0x7F08, 0x7FE0,
+                                                  0x741D, 0x0000, 0x03FF, 0x03E0};
+
+uint16_t display_colour(uint16_t c555) {
+    return make_pixel((c555 >> 10 & 31) << 3, (c555 >> 5 & 31) << 3, (c555 & 31) << 3);
+}
+
+bool preview_is_empty() {
+    for (const uint16_t pixel : minimap_thumbnail.picture)
+        if (pixel != 0) return false;
+    return true;
+}
+
+// A start mark: a small shield in the colour of the slot that starts there, numbered by the
+// slot; a free position is a grey shield with the position's number.
+void draw_start_mark(int32_t position, const PreviewMark& at) {
+    const int32_t owner = net_session.position_owner[size_t(position - 1)];
+    const int32_t slot = owner >= 0 ? owner + 1 : 0;
+    const int32_t colour_index =
+        slot > 0 ? std::clamp(front_end_state.player_colour_table[size_t(slot)], 0, 8) : 0;
+    const int32_t x = layout_x(kPreviewX + at.x), y = layout_y(kPreviewY + at.y);
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(x - 7, y - 7, x + 7, y + 7, colour_black);
+    draw2d.fill_rect(x - 6, y - 6, x + 6, y + 6,
+                     slot > 0 ? display_colour(kMarkColours[size_t(colour_index)]) : colour_grey);
+    char number[12];
+    std::snprintf(number, sizeof number, "%d", slot > 0 ? slot : position);
+    text_resources.draw_string(number, x - 7, y - 6, 15, slot > 0 ? kLitColour : kDimmedColour,
+                               FONT_SMALL, 0);
+}
+
+// The chosen map: its preview with the start marks in the frame, its name and number of
+// positions under it, and its description beside.
 void draw_setup_map_panel() {
     const int32_t entry = map_list.selected_entry();
     if (entry < 0) return;
-    const int32_t x = layout_x(578), y = layout_y(13);
-    draw2d.draw_rect(x, y, x + 199, y + 199, colour_black);
-    text_resources.draw_string(game_setup.map_name.data(), x + 8, y + 80, 184, kLitColour,
-                               FONT_MEDIUM, 0);
-    char line[64];
-    std::snprintf(line, sizeof line, "%d", int32_t(map_list.start_counts[size_t(entry)]));
-    text_resources.draw_text_id(kSetupGroup, kTitlePlayers, x + 8, y + 110, 120, kCaptionColour,
-                                FONT_SMALL, 0);
-    text_resources.draw_string(line, x + 140, y + 110, 40, kCaptionColour, FONT_SMALL, 0);
+    const int32_t x = layout_x(kPreviewX), y = layout_y(kPreviewY);
+    draw2d.draw_rect(x - 1, y - 1, x + kPreviewSide, y + kPreviewSide, colour_black);
+    if (preview_is_empty()) {
+        text_resources.draw_string(game_setup.map_name.data(), x + 8, y + 80, 184, kLitColour,
+                                   FONT_MEDIUM, 0);
+    } else {
+        draw_map_preview(x, y);
+        const PreviewMarks marks = previewed_start_marks();
+        for (int32_t p = 1; p <= kPreviewMarks; ++p)
+            if (marks[size_t(p - 1)].x >= 0) draw_start_mark(p, marks[size_t(p - 1)]);
+    }
+    const std::string line = std::string(game_setup.map_name.data()) + "  (" +
+                             std::to_string(map_list.start_counts[size_t(entry)]) + ")";
+    text_resources.draw_string(line.c_str(), layout_x(391), layout_y(231), 0, kLitColour,
+                               FONT_NORMAL, 0);
     text_resources.draw_text_block(map_header.preview_description.data(), layout_x(391),
-                                   layout_y(235), 380, kCaptionColour, FONT_SMALL, 0);
+                                   layout_y(253), 380, kCaptionColour, FONT_SMALL, 0);
 }
 
 void run_game_setup_view() {
@@ -290,6 +353,7 @@ void run_game_setup_view() {
         rebuild_setup_list();
         front_end_state.fade_start = interface_now();
     }
+    if (setup_covered_by_popup()) return;
     draw_setup_areas();
     draw_setup_map_panel();
     if (!front_end_notice.empty()) draw_front_end_notice();
@@ -311,6 +375,9 @@ void on_setup_button(int32_t argument) {
         case -11:
             scroll_map_list(argument == -10 ? -1 : 1, kSetupMapRows);
             return;
+        case 103:
+            if (net_session.is_host) open_options_panel();
+            return;
         default:
             return;
     }
@@ -324,25 +391,35 @@ void draw_setup_button(int32_t argument) {
             return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
         case 413:  // the hall of fame is not built yet
             return draw_text_button(kMenuGroup, 15, false);
+        case 103:
+            return draw_text_button(kMenuGroupInGame, kCaptionGameOptions,
+                                    net_session.is_host != 0);
         default:
             return;
     }
 }
 
 void on_setup_slot_button(int32_t argument) {
-    if (setup_is_fading()) return;
+    if (setup_is_fading() || teams_panel_open()) return;
     NetSession& n = net_session;
-    if (argument == -101 && n.is_host) {
-        // Not built here: the lord choice panel (ui/, panels 118 and 119); until it exists the
-        // next lord in turn joins.
-        const int32_t lord = count_occupied_slots() % setup_options.selectable_lords + 1;
-        const int32_t slot = add_computer_lord(lord);
-        if (slot == 0) return;
-        fx_manager.play_fx(kSelectSound);
-        assign_setup_slot(slot, start_marks_x(map_list.selected_entry()));
-        return;
+    if (!n.is_host) return;
+    const std::array<int32_t, 8> marks = start_marks_x(map_list.selected_entry());
+    switch (argument) {
+        case -101:
+            open_lord_panel(marks);
+            return;
+        case -102:
+            open_teams_panel();
+            return;
+        case -103:
+            if (n.net_mode != NET_MODE_SKIRMISH_SETUP || panel_manager.open_id > 0) return;
+            fx_manager.play_fx(kOptionsSound);
+            open_random_opponents_panel(marks);
+            return;
+        default:
+            break;
     }
-    if (argument <= -201 && argument >= -208 && n.is_host) {
+    if (argument <= -201 && argument >= -208) {
         const int32_t slot = n.team_order[size_t(-200 - argument)];
         if (slot != n.local_slot && !slot_is_human(slot)) remove_computer_lord(slot);
     }
@@ -352,13 +429,14 @@ void draw_slot_button(int32_t argument) {
     switch (argument) {
         case -101:
             return draw_text_button(kSetupGroup, kCaptionLords, count_occupied_slots() < 8);
-        case -102:  // the teams panel is not built yet
-            return draw_text_button(kSetupGroup, kCaptionTeams, false);
-        case -103:  // nor the game options panel
-            return draw_text_button(kSetupGroup, kCaptionOptions, false);
+        case -102:
+            return draw_text_button(kSetupGroup, kCaptionTeams, count_occupied_slots() > 2);
+        case -103:
+            return draw_text_button(kSetupGroup, kCaptionRandom, true);
         default:
             break;
     }
+    if (setup_covered_by_popup()) return;
     // A remove button: only on a computer lord's row.
     const int32_t slot = net_session.team_order[size_t(std::clamp(-200 - argument, 0, 8))];
     CurrentButton& b = current_button;
@@ -372,6 +450,7 @@ void draw_slot_button(int32_t argument) {
 
 // A slot row: the slot's player, a human's own name or the computer lord's.
 void draw_slot_row(int32_t row) {
+    if (setup_covered_by_popup()) return;
     const NetSession& n = net_session;
     const int32_t slot = n.team_order[size_t(row)];
     const CurrentButton& b = current_button;
@@ -380,7 +459,11 @@ void draw_slot_row(int32_t row) {
     const int32_t colour = own ? kLitColour : kCaptionColour;
     char number[8];
     std::snprintf(number, sizeof number, "%d", slot);
-    text_resources.draw_string(number, b.x - 60, b.y + 2, 40, colour, FONT_SMALL, 0);
+    text_resources.draw_string(number, b.x - 72, b.y + 2, 0, colour, FONT_SMALL, 0);
+    // The colour column names the slot's team.
+    if (const int32_t team = n.slot_teams[size_t(slot)]; team > 0)
+        text_resources.draw_text_id(kSetupGroup, kTeamTextBase + team, b.x - 58, b.y + 2, 0,
+                                    kLitColour, FONT_SMALL, 0);
     if (slot_is_human(slot)) {
         const char* name = n.slot_names[size_t(slot)].data();
         if (name[0])
@@ -396,6 +479,27 @@ void draw_slot_row(int32_t row) {
                                 b.y + 2, b.width, colour, FONT_SMALL, 0);
 }
 
+// The host drags a start mark onto another to swap the two positions' players.
+int32_t dragged_position;  // 0 none
+
+void drag_start_marks(int32_t) {
+    const bool can = net_session.is_host && !setup_is_fading() && panel_manager.open_id <= 0;
+    if (!can || map_list.selected_entry() < 0) {
+        dragged_position = 0;
+        return;
+    }
+    const PreviewMarks marks = previewed_start_marks();
+    const int32_t x = mouse.x - display.origin_x, y = mouse.y - display.origin_y;
+    if (mouse.left_pressed) dragged_position = start_mark_under(marks, x, y);
+    if (dragged_position == 0 || !mouse.left_released) return;
+    const int32_t dropped = start_mark_under(marks, x, y);
+    if (dropped != 0 && dropped != dragged_position) {
+        swap_start_positions(dragged_position, dropped);
+        fx_manager.play_fx(kOptionsSound);
+    }
+    dragged_position = 0;
+}
+
 void on_resource_button(int32_t argument) {
     if (setup_is_fading() || !net_session.is_host) return;
     if (argument >= 1 && argument <= 3) {
@@ -406,6 +510,7 @@ void on_resource_button(int32_t argument) {
 }
 
 void draw_resource_button(int32_t argument) {
+    if (setup_covered_by_popup()) return;
     if (argument <= 3) {
         const bool chosen = net_session.start_resources == argument;
         return draw_text_button(kLevelGroup, argument - 1, true, chosen);
@@ -428,6 +533,7 @@ void on_map_row(int32_t row) {
 }
 
 void draw_map_row(int32_t row) {
+    if (setup_covered_by_popup()) return;
     const MapList& m = map_list;
     const int32_t entry = m.entry_of_row(row);
     if (entry < 0) return;
@@ -469,7 +575,8 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 44> setup_records = {
+std::array<Control, 46> setup_records = {
+    control_routine(drag_start_marks),
     slot_row(1),
     slot_row(2),
     slot_row(3),
@@ -516,6 +623,7 @@ std::array<Control, 44> setup_records = {
     button(kSetupBackButton, on_setup_button, 2, draw_setup_button),
     button(kSetupStartButton, on_setup_button, 4, draw_setup_button),
     button(kSetupHallButton, on_setup_button, 413, draw_setup_button),
+    button(kSetupRulesButton, on_setup_button, 103, draw_setup_button),
     control_end(),
 };
 ControlList setup_list;
@@ -529,6 +637,7 @@ void register_game_setup_views() {
                         run_game_setup_view);
     skirmish_menu_list.init(skirmish_menu_records);
     setup_list.init(setup_records);
+    register_setup_panels();
     set_view_list(VIEW_SKIRMISH_MENU, skirmish_menu_list);
     set_view_list(VIEW_GAME_SETUP, setup_list);
 }

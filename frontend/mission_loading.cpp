@@ -40,6 +40,7 @@ constexpr std::array<int32_t, 5> kTargetMonthOffsets = {0, 1, 1, 6, 3};  // miss
 constexpr int32_t kRecolouredArchers = 8;
 constexpr int32_t kArcherColour = 3;
 constexpr int32_t kHumanSlot = 1, kNotHuman = -1;
+constexpr size_t kScenarioShiftedGoods = 8;
 
 bool is_campaign_mission(int32_t mission) {
     return mission >= 1 && mission <= kCampaignMissions;
@@ -82,6 +83,19 @@ void recolour_first_archers() {
         c.colour = kArcherColour;
         ++done;
     }
+}
+
+// The scenario's starting goods and troops become the game's; the map keeps one goods kind a
+// place above where the game counts it.
+void take_scenario_start_values() {
+    GameStateArea& g = players.game_state;
+    static_assert(sizeof(g.start_goods) == sizeof(scenario_saved_state.block100));
+    static_assert(sizeof(g.start_troops) == sizeof(scenario_saved_state.list_preview));
+    std::memcpy(g.start_goods.data(), scenario_saved_state.block100.data(), sizeof g.start_goods);
+    std::memcpy(g.start_troops.data(), scenario_saved_state.list_preview.data(),
+                sizeof g.start_troops);
+    g.start_goods[kScenarioShiftedGoods - 1] = g.start_goods[kScenarioShiftedGoods];
+    g.start_goods[kScenarioShiftedGoods] = 0;
 }
 
 void start_scenario_clock() {
@@ -161,8 +175,8 @@ bool load_mission_map(const char* map_name) {
         kept.current_mission <= kCampaignMissions)
         set_mission_target_date();
 
-    // Not built here: the scenario's start goods and troops (rules/, the scenario) and the chimp
-    // table's selections (chimps/, the selection) are taken when their owners exist.
+    take_scenario_start_values();
+    // Not built here: clearing the chimp table's selections (chimps/, the selection).
     world_map.prepare_world_after_load();
     players.reset_for_new_game();
     reset_market();
@@ -176,9 +190,11 @@ bool load_mission_map(const char* map_name) {
 }
 
 bool load_campaign_mission(int32_t mission) {
-    // Not built here: flagging the enemy lords of the mission (chimps/, the lords).
-    if (!is_campaign_mission(mission)) return false;
-    return load_mission_map(CAMPAIGN_MISSION_MAPS[size_t(mission - 1)]);
+    const bool loaded = is_campaign_mission(mission) &&
+                        load_mission_map(CAMPAIGN_MISSION_MAPS[size_t(mission - 1)]);
+    // The mission number doubles as the kind of lord marking, whether or not a map came in.
+    chimp_table.flag_enemy_lords(mission);
+    return loaded;
 }
 
 bool read_mission_scenario(const char* map_name) {

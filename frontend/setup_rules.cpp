@@ -73,6 +73,17 @@ void swap_start_positions(int32_t a, int32_t b) {
     std::swap(net_session.position_owner[size_t(a - 1)], net_session.position_owner[size_t(b - 1)]);
 }
 
+int32_t start_mark_under(const PreviewMarks& marks, int32_t x, int32_t y) {
+    constexpr int32_t kLeft = 572, kRight = 595, kTop = 3, kBottom = 35;
+    for (int32_t p = 1; p <= kPreviewMarks; ++p) {
+        const PreviewMark& m = marks[size_t(p - 1)];
+        if (m.x < 0) continue;
+        if (x >= m.x + kLeft && x <= m.x + kRight && y >= m.y + kTop && y <= m.y + kBottom)
+            return p;
+    }
+    return 0;
+}
+
 // ---- Computer lords -----------------------------------------------------------------------
 
 bool slot_is_human(int32_t slot) {
@@ -161,26 +172,94 @@ int32_t count_valid_teams() {
     return loners + int32_t(std::count(team_seen.begin() + 1, team_seen.end(), true));
 }
 
-// Slots without a player lose their team; the occupied slots' teams close up in order, and the
-// slot list shows occupied slots first.
+// Slots without a player lose their team; a team of one player, or one that holds every
+// player, is no team; the numbers close up; the slot list shows the teams in order, then the
+// players without one.
 void normalize_teams() {
     NetSession& n = net_session;
-    std::array<int32_t, kTeams + 1> renumber{};
-    int32_t next = 1;
+    std::array<int32_t, kTeams + 1> members{};
+    int32_t all = 0;
     for (int32_t s = 1; s <= kSetupSlots; ++s) {
         uint8_t& team = n.slot_teams[size_t(s)];
-        if (!slot_is_occupied(s) || team > kTeams) {
-            team = 0;
-            continue;
-        }
-        if (team == 0) continue;
-        if (renumber[team] == 0) renumber[team] = next++;
-        team = uint8_t(renumber[team]);
+        if (!slot_is_occupied(s) || team > kTeams) team = 0;
+        if (!slot_is_occupied(s)) continue;
+        ++all;
+        ++members[team];
     }
-    int32_t row = 1;
-    for (int32_t pass = 0; pass < 2; ++pass)
+    for (int32_t t = 1; t <= kTeams; ++t) {
+        if (members[size_t(t)] == 0) continue;
+        const bool everybody = members[size_t(t)] == all;
+        if (!everybody && members[size_t(t)] != 1) continue;
         for (int32_t s = 1; s <= kSetupSlots; ++s)
-            if (slot_is_occupied(s) == (pass == 0)) n.team_order[size_t(row++)] = uint8_t(s);
+            if (everybody || n.slot_teams[size_t(s)] == t) n.slot_teams[size_t(s)] = 0;
+        if (everybody) break;
+    }
+    std::array<int32_t, kTeams + 1> renumber{};
+    int32_t next = 1;
+    for (int32_t t = 1; t <= kTeams; ++t)
+        for (int32_t s = 1; s <= kSetupSlots; ++s)
+            if (n.slot_teams[size_t(s)] == t && renumber[size_t(t)] == 0)
+                renumber[size_t(t)] = next++;
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        n.slot_teams[size_t(s)] = uint8_t(renumber[n.slot_teams[size_t(s)]]);
+    // Rows: by team (no team last), then by slot.
+    n.team_order.fill(0);
+    int32_t row = 1;
+    for (int32_t key = 1; key <= kTeams + 1; ++key)
+        for (int32_t s = 1; s <= kSetupSlots; ++s) {
+            const int32_t team = n.slot_teams[size_t(s)];
+            if (slot_is_occupied(s) && (team == 0 ? kTeams + 1 : team) == key)
+                n.team_order[size_t(row++)] = uint8_t(s);
+        }
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        if (!slot_is_occupied(s)) n.team_order[size_t(row++)] = uint8_t(s);
+}
+
+void join_teams(int32_t selected, int32_t other) {
+    NetSession& n = net_session;
+    if (selected == other || !slot_is_occupied(selected) || !slot_is_occupied(other)) return;
+    uint8_t& mine = n.slot_teams[size_t(selected)];
+    const uint8_t theirs = n.slot_teams[size_t(other)];
+    if (mine == theirs && theirs != 0) return;
+    if (theirs != 0) {
+        mine = theirs;
+    } else {
+        int32_t highest = 0;
+        for (int32_t s = 1; s <= kSetupSlots; ++s)
+            highest = std::max(highest, int32_t(n.slot_teams[size_t(s)]));
+        if (highest >= kTeams) return;  // four teams are all there are
+        mine = n.slot_teams[size_t(other)] = uint8_t(highest + 1);
+    }
+    normalize_teams();
+}
+
+void leave_team(int32_t slot) {
+    if (slot < 1 || slot > kSetupSlots) return;
+    net_session.slot_teams[size_t(slot)] = 0;
+    normalize_teams();
+}
+
+void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& position_marks_x) {
+    NetSession& n = net_session;
+    if (count < 1) return;
+    count = std::min(count, kSetupSlots - 1);
+    for (int32_t s = 2; s <= kSetupSlots; ++s) {
+        if (slot_is_human(s)) continue;
+        n.computer_slots[size_t(s)] = 0;
+        n.slot_ready[size_t(s)] = 0;
+        release_setup_slot(s);
+    }
+    const int32_t lords = std::clamp(setup_options.selectable_lords, 1, kLordCount);
+    for (int32_t s = 2; s <= count + 1; ++s) {
+        if (slot_is_human(s)) continue;
+        n.computer_slots[size_t(s)] = random_table.secondary_value % lords + 1;
+        random_table.next_secondary();
+        choose_lord_name_variant(s);
+        n.slot_ready[size_t(s)] = 1;
+        assign_setup_slot(s, position_marks_x);
+    }
+    normalize_teams();
+    setup_options.changed = 1;
 }
 
 // ---- Values -------------------------------------------------------------------------------
@@ -225,6 +304,70 @@ bool set_hill_points(int32_t points) {
     if (points < kMinHillPoints || points > kMaxHillPoints) return false;
     setup_options.hill_points = points;
     return true;
+}
+
+namespace {
+
+// The rule flag of an options row, -1 for the rows that are not on/off rules.
+int32_t option_flag(int32_t argument) {
+    switch (argument) {
+        case 99:
+            return 0;
+        case -10:
+            return 2;
+        case -11:
+            return 3;
+        case -13:
+            return 4;
+        case -14:
+            return 5;
+        default:
+            return -1;
+    }
+}
+
+constexpr int32_t kSpeedStep = 10;
+
+}  // namespace
+
+bool apply_setup_option(int32_t argument) {
+    if (const int32_t flag = option_flag(argument); flag >= 0) {
+        toggle_setup_flag(flag);
+        return true;
+    }
+    switch (argument) {
+        case -12:
+            cycle_peace_time();
+            return true;
+        case 94:
+            cycle_autosave();
+            return true;
+        case 82: {
+            const int32_t speed =
+                std::clamp(setup_options.game_speed_choice, kMinGameSpeed, kMaxGameSpeed);
+            set_game_speed(speed >= kMaxGameSpeed ? kMinGameSpeed
+                                                  : std::min(speed + kSpeedStep, kMaxGameSpeed));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+int32_t setup_option_shown(int32_t argument) {
+    const auto& flags = setup_options.setup_flags;
+    if (argument == -14) return flags[5] && flags[4] ? 1 : 0;
+    if (const int32_t flag = option_flag(argument); flag >= 0) return flags[size_t(flag)] ? 1 : 0;
+    switch (argument) {
+        case -12:
+            return setup_options.peace_time_choice;
+        case 94:
+            return net_session.autosave_minutes;
+        case 82:
+            return setup_options.game_speed_choice;
+        default:
+            return 0;
+    }
 }
 
 int32_t check_setup_values() {

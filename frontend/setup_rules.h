@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "frontend/map_preview.h"
+
 constexpr int32_t kSetupSlots = 8;
 constexpr int32_t kLordCount = 16;
 constexpr int32_t kLordVariants = 9;
@@ -41,6 +43,9 @@ void assign_setup_slot(int32_t slot, const std::array<int32_t, 8>& position_mark
 void release_setup_slot(int32_t slot);
 // Swaps the bytes of two positions (a start mark dragged onto another).
 void swap_start_positions(int32_t a, int32_t b);
+// The start position 1..8 whose mark on the set-up view's preview is under the layout point
+// (x, y), 0 for none: a mark covers 24 x 33 pixels from 6 left of and 10 above its keep.
+int32_t start_mark_under(const PreviewMarks& marks, int32_t x, int32_t y);
 
 // Computer lords.
 int32_t choose_lord_name_variant(int32_t slot);
@@ -54,6 +59,13 @@ void remove_computer_lord(int32_t slot);
 // own); 0 when fewer than one slot is occupied.
 int32_t count_valid_teams();
 void normalize_teams();
+// The teams panel: the selected slot joins the other's team, or both found a new one when the
+// other has none; nothing when they are already together or four teams exist.
+void join_teams(int32_t selected, int32_t other);
+void leave_team(int32_t slot);
+// Slots 2 .. count + 1 get lords drawn at random (the secondary cursor), every other computer
+// slot is emptied; humans keep their slots.
+void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& position_marks_x);
 
 // Values the host sets, each held to its limits; a value outside them is ignored.
 bool set_start_resources(int32_t level);  // 1..3
@@ -63,6 +75,14 @@ void cycle_autosave();                    // 0 -> 5 -> 10 -> 20 -> 0
 void toggle_setup_flag(int32_t flag);     // 0..5
 bool set_game_speed(int32_t speed);       // 20..90
 bool set_hill_points(int32_t points);     // 2000..150000
+
+// The rows of the options panel by their argument: 99, -10, -11, -13 and -14 toggle the on/off
+// rules, -12 steps the peace time, 94 the autosave and 82 the game speed (by ten, from the
+// fastest back to the slowest). False for any other argument.
+bool apply_setup_option(int32_t argument);
+// The value a row shows: 0 off, 1 on for the rules; the choice for peace time and autosave; the
+// speed. The last rule shows on only while the one before it is on too.
+int32_t setup_option_shown(int32_t argument);
 
 // Brings every set-up value back within its limits after values arrived from outside: a slot
 // table entry, team, position byte or option outside its range takes its reset value. Returns

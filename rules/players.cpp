@@ -258,3 +258,10 @@ int32_t Players::enemy_list_count(int32_t player) const {
 int32_t Players::history_month_count() const {
     return std::clamp(game_state.history_months, 0, kHistoryMonths);
 }
+
+int32_t setup_start_gold(int32_t level, int32_t handicap, bool human) {
+    const StartGold gold =
+        kNetworkStartGold[level == 3 ? 1 : 0]
+                         [size_t(handicap >= 1 && handicap <= 5 ? handicap - 1 : 2)];
+    return human ? gold.human : gold.computer;
+}

@@ -850,3 +850,7 @@ enum : int32_t {
 };
 extern void (*notify_player_shortage)(int32_t mode, int32_t kind);
 extern Players players;
+
+// The gold a set-up game gives a human (or a computer lord) by starting resources 1..3 and
+// handicap 1..5, before the third skirmish trail triples it; the set-up view shows it.
+int32_t setup_start_gold(int32_t level, int32_t handicap, bool human);

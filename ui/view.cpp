@@ -22,9 +22,9 @@ void View::register_view(View& view, int32_t id, ViewCallback enter, ViewCallbac
     view.enter = enter;
     view.redraw = redraw;
     view.frame = frame;
-    // Registering twice (a second start-up in one process) must not link the view into its own
-    // chain, which would make every walk of the list endless.
-    for (View* v = view_list; v; v = v->next)
+    // Registering a view again (the views are set up once more) only renews its callbacks:
+    // linking it a second time would close the list into a ring that no walk leaves.
+    for (const View* v = view_list; v; v = v->next)
         if (v == &view) return;
     view.next = view_list;
     view_list = &view;

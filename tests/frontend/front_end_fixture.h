@@ -7,6 +7,7 @@
 
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "frontend/map_preview.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
@@ -27,6 +28,15 @@ protected:
             datagen::paint_generated_map(m);
             ASSERT_TRUE(datagen::place_start_keeps(m));
         }
+        render_map_preview();
+        pack_map_preview();
+        ASSERT_TRUE(file_manager.set_path(FILE_TYPE_MAPS, (file + ".map").c_str()));
+        written_ = file_manager.current_path();
+        ASSERT_EQ(datagen::write_section_file(), SectionError::none);
+        file_manager.build_map_list(0);
+    }
+    // Writes the world as it stands under `file` and lists the folder again.
+    void write_current(const std::string& file) {
         ASSERT_TRUE(file_manager.set_path(FILE_TYPE_MAPS, (file + ".map").c_str()));
         written_ = file_manager.current_path();
         ASSERT_EQ(datagen::write_section_file(), SectionError::none);

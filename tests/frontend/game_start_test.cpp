@@ -194,4 +194,32 @@ TEST_F(GameStartTest, TheStartingTroopsComeOutInBatchesBesideEachKeep) {
     EXPECT_EQ(swordsman_tribes, (std::vector<int32_t>{9, 9, 7}));
 }
 
+TEST_F(GameStartTest, TheStartGoldShownIsTheGoldGiven) {
+    struct Case {
+        int32_t level, handicap;
+        int32_t human, lord;
+    };
+    const Case cases[] = {
+        {1, 1, 8000, 2000},  {2, 2, 4000, 2000},   {2, 3, 2000, 2000},  {1, 5, 2000, 8000},
+        {3, 1, 40000, 3000}, {3, 3, 10000, 10000}, {3, 4, 7000, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << "/" << c.handicap);
+        set_start_resources(c.level);
+        set_handicap(c.handicap);
+        EXPECT_EQ(setup_start_gold(c.level, c.handicap, true), c.human);
+        EXPECT_EQ(setup_start_gold(c.level, c.handicap, false), c.lord);
+        ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+        EXPECT_EQ(players[1].pending_goods[GOODS_GOLD], c.human);
+        EXPECT_EQ(players[3].pending_goods[GOODS_GOLD], c.lord);
+        // The goods come from the level's table: wood, stone and bread at every level.
+        const auto& goods = start_goods_table[size_t(c.level)];
+        EXPECT_EQ(goods[GOODS_WOOD], c.level == 3 ? 150 : 100);
+        EXPECT_EQ(goods[GOODS_STONE], c.level == 3 ? 150 : 50);
+        EXPECT_EQ(goods[GOODS_BREAD], c.level == 3 ? 200 : 60);
+        EXPECT_EQ(players[1].pending_goods[GOODS_WOOD], goods[GOODS_WOOD]);
+        EXPECT_EQ(players[3].pending_goods[GOODS_BREAD], goods[GOODS_BREAD]);
+    }
+}
+
 }  // namespace

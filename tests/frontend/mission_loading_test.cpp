@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
@@ -130,6 +132,135 @@ TEST_F(MissionLoadingTest, CampaignMissionsOutsideTheTableLoadNothing) {
     // A listed mission that is not installed is reported by its file name.
     EXPECT_FALSE(load_campaign_mission(3));
     EXPECT_NE(front_end_notice.find("ombrevias_mission1c.map"), std::string::npos);
+}
+
+TEST_F(MissionLoadingTest, TheScenariosStartGoodsAndTroopsBecomeTheGames) {
+    // The scenario keeps its 25 goods by kind and its 20 troop counts in its own sections; the
+    // goods of kind 8 are kept a place above where the game counts them.
+    struct Case {
+        size_t kind;
+        int32_t in_scenario, in_game;
+    };
+    const Case goods[] = {
+        {GOODS_WOOD, 120, 120}, {GOODS_STONE, 40, 40},    {GOODS_PITCH, 5, 30},
+        {GOODS_KIND8, 30, 0},   {GOODS_GOLD, 1500, 1500}, {24, 7, 7},
+    };
+    std::array<int32_t, 25> scenario_goods{};
+    for (const Case& c : goods)
+        scenario_goods[c.kind] = c.in_scenario;
+    std::array<int32_t, 20> scenario_troops{};
+    scenario_troops[0] = 12, scenario_troops[19] = 3;
+    write_generated("Islet", "Stocked");
+    std::memcpy(scenario_saved_state.block100.data(), scenario_goods.data(), 100);
+    std::memcpy(scenario_saved_state.list_preview.data(), scenario_troops.data(), 80);
+    // The map's own game state carries other start values, which the scenario's replace.
+    players.game_state.start_goods.fill(999);
+    players.game_state.start_troops.fill(999);
+    write_current("Stocked");
+    players.game_state.start_goods.fill(0);
+    scenario_saved_state.block100.fill(0);
+
+    net_session.net_mode = NET_MODE_SINGLE;
+    ASSERT_TRUE(load_mission_map("Stocked.map")) << front_end_notice;
+    const GameStateArea& g = players.game_state;
+    for (const Case& c : goods) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(g.start_goods[c.kind], c.in_game);
+        // Every player is handed them to take into his stores.
+        EXPECT_EQ(players[1].pending_goods[c.kind], c.in_game);
+        EXPECT_EQ(players[8].pending_goods[c.kind], c.in_game);
+    }
+    EXPECT_EQ(g.start_goods[GOODS_HOPS], 0);
+    EXPECT_EQ(g.start_troops, scenario_troops);
+}
+
+// Lords of players 1..4 (player 4's already gone) and eleven archers, one of them player 2's.
+struct LordsAndArchers {
+    std::array<int32_t, 5> lords{};
+    std::array<int32_t, 11> archers{};
+};
+
+LordsAndArchers place_lords_and_archers() {
+    LordsAndArchers placed;
+    auto place = [](int32_t type, int32_t player, int32_t x) {
+        const int32_t row = chimp_table.create_chimp(player, player, x * 8, 200 * 8, 0, type);
+        chimp_table.rows[size_t(row)].new_type = int16_t(type);
+        chimp_table.activate_chimp(row);
+        chimp_table.rows[size_t(row)].colour = player;
+        return row;
+    };
+    for (int32_t p = 1; p <= 4; ++p)
+        placed.lords[size_t(p)] = place(CHIMP_LORD, p, 190 + p);
+    chimp_table.rows[size_t(placed.lords[4])].status = CHIMP_STATUS_FREE;
+    for (size_t k = 0; k < placed.archers.size(); ++k)
+        placed.archers[k] = place(CHIMP_ARCHER, k == 2 ? 2 : 1, 200 + int32_t(k / 4));
+    return placed;
+}
+
+TEST_F(MissionLoadingTest, EnemyLordsAreMarkedByKind) {
+    struct Case {
+        int32_t kind;
+        bool network;
+        std::array<int16_t, 4> marks;  // lords of players 1..4
+    };
+    const Case cases[] = {
+        {1, false, {0, 0, 0, 0}}, {4, false, {0, 0, 0, 0}},  {5, false, {0, 1, 1, 0}},
+        {6, false, {0, 1, 1, 0}}, {8, false, {0, 1, 1, 0}},  {15, false, {0, 1, 1, 0}},
+        {9, false, {0, 0, 0, 0}}, {16, false, {1, 1, 1, 0}},  // every slot is played
+        {20, true, {0, 1, 0, 0}},  // a network game: only the slots still in the game
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        chimp_table.clear();
+        const LordsAndArchers placed = place_lords_and_archers();
+        NetSession& n = net_session;
+        n.local_slot = 1;
+        n.net_mode = c.network ? 2 : NET_MODE_SINGLE;
+        n.slot_player_ids.fill(kNoPlayerId);
+        n.slot_player_ids[1] = 11, n.slot_player_ids[2] = 12, n.slot_player_ids[3] = 13;
+        n.slot_in_game.fill(0);
+        n.slot_in_game[2] = 1;
+        chimp_table.flag_enemy_lords(c.kind);
+        for (int32_t p = 1; p <= 4; ++p)
+            EXPECT_EQ(chimp_table.rows[size_t(placed.lords[size_t(p)])].enemy_lord_mark,
+                      c.marks[size_t(p - 1)])
+                << "player " << p;
+        EXPECT_EQ(chimp_table.rows[size_t(placed.archers[0])].enemy_lord_mark, 0);
+    }
+    net_session.net_mode = NET_MODE_SINGLE;
+}
+
+TEST_F(MissionLoadingTest, TheFirstMissionDressesEightOfPlayerOnesArchersInPlayerThreesColour) {
+    net_session.local_slot = 1;
+    net_session.net_mode = NET_MODE_SINGLE;
+    struct Case {
+        int32_t mission;
+        const char* map;
+        int32_t dressed;      // archers in player 3's colour
+        int16_t lord_2_mark;  // the mark on another player's lord
+    };
+    const Case cases[] = {{1, "ombrevias_mission1a", 8, 0}, {5, "ombrevias_mission1e", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mission);
+        write_generated("Islet", c.map);
+        const LordsAndArchers placed = place_lords_and_archers();
+        write_current(c.map);
+        chimp_table.clear();
+        screen_manager.current_mission = c.mission;
+        ASSERT_TRUE(load_campaign_mission(c.mission)) << front_end_notice;
+        // In table order, the first eight of player 1's: player 2's archer and the last two
+        // keep their own colour.
+        int32_t dressed = 0;
+        for (size_t k = 0; k < placed.archers.size(); ++k) {
+            const int32_t colour = chimp_table.rows[size_t(placed.archers[k])].colour;
+            if (colour == 3) ++dressed;
+            const bool expected = c.dressed > 0 && k != 2 && k <= 8;
+            EXPECT_EQ(colour, expected ? 3 : k == 2 ? 2 : 1) << k;
+        }
+        EXPECT_EQ(dressed, c.dressed);
+        EXPECT_EQ(chimp_table.rows[size_t(placed.lords[1])].enemy_lord_mark, 0);
+        EXPECT_EQ(chimp_table.rows[size_t(placed.lords[2])].enemy_lord_mark, c.lord_2_mark);
+    }
 }
 
 }  // namespace

@@ -179,7 +179,9 @@ TEST_F(SetupRulesTest, LordsTakeFreeSlotsWithDistinctNamesAndTheStartNeedsTwoTea
     remove_computer_lord(3);
     remove_computer_lord(1);  // a human is kicked, not removed
     EXPECT_EQ(count_occupied_slots(), 2);
-    EXPECT_EQ(count_valid_teams(), 1);
+    // The team now holds everybody, which is no team: the two play each for himself.
+    EXPECT_EQ(n.slot_teams[1], 0);
+    EXPECT_EQ(count_valid_teams(), 2);
     for (int32_t lord = 1; lord <= 6; ++lord)
         add_computer_lord(lord);
     EXPECT_EQ(count_occupied_slots(), 8);
@@ -206,6 +208,118 @@ TEST_F(SetupRulesTest, TheStartWaitsForAMapWithRoomForEveryone) {
     EXPECT_TRUE(setup_can_start());
     net_session.slot_ready[1] = 0;
     EXPECT_FALSE(setup_can_start());  // a human is not ready
+}
+
+TEST_F(SetupRulesTest, TeamsAreJoinedAndKeptInShape) {
+    for (int32_t lord : {2, 3, 4, 5})
+        add_computer_lord(lord);  // slots 2..5
+    NetSession& n = net_session;
+    auto teams = [&n] {
+        std::array<int32_t, 6> t{};
+        for (size_t s = 1; s < t.size(); ++s)
+            t[s] = n.slot_teams[s];
+        return t;
+    };
+    struct Step {
+        const char* what;
+        int32_t selected, other;  // join; other 0: selected leaves
+        std::array<int32_t, 6> teams;
+    };
+    const Step steps[] = {
+        {"two without a team found team 1", 1, 2, {0, 1, 1, 0, 0, 0}},
+        {"another pair founds team 2", 4, 5, {0, 1, 1, 0, 2, 2}},
+        {"joining a team takes its number", 3, 4, {0, 1, 1, 2, 2, 2}},
+        {"the same team again changes nothing", 3, 5, {0, 1, 1, 2, 2, 2}},
+        {"a team left with one player is none; the numbers close up", 2, 5, {0, 0, 1, 1, 1, 1}},
+        {"leaving", 5, 0, {0, 0, 1, 1, 1, 0}},
+        {"four of five", 1, 3, {0, 1, 1, 1, 1, 0}},
+        {"a team that holds everybody is none", 5, 3, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.other == 0)
+            leave_team(st.selected);
+        else
+            join_teams(st.selected, st.other);
+        EXPECT_EQ(teams(), st.teams);
+    }
+    // Team 3 closes up to 2; rows list the teams in order, then the players without one, each
+    // by slot, then the empty slots.
+    n.slot_teams = {0, 0, 3, 3, 1, 1, 0, 0, 0};
+    normalize_teams();
+    EXPECT_EQ(teams(), (std::array<int32_t, 6>{0, 0, 2, 2, 1, 1}));
+    EXPECT_EQ(n.team_order, (std::array<uint8_t, 9>{0, 4, 5, 2, 3, 1, 6, 7, 8}));
+}
+
+TEST_F(SetupRulesTest, RandomOpponentsTakeSlotsTwoOnAndDrawFromTheSecondaryCursor) {
+    add_computer_lord(9);
+    add_computer_lord(9);
+    add_computer_lord(9);  // slots 2..4
+    random_table.refill();
+    const uint16_t first = random_table.secondary_value;
+    add_random_computer_players(2, kFourPositions);
+    NetSession& n = net_session;
+    EXPECT_EQ(n.computer_slots[2], first % 16 + 1);
+    EXPECT_GE(n.computer_slots[3], 1);
+    EXPECT_EQ(n.computer_slots[4], 0);  // beyond the count: emptied
+    EXPECT_EQ(n.slot_ready[4], 0);
+    EXPECT_EQ(count_occupied_slots(), 3);
+    EXPECT_NE(start_position_of_slot(2), 0);
+    EXPECT_NE(start_position_of_slot(3), 0);
+    EXPECT_EQ(start_position_of_slot(4), 0);
+    add_random_computer_players(0, kFourPositions);  // nothing for none
+    EXPECT_EQ(count_occupied_slots(), 3);
+    add_random_computer_players(12, kFourPositions);  // no more than the seven slots
+    EXPECT_EQ(count_occupied_slots(), 8);
+}
+
+TEST_F(SetupRulesTest, TheOptionsRowsStepTheirValues) {
+    net_session.autosave_minutes = 0;
+    struct Case {
+        int32_t argument;
+        std::array<int32_t, 4> shown;  // after one, two, three and four presses
+    };
+    const Case cases[] = {
+        {99, {1, 0, 1, 0}},   {-10, {1, 0, 1, 0}},    {-11, {1, 0, 1, 0}}, {-12, {1, 2, 3, 4}},
+        {94, {5, 10, 20, 0}}, {82, {50, 60, 70, 80}}, {-13, {1, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        for (size_t press = 0; press < c.shown.size(); ++press) {
+            EXPECT_TRUE(apply_setup_option(c.argument));
+            EXPECT_EQ(setup_option_shown(c.argument), c.shown[press]);
+        }
+    }
+    // The speed runs out at the fastest and starts again at the slowest; peace time wraps.
+    for (int32_t i = 0; i < 2; ++i)
+        apply_setup_option(82);
+    EXPECT_EQ(setup_options.game_speed_choice, 20);
+    for (int32_t i = 0; i < 2; ++i)
+        apply_setup_option(-12);
+    EXPECT_EQ(setup_options.peace_time_choice, 0);
+    // The last rule shows on only while the one before it is on.
+    apply_setup_option(-14);
+    EXPECT_EQ(setup_options.setup_flags[5], 1);
+    EXPECT_EQ(setup_option_shown(-14), 0);
+    apply_setup_option(-13);
+    EXPECT_EQ(setup_option_shown(-14), 1);
+    EXPECT_FALSE(apply_setup_option(103));
+    EXPECT_FALSE(apply_setup_option(-1));
+}
+
+TEST(StartMarks, AMarkCoversItsPictureBesideItsKeep) {
+    PreviewMarks marks;
+    marks[0] = {100, 50};
+    marks[3] = {10, 150};
+    struct Case {
+        int32_t x, y, position;
+    };
+    const Case cases[] = {
+        {672, 53, 1}, {695, 85, 1},  {671, 60, 0},  {696, 60, 0}, {680, 52, 0},
+        {680, 86, 0}, {582, 153, 4}, {605, 185, 4}, {578, 13, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(start_mark_under(marks, c.x, c.y), c.position) << c.x << "," << c.y;
 }
 
 }  // namespace

@@ -5,16 +5,21 @@
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
+#include "frontend/front_end_state.h"
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
 #include "frontend/map_lists.h"
+#include "frontend/map_preview.h"
+#include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
+#include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/screen.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "ui/confirm_box.h"
 #include "ui/overlays.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -49,11 +54,31 @@ protected:
         mouse.raw_buttons = left ? 0x01 : 0;
         mouse.on_mouse_message(x, y, 0);
         mouse.update();
+        // As the frame loop: an open popup takes the mouse before the view.
+        panel_manager.drag_panel();
         ControlList* list = view_control_set.active_list;
-        list->handle_input();
+        if (panel_manager.busy == 0) list->handle_input();
         run_current_view();
         list->walk(WALK_DRAW);
         list->update();
+        panel_manager.draw_open_panel();
+    }
+    // A click in the middle of a control placed in an open panel.
+    void click_in_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+        int32_t px = 0, py = 0, w = 0, h = 0;
+        ASSERT_TRUE(panel_manager.open_panel_rect(px, py, w, h));
+        click({px + x - display.origin_x, py + y - display.origin_y, width, height});
+    }
+    void click_lord(int32_t lord) {
+        click_in_panel(kLordPortraitX + kLordPortraitStep * ((lord - 1) % 8),
+                       kLordPortraitY + kLordPortraitStep * ((lord - 1) / 8), 69, 69);
+    }
+    void enter_skirmish_setup() {
+        const MenuButtonPlace& skirmish = kMainMenuButtons[0];
+        click({skirmish.x, skirmish.y, skirmish.width, kMenuButtonHeight});
+        click(kSkirmishPlainButton);
+        frames(1);
+        settle();
     }
     void frames(int32_t n) {
         for (int32_t i = 0; i < n; ++i)
@@ -94,6 +119,10 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
     click(kSetupMapRow, 0, 20);  // the second map
     EXPECT_STREQ(game_setup.map_name.data(), "Marsh");
     click(kSetupAddLordButton);
+    EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);  // sixteen lords
+    click_lord(1);
+    click_in_panel(kLordCloseX, kLordCloseY, 90, 28);  // the panel's close button
+    EXPECT_EQ(panel_manager.open_id, -1);
     frames(1);
     EXPECT_EQ(count_occupied_slots(), 2);
     EXPECT_NE(start_position_of_slot(2), 0);  // the lord has a place on the chosen map
@@ -128,11 +157,12 @@ TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     click(kSkirmishPlainButton);
     frames(1);
     settle();
-    for (const LayoutRect& r : {kSetupTeamsButton, kSetupOptionsButton, kSetupHallButton}) {
+    // Teams need three players; the hall of fame is not built.
+    for (const LayoutRect& r : {kSetupTeamsButton, kSetupHallButton}) {
         click(r);
         frames(1);
         EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
-        EXPECT_EQ(popup_stack.current, 0);
+        EXPECT_EQ(panel_manager.open_id, -1);
     }
     click(kSetupBackButton);
     frames(1);
@@ -147,6 +177,8 @@ TEST_F(SkirmishFlowTest, AMapGoneBeforeTheStartLeadsBackToTheMenuWithANotice) {
     frames(1);
     settle();
     click(kSetupAddLordButton);
+    click_lord(2);
+    click_in_panel(kLordCloseX, kLordCloseY, 90, 28);
     frames(1);
     ASSERT_STREQ(game_setup.map_name.data(), "Islet");
     std::string path = written_path();
@@ -159,6 +191,210 @@ TEST_F(SkirmishFlowTest, AMapGoneBeforeTheStartLeadsBackToTheMenuWithANotice) {
     EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
     EXPECT_NE(front_end_notice.find("Islet.map"), std::string::npos) << front_end_notice;
     EXPECT_EQ(world_map.map_size, 400);
+}
+
+TEST_F(SkirmishFlowTest, QuittingAsksFirst) {
+    const MenuButtonPlace& quit = kMainMenuButtons[3];
+    ASSERT_EQ(quit.argument, 5);
+    click({quit.x, quit.y, quit.width, kMenuButtonHeight});
+    EXPECT_EQ(popup_stack.current, PANEL_CONFIRM);
+    EXPECT_EQ(display.quit_request, 0);
+    click_in_panel(kConfirmNoX, kConfirmButtonY, kConfirmButtonWidth, kConfirmButtonHeight);
+    EXPECT_EQ(popup_stack.current, 0);
+    EXPECT_EQ(display.quit_request, 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    click({quit.x, quit.y, quit.width, kMenuButtonHeight});
+    click_in_panel(kConfirmYesX, kConfirmButtonY, kConfirmButtonWidth, kConfirmButtonHeight);
+    EXPECT_EQ(display.quit_request, 1);
+    display.quit_request = 0;
+}
+
+TEST_F(SkirmishFlowTest, TheLordChoiceFillsFreeSlotsUntilNoneIsLeft) {
+    enter_skirmish_setup();
+    click(kSetupAddLordButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);
+    const NetSession& n = net_session;
+    click_lord(3);
+    click_lord(3);
+    click_lord(16);
+    EXPECT_EQ(n.computer_slots[2], 3);
+    EXPECT_EQ(n.computer_slots[3], 3);
+    EXPECT_EQ(n.computer_slots[4], 16);
+    EXPECT_EQ(n.computer_name_index[3], 1);  // the second lord 3 has a name of his own
+    EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);  // open for the next
+    // The last free slots: the panel closes once every slot is taken.
+    for (int32_t lord : {5, 6, 7, 8})
+        click_lord(lord);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    EXPECT_EQ(count_occupied_slots(), 8);
+    frames(1);
+    // A lord removed from his row frees his slot for the next choice.
+    click(kSetupRemoveButton, 0, 20 * 7);
+    EXPECT_EQ(count_occupied_slots(), 7);
+    // With eight lords or fewer on offer the small panel opens.
+    setup_options.selectable_lords = 8;
+    click(kSetupAddLordButton);
+    EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER);
+    click_lord(2);
+    EXPECT_EQ(count_occupied_slots(), 8);
+}
+
+TEST_F(SkirmishFlowTest, TheTeamsPanelJoinsPlayersAndCancelPutsTheTeamsBack) {
+    enter_skirmish_setup();
+    add_computer_lord(2);
+    add_computer_lord(4);
+    add_computer_lord(6);
+    frames(1);
+    click(kSetupTeamsButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_TEAMS);
+    NetSession& n = net_session;
+    auto row = [&](int32_t r) {
+        click_in_panel(kTeamRowX + kTeamColumnStep * ((r - 1) / 4),
+                       kTeamRowY + kTeamRowStep * ((r - 1) % 4), kTeamRowWidth, kTeamRowHeight);
+    };
+    auto teams = [&n] {
+        return std::array<int32_t, 4>{n.slot_teams[1], n.slot_teams[2], n.slot_teams[3],
+                                      n.slot_teams[4]};
+    };
+    row(1);  // the player selects himself, then joins slot 2
+    row(2);
+    EXPECT_EQ(teams(), (std::array<int32_t, 4>{1, 1, 0, 0}));
+    const int32_t slot_three_row = [&n] {
+        for (int32_t r = 1; r <= 8; ++r)
+            if (n.team_order[size_t(r)] == 3) return r;
+        return 0;
+    }();
+    row(slot_three_row);  // slots 3 and 4 found the second team
+    row(slot_three_row + 1);
+    EXPECT_EQ(teams(), (std::array<int32_t, 4>{1, 1, 2, 2}));
+    click_in_panel(384, 334, 160, 30);  // done
+    EXPECT_EQ(panel_manager.open_id, -1);
+    EXPECT_EQ(count_valid_teams(), 2);
+
+    click(kSetupTeamsButton);
+    row(1);
+    click_in_panel(16, 334, 160, 30);  // the selected player leaves his team
+    EXPECT_EQ(teams(), (std::array<int32_t, 4>{0, 0, 1, 1}));  // a team of one is none
+    click_in_panel(200, 334, 160, 30);                         // cancel
+    EXPECT_EQ(teams(), (std::array<int32_t, 4>{1, 1, 2, 2}));
+    EXPECT_EQ(panel_manager.open_id, -1);
+}
+
+TEST_F(SkirmishFlowTest, TheOptionsPanelStepsEachRule) {
+    enter_skirmish_setup();
+    net_session.autosave_minutes = 0;
+    click(kSetupRulesButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_GAME_SETUP_OPTIONS);
+    auto row = [&](int32_t k) {
+        click_in_panel(kOptionRowX, kOptionRowY + kOptionRowStep * k, 350, 30);
+    };
+    row(3);  // peace time
+    row(3);
+    row(5);  // the last rule, while the one before it is off
+    row(6);  // game speed
+    row(7);  // autosave
+    EXPECT_EQ(setup_options.peace_time_choice, 2);
+    EXPECT_EQ(setup_options.setup_flags[5], 1);
+    EXPECT_EQ(setup_option_shown(-14), 0);
+    EXPECT_EQ(setup_options.game_speed_choice, 50);
+    EXPECT_EQ(net_session.autosave_minutes, 5);
+    click_in_panel(99, 340, 210, 27);  // OK
+    EXPECT_EQ(panel_manager.open_id, -1);
+    // A click beside the panel only closes it.
+    click(kSetupRulesButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_GAME_SETUP_OPTIONS);
+    click(kSetupBackButton);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_GAME_SETUP);
+}
+
+TEST_F(SkirmishFlowTest, RandomOpponentsReplaceTheComputerLords) {
+    enter_skirmish_setup();
+    for (int32_t lord = 1; lord <= 5; ++lord)
+        add_computer_lord(lord);
+    click(kSetupOptionsButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_RANDOM_OPPONENTS);
+    click_in_panel(95 + 60 * 2, 180, 50, 50);  // three opponents
+    EXPECT_EQ(panel_manager.open_id, -1);
+    EXPECT_EQ(count_occupied_slots(), 4);
+    EXPECT_TRUE(slot_is_human(1));
+    for (int32_t s = 2; s <= 4; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_GE(net_session.computer_slots[size_t(s)], 1);
+        EXPECT_LE(net_session.computer_slots[size_t(s)], 16);
+    }
+    EXPECT_EQ(net_session.computer_slots[5], 0);
+}
+
+TEST_F(SkirmishFlowTest, TheMapSelectViewStartsASingleMapWithADoubleClick) {
+    write_generated("Islet", "Solo");
+    FileManager& f = file_manager;
+    for (int32_t j = 0; j < f.map_list_count; ++j) {
+        if (std::string(f.map_list_names[j]) != "Solo") continue;
+        f.map_list_rows[j].setup[MAP_SETUP_IS_MULTIPLAYER] = 0;  // a single map of list kind 0
+        f.map_list_rows[j].setup[MAP_SETUP_SCENARIO_TYPE] = 3;
+    }
+    map_list.list_kind = 0;
+    front_end_state.first_entry = 1;
+    screen_manager.switch_screen(VIEW_MAP_SELECT, 0);
+    frames(1);
+    settle();
+    ASSERT_EQ(screen_manager.current_view, VIEW_MAP_SELECT);
+    ASSERT_EQ(map_list.count, 1);
+    EXPECT_EQ(map_list.selected, 0);
+    EXPECT_EQ(previewed_start_marks()[0].x >= 0, true);  // the preview of the chosen map
+    EXPECT_EQ(net_session.net_mode, NET_MODE_SINGLE);
+
+    click(kMapSelectRow);
+    advance_ms(600);
+    click(kMapSelectRow);  // two single clicks 600 ms apart only select
+    EXPECT_EQ(screen_manager.requested_view, VIEW_MAP_SELECT);
+    click(kMapSelectRow);  // the second click of a double click starts the map
+    EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+    EXPECT_EQ(world_map.map_size, 100);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_MAP_PLAY);
+    EXPECT_STREQ(map_list.remembered_name.data(), "Solo");
+}
+
+TEST_F(SkirmishFlowTest, AnEmptyMapSelectListHasNothingToStartAndLeadsBack) {
+    map_list.list_kind = 1;  // no map of this kind
+    front_end_state.first_entry = 1;
+    screen_manager.switch_screen(VIEW_MAP_SELECT, 0);
+    frames(1);
+    settle();
+    ASSERT_EQ(screen_manager.current_view, VIEW_MAP_SELECT);
+    EXPECT_EQ(map_list.count, 0);
+    click(kMapSelectStart);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_MAP_SELECT);
+    click(kMapSelectBack);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_MAIN_MENU);
+}
+
+TEST_F(SkirmishFlowTest, DraggingAStartMarkOntoAnotherSwapsTheirPlayers) {
+    enter_skirmish_setup();
+    ASSERT_STREQ(game_setup.map_name.data(), "Islet");
+    const PreviewMarks marks = previewed_start_marks();
+    ASSERT_GE(marks[0].x, 0);
+    ASSERT_GE(marks[1].x, 0);
+    const int32_t from = start_position_of_slot(1);
+    ASSERT_NE(from, 0);
+    const int32_t to = from == 1 ? 2 : 1;
+    auto at = [](const PreviewMark& m) {  // the middle of a mark on the screen
+        return std::array<int32_t, 2>{display.origin_x + m.x + 583, display.origin_y + m.y + 19};
+    };
+    const auto a = at(marks[size_t(from - 1)]), b = at(marks[size_t(to - 1)]);
+    frame(a[0], a[1]);
+    frame(a[0], a[1], true);
+    frame(b[0], b[1], true);
+    frame(b[0], b[1]);
+    EXPECT_EQ(start_position_of_slot(1), to);
+    EXPECT_EQ(net_session.position_owner[size_t(from - 1)], kFreePosition);
+    // Dropped beside every mark: nothing moves.
+    frame(b[0], b[1]);
+    frame(b[0], b[1], true);
+    frame(b[0] - 300, b[1], true);
+    frame(b[0] - 300, b[1]);
+    EXPECT_EQ(start_position_of_slot(1), to);
 }
 
 }  // namespace

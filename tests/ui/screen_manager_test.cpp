@@ -121,6 +121,19 @@ protected:
     View test_view{};
 };
 
+TEST_F(ScreenManagerTest, ViewsRegisteredAgainAreListedOnce) {
+    register_interface_views();
+    View::register_view(test_view, 41, on_enter, on_redraw, on_frame);
+    int32_t listed = 0, test_view_entries = 0;
+    for (const View* v = view_list; v && listed < 1000; v = v->next, ++listed)
+        test_view_entries += v == &test_view ? 1 : 0;
+    EXPECT_LT(listed, 1000);  // the walk ends
+    EXPECT_EQ(test_view_entries, 1);
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    frame();
+    EXPECT_EQ(calls, (std::vector<const char*>{"enter", "redraw", "frame"}));
+}
+
 TEST_F(ScreenManagerTest, ASwitchTakesEffectWhenItsDelayHasRun) {
     ScreenManager& sm = screen_manager;
     sm.switch_screen(23, 0);  // the old main menu id lands on 41

@@ -86,8 +86,8 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
             goods_icon(c, (f - 42) / 2);
         } else if (info.number == 46 && f >= 99 && f <= 122) {
             goods_icon(c, f - 98);
-        } else if (info.number == 46 && ((f >= 523 && f <= 538) || (f >= 701 && f <= 716))) {
-            // Lords' portraits: a face in a frame, tinted by lord.
+        } else if (info.number == 46 && ((f >= 523 && f <= 540) || (f >= 701 && f <= 716))) {
+            // Lords' portraits and the two stock faces of players: a face in a frame, tinted.
             bevel_box(c, 0, 0, w, h, rgb555(90, 70, 50));
             const int lord = f % 16;
             c.fill_ellipse(w / 2, h / 2 + 2, w / 3, h / 3 + 2, rgb555(210, 170, 130));

@@ -13,6 +13,7 @@
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "frontend/map_preview.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
@@ -330,6 +331,9 @@ bool write_generated_maps(const std::string& folder) {
         }
         // Its players start at half popularity: people come to a new castle at a steady pace.
         players.game_state.start_popularity = kStartPopularity;
+        // The lists show the map and its start positions from its header.
+        render_map_preview();
+        pack_map_preview();
         const std::string path = folder + "/mapsZenlith/" + map.name + ".map";
         if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
             std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());

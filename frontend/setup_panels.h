@@ -1,0 +1,35 @@
+#pragma once
+// The popup panels of the game set-up view: the lord choice (a lord's portrait puts him into the
+// first free slot), the teams panel (rows of players joined into teams of up to four), the
+// options panel (the on/off rules, peace time, game speed and autosave) and the box that fills
+// the slots with lords chosen at random.
+#include <array>
+#include <cstdint>
+
+enum : int32_t {
+    PANEL_GAME_SETUP_OPTIONS = 37,
+    PANEL_ADD_COMPUTER_PLAYER = 118,
+    PANEL_ADD_COMPUTER_PLAYER_LARGE = 119,
+    PANEL_TEAMS = 120,
+    PANEL_RANDOM_OPPONENTS = 126,
+};
+
+// Gives the panels their drawing and controls (at start-up, after the descriptors exist).
+void register_setup_panels();
+
+// The set-up view's buttons open them; the start marks of the selected map place new lords.
+void open_lord_panel(const std::array<int32_t, 8>& position_marks_x);
+void open_teams_panel();
+void open_options_panel();
+void open_random_opponents_panel(const std::array<int32_t, 8>& position_marks_x);
+
+bool teams_panel_open();
+// Panels 118..120 leave the set-up view drawn and working below them; any other popup covers it.
+bool setup_covered_by_popup();
+
+// Where the panels' controls sit, relative to each panel (the screenshots script clicks them).
+inline constexpr int32_t kLordPortraitX = 24, kLordPortraitY = 24, kLordPortraitStep = 76;
+inline constexpr int32_t kLordCloseX = 540, kLordCloseY = 244;
+inline constexpr int32_t kTeamRowX = 16, kTeamRowY = 40, kTeamRowWidth = 372, kTeamRowHeight = 68;
+inline constexpr int32_t kTeamColumnStep = 388, kTeamRowStep = 72;
+inline constexpr int32_t kOptionRowX = 29, kOptionRowY = 90, kOptionRowStep = 30;
