@@ -110,10 +110,15 @@ void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_
     if (!h.has_upper_part) return;
     const int32_t size = sprite_bank.image_sizes[size_t(image)];
     if (size <= kTileDiamondBytes) return;
+    // A tile file's upper parts were checked whole when it was loaded.
+    const bool checked =
+        sprite_bank.gm1_headers[size_t(sprite_bank.image_file[size_t(image)])].type ==
+        GM1_TYPE_TILE;
     const RleSprite part{
         h.upper_width,
         h.offset_y + 7,
-        {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)}};
+        {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)},
+        checked ? 2 : 0};
     if (shaded) {
         blit_rle_shaded(frame.target, x + h.upper_x, top_y - h.offset_y, part, level);
     } else {

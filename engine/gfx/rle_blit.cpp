@@ -118,10 +118,10 @@ constexpr bool source_only = requires {
 
 // Draws one line at full size from `row` (the image's first column). False when the line is
 // damaged (the cursor checked the run before handing it over).
-template <class Op>
+template <bool Checked, class Op>
 bool draw_line(const Op& op, RleCursor& r, uint16_t* row, size_t mask_base) {
     using Source = typename Op::Source;
-    return r.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
+    return r.line<Checked>([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
         uint16_t* d = row + column;
         if constexpr (source_only<Op>) {
             if (kind == RLE_COPY) {
@@ -153,10 +153,10 @@ bool draw_line(const Op& op, RleCursor& r, uint16_t* row, size_t mask_base) {
 
 // Draws one line at half scale: a column counter starts at `counter` and runs with the image's
 // columns; a pixel is written only where the counter is even, at pixel counter / 2 of `row`.
-template <class Op>
+template <bool Checked, class Op>
 bool draw_line_half(const Op& op, RleCursor& r, uint16_t* row, int32_t counter) {
     using Source = typename Op::Source;
-    return r.line([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
+    return r.line<Checked>([&](uint8_t kind, int32_t column, int32_t n, const uint8_t* pixels) {
         const int32_t c = counter + column;
         if (kind == RLE_COPY) {
             for (int32_t i = (c & 1); i < n; i += 2) {
@@ -175,6 +175,41 @@ bool draw_line_half(const Op& op, RleCursor& r, uint16_t* row, int32_t counter) 
 }
 
 enum class Scale { full, half };
+
+// The lines of a sprite inside the target's columns, `height` of them kept by the bottom clip;
+// the top clip skips whole lines.
+template <bool Checked, class Op>
+void draw_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t width, int32_t height,
+                const Op& op, RleCursor& r, bool half, int32_t counter) {
+    const RowRange rows = writable_rows(t, half);
+    int32_t line = 0;
+    if (y < rows.first) {
+        const int32_t skip = rows.first - y;
+        if (height <= skip) return;
+        height -= skip;
+        for (; line < skip; ++line) {
+            if (!r.skip_line<Checked>()) return;
+        }
+        y = rows.first;
+    }
+
+    if (!half) {
+        for (; height > 0; --height, ++line, ++y) {
+            const size_t mask_base = size_t(line) * size_t(width);
+            if (!draw_line<Checked>(op, r, t.row(y) + x, mask_base)) return;
+        }
+        return;
+    }
+    uint16_t* row = t.row(y / 2) + x / 2;
+    for (bool drawn = true; height > 0; --height, drawn = !drawn) {
+        if (drawn) {
+            if (!draw_line_half<Checked>(op, r, row, counter)) return;
+            row += t.pitch / 2;
+        } else if (!r.skip_line<Checked>()) {
+            return;
+        }
+    }
+}
 
 // The frame every blitter shares: row clip, the x < 0 rule, the caller's bounds, the top clip by
 // whole lines, then the lines. `counter` is the half-scale column counter's start.
@@ -197,32 +232,11 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
     }
 
     RleCursor r(sprite.data, sprite.width, int32_t(sizeof(Source)));
-    int32_t line = 0;
-    if (y < rows.first) {
-        const int32_t skip = rows.first - y;
-        if (height <= skip) return;
-        height -= skip;
-        for (; line < skip; ++line) {
-            if (!r.skip_line()) return;
-        }
-        y = rows.first;
-    }
-
-    if (!half) {
-        for (; height > 0; --height, ++line, ++y) {
-            const size_t mask_base = size_t(line) * size_t(sprite.width);
-            if (!draw_line(op, r, t.row(y) + x, mask_base)) return;
-        }
-        return;
-    }
-    uint16_t* row = t.row(y / 2) + x / 2;
-    for (bool drawn = true; height > 0; --height, drawn = !drawn) {
-        if (drawn) {
-            if (!draw_line_half(op, r, row, counter)) return;
-            row += t.pitch / 2;
-        } else if (!r.skip_line()) {
-            return;
-        }
+    // Data checked whole when it was loaded is walked without checking each run again.
+    if (sprite.checked_pixel_bytes == int32_t(sizeof(Source))) {
+        draw_lines<false>(t, x, y, sprite.width, height, op, r, half, counter);
+    } else {
+        draw_lines<true>(t, x, y, sprite.width, height, op, r, half, counter);
     }
 }
 

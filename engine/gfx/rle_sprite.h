@@ -32,11 +32,15 @@ constexpr uint8_t rle_kind(uint8_t token) {
     return token & RLE_KIND_MASK;
 }
 
-// An image as the blitters read it: its size and its run-length data.
+// An image as the blitters read it: its size and its run-length data. `checked_pixel_bytes`, when
+// not 0, says the data is known to hold `height` whole lines of at most `width` pixels of that
+// many bytes each (it passed rle_is_valid so as it now stands), so that a blitter reading pixels
+// of that size may walk it without checking each run again.
 struct RleSprite {
     int32_t width = 0;
     int32_t height = 0;
     std::span<const uint8_t> data;
+    int32_t checked_pixel_bytes = 0;
 };
 
 // Walks run-length data line by line. Every run is checked before it is handed over: its kind is
@@ -53,21 +57,26 @@ public:
 
     // Walks one line, calling run(kind, column, length, pixels) for each copy, skip and fill run
     // (`pixels` points at the run's pixel bytes; for a skip run at the next token). True when the
-    // line ended with its line-end token, false when it is damaged.
-    template <class Run>
+    // line ended with its line-end token, false when it is damaged. With `Checked` false the runs
+    // are taken as whole: only for data already known to be (RleSprite::checked_pixel_bytes).
+    template <bool Checked = true, class Run>
     bool line(Run&& run) {
         int32_t column = 0;
         // Each kind hands its run over with its kind as a constant, so that the caller's own
         // choice by kind folds away.
         auto hand_over = [&](uint8_t kind, int32_t n, size_t payload) {
-            if (size_t(end_ - at_) < payload || column > width_ - n) return false;
+            if constexpr (Checked) {
+                if (size_t(end_ - at_) < payload || column > width_ - n) return false;
+            }
             run(kind, column, n, at_);
             at_ += payload;
             column += n;
             return true;
         };
         for (;;) {
-            if (at_ == end_) return false;
+            if constexpr (Checked) {
+                if (at_ == end_) return false;
+            }
             const uint8_t token = *at_++;
             const int32_t n = rle_run_length(token);
             bool whole;
@@ -89,8 +98,9 @@ public:
             if (!whole) return false;
         }
     }
+    template <bool Checked = true>
     bool skip_line() {
-        return line([](uint8_t, int32_t, int32_t, const uint8_t*) {});
+        return line<Checked>([](uint8_t, int32_t, int32_t, const uint8_t*) {});
     }
     // Bytes walked so far.
     size_t used() const { return size_t(at_ - begin_); }

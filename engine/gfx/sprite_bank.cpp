@@ -588,7 +588,11 @@ BlitTarget SpriteBank::scratch_target() const {
 
 RleSprite SpriteBank::image_sprite(int32_t g) const {
     const Gm1ImageHeader& h = image_headers[size_t(g)];
-    return {h.width, h.height, {image_data(g), size_t(image_sizes[size_t(g)])}};
+    // Every image was checked as it stands once its file was loaded and converted, by its file's
+    // type; a file that failed lost its type.
+    const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
+    const int32_t checked = type == GM1_TYPE_PALETTE ? 1 : is_rle_type(type) ? 2 : 0;
+    return {h.width, h.height, {image_data(g), size_t(image_sizes[size_t(g)])}, checked};
 }
 
 const uint16_t* SpriteBank::chosen_palette(bool direct) const {

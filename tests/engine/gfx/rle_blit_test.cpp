@@ -331,6 +331,21 @@ TEST(RleBlit, DamagedDataStopsTheDraw) {
     EXPECT_TRUE(c.guard_intact());
 }
 
+TEST(RleBlit, DataCheckedForOnePixelSizeIsStillCheckedAsTheOther) {
+    // Whole as palette indexes; read as 16-bit pixels the copy run's pixels run past the data.
+    const std::vector<uint8_t> bytes = {0x01, 1, 2, 0x80};
+    const RleSprite checked_as_indexes{2, 1, bytes, 1};
+    std::array<uint16_t, 256> palette{};
+    palette[1] = 11, palette[2] = 22;
+    Canvas c(4, 1, 0x565, 0);
+    blit_rle_palette(c.target, 1, 0, checked_as_indexes, palette);
+    EXPECT_EQ(c.visible(), (std::vector<uint16_t>{0, 11, 22, 0}));
+    Canvas d(4, 1, 0x565, 0);
+    blit_rle(d.target, 1, 0, checked_as_indexes);
+    EXPECT_EQ(d.count(0), 4);
+    EXPECT_TRUE(c.guard_intact() && d.guard_intact());
+}
+
 TEST(RleBlitDeathTest, BadCallerIsStoppedNotWrittenPast) {
     Canvas c(4, 2, 0x565, 0);
     const Rle img = Rle().fill(3, 7).end();
