@@ -863,6 +863,7 @@ void MapView::draw() {
         flush_sprite_queue();
     if (mouse_pixel >= 0) draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
     cursor_icon.kind = -1;
+    hover_mark = {};
     show_moat_marks = 0;
     clear_tile_overlays();
     remembered_tile = centre_view_tile();
