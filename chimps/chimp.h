@@ -292,7 +292,10 @@ struct Chimp {
     // plainly outside network games.
     int16_t seen_timer, hidden_timer;
     int16_t lord_bar_step;  // the lord's own health bar picture, 0 the plain bar
-    std::array<uint8_t, 28> reserved_1140;
+    // Pixels the chimp's image is let down into the ground (a wader, a digger in his ditch); the
+    // screen rectangle then ends that much nearer the feet.
+    uint8_t lift;
+    std::array<uint8_t, 27> reserved_1141;
 
     // Step i of the route: low nibble of byte i / 2 for even i, high nibble for odd i.
     int32_t route_step(int32_t i) const {
@@ -402,7 +405,7 @@ static_assert(offsetof(Chimp, extra_lift) == 1114 && offsetof(Chimp, extra_shade
 static_assert(offsetof(Chimp, colour_override) == 1120 && offsetof(Chimp, bar_offset) == 1122 && offsetof(Chimp, draw_order) == 1124);
 static_assert(offsetof(Chimp, alert_icon) == 1126 && offsetof(Chimp, bubble_icon) == 1128 && offsetof(Chimp, alert_dx) == 1130);
 static_assert(offsetof(Chimp, flag_counter) == 1132 && offsetof(Chimp, seen_timer) == 1134 && offsetof(Chimp, hidden_timer) == 1136);
-static_assert(offsetof(Chimp, lord_bar_step) == 1138 && offsetof(Chimp, reserved_1140) == 1140);
+static_assert(offsetof(Chimp, lord_bar_step) == 1138 && offsetof(Chimp, lift) == 1140);
 // clang-format on
 
 // The stored words that only drawing reads or that follow the view rotation: left out of the

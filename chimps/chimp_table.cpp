@@ -39,6 +39,9 @@ namespace {
 constexpr int32_t kNoHpPercent = 100;
 constexpr int32_t kSetUpWord980 = 500;
 constexpr int32_t kAssassinFighterDistance = 32000;
+constexpr int16_t kKnightRiderSet = 110;
+constexpr int16_t kHorseArcherRiderSet = 194;
+constexpr int16_t kAssassinRopeSet = 198;
 
 // The size words of a sprite set's header; 0 while the set is not loaded.
 void sprite_size(int32_t set, int16_t& width, int16_t& height) {
@@ -49,6 +52,21 @@ void sprite_size(int32_t set, int16_t& width, int16_t& height) {
     const Gm1Header& h = sprite_bank.gm1_headers[size_t(set)];
     width = int16_t(h.anchor_x);
     height = int16_t(h.anchor_y);
+}
+
+// The sprite set a type's second layer is drawn from: a rider over the horse of a knight or a
+// horse archer, an assassin's rope; an engine's crew and arm are frames of its own set.
+int16_t second_layer_set(int32_t type, int16_t own_set) {
+    switch (type) {
+        case CHIMP_KNIGHT:
+            return kKnightRiderSet;
+        case CHIMP_HORSE_ARCHER:
+            return kHorseArcherRiderSet;
+        case CHIMP_ASSASSIN:
+            return kAssassinRopeSet;
+        default:
+            return own_set;
+    }
 }
 
 }  // namespace
@@ -77,6 +95,12 @@ void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
     c.ladder_mode = chimp_type_has(type, CHIMP_FLAG_LADDER_MODE);
     c.moat_digger = chimp_type_has(type, CHIMP_FLAG_MOAT_DIGGER);
     c.drawing_kind = t.drawing_kind;
+    // The files of the extra layers; a one-sprite type keeps none, so nothing stale is drawn
+    // over it after a change of type.
+    const bool layered = t.drawing_kind >= 2;
+    c.layer2_gm1 = layered ? second_layer_set(type, t.sprite_set) : 0;
+    c.layer3_gm1 = layered ? t.sprite_set : 0;
+    c.layer2_colour = c.layer3_colour = 0;
     c.looks_for_enemies = chimp_type_has(type, CHIMP_FLAG_LOOKS_FOR_ENEMY);
     c.enemy_check_mask = t.enemy_check_mask;
     c.obeys_tribe_moves = chimp_type_has(type, CHIMP_FLAG_TRIBE_MOVES);

@@ -1039,6 +1039,10 @@ void publish_map_cursor() {
     c.counter = m.order_icon_counter;
     c.cycle = std::max(1, m.order_icon_cycle);
     c.wall_cost = placement_input.pending_wall_cost;
+    map_view.hover_mark = {m.hover_chimp, m.hover_structure, m.hover_mark};
+    // Handed over once, like the icon: a frame in which the orders are not judged (a pause)
+    // shows no mark left from before.
+    hover(0, 0, HOVER_MARK_NONE);
     m.map_cursor_kind = -1;
 }
 

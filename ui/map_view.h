@@ -77,6 +77,13 @@ struct MapCursorIcon {
     int32_t wall_cost = 0;
 };
 
+// The mark the map input asks for over what lies under the cursor this frame: over a chimp an
+// engine the selected engineers may man (2) or whose crew may be sent away (3), over a structure
+// one the engineers may work (2). The renderer draws it as the matching alert icon and clears it.
+struct MapHoverMark {
+    int32_t chimp = 0, structure = 0, mark = 0;
+};
+
 // One row of the geometry table, by screen mode and zoom.
 struct ViewGeometry {
     int32_t zoom, mode, cols, rows, rows_hidden, centre_col, centre_row, centre_dx, centre_dy;
@@ -160,6 +167,7 @@ struct MapView {
 
     // Requests of the map input for one frame, cleared by the renderer after drawing it.
     MapCursorIcon cursor_icon;
+    MapHoverMark hover_mark;
     int32_t show_moat_marks;  // mark the moat sites still to be dug
 
     // ---- Geometry (map_view_geometry.cpp) ----

@@ -25,6 +25,9 @@ constexpr int32_t kHealthFrame = 17;
 constexpr int32_t kNeutralColour = 9;
 constexpr int32_t kSeenMarkFrame = 447;
 constexpr int32_t kIconHighlight = 8;
+// The hover marks, drawn as the engine alerts of the same numbers.
+constexpr int32_t kHoverMan = 2;
+constexpr int32_t kHoverRelease = 3;
 // The shared states in which an assassin shows itself whatever its timers say.
 constexpr int16_t kAssassinShownStates[2] = {106, 107};
 constexpr int32_t kAssassinSeen = 160;      // seen while its timer is at most this
@@ -136,6 +139,11 @@ bool icon_is_new(std::array<int16_t, kViewChimpRows>& seen, int32_t row, int16_t
     return value != 0;
 }
 
+bool hover_alert(int32_t row) {
+    const MapHoverMark& h = map_view.hover_mark;
+    return row > 0 && h.chimp == row && (h.mark == kHoverMan || h.mark == kHoverRelease);
+}
+
 void draw_event_icons(int32_t row, const Chimp& c, int32_t x, int32_t y) {
     SpriteBank& sb = sprite_bank;
     const int32_t b = c.bar_offset;
@@ -143,10 +151,14 @@ void draw_event_icons(int32_t row, const Chimp& c, int32_t x, int32_t y) {
         sb.draw_image_highlighted(kGm1EventIcons, c.bubble_icon + 212, x, y + b - 54,
                                   kGm1EventIcons, c.bubble_icon + 220, kIconHighlight);
     }
-    if (!icon_is_new(map_view.chimp_alerts_seen, row, c.alert_icon)) return;
+    const bool fresh = icon_is_new(map_view.chimp_alerts_seen, row, c.alert_icon);
+    // The map input's hover mark is an alert of its own kind, shown on every frame it is asked
+    // for; it stands in for the chimp's own alert while the cursor is on the engine.
+    const int32_t alert = hover_alert(row) ? map_view.hover_mark.mark : fresh ? c.alert_icon : 0;
+    if (alert == 0) return;
     const int32_t a = icon_step();
     const std::array<int32_t, 2> d = engine_alert_offset(c.type);
-    switch (c.alert_icon) {
+    switch (alert) {
         case 1:
             sb.draw_image_highlighted(kGm1EventIcons, a + 32, x + c.alert_dx - 53, y + b - 70,
                                       kGm1EventIcons, a + 48, kIconHighlight);

@@ -199,16 +199,6 @@ void prefetch_chimp_rows(int32_t t) {
     __builtin_prefetch(&c.shade);
 }
 
-// How many rows a chimp's drawing is held back (through the queues), or -1 to draw it now: its
-// draw-order word asks for it, and a tile whose sprites stand over the rows in front holds every
-// chimp back that may be.
-int32_t chimp_delay(const Chimp& c, int32_t t) {
-    if (c.draw_order == 1) return 1;
-    if (c.draw_order == 2) return 0;
-    if ((world_map.tile_flags16_layer[size_t(t)] & 0x10) && c.draw_order != -1) return 0;
-    return -1;
-}
-
 // Pass 1, step: the chimps of the tile's list.
 void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
     int32_t row = world_map.chimp_head_layer[size_t(t)];
@@ -226,12 +216,12 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
         if (v.vanish != 1 && g && chimp_look(c).drawn) {
             const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
             const int32_t height = frame.full_heights && !frame.plan_view ? dht(c.z) : ground;
-            const int32_t cx = x + 16 + c.offset_x - h.width / 2;
-            const int32_t cy = row_y + drop + 8 + c.offset_y - c.jump - height - h.height;
+            const ChimpRect r = chimp_rect(c, x, row_y + drop, height, h.width, h.height);
+            const int32_t cx = r.x, cy = r.y;
             v = {int16_t(cx),
                  int16_t(cy),
-                 h.width,
-                 h.height,
+                 int16_t(r.width),
+                 int16_t(r.height),
                  int16_t(cx - 6 + c.offset_x),
                  int16_t(cy - h.height - 12 + c.offset_y),
                  v.vanish,
@@ -734,6 +724,28 @@ void draw_queued_sprite(const QueuedSprite& e) {
     }
 }
 
+ChimpRect chimp_rect(const Chimp& c, int32_t cell_x, int32_t row_y, int32_t height,
+                     int32_t image_width, int32_t image_height) {
+    const int32_t x = cell_x + 16 + c.offset_x - image_width / 2;
+    const int32_t y = row_y + 8 + c.offset_y - c.jump - height - image_height + c.lift;
+    // A lift deeper than the image leaves nothing above the ground, not a rectangle turned over.
+    return {x, y, image_width, c.lift ? std::max(0, image_height - c.lift + 8) : image_height};
+}
+
+// The draw-order word asks for a hold-back, and a tile whose sprites stand over the rows in front
+// holds back every chimp that may be. On a tower's solid cells only a man on the small tower
+// looking across the screen is drawn at once: the others would be painted over by its top.
+int32_t chimp_delay(const Chimp& c, int32_t t) {
+    if (c.draw_order == 1) return 1;
+    if (c.draw_order == 2) return 0;
+    if ((world_map.tile_flags16_layer[size_t(t)] & 0x10) && c.draw_order != -1) return 0;
+    if (!(world_map.logic_layer[size_t(t)] & LOGIC_STRUCTURE_BLOCK)) return -1;
+    const int32_t row = world_map.structure_layer[size_t(t)];
+    const bool small_tower =
+        structure_table.is_row(row) && structure_table[row].type == STRUCT_TOWER2;
+    return small_tower && (c.draw_facing == 2 || c.draw_facing == 6) ? -1 : 1;
+}
+
 bool MapView::tile_cell_position(int32_t tile, int32_t& x, int32_t& row_y) const {
     const int32_t first_col = zoom ? 4 : 0;
     const int32_t start =
@@ -868,6 +880,7 @@ void MapView::draw() {
         flush_sprite_queue();
     if (mouse_pixel >= 0) draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
     cursor_icon.kind = -1;
+    hover_mark = {};
     show_moat_marks = 0;
     clear_tile_overlays();
     remembered_tile = centre_view_tile();

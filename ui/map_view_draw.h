@@ -24,6 +24,17 @@ bool extra_sprite_shown(const Chimp& c);
 void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
 void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
 
+// A chimp's screen rectangle: drawn from the cell at `cell_x` on the row at `row_y` (drop
+// applied), standing `height` pixels up, with an image of the given size. A lifted chimp is let
+// down by its lift and its rectangle shortened to the part above the ground.
+struct ChimpRect {
+    int32_t x, y, width, height;
+};
+ChimpRect chimp_rect(const Chimp& c, int32_t cell_x, int32_t row_y, int32_t height,
+                     int32_t image_width, int32_t image_height);
+// How many rows a chimp on tile `t` is held back through the sprite queues, or -1 to draw it now.
+int32_t chimp_delay(const Chimp& c, int32_t t);
+
 // A granary's or armoury's goods slot (0..15, screen order) shown on footprint cell `cell`
 // (0..15, its place in the work-tile list) in the view rotation.
 int32_t store_screen_position(int32_t cell, int32_t rotation);

@@ -269,9 +269,14 @@ void draw_marks(const Structure& s, int32_t x, int32_t y) {
 // code's, so the view remembers what it has shown rather than clearing it.
 void draw_event_icon(int32_t row, const Structure& s, int32_t x, int32_t y) {
     int16_t& seen = map_view.structure_icons_seen[size_t(row)];
-    const int16_t icon = s.event_icon;
-    if (icon == seen) return;
-    seen = icon;
+    const bool fresh = s.event_icon != seen;
+    seen = s.event_icon;
+    // A structure the selected engineers may work shows the second icon while the cursor is on
+    // it, on every frame the map input asks for it.
+    const MapHoverMark& h = map_view.hover_mark;
+    const int32_t icon = row > 0 && h.structure == row && h.mark == 2 ? 2
+                         : fresh                                      ? s.event_icon
+                                                                      : 0;
     const int32_t a = icon_step();
     if (icon == 1) {
         sprite_bank.draw_image_highlighted(kGm1EventIcons, a, x - 35, y - 42, kGm1EventIcons,

@@ -61,6 +61,29 @@ TEST_F(ChimpTableTest, TypeSetUpCopiesThePerTypeValues) {
     }
 }
 
+// The layered types get the files of their extra layers (a rider's own set over the horse, an
+// engine's parts from its own set), and a change to a one-sprite type leaves none behind.
+TEST_F(ChimpTableTest, TypeSetUpGivesTheLayeredTypesTheirLayerFiles) {
+    const struct {
+        int32_t type;
+        int16_t layer2, layer3;
+    } cases[] = {
+        {CHIMP_KNIGHT, 110, 44},   {CHIMP_HORSE_ARCHER, 194, 199}, {CHIMP_ASSASSIN, 198, 193},
+        {CHIMP_TREBUCHET, 84, 84}, {CHIMP_SIEGE_TOWER, 124, 124},  {CHIMP_PEASANT, 0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.type);
+        Chimp& c = chimp_table[5];
+        c = {};
+        chimp_table.set_chimp_type(5, CHIMP_KNIGHT);
+        c.layer2_colour = 3;
+        chimp_table.set_chimp_type(5, k.type);
+        EXPECT_EQ(c.layer2_gm1, k.layer2);
+        EXPECT_EQ(c.layer3_gm1, k.layer3);
+        EXPECT_EQ(c.layer2_colour, 0);
+    }
+}
+
 TEST_F(ChimpTableTest, LinkPermissionsFollowTheRowsOfTheTable) {
     struct Case {
         int32_t type, k;
@@ -235,7 +258,7 @@ TEST_F(ChimpTableTest, TheStoredRowsRoundTripThroughAMapFile) {
     c.route[17] = 0x53;
     c.hps = 12345;
     c.tribe = 77;
-    c.reserved_1140[27] = 9;
+    c.reserved_1141[26] = 9;  // the last byte of the row
     c.behaviour_1100 = -3;
     std::vector<uint8_t> before(sizeof(Chimp));
     std::memcpy(before.data(), &c, sizeof c);

@@ -110,6 +110,18 @@ TEST_F(MapInputTest, TheJudgedCursorIconIsHandedToTheMapView) {
     }
 }
 
+// The hover mark goes to the map view with the icon, once: a frame that judges nothing (the
+// game paused) hands over no mark.
+TEST_F(MapInputTest, TheHoverMarkIsHandedToTheMapViewOnce) {
+    map_input.hover_chimp = 7, map_input.hover_structure = 0, map_input.hover_mark = 3;
+    publish_map_cursor();
+    EXPECT_EQ(map_view.hover_mark.chimp, 7);
+    EXPECT_EQ(map_view.hover_mark.mark, 3);
+    publish_map_cursor();
+    EXPECT_EQ(map_view.hover_mark.chimp, 0);
+    EXPECT_EQ(map_view.hover_mark.mark, 0);
+}
+
 // The moat site or dug moat under the cursor is found from the tile: diggers see the moat icon
 // and a click sends them to dig their own side's site or fill the other side's moat.
 TEST_F(MapInputTest, DiggersAreShownAndSentToTheMoatUnderTheCursor) {

@@ -2,8 +2,11 @@
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_types.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/map_view_draw.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -163,6 +166,70 @@ TEST(ChimpLook, LayersShadesAndHiddenAssassinsByCase) {
         if (k.layer3) {
             EXPECT_EQ(k.layer3_shade, c.look.layer3_shade);
         }
+    }
+}
+
+// Where a chimp's image lands: centred on its cell, raised by its height and jump, and, when it
+// is let down by its lift, that much lower with a rectangle cut to the part above the ground.
+TEST(ChimpRect, PositionAndHeightWithAndWithoutLift) {
+    const struct {
+        const char* what;
+        int16_t offset_x, offset_y, jump;
+        uint8_t lift;
+        ChimpRect rect;
+    } cases[] = {
+        {"standing", 0, 0, 0, 0, {106, 248, 20, 40}},
+        {"offsets and jump", 3, -2, 5, 0, {109, 241, 20, 40}},
+        {"let down", 0, 0, 0, 12, {106, 260, 20, 36}},
+        {"let down past its top: nothing left above ground", 0, 0, 0, 60, {106, 308, 20, 0}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Chimp c{};
+        c.offset_x = k.offset_x, c.offset_y = k.offset_y, c.jump = k.jump, c.lift = k.lift;
+        // Cell at x 100, row at y 300, standing 20 up, a 20 x 40 image.
+        const ChimpRect r = chimp_rect(c, 100, 300, 20, 20, 40);
+        EXPECT_EQ(r.x, k.rect.x);
+        EXPECT_EQ(r.y, k.rect.y);
+        EXPECT_EQ(r.width, k.rect.width);
+        EXPECT_EQ(r.height, k.rect.height);
+    }
+}
+
+// Which chimps wait for the sprite queues: the draw-order word first, then the tiles that hide
+// chimps, then a tower's solid cells, where only a man on the small tower looking across the
+// screen is drawn at once.
+TEST_F(UiTest, ChimpDelayByDrawOrderTileAndTower) {
+    const int32_t t = 1000;
+    enum Tile { PLAIN, HIDING, SMALL_TOWER, LARGE_TOWER, SOLID_NO_STRUCTURE };
+    const struct {
+        const char* what;
+        Tile tile;
+        int16_t draw_order, facing;
+        int32_t delay;
+    } cases[] = {
+        {"plain ground", PLAIN, 0, 2, -1},
+        {"held one row", PLAIN, 1, 2, 1},
+        {"held in this row", PLAIN, 2, 2, 0},
+        {"hiding tile", HIDING, 0, 2, 0},
+        {"hiding tile, never held", HIDING, -1, 2, -1},
+        {"small tower, looking across", SMALL_TOWER, 0, 2, -1},
+        {"small tower, looking across the other way", SMALL_TOWER, 0, 6, -1},
+        {"small tower, looking down the screen", SMALL_TOWER, 0, 4, 1},
+        {"small tower, looking up the screen", SMALL_TOWER, 0, 0, 1},
+        {"small tower, draw order first", SMALL_TOWER, 2, 2, 0},
+        {"larger tower, looking across", LARGE_TOWER, 0, 2, 1},
+        {"solid cell without a structure", SOLID_NO_STRUCTURE, 0, 2, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        world_map.tile_flags16_layer[size_t(t)] = k.tile == HIDING ? 0x10 : 0;
+        world_map.logic_layer[size_t(t)] = k.tile >= SMALL_TOWER ? LOGIC_STRUCTURE_BLOCK : 0;
+        world_map.structure_layer[size_t(t)] = k.tile == SMALL_TOWER || k.tile == LARGE_TOWER;
+        structure_table[1].type = k.tile == LARGE_TOWER ? STRUCT_TOWER2 + 1 : STRUCT_TOWER2;
+        Chimp c{};
+        c.draw_order = k.draw_order, c.draw_facing = k.facing;
+        EXPECT_EQ(chimp_delay(c, t), k.delay);
     }
 }
 

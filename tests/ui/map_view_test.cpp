@@ -664,3 +664,84 @@ TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map input's hover marks are asked for afresh each frame: the engine under the cursor shows
+// the alert of the mark's number (2 the engineers may man it, 3 its crew may leave), a structure
+// the engineers may work shows its second event icon, and a frame nobody asks for shows nothing.
+TEST_F(MapViewGoldenTest, HoverMarksShowWhileAskedForByCase) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File icons;  // the crew icons (148 on) in another colour than the manning ones
+    for (int32_t i = 0; i < 240; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 8, i < 147 ? 0x7FFF : 0x7C1F);
+        icons.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/icons.gm1", icons));
+    std::vector<const char*> names(200, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[171] = "icons";
+    names[199] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.clear_rows();
+    const int32_t tile = map_rows.tile_index(200, 200);
+    map_view.centre_on_tile(tile);
+    Chimp& c = chimp_table[5];
+    c = {};
+    c.status = CHIMP_STATUS_ALIVE;
+    c.type = CHIMP_CATAPULT;
+    c.sprite_set = 2;
+    c.gfx_no = 1;
+    c.bar_offset = 0;  // the icons stand clear above the chimp
+    world_map.chimp_head_layer[size_t(tile)] = 5;
+    const int32_t site = map_rows.tile_index(204, 204);
+    Structure& s = structure_table[1];
+    s = {};
+    s.state = STRUCT_STATE_FINISHED;
+    s.type = STRUCT_WELL;
+    s.owner = 1;
+    s.tile_x = s.tile_y = 204;
+    s.size = 1;
+    world_map.structure_layer[size_t(site)] = 1;
+    world_map.tile_flags16_layer[size_t(site)] |= 0x4;
+    auto frame = [](MapHoverMark asked) {
+        map_view.hover_mark = asked;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        return std::vector<uint16_t>(display.map_buffer.begin(), display.map_buffer.end());
+    };
+    auto changed = [](const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+        int32_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    };
+    const std::vector<uint16_t> plain = frame({});
+    const struct {
+        const char* what;
+        MapHoverMark asked;
+        bool drawn;
+    } cases[] = {
+        {"engine to man", {5, 0, 2}, true},
+        {"engine crew to release", {5, 0, 3}, true},
+        {"mark for a chimp not on screen", {6, 0, 2}, false},
+        {"a plain alert number is no hover mark", {5, 0, 1}, false},
+        {"structure to work", {0, 1, 2}, true},
+        {"structures have no crew to release", {0, 1, 3}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(changed(frame(k.asked), plain) > 0, k.drawn);
+        EXPECT_EQ(changed(frame(k.asked), plain) > 0, k.drawn) << "again on the next frame";
+        EXPECT_EQ(map_view.hover_mark.mark, 0) << "forgotten after the frame";
+        EXPECT_EQ(frame(map_view.hover_mark), plain) << "not asked for";
+    }
+    EXPECT_NE(frame({5, 0, 2}), frame({5, 0, 3})) << "each mark draws its own icon";
+}
+
+}  // namespace
