@@ -318,11 +318,11 @@ void draw_panel_line_at(int32_t x, int32_t y) {
                       players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)].goods[2],
                       players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)].goods[4]);
     }
-    text_resources.draw_string(line, x, y, kLineWidth, kLineColour, FONT_SMALL, 0);
+    text_resources.draw_string(line, x, y, 0, kLineColour, FONT_SMALL, 0);
 }
 
 // It stands on the strip above the panel band, over the map, so it is written into the map
-// buffer at the view's offset like the other writing over the map.
+// buffer at the view's offset, as the other writing over the map is.
 void draw_panel_line() {
     const int32_t x = origin_x() + kLineX + map_view.view_offset_x,
                   y = origin_y() + kLineY + map_view.view_offset_y;
@@ -496,9 +496,12 @@ void enter_game_view() {
 // start out see-through, so only what the panel draws there covers the map.
 void use_panel_areas(int32_t n) {
     sprite_bank.set_panel_area_set(n);
+    const int32_t x = origin_x(), y = origin_y();
+    // The areas are placed from the interface origin: the panel's, at the bottom centre.
+    view_control_set.origin_x = x;
+    view_control_set.origin_y = y;
     const int32_t set = sprite_bank.panel_area_set;
     if (set < 1 || set > int32_t(panel_area_sets.size())) return;
-    const int32_t x = origin_x(), y = origin_y();
     draw2d.to_map_buffer = 0;
     for (const PanelArea& a : panel_area_sets[size_t(set - 1)]) {
         if (a.x == -1) break;
