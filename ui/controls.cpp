@@ -84,7 +84,9 @@ int32_t Control::fire(bool keep_count) {
     first_time = last_time = now;
     pressed = 1;
     current_button.pressed = 1;
+    current_button.repeat_delay = kRepeatStepMs;
     if (action) action(argument);
+    repeat_delay = current_button.repeat_delay;
     if (!keep_count) count = 0;
     pressed = int16_t(current_button.pressed != 0);
     return current_button.taken;
@@ -174,7 +176,8 @@ int32_t Control::handle_input() {
     if (k == CONTROL_REPEAT_BUTTON && mouse.left_down) {
         last_time = int32_t(interface_now());
         pressed = 1;
-        if (since(first_time) >= uint32_t(kRepeatStepMs)) {
+        const int32_t step = repeat_delay > 0 ? repeat_delay : kRepeatStepMs;
+        if (since(first_time) >= uint32_t(step)) {
             count = std::min(count + 1, kMaxRepeatCount);
             first_time = int32_t(interface_now());
             if (repeat_schedule[size_t(count)]) fire(true);

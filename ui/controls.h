@@ -91,10 +91,11 @@ struct Control {
     int16_t pressed;
     int16_t hidden;
     int32_t disabled;
-    int32_t first_time;  // buttons: time of the press; scroll bars: range minimum
-    int32_t last_time;   // buttons: time of the last repeat step; scroll bars: range maximum
-    int32_t count;       // buttons: repeat count; scroll bars: position
-    int32_t grab;        // scroll bars: grab offset, -1000 idle; pictures: the hit datum
+    int32_t first_time;    // buttons: time of the press; scroll bars: range minimum
+    int32_t last_time;     // buttons: time of the last repeat step; scroll bars: range maximum
+    int32_t count;         // buttons: repeat count; scroll bars: position
+    int32_t grab;          // scroll bars: grab offset, -1000 idle; pictures: the hit datum
+    int32_t repeat_delay;  // auto-repeat buttons: ms between repeat steps (0: the usual step)
     ControlList* list;
 
     int32_t kind() const { return kind_word & CONTROL_KIND_MASK; }
@@ -153,6 +154,8 @@ struct CurrentButton {
     int32_t taken;
     int32_t pressed;
     int32_t repeat_count;
+    // Set by an auto-repeat button's action to slow its repeats (ms between steps).
+    int32_t repeat_delay;
 };
 extern CurrentButton current_button;
 

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "ui/controls.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr uint32_t kWheelBurstMs = 1000;
 constexpr int32_t kObjectPanelLeaveDelayMs = 100;
+constexpr int32_t kMinimapRepeatMs = 200;
 constexpr int32_t kTroopPage = 61, kHiddenTroopPage = 62;
 // The key structures the wheel visits after the keep: goods yard, granary, armoury, barracks,
 // trade post, engineers guild, tunnellers guild, mercenary barracks.
@@ -223,6 +225,9 @@ void click_minimap_button(int32_t code) {
     if (code == 2 && (sm.current_kind == kTroopPage || map_input.state != MAP_INPUT_TROOPS)) return;
     if (is_wall_kind(placement_mode) && mouse.left_down) return;
     if (mouse.dragged) return;
+    // Held on the minimap the view follows the pointer in slower steps than a plain button's
+    // repeat, so it can be steered.
+    current_button.repeat_delay = kMinimapRepeatMs;
     // With troops selected a left click on the minimap is their order's target; the right
     // button still moves the view.
     if (troops_take_orders() && !mouse.right_down) return;

@@ -8,6 +8,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/sprite_tables.h"
 #include "engine/input/input.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
@@ -39,6 +40,7 @@ constexpr uint32_t kReactionStepMs = 60;
 
 constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour = 0xFFFFFF;
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
+constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
 constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 
@@ -296,12 +298,10 @@ void draw_page_button(int32_t page) {
 }
 
 // The panel line: the refusal or notice on the help line, else what the player is doing.
-void draw_panel_line() {
-    const int32_t x = origin_x() + 530, y = origin_y() + kPanelTop + 8;
-    draw2d.to_map_buffer = 0;
+void draw_panel_line_at(int32_t x, int32_t y) {
     if (help_tip.kind == 1) {
-        text_resources.draw_text_id_block(help_tip.group, help_tip.index, x, y, 250, kLineColour,
-                                          FONT_SMALL, 0);
+        text_resources.draw_text_id_block(help_tip.group, help_tip.index, x, y, kLineWidth,
+                                          kLineColour, FONT_SMALL, 0);
         return;
     }
     char line[96];
@@ -318,7 +318,20 @@ void draw_panel_line() {
                       players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)].goods[2],
                       players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)].goods[4]);
     }
-    text_resources.draw_string(line, x, y, 250, kLineColour, FONT_SMALL, 0);
+    text_resources.draw_string(line, x, y, 0, kLineColour, FONT_SMALL, 0);
+}
+
+// It stands on the strip above the panel band, over the map, so it is written into the map
+// buffer at the view's offset, as the other writing over the map is.
+void draw_panel_line() {
+    const int32_t x = origin_x() + kLineX + map_view.view_offset_x,
+                  y = origin_y() + kLineY + map_view.view_offset_y;
+    const int32_t saved = text_resources.draw_target;
+    text_resources.draw_target = 1;
+    draw2d.to_map_buffer = 1;
+    draw_panel_line_at(x, y);
+    draw2d.to_map_buffer = 0;
+    text_resources.draw_target = saved;
 }
 
 constexpr Control build_button(int32_t place) {
@@ -478,10 +491,43 @@ void enter_game_view() {
     view_redraw_request = 1;
 }
 
+// The parts of the panel that reach up over the map (the face, the minimap's top, the edge
+// pictures' tops) are copied onto the map each frame through the panel's area set. Those areas
+// start out see-through, so only what the panel draws there covers the map.
+void use_panel_areas(int32_t n) {
+    sprite_bank.set_panel_area_set(n);
+    const int32_t x = origin_x(), y = origin_y();
+    // The areas are placed from the interface origin: the panel's, at the bottom centre.
+    view_control_set.origin_x = x;
+    view_control_set.origin_y = y;
+    const int32_t set = sprite_bank.panel_area_set;
+    if (set < 1 || set > int32_t(panel_area_sets.size())) return;
+    draw2d.to_map_buffer = 0;
+    for (const PanelArea& a : panel_area_sets[size_t(set - 1)]) {
+        if (a.x == -1) break;
+        if (a.x == -2) {
+            if (display.screen_mode == SCREEN_MODE_800X600) break;
+            continue;
+        }
+        draw2d.fill_rect(x + a.x, y + a.y, x + a.x + a.width - 1, y + a.y + a.height - 1,
+                         colour_magenta);
+    }
+}
+
+bool editor_mode() {
+    return screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+}
+
 void draw_panel() {
     const int32_t kind = screen_manager.current_kind;
     if (kind == 60 || kind == 62) return;
     const int32_t x = origin_x(), y = origin_y();
+    if (kind == 61)
+        use_panel_areas(editor_mode() ? 8 : 4);
+    else
+        use_panel_areas(editor_mode()                                       ? 5
+                        : screen_manager.game_mode == GAME_MODE_EDITOR_PLAY ? 9
+                                                                            : 0);
     draw2d.to_map_buffer = 0;
     if (display.width > 800) draw_edges(kind == 61, false);
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
@@ -516,6 +562,7 @@ void frame_object_panel_view() {
     const int32_t mode = screen_manager.game_mode;
     const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t x = origin_x(), y = origin_y();
+    use_panel_areas(barracks ? (editor_mode() ? 7 : 3) : (editor_mode() ? 6 : 1));
     draw2d.to_map_buffer = 0;
     if (display.width > 800) draw_edges(barracks, barracks && editor);
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,

@@ -98,10 +98,13 @@ bool is_siege_engine(int32_t type) {
 }
 
 // A chimp whose sprite box meets the map-buffer box. Filters: 1 a live chimp of another team,
-// 2 an own siege engine, 4 a fighter of anyone that is not selected, 5 an own fighter.
+// 2 an own siege engine, 4 a fighter of anyone that is not selected, 5 an own fighter. Targets
+// (filters 1 and 2) hidden behind the wall under the cursor are passed over.
 int32_t chimp_in_box(const SelectionBox& b, int32_t filter) {
+    const bool target = filter == 1 || filter == 2;
     for (int32_t row = 1; row <= scan_limit(); ++row) {
         if (!chimp_is_live(row)) continue;
+        if (target && !is_chimp_in_front_of_target(row)) continue;
         const ChimpViewWords& v = map_view.chimp_words[size_t(row)];
         if (v.x == 0 && v.y == 0) continue;
         if (!(v.x < b.right && v.y < b.bottom && v.x + v.width >= b.left &&
@@ -373,7 +376,8 @@ bool evaluate_structure(const OrderTarget& t, int32_t leader) {
     const int32_t type = structure_table.structure_type(s);
     const int32_t owner = structure_table.owner(s);
     // Engineers work the oil smelter, the pot and the engine sites of their own side.
-    if (owner == local_slot() && selection_has_engineers() &&
+    // Not through the minimap: a job names a structure the player can see he points at.
+    if (owner == local_slot() && selection_has_engineers() && !m.minimap_ordering &&
         (type == kOilSmelter || type == kOilPot || (type >= 80 && type <= 84))) {
         m.pending_order = PENDING_ENGINEER_STRUCTURE;
         m.order_target_structure = s;
@@ -632,7 +636,7 @@ int32_t evaluate_order(const OrderTarget& t) {
         man_engine(enemy);
         return m.result;
     }
-    if (enemy == 0 && t.own_engine > 0 && evaluate_own_engine(t, leader)) {
+    if (enemy == 0 && t.own_engine > 0 && !m.minimap_ordering && evaluate_own_engine(t, leader)) {
         apply_lord_rule();
         return m.result;
     }
@@ -837,6 +841,37 @@ OrderTarget order_target_on_minimap() {
 }
 
 }  // namespace
+
+bool drawn_in_front_of(int32_t cx, int32_t cy, int32_t tx, int32_t ty, int32_t rotation) {
+    // Turned so that a larger sum lies nearer the viewer.
+    constexpr int32_t e = 400;
+    switch (rotation) {
+        case 2:
+            return cy + (e - cx) >= ty + (e - tx);
+        case 4:
+            return (e - cx) + (e - cy) >= (e - tx) + (e - ty);
+        case 6:
+            return (e - cy) + cx >= (e - ty) + tx;
+        default:
+            return cx + cy >= tx + ty;
+    }
+}
+
+bool is_chimp_in_front_of_target(int32_t chimp) {
+    if (in().minimap_ordering) return true;
+    const int32_t tile = map_view.atom_tile_raw;
+    if (tile <= 0 || tile >= kTileCount) return true;
+    if (!(world_map.logic_layer[size_t(tile)] & (LOGIC_WALL | LOGIC_CRENEL | LOGIC_STRUCTURE)))
+        return true;
+    if (!ChimpTable::valid_row(chimp)) return true;
+    // The raw tile's coordinates, from the row table.
+    int32_t y = 0;
+    while (y < kMapRows - 1 && map_rows.rows[size_t(y + 1)].first_index <= tile)
+        ++y;
+    const int32_t x = map_rows.tile_x_in_row(tile, y);
+    const Chimp& c = chimp_table[chimp];
+    return drawn_in_front_of(c.tile_x, c.tile_y, x, y, world_map.view_rotation);
+}
 
 OrderTarget order_target_under_cursor() {
     if (in().minimap_ordering) return order_target_on_minimap();

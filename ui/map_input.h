@@ -96,6 +96,13 @@ void issue_pending_order(bool shift);
 // The target the map view's picking shows this frame.
 OrderTarget order_target_under_cursor();
 
+// Whether a chimp on (cx, cy) is drawn in front of the tile (tx, ty) with the view turned by
+// `rotation` (0, 2, 4, 6): a chimp further back in drawing order stands behind it.
+bool drawn_in_front_of(int32_t cx, int32_t cy, int32_t tx, int32_t ty, int32_t rotation);
+// A chimp under the cursor counts unless a wall or structure tile at the cursor hides it: then
+// the wall is the target. On the minimap nothing hides anything.
+bool is_chimp_in_front_of_target(int32_t chimp);
+
 // Per-frame routines of the game views.
 void handle_map_selection_and_orders();
 void handle_map_clicks();

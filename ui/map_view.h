@@ -217,6 +217,9 @@ struct MapView {
     void draw_structure_overlay(int32_t row, int32_t x, int32_t y, int32_t tile, bool clip);
     void draw_structure_effects(int32_t row, int32_t x, int32_t y, int32_t tile);
     void draw_structure_workers(int32_t row, int32_t x, int32_t y, int32_t tile);
+    // The footprint picture of a structure's tile as this player sees it: a store whose panel
+    // he has open stands with its door open, as it does while goods go in.
+    static int32_t structure_tile_image(int32_t row, int32_t image);
     // The sprite a chimp carries, at its click point (map_view_chimps.cpp).
     void draw_chimp_extra_sprite(int32_t row);
     void place_ambient_sparkles(const uint32_t* logic, const uint16_t* flags16,

@@ -543,6 +543,8 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     }
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
     int32_t image = terrain_image(t, logic);
+    if (const int32_t row = w.structure_layer[size_t(t)])
+        image = MapView::structure_tile_image(row, image);
     int32_t ground = dht(w.height_layer[size_t(t)]);
     int32_t top = w.display_height_layer[size_t(t)];
     int32_t drop = (flags16 & 0x20) ? kDrop : 0;
@@ -657,7 +659,9 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     const int32_t ground = frame.plan_view ? 8 : dht(w.height_layer[size_t(t)]);
     if (structure) {
         guard_begin();
-        if (inner) draw_tall_part(w.tile_gfx_layer[size_t(t)], x, row_y + drop - ground, false, 0);
+        if (inner)
+            draw_tall_part(MapView::structure_tile_image(structure, w.tile_gfx_layer[size_t(t)]), x,
+                           row_y + drop - ground, false, 0);
         if (!frame.plan_view) draw_structure_parts(structure, t, flags16, x, row_y, drop, ground);
         guard_end(structure, 0);
     }

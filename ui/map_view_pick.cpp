@@ -3,7 +3,9 @@
 // the point (the tile orders and placement act on).
 #include <algorithm>
 
+#include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/sprite_tables.h"
 #include "platform/clock.h"
 #include "structures/structure_table.h"
 #include "ui/map_view.h"
@@ -46,9 +48,32 @@ int32_t MapView::grid_position_at(int32_t x, int32_t y, int32_t& r, int32_t& c) 
     return pair * kGridPairCells + column + kDiamondClassStep[size_t(diamond_class(r, c))];
 }
 
+namespace {
+
+// The parts of the bottom panel laid over the map (the face, the minimap's top) belong to the
+// panel: the mouse there is not over the map.
+bool in_panel_area(int32_t x, int32_t y) {
+    const int32_t set = sprite_bank.panel_area_set;
+    if (set < 1 || set > int32_t(panel_area_sets.size())) return false;
+    const ScreenPoint o = display_hooks.origin();
+    for (const PanelArea& a : panel_area_sets[size_t(set - 1)]) {
+        if (a.x == -1) break;
+        if (a.x == -2) {
+            if (display.screen_mode == SCREEN_MODE_800X600) break;
+            continue;
+        }
+        const int32_t ax = o.x + a.x, ay = o.y + a.y;
+        if (x >= ax && x < ax + a.width && y >= ay && y < ay + a.height) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void MapView::pick_under_mouse(int32_t x, int32_t y) {
     mouse_over_map = 1;
-    if (x < view_x || y < view_y || x >= view_x + view_width || y >= view_y + view_height) {
+    if (x < view_x || y < view_y || x >= view_x + view_width || y >= view_y + view_height ||
+        in_panel_area(x, y)) {
         mouse_over_map = 0;
         return;
     }

@@ -11,6 +11,7 @@
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "ui/game_view_input.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "ui/screen_manager.h"
@@ -368,6 +369,15 @@ int32_t store_screen_position(int32_t cell, int32_t rotation) {
         default:
             return cell;
     }
+}
+
+int32_t MapView::structure_tile_image(int32_t row, int32_t image) {
+    if (!live(row) || panel_display_timer(row) <= 0) return image;
+    const Structure& s = structure_table[row];
+    // Only the stores open their door for the panel; the other footprints keep their look, and
+    // a store already showing its open door needs nothing.
+    if (!is_store(s.type) || s.worker_inside || s.variant == 15 || s.alt_graphic == 0) return image;
+    return image + s.alt_graphic - s.graphic;
 }
 
 void MapView::draw_structure_overlay(int32_t row, int32_t x, int32_t y, int32_t, bool clip) {

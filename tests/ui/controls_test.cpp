@@ -107,6 +107,35 @@ TEST_F(ControlsTest, AHeldRepeatButtonFiresOnTheScheduledCounts) {
     EXPECT_EQ(counts, expected);
 }
 
+// An action may slow its own button's repeats: held for a second at 40 ms frames, the steps
+// come every 200 ms, so the count reaches 5 rather than 25 (none fires before count 10).
+TEST_F(ControlsTest, AnActionCanSlowItsButtonsRepeats) {
+    struct Case {
+        int32_t delay;  // what the action asks for, 0 nothing
+        int32_t count;  // the repeat count after a second
+    };
+    for (const Case& c : {Case{0, 25}, Case{200, 5}}) {
+        static int32_t asked;
+        asked = c.delay;
+        std::array<Control, 2> records = {button(CONTROL_REPEAT_BUTTON, 0, 1,
+                                                 [](int32_t a) {
+                                                     record(a);
+                                                     if (asked) current_button.repeat_delay = asked;
+                                                 }),
+                                          control_end()};
+        bind(records);
+        input_frame(5, 5);
+        input_frame(5, 5, true);
+        for (int32_t step = 1; step <= 25; ++step) {
+            advance_ms(40);
+            input_frame(5, 5, true);
+        }
+        EXPECT_EQ(records[0].count, c.count) << "delay " << c.delay;
+        input_frame(5, 5);
+        advance_ms(2000);
+    }
+}
+
 TEST_F(ControlsTest, BindingFillsMembersCountsAndMarksHeads) {
     std::array<Control, 9> records = {
         control_record(CONTROL_GROUP, 0, 0, 0, 0, record, 0, nullptr, 0, DRAW_KIND_NONE),

@@ -14,6 +14,7 @@
 #include "ui/game_view_input.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
+#include "ui/map_view.h"
 #include "ui/minimap_input.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -322,6 +323,39 @@ TEST_F(GameViewInputTest, TheObjectPanelClosesOnAClickElsewhere) {
         EXPECT_EQ(structure_table.rows[size_t(own)].display_timer, 0) << c.what;
     }
     placement_mode = 0;
+}
+
+// A store whose panel this player has open is drawn with its door open (the open look's
+// pictures in place of the closed ones); nothing else changes its footprint for it.
+TEST_F(GameViewInputTest, AStoreShownByItsPanelStandsWithItsDoorOpen) {
+    struct Case {
+        const char* what;
+        int32_t type, timer, door_open;
+        int32_t image;  // the footprint picture drawn for picture 1000
+    };
+    const Case cases[] = {
+        {"granary with its panel open", STRUCT_GRANARY, 1, 0, 1040},
+        {"armoury with its panel open", STRUCT_ARMOURY, 1, 0, 1040},
+        {"granary without", STRUCT_GRANARY, 0, 0, 1000},
+        {"a door already open", STRUCT_GRANARY, 1, 1, 1000},
+        {"not a store", STRUCT_GOODS_YARD, 1, 0, 1000},
+    };
+    const int32_t row = 5;
+    structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
+    for (const Case& c : cases) {
+        Structure& s = structure_table.rows[size_t(row)];
+        s.type = int16_t(c.type);
+        s.state = STRUCT_STATE_FINISHED;
+        s.owner = 1;
+        s.graphic = 10;
+        s.alt_graphic = 50;
+        s.worker_inside = int16_t(c.door_open);
+        game_view_input.panel_display_timers[size_t(row)] = int16_t(c.timer);
+        EXPECT_EQ(MapView::structure_tile_image(row, 1000), c.image) << c.what;
+        // The record every machine holds is not touched by the look.
+        EXPECT_EQ(s.worker_inside, c.door_open) << c.what;
+    }
+    game_view_input.panel_display_timers.fill(0);
 }
 
 // The arrow keys and the screen edges scroll by the scroller's speed in its direction; frames

@@ -117,6 +117,25 @@ TEST_F(MapViewTest, PickingFindsTheTileDrawnUnderThePointInEveryRotationAndZoom)
     }
 }
 
+// The panel's parts laid over the map take the mouse from it; elsewhere the map has it.
+TEST_F(MapViewTest, ThePanelsRaisedPartsAreNotMap) {
+    struct Case {
+        int32_t x, y;
+        bool over_map;
+    };
+    // Game view areas at the origin (0, 0): the minimap's top and the face.
+    const Case cases[] = {
+        {300, 200, true}, {600, 466, false}, {760, 420, false}, {600, 440, true}, {720, 420, true}};
+    sprite_bank.set_panel_area_set(0);
+    for (const Case& c : cases) {
+        map_view.pick_under_mouse(c.x, c.y);
+        EXPECT_EQ(map_view.mouse_over_map != 0, c.over_map) << c.x << ", " << c.y;
+    }
+    sprite_bank.clear_panel_area_set();
+    map_view.pick_under_mouse(600, 466);
+    EXPECT_EQ(map_view.mouse_over_map, 1);
+}
+
 TEST_F(MapViewTest, TurningTheViewKeepsTheCentreTileAtTheCentre) {
     const int32_t tile = map_rows.tile_index(230, 170);
     map_view.centre_on_tile(tile);

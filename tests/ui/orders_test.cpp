@@ -182,6 +182,7 @@ TEST_F(JobOrderTest, EvaluationOfJobsByTargetAndSelection) {
         int32_t mode;
         OrderTarget target;
         int32_t pending, result, hover;
+        int32_t minimap = 0;
     };
     const Case cases[] = {
         {"spearmen dig their own site", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, moat_site(),
@@ -216,13 +217,22 @@ TEST_F(JobOrderTest, EvaluationOfJobsByTargetAndSelection) {
          ground(250, 250), PENDING_MOVE, 2, 0},
         {"a special shot beyond it", CHIMP_CATAPULT, ORDER_MODE_SPECIAL_SHOT, ground(200, 290),
          PENDING_BLOCKED, 4, 0},
+        // Through the minimap no engine or structure is pointed at: the troops walk there.
+        {"on the minimap engineers walk to the engine", CHIMP_ENGINEER, ORDER_MODE_NORMAL, at_empty,
+         PENDING_MOVE, 2, 0, 1},
+        {"on the minimap the crew is not sent off", CHIMP_SPEARMAN, ORDER_MODE_NORMAL, at_manned,
+         PENDING_MOVE, 2, 0, 1},
+        {"on the minimap engineers walk to the smelter", CHIMP_ENGINEER, ORDER_MODE_NORMAL,
+         at_smelter, PENDING_MOVE, 2, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int32_t own = add(c.type, 1, 0, 0, 200, 200);
         troops({own});
         chimp_selection.order_mode = c.mode;
+        map_input.minimap_ordering = c.minimap;
         evaluate_order(c.target);
+        map_input.minimap_ordering = 0;
         EXPECT_EQ(map_input.pending_order, c.pending);
         EXPECT_EQ(map_input.result, c.result);
         EXPECT_EQ(map_input.hover_mark, c.hover);
@@ -574,6 +584,60 @@ TEST_F(OrderTest, AnswersRoundRobinThroughTheirVariantsPerKind) {
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"arch_m1.wav", "arch_m2.wav", "arch_moat1.wav",
                                                "arch_m3.wav", "arch_moat2.wav", "arch_m1.wav"}));
+}
+
+// Whether a chimp stands in front of the tile under the cursor, for each turn of the view: the
+// one behind in drawing order is hidden, the one level with it or nearer is not.
+TEST(DrawnInFrontOf, EachViewTurnComparesItsOwnDepth) {
+    struct Case {
+        int32_t rotation, cx, cy;
+        bool in_front;
+    };
+    // The tile is (200, 200); (199, 200) lies behind it unturned and in front turned round.
+    const Case cases[] = {
+        {0, 201, 200, true}, {0, 199, 201, true},  {0, 199, 200, false}, {0, 200, 199, false},
+        {2, 199, 200, true}, {2, 200, 199, false}, {2, 201, 200, false}, {2, 200, 201, true},
+        {4, 199, 200, true}, {4, 200, 199, true},  {4, 201, 200, false}, {4, 200, 201, false},
+        {6, 201, 200, true}, {6, 200, 199, true},  {6, 199, 200, false}, {6, 200, 201, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drawn_in_front_of(c.cx, c.cy, 200, 200, c.rotation), c.in_front)
+            << "rotation " << c.rotation << " chimp (" << c.cx << ", " << c.cy << ")";
+}
+
+// An enemy behind the wall tile under the cursor is not the target: the wall is. On open ground,
+// in front of the wall or through the minimap he is.
+TEST_F(OrderTest, AChimpHiddenBehindTheWallUnderTheCursorIsNotPicked) {
+    const int32_t behind = add(CHIMP_SPEARMAN, 2, 100, 100, 199, 200);
+    const int32_t wall = tile_at(200, 200);
+    struct Case {
+        const char* what;
+        uint32_t logic;
+        int32_t rotation, chimp_x, minimap;
+        bool picked;
+    };
+    const Case cases[] = {
+        {"behind a wall", LOGIC_WALL, 0, 199, 0, false},
+        {"behind a structure", LOGIC_STRUCTURE, 0, 199, 0, false},
+        {"behind open ground", 0, 0, 199, 0, true},
+        {"in front of the wall", LOGIC_WALL, 0, 201, 0, true},
+        {"in front once the view is turned", LOGIC_WALL, 4, 199, 0, true},
+        {"through the minimap", LOGIC_WALL, 0, 199, 1, true},
+    };
+    for (const Case& c : cases) {
+        world_map.logic_layer[size_t(wall)] = c.logic;
+        world_map.view_rotation = c.rotation;
+        chimp_table[behind].tile_x = int16_t(c.chimp_x);
+        map_view.atom_tile_raw = wall;
+        map_input.minimap_ordering = c.minimap;
+        mouse_frame(110, 110);
+        EXPECT_EQ(is_chimp_in_front_of_target(behind), c.picked) << c.what;
+        if (!c.minimap) {
+            EXPECT_EQ(order_target_under_cursor().enemy_chimp != 0, c.picked) << c.what;
+        }
+    }
+    world_map.view_rotation = 0;
+    map_input.minimap_ordering = 0;
 }
 
 // Placement reaches the tunneller's answer only through its hook, which the panel commands set.
