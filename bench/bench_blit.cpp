@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/memcpy_floor.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/rle_sprite.h"
@@ -53,23 +54,10 @@ struct Screen {
     }
 };
 
-// Seconds per memcpy of one screen's bytes, measured now.
-double memcpy_screen_seconds() {
-    std::vector<uint16_t> from(size_t(SCREEN_W) * SCREEN_H, 1), to(from.size());
-    constexpr int32_t kRuns = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < kRuns; ++i) {
-        std::memcpy(to.data(), from.data(), from.size() * 2);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
-}
-
 // Runs `draw_screen` once per iteration and reports its time beside the memcpy floor.
 template <class DrawScreen>
 void time_screens(benchmark::State& state, int64_t pixels_per_screen, DrawScreen draw_screen) {
-    const double copy = memcpy_screen_seconds();
+    const double copy = bench_floor::memcpy_frame_seconds(SCREEN_W, SCREEN_H);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         draw_screen();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "bench/memcpy_floor.h"
 #include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
@@ -105,24 +106,11 @@ BusyMap& busy_map() {
     return map;
 }
 
-// Seconds per memcpy of one frame's bytes, measured now.
-double memcpy_seconds() {
-    std::vector<uint16_t> from(size_t(kWidth) * kHeight, 1), to(from.size());
-    constexpr int32_t kRuns = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < kRuns; ++i) {
-        std::memcpy(to.data(), from.data(), from.size() * 2);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
-}
-
 void BM_MapViewFrame(benchmark::State& state) {
     busy_map();
     map_view.set_zoom(int32_t(state.range(0)));
     map_view.centre_on_xy(200, 200);
-    const double copy = memcpy_seconds();
+    const double copy = bench_floor::memcpy_frame_seconds(kWidth, kHeight);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         map_view.draw();

@@ -81,22 +81,6 @@ void crossed(int32_t frame = 65) {
     in().map_cursor_kind = 5;
 }
 
-bool is_siege_engine(int32_t type) {
-    switch (type) {
-        case CHIMP_CATAPULT:
-        case CHIMP_TREBUCHET:
-        case CHIMP_MANGONEL:
-        case CHIMP_SIEGE_TOWER:
-        case CHIMP_BATTERING_RAM:
-        case CHIMP_PORTABLE_SHIELD:
-        case CHIMP_BALLISTA:
-        case CHIMP_ARAB_BALLISTA:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A chimp whose sprite box meets the map-buffer box. Filters: 1 a live chimp of another team,
 // 2 an own siege engine, 4 a fighter of anyone that is not selected, 5 an own fighter. Targets
 // (filters 1 and 2) hidden behind the wall under the cursor are passed over.
@@ -115,7 +99,7 @@ int32_t chimp_in_box(const SelectionBox& b, int32_t filter) {
                                           !players.same_team(c.player, local_slot())
                         : filter == 4 ? c.fighter && !c.selected
                         : filter == 5 ? c.fighter && c.player == local_slot()
-                        : filter == 2 ? is_siege_engine(c.type) && c.player == local_slot()
+                        : filter == 2 ? chimp_type_is_engine(c.type) && c.player == local_slot()
                                       : false;
         if (ok) return row;
     }
