@@ -56,8 +56,16 @@ constexpr int32_t kMenuTitle = 26;
 
 constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
 constexpr int32_t kOptionsSound = 252;
+constexpr int32_t kIconFileFaces = 46;
 
 View skirmish_menu_view, setup_view;
+
+// The selected map's description box: its scroll offset and the height of its text as last
+// drawn (the arrows need it to know where the text ends).
+constexpr int32_t kDescriptionX = 391, kDescriptionY = 225, kDescriptionWidth = 345;
+constexpr int32_t kDescriptionBoxHeight = 120, kDescriptionFirstRow = 245;
+int32_t description_scroll = kDescriptionTop;
+int32_t description_height;
 int32_t skirmish_hovered;  // 0 none, 1..4
 
 // ---- Drawing helpers ---------------------------------------------------------------------
@@ -90,6 +98,16 @@ void draw_text_button(int32_t group, int32_t index, bool enabled, bool selected 
     text_resources.draw_text_id(group, index, b.x, b.y + (b.height - 16) / 2, b.width, colour, font,
                                 0);
     b.disabled = enabled ? 0 : 1;
+}
+
+// A small arrow button (the description's scroll arrows).
+void draw_arrow_button(bool up) {
+    CurrentButton& b = current_button;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    text_resources.draw_string(up ? "^" : "v", b.x, b.y + 3, b.width,
+                               b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
 }
 
 constexpr Control button(const LayoutRect& r, ControlAction action, int32_t argument,
@@ -200,6 +218,7 @@ void select_setup_map(bool force_reassign) {
     const bool changed = entry != game_setup.map_index || force_reassign;
     accept_setup_map_name(map_list.entry_name(entry));
     game_setup.map_index = entry;
+    description_scroll = kDescriptionTop;
     const std::string file = std::string(game_setup.map_name.data()) + ".map";
     if (file_manager.set_path(FILE_TYPE_MAPS, file.c_str())) section_file.read_header(1);
     if (!changed) return;
@@ -334,8 +353,30 @@ void draw_setup_map_panel() {
                              std::to_string(map_list.start_counts[size_t(entry)]) + ")";
     text_resources.draw_string(line.c_str(), layout_x(391), layout_y(231), 0, kLitColour,
                                FONT_NORMAL, 0);
-    text_resources.draw_text_block(map_header.preview_description.data(), layout_x(391),
-                                   layout_y(253), 380, kCaptionColour, FONT_SMALL, 0);
+    // The description scrolls under the name line, cut at the foot of the box.
+    sprite_bank.set_screen_clip_rows(layout_y(kDescriptionFirstRow),
+                                     layout_y(kDescriptionY + kDescriptionBoxHeight - 2));
+    text_resources.draw_text_block(map_header.preview_description.data(), layout_x(kDescriptionX),
+                                   layout_y(kDescriptionY - description_scroll), kDescriptionWidth,
+                                   kCaptionColour, FONT_SMALL, 0);
+    description_height = text_resources.block_height;
+    sprite_bank.reset_screen_clip_rows();
+}
+
+// The players box: the occupied slots' faces once the fade is over.
+void draw_players_box() {
+    const bool settled = !setup_is_fading();
+    shade_box(383, 350, 548, 425, 16 + front_end_state.fade_level / 2, settled);
+    if (!settled) return;
+    std::array<PlayersBoxFace, kSetupSlots> faces;
+    const int32_t count = players_box_faces(faces);
+    for (int32_t i = 0; i < count; ++i) {
+        const PlayersBoxFace& f = faces[size_t(i)];
+        const int32_t x = layout_x(f.x), y = layout_y(f.y);
+        sprite_bank.draw_image(kIconFileFaces, f.back_frame, x, y);
+        sprite_bank.draw_image(kIconFileFaces, f.face_frame, x, y);
+        draw2d.draw_rect(x, y, x + 35, y + 35, colour_black);
+    }
 }
 
 void run_game_setup_view() {
@@ -356,6 +397,7 @@ void run_game_setup_view() {
     if (setup_covered_by_popup()) return;
     draw_setup_areas();
     draw_setup_map_panel();
+    draw_players_box();
     if (!front_end_notice.empty()) draw_front_end_notice();
 }
 
@@ -375,6 +417,12 @@ void on_setup_button(int32_t argument) {
         case -11:
             scroll_map_list(argument == -10 ? -1 : 1, kSetupMapRows);
             return;
+        case -100:
+        case -101:
+            description_scroll =
+                scroll_map_description(description_scroll, argument == -100 ? -1 : 1,
+                                       description_height, kDescriptionBoxHeight);
+            return;
         case 103:
             if (net_session.is_host) open_options_panel();
             return;
@@ -391,6 +439,10 @@ void draw_setup_button(int32_t argument) {
             return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
         case 413:  // the hall of fame is not built yet
             return draw_text_button(kMenuGroup, 15, false);
+        case -100:
+        case -101:
+            if (setup_covered_by_popup() || map_list.selected_entry() < 0) return;
+            return draw_arrow_button(argument == -100);
         case 103:
             return draw_text_button(kMenuGroupInGame, kCaptionGameOptions,
                                     net_session.is_host != 0);
@@ -404,6 +456,8 @@ void on_setup_slot_button(int32_t argument) {
     NetSession& n = net_session;
     if (!n.is_host) return;
     const std::array<int32_t, 8> marks = start_marks_x(map_list.selected_entry());
+    if (const char* line = setup_button_speech(argument, screen_manager.speech_flag))
+        fx_manager.play_speech_file(line);
     switch (argument) {
         case -101:
             open_lord_panel(marks);
@@ -421,7 +475,10 @@ void on_setup_slot_button(int32_t argument) {
     }
     if (argument <= -201 && argument >= -208) {
         const int32_t slot = n.team_order[size_t(-200 - argument)];
-        if (slot != n.local_slot && !slot_is_human(slot)) remove_computer_lord(slot);
+        if (slot == n.local_slot || slot_is_human(slot) || !slot_is_occupied(slot)) return;
+        if (const char* line = lord_message_speech(kLordMessageRemoved))
+            fx_manager.play_speech_file(line);
+        remove_computer_lord(slot);
     }
 }
 
@@ -575,7 +632,7 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 46> setup_records = {
+std::array<Control, 48> setup_records = {
     control_routine(drag_start_marks),
     slot_row(1),
     slot_row(2),
@@ -612,6 +669,10 @@ std::array<Control, 46> setup_records = {
                    DRAW_KIND_NONE),
     control_record(CONTROL_BUTTON, 765, 512, 20, 20, on_setup_button, -11, nullptr, 0,
                    DRAW_KIND_NONE),
+    control_record(CONTROL_BUTTON, 765, 228, 20, 20, on_setup_button, -100, draw_setup_button, 0,
+                   DRAW_KIND_PLAIN),
+    control_record(CONTROL_BUTTON, 765, 322, 20, 20, on_setup_button, -101, draw_setup_button, 0,
+                   DRAW_KIND_PLAIN),
     resource_button(1),
     resource_button(2),
     resource_button(3),

@@ -468,3 +468,51 @@ void claim_local_slot() {
     n.slot_player_ids[1] = n.local_player_id;
     normalize_teams();
 }
+
+int32_t scroll_map_description(int32_t offset, int32_t direction, int32_t text_height,
+                               int32_t box_height) {
+    const int32_t last = std::max(kDescriptionTop, text_height - box_height);
+    return std::clamp(offset + direction * kDescriptionStep, kDescriptionTop, last);
+}
+
+int32_t players_box_faces(std::array<PlayersBoxFace, kSetupSlots>& faces) {
+    const NetSession& n = net_session;
+    const int32_t top = count_occupied_slots() > 4 ? kPlayersBoxCrowdedY : kPlayersBoxY;
+    int32_t count = 0;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        if (!slot_is_occupied(s)) continue;
+        const int32_t lord = n.computer_slots[size_t(s)];
+        const bool human = slot_is_human(s);
+        faces[size_t(count)] = {s, kPlayersBoxX + kPlayersBoxStep * (count % 4),
+                                top + kPlayersBoxRowStep * (count / 4), kSlotBackFrame + s,
+                                human ? kHumanFaceFrame : kLordFaceFrame + lord};
+        ++count;
+    }
+    return count;
+}
+
+const char* setup_button_speech(int32_t argument, int32_t speech_on) {
+    if (!speech_on) return nullptr;
+    if (argument == -101) return "Genie_03.wav";
+    if (argument == -102) return "Genie_01.wav";
+    return nullptr;
+}
+
+const char* lord_message_speech(int32_t message) {
+    // Every lord shares these lines until lords get voices of their own.
+    static constexpr const char* kLines[33] = {
+        "all_taunt_01.wav",       "all_taunt_02.wav",    "all_taunt_03.wav",
+        "all_taunt_04.wav",       "all_anger_01.wav",    "all_anger_02.wav",
+        "all_plead_01.wav",       "all_plead_02.wav",    "all_plead_03.wav",
+        "all_vict_01.wav",        "all_vict_02.wav",     "all_vict_03.wav",
+        "all_vict_04.wav",        "all_req_01.wav",      "all_thanks_01.wav",
+        "all_ally_death_01.wav",  "all_congrats_01.wav", "all_boast_01.wav",
+        "all_help_01.wav",        "all_extra_01.wav",    "all_kick_player_01.wav",
+        "all_add_player_01.wav",  "all_siege_01.wav",    "all_noattack_01.wav",
+        "all_noattack_02.wav",    "all_nohelp_01.wav",   "all_nohelp_02.wav",
+        "all_notsent_01.wav",     "all_sent_01.wav",     "all_team_winning_01.wav",
+        "all_team_losing_01.wav", "all_helpsent_01.wav", "all_willattack_01.wav",
+    };
+    if (message < 1 || message > 33) return nullptr;
+    return kLines[message - 1];
+}

@@ -100,3 +100,30 @@ bool setup_can_start();
 void reset_game_setup();
 // The local player takes slot 1 of a skirmish set-up, as the host's join logic gives it.
 void claim_local_slot();
+
+// The selected map's description scrolls 14 px a press, from -19 (a margin over its first line)
+// until its last line shows at the foot of the box; a short text stays at -19. direction is -1
+// (up) or 1 (down).
+constexpr int32_t kDescriptionTop = -19, kDescriptionStep = 14;
+int32_t scroll_map_description(int32_t offset, int32_t direction, int32_t text_height,
+                               int32_t box_height);
+
+// The players box: a face per occupied slot, in slot order, two rows of four (the first row a
+// line higher when more than four slots are occupied). A human shows the stock face, a computer
+// lord his portrait; both over the slot's own backing frame.
+struct PlayersBoxFace {
+    int32_t slot, x, y;  // layout coordinates of the face's corner
+    int32_t back_frame, face_frame;
+};
+constexpr int32_t kPlayersBoxX = 388, kPlayersBoxY = 370, kPlayersBoxCrowdedY = 351;
+constexpr int32_t kPlayersBoxStep = 40, kPlayersBoxRowStep = 38;
+constexpr int32_t kSlotBackFrame = 719, kLordFaceFrame = 700, kHumanFaceFrame = 539;
+// Fills faces and returns how many there are.
+int32_t players_box_faces(std::array<PlayersBoxFace, kSetupSlots>& faces);
+
+// Lines the set-up view speaks: the advisor's for the lord and teams panels (nothing while
+// speech is off, nothing for other buttons), and a computer lord's lines by message 1..33
+// (nullptr outside the range).
+const char* setup_button_speech(int32_t argument, int32_t speech_on);
+const char* lord_message_speech(int32_t message);
+constexpr int32_t kLordMessageRemoved = 21;

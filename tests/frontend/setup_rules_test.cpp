@@ -323,3 +323,83 @@ TEST(StartMarks, AMarkCoversItsPictureBesideItsKeep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapDescription, ScrollsBetweenTheTopMarginAndTheTextsFoot) {
+    struct Case {
+        int32_t offset, direction, text_height, box_height, expected;
+    };
+    const Case cases[] = {
+        {-19, -1, 300, 120, -19},  // already at the top
+        {-19, 1, 300, 120, -5},    // one step down
+        {170, 1, 300, 120, 180},   // the last step stops at the text's foot
+        {180, 1, 300, 120, 180},   // and stays there
+        {180, -1, 300, 120, 166},
+        {-19, 1, 60, 120, -19},    // a text shorter than the box does not scroll
+        {-19, 1, 0, 120, -19},     // nor does an empty one
+        {-10, -1, 300, 120, -19},  // a step up never passes the margin
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scroll_map_description(c.offset, c.direction, c.text_height, c.box_height),
+                  c.expected)
+            << c.offset << " " << c.direction << " " << c.text_height;
+}
+
+TEST(SetupSpeech, TheAdvisorSpeaksForTheLordAndTeamsPanelsOnlyWithSpeechOn) {
+    struct Case {
+        int32_t argument, speech_on;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {-101, 1, "Genie_03.wav"}, {-102, 1, "Genie_01.wav"}, {-101, 0, nullptr},
+        {-102, 0, nullptr},        {-103, 1, nullptr},        {-201, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* line = setup_button_speech(c.argument, c.speech_on);
+        EXPECT_STREQ(line ? line : "", c.expected ? c.expected : "") << c.argument;
+    }
+    EXPECT_STREQ(lord_message_speech(kLordMessageRemoved), "all_kick_player_01.wav");
+    EXPECT_STREQ(lord_message_speech(1), "all_taunt_01.wav");
+    EXPECT_STREQ(lord_message_speech(33), "all_willattack_01.wav");
+    EXPECT_EQ(lord_message_speech(0), nullptr);
+    EXPECT_EQ(lord_message_speech(34), nullptr);
+}
+
+}  // namespace
+
+TEST_F(SetupRulesTest, ThePlayersBoxShowsEachOccupiedSlotsFaceInSlotOrder) {
+    // The local player in slot 1; lords 3 and 12 in slots 2 and 3.
+    add_computer_lord(3);
+    add_computer_lord(12);
+    std::array<PlayersBoxFace, kSetupSlots> faces;
+    ASSERT_EQ(players_box_faces(faces), 3);
+    struct Expect {
+        int32_t slot, x, y, back, face;
+    };
+    const Expect few[] = {
+        {1, 388, 370, 720, kHumanFaceFrame},
+        {2, 428, 370, 721, 703},
+        {3, 468, 370, 722, 712},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(faces[i].slot, few[i].slot);
+        EXPECT_EQ(faces[i].x, few[i].x) << i;
+        EXPECT_EQ(faces[i].y, few[i].y) << i;
+        EXPECT_EQ(faces[i].back_frame, few[i].back) << i;
+        EXPECT_EQ(faces[i].face_frame, few[i].face) << i;
+    }
+    // Removing a lord closes the gap; more than four move the rows up a line and wrap at four.
+    remove_computer_lord(2);
+    ASSERT_EQ(players_box_faces(faces), 2);
+    EXPECT_EQ(faces[1].slot, 3);
+    EXPECT_EQ(faces[1].x, 428);
+    for (int32_t lord : {1, 2, 4, 5})
+        add_computer_lord(lord);
+    ASSERT_EQ(players_box_faces(faces), 6);
+    EXPECT_EQ(faces[0].y, 351);
+    EXPECT_EQ(faces[3].x, 508);
+    EXPECT_EQ(faces[4].x, 388);
+    EXPECT_EQ(faces[4].y, 351 + 38);
+    EXPECT_EQ(faces[5].slot, 6);
+}
