@@ -198,6 +198,22 @@ void draw_team_row(int32_t row) {
     }
 }
 
+// Drawn last, over the rows: the selected row's portrait carried under the mouse (host only).
+// The control sits at the panel's corner with no size, so current_button is the panel origin.
+void draw_carried_portrait(int32_t) {
+    const NetSession& n = net_session;
+    const int32_t slot = slot_of_row(selected_team_row);
+    if (!n.is_host || !slot_is_occupied(slot)) return;
+    const CurrentButton& b = current_button;
+    const PanelPoint at = carried_team_portrait(mouse.x - b.x, mouse.y - b.y);
+    const int32_t lord = n.computer_slots[size_t(slot)];
+    const int32_t face = slot_is_human(slot) ? kStockFaceFrame : kSmallPortraitFrame + lord;
+    const int32_t kept = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    sprite_bank.draw_image(kIconFile, face, b.x + at.x, b.y + at.y);
+    sprite_bank.draw_target = kept;
+}
+
 void on_team_row(int32_t row) {
     const int32_t slot = slot_of_row(row);
     if (!net_session.is_host || !slot_is_occupied(slot)) return;
@@ -251,7 +267,7 @@ constexpr Control team_row(int32_t row) {
                         on_team_row, row, draw_team_row);
 }
 
-std::array<Control, 13> team_records = {
+std::array<Control, 14> team_records = {
     control_routine(close_main_on_outside_click),
     team_row(1),
     team_row(2),
@@ -264,6 +280,7 @@ std::array<Control, 13> team_records = {
     panel_button(16, 334, 160, 30, on_team_button, 21, draw_team_button),
     panel_button(200, 334, 160, 30, on_team_button, 101, draw_team_button),
     panel_button(384, 334, 160, 30, on_team_button, 100, draw_team_button),
+    panel_button(0, 0, 0, 0, nullptr, 0, draw_carried_portrait),
     control_end(),
 };
 ControlList team_list;

@@ -516,3 +516,8 @@ const char* lord_message_speech(int32_t message) {
     if (message < 1 || message > 33) return nullptr;
     return kLines[message - 1];
 }
+
+PanelPoint carried_team_portrait(int32_t mouse_x, int32_t mouse_y) {
+    return {std::clamp(mouse_x - kCarriedPortraitHalf, 4, 724),
+            std::clamp(mouse_y - kCarriedPortraitHalf, 4, 364)};
+}

@@ -127,3 +127,12 @@ int32_t players_box_faces(std::array<PlayersBoxFace, kSetupSlots>& faces);
 const char* setup_button_speech(int32_t argument, int32_t speech_on);
 const char* lord_message_speech(int32_t message);
 constexpr int32_t kLordMessageRemoved = 21;
+
+// The teams panel: on the host the selected row's portrait is carried centred under the mouse,
+// its corner kept 4..724 across and 4..364 down within the panel. Takes and gives coordinates
+// relative to the panel.
+struct PanelPoint {
+    int32_t x, y;
+};
+constexpr int32_t kCarriedPortraitHalf = 32;
+PanelPoint carried_team_portrait(int32_t mouse_x, int32_t mouse_y);

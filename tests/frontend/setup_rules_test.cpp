@@ -403,3 +403,21 @@ TEST_F(SetupRulesTest, ThePlayersBoxShowsEachOccupiedSlotsFaceInSlotOrder) {
     EXPECT_EQ(faces[4].y, 351 + 38);
     EXPECT_EQ(faces[5].slot, 6);
 }
+
+TEST(TeamsPanel, TheCarriedPortraitStaysWithinThePanel) {
+    struct Case {
+        int32_t mouse_x, mouse_y, x, y;
+    };
+    const Case cases[] = {
+        {300, 200, 268, 168},  // centred under the mouse
+        {10, 10, 4, 4},        // held off the top-left edges
+        {-50, 500, 4, 364},    // outside the panel: kept at its edges
+        {790, 430, 724, 364},  // held off the far edges
+        {756, 396, 724, 364},  // exactly at the far limits
+    };
+    for (const Case& c : cases) {
+        const PanelPoint at = carried_team_portrait(c.mouse_x, c.mouse_y);
+        EXPECT_EQ(at.x, c.x) << c.mouse_x;
+        EXPECT_EQ(at.y, c.y) << c.mouse_y;
+    }
+}
