@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
@@ -15,6 +16,7 @@
 #include "net/net_session.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -152,6 +154,7 @@ ControlList lord_list;
 // ---- Teams --------------------------------------------------------------------------------
 
 int32_t selected_team_row;  // 0 none
+TeamsPanelSpeech teams_speech;
 std::array<uint8_t, kSlotCount> team_backup;
 
 int32_t slot_of_row(int32_t row) {
@@ -222,8 +225,21 @@ void on_team_row(int32_t row) {
         return;
     }
     // The rows move into team order after a join, so the choice starts afresh.
-    join_teams(slot_of_row(selected_team_row), slot);
+    const int32_t selected = slot_of_row(selected_team_row);
+    const bool other_had_team = net_session.slot_teams[size_t(slot)] != 0;
+    const uint8_t before = net_session.slot_teams[size_t(selected)];
+    join_teams(selected, slot);
     fx_manager.play_fx(kTeamSound);
+    const bool joined = net_session.slot_teams[size_t(selected)] != before ||
+                        (!other_had_team && net_session.slot_teams[size_t(slot)] != 0);
+    if (joined && screen_manager.speech_flag) {
+        if (const char* line = team_lord_line(selected, slot, teams_speech))
+            fx_manager.play_speech_file(line);
+        if (!other_had_team) {
+            random_table.next_primary();
+            fx_manager.play_speech_if_idle(founded_team_line(random_table.primary_value));
+        }
+    }
     selected_team_row = 0;
     setup_options.changed = 1;
 }
@@ -239,6 +255,8 @@ void on_team_button(int32_t argument) {
             return;
         case 100:
             normalize_teams();
+            if (const char* line = teams_done_line(); line && screen_manager.speech_flag)
+                fx_manager.play_speech_file(line);
             return close_main_panel();
         case 101:
             n.slot_teams = team_backup;
@@ -453,6 +471,7 @@ void open_teams_panel() {
         panel_manager.open_panel(-1, true);
     team_backup = net_session.slot_teams;
     selected_team_row = 0;
+    teams_speech = {};
     panel_manager.open_panel(PANEL_TEAMS, false);
     normalize_teams();
 }

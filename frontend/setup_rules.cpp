@@ -521,3 +521,30 @@ PanelPoint carried_team_portrait(int32_t mouse_x, int32_t mouse_y) {
     return {std::clamp(mouse_x - kCarriedPortraitHalf, 4, 724),
             std::clamp(mouse_y - kCarriedPortraitHalf, 4, 364)};
 }
+
+const char* team_lord_line(int32_t slot_a, int32_t slot_b, TeamsPanelSpeech& said) {
+    if (count_occupied_slots() <= 2) return nullptr;
+    const auto lord_of = [](int32_t s) {
+        return s >= 1 && s <= kSetupSlots && !slot_is_human(s)
+                   ? int32_t(net_session.computer_slots[size_t(s)])
+                   : 0;
+    };
+    for (const int32_t lord : {lord_of(slot_a), lord_of(slot_b)}) {
+        if (lord == 1 && !said.lord_one_said) return said.lord_one_said = true, "Genie_13.wav";
+        if (lord == 7 && !said.lord_seven_said) return said.lord_seven_said = true, "Genie_14.wav";
+    }
+    return nullptr;
+}
+
+const char* founded_team_line(int32_t random_value) {
+    static constexpr const char* kLines[7] = {"genie_05.wav", "genie_06.wav", "genie_07.wav",
+                                              "genie_08.wav", "genie_09.wav", "genie_10.wav",
+                                              "genie_04.wav"};
+    return kLines[((random_value % 7) + 7) % 7];
+}
+
+const char* teams_done_line() {
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        if (slot_is_occupied(s) && net_session.slot_teams[size_t(s)] != 0) return "Genie_02.wav";
+    return nullptr;
+}

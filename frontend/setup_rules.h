@@ -136,3 +136,13 @@ struct PanelPoint {
 };
 constexpr int32_t kCarriedPortraitHalf = 32;
 PanelPoint carried_team_portrait(int32_t mouse_x, int32_t mouse_y);
+
+// The announcer in the teams panel. Lords 1 and 7 each get a line the first time (per opening of
+// the panel, with more than two players) a team is built with them; a newly founded team gets one
+// of seven lines by a random value; closing with teams made gets its own line. nullptr: silence.
+struct TeamsPanelSpeech {
+    bool lord_one_said, lord_seven_said;
+};
+const char* team_lord_line(int32_t slot_a, int32_t slot_b, TeamsPanelSpeech& said);
+const char* founded_team_line(int32_t random_value);
+const char* teams_done_line();

@@ -421,3 +421,47 @@ TEST(TeamsPanel, TheCarriedPortraitStaysWithinThePanel) {
         EXPECT_EQ(at.y, c.y) << c.mouse_y;
     }
 }
+
+TEST_F(SetupRulesTest, TheTeamsAnnouncerSpeaksOfLordsOneAndSevenOncePerOpening) {
+    const int32_t one = add_computer_lord(1), seven = add_computer_lord(7);
+    const int32_t other = add_computer_lord(4);
+    TeamsPanelSpeech said{};
+    struct Case {
+        int32_t a, b;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {other, 1, nullptr},           // neither is lord 1 or 7
+        {one, other, "Genie_13.wav"},  // first team with lord 1
+        {other, one, nullptr},         // said once already
+        {seven, 1, "Genie_14.wav"},   {1, seven, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* line = team_lord_line(c.a, c.b, said);
+        EXPECT_STREQ(line ? line : "", c.expected ? c.expected : "") << c.a << "+" << c.b;
+    }
+    // With only two players the lines are not said at all.
+    remove_computer_lord(seven);
+    remove_computer_lord(other);
+    TeamsPanelSpeech fresh{};
+    EXPECT_EQ(team_lord_line(one, 1, fresh), nullptr);
+}
+
+TEST_F(SetupRulesTest, TheTeamsAnnouncerNamesFoundedTeamsAndClosingWithTeams) {
+    struct Case {
+        int32_t value;
+        const char* expected;
+    };
+    const Case cases[] = {{0, "genie_05.wav"},
+                          {5, "genie_10.wav"},
+                          {6, "genie_04.wav"},
+                          {7, "genie_05.wav"},
+                          {65535, "genie_06.wav"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(founded_team_line(c.value), c.expected) << c.value;
+    const int32_t lord = add_computer_lord(2);
+    add_computer_lord(5);
+    EXPECT_EQ(teams_done_line(), nullptr);  // nobody in a team
+    join_teams(1, lord);
+    EXPECT_STREQ(teams_done_line(), "Genie_02.wav");
+}
