@@ -333,6 +333,26 @@ void draw_start_mark(int32_t position, const PreviewMark& at) {
                                FONT_SMALL, 0);
 }
 
+bool mouse_over_players_box() {
+    const int32_t x = mouse.x - display.origin_x, y = mouse.y - display.origin_y;
+    return !setup_is_fading() && x >= 383 && x <= 548 && y >= 350 && y <= 425;
+}
+
+// While the mouse is over the players box, each player's face stands on his start mark, so
+// the host sees who starts where.
+void draw_faces_on_preview(const PreviewMarks& marks) {
+    std::array<PlayersBoxFace, kSetupSlots> faces;
+    const int32_t count = players_box_faces(faces);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t p = start_position_of_slot(faces[size_t(i)].slot);
+        if (p < 1 || marks[size_t(p - 1)].x < 0) continue;
+        const int32_t x = layout_x(kPreviewX + marks[size_t(p - 1)].x) - 18;
+        const int32_t y = layout_y(kPreviewY + marks[size_t(p - 1)].y) - 18;
+        sprite_bank.draw_image(kIconFileFaces, faces[size_t(i)].face_frame, x, y);
+        draw2d.draw_rect(x, y, x + 35, y + 35, colour_black);
+    }
+}
+
 // The chosen map: its preview with the start marks in the frame, its name and number of
 // positions under it, and its description beside.
 void draw_setup_map_panel() {
@@ -348,6 +368,7 @@ void draw_setup_map_panel() {
         const PreviewMarks marks = previewed_start_marks();
         for (int32_t p = 1; p <= kPreviewMarks; ++p)
             if (marks[size_t(p - 1)].x >= 0) draw_start_mark(p, marks[size_t(p - 1)]);
+        if (mouse_over_players_box()) draw_faces_on_preview(marks);
     }
     const std::string line = std::string(game_setup.map_name.data()) + "  (" +
                              std::to_string(map_list.start_counts[size_t(entry)]) + ")";
