@@ -333,6 +333,14 @@ void draw_start_mark(int32_t position, const PreviewMark& at) {
                                FONT_SMALL, 0);
 }
 
+// Faces go straight to the screen, as the panels' portraits do.
+void draw_face(int32_t frame, int32_t x, int32_t y) {
+    const int32_t kept = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    sprite_bank.draw_image(kIconFileFaces, frame, x, y);
+    sprite_bank.draw_target = kept;
+}
+
 bool mouse_over_players_box() {
     const int32_t x = mouse.x - display.origin_x, y = mouse.y - display.origin_y;
     return !setup_is_fading() && x >= 383 && x <= 548 && y >= 350 && y <= 425;
@@ -348,7 +356,7 @@ void draw_faces_on_preview(const PreviewMarks& marks) {
         if (p < 1 || marks[size_t(p - 1)].x < 0) continue;
         const int32_t x = layout_x(kPreviewX + marks[size_t(p - 1)].x) - 18;
         const int32_t y = layout_y(kPreviewY + marks[size_t(p - 1)].y) - 18;
-        sprite_bank.draw_image(kIconFileFaces, faces[size_t(i)].face_frame, x, y);
+        draw_face(faces[size_t(i)].face_frame, x, y);
         draw2d.draw_rect(x, y, x + 35, y + 35, colour_black);
     }
 }
@@ -394,8 +402,8 @@ void draw_players_box() {
     for (int32_t i = 0; i < count; ++i) {
         const PlayersBoxFace& f = faces[size_t(i)];
         const int32_t x = layout_x(f.x), y = layout_y(f.y);
-        sprite_bank.draw_image(kIconFileFaces, f.back_frame, x, y);
-        sprite_bank.draw_image(kIconFileFaces, f.face_frame, x, y);
+        draw_face(f.back_frame, x, y);
+        draw_face(f.face_frame, x, y);
         draw2d.draw_rect(x, y, x + 35, y + 35, colour_black);
     }
 }
