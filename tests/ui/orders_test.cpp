@@ -5,6 +5,9 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/ui/selection_fixture.h"
+#include "ui/game_views.h"
+#include "ui/map_view.h"
+#include "ui/minimap_input.h"
 #include "ui/panel_commands.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
@@ -356,6 +359,63 @@ TEST_F(JobOrderTest, JobReleasesSendTheirOrdersAndAnswers) {
     evaluate_order(at_smelter);
     issue_pending_order(false);
     EXPECT_EQ(spoken, (std::vector<std::string>{"speech 29"}));
+}
+
+// The tile under the cursor tells the moat site to dig, the other side's moat to fill and the
+// ditch to light, whether it was picked on the map or on the minimap.
+TEST_F(JobOrderTest, TheTargetTileCarriesItsMoatAndDitchOnTheMapAndTheMinimap) {
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        int32_t moat, moat_site;
+        bool ditch;
+    };
+    const Case cases[] = {
+        {"own moat site", 210, 205, 0, 1, false},
+        {"other side's dug moat", 212, 205, 1, 0, false},
+        {"own pitch ditch", 205, 210, 0, 0, true},
+        {"open ground", 208, 205, 0, 0, false},
+    };
+    // An own site that is dug already and one of the other side's sites not dug yet give nothing.
+    world_map.add_moat_site(1, 214, 205, 1);
+    world_map.logic_layer[size_t(tile_at(214, 205))] |= LOGIC_MOAT_SITE;
+    world_map.add_moat_site(2, 216, 205, 0);
+    world_map.logic_layer[size_t(tile_at(216, 205))] |= LOGIC_MOAT_SITE;
+    map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+    map_view.centre_on_xy(210, 205);
+    for (const Case& c : cases) {
+        map_input.minimap_ordering = 0;
+        map_view.atom_tile_raw = tile_at(c.x, c.y);
+        const OrderTarget on_map = order_target_under_cursor();
+        // The minimap point that stands for the tile.
+        int32_t mx = -1, my = -1;
+        place_panel_minimap();
+        minimap_window.mouse_over = 1;
+        for (int32_t py = 0; py < minimap_window.height && mx < 0; ++py)
+            for (int32_t px = 0; px < minimap_window.width && mx < 0; ++px) {
+                int32_t tx = 0, ty = 0;
+                const int32_t sx = minimap_window.screen_x + px, sy = minimap_window.screen_y + py;
+                if (minimap_point_to_tile(sx, sy, tx, ty) && tx == c.x && ty == c.y)
+                    mx = sx, my = sy;
+            }
+        ASSERT_GE(mx, 0) << c.what;
+        mouse_frame(mx, my);
+        place_panel_minimap();
+        map_input.minimap_ordering = 1;
+        const OrderTarget on_minimap = order_target_under_cursor();
+        map_input.minimap_ordering = 0;
+        for (const OrderTarget& t : {on_map, on_minimap}) {
+            EXPECT_EQ(t.tile, tile_at(c.x, c.y)) << c.what;
+            EXPECT_EQ(t.moat, c.moat) << c.what;
+            EXPECT_EQ(t.moat_site, c.moat_site) << c.what;
+            EXPECT_EQ(t.pitch_ditch, c.ditch ? ditch : 0) << c.what;
+        }
+    }
+    for (int32_t x : {214, 216}) {
+        map_view.atom_tile_raw = tile_at(x, 205);
+        const OrderTarget t = order_target_under_cursor();
+        EXPECT_EQ(t.moat + t.moat_site, 0) << x;
+    }
 }
 
 // The release sends the judged order with its words, and the troops answer.
