@@ -576,9 +576,12 @@ int32_t evaluate_order(const OrderTarget& t) {
         return m.result;
     }
     if (mode == ORDER_MODE_ENGINEER) {
-        // The busy engineer turns toward the cursor; the turn goes out with the order.
-        const Chimp& l = chimp_table[leader];
-        if (t.tile <= 0 || (t.x == 0 && t.y == 0) || (t.x == l.tile_x && t.y == l.tile_y)) {
+        // The busy engineer turns toward the cursor; the turn goes out with the order. Without
+        // one there is no one to turn.
+        const int32_t busy = selected_busy_engineer();
+        const Chimp& l = chimp_table[busy];
+        if (busy == 0 || t.tile <= 0 || (t.x == 0 && t.y == 0) ||
+            (t.x == l.tile_x && t.y == l.tile_y)) {
             m.pending_order = PENDING_BLOCKED;
             m.result = 4;
             crossed();
@@ -887,7 +890,9 @@ OrderTarget order_target_under_cursor() {
     t.on_wall = map_view.atom_on_wall;
     t.structure = map_view.picked_structure;
     t.enemy_chimp = chimp_in_box(cursor_box(4), 1);
-    if (!t.enemy_chimp) t.enemy_chimp = chimp_in_box(cursor_box(30), 1);
+    // A busy engineer points his pot at a wider area.
+    if (!t.enemy_chimp)
+        t.enemy_chimp = chimp_in_box(cursor_box(selected_busy_engineer() ? 50 : 30), 1);
     t.own_engine = chimp_in_box(cursor_box(4), 2);
     find_moat_and_ditch(t);
     return t;

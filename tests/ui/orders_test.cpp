@@ -231,6 +231,8 @@ TEST_F(JobOrderTest, EvaluationOfJobsByTargetAndSelection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        // Only an engineer busy with his own pot points.
+        chimp_table[own].engineer_task = c.mode == ORDER_MODE_ENGINEER ? 1 : 0;
         troops({own});
         chimp_selection.order_mode = c.mode;
         map_input.minimap_ordering = c.minimap;
@@ -337,6 +339,7 @@ TEST_F(JobOrderTest, JobReleasesSendTheirOrdersAndAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        chimp_table[own].engineer_task = c.mode == ORDER_MODE_ENGINEER ? 1 : 0;
         troops({own});
         const int32_t tribe = chimp_selection.current_tribe;
         chimp_selection.order_mode = chimp_selection.default_order_mode = c.mode;
@@ -698,6 +701,60 @@ TEST_F(OrderTest, AChimpHiddenBehindTheWallUnderTheCursorIsNotPicked) {
     }
     world_map.view_rotation = 0;
     map_input.minimap_ordering = 0;
+}
+
+// Only a selection of nothing but engineers has a busy engineer: the first one with a pot of his
+// own. He, not the selection's leader, is the one who points; he looks for a target in a wider
+// area and says he is busy when the selection answers.
+TEST_F(OrderTest, TheBusyEngineerPointsSearchesWiderAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool first_busy, second_busy, with_spearman;
+        int32_t busy;     // 1 the first engineer, 2 the second, 0 none
+        int32_t pending;  // pointing at the second engineer's tile
+        bool says_busy;   // the selection's leader has a task of his own
+    };
+    const Case cases[] = {
+        {"the busy one, not the leader, points", false, true, false, 2, PENDING_BLOCKED, false},
+        {"a busy leader points and says so", true, false, false, 1, PENDING_ENGINEER_POINT, true},
+        {"no busy engineer: no one to turn", false, false, false, 0, PENDING_BLOCKED, false},
+        {"a busy engineer among other troops", false, true, true, 0, PENDING_BLOCKED, false},
+    };
+    const int32_t enemy = add(CHIMP_SPEARMAN, 2, 100, 100, 210, 210);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t first = add(CHIMP_ENGINEER, 1, 300, 300, 200, 200);
+        const int32_t second = add(CHIMP_ENGINEER, 1, 300, 300, 202, 200);
+        chimp_table[first].engineer_task = c.first_busy ? 1 : 0;
+        chimp_table[second].engineer_task = c.second_busy ? 1 : 0;
+        std::vector<int32_t> rows{first, second};
+        if (c.with_spearman) rows.push_back(add(CHIMP_SPEARMAN, 1, 300, 300, 201, 200));
+        clear_selection();
+        for (int32_t r : rows)
+            chimp_table[r].selected = 1;
+        chimp_selection.selection_count = int32_t(rows.size());
+        share_whole_selection();
+        net_session.run_due_chores();
+        count_selection_by_type();
+        const int32_t busy = c.busy == 1 ? first : c.busy == 2 ? second : 0;
+        EXPECT_EQ(selected_busy_engineer(), busy);
+        chimp_selection.order_mode = ORDER_MODE_ENGINEER;
+        evaluate_order(ground(202, 200));
+        EXPECT_EQ(map_input.pending_order, c.pending);
+        chimp_selection.order_mode = ORDER_MODE_NORMAL;
+        // An enemy 20 pixels beside the cursor is only within a busy engineer's reach.
+        map_view.atom_tile_raw = tile_at(205, 205);
+        mouse_frame(80, 115);
+        EXPECT_EQ(order_target_under_cursor().enemy_chimp, busy ? enemy : 0);
+        spoken.clear();
+        speak_selection_acknowledgement(chimp_selection.current_tribe);
+        EXPECT_EQ(spoken,
+                  c.says_busy ? std::vector<std::string>{"speech 36"} : std::vector<std::string>{});
+        for (int32_t r : rows) {
+            chimp_table[r].selected = 0;
+            chimp_table[r].player = 3;
+        }
+    }
 }
 
 // Placement reaches the tunneller's answer only through its hook, which the panel commands set.
