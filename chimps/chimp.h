@@ -190,7 +190,12 @@ struct Chimp {
     int16_t idle_anim;
     std::array<uint8_t, 2> reserved_898;
     int32_t random;
-    int16_t behaviour_904;
+    // Units still to carry on the current trip. For an engineer it is his own task (a pot of oil
+    // to pour), which keeps him from plain orders.
+    union {
+        int16_t load;
+        int16_t engineer_task;
+    };
     int16_t shot_height;
     std::array<int16_t, 3> behaviour_908;
     int16_t seated;
@@ -370,7 +375,7 @@ static_assert(offsetof(Chimp, behaviour_876) == 876 && offsetof(Chimp, moat_digg
 static_assert(offsetof(Chimp, fading) == 882 && offsetof(Chimp, rest_mode) == 884 && offsetof(Chimp, ladder_saved_status) == 886);
 static_assert(offsetof(Chimp, walk16) == 888 && offsetof(Chimp, walk12) == 890 && offsetof(Chimp, walk14) == 892);
 static_assert(offsetof(Chimp, walk16b) == 894 && offsetof(Chimp, idle_anim) == 896 && offsetof(Chimp, random) == 900);
-static_assert(offsetof(Chimp, behaviour_904) == 904 && offsetof(Chimp, shot_height) == 906 && offsetof(Chimp, behaviour_908) == 908);
+static_assert(offsetof(Chimp, load) == 904 && offsetof(Chimp, engineer_task) == 904 && offsetof(Chimp, shot_height) == 906 && offsetof(Chimp, behaviour_908) == 908);
 static_assert(offsetof(Chimp, seated) == 914 && offsetof(Chimp, behaviour_916) == 916 && offsetof(Chimp, pen_slot) == 918);
 static_assert(offsetof(Chimp, pen_structure) == 920 && offsetof(Chimp, targeted) == 922 && offsetof(Chimp, target_type) == 924);
 static_assert(offsetof(Chimp, target_chimp) == 926 && offsetof(Chimp, target_serial) == 928 && offsetof(Chimp, behaviour_932) == 932);

@@ -580,7 +580,7 @@ int32_t ChimpTable::hit_chimp_with_fly(int32_t v, int32_t fly, int32_t strength)
     }
     // A shot falling from well above has lost most of its force.
     if (f.z < f.start_z - 30) {
-        if (c.behaviour_904) {
+        if (c.load) {
             damage /= 20;
         } else if (kind == FLY_BALLISTA_BOLT) {
             damage /= 2;

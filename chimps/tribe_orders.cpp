@@ -192,7 +192,7 @@ int32_t order_man_structure(int32_t row, const TribeOrder& o) {
             continue;
         }
         c.ai_status = kWorkplaceJob;
-        c.behaviour_904 = 0;
+        c.load = 0;
         leave_selection(m);
         if (--wanted == 0) break;
     }
@@ -227,7 +227,7 @@ int32_t order_man_engine(int32_t row, const TribeOrder& o) {
         c.ai_status = AI_STATUS_WALK;
         c.target_type = TRIBE_ORDER_MAN_ENGINE;
         c.target_chimp = int16_t(e);
-        c.behaviour_904 = 0;
+        c.load = 0;
         chimp_table.chimp_move_to(m, x, y, 0);
         leave_selection(m);
         --missing;

@@ -224,6 +224,12 @@ void press_troop_command_button(int32_t code) {
             both_modes(ORDER_MODE_ATTACK, 32);
             break;
         case 5:
+            // Engineers with pots of their own pour where they are pointed.
+            if (selected_busy_engineer()) {
+                map_input.order_target_chimp = 0;
+                both_modes(ORDER_MODE_ENGINEER, 32);
+                break;
+            }
             both_modes(ORDER_MODE_AREA, 32);
             map_input.order_shot_word = 15;
             break;

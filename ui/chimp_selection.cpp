@@ -331,6 +331,13 @@ int32_t selected_lord() {
 int32_t selected_engineer() {
     return first_selected_of_types({CHIMP_ENGINEER});
 }
+int32_t selected_busy_engineer() {
+    if (!selection_is_only_engineers()) return 0;
+    return own_selection_scan([](int32_t row) {
+        const Chimp& c = chimp_table[row];
+        return c.type == CHIMP_ENGINEER && c.engineer_task != 0;
+    });
+}
 int32_t selected_ladderman() {
     return first_selected_of_types({CHIMP_LADDERMAN});
 }

@@ -87,6 +87,8 @@ bool selection_has_moat_diggers();
 // ---- Finders: 0 as soon as a selected live chimp is another player's ----
 int32_t selected_lord();
 int32_t selected_engineer();
+// Only engineers selected: the first of them busy with his own task (a pot to pour); else 0.
+int32_t selected_busy_engineer();
 int32_t selected_ladderman();
 int32_t selected_siege_shooter();
 // The type of the first selected live chimp; -1 when it is another player's; 0 for none.

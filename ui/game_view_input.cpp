@@ -217,7 +217,11 @@ void jump_by_wheel() {
 
 void update_minimap_order_flag() {
     place_panel_minimap();
-    map_input.minimap_ordering = minimap_window.mouse_over && troops_take_orders() ? 1 : 0;
+    // The minimap stands in for the map only while one of its buttons is held (from the press
+    // to the release that issues the order); hovering it keeps the troops' cursor off it.
+    const bool held = mouse.left_pressed || mouse.left_down || mouse.left_released ||
+                      mouse.right_pressed || mouse.right_down;
+    map_input.minimap_ordering = minimap_window.mouse_over && held && troops_take_orders() ? 1 : 0;
 }
 
 void click_minimap_button(int32_t code) {

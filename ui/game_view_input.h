@@ -52,7 +52,8 @@ int32_t wheel_place(const std::array<int32_t, kWheelPlaces>& places, int32_t ind
 // The places the wheel visits: the tiles of the local player's working key structures.
 std::array<int32_t, kWheelPlaces> wheel_places();
 
-// Sets `minimap_ordering`: the mouse lies over the panel minimap while troops take orders.
+// Sets `minimap_ordering`: a button of the panel minimap is held (pressed, down or released this
+// frame) in the game view while troops take orders.
 void update_minimap_order_flag();
 // The panel minimap's buttons: 12345 a left press or its repeat, 1 or 2 a right press.
 void click_minimap_button(int32_t code);

@@ -576,9 +576,12 @@ int32_t evaluate_order(const OrderTarget& t) {
         return m.result;
     }
     if (mode == ORDER_MODE_ENGINEER) {
-        // The busy engineer turns toward the cursor; the turn goes out with the order.
-        const Chimp& l = chimp_table[leader];
-        if (t.tile <= 0 || (t.x == 0 && t.y == 0) || (t.x == l.tile_x && t.y == l.tile_y)) {
+        // The busy engineer turns toward the cursor; the turn goes out with the order. Without
+        // one there is no one to turn.
+        const int32_t busy = selected_busy_engineer();
+        const Chimp& l = chimp_table[busy];
+        if (busy == 0 || t.tile <= 0 || (t.x == 0 && t.y == 0) ||
+            (t.x == l.tile_x && t.y == l.tile_y)) {
             m.pending_order = PENDING_BLOCKED;
             m.result = 4;
             crossed();
@@ -814,6 +817,23 @@ int32_t enemy_chimp_near(int32_t x, int32_t y) {
 }
 
 // The minimap point stands for its tile: no structure, wall or chimp sprite is picked there.
+// The moat site, dug moat and pitch ditch on the target tile, the same whether the tile was picked
+// on the map or on the minimap.
+void find_moat_and_ditch(OrderTarget& t) {
+    if (t.tile <= 0 || t.tile >= kTileCount) return;
+    const uint32_t logic = world_map.logic_layer[size_t(t.tile)];
+    // Only the local player's side digs its sites; only other sides' dug moats are filled.
+    if (logic & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
+        if (const int32_t site = world_map.find_moat_site(t.tile)) {
+            const MoatSite& ms = world_map.moat_sites[size_t(site)];
+            const bool own_side = players.same_team(ms.player, local_slot());
+            t.moat = (logic & LOGIC_MOAT) && !own_side ? 1 : 0;
+            t.moat_site = (logic & LOGIC_MOAT_SITE) && own_side && ms.progress < 4 ? 1 : 0;
+        }
+    }
+    if (logic & LOGIC_PITCH) t.pitch_ditch = world_map.find_pitch_ditch(t.tile);
+}
+
 OrderTarget order_target_on_minimap() {
     OrderTarget t{};
     int32_t x = 0, y = 0;
@@ -821,6 +841,7 @@ OrderTarget order_target_on_minimap() {
     t.tile = map_rows.tile_index(x, y);
     t.x = x, t.y = y;
     t.enemy_chimp = enemy_chimp_near(x, y);
+    find_moat_and_ditch(t);
     return t;
 }
 
@@ -869,21 +890,11 @@ OrderTarget order_target_under_cursor() {
     t.on_wall = map_view.atom_on_wall;
     t.structure = map_view.picked_structure;
     t.enemy_chimp = chimp_in_box(cursor_box(4), 1);
-    if (!t.enemy_chimp) t.enemy_chimp = chimp_in_box(cursor_box(30), 1);
+    // A busy engineer points his pot at a wider area.
+    if (!t.enemy_chimp)
+        t.enemy_chimp = chimp_in_box(cursor_box(selected_busy_engineer() ? 50 : 30), 1);
     t.own_engine = chimp_in_box(cursor_box(4), 2);
-    if (t.tile > 0 && t.tile < kTileCount) {
-        const uint32_t logic = world_map.logic_layer[size_t(t.tile)];
-        // Only the local player's side digs its sites; only other sides' dug moats are filled.
-        if (logic & (LOGIC_MOAT | LOGIC_MOAT_SITE)) {
-            if (const int32_t site = world_map.find_moat_site(t.tile)) {
-                const MoatSite& ms = world_map.moat_sites[size_t(site)];
-                const bool own_side = players.same_team(ms.player, local_slot());
-                t.moat = (logic & LOGIC_MOAT) && !own_side ? 1 : 0;
-                t.moat_site = (logic & LOGIC_MOAT_SITE) && own_side && ms.progress < 4 ? 1 : 0;
-            }
-        }
-        if (logic & LOGIC_PITCH) t.pitch_ditch = world_map.find_pitch_ditch(t.tile);
-    }
+    find_moat_and_ditch(t);
     return t;
 }
 

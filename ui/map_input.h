@@ -75,7 +75,7 @@ struct MapInput {
     int32_t order_press_x, order_press_y;
     int32_t order_shot_word;
     int32_t power_target_kind;
-    int32_t minimap_ordering;  // the mouse is over the panel minimap while troops take orders
+    int32_t minimap_ordering;  // a panel minimap button is held while troops take orders
     int32_t selection_press_flag, map_press_flag;
     int32_t previous_dragged;
     uint32_t last_move_time;

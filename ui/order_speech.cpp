@@ -22,6 +22,9 @@ OrderSpeech order_speech = default_order_speech();
 
 namespace {
 
+// The engineer's answer when he is busy with a task of his own.
+constexpr int32_t kSpeechEngineerBusy = 36;
+
 struct Speaker {
     int32_t type = 0, count = 0, leader = -1;
 };
@@ -213,6 +216,11 @@ void speak_selection_acknowledgement(int32_t) {
             if (missing < 1) return fx_at_leader(s, 104);
             return order_speech.chimp_speech(crew == 0 || missing > 3 ? 14 : 10 + missing);
         }
+        case CHIMP_ENGINEER:
+            // An engineer with a task of his own says he is busy.
+            if (ChimpTable::valid_row(s.leader) && chimp_table[s.leader].engineer_task)
+                order_speech.chimp_speech(kSpeechEngineerBusy);
+            return;
         case CHIMP_HORSE_ARCHER:
             count_fx(s, 234, 235, 236, 4);
             return fx_at_leader(s, 89);

@@ -276,6 +276,45 @@ TEST_F(GameViewInputTest, TroopsTakeTheirOrderOnTheMinimap) {
     EXPECT_EQ(map_input.minimap_ordering, 0);
 }
 
+// The minimap takes the troops' order only while one of its buttons is held in the game view
+// with troops to order (or the troop page shown); hovering it is not enough.
+TEST_F(GameViewInputTest, TheMinimapOrdersOnlyWhileItsButtonIsHeld) {
+    struct Case {
+        const char* what;
+        bool over, left, right, release;
+        int32_t view, kind, state;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"hovered with troops", true, false, false, false, VIEW_GAME, 10, MAP_INPUT_TROOPS, 0},
+        {"left held with troops", true, true, false, false, VIEW_GAME, 10, MAP_INPUT_TROOPS, 1},
+        {"released with troops", true, false, false, true, VIEW_GAME, 10, MAP_INPUT_TROOPS, 1},
+        {"right held with troops", true, false, true, false, VIEW_GAME, 10, MAP_INPUT_TROOPS, 1},
+        {"held on the troop page", true, true, false, false, VIEW_GAME, 61, MAP_INPUT_IDLE, 1},
+        {"held without troops", true, true, false, false, VIEW_GAME, 10, MAP_INPUT_IDLE, 0},
+        {"held in the object panel view", true, true, false, false, VIEW_GAME_OBJECT_PANEL, 10,
+         MAP_INPUT_TROOPS, 0},
+        {"held off the minimap", false, true, false, false, VIEW_GAME, 10, MAP_INPUT_TROOPS, 0},
+    };
+    place_panel_minimap();
+    const int32_t mx = minimap_window.screen_x + 70, my = minimap_window.screen_y + 60;
+    for (const Case& c : cases) {
+        screen_manager.current_view = c.view;
+        screen_manager.current_kind = c.kind;
+        map_input.state = c.state;
+        const int32_t x = c.over ? mx : 400, y = c.over ? my : 200;
+        mouse_frame(x, y);
+        if (c.release) {
+            mouse_frame(x, y, true);
+            mouse_frame(x, y);
+        } else {
+            mouse_frame(x, y, c.left, c.right);
+        }
+        update_minimap_order_flag();
+        EXPECT_EQ(map_input.minimap_ordering, c.expected) << c.what;
+    }
+}
+
 // The object panel closes on a right press at once and on a left press on the map after 100 ms,
 // unless the press places the panel's own markers; meanwhile the local player's structures of
 // the panel's type are shown busy on this machine only.

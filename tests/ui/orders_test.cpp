@@ -5,6 +5,9 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/ui/selection_fixture.h"
+#include "ui/game_views.h"
+#include "ui/map_view.h"
+#include "ui/minimap_input.h"
 #include "ui/panel_commands.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
@@ -228,6 +231,8 @@ TEST_F(JobOrderTest, EvaluationOfJobsByTargetAndSelection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        // Only an engineer busy with his own pot points.
+        chimp_table[own].engineer_task = c.mode == ORDER_MODE_ENGINEER ? 1 : 0;
         troops({own});
         chimp_selection.order_mode = c.mode;
         map_input.minimap_ordering = c.minimap;
@@ -334,6 +339,7 @@ TEST_F(JobOrderTest, JobReleasesSendTheirOrdersAndAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        chimp_table[own].engineer_task = c.mode == ORDER_MODE_ENGINEER ? 1 : 0;
         troops({own});
         const int32_t tribe = chimp_selection.current_tribe;
         chimp_selection.order_mode = chimp_selection.default_order_mode = c.mode;
@@ -356,6 +362,63 @@ TEST_F(JobOrderTest, JobReleasesSendTheirOrdersAndAnswers) {
     evaluate_order(at_smelter);
     issue_pending_order(false);
     EXPECT_EQ(spoken, (std::vector<std::string>{"speech 29"}));
+}
+
+// The tile under the cursor tells the moat site to dig, the other side's moat to fill and the
+// ditch to light, whether it was picked on the map or on the minimap.
+TEST_F(JobOrderTest, TheTargetTileCarriesItsMoatAndDitchOnTheMapAndTheMinimap) {
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        int32_t moat, moat_site;
+        bool ditch;
+    };
+    const Case cases[] = {
+        {"own moat site", 210, 205, 0, 1, false},
+        {"other side's dug moat", 212, 205, 1, 0, false},
+        {"own pitch ditch", 205, 210, 0, 0, true},
+        {"open ground", 208, 205, 0, 0, false},
+    };
+    // An own site that is dug already and one of the other side's sites not dug yet give nothing.
+    world_map.add_moat_site(1, 214, 205, 1);
+    world_map.logic_layer[size_t(tile_at(214, 205))] |= LOGIC_MOAT_SITE;
+    world_map.add_moat_site(2, 216, 205, 0);
+    world_map.logic_layer[size_t(tile_at(216, 205))] |= LOGIC_MOAT_SITE;
+    map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+    map_view.centre_on_xy(210, 205);
+    for (const Case& c : cases) {
+        map_input.minimap_ordering = 0;
+        map_view.atom_tile_raw = tile_at(c.x, c.y);
+        const OrderTarget on_map = order_target_under_cursor();
+        // The minimap point that stands for the tile.
+        int32_t mx = -1, my = -1;
+        place_panel_minimap();
+        minimap_window.mouse_over = 1;
+        for (int32_t py = 0; py < minimap_window.height && mx < 0; ++py)
+            for (int32_t px = 0; px < minimap_window.width && mx < 0; ++px) {
+                int32_t tx = 0, ty = 0;
+                const int32_t sx = minimap_window.screen_x + px, sy = minimap_window.screen_y + py;
+                if (minimap_point_to_tile(sx, sy, tx, ty) && tx == c.x && ty == c.y)
+                    mx = sx, my = sy;
+            }
+        ASSERT_GE(mx, 0) << c.what;
+        mouse_frame(mx, my);
+        place_panel_minimap();
+        map_input.minimap_ordering = 1;
+        const OrderTarget on_minimap = order_target_under_cursor();
+        map_input.minimap_ordering = 0;
+        for (const OrderTarget& t : {on_map, on_minimap}) {
+            EXPECT_EQ(t.tile, tile_at(c.x, c.y)) << c.what;
+            EXPECT_EQ(t.moat, c.moat) << c.what;
+            EXPECT_EQ(t.moat_site, c.moat_site) << c.what;
+            EXPECT_EQ(t.pitch_ditch, c.ditch ? ditch : 0) << c.what;
+        }
+    }
+    for (int32_t x : {214, 216}) {
+        map_view.atom_tile_raw = tile_at(x, 205);
+        const OrderTarget t = order_target_under_cursor();
+        EXPECT_EQ(t.moat + t.moat_site, 0) << x;
+    }
 }
 
 // The release sends the judged order with its words, and the troops answer.
@@ -638,6 +701,60 @@ TEST_F(OrderTest, AChimpHiddenBehindTheWallUnderTheCursorIsNotPicked) {
     }
     world_map.view_rotation = 0;
     map_input.minimap_ordering = 0;
+}
+
+// Only a selection of nothing but engineers has a busy engineer: the first one with a pot of his
+// own. He, not the selection's leader, is the one who points; he looks for a target in a wider
+// area and says he is busy when the selection answers.
+TEST_F(OrderTest, TheBusyEngineerPointsSearchesWiderAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool first_busy, second_busy, with_spearman;
+        int32_t busy;     // 1 the first engineer, 2 the second, 0 none
+        int32_t pending;  // pointing at the second engineer's tile
+        bool says_busy;   // the selection's leader has a task of his own
+    };
+    const Case cases[] = {
+        {"the busy one, not the leader, points", false, true, false, 2, PENDING_BLOCKED, false},
+        {"a busy leader points and says so", true, false, false, 1, PENDING_ENGINEER_POINT, true},
+        {"no busy engineer: no one to turn", false, false, false, 0, PENDING_BLOCKED, false},
+        {"a busy engineer among other troops", false, true, true, 0, PENDING_BLOCKED, false},
+    };
+    const int32_t enemy = add(CHIMP_SPEARMAN, 2, 100, 100, 210, 210);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t first = add(CHIMP_ENGINEER, 1, 300, 300, 200, 200);
+        const int32_t second = add(CHIMP_ENGINEER, 1, 300, 300, 202, 200);
+        chimp_table[first].engineer_task = c.first_busy ? 1 : 0;
+        chimp_table[second].engineer_task = c.second_busy ? 1 : 0;
+        std::vector<int32_t> rows{first, second};
+        if (c.with_spearman) rows.push_back(add(CHIMP_SPEARMAN, 1, 300, 300, 201, 200));
+        clear_selection();
+        for (int32_t r : rows)
+            chimp_table[r].selected = 1;
+        chimp_selection.selection_count = int32_t(rows.size());
+        share_whole_selection();
+        net_session.run_due_chores();
+        count_selection_by_type();
+        const int32_t busy = c.busy == 1 ? first : c.busy == 2 ? second : 0;
+        EXPECT_EQ(selected_busy_engineer(), busy);
+        chimp_selection.order_mode = ORDER_MODE_ENGINEER;
+        evaluate_order(ground(202, 200));
+        EXPECT_EQ(map_input.pending_order, c.pending);
+        chimp_selection.order_mode = ORDER_MODE_NORMAL;
+        // An enemy 20 pixels beside the cursor is only within a busy engineer's reach.
+        map_view.atom_tile_raw = tile_at(205, 205);
+        mouse_frame(80, 115);
+        EXPECT_EQ(order_target_under_cursor().enemy_chimp, busy ? enemy : 0);
+        spoken.clear();
+        speak_selection_acknowledgement(chimp_selection.current_tribe);
+        EXPECT_EQ(spoken,
+                  c.says_busy ? std::vector<std::string>{"speech 36"} : std::vector<std::string>{});
+        for (int32_t r : rows) {
+            chimp_table[r].selected = 0;
+            chimp_table[r].player = 3;
+        }
+    }
 }
 
 // Placement reaches the tunneller's answer only through its hook, which the panel commands set.

@@ -296,6 +296,19 @@ TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     }
     EXPECT_EQ(spoken, (std::vector<std::string>{"ack 22 41"}));  // the disband answer
 
+    // Engineers alone point their pots with the area button once one of them carries a pot.
+    const int32_t idle = add(CHIMP_ENGINEER, 1), potter = add(CHIMP_ENGINEER, 1);
+    for (const int32_t task : {0, 1}) {
+        SCOPED_TRACE(task);
+        chimp_table[potter].engineer_task = int16_t(task);
+        select({idle, potter});
+        chimp_selection.order_mode = ORDER_MODE_NORMAL;
+        press_troop_command_button(5);
+        EXPECT_EQ(chimp_selection.order_mode, task ? ORDER_MODE_ENGINEER : ORDER_MODE_AREA);
+    }
+    chimp_selection.order_mode = chimp_selection.default_order_mode = ORDER_MODE_NORMAL;
+    select({archer, pike});
+
     // The special shot wants a manned catapult or trebuchet first in the selection and a cow.
     const int32_t thrower = add(CHIMP_CATAPULT, 1);
     select({thrower});
