@@ -524,13 +524,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     bmp_loader.load_faces();
     ai_castle_builder.scan_layout_files();
     mouse.load_cursors(104, 105, 114);
-    register_interface_views();
-    register_panel_descriptors();
-    register_overlays();
-    install_view_lists();
-    install_interface_hooks();
-    register_front_end_views();
-    register_game_views();
+    register_screens();
     view_control_set.init(17, 516);
     view_control_set.activate_for_view(VIEW_LOGOS);
     sprite_bank.tgx_count = 0;
@@ -566,4 +560,14 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     }
     shut_down();
     return 0;
+}
+
+void register_screens() {
+    register_interface_views();
+    register_panel_descriptors();
+    register_overlays();
+    install_view_lists();
+    install_interface_hooks();
+    register_front_end_views();
+    register_game_views();
 }

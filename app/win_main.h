@@ -67,5 +67,8 @@ bool run_loop_pass();
 void run_frame();
 
 // Global objects in their construction order, and their release in reverse.
+// Registers every view, panel and overlay and joins the interface to the game's hooks, as
+// start-up does (tests that drive the screens call it too).
+void register_screens();
 void construct_global_objects();
 void destroy_global_objects();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/play_map.h"
+#include "app/win_main.h"
 #include "engine/files/file_manager.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
@@ -54,12 +55,7 @@ protected:
 
         platform::null_screen_offer({{1024, 768}});
         display.set_video_mode(1, SCREEN_MODE_1024X768);
-        register_interface_views();
-        register_panel_descriptors();
-        register_overlays();
-        install_view_lists();
-        register_front_end_views();
-        register_game_views();
+        register_screens();
         // Pictures numbered as if loaded, so that no preview mark is picture 0 ("none").
         sprite_bank.first_image.fill(1000);
         ASSERT_TRUE(start_play_map("Riverlands"));

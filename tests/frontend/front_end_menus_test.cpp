@@ -1,4 +1,5 @@
 #include "frontend/front_end_menus.h"
+#include "app/win_main.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
@@ -19,11 +20,7 @@ protected:
         GameTest::SetUp();
         platform::null_screen_offer({{800, 600}});
         display.set_video_mode(1, SCREEN_MODE_800X600);
-        register_interface_views();
-        register_panel_descriptors();
-        register_overlays();
-        install_view_lists();
-        register_front_end_views();
+        register_screens();
         logo_state = {};
         screen_manager.switch_screen(VIEW_LOGOS, 0);
     }

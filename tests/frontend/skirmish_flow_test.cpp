@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/win_main.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
@@ -35,11 +36,7 @@ protected:
         FrontEndGameTest::SetUp();
         platform::null_screen_offer({{800, 600}});
         display.set_video_mode(1, SCREEN_MODE_800X600);
-        register_interface_views();
-        register_panel_descriptors();
-        register_overlays();
-        install_view_lists();
-        register_front_end_views();
+        register_screens();
         write_generated("Islet", "Islet");
         write_generated("Marsh", "Marsh");
         screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
