@@ -15,9 +15,20 @@ namespace {
 
 uint32_t timing_entry_ms;
 void (*timed_present)();
+bool steps_shown;
+uint32_t last_step_ms;
+int32_t last_view = -1;
 
 void present_and_watch_for_menu() {
     timed_present();
+    if (screen_manager.current_view != last_view) {
+        if (last_view >= 0) {
+            char step[32];
+            std::snprintf(step, sizeof step, "view %d", int(last_view));
+            note_startup_step(step);
+        }
+        last_view = screen_manager.current_view;
+    }
     if (screen_manager.current_view != VIEW_MAIN_MENU || display.quit_request) return;
     std::printf("main menu after %u ms\n", platform::clock_ms() - timing_entry_ms);
     std::fflush(stdout);
@@ -25,6 +36,18 @@ void present_and_watch_for_menu() {
 }
 
 }  // namespace
+
+void begin_startup_steps(const char* command_line, uint32_t entry_ms) {
+    steps_shown = command_line_has(command_line, "-timestartup");
+    last_step_ms = entry_ms;
+}
+
+void note_startup_step(const char* step) {
+    if (!steps_shown) return;
+    const uint32_t now = platform::clock_ms();
+    std::printf("  %-24s %5u ms\n", step, now - last_step_ms);
+    last_step_ms = now;
+}
 
 bool command_line_has(const char* command_line, const char* flag) {
     return command_line && std::strstr(command_line, flag) != nullptr;

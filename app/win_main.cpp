@@ -496,6 +496,7 @@ void shut_down() {
 
 int WinMain(void* instance, void*, const char* command_line, int) {
     const uint32_t entry_ms = platform::clock_ms();
+    begin_startup_steps(command_line, entry_ms);
     std::string path = platform::program_path();
     if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
     platform::set_working_folder(path);
@@ -516,11 +517,15 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     }
     load_settings_file();
     load_hall_of_fame();
+    note_startup_step("files and lock");
     display.init_window(instance, "Ombrevia", 101);
+    note_startup_step("window");
     mouse.busy = 1;
     choose_mouse_cursor();
     display.set_video_mode(1, display.screen_mode);
+    note_startup_step("screen mode");
     sound_system.startup();
+    note_startup_step("sound");
     bmp_loader.load_faces();
     ai_castle_builder.scan_layout_files();
     mouse.load_cursors(104, 105, 114);
@@ -532,9 +537,11 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     load_trail_table();
     reset_interface_origin();
     draw_loading_screen();
+    note_startup_step("up to the loading picture");
     sound_system.play_music(8);
     sound_system.music_director();
     sprite_bank.load_gm1_list();
+    note_startup_step("sprite files");
     // The scratch buffer was sized before any picture was loaded; now the pictures are known, it
     // takes the size of the largest button picture.
     size_button_scratch();
@@ -544,7 +551,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     net_session.parse_command_line(command_line);
     fx_manager.load_tables(0);
     file_manager.build_map_list(1);
+    note_startup_step("effects and map list");
     startup_empty_world();
+    note_startup_step("empty world");
     session_start_ms = platform::clock_ms();
     clear_play_time_reminder_flags();
     structure_table.load_cost_table();
@@ -552,6 +561,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
         start_map_showcase(rotation, zoom);
     if (std::string map; parse_play_map(command_line, map)) start_play_map(map);
     mouse.busy = 0;
+    note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);
 
     if (!display.quit_request) {

@@ -37,6 +37,15 @@ int32_t clamp127(int32_t v) {
     return v < 0 ? 0 : v > 127 ? 127 : v;
 }
 
+// The audio subsystem starts with the first open and stays until the process ends. Stopping it
+// waits for its device-watching thread, which sleeps a tenth of a second between looks: a machine
+// without a sound device paid that at start-up, and every machine at exit.
+bool start_audio_subsystem() {
+    static bool started = false;
+    if (!started) started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return started;
+}
+
 void device_callback(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     Guard g(audio().lock);
@@ -74,7 +83,7 @@ bool audio_open() {
     a.stream_used = {};
     if (a.backend == AudioBackend::none) return false;
     if (a.backend == AudioBackend::device) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (!start_audio_subsystem()) return false;
         SDL_AudioSpec want{}, have{};
         want.freq = int(kOutputRate);
         want.format = AUDIO_S16SYS;
@@ -82,10 +91,7 @@ bool audio_open() {
         want.samples = 1024;
         want.callback = device_callback;
         a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (a.device == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
+        if (a.device == 0) return false;
         SDL_PauseAudioDevice(a.device, 0);
     }
     a.open = true;
@@ -103,10 +109,7 @@ void audio_close() {
         a.device = 0;
     }
     // Closing waits for the device thread, which takes the lock: never close while holding it.
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (device != 0) SDL_CloseAudioDevice(device);
     Guard g(a.lock);
     a.mixer = Mixer{};
     a.stream_used = {};

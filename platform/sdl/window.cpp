@@ -1,9 +1,11 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 #include "platform/sdl/sdl_window.h"
@@ -197,6 +199,47 @@ void translate(const SDL_Event& e) {
     }
 }
 
+// Whether the X server has no window manager (none has put its check window on the root). Asked
+// through the X library that SDL has loaded already, so the program does not link it.
+bool x11_without_window_manager() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return false;
+    using XId = unsigned long;
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using InternAtom = XId (*)(void*, const char*, int);
+    using RootWindow = XId (*)(void*);
+    using GetProperty = int (*)(void*, XId, XId, long, long, int, XId, XId*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    const auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    const auto root = reinterpret_cast<RootWindow>(dlsym(x11, "XDefaultRootWindow"));
+    const auto property = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+    const auto release = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+    bool bare = false;
+    if (open && close && intern && root && property && release) {
+        if (void* display = open(nullptr)) {
+            constexpr XId kAnyPropertyType = 0;
+            const XId check = intern(display, "_NET_SUPPORTING_WM_CHECK", 0);
+            XId type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const int status = property(display, root(display), check, 0, 1, 0, kAnyPropertyType,
+                                        &type, &format, &items, &after, &data);
+            bare = status == 0 && items == 0;
+            if (data) release(data);
+            close(display);
+        }
+    }
+    dlclose(x11);
+    return bare;
+}
+
 void pump() {
     animate_cursor();
     if (backend != WindowBackend::sdl || !video_started) return;
@@ -234,13 +277,15 @@ bool create_window(const std::string& title, int width, int height) {
     if (!sdl_video_start()) return false;
     // The window is made ready for the renderer's OpenGL context; otherwise the renderer makes it
     // again, and the second switch to full screen costs a noticeable part of start-up. Where
-    // OpenGL is missing, a plain window does.
-    constexpr uint32_t kFlags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN;
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, kFlags | SDL_WINDOW_OPENGL);
-    if (!window)
-        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, kFlags);
+    // OpenGL is missing, a plain window does. Without a window manager nobody answers the request
+    // for full screen, and SDL waits a tenth of a second for the answer when the window opens and
+    // again when it closes; a borderless window over the whole desktop looks the same there.
+    const bool bare = x11_without_window_manager();
+    const uint32_t flags =
+        SDL_WINDOW_SHOWN | (bare ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const int at = bare ? 0 : int(SDL_WINDOWPOS_CENTERED);
+    window = SDL_CreateWindow(title.c_str(), at, at, width, height, flags | SDL_WINDOW_OPENGL);
+    if (!window) window = SDL_CreateWindow(title.c_str(), at, at, width, height, flags);
     if (!window) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return false;
