@@ -10,6 +10,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
@@ -95,7 +96,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1059, 80, scenario_saved_state.list_preview),
     raw(1067, 28, scenario_saved_state.block28),
     raw(1061, 4, scenario_saved_state.value1061),
-    raw(1073, 200, scenario_saved_state.block200),
+    raw(1073, 200, scenario.availability_rows),
     raw(1062, 4, scenario_saved_state.event_count),
     packed(1063, 45600, scenario_saved_state.events),
     raw(1064, 32000, scenario_saved_state.briefing_block),

@@ -22,7 +22,6 @@ struct ScenarioSavedState {
     std::array<uint8_t, 80> list_preview;  // read alone for the map list preview
     std::array<uint8_t, 28> block28;
     int32_t value1061;
-    std::array<uint8_t, 200> block200;
     int32_t event_count;
     std::array<uint8_t, 45600> events;
     std::array<uint8_t, 32000> briefing_block;
