@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdio>
 
+#include "engine/core/strings.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
+#include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
@@ -60,6 +62,28 @@ void draw_front_end_notice() {
     draw2d.draw_rect(x, y, x + kNoticeWidth, y + kNoticeHeight, colour_black);
     text_resources.draw_string(front_end_notice.c_str(), x + 8, y + 8, kNoticeWidth - 16,
                                kNoticeColour, FONT_SMALL, 0);
+}
+
+// clang-format off
+const std::array<KnownPlayerName, 10> known_player_names = {{
+    {"Aldric", "name_aldric.wav"},
+    {"Bertram", "name_bertram.wav"},
+    {"Cedric", "name_cedric.wav"},
+    {"Edmund", "name_edmund.wav"},
+    {"Godfrey", "name_godfrey.wav"},
+    {"Hugh", "name_hugh.wav"},
+    {"Matilda", "name_matilda.wav"},
+    {"Rowena", "name_rowena.wav"},
+    {"Walter", "name_walter.wav"},
+    {"William", "name_william.wav"},
+}};
+// clang-format on
+
+const char* player_name_greeting(const char* player_name) {
+    if (!player_name) return nullptr;
+    for (const KnownPlayerName& row : known_player_names)
+        if (contains_word(player_name, row.name)) return row.speech;
+    return nullptr;
 }
 
 LogoState logo_state;
@@ -178,10 +202,14 @@ void enter_main_menu_view();
 void redraw_main_menu_view();
 void run_main_menu_view();
 
-// The name entry popup arrives with the front-end menus; until then every player goes straight
-// on, as one with a name does: the menu is entered, drawn and run in this same frame, so that
-// no frame is spent on a view that shows nothing.
+// The player is greeted by his name. The name entry popup arrives with the front-end menus;
+// until then every player goes straight on, as one with a name does: the menu is entered, drawn and
+// run in this same frame, so that no frame is spent on a view that shows nothing.
 void enter_player_name_view() {
+    if (const char* greeting = player_name_greeting(edit_boxes.field_text(0)))
+        fx_manager.play_speech_file(greeting);
+    else
+        fx_manager.play_speech_line(0);
     screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
     screen_manager.apply_pending_switch();
     enter_main_menu_view();

@@ -1,7 +1,9 @@
 #pragma once
 // The views that run before any game: the start-up logo pages, the intro video and the main menu.
-// The player-name screen passes straight on until the name entry exists. The main menu leads to
-// the skirmish menu and quits; its buttons whose destinations are not built yet are greyed.
+// The player-name screen greets the player by his first name when it knows it, then passes
+// straight on (the name entry does not exist yet). The main menu leads to the skirmish menu and
+// quits; its buttons whose destinations are not built yet are greyed.
+#include <array>
 #include <cstdint>
 
 // Registers the front-end views and gives them their control lists (at start-up).
@@ -27,6 +29,16 @@ inline constexpr MenuButtonPlace kMainMenuButtons[] = {
     {2, 141, 187, 170}, {4, 141, 257, 170}, {9, 141, 327, 170},
     {5, 21, 500, 170},  {7, 698, 519, 100}, {8, 509, 507, 170},
 };
+
+// The first names the game has a spoken greeting for, each with its speech file (under the
+// speech folder). The first row whose name stands in the player's name as a whole word (any
+// case) greets him; nullptr when none does, and the generic line greets him instead.
+struct KnownPlayerName {
+    const char* name;
+    const char* speech;
+};
+extern const std::array<KnownPlayerName, 10> known_player_names;
+const char* player_name_greeting(const char* player_name);
 
 // Logo page state, readable by tests.
 struct LogoState {

@@ -107,4 +107,29 @@ TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
     EXPECT_EQ(help_tip.kind, 0);
 }
 
+TEST(PlayerNameGreeting, AKnownFirstNameStandingAsAWholeWordGreetsThePlayer) {
+    struct Case {
+        const char* name;
+        const char* speech;  // nullptr: the generic line
+    };
+    const Case cases[] = {
+        {"Aldric", "name_aldric.wav"},
+        {"sir ALDRIC of the hills", "name_aldric.wav"},
+        {"Aldricson", nullptr},            // only inside a longer word
+        {"Hugh Walter", "name_hugh.wav"},  // the first row that matches
+        {"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(none)");
+        const char* speech = player_name_greeting(c.name);
+        if (!c.speech) {
+            EXPECT_EQ(speech, nullptr);
+        } else {
+            ASSERT_NE(speech, nullptr);
+            EXPECT_STREQ(speech, c.speech);
+        }
+    }
+}
+
 }  // namespace

@@ -595,6 +595,17 @@ const char* const kOtherSpeech[] = {
     "fx/speech/drumhorn.wav",
     "fx/speech/battlehorn.wav",
     "fx/speech/buildingwreck_01.wav",
+    // The greetings of the player-name view, by first name.
+    "fx/speech/name_aldric.wav",
+    "fx/speech/name_bertram.wav",
+    "fx/speech/name_cedric.wav",
+    "fx/speech/name_edmund.wav",
+    "fx/speech/name_godfrey.wav",
+    "fx/speech/name_hugh.wav",
+    "fx/speech/name_matilda.wav",
+    "fx/speech/name_rowena.wav",
+    "fx/speech/name_walter.wav",
+    "fx/speech/name_william.wav",
 };
 // clang-format on
 
