@@ -46,7 +46,7 @@ constexpr int32_t kDimmedButtonShade = 16;
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 250, kSkirmishGroup = 242, kLevelGroup = 241;
 constexpr int32_t kTitlePlayer = 28, kTitleMaps = 61, kTitlePlayers = 62, kTitleSetup = 93,
                   kTitleResources = 100;
-constexpr int32_t kCaptionStart = 88, kCaptionLords = 103;
+constexpr int32_t kCaptionStart = 87, kCaptionLords = 103, kCaptionHillPoints = 88;
 constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 11;
 constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionRandom = 403;
 constexpr int32_t kLordDisplayBase = 231;
@@ -221,6 +221,7 @@ void select_setup_map(bool force_reassign) {
     description_scroll = kDescriptionTop;
     const std::string file = std::string(game_setup.map_name.data()) + ".map";
     if (file_manager.set_path(FILE_TYPE_MAPS, file.c_str())) section_file.read_header(1);
+    setup_options.king_of_the_hill = map_header.preview_king_of_the_hill != 0 ? 1 : 0;
     if (!changed) return;
     net_session.position_owner.fill(kFreePosition);
     const std::array<int32_t, 8> marks = start_marks_x(entry);
@@ -261,8 +262,20 @@ void enter_game_setup_view() {
     panel_manager_layer2.open_panel(-1, false);
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
     front_end_state.trail_game = 0;
+    // The view's pictures in their fixed slots: the panels draw theirs by slot number.
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("frontend_combat3.tgx");
+    sprite_bank.load_tgx("tesmora-small.tgx");
+    sprite_bank.load_tgx("table.tgx");
+    char name[32];
+    for (const char* suffix : {"", "b"}) {
+        for (int32_t k = 1; k <= 8; ++k) {
+            std::snprintf(name, sizeof name, "tslice%d%s.tgx", int(k), suffix);
+            sprite_bank.load_tgx(name);
+        }
+    }
+    sprite_bank.load_tgx("pick_opponent_normal.tgx");
+    sprite_bank.load_tgx("pick_opponent_large.tgx");
     sprite_bank.load_tgx("kvr_back.tgx");
     set_front_layout_origin();
 }
@@ -356,7 +369,8 @@ void draw_faces_on_preview(const PreviewMarks& marks) {
         if (p < 1 || marks[size_t(p - 1)].x < 0) continue;
         const int32_t x = layout_x(kPreviewX + marks[size_t(p - 1)].x) - 18;
         const int32_t y = layout_y(kPreviewY + marks[size_t(p - 1)].y) - 18;
-        draw_face(faces[size_t(i)].face_frame, x, y);
+        draw_face(faces[size_t(i)].back_frame, x, y);
+        if (faces[size_t(i)].face_frame > 0) draw_face(faces[size_t(i)].face_frame, x, y);
         draw2d.draw_rect(x, y, x + 35, y + 35, colour_black);
     }
 }
@@ -403,7 +417,7 @@ void draw_players_box() {
         const PlayersBoxFace& f = faces[size_t(i)];
         const int32_t x = layout_x(f.x), y = layout_y(f.y);
         draw_face(f.back_frame, x, y);
-        draw_face(f.face_frame, x, y);
+        if (f.face_frame > 0) draw_face(f.face_frame, x, y);
         draw2d.draw_rect(x, y, x + 35, y + 35, colour_black);
     }
 }
@@ -611,6 +625,29 @@ void draw_resource_button(int32_t argument) {
                                FONT_SMALL, 0);
 }
 
+// The King of the Hill points, on maps that have a hill: the host sets them on a slider.
+void on_hill_points_button(int32_t) {
+    if (setup_is_fading() || popup_stack.current != 0 || !net_session.is_host) return;
+    if (!setup_options.king_of_the_hill) return;
+    open_setup_slider(SETUP_SLIDER_HILL_POINTS, layout_x(kSetupHillPointsButton.x),
+                      layout_y(kSetupHillPointsButton.y));
+    fx_manager.play_fx(kOptionsSound);
+}
+
+void draw_hill_points_button(int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = 1;
+    if (setup_covered_by_popup() || !setup_options.king_of_the_hill) return;
+    b.disabled = 0;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
+    const char* label = text_resources.get_text(kSetupGroup, kCaptionHillPoints);
+    const std::string line =
+        std::string(label ? label : "") + " : " + std::to_string(setup_options.hill_points);
+    text_resources.draw_string(line.c_str(), b.x, b.y + 1, b.width,
+                               b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+}
+
 void on_map_row(int32_t row) {
     if (setup_is_fading() || !net_session.is_host) return;
     if (map_list.first_row + row >= map_list.count) return;
@@ -661,7 +698,7 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 48> setup_records = {
+std::array<Control, 49> setup_records = {
     control_routine(drag_start_marks),
     slot_row(1),
     slot_row(2),
@@ -714,6 +751,7 @@ std::array<Control, 48> setup_records = {
     button(kSetupStartButton, on_setup_button, 4, draw_setup_button),
     button(kSetupHallButton, on_setup_button, 413, draw_setup_button),
     button(kSetupRulesButton, on_setup_button, 103, draw_setup_button),
+    button(kSetupHillPointsButton, on_hill_points_button, -1, draw_hill_points_button),
     control_end(),
 };
 ControlList setup_list;

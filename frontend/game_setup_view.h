@@ -22,6 +22,8 @@ inline constexpr LayoutRect kSetupTeamsButton = {460, 150, 90, 40};
 inline constexpr LayoutRect kSetupHallButton = {409, 452, 120, 30};
 // The options panel's button, at the foot of the options area.
 inline constexpr LayoutRect kSetupRulesButton = {256, 372, 110, 26};
+// Over the players box, on maps with a hill.
+inline constexpr LayoutRect kSetupHillPointsButton = {383, 352, 165, 16};
 inline constexpr LayoutRect kSetupMapRow = {564, 372, 200, 20};  // row k at y + 20k
 inline constexpr LayoutRect kSetupSlotRow = {125, 22, 210, 18};  // row r at y + 20(r - 1)
 inline constexpr LayoutRect kSetupRemoveButton = {400, 22, 40, 18};

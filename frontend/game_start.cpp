@@ -124,7 +124,8 @@ void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_ke
         place_slot_keep(s, at);
     }
     if (occupied_keeps == 0) map_view.centre_on_xy(kMapCentre, kMapCentre);
-    if (!setup_options.king_of_the_hill) return;
+    // The hill is the loaded map's: its header says whether it has one.
+    if (!map_header.king_of_the_hill) return;
     for (int32_t s = 1; s <= kSetupSlots; ++s) {
         if (slot_is_occupied(s)) continue;
         place_slot_keep(s, keeps[kHillPosition]);
@@ -202,6 +203,14 @@ std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams) {
 bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     (void)layouts;  // fixed layouts load through the castle builder (ai/), not built yet
     NetSession& n = net_session;
+    // The set-up may have come from another machine: values out of range take their reset
+    // values, and a map name that would leave the maps folder starts nothing.
+    const std::string asked = game_setup.map_name.data();
+    check_setup_values();
+    if (game_setup.map_name[0] == 0) {
+        front_end_notice = asked + ".map: not a map of the maps folder";
+        return false;
+    }
     game_setup_snapshot.capture();
     const KeptSetup kept = KeptSetup::keep();
     screen_manager.current_mission = 1;
@@ -239,6 +248,9 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     const int32_t level = std::clamp(n.start_resources, 1, 3);
     g.start_goods = start_goods_table[size_t(level)];
     g.start_goods[GOODS_GOLD] = start_gold_table[size_t(level)];
+    // Whatever the map's maker forbade, a set-up game lets every player build it all; the
+    // reset for the new game below turns the flags into the build menu's words.
+    scenario.make_every_row_available();
     give_starting_troops();
     g.setup_values[0] = 10 * game_setup.percent_option;
     world_map.prepare_world_after_load();

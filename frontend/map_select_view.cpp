@@ -32,7 +32,7 @@ constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kMenuGroup = 74, kMenuCaptionGroup = 250, kSetupGroup = 79;
-constexpr int32_t kCaptionBack = 8, kCaptionStart = 88;
+constexpr int32_t kCaptionBack = 8, kCaptionStart = 87;
 constexpr int32_t kIconFile = 46, kMarkFrame = 124, kNoMarkFrame = 727;
 constexpr int32_t kListBottom = 534, kListRight = 640;
 constexpr int32_t kDescriptionX = 520, kDescriptionWidth = 260, kDescriptionHeight = 204;

@@ -15,6 +15,7 @@
 #include "frontend/setup_rules.h"
 #include "net/net_session.h"
 #include "ui/controls.h"
+#include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
@@ -25,7 +26,8 @@ constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 74, kTeamSetGroup = 252, kRandomGroup = 230;
 constexpr int32_t kIconFile = 46;
-constexpr int32_t kLordPortraitFrame = 700;   // + lord: the large portraits of the choice panel
+// The set-up view's picture slots of the lord choice panels' backgrounds.
+constexpr int32_t kLordPicture = 19, kLargeLordPicture = 20;
 constexpr int32_t kSmallPortraitFrame = 522;  // + lord: the portraits of the teams panel
 constexpr int32_t kStockFaceFrame = 539;
 constexpr int32_t kSmallLordPanelLords = 8;
@@ -79,6 +81,9 @@ void draw_lord_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     draw2d.to_map_buffer = 0;
     draw2d.fill_rect(x, y, x + width - 1, y + height - 1, make_pixel(28, 30, 38));
     draw2d.draw_tiled_box_shaded(x, y, width, height, 0);
+    // The lords' portraits are the panel's background picture, one for each panel size.
+    const int32_t slot = offered_lords() > kSmallLordPanelLords ? kLargeLordPicture : kLordPicture;
+    if (sprite_bank.tgx_slot_loaded(slot)) sprite_bank.draw_tgx(slot, x, y);
     const int32_t text_y = y + (offered_lords() > kSmallLordPanelLords ? 186 : 110);
     if (hovered_lord == 0) {
         text_resources.draw_text_id_block(kSetupGroup, 401, x + 24, text_y, 450, kCaptionColour,
@@ -96,10 +101,6 @@ void draw_lord_button(int32_t lord) {
     CurrentButton& b = current_button;
     b.disabled = lord > offered_lords() ? 1 : 0;
     if (b.disabled) return;
-    const int32_t kept = sprite_bank.draw_target;
-    sprite_bank.draw_target = 0;
-    sprite_bank.draw_image(kIconFile, kLordPortraitFrame + lord, b.x, b.y);
-    sprite_bank.draw_target = kept;
     if (b.lit) {
         hovered_lord = lord;
         draw2d.draw_rect(b.x - 2, b.y - 2, b.x + b.width + 1, b.y + b.height + 1, colour_gold);
@@ -359,9 +360,21 @@ void draw_option_row(int32_t argument) {
                                colour, FONT_NORMAL, 0);
 }
 
+// The game speed row drops a slider over its value.
+constexpr int32_t kSpeedRow = 6;
+constexpr int32_t kSliderOverRowX = 140, kSliderOverRowY = 7;
+
 void on_option_row(int32_t argument) {
     if (argument == -1000) return close_main_panel();
-    if (!net_session.is_host || !apply_setup_option(argument)) return;
+    if (!net_session.is_host) return;
+    if (argument == 82) {
+        const PanelManager& p = panel_manager;
+        open_setup_slider(SETUP_SLIDER_GAME_SPEED, p.panel.x + kOptionRowX + kSliderOverRowX,
+                          p.panel.y + kOptionRowY + kOptionRowStep * kSpeedRow + kSliderOverRowY);
+        fx_manager.play_fx(kClickSound);
+        return;
+    }
+    if (!apply_setup_option(argument)) return;
     fx_manager.play_fx(kClickSound);
 }
 
@@ -483,6 +496,17 @@ void open_options_panel() {
 void open_random_opponents_panel(const std::array<int32_t, 8>& position_marks_x) {
     panel_marks = position_marks_x;
     panel_manager.open_panel(PANEL_RANDOM_OPPONENTS, false);
+}
+
+void open_setup_slider(int32_t which, int32_t x, int32_t y) {
+    SetupOptions& o = setup_options;
+    if (which == SETUP_SLIDER_HILL_POINTS)
+        setup_dropdown_slider(kMinHillPoints, kMaxHillPoints, o.hill_points, &o.hill_points,
+                              hold_setup_slider_values);
+    else
+        setup_dropdown_slider(kMinGameSpeed, kMaxGameSpeed, o.game_speed_choice,
+                              &o.game_speed_choice, hold_setup_slider_values);
+    open_dropdown_slider_at(x, y);
 }
 
 bool teams_panel_open() {

@@ -23,6 +23,11 @@ void open_teams_panel();
 void open_options_panel();
 void open_random_opponents_panel(const std::array<int32_t, 8>& position_marks_x);
 
+// The game speed (the options panel's row) and the King of the Hill points (the set-up view's
+// button) are set on the drop-down slider, opened with its corner at the screen point.
+enum : int32_t { SETUP_SLIDER_GAME_SPEED = 0, SETUP_SLIDER_HILL_POINTS = 1 };
+void open_setup_slider(int32_t which, int32_t x, int32_t y);
+
 bool teams_panel_open();
 // Panels 118..120 leave the set-up view drawn and working below them; any other popup covers it.
 bool setup_covered_by_popup();

@@ -326,8 +326,6 @@ int32_t option_flag(int32_t argument) {
     }
 }
 
-constexpr int32_t kSpeedStep = 10;
-
 }  // namespace
 
 bool apply_setup_option(int32_t argument) {
@@ -342,16 +340,15 @@ bool apply_setup_option(int32_t argument) {
         case 94:
             cycle_autosave();
             return true;
-        case 82: {
-            const int32_t speed =
-                std::clamp(setup_options.game_speed_choice, kMinGameSpeed, kMaxGameSpeed);
-            set_game_speed(speed >= kMaxGameSpeed ? kMinGameSpeed
-                                                  : std::min(speed + kSpeedStep, kMaxGameSpeed));
-            return true;
-        }
         default:
             return false;
     }
+}
+
+void hold_setup_slider_values(int32_t) {
+    SetupOptions& o = setup_options;
+    o.game_speed_choice = std::clamp(o.game_speed_choice, kMinGameSpeed, kMaxGameSpeed);
+    o.hill_points = std::clamp(o.hill_points, kMinHillPoints, kMaxHillPoints);
 }
 
 int32_t setup_option_shown(int32_t argument) {
@@ -485,7 +482,7 @@ int32_t players_box_faces(std::array<PlayersBoxFace, kSetupSlots>& faces) {
         const bool human = slot_is_human(s);
         faces[size_t(count)] = {s, kPlayersBoxX + kPlayersBoxStep * (count % 4),
                                 top + kPlayersBoxRowStep * (count / 4), kSlotBackFrame + s,
-                                human ? kHumanFaceFrame : kLordFaceFrame + lord};
+                                human ? 0 : kLordFaceFrame + lord};
         ++count;
     }
     return count;

@@ -77,9 +77,11 @@ bool set_game_speed(int32_t speed);       // 20..90
 bool set_hill_points(int32_t points);     // 2000..150000
 
 // The rows of the options panel by their argument: 99, -10, -11, -13 and -14 toggle the on/off
-// rules, -12 steps the peace time, 94 the autosave and 82 the game speed (by ten, from the
-// fastest back to the slowest). False for any other argument.
+// rules, -12 steps the peace time and 94 the autosave. False for any other argument (the game
+// speed, 82, is set on a slider).
 bool apply_setup_option(int32_t argument);
+// The sliders' closing callback: the game speed and the hill points held to their limits.
+void hold_setup_slider_values(int32_t);
 // The value a row shows: 0 off, 1 on for the rules; the choice for peace time and autosave; the
 // speed. The last rule shows on only while the one before it is on too.
 int32_t setup_option_shown(int32_t argument);
@@ -109,15 +111,16 @@ int32_t scroll_map_description(int32_t offset, int32_t direction, int32_t text_h
                                int32_t box_height);
 
 // The players box: a face per occupied slot, in slot order, two rows of four (the first row a
-// line higher when more than four slots are occupied). A human shows the stock face, a computer
-// lord his portrait; both over the slot's own backing frame.
+// line higher when more than four slots are occupied), each in a 36-pixel square. A human shows
+// his slot's own face frame; a computer lord his small portrait over that frame. (A player's
+// chosen face tile is 64 x 66 and has no room here.)
 struct PlayersBoxFace {
-    int32_t slot, x, y;  // layout coordinates of the face's corner
-    int32_t back_frame, face_frame;
+    int32_t slot, x, y;              // layout coordinates of the face's corner
+    int32_t back_frame, face_frame;  // face_frame 0: the back frame alone
 };
 constexpr int32_t kPlayersBoxX = 388, kPlayersBoxY = 370, kPlayersBoxCrowdedY = 351;
 constexpr int32_t kPlayersBoxStep = 40, kPlayersBoxRowStep = 38;
-constexpr int32_t kSlotBackFrame = 719, kLordFaceFrame = 700, kHumanFaceFrame = 539;
+constexpr int32_t kSlotBackFrame = 719, kLordFaceFrame = 700;
 // Fills faces and returns how many there are.
 int32_t players_box_faces(std::array<PlayersBoxFace, kSetupSlots>& faces);
 

@@ -1,6 +1,7 @@
 // The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
 // nine debug pages share one list whose only record scrolls with the arrow keys.
+#include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
 
 namespace {
@@ -112,4 +113,5 @@ void register_panel_descriptors() {
                           next};
         PanelDescriptor::register_panel(descriptors[i]);
     }
+    register_dropdown_slider();
 }

@@ -1,5 +1,6 @@
 #include "frontend/game_start.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -128,6 +130,32 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(screen_manager.chapter_best, (std::array<int32_t, 4>{3, 4, 5, 6}));
     EXPECT_EQ(front_end_state.difficulties[DIFFICULTY_COMBAT], 2);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+}
+
+TEST_F(GameStartTest, WhatTheMapForbadeIsOpenInASetUpGameButNotWhenPlayedAlone) {
+    // The map's maker took every building away; the map keeps that.
+    scenario.availability_rows.fill(0);
+    write_current("Islet");
+    scenario.availability_rows.fill(1);
+    ASSERT_TRUE(load_mission_map("Islet.map")) << front_end_notice;
+    EXPECT_FALSE(scenario.is_item_available(60));
+    EXPECT_FALSE(scenario.is_group_available(12));
+    // The set-up game on the same map lets every player build everything.
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    for (const int32_t item : {60, 110, 140, 358})
+        EXPECT_TRUE(scenario.is_item_available(item)) << item;
+    EXPECT_TRUE(scenario.is_group_available(12));
+}
+
+TEST_F(GameStartTest, ANameFromElsewhereThatLeavesTheMapsFolderStartsNothing) {
+    // As another machine's set-up might carry them: straight into the fields.
+    std::snprintf(game_setup.map_name.data(), game_setup.map_name.size(), "../Islet");
+    net_session.start_resources = 77;
+    EXPECT_FALSE(start_game_from_map(nullptr));
+    EXPECT_NE(front_end_notice.find("../Islet.map"), std::string::npos) << front_end_notice;
+    EXPECT_EQ(net_session.start_resources, 2);  // out of range: its reset value
+    EXPECT_NE(screen_manager.requested_view, VIEW_GAME);
+    front_end_notice.clear();
 }
 
 TEST_F(GameStartTest, StartingTheSameSetUpTwiceGivesTheSameGame) {

@@ -280,8 +280,8 @@ TEST_F(SetupRulesTest, TheOptionsRowsStepTheirValues) {
         std::array<int32_t, 4> shown;  // after one, two, three and four presses
     };
     const Case cases[] = {
-        {99, {1, 0, 1, 0}},   {-10, {1, 0, 1, 0}},    {-11, {1, 0, 1, 0}}, {-12, {1, 2, 3, 4}},
-        {94, {5, 10, 20, 0}}, {82, {50, 60, 70, 80}}, {-13, {1, 0, 1, 0}},
+        {99, {1, 0, 1, 0}},  {-10, {1, 0, 1, 0}},  {-11, {1, 0, 1, 0}},
+        {-12, {1, 2, 3, 4}}, {94, {5, 10, 20, 0}}, {-13, {1, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -290,10 +290,16 @@ TEST_F(SetupRulesTest, TheOptionsRowsStepTheirValues) {
             EXPECT_EQ(setup_option_shown(c.argument), c.shown[press]);
         }
     }
-    // The speed runs out at the fastest and starts again at the slowest; peace time wraps.
-    for (int32_t i = 0; i < 2; ++i)
-        apply_setup_option(82);
-    EXPECT_EQ(setup_options.game_speed_choice, 20);
+    // The speed is set on a slider, not stepped by its row; what a slider leaves is held.
+    const int32_t speed = setup_options.game_speed_choice;
+    EXPECT_FALSE(apply_setup_option(82));
+    EXPECT_EQ(setup_options.game_speed_choice, speed);
+    setup_options.game_speed_choice = 95;
+    setup_options.hill_points = 1;
+    hold_setup_slider_values(0);
+    EXPECT_EQ(setup_options.game_speed_choice, kMaxGameSpeed);
+    EXPECT_EQ(setup_options.hill_points, kMinHillPoints);
+    // Peace time wraps.
     for (int32_t i = 0; i < 2; ++i)
         apply_setup_option(-12);
     EXPECT_EQ(setup_options.peace_time_choice, 0);
@@ -378,7 +384,7 @@ TEST_F(SetupRulesTest, ThePlayersBoxShowsEachOccupiedSlotsFaceInSlotOrder) {
         int32_t slot, x, y, back, face;
     };
     const Expect few[] = {
-        {1, 388, 370, 720, kHumanFaceFrame},
+        {1, 388, 370, 720, 0},
         {2, 428, 370, 721, 703},
         {3, 468, 370, 722, 712},
     };

@@ -51,14 +51,17 @@ protected:
         mouse.raw_buttons = left ? 0x01 : 0;
         mouse.on_mouse_message(x, y, 0);
         mouse.update();
-        // As the frame loop: an open popup takes the mouse before the view.
-        panel_manager.drag_panel();
+        // As the frame loop: the open popups take the mouse before the view, the top layer (the
+        // drop-down slider) first.
+        panel_manager_layer1.drag_panel();
+        if (panel_manager_layer1.busy == 0) panel_manager.drag_panel();
         ControlList* list = view_control_set.active_list;
-        if (panel_manager.busy == 0) list->handle_input();
+        if (panel_manager_layer1.busy == 0 && panel_manager.busy == 0) list->handle_input();
         run_current_view();
         list->walk(WALK_DRAW);
         list->update();
         panel_manager.draw_open_panel();
+        panel_manager_layer1.draw_open_panel();
     }
     // A click in the middle of a control placed in an open panel.
     void click_in_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -288,12 +291,22 @@ TEST_F(SkirmishFlowTest, TheOptionsPanelStepsEachRule) {
     row(3);  // peace time
     row(3);
     row(5);  // the last rule, while the one before it is off
-    row(6);  // game speed
+    row(6);  // game speed: a slider drops over the row
+    ASSERT_EQ(panel_manager_layer1.open_id, PANEL_DROPDOWN);
+    const int32_t speed = setup_options.game_speed_choice;
+    const PanelDescriptor& slider = panel_manager_layer1.panel;
+    click({slider.x - display.origin_x + 200, slider.y - display.origin_y + 8, 1, 1});
+    EXPECT_EQ(setup_options.game_speed_choice, speed + 1);
+    click({slider.x - display.origin_x + 3, slider.y - display.origin_y + 8, 1, 1});
+    click({slider.x - display.origin_x + 3, slider.y - display.origin_y + 8, 1, 1});
+    EXPECT_EQ(setup_options.game_speed_choice, speed - 1);
+    row(0);  // a click beside the slider only closes it
+    EXPECT_EQ(panel_manager_layer1.open_id, -1);
+    EXPECT_EQ(setup_options.setup_flags[0], 0);
     row(7);  // autosave
     EXPECT_EQ(setup_options.peace_time_choice, 2);
     EXPECT_EQ(setup_options.setup_flags[5], 1);
     EXPECT_EQ(setup_option_shown(-14), 0);
-    EXPECT_EQ(setup_options.game_speed_choice, 50);
     EXPECT_EQ(net_session.autosave_minutes, 5);
     click_in_panel(99, 340, 210, 27);  // OK
     EXPECT_EQ(panel_manager.open_id, -1);
@@ -303,6 +316,24 @@ TEST_F(SkirmishFlowTest, TheOptionsPanelStepsEachRule) {
     click(kSetupBackButton);
     EXPECT_EQ(panel_manager.open_id, -1);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME_SETUP);
+}
+
+TEST_F(SkirmishFlowTest, TheHillPointsAreSetOnASliderOnlyOnMapsWithAHill) {
+    enter_skirmish_setup();
+    ASSERT_EQ(setup_options.king_of_the_hill, 0);  // the generated maps have no hill
+    click(kSetupHillPointsButton);
+    EXPECT_EQ(panel_manager_layer1.open_id, -1);
+    setup_options.king_of_the_hill = 1;
+    const int32_t points = setup_options.hill_points;
+    click(kSetupHillPointsButton);
+    ASSERT_EQ(panel_manager_layer1.open_id, PANEL_DROPDOWN);
+    const PanelDescriptor& slider = panel_manager_layer1.panel;
+    click({slider.x - display.origin_x + 200, slider.y - display.origin_y + 8, 1, 1});
+    EXPECT_GT(setup_options.hill_points, points);
+    EXPECT_LE(setup_options.hill_points, kMaxHillPoints);
+    frame(0, 0, true);  // a click elsewhere closes it
+    frame(0, 0);
+    EXPECT_EQ(panel_manager_layer1.open_id, -1);
 }
 
 TEST_F(SkirmishFlowTest, RandomOpponentsReplaceTheComputerLords) {

@@ -69,8 +69,11 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         if (info.number == 148 && f <= 2) w = 340, h = 92;  // the main menu's, round its button
         if (info.number >= 150 && info.number <= 152) w = 240, h = 50;  // front-end buttons
         if (info.number == 46 && f >= 523 && f <= 554) w = 64, h = 66;  // portraits and frames
-        if (info.number == 46 && f >= 701 && f <= 716) w = h = 69;
+        if (info.number == 46 && f >= 701 && f <= 716) w = h = 36;      // the players box's faces
+        // And the slots' own (frame 727 is also the map list's mark picture and keeps its size).
+        if (info.number == 46 && f >= 720 && f <= 726) w = h = 36;
         if (info.number == 46 && (f == 280 || f == 281)) w = f == 280 ? 12 : 120, h = 16;  // slider
+        if (info.number == 46 && f == 270) w = 204, h = 17;  // the drop-down slider's panel
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
@@ -86,10 +89,12 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
             goods_icon(c, (f - 42) / 2);
         } else if (info.number == 46 && f >= 99 && f <= 122) {
             goods_icon(c, f - 98);
-        } else if (info.number == 46 && ((f >= 523 && f <= 540) || (f >= 701 && f <= 716))) {
-            // Lords' portraits and the two stock faces of players: a face in a frame, tinted.
+        } else if (info.number == 46 &&
+                   ((f >= 523 && f <= 540) || (f >= 701 && f <= 716) || (f >= 720 && f <= 726))) {
+            // Lords' portraits, the two stock faces of players and the slots' small faces: a
+            // face in a frame, tinted (a slot's face in the slot's colour).
             bevel_box(c, 0, 0, w, h, rgb555(90, 70, 50));
-            const int lord = f % 16;
+            const int lord = f >= 720 ? f - 720 : f % 16;
             c.fill_ellipse(w / 2, h / 2 + 2, w / 3, h / 3 + 2, rgb555(210, 170, 130));
             c.fill_rect(w / 2 - w / 3, h / 2 - h / 3, 2 * w / 3, 6, player_colour(1 + lord % 9, 6));
             c.fill_rect(w / 2 - 6, h / 2, 3, 3, BLACK);

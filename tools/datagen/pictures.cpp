@@ -10,7 +10,7 @@ namespace datagen {
 
 namespace {
 
-enum Style { BACKGROUND, PLAIN, SKETCH, PORTRAIT, SIDE, BAR, MAP };
+enum Style { BACKGROUND, PLAIN, SKETCH, PORTRAIT, SIDE, BAR, MAP, OPPONENTS };
 
 // Chimp types 1..66 by their enumerator names, as the portraits are named.
 const char* const CHIMP_NAMES[] = {
@@ -222,8 +222,9 @@ std::vector<PictureSpec> picture_list() {
         add(list, "tslice" + std::to_string(k), 100, 100, PLAIN);
         add(list, "tslice" + std::to_string(k) + "b", 100, 100, PLAIN);
     }
-    add(list, "pick_opponent_normal", 100, 100, PLAIN);
-    add(list, "pick_opponent_large", 150, 150, PLAIN);
+    // The lord choice panels' backgrounds, their lords' portraits where the panel's buttons lie.
+    add(list, "pick_opponent_normal", 648, 288, OPPONENTS);
+    add(list, "pick_opponent_large", 648, 364, OPPONENTS);
     add(list, "gm_fly", 64, 64, PLAIN);
     for (const char* lord : {"pig", "rat", "snake", "wolf"})
         add(list, std::string("map_") + lord, 64, 64, PLAIN);
@@ -307,6 +308,23 @@ Canvas16 draw_picture(const PictureSpec& spec) {
         case BAR:
             c.fill_rect(0, 0, w, h, rgb555(80, 200, 80));
             break;
+        case OPPONENTS: {
+            // Eight lords a row, 76 pixels apart from (24, 24), each a tinted face in a frame.
+            c.fill_rect(0, 0, w, h, rgb555(40, 34, 30));
+            c.frame_rect(0, 0, w, h, rgb555(120, 90, 60));
+            const int lords = h > 300 ? 16 : 8;
+            for (int lord = 1; lord <= lords; ++lord) {
+                const int x = 24 + 76 * ((lord - 1) % 8), y = 24 + 76 * ((lord - 1) / 8);
+                c.fill_rect(x, y, 69, 69, rgb555(90, 70, 50));
+                c.frame_rect(x, y, 69, 69, rgb555(150, 120, 80));
+                c.fill_ellipse(x + 34, y + 36, 23, 25, rgb555(210, 170, 130));
+                c.fill_rect(x + 11, y + 11, 46, 6, player_colour(1 + lord % 9, 6));
+                c.fill_rect(x + 28, y + 34, 3, 3, black);
+                c.fill_rect(x + 38, y + 34, 3, 3, black);
+                c.fill_rect(x + 29, y + 45, 11, 2, rgb555(120, 50, 40));
+            }
+            break;
+        }
         default: {
             // Sketches, portraits and small pictures: parchment with a drawing and the title.
             c.fill_rect(0, 0, w, h, rgb555(220, 205, 170));
