@@ -24,6 +24,9 @@
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "ui/view.h"
+#include "world/fly_record.h"
+#include "world/fly_table.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
@@ -33,6 +36,7 @@ constexpr int32_t kFirstSetupMission = 22;
 constexpr int32_t kSetupMapPlayMission = 28;
 constexpr int32_t kStartMonth = 6, kStartYear = 1181;
 constexpr int32_t kHillPosition = 5;
+constexpr int32_t kFlagOffsetX = 55, kKeepFlagRise = 90, kHillFlagRise = 124, kHillFlagColour = 5;
 constexpr int32_t kTwoWeaponsLessGame = 2;
 constexpr int32_t kMapCentre = 200;  // the centre tile of every map size
 constexpr int32_t kSlowSwitchMs = 10000;
@@ -102,11 +106,20 @@ std::array<KeepPosition, 9> take_map_keeps() {
     return keeps;
 }
 
-void place_slot_keep(int32_t slot, const KeepPosition& at) {
-    if (at.x < 0 || at.y < 0) return;  // a position without a keep starts without one
+// A flag in the slot's colour over its new keep, standing above the ground of the keep's tile.
+void plant_keep_flag(int32_t slot, const KeepPosition& at, int32_t colour, int32_t rise) {
+    if (!map_rows.is_tile_in_play_area(at.x, at.y)) return;
+    const int32_t ground = world_map.base_height_layer[size_t(map_rows.tile_index(at.x, at.y))];
+    const int32_t px = 8 * at.x + kFlagOffsetX, py = 8 * at.y, z = ground + rise;
+    fly_table.spawn_fly(slot, slot, colour, px, py, z, px, py, z, FLY_FLAG_2, 0);
+}
+
+bool place_slot_keep(int32_t slot, const KeepPosition& at) {
+    if (at.x < 0 || at.y < 0) return false;  // a position without a keep starts without one
     placement_mode = 0;
     world_map.place_structure(slot, at.x, at.y, kKeepBuildKind, kKeepSide, kKeepFacing);
     if (slot == net_session.local_slot) map_view.centre_on_xy(at.x + 2, at.y + 2);
+    return players[slot].key_structures[0].structure > 0;
 }
 
 void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_keeps) {
@@ -121,14 +134,16 @@ void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_ke
         // Not built here: a computer lord's castle plan and layout (ai/, the castle builder);
         // until it exists a lord starts from a plain keep, as a lord without a layout does.
         if (!slot_is_human(s)) r.ai_lord = n.computer_slots[size_t(s)] + 1;
-        place_slot_keep(s, at);
+        if (place_slot_keep(s, at)) plant_keep_flag(s, at, s, kKeepFlagRise);
     }
     if (occupied_keeps == 0) map_view.centre_on_xy(kMapCentre, kMapCentre);
     // The hill is the loaded map's: its header says whether it has one.
     if (!map_header.king_of_the_hill) return;
     for (int32_t s = 1; s <= kSetupSlots; ++s) {
         if (slot_is_occupied(s)) continue;
-        place_slot_keep(s, keeps[kHillPosition]);
+        // The hill's keep belongs to nobody who plays: its flag has a colour of its own.
+        if (place_slot_keep(s, keeps[kHillPosition]))
+            plant_keep_flag(s, keeps[kHillPosition], kHillFlagColour, kHillFlagRise);
         players[s].key_structures[0] = {};
         break;
     }

@@ -18,6 +18,8 @@
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "ui/screen_manager.h"
+#include "world/fly_record.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -122,6 +124,16 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
         EXPECT_GT(start_position_of_slot(slot), 0);
     }
     EXPECT_EQ(players[2].key_structures[0].structure, 0);
+    // A flag in each slot's colour flies over its keep.
+    auto flags_of = [](int32_t slot) {
+        int32_t count = 0;
+        for (const Fly& f : fly_table.rows)
+            count += f.type == FLY_FLAG_2 && f.owner == slot && f.tag == slot ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(flags_of(1), 1);
+    EXPECT_EQ(flags_of(3), 1);
+    EXPECT_EQ(flags_of(2), 0);
     // The session keeps its set-up; what the start does not name is left alone.
     EXPECT_EQ(net_session.net_mode, NET_MODE_SKIRMISH_SETUP);
     EXPECT_EQ(net_session.local_slot, 1);

@@ -17,8 +17,16 @@ TEST(ScenarioAvailability, RowFlagsOpenAndCloseTheirItemsButNeverCloseAGroup) {
         int32_t item;
         bool available;
     };
-    for (const Case c : {Case{110, false}, {111, true}, {140, false}, {143, false}, {102, true},
-                         {120, false}, {175, false}, {358, true}, {60, true}, {300, true}}) {
+    for (const Case c : {Case{110, false},
+                         {111, true},
+                         {140, false},
+                         {143, false},
+                         {102, true},
+                         {120, false},
+                         {175, false},
+                         {358, true},
+                         {60, true},
+                         {300, true}}) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(s.is_item_available(c.item), c.available);
     }

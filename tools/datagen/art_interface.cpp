@@ -85,6 +85,8 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
             for (int x = 0; x < w; ++x)
                 c.fill_rect(x, 0, 1, h,
                             shade555(rgb555(250, 210, 90), 60 + 40 * std::min(x, w - x) / (w / 2)));
+        } else if (info.number == 46 && f == 270) {
+            bevel_box(c, 0, 0, w, h, rgb555(50, 45, 40));  // under the slider: a plain bar
         } else if (info.number == 46 && f >= 44 && f <= 90 && f % 2 == 0) {
             goods_icon(c, (f - 42) / 2);
         } else if (info.number == 46 && f >= 99 && f <= 122) {
