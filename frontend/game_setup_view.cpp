@@ -179,6 +179,78 @@ void on_skirmish_menu_button(int32_t argument) {
     if (argument == 2) begin_plain_skirmish();
 }
 
+// ---- Quick skirmish and the skirmish restart ------------------------------------------------
+
+View quick_skirmish_view, skirmish_restart_view;
+constexpr int32_t kQuickGroup = 230;
+constexpr int32_t kMostOpponents = 7;
+
+void run_quick_skirmish_view() {
+    draw_centred_picture(0);
+    shade_box(100, 100, 700, 500, 20, true);
+    text_resources.draw_text_id(kQuickGroup, 1, layout_x(100), layout_y(200) - 12, 600, kLitColour,
+                                FONT_LARGE, 0);
+    text_resources.draw_text_id_block(kQuickGroup, 2, layout_x(200), layout_y(400), 400,
+                                      kCaptionColour, FONT_NORMAL, 0);
+}
+
+// A plain skirmish with n computer lords already in slots 2 .. n + 1, drawn at random.
+void on_quick_skirmish_button(int32_t n) {
+    if (n < 1 || n > kMostOpponents) return;
+    begin_plain_skirmish();
+    NetSession& s = net_session;
+    const uint32_t lords = uint32_t(std::max(1, setup_options.selectable_lords));
+    for (int32_t slot = 2; slot <= n + 1; ++slot) {
+        s.computer_slots[size_t(slot)] = int32_t(random_table.primary_value % lords) + 1;
+        random_table.next_primary();
+        choose_lord_name_variant(slot);
+        s.slot_ready[size_t(slot)] = 1;
+    }
+    setup_options.changed = 1;
+}
+
+void draw_quick_skirmish_button(int32_t n) {
+    CurrentButton& b = current_button;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    char text[12];
+    std::snprintf(text, sizeof text, "%d", int(n));
+    text_resources.draw_string(text, b.x, b.y + 14, b.width, b.lit ? kLitColour : kCaptionColour,
+                               FONT_MEDIUM, 0);
+}
+
+constexpr Control quick_skirmish_button(int32_t n) {
+    return control_record(CONTROL_BUTTON, kQuickSkirmishX + kQuickSkirmishStep * (n - 1),
+                          kQuickSkirmishY, 50, 50, on_quick_skirmish_button, n,
+                          draw_quick_skirmish_button, 0, DRAW_KIND_PLAIN);
+}
+
+std::array<Control, 8> quick_skirmish_records = {
+    quick_skirmish_button(1), quick_skirmish_button(2),
+    quick_skirmish_button(3), quick_skirmish_button(4),
+    quick_skirmish_button(5), quick_skirmish_button(6),
+    quick_skirmish_button(7), control_end(),
+};
+ControlList quick_skirmish_list;
+
+// Back from a skirmish game: the set-up opens again with the last game's map, lords, teams and
+// slots, as its snapshot kept them.
+void enter_skirmish_restart_view() {
+    enter_skirmish_menu_view();
+    redraw_skirmish_menu_view();
+    draw_centred_picture(0);
+    begin_plain_skirmish();
+    game_setup_snapshot.restore();
+    // The list is built again: its map is found by name, not by a place in an older list.
+    game_setup.map_index = -1;
+    setup_options.changed = 1;
+}
+
+void run_background_view() {
+    draw_centred_picture(0);
+}
+
 std::array<Control, 4> skirmish_menu_records = {
     button(kSkirmishBackButton, on_skirmish_menu_button, -1, draw_skirmish_menu_button),
     button(kSkirmishTrailButton, on_skirmish_menu_button, 4, draw_skirmish_menu_button),
@@ -236,13 +308,15 @@ void rebuild_setup_list() {
     rebuild_setup_map_list(occupied);
     MapList& m = map_list;
     if (m.count == 0) return;
-    // A map chosen by name (by the host, on another machine) is looked up in this list.
-    if (game_setup.map_index < 0 && game_setup.map_name[0]) {
-        const int32_t entry = find_listed_map(game_setup.map_name.data());
-        if (entry >= 0) select_map_entry(entry, kSetupMapRows);
-    }
-    if (m.selected < 0) m.selected = 0, m.first_row = 0;
+    // Sorted first, so that the choice below holds in the order shown: a sort moves the rows
+    // under a selection kept by its row.
     resort_map_list();
+    // The chosen map keeps its selection; a map chosen by name (the last game's, or the host's
+    // on another machine) is looked up in this list.
+    int32_t chosen = game_setup.map_index;
+    if (chosen < 0 && game_setup.map_name[0]) chosen = find_listed_map(game_setup.map_name.data());
+    if (chosen >= 0) select_map_entry(chosen, kSetupMapRows);
+    if (m.selected < 0) m.selected = 0, m.first_row = 0;
     const int32_t at = m.first_row + m.selected;
     if (m.enough[size_t(m.sorted[size_t(at)])] < 0) {
         for (int32_t k = 1; k < m.count; ++k) {
@@ -763,9 +837,15 @@ void register_game_setup_views() {
                         redraw_skirmish_menu_view, run_skirmish_menu_view);
     View::register_view(setup_view, VIEW_GAME_SETUP, enter_game_setup_view, redraw_setup_view,
                         run_game_setup_view);
+    View::register_view(quick_skirmish_view, VIEW_QUICK_SKIRMISH, enter_skirmish_menu_view,
+                        redraw_skirmish_menu_view, run_quick_skirmish_view);
+    View::register_view(skirmish_restart_view, VIEW_SKIRMISH_RESTART, enter_skirmish_restart_view,
+                        redraw_skirmish_menu_view, run_background_view);
     skirmish_menu_list.init(skirmish_menu_records);
+    quick_skirmish_list.init(quick_skirmish_records);
     setup_list.init(setup_records);
     register_setup_panels();
     set_view_list(VIEW_SKIRMISH_MENU, skirmish_menu_list);
+    set_view_list(VIEW_QUICK_SKIRMISH, quick_skirmish_list);
     set_view_list(VIEW_GAME_SETUP, setup_list);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The way from the main menu into a skirmish: the skirmish menu and the game set-up view, where
 // the player picks a map from the set-up map list, adds computer lords, chooses the starting
-// resources and handicap, and starts the game.
+// resources and handicap, and starts the game. The quick skirmish opens the set-up with a number
+// of lords drawn at random; the skirmish restart opens it again as the last game left it.
 #include <cstdint>
 
 void register_game_setup_views();
@@ -12,6 +13,7 @@ struct LayoutRect {
 };
 inline constexpr LayoutRect kSkirmishPlainButton = {416, 201, 240, 44};
 inline constexpr LayoutRect kSkirmishTrailButton = {140, 242, 240, 44};
+inline constexpr int32_t kQuickSkirmishX = 195, kQuickSkirmishY = 300, kQuickSkirmishStep = 60;
 inline constexpr LayoutRect kSkirmishBackButton = {10, 484, 120, 40};
 inline constexpr LayoutRect kSetupBackButton = {10, 484, 120, 40};
 // Below the map list, whose eight rows reach down to 532.

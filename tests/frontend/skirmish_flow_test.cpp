@@ -336,6 +336,54 @@ TEST_F(SkirmishFlowTest, TheHillPointsAreSetOnASliderOnlyOnMapsWithAHill) {
     EXPECT_EQ(panel_manager_layer1.open_id, -1);
 }
 
+TEST_F(SkirmishFlowTest, AQuickSkirmishFillsTheSlotsWithLordsOfTheirOwnNames) {
+    screen_manager.switch_screen(VIEW_QUICK_SKIRMISH, 0);
+    frames(2);
+    click({kQuickSkirmishX + kQuickSkirmishStep * 6, kQuickSkirmishY, 50, 50});  // seven
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    settle();
+    const NetSession& n = net_session;
+    EXPECT_EQ(n.local_slot, 1);
+    EXPECT_TRUE(slot_is_human(1));
+    for (int32_t a = 2; a <= 8; ++a) {
+        SCOPED_TRACE(a);
+        ASSERT_TRUE(slot_is_occupied(a));
+        EXPECT_FALSE(slot_is_human(a));
+        for (int32_t b = 2; b < a; ++b) {
+            if (n.computer_slots[size_t(a)] != n.computer_slots[size_t(b)]) continue;
+            EXPECT_NE(n.computer_name_index[size_t(a)], n.computer_name_index[size_t(b)]);
+        }
+    }
+}
+
+TEST_F(SkirmishFlowTest, BackFromASkirmishGameTheSetUpOpensAsItWas) {
+    enter_skirmish_setup();
+    click(kSetupMapRow, 0, 20);  // the second map
+    click(kSetupAddLordButton);
+    click_lord(5);
+    click_in_panel(kLordCloseX, kLordCloseY, 90, 28);
+    frames(1);
+    const std::string map = game_setup.map_name.data();
+    ASSERT_EQ(map, "Marsh");
+    click(kSetupStartButton);
+    settle();
+    screen_manager.apply_pending_switch();
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
+
+    screen_manager.switch_screen(VIEW_SKIRMISH_RESTART, 0);
+    frames(2);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    settle();
+    EXPECT_EQ(net_session.net_mode, NET_MODE_SKIRMISH_SETUP);
+    EXPECT_EQ(net_session.local_slot, 1);
+    EXPECT_EQ(net_session.computer_slots[2], 5);
+    EXPECT_EQ(count_occupied_slots(), 2);
+    EXPECT_EQ(game_setup.map_name.data(), map);
+    EXPECT_EQ(map_list.entry_name(map_list.selected_entry()), map);
+    EXPECT_TRUE(setup_can_start());
+}
+
 TEST_F(SkirmishFlowTest, RandomOpponentsReplaceTheComputerLords) {
     enter_skirmish_setup();
     for (int32_t lord = 1; lord <= 5; ++lord)
