@@ -96,11 +96,13 @@ void value_slider(int32_t, int32_t code, int32_t* min_out, int32_t* max_out, int
                 *p.target16 = int16_t(value);
             return;
         }
-        case SCROLL_STEP_SIZE:
-            *position = range <= kFineRange                                          ? 1
-                        : p.position <= slider_extent(p.range_min, p.range_max) / 2 ? 4
-                                                                                    : 1;
+        case SCROLL_STEP_SIZE: {
+            // Quarter steps in the fine half of a stretched slider, whole ones elsewhere.
+            const bool fine_half =
+                range > kFineRange && p.position <= slider_extent(p.range_min, p.range_max) / 2;
+            *position = fine_half ? 4 : 1;
             return;
+        }
         default:
             return;
     }
