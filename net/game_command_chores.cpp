@@ -289,6 +289,9 @@ void chore_demolish_structure() {
         // Rows below 1 name a pitch ditch record by their negation.
         const int32_t record = -row;
         if (record >= kPitchDitchRows) return void(refuse_bad_payload());
+        // Only the ditch's owner takes it up.
+        if (!issuer_owns(world_map.pitch_ditches[size_t(record)].player, issuer))
+            return void(refuse_not_owner());
         if (world_map.pitch_ditches[size_t(record)].serial == serial)
             call(chore_services.remove_pitch_ditch, record);
         return;

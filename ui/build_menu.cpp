@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int32_t kStoneGoods = 4;
+// Stone a single catapult or trebuchet needs before it is sent for more.
+constexpr int32_t kResupplyStone = 10;
 // The menu bar's undo of the last placement.
 constexpr int32_t kUndoButton = -2;
 constexpr int32_t kChooseEffect = 135;
@@ -64,7 +66,40 @@ int32_t first_selected_of_type(int32_t type) {
     return 0;
 }
 
+// The build button of the troop panel without engineers: stone for the selected catapults and
+// trebuchets, one engine by its row or the whole tribe's.
+void resupply_siege_engines() {
+    const int32_t slot = net_session.local_slot;
+    switch (count_selected_siege_shooters()) {
+        case 1:
+            if (players[slot].goods[kStoneGoods] < kResupplyStone) return notify_shortage(1, 6);
+            net_session.chore_args = {chimp_selection.last_siege_shooter, 0, 0, 0, 0, 0};
+            net_session.issue_chore(CHORE_RESUPPLY_SIEGE);
+            return;
+        case 2:
+            net_session.chore_args = {chimp_selection.current_tribe, 1, 0, 0, 0, 0};
+            net_session.issue_chore(CHORE_RESUPPLY_SIEGE);
+            return;
+        default:
+            return release_button();
+    }
+}
+
 }  // namespace
+
+int32_t area_button_picture(int32_t* ammunition) {
+    if (ammunition) *ammunition = 0;
+    count_selection_by_type();
+    if (selected_busy_engineer()) return AREA_PICTURE_POUR;
+    if (selection_is_only_tunnelers()) return AREA_PICTURE_DIG;
+    if (selected_catapult_or_trebuchet()) {
+        if (ammunition) *ammunition = max_selected_ammunition();
+        return AREA_PICTURE_THROW_STONES;
+    }
+    if (selection_is_only_ranged()) return AREA_PICTURE_THROW;
+    if (selection_is_only_laddermen() || selection_is_only_shields()) return AREA_PICTURE_NONE;
+    return AREA_PICTURE_AIM;
+}
 
 void notify_shortage(int32_t n, int32_t kind) {
     show_overlay_for(3 + n, kind, 5000);
@@ -155,9 +190,9 @@ void press_build_menu_button(int32_t code) {
             if (selected_engineer()) {
                 set_patrol_mode(0);
                 chimp_selection.troop_panel_page = 1;
-            } else {
-                release_button();
+                return;
             }
+            resupply_siege_engines();
             return;
         case 292:
             chimp_selection.troop_panel_page = 0;
@@ -229,6 +264,17 @@ void press_troop_command_button(int32_t code) {
                 map_input.order_target_chimp = 0;
                 both_modes(ORDER_MODE_ENGINEER, 32);
                 break;
+            }
+            count_selection_by_type();
+            // Laddermen and shields have nothing to aim at: the button shows greyed.
+            if (area_button_picture() == AREA_PICTURE_NONE) return release_button();
+            // Tunnellers dig where they are sent: the button chooses the tunnel entrance.
+            if (selection_is_only_tunnelers()) return press_build_menu_button(66);
+            // An engine without its crew throws nothing.
+            if (const int32_t type = first_selected_type();
+                type == CHIMP_CATAPULT || type == CHIMP_TREBUCHET) {
+                const int32_t engine = first_selected_of_type(type);
+                if (engine == 0 || chimp_table[engine].crew <= 0) return release_button();
             }
             both_modes(ORDER_MODE_AREA, 32);
             map_input.order_shot_word = 15;

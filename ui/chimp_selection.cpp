@@ -312,6 +312,18 @@ bool selection_is_only_engineers() {
 bool selection_is_only_assassins() {
     return only_slots({22});
 }
+bool selection_is_only_tunnelers() {
+    return only_slots({9});
+}
+bool selection_is_only_laddermen() {
+    return only_slots({8});
+}
+bool selection_is_only_shields() {
+    return only_slots({15});
+}
+bool selection_is_only_ranged() {
+    return only_slots({0, 3, 11, 12, 19, 21, 23, 25, 26});
+}
 bool selection_is_only_siege_movers() {
     return only_slots({13, 14, 15});
 }
@@ -344,6 +356,44 @@ int32_t selected_ladderman() {
 int32_t selected_siege_shooter() {
     return first_selected_of_types(
         {CHIMP_CATAPULT, CHIMP_TREBUCHET, CHIMP_MANGONEL, CHIMP_BALLISTA, CHIMP_ARAB_BALLISTA});
+}
+
+int32_t selected_catapult_or_trebuchet() {
+    return first_selected_of_types({CHIMP_CATAPULT, CHIMP_TREBUCHET});
+}
+
+int32_t max_selected_ammunition() {
+    int32_t most = 0;
+    own_selection_scan([&](int32_t row) {
+        const Chimp& c = chimp_table[row];
+        if (c.type == CHIMP_CATAPULT || c.type == CHIMP_TREBUCHET)
+            most = std::max<int32_t>(most, c.ammunition);
+        return false;
+    });
+    return most;
+}
+
+int32_t count_selected_siege_shooters() {
+    ChimpSelection& s = chimp_selection;
+    s.last_siege_shooter = 0;
+    if (local_slot() < 1 || local_slot() >= kPlayerRows ||
+        players[local_slot()].key_structures[0].structure < 1)
+        return 0;
+    int32_t count = 0, last = 0;
+    // A foreign chimp among the flagged ones ends the scan with nothing counted.
+    bool foreign = false;
+    for (int32_t row = 1; row <= scan_limit(); ++row) {
+        if (!chimp_is_live(row) || !chimp_table[row].selected) continue;
+        if (chimp_table[row].player != local_slot()) {
+            foreign = true;
+            break;
+        }
+        const int32_t t = chimp_table[row].type;
+        if (t == CHIMP_CATAPULT || t == CHIMP_TREBUCHET) ++count, last = row;
+    }
+    if (foreign) return 0;
+    s.last_siege_shooter = last;
+    return count == 0 ? 0 : count == 1 ? 1 : 2;
 }
 
 int32_t first_selected_type() {

@@ -79,6 +79,12 @@ bool selection_has_archers();
 bool selection_has_wall_barred_types();
 bool selection_is_only_engineers();
 bool selection_is_only_assassins();
+bool selection_is_only_tunnelers();
+bool selection_is_only_laddermen();
+bool selection_is_only_shields();
+// Only shooters that aim at a point: archers, crossbowmen, catapults, trebuchets and the Arab
+// shooters (not mangonels nor ballistas).
+bool selection_is_only_ranged();
 bool selection_is_only_siege_movers();
 bool selection_is_only_towers_and_shields();
 bool selection_has_no_shooters();
@@ -91,6 +97,12 @@ int32_t selected_engineer();
 int32_t selected_busy_engineer();
 int32_t selected_ladderman();
 int32_t selected_siege_shooter();
+int32_t selected_catapult_or_trebuchet();
+// The most stones any selected catapult or trebuchet holds; 0 for none.
+int32_t max_selected_ammunition();
+// Without a keep 0; else 0, 1 or 2 for no, one, several selected catapults and trebuchets, the
+// last of them kept in `last_siege_shooter`.
+int32_t count_selected_siege_shooters();
 // The type of the first selected live chimp; -1 when it is another player's; 0 for none.
 int32_t first_selected_type();
 bool selection_has_mobile_units();

@@ -15,6 +15,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
@@ -38,7 +39,8 @@ constexpr int32_t kFaceGm1 = 142, kFaceX = 704, kFaceY = 399, kFaceFrames = 44;
 constexpr int32_t kReactionSteps = 21;
 constexpr uint32_t kReactionStepMs = 60;
 
-constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour = 0xFFFFFF;
+constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour = 0xFFFFFF,
+                  kGreyedColour = 0x7F7F7F;
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
 constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
@@ -271,14 +273,55 @@ struct TroopCommand {
 constexpr std::array<TroopCommand, 5> kTroopCommands = {
     {{31, "Stop"}, {4, "Attack"}, {5, "Attack here"}, {34, "Patrol"}, {30, "Disband"}}};
 
+bool editor_modes() {
+    const int32_t mode = screen_manager.game_mode;
+    return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+}
+
+// The area button's caption follows the selection, as its picture would.
+void area_button_caption(char* text, size_t size, int32_t picture, int32_t stones) {
+    switch (picture) {
+        case AREA_PICTURE_POUR:
+            std::snprintf(text, size, "Pour here");
+            return;
+        case AREA_PICTURE_DIG:
+            std::snprintf(text, size, "Dig tunnel");
+            return;
+        case AREA_PICTURE_THROW_STONES:
+            std::snprintf(text, size, "Throw (%d)", stones);
+            return;
+        case AREA_PICTURE_THROW:
+            std::snprintf(text, size, "Shoot here");
+            return;
+        default:
+            std::snprintf(text, size, "Attack here");
+            return;
+    }
+}
+
 void draw_troop_button(int32_t i) {
     current_button.disabled = screen_manager.current_kind != 61;
     if (current_button.disabled) return;
     const TroopCommand& t = kTroopCommands[size_t(i)];
     const bool chosen = (t.code == 34 && chimp_selection.patrol_mode != 0) ||
                         (t.code == 4 && chimp_selection.order_mode == ORDER_MODE_ATTACK) ||
-                        (t.code == 5 && chimp_selection.order_mode == ORDER_MODE_AREA);
-    draw_text_button(t.caption, current_button.lit != 0, chosen);
+                        (t.code == 5 && (chimp_selection.order_mode == ORDER_MODE_AREA ||
+                                         chimp_selection.order_mode == ORDER_MODE_ENGINEER));
+    if (t.code != 5) return draw_text_button(t.caption, current_button.lit != 0, chosen);
+    if (editor_modes()) {
+        current_button.disabled = 1;
+        return;
+    }
+    int32_t stones = 0;
+    const int32_t picture = area_button_picture(&stones);
+    char caption[32];
+    area_button_caption(caption, sizeof caption, picture, stones);
+    // Laddermen and shields have nothing to aim at: the button shows greyed and takes no click.
+    if (picture == AREA_PICTURE_NONE) {
+        current_button.disabled = 1;
+        current_button.lit = 0;
+    }
+    draw_text_button(caption, current_button.lit != 0, chosen && picture != AREA_PICTURE_NONE);
 }
 
 void on_troop_button(int32_t i) {
@@ -295,6 +338,26 @@ void draw_page_button(int32_t page) {
     if (current_button.disabled) return;
     draw_text_button(caption_of(page), current_button.lit != 0,
                      screen_manager.current_kind == page);
+}
+
+// The menu bar's undo: hidden on the troop panel, greyed while there is nothing to take back.
+void draw_undo_button(int32_t) {
+    const CurrentButton& b = current_button;
+    current_button.disabled = screen_manager.current_kind == 61 ||
+                              screen_manager.current_kind == 60 ||
+                              screen_manager.current_kind == 62;
+    if (current_button.disabled) return;
+    const bool empty = placement_undo.countdown == 0;
+    if (empty) current_button.disabled = 1, current_button.lit = 0;
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_dark_grey);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
+                     b.lit ? colour_gold : colour_grey);
+    text_resources.draw_string("Undo", b.x, b.y + (b.height - 12) / 2, b.width,
+                               empty   ? kGreyedColour
+                               : b.lit ? kLitColour
+                                       : kCaptionColour,
+                               FONT_SMALL, 0);
 }
 
 // The panel line: the refusal or notice on the help line, else what the player is doing.
@@ -344,6 +407,12 @@ constexpr Control troop_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPanelTop + 8, kButtonWidth,
                           kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
+}
+// The menu bar's undo of the last placement, beside the page buttons.
+constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
+constexpr Control undo_button() {
+    return control_record(CONTROL_BUTTON, kUndoX, kUndoY, kUndoWidth, kUndoHeight,
+                          press_menu_bar_button, -2, draw_undo_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control page_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
@@ -417,7 +486,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 35> game_records = {
+std::array<Control, 36> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -450,6 +519,7 @@ std::array<Control, 35> game_records = {
     troop_button(2),
     troop_button(3),
     troop_button(4),
+    undo_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),

@@ -41,6 +41,9 @@ constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56, kPreviewRefusedFrame = 
 // The wall-line marks are the first pictures of the land-feature tiles.
 constexpr int32_t kGm1WallMarks = 12;
 constexpr int32_t kStoneGoods = 4;
+// The pitch ditch is laid tile by tile while the button is held.
+constexpr int32_t kPitchDitchKind = 99, kFreeDitchRecordsNeeded = 15;
+constexpr uint32_t kDitchStepMs = 201;
 
 PlacementInput& pi() {
     return placement_input;
@@ -62,7 +65,7 @@ bool cursor_tile(int32_t& x, int32_t& y) {
     return true;
 }
 
-void show_refusal() {
+void show_refusal(bool ditch_drag = false) {
     PlacementInput& p = pi();
     if (p.place_warning == kRefusalOwnText) {
         help_tip.set(1, 257, 2, 0, 100, kMessageMs);
@@ -71,7 +74,7 @@ void show_refusal() {
         speak_placement_warning(p.place_warning);
     } else if (p.place_warning2 != 0) {
         speak_placement_warning(-1 - p.place_warning2);
-    } else {
+    } else if (!ditch_drag) {
         speak_placement_warning(-1);
     }
 }
@@ -102,6 +105,37 @@ bool is_engine_kind(int32_t kind) {
     return (kind >= 190 && kind <= 194) || kind == 358;
 }
 
+void send_place_structure(int32_t kind, int32_t side) {
+    const PlacementInput& p = pi();
+    net_session.chore_args = {p.place_x,
+                              p.place_y,
+                              kind,
+                              side,
+                              placement_variant_of(kind),
+                              chimp_selection.current_tribe};
+    net_session.issue_chore(CHORE_PLACE_STRUCTURE);
+}
+
+// One step of a pitch-ditch drag: each new tile under the held button lays a ditch. The first
+// tile starts the line the undo takes back; in a network game a step sooner than 201 ms after
+// the last is skipped, so a fast drag cannot flood the chores.
+void lay_ditch_step(int32_t tile) {
+    PlacementInput& p = pi();
+    if (p.place_refused || tile == p.last_drag_tile) return;
+    const uint32_t now = platform::clock_ms();
+    if (net_session.in_network_game() && p.ditch_sent && now - p.last_ditch_ms < kDitchStepMs) {
+        p.last_drag_tile = tile;
+        return;
+    }
+    if (!players.can_afford(kPitchDitchKind, local_slot(), 1)) return;
+    if (!p.ditch_line_started) placement_undo.record_tile_change();
+    p.ditch_line_started = 1;
+    send_place_structure(kPitchDitchKind, p.place_size);
+    p.last_drag_tile = tile;
+    p.last_ditch_ms = now;
+    p.ditch_sent = 1;
+}
+
 void place_structure_at(int32_t x, int32_t y) {
     PlacementInput& p = pi();
     const int32_t kind = placement_mode;
@@ -113,11 +147,25 @@ void place_structure_at(int32_t x, int32_t y) {
     p.place_refused = world_map.site_refused != 0;
     p.place_warning = world_map.site_refusal;
     p.place_warning2 = 0;
-    if (!structure_rows_allow(kind, structure_table.free_rows)) {
+    // Ditches have records of their own; the structure rows do not limit them.
+    const bool rows_allow = kind == kPitchDitchKind
+                                ? world_map.count_free_pitch_ditches() >= kFreeDitchRecordsNeeded
+                                : structure_rows_allow(kind, structure_table.free_rows);
+    if (!rows_allow) {
         p.place_refused = 1;
         help_tip.set(1, kNoRowsGroup, kNoRowsIndex, 0, 100, kMessageMs);
     }
-    if (mouse.left_pressed) p.last_drag_tile = 0;
+    if (mouse.left_pressed) p.last_drag_tile = p.ditch_line_started = 0;
+    if (kind == kPitchDitchKind) {
+        const int32_t tile = map_rows.tile_index(x, y);
+        if (mouse.left_down || (mouse.left_released && !p.place_refused)) lay_ditch_step(tile);
+        if (!mouse.left_released) {
+            preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
+            return;
+        }
+        if (p.place_refused) show_refusal(p.last_drag_tile != 0);
+        return;
+    }
     if (!mouse.left_released) {
         preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
         return;
@@ -127,13 +175,7 @@ void place_structure_at(int32_t x, int32_t y) {
         return;
     }
     if (!players.can_afford(kind, local_slot(), 1)) return;
-    net_session.chore_args = {p.place_x,
-                              p.place_y,
-                              kind,
-                              side,
-                              placement_variant_of(kind),
-                              chimp_selection.current_tribe};
-    net_session.issue_chore(CHORE_PLACE_STRUCTURE);
+    send_place_structure(kind, side);
     if (is_good_thing(kind)) start_popularity_reaction(2);
     if (is_bad_thing(kind)) start_popularity_reaction(3);
     if (kind == 66) placement_mode = 0;

@@ -19,6 +19,9 @@ struct PlacementInput {
     int32_t drag_active;
     int32_t wall_piece_limit;
     int32_t last_drag_tile;
+    uint32_t last_ditch_ms;      // when the last ditch of a drag went out
+    int32_t ditch_sent;          // a ditch went out since the game started
+    int32_t ditch_line_started;  // this drag has laid a ditch (and started the undo's line)
     int32_t pending_wall_cost;
     int32_t reaction_kind;  // the popularity face's reaction: 2 good things, 3 bad things
     int32_t reaction_step;

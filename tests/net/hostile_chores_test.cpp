@@ -33,7 +33,11 @@ protected:
         const size_t wall = size_t(map_rows.tile_index(230, 230));
         world_map.logic_layer[wall] |= LOGIC_WALL;
         world_map.owner_layer[wall] = 1;
+        // A pitch ditch of player 1.
+        ditch = world_map.add_pitch_ditch(1, 232, 232);
+        ASSERT_GT(ditch, 0);
     }
+    int32_t ditch = 0;
     static int32_t state_sum() {
         net_session.compute_state_checksums(1);
         return net_session.reported_checksums[1];
@@ -74,6 +78,9 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
          payload({{5, 2}, {50, 1}, {77, 4}}), R::not_owner},
         {"pitch ditch past the table", CHORE_DEMOLISH_STRUCTURE,
          payload({{-5000, 2}, {50, 1}, {0, 4}}), R::bad_payload},
+        {"another's pitch ditch taken up", CHORE_DEMOLISH_STRUCTURE,
+         payload({{-ditch, 2}, {50, 1}, {world_map.pitch_ditches[size_t(ditch)].serial, 4}}),
+         R::not_owner},
         {"refund above 100", CHORE_DEMOLISH_STRUCTURE, payload({{6, 2}, {200, 1}, {78, 4}}),
          R::bad_payload},
         {"tile past the map", CHORE_DEMOLISH_TILE, payload({{90000, 4}, {50, 1}}), R::bad_payload},

@@ -228,6 +228,80 @@ TEST_F(PlacementInputTest, TheUndoButtonSendsTheLastWallLineBackWithItsCells) {
         << "the saved cells travel with the chore";
 }
 
+// A pitch ditch is laid by dragging: every new tile under the held button sends one ditch, the
+// first of them starts the line the undo takes back, and a network game paces the steps.
+TEST_F(PlacementInputTest, APitchDitchIsLaidTileByTileWhileTheButtonIsHeld) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    players[1].goods[GOODS_PITCH] = 5;
+    placement_undo.clear();
+    press_build_menu_button(99);
+    ASSERT_EQ(placement_mode, 99);
+    service_calls.clear();
+    const auto ditch = [](int32_t x, int32_t y) {
+        return ServiceCall{"place_structure", {1, x, y, 99, 1, 0}};
+    };
+    frame(200, 200, true, true, false);
+    EXPECT_EQ(placement_undo.kind, PlacementUndo::KIND_DITCH_LINE);
+    EXPECT_EQ(placement_undo.countdown, PlacementUndo::kLifeTicks);
+    frame(200, 200, false, true, false);  // the same tile again: nothing more
+    frame(201, 200, false, true, false);
+    frame(202, 200, false, true, false);
+    frame(202, 200, false, false, true);  // the release on the last tile lays nothing again
+    EXPECT_EQ(calls_named("place_structure"),
+              (std::vector<ServiceCall>{ditch(200, 200), ditch(201, 200), ditch(202, 200)}));
+    EXPECT_TRUE(spoken.empty());
+    // The ditches the line laid go back with the undo button, their records in the chore.
+    const int32_t first = world_map.add_pitch_ditch(1, 200, 200);
+    const int32_t second = world_map.add_pitch_ditch(1, 201, 200);
+    placement_undo.record_ditch_cell(first);
+    placement_undo.record_ditch_cell(second);
+    press_menu_bar_button(-2);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("undo_pitch_ditch"),
+              (std::vector<ServiceCall>{{"undo_pitch_ditch", {1, 2, 2}}}));
+    EXPECT_EQ(PlacementUndo::read_cell(placement_undo.apply_cells, 1).tile, second);
+    world_map.clear_pitch_ditches();
+
+    // A plain click lays one ditch.
+    service_calls.clear();
+    click(205, 205);
+    EXPECT_EQ(calls_named("place_structure"), (std::vector<ServiceCall>{ditch(205, 205)}));
+
+    // Too few free ditch records refuse the ditch, whatever the structure rows say.
+    service_calls.clear();
+    for (int32_t row = 1; row < kPitchDitchRows - 14; ++row)
+        world_map.pitch_ditches[size_t(row)].player = 2;
+    ASSERT_EQ(world_map.count_free_pitch_ditches(), 15);
+    click(207, 207);
+    EXPECT_EQ(calls_named("place_structure").size(), 1u);
+    world_map.pitch_ditches[kPitchDitchRows - 1].player = 2;
+    ASSERT_EQ(world_map.count_free_pitch_ditches(), 14);
+    service_calls.clear();
+    help_tip.kind = 0;
+    click(209, 209);
+    EXPECT_TRUE(calls_named("place_structure").empty());
+    EXPECT_EQ(help_tip.index, 333);
+    world_map.clear_pitch_ditches();
+
+    // In a network game a step sooner than 201 ms after the last ditch is skipped. (The editor's
+    // test play spares the site the network game's distance from the keep.)
+    net_session.net_mode = NET_MODE_NETWORK;
+    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    advance_ms(300);
+    const uint32_t before = net_session.next_sequence;
+    frame(210, 210, true, true, false);
+    ASSERT_EQ(placement_input.place_refused, 0) << placement_input.place_warning;
+    ASSERT_EQ(net_session.next_sequence - before, 1u) << placement_input.last_drag_tile;
+    advance_ms(150);
+    frame(211, 210, false, true, false);  // too soon: this tile is passed over
+    advance_ms(60);
+    frame(211, 210, false, true, false);  // the same tile later: still passed over
+    frame(212, 210, false, true, false);
+    EXPECT_EQ(net_session.next_sequence - before, 2u);
+    frame(212, 210, false, false, true);
+    net_session.net_mode = NET_MODE_SINGLE;
+}
+
 TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {
     start_popularity_reaction(2);
     start_popularity_reaction(3);
@@ -338,11 +412,101 @@ TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     press_type_button(0);  // keep only the archers
     EXPECT_EQ(selected_rows(), (std::vector<int32_t>{archer}));
 
+    // The build button without engineers sends the selected catapults for stone: one by its
+    // row when the player can pay for its load, several as their tribe. Without a keep nothing.
+    const int32_t first = add(CHIMP_CATAPULT, 1), second = add(CHIMP_TREBUCHET, 1);
+    players[1].key_structures[0].structure = 0;
+    players[1].goods[GOODS_STONE] = 50;
+    select({first});
+    service_calls.clear();
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("resupply_siege_engine").empty());
+    players[1].key_structures[0].structure = 1;
+    players[1].goods[GOODS_STONE] = 9;
+    spoken.clear();
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("resupply_siege_engine").empty());
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0].rfind("line 4", 0), 0u) << "the stone shortage notice: " << spoken[0];
+    players[1].goods[GOODS_STONE] = 10;
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("resupply_siege_engine"),
+              (std::vector<ServiceCall>{{"resupply_siege_engine", {1, first}}}));
+    select({first, second});
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("resupply_tribe_siege_engines").size(), 1u);
+    players[1].key_structures[0].structure = 0;
+    select({archer, pike});
+
     // The patrol button toggles the switch.
     press_build_menu_button(34);
     EXPECT_EQ(chimp_selection.patrol_mode, 1);
     press_build_menu_button(34);
     EXPECT_EQ(chimp_selection.patrol_mode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The area button's picture follows the selection, and so does what a press on it does:
+// engineers with a pot pour, tunnellers choose where to dig, an engine without crew does nothing.
+TEST_F(PlacementInputTest, TheAreaButtonFollowsTheSelection) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> types;
+        int32_t crew, picture, stones, mode, placing;
+    };
+    const Case cases[] = {
+        {"pikemen", {CHIMP_PIKEMAN}, 0, AREA_PICTURE_AIM, 0, ORDER_MODE_AREA, 0},
+        {"archers", {CHIMP_ARCHER, CHIMP_XBOWMAN}, 0, AREA_PICTURE_THROW, 0, ORDER_MODE_AREA, 0},
+        {"a busy engineer", {CHIMP_ENGINEER}, 0, AREA_PICTURE_POUR, 0, ORDER_MODE_ENGINEER, 0},
+        {"tunnellers", {CHIMP_TUNNELER}, 0, AREA_PICTURE_DIG, 0, ORDER_MODE_NORMAL, 66},
+        {"manned engines",
+         {CHIMP_CATAPULT, CHIMP_TREBUCHET},
+         2,
+         AREA_PICTURE_THROW_STONES,
+         12,
+         ORDER_MODE_AREA,
+         0},
+        {"an unmanned catapult",
+         {CHIMP_CATAPULT, CHIMP_ARCHER},
+         0,
+         AREA_PICTURE_THROW_STONES,
+         7,
+         ORDER_MODE_NORMAL,
+         0},
+        {"laddermen", {CHIMP_LADDERMAN}, 0, AREA_PICTURE_NONE, 0, ORDER_MODE_NORMAL, 0},
+        {"shields", {CHIMP_PORTABLE_SHIELD}, 0, AREA_PICTURE_NONE, 0, ORDER_MODE_NORMAL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_selection();
+        int32_t ammunition = 7;
+        for (const int32_t type : c.types) {
+            const int32_t row = add(type, 1);
+            chimp_table[row].crew = int16_t(c.crew);
+            chimp_table[row].ammunition = int16_t(ammunition);
+            chimp_table[row].engineer_task = 1;
+            chimp_table[row].selected = 1;
+            ammunition += 5;
+        }
+        count_selection_by_type();
+        int32_t stones = -1;
+        EXPECT_EQ(area_button_picture(&stones), c.picture);
+        EXPECT_EQ(stones, c.stones);
+        chimp_selection.order_mode = chimp_selection.default_order_mode = ORDER_MODE_NORMAL;
+        placement_mode = 0;
+        press_troop_command_button(5);
+        EXPECT_EQ(chimp_selection.order_mode, c.mode);
+        EXPECT_EQ(placement_mode, c.placing);
+        for (const int32_t row : selected_rows())
+            chimp_table[row].status = CHIMP_STATUS_REMOVE;
+    }
 }
 
 }  // namespace
