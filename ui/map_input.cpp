@@ -202,6 +202,24 @@ int32_t point_range(int32_t type) {
     }
 }
 
+// The ring drawn round a power's target before the click.
+int32_t power_ring_size(int32_t kind) {
+    switch (kind) {
+        case 2:
+        case 4:
+        case 6:
+        case 13:
+        case 16:
+            return 10;
+        case 3:
+        case 5:
+        case 7:
+            return 14;
+        default:
+            return 12;
+    }
+}
+
 // Returns to the page the troop panel replaced.
 void restore_saved_page() {
     ScreenManager& sm = screen_manager;
@@ -971,7 +989,10 @@ void handle_map_selection_and_orders() {
             net_session.chore_args = {m.power_target_kind, t.tile, local_slot(), 0, 0, 0};
             net_session.issue_chore(CHORE_USE_POWER);
             m.state = MAP_INPUT_IDLE;
+            return;
         }
+        // Until the click, the ring shows where the power will reach.
+        world_map.show_range_ring(t.x, t.y, power_ring_size(m.power_target_kind));
         return;
     }
     if (m.state != MAP_INPUT_TROOPS) {
