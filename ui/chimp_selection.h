@@ -106,6 +106,12 @@ int32_t count_selected_siege_shooters();
 // The type of the first selected live chimp; -1 when it is another player's; 0 for none.
 int32_t first_selected_type();
 bool selection_has_mobile_units();
+// Whether the tower or keep on the tile has no room for the selection: the local player's men
+// already on it against its places (the side squared; five on the smallest tower), counting
+// only the selected types that climb towers.
+bool selection_overfills_tower(int32_t tile);
+// Every selected type is one that may not enter wall tiles.
+bool selection_is_only_wall_barred_types();
 int32_t selection_route_flag();
 // The chimp that stands for the selection; -1 for none.
 int32_t pick_selection_leader(int32_t start_row);

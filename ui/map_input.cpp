@@ -488,7 +488,31 @@ bool evaluate_own_engine(const OrderTarget& t, int32_t leader) {
     return true;
 }
 
-void evaluate_ground(const OrderTarget& t, int32_t leader) {
+// The ground route test: the leader's region (or, standing in a dug moat, the region he would
+// climb out to) reaches the tile's, the tower there has room, someone in the selection can walk,
+// and troops barred from walls are not sent onto one.
+bool ground_reachable(int32_t leader, int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return false;
+    if (!selection_has_mobile_units() || selection_overfills_tower(tile)) return false;
+    const Chimp& l = chimp_table[leader];
+    bool reach = false;
+    if (l.tile_index > 0 && l.tile_index < kTileCount &&
+        (world_map.logic_layer[size_t(l.tile_index)] & LOGIC_MOAT)) {
+        const int32_t goal = world_map.region_layer[size_t(tile)];
+        const int32_t from = map_search.find_exit_from_moat(local_slot(), goal, l.tile_x, l.tile_y);
+        reach = from != 0 &&
+                (from == goal ||
+                 map_search.next_region_on_route(local_slot(), from, goal, selection_route_flag()));
+    } else {
+        reach = route_to(leader, tile);
+    }
+    if (reach && selection_is_only_wall_barred_types() &&
+        (world_map.logic_layer[size_t(tile)] & (LOGIC_WALL | LOGIC_STRUCTURE)))
+        reach = false;
+    return reach;
+}
+
+void evaluate_ground(OrderTarget& t, int32_t leader) {
     MapInput& m = in();
     if (t.tile <= 0) {
         m.pending_order = PENDING_BLOCKED;
@@ -496,14 +520,34 @@ void evaluate_ground(const OrderTarget& t, int32_t leader) {
         crossed();
         return;
     }
-    bool reach = route_to(leader, t.tile) && selection_has_mobile_units();
-    if (reach && selection_has_wall_barred_types() &&
-        (world_map.logic_layer[size_t(t.tile)] & (LOGIC_WALL | LOGIC_STRUCTURE)))
-        reach = false;
+    bool reach = ground_reachable(leader, t.tile);
+    // The lord sent at his keep goes to its home tile, where he lives.
+    bool retargeted = false;
+    if (!reach && selected_lord() != 0 && t.structure > 0 &&
+        structure_table.structure_type(t.structure) == 40) {
+        const KeyStructureSlot& home =
+            players[std::clamp(local_slot(), 0, kPlayerRows - 1)].key_structures[8];
+        if (home.tile > 0 && home.tile < kTileCount) {
+            t.tile = home.tile, t.x = home.x, t.y = home.y;
+            m.target = t;
+            retargeted = true;
+            reach = ground_reachable(leader, t.tile);
+        }
+    }
     if (!reach && selection_is_only_assassins() &&
         map_search.tiles_connected(chimp_table[leader].tile_index, t.tile))
         reach = true;
     if (!reach) {
+        // Men on a wall whose walkway leads nowhere may still step off it toward the target.
+        const int32_t from = chimp_table[leader].tile_index;
+        const bool on_wall = from > 0 && from < kTileCount &&
+                             (world_map.logic_layer[size_t(from)] & (LOGIC_WALL | LOGIC_STRUCTURE));
+        if (on_wall && selection_has_mobile_units() && !selection_overfills_tower(t.tile) &&
+            map_search.region_is_all_wall(leader) &&
+            map_search.find_region_exit_toward(leader, t.x, t.y)) {
+            m.result = 2;
+            return;
+        }
         m.pending_order = PENDING_NO_ROUTE;
         m.result = 4;
         crossed();
@@ -515,11 +559,17 @@ void evaluate_ground(const OrderTarget& t, int32_t leader) {
         m.result = 4;
         crossed(181);
     }
-    // The lord may walk into his own keep.
+    // The lord may walk into his own keep, and to his campground by it.
     const int32_t s = t.structure;
     if (s > 0 && structure_table.owner(s) == local_slot()) {
         const int32_t type = structure_table.structure_type(s);
-        if ((type >= 40 && type <= 44) || type == 55) m.lord_allowed = 1;
+        if ((type >= 40 && type <= 44) || (retargeted && type == 55)) m.lord_allowed = 1;
+    }
+    if (retargeted) {
+        const int32_t below = world_map.structure_layer[size_t(t.tile)];
+        if (structure_table.is_row(below) && structure_table.owner(below) == local_slot() &&
+            structure_table.structure_type(below) == 55)
+            m.lord_allowed = 1;
     }
 }
 
@@ -568,7 +618,8 @@ int32_t evaluate_order(const OrderTarget& t) {
     }
     const int32_t mode = chimp_selection.order_mode;
     if (mode == ORDER_MODE_ATTACK) {
-        evaluate_ground(t, leader);
+        OrderTarget ground = t;
+        evaluate_ground(ground, leader);
         return m.result;
     }
     if (mode == ORDER_MODE_AREA) {
@@ -666,7 +717,8 @@ int32_t evaluate_order(const OrderTarget& t) {
         apply_lord_rule();
         return m.result;
     }
-    evaluate_ground(t, leader);
+    OrderTarget ground = t;
+    evaluate_ground(ground, leader);
     apply_lord_rule();
     return m.result;
 }
