@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -101,6 +102,64 @@ int32_t area_button_picture(int32_t* ammunition) {
     return AREA_PICTURE_AIM;
 }
 
+bool troop_button_usable(int32_t code) {
+    const int32_t mode = screen_manager.game_mode;
+    const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t page = chimp_selection.troop_panel_page;
+    const int32_t slot = net_session.local_slot;
+    switch (code) {
+        case 190:
+        case 191:
+        case 192:
+        case 193:
+        case 194:
+        case 358:
+            return page == 1 && selected_engineer() != 0;
+        case 4:
+        case 30:
+        case 31:
+        case 34:
+            return page == 0 && first_selected_is_own();
+        case 5:
+            return page == 0 && !editor && first_selected_is_own() &&
+                   area_button_picture() != AREA_PICTURE_NONE;
+        case 22:
+            return page == 0 && !editor && selected_catapult_or_trebuchet() != 0 && slot >= 1 &&
+                   slot < kPlayerRows && players[slot].cow_shots > 0;
+        case 287:
+        case 288:
+        case 289:
+            return first_selected_is_own();
+        case 291:
+            return page == 0 && mode != GAME_MODE_MAP_EDITOR &&
+                   (selected_engineer() != 0 || selected_catapult_or_trebuchet() != 0);
+        case 292:
+            return page == 1;
+        default:
+            return false;
+    }
+}
+
+bool troop_button_pressed(int32_t code) {
+    const int32_t order_mode = chimp_selection.order_mode;
+    switch (code) {
+        case 4:
+            return order_mode == ORDER_MODE_ATTACK;
+        case 5:
+            return order_mode == ORDER_MODE_AREA || order_mode == ORDER_MODE_ENGINEER;
+        case 22:
+            return order_mode == ORDER_MODE_SPECIAL_SHOT;
+        case 34:
+            return chimp_selection.patrol_mode != 0;
+        case 287:
+        case 288:
+        case 289:
+            return tribe_table.stance(chimp_selection.current_tribe) == code - 287;
+        default:
+            return is_engine_kind(code) && placement_mode == code;
+    }
+}
+
 void notify_shortage(int32_t n, int32_t kind) {
     show_overlay_for(3 + n, kind, 5000);
     if (order_speech.speech_playing()) return;
@@ -196,6 +255,12 @@ void press_build_menu_button(int32_t code) {
             return;
         case 292:
             chimp_selection.troop_panel_page = 0;
+            return;
+        case 287:
+        case 288:
+        case 289:
+            net_session.chore_args = {chimp_selection.current_tribe, code - 287, 0, 0, 0, 0};
+            net_session.issue_chore(CHORE_SET_TRIBE_STANCE);
             return;
         default:
             break;

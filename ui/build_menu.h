@@ -22,6 +22,10 @@ enum : int32_t {
     AREA_PICTURE_THROW,         // only shooters: a volley at a point
 };
 int32_t area_button_picture(int32_t* ammunition = nullptr);
+// Whether the troop panel offers the command for the selection (on its orders page 0 or the
+// engineers' build page 1), and whether it shows as chosen.
+bool troop_button_usable(int32_t code);
+bool troop_button_pressed(int32_t code);
 // The goods notice: the hint overlay of the kind for five seconds and, unless speech plays, a
 // spoken line about what is missing.
 void notify_shortage(int32_t n, int32_t kind);

@@ -265,17 +265,38 @@ void on_build_button(int32_t place) {
     if (const int32_t kind = kind_at(place)) press_build_menu_button(kind);
 }
 
-// The troop panel's commands, shown while troops are selected.
+// The troop panel's commands, shown while troops are selected: the orders page and the
+// engineers' build page, two rows of five each.
 struct TroopCommand {
     int32_t code;
     const char* caption;
 };
-constexpr std::array<TroopCommand, 5> kTroopCommands = {
-    {{31, "Stop"}, {4, "Attack"}, {5, "Attack here"}, {34, "Patrol"}, {30, "Disband"}}};
+constexpr int32_t kTroopSlots = 10;
+constexpr std::array<std::array<TroopCommand, kTroopSlots>, 2> kTroopPages = {{
+    {{{31, "Stop"},
+      {4, "Attack"},
+      {5, "Attack here"},
+      {34, "Patrol"},
+      {30, "Disband"},
+      {291, "Build"},
+      {287, "Stand"},
+      {288, "Defend"},
+      {289, "Aggressive"},
+      {22, "Launch cow"}}},
+    {{{190, "Catapult"},
+      {191, "Trebuchet"},
+      {192, "Siege tower"},
+      {193, "Ram"},
+      {194, "Shield"},
+      {358, "Ballista"},
+      {292, "Back"},
+      {0, ""},
+      {0, ""},
+      {0, ""}}},
+}};
 
-bool editor_modes() {
-    const int32_t mode = screen_manager.game_mode;
-    return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+const TroopCommand& troop_command(int32_t i) {
+    return kTroopPages[chimp_selection.troop_panel_page == 1 ? 1 : 0][size_t(i)];
 }
 
 // The area button's caption follows the selection, as its picture would.
@@ -302,31 +323,33 @@ void area_button_caption(char* text, size_t size, int32_t picture, int32_t stone
 void draw_troop_button(int32_t i) {
     current_button.disabled = screen_manager.current_kind != 61;
     if (current_button.disabled) return;
-    const TroopCommand& t = kTroopCommands[size_t(i)];
-    const bool chosen = (t.code == 34 && chimp_selection.patrol_mode != 0) ||
-                        (t.code == 4 && chimp_selection.order_mode == ORDER_MODE_ATTACK) ||
-                        (t.code == 5 && (chimp_selection.order_mode == ORDER_MODE_AREA ||
-                                         chimp_selection.order_mode == ORDER_MODE_ENGINEER));
-    if (t.code != 5) return draw_text_button(t.caption, current_button.lit != 0, chosen);
-    if (editor_modes()) {
+    const TroopCommand& t = troop_command(i);
+    // Commands the selection cannot take are not offered.
+    if (t.code == 0 || !troop_button_usable(t.code)) {
         current_button.disabled = 1;
         return;
     }
-    int32_t stones = 0;
-    const int32_t picture = area_button_picture(&stones);
+    const bool chosen = troop_button_pressed(t.code);
     char caption[32];
-    area_button_caption(caption, sizeof caption, picture, stones);
-    // Laddermen and shields have nothing to aim at: the button shows greyed and takes no click.
-    if (picture == AREA_PICTURE_NONE) {
-        current_button.disabled = 1;
-        current_button.lit = 0;
+    if (t.code == 5) {
+        int32_t stones = 0;
+        area_button_caption(caption, sizeof caption, area_button_picture(&stones), stones);
+    } else if (t.code == 291) {
+        std::snprintf(caption, sizeof caption, "%s", selected_engineer() ? "Build" : "Resupply");
+    } else if (t.code == 22) {
+        const int32_t slot = std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
+        std::snprintf(caption, sizeof caption, "Cow (%d)", players[slot].cow_shots);
+    } else {
+        std::snprintf(caption, sizeof caption, "%s", t.caption);
     }
-    draw_text_button(caption, current_button.lit != 0, chosen && picture != AREA_PICTURE_NONE);
+    draw_text_button(caption, current_button.lit != 0, chosen);
 }
 
 void on_troop_button(int32_t i) {
-    const int32_t code = kTroopCommands[size_t(i)].code;
-    if (code == 34)
+    const int32_t code = troop_command(i).code;
+    if (code == 0 || !troop_button_usable(code)) return;
+    // The build codes go through the build menu; the orders are the troop commands.
+    if (code == 34 || code >= 190)
         press_build_menu_button(code);
     else
         press_troop_command_button(code);
@@ -404,7 +427,8 @@ constexpr Control build_button(int32_t place) {
                           DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control troop_button(int32_t i) {
-    return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPanelTop + 8, kButtonWidth,
+    return control_record(CONTROL_BUTTON, 20 + (i % 5) * (kButtonWidth + 6),
+                          kPanelTop + 8 + (i / 5) * (kButtonHeight + 6), kButtonWidth,
                           kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
 }
@@ -486,7 +510,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 36> game_records = {
+std::array<Control, 41> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -519,6 +543,11 @@ std::array<Control, 36> game_records = {
     troop_button(2),
     troop_button(3),
     troop_button(4),
+    troop_button(5),
+    troop_button(6),
+    troop_button(7),
+    troop_button(8),
+    troop_button(9),
     undo_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),

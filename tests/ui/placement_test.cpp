@@ -509,4 +509,77 @@ TEST_F(PlacementInputTest, TheAreaButtonFollowsTheSelection) {
     }
 }
 
+// The troop panel offers what the selection can do: orders and stances for the player's own
+// troops, the build page for engineers, resupply and cows for catapults.
+TEST_F(PlacementInputTest, TheTroopPanelOffersWhatTheSelectionCanDo) {
+    struct Case {
+        const char* what;
+        int32_t type, owner, page, cows, game_mode;
+        std::vector<int32_t> usable;
+    };
+    const std::vector<int32_t> codes = {31, 4, 5, 34, 30, 291, 287, 22, 190, 358, 292};
+    const Case cases[] = {
+        {"pikemen", CHIMP_PIKEMAN, 1, 0, 0, GAME_MODE_MAP_PLAY, {31, 4, 5, 34, 30, 287}},
+        {"laddermen", CHIMP_LADDERMAN, 1, 0, 0, GAME_MODE_MAP_PLAY, {31, 4, 34, 30, 287}},
+        {"pikemen in the editor's play",
+         CHIMP_PIKEMAN,
+         1,
+         0,
+         0,
+         GAME_MODE_EDITOR_PLAY,
+         {31, 4, 34, 30, 287}},
+        {"engineers", CHIMP_ENGINEER, 1, 0, 0, GAME_MODE_MAP_PLAY, {31, 4, 5, 34, 30, 291, 287}},
+        {"engineers on the build page",
+         CHIMP_ENGINEER,
+         1,
+         1,
+         0,
+         GAME_MODE_MAP_PLAY,
+         {287, 190, 358, 292}},
+        {"a catapult without cows",
+         CHIMP_CATAPULT,
+         1,
+         0,
+         0,
+         GAME_MODE_MAP_PLAY,
+         {31, 4, 5, 34, 30, 291, 287}},
+        {"a catapult with cows",
+         CHIMP_CATAPULT,
+         1,
+         0,
+         2,
+         GAME_MODE_MAP_PLAY,
+         {31, 4, 5, 34, 30, 291, 287, 22}},
+        {"another player's troops", CHIMP_PIKEMAN, 2, 0, 0, GAME_MODE_MAP_PLAY, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_manager.game_mode = c.game_mode;
+        chimp_selection.troop_panel_page = c.page;
+        players[1].cow_shots = c.cows;
+        const int32_t row = add(c.type, c.owner);
+        select({row});
+        std::vector<int32_t> usable;
+        for (const int32_t code : codes)
+            if (troop_button_usable(code)) usable.push_back(code);
+        EXPECT_EQ(usable, c.usable);
+        chimp_table[row].status = CHIMP_STATUS_REMOVE;
+    }
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    chimp_selection.troop_panel_page = 0;
+    players[1].cow_shots = 0;
+
+    // A stance button sets the stance of the selection's tribe.
+    const int32_t pike = add(CHIMP_PIKEMAN, 1);
+    select({pike});
+    share_whole_selection();
+    net_session.run_due_chores();
+    service_calls.clear();
+    press_build_menu_button(288);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("set_tribe_stance"),
+              (std::vector<ServiceCall>{{"set_tribe_stance", {chimp_selection.current_tribe, 1}}}));
+    EXPECT_EQ(placement_mode, 0);
+}
+
 }  // namespace
