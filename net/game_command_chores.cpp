@@ -407,6 +407,9 @@ void chore_demolish_tile() {
     if (percent == kMoatDigMark) {
         const int32_t site = call_for(0, chore_services.find_moat_site, tile);
         if (site > 0 && site < kMoatSiteRows) {
+            // Only the site's own side calls its digging off.
+            if (!players.same_team(w.moat_sites[size_t(site)].player, issuer))
+                return void(refuse_not_owner());
             w.moat_sites[size_t(site)].progress = 0;
             call(chore_services.fill_moat_site, site);
         }

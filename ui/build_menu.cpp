@@ -26,7 +26,7 @@ constexpr int32_t kStoneGoods = 4;
 // Stone a single catapult or trebuchet needs before it is sent for more.
 constexpr int32_t kResupplyStone = 10;
 // The menu bar's undo of the last placement.
-constexpr int32_t kUndoButton = -2;
+constexpr int32_t kUndoButton = -2, kDeleteButton = -3;
 constexpr int32_t kChooseEffect = 135;
 constexpr int32_t kOrderIcons = 107;
 
@@ -286,10 +286,19 @@ void press_menu_bar_button(int32_t code) {
             placement_undo.send_undo();
         return;
     }
+    if (code == kDeleteButton) {
+        if (net_session.splinter_state == 0 && !net_session.save_freeze && !sm.paused &&
+            !local_player_out())
+            press_build_menu_button(39);
+        return;
+    }
     if (code <= 0 || code == 71) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
     placement_mode = 0;
-    if (chimp_table.shared_selection_counts[0] || chimp_selection.selection_count) {
+    const int32_t slot = net_session.local_slot;
+    const bool shared =
+        slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
+    if (shared || chimp_selection.selection_count) {
         clear_selection();
         send_clear_shared_selection();
         map_input.state = MAP_INPUT_IDLE;

@@ -133,6 +133,8 @@ const char* caption_of(int32_t kind) {
             return "Brewery";
         case 92:
             return "Inn";
+        case 39:
+            return "Demolish";
         default:
             return "";
     }
@@ -363,6 +365,14 @@ void draw_page_button(int32_t page) {
                      screen_manager.current_kind == page);
 }
 
+// The menu bar's delete tool, hidden on the troop panel; shown chosen while it is in hand.
+void draw_delete_button(int32_t) {
+    const int32_t kind = screen_manager.current_kind;
+    current_button.disabled = kind == 61 || kind == 60 || kind == 62;
+    if (current_button.disabled) return;
+    draw_text_button("Delete", current_button.lit != 0, placement_mode == 39);
+}
+
 // The menu bar's undo: hidden on the troop panel, greyed while there is nothing to take back.
 void draw_undo_button(int32_t) {
     const CurrentButton& b = current_button;
@@ -434,6 +444,12 @@ constexpr Control troop_button(int32_t i) {
 }
 // The menu bar's undo of the last placement, beside the page buttons.
 constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
+constexpr int32_t kDeleteY = 542;
+constexpr Control delete_button() {
+    return control_record(CONTROL_BUTTON, kUndoX, kDeleteY, kUndoWidth, kUndoHeight,
+                          press_menu_bar_button, -3, draw_delete_button, 0, DRAW_KIND_PLAIN, -1,
+                          -1);
+}
 constexpr Control undo_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kUndoY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, -2, draw_undo_button, 0, DRAW_KIND_PLAIN, -1, -1);
@@ -459,6 +475,7 @@ void routine_wall(int32_t) {
 }
 void routine_placement(int32_t) {
     handle_map_placement();
+    handle_demolish_tool();
     // The last of the map routines: the icon they asked for is drawn with this frame's map.
     const MapInput& m = map_input;
     map_view.cursor_icon = {m.map_cursor_kind,
@@ -510,7 +527,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 41> game_records = {
+std::array<Control, 42> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -548,6 +565,7 @@ std::array<Control, 41> game_records = {
     troop_button(7),
     troop_button(8),
     troop_button(9),
+    delete_button(),
     undo_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
@@ -582,8 +600,15 @@ void enter_game_view() {
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
         sm.requested_kind != 62) {
         map_input.state = MAP_INPUT_IDLE;
-        if (net_session.local_slot >= 1 && net_session.local_slot <= 8)
-            chimp_table.shared_selection_counts[size_t(net_session.local_slot - 1)] = 0;
+        // The troops leave the selection as every machine learns of it, through the chore; the
+        // shared count belongs to the game and changes only when the chore comes due.
+        const int32_t slot = net_session.local_slot;
+        const bool shared =
+            slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
+        if (shared || chimp_selection.selection_count > 0) {
+            clear_selection();
+            send_clear_shared_selection();
+        }
     }
     // The structures the object panel showed as busy are plain again.
     game_view_input.panel_display_timers.fill(0);

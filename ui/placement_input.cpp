@@ -19,6 +19,7 @@
 #include "ui/order_speech.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 PlacementInput placement_input;
@@ -44,6 +45,11 @@ constexpr int32_t kStoneGoods = 4;
 // The pitch ditch is laid tile by tile while the button is held.
 constexpr int32_t kPitchDitchKind = 99, kFreeDitchRecordsNeeded = 15;
 constexpr uint32_t kDitchStepMs = 201;
+// The demolish tool: half the cost comes back; a moat site's digging is called off with the
+// refund word -1; tile objects within four steps are found first.
+constexpr int32_t kDemolishTool = 39, kDemolishRefund = 50, kMoatDigMark = -1;
+constexpr int32_t kTileObjectReach = 4, kEnemiesNearText = 20;
+constexpr int32_t kFirstKeep = 40, kLastKeep = 44;
 
 PlacementInput& pi() {
     return placement_input;
@@ -292,6 +298,72 @@ void drag_wall_line() {
     net_session.chore_args = {p.drag_start_x, p.drag_start_y, p.drag_end_x,
                               p.drag_end_y,   placement_mode, p.wall_piece_limit};
     net_session.issue_chore(CHORE_BUILD_WALL_LINE);
+}
+
+void handle_demolish_tool() {
+    PlacementInput& p = pi();
+    p.demolish_blocked = 0;
+    if (placement_mode != kDemolishTool || net_session.splinter_state != 0 ||
+        net_session.save_freeze || !map_view.mouse_over_map)
+        return;
+    int32_t x = 0, y = 0;
+    if (!cursor_tile(x, y)) return;
+    const int32_t slot = local_slot();
+    const int32_t mode = screen_manager.game_mode;
+    const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t radius = net_session.in_network_game() ? 15 : 30;
+    if (!editor && map_search.player_unit_near_tile(slot, x, y, radius)) p.demolish_blocked = 1;
+    if (!mouse.left_pressed) return;
+    NetSession& ns = net_session;
+    if (p.demolish_blocked) {
+        help_tip.set(1, 77, kEnemiesNearText, 0, 100, kMessageMs);
+        return;
+    }
+    // A flag, banner or brazier of the player's close by goes first; the undo forgets it.
+    if (map_search.remove_tile_flies_near(slot, x, y, kTileObjectReach, 0)) {
+        ns.chore_args = {x, y, 0, 0, 0, 0};
+        ns.issue_chore(CHORE_REMOVE_TILE_FLY);
+        placement_undo.countdown = 0;
+        return;
+    }
+    WorldMap& w = world_map;
+    const int32_t tile = map_rows.tile_index(x, y);
+    const uint32_t logic = w.logic_layer[size_t(tile)];
+    if (logic & LOGIC_PITCH) {
+        const int32_t ditch = w.find_pitch_ditch(tile);
+        if (ditch > 0 && w.pitch_ditches[size_t(ditch)].player == slot) {
+            ns.chore_args = {-ditch, kDemolishRefund, w.pitch_ditches[size_t(ditch)].serial, 0, 0,
+                             0};
+            ns.issue_chore(CHORE_DEMOLISH_STRUCTURE);
+            return;
+        }
+    }
+    if (logic & LOGIC_MOAT_SITE) {
+        const int32_t site = w.find_moat_site(tile);
+        if (site > 0 && players.same_team(w.moat_sites[size_t(site)].player, slot)) {
+            ns.chore_args = {tile, kMoatDigMark, 0, 0, 0, 0};
+            ns.issue_chore(CHORE_DEMOLISH_TILE);
+            return;
+        }
+    }
+    const int32_t wall = map_view.picked_wall_tile;
+    if (wall > 0 && wall < kTileCount && (w.logic_layer[size_t(wall)] & LOGIC_WALL) &&
+        (w.owner_layer[size_t(wall)] & 7) == (slot & 7)) {
+        ns.chore_args = {wall, kDemolishRefund, 0, 0, 0, 0};
+        ns.issue_chore(CHORE_DEMOLISH_TILE);
+        return;
+    }
+    const int32_t s = map_view.picked_structure;
+    if (structure_table.is_live(s) && structure_table.owner(s) == slot) {
+        const int32_t type = structure_table.structure_type(s);
+        // The keep stands for the lord's house: it is never pulled down.
+        if (type < kFirstKeep || type > kLastKeep) {
+            ns.chore_args = {s, kDemolishRefund, structure_table.serial(s), 0, 0, 0};
+            ns.issue_chore(CHORE_DEMOLISH_STRUCTURE);
+            return;
+        }
+    }
+    help_tip.set(1, 257, 2, 0, 100, kMessageMs);
 }
 
 void speak_placement_warning(int32_t code) {

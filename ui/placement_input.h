@@ -27,6 +27,9 @@ struct PlacementInput {
     int32_t reaction_step;
     uint32_t reaction_time;
     uint32_t interface_seed;  // the interface's own random source, never the game's table
+    // Enemies stand near the tile under the demolish tool: nothing is pulled down there (the
+    // cursor shows the refused tool). Judged afresh every frame.
+    int32_t demolish_blocked;
 
     void reset();
 };
@@ -42,5 +45,8 @@ bool is_wall_kind(int32_t build_kind);
 
 void handle_map_placement();
 void drag_wall_line();
+// The demolish tool: a press pulls down the player's own thing under the cursor (a tile object,
+// a pitch ditch, a moat site's digging, a wall tile or a structure) through its chore.
+void handle_demolish_tool();
 void speak_placement_warning(int32_t code);
 void start_popularity_reaction(int32_t kind);

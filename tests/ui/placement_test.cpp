@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,7 @@ protected:
         mouse.left_pressed = pressed, mouse.left_down = down, mouse.left_released = released;
         drag_wall_line();
         handle_map_placement();
+        handle_demolish_tool();
         net_session.run_due_chores();
     }
     static void click(int32_t x, int32_t y) {
@@ -580,6 +582,76 @@ TEST_F(PlacementInputTest, TheTroopPanelOffersWhatTheSelectionCanDo) {
     EXPECT_EQ(calls_named("set_tribe_stance"),
               (std::vector<ServiceCall>{{"set_tribe_stance", {chimp_selection.current_tribe, 1}}}));
     EXPECT_EQ(placement_mode, 0);
+}
+
+// The delete tool pulls down the player's own thing under the cursor through its chore, never
+// another player's nor his keep, and nothing while enemies stand near.
+TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    const auto building = [](int32_t row, int32_t owner, int32_t type, int32_t x, int32_t y) {
+        Structure& b = structure_table.rows[size_t(row)];
+        b.state = STRUCT_STATE_FINISHED;
+        b.type = int16_t(type);
+        b.owner = int16_t(owner);
+        b.serial = 700 + row;
+        b.tile_x = int16_t(x), b.tile_y = int16_t(y);
+        structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
+        return row;
+    };
+    const int32_t hall = building(5, 1, 32, 200, 200), foreign = building(6, 2, 32, 204, 200),
+                  keep = building(7, 1, 41, 208, 200);
+    const int32_t wall = map_rows.tile_index(212, 200);
+    world_map.logic_layer[size_t(wall)] |= LOGIC_WALL;
+    world_map.owner_layer[size_t(wall)] = 1;
+    const int32_t ditch = world_map.add_pitch_ditch(1, 216, 200);
+    const int32_t site_tile = map_rows.tile_index(218, 200);
+    world_map.add_moat_site(1, 218, 200, 0);
+    world_map.logic_layer[size_t(site_tile)] |= LOGIC_MOAT_SITE;
+    press_menu_bar_button(-3);
+    ASSERT_EQ(placement_mode, 39);
+
+    struct Case {
+        const char* what;
+        int32_t x, picked_structure, picked_wall;
+        const char* service;
+        std::vector<int32_t> words;
+    };
+    const Case cases[] = {
+        {"an own building", 200, hall, 0, "mark_structure_removed", {hall}},
+        {"another's building", 204, foreign, 0, nullptr, {}},
+        {"the own keep", 208, keep, 0, nullptr, {}},
+        {"an own wall tile", 212, 0, wall, "clear_tile", {1, wall}},
+        {"an own pitch ditch", 216, 0, 0, "remove_pitch_ditch", {ditch}},
+        {"an own moat site", 218, 0, 0, "find_moat_site", {site_tile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service_calls.clear();
+        help_tip.kind = 0;
+        map_view.picked_structure = c.picked_structure;
+        map_view.picked_wall_tile = c.picked_wall;
+        click(c.x, 200);
+        if (c.service) {
+            EXPECT_EQ(calls_named(c.service), (std::vector<ServiceCall>{{c.service, c.words}}));
+        } else {
+            EXPECT_TRUE(calls_named("mark_structure_removed").empty());
+            EXPECT_EQ(help_tip.group, 257);
+        }
+    }
+    // With an enemy close by nothing comes down, and the cursor says so.
+    players.game_state.team_of_player[2] = 2;
+    add(CHIMP_SPEARMAN, 2, 0, 0, 202, 202);
+    chimp_table.rebuild_player_enemy_list(1);
+    service_calls.clear();
+    map_view.picked_structure = hall;
+    map_view.picked_wall_tile = 0;
+    frame(200, 200, false, false, false);
+    EXPECT_EQ(placement_input.demolish_blocked, 1);
+    click(200, 200);
+    EXPECT_TRUE(calls_named("mark_structure_removed").empty());
+    world_map.clear_pitch_ditches();
+    world_map.clear_moat_sites();
+    placement_mode = 0;
 }
 
 }  // namespace
