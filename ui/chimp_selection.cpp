@@ -446,6 +446,17 @@ bool selection_has_mobile_units() {
            }) != 0;
 }
 
+bool selection_is_only_link_climbers() {
+    for (int32_t row = 1; row <= scan_limit(); ++row) {
+        if (!chimp_is_live(row) || !chimp_table[row].selected) continue;
+        const Chimp& c = chimp_table[row];
+        if (c.player != local_slot()) return false;
+        if (c.type != CHIMP_ARCHER && c.type != CHIMP_SPEARMAN && c.type != CHIMP_MACEMAN)
+            return false;
+    }
+    return true;
+}
+
 int32_t selection_route_flag() {
     return own_selection_scan([](int32_t row) {
                const int32_t t = chimp_table[row].type;

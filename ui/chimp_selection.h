@@ -113,6 +113,9 @@ bool selection_overfills_tower(int32_t tile);
 // Every selected type is one that may not enter wall tiles.
 bool selection_is_only_wall_barred_types();
 int32_t selection_route_flag();
+// Every selected chimp is the player's own and may use ladder links (archers, spearmen,
+// macemen); true for an empty selection.
+bool selection_is_only_link_climbers();
 // The chimp that stands for the selection; -1 for none.
 int32_t pick_selection_leader(int32_t start_row);
 // The type with most selected live own chimps (lower type on a tie); 0 for none.

@@ -122,14 +122,15 @@ int32_t squared_distance(int32_t leader, int32_t x, int32_t y) {
     return dx * dx + dy * dy;
 }
 
-bool route_to(int32_t leader, int32_t tile) {
+bool route_to(int32_t leader, int32_t tile, int32_t route_flag = -1) {
     if (!ChimpTable::valid_row(leader) || tile <= 0 || tile >= kTileCount) return false;
     const int32_t from = chimp_table[leader].tile_index;
     if (from < 0 || from >= kTileCount) return false;
     const int32_t a = world_map.region_layer[size_t(from)],
                   b = world_map.region_layer[size_t(tile)];
     if (a == b) return a != 0;
-    return map_search.next_region_on_route(local_slot(), a, b, selection_route_flag()) != 0;
+    const int32_t flag = route_flag < 0 ? selection_route_flag() : route_flag;
+    return map_search.next_region_on_route(local_slot(), a, b, flag) != 0;
 }
 
 // An engine without crew that the selected engineers could man.
@@ -425,9 +426,28 @@ bool evaluate_wall(const OrderTarget& t, int32_t leader) {
         m.result = 2;
         return true;
     }
-    if (own || route_to(leader, t.tile)) return false;
     const int32_t type = chimp_table[leader].type;
-    int32_t range = structure_range(type, 0, false, selection_has_no_shooters());
+    // A siege tower attacks a wall by docking at its side.
+    if (type == CHIMP_SIEGE_TOWER) {
+        const bool side = chimp_table.find_side_tile_near_target(leader, t.tile) != 0;
+        m.pending_order = side ? PENDING_ATTACK_WALL : PENDING_BLOCKED;
+        m.result = side ? 2 : 4;
+        if (side)
+            set_icon(kGm1Orders, 32, 9);
+        else
+            crossed();
+        m.lord_allowed = side ? 1 : 0;
+        return true;
+    }
+    // Troops that cannot climb onto the wall, or heavy ones, attack it; others walk up to it
+    // where a way leads there.
+    const bool heavy = type == CHIMP_KNIGHT || type == CHIMP_CATAPULT || type == CHIMP_TREBUCHET ||
+                       type == CHIMP_SIEGE_TOWER || type == CHIMP_BATTERING_RAM;
+    const bool climbers = selection_is_only_link_climbers();
+    const bool route = route_to(leader, t.tile);
+    const bool attacks = climbers ? !route : (!route_to(leader, t.tile, 0) || heavy);
+    if (!attacks || own || selection_is_only_shields()) return false;
+    int32_t range = structure_range(type, 0, route, selection_has_no_shooters());
     if (type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
         type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER)
         range = chimp_selection.order_mode == ORDER_MODE_AREA ? range : kNever;

@@ -113,6 +113,42 @@ TEST_F(OrderTest, EvaluationByTargetAndSelection) {
     EXPECT_EQ(map_input.pending_order, PENDING_MOVE);
 }
 
+// An enemy wall on open ground: heavy troops and siege towers attack it, troops that may walk up
+// to it do not, and shields never do.
+TEST_F(OrderTest, WhoAttacksAWallThatCanBeWalkedTo) {
+    for (int32_t x = 229; x <= 231; ++x) {
+        world_map.logic_layer[size_t(tile_at(x, 230))] |= LOGIC_WALL;
+        world_map.owner_layer[size_t(tile_at(x, 230))] = 2;
+    }
+    const OrderTarget at_wall{0, 0, tile_at(230, 230), 230, 230, 0};
+    struct Case {
+        int32_t type;
+        bool attacks;
+    };
+    for (const Case c :
+         {Case{CHIMP_KNIGHT, true}, Case{CHIMP_SIEGE_TOWER, true}, Case{CHIMP_SPEARMAN, false},
+          Case{CHIMP_SWORDSMAN, false}, Case{CHIMP_PORTABLE_SHIELD, false}}) {
+        SCOPED_TRACE(c.type);
+        const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        troops({own});
+        evaluate_order(at_wall);
+        EXPECT_EQ(map_input.pending_order == PENDING_ATTACK_WALL, c.attacks);
+        chimp_table[own].selected = 0;
+        chimp_table[own].player = 3;
+    }
+    // A siege tower finds no side to dock at a lone wall tile.
+    world_map.logic_layer[size_t(tile_at(235, 235))] |= LOGIC_WALL;
+    world_map.owner_layer[size_t(tile_at(235, 235))] = 2;
+    troops({add(CHIMP_SIEGE_TOWER, 1, 0, 0, 200, 200)});
+    evaluate_order({0, 0, tile_at(235, 235), 235, 235, 0});
+    EXPECT_EQ(map_input.pending_order, PENDING_BLOCKED);
+    // The player's own wall is never attacked.
+    world_map.owner_layer[size_t(tile_at(230, 230))] = 1;
+    troops({add(CHIMP_KNIGHT, 1, 0, 0, 200, 200)});
+    evaluate_order(at_wall);
+    EXPECT_NE(map_input.pending_order, PENDING_ATTACK_WALL);
+}
+
 // A tower takes men while it has room: its places are its side squared (five on the smallest),
 // and only the types that climb towers count against the places left.
 TEST_F(OrderTest, ATowerWithoutRoomTurnsTheTroopsAway) {
