@@ -418,7 +418,7 @@ void chore_demolish_tile() {
     }
     // Only the wall's owner pulls it down.
     if ((w.logic_layer[size_t(tile)] & LOGIC_WALL) &&
-        !issuer_owns(w.owner_layer[size_t(tile)] & 7, issuer))
+        !issuer_owns((w.owner_layer[size_t(tile)] & 7) + 1, issuer))
         return void(refuse_not_owner());
     if (w.height_layer[size_t(tile)] - w.base_height_layer[size_t(tile)] <= kFlatWallStep)
         percent /= 2;

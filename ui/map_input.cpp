@@ -419,7 +419,8 @@ bool evaluate_wall(const OrderTarget& t, int32_t leader) {
     if (t.tile <= 0) return false;
     const uint32_t logic = world_map.logic_layer[size_t(t.tile)];
     if (!(logic & 0x10000300u) || (logic & 0x2u) || selection_is_only_engineers()) return false;
-    const bool own = (world_map.owner_layer[size_t(t.tile)] & 7) == local_slot();
+    // The layer holds the wall's player less one.
+    const bool own = (world_map.owner_layer[size_t(t.tile)] & 7) + 1 == local_slot();
     if (selected_ladderman() != 0 && !own) {
         m.pending_order = PENDING_LADDERS;
         set_icon(kGm1Orders, 32, 9);

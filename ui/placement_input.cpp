@@ -1,9 +1,13 @@
 #include "ui/placement_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/sprite_tables.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
@@ -50,6 +54,7 @@ constexpr uint32_t kDitchStepMs = 201;
 constexpr int32_t kDemolishTool = 39, kDemolishRefund = 50, kMoatDigMark = -1;
 constexpr int32_t kTileObjectReach = 4, kEnemiesNearText = 20;
 constexpr int32_t kFirstKeep = 40, kLastKeep = 44;
+constexpr int32_t kMangonelKind = 210, kBallistaKind = 211;
 
 PlacementInput& pi() {
     return placement_input;
@@ -191,6 +196,109 @@ void place_structure_at(int32_t x, int32_t y) {
     }
 }
 
+int32_t gm1_file(const char* name) {
+    for (size_t i = 0; i < gm1_list.size(); ++i)
+        if (std::strcmp(gm1_list[i], name) == 0) return int32_t(i) + 1;
+    return 0;
+}
+
+int32_t next_spike_variant() {
+    PlacementInput& p = pi();
+    p.interface_seed = p.interface_seed * 1103515245u + 12345u;
+    return int32_t((p.interface_seed >> 16) % 7);
+}
+
+// The small map objects: flags, the banner, heads on spikes and the brazier.
+struct TileObject {
+    int32_t kind;
+    const char* gm1;
+    int32_t frame, dx, dy;
+    int32_t fly_type;
+    int32_t sound;  // 0 none
+};
+constexpr std::array<TileObject, 6> kTileObjects = {{
+    {120, "anim_flags", 9, 15, 7, 10, 203},
+    {121, "anim_flags", 41, 15, -2, 11, 204},
+    {122, "anim_flags", 73, 6, 6, 12, 203},
+    {123, "anim_ombrevia_flag", 1, 6, 7, 13, 203},
+    {129, "anim_heads", 1, 15, 7, 15, 0},
+    {148, "body_brazier", 1, 15, 7, 14, 0},
+}};
+constexpr int32_t kBrazierKind = 148, kSpikesKind = 129;
+constexpr uint16_t kTileBoundObject = 0x1000;
+
+const TileObject* tile_object_of(int32_t kind) {
+    for (const TileObject& o : kTileObjects)
+        if (o.kind == kind) return &o;
+    return nullptr;
+}
+
+void place_tile_object(const TileObject& o, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    const WorldMap& w = world_map;
+    const int32_t slot = local_slot();
+    const int32_t tile = map_rows.tile_index(x, y);
+    // The brazier stands on the player's own wall or keep; the others on free ground.
+    const bool usable = o.kind == kBrazierKind
+                            ? w.wall_top_height_for_player(tile, slot) != 0
+                            : w.tile_standing_height(tile, slot) >= 0 &&
+                                  !(w.tile_flags16_layer[size_t(tile)] & kTileBoundObject);
+    p.place_refused = usable ? 0 : 1;
+    if (!mouse.left_released) {
+        const int32_t frame = o.kind == kSpikesKind ? p.spike_variant + 1 : o.frame;
+        map_view.add_tile_overlay(gm1_file(o.gm1), frame, o.dx, o.dy, tile,
+                                  usable ? kPreviewPlain : kPreviewRefused);
+        return;
+    }
+    if (!usable) return;
+    int32_t px = x * 8, py = y * 8;
+    int32_t height = w.tile_standing_height(tile, slot);
+    if (o.kind == kBrazierKind) {
+        // The brazier stands at the tile's corner nearest the viewer.
+        const int32_t r = w.view_rotation;
+        if (r == 2 || r == 4) px += 7;
+        if (r == 4 || r == 6) py += 7;
+        height = w.tile_top_height(tile);
+    }
+    if (o.sound) fx_manager.play_fx_at(o.sound, x, y);
+    const int32_t extra = o.kind == kSpikesKind ? p.spike_variant : slot;
+    net_session.chore_args = {slot, px, py, height, o.fly_type, extra};
+    net_session.issue_chore(CHORE_PLACE_TILE_FLY);
+    if (o.kind == kSpikesKind) p.spike_variant = next_spike_variant();
+}
+
+// A mangonel or ballista goes onto the player's own large tower, one engine to a tower.
+void place_engine_on_tower(int32_t kind, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    const int32_t slot = local_slot();
+    const int32_t tile = map_rows.tile_index(x, y);
+    const WorldMap& w = world_map;
+    const int32_t s = w.structure_layer[size_t(tile)];
+    const int32_t type = structure_table.is_live(s) ? structure_table.structure_type(s) : 0;
+    const bool usable = (type == 77 || type == 78) && structure_table.owner(s) == slot &&
+                        (w.logic_layer[size_t(tile)] & LOGIC_STRUCTURE) &&
+                        w.chimp_head_layer[size_t(tile)] == 0 &&
+                        structure_table.rows[size_t(s)].chimp_flag == 0;
+    p.place_refused = usable ? 0 : 1;
+    const bool mangonel = kind == kMangonelKind;
+    if (!mouse.left_released) {
+        map_view.add_tile_overlay(gm1_file(mangonel ? "body_mangonel" : "body_ballista"), 1, 0, 0,
+                                  tile, usable ? kPreviewPlain : kPreviewRefused);
+        return;
+    }
+    if (!usable || !players.can_afford(kind, slot, 1)) return;
+    const int32_t tx = structure_table.tile_x(s), ty = structure_table.tile_y(s);
+    p.place_x = tx + 2, p.place_y = ty + 2;
+    const int32_t top = map_rows.tile_index(tx + 2, ty + 2);
+    net_session.chore_args = {tx * 8 + 20,
+                              (ty + 2) * 8 + 4,
+                              w.height_layer[size_t(top)],
+                              mangonel ? CHIMP_MANGONEL : CHIMP_BALLISTA,
+                              0,
+                              0};
+    net_session.issue_chore(CHORE_PLACE_CHIMP);
+}
+
 }  // namespace
 
 int32_t footprint_origin(int32_t cursor, int32_t side) {
@@ -246,7 +354,10 @@ void handle_map_placement() {
     int32_t x = 0, y = 0;
     if (!cursor_tile(x, y)) return;
     p.place_warning = 0;
-    if (side > 0) place_structure_at(x, y);
+    if (side > 0) return place_structure_at(x, y);
+    if (const TileObject* o = tile_object_of(placement_mode)) return place_tile_object(*o, x, y);
+    if (placement_mode == kMangonelKind || placement_mode == kBallistaKind)
+        return place_engine_on_tower(placement_mode, x, y);
 }
 
 void drag_wall_line() {
@@ -348,7 +459,7 @@ void handle_demolish_tool() {
     }
     const int32_t wall = map_view.picked_wall_tile;
     if (wall > 0 && wall < kTileCount && (w.logic_layer[size_t(wall)] & LOGIC_WALL) &&
-        (w.owner_layer[size_t(wall)] & 7) == (slot & 7)) {
+        (w.owner_layer[size_t(wall)] & 7) + 1 == slot) {
         ns.chore_args = {wall, kDemolishRefund, 0, 0, 0, 0};
         ns.issue_chore(CHORE_DEMOLISH_TILE);
         return;

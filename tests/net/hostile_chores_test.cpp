@@ -32,7 +32,7 @@ protected:
         // A wall tile of player 1.
         const size_t wall = size_t(map_rows.tile_index(230, 230));
         world_map.logic_layer[wall] |= LOGIC_WALL;
-        world_map.owner_layer[wall] = 1;
+        world_map.owner_layer[wall] = 0;  // the layer holds the player less one
         // A pitch ditch of player 1.
         ditch = world_map.add_pitch_ditch(1, 232, 232);
         ASSERT_GT(ditch, 0);

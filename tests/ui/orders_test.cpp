@@ -142,8 +142,8 @@ TEST_F(OrderTest, WhoAttacksAWallThatCanBeWalkedTo) {
     troops({add(CHIMP_SIEGE_TOWER, 1, 0, 0, 200, 200)});
     evaluate_order({0, 0, tile_at(235, 235), 235, 235, 0});
     EXPECT_EQ(map_input.pending_order, PENDING_BLOCKED);
-    // The player's own wall is never attacked.
-    world_map.owner_layer[size_t(tile_at(230, 230))] = 1;
+    // The player's own wall is never attacked (the layer holds the player less one).
+    world_map.owner_layer[size_t(tile_at(230, 230))] = 0;
     troops({add(CHIMP_KNIGHT, 1, 0, 0, 200, 200)});
     evaluate_order(at_wall);
     EXPECT_NE(map_input.pending_order, PENDING_ATTACK_WALL);

@@ -602,7 +602,7 @@ TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
                   keep = building(7, 1, 41, 208, 200);
     const int32_t wall = map_rows.tile_index(212, 200);
     world_map.logic_layer[size_t(wall)] |= LOGIC_WALL;
-    world_map.owner_layer[size_t(wall)] = 1;
+    world_map.owner_layer[size_t(wall)] = 0;  // the player less one
     const int32_t ditch = world_map.add_pitch_ditch(1, 216, 200);
     const int32_t site_tile = map_rows.tile_index(218, 200);
     world_map.add_moat_site(1, 218, 200, 0);
@@ -651,6 +651,75 @@ TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
     EXPECT_TRUE(calls_named("mark_structure_removed").empty());
     world_map.clear_pitch_ditches();
     world_map.clear_moat_sites();
+    placement_mode = 0;
+}
+
+// The small map objects stand on the player's own wall top: a flag goes out with its fly type
+// and the placing player, the heads on spikes with their look (a new one after each); plain
+// ground and a tile that holds an object already refuse them. An engine goes onto the player's
+// own large tower, never a second one.
+TEST_F(PlacementInputTest, FlagsSpikesBraziersAndTowerEnginesGoWhereTheyMay) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    for (const int32_t x : {200, 202, 204}) {
+        const size_t t = size_t(map_rows.tile_index(x, 200));
+        world_map.logic_layer[t] |= LOGIC_WALL | LOGIC_MERLON;
+        world_map.owner_layer[t] = 0;  // the player less one
+    }
+    const auto height = [](int32_t x, int32_t y) {
+        return world_map.tile_standing_height(map_rows.tile_index(x, y), 1);
+    };
+    press_build_menu_button(120);
+    service_calls.clear();
+    click(206, 200);  // plain ground
+    EXPECT_TRUE(calls_named("spawn_fly").empty());
+    click(200, 200);
+    EXPECT_EQ(calls_named("spawn_fly"),
+              (std::vector<ServiceCall>{{"spawn_fly", {1, 1, 1600, 1600, height(200, 200), 10}}}));
+    // A tile that already holds a tile object takes no other.
+    world_map.tile_flags16_layer[size_t(map_rows.tile_index(202, 200))] |= 0x1000;
+    service_calls.clear();
+    click(202, 200);
+    EXPECT_TRUE(calls_named("spawn_fly").empty());
+    EXPECT_EQ(placement_input.place_refused, 1);
+
+    press_build_menu_button(129);
+    const int32_t look = placement_input.spike_variant;
+    service_calls.clear();
+    click(204, 200);
+    EXPECT_EQ(
+        calls_named("spawn_fly"),
+        (std::vector<ServiceCall>{{"spawn_fly", {1, look, 1632, 1600, height(204, 200), 15}}}));
+
+    // A brazier on plain ground is refused.
+    press_build_menu_button(148);
+    service_calls.clear();
+    click(206, 200);
+    EXPECT_TRUE(calls_named("spawn_fly").empty());
+
+    // A mangonel onto the player's own large tower, once.
+    Structure& tower = structure_table.rows[9];
+    tower.state = STRUCT_STATE_FINISHED;
+    tower.type = 77;
+    tower.owner = 1;
+    tower.tile_x = 210, tower.tile_y = 210;
+    structure_table.row_limit = std::max(structure_table.row_limit, 10);
+    const int32_t on_tower = map_rows.tile_index(211, 211);
+    world_map.structure_layer[size_t(on_tower)] = 9;
+    world_map.logic_layer[size_t(on_tower)] |= LOGIC_STRUCTURE;
+    players[1].goods[GOODS_GOLD] = 1000;
+    players[1].goods[GOODS_WOOD] = 1000;
+    press_build_menu_button(210);
+    service_calls.clear();
+    click(211, 211);
+    const int32_t top = world_map.height_layer[size_t(map_rows.tile_index(212, 212))];
+    EXPECT_EQ(calls_named("create_chimp"),
+              (std::vector<ServiceCall>{
+                  {"create_chimp", {1, 1, 210 * 8 + 20, 212 * 8 + 4, top, CHIMP_MANGONEL}}}));
+    tower.chimp_flag = 1;
+    service_calls.clear();
+    click(211, 211);
+    EXPECT_TRUE(calls_named("create_chimp").empty());
+    EXPECT_EQ(placement_input.place_refused, 1);
     placement_mode = 0;
 }
 
