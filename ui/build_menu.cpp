@@ -213,6 +213,14 @@ void press_build_menu_button(int32_t code) {
                 chimp_selection.next_waypoint = 1;
             }
             return;
+        case 106:
+        case 107: {
+            // In the editor the moat tools change the ground at once.
+            const int32_t mode = screen_manager.game_mode;
+            if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY)
+                kind = code == 106 ? 45 : 44;
+            break;
+        }
         case 129:
             placement_input.interface_seed = placement_input.interface_seed * 1103515245u + 12345u;
             placement_input.spike_variant = int32_t((placement_input.interface_seed >> 16) % 7);

@@ -55,6 +55,8 @@ constexpr int32_t kDemolishTool = 39, kDemolishRefund = 50, kMoatDigMark = -1;
 constexpr int32_t kTileObjectReach = 4, kEnemiesNearText = 20;
 constexpr int32_t kFirstKeep = 40, kLastKeep = 44;
 constexpr int32_t kMangonelKind = 210, kBallistaKind = 211;
+constexpr int32_t kFreeMoatSitesNeeded = 15, kSignpostNearText = 21, kMoatBrushSize = 2;
+constexpr int32_t kEnemyBuildingSteps = 7;
 
 PlacementInput& pi() {
     return placement_input;
@@ -299,6 +301,89 @@ void place_engine_on_tower(int32_t kind, int32_t x, int32_t y) {
     net_session.issue_chore(CHORE_PLACE_CHIMP);
 }
 
+// The moat tools: dig (106) and fill (107) mark the 3 x 3 tiles under the brush for the
+// diggers; in the editor (44, 45) they change the ground at once. Dragging works each new tile.
+bool is_moat_tool(int32_t kind) {
+    return kind == 44 || kind == 45 || kind == 106 || kind == 107;
+}
+
+int32_t moat_tool_code(int32_t kind) {
+    switch (kind) {
+        case 106:
+            return 0;
+        case 107:
+            return 1;
+        case 44:
+            return 3;
+        default:
+            return 2;
+    }
+}
+
+// A tile of the brush the diggers could work: open ground, no enemy near and, for digging, not
+// yet marked; for filling, a marked site.
+bool moat_brush_tile_ok(int32_t kind, int32_t x, int32_t y) {
+    if (!map_rows.is_tile_in_play_area(x, y)) return false;
+    const WorldMap& w = world_map;
+    const size_t t = size_t(map_rows.tile_index(x, y));
+    if (w.structure_layer[t] != 0 || w.veg_layer[t] != 0 ||
+        (w.tile_flags16_layer[t] & kTileBoundObject))
+        return false;
+    const int32_t slot = local_slot();
+    const int32_t mode = screen_manager.game_mode;
+    const bool network = net_session.in_network_game();
+    if (mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY &&
+        map_search.player_unit_near_tile(slot, x, y, network ? 15 : 30))
+        return false;
+    if (network && map_search.enemy_building_near_tile(slot, x, y, kEnemyBuildingSteps,
+                                                       w.keep_distance_for_map_size() + 5))
+        return false;
+    const uint32_t logic = w.logic_layer[t];
+    if (kind == 106) return !(logic & (LOGIC_MOAT | LOGIC_MOAT_SITE));
+    return (logic & LOGIC_MOAT_SITE) != 0;
+}
+
+void use_moat_tool(int32_t kind, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    map_view.show_moat_marks = 1;
+    if (!map_rows.is_tile_in_play_area(x, y)) return;
+    bool refused = false;
+    if ((kind == 106 || kind == 45) && world_map.count_free_moat_sites() < kFreeMoatSitesNeeded) {
+        refused = true;
+        help_tip.set(1, kNoRowsGroup, kNoRowsIndex, 0, 100, kMessageMs);
+    }
+    if (!refused &&
+        map_search.signpost_near_tile(x, y, world_map.keep_distance_for_map_size() + 5)) {
+        refused = true;
+        help_tip.set(1, 77, kSignpostNearText, 0, 100, kMessageMs);
+    }
+    if (!refused && (kind == 106 || kind == 107)) {
+        bool any = false;
+        for (int32_t dy = -1; dy <= 1 && !any; ++dy)
+            for (int32_t dx = -1; dx <= 1 && !any; ++dx)
+                any = moat_brush_tile_ok(kind, x + dx, y + dy);
+        refused = !any;
+    }
+    p.place_refused = refused ? 1 : 0;
+    if (mouse.left_pressed) p.last_drag_tile = 0;
+    if (!mouse.left_down && !mouse.left_pressed) {
+        if (!mouse.left_released) preview_footprint(x - 1, y - 1, 3, refused);
+        return;
+    }
+    const int32_t tile = map_rows.tile_index(x, y);
+    if (refused || tile == p.last_drag_tile) return;
+    const uint32_t now = platform::clock_ms();
+    if (net_session.in_network_game() && p.ditch_sent && now - p.last_ditch_ms < kDitchStepMs) {
+        p.last_drag_tile = tile;
+        return;
+    }
+    net_session.chore_args = {x, y, kMoatBrushSize, int32_t(LOGIC_MOAT), moat_tool_code(kind), 0};
+    net_session.issue_chore(CHORE_EDITOR_PAINT_TERRAIN);
+    p.last_drag_tile = tile;
+    p.last_ditch_ms = now;
+    p.ditch_sent = 1;
+}
+
 }  // namespace
 
 int32_t footprint_origin(int32_t cursor, int32_t side) {
@@ -354,6 +439,7 @@ void handle_map_placement() {
     int32_t x = 0, y = 0;
     if (!cursor_tile(x, y)) return;
     p.place_warning = 0;
+    if (is_moat_tool(placement_mode)) return use_moat_tool(placement_mode, x, y);
     if (side > 0) return place_structure_at(x, y);
     if (const TileObject* o = tile_object_of(placement_mode)) return place_tile_object(*o, x, y);
     if (placement_mode == kMangonelKind || placement_mode == kBallistaKind)

@@ -723,4 +723,54 @@ TEST_F(PlacementInputTest, FlagsSpikesBraziersAndTowerEnginesGoWhereTheyMay) {
     placement_mode = 0;
 }
 
+// The moat tools mark the ground under the 3 x 3 brush for the diggers, one chore for each new
+// tile of a drag; filling needs a marked site under the brush, digging free site records.
+TEST_F(PlacementInputTest, TheMoatToolsMarkTheGroundUnderTheBrush) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    world_map.clear_moat_sites();
+    const auto brush = [](int32_t x, int32_t y, int32_t kind) {
+        return ServiceCall{"brush_terrain_kind",
+                           {1, map_rows.tile_index(x, y), 2, int32_t(LOGIC_MOAT), kind}};
+    };
+    press_build_menu_button(106);
+    ASSERT_EQ(placement_mode, 106);
+    service_calls.clear();
+    frame(200, 200, true, true, false);
+    frame(200, 200, false, true, false);
+    frame(201, 200, false, true, false);
+    frame(201, 200, false, false, true);
+    EXPECT_EQ(calls_named("brush_terrain_kind"),
+              (std::vector<ServiceCall>{brush(200, 200, 0), brush(201, 200, 0)}));
+
+    // Filling wants a marked site under the brush.
+    press_build_menu_button(107);
+    service_calls.clear();
+    click(210, 210);
+    EXPECT_TRUE(calls_named("brush_terrain_kind").empty());
+    EXPECT_EQ(placement_input.place_refused, 1);
+    world_map.logic_layer[size_t(map_rows.tile_index(211, 211))] |= LOGIC_MOAT_SITE;
+    click(210, 210);
+    EXPECT_EQ(calls_named("brush_terrain_kind"), (std::vector<ServiceCall>{brush(210, 210, 1)}));
+
+    // Digging needs fifteen free site records.
+    for (int32_t row = 1; row < kMoatSiteRows; ++row)
+        world_map.moat_sites[size_t(row)].player = 2;
+    press_build_menu_button(106);
+    service_calls.clear();
+    help_tip.kind = 0;
+    click(220, 220);
+    EXPECT_TRUE(calls_named("brush_terrain_kind").empty());
+    EXPECT_EQ(help_tip.index, 333);
+    world_map.clear_moat_sites();
+
+    // In the editor the tools change the ground at once.
+    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    press_build_menu_button(106);
+    EXPECT_EQ(placement_mode, 45);
+    service_calls.clear();
+    click(230, 230);
+    EXPECT_EQ(calls_named("brush_terrain_kind"), (std::vector<ServiceCall>{brush(230, 230, 2)}));
+    placement_mode = 0;
+}
+
 }  // namespace
