@@ -46,16 +46,23 @@ constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
 constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 
-// Build menu pages and their kinds.
+// Build menu pages and their kinds; a negative entry opens the page of that number (the
+// sub-pages and their way back).
 struct BuildPage {
     int32_t page;
     std::array<int32_t, 11> kinds;
 };
-constexpr std::array<BuildPage, 5> kPages = {{
-    {10, {25, 26, 27, 46, 81, 87, 86, 0}},
+constexpr std::array<BuildPage, 11> kPages = {{
+    {10, {25, 26, 27, 46, 81, 87, 86, -11, -12, -14, 0}},
+    {11, {110, 111, 112, 113, 114, -10, 0}},
+    {12, {-18, -19, 106, 107, 105, 148, 98, 99, 312, -10, 0}},
+    {18, {144, 145, -12, 0}},
+    {19, {146, 147, -12, 0}},
+    {14, {65, 88, 89, 180, 210, 211, -10, 0}},
     {20, {77, 51, 52, 56, 55, 90, 91, 0}},
     {40, {78, 70, 72, 71, 73, 0}},
-    {30, {54, 93, 95, 96, 97, 330, 342, 0}},
+    {30, {54, 93, 95, 96, 97, 330, 342, -15, 0}},
+    {15, {120, 122, 123, 121, 175, 160, 166, 169, 313, -30, 0}},
     {25, {80, 74, 75, 76, 92, 0}},
 }};
 constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
@@ -135,6 +142,78 @@ const char* caption_of(int32_t kind) {
             return "Inn";
         case 39:
             return "Demolish";
+        case -10:
+        case -30:
+        case -12:
+            return "Back";
+        case -11:
+            return "Towers";
+        case -14:
+            return "Military";
+        case -15:
+            return "Decorations";
+        case -18:
+            return "Small gate";
+        case -19:
+            return "Large gate";
+        case 110:
+            return "Lookout";
+        case 111:
+            return "Perimeter";
+        case 112:
+            return "Turret";
+        case 113:
+            return "Square tower";
+        case 114:
+            return "Round tower";
+        case 106:
+        case 45:
+            return "Dig moat";
+        case 107:
+        case 44:
+            return "Fill moat";
+        case 105:
+            return "Drawbridge";
+        case 148:
+            return "Brazier";
+        case 98:
+            return "Killing pit";
+        case 99:
+            return "Pitch ditch";
+        case 312:
+            return "Dog cage";
+        case 144:
+        case 146:
+            return "Facing one way";
+        case 145:
+        case 147:
+            return "Facing across";
+        case 65:
+            return "Stables";
+        case 88:
+            return "Engineers";
+        case 89:
+            return "Tunnellers";
+        case 180:
+            return "Oil smelter";
+        case 210:
+            return "Mangonel";
+        case 211:
+            return "Ballista";
+        case 120:
+        case 122:
+        case 123:
+            return "Flag";
+        case 121:
+            return "Banner";
+        case 175:
+            return "Maypole";
+        case 160:
+        case 166:
+        case 169:
+            return "Garden";
+        case 313:
+            return "Statue";
         default:
             return "";
     }
@@ -264,7 +343,11 @@ void draw_build_button(int32_t place) {
 }
 
 void on_build_button(int32_t place) {
-    if (const int32_t kind = kind_at(place)) press_build_menu_button(kind);
+    const int32_t kind = kind_at(place);
+    if (kind < 0)
+        press_menu_bar_button(-kind);
+    else if (kind > 0)
+        press_build_menu_button(kind);
 }
 
 // The troop panel's commands, shown while troops are selected: the orders page and the
