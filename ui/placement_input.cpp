@@ -57,6 +57,7 @@ constexpr int32_t kFirstKeep = 40, kLastKeep = 44;
 constexpr int32_t kMangonelKind = 210, kBallistaKind = 211;
 constexpr int32_t kFreeMoatSitesNeeded = 15, kSignpostNearText = 21, kMoatBrushSize = 2;
 constexpr int32_t kEnemyBuildingSteps = 7;
+constexpr int32_t kMarkerFrame = 97;
 
 PlacementInput& pi() {
     return placement_input;
@@ -301,6 +302,49 @@ void place_engine_on_tower(int32_t kind, int32_t x, int32_t y) {
     net_session.issue_chore(CHORE_PLACE_CHIMP);
 }
 
+// The gathering markers: where the men of a barracks, a guild or the home tile gather. The
+// marker number and the key structure whose men go there, by kind.
+bool marker_of(int32_t kind, int32_t& marker, int32_t& key_slot) {
+    if (kind >= 332 && kind <= 338) return marker = kind - 332, key_slot = 5, true;
+    if (kind >= 360 && kind <= 366) return marker = kind - 350, key_slot = 11, true;
+    if (kind == 367 || kind == 368) return marker = kind - 347, key_slot = 9, true;
+    if (kind == 369) return marker = 30, key_slot = 10, true;
+    if (kind == 370) return marker = 40, key_slot = 8, true;
+    return false;
+}
+
+void place_gathering_marker(int32_t kind, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    int32_t marker = 0, key_slot = 0;
+    marker_of(kind, marker, key_slot);
+    const int32_t slot = local_slot();
+    const int32_t tile = map_rows.tile_index(x, y);
+    const WorldMap& w = world_map;
+    const KeyStructureSlot& key =
+        players[std::clamp(slot, 0, kPlayerRows - 1)].key_structures[size_t(key_slot)];
+    const bool exists = key_slot == 8 ? key.tile > 0 : key.structure > 0;
+    bool allowed = false;
+    if (exists && key.tile > 0 && key.tile < kTileCount) {
+        const int32_t from = w.region_layer[size_t(key.tile)], to = w.region_layer[size_t(tile)];
+        allowed = from == to || map_search.next_region_on_route(slot, from, to, 0) != 0;
+        // The home tile's men may be sent anywhere but into a church.
+        if (!allowed && kind == 370) {
+            const int32_t s = w.structure_layer[size_t(tile)];
+            allowed = !(structure_table.is_live(s) && structure_table.structure_type(s) == 38);
+        }
+    }
+    p.place_refused = allowed ? 0 : 1;
+    if (!mouse.left_released) {
+        map_view.add_tile_overlay(gm1_file("floats_new"), kMarkerFrame, 0, 0, tile,
+                                  allowed ? kPreviewPlain : kPreviewRefused);
+        return;
+    }
+    if (!allowed) return;
+    net_session.chore_args = {marker, x, y, 0, 0, 0};
+    net_session.issue_chore(CHORE_SET_PLAYER_MARKER);
+    placement_mode = 0;
+}
+
 // The moat tools: dig (106) and fill (107) mark the 3 x 3 tiles under the brush for the
 // diggers; in the editor (44, 45) they change the ground at once. Dragging works each new tile.
 bool is_moat_tool(int32_t kind) {
@@ -440,6 +484,9 @@ void handle_map_placement() {
     if (!cursor_tile(x, y)) return;
     p.place_warning = 0;
     if (is_moat_tool(placement_mode)) return use_moat_tool(placement_mode, x, y);
+    int32_t marker = 0, key_slot = 0;
+    if (marker_of(placement_mode, marker, key_slot))
+        return place_gathering_marker(placement_mode, x, y);
     if (side > 0) return place_structure_at(x, y);
     if (const TileObject* o = tile_object_of(placement_mode)) return place_tile_object(*o, x, y);
     if (placement_mode == kMangonelKind || placement_mode == kBallistaKind)

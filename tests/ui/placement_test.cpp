@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -771,6 +772,38 @@ TEST_F(PlacementInputTest, TheMoatToolsMarkTheGroundUnderTheBrush) {
     click(230, 230);
     EXPECT_EQ(calls_named("brush_terrain_kind"), (std::vector<ServiceCall>{brush(230, 230, 2)}));
     placement_mode = 0;
+}
+
+// A gathering marker goes where the men of its structure can walk; the home tile's men may be
+// sent anywhere. The marker's point lands in the player's record and the placing ends.
+TEST_F(PlacementInputTest, AGatheringMarkerGoesWhereItsMenCanWalk) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    // A river right across the map.
+    MapPainter(400).fill(150, 150, 260, 260, '.').fill(220, 0, 226, 399, '~').update_passability();
+    const auto point = [](int32_t word) {
+        TilePoint16 p{};
+        std::memcpy(&p, reinterpret_cast<const uint8_t*>(&players[1]) + 4 * word, sizeof p);
+        return std::pair<int32_t, int32_t>{p.x, p.y};
+    };
+    players[1].key_structures[5] = {3, 205, 205, map_rows.tile_index(205, 205), 0, {}};
+    press_build_menu_button(333);  // the barracks' second marker
+    ASSERT_EQ(placement_mode, 333);
+    click(230, 200);  // over the river: no way there
+    EXPECT_EQ(placement_input.place_refused, 1);
+    EXPECT_EQ(placement_mode, 333);
+    click(210, 200);
+    EXPECT_EQ(point(2232 + 1), (std::pair<int32_t, int32_t>{210, 200}));
+    EXPECT_EQ(placement_mode, 0);
+    // Without the structure there is no one to gather.
+    players[1].key_structures[9] = {};
+    press_build_menu_button(367);
+    click(210, 200);
+    EXPECT_EQ(placement_input.place_refused, 1);
+    // The home tile's men go over the river too.
+    players[1].key_structures[8] = {0, 205, 205, map_rows.tile_index(205, 205), 0, {}};
+    press_build_menu_button(370);
+    click(230, 200);
+    EXPECT_EQ(point(3692), (std::pair<int32_t, int32_t>{230, 200}));
 }
 
 }  // namespace
