@@ -393,6 +393,21 @@ TEST_F(GameViewInputTest, EnteringTheGameViewKeepsTroopsOnlyOnTheTroopPanel) {
     }
 }
 
+// The army page counts the player's own living chimps by type, not the dying nor another's, nor
+// the types 67 to 69.
+TEST_F(GameViewInputTest, TheArmyIsCountedByType) {
+    add(CHIMP_ARCHER, 1);
+    add(CHIMP_ARCHER, 1);
+    add(CHIMP_KNIGHT, 1);
+    add(CHIMP_ARCHER, 2);
+    chimp_table[add(CHIMP_KNIGHT, 1)].dying = 1;
+    chimp_table[add(CHIMP_ARCHER, 1)].type = 68;
+    count_army_by_type();
+    EXPECT_EQ(army_type_counts[CHIMP_ARCHER], 2);
+    EXPECT_EQ(army_type_counts[CHIMP_KNIGHT], 1);
+    EXPECT_EQ(army_type_counts[68], 0);
+}
+
 // A store whose panel this player has open is drawn with its door open (the open look's
 // pictures in place of the closed ones); nothing else changes its footprint for it.
 TEST_F(GameViewInputTest, AStoreShownByItsPanelStandsWithItsDoorOpen) {
