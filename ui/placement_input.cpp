@@ -150,6 +150,23 @@ void lay_ditch_step(int32_t tile) {
     p.ditch_sent = 1;
 }
 
+int32_t gm1_file(const char* name);
+
+// An engine is built in a tent: its arrow stands on the tile diagonally in front of the cursor,
+// toward the viewer whichever way the view is turned.
+void preview_engine_tent(int32_t x, int32_t y, bool refused) {
+    struct Offset {
+        int32_t tx, ty, dx, dy;
+    };
+    constexpr std::array<Offset, 4> kByRotation = {
+        {{1, 1, 13, 2}, {1, -1, 45, -14}, {-1, -1, 13, -30}, {-1, 1, -19, -12}}};
+    const Offset& o = kByRotation[size_t((world_map.view_rotation / 2) & 3)];
+    if (!map_rows.is_tile_in_play_area(x + o.tx, y + o.ty)) return;
+    map_view.add_tile_overlay(gm1_file("body_tent"), 1, o.dx, o.dy,
+                              map_rows.tile_index(x + o.tx, y + o.ty),
+                              refused ? kPreviewRefused : kPreviewPlain);
+}
+
 void place_structure_at(int32_t x, int32_t y) {
     PlacementInput& p = pi();
     const int32_t kind = placement_mode;
@@ -181,7 +198,10 @@ void place_structure_at(int32_t x, int32_t y) {
         return;
     }
     if (!mouse.left_released) {
-        preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
+        if (is_engine_kind(kind))
+            preview_engine_tent(x, y, p.place_refused != 0);
+        else
+            preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
         return;
     }
     if (p.place_refused) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -804,6 +805,23 @@ TEST_F(PlacementInputTest, AGatheringMarkerGoesWhereItsMenCanWalk) {
     press_build_menu_button(370);
     click(230, 200);
     EXPECT_EQ(point(3692), (std::pair<int32_t, int32_t>{230, 200}));
+}
+
+// An engine shows its tent's arrow diagonally in front of the cursor, not a footprint.
+TEST_F(PlacementInputTest, AnEngineShowsItsTentBesideTheCursor) {
+    select({add(CHIMP_ENGINEER, 1)});
+    press_build_menu_button(190);
+    ASSERT_EQ(placement_mode, 190);
+    for (const auto& [rotation, x, y] : {std::tuple{0, 201, 201}, {2, 201, 199}, {4, 199, 199}}) {
+        SCOPED_TRACE(rotation);
+        world_map.view_rotation = rotation;
+        map_view.clear_tile_overlays();
+        frame(200, 200, false, false, false);
+        EXPECT_EQ(mark_on(x, y).first, 1);
+        EXPECT_EQ(mark_on(200, 200), (std::pair<int32_t, int32_t>{0, 0}));
+    }
+    world_map.view_rotation = 0;
+    placement_mode = 0;
 }
 
 }  // namespace
