@@ -26,6 +26,7 @@
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
+#include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -849,6 +850,10 @@ const int32_t* build_page_kinds(int32_t page) {
 }
 
 void reset_game_interface() {
+    // The notices of the game that ended (results, the keep and granary hints, the king of the
+    // hill, the deadlines, the editor's notices) go with it.
+    for (const int32_t id : {16, 17, 19, 20, 21, 25, 26, 27, 28, 29})
+        set_overlay_visible(id, 0);
     placement_mode = 0;
     game_view_input.reset();
     map_input.reset();

@@ -17,6 +17,7 @@
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
+#include "ui/overlays.h"
 #include "ui/view.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -391,6 +392,22 @@ TEST_F(GameViewInputTest, EnteringTheGameViewKeepsTroopsOnlyOnTheTroopPanel) {
         EXPECT_EQ(chimp_table[pike].selected, kept ? 1 : 0);
         EXPECT_EQ(chimp_table.shared_selection_counts[0], kept ? 1 : 0);
     }
+}
+
+// A new game starts with no placement, selection or notice of the last one.
+TEST_F(GameViewInputTest, ANewGameStartsWithACleanInterface) {
+    register_overlays();
+    set_overlay_visible(20, 1);
+    set_overlay_visible(27, 1);
+    placement_mode = 25;
+    map_input.state = MAP_INPUT_TROOPS;
+    screen_manager.paused = 1;
+    reset_game_interface();
+    EXPECT_FALSE(is_overlay_visible(20));
+    EXPECT_FALSE(is_overlay_visible(27));
+    EXPECT_EQ(placement_mode, 0);
+    EXPECT_EQ(map_input.state, MAP_INPUT_IDLE);
+    EXPECT_EQ(screen_manager.paused, 0);
 }
 
 // The army page counts the player's own living chimps by type, not the dying nor another's, nor
