@@ -1029,6 +1029,22 @@ void handle_map_selection_and_orders() {
         drop_selection();
         return;
     }
+    // A unit that has just come out is selected a few frames later, on the troop panel.
+    if (m.auto_select_countdown > 0 && --m.auto_select_countdown == 0) {
+        const int32_t c = m.auto_select_chimp;
+        if (ChimpTable::valid_row(c) && chimp_is_live(c) && chimp_table[c].player == local_slot()) {
+            ScreenManager& sm = screen_manager;
+            sm.troops_saved_kind = 10;
+            sm.game_view_kind = 61;
+            sm.switch_screen(VIEW_GAME, 0);
+            clear_selection();
+            chimp_table[c].selected = 1;
+            s.selection_count = 1;
+            m.state = MAP_INPUT_TROOPS;
+            share_local_selection();
+        }
+        return;
+    }
     const bool on_minimap = m.minimap_ordering != 0;
     if ((!map_view.mouse_over_map && !on_minimap) || placement_mode != 0) return;
     if (mouse.right_pressed) {

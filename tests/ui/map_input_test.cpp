@@ -197,4 +197,20 @@ TEST_F(MapInputTest, APowerTakesItsTileWhereTheRulesAllowIt) {
     EXPECT_EQ(map_input.state, MAP_INPUT_IDLE);
 }
 
+// A unit that has just come out is selected after its countdown, alone, shared with every
+// machine, and the troop panel shows.
+TEST_F(MapInputTest, AUnitThatCameOutIsSelectedAfterItsCountdown) {
+    click(110, 110);  // another selection first
+    map_input.auto_select_chimp = c;
+    map_input.auto_select_countdown = 2;
+    frame(600, 500, false);
+    EXPECT_EQ(chimp_table[c].selected, 0);
+    frame(600, 500, false);
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{c}));
+    EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS);
+    EXPECT_EQ(chimp_table[c].shared_selection, 1);
+    EXPECT_EQ(screen_manager.game_view_kind, 61);
+    EXPECT_EQ(map_input.auto_select_countdown, 0);
+}
+
 }  // namespace
