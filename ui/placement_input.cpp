@@ -141,7 +141,11 @@ void lay_ditch_step(int32_t tile) {
         p.last_drag_tile = tile;
         return;
     }
-    if (!players.can_afford(kPitchDitchKind, local_slot(), 1)) return;
+    // Without pitch the tile is passed over, so the shortage is told once, not every frame.
+    if (!players.can_afford(kPitchDitchKind, local_slot(), 1)) {
+        p.last_drag_tile = tile;
+        return;
+    }
     if (!p.ditch_line_started) placement_undo.record_tile_change();
     p.ditch_line_started = 1;
     send_place_structure(kPitchDitchKind, p.place_size);
