@@ -5,6 +5,8 @@
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
+#include "ui/interface_services.h"
+#include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 
 void load_hall_of_fame() {}
@@ -24,12 +26,14 @@ void reset_front_end_state() {
 namespace {
 constexpr int32_t kShapeDefault = 0;
 constexpr int32_t kShapeOrder = 1;
+constexpr int32_t kShapeDelete = 2;
 constexpr int32_t kShapeBusy = 3;
+constexpr int32_t kShapeDeleteRefused = 5;
 }  // namespace
 
-// Only the choices that need no view, popup, placement or network state yet: busy, an order
-// hint of the map input, and the logo view. The delete, editor and Arabian-campaign shapes come
-// with the views that decide them.
+// Busy, an order hint of the map input, the logo view and the game view's delete tool (refused
+// where enemies stand near). The editor and Arabian-campaign shapes come with the views that
+// decide them.
 void choose_mouse_cursor() {
     int32_t shape = kShapeDefault;
     if (mouse.busy)
@@ -37,5 +41,7 @@ void choose_mouse_cursor() {
     else if ((mouse.order_hint >= 0 && mouse.order_hint < kOrderHintNone) ||
              screen_manager.current_view == VIEW_LOGOS)
         shape = kShapeOrder;
+    else if (screen_manager.current_view == VIEW_GAME && placement_mode == 39)
+        shape = placement_input.demolish_blocked ? kShapeDeleteRefused : kShapeDelete;
     mouse.set_cursor_shape(shape);
 }

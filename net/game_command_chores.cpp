@@ -289,6 +289,9 @@ void chore_demolish_structure() {
         // Rows below 1 name a pitch ditch record by their negation.
         const int32_t record = -row;
         if (record >= kPitchDitchRows) return void(refuse_bad_payload());
+        // Only the ditch's owner takes it up.
+        if (!issuer_owns(world_map.pitch_ditches[size_t(record)].player, issuer))
+            return void(refuse_not_owner());
         if (world_map.pitch_ditches[size_t(record)].serial == serial)
             call(chore_services.remove_pitch_ditch, record);
         return;
@@ -404,6 +407,9 @@ void chore_demolish_tile() {
     if (percent == kMoatDigMark) {
         const int32_t site = call_for(0, chore_services.find_moat_site, tile);
         if (site > 0 && site < kMoatSiteRows) {
+            // Only the site's own side calls its digging off.
+            if (!players.same_team(w.moat_sites[size_t(site)].player, issuer))
+                return void(refuse_not_owner());
             w.moat_sites[size_t(site)].progress = 0;
             call(chore_services.fill_moat_site, site);
         }
@@ -412,7 +418,7 @@ void chore_demolish_tile() {
     }
     // Only the wall's owner pulls it down.
     if ((w.logic_layer[size_t(tile)] & LOGIC_WALL) &&
-        !issuer_owns(w.owner_layer[size_t(tile)] & 7, issuer))
+        !issuer_owns((w.owner_layer[size_t(tile)] & 7) + 1, issuer))
         return void(refuse_not_owner());
     if (w.height_layer[size_t(tile)] - w.base_height_layer[size_t(tile)] <= kFlatWallStep)
         percent /= 2;

@@ -21,6 +21,7 @@ constexpr int32_t kUndoRefundPercent = 100;
 constexpr int32_t kUndoChangedRadius = 9;
 // The longest line a player can pay for, and the quarters of a stone a payment may carry over.
 constexpr int32_t kMaxLineCells = 250, kQuarterRemainder = 3;
+constexpr int32_t kDitchesPerPitch = 4;
 
 // Skirmish and network set-ups and the editor's test play have no undo.
 bool undo_allowed() {
@@ -110,6 +111,29 @@ void PlacementUndo::record_wall_cell(int32_t tile, uint8_t damage, uint8_t heigh
     countdown = kLifeTicks;
 }
 
+void PlacementUndo::record_tile_change() {
+    if (!undo_allowed()) return;
+    kind = KIND_DITCH_LINE;
+    cell_count = 0;
+    amount = 0;
+    countdown = kLifeTicks;
+}
+
+void PlacementUndo::record_ditch_cell(int32_t ditch) {
+    if (!undo_allowed()) return;
+    // A ditch laid after the record lapsed, or over a record of something else, starts a line.
+    if (countdown == 0 || kind != KIND_DITCH_LINE) {
+        kind = KIND_DITCH_LINE;
+        cell_count = 0;
+        amount = 0;
+    }
+    if (cell_count < kMaxCells) {
+        write_cell(cells, cell_count++, {ditch, 0, 0, 0});
+        ++amount;
+    }
+    countdown = kLifeTicks;
+}
+
 void PlacementUndo::tick() {
     if (!undo_allowed()) {
         countdown = 0;
@@ -132,6 +156,18 @@ void PlacementUndo::tick() {
                 holds = tile > 0 && tile < kTileCount &&
                         (world_map.logic_layer[size_t(tile)] & LOGIC_WALL) &&
                         world_map.damage_layer[size_t(tile)] == 0;
+            }
+            break;
+        case KIND_DITCH_LINE:
+            // The line's first chores may still be on their way: no ditch yet is no reason to
+            // forget it.
+            for (int32_t i = 0; holds && i < cell_count; ++i) {
+                const int32_t ditch = read_cell(cells, i).tile;
+                holds =
+                    ditch > 0 && ditch < kPitchDitchRows &&
+                    world_map.pitch_ditches[size_t(ditch)].player != 0 &&
+                    (world_map.logic_layer[size_t(world_map.pitch_ditches[size_t(ditch)].tile)] &
+                     LOGIC_PITCH);
             }
             break;
         default:
@@ -158,8 +194,10 @@ void PlacementUndo::send_undo() {
                 ns.issue_chore(CHORE_UNDO_PLACEMENT);
                 break;
             case KIND_WALL_LINE:
+            case KIND_DITCH_LINE:
                 // The saved cells travel with the chore.
-                ns.chore_args = {cell_count, amount, wooden, KIND_WALL_LINE, 0, 0};
+                if (cell_count == 0) break;
+                ns.chore_args = {cell_count, amount, wooden, kind, 0, 0};
                 ns.issue_chore(CHORE_UNDO_TILES);
                 break;
             default:
@@ -198,6 +236,27 @@ void PlacementUndo::undo_wall_cells(int32_t player, int32_t count, int32_t stone
     const int32_t most = (kQuarterRemainder + 2 * paid_cells) / 4;
     const int32_t refund = std::clamp(stone, 0, most);
     if (refund > 0) structure_table.store_goods(player, in_wood ? GOODS_WOOD : GOODS_STONE, refund);
+    map_search.passability_dirty = 1;
+    w.minimap_refresh_request = 1;
+}
+
+void PlacementUndo::undo_pitch_ditch(int32_t player, int32_t count, int32_t laid) {
+    if (player < 1 || player >= kPlayerRows) return;
+    WorldMap& w = world_map;
+    count = std::clamp(count, 0, kMaxCells);
+    int32_t removed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t ditch = read_cell(apply_cells, i).tile;
+        if (ditch <= 0 || ditch >= kPitchDitchRows) continue;
+        // The records come from the wire: only the player's own ditches are taken back.
+        if (w.pitch_ditches[size_t(ditch)].player != player) continue;
+        w.remove_pitch_ditch(ditch);
+        ++removed;
+    }
+    if (removed == 0) return;
+    // A pitch pays for four ditches; the refund covers no more ditches than were taken up.
+    const int32_t refund = std::clamp(laid, 0, removed) / kDitchesPerPitch;
+    if (refund > 0) structure_table.store_goods(player, GOODS_PITCH, refund);
     map_search.passability_dirty = 1;
     w.minimap_refresh_request = 1;
 }

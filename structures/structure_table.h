@@ -225,13 +225,14 @@ struct PlacementUndo {
     void record_structure(int32_t row);
     void record_fly(int32_t row);
     void record_chimp(int32_t row);
-    void record_ditch_cell(int32_t ditch) { last_ditch = ditch; }
-    int32_t last_ditch;
+    // A pitch-ditch line is being laid: its ditches, recorded as they are laid, go back together.
+    void record_tile_change();
+    void record_ditch_cell(int32_t ditch);
     void begin_wall_line();
     // A cell of the line about to be built, as it was before: its damage, height and logic word.
     void record_wall_cell(int32_t tile, uint8_t damage, uint8_t height, uint32_t logic);
     void undo_wall_cells(int32_t player, int32_t count, int32_t amount, int32_t wooden);
-    void undo_pitch_ditch(int32_t, int32_t, int32_t) {}
+    void undo_pitch_ditch(int32_t player, int32_t count, int32_t amount);
     void tick();
     // The undo button: sends the chore that takes the placement back, when it still may be.
     void send_undo();
@@ -245,7 +246,7 @@ struct PlacementUndo {
     // The saved cells of the last wall or ditch placement, and where an arriving undo puts them.
     std::array<uint8_t, 1200> cells;
     std::array<uint8_t, 1200> apply_cells;
-    int32_t amount;  // wall line: the stone paid
+    int32_t amount;  // wall line: the stone paid; ditch line: the ditches laid
     int32_t wooden;  // refund in wood; never set by the recording
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -22,8 +23,10 @@
 namespace {
 
 constexpr int32_t kStoneGoods = 4;
+// Stone a single catapult or trebuchet needs before it is sent for more.
+constexpr int32_t kResupplyStone = 10;
 // The menu bar's undo of the last placement.
-constexpr int32_t kUndoButton = -2;
+constexpr int32_t kUndoButton = -2, kDeleteButton = -3;
 constexpr int32_t kChooseEffect = 135;
 constexpr int32_t kOrderIcons = 107;
 
@@ -64,7 +67,98 @@ int32_t first_selected_of_type(int32_t type) {
     return 0;
 }
 
+// The build button of the troop panel without engineers: stone for the selected catapults and
+// trebuchets, one engine by its row or the whole tribe's.
+void resupply_siege_engines() {
+    const int32_t slot = net_session.local_slot;
+    switch (count_selected_siege_shooters()) {
+        case 1:
+            if (players[slot].goods[kStoneGoods] < kResupplyStone) return notify_shortage(1, 6);
+            net_session.chore_args = {chimp_selection.last_siege_shooter, 0, 0, 0, 0, 0};
+            net_session.issue_chore(CHORE_RESUPPLY_SIEGE);
+            return;
+        case 2:
+            net_session.chore_args = {chimp_selection.current_tribe, 1, 0, 0, 0, 0};
+            net_session.issue_chore(CHORE_RESUPPLY_SIEGE);
+            return;
+        default:
+            return release_button();
+    }
+}
+
 }  // namespace
+
+int32_t area_button_picture(int32_t* ammunition) {
+    if (ammunition) *ammunition = 0;
+    count_selection_by_type();
+    if (selected_busy_engineer()) return AREA_PICTURE_POUR;
+    if (selection_is_only_tunnelers()) return AREA_PICTURE_DIG;
+    if (selected_catapult_or_trebuchet()) {
+        if (ammunition) *ammunition = max_selected_ammunition();
+        return AREA_PICTURE_THROW_STONES;
+    }
+    if (selection_is_only_ranged()) return AREA_PICTURE_THROW;
+    if (selection_is_only_laddermen() || selection_is_only_shields()) return AREA_PICTURE_NONE;
+    return AREA_PICTURE_AIM;
+}
+
+bool troop_button_usable(int32_t code) {
+    const int32_t mode = screen_manager.game_mode;
+    const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t page = chimp_selection.troop_panel_page;
+    const int32_t slot = net_session.local_slot;
+    switch (code) {
+        case 190:
+        case 191:
+        case 192:
+        case 193:
+        case 194:
+        case 358:
+            return page == 1 && selected_engineer() != 0;
+        case 4:
+        case 30:
+        case 31:
+        case 34:
+            return page == 0 && first_selected_is_own();
+        case 5:
+            return page == 0 && !editor && first_selected_is_own() &&
+                   area_button_picture() != AREA_PICTURE_NONE;
+        case 22:
+            return page == 0 && !editor && selected_catapult_or_trebuchet() != 0 && slot >= 1 &&
+                   slot < kPlayerRows && players[slot].cow_shots > 0;
+        case 287:
+        case 288:
+        case 289:
+            return first_selected_is_own();
+        case 291:
+            return page == 0 && mode != GAME_MODE_MAP_EDITOR &&
+                   (selected_engineer() != 0 || selected_catapult_or_trebuchet() != 0);
+        case 292:
+            return page == 1;
+        default:
+            return false;
+    }
+}
+
+bool troop_button_pressed(int32_t code) {
+    const int32_t order_mode = chimp_selection.order_mode;
+    switch (code) {
+        case 4:
+            return order_mode == ORDER_MODE_ATTACK;
+        case 5:
+            return order_mode == ORDER_MODE_AREA || order_mode == ORDER_MODE_ENGINEER;
+        case 22:
+            return order_mode == ORDER_MODE_SPECIAL_SHOT;
+        case 34:
+            return chimp_selection.patrol_mode != 0;
+        case 287:
+        case 288:
+        case 289:
+            return tribe_table.stance(chimp_selection.current_tribe) == code - 287;
+        default:
+            return is_engine_kind(code) && placement_mode == code;
+    }
+}
 
 void notify_shortage(int32_t n, int32_t kind) {
     show_overlay_for(3 + n, kind, 5000);
@@ -119,6 +213,14 @@ void press_build_menu_button(int32_t code) {
                 chimp_selection.next_waypoint = 1;
             }
             return;
+        case 106:
+        case 107: {
+            // In the editor the moat tools change the ground at once.
+            const int32_t mode = screen_manager.game_mode;
+            if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY)
+                kind = code == 106 ? 45 : 44;
+            break;
+        }
         case 129:
             placement_input.interface_seed = placement_input.interface_seed * 1103515245u + 12345u;
             placement_input.spike_variant = int32_t((placement_input.interface_seed >> 16) % 7);
@@ -155,12 +257,18 @@ void press_build_menu_button(int32_t code) {
             if (selected_engineer()) {
                 set_patrol_mode(0);
                 chimp_selection.troop_panel_page = 1;
-            } else {
-                release_button();
+                return;
             }
+            resupply_siege_engines();
             return;
         case 292:
             chimp_selection.troop_panel_page = 0;
+            return;
+        case 287:
+        case 288:
+        case 289:
+            net_session.chore_args = {chimp_selection.current_tribe, code - 287, 0, 0, 0, 0};
+            net_session.issue_chore(CHORE_SET_TRIBE_STANCE);
             return;
         default:
             break;
@@ -186,10 +294,19 @@ void press_menu_bar_button(int32_t code) {
             placement_undo.send_undo();
         return;
     }
+    if (code == kDeleteButton) {
+        if (net_session.splinter_state == 0 && !net_session.save_freeze && !sm.paused &&
+            !local_player_out())
+            press_build_menu_button(39);
+        return;
+    }
     if (code <= 0 || code == 71) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
     placement_mode = 0;
-    if (chimp_table.shared_selection_counts[0] || chimp_selection.selection_count) {
+    const int32_t slot = net_session.local_slot;
+    const bool shared =
+        slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
+    if (shared || chimp_selection.selection_count) {
         clear_selection();
         send_clear_shared_selection();
         map_input.state = MAP_INPUT_IDLE;
@@ -229,6 +346,17 @@ void press_troop_command_button(int32_t code) {
                 map_input.order_target_chimp = 0;
                 both_modes(ORDER_MODE_ENGINEER, 32);
                 break;
+            }
+            count_selection_by_type();
+            // Laddermen and shields have nothing to aim at: the button shows greyed.
+            if (area_button_picture() == AREA_PICTURE_NONE) return release_button();
+            // Tunnellers dig where they are sent: the button chooses the tunnel entrance.
+            if (selection_is_only_tunnelers()) return press_build_menu_button(66);
+            // An engine without its crew throws nothing.
+            if (const int32_t type = first_selected_type();
+                type == CHIMP_CATAPULT || type == CHIMP_TREBUCHET) {
+                const int32_t engine = first_selected_of_type(type);
+                if (engine == 0 || chimp_table[engine].crew <= 0) return release_button();
             }
             both_modes(ORDER_MODE_AREA, 32);
             map_input.order_shot_word = 15;

@@ -11,6 +11,21 @@ void press_troop_command_button(int32_t code);
 // The type filter buttons of the troop panel: 0-7 keep only that type, 20-27 drop it.
 void press_type_button(int32_t code);
 void set_patrol_mode(int32_t value);
+
+// The picture the troop panel's area button shows for the selection.
+enum : int32_t {
+    AREA_PICTURE_NONE = 0,      // only laddermen or only shields: the button cannot be used
+    AREA_PICTURE_AIM,           // attack a point or a structure
+    AREA_PICTURE_POUR,          // engineers with their pot pour it where they are pointed
+    AREA_PICTURE_DIG,           // tunnellers: choose where the tunnel starts
+    AREA_PICTURE_THROW_STONES,  // catapults or trebuchets, with the most stones one holds
+    AREA_PICTURE_THROW,         // only shooters: a volley at a point
+};
+int32_t area_button_picture(int32_t* ammunition = nullptr);
+// Whether the troop panel offers the command for the selection (on its orders page 0 or the
+// engineers' build page 1), and whether it shows as chosen.
+bool troop_button_usable(int32_t code);
+bool troop_button_pressed(int32_t code);
 // The goods notice: the hint overlay of the kind for five seconds and, unless speech plays, a
 // spoken line about what is missing.
 void notify_shortage(int32_t n, int32_t kind);

@@ -6,9 +6,11 @@
 #include "net/chore_services.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
 #include "ui/map_view.h"
 #include "ui/order_speech.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -306,11 +308,26 @@ bool selection_has_archers() {
 bool selection_has_wall_barred_types() {
     return any_slot({6, 8, 11, 12, 13, 14, 23, 26});
 }
+bool selection_is_only_wall_barred_types() {
+    return only_slots({6, 8, 11, 12, 13, 14, 23, 26});
+}
 bool selection_is_only_engineers() {
     return only_slots({7});
 }
 bool selection_is_only_assassins() {
     return only_slots({22});
+}
+bool selection_is_only_tunnelers() {
+    return only_slots({9});
+}
+bool selection_is_only_laddermen() {
+    return only_slots({8});
+}
+bool selection_is_only_shields() {
+    return only_slots({15});
+}
+bool selection_is_only_ranged() {
+    return only_slots({0, 3, 11, 12, 19, 21, 23, 25, 26});
 }
 bool selection_is_only_siege_movers() {
     return only_slots({13, 14, 15});
@@ -346,6 +363,74 @@ int32_t selected_siege_shooter() {
         {CHIMP_CATAPULT, CHIMP_TREBUCHET, CHIMP_MANGONEL, CHIMP_BALLISTA, CHIMP_ARAB_BALLISTA});
 }
 
+int32_t selected_catapult_or_trebuchet() {
+    return first_selected_of_types({CHIMP_CATAPULT, CHIMP_TREBUCHET});
+}
+
+int32_t max_selected_ammunition() {
+    int32_t most = 0;
+    own_selection_scan([&](int32_t row) {
+        const Chimp& c = chimp_table[row];
+        if (c.type == CHIMP_CATAPULT || c.type == CHIMP_TREBUCHET)
+            most = std::max<int32_t>(most, c.ammunition);
+        return false;
+    });
+    return most;
+}
+
+int32_t count_selected_siege_shooters() {
+    ChimpSelection& s = chimp_selection;
+    s.last_siege_shooter = 0;
+    if (local_slot() < 1 || local_slot() >= kPlayerRows ||
+        players[local_slot()].key_structures[0].structure < 1)
+        return 0;
+    int32_t count = 0, last = 0;
+    // A foreign chimp among the flagged ones ends the scan with nothing counted.
+    bool foreign = false;
+    for (int32_t row = 1; row <= scan_limit(); ++row) {
+        if (!chimp_is_live(row) || !chimp_table[row].selected) continue;
+        if (chimp_table[row].player != local_slot()) {
+            foreign = true;
+            break;
+        }
+        const int32_t t = chimp_table[row].type;
+        if (t == CHIMP_CATAPULT || t == CHIMP_TREBUCHET) ++count, last = row;
+    }
+    if (foreign) return 0;
+    s.last_siege_shooter = last;
+    return count == 0 ? 0 : count == 1 ? 1 : 2;
+}
+
+bool selection_overfills_tower(int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return false;
+    const int32_t s = world_map.structure_layer[size_t(tile)];
+    if (!structure_table.is_row(s)) return false;
+    const int32_t type = structure_table.structure_type(s);
+    if (!((type >= 41 && type <= 44) || (type >= 74 && type <= 78))) return false;
+    const int32_t side = structure_table.footprint_side(s);
+    const int32_t capacity = type == 74 ? 5 : side * side;
+    if (side < 1) return false;
+    const int32_t x0 = structure_table.tile_x(s), y0 = structure_table.tile_y(s);
+    int32_t standing = 0;
+    for (int32_t dy = 0; dy < side; ++dy)
+        for (int32_t dx = 0; dx < side; ++dx) {
+            if (!map_rows.is_tile_in_play_area(x0 + dx, y0 + dy)) continue;
+            int32_t steps = 0;
+            for (int32_t r =
+                     world_map.chimp_head_layer[size_t(map_rows.tile_index(x0 + dx, y0 + dy))];
+                 ChimpTable::valid_row(r) && steps++ < kChimpRows; r = chimp_table[r].next_chimp)
+                if (chimp_table[r].player == local_slot()) ++standing;
+        }
+    if (standing < capacity / 2) return false;
+    if (standing >= capacity) return true;
+    // Knights, laddermen and the engines do not go up onto towers.
+    int32_t climbing = 0;
+    for (int32_t slot = 0; slot < kSelectionTypeSlots; ++slot)
+        if (slot != 6 && slot != 8 && (slot < 11 || slot > 14))
+            climbing += chimp_selection.selected_type_counts[size_t(slot)];
+    return 2 * (capacity - standing) < climbing;
+}
+
 int32_t first_selected_type() {
     for (int32_t row = 1; row <= scan_limit(); ++row) {
         if (!chimp_is_live(row) || !chimp_table[row].selected) continue;
@@ -359,6 +444,17 @@ bool selection_has_mobile_units() {
                const int32_t t = chimp_table[row].type;
                return t != CHIMP_TREBUCHET && t != CHIMP_MANGONEL && t != CHIMP_BALLISTA;
            }) != 0;
+}
+
+bool selection_is_only_link_climbers() {
+    for (int32_t row = 1; row <= scan_limit(); ++row) {
+        if (!chimp_is_live(row) || !chimp_table[row].selected) continue;
+        const Chimp& c = chimp_table[row];
+        if (c.player != local_slot()) return false;
+        if (c.type != CHIMP_ARCHER && c.type != CHIMP_SPEARMAN && c.type != CHIMP_MACEMAN)
+            return false;
+    }
+    return true;
 }
 
 int32_t selection_route_flag() {

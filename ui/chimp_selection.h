@@ -79,6 +79,12 @@ bool selection_has_archers();
 bool selection_has_wall_barred_types();
 bool selection_is_only_engineers();
 bool selection_is_only_assassins();
+bool selection_is_only_tunnelers();
+bool selection_is_only_laddermen();
+bool selection_is_only_shields();
+// Only shooters that aim at a point: archers, crossbowmen, catapults, trebuchets and the Arab
+// shooters (not mangonels nor ballistas).
+bool selection_is_only_ranged();
 bool selection_is_only_siege_movers();
 bool selection_is_only_towers_and_shields();
 bool selection_has_no_shooters();
@@ -91,10 +97,25 @@ int32_t selected_engineer();
 int32_t selected_busy_engineer();
 int32_t selected_ladderman();
 int32_t selected_siege_shooter();
+int32_t selected_catapult_or_trebuchet();
+// The most stones any selected catapult or trebuchet holds; 0 for none.
+int32_t max_selected_ammunition();
+// Without a keep 0; else 0, 1 or 2 for no, one, several selected catapults and trebuchets, the
+// last of them kept in `last_siege_shooter`.
+int32_t count_selected_siege_shooters();
 // The type of the first selected live chimp; -1 when it is another player's; 0 for none.
 int32_t first_selected_type();
 bool selection_has_mobile_units();
+// Whether the tower or keep on the tile has no room for the selection: the local player's men
+// already on it against its places (the side squared; five on the smallest tower), counting
+// only the selected types that climb towers.
+bool selection_overfills_tower(int32_t tile);
+// Every selected type is one that may not enter wall tiles.
+bool selection_is_only_wall_barred_types();
 int32_t selection_route_flag();
+// Every selected chimp is the player's own and may use ladder links (archers, spearmen,
+// macemen); true for an empty selection.
+bool selection_is_only_link_climbers();
 // The chimp that stands for the selection; -1 for none.
 int32_t pick_selection_leader(int32_t start_row);
 // The type with most selected live own chimps (lower type on a tie); 0 for none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chimps/chimp_table.h"
 #include "engine/input/input.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -20,6 +21,7 @@
 #include "world/world_map.h"
 
 GameViewInput game_view_input;
+std::array<int32_t, kArmyTypeCounts> army_type_counts;
 
 void GameViewInput::reset() {
     *this = {};
@@ -261,4 +263,16 @@ void leave_object_panel_on_click() {
 int32_t panel_display_timer(int32_t row) {
     if (row <= 0 || row >= kStructureRows) return 0;
     return game_view_input.panel_display_timers[size_t(row)];
+}
+
+void count_army_by_type() {
+    army_type_counts.fill(0);
+    const int32_t slot = net_session.local_slot;
+    const int32_t last = std::clamp(chimp_table.row_limit, 0, kChimpRows - 1);
+    for (int32_t row = 1; row <= last; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status == CHIMP_STATUS_FREE || c.player != slot || c.dying) continue;
+        if (c.type < 1 || c.type >= kArmyTypeCounts || (c.type >= 67 && c.type <= 69)) continue;
+        ++army_type_counts[size_t(c.type)];
+    }
 }

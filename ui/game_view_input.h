@@ -49,6 +49,12 @@ void apply_right_gesture();
 void jump_by_wheel();
 // The tile of wheel step `index` (1 the first used place), or -1 when there is no such place.
 int32_t wheel_place(const std::array<int32_t, kWheelPlaces>& places, int32_t index);
+// The local player's live troops and workers by chimp type (types 67-69 are not counted), for
+// the army page.
+inline constexpr int32_t kArmyTypeCounts = 80;
+extern std::array<int32_t, kArmyTypeCounts> army_type_counts;
+void count_army_by_type();
+
 // The places the wheel visits: the tiles of the local player's working key structures.
 std::array<int32_t, kWheelPlaces> wheel_places();
 

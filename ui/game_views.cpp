@@ -15,6 +15,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
@@ -25,6 +26,7 @@
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
+#include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -38,22 +40,30 @@ constexpr int32_t kFaceGm1 = 142, kFaceX = 704, kFaceY = 399, kFaceFrames = 44;
 constexpr int32_t kReactionSteps = 21;
 constexpr uint32_t kReactionStepMs = 60;
 
-constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour = 0xFFFFFF;
+constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour = 0xFFFFFF,
+                  kGreyedColour = 0x7F7F7F;
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
 constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
 constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 
-// Build menu pages and their kinds.
+// Build menu pages and their kinds; a negative entry opens the page of that number (the
+// sub-pages and their way back).
 struct BuildPage {
     int32_t page;
     std::array<int32_t, 11> kinds;
 };
-constexpr std::array<BuildPage, 5> kPages = {{
-    {10, {25, 26, 27, 46, 81, 87, 86, 0}},
+constexpr std::array<BuildPage, 11> kPages = {{
+    {10, {25, 26, 27, 46, 81, 87, 86, -11, -12, -14, 0}},
+    {11, {110, 111, 112, 113, 114, -10, 0}},
+    {12, {-18, -19, 106, 107, 105, 148, 98, 99, 312, -10, 0}},
+    {18, {144, 145, -12, 0}},
+    {19, {146, 147, -12, 0}},
+    {14, {65, 88, 89, 180, 210, 211, -10, 0}},
     {20, {77, 51, 52, 56, 55, 90, 91, 0}},
     {40, {78, 70, 72, 71, 73, 0}},
-    {30, {54, 93, 95, 96, 97, 330, 342, 0}},
+    {30, {54, 93, 95, 96, 97, 330, 342, -15, 0}},
+    {15, {120, 122, 123, 121, 175, 160, 166, 169, 313, -30, 0}},
     {25, {80, 74, 75, 76, 92, 0}},
 }};
 constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
@@ -131,6 +141,80 @@ const char* caption_of(int32_t kind) {
             return "Brewery";
         case 92:
             return "Inn";
+        case 39:
+            return "Demolish";
+        case -10:
+        case -30:
+        case -12:
+            return "Back";
+        case -11:
+            return "Towers";
+        case -14:
+            return "Military";
+        case -15:
+            return "Decorations";
+        case -18:
+            return "Small gate";
+        case -19:
+            return "Large gate";
+        case 110:
+            return "Lookout";
+        case 111:
+            return "Perimeter";
+        case 112:
+            return "Turret";
+        case 113:
+            return "Square tower";
+        case 114:
+            return "Round tower";
+        case 106:
+        case 45:
+            return "Dig moat";
+        case 107:
+        case 44:
+            return "Fill moat";
+        case 105:
+            return "Drawbridge";
+        case 148:
+            return "Brazier";
+        case 98:
+            return "Killing pit";
+        case 99:
+            return "Pitch ditch";
+        case 312:
+            return "Dog cage";
+        case 144:
+        case 146:
+            return "Facing one way";
+        case 145:
+        case 147:
+            return "Facing across";
+        case 65:
+            return "Stables";
+        case 88:
+            return "Engineers";
+        case 89:
+            return "Tunnellers";
+        case 180:
+            return "Oil smelter";
+        case 210:
+            return "Mangonel";
+        case 211:
+            return "Ballista";
+        case 120:
+        case 122:
+        case 123:
+            return "Flag";
+        case 121:
+            return "Banner";
+        case 175:
+            return "Maypole";
+        case 160:
+        case 166:
+        case 169:
+            return "Garden";
+        case 313:
+            return "Statue";
         default:
             return "";
     }
@@ -260,30 +344,98 @@ void draw_build_button(int32_t place) {
 }
 
 void on_build_button(int32_t place) {
-    if (const int32_t kind = kind_at(place)) press_build_menu_button(kind);
+    const int32_t kind = kind_at(place);
+    if (kind < 0)
+        press_menu_bar_button(-kind);
+    else if (kind > 0)
+        press_build_menu_button(kind);
 }
 
-// The troop panel's commands, shown while troops are selected.
+// The troop panel's commands, shown while troops are selected: the orders page and the
+// engineers' build page, two rows of five each.
 struct TroopCommand {
     int32_t code;
     const char* caption;
 };
-constexpr std::array<TroopCommand, 5> kTroopCommands = {
-    {{31, "Stop"}, {4, "Attack"}, {5, "Attack here"}, {34, "Patrol"}, {30, "Disband"}}};
+constexpr int32_t kTroopSlots = 10;
+constexpr std::array<std::array<TroopCommand, kTroopSlots>, 2> kTroopPages = {{
+    {{{31, "Stop"},
+      {4, "Attack"},
+      {5, "Attack here"},
+      {34, "Patrol"},
+      {30, "Disband"},
+      {291, "Build"},
+      {287, "Stand"},
+      {288, "Defend"},
+      {289, "Aggressive"},
+      {22, "Launch cow"}}},
+    {{{190, "Catapult"},
+      {191, "Trebuchet"},
+      {192, "Siege tower"},
+      {193, "Ram"},
+      {194, "Shield"},
+      {358, "Ballista"},
+      {292, "Back"},
+      {0, ""},
+      {0, ""},
+      {0, ""}}},
+}};
+
+const TroopCommand& troop_command(int32_t i) {
+    return kTroopPages[chimp_selection.troop_panel_page == 1 ? 1 : 0][size_t(i)];
+}
+
+// The area button's caption follows the selection, as its picture would.
+void area_button_caption(char* text, size_t size, int32_t picture, int32_t stones) {
+    switch (picture) {
+        case AREA_PICTURE_POUR:
+            std::snprintf(text, size, "Pour here");
+            return;
+        case AREA_PICTURE_DIG:
+            std::snprintf(text, size, "Dig tunnel");
+            return;
+        case AREA_PICTURE_THROW_STONES:
+            std::snprintf(text, size, "Throw (%d)", stones);
+            return;
+        case AREA_PICTURE_THROW:
+            std::snprintf(text, size, "Shoot here");
+            return;
+        default:
+            std::snprintf(text, size, "Attack here");
+            return;
+    }
+}
 
 void draw_troop_button(int32_t i) {
     current_button.disabled = screen_manager.current_kind != 61;
     if (current_button.disabled) return;
-    const TroopCommand& t = kTroopCommands[size_t(i)];
-    const bool chosen = (t.code == 34 && chimp_selection.patrol_mode != 0) ||
-                        (t.code == 4 && chimp_selection.order_mode == ORDER_MODE_ATTACK) ||
-                        (t.code == 5 && chimp_selection.order_mode == ORDER_MODE_AREA);
-    draw_text_button(t.caption, current_button.lit != 0, chosen);
+    const TroopCommand& t = troop_command(i);
+    // Commands the selection cannot take are not offered.
+    if (t.code == 0 || !troop_button_usable(t.code)) {
+        current_button.disabled = 1;
+        return;
+    }
+    const bool chosen = troop_button_pressed(t.code);
+    char caption[32];
+    if (t.code == 5) {
+        int32_t stones = 0;
+        area_button_caption(caption, sizeof caption, area_button_picture(&stones), stones);
+    } else if (t.code == 291) {
+        std::snprintf(caption, sizeof caption, "%s", selected_engineer() ? "Build" : "Resupply");
+    } else if (t.code == 22) {
+        const int32_t slot = std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
+        std::snprintf(caption, sizeof caption, "Cow (%d)", players[slot].cow_shots);
+    } else {
+        std::snprintf(caption, sizeof caption, "%s", t.caption);
+    }
+    draw_text_button(caption, current_button.lit != 0, chosen);
 }
 
 void on_troop_button(int32_t i) {
-    const int32_t code = kTroopCommands[size_t(i)].code;
-    if (code == 34)
+    const int32_t code = troop_command(i).code;
+    if (code == 0 || !troop_button_usable(code)) return;
+    // The build codes go through the build menu; the orders are the troop commands.
+    if (code == 34 || code >= 190)
         press_build_menu_button(code);
     else
         press_troop_command_button(code);
@@ -295,6 +447,34 @@ void draw_page_button(int32_t page) {
     if (current_button.disabled) return;
     draw_text_button(caption_of(page), current_button.lit != 0,
                      screen_manager.current_kind == page);
+}
+
+// The menu bar's delete tool, hidden on the troop panel; shown chosen while it is in hand.
+void draw_delete_button(int32_t) {
+    const int32_t kind = screen_manager.current_kind;
+    current_button.disabled = kind == 61 || kind == 60 || kind == 62;
+    if (current_button.disabled) return;
+    draw_text_button("Delete", current_button.lit != 0, placement_mode == 39);
+}
+
+// The menu bar's undo: hidden on the troop panel, greyed while there is nothing to take back.
+void draw_undo_button(int32_t) {
+    const CurrentButton& b = current_button;
+    current_button.disabled = screen_manager.current_kind == 61 ||
+                              screen_manager.current_kind == 60 ||
+                              screen_manager.current_kind == 62;
+    if (current_button.disabled) return;
+    const bool empty = placement_undo.countdown == 0;
+    if (empty) current_button.disabled = 1, current_button.lit = 0;
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_dark_grey);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
+                     b.lit ? colour_gold : colour_grey);
+    text_resources.draw_string("Undo", b.x, b.y + (b.height - 12) / 2, b.width,
+                               empty   ? kGreyedColour
+                               : b.lit ? kLitColour
+                                       : kCaptionColour,
+                               FONT_SMALL, 0);
 }
 
 // The panel line: the refusal or notice on the help line, else what the player is doing.
@@ -341,9 +521,22 @@ constexpr Control build_button(int32_t place) {
                           DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control troop_button(int32_t i) {
-    return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPanelTop + 8, kButtonWidth,
+    return control_record(CONTROL_BUTTON, 20 + (i % 5) * (kButtonWidth + 6),
+                          kPanelTop + 8 + (i / 5) * (kButtonHeight + 6), kButtonWidth,
                           kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
+}
+// The menu bar's undo of the last placement, beside the page buttons.
+constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
+constexpr int32_t kDeleteY = 542;
+constexpr Control delete_button() {
+    return control_record(CONTROL_BUTTON, kUndoX, kDeleteY, kUndoWidth, kUndoHeight,
+                          press_menu_bar_button, -3, draw_delete_button, 0, DRAW_KIND_PLAIN, -1,
+                          -1);
+}
+constexpr Control undo_button() {
+    return control_record(CONTROL_BUTTON, kUndoX, kUndoY, kUndoWidth, kUndoHeight,
+                          press_menu_bar_button, -2, draw_undo_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control page_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
@@ -366,6 +559,7 @@ void routine_wall(int32_t) {
 }
 void routine_placement(int32_t) {
     handle_map_placement();
+    handle_demolish_tool();
     // The last of the map routines: the icon they asked for is drawn with this frame's map.
     const MapInput& m = map_input;
     map_view.cursor_icon = {m.map_cursor_kind,
@@ -417,7 +611,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 35> game_records = {
+std::array<Control, 42> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -450,6 +644,13 @@ std::array<Control, 35> game_records = {
     troop_button(2),
     troop_button(3),
     troop_button(4),
+    troop_button(5),
+    troop_button(6),
+    troop_button(7),
+    troop_button(8),
+    troop_button(9),
+    delete_button(),
+    undo_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
@@ -483,8 +684,15 @@ void enter_game_view() {
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
         sm.requested_kind != 62) {
         map_input.state = MAP_INPUT_IDLE;
-        if (net_session.local_slot >= 1 && net_session.local_slot <= 8)
-            chimp_table.shared_selection_counts[size_t(net_session.local_slot - 1)] = 0;
+        // The troops leave the selection as every machine learns of it, through the chore; the
+        // shared count belongs to the game and changes only when the chore comes due.
+        const int32_t slot = net_session.local_slot;
+        const bool shared =
+            slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
+        if (shared || chimp_selection.selection_count > 0) {
+            clear_selection();
+            send_clear_shared_selection();
+        }
     }
     // The structures the object panel showed as busy are plain again.
     game_view_input.panel_display_timers.fill(0);
@@ -642,6 +850,10 @@ const int32_t* build_page_kinds(int32_t page) {
 }
 
 void reset_game_interface() {
+    // The notices of the game that ended (results, the keep and granary hints, the king of the
+    // hill, the deadlines, the editor's notices) go with it.
+    for (const int32_t id : {16, 17, 19, 20, 21, 25, 26, 27, 28, 29})
+        set_overlay_visible(id, 0);
     placement_mode = 0;
     game_view_input.reset();
     map_input.reset();

@@ -122,14 +122,15 @@ int32_t squared_distance(int32_t leader, int32_t x, int32_t y) {
     return dx * dx + dy * dy;
 }
 
-bool route_to(int32_t leader, int32_t tile) {
+bool route_to(int32_t leader, int32_t tile, int32_t route_flag = -1) {
     if (!ChimpTable::valid_row(leader) || tile <= 0 || tile >= kTileCount) return false;
     const int32_t from = chimp_table[leader].tile_index;
     if (from < 0 || from >= kTileCount) return false;
     const int32_t a = world_map.region_layer[size_t(from)],
                   b = world_map.region_layer[size_t(tile)];
     if (a == b) return a != 0;
-    return map_search.next_region_on_route(local_slot(), a, b, selection_route_flag()) != 0;
+    const int32_t flag = route_flag < 0 ? selection_route_flag() : route_flag;
+    return map_search.next_region_on_route(local_slot(), a, b, flag) != 0;
 }
 
 // An engine without crew that the selected engineers could man.
@@ -199,6 +200,24 @@ int32_t point_range(int32_t type) {
             return 4900;
         default:
             return kNever;
+    }
+}
+
+// The ring drawn round a power's target before the click.
+int32_t power_ring_size(int32_t kind) {
+    switch (kind) {
+        case 2:
+        case 4:
+        case 6:
+        case 13:
+        case 16:
+            return 10;
+        case 3:
+        case 5:
+        case 7:
+            return 14;
+        default:
+            return 12;
     }
 }
 
@@ -400,16 +419,36 @@ bool evaluate_wall(const OrderTarget& t, int32_t leader) {
     if (t.tile <= 0) return false;
     const uint32_t logic = world_map.logic_layer[size_t(t.tile)];
     if (!(logic & 0x10000300u) || (logic & 0x2u) || selection_is_only_engineers()) return false;
-    const bool own = (world_map.owner_layer[size_t(t.tile)] & 7) == local_slot();
+    // The layer holds the wall's player less one.
+    const bool own = (world_map.owner_layer[size_t(t.tile)] & 7) + 1 == local_slot();
     if (selected_ladderman() != 0 && !own) {
         m.pending_order = PENDING_LADDERS;
         set_icon(kGm1Orders, 32, 9);
         m.result = 2;
         return true;
     }
-    if (own || route_to(leader, t.tile)) return false;
     const int32_t type = chimp_table[leader].type;
-    int32_t range = structure_range(type, 0, false, selection_has_no_shooters());
+    // A siege tower attacks a wall by docking at its side.
+    if (type == CHIMP_SIEGE_TOWER) {
+        const bool side = chimp_table.find_side_tile_near_target(leader, t.tile) != 0;
+        m.pending_order = side ? PENDING_ATTACK_WALL : PENDING_BLOCKED;
+        m.result = side ? 2 : 4;
+        if (side)
+            set_icon(kGm1Orders, 32, 9);
+        else
+            crossed();
+        m.lord_allowed = side ? 1 : 0;
+        return true;
+    }
+    // Troops that cannot climb onto the wall, or heavy ones, attack it; others walk up to it
+    // where a way leads there.
+    const bool heavy = type == CHIMP_KNIGHT || type == CHIMP_CATAPULT || type == CHIMP_TREBUCHET ||
+                       type == CHIMP_SIEGE_TOWER || type == CHIMP_BATTERING_RAM;
+    const bool climbers = selection_is_only_link_climbers();
+    const bool route = route_to(leader, t.tile);
+    const bool attacks = climbers ? !route : (!route_to(leader, t.tile, 0) || heavy);
+    if (!attacks || own || selection_is_only_shields()) return false;
+    int32_t range = structure_range(type, 0, route, selection_has_no_shooters());
     if (type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
         type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER)
         range = chimp_selection.order_mode == ORDER_MODE_AREA ? range : kNever;
@@ -470,7 +509,31 @@ bool evaluate_own_engine(const OrderTarget& t, int32_t leader) {
     return true;
 }
 
-void evaluate_ground(const OrderTarget& t, int32_t leader) {
+// The ground route test: the leader's region (or, standing in a dug moat, the region he would
+// climb out to) reaches the tile's, the tower there has room, someone in the selection can walk,
+// and troops barred from walls are not sent onto one.
+bool ground_reachable(int32_t leader, int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return false;
+    if (!selection_has_mobile_units() || selection_overfills_tower(tile)) return false;
+    const Chimp& l = chimp_table[leader];
+    bool reach = false;
+    if (l.tile_index > 0 && l.tile_index < kTileCount &&
+        (world_map.logic_layer[size_t(l.tile_index)] & LOGIC_MOAT)) {
+        const int32_t goal = world_map.region_layer[size_t(tile)];
+        const int32_t from = map_search.find_exit_from_moat(local_slot(), goal, l.tile_x, l.tile_y);
+        reach = from != 0 &&
+                (from == goal ||
+                 map_search.next_region_on_route(local_slot(), from, goal, selection_route_flag()));
+    } else {
+        reach = route_to(leader, tile);
+    }
+    if (reach && selection_is_only_wall_barred_types() &&
+        (world_map.logic_layer[size_t(tile)] & (LOGIC_WALL | LOGIC_STRUCTURE)))
+        reach = false;
+    return reach;
+}
+
+void evaluate_ground(OrderTarget& t, int32_t leader) {
     MapInput& m = in();
     if (t.tile <= 0) {
         m.pending_order = PENDING_BLOCKED;
@@ -478,14 +541,34 @@ void evaluate_ground(const OrderTarget& t, int32_t leader) {
         crossed();
         return;
     }
-    bool reach = route_to(leader, t.tile) && selection_has_mobile_units();
-    if (reach && selection_has_wall_barred_types() &&
-        (world_map.logic_layer[size_t(t.tile)] & (LOGIC_WALL | LOGIC_STRUCTURE)))
-        reach = false;
+    bool reach = ground_reachable(leader, t.tile);
+    // The lord sent at his keep goes to its home tile, where he lives.
+    bool retargeted = false;
+    if (!reach && selected_lord() != 0 && t.structure > 0 &&
+        structure_table.structure_type(t.structure) == 40) {
+        const KeyStructureSlot& home =
+            players[std::clamp(local_slot(), 0, kPlayerRows - 1)].key_structures[8];
+        if (home.tile > 0 && home.tile < kTileCount) {
+            t.tile = home.tile, t.x = home.x, t.y = home.y;
+            m.target = t;
+            retargeted = true;
+            reach = ground_reachable(leader, t.tile);
+        }
+    }
     if (!reach && selection_is_only_assassins() &&
         map_search.tiles_connected(chimp_table[leader].tile_index, t.tile))
         reach = true;
     if (!reach) {
+        // Men on a wall whose walkway leads nowhere may still step off it toward the target.
+        const int32_t from = chimp_table[leader].tile_index;
+        const bool on_wall = from > 0 && from < kTileCount &&
+                             (world_map.logic_layer[size_t(from)] & (LOGIC_WALL | LOGIC_STRUCTURE));
+        if (on_wall && selection_has_mobile_units() && !selection_overfills_tower(t.tile) &&
+            map_search.region_is_all_wall(leader) &&
+            map_search.find_region_exit_toward(leader, t.x, t.y)) {
+            m.result = 2;
+            return;
+        }
         m.pending_order = PENDING_NO_ROUTE;
         m.result = 4;
         crossed();
@@ -497,11 +580,17 @@ void evaluate_ground(const OrderTarget& t, int32_t leader) {
         m.result = 4;
         crossed(181);
     }
-    // The lord may walk into his own keep.
+    // The lord may walk into his own keep, and to his campground by it.
     const int32_t s = t.structure;
     if (s > 0 && structure_table.owner(s) == local_slot()) {
         const int32_t type = structure_table.structure_type(s);
-        if ((type >= 40 && type <= 44) || type == 55) m.lord_allowed = 1;
+        if ((type >= 40 && type <= 44) || (retargeted && type == 55)) m.lord_allowed = 1;
+    }
+    if (retargeted) {
+        const int32_t below = world_map.structure_layer[size_t(t.tile)];
+        if (structure_table.is_row(below) && structure_table.owner(below) == local_slot() &&
+            structure_table.structure_type(below) == 55)
+            m.lord_allowed = 1;
     }
 }
 
@@ -550,7 +639,8 @@ int32_t evaluate_order(const OrderTarget& t) {
     }
     const int32_t mode = chimp_selection.order_mode;
     if (mode == ORDER_MODE_ATTACK) {
-        evaluate_ground(t, leader);
+        OrderTarget ground = t;
+        evaluate_ground(ground, leader);
         return m.result;
     }
     if (mode == ORDER_MODE_AREA) {
@@ -648,7 +738,8 @@ int32_t evaluate_order(const OrderTarget& t) {
         apply_lord_rule();
         return m.result;
     }
-    evaluate_ground(t, leader);
+    OrderTarget ground = t;
+    evaluate_ground(ground, leader);
     apply_lord_rule();
     return m.result;
 }
@@ -938,6 +1029,22 @@ void handle_map_selection_and_orders() {
         drop_selection();
         return;
     }
+    // A unit that has just come out is selected a few frames later, on the troop panel.
+    if (m.auto_select_countdown > 0 && --m.auto_select_countdown == 0) {
+        const int32_t c = m.auto_select_chimp;
+        if (ChimpTable::valid_row(c) && chimp_is_live(c) && chimp_table[c].player == local_slot()) {
+            ScreenManager& sm = screen_manager;
+            sm.troops_saved_kind = 10;
+            sm.game_view_kind = 61;
+            sm.switch_screen(VIEW_GAME, 0);
+            clear_selection();
+            chimp_table[c].selected = 1;
+            s.selection_count = 1;
+            m.state = MAP_INPUT_TROOPS;
+            share_local_selection();
+        }
+        return;
+    }
     const bool on_minimap = m.minimap_ordering != 0;
     if ((!map_view.mouse_over_map && !on_minimap) || placement_mode != 0) return;
     if (mouse.right_pressed) {
@@ -971,7 +1078,10 @@ void handle_map_selection_and_orders() {
             net_session.chore_args = {m.power_target_kind, t.tile, local_slot(), 0, 0, 0};
             net_session.issue_chore(CHORE_USE_POWER);
             m.state = MAP_INPUT_IDLE;
+            return;
         }
+        // Until the click, the ring shows where the power will reach.
+        world_map.show_range_ring(t.x, t.y, power_ring_size(m.power_target_kind));
         return;
     }
     if (m.state != MAP_INPUT_TROOPS) {

@@ -76,6 +76,8 @@ struct MapInput {
     int32_t order_shot_word;
     int32_t power_target_kind;
     int32_t minimap_ordering;  // a panel minimap button is held while troops take orders
+    // A unit to select once this many frames have passed (a unit that has just come out).
+    int32_t auto_select_countdown, auto_select_chimp;
     int32_t selection_press_flag, map_press_flag;
     int32_t previous_dragged;
     uint32_t last_move_time;

@@ -1,9 +1,13 @@
 #include "ui/placement_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/gfx/sprite_tables.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
@@ -19,6 +23,7 @@
 #include "ui/order_speech.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 PlacementInput placement_input;
@@ -41,6 +46,18 @@ constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56, kPreviewRefusedFrame = 
 // The wall-line marks are the first pictures of the land-feature tiles.
 constexpr int32_t kGm1WallMarks = 12;
 constexpr int32_t kStoneGoods = 4;
+// The pitch ditch is laid tile by tile while the button is held.
+constexpr int32_t kPitchDitchKind = 99, kFreeDitchRecordsNeeded = 15;
+constexpr uint32_t kDitchStepMs = 201;
+// The demolish tool: half the cost comes back; a moat site's digging is called off with the
+// refund word -1; tile objects within four steps are found first.
+constexpr int32_t kDemolishTool = 39, kDemolishRefund = 50, kMoatDigMark = -1;
+constexpr int32_t kTileObjectReach = 4, kEnemiesNearText = 20;
+constexpr int32_t kFirstKeep = 40, kLastKeep = 44;
+constexpr int32_t kMangonelKind = 210, kBallistaKind = 211;
+constexpr int32_t kFreeMoatSitesNeeded = 15, kSignpostNearText = 21, kMoatBrushSize = 2;
+constexpr int32_t kEnemyBuildingSteps = 7;
+constexpr int32_t kMarkerFrame = 97;
 
 PlacementInput& pi() {
     return placement_input;
@@ -62,7 +79,7 @@ bool cursor_tile(int32_t& x, int32_t& y) {
     return true;
 }
 
-void show_refusal() {
+void show_refusal(bool ditch_drag = false) {
     PlacementInput& p = pi();
     if (p.place_warning == kRefusalOwnText) {
         help_tip.set(1, 257, 2, 0, 100, kMessageMs);
@@ -71,7 +88,7 @@ void show_refusal() {
         speak_placement_warning(p.place_warning);
     } else if (p.place_warning2 != 0) {
         speak_placement_warning(-1 - p.place_warning2);
-    } else {
+    } else if (!ditch_drag) {
         speak_placement_warning(-1);
     }
 }
@@ -102,6 +119,58 @@ bool is_engine_kind(int32_t kind) {
     return (kind >= 190 && kind <= 194) || kind == 358;
 }
 
+void send_place_structure(int32_t kind, int32_t side) {
+    const PlacementInput& p = pi();
+    net_session.chore_args = {p.place_x,
+                              p.place_y,
+                              kind,
+                              side,
+                              placement_variant_of(kind),
+                              chimp_selection.current_tribe};
+    net_session.issue_chore(CHORE_PLACE_STRUCTURE);
+}
+
+// One step of a pitch-ditch drag: each new tile under the held button lays a ditch. The first
+// tile starts the line the undo takes back; in a network game a step sooner than 201 ms after
+// the last is skipped, so a fast drag cannot flood the chores.
+void lay_ditch_step(int32_t tile) {
+    PlacementInput& p = pi();
+    if (p.place_refused || tile == p.last_drag_tile) return;
+    const uint32_t now = platform::clock_ms();
+    if (net_session.in_network_game() && p.ditch_sent && now - p.last_ditch_ms < kDitchStepMs) {
+        p.last_drag_tile = tile;
+        return;
+    }
+    // Without pitch the tile is passed over, so the shortage is told once, not every frame.
+    if (!players.can_afford(kPitchDitchKind, local_slot(), 1)) {
+        p.last_drag_tile = tile;
+        return;
+    }
+    if (!p.ditch_line_started) placement_undo.record_tile_change();
+    p.ditch_line_started = 1;
+    send_place_structure(kPitchDitchKind, p.place_size);
+    p.last_drag_tile = tile;
+    p.last_ditch_ms = now;
+    p.ditch_sent = 1;
+}
+
+int32_t gm1_file(const char* name);
+
+// An engine is built in a tent: its arrow stands on the tile diagonally in front of the cursor,
+// toward the viewer whichever way the view is turned.
+void preview_engine_tent(int32_t x, int32_t y, bool refused) {
+    struct Offset {
+        int32_t tx, ty, dx, dy;
+    };
+    constexpr std::array<Offset, 4> kByRotation = {
+        {{1, 1, 13, 2}, {1, -1, 45, -14}, {-1, -1, 13, -30}, {-1, 1, -19, -12}}};
+    const Offset& o = kByRotation[size_t((world_map.view_rotation / 2) & 3)];
+    if (!map_rows.is_tile_in_play_area(x + o.tx, y + o.ty)) return;
+    map_view.add_tile_overlay(gm1_file("body_tent"), 1, o.dx, o.dy,
+                              map_rows.tile_index(x + o.tx, y + o.ty),
+                              refused ? kPreviewRefused : kPreviewPlain);
+}
+
 void place_structure_at(int32_t x, int32_t y) {
     PlacementInput& p = pi();
     const int32_t kind = placement_mode;
@@ -113,13 +182,30 @@ void place_structure_at(int32_t x, int32_t y) {
     p.place_refused = world_map.site_refused != 0;
     p.place_warning = world_map.site_refusal;
     p.place_warning2 = 0;
-    if (!structure_rows_allow(kind, structure_table.free_rows)) {
+    // Ditches have records of their own; the structure rows do not limit them.
+    const bool rows_allow = kind == kPitchDitchKind
+                                ? world_map.count_free_pitch_ditches() >= kFreeDitchRecordsNeeded
+                                : structure_rows_allow(kind, structure_table.free_rows);
+    if (!rows_allow) {
         p.place_refused = 1;
         help_tip.set(1, kNoRowsGroup, kNoRowsIndex, 0, 100, kMessageMs);
     }
-    if (mouse.left_pressed) p.last_drag_tile = 0;
+    if (mouse.left_pressed) p.last_drag_tile = p.ditch_line_started = 0;
+    if (kind == kPitchDitchKind) {
+        const int32_t tile = map_rows.tile_index(x, y);
+        if (mouse.left_down || (mouse.left_released && !p.place_refused)) lay_ditch_step(tile);
+        if (!mouse.left_released) {
+            preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
+            return;
+        }
+        if (p.place_refused) show_refusal(p.last_drag_tile != 0);
+        return;
+    }
     if (!mouse.left_released) {
-        preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
+        if (is_engine_kind(kind))
+            preview_engine_tent(x, y, p.place_refused != 0);
+        else
+            preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
         return;
     }
     if (p.place_refused) {
@@ -127,13 +213,7 @@ void place_structure_at(int32_t x, int32_t y) {
         return;
     }
     if (!players.can_afford(kind, local_slot(), 1)) return;
-    net_session.chore_args = {p.place_x,
-                              p.place_y,
-                              kind,
-                              side,
-                              placement_variant_of(kind),
-                              chimp_selection.current_tribe};
-    net_session.issue_chore(CHORE_PLACE_STRUCTURE);
+    send_place_structure(kind, side);
     if (is_good_thing(kind)) start_popularity_reaction(2);
     if (is_bad_thing(kind)) start_popularity_reaction(3);
     if (kind == 66) placement_mode = 0;
@@ -141,6 +221,235 @@ void place_structure_at(int32_t x, int32_t y) {
         fx_manager.play_chimp_speech(21);
         placement_mode = 0;
     }
+}
+
+int32_t gm1_file(const char* name) {
+    for (size_t i = 0; i < gm1_list.size(); ++i)
+        if (std::strcmp(gm1_list[i], name) == 0) return int32_t(i) + 1;
+    return 0;
+}
+
+int32_t next_spike_variant() {
+    PlacementInput& p = pi();
+    p.interface_seed = p.interface_seed * 1103515245u + 12345u;
+    return int32_t((p.interface_seed >> 16) % 7);
+}
+
+// The small map objects: flags, the banner, heads on spikes and the brazier.
+struct TileObject {
+    int32_t kind;
+    const char* gm1;
+    int32_t frame, dx, dy;
+    int32_t fly_type;
+    int32_t sound;  // 0 none
+};
+constexpr std::array<TileObject, 6> kTileObjects = {{
+    {120, "anim_flags", 9, 15, 7, 10, 203},
+    {121, "anim_flags", 41, 15, -2, 11, 204},
+    {122, "anim_flags", 73, 6, 6, 12, 203},
+    {123, "anim_ombrevia_flag", 1, 6, 7, 13, 203},
+    {129, "anim_heads", 1, 15, 7, 15, 0},
+    {148, "body_brazier", 1, 15, 7, 14, 0},
+}};
+constexpr int32_t kBrazierKind = 148, kSpikesKind = 129;
+constexpr uint16_t kTileBoundObject = 0x1000;
+
+const TileObject* tile_object_of(int32_t kind) {
+    for (const TileObject& o : kTileObjects)
+        if (o.kind == kind) return &o;
+    return nullptr;
+}
+
+void place_tile_object(const TileObject& o, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    const WorldMap& w = world_map;
+    const int32_t slot = local_slot();
+    const int32_t tile = map_rows.tile_index(x, y);
+    // The brazier stands on the player's own wall or keep; the others on free ground.
+    const bool usable = o.kind == kBrazierKind
+                            ? w.wall_top_height_for_player(tile, slot) != 0
+                            : w.tile_standing_height(tile, slot) >= 0 &&
+                                  !(w.tile_flags16_layer[size_t(tile)] & kTileBoundObject);
+    p.place_refused = usable ? 0 : 1;
+    if (!mouse.left_released) {
+        const int32_t frame = o.kind == kSpikesKind ? p.spike_variant + 1 : o.frame;
+        map_view.add_tile_overlay(gm1_file(o.gm1), frame, o.dx, o.dy, tile,
+                                  usable ? kPreviewPlain : kPreviewRefused);
+        return;
+    }
+    if (!usable) return;
+    int32_t px = x * 8, py = y * 8;
+    int32_t height = w.tile_standing_height(tile, slot);
+    if (o.kind == kBrazierKind) {
+        // The brazier stands at the tile's corner nearest the viewer.
+        const int32_t r = w.view_rotation;
+        if (r == 2 || r == 4) px += 7;
+        if (r == 4 || r == 6) py += 7;
+        height = w.tile_top_height(tile);
+    }
+    if (o.sound) fx_manager.play_fx_at(o.sound, x, y);
+    const int32_t extra = o.kind == kSpikesKind ? p.spike_variant : slot;
+    net_session.chore_args = {slot, px, py, height, o.fly_type, extra};
+    net_session.issue_chore(CHORE_PLACE_TILE_FLY);
+    if (o.kind == kSpikesKind) p.spike_variant = next_spike_variant();
+}
+
+// A mangonel or ballista goes onto the player's own large tower, one engine to a tower.
+void place_engine_on_tower(int32_t kind, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    const int32_t slot = local_slot();
+    const int32_t tile = map_rows.tile_index(x, y);
+    const WorldMap& w = world_map;
+    const int32_t s = w.structure_layer[size_t(tile)];
+    const int32_t type = structure_table.is_live(s) ? structure_table.structure_type(s) : 0;
+    const bool usable = (type == 77 || type == 78) && structure_table.owner(s) == slot &&
+                        (w.logic_layer[size_t(tile)] & LOGIC_STRUCTURE) &&
+                        w.chimp_head_layer[size_t(tile)] == 0 &&
+                        structure_table.rows[size_t(s)].chimp_flag == 0;
+    p.place_refused = usable ? 0 : 1;
+    const bool mangonel = kind == kMangonelKind;
+    if (!mouse.left_released) {
+        map_view.add_tile_overlay(gm1_file(mangonel ? "body_mangonel" : "body_ballista"), 1, 0, 0,
+                                  tile, usable ? kPreviewPlain : kPreviewRefused);
+        return;
+    }
+    if (!usable || !players.can_afford(kind, slot, 1)) return;
+    const int32_t tx = structure_table.tile_x(s), ty = structure_table.tile_y(s);
+    p.place_x = tx + 2, p.place_y = ty + 2;
+    const int32_t top = map_rows.tile_index(tx + 2, ty + 2);
+    net_session.chore_args = {tx * 8 + 20,
+                              (ty + 2) * 8 + 4,
+                              w.height_layer[size_t(top)],
+                              mangonel ? CHIMP_MANGONEL : CHIMP_BALLISTA,
+                              0,
+                              0};
+    net_session.issue_chore(CHORE_PLACE_CHIMP);
+}
+
+// The gathering markers: where the men of a barracks, a guild or the home tile gather. The
+// marker number and the key structure whose men go there, by kind.
+bool marker_of(int32_t kind, int32_t& marker, int32_t& key_slot) {
+    if (kind >= 332 && kind <= 338) return marker = kind - 332, key_slot = 5, true;
+    if (kind >= 360 && kind <= 366) return marker = kind - 350, key_slot = 11, true;
+    if (kind == 367 || kind == 368) return marker = kind - 347, key_slot = 9, true;
+    if (kind == 369) return marker = 30, key_slot = 10, true;
+    if (kind == 370) return marker = 40, key_slot = 8, true;
+    return false;
+}
+
+void place_gathering_marker(int32_t kind, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    int32_t marker = 0, key_slot = 0;
+    marker_of(kind, marker, key_slot);
+    const int32_t slot = local_slot();
+    const int32_t tile = map_rows.tile_index(x, y);
+    const WorldMap& w = world_map;
+    const KeyStructureSlot& key =
+        players[std::clamp(slot, 0, kPlayerRows - 1)].key_structures[size_t(key_slot)];
+    const bool exists = key_slot == 8 ? key.tile > 0 : key.structure > 0;
+    bool allowed = false;
+    if (exists && key.tile > 0 && key.tile < kTileCount) {
+        const int32_t from = w.region_layer[size_t(key.tile)], to = w.region_layer[size_t(tile)];
+        allowed = from == to || map_search.next_region_on_route(slot, from, to, 0) != 0;
+        // The home tile's men may be sent anywhere but into a church.
+        if (!allowed && kind == 370) {
+            const int32_t s = w.structure_layer[size_t(tile)];
+            allowed = !(structure_table.is_live(s) && structure_table.structure_type(s) == 38);
+        }
+    }
+    p.place_refused = allowed ? 0 : 1;
+    if (!mouse.left_released) {
+        map_view.add_tile_overlay(gm1_file("floats_new"), kMarkerFrame, 0, 0, tile,
+                                  allowed ? kPreviewPlain : kPreviewRefused);
+        return;
+    }
+    if (!allowed) return;
+    net_session.chore_args = {marker, x, y, 0, 0, 0};
+    net_session.issue_chore(CHORE_SET_PLAYER_MARKER);
+    placement_mode = 0;
+}
+
+// The moat tools: dig (106) and fill (107) mark the 3 x 3 tiles under the brush for the
+// diggers; in the editor (44, 45) they change the ground at once. Dragging works each new tile.
+bool is_moat_tool(int32_t kind) {
+    return kind == 44 || kind == 45 || kind == 106 || kind == 107;
+}
+
+int32_t moat_tool_code(int32_t kind) {
+    switch (kind) {
+        case 106:
+            return 0;
+        case 107:
+            return 1;
+        case 44:
+            return 3;
+        default:
+            return 2;
+    }
+}
+
+// A tile of the brush the diggers could work: open ground, no enemy near and, for digging, not
+// yet marked; for filling, a marked site.
+bool moat_brush_tile_ok(int32_t kind, int32_t x, int32_t y) {
+    if (!map_rows.is_tile_in_play_area(x, y)) return false;
+    const WorldMap& w = world_map;
+    const size_t t = size_t(map_rows.tile_index(x, y));
+    if (w.structure_layer[t] != 0 || w.veg_layer[t] != 0 ||
+        (w.tile_flags16_layer[t] & kTileBoundObject))
+        return false;
+    const int32_t slot = local_slot();
+    const int32_t mode = screen_manager.game_mode;
+    const bool network = net_session.in_network_game();
+    if (mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY &&
+        map_search.player_unit_near_tile(slot, x, y, network ? 15 : 30))
+        return false;
+    if (network && map_search.enemy_building_near_tile(slot, x, y, kEnemyBuildingSteps,
+                                                       w.keep_distance_for_map_size() + 5))
+        return false;
+    const uint32_t logic = w.logic_layer[t];
+    if (kind == 106) return !(logic & (LOGIC_MOAT | LOGIC_MOAT_SITE));
+    return (logic & LOGIC_MOAT_SITE) != 0;
+}
+
+void use_moat_tool(int32_t kind, int32_t x, int32_t y) {
+    PlacementInput& p = pi();
+    map_view.show_moat_marks = 1;
+    if (!map_rows.is_tile_in_play_area(x, y)) return;
+    bool refused = false;
+    if ((kind == 106 || kind == 45) && world_map.count_free_moat_sites() < kFreeMoatSitesNeeded) {
+        refused = true;
+        help_tip.set(1, kNoRowsGroup, kNoRowsIndex, 0, 100, kMessageMs);
+    }
+    if (!refused &&
+        map_search.signpost_near_tile(x, y, world_map.keep_distance_for_map_size() + 5)) {
+        refused = true;
+        help_tip.set(1, 77, kSignpostNearText, 0, 100, kMessageMs);
+    }
+    if (!refused && (kind == 106 || kind == 107)) {
+        bool any = false;
+        for (int32_t dy = -1; dy <= 1 && !any; ++dy)
+            for (int32_t dx = -1; dx <= 1 && !any; ++dx)
+                any = moat_brush_tile_ok(kind, x + dx, y + dy);
+        refused = !any;
+    }
+    p.place_refused = refused ? 1 : 0;
+    if (mouse.left_pressed) p.last_drag_tile = 0;
+    if (!mouse.left_down && !mouse.left_pressed) {
+        if (!mouse.left_released) preview_footprint(x - 1, y - 1, 3, refused);
+        return;
+    }
+    const int32_t tile = map_rows.tile_index(x, y);
+    if (refused || tile == p.last_drag_tile) return;
+    const uint32_t now = platform::clock_ms();
+    if (net_session.in_network_game() && p.ditch_sent && now - p.last_ditch_ms < kDitchStepMs) {
+        p.last_drag_tile = tile;
+        return;
+    }
+    net_session.chore_args = {x, y, kMoatBrushSize, int32_t(LOGIC_MOAT), moat_tool_code(kind), 0};
+    net_session.issue_chore(CHORE_EDITOR_PAINT_TERRAIN);
+    p.last_drag_tile = tile;
+    p.last_ditch_ms = now;
+    p.ditch_sent = 1;
 }
 
 }  // namespace
@@ -198,7 +507,14 @@ void handle_map_placement() {
     int32_t x = 0, y = 0;
     if (!cursor_tile(x, y)) return;
     p.place_warning = 0;
-    if (side > 0) place_structure_at(x, y);
+    if (is_moat_tool(placement_mode)) return use_moat_tool(placement_mode, x, y);
+    int32_t marker = 0, key_slot = 0;
+    if (marker_of(placement_mode, marker, key_slot))
+        return place_gathering_marker(placement_mode, x, y);
+    if (side > 0) return place_structure_at(x, y);
+    if (const TileObject* o = tile_object_of(placement_mode)) return place_tile_object(*o, x, y);
+    if (placement_mode == kMangonelKind || placement_mode == kBallistaKind)
+        return place_engine_on_tower(placement_mode, x, y);
 }
 
 void drag_wall_line() {
@@ -250,6 +566,72 @@ void drag_wall_line() {
     net_session.chore_args = {p.drag_start_x, p.drag_start_y, p.drag_end_x,
                               p.drag_end_y,   placement_mode, p.wall_piece_limit};
     net_session.issue_chore(CHORE_BUILD_WALL_LINE);
+}
+
+void handle_demolish_tool() {
+    PlacementInput& p = pi();
+    p.demolish_blocked = 0;
+    if (placement_mode != kDemolishTool || net_session.splinter_state != 0 ||
+        net_session.save_freeze || !map_view.mouse_over_map)
+        return;
+    int32_t x = 0, y = 0;
+    if (!cursor_tile(x, y)) return;
+    const int32_t slot = local_slot();
+    const int32_t mode = screen_manager.game_mode;
+    const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
+    const int32_t radius = net_session.in_network_game() ? 15 : 30;
+    if (!editor && map_search.player_unit_near_tile(slot, x, y, radius)) p.demolish_blocked = 1;
+    if (!mouse.left_pressed) return;
+    NetSession& ns = net_session;
+    if (p.demolish_blocked) {
+        help_tip.set(1, 77, kEnemiesNearText, 0, 100, kMessageMs);
+        return;
+    }
+    // A flag, banner or brazier of the player's close by goes first; the undo forgets it.
+    if (map_search.remove_tile_flies_near(slot, x, y, kTileObjectReach, 0)) {
+        ns.chore_args = {x, y, 0, 0, 0, 0};
+        ns.issue_chore(CHORE_REMOVE_TILE_FLY);
+        placement_undo.countdown = 0;
+        return;
+    }
+    WorldMap& w = world_map;
+    const int32_t tile = map_rows.tile_index(x, y);
+    const uint32_t logic = w.logic_layer[size_t(tile)];
+    if (logic & LOGIC_PITCH) {
+        const int32_t ditch = w.find_pitch_ditch(tile);
+        if (ditch > 0 && w.pitch_ditches[size_t(ditch)].player == slot) {
+            ns.chore_args = {-ditch, kDemolishRefund, w.pitch_ditches[size_t(ditch)].serial, 0, 0,
+                             0};
+            ns.issue_chore(CHORE_DEMOLISH_STRUCTURE);
+            return;
+        }
+    }
+    if (logic & LOGIC_MOAT_SITE) {
+        const int32_t site = w.find_moat_site(tile);
+        if (site > 0 && players.same_team(w.moat_sites[size_t(site)].player, slot)) {
+            ns.chore_args = {tile, kMoatDigMark, 0, 0, 0, 0};
+            ns.issue_chore(CHORE_DEMOLISH_TILE);
+            return;
+        }
+    }
+    const int32_t wall = map_view.picked_wall_tile;
+    if (wall > 0 && wall < kTileCount && (w.logic_layer[size_t(wall)] & LOGIC_WALL) &&
+        (w.owner_layer[size_t(wall)] & 7) + 1 == slot) {
+        ns.chore_args = {wall, kDemolishRefund, 0, 0, 0, 0};
+        ns.issue_chore(CHORE_DEMOLISH_TILE);
+        return;
+    }
+    const int32_t s = map_view.picked_structure;
+    if (structure_table.is_live(s) && structure_table.owner(s) == slot) {
+        const int32_t type = structure_table.structure_type(s);
+        // The keep stands for the lord's house: it is never pulled down.
+        if (type < kFirstKeep || type > kLastKeep) {
+            ns.chore_args = {s, kDemolishRefund, structure_table.serial(s), 0, 0, 0};
+            ns.issue_chore(CHORE_DEMOLISH_STRUCTURE);
+            return;
+        }
+    }
+    help_tip.set(1, 257, 2, 0, 100, kMessageMs);
 }
 
 void speak_placement_warning(int32_t code) {

@@ -19,11 +19,17 @@ struct PlacementInput {
     int32_t drag_active;
     int32_t wall_piece_limit;
     int32_t last_drag_tile;
+    uint32_t last_ditch_ms;      // when the last ditch of a drag went out
+    int32_t ditch_sent;          // a ditch went out since the game started
+    int32_t ditch_line_started;  // this drag has laid a ditch (and started the undo's line)
     int32_t pending_wall_cost;
     int32_t reaction_kind;  // the popularity face's reaction: 2 good things, 3 bad things
     int32_t reaction_step;
     uint32_t reaction_time;
     uint32_t interface_seed;  // the interface's own random source, never the game's table
+    // Enemies stand near the tile under the demolish tool: nothing is pulled down there (the
+    // cursor shows the refused tool). Judged afresh every frame.
+    int32_t demolish_blocked;
 
     void reset();
 };
@@ -39,5 +45,8 @@ bool is_wall_kind(int32_t build_kind);
 
 void handle_map_placement();
 void drag_wall_line();
+// The demolish tool: a press pulls down the player's own thing under the cursor (a tile object,
+// a pitch ditch, a moat site's digging, a wall tile or a structure) through its chore.
+void handle_demolish_tool();
 void speak_placement_warning(int32_t code);
 void start_popularity_reaction(int32_t kind);

@@ -32,8 +32,15 @@ protected:
         // A wall tile of player 1.
         const size_t wall = size_t(map_rows.tile_index(230, 230));
         world_map.logic_layer[wall] |= LOGIC_WALL;
-        world_map.owner_layer[wall] = 1;
+        world_map.owner_layer[wall] = 0;  // the layer holds the player less one
+        // A pitch ditch of player 1.
+        ditch = world_map.add_pitch_ditch(1, 232, 232);
+        ASSERT_GT(ditch, 0);
+        // A moat site of player 1, waiting to be dug.
+        service_result("find_moat_site") = world_map.add_moat_site(1, 234, 234, 0);
+        ASSERT_GT(service_result("find_moat_site"), 0);
     }
+    int32_t ditch = 0;
     static int32_t state_sum() {
         net_session.compute_state_checksums(1);
         return net_session.reported_checksums[1];
@@ -74,10 +81,15 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
          payload({{5, 2}, {50, 1}, {77, 4}}), R::not_owner},
         {"pitch ditch past the table", CHORE_DEMOLISH_STRUCTURE,
          payload({{-5000, 2}, {50, 1}, {0, 4}}), R::bad_payload},
+        {"another's pitch ditch taken up", CHORE_DEMOLISH_STRUCTURE,
+         payload({{-ditch, 2}, {50, 1}, {world_map.pitch_ditches[size_t(ditch)].serial, 4}}),
+         R::not_owner},
         {"refund above 100", CHORE_DEMOLISH_STRUCTURE, payload({{6, 2}, {200, 1}, {78, 4}}),
          R::bad_payload},
         {"tile past the map", CHORE_DEMOLISH_TILE, payload({{90000, 4}, {50, 1}}), R::bad_payload},
         {"another's wall", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {50, 1}}), R::not_owner},
+        {"another's moat site called off", CHORE_DEMOLISH_TILE,
+         payload({{map_rows.tile_index(234, 234), 4}, {-1, 1}}), R::not_owner},
         {"refund below the dig mark", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {-2, 1}}),
          R::bad_payload},
         {"chimp type 99", CHORE_PLACE_CHIMP, payload({{1600, 2}, {1600, 2}, {0, 2}, {99, 1}}),
@@ -135,6 +147,9 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
         service_calls.clear();
         net_session.store_received_chore(c.type, kPeerId, 10, c.bytes);
         net_session.run_due_chores();
+        // Look-ups change nothing; what a chore does beyond them is what counts.
+        std::erase_if(service_calls,
+                      [](const ServiceCall& call) { return call.name.rfind("find_", 0) == 0; });
         EXPECT_TRUE(service_calls.empty()) << service_calls.front().name;
         auto expected = decltype(net_session.refusals){};
         expected[size_t(c.refusal)] = 1;

@@ -142,7 +142,9 @@ TEST_F(PlacementKindsTest, APitchDitchIsLaidAsADitchNotARecord) {
     ASSERT_EQ(world_map.site_refused, 0);
     const int32_t ditch = world_map.find_pitch_ditch(tile(kX, kY));
     EXPECT_NE(ditch, 0);
-    EXPECT_EQ(placement_undo.last_ditch, ditch);
+    ASSERT_GT(placement_undo.cell_count, 0);
+    EXPECT_EQ(PlacementUndo::read_cell(placement_undo.cells, placement_undo.cell_count - 1).tile,
+              ditch);
     EXPECT_NE(world_map.logic_layer[size_t(tile(kX, kY))] & LOGIC_PITCH, 0u);
     EXPECT_EQ(world_map.structure_layer[size_t(tile(kX, kY))], 0);
     EXPECT_EQ(players[1].goods[GOODS_PITCH], 9);

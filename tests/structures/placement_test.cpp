@@ -2,6 +2,7 @@
 // refusals of the site check, and the refusals that must come before anything is charged.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -293,6 +294,54 @@ TEST_F(PlacementTest, TheUndoNamesTheMainBuildingOfAMultiRecordItem) {
         EXPECT_EQ(placement_undo.row, live_rows()[0]) << kind;
         EXPECT_EQ(structure_table[placement_undo.row].type, build_kind_to_structure_type(kind));
     }
+}
+
+// A pitch-ditch line goes back whole: the ditches it laid, and the pitch for every four of them.
+// The undo's cells come from the wire, so a ditch of another player among them stays, and a
+// claimed count beyond the ditches taken up refunds nothing more.
+TEST_F(PlacementTest, TheUndoTakesBackTheDitchesOfALineAndTheirPitch) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    net_session.local_slot = 1;
+    storage(1, STRUCT_GOODS_YARD, GOODS_PITCH, 10);
+    first_row = 2;
+    placement_undo.clear();
+    placement_undo.record_tile_change();
+    EXPECT_EQ(placement_undo.countdown, PlacementUndo::kLifeTicks);
+    placement_undo.tick();  // no ditch has come yet: the line is still waited for
+    EXPECT_GT(placement_undo.countdown, 0);
+    for (int32_t x = 0; x < 5; ++x) {
+        build(99, 0, kX + x, kY);
+        ASSERT_EQ(world_map.site_refused, 0) << x;
+    }
+    EXPECT_EQ(stock(GOODS_PITCH), 8);  // a pitch for every four ditches begun
+    EXPECT_EQ(placement_undo.kind, PlacementUndo::KIND_DITCH_LINE);
+    EXPECT_EQ(placement_undo.cell_count, 5);
+    EXPECT_EQ(placement_undo.amount, 5);
+    placement_undo.tick();
+    EXPECT_GT(placement_undo.countdown, 0);
+
+    const int32_t foreign = world_map.add_pitch_ditch(2, kX, kY + 5);
+    ASSERT_GT(foreign, 0);
+    placement_undo.apply_cells = placement_undo.cells;
+    uint8_t* forged = placement_undo.apply_cells.data() + 5 * PlacementUndo::kCellBytes;
+    std::memcpy(forged, &foreign, 4);
+    placement_undo.undo_pitch_ditch(1, 6, 400);
+    for (int32_t x = 0; x < 5; ++x)
+        EXPECT_FALSE(world_map.logic_layer[size_t(tile(kX + x, kY))] & LOGIC_PITCH) << x;
+    EXPECT_TRUE(world_map.logic_layer[size_t(tile(kX, kY + 5))] & LOGIC_PITCH);
+    EXPECT_EQ(world_map.pitch_ditches[size_t(foreign)].player, 2);
+    EXPECT_EQ(stock(GOODS_PITCH), 9);  // five ditches give back one pitch, not a hundred
+    // Taken up, the line can no longer be undone.
+    placement_undo.tick();
+    EXPECT_EQ(placement_undo.countdown, 0);
+
+    // A ditch of a recorded line burnt or taken up ends the record.
+    placement_undo.record_tile_change();
+    build(99, 0, kX, kY + 10);
+    build(99, 0, kX + 1, kY + 10);
+    world_map.remove_pitch_ditch(world_map.find_pitch_ditch(tile(kX + 1, kY + 10)));
+    placement_undo.tick();
+    EXPECT_EQ(placement_undo.countdown, 0);
 }
 
 TEST_F(PlacementTest, FarmLayoutsTakeTurns) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/math_helper.h"
 #include "engine/gfx/sprite_bank.h"
@@ -16,6 +17,8 @@
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
+#include "ui/overlays.h"
+#include "ui/view.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -362,6 +365,64 @@ TEST_F(GameViewInputTest, TheObjectPanelClosesOnAClickElsewhere) {
         EXPECT_EQ(structure_table.rows[size_t(own)].display_timer, 0) << c.what;
     }
     placement_mode = 0;
+}
+
+// Entering the game view on the troop panel keeps the troops; any other page lets them go, and
+// the shared selection goes through its chore so that every machine drops it at the same turn.
+TEST_F(GameViewInputTest, EnteringTheGameViewKeepsTroopsOnlyOnTheTroopPanel) {
+    register_game_views();
+    ViewCallback enter = nullptr;
+    for (View* v = view_list; v; v = v->next)
+        if (v->id == VIEW_GAME) enter = v->enter;
+    ASSERT_NE(enter, nullptr);
+    const int32_t pike = add(CHIMP_PIKEMAN, 1);
+    for (const auto& [page, kept] : {std::pair{61, true}, {62, true}, {10, false}}) {
+        SCOPED_TRACE(page);
+        select({pike});
+        share_whole_selection();
+        net_session.run_due_chores();
+        map_input.state = MAP_INPUT_TROOPS;
+        screen_manager.current_kind = screen_manager.requested_kind = page;
+        service_calls.clear();
+        enter();
+        // Nothing of the game changes before the chore comes due.
+        EXPECT_EQ(chimp_table.shared_selection_counts[0], 1);
+        net_session.run_due_chores();
+        EXPECT_EQ(map_input.state, kept ? MAP_INPUT_TROOPS : MAP_INPUT_IDLE);
+        EXPECT_EQ(chimp_table[pike].selected, kept ? 1 : 0);
+        EXPECT_EQ(chimp_table.shared_selection_counts[0], kept ? 1 : 0);
+    }
+}
+
+// A new game starts with no placement, selection or notice of the last one.
+TEST_F(GameViewInputTest, ANewGameStartsWithACleanInterface) {
+    register_overlays();
+    set_overlay_visible(20, 1);
+    set_overlay_visible(27, 1);
+    placement_mode = 25;
+    map_input.state = MAP_INPUT_TROOPS;
+    screen_manager.paused = 1;
+    reset_game_interface();
+    EXPECT_FALSE(is_overlay_visible(20));
+    EXPECT_FALSE(is_overlay_visible(27));
+    EXPECT_EQ(placement_mode, 0);
+    EXPECT_EQ(map_input.state, MAP_INPUT_IDLE);
+    EXPECT_EQ(screen_manager.paused, 0);
+}
+
+// The army page counts the player's own living chimps by type, not the dying nor another's, nor
+// the types 67 to 69.
+TEST_F(GameViewInputTest, TheArmyIsCountedByType) {
+    add(CHIMP_ARCHER, 1);
+    add(CHIMP_ARCHER, 1);
+    add(CHIMP_KNIGHT, 1);
+    add(CHIMP_ARCHER, 2);
+    chimp_table[add(CHIMP_KNIGHT, 1)].dying = 1;
+    chimp_table[add(CHIMP_ARCHER, 1)].type = 68;
+    count_army_by_type();
+    EXPECT_EQ(army_type_counts[CHIMP_ARCHER], 2);
+    EXPECT_EQ(army_type_counts[CHIMP_KNIGHT], 1);
+    EXPECT_EQ(army_type_counts[68], 0);
 }
 
 // A store whose panel this player has open is drawn with its door open (the open look's

@@ -160,4 +160,57 @@ TEST_F(MapInputTest, DiggersAreShownAndSentToTheMoatUnderTheCursor) {
     world_map.clear_moat_sites();
 }
 
+// A power chosen on the panel waits for the button to come up, then takes its tile: a tile the
+// rules refuse shows the crossed icon and takes no click, an allowed one is sent for the local
+// player and ends the targeting.
+TEST_F(MapInputTest, APowerTakesItsTileWhereTheRulesAllowIt) {
+    players.game_state.team_of_player[2] = 2;
+    players[1].key_structures[0] = {1, 210, 210, map_rows.tile_index(210, 210), 0, {}};
+    map_input.power_target_kind = 2;
+    map_input.state = MAP_INPUT_POWER_WAIT;
+    frame(600, 500, true);  // still the press that chose it
+    EXPECT_EQ(map_input.state, MAP_INPUT_POWER_WAIT);
+    frame(600, 500, false);
+    EXPECT_EQ(map_input.state, MAP_INPUT_POWER_TARGET);
+
+    // Near another team's keep the power is refused.
+    players[2].key_structures[0] = {2, 218, 210, map_rows.tile_index(218, 210), 0, {}};
+    service_calls.clear();
+    frame(600, 500, false);
+    publish_map_cursor();
+    EXPECT_EQ(map_view.cursor_icon.gm1, 172);
+    frame(600, 500, true);
+    frame(600, 500, false);
+    EXPECT_TRUE(calls_named("use_power").empty());
+    EXPECT_EQ(map_input.state, MAP_INPUT_POWER_TARGET);
+
+    players[2].key_structures[0] = {};
+    map_view.clear_tile_overlays();
+    frame(600, 500, false);
+    publish_map_cursor();
+    EXPECT_EQ(map_view.cursor_icon.gm1, 107);
+    EXPECT_EQ(map_view.cursor_icon.frame, 32);
+    EXPECT_GT(map_view.overlay_count, 0) << "the range ring round the target";
+    frame(600, 500, true);
+    EXPECT_EQ(calls_named("use_power"),
+              (std::vector<ServiceCall>{{"use_power", {1, 2, map_rows.tile_index(215, 210)}}}));
+    EXPECT_EQ(map_input.state, MAP_INPUT_IDLE);
+}
+
+// A unit that has just come out is selected after its countdown, alone, shared with every
+// machine, and the troop panel shows.
+TEST_F(MapInputTest, AUnitThatCameOutIsSelectedAfterItsCountdown) {
+    click(110, 110);  // another selection first
+    map_input.auto_select_chimp = c;
+    map_input.auto_select_countdown = 2;
+    frame(600, 500, false);
+    EXPECT_EQ(chimp_table[c].selected, 0);
+    frame(600, 500, false);
+    EXPECT_EQ(selected_rows(), (std::vector<int32_t>{c}));
+    EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS);
+    EXPECT_EQ(chimp_table[c].shared_selection, 1);
+    EXPECT_EQ(screen_manager.game_view_kind, 61);
+    EXPECT_EQ(map_input.auto_select_countdown, 0);
+}
+
 }  // namespace

@@ -113,6 +113,99 @@ TEST_F(OrderTest, EvaluationByTargetAndSelection) {
     EXPECT_EQ(map_input.pending_order, PENDING_MOVE);
 }
 
+// An enemy wall on open ground: heavy troops and siege towers attack it, troops that may walk up
+// to it do not, and shields never do.
+TEST_F(OrderTest, WhoAttacksAWallThatCanBeWalkedTo) {
+    for (int32_t x = 229; x <= 231; ++x) {
+        world_map.logic_layer[size_t(tile_at(x, 230))] |= LOGIC_WALL;
+        world_map.owner_layer[size_t(tile_at(x, 230))] = 2;
+    }
+    const OrderTarget at_wall{0, 0, tile_at(230, 230), 230, 230, 0};
+    struct Case {
+        int32_t type;
+        bool attacks;
+    };
+    for (const Case c :
+         {Case{CHIMP_KNIGHT, true}, Case{CHIMP_SIEGE_TOWER, true}, Case{CHIMP_SPEARMAN, false},
+          Case{CHIMP_SWORDSMAN, false}, Case{CHIMP_PORTABLE_SHIELD, false}}) {
+        SCOPED_TRACE(c.type);
+        const int32_t own = add(c.type, 1, 0, 0, 200, 200);
+        troops({own});
+        evaluate_order(at_wall);
+        EXPECT_EQ(map_input.pending_order == PENDING_ATTACK_WALL, c.attacks);
+        chimp_table[own].selected = 0;
+        chimp_table[own].player = 3;
+    }
+    // A siege tower finds no side to dock at a lone wall tile.
+    world_map.logic_layer[size_t(tile_at(235, 235))] |= LOGIC_WALL;
+    world_map.owner_layer[size_t(tile_at(235, 235))] = 2;
+    troops({add(CHIMP_SIEGE_TOWER, 1, 0, 0, 200, 200)});
+    evaluate_order({0, 0, tile_at(235, 235), 235, 235, 0});
+    EXPECT_EQ(map_input.pending_order, PENDING_BLOCKED);
+    // The player's own wall is never attacked (the layer holds the player less one).
+    world_map.owner_layer[size_t(tile_at(230, 230))] = 0;
+    troops({add(CHIMP_KNIGHT, 1, 0, 0, 200, 200)});
+    evaluate_order(at_wall);
+    EXPECT_NE(map_input.pending_order, PENDING_ATTACK_WALL);
+}
+
+// A tower takes men while it has room: its places are its side squared (five on the smallest),
+// and only the types that climb towers count against the places left.
+TEST_F(OrderTest, ATowerWithoutRoomTurnsTheTroopsAway) {
+    const int32_t tower = structure(7, 1, 75, 220, 220), small = structure(8, 1, 74, 230, 220);
+    structure_table.rows[7].size = 4;
+    structure_table.rows[8].size = 3;
+    const auto stand_on = [](int32_t x0, int32_t y0, int32_t side, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            add(CHIMP_ARCHER, 1, 0, 0, x0 + i % side, y0 + i / side);
+    };
+    struct Case {
+        const char* what;
+        int32_t tower_row, x, y, side, standing, archers, knights;
+        bool overfills;
+    };
+    const Case cases[] = {
+        {"fewer than half its places taken", tower, 220, 220, 4, 7, 40, 0, false},
+        {"every place taken", tower, 220, 220, 4, 16, 1, 0, true},
+        {"room for twice the climbers", tower, 220, 220, 4, 12, 8, 0, false},
+        {"too little room for the climbers", tower, 220, 220, 4, 12, 9, 0, true},
+        {"knights do not climb", tower, 220, 220, 4, 12, 1, 30, false},
+        {"the small tower holds five", small, 230, 220, 3, 5, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stand_on(c.x, c.y, c.side, c.standing);
+        chimp_selection.selected_type_counts = {};
+        chimp_selection.selected_type_counts[0] = c.archers;
+        chimp_selection.selected_type_counts[6] = c.knights;
+        EXPECT_EQ(selection_overfills_tower(tile_at(c.x, c.y)), c.overfills);
+        for (int32_t r = 1; r < chimp_table.row_limit; ++r)
+            if (chimp_table[r].player == 1) chimp_table.remove_chimp(r);
+    }
+    // A full tower is no place to send anyone.
+    stand_on(220, 220, 4, 16);
+    troops({add(CHIMP_SPEARMAN, 1, 0, 0, 200, 200)});
+    evaluate_order({0, tower, tile_at(220, 220), 220, 220, 0});
+    EXPECT_EQ(map_input.pending_order, PENDING_NO_ROUTE);
+}
+
+// The lord sent at a keep he cannot step onto goes to his home tile instead.
+TEST_F(OrderTest, TheLordSentAtHisKeepGoesHome) {
+    const int32_t keep = structure(6, 1, 40, 190, 190);
+    world_map.region_layer[size_t(tile_at(191, 191))] = 0;
+    players[1].key_structures[8] = {6, 195, 196, tile_at(195, 196), 0, {}};
+    troops({add(CHIMP_LORD, 1, 0, 0, 200, 200)});
+    service_calls.clear();
+    evaluate_order({0, keep, tile_at(191, 191), 191, 191, 0});
+    EXPECT_EQ(map_input.pending_order, PENDING_MOVE);
+    EXPECT_EQ(map_input.result, 2);
+    issue_pending_order(false);
+    net_session.run_due_chores();
+    const int32_t tribe = chimp_selection.current_tribe;
+    EXPECT_EQ(calls_named("apply_tribe_move_order"),
+              (std::vector<ServiceCall>{{"apply_tribe_move_order", {tribe, 195, 196, 0, 1}}}));
+}
+
 // The jobs of diggers, archers at ditches, engineers and engine crews, and the order modes of
 // engineers and special shots.
 class JobOrderTest : public OrderTest {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,7 @@ protected:
         mouse.left_pressed = pressed, mouse.left_down = down, mouse.left_released = released;
         drag_wall_line();
         handle_map_placement();
+        handle_demolish_tool();
         net_session.run_due_chores();
     }
     static void click(int32_t x, int32_t y) {
@@ -228,6 +232,80 @@ TEST_F(PlacementInputTest, TheUndoButtonSendsTheLastWallLineBackWithItsCells) {
         << "the saved cells travel with the chore";
 }
 
+// A pitch ditch is laid by dragging: every new tile under the held button sends one ditch, the
+// first of them starts the line the undo takes back, and a network game paces the steps.
+TEST_F(PlacementInputTest, APitchDitchIsLaidTileByTileWhileTheButtonIsHeld) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    players[1].goods[GOODS_PITCH] = 5;
+    placement_undo.clear();
+    press_build_menu_button(99);
+    ASSERT_EQ(placement_mode, 99);
+    service_calls.clear();
+    const auto ditch = [](int32_t x, int32_t y) {
+        return ServiceCall{"place_structure", {1, x, y, 99, 1, 0}};
+    };
+    frame(200, 200, true, true, false);
+    EXPECT_EQ(placement_undo.kind, PlacementUndo::KIND_DITCH_LINE);
+    EXPECT_EQ(placement_undo.countdown, PlacementUndo::kLifeTicks);
+    frame(200, 200, false, true, false);  // the same tile again: nothing more
+    frame(201, 200, false, true, false);
+    frame(202, 200, false, true, false);
+    frame(202, 200, false, false, true);  // the release on the last tile lays nothing again
+    EXPECT_EQ(calls_named("place_structure"),
+              (std::vector<ServiceCall>{ditch(200, 200), ditch(201, 200), ditch(202, 200)}));
+    EXPECT_TRUE(spoken.empty());
+    // The ditches the line laid go back with the undo button, their records in the chore.
+    const int32_t first = world_map.add_pitch_ditch(1, 200, 200);
+    const int32_t second = world_map.add_pitch_ditch(1, 201, 200);
+    placement_undo.record_ditch_cell(first);
+    placement_undo.record_ditch_cell(second);
+    press_menu_bar_button(-2);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("undo_pitch_ditch"),
+              (std::vector<ServiceCall>{{"undo_pitch_ditch", {1, 2, 2}}}));
+    EXPECT_EQ(PlacementUndo::read_cell(placement_undo.apply_cells, 1).tile, second);
+    world_map.clear_pitch_ditches();
+
+    // A plain click lays one ditch.
+    service_calls.clear();
+    click(205, 205);
+    EXPECT_EQ(calls_named("place_structure"), (std::vector<ServiceCall>{ditch(205, 205)}));
+
+    // Too few free ditch records refuse the ditch, whatever the structure rows say.
+    service_calls.clear();
+    for (int32_t row = 1; row < kPitchDitchRows - 14; ++row)
+        world_map.pitch_ditches[size_t(row)].player = 2;
+    ASSERT_EQ(world_map.count_free_pitch_ditches(), 15);
+    click(207, 207);
+    EXPECT_EQ(calls_named("place_structure").size(), 1u);
+    world_map.pitch_ditches[kPitchDitchRows - 1].player = 2;
+    ASSERT_EQ(world_map.count_free_pitch_ditches(), 14);
+    service_calls.clear();
+    help_tip.kind = 0;
+    click(209, 209);
+    EXPECT_TRUE(calls_named("place_structure").empty());
+    EXPECT_EQ(help_tip.index, 333);
+    world_map.clear_pitch_ditches();
+
+    // In a network game a step sooner than 201 ms after the last ditch is skipped. (The editor's
+    // test play spares the site the network game's distance from the keep.)
+    net_session.net_mode = NET_MODE_NETWORK;
+    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    advance_ms(300);
+    const uint32_t before = net_session.next_sequence;
+    frame(210, 210, true, true, false);
+    ASSERT_EQ(placement_input.place_refused, 0) << placement_input.place_warning;
+    ASSERT_EQ(net_session.next_sequence - before, 1u) << placement_input.last_drag_tile;
+    advance_ms(150);
+    frame(211, 210, false, true, false);  // too soon: this tile is passed over
+    advance_ms(60);
+    frame(211, 210, false, true, false);  // the same tile later: still passed over
+    frame(212, 210, false, true, false);
+    EXPECT_EQ(net_session.next_sequence - before, 2u);
+    frame(212, 210, false, false, true);
+    net_session.net_mode = NET_MODE_SINGLE;
+}
+
 TEST_F(PlacementInputTest, AGoodThingStartsTheFaceReactionOnlyWhenNoneRuns) {
     start_popularity_reaction(2);
     start_popularity_reaction(3);
@@ -338,11 +416,412 @@ TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     press_type_button(0);  // keep only the archers
     EXPECT_EQ(selected_rows(), (std::vector<int32_t>{archer}));
 
+    // The build button without engineers sends the selected catapults for stone: one by its
+    // row when the player can pay for its load, several as their tribe. Without a keep nothing.
+    const int32_t first = add(CHIMP_CATAPULT, 1), second = add(CHIMP_TREBUCHET, 1);
+    players[1].key_structures[0].structure = 0;
+    players[1].goods[GOODS_STONE] = 50;
+    select({first});
+    service_calls.clear();
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("resupply_siege_engine").empty());
+    players[1].key_structures[0].structure = 1;
+    players[1].goods[GOODS_STONE] = 9;
+    spoken.clear();
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("resupply_siege_engine").empty());
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0].rfind("line 4", 0), 0u) << "the stone shortage notice: " << spoken[0];
+    players[1].goods[GOODS_STONE] = 10;
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("resupply_siege_engine"),
+              (std::vector<ServiceCall>{{"resupply_siege_engine", {1, first}}}));
+    select({first, second});
+    press_build_menu_button(291);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("resupply_tribe_siege_engines").size(), 1u);
+    players[1].key_structures[0].structure = 0;
+    select({archer, pike});
+
     // The patrol button toggles the switch.
     press_build_menu_button(34);
     EXPECT_EQ(chimp_selection.patrol_mode, 1);
     press_build_menu_button(34);
     EXPECT_EQ(chimp_selection.patrol_mode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The area button's picture follows the selection, and so does what a press on it does:
+// engineers with a pot pour, tunnellers choose where to dig, an engine without crew does nothing.
+TEST_F(PlacementInputTest, TheAreaButtonFollowsTheSelection) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> types;
+        int32_t crew, picture, stones, mode, placing;
+    };
+    const Case cases[] = {
+        {"pikemen", {CHIMP_PIKEMAN}, 0, AREA_PICTURE_AIM, 0, ORDER_MODE_AREA, 0},
+        {"archers", {CHIMP_ARCHER, CHIMP_XBOWMAN}, 0, AREA_PICTURE_THROW, 0, ORDER_MODE_AREA, 0},
+        {"a busy engineer", {CHIMP_ENGINEER}, 0, AREA_PICTURE_POUR, 0, ORDER_MODE_ENGINEER, 0},
+        {"tunnellers", {CHIMP_TUNNELER}, 0, AREA_PICTURE_DIG, 0, ORDER_MODE_NORMAL, 66},
+        {"manned engines",
+         {CHIMP_CATAPULT, CHIMP_TREBUCHET},
+         2,
+         AREA_PICTURE_THROW_STONES,
+         12,
+         ORDER_MODE_AREA,
+         0},
+        {"an unmanned catapult",
+         {CHIMP_CATAPULT, CHIMP_ARCHER},
+         0,
+         AREA_PICTURE_THROW_STONES,
+         7,
+         ORDER_MODE_NORMAL,
+         0},
+        {"laddermen", {CHIMP_LADDERMAN}, 0, AREA_PICTURE_NONE, 0, ORDER_MODE_NORMAL, 0},
+        {"shields", {CHIMP_PORTABLE_SHIELD}, 0, AREA_PICTURE_NONE, 0, ORDER_MODE_NORMAL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_selection();
+        int32_t ammunition = 7;
+        for (const int32_t type : c.types) {
+            const int32_t row = add(type, 1);
+            chimp_table[row].crew = int16_t(c.crew);
+            chimp_table[row].ammunition = int16_t(ammunition);
+            chimp_table[row].engineer_task = 1;
+            chimp_table[row].selected = 1;
+            ammunition += 5;
+        }
+        count_selection_by_type();
+        int32_t stones = -1;
+        EXPECT_EQ(area_button_picture(&stones), c.picture);
+        EXPECT_EQ(stones, c.stones);
+        chimp_selection.order_mode = chimp_selection.default_order_mode = ORDER_MODE_NORMAL;
+        placement_mode = 0;
+        press_troop_command_button(5);
+        EXPECT_EQ(chimp_selection.order_mode, c.mode);
+        EXPECT_EQ(placement_mode, c.placing);
+        for (const int32_t row : selected_rows())
+            chimp_table[row].status = CHIMP_STATUS_REMOVE;
+    }
+}
+
+// The troop panel offers what the selection can do: orders and stances for the player's own
+// troops, the build page for engineers, resupply and cows for catapults.
+TEST_F(PlacementInputTest, TheTroopPanelOffersWhatTheSelectionCanDo) {
+    struct Case {
+        const char* what;
+        int32_t type, owner, page, cows, game_mode;
+        std::vector<int32_t> usable;
+    };
+    const std::vector<int32_t> codes = {31, 4, 5, 34, 30, 291, 287, 22, 190, 358, 292};
+    const Case cases[] = {
+        {"pikemen", CHIMP_PIKEMAN, 1, 0, 0, GAME_MODE_MAP_PLAY, {31, 4, 5, 34, 30, 287}},
+        {"laddermen", CHIMP_LADDERMAN, 1, 0, 0, GAME_MODE_MAP_PLAY, {31, 4, 34, 30, 287}},
+        {"pikemen in the editor's play",
+         CHIMP_PIKEMAN,
+         1,
+         0,
+         0,
+         GAME_MODE_EDITOR_PLAY,
+         {31, 4, 34, 30, 287}},
+        {"engineers", CHIMP_ENGINEER, 1, 0, 0, GAME_MODE_MAP_PLAY, {31, 4, 5, 34, 30, 291, 287}},
+        {"engineers on the build page",
+         CHIMP_ENGINEER,
+         1,
+         1,
+         0,
+         GAME_MODE_MAP_PLAY,
+         {287, 190, 358, 292}},
+        {"a catapult without cows",
+         CHIMP_CATAPULT,
+         1,
+         0,
+         0,
+         GAME_MODE_MAP_PLAY,
+         {31, 4, 5, 34, 30, 291, 287}},
+        {"a catapult with cows",
+         CHIMP_CATAPULT,
+         1,
+         0,
+         2,
+         GAME_MODE_MAP_PLAY,
+         {31, 4, 5, 34, 30, 291, 287, 22}},
+        {"another player's troops", CHIMP_PIKEMAN, 2, 0, 0, GAME_MODE_MAP_PLAY, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_manager.game_mode = c.game_mode;
+        chimp_selection.troop_panel_page = c.page;
+        players[1].cow_shots = c.cows;
+        const int32_t row = add(c.type, c.owner);
+        select({row});
+        std::vector<int32_t> usable;
+        for (const int32_t code : codes)
+            if (troop_button_usable(code)) usable.push_back(code);
+        EXPECT_EQ(usable, c.usable);
+        chimp_table[row].status = CHIMP_STATUS_REMOVE;
+    }
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    chimp_selection.troop_panel_page = 0;
+    players[1].cow_shots = 0;
+
+    // A stance button sets the stance of the selection's tribe.
+    const int32_t pike = add(CHIMP_PIKEMAN, 1);
+    select({pike});
+    share_whole_selection();
+    net_session.run_due_chores();
+    service_calls.clear();
+    press_build_menu_button(288);
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("set_tribe_stance"),
+              (std::vector<ServiceCall>{{"set_tribe_stance", {chimp_selection.current_tribe, 1}}}));
+    EXPECT_EQ(placement_mode, 0);
+}
+
+// The delete tool pulls down the player's own thing under the cursor through its chore, never
+// another player's nor his keep, and nothing while enemies stand near.
+TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    const auto building = [](int32_t row, int32_t owner, int32_t type, int32_t x, int32_t y) {
+        Structure& b = structure_table.rows[size_t(row)];
+        b.state = STRUCT_STATE_FINISHED;
+        b.type = int16_t(type);
+        b.owner = int16_t(owner);
+        b.serial = 700 + row;
+        b.tile_x = int16_t(x), b.tile_y = int16_t(y);
+        structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
+        return row;
+    };
+    const int32_t hall = building(5, 1, 32, 200, 200), foreign = building(6, 2, 32, 204, 200),
+                  keep = building(7, 1, 41, 208, 200);
+    const int32_t wall = map_rows.tile_index(212, 200);
+    world_map.logic_layer[size_t(wall)] |= LOGIC_WALL;
+    world_map.owner_layer[size_t(wall)] = 0;  // the player less one
+    const int32_t ditch = world_map.add_pitch_ditch(1, 216, 200);
+    const int32_t site_tile = map_rows.tile_index(218, 200);
+    world_map.add_moat_site(1, 218, 200, 0);
+    world_map.logic_layer[size_t(site_tile)] |= LOGIC_MOAT_SITE;
+    press_menu_bar_button(-3);
+    ASSERT_EQ(placement_mode, 39);
+
+    struct Case {
+        const char* what;
+        int32_t x, picked_structure, picked_wall;
+        const char* service;
+        std::vector<int32_t> words;
+    };
+    const Case cases[] = {
+        {"an own building", 200, hall, 0, "mark_structure_removed", {hall}},
+        {"another's building", 204, foreign, 0, nullptr, {}},
+        {"the own keep", 208, keep, 0, nullptr, {}},
+        {"an own wall tile", 212, 0, wall, "clear_tile", {1, wall}},
+        {"an own pitch ditch", 216, 0, 0, "remove_pitch_ditch", {ditch}},
+        {"an own moat site", 218, 0, 0, "find_moat_site", {site_tile}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service_calls.clear();
+        help_tip.kind = 0;
+        map_view.picked_structure = c.picked_structure;
+        map_view.picked_wall_tile = c.picked_wall;
+        click(c.x, 200);
+        if (c.service) {
+            EXPECT_EQ(calls_named(c.service), (std::vector<ServiceCall>{{c.service, c.words}}));
+        } else {
+            EXPECT_TRUE(calls_named("mark_structure_removed").empty());
+            EXPECT_EQ(help_tip.group, 257);
+        }
+    }
+    // With an enemy close by nothing comes down, and the cursor says so.
+    players.game_state.team_of_player[2] = 2;
+    add(CHIMP_SPEARMAN, 2, 0, 0, 202, 202);
+    chimp_table.rebuild_player_enemy_list(1);
+    service_calls.clear();
+    map_view.picked_structure = hall;
+    map_view.picked_wall_tile = 0;
+    frame(200, 200, false, false, false);
+    EXPECT_EQ(placement_input.demolish_blocked, 1);
+    click(200, 200);
+    EXPECT_TRUE(calls_named("mark_structure_removed").empty());
+    world_map.clear_pitch_ditches();
+    world_map.clear_moat_sites();
+    placement_mode = 0;
+}
+
+// The small map objects stand on the player's own wall top: a flag goes out with its fly type
+// and the placing player, the heads on spikes with their look (a new one after each); plain
+// ground and a tile that holds an object already refuse them. An engine goes onto the player's
+// own large tower, never a second one.
+TEST_F(PlacementInputTest, FlagsSpikesBraziersAndTowerEnginesGoWhereTheyMay) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    for (const int32_t x : {200, 202, 204}) {
+        const size_t t = size_t(map_rows.tile_index(x, 200));
+        world_map.logic_layer[t] |= LOGIC_WALL | LOGIC_MERLON;
+        world_map.owner_layer[t] = 0;  // the player less one
+    }
+    const auto height = [](int32_t x, int32_t y) {
+        return world_map.tile_standing_height(map_rows.tile_index(x, y), 1);
+    };
+    press_build_menu_button(120);
+    service_calls.clear();
+    click(206, 200);  // plain ground
+    EXPECT_TRUE(calls_named("spawn_fly").empty());
+    click(200, 200);
+    EXPECT_EQ(calls_named("spawn_fly"),
+              (std::vector<ServiceCall>{{"spawn_fly", {1, 1, 1600, 1600, height(200, 200), 10}}}));
+    // A tile that already holds a tile object takes no other.
+    world_map.tile_flags16_layer[size_t(map_rows.tile_index(202, 200))] |= 0x1000;
+    service_calls.clear();
+    click(202, 200);
+    EXPECT_TRUE(calls_named("spawn_fly").empty());
+    EXPECT_EQ(placement_input.place_refused, 1);
+
+    press_build_menu_button(129);
+    const int32_t look = placement_input.spike_variant;
+    service_calls.clear();
+    click(204, 200);
+    EXPECT_EQ(
+        calls_named("spawn_fly"),
+        (std::vector<ServiceCall>{{"spawn_fly", {1, look, 1632, 1600, height(204, 200), 15}}}));
+
+    // A brazier on plain ground is refused.
+    press_build_menu_button(148);
+    service_calls.clear();
+    click(206, 200);
+    EXPECT_TRUE(calls_named("spawn_fly").empty());
+
+    // A mangonel onto the player's own large tower, once.
+    Structure& tower = structure_table.rows[9];
+    tower.state = STRUCT_STATE_FINISHED;
+    tower.type = 77;
+    tower.owner = 1;
+    tower.tile_x = 210, tower.tile_y = 210;
+    structure_table.row_limit = std::max(structure_table.row_limit, 10);
+    const int32_t on_tower = map_rows.tile_index(211, 211);
+    world_map.structure_layer[size_t(on_tower)] = 9;
+    world_map.logic_layer[size_t(on_tower)] |= LOGIC_STRUCTURE;
+    players[1].goods[GOODS_GOLD] = 1000;
+    players[1].goods[GOODS_WOOD] = 1000;
+    press_build_menu_button(210);
+    service_calls.clear();
+    click(211, 211);
+    const int32_t top = world_map.height_layer[size_t(map_rows.tile_index(212, 212))];
+    EXPECT_EQ(calls_named("create_chimp"),
+              (std::vector<ServiceCall>{
+                  {"create_chimp", {1, 1, 210 * 8 + 20, 212 * 8 + 4, top, CHIMP_MANGONEL}}}));
+    tower.chimp_flag = 1;
+    service_calls.clear();
+    click(211, 211);
+    EXPECT_TRUE(calls_named("create_chimp").empty());
+    EXPECT_EQ(placement_input.place_refused, 1);
+    placement_mode = 0;
+}
+
+// The moat tools mark the ground under the 3 x 3 brush for the diggers, one chore for each new
+// tile of a drag; filling needs a marked site under the brush, digging free site records.
+TEST_F(PlacementInputTest, TheMoatToolsMarkTheGroundUnderTheBrush) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    world_map.clear_moat_sites();
+    const auto brush = [](int32_t x, int32_t y, int32_t kind) {
+        return ServiceCall{"brush_terrain_kind",
+                           {1, map_rows.tile_index(x, y), 2, int32_t(LOGIC_MOAT), kind}};
+    };
+    press_build_menu_button(106);
+    ASSERT_EQ(placement_mode, 106);
+    service_calls.clear();
+    frame(200, 200, true, true, false);
+    frame(200, 200, false, true, false);
+    frame(201, 200, false, true, false);
+    frame(201, 200, false, false, true);
+    EXPECT_EQ(calls_named("brush_terrain_kind"),
+              (std::vector<ServiceCall>{brush(200, 200, 0), brush(201, 200, 0)}));
+
+    // Filling wants a marked site under the brush.
+    press_build_menu_button(107);
+    service_calls.clear();
+    click(210, 210);
+    EXPECT_TRUE(calls_named("brush_terrain_kind").empty());
+    EXPECT_EQ(placement_input.place_refused, 1);
+    world_map.logic_layer[size_t(map_rows.tile_index(211, 211))] |= LOGIC_MOAT_SITE;
+    click(210, 210);
+    EXPECT_EQ(calls_named("brush_terrain_kind"), (std::vector<ServiceCall>{brush(210, 210, 1)}));
+
+    // Digging needs fifteen free site records.
+    for (int32_t row = 1; row < kMoatSiteRows; ++row)
+        world_map.moat_sites[size_t(row)].player = 2;
+    press_build_menu_button(106);
+    service_calls.clear();
+    help_tip.kind = 0;
+    click(220, 220);
+    EXPECT_TRUE(calls_named("brush_terrain_kind").empty());
+    EXPECT_EQ(help_tip.index, 333);
+    world_map.clear_moat_sites();
+
+    // In the editor the tools change the ground at once.
+    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    press_build_menu_button(106);
+    EXPECT_EQ(placement_mode, 45);
+    service_calls.clear();
+    click(230, 230);
+    EXPECT_EQ(calls_named("brush_terrain_kind"), (std::vector<ServiceCall>{brush(230, 230, 2)}));
+    placement_mode = 0;
+}
+
+// A gathering marker goes where the men of its structure can walk; the home tile's men may be
+// sent anywhere. The marker's point lands in the player's record and the placing ends.
+TEST_F(PlacementInputTest, AGatheringMarkerGoesWhereItsMenCanWalk) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    // A river right across the map.
+    MapPainter(400).fill(150, 150, 260, 260, '.').fill(220, 0, 226, 399, '~').update_passability();
+    const auto point = [](int32_t word) {
+        TilePoint16 p{};
+        std::memcpy(&p, reinterpret_cast<const uint8_t*>(&players[1]) + 4 * word, sizeof p);
+        return std::pair<int32_t, int32_t>{p.x, p.y};
+    };
+    players[1].key_structures[5] = {3, 205, 205, map_rows.tile_index(205, 205), 0, {}};
+    press_build_menu_button(333);  // the barracks' second marker
+    ASSERT_EQ(placement_mode, 333);
+    click(230, 200);  // over the river: no way there
+    EXPECT_EQ(placement_input.place_refused, 1);
+    EXPECT_EQ(placement_mode, 333);
+    click(210, 200);
+    EXPECT_EQ(point(2232 + 1), (std::pair<int32_t, int32_t>{210, 200}));
+    EXPECT_EQ(placement_mode, 0);
+    // Without the structure there is no one to gather.
+    players[1].key_structures[9] = {};
+    press_build_menu_button(367);
+    click(210, 200);
+    EXPECT_EQ(placement_input.place_refused, 1);
+    // The home tile's men go over the river too.
+    players[1].key_structures[8] = {0, 205, 205, map_rows.tile_index(205, 205), 0, {}};
+    press_build_menu_button(370);
+    click(230, 200);
+    EXPECT_EQ(point(3692), (std::pair<int32_t, int32_t>{230, 200}));
+}
+
+// An engine shows its tent's arrow diagonally in front of the cursor, not a footprint.
+TEST_F(PlacementInputTest, AnEngineShowsItsTentBesideTheCursor) {
+    select({add(CHIMP_ENGINEER, 1)});
+    press_build_menu_button(190);
+    ASSERT_EQ(placement_mode, 190);
+    for (const auto& [rotation, x, y] : {std::tuple{0, 201, 201}, {2, 201, 199}, {4, 199, 199}}) {
+        SCOPED_TRACE(rotation);
+        world_map.view_rotation = rotation;
+        map_view.clear_tile_overlays();
+        frame(200, 200, false, false, false);
+        EXPECT_EQ(mark_on(x, y).first, 1);
+        EXPECT_EQ(mark_on(200, 200), (std::pair<int32_t, int32_t>{0, 0}));
+    }
+    world_map.view_rotation = 0;
+    placement_mode = 0;
 }
 
 }  // namespace
