@@ -1,10 +1,13 @@
 #include "app/win_main.h"
 
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "app/sound_wiring.h"
 
 #include "ai/ai_lords.h"
+#include "ai/ai_saved_state.h"
 #include "ai/lord_messages.h"
 #include "ai/siege_ai.h"
 #include "app/input_hooks.h"
@@ -13,11 +16,13 @@
 #include "app/section_hooks.h"
 #include "app/section_table.h"
 #include "app/startup_timing.h"
+#include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
 #include "engine/files/compressor.h"
+#include "engine/files/engine_saved_state.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "engine/gfx/bmp_loader.h"
@@ -36,6 +41,7 @@
 #include "frontend/mission_loading.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
+#include "net/net_saved_state.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
@@ -43,6 +49,7 @@
 #include "rules/game_tick.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
@@ -64,6 +71,7 @@
 #include "world/veg_table.h"
 #include "world/world_load.h"
 #include "world/world_map.h"
+#include "world/world_saved_state.h"
 
 int32_t logic_ticks_due;
 int32_t logic_tick_index;
@@ -193,9 +201,25 @@ void pump_one_message() {
         platform::post_quit();
 }
 
+// The blocks that maps and saved games fill start as they do in a fresh process, so a second
+// start-up in one process (the tests, the harness) inherits nothing from the first. They are
+// large, so they are cleared in place rather than assigned from a temporary.
+template <typename Block>
+void clear_stored_block(Block& block) {
+    static_assert(std::is_trivially_copyable_v<Block>);
+    std::memset(static_cast<void*>(&block), 0, sizeof block);
+}
+
 }  // namespace
 
 void construct_global_objects() {
+    clear_stored_block(ai_saved_state);
+    clear_stored_block(chimp_saved_state);
+    clear_stored_block(engine_saved_state);
+    clear_stored_block(net_saved_state);
+    clear_stored_block(players_saved_state);
+    clear_stored_block(scenario_saved_state);
+    clear_stored_block(world_saved_state);
     display.construct();
     // The mouse reads the view rotation through its hooks as it is built.
     input_hooks = game_input_hooks();

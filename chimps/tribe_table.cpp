@@ -1,5 +1,6 @@
 #include "chimps/tribe_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "chimps/chimp_saved_state.h"
@@ -26,6 +27,12 @@ constexpr int16_t kTribeInUse = 2;
 uint8_t* TribeTable::stored_row(int32_t row) {
     if (row < 0 || row >= kTribeRows) return nullptr;
     return chimp_saved_state.tribe_rows.data() + size_t(row) * kTribeBytes;
+}
+
+void TribeTable::clear() {
+    std::fill(chimp_saved_state.tribe_rows.begin() + kTribeBytes,
+              chimp_saved_state.tribe_rows.end(), uint8_t{0});
+    pick_x = pick_y = pick_cursor = 0;
 }
 
 int32_t TribeTable::tribe_member_at(int32_t row, int32_t n) {

@@ -49,6 +49,8 @@ struct TribeTable {
 
     // The stored bytes of a row, laid out as the Tribe record; null outside the table.
     uint8_t* stored_row(int32_t row);
+    // Empties every tribe row for a new world; row 0 is never used and stays as it is.
+    void clear();
 
     void set_tribe_stance(int32_t, int32_t) {}
     void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}

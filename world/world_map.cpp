@@ -1,6 +1,7 @@
 #include "world/world_map.h"
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 
 #include <algorithm>
 #include <cstring>
@@ -221,6 +222,7 @@ void WorldMap::reset_world() {
     veg_table.clear_veg();
     structure_table.clear_rows();
     chimp_table.clear();
+    tribe_table.clear();
     players.clear_records();
     players.init_player_defaults();
     players.clear_goods();
