@@ -131,6 +131,9 @@ struct MapView {
 
     // Animation timers and sparkles.
     int32_t anim_16, anim_32, anim_36, anim_512, sparkle_step;
+    // 180-ms steps since start: the shine of pitch ground runs from it and each tile's own phase
+    // word, so the drawing never has to count in the world map.
+    int32_t decoration_step;
     uint32_t last_80, last_100, last_160, last_180;
     std::array<int32_t, kSparkleSlots> sparkle_tiles;
     std::array<int32_t, kSparkleSlots> sparkle_ages;

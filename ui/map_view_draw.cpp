@@ -4,6 +4,7 @@
 // the rows in front of them go through the delayed queues. While drawing it finds the structure
 // or chimp whose pixels cover the mouse pixel, so that picking is pixel-exact.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -153,24 +154,72 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     }
 }
 
-// The terrain image of a tile by its logic word, with the water's and sea's animation.
+// The sea's swell along a shore, by the 100-ms counter: frames of 34 images apart.
+constexpr std::array<int8_t, 32> kSwell = {0, 0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0,
+                                           0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr uint32_t kPitchGroundLogic = LOGIC_PITCH_GROUND | LOGIC_DARK_GROUND | LOGIC_LEVEL;
+constexpr int32_t kGm1SeaShore = 166;
+
+// Frame offsets of pitch ground's shine over its step: the long glint of variant 0, the short
+// one of the others (steps 33..47 rise 1..15).
+int32_t shine_frame(int32_t variant, int32_t step) {
+    static constexpr std::array<int8_t, 29> kLongGlint = {1,  2,  3,  4,  5,  6,  6,  7,  7,  8,
+                                                          8,  8,  9,  9,  9,  9,  10, 10, 10, 11,
+                                                          11, 12, 12, 13, 13, 14, 14, 15, 15};
+    if (variant == 0) return step >= 33 && step <= 61 ? kLongGlint[size_t(step - 33)] : 0;
+    return step >= 33 && step <= 47 ? step - 32 : 0;
+}
+
+// The sea's image by its shore marks: rocks foam, rising shores run their waves, a shore line
+// swells.
+int32_t sea_image(int32_t base, int32_t rnd, uint8_t logic2, uint16_t flags16) {
+    const MapView& v = map_view;
+    if (logic2 & 0x8) return base + (((rnd & 15) + v.anim_16) & 15);
+    if (flags16 & 0x80) return base + (v.anim_36 + (rnd & 15) / 2) % 12;
+    if (flags16 & 0x40) {
+        const int32_t shore = first_image(kGm1SeaShore);
+        const int32_t c = (v.anim_36 + (rnd & 127)) & 31;
+        const int32_t cycle = base == shore + 1500 ? 6 : base == shore + 1506 ? 12 : 18;
+        if (base != shore + 1500 && base != shore + 1506 && base != shore + 1518) return base;
+        return c < 18 ? base + c % cycle : shore + 1488 + c % 12;
+    }
+    if (flags16 & 0x100) return base + 34 * kSwell[size_t(v.anim_32 & 31)];
+    return base;
+}
+
+// The terrain image of a tile by its logic word, with the water's, sea's and pitch ground's
+// animation. An animation frame the tile's sprite file does not hold leaves the still image.
 int32_t terrain_image(int32_t t, uint32_t logic) {
     const WorldMap& w = world_map;
     const int32_t base = w.tile_gfx_layer[size_t(t)];
     const int32_t rnd = w.tile_random_layer[size_t(t)];
     const uint8_t logic2 = w.logic2_layer[size_t(t)];
     const MapView& v = map_view;
+    int32_t image = base;
     if (logic & LOGIC_SEA) {
-        if (logic2 & 0x8) return base + (((rnd & 15) + v.anim_16) & 15);
-        return base;
+        image = sea_image(base, rnd, logic2, w.tile_flags16_layer[size_t(t)]);
+    } else if (logic & LOGIC_WATER) {
+        const int32_t f = w.upper_gfx_layer[size_t(t)];
+        if (logic2 & 0xc8) {
+            image = base + ((f + v.anim_16) & 15);
+        } else if (logic2 & 0x7) {
+            image = base + ((f + v.anim_16 / 2) & 7);
+        } else if (logic2 & 0x10) {
+            image = base + ((f + v.anim_16) & 15);
+        } else if (logic2 & 0x20) {
+            image = base + (((f >> 10) + v.anim_16 / 2) & 7);
+        }
+    } else if (logic == kPitchGroundLogic) {
+        // The phase word is the tile's start; the step is the view's own count.
+        const int32_t variant = rnd & 7;
+        const int32_t period = variant <= 1 ? 511 : variant <= 3 || variant >= 6 ? 127 : 255;
+        const int32_t step = (w.upper_gfx_layer[size_t(t)] + v.decoration_step) % period;
+        image = base + shine_frame(variant, step);
     }
-    if (logic & LOGIC_WATER) {
-        const int32_t f = w.overlay_piece_layer[size_t(t)];
-        if (logic2 & 0xc8) return base + ((f + v.anim_16) & 15);
-        if (logic2 & 0x7) return base + ((f + v.anim_16 / 2) & 7);
+    if (image == base || !image_ok(image) || !image_ok(base) ||
+        sprite_bank.image_file[size_t(image)] != sprite_bank.image_file[size_t(base)])
         return base;
-    }
-    return base;
+    return image;
 }
 
 // The chimp's images and marks, inside the picking guard: the chimp is picked when any of its
@@ -698,6 +747,10 @@ void pass_3(int32_t t, int32_t x, int32_t row_y) {
 }
 
 }  // namespace
+
+int32_t drawn_terrain_image(int32_t tile) {
+    return terrain_image(tile, world_map.logic_layer[size_t(tile)]);
+}
 
 void draw_queued_sprite(const QueuedSprite& e) {
     SpriteBank& sb = sprite_bank;

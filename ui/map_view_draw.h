@@ -4,6 +4,9 @@
 
 // Draws one queue entry (a gm1 image, a flagged overlay image or a chimp) now.
 void draw_queued_sprite(const QueuedSprite& e);
+// The terrain image tile `tile` shows this frame: its still image moved on by the view's
+// animation counters (sea, river, pitch ground's shine).
+int32_t drawn_terrain_image(int32_t tile);
 
 struct Chimp;
 

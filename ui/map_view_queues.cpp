@@ -80,6 +80,7 @@ void MapView::tick_animation_timers(uint32_t now) {
     if (now - last_180 >= 180) {
         last_180 = now;
         sparkle_step = 1;
+        ++decoration_step;
         for (int32_t& age : sparkle_ages)
             ++age;
     }

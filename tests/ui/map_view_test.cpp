@@ -16,6 +16,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/formats.h"
 #include "ui/map_view.h"
+#include "ui/map_view_draw.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
@@ -761,6 +762,90 @@ TEST_F(MapViewGoldenTest, HoverMarksShowWhileAskedForByCase) {
         EXPECT_EQ(frame(map_view.hover_mark), plain) << "not asked for";
     }
     EXPECT_NE(frame({5, 0, 2}), frame({5, 0, 3})) << "each mark draws its own icon";
+}
+
+}  // namespace
+
+namespace {
+
+// The animated ground: the sea by its shore marks, rivers by their kind of water and pitch
+// ground's shine, each moved on by the view's own counters from the tile's still image and phase
+// word. Drawing never writes the phase word, and a frame the tile's file does not hold leaves
+// the still image.
+TEST_F(MapViewGoldenTest, AnimatedGroundFollowsTheViewsCountersByCase) {
+    datagen::Gm1File sea;
+    sea.type = GM1_TYPE_TILE;
+    datagen::Gm1Image plain;
+    plain.diamond.assign(256, 0x2A85);
+    sea.images.assign(1600, plain);
+    ASSERT_TRUE(datagen::write_gm1("gm/sea.gm1", sea));
+    std::vector<const char*> names(200, "missing");
+    names[165] = "sea";  // gm1 166, the sea's shore file
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const int32_t first = sprite_bank.first_image[166];
+    ASSERT_GT(first, 0);
+
+    constexpr uint32_t kPitch = 0xa0008000;
+    const struct {
+        const char* what;
+        uint32_t logic;
+        uint8_t logic2;
+        uint16_t flags16;
+        int16_t rnd;
+        uint16_t phase;
+        int32_t anim_16, anim_32, anim_36, step;
+        int32_t still, shown;  // images within the file
+    } cases[] = {
+        {"open sea with waves", LOGIC_SEA, 0x8, 0, 5, 0, 13, 0, 0, 0, 100, 102},
+        {"foam on rocks", LOGIC_SEA, 0, 0x80, 9, 0, 0, 0, 7, 0, 1488, 1499},
+        {"rising shore, waves running", LOGIC_SEA, 0, 0x40, 0, 0, 0, 0, 14, 0, 1506, 1508},
+        {"rising shore, foam", LOGIC_SEA, 0, 0x40, 0, 0, 0, 0, 20, 0, 1506, 1496},
+        {"rising shore, short waves", LOGIC_SEA, 0, 0x40, 3, 0, 0, 0, 4, 0, 1500, 1501},
+        {"no rising shore picture", LOGIC_SEA, 0, 0x40, 0, 0, 0, 0, 14, 0, 100, 100},
+        {"swell along the shore", LOGIC_SEA, 0, 0x100, 0, 0, 0, 7, 0, 0, 100, 168},
+        {"shore piece stays", LOGIC_SEA, 0, 0x200, 0, 0, 15, 7, 7, 0, 100, 100},
+        {"emitter water", LOGIC_WATER, 0x40, 0, 0, 3, 14, 0, 0, 0, 100, 101},
+        {"slow river", LOGIC_WATER, 0x2, 0, 0, 3, 9, 0, 0, 0, 100, 107},
+        {"fertile river", LOGIC_WATER, 0x10, 0, 0, 3, 9, 0, 0, 0, 100, 112},
+        {"tan river runs on its high phase", LOGIC_WATER, 0x20, 0, 0, 5 << 10, 4, 0, 0, 0, 100,
+         107},
+        {"long glint", kPitch, 0, 0, 0, 30, 0, 0, 0, 10, 100, 107},
+        {"long glint wraps at 511", kPitch, 0, 0, 8, 500, 0, 0, 0, 51, 100, 107},
+        {"dark between glints", kPitch, 0, 0, 0, 500, 0, 0, 0, 100, 100, 100},
+        {"short glint of 127", kPitch, 0, 0, 2, 0, 0, 0, 0, 127 + 40, 100, 108},
+        {"short glint of 255", kPitch, 0, 0, 4, 0, 0, 0, 0, 255 + 34, 100, 102},
+        {"pitch ground under a bush stays", kPitch | LOGIC_SMALL_VEG, 0, 0, 0, 30, 0, 0, 0, 10, 100,
+         100},
+        {"past the file's last image", LOGIC_WATER, 0x40, 0, 0, 3, 14, 0, 0, 0, 1599, 1599},
+    };
+    const int32_t t = map_rows.tile_index(200, 200);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.logic2_layer[size_t(t)] = k.logic2;
+        world_map.tile_flags16_layer[size_t(t)] = k.flags16;
+        world_map.tile_random_layer[size_t(t)] = k.rnd;
+        world_map.upper_gfx_layer[size_t(t)] = k.phase;
+        world_map.tile_gfx_layer[size_t(t)] = uint16_t(first + k.still);
+        map_view.anim_16 = k.anim_16;
+        map_view.anim_32 = k.anim_32;
+        map_view.anim_36 = k.anim_36;
+        map_view.decoration_step = k.step;
+        EXPECT_EQ(drawn_terrain_image(t) - first, k.shown);
+    }
+
+    // Frames go by: the shine moves on while the tile's phase word stays the world's.
+    world_map.logic_layer[size_t(t)] = kPitch;
+    world_map.tile_random_layer[size_t(t)] = 0;
+    world_map.upper_gfx_layer[size_t(t)] = 30;
+    map_view.centre_on_tile(t);
+    map_view.decoration_step = 0;
+    for (uint32_t now = 0; now < 10 * 180; now += 180) {
+        map_view.tick_animation_timers(map_view.last_180 + 180);
+        map_view.draw();
+    }
+    EXPECT_GE(map_view.decoration_step, 10);
+    EXPECT_EQ(world_map.upper_gfx_layer[size_t(t)], 30);
 }
 
 }  // namespace
