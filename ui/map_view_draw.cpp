@@ -581,6 +581,39 @@ void draw_cursor_icon(const MapCursorIcon& c, int32_t mouse_x, int32_t mouse_y) 
     }
 }
 
+// The edge piece the tile-graphics refresher laid on a tile at the foot of a wall: one of the
+// castle file's pieces, standing at the height of the lowest wall beside (the tile's second image
+// word); the back piece is cut where it would reach below that wall's shown ground.
+void draw_edge_piece(int32_t t, int32_t x, int32_t row_y, int32_t drop, uint16_t flags16) {
+    const WorldMap& w = world_map;
+    const int32_t image = w.overlay_piece_layer[size_t(t)];
+    if (image <= 0) return;
+    const int32_t h = w.upper_gfx_layer[size_t(t)];
+    const int32_t d = -dht(h);
+    SpriteBank& sb = sprite_bank;
+    sb.palette_file = kGm1Castle;
+    sb.palette_colour = 0;
+    if (flags16 & 0x40) {
+        sb.draw_image(kGm1Castle, image, x, row_y + d + drop + 7);
+    } else if (flags16 & 0x80) {
+        const int32_t g = sb.image_number(kGm1Castle, image);
+        if (!g) return;
+        const int32_t height = sb.image_headers[size_t(g)].height;
+        const int32_t top = row_y + d - height + drop + 98;
+        const int32_t rows = height - (h - dht(h));
+        if (rows <= 0) return;
+        sb.save_map_clip_rows();
+        sb.set_map_clip_rows(std::max(sb.map_first_row, top),
+                             std::min(sb.map_last_row, top + rows));
+        sb.draw_image(kGm1Castle, image, x, top);
+        sb.restore_map_clip_rows();
+    } else if (flags16 & 0x100) {
+        sb.draw_image(kGm1Castle, image, x + 16, row_y + d + drop);
+    } else if (flags16 & 0x200) {
+        sb.draw_image(kGm1Castle, image, x, row_y + d + drop - 1);
+    }
+}
+
 // Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
 // lower part of its cell (next grid row left and right, two grid rows down).
 void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 6>& front) {
@@ -628,6 +661,9 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
             row_y + 4);
     }
     if (structure) guard_end(structure, 0);
+    if ((flags16 & kEdgePieceFlags) && !structure && !(logic & (LOGIC_SEA | LOGIC_CRENEL)) &&
+        !frame.plan_view && (w.preview_layer[size_t(t)] == 0 || marker))
+        draw_edge_piece(t, x, row_y, drop, flags16);
     int32_t h = ground;
     if (frame.full_heights && !frame.plan_view && (logic & LOGIC_WALL)) h += structure ? 20 : 4;
     map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);

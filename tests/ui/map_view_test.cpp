@@ -849,3 +849,69 @@ TEST_F(MapViewGoldenTest, AnimatedGroundFollowsTheViewsCountersByCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The piece at the foot of a wall stands at the height of the wall beside (the tile's second
+// image word), by the side its mark names; the back piece is cut where it would reach below the
+// wall's shown ground. Sea, crenel tiles and the plan view show none.
+TEST_F(MapViewGoldenTest, WallFootPiecesStandAtTheWallsHeightBySide) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File castle;
+    for (int32_t i = 0; i < 4; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(16, 40, 0x03E0);
+        castle.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/castle.gm1", castle));
+    std::vector<const char*> names(60, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[53] = "castle";  // file 54
+    names[59] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const uint16_t green = 0x07C0;  // the picture's 555 green as the 565 buffer holds it
+    const struct {
+        const char* what;
+        uint16_t flags16;
+        uint32_t logic;
+        int32_t lock;
+        int32_t rows;  // rows of the piece shown
+    } cases[] = {
+        {"front piece", 0x40, 0, 0, 40},
+        {"back piece, cut", 0x80, 0, 0, 20},
+        {"right piece", 0x100, 0, 0, 40},
+        {"left piece", 0x200, 0, 0, 40},
+        {"no mark", 0, 0, 0, 0},
+        {"sea", 0x40, LOGIC_SEA, 0, 0},
+        {"crenel", 0x40, LOGIC_CRENEL, 0, 0},
+        {"plan view", 0x40, 0, 1, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        world_map.reset_world();
+        world_map.set_map_size(400);
+        for (int32_t h = 0; h < 256; ++h)
+            world_map.display_height_table[size_t(h)] = h;
+        world_map.display_height_table[100] = 80;
+        world_map.set_full_height_lock(k.lock);
+        const int32_t t = map_rows.tile_index(200, 200);
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.tile_flags16_layer[size_t(t)] = k.flags16;
+        world_map.overlay_piece_layer[size_t(t)] = 2;
+        world_map.upper_gfx_layer[size_t(t)] = 100;
+        map_view.centre_on_tile(t);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        int32_t rows = 0;
+        for (int32_t y = 0; y < kMapBufferHeight; ++y) {
+            const uint16_t* row = display.map_buffer.data() + size_t(y) * kMapBufferWidth;
+            rows += std::count(row, row + kMapBufferWidth, green) > 0;
+        }
+        EXPECT_EQ(rows, k.rows);
+    }
+    world_map.set_full_height_lock(0);
+}
+
+}  // namespace
