@@ -915,3 +915,54 @@ TEST_F(MapViewGoldenTest, WallFootPiecesStandAtTheWallsHeightBySide) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tall sprites go through the queues: the one on the nearer tile is drawn over the farther one,
+// and both over the ground of the rows in front of their own.
+TEST_F(MapViewGoldenTest, QueuedSpritesDrawFartherFirstAndOverTheGroundInFront) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    auto tree_file = [](const char* name, uint16_t colour) {
+        datagen::Gm1File trees;
+        for (int32_t i = 0; i < 2; ++i) {
+            datagen::Gm1Image image;
+            image.picture = datagen::Picture(32, 60, colour);
+            trees.images.push_back(image);
+        }
+        ASSERT_TRUE(datagen::write_gm1(std::string("gm/") + name + ".gm1", trees));
+    };
+    tree_file("red", 0x7C00);
+    tree_file("blue", 0x001F);
+    std::vector<const char*> names(80, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[28] = "blue";  // file 29: big veg ids 1, 5, ...
+    names[69] = "red";   // file 70: big veg ids 4, 8, ...
+    names[79] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t land = sprite_bank.first_image[2];
+    world_map.tile_gfx_layer.fill(uint16_t(land));
+    const int32_t far = map_rows.tile_index(200, 200), near = map_rows.tile_index(201, 201);
+    world_map.veg_layer[size_t(far)] = 4;   // red
+    world_map.veg_layer[size_t(near)] = 1;  // blue
+    map_view.centre_on_tile(far);
+    std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+    map_view.draw();
+    int32_t fx = 0, fy = 0, nx = 0, ny = 0;
+    ASSERT_TRUE(map_view.tile_cell_position(far, fx, fy));
+    ASSERT_TRUE(map_view.tile_cell_position(near, nx, ny));
+    ASSERT_EQ(nx, fx);
+    ASSERT_EQ(ny, fy + 16);  // two grid rows nearer, in the same column
+    auto at = [](int32_t x, int32_t y) {
+        return display.map_buffer[size_t(y) * kMapBufferWidth + size_t(x)];
+    };
+    const uint16_t red = 0xF800, blue = 0x001F;
+    EXPECT_EQ(at(fx + 16, fy - 50), red) << "the far tree above the near one";
+    EXPECT_EQ(at(fx + 16, fy), blue) << "the near tree over the far one";
+    EXPECT_EQ(at(nx + 28, ny + 4), blue) << "the near tree over the ground of the row in front";
+}
+
+}  // namespace
