@@ -12,6 +12,7 @@
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/rle_blit.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int32_t kGm1Floats = 16;     // health bars and markers
 constexpr int32_t kGm1TileData = 38;   // border and debug tiles
+constexpr int32_t kGm1Cliffs = 9;      // side faces and river banks
 constexpr int32_t kGm1Sparkles = 173;  // sea sparkles
 constexpr int32_t kBorderFrame = 321;
 constexpr int32_t kDrop = 90;
@@ -631,8 +633,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     int32_t top = w.display_height_layer[size_t(t)];
     int32_t drop = (flags16 & 0x20) ? kDrop : 0;
     if (logic & LOGIC_SEA) ground = 0, top = 8;
-    if (map_view.debug_tile_display == 1 && w.region_layer[size_t(t)] != 0)
-        image = first_image(kGm1TileData) + (w.region_layer[size_t(t)] & 63);
+    if (const int32_t debug = debug_tile_image(t, frame.rotation)) image = debug;
     if (frame.plan_view) ground = 8, top = 0, drop = 0;
     // The placement preview stands in for the terrain; a moat site shows its mark while the map
     // input asks for the marks.
@@ -643,6 +644,9 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     } else if ((logic & LOGIC_MOAT_SITE) && map_view.show_moat_marks && moat_mark_shown(t)) {
         marker = kMoatMark;
     }
+    // A ditch of pitch not yet lit shows level with the ground it was dug in.
+    if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000) && !frame.plan_view)
+        ground = dht(w.height_layer[size_t(t)] + 4);
     const int32_t structure = w.structure_layer[size_t(t)];
     map_view.palette_player = 0;
     map_view.palette_gm1 = 0;
@@ -685,6 +689,9 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
         } else if (!(logic & LOGIC_WATER)) {
             draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top,
                        covered);
+        } else {
+            draw_strip(water_strip_image(w.side_gfx_layer[size_t(t)]), variant, strip_a, x, row_y,
+                       ground, drop, top, covered);
         }
         if (marker)
             sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,
@@ -783,6 +790,35 @@ void pass_3(int32_t t, int32_t x, int32_t row_y) {
 }
 
 }  // namespace
+
+// The bank under a raised river tile: a still bank, or a fall whose water runs down through
+// the sixteen fall pictures of the cliff file.
+int32_t water_strip_image(int32_t side) {
+    constexpr int32_t kStillBank = 32, kLastFall = 50, kFalls = 16;
+    const int32_t n = side - first_image(kGm1Cliffs);
+    if (n <= kStillBank || n > kLastFall) return side;
+    int32_t w = n + map_view.anim_16;
+    if (w > kLastFall) w -= kFalls;
+    return first_image(kGm1Cliffs) + w;
+}
+
+// The debug pictures of the tile display: 1 the pathing region, 2 the directions a walker may
+// not leave by (turned to the view); 0 when the tile is drawn plainly.
+int32_t debug_tile_image(int32_t t, int32_t rotation) {
+    const WorldMap& w = world_map;
+    if (map_view.debug_tile_display == 1) {
+        const int32_t region = w.region_layer[size_t(t)];
+        return region ? first_image(kGm1TileData) + (region & 63) : 0;
+    }
+    if (map_view.debug_tile_display == 2) {
+        const int32_t turn = rotation == 2 ? 6 : rotation == 4 ? 4 : rotation == 6 ? 2 : 0;
+        const int32_t v = int32_t(
+            MathHelper::rotate_byte_left(uint32_t(255 - w.move_flags_layer[size_t(t)]), turn) &
+            255);
+        return v ? first_image(kGm1TileData) + 64 + v : 0;
+    }
+    return 0;
+}
 
 int32_t drawn_terrain_image(int32_t tile) {
     return terrain_image(tile, world_map.logic_layer[size_t(tile)]);

@@ -7,6 +7,10 @@ void draw_queued_sprite(const QueuedSprite& e);
 // The terrain image tile `tile` shows this frame: its still image moved on by the view's
 // animation counters (sea, river, pitch ground's shine).
 int32_t drawn_terrain_image(int32_t tile);
+// The side strip under a raised river tile this frame, from its still picture.
+int32_t water_strip_image(int32_t side);
+// The debug picture the tile display shows for tile `tile` in the view rotation, 0 none.
+int32_t debug_tile_image(int32_t tile, int32_t rotation);
 
 struct Chimp;
 

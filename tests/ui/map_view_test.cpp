@@ -966,3 +966,45 @@ TEST_F(MapViewGoldenTest, QueuedSpritesDrawFartherFirstAndOverTheGroundInFront) 
 }
 
 }  // namespace
+
+namespace {
+
+// The debug tile display shows the pathing region, or the directions a walker may not leave a
+// tile by turned to the view; a river's fall runs through the fall pictures while a still bank
+// stays.
+TEST_F(MapViewGoldenTest, DebugTilesAndRiverFallsByCase) {
+    load_tiles();  // file 38, the debug tiles, and file 2
+    std::vector<const char*> names(40, "missing");
+    names[8] = "land";  // file 9, the cliffs
+    names[37] = "land";
+    names[39] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const int32_t debug = sprite_bank.first_image[38], cliffs = sprite_bank.first_image[9];
+    const int32_t t = map_rows.tile_index(200, 200);
+    const struct {
+        int32_t display, rotation;
+        int16_t region;
+        uint8_t moves;
+        int32_t shown;  // above the debug file's first image, -1 none
+    } tiles[] = {
+        {0, 0, 70, 0x0f, -1},  {1, 0, 70, 0x0f, 6}, {1, 0, 0, 0x0f, -1}, {2, 0, 70, 0xfe, 65},
+        {2, 2, 70, 0xfe, 128}, {2, 4, 0, 0xfe, 80}, {2, 6, 0, 0xfe, 68}, {2, 0, 70, 0xff, -1},
+    };
+    for (const auto& k : tiles) {
+        map_view.debug_tile_display = k.display;
+        world_map.region_layer[size_t(t)] = k.region;
+        world_map.move_flags_layer[size_t(t)] = k.moves;
+        const int32_t g = debug_tile_image(t, k.rotation);
+        EXPECT_EQ(g ? g - debug : -1, k.shown) << k.display << " " << k.rotation;
+    }
+    map_view.debug_tile_display = 0;
+    const struct {
+        int32_t side, anim_16, shown;
+    } banks[] = {{32, 9, 32}, {20, 9, 20}, {40, 5, 45}, {40, 15, 39}, {50, 0, 50}, {35, 15, 50}};
+    for (const auto& k : banks) {
+        map_view.anim_16 = k.anim_16;
+        EXPECT_EQ(water_strip_image(cliffs + k.side) - cliffs, k.shown) << k.side;
+    }
+}
+
+}  // namespace
