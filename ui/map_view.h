@@ -26,6 +26,7 @@ constexpr int32_t kTileOverlays = 250;
 constexpr int32_t kSparkleSlots = 45;
 constexpr int32_t kViewChimpRows = 10000;
 constexpr int32_t kViewStructureRows = 2000;
+constexpr int32_t kViewMarkerRows = 25;  // the reserved fly rows
 
 // Overlay flags.
 enum : int32_t {
@@ -165,6 +166,10 @@ struct MapView {
     std::array<int16_t, kViewStructureRows> structure_icons_seen;
     std::array<int16_t, kViewChimpRows> chimp_alerts_seen;
     std::array<int16_t, kViewChimpRows> chimp_bubbles_seen;
+    // The shade a trade marker's label shows, by reserved fly row: it fades by 2 each frame from
+    // the shade the marker's record last gave it (the record's word is the fly code's).
+    std::array<int16_t, kViewMarkerRows> marker_shade_seen;
+    std::array<int16_t, kViewMarkerRows> marker_shade;
     // The structures' special marks show while this is on (1 from construction).
     int32_t special_marks_shown;
 

@@ -365,24 +365,24 @@ bool fly_has_label(const Fly& f) {
     return f.icon_gm1 > 0 && f.icon_frame > 0;
 }
 
-void draw_fly_image(const Fly& f, int32_t x, int32_t y) {
+void draw_fly_image(const Fly& f, int32_t x, int32_t y, int32_t shade) {
     SpriteBank& sb = sprite_bank;
     sb.palette_file = f.gm1;
     sb.palette_colour = f.owner;
-    if (f.fade < 0) {
+    if (shade < 0) {
         sb.draw_image_highlighted(f.gm1, f.frame, x, y, f.gm1, f.second_frame,
-                                  std::clamp(-1 - f.fade, 0, 32));
-    } else if (f.fade > 0) {
-        sb.draw_image_shaded(f.gm1, f.frame, x, y, std::min<int32_t>(f.fade, 32));
+                                  std::clamp(-1 - shade, 0, 32));
+    } else if (shade > 0) {
+        sb.draw_image_shaded(f.gm1, f.frame, x, y, std::min<int32_t>(shade, 32));
     } else {
         sb.draw_image(f.gm1, f.frame, x, y);
     }
 }
 
 // A marker's label: its icon and its number beside the fly.
-void draw_fly_label(const Fly& f, int32_t x, int32_t y) {
+void draw_fly_label(const Fly& f, int32_t x, int32_t y, int32_t shade) {
     sprite_bank.draw_image_shaded(f.icon_gm1, f.icon_frame, x + f.marker_pos[0],
-                                  y + f.marker_pos[1], std::clamp<int32_t>(f.fade, 0, 32));
+                                  y + f.marker_pos[1], std::clamp<int32_t>(shade, 0, 32));
     text_resources.draw_number(f.marker_value, x + f.marker_pos[2], y + f.marker_pos[3], 0,
                                kLabelColour, kLabelFont, 0, 0);
 }
@@ -417,12 +417,27 @@ void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_
                 map_view.queue_sprite(QUEUE_IMAGE, fx, fy, f.frame, std::max<int32_t>(f.fade, 0),
                                       f.gm1, 0);
             } else if (!(fly_has_label(f) && map_view.zoom)) {
-                draw_fly_image(f, fx, fy);
+                draw_fly_image(f, fx, fy, f.fade);
             }
         }
         if (f.next == row) break;
         row = f.next;
     }
+}
+
+// A trade marker's label fades frame by frame between the fly code's steps; the view keeps the
+// faded shade, the record keeps the fly code's.
+int32_t marker_shade(int32_t row, const Fly& f) {
+    if (f.type != FLY_MARKER_TRADE && f.type != FLY_MARKER_TRADE_2) return f.fade;
+    if (row <= 0 || row >= kViewMarkerRows) return f.fade;
+    int16_t& seen = map_view.marker_shade_seen[size_t(row)];
+    int16_t& shade = map_view.marker_shade[size_t(row)];
+    if (f.fade != seen) {
+        seen = shade = f.fade;
+    } else {
+        shade = int16_t(std::max(shade - 2, 0));
+    }
+    return shade;
 }
 
 // Pass 1, the reserved flies (the info markers) over this tile, drawn at once with their labels.
@@ -435,8 +450,9 @@ void draw_tile_reserved_flies(int32_t t, int32_t x, int32_t row_y, int32_t drop)
         if (f.frame > 0) {
             const int32_t fx = x + f.screen_dx - f.anchor_x;
             const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - f.z;
-            draw_fly_image(f, fx, fy);
-            if (fly_has_label(f)) draw_fly_label(f, fx, fy);
+            const int32_t shade = marker_shade(row, f);
+            draw_fly_image(f, fx, fy, shade);
+            if (fly_has_label(f)) draw_fly_label(f, fx, fy, shade);
         }
         if (f.next == row) break;
         row = f.next;

@@ -316,7 +316,8 @@ namespace {
 
 // The fly drawing reads the fly table and its chains and never mends or fades them: a reserved
 // chain naming a fly that stands elsewhere, a fading trade marker and a looped chain are all left
-// as they were, and the looped chain does not hold the frame up.
+// as they were, and the looped chain does not hold the frame up. The marker's label fades in the
+// view's own words.
 TEST_F(MapViewGoldenTest, DrawingFliesLeavesTheFlyTableAndItsChainsAsTheyWere) {
     display.pixel_format = 0x565;
     load_tiles();
@@ -356,6 +357,20 @@ TEST_F(MapViewGoldenTest, DrawingFliesLeavesTheFlyTableAndItsChainsAsTheyWere) {
     EXPECT_EQ(world_map.fly_head_layer[size_t(tile)], 40);
     for (size_t r = 0; r < before.size(); ++r)
         EXPECT_EQ(std::memcmp(&before[r], &fly_table.rows[r], sizeof(Fly)), 0) << r;
+
+    // The trade marker's label fades in the view's own copy of its shade, by 2 a frame down to
+    // 0, and takes the fly code's shade again when that changes.
+    const struct {
+        int16_t record, shown;
+    } frames[] = {{9, 9}, {9, 7}, {9, 5}, {12, 12}, {12, 10}, {1, 1}, {1, 0}, {1, 0}};
+    map_view.set_zoom(0);
+    map_view.centre_on_tile(tile);
+    for (const auto& f : frames) {
+        fly_table.rows[3].fade = f.record;
+        map_view.draw();
+        EXPECT_EQ(map_view.marker_shade[3], f.shown) << f.record;
+        EXPECT_EQ(fly_table.rows[3].fade, f.record);
+    }
 }
 
 }  // namespace
