@@ -236,6 +236,13 @@ struct MapView {
     // ---- Picking (map_view_pick.cpp) ----
     void pick_under_mouse(int32_t x, int32_t y);
     void pick_atom_tile(int32_t x, int32_t y);
+    // The wall tile under screen point (x, y) or standing in front of it, 0 none (after the
+    // mouse tile's words are taken).
+    int32_t wall_in_front(int32_t x, int32_t y) const;
+    // The tile an order or placement aimed at `tile` goes to: the tile itself where a walker can
+    // stand; else the wall walk behind a crenel, a tall tower's or keep's platform tile in front,
+    // a dug moat tile as it is; 0 for anything else.
+    static int32_t adjusted_atom_tile(int32_t tile);
     // The map-buffer point (normal-zoom pixels) under screen point (x, y) of the view.
     void screen_to_buffer(int32_t x, int32_t y, int32_t& bx, int32_t& by) const;
     // The grid cell under screen point (x, y) and the point's place in it (r, c of the diamond

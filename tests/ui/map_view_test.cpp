@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
@@ -1019,6 +1020,80 @@ TEST_F(MapViewGoldenTest, DebugTilesAndRiverFallsByCase) {
     for (const auto& k : banks) {
         map_view.anim_16 = k.anim_16;
         EXPECT_EQ(water_strip_image(cliffs + k.side) - cliffs, k.shown) << k.side;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Where an order or a placement aimed at a tile goes: a tile a walker can stand on is itself; a
+// crenel gives the wall walk behind it, a tall tower's or keep's face its platform in front, a
+// dug moat stays; anything else is no target.
+TEST_F(MapViewTest, TheAtomTileMovesToWhatCanBeStoodOnByCase) {
+    structure_table.clear_rows();
+    const int32_t t = map_rows.tile_index(200, 200), front = map_rows.tile_index(200, 201);
+    const struct {
+        const char* what;
+        int16_t region;
+        uint32_t logic, front_logic;
+        int16_t type;
+        int32_t target;  // 0 none, 1 the tile, 2 the tile in front
+    } cases[] = {
+        {"ground", 5, 0, 0, 0, 1},
+        {"nowhere to stand", 0, 0, LOGIC_WALL, 0, 0},
+        {"dug moat", 0, LOGIC_MOAT, 0, 0, 1},
+        {"crenel before the wall walk", 3, LOGIC_CRENEL, LOGIC_WALL, 0, 2},
+        {"crenel before nothing", 0, LOGIC_CRENEL, 0, 0, 0},
+        {"keep's face", 0, LOGIC_STRUCTURE_BLOCK, LOGIC_STRUCTURE, 41, 2},
+        {"tower's face", 0, LOGIC_STRUCTURE_BLOCK, LOGIC_STRUCTURE, 76, 2},
+        {"workshop's face", 0, LOGIC_STRUCTURE_BLOCK, LOGIC_STRUCTURE, 13, 0},
+        {"tower with nothing in front", 0, LOGIC_STRUCTURE_BLOCK, 0, 61, 0},
+    };
+    for (const auto& k : cases) {
+        world_map.region_layer[size_t(t)] = k.region;
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.logic_layer[size_t(front)] = k.front_logic;
+        world_map.structure_layer[size_t(t)] = k.type ? 1 : 0;
+        structure_table[1].type = k.type;
+        const int32_t expected = k.target == 1 ? t : k.target == 2 ? front : 0;
+        EXPECT_EQ(MapView::adjusted_atom_tile(t), expected) << k.what;
+    }
+}
+
+// A wall standing in front of the mouse's tile is picked when its raised top reaches up to the
+// point; a docked siege tower picks its platform.
+TEST_F(MapViewTest, WallsInFrontAndDockedTowersArePickedByWhatTheyStandFor) {
+    const int32_t tile = map_rows.tile_index(200, 200), wall = map_rows.tile_index(201, 201);
+    map_view.centre_on_tile(tile);
+    int32_t sx = 0, sy = 0;
+    ASSERT_TRUE(screen_point_of(tile, sx, sy));
+    world_map.logic_layer[size_t(wall)] = LOGIC_WALL;
+    const struct {
+        uint8_t height;
+        int32_t picked;
+    } walls[] = {{40, wall}, {0, 0}};
+    for (const auto& k : walls) {
+        world_map.display_height_layer[size_t(wall)] = k.height;
+        map_view.pick_under_mouse(sx, sy);
+        EXPECT_EQ(map_view.mouse_tile, tile);
+        EXPECT_EQ(map_view.picked_wall_tile, k.picked) << int(k.height);
+    }
+    world_map.logic_layer[size_t(wall)] = 0;
+
+    chimp_table.clear();
+    Chimp& tower = chimp_table[5];
+    tower.status = CHIMP_STATUS_ALIVE;
+    tower.type = CHIMP_SIEGE_TOWER;
+    tower.work_structure = 7;
+    for (int16_t state : {int16_t(1), int16_t(9)}) {
+        tower.ai_status = state;
+        map_view.picked_chimp = 5;
+        map_view.picked_structure = 0;
+        map_view.pick_under_mouse(sx, sy);
+        EXPECT_EQ(map_view.last_picked_chimp, 5);
+        EXPECT_EQ(map_view.picked_chimp, state == 9 ? 0 : 5);
+        EXPECT_EQ(map_view.picked_structure, state == 9 ? 7 : 0);
     }
 }
 
