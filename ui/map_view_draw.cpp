@@ -35,6 +35,8 @@ namespace {
 constexpr int32_t kGm1Floats = 16;     // health bars and markers
 constexpr int32_t kGm1TileData = 38;   // border and debug tiles
 constexpr int32_t kGm1Cliffs = 9;      // side faces and river banks
+constexpr int32_t kGm1WallTiles = 12;  // wall and stair tiles
+constexpr int32_t kGm1Flatties = 157;  // the plan view's flat pictures
 constexpr int32_t kGm1Sparkles = 173;  // sea sparkles
 constexpr int32_t kBorderFrame = 321;
 constexpr int32_t kDrop = 90;
@@ -649,8 +651,12 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     int32_t top = w.display_height_layer[size_t(t)];
     int32_t drop = (flags16 & 0x20) ? kDrop : 0;
     if (logic & LOGIC_SEA) ground = 0, top = 8;
-    if (const int32_t debug = debug_tile_image(t, frame.rotation)) image = debug;
-    if (frame.plan_view) ground = 8, top = 0, drop = 0;
+    const int32_t debug = debug_tile_image(t, frame.rotation);
+    if (debug) image = debug;
+    if (frame.plan_view) {
+        ground = 8, top = 0, drop = 0;
+        if (!debug) image = plan_image(t, image);
+    }
     // The placement preview stands in for the terrain; a moat site shows its mark while the map
     // input asks for the marks.
     int32_t marker = 0;
@@ -767,7 +773,9 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     const int32_t ground = frame.plan_view ? 8 : dht(w.height_layer[size_t(t)]);
     if (structure) {
         guard_begin();
-        if (inner)
+        // The plan view lays most structures flat; only those it draws as terrain stand up.
+        const bool flat = frame.plan_view && plan_image(t, 0) != 0;
+        if (inner && !flat)
             draw_tall_part(MapView::structure_tile_image(structure, w.tile_gfx_layer[size_t(t)]), x,
                            row_y + drop - ground, false, 0);
         if (!frame.plan_view) draw_structure_parts(structure, t, flags16, x, row_y, drop, ground);
@@ -834,6 +842,56 @@ int32_t debug_tile_image(int32_t t, int32_t rotation) {
         return v ? first_image(kGm1TileData) + 64 + v : 0;
     }
     return 0;
+}
+
+int32_t plan_class(int32_t type) {
+    auto in = [type](int32_t a, int32_t b) { return type >= a && type <= b; };
+    if (type == 0 || in(40, 46) || in(70, 73) || in(75, 79) || in(86, 89)) return 0;
+    if (in(9, 11) || type == 21 || type == 24 || type == 25 || type == 27 || in(36, 39) ||
+        type == 49 || type == 60 || type == 61 || type == 94 || in(99, 101) || type == 105 ||
+        type == 106 || type == 108 || type == 109)
+        return 1;
+    if (type == 3 || type == 7 || in(30, 33)) return 3;
+    if (type == 1 || type == 2 || in(4, 6) || type == 8 || in(12, 20) || type == 22 || type == 23 ||
+        type == 26 || type == 28 || type == 29 || type == 34 || type == 35 || type == 47 ||
+        type == 48 || type == 50 || type == 52 || type == 54 || in(62, 65) || type == 74 ||
+        in(80, 85) || type == 92 || type == 93 || in(95, 98) || type == 102 || type == 103 ||
+        type == 107)
+        return 2;
+    return -1;
+}
+
+int32_t plan_image(int32_t t, int32_t image) {
+    const WorldMap& w = world_map;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    const int32_t rnd = w.tile_random_layer[size_t(t)];
+    const int32_t flat = first_image(kGm1Flatties);
+    if (flat == 0) return image;
+    const int32_t row = w.structure_layer[size_t(t)];
+    if (row) {
+        if (logic & LOGIC_MOAT) return image;
+        const int32_t type = structure_table.is_row(row) ? structure_table[row].type : -1;
+        const int32_t k = plan_class(type);
+        if (k >= 0 && k <= 2) {
+            const int32_t y = map_rows.tile_row[size_t(t)];
+            return flat + (rnd & 3) + ((y & 1) + k * 2) * 4;
+        }
+        if (k == 3) {
+            const int32_t base = type == 3 ? 24 : type == 7 ? 26 : type == 33 ? 28 : 30;
+            return flat + base + ((w.tile_flags16_layer[size_t(t)] & 4) ? 1 : 0);
+        }
+        return image;
+    }
+    const bool damaged = w.damage_layer[size_t(t)] != 0;
+    if ((logic & LOGIC_WALL) && (logic & LOGIC_STAIRS)) {
+        const int32_t steps = first_image(kGm1WallTiles);
+        const int32_t g = w.tile_gfx_layer[size_t(t)];
+        return flat + (steps && (g == steps + 134 || g == steps + 136) ? 42 : 40);
+    }
+    if ((logic & LOGIC_WALL) && (logic & LOGIC_CRENEL))
+        return damaged ? flat + 44 + (rnd & 1) : flat + 36 + (rnd & 3);
+    if ((logic & LOGIC_WALL) && damaged) return flat + 44 + (rnd & 1);
+    return image;
 }
 
 int32_t drawn_terrain_image(int32_t tile) {

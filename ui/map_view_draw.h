@@ -9,6 +9,9 @@ void draw_queued_sprite(const QueuedSprite& e);
 int32_t drawn_terrain_image(int32_t tile);
 // The side strip under a raised river tile this frame, from its still picture.
 int32_t water_strip_image(int32_t side);
+// The plan view's flat picture of a tile: a structure's footprint by its type's class, a wall
+// by its kind; `image` (the terrain) for everything else.
+int32_t plan_image(int32_t tile, int32_t image);
 // The debug picture the tile display shows for tile `tile` in the view rotation, 0 none.
 int32_t debug_tile_image(int32_t tile, int32_t rotation);
 

@@ -1098,3 +1098,64 @@ TEST_F(MapViewTest, WallsInFrontAndDockedTowersArePickedByWhatTheyStandFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plan view lays structures flat by their type's class and walls by their kind; what it
+// draws as terrain keeps its picture.
+TEST_F(MapViewGoldenTest, ThePlanViewsFlatPicturesByCase) {
+    load_tiles();
+    std::vector<const char*> names(160, "missing");
+    names[11] = "land";   // file 12, wall and stair tiles
+    names[156] = "land";  // file 157, the flat pictures
+    names[159] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const int32_t flat = sprite_bank.first_image[157], walls = sprite_bank.first_image[12];
+    structure_table.clear_rows();
+    constexpr int32_t kTerrain = -1;
+    const struct {
+        const char* what;
+        int16_t type;  // 0 no structure
+        uint32_t logic;
+        int32_t y;
+        int16_t rnd;
+        uint16_t flags16;
+        int8_t damage;
+        int32_t gfx;    // above the wall file's first image
+        int32_t shown;  // above the flat file's first image
+    } cases[] = {
+        {"keep, even row", 41, 0, 200, 2, 0, 0, 0, 2},
+        {"keep, odd row", 41, 0, 201, 2, 0, 0, 0, 6},
+        {"armoury", 10, 0, 200, 1, 0, 0, 0, 9},
+        {"workshop", 13, 0, 200, 3, 0, 0, 0, 19},
+        {"woodcutter", 3, 0, 200, 0, 0, 0, 0, 24},
+        {"woodcutter, marked", 3, 0, 200, 0, 4, 0, 0, 25},
+        {"hunter", 7, 0, 200, 0, 0, 0, 0, 26},
+        {"cattle farm", 33, 0, 200, 0, 0, 0, 0, 28},
+        {"wheat farm", 31, 0, 200, 0, 0, 0, 0, 30},
+        {"campground stands", 55, 0, 200, 0, 0, 0, 0, kTerrain},
+        {"structure in a moat", 41, LOGIC_MOAT, 200, 0, 0, 0, 0, kTerrain},
+        {"stairs", 0, LOGIC_WALL | LOGIC_STAIRS, 200, 0, 0, 0, 134, 42},
+        {"other stairs", 0, LOGIC_WALL | LOGIC_STAIRS, 200, 0, 0, 0, 5, 40},
+        {"crenel", 0, LOGIC_WALL | LOGIC_CRENEL, 200, 3, 0, 0, 0, 39},
+        {"battered crenel", 0, LOGIC_WALL | LOGIC_CRENEL, 200, 1, 0, 2, 0, 45},
+        {"battered wall", 0, LOGIC_WALL, 200, 0, 0, 2, 0, 44},
+        {"whole wall", 0, LOGIC_WALL, 200, 0, 0, 0, 0, kTerrain},
+        {"ground", 0, 0, 200, 0, 0, 0, 0, kTerrain},
+    };
+    for (const auto& k : cases) {
+        const int32_t t = map_rows.tile_index(200, k.y);
+        world_map.structure_layer[size_t(t)] = k.type ? 1 : 0;
+        structure_table[1].type = k.type;
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.tile_random_layer[size_t(t)] = k.rnd;
+        world_map.tile_flags16_layer[size_t(t)] = k.flags16;
+        world_map.damage_layer[size_t(t)] = k.damage;
+        world_map.tile_gfx_layer[size_t(t)] = uint16_t(walls + k.gfx);
+        const int32_t terrain = 12345;
+        const int32_t g = plan_image(t, terrain);
+        EXPECT_EQ(g == terrain ? kTerrain : g - flat, k.shown) << k.what;
+    }
+}
+
+}  // namespace
