@@ -19,6 +19,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/tile_blit.h"
 #include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -407,7 +408,10 @@ void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_
             row = f.next == row ? 0 : f.next;
             continue;
         }
-        if ((f.gm1 == 118 || f.gm1 == 144) && fire_thinned(f)) break;
+        if (f.gm1 == 118 || f.gm1 == 144) {
+            if (fire_thinned(f)) break;
+            fx_manager.count_ambient_source(AMBIENT_FIRE);
+        }
         int32_t h = 0;
         bool queued = false;
         if (place_fly(f, t, ground, h, queued)) {
@@ -487,6 +491,9 @@ void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
     const int32_t frame_no = 1 + (id / 4) % 8;
     const int32_t g = sprite_bank.image_number(file, frame_no);
     if (!g) return;
+    // Trees on screen bring the wind in their leaves and the birds.
+    fx_manager.count_ambient_source(AMBIENT_WIND);
+    fx_manager.count_ambient_source(AMBIENT_BIRDS);
     const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
     sprite_bank.palette_file = file;
     sprite_bank.palette_colour = 0;
@@ -644,6 +651,12 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
         return;
     }
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    // The sea and the rivers on screen are heard.
+    if (logic & LOGIC_SEA) {
+        fx_manager.count_ambient_source(AMBIENT_SEA);
+    } else if (logic & LOGIC_WATER) {
+        fx_manager.count_ambient_source(AMBIENT_RIVER);
+    }
     int32_t image = terrain_image(t, logic);
     if (const int32_t row = w.structure_layer[size_t(t)])
         image = MapView::structure_tile_image(row, image);
@@ -712,8 +725,12 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
             draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top,
                        covered);
         } else {
-            draw_strip(water_strip_image(w.side_gfx_layer[size_t(t)]), variant, strip_a, x, row_y,
-                       ground, drop, top, covered);
+            const int32_t still = w.side_gfx_layer[size_t(t)];
+            const int32_t n = still - first_image(kGm1Cliffs);
+            if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
+                fx_manager.count_ambient_source(AMBIENT_WATERFALL);
+            draw_strip(water_strip_image(still), variant, strip_a, x, row_y, ground, drop, top,
+                       covered);
         }
         if (marker)
             sprite_bank.draw_image_shaded(kGm1Floats, marker + 8, x, row_y + drop - ground + 9,

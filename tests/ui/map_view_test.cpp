@@ -8,6 +8,7 @@
 #include "chimps/chimp_types.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
@@ -1156,6 +1157,58 @@ TEST_F(MapViewGoldenTest, ThePlanViewsFlatPicturesByCase) {
         const int32_t g = plan_image(t, terrain);
         EXPECT_EQ(g == terrain ? kTerrain : g - flat, k.shown) << k.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the view shows is what the ambient sound hears: each sea and river tile drawn, each tree
+// (wind and birds) and each fire.
+TEST_F(MapViewGoldenTest, TheDrawnSeaRiversTreesAndFiresAreHeard) {
+    load_tiles();
+    datagen::Gm1File trees;
+    for (int32_t i = 0; i < 2; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 8, 0x7C00);
+        trees.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/tree.gm1", trees));
+    std::vector<const char*> names(120, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[69] = "tree";   // file 70
+    names[117] = "tree";  // file 118, fire
+    names[119] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    fly_table.clear_flies();
+    const int32_t centre = map_rows.tile_index(200, 200);
+    for (int32_t x : {198, 199, 200})
+        world_map.logic_layer[size_t(map_rows.tile_index(x, 205))] = LOGIC_SEA;
+    world_map.logic_layer[size_t(map_rows.tile_index(203, 200))] = LOGIC_WATER;
+    world_map.veg_layer[size_t(map_rows.tile_index(201, 198))] = 4;
+    Fly& fire = fly_table.rows[30];
+    fire = {};
+    fire.state = FLY_STATE_ACTIVE;
+    fire.gm1 = 118;
+    fire.frame = 1;
+    fire.owner = 1;
+    fire.tile = centre;
+    world_map.fly_head_layer[size_t(centre)] = 30;
+    map_view.centre_on_tile(centre);
+    fx_manager.ambient_counts = {};
+    map_view.draw();
+    const auto& heard = fx_manager.ambient_counts;
+    EXPECT_EQ(heard[AMBIENT_SEA], 3);
+    EXPECT_EQ(heard[AMBIENT_RIVER], 1);
+    EXPECT_EQ(heard[AMBIENT_WIND], 1);
+    EXPECT_EQ(heard[AMBIENT_BIRDS], 1);
+    EXPECT_EQ(heard[AMBIENT_FIRE], 1);
+    EXPECT_EQ(heard[AMBIENT_WATERFALL], 0);
+    world_map.fly_head_layer[size_t(centre)] = 0;
+    fly_table.clear_flies();
 }
 
 }  // namespace
