@@ -29,6 +29,7 @@
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "world/fly_table.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -53,9 +54,6 @@ constexpr int32_t kGm1Castle = 54;
 constexpr uint16_t kEdgePieceFlags = 0x3c0;
 constexpr uint16_t kEffectsAnchor = 0x4;
 constexpr uint16_t kWorkersAnchor = 0x8;
-
-// Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
-constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
 
 int32_t first_image(int32_t gm1) {
     return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.first_image[size_t(gm1)] : 0;
@@ -486,26 +484,19 @@ void queue_tile_animals(int32_t t, int32_t x, int32_t row_y, int32_t h, int32_t 
 
 void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
     const int32_t id = world_map.veg_layer[size_t(t)];
-    if (id < 1 || id >= 2000) return;
-    const int32_t file = kTreeFiles[size_t(id % 4)];
-    const int32_t frame_no = 1 + (id / 4) % 8;
-    const int32_t g = sprite_bank.image_number(file, frame_no);
-    if (!g) return;
+    if (id < 1 || id >= 2000 || id >= kVegRows) return;
+    // The veg record names its picture: the tree's growth stage, its sway, its fall.
+    const Veg& v = veg_table.rows[size_t(id)];
+    if (v.state == VEG_STATE_FREE || v.gm1 <= 0 || v.frame <= 0) return;
+    if (!sprite_bank.image_number(v.gm1, v.frame)) return;
     // Trees on screen bring the wind in their leaves and the birds.
     fx_manager.count_ambient_source(AMBIENT_WIND);
     fx_manager.count_ambient_source(AMBIENT_BIRDS);
-    const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
-    sprite_bank.palette_file = file;
-    sprite_bank.palette_colour = 0;
-    const int32_t y = row_y - ground + 14 - h.height;
-    // A tree is tall: it goes through the queue so the rows in front do not cut its crown.
-    map_view.palette_gm1 = file;
+    // A tree is tall: it goes through the queue so the rows in front do not cut its trunk.
+    map_view.palette_gm1 = v.gm1;
     map_view.palette_player = 0;
-    map_view.queue_sprite(QUEUE_IMAGE, x + 16 - h.width / 2, y, frame_no, 0, 0, 0);
-    map_view
-        .queues[size_t(map_view.queue_phase)]
-               [size_t(std::max(0, map_view.queue_counts[size_t(map_view.queue_phase)] - 1))]
-        .c = file;
+    map_view.queue_sprite(QUEUE_IMAGE, x - v.anchor_x + 14, row_y - v.anchor_y - ground + 6,
+                          v.frame, 0, v.gm1, 0);
 }
 
 // Ground height and drop of a tile as pass 1 draws it; -1 for a border tile.

@@ -21,6 +21,7 @@
 #include "ui/map_view_draw.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -236,6 +237,17 @@ protected:
                 h = (h ^ row[x]) * 1099511628211ull;
         }
         return h;
+    }
+    // A big veg record drawn with frame 2 of `gm1`, a 32 x 60 picture standing on the cell.
+    static void plant_tree(int32_t tile, int32_t row, int16_t gm1) {
+        Veg& v = veg_table.rows[size_t(row)];
+        v = {};
+        v.state = VEG_STATE_LIVE;
+        v.gm1 = gm1;
+        v.frame = 2;
+        v.anchor_x = 14;
+        v.anchor_y = 52;
+        world_map.veg_layer[size_t(tile)] = int16_t(row);
     }
     DataFolder folder;
 };
@@ -963,8 +975,8 @@ TEST_F(MapViewGoldenTest, QueuedSpritesDrawFartherFirstAndOverTheGroundInFront) 
     const int32_t land = sprite_bank.first_image[2];
     world_map.tile_gfx_layer.fill(uint16_t(land));
     const int32_t far = map_rows.tile_index(200, 200), near = map_rows.tile_index(201, 201);
-    world_map.veg_layer[size_t(far)] = 4;   // red
-    world_map.veg_layer[size_t(near)] = 1;  // blue
+    plant_tree(far, 4, 70);   // red
+    plant_tree(near, 1, 29);  // blue
     map_view.centre_on_tile(far);
     std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
     map_view.draw();
@@ -1188,7 +1200,9 @@ TEST_F(MapViewGoldenTest, TheDrawnSeaRiversTreesAndFiresAreHeard) {
     for (int32_t x : {198, 199, 200})
         world_map.logic_layer[size_t(map_rows.tile_index(x, 205))] = LOGIC_SEA;
     world_map.logic_layer[size_t(map_rows.tile_index(203, 200))] = LOGIC_WATER;
-    world_map.veg_layer[size_t(map_rows.tile_index(201, 198))] = 4;
+    plant_tree(map_rows.tile_index(201, 198), 4, 70);
+    veg_table.rows[9] = {};  // a removed tree's id left on a tile shows and sounds nothing
+    world_map.veg_layer[size_t(map_rows.tile_index(199, 198))] = 9;
     Fly& fire = fly_table.rows[30];
     fire = {};
     fire.state = FLY_STATE_ACTIVE;
