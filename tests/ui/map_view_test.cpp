@@ -1226,3 +1226,43 @@ TEST_F(MapViewGoldenTest, TheDrawnSeaRiversTreesAndFiresAreHeard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Zooming keeps the tile at the view's centre within a cell in every rotation; centring on a
+// tile of the last grid row leaves the view at its far edge.
+TEST_F(MapViewTest, ZoomKeepsTheCentreAndTheLastRowCentresAtTheFarEdge) {
+    const int32_t tiles[][2] = {{200, 200}, {170, 240}, {240, 150}};
+    for (int32_t rotation : {0, 2, 4, 6}) {
+        world_map.view_rotation = rotation;
+        for (const auto& xy : tiles) {
+            map_view.set_zoom(0);
+            map_view.centre_on_xy(xy[0], xy[1]);
+            for (int32_t zoom : {1, 0}) {
+                const int32_t before = map_view.centre_view_tile();
+                map_view.set_zoom(zoom);
+                const int32_t after = map_view.centre_view_tile();
+                const int32_t by = map_rows.tile_row[size_t(before)];
+                const int32_t ay = map_rows.tile_row[size_t(after)];
+                const int32_t dx =
+                    map_rows.tile_x_in_row(after, ay) - map_rows.tile_x_in_row(before, by);
+                EXPECT_LE(std::abs(dx) + std::abs(ay - by), 2)
+                    << "rotation " << rotation << " zoom " << zoom;
+            }
+        }
+    }
+    for (int32_t rotation : {0, 2, 4, 6}) {
+        world_map.view_rotation = rotation;
+        map_view.set_zoom(0);
+        // The last grid row's first cell of this rotation's grid.
+        const int32_t last = map_view.grid_cell(rotation, kMapGridCells - 200);
+        map_view.centre_on_tile(last);
+        const int32_t y = map_view.scroll_y;
+        map_view.scroll_y += 1000;
+        map_view.clamp_scroll();
+        EXPECT_EQ(map_view.scroll_y, y) << "already as far down as it goes, rotation " << rotation;
+    }
+    world_map.view_rotation = 0;
+}
+
+}  // namespace
