@@ -164,6 +164,9 @@ struct MapView {
     // The one-shot icon each structure row showed last (the stored word stays the structure's),
     // and likewise each chimp row's alert and speech bubble.
     std::array<int16_t, kViewStructureRows> structure_icons_seen;
+    // How many footprint tiles of each structure row the last frame drew well inside the view
+    // (rows of the view proper, cells clear of the left edge).
+    std::array<int16_t, kViewStructureRows> structure_tiles_drawn;
     std::array<int16_t, kViewChimpRows> chimp_alerts_seen;
     std::array<int16_t, kViewChimpRows> chimp_bubbles_seen;
     // The shade a trade marker's label shows, by reserved fly row: it fades by 2 each frame from

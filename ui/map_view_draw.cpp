@@ -1048,6 +1048,7 @@ void MapView::draw() {
     picked_structure = picked_chimp = 0;
     for (ChimpViewWords& v : chimp_words)
         v.drawn = 0;
+    structure_tiles_drawn.fill(0);
 
     for (int32_t l = 0; l < view_rows + kExtraRows; ++l) {
         flush_sprite_queue();
@@ -1078,7 +1079,11 @@ void MapView::draw() {
             if (w.structure_layer[size_t(t)] == 0 && overlay_heads[size_t(t)] == 0 &&
                 w.preview_layer[size_t(t)] == 0)
                 continue;
-            pass_2(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
+            const bool inner = i >= 2 && i < cells - 2;
+            const int32_t row = w.structure_layer[size_t(t)];
+            if (row > 0 && row < kViewStructureRows && l < view_rows && inner && first_col + i > 4)
+                ++structure_tiles_drawn[size_t(row)];
+            pass_2(t, x0 + 32 * i, row_y, inner);
         }
         for (int32_t i = 2; !frame.plan_view && i < cells - 2; ++i) {
             const int32_t t = cell(p + first_col + i);

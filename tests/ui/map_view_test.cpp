@@ -569,6 +569,15 @@ TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(changed_pixels(c.set_up) > 0, c.drawn) << c.what;
+    // The view counts the structure's tiles it drew in its own words, not in the row.
+    const std::vector<uint8_t> row(reinterpret_cast<const uint8_t*>(&structure_table[1]),
+                                   reinterpret_cast<const uint8_t*>(&structure_table[1] + 1));
+    map_view.draw();
+    EXPECT_EQ(map_view.structure_tiles_drawn[1], 1);
+    EXPECT_EQ(std::memcmp(row.data(), &structure_table[1], row.size()), 0);
+    world_map.structure_layer[size_t(tile)] = 0;
+    map_view.draw();
+    EXPECT_EQ(map_view.structure_tiles_drawn[1], 0);
 }
 
 }  // namespace
