@@ -227,13 +227,13 @@ int32_t terrain_image(int32_t t, uint32_t logic) {
 
 // The chimp's images and marks, inside the picking guard: the chimp is picked when any of its
 // pixels covers the mouse.
-void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y) {
+void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queued) {
     const ChimpLook k = chimp_look(c);
     if (!k.drawn) return;
     guard_begin();
     draw_chimp_sprites(row, c, k, x, y);
     guard_end(0, row);
-    draw_chimp_marks(row, c, k, x, y);
+    draw_chimp_marks(row, c, k, x, y, queued);
 }
 
 // The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
@@ -288,7 +288,7 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
                 map_view.palette_player = c.colour;
                 map_view.queue_sprite(row, cx, cy, c.gfx_no, 0, 0, delay);
             } else {
-                draw_chimp_now(row, c, cx, cy);
+                draw_chimp_now(row, c, cx, cy, false);
             }
         }
         if (next == row) break;
@@ -931,7 +931,7 @@ void draw_queued_sprite(const QueuedSprite& e) {
             sb.draw_image_shaded(gm1, e.a, e.x, e.y, flags >> 16);
         }
     } else if (e.kind > 0 && e.kind < kViewChimpRows && ChimpTable::valid_row(e.kind)) {
-        draw_chimp_now(e.kind, chimp_table[e.kind], e.x, e.y);
+        draw_chimp_now(e.kind, chimp_table[e.kind], e.x, e.y, true);
     }
 }
 

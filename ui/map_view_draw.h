@@ -32,7 +32,9 @@ ChimpLook chimp_look(const Chimp& c);
 bool extra_sprite_shown(const Chimp& c);
 // The chimp's images at (x, y) (the screen rectangle's corner), and afterwards its marks.
 void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
-void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
+// `queued`: drawn by the queue flush (a shaded chimp then keeps its health bar).
+void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y,
+                      bool queued);
 
 // A chimp's screen rectangle: drawn from the cell at `cell_x` on the row at `row_y` (drop
 // applied), standing `height` pixels up, with an image of the given size. A lifted chimp is let

@@ -1275,3 +1275,56 @@ TEST_F(MapViewTest, ZoomKeepsTheCentreAndTheLastRowCentresAtTheFarEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selected chimp shows its health bar; shaded, it keeps the bar only when it is held back
+// through the queues.
+TEST_F(MapViewGoldenTest, AShadedChimpKeepsItsBarOnlyWhenQueued) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File blocks;
+    for (int32_t i = 0; i < 40; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 4, 0x7FFF);
+        blocks.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/bars.gm1", blocks));
+    std::vector<const char*> names(40, "missing");
+    names[1] = "land";
+    names[15] = "bars";  // file 16, the health bars
+    names[37] = "land";
+    names[39] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t tile = map_rows.tile_index(200, 200);
+    map_view.centre_on_tile(tile);
+    world_map.chimp_head_layer[size_t(tile)] = 5;
+    const struct {
+        int16_t draw_order;
+        uint8_t shade;
+        bool bar;
+    } cases[] = {{0, 0, true}, {0, 10, false}, {2, 10, true}, {2, 0, true}};
+    for (const auto& k : cases) {
+        auto frame = [&](int16_t selected) {
+            Chimp& c = chimp_table[5];
+            c = {};
+            c.status = CHIMP_STATUS_ALIVE;
+            c.sprite_set = 2;
+            c.gfx_no = 1;
+            c.bar_offset = 0;  // the bar over the head, clear of the rows in front
+            c.hp_tenths = 10;
+            c.draw_order = k.draw_order;
+            c.shade = k.shade;
+            c.selected = selected;
+            std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+            map_view.draw();
+            return std::vector<uint16_t>(display.map_buffer.begin(), display.map_buffer.end());
+        };
+        EXPECT_EQ(frame(1) != frame(0), k.bar) << k.draw_order << " " << int(k.shade);
+    }
+    world_map.chimp_head_layer[size_t(tile)] = 0;
+}
+
+}  // namespace
