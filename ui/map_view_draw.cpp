@@ -652,6 +652,10 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     if (const int32_t row = w.structure_layer[size_t(t)])
         image = MapView::structure_tile_image(row, image);
     int32_t ground = dht(w.height_layer[size_t(t)]);
+    // The ground in a crenel's corner lies a step below the crenel's own height.
+    if ((logic & LOGIC_CRENEL) && (flags16 & kEdgePieceFlags) &&
+        !(logic & (LOGIC_SEA | LOGIC_WATER)))
+        ground = dht(w.height_layer[size_t(t)] - 8);
     int32_t top = w.display_height_layer[size_t(t)];
     int32_t drop = (flags16 & 0x20) ? kDrop : 0;
     if (logic & LOGIC_SEA) ground = 0, top = 8;

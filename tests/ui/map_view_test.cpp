@@ -1328,3 +1328,36 @@ TEST_F(MapViewGoldenTest, AShadedChimpKeepsItsBarOnlyWhenQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ground in a crenel's corner (a crenel tile carrying edge marks) lies 8 below the crenel.
+TEST_F(MapViewGoldenTest, ACrenelCornersGroundLiesAStepLower) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    for (int32_t h = 0; h < 256; ++h)
+        world_map.display_height_table[size_t(h)] = h;
+    const int32_t t = map_rows.tile_index(200, 200);
+    world_map.tile_gfx_layer[size_t(t)] = uint16_t(sprite_bank.first_image[2] + 1);
+    world_map.height_layer[size_t(t)] = 40;
+    world_map.logic_layer[size_t(t)] = LOGIC_CRENEL;
+    map_view.centre_on_tile(t);
+    auto top_row = [&](uint16_t flags16) {
+        world_map.tile_flags16_layer[size_t(t)] = flags16;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        const uint16_t dark = 0x3A8B;  // the second land picture's 0x1D4B in 565
+        for (int32_t y = 0; y < kMapBufferHeight; ++y) {
+            const uint16_t* row = display.map_buffer.data() + size_t(y) * kMapBufferWidth;
+            if (std::count(row, row + kMapBufferWidth, dark) > 0) return y;
+        }
+        return -1;
+    };
+    const int32_t plain = top_row(0), corner = top_row(0x40);
+    ASSERT_GE(plain, 0);
+    EXPECT_EQ(corner - plain, 8);
+}
+
+}  // namespace
