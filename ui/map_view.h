@@ -220,8 +220,9 @@ struct MapView {
         add_tile_overlay(16, frame, x, y, tile, flags);
     }
     void clear_tile_overlays();
+    // `standing_h`: the height records marked OVERLAY_STANDING_HEIGHT stand at, -1 none.
     void draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y, int32_t h,
-                            bool queue_them);
+                            bool queue_them, int32_t standing_h = -1);
     void tick_animation_timers(uint32_t now);
     // A structure's animation layer, its moving parts and its marks, drawn from the anchor tile
     // at (x, y) (map-buffer pixels, drop applied; for the workers the ground height too).

@@ -793,7 +793,15 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
         if (!frame.plan_view) draw_structure_parts(structure, t, flags16, x, row_y, drop, ground);
         guard_end(structure, 0);
     }
-    map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0);
+    // Marks that stand on what a walker stands on there (a wall walk, a tower top) with full
+    // heights.
+    int32_t standing = -1;
+    if (map_view.overlay_heads[size_t(t)] != 0 && frame.full_heights && !frame.plan_view) {
+        const int32_t v = w.tile_standing_height(t, 0);
+        standing = dht(v < 0 ? ~v : v);
+    }
+    map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0,
+                                standing);
     w.preview_layer[size_t(t)] = 0;
 }
 

@@ -1361,3 +1361,48 @@ TEST_F(MapViewGoldenTest, ACrenelCornersGroundLiesAStepLower) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mark asked to stand at the tile's standing height (a wall walk's, a tower top's) is drawn
+// there with full heights, and at the ground otherwise.
+TEST_F(MapViewGoldenTest, MarksStandOnWhatAWalkerStandsOn) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File marks;
+    datagen::Gm1Image image;
+    image.picture = datagen::Picture(8, 8, 0x03E0);
+    marks.images.push_back(image);
+    ASSERT_TRUE(datagen::write_gm1("gm/marks.gm1", marks));
+    std::vector<const char*> names(60, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[53] = "marks";  // file 54
+    names[59] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    for (int32_t h = 0; h < 256; ++h)
+        world_map.display_height_table[size_t(h)] = h;
+    const int32_t t = map_rows.tile_index(200, 200);
+    world_map.logic_layer[size_t(t)] = LOGIC_CRENEL;  // a walker stands 10 above its ground
+    map_view.centre_on_tile(t);
+    auto top_row = [&](int32_t flags, int32_t full) {
+        world_map.full_heights_shown = full;
+        map_view.add_tile_overlay(54, 1, 0, 0, t, flags);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        for (int32_t y = 0; y < kMapBufferHeight; ++y) {
+            const uint16_t* row = display.map_buffer.data() + size_t(y) * kMapBufferWidth;
+            if (std::count(row, row + kMapBufferWidth, uint16_t(0x07C0)) > 0) return y;
+        }
+        return -1;
+    };
+    const int32_t ground = top_row(OVERLAY_PASS_2, 1);
+    ASSERT_GE(ground, 0);
+    EXPECT_EQ(top_row(OVERLAY_PASS_2 | OVERLAY_STANDING_HEIGHT, 1), ground - 10);
+    EXPECT_EQ(top_row(OVERLAY_PASS_2 | OVERLAY_STANDING_HEIGHT, 0), ground);
+    world_map.full_heights_shown = 0;
+}
+
+}  // namespace
