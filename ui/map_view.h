@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "world/map_rows.h"
 
@@ -247,6 +248,13 @@ struct MapView {
     // stand; else the wall walk behind a crenel, a tall tower's or keep's platform tile in front,
     // a dug moat tile as it is; 0 for anything else.
     static int32_t adjusted_atom_tile(int32_t tile);
+    // The picker's debug read-out: six lines of text at (x + 2, y + 0, 16, 32, 64, 80, 96).
+    void draw_debug_readout(int32_t x, int32_t y) const;
+    struct ReadoutLine {
+        int32_t dy;
+        std::string text;
+    };
+    std::array<ReadoutLine, 6> debug_readout_lines() const;
     // The map-buffer point (normal-zoom pixels) under screen point (x, y) of the view.
     void screen_to_buffer(int32_t x, int32_t y, int32_t& bx, int32_t& by) const;
     // The grid cell under screen point (x, y) and the point's place in it (r, c of the diamond

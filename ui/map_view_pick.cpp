@@ -2,12 +2,14 @@
 // found under the mouse, and the atom tile, the front-most tile whose raised surface lies under
 // the point (the tile orders and placement act on).
 #include <algorithm>
+#include <cstdio>
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/sprite_tables.h"
+#include "engine/text/text_resources.h"
 #include "platform/clock.h"
 #include "structures/structure_table.h"
 #include "ui/map_view.h"
@@ -202,4 +204,29 @@ int32_t MapView::adjusted_atom_tile(int32_t tile) {
         return tall && (front & LOGIC_STRUCTURE) ? n : 0;
     }
     return 0;
+}
+
+std::array<MapView::ReadoutLine, 6> MapView::debug_readout_lines() const {
+    const WorldMap& w = world_map;
+    auto in_map = [](int32_t t) { return t >= 0 && t < kTileCount ? size_t(t) : size_t(0); };
+    const size_t raw = in_map(atom_tile_raw), under = in_map(mouse_tile);
+    char b[6][96];
+    std::snprintf(b[0], sizeof b[0], "Mouse Atom Ref: %d", atom_tile_raw);
+    std::snprintf(b[1], sizeof b[1], "Mouse: x%d, y%d, off%d", atom_x, atom_row, mouse_tile);
+    std::snprintf(b[2], sizeof b[2], "Tile centre: x%d,y%d", centre_tile_x, centre_tile_y);
+    std::snprintf(b[3], sizeof b[3], "Chimp: %d  Struct: %d Fly: %d", picked_chimp,
+                  picked_structure, tile_fly);
+    std::snprintf(b[4], sizeof b[4], "Logic Layer: %x  %x Logic2 Layer: %x  %x", w.logic_layer[raw],
+                  w.logic_layer[under], unsigned(w.logic2_layer[raw]),
+                  unsigned(w.logic2_layer[under]));
+    std::snprintf(b[5], sizeof b[5], "Damage Layer: %d  %d", int32_t(w.damage_layer[raw]),
+                  int32_t(w.damage_layer[under]));
+    return {{{0, b[0]}, {16, b[1]}, {32, b[2]}, {64, b[3]}, {80, b[4]}, {96, b[5]}}};
+}
+
+void MapView::draw_debug_readout(int32_t x, int32_t y) const {
+    constexpr int32_t kFont = 18;
+    constexpr uint16_t kWhite = 0xFFFF;
+    for (const ReadoutLine& line : debug_readout_lines())
+        text_resources.draw_text(line.text.c_str(), x + 2, y + line.dy, 0, kWhite, kFont, 0, 0);
 }

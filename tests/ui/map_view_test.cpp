@@ -1406,3 +1406,36 @@ TEST_F(MapViewGoldenTest, MarksStandOnWhatAWalkerStandsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The debug read-out names what the picker found, the tile words under the atom tile and the
+// mouse, in its six lines.
+TEST_F(MapViewTest, TheDebugReadoutNamesWhatThePickerFound) {
+    const int32_t atom = map_rows.tile_index(200, 201), under = map_rows.tile_index(200, 200);
+    world_map.logic_layer[size_t(atom)] = 0x100;
+    world_map.logic_layer[size_t(under)] = 0x2a;
+    world_map.logic2_layer[size_t(atom)] = 0x10;
+    world_map.damage_layer[size_t(under)] = -3;
+    map_view.atom_tile_raw = atom;
+    map_view.atom_x = 200, map_view.atom_row = 201;
+    map_view.mouse_tile = under;
+    map_view.centre_tile_x = 198, map_view.centre_tile_y = 202;
+    map_view.picked_chimp = 12, map_view.picked_structure = 3, map_view.tile_fly = 40;
+    const auto lines = map_view.debug_readout_lines();
+    const std::string expected[] = {
+        "Mouse Atom Ref: " + std::to_string(atom),
+        "Mouse: x200, y201, off" + std::to_string(under),
+        "Tile centre: x198,y202",
+        "Chimp: 12  Struct: 3 Fly: 40",
+        "Logic Layer: 100  2a Logic2 Layer: 10  0",
+        "Damage Layer: 0  -3",
+    };
+    const int32_t rows[] = {0, 16, 32, 64, 80, 96};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, expected[i]);
+        EXPECT_EQ(lines[i].dy, rows[i]);
+    }
+}
+
+}  // namespace
