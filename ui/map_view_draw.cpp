@@ -698,8 +698,15 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     if ((flags16 & kEdgePieceFlags) && !structure && !(logic & (LOGIC_SEA | LOGIC_CRENEL)) &&
         !frame.plan_view && (w.preview_layer[size_t(t)] == 0 || marker))
         draw_edge_piece(t, x, row_y, drop, flags16);
+    // Marks and animals stand on top of what is built here when heights are shown.
     int32_t h = ground;
-    if (frame.full_heights && !frame.plan_view && (logic & LOGIC_WALL)) h += structure ? 20 : 4;
+    if (frame.full_heights && !frame.plan_view) {
+        if (logic & LOGIC_STRUCTURE) {
+            h += structure_table.get_structure_top_height(structure);
+        } else if (logic & LOGIC_WALL) {
+            h += !structure ? 4 : structure_table.structure_type(structure) == 47 ? 6 : 20;
+        }
+    }
     map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);
     queue_tile_animals(t, x, row_y, h, drop);
     draw_tile_chimps(t, x, row_y, ground, drop);

@@ -1402,6 +1402,35 @@ TEST_F(MapViewGoldenTest, MarksStandOnWhatAWalkerStandsOn) {
     ASSERT_GE(ground, 0);
     EXPECT_EQ(top_row(OVERLAY_PASS_2 | OVERLAY_STANDING_HEIGHT, 1), ground - 10);
     EXPECT_EQ(top_row(OVERLAY_PASS_2 | OVERLAY_STANDING_HEIGHT, 0), ground);
+
+    // Marks drawn with the terrain stand on a wall's top or a structure's with full heights.
+    structure_table.clear_rows();
+    int16_t tall_type = 1;
+    for (; tall_type < kStructureTypeCount; ++tall_type) {
+        structure_table[1].type = tall_type;
+        if (structure_table.get_structure_top_height(1) > 0) break;
+    }
+    ASSERT_LT(tall_type, kStructureTypeCount);
+    const int32_t top = structure_table.get_structure_top_height(1);
+    const struct {
+        uint32_t logic;
+        int16_t type;  // 0 no structure
+        int32_t full, raised;
+    } cases[] = {
+        {LOGIC_WALL, 0, 1, 4},
+        {LOGIC_WALL, 47, 1, 6},
+        {LOGIC_WALL, 13, 1, 20},
+        {LOGIC_STRUCTURE, tall_type, 1, top},
+        {LOGIC_STRUCTURE, tall_type, 0, 0},
+        {0, 0, 1, 0},
+    };
+    for (const auto& k : cases) {
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.structure_layer[size_t(t)] = k.type ? 1 : 0;
+        structure_table[1].type = k.type;
+        EXPECT_EQ(top_row(OVERLAY_PASS_1, k.full), ground - k.raised) << k.logic << " " << k.type;
+    }
+    world_map.structure_layer[size_t(t)] = 0;
     world_map.full_heights_shown = 0;
 }
 
