@@ -18,6 +18,7 @@
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -208,10 +209,10 @@ void paint_scene() {
         const int32_t x = 170 + std::rand() % 70, y = 160 + std::rand() % 40;
         if (!map_rows.is_tile_in_play_area(x, y)) continue;
         const size_t t = size_t(tile_of(x, y));
-        if ((w.logic_layer[t] & LOGIC_BLOCKED) == 0 && w.structure_layer[t] == 0) {
-            w.veg_layer[t] = int16_t(1 + i);
-            w.logic_layer[t] |= LOGIC_VEG;
-        }
+        // Grown trees of the four kinds, planted as the editor plants them; the veg update
+        // of the game's ticks sways them.
+        if ((w.logic_layer[t] & LOGIC_BLOCKED) == 0 && w.structure_layer[t] == 0)
+            veg_table.plant_veg(x, y, VEG_CHESTNUT + i % 4, 3);
     }
     place_structures();
     // Again for the walls and the structures' ground: every raised tile gets its cliff face, so

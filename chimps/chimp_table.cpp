@@ -69,7 +69,39 @@ int16_t second_layer_set(int32_t type, int16_t own_set) {
     }
 }
 
+// The words a chimp takes from its type's sprite set and drawing tables: the size of its
+// sprites and the pick box inside them, how it is drawn and from which files its extra layers
+// come. The type set-up sets them, and every load takes them again from the current tables.
+void apply_sprite_record(Chimp& c, int32_t type) {
+    const ChimpTypeInfo& t = chimp_type(type);
+    sprite_size(c.sprite_set, c.sprite_width, c.sprite_height);
+    c.box_x = int16_t(c.sprite_width - c.box_width / 2);
+    c.box_y = int16_t(c.sprite_height - c.box_height + 3);
+    c.ladder_mode = chimp_type_has(type, CHIMP_FLAG_LADDER_MODE);
+    c.moat_digger = chimp_type_has(type, CHIMP_FLAG_MOAT_DIGGER);
+    c.drawing_kind = t.drawing_kind;
+    // The files of the extra layers; a one-sprite type keeps none, so nothing stale is drawn
+    // over it after a change of type.
+    const bool layered = t.drawing_kind >= 2;
+    c.layer2_gm1 = layered ? second_layer_set(type, t.sprite_set) : 0;
+    c.layer3_gm1 = layered ? t.sprite_set : 0;
+    c.enemy_check_mask = t.enemy_check_mask;
+    c.obeys_tribe_moves = chimp_type_has(type, CHIMP_FLAG_TRIBE_MOVES);
+}
+
 }  // namespace
+
+void ChimpTable::refresh_chimp_sprite_records() {
+    current_chimp = kChimpRows;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        Chimp& c = rows[size_t(row)];
+        if (c.status != CHIMP_STATUS_ALIVE || uint32_t(c.type) >= uint32_t(kChimpTypeCount))
+            continue;
+        // A child is drawn from the set its mother's household gave it.
+        if (c.type != CHIMP_CHILD) c.sprite_set = chimp_type(c.type).sprite_set;
+        apply_sprite_record(c, c.type);
+    }
+}
 
 void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
     Chimp& c = rows[size_t(row)];
@@ -79,11 +111,9 @@ void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
     c.ambient = chimp_type_has(type, CHIMP_FLAG_AMBIENT);
     c.sprite_set = c.default_sprite_set = t.sprite_set;
     c.gfx_no = 1;
-    sprite_size(t.sprite_set, c.sprite_width, c.sprite_height);
     c.box_width = t.box_width;
     c.box_height = t.box_height;
-    c.box_x = int16_t(c.sprite_width - c.box_width / 2);
-    c.box_y = int16_t(c.sprite_height - c.box_height + 3);
+    apply_sprite_record(c, type);
 
     c.move_delay = c.base_move_delay = t.base_move_delay;
     c.last_move_clock = c.move_clock = 0;
@@ -92,18 +122,8 @@ void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
     c.hp_percent = int16_t(c.max_hps ? int64_t(c.hps) * 100 / c.max_hps : kNoHpPercent);
     c.hp_tenths = int16_t(c.hp_percent / 10);
 
-    c.ladder_mode = chimp_type_has(type, CHIMP_FLAG_LADDER_MODE);
-    c.moat_digger = chimp_type_has(type, CHIMP_FLAG_MOAT_DIGGER);
-    c.drawing_kind = t.drawing_kind;
-    // The files of the extra layers; a one-sprite type keeps none, so nothing stale is drawn
-    // over it after a change of type.
-    const bool layered = t.drawing_kind >= 2;
-    c.layer2_gm1 = layered ? second_layer_set(type, t.sprite_set) : 0;
-    c.layer3_gm1 = layered ? t.sprite_set : 0;
     c.layer2_colour = c.layer3_colour = 0;
     c.looks_for_enemies = chimp_type_has(type, CHIMP_FLAG_LOOKS_FOR_ENEMY);
-    c.enemy_check_mask = t.enemy_check_mask;
-    c.obeys_tribe_moves = chimp_type_has(type, CHIMP_FLAG_TRIBE_MOVES);
     if (c.first_name == 0 || renamed_on_type_change(type)) pick_chimp_name(row);
 
     if (c.player >= 1 && c.player <= 8) {

@@ -130,6 +130,10 @@ struct ChimpTable {
     void construct();
     void clear();
     void set_chimp_type(int32_t row, int32_t type);
+    // After a map or saved game has been read: every live chimp takes its sprite set, sprite
+    // size, pick box, drawing kind and layer files and its other per-type words again from the
+    // current tables, so that a file written before a table changed is drawn right.
+    void refresh_chimp_sprite_records();
     int32_t chimp_type_table_value(int32_t row, int32_t k) const;
     // Marks the lords of the local player's enemies for a scenario event kind (lord_marks.cpp).
     void flag_enemy_lords(int32_t kind);

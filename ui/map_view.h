@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "world/map_rows.h"
 
@@ -26,6 +27,7 @@ constexpr int32_t kTileOverlays = 250;
 constexpr int32_t kSparkleSlots = 45;
 constexpr int32_t kViewChimpRows = 10000;
 constexpr int32_t kViewStructureRows = 2000;
+constexpr int32_t kViewMarkerRows = 25;  // the reserved fly rows
 
 // Overlay flags.
 enum : int32_t {
@@ -131,6 +133,9 @@ struct MapView {
 
     // Animation timers and sparkles.
     int32_t anim_16, anim_32, anim_36, anim_512, sparkle_step;
+    // 180-ms steps since start: the shine of pitch ground runs from it and each tile's own phase
+    // word, so the drawing never has to count in the world map.
+    int32_t decoration_step;
     uint32_t last_80, last_100, last_160, last_180;
     std::array<int32_t, kSparkleSlots> sparkle_tiles;
     std::array<int32_t, kSparkleSlots> sparkle_ages;
@@ -160,8 +165,15 @@ struct MapView {
     // The one-shot icon each structure row showed last (the stored word stays the structure's),
     // and likewise each chimp row's alert and speech bubble.
     std::array<int16_t, kViewStructureRows> structure_icons_seen;
+    // How many footprint tiles of each structure row the last frame drew well inside the view
+    // (rows of the view proper, cells clear of the left edge).
+    std::array<int16_t, kViewStructureRows> structure_tiles_drawn;
     std::array<int16_t, kViewChimpRows> chimp_alerts_seen;
     std::array<int16_t, kViewChimpRows> chimp_bubbles_seen;
+    // The shade a trade marker's label shows, by reserved fly row: it fades by 2 each frame from
+    // the shade the marker's record last gave it (the record's word is the fly code's).
+    std::array<int16_t, kViewMarkerRows> marker_shade_seen;
+    std::array<int16_t, kViewMarkerRows> marker_shade;
     // The structures' special marks show while this is on (1 from construction).
     int32_t special_marks_shown;
 
@@ -209,8 +221,9 @@ struct MapView {
         add_tile_overlay(16, frame, x, y, tile, flags);
     }
     void clear_tile_overlays();
+    // `standing_h`: the height records marked OVERLAY_STANDING_HEIGHT stand at, -1 none.
     void draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y, int32_t h,
-                            bool queue_them);
+                            bool queue_them, int32_t standing_h = -1);
     void tick_animation_timers(uint32_t now);
     // A structure's animation layer, its moving parts and its marks, drawn from the anchor tile
     // at (x, y) (map-buffer pixels, drop applied; for the workers the ground height too).
@@ -228,6 +241,20 @@ struct MapView {
     // ---- Picking (map_view_pick.cpp) ----
     void pick_under_mouse(int32_t x, int32_t y);
     void pick_atom_tile(int32_t x, int32_t y);
+    // The wall tile under screen point (x, y) or standing in front of it, 0 none (after the
+    // mouse tile's words are taken).
+    int32_t wall_in_front(int32_t x, int32_t y) const;
+    // The tile an order or placement aimed at `tile` goes to: the tile itself where a walker can
+    // stand; else the wall walk behind a crenel, a tall tower's or keep's platform tile in front,
+    // a dug moat tile as it is; 0 for anything else.
+    static int32_t adjusted_atom_tile(int32_t tile);
+    // The picker's debug read-out: six lines of text at (x + 2, y + 0, 16, 32, 64, 80, 96).
+    void draw_debug_readout(int32_t x, int32_t y) const;
+    struct ReadoutLine {
+        int32_t dy;
+        std::string text;
+    };
+    std::array<ReadoutLine, 6> debug_readout_lines() const;
     // The map-buffer point (normal-zoom pixels) under screen point (x, y) of the view.
     void screen_to_buffer(int32_t x, int32_t y, int32_t& bx, int32_t& by) const;
     // The grid cell under screen point (x, y) and the point's place in it (r, c of the diamond

@@ -235,9 +235,12 @@ void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t
     if (k.main_shade == 0) draw_engine_flag(c, x, y);
 }
 
-void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y) {
+void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y,
+                      bool queued) {
     const int32_t width = map_view.chimp_words[size_t(row)].width;
-    if (c.selected && c.using_teleport == 0 && k.main_shade == 0) {
+    // A chimp drawn at once shows its bar only unshaded; one held back through the queues shows
+    // it shaded too.
+    if (c.selected && c.using_teleport == 0 && (k.main_shade == 0 || queued)) {
         draw_health_bar(c, x, y, width);
         // An assassin of our own shows when the enemy can see it.
         if (c.type == CHIMP_ASSASSIN && !is_enemy(c) &&

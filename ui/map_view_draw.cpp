@@ -4,6 +4,7 @@
 // the rows in front of them go through the delayed queues. While drawing it finds the structure
 // or chimp whose pixels cover the mouse pixel, so that picking is pixel-exact.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -11,12 +12,14 @@
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/tile_blit.h"
 #include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -26,12 +29,16 @@
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "world/fly_table.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
 
 constexpr int32_t kGm1Floats = 16;     // health bars and markers
 constexpr int32_t kGm1TileData = 38;   // border and debug tiles
+constexpr int32_t kGm1Cliffs = 9;      // side faces and river banks
+constexpr int32_t kGm1WallTiles = 12;  // wall and stair tiles
+constexpr int32_t kGm1Flatties = 157;  // the plan view's flat pictures
 constexpr int32_t kGm1Sparkles = 173;  // sea sparkles
 constexpr int32_t kBorderFrame = 321;
 constexpr int32_t kDrop = 90;
@@ -47,9 +54,6 @@ constexpr int32_t kGm1Castle = 54;
 constexpr uint16_t kEdgePieceFlags = 0x3c0;
 constexpr uint16_t kEffectsAnchor = 0x4;
 constexpr uint16_t kWorkersAnchor = 0x8;
-
-// Tree sprite files a big veg id is drawn from until the veg table holds its own file and frame.
-constexpr std::array<int32_t, 4> kTreeFiles = {70, 29, 30, 31};
 
 int32_t first_image(int32_t gm1) {
     return gm1 > 0 && gm1 < kMaxGm1Files ? sprite_bank.first_image[size_t(gm1)] : 0;
@@ -153,35 +157,83 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     }
 }
 
-// The terrain image of a tile by its logic word, with the water's and sea's animation.
+// The sea's swell along a shore, by the 100-ms counter: frames of 34 images apart.
+constexpr std::array<int8_t, 32> kSwell = {0, 0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0,
+                                           0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr uint32_t kPitchGroundLogic = LOGIC_PITCH_GROUND | LOGIC_DARK_GROUND | LOGIC_LEVEL;
+constexpr int32_t kGm1SeaShore = 166;
+
+// Frame offsets of pitch ground's shine over its step: the long glint of variant 0, the short
+// one of the others (steps 33..47 rise 1..15).
+int32_t shine_frame(int32_t variant, int32_t step) {
+    static constexpr std::array<int8_t, 29> kLongGlint = {1,  2,  3,  4,  5,  6,  6,  7,  7,  8,
+                                                          8,  8,  9,  9,  9,  9,  10, 10, 10, 11,
+                                                          11, 12, 12, 13, 13, 14, 14, 15, 15};
+    if (variant == 0) return step >= 33 && step <= 61 ? kLongGlint[size_t(step - 33)] : 0;
+    return step >= 33 && step <= 47 ? step - 32 : 0;
+}
+
+// The sea's image by its shore marks: rocks foam, rising shores run their waves, a shore line
+// swells.
+int32_t sea_image(int32_t base, int32_t rnd, uint8_t logic2, uint16_t flags16) {
+    const MapView& v = map_view;
+    if (logic2 & 0x8) return base + (((rnd & 15) + v.anim_16) & 15);
+    if (flags16 & 0x80) return base + (v.anim_36 + (rnd & 15) / 2) % 12;
+    if (flags16 & 0x40) {
+        const int32_t shore = first_image(kGm1SeaShore);
+        const int32_t c = (v.anim_36 + (rnd & 127)) & 31;
+        const int32_t cycle = base == shore + 1500 ? 6 : base == shore + 1506 ? 12 : 18;
+        if (base != shore + 1500 && base != shore + 1506 && base != shore + 1518) return base;
+        return c < 18 ? base + c % cycle : shore + 1488 + c % 12;
+    }
+    if (flags16 & 0x100) return base + 34 * kSwell[size_t(v.anim_32 & 31)];
+    return base;
+}
+
+// The terrain image of a tile by its logic word, with the water's, sea's and pitch ground's
+// animation. An animation frame the tile's sprite file does not hold leaves the still image.
 int32_t terrain_image(int32_t t, uint32_t logic) {
     const WorldMap& w = world_map;
     const int32_t base = w.tile_gfx_layer[size_t(t)];
     const int32_t rnd = w.tile_random_layer[size_t(t)];
     const uint8_t logic2 = w.logic2_layer[size_t(t)];
     const MapView& v = map_view;
+    int32_t image = base;
     if (logic & LOGIC_SEA) {
-        if (logic2 & 0x8) return base + (((rnd & 15) + v.anim_16) & 15);
-        return base;
+        image = sea_image(base, rnd, logic2, w.tile_flags16_layer[size_t(t)]);
+    } else if (logic & LOGIC_WATER) {
+        const int32_t f = w.upper_gfx_layer[size_t(t)];
+        if (logic2 & 0xc8) {
+            image = base + ((f + v.anim_16) & 15);
+        } else if (logic2 & 0x7) {
+            image = base + ((f + v.anim_16 / 2) & 7);
+        } else if (logic2 & 0x10) {
+            image = base + ((f + v.anim_16) & 15);
+        } else if (logic2 & 0x20) {
+            image = base + (((f >> 10) + v.anim_16 / 2) & 7);
+        }
+    } else if (logic == kPitchGroundLogic) {
+        // The phase word is the tile's start; the step is the view's own count.
+        const int32_t variant = rnd & 7;
+        const int32_t period = variant <= 1 ? 511 : variant <= 3 || variant >= 6 ? 127 : 255;
+        const int32_t step = (w.upper_gfx_layer[size_t(t)] + v.decoration_step) % period;
+        image = base + shine_frame(variant, step);
     }
-    if (logic & LOGIC_WATER) {
-        const int32_t f = w.overlay_piece_layer[size_t(t)];
-        if (logic2 & 0xc8) return base + ((f + v.anim_16) & 15);
-        if (logic2 & 0x7) return base + ((f + v.anim_16 / 2) & 7);
+    if (image == base || !image_ok(image) || !image_ok(base) ||
+        sprite_bank.image_file[size_t(image)] != sprite_bank.image_file[size_t(base)])
         return base;
-    }
-    return base;
+    return image;
 }
 
 // The chimp's images and marks, inside the picking guard: the chimp is picked when any of its
 // pixels covers the mouse.
-void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y) {
+void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queued) {
     const ChimpLook k = chimp_look(c);
     if (!k.drawn) return;
     guard_begin();
     draw_chimp_sprites(row, c, k, x, y);
     guard_end(0, row);
-    draw_chimp_marks(row, c, k, x, y);
+    draw_chimp_marks(row, c, k, x, y, queued);
 }
 
 // The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
@@ -236,7 +288,7 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
                 map_view.palette_player = c.colour;
                 map_view.queue_sprite(row, cx, cy, c.gfx_no, 0, 0, delay);
             } else {
-                draw_chimp_now(row, c, cx, cy);
+                draw_chimp_now(row, c, cx, cy, false);
             }
         }
         if (next == row) break;
@@ -314,24 +366,24 @@ bool fly_has_label(const Fly& f) {
     return f.icon_gm1 > 0 && f.icon_frame > 0;
 }
 
-void draw_fly_image(const Fly& f, int32_t x, int32_t y) {
+void draw_fly_image(const Fly& f, int32_t x, int32_t y, int32_t shade) {
     SpriteBank& sb = sprite_bank;
     sb.palette_file = f.gm1;
     sb.palette_colour = f.owner;
-    if (f.fade < 0) {
+    if (shade < 0) {
         sb.draw_image_highlighted(f.gm1, f.frame, x, y, f.gm1, f.second_frame,
-                                  std::clamp(-1 - f.fade, 0, 32));
-    } else if (f.fade > 0) {
-        sb.draw_image_shaded(f.gm1, f.frame, x, y, std::min<int32_t>(f.fade, 32));
+                                  std::clamp(-1 - shade, 0, 32));
+    } else if (shade > 0) {
+        sb.draw_image_shaded(f.gm1, f.frame, x, y, std::min<int32_t>(shade, 32));
     } else {
         sb.draw_image(f.gm1, f.frame, x, y);
     }
 }
 
 // A marker's label: its icon and its number beside the fly.
-void draw_fly_label(const Fly& f, int32_t x, int32_t y) {
+void draw_fly_label(const Fly& f, int32_t x, int32_t y, int32_t shade) {
     sprite_bank.draw_image_shaded(f.icon_gm1, f.icon_frame, x + f.marker_pos[0],
-                                  y + f.marker_pos[1], std::clamp<int32_t>(f.fade, 0, 32));
+                                  y + f.marker_pos[1], std::clamp<int32_t>(shade, 0, 32));
     text_resources.draw_number(f.marker_value, x + f.marker_pos[2], y + f.marker_pos[3], 0,
                                kLabelColour, kLabelFont, 0, 0);
 }
@@ -354,7 +406,10 @@ void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_
             row = f.next == row ? 0 : f.next;
             continue;
         }
-        if ((f.gm1 == 118 || f.gm1 == 144) && fire_thinned(f)) break;
+        if (f.gm1 == 118 || f.gm1 == 144) {
+            if (fire_thinned(f)) break;
+            fx_manager.count_ambient_source(AMBIENT_FIRE);
+        }
         int32_t h = 0;
         bool queued = false;
         if (place_fly(f, t, ground, h, queued)) {
@@ -366,12 +421,27 @@ void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_
                 map_view.queue_sprite(QUEUE_IMAGE, fx, fy, f.frame, std::max<int32_t>(f.fade, 0),
                                       f.gm1, 0);
             } else if (!(fly_has_label(f) && map_view.zoom)) {
-                draw_fly_image(f, fx, fy);
+                draw_fly_image(f, fx, fy, f.fade);
             }
         }
         if (f.next == row) break;
         row = f.next;
     }
+}
+
+// A trade marker's label fades frame by frame between the fly code's steps; the view keeps the
+// faded shade, the record keeps the fly code's.
+int32_t marker_shade(int32_t row, const Fly& f) {
+    if (f.type != FLY_MARKER_TRADE && f.type != FLY_MARKER_TRADE_2) return f.fade;
+    if (row <= 0 || row >= kViewMarkerRows) return f.fade;
+    int16_t& seen = map_view.marker_shade_seen[size_t(row)];
+    int16_t& shade = map_view.marker_shade[size_t(row)];
+    if (f.fade != seen) {
+        seen = shade = f.fade;
+    } else {
+        shade = int16_t(std::max(shade - 2, 0));
+    }
+    return shade;
 }
 
 // Pass 1, the reserved flies (the info markers) over this tile, drawn at once with their labels.
@@ -384,8 +454,9 @@ void draw_tile_reserved_flies(int32_t t, int32_t x, int32_t row_y, int32_t drop)
         if (f.frame > 0) {
             const int32_t fx = x + f.screen_dx - f.anchor_x;
             const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - f.z;
-            draw_fly_image(f, fx, fy);
-            if (fly_has_label(f)) draw_fly_label(f, fx, fy);
+            const int32_t shade = marker_shade(row, f);
+            draw_fly_image(f, fx, fy, shade);
+            if (fly_has_label(f)) draw_fly_label(f, fx, fy, shade);
         }
         if (f.next == row) break;
         row = f.next;
@@ -413,23 +484,19 @@ void queue_tile_animals(int32_t t, int32_t x, int32_t row_y, int32_t h, int32_t 
 
 void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
     const int32_t id = world_map.veg_layer[size_t(t)];
-    if (id < 1 || id >= 2000) return;
-    const int32_t file = kTreeFiles[size_t(id % 4)];
-    const int32_t frame_no = 1 + (id / 4) % 8;
-    const int32_t g = sprite_bank.image_number(file, frame_no);
-    if (!g) return;
-    const Gm1ImageHeader& h = sprite_bank.image_headers[size_t(g)];
-    sprite_bank.palette_file = file;
-    sprite_bank.palette_colour = 0;
-    const int32_t y = row_y - ground + 14 - h.height;
-    // A tree is tall: it goes through the queue so the rows in front do not cut its crown.
-    map_view.palette_gm1 = file;
+    if (id < 1 || id >= 2000 || id >= kVegRows) return;
+    // The veg record names its picture: the tree's growth stage, its sway, its fall.
+    const Veg& v = veg_table.rows[size_t(id)];
+    if (v.state == VEG_STATE_FREE || v.gm1 <= 0 || v.frame <= 0) return;
+    if (!sprite_bank.image_number(v.gm1, v.frame)) return;
+    // Trees on screen bring the wind in their leaves and the birds.
+    fx_manager.count_ambient_source(AMBIENT_WIND);
+    fx_manager.count_ambient_source(AMBIENT_BIRDS);
+    // A tree is tall: it goes through the queue so the rows in front do not cut its trunk.
+    map_view.palette_gm1 = v.gm1;
     map_view.palette_player = 0;
-    map_view.queue_sprite(QUEUE_IMAGE, x + 16 - h.width / 2, y, frame_no, 0, 0, 0);
-    map_view
-        .queues[size_t(map_view.queue_phase)]
-               [size_t(std::max(0, map_view.queue_counts[size_t(map_view.queue_phase)] - 1))]
-        .c = file;
+    map_view.queue_sprite(QUEUE_IMAGE, x - v.anchor_x + 14, row_y - v.anchor_y - ground + 6,
+                          v.frame, 0, v.gm1, 0);
 }
 
 // Ground height and drop of a tile as pass 1 draws it; -1 for a border tile.
@@ -532,6 +599,39 @@ void draw_cursor_icon(const MapCursorIcon& c, int32_t mouse_x, int32_t mouse_y) 
     }
 }
 
+// The edge piece the tile-graphics refresher laid on a tile at the foot of a wall: one of the
+// castle file's pieces, standing at the height of the lowest wall beside (the tile's second image
+// word); the back piece is cut where it would reach below that wall's shown ground.
+void draw_edge_piece(int32_t t, int32_t x, int32_t row_y, int32_t drop, uint16_t flags16) {
+    const WorldMap& w = world_map;
+    const int32_t image = w.overlay_piece_layer[size_t(t)];
+    if (image <= 0) return;
+    const int32_t h = w.upper_gfx_layer[size_t(t)];
+    const int32_t d = -dht(h);
+    SpriteBank& sb = sprite_bank;
+    sb.palette_file = kGm1Castle;
+    sb.palette_colour = 0;
+    if (flags16 & 0x40) {
+        sb.draw_image(kGm1Castle, image, x, row_y + d + drop + 7);
+    } else if (flags16 & 0x80) {
+        const int32_t g = sb.image_number(kGm1Castle, image);
+        if (!g) return;
+        const int32_t height = sb.image_headers[size_t(g)].height;
+        const int32_t top = row_y + d - height + drop + 98;
+        const int32_t rows = height - (h - dht(h));
+        if (rows <= 0) return;
+        sb.save_map_clip_rows();
+        sb.set_map_clip_rows(std::max(sb.map_first_row, top),
+                             std::min(sb.map_last_row, top + rows));
+        sb.draw_image(kGm1Castle, image, x, top);
+        sb.restore_map_clip_rows();
+    } else if (flags16 & 0x100) {
+        sb.draw_image(kGm1Castle, image, x + 16, row_y + d + drop);
+    } else if (flags16 & 0x200) {
+        sb.draw_image(kGm1Castle, image, x, row_y + d + drop - 1);
+    }
+}
+
 // Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
 // lower part of its cell (next grid row left and right, two grid rows down).
 void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 6>& front) {
@@ -542,16 +642,29 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
         return;
     }
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
+    // The sea and the rivers on screen are heard.
+    if (logic & LOGIC_SEA) {
+        fx_manager.count_ambient_source(AMBIENT_SEA);
+    } else if (logic & LOGIC_WATER) {
+        fx_manager.count_ambient_source(AMBIENT_RIVER);
+    }
     int32_t image = terrain_image(t, logic);
     if (const int32_t row = w.structure_layer[size_t(t)])
         image = MapView::structure_tile_image(row, image);
     int32_t ground = dht(w.height_layer[size_t(t)]);
+    // The ground in a crenel's corner lies a step below the crenel's own height.
+    if ((logic & LOGIC_CRENEL) && (flags16 & kEdgePieceFlags) &&
+        !(logic & (LOGIC_SEA | LOGIC_WATER)))
+        ground = dht(w.height_layer[size_t(t)] - 8);
     int32_t top = w.display_height_layer[size_t(t)];
     int32_t drop = (flags16 & 0x20) ? kDrop : 0;
     if (logic & LOGIC_SEA) ground = 0, top = 8;
-    if (map_view.debug_tile_display == 1 && w.region_layer[size_t(t)] != 0)
-        image = first_image(kGm1TileData) + (w.region_layer[size_t(t)] & 63);
-    if (frame.plan_view) ground = 8, top = 0, drop = 0;
+    const int32_t debug = debug_tile_image(t, frame.rotation);
+    if (debug) image = debug;
+    if (frame.plan_view) {
+        ground = 8, top = 0, drop = 0;
+        if (!debug) image = plan_image(t, image);
+    }
     // The placement preview stands in for the terrain; a moat site shows its mark while the map
     // input asks for the marks.
     int32_t marker = 0;
@@ -561,6 +674,9 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
     } else if ((logic & LOGIC_MOAT_SITE) && map_view.show_moat_marks && moat_mark_shown(t)) {
         marker = kMoatMark;
     }
+    // A ditch of pitch not yet lit shows level with the ground it was dug in.
+    if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000) && !frame.plan_view)
+        ground = dht(w.height_layer[size_t(t)] + 4);
     const int32_t structure = w.structure_layer[size_t(t)];
     map_view.palette_player = 0;
     map_view.palette_gm1 = 0;
@@ -579,8 +695,18 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
             row_y + 4);
     }
     if (structure) guard_end(structure, 0);
+    if ((flags16 & kEdgePieceFlags) && !structure && !(logic & (LOGIC_SEA | LOGIC_CRENEL)) &&
+        !frame.plan_view && (w.preview_layer[size_t(t)] == 0 || marker))
+        draw_edge_piece(t, x, row_y, drop, flags16);
+    // Marks and animals stand on top of what is built here when heights are shown.
     int32_t h = ground;
-    if (frame.full_heights && !frame.plan_view && (logic & LOGIC_WALL)) h += structure ? 20 : 4;
+    if (frame.full_heights && !frame.plan_view) {
+        if (logic & LOGIC_STRUCTURE) {
+            h += structure_table.get_structure_top_height(structure);
+        } else if (logic & LOGIC_WALL) {
+            h += !structure ? 4 : structure_table.structure_type(structure) == 47 ? 6 : 20;
+        }
+    }
     map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);
     queue_tile_animals(t, x, row_y, h, drop);
     draw_tile_chimps(t, x, row_y, ground, drop);
@@ -599,6 +725,13 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<in
                        variant, false, x, row_y, ground, drop, top, covered);
         } else if (!(logic & LOGIC_WATER)) {
             draw_strip(w.side_gfx_layer[size_t(t)], variant, strip_a, x, row_y, ground, drop, top,
+                       covered);
+        } else {
+            const int32_t still = w.side_gfx_layer[size_t(t)];
+            const int32_t n = still - first_image(kGm1Cliffs);
+            if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
+                fx_manager.count_ambient_source(AMBIENT_WATERFALL);
+            draw_strip(water_strip_image(still), variant, strip_a, x, row_y, ground, drop, top,
                        covered);
         }
         if (marker)
@@ -659,13 +792,23 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     const int32_t ground = frame.plan_view ? 8 : dht(w.height_layer[size_t(t)]);
     if (structure) {
         guard_begin();
-        if (inner)
+        // The plan view lays most structures flat; only those it draws as terrain stand up.
+        const bool flat = frame.plan_view && plan_image(t, 0) != 0;
+        if (inner && !flat)
             draw_tall_part(MapView::structure_tile_image(structure, w.tile_gfx_layer[size_t(t)]), x,
                            row_y + drop - ground, false, 0);
         if (!frame.plan_view) draw_structure_parts(structure, t, flags16, x, row_y, drop, ground);
         guard_end(structure, 0);
     }
-    map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0);
+    // Marks that stand on what a walker stands on there (a wall walk, a tower top) with full
+    // heights.
+    int32_t standing = -1;
+    if (map_view.overlay_heads[size_t(t)] != 0 && frame.full_heights && !frame.plan_view) {
+        const int32_t v = w.tile_standing_height(t, 0);
+        standing = dht(v < 0 ? ~v : v);
+    }
+    map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0,
+                                standing);
     w.preview_layer[size_t(t)] = 0;
 }
 
@@ -699,6 +842,89 @@ void pass_3(int32_t t, int32_t x, int32_t row_y) {
 
 }  // namespace
 
+// The bank under a raised river tile: a still bank, or a fall whose water runs down through
+// the sixteen fall pictures of the cliff file.
+int32_t water_strip_image(int32_t side) {
+    constexpr int32_t kStillBank = 32, kLastFall = 50, kFalls = 16;
+    const int32_t n = side - first_image(kGm1Cliffs);
+    if (n <= kStillBank || n > kLastFall) return side;
+    int32_t w = n + map_view.anim_16;
+    if (w > kLastFall) w -= kFalls;
+    return first_image(kGm1Cliffs) + w;
+}
+
+// The debug pictures of the tile display: 1 the pathing region, 2 the directions a walker may
+// not leave by (turned to the view); 0 when the tile is drawn plainly.
+int32_t debug_tile_image(int32_t t, int32_t rotation) {
+    const WorldMap& w = world_map;
+    if (map_view.debug_tile_display == 1) {
+        const int32_t region = w.region_layer[size_t(t)];
+        return region ? first_image(kGm1TileData) + (region & 63) : 0;
+    }
+    if (map_view.debug_tile_display == 2) {
+        const int32_t turn = rotation == 2 ? 6 : rotation == 4 ? 4 : rotation == 6 ? 2 : 0;
+        const int32_t v = int32_t(
+            MathHelper::rotate_byte_left(uint32_t(255 - w.move_flags_layer[size_t(t)]), turn) &
+            255);
+        return v ? first_image(kGm1TileData) + 64 + v : 0;
+    }
+    return 0;
+}
+
+int32_t plan_class(int32_t type) {
+    auto in = [type](int32_t a, int32_t b) { return type >= a && type <= b; };
+    if (type == 0 || in(40, 46) || in(70, 73) || in(75, 79) || in(86, 89)) return 0;
+    if (in(9, 11) || type == 21 || type == 24 || type == 25 || type == 27 || in(36, 39) ||
+        type == 49 || type == 60 || type == 61 || type == 94 || in(99, 101) || type == 105 ||
+        type == 106 || type == 108 || type == 109)
+        return 1;
+    if (type == 3 || type == 7 || in(30, 33)) return 3;
+    if (type == 1 || type == 2 || in(4, 6) || type == 8 || in(12, 20) || type == 22 || type == 23 ||
+        type == 26 || type == 28 || type == 29 || type == 34 || type == 35 || type == 47 ||
+        type == 48 || type == 50 || type == 52 || type == 54 || in(62, 65) || type == 74 ||
+        in(80, 85) || type == 92 || type == 93 || in(95, 98) || type == 102 || type == 103 ||
+        type == 107)
+        return 2;
+    return -1;
+}
+
+int32_t plan_image(int32_t t, int32_t image) {
+    const WorldMap& w = world_map;
+    const uint32_t logic = w.logic_layer[size_t(t)];
+    const int32_t rnd = w.tile_random_layer[size_t(t)];
+    const int32_t flat = first_image(kGm1Flatties);
+    if (flat == 0) return image;
+    const int32_t row = w.structure_layer[size_t(t)];
+    if (row) {
+        if (logic & LOGIC_MOAT) return image;
+        const int32_t type = structure_table.is_row(row) ? structure_table[row].type : -1;
+        const int32_t k = plan_class(type);
+        if (k >= 0 && k <= 2) {
+            const int32_t y = map_rows.tile_row[size_t(t)];
+            return flat + (rnd & 3) + ((y & 1) + k * 2) * 4;
+        }
+        if (k == 3) {
+            const int32_t base = type == 3 ? 24 : type == 7 ? 26 : type == 33 ? 28 : 30;
+            return flat + base + ((w.tile_flags16_layer[size_t(t)] & 4) ? 1 : 0);
+        }
+        return image;
+    }
+    const bool damaged = w.damage_layer[size_t(t)] != 0;
+    if ((logic & LOGIC_WALL) && (logic & LOGIC_STAIRS)) {
+        const int32_t steps = first_image(kGm1WallTiles);
+        const int32_t g = w.tile_gfx_layer[size_t(t)];
+        return flat + (steps && (g == steps + 134 || g == steps + 136) ? 42 : 40);
+    }
+    if ((logic & LOGIC_WALL) && (logic & LOGIC_CRENEL))
+        return damaged ? flat + 44 + (rnd & 1) : flat + 36 + (rnd & 3);
+    if ((logic & LOGIC_WALL) && damaged) return flat + 44 + (rnd & 1);
+    return image;
+}
+
+int32_t drawn_terrain_image(int32_t tile) {
+    return terrain_image(tile, world_map.logic_layer[size_t(tile)]);
+}
+
 void draw_queued_sprite(const QueuedSprite& e) {
     SpriteBank& sb = sprite_bank;
     sb.palette_colour = e.palette_player;
@@ -724,7 +950,7 @@ void draw_queued_sprite(const QueuedSprite& e) {
             sb.draw_image_shaded(gm1, e.a, e.x, e.y, flags >> 16);
         }
     } else if (e.kind > 0 && e.kind < kViewChimpRows && ChimpTable::valid_row(e.kind)) {
-        draw_chimp_now(e.kind, chimp_table[e.kind], e.x, e.y);
+        draw_chimp_now(e.kind, chimp_table[e.kind], e.x, e.y, true);
     }
 }
 
@@ -841,6 +1067,7 @@ void MapView::draw() {
     picked_structure = picked_chimp = 0;
     for (ChimpViewWords& v : chimp_words)
         v.drawn = 0;
+    structure_tiles_drawn.fill(0);
 
     for (int32_t l = 0; l < view_rows + kExtraRows; ++l) {
         flush_sprite_queue();
@@ -871,7 +1098,11 @@ void MapView::draw() {
             if (w.structure_layer[size_t(t)] == 0 && overlay_heads[size_t(t)] == 0 &&
                 w.preview_layer[size_t(t)] == 0)
                 continue;
-            pass_2(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
+            const bool inner = i >= 2 && i < cells - 2;
+            const int32_t row = w.structure_layer[size_t(t)];
+            if (row > 0 && row < kViewStructureRows && l < view_rows && inner && first_col + i > 4)
+                ++structure_tiles_drawn[size_t(row)];
+            pass_2(t, x0 + 32 * i, row_y, inner);
         }
         for (int32_t i = 2; !frame.plan_view && i < cells - 2; ++i) {
             const int32_t t = cell(p + first_col + i);

@@ -4,6 +4,16 @@
 
 // Draws one queue entry (a gm1 image, a flagged overlay image or a chimp) now.
 void draw_queued_sprite(const QueuedSprite& e);
+// The terrain image tile `tile` shows this frame: its still image moved on by the view's
+// animation counters (sea, river, pitch ground's shine).
+int32_t drawn_terrain_image(int32_t tile);
+// The side strip under a raised river tile this frame, from its still picture.
+int32_t water_strip_image(int32_t side);
+// The plan view's flat picture of a tile: a structure's footprint by its type's class, a wall
+// by its kind; `image` (the terrain) for everything else.
+int32_t plan_image(int32_t tile, int32_t image);
+// The debug picture the tile display shows for tile `tile` in the view rotation, 0 none.
+int32_t debug_tile_image(int32_t tile, int32_t rotation);
 
 struct Chimp;
 
@@ -22,7 +32,9 @@ ChimpLook chimp_look(const Chimp& c);
 bool extra_sprite_shown(const Chimp& c);
 // The chimp's images at (x, y) (the screen rectangle's corner), and afterwards its marks.
 void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
-void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y);
+// `queued`: drawn by the queue flush (a shaded chimp then keeps its health bar).
+void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y,
+                      bool queued);
 
 // A chimp's screen rectangle: drawn from the cell at `cell_x` on the row at `row_y` (drop
 // applied), standing `height` pixels up, with an image of the given size. A lifted chimp is let

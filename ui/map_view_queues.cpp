@@ -59,13 +59,14 @@ void MapView::clear_tile_overlays() {
 }
 
 void MapView::draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int32_t row_y,
-                                 int32_t h, bool queue_them) {
+                                 int32_t h, bool queue_them, int32_t standing_h) {
     if (overlay_heads[size_t(tile)] == 0) return;
     for (int32_t i = overlay_heads[size_t(tile)]; i > 0 && i < kTileOverlays;
          i = overlays[size_t(i)].next) {
         const TileOverlay& o = overlays[size_t(i)];
         if (!(o.flags & pass_flag)) continue;
-        const int32_t ox = x + o.dx, oy = row_y + o.dy - h;
+        const int32_t at = (o.flags & OVERLAY_STANDING_HEIGHT) && standing_h >= 0 ? standing_h : h;
+        const int32_t ox = x + o.dx, oy = row_y + o.dy - at;
         if (queue_them) {
             queue_sprite(QUEUE_FLAGGED_IMAGE, ox, oy, o.frame, o.flags, o.gm1, 0);
         } else {
@@ -80,6 +81,7 @@ void MapView::tick_animation_timers(uint32_t now) {
     if (now - last_180 >= 180) {
         last_180 = now;
         sparkle_step = 1;
+        ++decoration_step;
         for (int32_t& age : sparkle_ages)
             ++age;
     }

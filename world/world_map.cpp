@@ -291,8 +291,9 @@ void WorldMap::prepare_world_after_load() {
     fly_table.convert_after_load(file_version, kCurrentWorldVersion);
     veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
     veg_table.restamp_after_load(platform::clock_ms());
-    // Chimps, tribes, players, scenario, sector map and the interface take their steps here as
-    // they are built; the game tick that ends the preparation too.
+    chimp_table.refresh_chimp_sprite_records();
+    // The chimps' other load fix-ups, tribes, players, scenario, sector map and the interface
+    // take their steps here as they are built; the game tick that ends the preparation too.
     screen_manager.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;

@@ -287,6 +287,43 @@ TEST_F(ChimpTableTest, TheStoredRowsRoundTripThroughAMapFile) {
     EXPECT_EQ(chimp_table[row].hps, 1);
 }
 
+// A file written before the drawing words existed, or before a type's tables changed, carries
+// stale ones; a load gives every live chimp its type's again. A child keeps the set it was
+// given, and a row that is not live is left as stored.
+TEST_F(ChimpTableTest, ALoadGivesLiveChimpsTheirTypesDrawingWords) {
+    const int32_t knight = place(CHIMP_KNIGHT, kX, kY, 4);
+    const int32_t child = place(CHIMP_CHILD, kX + 1, kY, 1);
+    const int32_t waiting = place(CHIMP_TREBUCHET, kX + 2, kY, 2);
+    chimp_table[knight].status = chimp_table[child].status = CHIMP_STATUS_ALIVE;
+    chimp_table[child].sprite_set = 129;
+    chimp_table[waiting].status = 1;  // created, not yet live
+    for (int32_t row : {knight, child, waiting}) {
+        Chimp& c = chimp_table[row];
+        c.layer2_gm1 = c.layer3_gm1 = 0;
+        c.drawing_kind = 0;
+        c.box_x = c.box_y = 0;
+    }
+    chimp_table[knight].sprite_set = 7;
+    std::vector<SectionRow> rows;
+    for (const SectionRow& s : map_save_sections)
+        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
+    rows.push_back({nullptr, 0, 0, 0});
+    ASSERT_TRUE(MapPainter::save(path("old.map"), rows));
+    chimp_table.clear();
+    ASSERT_EQ(MapPainter::load(path("old.map")), SectionError::none);
+
+    const Chimp& k = chimp_table[knight];
+    EXPECT_EQ(k.sprite_set, chimp_type(CHIMP_KNIGHT).sprite_set);
+    EXPECT_EQ(k.layer2_gm1, 110);  // the rider over the horse
+    EXPECT_EQ(k.layer3_gm1, chimp_type(CHIMP_KNIGHT).sprite_set);
+    EXPECT_EQ(k.drawing_kind, chimp_type(CHIMP_KNIGHT).drawing_kind);
+    EXPECT_EQ(k.box_x, k.sprite_width - k.box_width / 2);
+    EXPECT_EQ(k.box_y, k.sprite_height - k.box_height + 3);
+    EXPECT_EQ(chimp_table[child].sprite_set, 129);
+    EXPECT_EQ(chimp_table[waiting].layer2_gm1, 0);
+    EXPECT_EQ(chimp_table[waiting].drawing_kind, 0);
+}
+
 TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
     const int32_t row = place(CHIMP_ARCHER, kX, kY);
     const auto bytes = [] { return reinterpret_cast<const uint8_t*>(chimp_table.rows.data()); };

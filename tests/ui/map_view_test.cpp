@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
@@ -16,8 +18,10 @@
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/formats.h"
 #include "ui/map_view.h"
+#include "ui/map_view_draw.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -234,6 +238,17 @@ protected:
         }
         return h;
     }
+    // A big veg record drawn with frame 2 of `gm1`, a 32 x 60 picture standing on the cell.
+    static void plant_tree(int32_t tile, int32_t row, int16_t gm1) {
+        Veg& v = veg_table.rows[size_t(row)];
+        v = {};
+        v.state = VEG_STATE_LIVE;
+        v.gm1 = gm1;
+        v.frame = 2;
+        v.anchor_x = 14;
+        v.anchor_y = 52;
+        world_map.veg_layer[size_t(tile)] = int16_t(row);
+    }
     DataFolder folder;
 };
 
@@ -315,7 +330,8 @@ namespace {
 
 // The fly drawing reads the fly table and its chains and never mends or fades them: a reserved
 // chain naming a fly that stands elsewhere, a fading trade marker and a looped chain are all left
-// as they were, and the looped chain does not hold the frame up.
+// as they were, and the looped chain does not hold the frame up. The marker's label fades in the
+// view's own words.
 TEST_F(MapViewGoldenTest, DrawingFliesLeavesTheFlyTableAndItsChainsAsTheyWere) {
     display.pixel_format = 0x565;
     load_tiles();
@@ -355,6 +371,20 @@ TEST_F(MapViewGoldenTest, DrawingFliesLeavesTheFlyTableAndItsChainsAsTheyWere) {
     EXPECT_EQ(world_map.fly_head_layer[size_t(tile)], 40);
     for (size_t r = 0; r < before.size(); ++r)
         EXPECT_EQ(std::memcmp(&before[r], &fly_table.rows[r], sizeof(Fly)), 0) << r;
+
+    // The trade marker's label fades in the view's own copy of its shade, by 2 a frame down to
+    // 0, and takes the fly code's shade again when that changes.
+    const struct {
+        int16_t record, shown;
+    } frames[] = {{9, 9}, {9, 7}, {9, 5}, {12, 12}, {12, 10}, {1, 1}, {1, 0}, {1, 0}};
+    map_view.set_zoom(0);
+    map_view.centre_on_tile(tile);
+    for (const auto& f : frames) {
+        fly_table.rows[3].fade = f.record;
+        map_view.draw();
+        EXPECT_EQ(map_view.marker_shade[3], f.shown) << f.record;
+        EXPECT_EQ(fly_table.rows[3].fade, f.record);
+    }
 }
 
 }  // namespace
@@ -539,6 +569,15 @@ TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(changed_pixels(c.set_up) > 0, c.drawn) << c.what;
+    // The view counts the structure's tiles it drew in its own words, not in the row.
+    const std::vector<uint8_t> row(reinterpret_cast<const uint8_t*>(&structure_table[1]),
+                                   reinterpret_cast<const uint8_t*>(&structure_table[1] + 1));
+    map_view.draw();
+    EXPECT_EQ(map_view.structure_tiles_drawn[1], 1);
+    EXPECT_EQ(std::memcmp(row.data(), &structure_table[1], row.size()), 0);
+    world_map.structure_layer[size_t(tile)] = 0;
+    map_view.draw();
+    EXPECT_EQ(map_view.structure_tiles_drawn[1], 0);
 }
 
 }  // namespace
@@ -761,6 +800,671 @@ TEST_F(MapViewGoldenTest, HoverMarksShowWhileAskedForByCase) {
         EXPECT_EQ(frame(map_view.hover_mark), plain) << "not asked for";
     }
     EXPECT_NE(frame({5, 0, 2}), frame({5, 0, 3})) << "each mark draws its own icon";
+}
+
+}  // namespace
+
+namespace {
+
+// The animated ground: the sea by its shore marks, rivers by their kind of water and pitch
+// ground's shine, each moved on by the view's own counters from the tile's still image and phase
+// word. Drawing never writes the phase word, and a frame the tile's file does not hold leaves
+// the still image.
+TEST_F(MapViewGoldenTest, AnimatedGroundFollowsTheViewsCountersByCase) {
+    datagen::Gm1File sea;
+    sea.type = GM1_TYPE_TILE;
+    datagen::Gm1Image plain;
+    plain.diamond.assign(256, 0x2A85);
+    sea.images.assign(1600, plain);
+    ASSERT_TRUE(datagen::write_gm1("gm/sea.gm1", sea));
+    std::vector<const char*> names(200, "missing");
+    names[165] = "sea";  // gm1 166, the sea's shore file
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const int32_t first = sprite_bank.first_image[166];
+    ASSERT_GT(first, 0);
+
+    constexpr uint32_t kPitch = 0xa0008000;
+    const struct {
+        const char* what;
+        uint32_t logic;
+        uint8_t logic2;
+        uint16_t flags16;
+        int16_t rnd;
+        uint16_t phase;
+        int32_t anim_16, anim_32, anim_36, step;
+        int32_t still, shown;  // images within the file
+    } cases[] = {
+        {"open sea with waves", LOGIC_SEA, 0x8, 0, 5, 0, 13, 0, 0, 0, 100, 102},
+        {"foam on rocks", LOGIC_SEA, 0, 0x80, 9, 0, 0, 0, 7, 0, 1488, 1499},
+        {"rising shore, waves running", LOGIC_SEA, 0, 0x40, 0, 0, 0, 0, 14, 0, 1506, 1508},
+        {"rising shore, foam", LOGIC_SEA, 0, 0x40, 0, 0, 0, 0, 20, 0, 1506, 1496},
+        {"rising shore, short waves", LOGIC_SEA, 0, 0x40, 3, 0, 0, 0, 4, 0, 1500, 1501},
+        {"no rising shore picture", LOGIC_SEA, 0, 0x40, 0, 0, 0, 0, 14, 0, 100, 100},
+        {"swell along the shore", LOGIC_SEA, 0, 0x100, 0, 0, 0, 7, 0, 0, 100, 168},
+        {"shore piece stays", LOGIC_SEA, 0, 0x200, 0, 0, 15, 7, 7, 0, 100, 100},
+        {"emitter water", LOGIC_WATER, 0x40, 0, 0, 3, 14, 0, 0, 0, 100, 101},
+        {"slow river", LOGIC_WATER, 0x2, 0, 0, 3, 9, 0, 0, 0, 100, 107},
+        {"fertile river", LOGIC_WATER, 0x10, 0, 0, 3, 9, 0, 0, 0, 100, 112},
+        {"tan river runs on its high phase", LOGIC_WATER, 0x20, 0, 0, 5 << 10, 4, 0, 0, 0, 100,
+         107},
+        {"long glint", kPitch, 0, 0, 0, 30, 0, 0, 0, 10, 100, 107},
+        {"long glint wraps at 511", kPitch, 0, 0, 8, 500, 0, 0, 0, 51, 100, 107},
+        {"dark between glints", kPitch, 0, 0, 0, 500, 0, 0, 0, 100, 100, 100},
+        {"short glint of 127", kPitch, 0, 0, 2, 0, 0, 0, 0, 127 + 40, 100, 108},
+        {"short glint of 255", kPitch, 0, 0, 4, 0, 0, 0, 0, 255 + 34, 100, 102},
+        {"pitch ground under a bush stays", kPitch | LOGIC_SMALL_VEG, 0, 0, 0, 30, 0, 0, 0, 10, 100,
+         100},
+        {"past the file's last image", LOGIC_WATER, 0x40, 0, 0, 3, 14, 0, 0, 0, 1599, 1599},
+    };
+    const int32_t t = map_rows.tile_index(200, 200);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.logic2_layer[size_t(t)] = k.logic2;
+        world_map.tile_flags16_layer[size_t(t)] = k.flags16;
+        world_map.tile_random_layer[size_t(t)] = k.rnd;
+        world_map.upper_gfx_layer[size_t(t)] = k.phase;
+        world_map.tile_gfx_layer[size_t(t)] = uint16_t(first + k.still);
+        map_view.anim_16 = k.anim_16;
+        map_view.anim_32 = k.anim_32;
+        map_view.anim_36 = k.anim_36;
+        map_view.decoration_step = k.step;
+        EXPECT_EQ(drawn_terrain_image(t) - first, k.shown);
+    }
+
+    // Frames go by: the shine moves on while the tile's phase word stays the world's.
+    world_map.logic_layer[size_t(t)] = kPitch;
+    world_map.tile_random_layer[size_t(t)] = 0;
+    world_map.upper_gfx_layer[size_t(t)] = 30;
+    map_view.centre_on_tile(t);
+    map_view.decoration_step = 0;
+    for (uint32_t now = 0; now < 10 * 180; now += 180) {
+        map_view.tick_animation_timers(map_view.last_180 + 180);
+        map_view.draw();
+    }
+    EXPECT_GE(map_view.decoration_step, 10);
+    EXPECT_EQ(world_map.upper_gfx_layer[size_t(t)], 30);
+}
+
+}  // namespace
+
+namespace {
+
+// The piece at the foot of a wall stands at the height of the wall beside (the tile's second
+// image word), by the side its mark names; the back piece is cut where it would reach below the
+// wall's shown ground. Sea, crenel tiles and the plan view show none.
+TEST_F(MapViewGoldenTest, WallFootPiecesStandAtTheWallsHeightBySide) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File castle;
+    for (int32_t i = 0; i < 4; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(16, 40, 0x03E0);
+        castle.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/castle.gm1", castle));
+    std::vector<const char*> names(60, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[53] = "castle";  // file 54
+    names[59] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const uint16_t green = 0x07C0;  // the picture's 555 green as the 565 buffer holds it
+    const struct {
+        const char* what;
+        uint16_t flags16;
+        uint32_t logic;
+        int32_t lock;
+        int32_t rows;  // rows of the piece shown
+    } cases[] = {
+        {"front piece", 0x40, 0, 0, 40},
+        {"back piece, cut", 0x80, 0, 0, 20},
+        {"right piece", 0x100, 0, 0, 40},
+        {"left piece", 0x200, 0, 0, 40},
+        {"no mark", 0, 0, 0, 0},
+        {"sea", 0x40, LOGIC_SEA, 0, 0},
+        {"crenel", 0x40, LOGIC_CRENEL, 0, 0},
+        {"plan view", 0x40, 0, 1, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        world_map.reset_world();
+        world_map.set_map_size(400);
+        for (int32_t h = 0; h < 256; ++h)
+            world_map.display_height_table[size_t(h)] = h;
+        world_map.display_height_table[100] = 80;
+        world_map.set_full_height_lock(k.lock);
+        const int32_t t = map_rows.tile_index(200, 200);
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.tile_flags16_layer[size_t(t)] = k.flags16;
+        world_map.overlay_piece_layer[size_t(t)] = 2;
+        world_map.upper_gfx_layer[size_t(t)] = 100;
+        map_view.centre_on_tile(t);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        int32_t rows = 0;
+        for (int32_t y = 0; y < kMapBufferHeight; ++y) {
+            const uint16_t* row = display.map_buffer.data() + size_t(y) * kMapBufferWidth;
+            rows += std::count(row, row + kMapBufferWidth, green) > 0;
+        }
+        EXPECT_EQ(rows, k.rows);
+    }
+    world_map.set_full_height_lock(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Tall sprites go through the queues: the one on the nearer tile is drawn over the farther one,
+// and both over the ground of the rows in front of their own.
+TEST_F(MapViewGoldenTest, QueuedSpritesDrawFartherFirstAndOverTheGroundInFront) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    auto tree_file = [](const char* name, uint16_t colour) {
+        datagen::Gm1File trees;
+        for (int32_t i = 0; i < 2; ++i) {
+            datagen::Gm1Image image;
+            image.picture = datagen::Picture(32, 60, colour);
+            trees.images.push_back(image);
+        }
+        ASSERT_TRUE(datagen::write_gm1(std::string("gm/") + name + ".gm1", trees));
+    };
+    tree_file("red", 0x7C00);
+    tree_file("blue", 0x001F);
+    std::vector<const char*> names(80, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[28] = "blue";  // file 29: big veg ids 1, 5, ...
+    names[69] = "red";   // file 70: big veg ids 4, 8, ...
+    names[79] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t land = sprite_bank.first_image[2];
+    world_map.tile_gfx_layer.fill(uint16_t(land));
+    const int32_t far = map_rows.tile_index(200, 200), near = map_rows.tile_index(201, 201);
+    plant_tree(far, 4, 70);   // red
+    plant_tree(near, 1, 29);  // blue
+    map_view.centre_on_tile(far);
+    std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+    map_view.draw();
+    int32_t fx = 0, fy = 0, nx = 0, ny = 0;
+    ASSERT_TRUE(map_view.tile_cell_position(far, fx, fy));
+    ASSERT_TRUE(map_view.tile_cell_position(near, nx, ny));
+    ASSERT_EQ(nx, fx);
+    ASSERT_EQ(ny, fy + 16);  // two grid rows nearer, in the same column
+    auto at = [](int32_t x, int32_t y) {
+        return display.map_buffer[size_t(y) * kMapBufferWidth + size_t(x)];
+    };
+    const uint16_t red = 0xF800, blue = 0x001F;
+    EXPECT_EQ(at(fx + 16, fy - 50), red) << "the far tree above the near one";
+    EXPECT_EQ(at(fx + 16, fy), blue) << "the near tree over the far one";
+    EXPECT_EQ(at(nx + 28, ny + 4), blue) << "the near tree over the ground of the row in front";
+}
+
+}  // namespace
+
+namespace {
+
+// The debug tile display shows the pathing region, or the directions a walker may not leave a
+// tile by turned to the view; a river's fall runs through the fall pictures while a still bank
+// stays.
+TEST_F(MapViewGoldenTest, DebugTilesAndRiverFallsByCase) {
+    load_tiles();  // file 38, the debug tiles, and file 2
+    std::vector<const char*> names(40, "missing");
+    names[8] = "land";  // file 9, the cliffs
+    names[37] = "land";
+    names[39] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const int32_t debug = sprite_bank.first_image[38], cliffs = sprite_bank.first_image[9];
+    const int32_t t = map_rows.tile_index(200, 200);
+    const struct {
+        int32_t display, rotation;
+        int16_t region;
+        uint8_t moves;
+        int32_t shown;  // above the debug file's first image, -1 none
+    } tiles[] = {
+        {0, 0, 70, 0x0f, -1},  {1, 0, 70, 0x0f, 6}, {1, 0, 0, 0x0f, -1}, {2, 0, 70, 0xfe, 65},
+        {2, 2, 70, 0xfe, 128}, {2, 4, 0, 0xfe, 80}, {2, 6, 0, 0xfe, 68}, {2, 0, 70, 0xff, -1},
+    };
+    for (const auto& k : tiles) {
+        map_view.debug_tile_display = k.display;
+        world_map.region_layer[size_t(t)] = k.region;
+        world_map.move_flags_layer[size_t(t)] = k.moves;
+        const int32_t g = debug_tile_image(t, k.rotation);
+        EXPECT_EQ(g ? g - debug : -1, k.shown) << k.display << " " << k.rotation;
+    }
+    map_view.debug_tile_display = 0;
+    const struct {
+        int32_t side, anim_16, shown;
+    } banks[] = {{32, 9, 32}, {20, 9, 20}, {40, 5, 45}, {40, 15, 39}, {50, 0, 50}, {35, 15, 50}};
+    for (const auto& k : banks) {
+        map_view.anim_16 = k.anim_16;
+        EXPECT_EQ(water_strip_image(cliffs + k.side) - cliffs, k.shown) << k.side;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Where an order or a placement aimed at a tile goes: a tile a walker can stand on is itself; a
+// crenel gives the wall walk behind it, a tall tower's or keep's face its platform in front, a
+// dug moat stays; anything else is no target.
+TEST_F(MapViewTest, TheAtomTileMovesToWhatCanBeStoodOnByCase) {
+    structure_table.clear_rows();
+    const int32_t t = map_rows.tile_index(200, 200), front = map_rows.tile_index(200, 201);
+    const struct {
+        const char* what;
+        int16_t region;
+        uint32_t logic, front_logic;
+        int16_t type;
+        int32_t target;  // 0 none, 1 the tile, 2 the tile in front
+    } cases[] = {
+        {"ground", 5, 0, 0, 0, 1},
+        {"nowhere to stand", 0, 0, LOGIC_WALL, 0, 0},
+        {"dug moat", 0, LOGIC_MOAT, 0, 0, 1},
+        {"crenel before the wall walk", 3, LOGIC_CRENEL, LOGIC_WALL, 0, 2},
+        {"crenel before nothing", 0, LOGIC_CRENEL, 0, 0, 0},
+        {"keep's face", 0, LOGIC_STRUCTURE_BLOCK, LOGIC_STRUCTURE, 41, 2},
+        {"tower's face", 0, LOGIC_STRUCTURE_BLOCK, LOGIC_STRUCTURE, 76, 2},
+        {"workshop's face", 0, LOGIC_STRUCTURE_BLOCK, LOGIC_STRUCTURE, 13, 0},
+        {"tower with nothing in front", 0, LOGIC_STRUCTURE_BLOCK, 0, 61, 0},
+    };
+    for (const auto& k : cases) {
+        world_map.region_layer[size_t(t)] = k.region;
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.logic_layer[size_t(front)] = k.front_logic;
+        world_map.structure_layer[size_t(t)] = k.type ? 1 : 0;
+        structure_table[1].type = k.type;
+        const int32_t expected = k.target == 1 ? t : k.target == 2 ? front : 0;
+        EXPECT_EQ(MapView::adjusted_atom_tile(t), expected) << k.what;
+    }
+}
+
+// A wall standing in front of the mouse's tile is picked when its raised top reaches up to the
+// point; a docked siege tower picks its platform.
+TEST_F(MapViewTest, WallsInFrontAndDockedTowersArePickedByWhatTheyStandFor) {
+    const int32_t tile = map_rows.tile_index(200, 200), wall = map_rows.tile_index(201, 201);
+    map_view.centre_on_tile(tile);
+    int32_t sx = 0, sy = 0;
+    ASSERT_TRUE(screen_point_of(tile, sx, sy));
+    world_map.logic_layer[size_t(wall)] = LOGIC_WALL;
+    const struct {
+        uint8_t height;
+        int32_t picked;
+    } walls[] = {{40, wall}, {0, 0}};
+    for (const auto& k : walls) {
+        world_map.display_height_layer[size_t(wall)] = k.height;
+        map_view.pick_under_mouse(sx, sy);
+        EXPECT_EQ(map_view.mouse_tile, tile);
+        EXPECT_EQ(map_view.picked_wall_tile, k.picked) << int(k.height);
+    }
+    world_map.logic_layer[size_t(wall)] = 0;
+
+    chimp_table.clear();
+    Chimp& tower = chimp_table[5];
+    tower.status = CHIMP_STATUS_ALIVE;
+    tower.type = CHIMP_SIEGE_TOWER;
+    tower.work_structure = 7;
+    for (int16_t state : {int16_t(1), int16_t(9)}) {
+        tower.ai_status = state;
+        map_view.picked_chimp = 5;
+        map_view.picked_structure = 0;
+        map_view.pick_under_mouse(sx, sy);
+        EXPECT_EQ(map_view.last_picked_chimp, 5);
+        EXPECT_EQ(map_view.picked_chimp, state == 9 ? 0 : 5);
+        EXPECT_EQ(map_view.picked_structure, state == 9 ? 7 : 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The plan view lays structures flat by their type's class and walls by their kind; what it
+// draws as terrain keeps its picture.
+TEST_F(MapViewGoldenTest, ThePlanViewsFlatPicturesByCase) {
+    load_tiles();
+    std::vector<const char*> names(160, "missing");
+    names[11] = "land";   // file 12, wall and stair tiles
+    names[156] = "land";  // file 157, the flat pictures
+    names[159] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const int32_t flat = sprite_bank.first_image[157], walls = sprite_bank.first_image[12];
+    structure_table.clear_rows();
+    constexpr int32_t kTerrain = -1;
+    const struct {
+        const char* what;
+        int16_t type;  // 0 no structure
+        uint32_t logic;
+        int32_t y;
+        int16_t rnd;
+        uint16_t flags16;
+        int8_t damage;
+        int32_t gfx;    // above the wall file's first image
+        int32_t shown;  // above the flat file's first image
+    } cases[] = {
+        {"keep, even row", 41, 0, 200, 2, 0, 0, 0, 2},
+        {"keep, odd row", 41, 0, 201, 2, 0, 0, 0, 6},
+        {"armoury", 10, 0, 200, 1, 0, 0, 0, 9},
+        {"workshop", 13, 0, 200, 3, 0, 0, 0, 19},
+        {"woodcutter", 3, 0, 200, 0, 0, 0, 0, 24},
+        {"woodcutter, marked", 3, 0, 200, 0, 4, 0, 0, 25},
+        {"hunter", 7, 0, 200, 0, 0, 0, 0, 26},
+        {"cattle farm", 33, 0, 200, 0, 0, 0, 0, 28},
+        {"wheat farm", 31, 0, 200, 0, 0, 0, 0, 30},
+        {"campground stands", 55, 0, 200, 0, 0, 0, 0, kTerrain},
+        {"structure in a moat", 41, LOGIC_MOAT, 200, 0, 0, 0, 0, kTerrain},
+        {"stairs", 0, LOGIC_WALL | LOGIC_STAIRS, 200, 0, 0, 0, 134, 42},
+        {"other stairs", 0, LOGIC_WALL | LOGIC_STAIRS, 200, 0, 0, 0, 5, 40},
+        {"crenel", 0, LOGIC_WALL | LOGIC_CRENEL, 200, 3, 0, 0, 0, 39},
+        {"battered crenel", 0, LOGIC_WALL | LOGIC_CRENEL, 200, 1, 0, 2, 0, 45},
+        {"battered wall", 0, LOGIC_WALL, 200, 0, 0, 2, 0, 44},
+        {"whole wall", 0, LOGIC_WALL, 200, 0, 0, 0, 0, kTerrain},
+        {"ground", 0, 0, 200, 0, 0, 0, 0, kTerrain},
+    };
+    for (const auto& k : cases) {
+        const int32_t t = map_rows.tile_index(200, k.y);
+        world_map.structure_layer[size_t(t)] = k.type ? 1 : 0;
+        structure_table[1].type = k.type;
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.tile_random_layer[size_t(t)] = k.rnd;
+        world_map.tile_flags16_layer[size_t(t)] = k.flags16;
+        world_map.damage_layer[size_t(t)] = k.damage;
+        world_map.tile_gfx_layer[size_t(t)] = uint16_t(walls + k.gfx);
+        const int32_t terrain = 12345;
+        const int32_t g = plan_image(t, terrain);
+        EXPECT_EQ(g == terrain ? kTerrain : g - flat, k.shown) << k.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the view shows is what the ambient sound hears: each sea and river tile drawn, each tree
+// (wind and birds) and each fire.
+TEST_F(MapViewGoldenTest, TheDrawnSeaRiversTreesAndFiresAreHeard) {
+    load_tiles();
+    datagen::Gm1File trees;
+    for (int32_t i = 0; i < 2; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 8, 0x7C00);
+        trees.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/tree.gm1", trees));
+    std::vector<const char*> names(120, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[69] = "tree";   // file 70
+    names[117] = "tree";  // file 118, fire
+    names[119] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    fly_table.clear_flies();
+    const int32_t centre = map_rows.tile_index(200, 200);
+    for (int32_t x : {198, 199, 200})
+        world_map.logic_layer[size_t(map_rows.tile_index(x, 205))] = LOGIC_SEA;
+    world_map.logic_layer[size_t(map_rows.tile_index(203, 200))] = LOGIC_WATER;
+    plant_tree(map_rows.tile_index(201, 198), 4, 70);
+    veg_table.rows[9] = {};  // a removed tree's id left on a tile shows and sounds nothing
+    world_map.veg_layer[size_t(map_rows.tile_index(199, 198))] = 9;
+    Fly& fire = fly_table.rows[30];
+    fire = {};
+    fire.state = FLY_STATE_ACTIVE;
+    fire.gm1 = 118;
+    fire.frame = 1;
+    fire.owner = 1;
+    fire.tile = centre;
+    world_map.fly_head_layer[size_t(centre)] = 30;
+    map_view.centre_on_tile(centre);
+    fx_manager.ambient_counts = {};
+    map_view.draw();
+    const auto& heard = fx_manager.ambient_counts;
+    EXPECT_EQ(heard[AMBIENT_SEA], 3);
+    EXPECT_EQ(heard[AMBIENT_RIVER], 1);
+    EXPECT_EQ(heard[AMBIENT_WIND], 1);
+    EXPECT_EQ(heard[AMBIENT_BIRDS], 1);
+    EXPECT_EQ(heard[AMBIENT_FIRE], 1);
+    EXPECT_EQ(heard[AMBIENT_WATERFALL], 0);
+    world_map.fly_head_layer[size_t(centre)] = 0;
+    fly_table.clear_flies();
+}
+
+}  // namespace
+
+namespace {
+
+// Zooming keeps the tile at the view's centre within a cell in every rotation; centring on a
+// tile of the last grid row leaves the view at its far edge.
+TEST_F(MapViewTest, ZoomKeepsTheCentreAndTheLastRowCentresAtTheFarEdge) {
+    const int32_t tiles[][2] = {{200, 200}, {170, 240}, {240, 150}};
+    for (int32_t rotation : {0, 2, 4, 6}) {
+        world_map.view_rotation = rotation;
+        for (const auto& xy : tiles) {
+            map_view.set_zoom(0);
+            map_view.centre_on_xy(xy[0], xy[1]);
+            for (int32_t zoom : {1, 0}) {
+                const int32_t before = map_view.centre_view_tile();
+                map_view.set_zoom(zoom);
+                const int32_t after = map_view.centre_view_tile();
+                const int32_t by = map_rows.tile_row[size_t(before)];
+                const int32_t ay = map_rows.tile_row[size_t(after)];
+                const int32_t dx =
+                    map_rows.tile_x_in_row(after, ay) - map_rows.tile_x_in_row(before, by);
+                EXPECT_LE(std::abs(dx) + std::abs(ay - by), 2)
+                    << "rotation " << rotation << " zoom " << zoom;
+            }
+        }
+    }
+    for (int32_t rotation : {0, 2, 4, 6}) {
+        world_map.view_rotation = rotation;
+        map_view.set_zoom(0);
+        // The last grid row's first cell of this rotation's grid.
+        const int32_t last = map_view.grid_cell(rotation, kMapGridCells - 200);
+        map_view.centre_on_tile(last);
+        const int32_t y = map_view.scroll_y;
+        map_view.scroll_y += 1000;
+        map_view.clamp_scroll();
+        EXPECT_EQ(map_view.scroll_y, y) << "already as far down as it goes, rotation " << rotation;
+    }
+    world_map.view_rotation = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A selected chimp shows its health bar; shaded, it keeps the bar only when it is held back
+// through the queues.
+TEST_F(MapViewGoldenTest, AShadedChimpKeepsItsBarOnlyWhenQueued) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File blocks;
+    for (int32_t i = 0; i < 40; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(8, 4, 0x7FFF);
+        blocks.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/bars.gm1", blocks));
+    std::vector<const char*> names(40, "missing");
+    names[1] = "land";
+    names[15] = "bars";  // file 16, the health bars
+    names[37] = "land";
+    names[39] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t tile = map_rows.tile_index(200, 200);
+    map_view.centre_on_tile(tile);
+    world_map.chimp_head_layer[size_t(tile)] = 5;
+    const struct {
+        int16_t draw_order;
+        uint8_t shade;
+        bool bar;
+    } cases[] = {{0, 0, true}, {0, 10, false}, {2, 10, true}, {2, 0, true}};
+    for (const auto& k : cases) {
+        auto frame = [&](int16_t selected) {
+            Chimp& c = chimp_table[5];
+            c = {};
+            c.status = CHIMP_STATUS_ALIVE;
+            c.sprite_set = 2;
+            c.gfx_no = 1;
+            c.bar_offset = 0;  // the bar over the head, clear of the rows in front
+            c.hp_tenths = 10;
+            c.draw_order = k.draw_order;
+            c.shade = k.shade;
+            c.selected = selected;
+            std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+            map_view.draw();
+            return std::vector<uint16_t>(display.map_buffer.begin(), display.map_buffer.end());
+        };
+        EXPECT_EQ(frame(1) != frame(0), k.bar) << k.draw_order << " " << int(k.shade);
+    }
+    world_map.chimp_head_layer[size_t(tile)] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The ground in a crenel's corner (a crenel tile carrying edge marks) lies 8 below the crenel.
+TEST_F(MapViewGoldenTest, ACrenelCornersGroundLiesAStepLower) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    for (int32_t h = 0; h < 256; ++h)
+        world_map.display_height_table[size_t(h)] = h;
+    const int32_t t = map_rows.tile_index(200, 200);
+    world_map.tile_gfx_layer[size_t(t)] = uint16_t(sprite_bank.first_image[2] + 1);
+    world_map.height_layer[size_t(t)] = 40;
+    world_map.logic_layer[size_t(t)] = LOGIC_CRENEL;
+    map_view.centre_on_tile(t);
+    auto top_row = [&](uint16_t flags16) {
+        world_map.tile_flags16_layer[size_t(t)] = flags16;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        const uint16_t dark = 0x3A8B;  // the second land picture's 0x1D4B in 565
+        for (int32_t y = 0; y < kMapBufferHeight; ++y) {
+            const uint16_t* row = display.map_buffer.data() + size_t(y) * kMapBufferWidth;
+            if (std::count(row, row + kMapBufferWidth, dark) > 0) return y;
+        }
+        return -1;
+    };
+    const int32_t plain = top_row(0), corner = top_row(0x40);
+    ASSERT_GE(plain, 0);
+    EXPECT_EQ(corner - plain, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// A mark asked to stand at the tile's standing height (a wall walk's, a tower top's) is drawn
+// there with full heights, and at the ground otherwise.
+TEST_F(MapViewGoldenTest, MarksStandOnWhatAWalkerStandsOn) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File marks;
+    datagen::Gm1Image image;
+    image.picture = datagen::Picture(8, 8, 0x03E0);
+    marks.images.push_back(image);
+    ASSERT_TRUE(datagen::write_gm1("gm/marks.gm1", marks));
+    std::vector<const char*> names(60, "missing");
+    names[1] = "land";
+    names[37] = "land";
+    names[53] = "marks";  // file 54
+    names[59] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    for (int32_t h = 0; h < 256; ++h)
+        world_map.display_height_table[size_t(h)] = h;
+    const int32_t t = map_rows.tile_index(200, 200);
+    world_map.logic_layer[size_t(t)] = LOGIC_CRENEL;  // a walker stands 10 above its ground
+    map_view.centre_on_tile(t);
+    auto top_row = [&](int32_t flags, int32_t full) {
+        world_map.full_heights_shown = full;
+        map_view.add_tile_overlay(54, 1, 0, 0, t, flags);
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        for (int32_t y = 0; y < kMapBufferHeight; ++y) {
+            const uint16_t* row = display.map_buffer.data() + size_t(y) * kMapBufferWidth;
+            if (std::count(row, row + kMapBufferWidth, uint16_t(0x07C0)) > 0) return y;
+        }
+        return -1;
+    };
+    const int32_t ground = top_row(OVERLAY_PASS_2, 1);
+    ASSERT_GE(ground, 0);
+    EXPECT_EQ(top_row(OVERLAY_PASS_2 | OVERLAY_STANDING_HEIGHT, 1), ground - 10);
+    EXPECT_EQ(top_row(OVERLAY_PASS_2 | OVERLAY_STANDING_HEIGHT, 0), ground);
+
+    // Marks drawn with the terrain stand on a wall's top or a structure's with full heights.
+    structure_table.clear_rows();
+    int16_t tall_type = 1;
+    for (; tall_type < kStructureTypeCount; ++tall_type) {
+        structure_table[1].type = tall_type;
+        if (structure_table.get_structure_top_height(1) > 0) break;
+    }
+    ASSERT_LT(tall_type, kStructureTypeCount);
+    const int32_t top = structure_table.get_structure_top_height(1);
+    const struct {
+        uint32_t logic;
+        int16_t type;  // 0 no structure
+        int32_t full, raised;
+    } cases[] = {
+        {LOGIC_WALL, 0, 1, 4},
+        {LOGIC_WALL, 47, 1, 6},
+        {LOGIC_WALL, 13, 1, 20},
+        {LOGIC_STRUCTURE, tall_type, 1, top},
+        {LOGIC_STRUCTURE, tall_type, 0, 0},
+        {0, 0, 1, 0},
+    };
+    for (const auto& k : cases) {
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.structure_layer[size_t(t)] = k.type ? 1 : 0;
+        structure_table[1].type = k.type;
+        EXPECT_EQ(top_row(OVERLAY_PASS_1, k.full), ground - k.raised) << k.logic << " " << k.type;
+    }
+    world_map.structure_layer[size_t(t)] = 0;
+    world_map.full_heights_shown = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The debug read-out names what the picker found, the tile words under the atom tile and the
+// mouse, in its six lines.
+TEST_F(MapViewTest, TheDebugReadoutNamesWhatThePickerFound) {
+    const int32_t atom = map_rows.tile_index(200, 201), under = map_rows.tile_index(200, 200);
+    world_map.logic_layer[size_t(atom)] = 0x100;
+    world_map.logic_layer[size_t(under)] = 0x2a;
+    world_map.logic2_layer[size_t(atom)] = 0x10;
+    world_map.damage_layer[size_t(under)] = -3;
+    map_view.atom_tile_raw = atom;
+    map_view.atom_x = 200, map_view.atom_row = 201;
+    map_view.mouse_tile = under;
+    map_view.centre_tile_x = 198, map_view.centre_tile_y = 202;
+    map_view.picked_chimp = 12, map_view.picked_structure = 3, map_view.tile_fly = 40;
+    const auto lines = map_view.debug_readout_lines();
+    const std::string expected[] = {
+        "Mouse Atom Ref: " + std::to_string(atom),
+        "Mouse: x200, y201, off" + std::to_string(under),
+        "Tile centre: x198,y202",
+        "Chimp: 12  Struct: 3 Fly: 40",
+        "Logic Layer: 100  2a Logic2 Layer: 10  0",
+        "Damage Layer: 0  -3",
+    };
+    const int32_t rows[] = {0, 16, 32, 64, 80, 96};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].text, expected[i]);
+        EXPECT_EQ(lines[i].dy, rows[i]);
+    }
 }
 
 }  // namespace
