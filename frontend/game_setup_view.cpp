@@ -48,9 +48,9 @@ constexpr int32_t kTitlePlayer = 28, kTitleMaps = 61, kTitlePlayers = 62, kTitle
                   kTitleResources = 100;
 constexpr int32_t kCaptionStart = 87, kCaptionLords = 103, kCaptionHillPoints = 88;
 constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 11;
-constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionRandom = 403;
-constexpr int32_t kLordDisplayBase = 231;
-constexpr int32_t kTeamTextBase = 405;
+constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8;
+// The random-opponents button bears the title of the box it opens.
+constexpr int32_t kRandomGroup = 230, kCaptionRandom = 1;
 constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kMenuTitle = 26;
 
@@ -606,7 +606,7 @@ void draw_slot_button(int32_t argument) {
         case -102:
             return draw_text_button(kSetupGroup, kCaptionTeams, count_occupied_slots() > 2);
         case -103:
-            return draw_text_button(kSetupGroup, kCaptionRandom, true);
+            return draw_text_button(kRandomGroup, kCaptionRandom, true);
         default:
             break;
     }
@@ -622,35 +622,56 @@ void draw_slot_button(int32_t argument) {
                                FONT_SMALL, 0);
 }
 
-// A slot row: the slot's player, a human's own name or the computer lord's.
+// The slot rows' two columns: the colour column (team badge) and the name column (the slot's
+// shield, then the player's name).
+constexpr int32_t kColourColumnX = 50, kColourColumnWidth = 70;
+constexpr int32_t kShieldWidth = 20;
+// Where the row under the mouse says who plays it: the slot box's help line.
+constexpr int32_t kRowHelpX = 135, kRowHelpY = 192, kRowHelpWidth = 300;
+
+bool mouse_over_slot_row(int32_t row) {
+    const int32_t x = mouse.x - display.origin_x, y = mouse.y - display.origin_y;
+    const int32_t top = kSetupSlotRow.y + 20 * (row - 1);
+    return x >= kColourColumnX && x < kSetupSlotRow.x + kSetupSlotRow.width && y >= top &&
+           y < top + kSetupSlotRow.height;
+}
+
+void draw_slot_row_help(const SlotRowLook& look) {
+    const char* who = text_resources.get_text(kSetupGroup, look.who_text);
+    std::string line = who ? who : "";
+    if (look.team_text > 0) {
+        const char* team = text_resources.get_text(kSetupGroup, look.team_text);
+        line += std::string("  -  ") + (team ? team : "");
+    }
+    text_resources.draw_string(line.c_str(), layout_x(kRowHelpX), layout_y(kRowHelpY) + 8,
+                               kRowHelpWidth, kLitColour, FONT_SMALL, 0);
+}
+
+// A slot row: the team badge in the colour column, the slot's shield and the player's name in
+// the name column; pointing at the row names who plays it and his team.
 void draw_slot_row(int32_t row) {
     if (setup_covered_by_popup()) return;
+    const SlotRowLook look = slot_row_look(row);
+    if (look.slot == 0) return;
     const NetSession& n = net_session;
-    const int32_t slot = n.team_order[size_t(row)];
     const CurrentButton& b = current_button;
-    if (slot < 1 || slot > 8 || !slot_is_occupied(slot)) return;
-    const bool own = slot == n.local_slot;
-    const int32_t colour = own ? kLitColour : kCaptionColour;
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", slot);
-    text_resources.draw_string(number, b.x - 72, b.y + 2, 0, colour, FONT_SMALL, 0);
-    // The colour column names the slot's team.
-    if (const int32_t team = n.slot_teams[size_t(slot)]; team > 0)
-        text_resources.draw_text_id(kSetupGroup, kTeamTextBase + team, b.x - 58, b.y + 2, 0,
-                                    kLitColour, FONT_SMALL, 0);
-    if (slot_is_human(slot)) {
-        const char* name = n.slot_names[size_t(slot)].data();
-        if (name[0])
-            text_resources.draw_string(name, b.x + 4, b.y + 2, b.width, colour, FONT_SMALL, 0);
-        else  // a player who has not given a name
-            text_resources.draw_text_id(kSetupGroup, kTitlePlayer, b.x + 4, b.y + 2, b.width,
-                                        colour, FONT_SMALL, 0);
+    const int32_t colour_x = b.x - (kSetupSlotRow.x - kColourColumnX);
+    if (look.badge_frame > 0) draw_face(look.badge_frame, colour_x + 2, b.y + 1);
+    draw_face(look.shield_frame, b.x, b.y);
+    if (!setup_is_fading() && mouse_over_slot_row(row)) draw_slot_row_help(look);
+    const int32_t colour = look.own ? kLitColour : kCaptionColour;
+    const int32_t name_x = b.x + kShieldWidth + 4, name_width = b.width - kShieldWidth - 4;
+    if (look.lord_name > 0) {
+        text_resources.draw_text_id(kSetupGroup, look.lord_name, name_x, b.y + 2, name_width,
+                                    colour, FONT_SMALL, 0);
         return;
     }
-    const int32_t lord = n.computer_slots[size_t(slot)];
-    const int32_t variant = std::clamp(n.computer_name_index[size_t(slot)], 0, 8);
-    text_resources.draw_text_id(kSetupGroup, kLordDisplayBase + 9 * lord + variant, b.x + 4,
-                                b.y + 2, b.width, colour, FONT_SMALL, 0);
+    const char* name = n.slot_names[size_t(look.slot)].data();
+    if (name[0])
+        text_resources.draw_string(name, name_x, b.y + 2, name_width, colour, FONT_SMALL, 0);
+    else  // a player who has not given a name
+        text_resources.draw_text_id(kSetupGroup, kTitlePlayer, name_x, b.y + 2, name_width, colour,
+                                    FONT_SMALL, 0);
 }
 
 // The host drags a start mark onto another to swap the two positions' players.

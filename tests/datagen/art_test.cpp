@@ -83,6 +83,22 @@ TEST(Art, TilesAndStripsHaveTheirFixedShapes) {
     }
 }
 
+TEST(Art, TheSetUpRowsPicturesFitTheirEighteenPixelRows) {
+    // Team badges (the goals' running marker too) in the 70-wide colour column; slot shields
+    // before the name, which starts 24 pixels into its column.
+    const ArtFile icons = draw_sprite_file(sprite_file_info(46));
+    struct Range {
+        int first, last, most_width;
+    };
+    for (const Range& r : {Range{204, 209, 66}, Range{470, 477, 20}})
+        for (int f = r.first; f <= r.last; ++f) {
+            const Canvas16& c = icons.images[size_t(f - 1)].image;
+            EXPECT_LE(c.height, 18) << f;
+            EXPECT_LE(c.width, r.most_width) << f;
+            EXPECT_GE(c.width, 8) << f;  // still a picture
+        }
+}
+
 TEST(Art, GlyphsStayWithinTheirFontsLines) {
     // Five fonts of 177 glyphs: ascent (rows above the baseline) and height of each.
     const int ascents[5] = {32, 22, 18, 13, 10}, heights[5] = {46, 32, 27, 20, 16};
