@@ -91,7 +91,10 @@ void slot_shield(Canvas16& c, int slot) {
     c.fill_polygon(xi, yi, 5, colour);
     char text[4];
     snprintf(text, sizeof text, "%d", slot);
-    draw_pixel_label(c, w / 2, 4, text, WHITE, BLACK);
+    // Orange, yellow, light blue and green shields carry a dark number.
+    const int colour_index = kDefaultColours[std::clamp(slot, 0, 8)];
+    const bool light = colour_index == 3 || colour_index == 4 || colour_index >= 7;
+    draw_pixel_label(c, w / 2, 4, text, light ? BLACK : WHITE, light ? WHITE : BLACK);
 }
 
 // The handicap bar (step 0): five numbered steps from the players' favour to the lords';
