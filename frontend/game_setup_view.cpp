@@ -38,25 +38,28 @@ constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kDimmedColour = 0x7CAAAF;
+constexpr int32_t kDarkNumberColour = 0x181410;
 constexpr int32_t kFullShade = 32;
 constexpr int32_t kPreviewX = 578, kPreviewY = 13;
 constexpr int32_t kDimmedButtonShade = 16;
 
 // Text groups and rows of the captions.
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 250, kSkirmishGroup = 242, kLevelGroup = 241;
-constexpr int32_t kTitlePlayer = 28, kTitleMaps = 61, kTitlePlayers = 62, kTitleSetup = 93,
-                  kTitleResources = 100;
+constexpr int32_t kHeadingPositions = 61, kHeadingName = 62, kHeadingMark = 410;
+constexpr int32_t kTitlePlayer = 28, kTitleSetup = 93, kTitleResources = 100;
 constexpr int32_t kCaptionStart = 87, kCaptionLords = 103, kCaptionHillPoints = 88;
 constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 11;
-constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionRandom = 403;
-constexpr int32_t kLordDisplayBase = 231;
-constexpr int32_t kTeamTextBase = 405;
+constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionHallOfFame = 413;
+// The random-opponents button bears the title of the box it opens.
+constexpr int32_t kRandomGroup = 230, kCaptionRandom = 1;
 constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kMenuTitle = 26;
 
 constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
 constexpr int32_t kOptionsSound = 252;
 constexpr int32_t kIconFileFaces = 46;
+constexpr int32_t kMapMarkFile = 156, kMapMarkFrame = 210;
+constexpr int32_t kHandicapBarFrame = 674;
 
 View skirmish_menu_view, setup_view;
 
@@ -371,8 +374,12 @@ void draw_setup_areas() {
     shade_box(383, 227, 786, 345, shade, settled);
     text_resources.draw_text_id(kSetupGroup, kTitleSetup, layout_x(10), layout_y(540), 552,
                                 kCaptionColour, FONT_LARGE, 0);
-    text_resources.draw_text_id(kSetupGroup, kTitleMaps, layout_x(604), layout_y(353), 160,
-                                kCaptionColour, FONT_SMALL, 0);
+    // The map list's sort headings: start positions, mark, name.
+    for (const auto [x, width, index] : {std::array<int32_t, 3>{564, 20, kHeadingPositions},
+                                         std::array<int32_t, 3>{584, 20, kHeadingMark},
+                                         std::array<int32_t, 3>{604, 160, kHeadingName}})
+        text_resources.draw_text_id(kSetupGroup, index, layout_x(x), layout_y(353), width,
+                                    kCaptionColour, FONT_SMALL, 0);
     text_resources.draw_text_id(kSetupGroup, kTitleResources, layout_x(20), layout_y(322), 330,
                                 kCaptionColour, FONT_SMALL, 0);
     // What the chosen resources and handicap give in gold: the players, then the lords.
@@ -416,16 +423,24 @@ void draw_start_mark(int32_t position, const PreviewMark& at) {
                      slot > 0 ? display_colour(kMarkColours[size_t(colour_index)]) : colour_grey);
     char number[12];
     std::snprintf(number, sizeof number, "%d", slot > 0 ? slot : position);
-    text_resources.draw_string(number, x - 7, y - 6, 15, slot > 0 ? kLitColour : kDimmedColour,
-                               FONT_SMALL, 0);
+    // Light marks (orange, yellow, light blue, green) carry a dark number.
+    const bool light_mark = colour_index == 3 || colour_index == 4 || colour_index >= 7;
+    const int32_t number_colour = slot == 0    ? kDimmedColour
+                                  : light_mark ? kDarkNumberColour
+                                               : kLitColour;
+    text_resources.draw_string(number, x - 7, y - 6, 15, number_colour, FONT_SMALL, 0);
 }
 
-// Faces go straight to the screen, as the panels' portraits do.
-void draw_face(int32_t frame, int32_t x, int32_t y) {
+// The view's pictures go straight to the screen, as the panels' portraits do.
+void draw_interface_picture(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const int32_t kept = sprite_bank.draw_target;
     sprite_bank.draw_target = 0;
-    sprite_bank.draw_image(kIconFileFaces, frame, x, y);
+    sprite_bank.draw_image(file, frame, x, y);
     sprite_bank.draw_target = kept;
+}
+
+void draw_face(int32_t frame, int32_t x, int32_t y) {
+    draw_interface_picture(kIconFileFaces, frame, x, y);
 }
 
 bool mouse_over_players_box() {
@@ -555,7 +570,7 @@ void draw_setup_button(int32_t argument) {
         case 4:
             return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
         case 413:  // the hall of fame is not built yet
-            return draw_text_button(kMenuGroup, 15, false);
+            return draw_text_button(kSetupGroup, kCaptionHallOfFame, false);
         case -100:
         case -101:
             if (setup_covered_by_popup() || map_list.selected_entry() < 0) return;
@@ -606,7 +621,7 @@ void draw_slot_button(int32_t argument) {
         case -102:
             return draw_text_button(kSetupGroup, kCaptionTeams, count_occupied_slots() > 2);
         case -103:
-            return draw_text_button(kSetupGroup, kCaptionRandom, true);
+            return draw_text_button(kRandomGroup, kCaptionRandom, true);
         default:
             break;
     }
@@ -622,35 +637,56 @@ void draw_slot_button(int32_t argument) {
                                FONT_SMALL, 0);
 }
 
-// A slot row: the slot's player, a human's own name or the computer lord's.
+// The slot rows' two columns: the colour column (team badge) and the name column (the slot's
+// shield, then the player's name).
+constexpr int32_t kColourColumnX = 50, kColourColumnWidth = 70;
+constexpr int32_t kShieldWidth = 20;
+// Where the row under the mouse says who plays it: the slot box's help line.
+constexpr int32_t kRowHelpX = 135, kRowHelpY = 192, kRowHelpWidth = 300;
+
+bool mouse_over_slot_row(int32_t row) {
+    const int32_t x = mouse.x - display.origin_x, y = mouse.y - display.origin_y;
+    const int32_t top = kSetupSlotRow.y + 20 * (row - 1);
+    return x >= kColourColumnX && x < kSetupSlotRow.x + kSetupSlotRow.width && y >= top &&
+           y < top + kSetupSlotRow.height;
+}
+
+void draw_slot_row_help(const SlotRowLook& look) {
+    const char* who = text_resources.get_text(kSetupGroup, look.who_text);
+    std::string line = who ? who : "";
+    if (look.team_text > 0) {
+        const char* team = text_resources.get_text(kSetupGroup, look.team_text);
+        line += std::string("  -  ") + (team ? team : "");
+    }
+    text_resources.draw_string(line.c_str(), layout_x(kRowHelpX), layout_y(kRowHelpY) + 8,
+                               kRowHelpWidth, kLitColour, FONT_SMALL, 0);
+}
+
+// A slot row: the team badge in the colour column, the slot's shield and the player's name in
+// the name column; pointing at the row names who plays it and his team.
 void draw_slot_row(int32_t row) {
     if (setup_covered_by_popup()) return;
+    const SlotRowLook look = slot_row_look(row);
+    if (look.slot == 0) return;
     const NetSession& n = net_session;
-    const int32_t slot = n.team_order[size_t(row)];
     const CurrentButton& b = current_button;
-    if (slot < 1 || slot > 8 || !slot_is_occupied(slot)) return;
-    const bool own = slot == n.local_slot;
-    const int32_t colour = own ? kLitColour : kCaptionColour;
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", slot);
-    text_resources.draw_string(number, b.x - 72, b.y + 2, 0, colour, FONT_SMALL, 0);
-    // The colour column names the slot's team.
-    if (const int32_t team = n.slot_teams[size_t(slot)]; team > 0)
-        text_resources.draw_text_id(kSetupGroup, kTeamTextBase + team, b.x - 58, b.y + 2, 0,
-                                    kLitColour, FONT_SMALL, 0);
-    if (slot_is_human(slot)) {
-        const char* name = n.slot_names[size_t(slot)].data();
-        if (name[0])
-            text_resources.draw_string(name, b.x + 4, b.y + 2, b.width, colour, FONT_SMALL, 0);
-        else  // a player who has not given a name
-            text_resources.draw_text_id(kSetupGroup, kTitlePlayer, b.x + 4, b.y + 2, b.width,
-                                        colour, FONT_SMALL, 0);
+    const int32_t colour_x = b.x - (kSetupSlotRow.x - kColourColumnX);
+    if (look.badge_frame > 0) draw_face(look.badge_frame, colour_x + 2, b.y + 1);
+    draw_face(look.shield_frame, b.x, b.y);
+    if (!setup_is_fading() && mouse_over_slot_row(row)) draw_slot_row_help(look);
+    const int32_t colour = look.own ? kLitColour : kCaptionColour;
+    const int32_t name_x = b.x + kShieldWidth + 4, name_width = b.width - kShieldWidth - 4;
+    if (look.lord_name > 0) {
+        text_resources.draw_text_id(kSetupGroup, look.lord_name, name_x, b.y + 2, name_width,
+                                    colour, FONT_SMALL, 0);
         return;
     }
-    const int32_t lord = n.computer_slots[size_t(slot)];
-    const int32_t variant = std::clamp(n.computer_name_index[size_t(slot)], 0, 8);
-    text_resources.draw_text_id(kSetupGroup, kLordDisplayBase + 9 * lord + variant, b.x + 4,
-                                b.y + 2, b.width, colour, FONT_SMALL, 0);
+    const char* name = n.slot_names[size_t(look.slot)].data();
+    if (name[0])
+        text_resources.draw_string(name, name_x, b.y + 2, name_width, colour, FONT_SMALL, 0);
+    else  // a player who has not given a name
+        text_resources.draw_text_id(kSetupGroup, kTitlePlayer, name_x, b.y + 2, name_width, colour,
+                                    FONT_SMALL, 0);
 }
 
 // The host drags a start mark onto another to swap the two positions' players.
@@ -689,14 +725,18 @@ void draw_resource_button(int32_t argument) {
         const bool chosen = net_session.start_resources == argument;
         return draw_text_button(kLevelGroup, argument - 1, true, chosen);
     }
-    const bool chosen = game_setup.handicap == argument - 9;
-    CurrentButton& b = current_button;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, chosen || b.lit ? 6 : 20);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    char text[12];
-    std::snprintf(text, sizeof text, "%d", argument - 9);
-    text_resources.draw_string(text, b.x, b.y + 6, b.width, chosen ? kLitColour : kDimmedColour,
-                               FONT_SMALL, 0);
+    // The handicap: its bar under the five steps, the marker over the chosen one; the step
+    // under the mouse lightens.
+    const int32_t handicap = std::clamp(game_setup.handicap, 1, 5);
+    if (argument == 10) {
+        draw_face(kHandicapBarFrame, layout_x(kSetupHandicapButton.x),
+                  layout_y(kSetupHandicapButton.y));
+        draw_face(kHandicapBarFrame + handicap, layout_x(70 * handicap - 50),
+                  layout_y(kSetupHandicapButton.y));
+    }
+    const CurrentButton& b = current_button;
+    if (b.lit && argument - 9 != handicap)
+        draw2d.shade_rect(b.x + 3, b.y + 3, b.x + b.width - 4, b.y + b.height - 4, 28);
 }
 
 // The King of the Hill points, on maps that have a hill: the host sets them on a slider.
@@ -743,7 +783,12 @@ void draw_map_row(int32_t row) {
     char count[8];
     std::snprintf(count, sizeof count, "%d", int32_t(m.start_counts[size_t(entry)]));
     text_resources.draw_string(count, b.x + 8, b.y + 3, 20, colour, FONT_SMALL, 0);
-    text_resources.draw_string(m.entry_name(entry), b.x + 30, b.y + 3, 170, colour, FONT_SMALL, 0);
+    // A map whose settings carry the mark shows its picture before the name.
+    const bool marked = m.option_marks[size_t(entry)] != 0;
+    if (marked) draw_interface_picture(kMapMarkFile, kMapMarkFrame, b.x + 30, b.y);
+    const int32_t name_x = marked ? b.x + 50 : b.x + 30;
+    text_resources.draw_string(m.entry_name(entry), name_x, b.y + 3, marked ? 150 : 170, colour,
+                               FONT_SMALL, 0);
 }
 
 // The set-up list's sort headings: column 1 (start positions), 2 (mark), 0 (name).

@@ -488,6 +488,32 @@ int32_t players_box_faces(std::array<PlayersBoxFace, kSetupSlots>& faces) {
     return count;
 }
 
+SlotRowLook slot_row_look(int32_t row) {
+    const NetSession& n = net_session;
+    SlotRowLook look{};
+    if (row < 1 || row > kSetupSlots) return look;
+    const int32_t slot = n.team_order[size_t(row)];
+    if (slot < 1 || slot > kSetupSlots || !slot_is_occupied(slot)) return look;
+    look.slot = slot;
+    look.shield_frame = kSlotShieldFrame + slot;
+    look.own = slot == n.local_slot;
+    const bool human = slot_is_human(slot);
+    look.who_text = look.own ? kRowTextLocal : human ? kRowTextHuman : kRowTextLord;
+    if (!human) {
+        const int32_t lord = std::clamp(n.computer_slots[size_t(slot)], 1, kLordCount);
+        const int32_t variant =
+            std::clamp(n.computer_name_index[size_t(slot)], 0, kLordVariants - 1);
+        look.lord_name = kLordNameText + kLordVariants * lord + variant;
+    }
+    // The set-up knows four teams; a byte outside them (none, or -1 stored) is no team.
+    const int32_t team = n.slot_teams[size_t(slot)];
+    if (team >= 1 && team <= 4) {
+        look.badge_frame = team % 2 == 1 ? kTeamBadgeOdd : kTeamBadgeEven;
+        look.team_text = kRowTextLord + team;
+    }
+    return look;
+}
+
 const char* setup_button_speech(int32_t argument, int32_t speech_on) {
     if (!speech_on) return nullptr;
     if (argument == -101) return "Genie_03.wav";

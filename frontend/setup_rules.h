@@ -124,6 +124,24 @@ constexpr int32_t kSlotBackFrame = 719, kLordFaceFrame = 700;
 // Fills faces and returns how many there are.
 int32_t players_box_faces(std::array<PlayersBoxFace, kSetupSlots>& faces);
 
+// What one row of the slot list shows (row 1..8 shows slot team_order[row]). An empty row shows
+// nothing. The colour column holds the team badge (one picture for teams 1 and 3, another for 2
+// and 4, so that neighbouring teams differ); the name column the slot's shield and then the
+// lord's name text or, for a human, the slot name (his own in the highlight colour). Pointing at
+// the row tells who plays it (the local player, another human, a computer lord) and his team.
+struct SlotRowLook {
+    int32_t slot;          // 0: an empty row
+    int32_t badge_frame;   // gm1 46 frame of the team badge, 0 without a team
+    int32_t shield_frame;  // gm1 46 frame of the slot's shield
+    int32_t lord_name;     // (79, lord_name) for a computer lord, 0 for a human
+    bool own;              // the local player's row
+    int32_t who_text;      // (79, who_text): local player, human or computer lord
+    int32_t team_text;     // (79, team_text), 0 without a team
+};
+constexpr int32_t kTeamBadgeOdd = 204, kTeamBadgeEven = 205, kSlotShieldFrame = 469;
+constexpr int32_t kLordNameText = 231, kRowTextLocal = 403, kRowTextHuman = 404, kRowTextLord = 405;
+SlotRowLook slot_row_look(int32_t row);
+
 // Lines the set-up view speaks: the advisor's for the lord and teams panels (nothing while
 // speech is off, nothing for other buttons), and a computer lord's lines by message 1..33
 // (nullptr outside the range).

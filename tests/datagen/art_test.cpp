@@ -83,6 +83,32 @@ TEST(Art, TilesAndStripsHaveTheirFixedShapes) {
     }
 }
 
+TEST(Art, TheSetUpViewsPicturesFitTheirPlaces) {
+    const ArtFile icons = draw_sprite_file(sprite_file_info(46));
+    struct Range {
+        const char* what;
+        int first, last, most_width, most_height;
+    };
+    const Range ranges[] = {
+        // In the 18-pixel slot rows: badges in the 70-wide colour column (they are the goals'
+        // running marker too), shields before the name, which starts 24 pixels in.
+        {"team badges", 204, 209, 66, 18},
+        {"slot shields", 470, 477, 20, 18},
+        // Five steps 70 apart from x 20 within the options area, which ends at x 370; each
+        // marker covers one 60x27 step button.
+        {"handicap bar", 674, 674, 350, 27},
+        {"handicap markers", 675, 679, 60, 27},
+    };
+    for (const Range& r : ranges)
+        for (int f = r.first; f <= r.last; ++f) {
+            SCOPED_TRACE(r.what);
+            const Canvas16& c = icons.images[size_t(f - 1)].image;
+            EXPECT_LE(c.height, r.most_height) << f;
+            EXPECT_LE(c.width, r.most_width) << f;
+            EXPECT_GE(c.width, 8) << f;  // still a picture
+        }
+}
+
 TEST(Art, GlyphsStayWithinTheirFontsLines) {
     // Five fonts of 177 glyphs: ascent (rows above the baseline) and height of each.
     const int ascents[5] = {32, 22, 18, 13, 10}, heights[5] = {46, 32, 27, 20, 16};

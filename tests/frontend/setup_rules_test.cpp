@@ -410,6 +410,52 @@ TEST_F(SetupRulesTest, ThePlayersBoxShowsEachOccupiedSlotsFaceInSlotOrder) {
     EXPECT_EQ(faces[5].slot, 6);
 }
 
+TEST_F(SetupRulesTest, EachSlotRowShowsItsBadgeShieldNameAndWhoPlaysIt) {
+    // Slot 1 the local player, slot 2 another human, slots 3..5 lords (two of lord 4, so the
+    // second has the next name variant); teams 1 and 2 and one player without a team.
+    NetSession& n = net_session;
+    n.slot_player_ids[2] = 77;
+    add_computer_lord(4);   // slot 3
+    add_computer_lord(4);   // slot 4
+    add_computer_lord(16);  // slot 5
+    n.slot_teams = {0, 1, 2, 1, 2, 0, 0, 0, 0};
+    normalize_teams();  // rows: team 1 (slots 1, 3), team 2 (2, 4), then slot 5, then empties
+    struct Row {
+        int32_t row, slot, badge, shield, lord_name;
+        bool own;
+        int32_t who, team;
+    };
+    const Row rows[] = {
+        {1, 1, 204, 470, 0, true, 403, 406},
+        {2, 3, 204, 472, 231 + 9 * 4, false, 405, 406},
+        {3, 2, 205, 471, 0, false, 404, 407},
+        {4, 4, 205, 473, 231 + 9 * 4 + 1, false, 405, 407},
+        {5, 5, 0, 474, 231 + 9 * 16, false, 405, 0},
+        {6, 0, 0, 0, 0, false, 0, 0},  // an empty row shows nothing
+        {0, 0, 0, 0, 0, false, 0, 0},  // the headings' row is no slot
+        {9, 0, 0, 0, 0, false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        const SlotRowLook look = slot_row_look(r.row);
+        EXPECT_EQ(look.slot, r.slot);
+        EXPECT_EQ(look.badge_frame, r.badge);
+        EXPECT_EQ(look.shield_frame, r.shield);
+        EXPECT_EQ(look.lord_name, r.lord_name);
+        EXPECT_EQ(look.own, r.own);
+        EXPECT_EQ(look.who_text, r.who);
+        EXPECT_EQ(look.team_text, r.team);
+    }
+    // Teams 3 and 4 take the badges of 1 and 2 again; a team byte out of range is no team.
+    n.slot_teams = {0, 3, 4, 3, 4, 0xFF, 0, 0, 0};
+    EXPECT_EQ(slot_row_look(1).badge_frame, 204);
+    EXPECT_EQ(slot_row_look(1).team_text, 408);
+    EXPECT_EQ(slot_row_look(3).badge_frame, 205);
+    EXPECT_EQ(slot_row_look(3).team_text, 409);
+    EXPECT_EQ(slot_row_look(5).badge_frame, 0);
+    EXPECT_EQ(slot_row_look(5).team_text, 0);
+}
+
 TEST(TeamsPanel, TheCarriedPortraitStaysWithinThePanel) {
     struct Case {
         int32_t mouse_x, mouse_y, x, y;

@@ -59,6 +59,64 @@ void goods_icon(Canvas16& c, int kind) {
     draw_pixel_label(c, c.width / 2, c.height / 2 - 2, std::string(1, initials[k]), WHITE, BLACK);
 }
 
+// A team badge: a gold disc (frame 204) or a silver diamond (205), so that neighbouring teams
+// differ; the goals' running marker shares the frames.
+void team_badge(Canvas16& c, int f) {
+    const int cx = c.width / 2, cy = c.height / 2;
+    if (f % 2 == 0) {
+        c.fill_ellipse(cx, cy, cx - 1, cy - 1, BLACK);
+        c.fill_ellipse(cx, cy, cx - 2, cy - 2, rgb555(230, 185, 60));
+        c.fill_ellipse(cx - 2, cy - 2, 2, 2, rgb555(250, 235, 170));
+    } else {
+        const int xs[] = {cx, c.width - 1, cx, 0}, ys[] = {0, cy, c.height - 1, cy};
+        c.fill_polygon(xs, ys, 4, BLACK);
+        const int xi[] = {cx, c.width - 3, cx, 2}, yi[] = {2, cy, c.height - 3, cy};
+        c.fill_polygon(xi, yi, 4, rgb555(200, 205, 215));
+    }
+}
+
+// A slot's shield in the slot's colour (the colour the slot has until a game deals them anew,
+// as the minimap and the set-up's start marks show it), with the slot's number on it.
+void slot_shield(Canvas16& c, int slot) {
+    constexpr int kDefaultColours[9] = {0, 1, 3, 4, 2, 6, 5, 7, 8};
+    constexpr uint16_t kMinimapColours[9] = {0x7356, 0x7D08, 0x01FF, 0x7F08, 0x7FE0,
+                                             0x741D, 0x0000, 0x03FF, 0x03E0};
+    // Black would vanish in its outline: that slot's shield is a dark grey.
+    uint16_t colour = kMinimapColours[kDefaultColours[std::clamp(slot, 0, 8)]];
+    if (colour == 0) colour = rgb555(70, 70, 70);
+    const int w = c.width, h = c.height;
+    const int xs[] = {0, w - 1, w - 1, w / 2, 0}, ys[] = {0, 0, h * 5 / 9, h - 1, h * 5 / 9};
+    c.fill_polygon(xs, ys, 5, BLACK);
+    const int xi[] = {1, w - 2, w - 2, w / 2, 1}, yi[] = {1, 1, h * 5 / 9, h - 3, h * 5 / 9};
+    c.fill_polygon(xi, yi, 5, colour);
+    char text[4];
+    snprintf(text, sizeof text, "%d", slot);
+    // Orange, yellow, light blue and green shields carry a dark number.
+    const int colour_index = kDefaultColours[std::clamp(slot, 0, 8)];
+    const bool light = colour_index == 3 || colour_index == 4 || colour_index >= 7;
+    draw_pixel_label(c, w / 2, 4, text, light ? BLACK : WHITE, light ? WHITE : BLACK);
+}
+
+// The handicap bar (step 0): five numbered steps from the players' favour to the lords';
+// a marker (steps 1..5): a gold frame, open in the middle so the step shows through.
+void handicap_picture(Canvas16& c, int step) {
+    char text[4];
+    if (step == 0) {
+        for (int k = 0; k < 5; ++k) {
+            const uint16_t tone = rgb555(70 + 25 * k, 90 - 10 * k, 60);
+            bevel_box(c, 70 * k, 0, 60, c.height, tone);
+            snprintf(text, sizeof text, "%d", k + 1);
+            draw_pixel_label(c, 70 * k + 30, c.height / 2 - 3, text, WHITE, BLACK);
+        }
+        return;
+    }
+    const uint16_t gold = rgb555(240, 200, 70);
+    c.fill_rect(0, 0, c.width, 3, gold);
+    c.fill_rect(0, c.height - 3, c.width, 3, gold);
+    c.fill_rect(0, 0, 3, c.height, gold);
+    c.fill_rect(c.width - 3, 0, 3, c.height, gold);
+}
+
 void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
     for (int f = 1; f <= info.frames; ++f) {
         int w = 40, h = 40;
@@ -74,6 +132,13 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         if (info.number == 46 && f >= 720 && f <= 726) w = h = 36;
         if (info.number == 46 && (f == 280 || f == 281)) w = f == 280 ? 12 : 120, h = 16;  // slider
         if (info.number == 46 && f == 270) w = 204, h = 17;  // the drop-down slider's panel
+        // The set-up's team badges (also the frames of the goals' running marker) and the slot
+        // shields (also before the names of the end-of-game list) stand in 18-pixel rows.
+        if (info.number == 46 && f >= 204 && f <= 209) w = 18, h = 16;
+        if (info.number == 46 && f >= 470 && f <= 477) w = 16, h = 18;
+        // The handicap bar of five 60-pixel steps 70 apart, and the marker over the chosen one.
+        if (info.number == 46 && f == 674) w = 340, h = 27;
+        if (info.number == 46 && f >= 675 && f <= 679) w = 60, h = 27;
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
@@ -87,6 +152,12 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
                             shade555(rgb555(250, 210, 90), 60 + 40 * std::min(x, w - x) / (w / 2)));
         } else if (info.number == 46 && f == 270) {
             bevel_box(c, 0, 0, w, h, rgb555(50, 45, 40));  // under the slider: a plain bar
+        } else if (info.number == 46 && f >= 204 && f <= 209) {
+            team_badge(c, f);
+        } else if (info.number == 46 && f >= 470 && f <= 477) {
+            slot_shield(c, f - 469);
+        } else if (info.number == 46 && f >= 674 && f <= 679) {
+            handicap_picture(c, f - 674);
         } else if (info.number == 46 && f >= 44 && f <= 90 && f % 2 == 0) {
             goods_icon(c, (f - 42) / 2);
         } else if (info.number == 46 && f >= 99 && f <= 122) {
