@@ -87,6 +87,8 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     image_sizes.fill(0);
     image_offsets.fill(0);
     image_file.fill(0);
+    palette_spans.clear();
+    palette_span_at.fill(0);
     first_image.fill(0);
     indexed_picture.clear();
 
@@ -516,7 +518,21 @@ const char* SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
         }
     }
     pool_used = at;
+    if (g.header.type == GM1_TYPE_PALETTE) add_palette_spans(first, int32_t(g.images.size()));
     return nullptr;
+}
+
+void SpriteBank::add_palette_spans(int32_t first, int32_t count) {
+    for (int32_t image = first; image < first + count; ++image) {
+        const Gm1ImageHeader& h = image_headers[size_t(image)];
+        palette_span_at[size_t(image)] = 0;
+        const std::vector<uint8_t> spans = rle_palette_spans(
+            {pool.get() + image_offsets[size_t(image)], size_t(image_sizes[size_t(image)])},
+            h.width, h.height);
+        if (spans.empty() || palette_spans.size() + spans.size() >= 0x7FFFFFFF) continue;
+        palette_span_at[size_t(image)] = int32_t(palette_spans.size()) + 1;
+        palette_spans.insert(palette_spans.end(), spans.begin(), spans.end());
+    }
 }
 
 void SpriteBank::load_gm1(int32_t file, const char* name) {
@@ -592,7 +608,12 @@ RleSprite SpriteBank::image_sprite(int32_t g) const {
     // type; a file that failed lost its type.
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     const int32_t checked = type == GM1_TYPE_PALETTE ? 1 : is_rle_type(type) ? 2 : 0;
-    return {h.width, h.height, {image_data(g), size_t(image_sizes[size_t(g)])}, checked};
+    const int32_t spans = checked == 1 ? palette_span_at[size_t(g)] : 0;
+    return {h.width,
+            h.height,
+            {image_data(g), size_t(image_sizes[size_t(g)])},
+            checked,
+            spans > 0 ? palette_spans.data() + (spans - 1) : nullptr};
 }
 
 const uint16_t* SpriteBank::chosen_palette(bool direct) const {

@@ -126,6 +126,10 @@ struct SpriteBank {
     std::array<int32_t, kMaxImages> image_sizes;
     std::array<int32_t, kMaxImages> image_offsets;
     std::array<int32_t, kMaxImages> image_file;
+    // Palette images' span form (rle_palette_spans), made as their files load: image g's starts
+    // at palette_span_at[g] - 1 in palette_spans; 0 when it has none.
+    std::vector<uint8_t> palette_spans;
+    std::array<int32_t, kMaxImages> palette_span_at;
     std::array<int32_t, kMaxGm1Files> first_image;
     int32_t gm1_file_count;
 
@@ -246,6 +250,8 @@ private:
     const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged);
     const char* check_gm1(Gm1Staged& staged) const;
     const char* commit_gm1(int32_t file, const Gm1Staged& staged);
+    // Makes the span form of the palette images first .. first + count - 1 as they now stand.
+    void add_palette_spans(int32_t first, int32_t count);
     int32_t load_picture(const std::string& path, bool convert);
     // Reads a picture file into the picture area at `at`, converts it when asked and checks it;
     // a refused file gets a line on stderr naming it and the reason.
