@@ -140,6 +140,6 @@ bool rle_is_valid(std::span<const uint8_t> data, int32_t width, int32_t height,
 // is drawn in a loop or two. Layout: `height` 32-bit offsets of the lines from the start, then
 // each line: a 16-bit span count, and for each span its 16-bit column and length and that many
 // palette indexes. Empty when the data does not hold `height` whole lines of at most `width`
-// pixels.
-std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t width,
-                                       int32_t height);
+// pixels; `checked` says it is known to (it passed rle_is_valid as it stands), and skips the check.
+std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                       bool checked = false);

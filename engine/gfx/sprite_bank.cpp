@@ -526,9 +526,10 @@ void SpriteBank::add_palette_spans(int32_t first, int32_t count) {
     for (int32_t image = first; image < first + count; ++image) {
         const Gm1ImageHeader& h = image_headers[size_t(image)];
         palette_span_at[size_t(image)] = 0;
+        // Every image of the file was checked as it now stands before this is called.
         const std::vector<uint8_t> spans = rle_palette_spans(
             {pool.get() + image_offsets[size_t(image)], size_t(image_sizes[size_t(image)])},
-            h.width, h.height);
+            h.width, h.height, true);
         if (spans.empty() || palette_spans.size() + spans.size() >= 0x7FFFFFFF) continue;
         palette_span_at[size_t(image)] = int32_t(palette_spans.size()) + 1;
         palette_spans.insert(palette_spans.end(), spans.begin(), spans.end());

@@ -233,6 +233,7 @@ TEST_P(RleBlitFormats, PaletteSpansDrawAsTheRuns) {
     const std::vector<uint8_t> data = rle_encode(pixels, w, h, 0, 1);
     const std::vector<uint8_t> spans = rle_palette_spans(data, w, h);
     ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(rle_palette_spans(data, w, h, true), spans);
     const auto palette = numbered_palette();
     struct Case {
         int32_t x, y, first_row, last_row;
