@@ -8,6 +8,7 @@
 #include <cstring>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
@@ -183,6 +184,40 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y) {
     guard_end(0, row);
     draw_chimp_marks(row, c, k, x, y);
 }
+
+// The cells of a grid row lie a map row apart, so each reads its own memory in every tile layer,
+// and the row is too long for those reads to stay cached until the next grid row: the walk asks
+// for the layer words a cell reads several cells before it gets there, and for those of the
+// cell in front that the strip test reads.
+constexpr int32_t kPrefetchLayerCells = 8;
+void prefetch_cell_layers(int32_t t, int32_t t_front) {
+    if (t <= 0 || t >= kTileCount) return;
+    const WorldMap& w = world_map;
+    const size_t i = size_t(t);
+    __builtin_prefetch(&w.logic_layer[i]);
+    __builtin_prefetch(&w.tile_flags16_layer[i]);
+    __builtin_prefetch(&w.tile_gfx_layer[i]);
+    __builtin_prefetch(&w.tile_random_layer[i]);
+    __builtin_prefetch(&w.logic2_layer[i]);
+    __builtin_prefetch(&w.structure_layer[i]);
+    __builtin_prefetch(&w.height_layer[i]);
+    __builtin_prefetch(&w.display_height_layer[i]);
+    __builtin_prefetch(&w.preview_layer[i]);
+    __builtin_prefetch(&w.chimp_head_layer[i]);
+    __builtin_prefetch(&w.fly_head_layer[i]);
+    __builtin_prefetch(&w.fly_reserved_layer[i]);
+    __builtin_prefetch(&w.veg_layer[i]);
+    __builtin_prefetch(&w.side_gfx_layer[i]);
+    __builtin_prefetch(&w.overlay_piece_layer[i]);
+    __builtin_prefetch(&map_view.overlay_heads[i]);
+    if (t_front <= 0 || t_front >= kTileCount) return;
+    __builtin_prefetch(&w.logic_layer[size_t(t_front)]);
+    __builtin_prefetch(&w.tile_flags16_layer[size_t(t_front)]);
+    __builtin_prefetch(&w.height_layer[size_t(t_front)]);
+}
+
+// The cells of the grid row being drawn that the second and third passes visit.
+std::vector<int32_t> second_pass, third_pass;
 
 // The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
 // cells before it gets there.
@@ -851,8 +886,13 @@ void MapView::draw() {
         const int32_t x0 = row_start_x + (long_row ? 0 : 16);
         const int32_t row_y = 8 + 8 * l;
         const int32_t cells = last - first_col + 1;
+        second_pass.resize(size_t(std::max(0, cells)));
+        third_pass.resize(size_t(std::max(0, cells)));
+        int32_t second_count = 0, third_count = 0;
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t t = cell(p + first_col + i);
+            prefetch_cell_layers(cell(p + first_col + i + kPrefetchLayerCells),
+                                 cell(p + first_col + i + kPrefetchLayerCells + 200));
             prefetch_chimp_rows(cell(p + first_col + i + kPrefetchCells));
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
@@ -863,20 +903,23 @@ void MapView::draw() {
                 front = {cell(q + 200), cell(q + 201), cell(q + 401),
                          cell(q + 601), cell(q + 602), cell(q + 802)};
             pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+            // Which cells the later passes visit is noted while the cell's layer words are at
+            // hand (no pass changes the words asked about for another tile). A bare cell has
+            // nothing for the second pass.
+            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
+                (w.structure_layer[size_t(t)] != 0 || overlay_heads[size_t(t)] != 0 ||
+                 w.preview_layer[size_t(t)] != 0))
+                second_pass[second_count++] = i;
+            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
+                third_pass[third_count++] = i;
         }
-        for (int32_t i = 0; i < cells; ++i) {
-            const int32_t t = cell(p + first_col + i);
-            if (t == 0 || (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP)) continue;
-            // A bare cell has nothing for the second pass.
-            if (w.structure_layer[size_t(t)] == 0 && overlay_heads[size_t(t)] == 0 &&
-                w.preview_layer[size_t(t)] == 0)
-                continue;
-            pass_2(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
+        for (int32_t k = 0; k < second_count; ++k) {
+            const int32_t i = second_pass[size_t(k)];
+            pass_2(cell(p + first_col + i), x0 + 32 * i, row_y, i >= 2 && i < cells - 2);
         }
-        for (int32_t i = 2; !frame.plan_view && i < cells - 2; ++i) {
-            const int32_t t = cell(p + first_col + i);
-            if (t != 0 && world_map.overlay_piece_layer[size_t(t)] != 0)
-                pass_3(t, x0 + 32 * i, row_y);
+        for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
+            const int32_t i = third_pass[size_t(k)];
+            pass_3(cell(p + first_col + i), x0 + 32 * i, row_y);
         }
         p += long_row ? 201 : 200;
     }
