@@ -582,11 +582,6 @@ int32_t SpriteBank::image_number(int32_t file, int32_t frame) const {
     return g >= 1 && g < next_image ? g : 0;
 }
 
-const uint8_t* SpriteBank::image_data(int32_t g) const {
-    if (g < 1 || g >= next_image || !pool) return nullptr;
-    return pool.get() + image_offsets[size_t(g)];
-}
-
 BlitTarget SpriteBank::blit_target(BlitUse use) const {
     const bool half = half_size != 0 && use != BlitUse::unscaled;
     if (half || draw_target == 1 || (draw_target == 2 && use != BlitUse::plain)) {

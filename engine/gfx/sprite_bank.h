@@ -175,7 +175,11 @@ struct SpriteBank {
     void load_gm1(int32_t file, const char* name);
     // The global image number of (file, frame), or 0 when it names no loaded image.
     int32_t image_number(int32_t file, int32_t frame) const;
-    const uint8_t* image_data(int32_t image) const;
+    // Inline: the map walk asks for it for every tile it draws.
+    const uint8_t* image_data(int32_t image) const {
+        if (image < 1 || image >= next_image || !pool) return nullptr;
+        return pool.get() + image_offsets[size_t(image)];
+    }
 
     // Drawing by sprite reference (file, frame).
     void draw_image(int32_t file, int32_t frame, int32_t x, int32_t y);
