@@ -69,7 +69,8 @@ bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
 }
 
 // row[i] = source pixel 2i for i < n: the half-scale copy of a diamond row of 2n pixels. Rows of
-// 16 pixels or more go eight at a time (the last eight overlapping), reading only inside the row.
+// 16 pixels or more go eight at a time, rows of 8 or more four at a time (the last ones
+// overlapping), reading only inside the row.
 void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
 #if defined(__SSE2__)
     if (n >= 8) {
@@ -85,6 +86,17 @@ void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
         for (int32_t o = 0; o + 8 < n; o += 8)
             eight(o);
         eight(n - 8);
+        return;
+    }
+    if (n >= 4) {
+        // Four at a time from eight source pixels, the last four overlapping.
+        auto four = [&](int32_t o) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * o));
+            a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + o), _mm_packs_epi32(a, a));
+        };
+        four(0);
+        four(n - 4);
         return;
     }
 #endif
