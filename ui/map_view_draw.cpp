@@ -490,17 +490,26 @@ bool diamond_drawn_at(int32_t t, int32_t ground, int32_t drop) {
     return image_ok(image) && sprite_bank.image_sizes[size_t(image)] >= kTileDiamondBytes;
 }
 
+// The tile at a place of the view-order grids; 0 outside them.
+int32_t grid_cell(int32_t q) {
+    return q >= 0 && q < int32_t(map_view.grids.size()) ? map_view.grids[size_t(q)] : 0;
+}
+
 // How many leading rows of a strip are sure to be drawn over later. The diamonds of the two
 // cells of the next grid row and of the cell two grid rows down, lying level with this tile,
 // cover every pixel of its first 16 strip rows; the three cells below those cover the next 16.
-// `front` holds those six cells in that order; empty when they are not all drawn as inner
-// cells of this frame.
-int32_t strip_rows_covered(int32_t ground, int32_t drop, const std::array<int32_t, 6>& front) {
-    if (front[0] == 0) return 0;
+// `front` is the grid place of the cell drawn, or -1 when the six cells in front of it (200, 201
+// and 401 places on, and those 401 further) are not all drawn as inner cells of this frame. The
+// cells are looked up as they are asked about: most strips stop at the first.
+int32_t strip_rows_covered(int32_t ground, int32_t drop, int32_t front) {
+    constexpr std::array<int32_t, 6> kFront = {200, 201, 401, 601, 602, 802};
+    if (front < 0 || grid_cell(front + kFront[0]) == 0) return 0;
     int32_t covered = 0;
     for (int32_t band = 0; band < 2; ++band) {
-        for (int32_t i = 0; i < 3; ++i)
-            if (!diamond_drawn_at(front[size_t(3 * band + i)], ground, drop)) return covered;
+        for (int32_t i = 0; i < 3; ++i) {
+            if (!diamond_drawn_at(grid_cell(front + kFront[size_t(3 * band + i)]), ground, drop))
+                return covered;
+        }
         covered += 16;
     }
     return covered;
@@ -567,9 +576,10 @@ void draw_cursor_icon(const MapCursorIcon& c, int32_t mouse_x, int32_t mouse_y) 
     }
 }
 
-// Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
-// lower part of its cell (next grid row left and right, two grid rows down).
-void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 6>& front) {
+// Terrain and what stands on the tile; `front` is the cell's grid place when the cells that cover
+// the lower part of its cell (next grid row left and right, two grid rows down) are drawn as
+// inner cells of this frame, else -1.
+void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(t)];
     if (t == 0 || (logic & LOGIC_OFF_MAP)) {
@@ -898,10 +908,7 @@ void MapView::draw() {
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
             const int32_t q = p + first_col + i;
-            std::array<int32_t, 6> front{};
-            if (i >= 3 && i < cells - 3 && l + 4 < view_rows)
-                front = {cell(q + 200), cell(q + 201), cell(q + 401),
-                         cell(q + 601), cell(q + 602), cell(q + 802)};
+            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < view_rows ? q : -1;
             pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
             // Which cells the later passes visit is noted while the cell's layer words are at
             // hand (no pass changes the words asked about for another tile). A bare cell has
