@@ -9,6 +9,7 @@
 #include <cstring>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
@@ -235,6 +236,40 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queu
     guard_end(0, row);
     draw_chimp_marks(row, c, k, x, y, queued);
 }
+
+// The cells of a grid row lie a map row apart, so each reads its own memory in every tile layer,
+// and the row is too long for those reads to stay cached until the next grid row: the walk asks
+// for the layer words a cell reads several cells before it gets there, and for those of the
+// cell in front that the strip test reads.
+constexpr int32_t kPrefetchLayerCells = 8;
+void prefetch_cell_layers(int32_t t, int32_t t_front) {
+    if (t <= 0 || t >= kTileCount) return;
+    const WorldMap& w = world_map;
+    const size_t i = size_t(t);
+    __builtin_prefetch(&w.logic_layer[i]);
+    __builtin_prefetch(&w.tile_flags16_layer[i]);
+    __builtin_prefetch(&w.tile_gfx_layer[i]);
+    __builtin_prefetch(&w.tile_random_layer[i]);
+    __builtin_prefetch(&w.logic2_layer[i]);
+    __builtin_prefetch(&w.structure_layer[i]);
+    __builtin_prefetch(&w.height_layer[i]);
+    __builtin_prefetch(&w.display_height_layer[i]);
+    __builtin_prefetch(&w.preview_layer[i]);
+    __builtin_prefetch(&w.chimp_head_layer[i]);
+    __builtin_prefetch(&w.fly_head_layer[i]);
+    __builtin_prefetch(&w.fly_reserved_layer[i]);
+    __builtin_prefetch(&w.veg_layer[i]);
+    __builtin_prefetch(&w.side_gfx_layer[i]);
+    __builtin_prefetch(&w.overlay_piece_layer[i]);
+    __builtin_prefetch(&map_view.overlay_heads[i]);
+    if (t_front <= 0 || t_front >= kTileCount) return;
+    __builtin_prefetch(&w.logic_layer[size_t(t_front)]);
+    __builtin_prefetch(&w.tile_flags16_layer[size_t(t_front)]);
+    __builtin_prefetch(&w.height_layer[size_t(t_front)]);
+}
+
+// The cells of the grid row being drawn that the second and third passes visit.
+std::vector<int32_t> second_pass, third_pass;
 
 // The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
 // cells before it gets there.
@@ -522,17 +557,26 @@ bool diamond_drawn_at(int32_t t, int32_t ground, int32_t drop) {
     return image_ok(image) && sprite_bank.image_sizes[size_t(image)] >= kTileDiamondBytes;
 }
 
+// The tile at a place of the view-order grids; 0 outside them.
+int32_t grid_cell(int32_t q) {
+    return q >= 0 && q < int32_t(map_view.grids.size()) ? map_view.grids[size_t(q)] : 0;
+}
+
 // How many leading rows of a strip are sure to be drawn over later. The diamonds of the two
 // cells of the next grid row and of the cell two grid rows down, lying level with this tile,
 // cover every pixel of its first 16 strip rows; the three cells below those cover the next 16.
-// `front` holds those six cells in that order; empty when they are not all drawn as inner
-// cells of this frame.
-int32_t strip_rows_covered(int32_t ground, int32_t drop, const std::array<int32_t, 6>& front) {
-    if (front[0] == 0) return 0;
+// `front` is the grid place of the cell drawn, or -1 when the six cells in front of it (200, 201
+// and 401 places on, and those 401 further) are not all drawn as inner cells of this frame. The
+// cells are looked up as they are asked about: most strips stop at the first.
+int32_t strip_rows_covered(int32_t ground, int32_t drop, int32_t front) {
+    constexpr std::array<int32_t, 6> kFront = {200, 201, 401, 601, 602, 802};
+    if (front < 0 || grid_cell(front + kFront[0]) == 0) return 0;
     int32_t covered = 0;
     for (int32_t band = 0; band < 2; ++band) {
-        for (int32_t i = 0; i < 3; ++i)
-            if (!diamond_drawn_at(front[size_t(3 * band + i)], ground, drop)) return covered;
+        for (int32_t i = 0; i < 3; ++i) {
+            if (!diamond_drawn_at(grid_cell(front + kFront[size_t(3 * band + i)]), ground, drop))
+                return covered;
+        }
         covered += 16;
     }
     return covered;
@@ -632,9 +676,10 @@ void draw_edge_piece(int32_t t, int32_t x, int32_t row_y, int32_t drop, uint16_t
     }
 }
 
-// Terrain and what stands on the tile; `front` holds the tiles of the cells that cover the
-// lower part of its cell (next grid row left and right, two grid rows down).
-void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, const std::array<int32_t, 6>& front) {
+// Terrain and what stands on the tile; `front` is the cell's grid place when the cells that cover
+// the lower part of its cell (next grid row left and right, two grid rows down) are drawn as
+// inner cells of this frame, else -1.
+void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(t)];
     if (t == 0 || (logic & LOGIC_OFF_MAP)) {
@@ -1078,36 +1123,42 @@ void MapView::draw() {
         const int32_t x0 = row_start_x + (long_row ? 0 : 16);
         const int32_t row_y = 8 + 8 * l;
         const int32_t cells = last - first_col + 1;
+        second_pass.resize(size_t(std::max(0, cells)));
+        third_pass.resize(size_t(std::max(0, cells)));
+        int32_t second_count = 0, third_count = 0;
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t t = cell(p + first_col + i);
+            prefetch_cell_layers(cell(p + first_col + i + kPrefetchLayerCells),
+                                 cell(p + first_col + i + kPrefetchLayerCells + 200));
             prefetch_chimp_rows(cell(p + first_col + i + kPrefetchCells));
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
             const int32_t q = p + first_col + i;
-            std::array<int32_t, 6> front{};
-            if (i >= 3 && i < cells - 3 && l + 4 < view_rows)
-                front = {cell(q + 200), cell(q + 201), cell(q + 401),
-                         cell(q + 601), cell(q + 602), cell(q + 802)};
+            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < view_rows ? q : -1;
             pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+            // Which cells the later passes visit is noted while the cell's layer words are at
+            // hand (no pass changes the words asked about for another tile). A bare cell has
+            // nothing for the second pass.
+            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
+                (w.structure_layer[size_t(t)] != 0 || overlay_heads[size_t(t)] != 0 ||
+                 w.preview_layer[size_t(t)] != 0))
+                second_pass[second_count++] = i;
+            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
+                third_pass[third_count++] = i;
         }
-        for (int32_t i = 0; i < cells; ++i) {
+        for (int32_t k = 0; k < second_count; ++k) {
+            const int32_t i = second_pass[size_t(k)];
             const int32_t t = cell(p + first_col + i);
-            if (t == 0 || (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP)) continue;
-            // A bare cell has nothing for the second pass.
-            if (w.structure_layer[size_t(t)] == 0 && overlay_heads[size_t(t)] == 0 &&
-                w.preview_layer[size_t(t)] == 0)
-                continue;
             const bool inner = i >= 2 && i < cells - 2;
             const int32_t row = w.structure_layer[size_t(t)];
             if (row > 0 && row < kViewStructureRows && l < view_rows && inner && first_col + i > 4)
                 ++structure_tiles_drawn[size_t(row)];
             pass_2(t, x0 + 32 * i, row_y, inner);
         }
-        for (int32_t i = 2; !frame.plan_view && i < cells - 2; ++i) {
-            const int32_t t = cell(p + first_col + i);
-            if (t != 0 && world_map.overlay_piece_layer[size_t(t)] != 0)
-                pass_3(t, x0 + 32 * i, row_y);
+        for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
+            const int32_t i = third_pass[size_t(k)];
+            pass_3(cell(p + first_col + i), x0 + 32 * i, row_y);
         }
         p += long_row ? 201 : 200;
     }

@@ -211,6 +211,71 @@ void draw_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t width, int32_
     }
 }
 
+inline uint16_t load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// The lines of a palette image's span form (rle_palette_spans), clipped and scaled as draw_lines
+// does; each span is a stretch of palette indexes drawn in one loop.
+template <class Op>
+void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, const Op& op,
+                     const uint8_t* spans, bool half, int32_t counter) {
+    const RowRange rows = writable_rows(t, half);
+    int32_t line = 0;
+    if (y < rows.first) {
+        const int32_t skip = rows.first - y;
+        if (height <= skip) return;
+        height -= skip;
+        line = skip;
+        y = rows.first;
+    }
+    auto line_at = [&](int32_t l) {
+        uint32_t at;
+        std::memcpy(&at, spans + size_t(l) * 4, 4);
+        return spans + at;
+    };
+    auto each_span = [&](int32_t l, auto draw) {
+        const uint8_t* p = line_at(l);
+        const int32_t count = load16(p);
+        p += 2;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t column = load16(p), n = load16(p + 2);
+            draw(column, n, p + 4);
+            p += 4 + n;
+        }
+    };
+    if (!half) {
+        for (; height > 0; --height, ++line, ++y) {
+            uint16_t* row = t.row(y) + x;
+            each_span(line, [&](int32_t column, int32_t n, const uint8_t* s) {
+                uint16_t* d = row + column;
+                for (int32_t i = 0; i < n; ++i) {
+                    if constexpr (source_only<Op>) {
+                        d[i] = op.prepare(s[i]);
+                    } else {
+                        d[i] = op.apply(op.prepare(s[i]), d[i], 0);
+                    }
+                }
+            });
+        }
+        return;
+    }
+    uint16_t* row = t.row(y / 2) + x / 2;
+    for (bool drawn = true; height > 0; --height, ++line, drawn = !drawn) {
+        if (!drawn) continue;
+        each_span(line, [&](int32_t column, int32_t n, const uint8_t* s) {
+            const int32_t c = counter + column;
+            for (int32_t i = (c & 1); i < n; i += 2) {
+                uint16_t& d = row[(c + i) / 2];
+                d = op.apply(op.prepare(s[i]), d, 0);
+            }
+        });
+        row += t.pitch / 2;
+    }
+}
+
 // The frame every blitter shares: row clip, the x < 0 rule, the caller's bounds, the top clip by
 // whole lines, then the lines. `counter` is the half-scale column counter's start.
 template <class Op>
@@ -231,6 +296,9 @@ void decode(const BlitTarget& t, int32_t x, int32_t y, const RleSprite& sprite, 
         return;
     }
 
+    if constexpr (sizeof(Source) == 1) {
+        if (sprite.spans) return draw_span_lines(t, x, y, height, op, sprite.spans, half, counter);
+    }
     RleCursor r(sprite.data, sprite.width, int32_t(sizeof(Source)));
     // Data checked whole when it was loaded is walked without checking each run again.
     if (sprite.checked_pixel_bytes == int32_t(sizeof(Source))) {

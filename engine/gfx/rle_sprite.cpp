@@ -1,6 +1,7 @@
 #include "engine/gfx/rle_sprite.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::vector<uint8_t> rle_encode(std::span<const uint16_t> pixels, int32_t width, int32_t height,
                                 uint16_t key, int32_t bytes_per_pixel) {
@@ -57,4 +58,72 @@ int64_t rle_size(std::span<const uint8_t> data, int32_t width, int32_t height,
 bool rle_is_valid(std::span<const uint8_t> data, int32_t width, int32_t height,
                   int32_t bytes_per_pixel) {
     return rle_size(data, width, height, bytes_per_pixel) >= 0;
+}
+
+std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                       bool checked) {
+    if (width <= 0 || height <= 0 || width > 0xFFFF) return {};
+    // At most: the line table, and per line its count, a span head for every other column and
+    // every pixel. Written in place, then cut to what was used.
+    std::vector<uint8_t> out(size_t(height) *
+                             (4 + 2 + 4 * ((size_t(width) + 1) / 2) + size_t(width)));
+    uint8_t* const base = out.data();
+    uint8_t* at = base + size_t(height) * 4;
+    auto put16 = [](uint8_t* p, int32_t v) {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+    };
+    RleCursor r(data, width, 1);
+    for (int32_t line = 0; line < height; ++line) {
+        const uint32_t start = uint32_t(at - base);
+        std::memcpy(base + size_t(line) * 4, &start, 4);
+        uint8_t* const count_at = at;
+        at += 2;
+        int32_t count = 0;
+        uint8_t* head = nullptr;  // the open span's head
+        int32_t first = 0;        // its first column
+        int32_t end = -1;         // the column it reaches
+        auto run = [&](uint8_t kind, int32_t column, int32_t n, const uint8_t* p) {
+            if (kind == RLE_SKIP) return;
+            if (column != end) {
+                head = at;
+                at += 4;
+                first = column;
+                ++count;
+            }
+            // Runs are 1 to 32 pixels: copied in fixed-size moves rather than library calls.
+            if (kind == RLE_COPY) {
+                if (n >= 8) {
+                    for (int32_t i = 0; i + 8 < n; i += 8)
+                        std::memcpy(at + i, p + i, 8);
+                    std::memcpy(at + n - 8, p + n - 8, 8);
+                } else {
+                    for (int32_t i = 0; i < n; ++i)
+                        at[i] = p[i];
+                }
+            } else {
+                const uint64_t eight = 0x0101010101010101ull * *p;
+                if (n >= 8) {
+                    for (int32_t i = 0; i + 8 < n; i += 8)
+                        std::memcpy(at + i, &eight, 8);
+                    std::memcpy(at + n - 8, &eight, 8);
+                } else {
+                    for (int32_t i = 0; i < n; ++i)
+                        at[i] = *p;
+                }
+            }
+            at += n;
+            end = column + n;
+            put16(head, first);
+            put16(head + 2, end - first);
+        };
+        if (checked) {
+            r.line<false>(run);
+        } else if (!r.line(run)) {
+            return {};
+        }
+        put16(count_at, count);
+    }
+    out.resize(size_t(at - base));
+    return out;
 }

@@ -36,11 +36,16 @@ constexpr uint8_t rle_kind(uint8_t token) {
 // not 0, says the data is known to hold `height` whole lines of at most `width` pixels of that
 // many bytes each (it passed rle_is_valid so as it now stands), so that a blitter reading pixels
 // of that size may walk it without checking each run again.
+//
+// A palette image may also carry its span form (`spans`, see rle_palette_spans): the same pixels
+// as runs of drawn pixels, which the palette blitters then draw from instead of the run-length
+// data.
 struct RleSprite {
     int32_t width = 0;
     int32_t height = 0;
     std::span<const uint8_t> data;
     int32_t checked_pixel_bytes = 0;
+    const uint8_t* spans = nullptr;
 };
 
 // Walks run-length data line by line. Every run is checked before it is handed over: its kind is
@@ -127,3 +132,14 @@ int64_t rle_size(std::span<const uint8_t> data, int32_t width, int32_t height,
 // True when rle_size finds whole lines (trailing bytes are allowed: sprite files may pad).
 bool rle_is_valid(std::span<const uint8_t> data, int32_t width, int32_t height,
                   int32_t bytes_per_pixel);
+
+// The span form of a palette image, made once when it is loaded. Run-length lines hold runs of at
+// most 32 pixels, and a figure's lines are cut into many short copy and fill runs; the palette
+// blitters spend more on the runs than on the pixels. In the span form each line is the few
+// stretches of drawn pixels between its transparent ones, fill runs written out, so that a line
+// is drawn in a loop or two. Layout: `height` 32-bit offsets of the lines from the start, then
+// each line: a 16-bit span count, and for each span its 16-bit column and length and that many
+// palette indexes. Empty when the data does not hold `height` whole lines of at most `width`
+// pixels; `checked` says it is known to (it passed rle_is_valid as it stands), and skips the check.
+std::vector<uint8_t> rle_palette_spans(std::span<const uint8_t> data, int32_t width, int32_t height,
+                                       bool checked = false);

@@ -87,6 +87,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     image_sizes.fill(0);
     image_offsets.fill(0);
     image_file.fill(0);
+    clear_palette_spans();
     first_image.fill(0);
     indexed_picture.clear();
 
@@ -516,7 +517,45 @@ const char* SpriteBank::commit_gm1(int32_t file, const Gm1Staged& g) {
         }
     }
     pool_used = at;
+    for (size_t i = 0; i < g.images.size(); ++i)
+        palette_span_form[size_t(first) + i] = nullptr;
     return nullptr;
+}
+
+namespace {
+const uint8_t no_spans = 0;
+}  // namespace
+
+void SpriteBank::clear_palette_spans() {
+    palette_span_form.fill(nullptr);
+    palette_span_blocks.clear();
+    palette_span_free = nullptr;
+    palette_span_room = 0;
+}
+
+const uint8_t* SpriteBank::palette_spans(int32_t g) const {
+    const uint8_t*& form = palette_span_form[size_t(g)];
+    if (form == &no_spans) return nullptr;
+    if (form) return form;
+    const Gm1ImageHeader& h = image_headers[size_t(g)];
+    const std::vector<uint8_t> spans =
+        rle_palette_spans({image_data(g), size_t(image_sizes[size_t(g)])}, h.width, h.height, true);
+    if (spans.empty()) {
+        form = &no_spans;
+        return nullptr;
+    }
+    if (palette_span_room < spans.size()) {
+        constexpr size_t kBlockBytes = size_t(1) << 20;
+        const size_t bytes = std::max(kBlockBytes, spans.size());
+        palette_span_blocks.push_back(std::make_unique<uint8_t[]>(bytes));
+        palette_span_free = palette_span_blocks.back().get();
+        palette_span_room = bytes;
+    }
+    std::memcpy(palette_span_free, spans.data(), spans.size());
+    form = palette_span_free;
+    palette_span_free += spans.size();
+    palette_span_room -= spans.size();
+    return form;
 }
 
 void SpriteBank::load_gm1(int32_t file, const char* name) {
@@ -565,11 +604,6 @@ int32_t SpriteBank::image_number(int32_t file, int32_t frame) const {
     return g >= 1 && g < next_image ? g : 0;
 }
 
-const uint8_t* SpriteBank::image_data(int32_t g) const {
-    if (g < 1 || g >= next_image || !pool) return nullptr;
-    return pool.get() + image_offsets[size_t(g)];
-}
-
 BlitTarget SpriteBank::blit_target(BlitUse use) const {
     const bool half = half_size != 0 && use != BlitUse::unscaled;
     if (half || draw_target == 1 || (draw_target == 2 && use != BlitUse::plain)) {
@@ -592,7 +626,11 @@ RleSprite SpriteBank::image_sprite(int32_t g) const {
     // type; a file that failed lost its type.
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     const int32_t checked = type == GM1_TYPE_PALETTE ? 1 : is_rle_type(type) ? 2 : 0;
-    return {h.width, h.height, {image_data(g), size_t(image_sizes[size_t(g)])}, checked};
+    return {h.width,
+            h.height,
+            {image_data(g), size_t(image_sizes[size_t(g)])},
+            checked,
+            checked == 1 ? palette_spans(g) : nullptr};
 }
 
 const uint16_t* SpriteBank::chosen_palette(bool direct) const {

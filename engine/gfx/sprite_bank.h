@@ -126,6 +126,14 @@ struct SpriteBank {
     std::array<int32_t, kMaxImages> image_sizes;
     std::array<int32_t, kMaxImages> image_offsets;
     std::array<int32_t, kMaxImages> image_file;
+    // Palette images' span form (rle_palette_spans), made the first time each is drawn (making
+    // them all as the files load would add much to the start): image g's, or kNoSpans when it has
+    // none, or null when not made yet. Kept in blocks that never move, so a form stays where it
+    // is while others are made.
+    mutable std::array<const uint8_t*, kMaxImages> palette_span_form;
+    mutable std::vector<std::unique_ptr<uint8_t[]>> palette_span_blocks;
+    mutable uint8_t* palette_span_free = nullptr;  // the unused end of the last block
+    mutable size_t palette_span_room = 0;
     std::array<int32_t, kMaxGm1Files> first_image;
     int32_t gm1_file_count;
 
@@ -171,7 +179,11 @@ struct SpriteBank {
     void load_gm1(int32_t file, const char* name);
     // The global image number of (file, frame), or 0 when it names no loaded image.
     int32_t image_number(int32_t file, int32_t frame) const;
-    const uint8_t* image_data(int32_t image) const;
+    // Inline: the map walk asks for it for every tile it draws.
+    const uint8_t* image_data(int32_t image) const {
+        if (image < 1 || image >= next_image || !pool) return nullptr;
+        return pool.get() + image_offsets[size_t(image)];
+    }
 
     // Drawing by sprite reference (file, frame).
     void draw_image(int32_t file, int32_t frame, int32_t x, int32_t y);
@@ -246,6 +258,10 @@ private:
     const char* read_gm1(std::FILE* f, long size, Gm1Staged& staged);
     const char* check_gm1(Gm1Staged& staged) const;
     const char* commit_gm1(int32_t file, const Gm1Staged& staged);
+    // The span form of palette image g (checked as it stands), made now if it is not yet.
+    const uint8_t* palette_spans(int32_t g) const;
+    // Forgets the span forms (the images they were made from are going).
+    void clear_palette_spans();
     int32_t load_picture(const std::string& path, bool convert);
     // Reads a picture file into the picture area at `at`, converts it when asked and checks it;
     // a refused file gets a line on stderr naming it and the reason.

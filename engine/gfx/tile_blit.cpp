@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #if defined(__SSE2__)
@@ -68,7 +69,8 @@ bool terrain_fits(const BlitTarget& map, int32_t tile_x) {
 }
 
 // row[i] = source pixel 2i for i < n: the half-scale copy of a diamond row of 2n pixels. Rows of
-// 16 pixels or more go eight at a time (the last eight overlapping), reading only inside the row.
+// 16 pixels or more go eight at a time, rows of 8 or more four at a time (the last ones
+// overlapping), reading only inside the row.
 void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
 #if defined(__SSE2__)
     if (n >= 8) {
@@ -84,6 +86,17 @@ void copy_even_pixels(uint16_t* row, const uint8_t* source, int32_t n) {
         for (int32_t o = 0; o + 8 < n; o += 8)
             eight(o);
         eight(n - 8);
+        return;
+    }
+    if (n >= 4) {
+        // Four at a time from eight source pixels, the last four overlapping.
+        auto four = [&](int32_t o) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * o));
+            a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + o), _mm_packs_epi32(a, a));
+        };
+        four(0);
+        four(n - 4);
         return;
     }
 #endif
@@ -225,30 +238,47 @@ void draw_chevron_at_foot(const BlitTarget& map, const TileDrawState& state, int
     }
 }
 
-// Draws strip row k's chevron from the source row.
+// Strip rows k = first .. end - 1, from image rows following one another from `source`. The
+// chevrons that end above the buffer's foot are drawn with their pairs at fixed places.
 template <int32_t First, int32_t Last>
-void draw_chevron(const BlitTarget& map, const TileDrawState& state, int32_t top,
-                  const uint8_t* source) {
+void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t start, int32_t k,
+                   int32_t end, const uint8_t* source) {
     using Pairs = ChevronPairs<First, Last>;
+    constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
     const intptr_t stride = map.pitch / 2;
-    if (!map.half_size) {
-        if (top + 7 >= map.height) return draw_chevron_at_foot(map, state, top, source);
-        Pairs::full(map.row(top) + state.tile_x, stride, source);
-        return;
+    const int32_t rows = map.half_size ? 2 * map.height : map.height;
+    const int32_t above_foot = int32_t(std::clamp<int64_t>(int64_t(rows) - 7 - start, k, end));
+    if (!map.half_size && k < above_foot) {
+        uint16_t* top_left = map.row(start + k) + state.tile_x;
+        for (; k < above_foot; ++k, source += row_bytes, top_left += stride)
+            Pairs::full(top_left, stride, source);
     }
-    if (top + 7 >= 2 * map.height) return draw_chevron_at_foot(map, state, top, source);
-    uint16_t* top_left = map.row(top / 2) + state.tile_x / 2;
-    if (top & 1) {
-        Pairs::template half<1>(top_left, stride, source);
-    } else {
-        Pairs::template half<0>(top_left, stride, source);
+    for (; k < above_foot; ++k, source += row_bytes) {
+        const int32_t top = start + k;
+        uint16_t* top_left = map.row(top / 2) + state.tile_x / 2;
+        if (top & 1) {
+            Pairs::template half<1>(top_left, stride, source);
+        } else {
+            Pairs::template half<0>(top_left, stride, source);
+        }
     }
+    for (; k < end; ++k, source += row_bytes)
+        draw_chevron_at_foot(map, state, start + k, source);
 }
 
-// The frame both strip blitters share: clips the rows, asks `source_row` (k, last k + 1) for the
-// image row of each strip row, draws it, and leaves `strip_rows` at 0.
-template <class SourceRow>
-void draw_strip(const BlitTarget& map, TileDrawState& state, SourceRow source_row) {
+// One stretch of a strip's rows drawn from one image: strip row k shows image row k + shift, for
+// k from `first` to `last` - 1, where the image has that row.
+struct StripPart {
+    StripImage image;
+    int32_t shift;
+    int32_t first;
+    int32_t last;
+};
+
+// The frame both strip blitters share: clips the rows, asks `parts` (the strip's rows after the
+// clip) for the stretches the rows come from, in order, draws them, and leaves `strip_rows` at 0.
+template <class Parts>
+void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
     int32_t n = state.strip_rows;
     state.strip_rows = 0;
     if (n <= 0 || map.pixels == nullptr) return;
@@ -258,10 +288,18 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, SourceRow source_ro
     const int32_t start = state.diamond_top() + 9;
     const int32_t first_k = std::max(0, rows.first - start);
     if (int64_t(start) + n >= rows.last) n = rows.last - start;
+    const std::array<StripPart, 2> stretches = parts(n);
     auto draw_rows = [&]<int32_t First, int32_t Last>() {
-        for (int32_t k = first_k; k < n; ++k) {
-            const uint8_t* source = source_row(k, n);
-            if (source != nullptr) draw_chevron<First, Last>(map, state, start + k, source);
+        constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
+        for (const StripPart& p : stretches) {
+            // The image's rows: inside its height and inside its bytes.
+            const int64_t held =
+                std::min<int64_t>(p.image.height, int64_t(p.image.bytes.size() / row_bytes));
+            const int64_t k = std::max<int64_t>({first_k, p.first, -int64_t(p.shift)});
+            const int64_t end = std::min<int64_t>({n, p.last, held - p.shift});
+            if (k >= end) continue;
+            draw_chevrons<First, Last>(map, state, start, int32_t(k), int32_t(end),
+                                       p.image.bytes.data() + size_t(k + p.shift) * row_bytes);
         }
     };
     switch (state.strip_mode) {
@@ -276,14 +314,7 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, SourceRow source_ro
     }
 }
 
-// Row `row` of a strip image, or null when the image has no such row.
-const uint8_t* strip_row(StripImage image, int32_t row) {
-    constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
-    if (row < 0 || row >= image.height || image.bytes.size() < (size_t(row) + 1) * row_bytes) {
-        return nullptr;
-    }
-    return image.bytes.data() + size_t(row) * row_bytes;
-}
+constexpr int32_t kAllRowsFirst = INT32_MIN / 2, kAllRowsLast = INT32_MAX / 2;
 
 }  // namespace
 
@@ -362,8 +393,9 @@ void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state
 
 void blit_tile_strip_b(const BlitTarget& map, TileDrawState& state, StripImage a, StripImage b) {
     const int32_t a_rows = a.height - 7;
-    draw_strip(map, state, [&](int32_t k, int32_t) {
-        return k < a_rows ? strip_row(a, k) : strip_row(b, k - a_rows);
+    draw_strip(map, state, [&](int32_t) {
+        return std::array<StripPart, 2>{StripPart{a, 0, kAllRowsFirst, a_rows},
+                                        StripPart{b, -a_rows, a_rows, kAllRowsLast}};
     });
 }
 
@@ -372,8 +404,12 @@ void blit_tile_strip_a(const BlitTarget& map, TileDrawState& state, StripImage a
     const int32_t from_bottom = 160 - state.tile_elevation;
     // The middle columns of a mode-3 strip come from eight rows higher in the first image.
     const int32_t a_shift = state.strip_mode == 3 ? -8 : 0;
-    draw_strip(map, state, [&](int32_t k, int32_t rows) {
-        if (a_rows >= rows) return strip_row(a, from_bottom + k + a_shift);
-        return k < a_rows ? strip_row(a, k + a_shift) : strip_row(b, from_bottom + k);
+    draw_strip(map, state, [&](int32_t rows) {
+        if (a_rows >= rows)
+            return std::array<StripPart, 2>{
+                StripPart{a, from_bottom + a_shift, kAllRowsFirst, kAllRowsLast},
+                StripPart{b, 0, 0, 0}};
+        return std::array<StripPart, 2>{StripPart{a, a_shift, kAllRowsFirst, a_rows},
+                                        StripPart{b, from_bottom, a_rows, kAllRowsLast}};
     });
 }

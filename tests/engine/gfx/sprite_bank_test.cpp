@@ -159,6 +159,14 @@ TEST_F(SpriteBankTest, PaletteImagesDrawThroughThePlayersPalette) {
     sprite_bank.palette_colour = 2;  // colour map: slot 3
     sprite_bank.draw_image(1, 1, 5, 5);
     EXPECT_EQ(screen(5, 5), pixel_555_to_565(0x0103));
+    // The image is drawn from its span form, made on the first draw and kept; loading the files
+    // again forgets it.
+    const int32_t g = sprite_bank.image_number(1, 1);
+    const uint8_t* spans = sprite_bank.image_sprite(g).spans;
+    ASSERT_NE(spans, nullptr);
+    EXPECT_EQ(sprite_bank.image_sprite(g).spans, spans);
+    load({"pal"});
+    EXPECT_EQ(sprite_bank.palette_span_form[size_t(sprite_bank.image_number(1, 1))], nullptr);
 }
 
 // Damaged sprite files: each is refused with a line naming it, its images draw nothing and the
