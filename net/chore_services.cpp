@@ -41,6 +41,7 @@ ChoreServices default_chore_services() {
     s.refund_structure_cost = [](int32_t r, int32_t p, int32_t pc) {
         structure_table.refund_structure_cost(r, p, pc);
     };
+    s.clear_tile = [](int32_t, int32_t tile) { world_map.clear_tile(tile); };
     s.mark_structure_removed = [](int32_t r) { structure_table.mark_structure_removed(r); };
     s.pay_structure_cost = [](int32_t p, int32_t t) { structure_table.pay_structure_cost(p, t); };
     s.record_fly = [](int32_t r) { placement_undo.record_fly(r); };

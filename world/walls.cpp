@@ -26,6 +26,8 @@ constexpr uint32_t kNoWallGround = LOGIC_STRUCTURE_BLOCK | LOGIC_BORDER | LOGIC_
 constexpr int32_t kUnitNearLimit = 5;
 constexpr int32_t kEnemyStructureNearLimit = 2;
 constexpr int32_t kWallRemovedFlood = 5;
+constexpr int32_t kClearedTileFlood = 9;
+constexpr uint16_t kClearedTileMark = 0x400;
 constexpr int32_t kPlayerWallsFlood = 7;
 
 // Preview marks, added to the placement interface's base picture.
@@ -76,6 +78,26 @@ void WorldMap::remove_wall_tile(int32_t tile, int32_t x, int32_t y) {
     height_layer[size_t(tile)] = base_height_layer[size_t(tile)];
     fly_table.end_tile_bound_fly(tile);
     map_search.mark_changed_area(kWallRemovedFlood, x, y);
+}
+
+void WorldMap::clear_tile(int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount) return;
+    const size_t t = size_t(tile);
+    tile_flags16_layer[t] &= uint16_t(~kClearedTileMark);
+    if (chimp_head_layer[t] != 0) return;
+    const int32_t y = map_rows.tile_row[t];
+    const int32_t x = map_rows.tile_x_in_row(tile, y);
+    height_layer[t] = base_height_layer[t];
+    fly_table.end_tile_bound_fly(tile);
+    logic_layer[t] &= ~kWallBits;
+    fly_table.spawn_fly(0, 0, 0, x * 8, y * 8, base_height_layer[t], x * 8, y * 8,
+                        base_height_layer[t], FLY_DUST, 0);
+    ruin_type_layer[t] = 0;
+    damage_layer[t] = 0;
+    map_search.refresh_tile_moves_around(y, tile);
+    map_search.mark_changed_area(kClearedTileFlood, x, y);
+    minimap_refresh_request = 1;
+    map_search.passability_dirty = 1;
 }
 
 int32_t WorldMap::tile_wall_kind(int32_t tile) const {

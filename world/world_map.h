@@ -374,6 +374,9 @@ struct WorldMap {
 
     // ---- Walls (walls.cpp) ----
     void remove_wall_tile(int32_t tile, int32_t x, int32_t y);
+    // Pulls a wall cell down on its owner's demand (the delete tool): nothing but the tile's
+    // 0x400 mark changes while a chimp stands on it.
+    void clear_tile(int32_t tile);
     int32_t tile_wall_kind(int32_t tile) const;
     bool has_wall_neighbour(int32_t tile, int32_t y) const;
     bool has_any_wall_neighbour(int32_t tile, int32_t y) const;

@@ -211,6 +211,42 @@ TEST_F(WallsTest, OnlyACrenellatedCellOnOpenGroundDisplacesTheFirstChimp) {
     EXPECT_EQ(chimp_table.status(42), CHIMP_STATUS_ALIVE);
 }
 
+// Pulling a wall cell down leaves plain ground at its base height with nothing of the wall
+// kept, and raises dust; a chimp standing there keeps the wall up.
+TEST_F(WallsTest, ClearingAWallCellLeavesPlainGroundUnlessAChimpStandsOnIt) {
+    const uint32_t wall =
+        LOGIC_WALL | LOGIC_CRENEL | LOGIC_STAIRS | LOGIC_WOODEN_WALL | LOGIC_MERLON;
+    for (const int16_t chimp : {int16_t{0}, int16_t{42}}) {
+        MapPainter map;
+        const size_t t = size_t(at(kX, kY));
+        world_map.logic_layer[t] = wall | LOGIC_WATER;
+        world_map.base_height_layer[t] = 8;
+        world_map.height_layer[t] = 40;
+        world_map.damage_layer[t] = 5;
+        world_map.ruin_type_layer[t] = 3;
+        world_map.tile_flags16_layer[t] = 0x401;
+        world_map.chimp_head_layer[t] = chimp;
+        map_search.passability_dirty = 0;
+        const int16_t flies_before = world_map.fly_head_layer[t];
+        world_map.clear_tile(int32_t(t));
+        EXPECT_EQ(world_map.tile_flags16_layer[t], 0x001) << "the mark goes in any case";
+        if (chimp) {
+            EXPECT_EQ(world_map.logic_layer[t], wall | LOGIC_WATER);
+            EXPECT_EQ(world_map.height_layer[t], 40);
+            EXPECT_EQ(world_map.damage_layer[t], 5);
+            continue;
+        }
+        EXPECT_EQ(world_map.logic_layer[t], LOGIC_WATER) << "only the wall bits go";
+        EXPECT_EQ(world_map.height_layer[t], 8);
+        EXPECT_EQ(world_map.damage_layer[t], 0);
+        EXPECT_EQ(world_map.ruin_type_layer[t], 0);
+        EXPECT_EQ(map_search.passability_dirty, 1);
+        EXPECT_NE(world_map.fly_head_layer[t], flies_before) << "dust rises";
+    }
+    world_map.clear_tile(0);
+    world_map.clear_tile(kTileCount);  // out of range: nothing happens
+}
+
 class WallPreviewTest : public WallsTest {
 protected:
     void SetUp() override {
