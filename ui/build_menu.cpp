@@ -41,9 +41,6 @@ void release_button() {
     current_button.pressed = 0;
 }
 
-bool is_engine_kind(int32_t kind) {
-    return (kind >= 190 && kind <= 194) || kind == 358;
-}
 bool is_marker_kind(int32_t kind) {
     return (kind >= 332 && kind <= 338) || (kind >= 360 && kind <= 370);
 }
@@ -107,14 +104,8 @@ bool troop_button_usable(int32_t code) {
     const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t page = chimp_selection.troop_panel_page;
     const int32_t slot = net_session.local_slot;
+    if (is_engine_kind(code)) return page == 1 && selected_engineer() != 0;
     switch (code) {
-        case 190:
-        case 191:
-        case 192:
-        case 193:
-        case 194:
-        case 358:
-            return page == 1 && selected_engineer() != 0;
         case 4:
         case 30:
         case 31:

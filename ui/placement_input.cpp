@@ -115,9 +115,6 @@ bool is_bad_thing(int32_t kind) {
     return kind == 176 || kind == 177 || (kind >= 301 && kind <= 308 && kind != 309) ||
            kind == 310 || kind == 311;
 }
-bool is_engine_kind(int32_t kind) {
-    return (kind >= 190 && kind <= 194) || kind == 358;
-}
 
 void send_place_structure(int32_t kind, int32_t side) {
     const PlacementInput& p = pi();
@@ -676,4 +673,8 @@ void start_popularity_reaction(int32_t kind) {
     p.reaction_kind = kind;
     p.reaction_step = 0;
     p.reaction_time = platform::clock_ms();
+}
+
+bool is_engine_kind(int32_t kind) {
+    return (kind >= 190 && kind <= 194) || kind == 358;
 }

@@ -42,6 +42,8 @@ bool structure_rows_allow(int32_t build_kind, int32_t free_rows);
 // The variant word a place-structure chore carries for the kind.
 int32_t placement_variant_of(int32_t build_kind);
 bool is_wall_kind(int32_t build_kind);
+// The build kinds of the siege engines the engineers put up.
+bool is_engine_kind(int32_t build_kind);
 
 void handle_map_placement();
 void drag_wall_line();
