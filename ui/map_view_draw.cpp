@@ -16,6 +16,7 @@
 #include "engine/core/math_helper.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
 #include "engine/gfx/rle_blit.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/tile_blit.h"
@@ -35,12 +36,14 @@
 
 namespace {
 
-constexpr int32_t kGm1Floats = 16;     // health bars and markers
-constexpr int32_t kGm1TileData = 38;   // border and debug tiles
-constexpr int32_t kGm1Cliffs = 9;      // side faces and river banks
-constexpr int32_t kGm1WallTiles = 12;  // wall and stair tiles
-constexpr int32_t kGm1Flatties = 157;  // the plan view's flat pictures
-constexpr int32_t kGm1Sparkles = 173;  // sea sparkles
+constexpr int32_t kGm1Floats = 16;         // health bars and markers
+constexpr int32_t kGm1TileData = 38;       // border and debug tiles
+constexpr int32_t kGm1Cliffs = 9;          // side faces and river banks
+constexpr int32_t kGm1WallTiles = 12;      // wall and stair tiles
+constexpr int32_t kGm1Flatties = 157;      // the plan view's flat pictures
+constexpr int32_t kGm1Sparkles = 173;      // sea sparkles
+constexpr int32_t kGm1SmallVeg = 56;       // rocks
+constexpr int32_t kSmallMapEdgeRow = 716;  // zoomed-out buffer row where a 160-tile map fades out
 constexpr int32_t kBorderFrame = 321;
 constexpr int32_t kDrop = 90;
 constexpr int32_t kChainLinks = 9;
@@ -736,8 +739,8 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
         if (map_view.sparkle_tiles[size_t(i)] != t) continue;
         sprite_bank.draw_image(
             kGm1Sparkles,
-            map_view.sparkle_ages[size_t(i)] + 1 + (w.tile_random_layer[size_t(t)] & 3) * 8, x + 8,
-            row_y + 4);
+            map_view.sparkle_ages[size_t(i)] + 1 + (w.tile_random_layer[size_t(t)] & 3) * 8,
+            x - anchor_x(kGm1Sparkles) + 15, row_y - anchor_y(kGm1Sparkles) + 7);
     }
     if (structure) guard_end(structure, 0);
     if ((flags16 & kEdgePieceFlags) && !structure && !(logic & (LOGIC_SEA | LOGIC_CRENEL)) &&
@@ -963,6 +966,23 @@ int32_t plan_image(int32_t t, int32_t image) {
     if ((logic & LOGIC_WALL) && (logic & LOGIC_CRENEL))
         return damaged ? flat + 44 + (rnd & 1) : flat + 36 + (rnd & 3);
     if ((logic & LOGIC_WALL) && damaged) return flat + 44 + (rnd & 1);
+    if (logic & LOGIC_SMALL_VEG) {
+        // Rocks lie flat as one of the four small rock pictures picked by the tile; an object
+        // with pictures of its own shows the same pick from its own file.
+        const int32_t pick = VegTable::small_veg_gfx((rnd & 3) + 1) - 1;
+        const int32_t id = w.veg_layer[size_t(t)];
+        if (id < kSmallVegBase) {
+            const int32_t rocks = first_image(kGm1SmallVeg);
+            return rocks ? rocks + pick : image;
+        }
+        const int32_t n = id - kSmallVegBase;
+        if (n < kSmallVegRows) {
+            const int32_t gm1 = veg_table.small_rows[size_t(n)].gm1;
+            if (gm1 > 0 && gm1 < kMaxGm1Files && first_image(gm1) &&
+                sprite_bank.gm1_headers[size_t(gm1)].image_count > 1)
+                return first_image(gm1) + pick;
+        }
+    }
     return image;
 }
 
@@ -1041,6 +1061,23 @@ bool MapView::tile_cell_position(int32_t tile, int32_t& x, int32_t& row_y) const
     }
     return false;
 }
+
+namespace {
+
+// Zoomed out at 1024x768 without the panel, a 160-tile map ends above the bottom of the view:
+// the last rows of its edge fade out and everything below is black.
+void shade_below_small_map() {
+    const int32_t saved = draw2d.to_map_buffer;
+    draw2d.to_map_buffer = 1;
+    constexpr int32_t kFade[] = {26, 20, 14, 8};
+    for (int32_t i = 0; i < 4; ++i)
+        draw2d.shade_rect(0, kSmallMapEdgeRow + i, kMapBufferWidth - 1, kSmallMapEdgeRow + i,
+                          kFade[i]);
+    draw2d.fill_rect(0, kSmallMapEdgeRow + 4, kMapBufferWidth - 1, 2033, 0);
+    draw2d.to_map_buffer = saved;
+}
+
+}  // namespace
 
 void MapView::draw() {
     WorldMap& w = world_map;
@@ -1164,6 +1201,9 @@ void MapView::draw() {
     }
     for (int32_t i = 0; i < kSpriteQueues; ++i)
         flush_sprite_queue();
+    if (w.map_size == 160 && display.screen_mode == SCREEN_MODE_1024X768 && zoom &&
+        panel_hidden > 0)
+        shade_below_small_map();
     if (mouse_pixel >= 0) draw_cursor_icon(cursor_icon, mouse.x - view_x, mouse.y - view_y);
     cursor_icon.kind = -1;
     hover_mark = {};

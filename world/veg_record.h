@@ -130,3 +130,4 @@ static_assert(sizeof(VegWind) == 28);
 
 constexpr int32_t kVegRows = 2000;
 constexpr int32_t kSmallVegRows = 4000;
+constexpr int32_t kSmallVegBase = 2000;  // the veg layer names small veg n as 2000 + n

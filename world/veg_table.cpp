@@ -23,7 +23,6 @@ bool (*interface_holds_world)() = [] { return false; };
 
 namespace {
 
-constexpr int32_t kSmallVegBase = 2000;  // the veg layer names small veg n as 2000 + n
 constexpr int32_t kMaxTreesCaught = 20;
 constexpr int32_t kBurnTicks = 20;
 constexpr uint32_t kSeedBlockBits = 0x703e25b5;
@@ -536,6 +535,10 @@ void VegTable::scare_crows(int32_t chimp) {
         if (!sounded) fx_manager.play_fx_at(FX_CROWS, x, y);
         sounded = true;
     }
+}
+
+int32_t VegTable::small_veg_gfx(int32_t type) {
+    return type > 0 && type < int32_t(kSmallVegImages.size()) ? kSmallVegImages[size_t(type)] : 0;
 }
 
 int32_t VegTable::veg_type_from_editor_item(int32_t item) {

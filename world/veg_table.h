@@ -51,6 +51,8 @@ struct VegTable {
     void flag_young_veg_near(int32_t tile_x, int32_t tile_y);
     void scare_crows(int32_t chimp);
     static int32_t veg_type_from_editor_item(int32_t item);
+    // The first picture (in the small veg file) of small veg type 1..16; 0 for other types.
+    static int32_t small_veg_gfx(int32_t type);
     // The type (1..19) of a big veg row; 0 for rows outside the table.
     int32_t veg_type(int32_t row) const {
         return row > 0 && row < kVegRows ? rows[size_t(row)].type : 0;

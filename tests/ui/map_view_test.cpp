@@ -1468,3 +1468,139 @@ TEST_F(MapViewTest, TheDebugReadoutNamesWhatThePickerFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rocks lie flat in the plan view as one of four pictures picked by the tile; an object with a
+// file of its own pictures picks from that file, one with a single picture keeps the ground.
+TEST_F(MapViewGoldenTest, ThePlanViewLaysRocksFlatByCase) {
+    load_tiles();
+    datagen::Gm1File one;
+    datagen::Gm1Image image;
+    image.picture = datagen::Picture(8, 8, 0x7C00);
+    one.images.push_back(image);
+    ASSERT_TRUE(datagen::write_gm1("gm/one.gm1", one));
+    std::vector<const char*> names(160, "missing");
+    names[55] = "land";  // file 56, the rocks
+    names[99] = "land";  // file 100, an object with pictures of its own
+    names[100] = "one";  // file 101, an object with a single picture
+    names[156] = "land";
+    names[159] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    const int32_t rocks = sprite_bank.first_image[56], own = sprite_bank.first_image[100];
+    veg_table.small_rows[7] = {};
+    veg_table.small_rows[7].gm1 = 100;
+    veg_table.small_rows[8] = {};
+    veg_table.small_rows[8].gm1 = 101;
+    constexpr int32_t kTerrain = 12345;
+    const struct {
+        const char* what;
+        uint32_t logic;
+        int16_t veg;
+        int16_t rnd;
+        int32_t shown;
+    } cases[] = {
+        {"rocks, first pick", LOGIC_SMALL_VEG, 0, 0, rocks + 528},
+        {"rocks, last pick", LOGIC_SMALL_VEG, 0, 7, rocks + 540},
+        {"rocks under a tree id", LOGIC_SMALL_VEG, 12, 1, rocks + 532},
+        {"object with its own pictures", LOGIC_SMALL_VEG, 2007, 2, own + 536},
+        {"object with one picture", LOGIC_SMALL_VEG, 2008, 2, kTerrain},
+        {"object row past the table", LOGIC_SMALL_VEG, 32000, 2, kTerrain},
+        {"no rock mark", 0, 0, 0, kTerrain},
+    };
+    for (const auto& k : cases) {
+        const int32_t t = map_rows.tile_index(200, 200);
+        world_map.structure_layer[size_t(t)] = 0;
+        world_map.logic_layer[size_t(t)] = k.logic;
+        world_map.veg_layer[size_t(t)] = k.veg;
+        world_map.tile_random_layer[size_t(t)] = k.rnd;
+        EXPECT_EQ(plan_image(t, kTerrain), k.shown) << k.what;
+    }
+}
+
+// A sparkle hangs from its file's anchor, measured from a fixed point over the sea tile's cell.
+TEST_F(MapViewGoldenTest, ASparkleHangsFromItsFilesAnchor) {
+    display.pixel_format = 0x565;
+    load_tiles();
+    datagen::Gm1File sparkles;
+    sparkles.anchor_x = 20;
+    sparkles.anchor_y = 30;
+    for (int32_t i = 0; i < 4; ++i) {
+        datagen::Gm1Image image;
+        image.picture = datagen::Picture(4, 4, 0x7C00);
+        sparkles.images.push_back(image);
+    }
+    ASSERT_TRUE(datagen::write_gm1("gm/sparkles.gm1", sparkles));
+    std::vector<const char*> names(180, "missing");
+    names[1] = "land";
+    names[172] = "sparkles";  // file 173
+    names[179] = "null";
+    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    world_map.reset_world();
+    world_map.set_map_size(100);
+    // A patch of open sea, so no raised ground in front covers the sparkle.
+    for (int32_t ty = 195; ty <= 205; ++ty)
+        for (int32_t tx = 195; tx <= 205; ++tx)
+            world_map.logic_layer[size_t(map_rows.tile_index(tx, ty))] = LOGIC_SEA;
+    const int32_t sea = map_rows.tile_index(200, 200);
+    world_map.tile_random_layer[size_t(sea)] = 0;  // the first of the sparkle's four looks
+    map_view.sparkle_tiles.fill(0);
+    map_view.sparkle_tiles[0] = sea;
+    map_view.sparkle_ages[0] = 0;
+    std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+    map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+    map_view.centre_on_tile(sea);
+    map_view.draw();
+    int32_t bx = 0, row_y = 0;
+    ASSERT_TRUE(map_view.tile_cell_position(sea, bx, row_y));
+    auto at = [](int32_t x, int32_t y) {
+        return display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)];
+    };
+    const int32_t x = bx - 20 + 15, y = row_y - 30 + 7;
+    EXPECT_EQ(at(x, y), 0xF800);
+    EXPECT_EQ(at(x + 3, y + 3), 0xF800);
+    EXPECT_NE(at(x - 1, y), 0xF800);
+    EXPECT_NE(at(x, y - 1), 0xF800);
+}
+
+// Zoomed out at 1024x768 with the panel hidden, a 160-tile map fades into black below its
+// bottom edge; other sizes, modes, zooms and a shown panel leave those rows to the map.
+TEST_F(MapViewTest, ASmallMapFadesOutBelowItsEdgeOnlyWhereTheViewOverrunsIt) {
+    display.pixel_format = 0x565;
+    const struct {
+        int32_t map_size, mode, zoom, hidden;
+        bool shaded;
+    } cases[] = {
+        {160, SCREEN_MODE_1024X768, 1, 1, true},  {160, SCREEN_MODE_1024X768, 1, 0, false},
+        {160, SCREEN_MODE_1024X768, 0, 1, false}, {200, SCREEN_MODE_1024X768, 1, 1, false},
+        {160, SCREEN_MODE_800X600, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        display.set_video_mode(1, c.mode);
+        display.pixel_format = 0x565;
+        world_map.reset_world();
+        world_map.set_map_size(c.map_size);
+        map_view.set_zoom(c.zoom);
+        map_view.panel_hidden = c.hidden;
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0xFFFF);
+        map_view.draw();
+        // Column 5 lies left of every drawn cell: only the fade touches it.
+        auto red = [](int32_t y) {
+            return display.map_buffer[size_t(y) * kMapBufferWidth + 5] >> 11;
+        };
+        if (!c.shaded) {
+            for (int32_t y : {715, 716, 719, 720, 1200})
+                EXPECT_EQ(red(y), 31) << c.map_size << " " << c.mode << " " << y;
+            continue;
+        }
+        EXPECT_EQ(red(715), 31);
+        for (int32_t y = 716; y < 720; ++y) {
+            EXPECT_LT(red(y + 1), red(y)) << y;
+            EXPECT_GT(red(y), 0) << y;
+        }
+        for (int32_t y : {720, 1000, 1500})
+            EXPECT_EQ(display.map_buffer[size_t(y) * kMapBufferWidth + 5], 0) << y;
+    }
+}
+
+}  // namespace
