@@ -1,6 +1,8 @@
 // A full 1920 x 1080 map-view frame on a busy map (rolling terrain with water, 500 buildings
 // with tall parts and 2,000 figures on the visible tiles) in both zooms, beside a memcpy of the
-// same frame's bytes measured in the same run. The figure to watch is the ratio of the two.
+// same frame's bytes measured in the same run. The figure to watch is the ratio of the two. Each
+// zoom is drawn whole on one thread and in the bands the machine's cores allow; both must give
+// the same frame hash.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -109,7 +111,10 @@ BusyMap& busy_map() {
 void BM_MapViewFrame(benchmark::State& state) {
     busy_map();
     map_view.set_zoom(int32_t(state.range(0)));
+    map_view.draw_bands = int32_t(state.range(1));
     map_view.centre_on_xy(200, 200);
+    // The first frame finds how far the drawing reaches from its rows.
+    map_view.draw();
     const double copy = bench_floor::memcpy_frame_seconds(kWidth, kHeight);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -130,13 +135,15 @@ void BM_MapViewFrame(benchmark::State& state) {
         for (int32_t x = 0; x < map_view.view_width; ++x)
             h = (h ^ row[x]) * 1099511628211ull;
     }
-    char label[64];
-    std::snprintf(label, sizeof label, "%s, frame hash %016llx",
+    char label[96];
+    std::snprintf(label, sizeof label, "%s, %s, frame hash %016llx",
                   state.range(0) ? "zoomed out" : "normal zoom",
+                  state.range(1) == 1 ? "one thread" : "in bands",
                   static_cast<unsigned long long>(h));
     state.SetLabel(label);
 }
-BENCHMARK(BM_MapViewFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Second argument: the bands (1 the whole frame on one thread, 0 as many as the machine has cores).
+BENCHMARK(BM_MapViewFrame)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // The floor: the same frame's bytes copied in one go.
 void BM_MemcpyFrame(benchmark::State& state) {

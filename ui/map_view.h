@@ -86,6 +86,15 @@ struct MapHoverMark {
     int32_t chimp = 0, structure = 0, mark = 0;
 };
 
+// The delayed sprite queues of a frame, or of one band of it, with the palette words of the tile
+// being drawn that an entry takes along.
+struct SpriteQueues {
+    int32_t phase = 1;
+    std::array<std::array<QueuedSprite, kSpriteQueueEntries>, kSpriteQueues + 1> entries;
+    std::array<int32_t, kSpriteQueues + 1> counts{};
+    int32_t palette_player = 0, palette_gm1 = 0;
+};
+
 // One row of the geometry table, by screen mode and zoom.
 struct ViewGeometry {
     int32_t zoom, mode, cols, rows, rows_hidden, centre_col, centre_row, centre_dx, centre_dy;
@@ -147,11 +156,16 @@ struct MapView {
     // the view, and the next frame puts the tile that was at the centre back there.
     int32_t drawn_rotation;
 
-    // Sprite queues.
-    int32_t queue_phase;
-    std::array<std::array<QueuedSprite, kSpriteQueueEntries>, kSpriteQueues + 1> queues;
-    std::array<int32_t, kSpriteQueues + 1> queue_counts;
-    int32_t palette_player, palette_gm1;  // the palette words of the tile being drawn
+    // The sprite queues of a frame drawn whole (each band of a frame has its own).
+    SpriteQueues sprite_queues;
+    // How many bands a frame is drawn in, each on a thread of its own: 0 as many as the machine
+    // has cores (at most 8), 1 the whole frame on the caller's thread.
+    int32_t draw_bands;
+    // How far above and below its grid row anything a cell draws may reach, as the last frame
+    // found it: a band walks the rows within this reach of its own.
+    int32_t band_reach_up, band_reach_down;
+    // Frames drawn again whole because something reached farther than the bands allowed for.
+    int32_t frames_redrawn_whole;
 
     // Tile overlays; the chain heads are the view's own (by tile index).
     int32_t overlay_count;
@@ -160,7 +174,6 @@ struct MapView {
 
     // Drawing words of the chimps, by chimp row.
     std::array<ChimpViewWords, kViewChimpRows> chimp_words;
-    int32_t fire_flies_this_frame;
 
     // The one-shot icon each structure row showed last (the stored word stays the structure's),
     // and likewise each chimp row's alert and speech bubble.

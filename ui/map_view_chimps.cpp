@@ -133,7 +133,7 @@ void draw_layer(int32_t gm1, int32_t colour, int32_t frame, int32_t x, int32_t y
 // A one-shot icon shows on the frame its word takes a new value; the stored word is the chimp
 // code's, so the view remembers what it has shown rather than clearing it.
 bool icon_is_new(std::array<int16_t, kViewChimpRows>& seen, int32_t row, int16_t value) {
-    int16_t& last = seen[size_t(row)];
+    int16_t& last = drawn_word(seen, row);
     if (value == last) return false;
     last = value;
     return value != 0;
@@ -237,7 +237,7 @@ void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t
 
 void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y,
                       bool queued) {
-    const int32_t width = map_view.chimp_words[size_t(row)].width;
+    const int32_t width = drawn_chimp_words(row).width;
     // A chimp drawn at once shows its bar only unshaded; one held back through the queues shows
     // it shaded too.
     if (c.selected && c.using_teleport == 0 && (k.main_shade == 0 || queued)) {
@@ -256,7 +256,7 @@ void MapView::draw_chimp_extra_sprite(int32_t row) {
     if (row <= 0 || row >= kViewChimpRows || !ChimpTable::valid_row(row)) return;
     const Chimp& c = chimp_table[row];
     if (!extra_sprite_shown(c)) return;
-    const ChimpViewWords& v = chimp_words[size_t(row)];
+    const ChimpViewWords& v = drawn_chimp_words(row);
     draw_layer(c.extra_gm1, palette_colour(c), c.extra_frame, v.click_x, v.click_y - c.extra_lift,
                std::clamp<int32_t>(c.extra_shade, 0, 32));
 }

@@ -5,8 +5,11 @@
 // or chimp whose pixels cover the mouse pixel, so that picking is pixel-exact.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "chimps/chimp.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
+#include "engine/core/worker_pool.h"
 #include "engine/gfx/blend_tables.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -77,7 +81,8 @@ struct Frame {
     uint16_t* mouse = nullptr;  // the pixel under the mouse, or null
     uint16_t saved = 0;
 };
-Frame frame;
+// Each band's thread has its own.
+thread_local Frame frame;
 
 void guard_begin() {
     if (!frame.mouse) return;
@@ -107,6 +112,7 @@ void draw_diamond(int32_t image, int32_t x, int32_t row_y, int32_t ground, int32
     s.tile_base_row = row_y + drop;
     s.tile_elevation = ground;
     s.tile_image = image;
+    SpriteBank::watch_rows(s.diamond_top(), s.diamond_top() + TERRAIN_TILE_HEIGHT);
     blit_tile_diamond(frame.target, s,
                       TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes));
 }
@@ -127,6 +133,7 @@ void draw_tall_part(int32_t image, int32_t x, int32_t top_y, bool shaded, int32_
         h.offset_y + 7,
         {sprite_bank.image_data(image) + kTileDiamondBytes, size_t(size - kTileDiamondBytes)},
         checked ? 2 : 0};
+    SpriteBank::watch_rows(top_y - h.offset_y, top_y - h.offset_y + part.height);
     if (shaded) {
         blit_rle_shaded(frame.target, x + h.upper_x, top_y - h.offset_y, part, level);
     } else {
@@ -151,6 +158,8 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     s.tile_elevation = ground;
     s.strip_rows = rows;
     s.strip_mode = variant;
+    // A chevron's last pair lands seven rows below its strip row.
+    SpriteBank::watch_rows(s.diamond_top() + 9, s.diamond_top() + 9 + rows + 7);
     // Covered rows are left out through the row clip; the rows below are drawn as ever.
     BlitTarget target = frame.target;
     target.first_row = std::max(target.first_row, s.diamond_top() + 9 + covered);
@@ -272,7 +281,7 @@ void prefetch_cell_layers(int32_t t, int32_t t_front) {
 }
 
 // The cells of the grid row being drawn that the second and third passes visit.
-std::vector<int32_t> second_pass, third_pass;
+thread_local std::vector<int32_t> second_pass, third_pass;
 
 // The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
 // cells before it gets there.
@@ -296,7 +305,7 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
         if (!ChimpTable::valid_row(row)) break;
         const Chimp& c = chimp_table[row];
         if (c.status == CHIMP_STATUS_FREE) break;
-        ChimpViewWords& v = map_view.chimp_words[size_t(row)];
+        ChimpViewWords& v = drawn_chimp_words(row);
         const int32_t next = c.next_chimp;
         // The gatehouse fade: the record starts it, the view counts its own copy down.
         if (c.vanish > 0 && v.vanish == 0) v.vanish = int16_t(c.vanish);
@@ -322,8 +331,8 @@ void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32
                 sprite_bank.palette_colour = c.colour;
                 sprite_bank.draw_image_shaded(c.sprite_set, c.gfx_no, cx, cy, 16);
             } else if (const int32_t delay = chimp_delay(c, t); delay >= 0) {
-                map_view.palette_gm1 = c.sprite_set;
-                map_view.palette_player = c.colour;
+                drawing_queues().palette_gm1 = c.sprite_set;
+                drawing_queues().palette_player = c.colour;
                 map_view.queue_sprite(row, cx, cy, c.gfx_no, 0, 0, delay);
             } else {
                 draw_chimp_now(row, c, cx, cy, false);
@@ -420,22 +429,32 @@ void draw_fly_image(const Fly& f, int32_t x, int32_t y, int32_t shade) {
 
 // A marker's label: its icon and its number beside the fly.
 void draw_fly_label(const Fly& f, int32_t x, int32_t y, int32_t shade) {
+    // The text module writes a number through words of its own: one label at a time.
+    static std::mutex text_lock;
+    std::lock_guard lock(text_lock);
     sprite_bank.draw_image_shaded(f.icon_gm1, f.icon_frame, x + f.marker_pos[0],
                                   y + f.marker_pos[1], std::clamp<int32_t>(shade, 0, 32));
     text_resources.draw_number(f.marker_value, x + f.marker_pos[2], y + f.marker_pos[3], 0,
                                kLabelColour, kLabelFont, 0, 0);
 }
 
+// The fires met so far this frame, in drawing order; past the first so many, ownerless ones are
+// thinned out.
+thread_local int32_t fires_this_frame = 0;
+constexpr int32_t kFiresBeforeThinning = 80;
+
 // Thins out ownerless fires once a frame holds many of them; true when this one is left out.
 bool fire_thinned(const Fly& f) {
-    const int32_t n = map_view.fire_flies_this_frame++;
-    if (f.owner != 0 || n < 80) return false;
+    const int32_t n = fires_this_frame++;
+    if (f.owner != 0 || n < kFiresBeforeThinning) return false;
     const int32_t phase = f.random & 0xff;
     return (phase & (n >= 200 ? 3 : 1)) != 0;
 }
 
-// Pass 1, the flies whose chain this tile heads: missiles, fire, smoke and other effects.
-void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
+// The flies whose chain the tile heads, as the drawing meets them: animals are left to the queue
+// and the walk ends at the first fire thinned out. `visit` gets each of the others.
+template <class Visit>
+void walk_tile_flies(int32_t t, Visit visit) {
     int32_t row = world_map.fly_head_layer[size_t(t)];
     for (int32_t links = 0; row > 0 && row < kFlyRows && links < kFlyChainLinks; ++links) {
         const Fly& f = fly_table.rows[size_t(row)];
@@ -444,27 +463,32 @@ void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_
             row = f.next == row ? 0 : f.next;
             continue;
         }
-        if (f.gm1 == 118 || f.gm1 == 144) {
-            if (fire_thinned(f)) break;
-            fx_manager.count_ambient_source(AMBIENT_FIRE);
-        }
+        if ((f.gm1 == 118 || f.gm1 == 144) && fire_thinned(f)) break;
+        visit(f);
+        if (f.next == row) break;
+        row = f.next;
+    }
+}
+
+// Pass 1, the flies whose chain this tile heads: missiles, fire, smoke and other effects.
+void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
+    walk_tile_flies(t, [&](const Fly& f) {
+        if (f.gm1 == 118 || f.gm1 == 144) count_ambient(AMBIENT_FIRE);
         int32_t h = 0;
         bool queued = false;
         if (place_fly(f, t, ground, h, queued)) {
             const int32_t fx = x + f.screen_dx - f.anchor_x;
             const int32_t fy = row_y + drop + f.screen_dy - f.anchor_y - h;
             if (queued) {
-                map_view.palette_gm1 = f.gm1;
-                map_view.palette_player = f.owner;
+                drawing_queues().palette_gm1 = f.gm1;
+                drawing_queues().palette_player = f.owner;
                 map_view.queue_sprite(QUEUE_IMAGE, fx, fy, f.frame, std::max<int32_t>(f.fade, 0),
                                       f.gm1, 0);
             } else if (!(fly_has_label(f) && map_view.zoom)) {
                 draw_fly_image(f, fx, fy, f.fade);
             }
         }
-        if (f.next == row) break;
-        row = f.next;
-    }
+    });
 }
 
 // A trade marker's label fades frame by frame between the fly code's steps; the view keeps the
@@ -472,8 +496,8 @@ void draw_tile_flies(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_
 int32_t marker_shade(int32_t row, const Fly& f) {
     if (f.type != FLY_MARKER_TRADE && f.type != FLY_MARKER_TRADE_2) return f.fade;
     if (row <= 0 || row >= kViewMarkerRows) return f.fade;
-    int16_t& seen = map_view.marker_shade_seen[size_t(row)];
-    int16_t& shade = map_view.marker_shade[size_t(row)];
+    int16_t& seen = drawn_word(map_view.marker_shade_seen, row);
+    int16_t& shade = drawn_word(map_view.marker_shade, row);
     if (f.fade != seen) {
         seen = shade = f.fade;
     } else {
@@ -509,8 +533,8 @@ void queue_tile_animals(int32_t t, int32_t x, int32_t row_y, int32_t h, int32_t 
         const Fly& f = fly_table.rows[size_t(row)];
         if (f.state == FLY_STATE_FREE) break;
         if (is_tile_animal(f) && f.frame > 0) {
-            map_view.palette_gm1 = f.gm1;
-            map_view.palette_player = f.owner;
+            drawing_queues().palette_gm1 = f.gm1;
+            drawing_queues().palette_player = f.owner;
             map_view.queue_sprite(QUEUE_IMAGE, x + f.screen_dx - f.anchor_x,
                                   row_y + drop + f.screen_dy - f.anchor_y - h, f.frame, 0, f.gm1,
                                   0);
@@ -528,11 +552,11 @@ void draw_big_veg(int32_t t, int32_t x, int32_t row_y, int32_t ground) {
     if (v.state == VEG_STATE_FREE || v.gm1 <= 0 || v.frame <= 0) return;
     if (!sprite_bank.image_number(v.gm1, v.frame)) return;
     // Trees on screen bring the wind in their leaves and the birds.
-    fx_manager.count_ambient_source(AMBIENT_WIND);
-    fx_manager.count_ambient_source(AMBIENT_BIRDS);
+    count_ambient(AMBIENT_WIND);
+    count_ambient(AMBIENT_BIRDS);
     // A tree is tall: it goes through the queue so the rows in front do not cut its trunk.
-    map_view.palette_gm1 = v.gm1;
-    map_view.palette_player = 0;
+    drawing_queues().palette_gm1 = v.gm1;
+    drawing_queues().palette_player = 0;
     map_view.queue_sprite(QUEUE_IMAGE, x - v.anchor_x + 14, row_y - v.anchor_y - ground + 6,
                           v.frame, 0, v.gm1, 0);
 }
@@ -692,9 +716,9 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     const uint16_t flags16 = w.tile_flags16_layer[size_t(t)];
     // The sea and the rivers on screen are heard.
     if (logic & LOGIC_SEA) {
-        fx_manager.count_ambient_source(AMBIENT_SEA);
+        count_ambient(AMBIENT_SEA);
     } else if (logic & LOGIC_WATER) {
-        fx_manager.count_ambient_source(AMBIENT_RIVER);
+        count_ambient(AMBIENT_RIVER);
     }
     int32_t image = terrain_image(t, logic);
     if (const int32_t row = w.structure_layer[size_t(t)])
@@ -726,8 +750,8 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000) && !frame.plan_view)
         ground = dht(w.height_layer[size_t(t)] + 4);
     const int32_t structure = w.structure_layer[size_t(t)];
-    map_view.palette_player = 0;
-    map_view.palette_gm1 = 0;
+    drawing_queues().palette_player = 0;
+    drawing_queues().palette_gm1 = 0;
     if (structure) guard_begin();
     if (inner && top != 255) {
         draw_diamond(image, x, row_y, ground, drop);
@@ -778,7 +802,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
             const int32_t still = w.side_gfx_layer[size_t(t)];
             const int32_t n = still - first_image(kGm1Cliffs);
             if (n > 32 && n <= 50 && top > 32 && row_y - top < display.height - 160)
-                fx_manager.count_ambient_source(AMBIENT_WATERFALL);
+                count_ambient(AMBIENT_WATERFALL);
             draw_strip(water_strip_image(still), variant, strip_a, x, row_y, ground, drop, top,
                        covered);
         }
@@ -857,7 +881,7 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
     }
     map_view.draw_tile_overlays(t, OVERLAY_PASS_2, x, row_y + drop, ground, (flags16 & 0x10) != 0,
                                 standing);
-    w.preview_layer[size_t(t)] = 0;
+    end_preview(t);
 }
 
 // Wall damage: a battered wall piece lays its damage picture over the wall, darker the worse
@@ -883,6 +907,7 @@ void pass_3(int32_t t, int32_t x, int32_t row_y) {
     s.tile_base_row = row_y + drop;
     s.tile_elevation = ground;
     s.tile_image = image;
+    SpriteBank::watch_rows(s.diamond_top(), s.diamond_top() + TERRAIN_TILE_HEIGHT);
     blit_tile_diamond_masked(
         frame.target, s, TerrainDiamond(sprite_bank.image_data(image), kTileDiamondBytes), level);
     draw_tall_part(image, x, row_y + drop - ground, true, level);
@@ -1077,6 +1102,239 @@ void shade_below_small_map() {
     draw2d.to_map_buffer = saved;
 }
 
+// Where a frame's grid rows lie in the view-order grid: row 0's grid place and the first column
+// drawn. Row l starts 200 places on from row l - 1 after a short row, 201 after a long one.
+struct RowWalk {
+    int32_t p;
+    int32_t first_col;
+    int32_t place(int32_t l) const { return p + 200 * l + l / 2; }
+    int32_t cells(int32_t l) const {
+        const int32_t last = (l & 1) ? map_view.view_cols : map_view.view_cols - 1;
+        return last - first_col + 1;
+    }
+};
+
+constexpr int32_t grid_row_y(int32_t l) {
+    return 8 + 8 * l;
+}
+
+// How many grid rows the frame draws: the view's own, then extra rows below it until one starts
+// off the map.
+int32_t drawn_rows(const RowWalk& walk) {
+    const MapView& v = map_view;
+    for (int32_t l = v.view_rows; l < v.view_rows + kExtraRows; ++l)
+        if (world_map.logic_layer[size_t(grid_cell(walk.place(l) + walk.first_col + 8))] &
+            LOGIC_OFF_MAP)
+            return l;
+    return v.view_rows + kExtraRows;
+}
+
+// Draws grid rows from .. to - 1, each after the queue entries due before it, then what the
+// queues still hold. While a band is drawn, the watch measures every draw from the row it belongs
+// to: a queue entry flushed before row l was queued three to five rows earlier.
+void walk_rows(const RowWalk& walk, int32_t from, int32_t to) {
+    MapView& v = map_view;
+    WorldMap& w = world_map;
+    DrawBand* band = drawing_band();
+    auto enter_row = [&](int32_t l) {
+        const int32_t row_y = grid_row_y(l);
+        if (band) band->owns = row_y >= band->first_row && row_y < band->last_row;
+        SpriteBank::watch_up_row = row_y - 24;
+        SpriteBank::watch_down_row = row_y - 40;
+    };
+    int32_t p = walk.place(from);
+    const int32_t first_col = walk.first_col;
+    for (int32_t l = from; l < to; ++l) {
+        enter_row(l);
+        v.flush_sprite_queue();
+        SpriteBank::watch_up_row = SpriteBank::watch_down_row = grid_row_y(l);
+        const bool long_row = (l & 1) != 0;
+        const int32_t x0 = v.row_start_x + (long_row ? 0 : 16);
+        const int32_t row_y = grid_row_y(l);
+        const int32_t cells = walk.cells(l);
+        second_pass.resize(size_t(std::max(0, cells)));
+        third_pass.resize(size_t(std::max(0, cells)));
+        int32_t second_count = 0, third_count = 0;
+        for (int32_t i = 0; i < cells; ++i) {
+            const int32_t t = grid_cell(p + first_col + i);
+            prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
+                                 grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
+            prefetch_chimp_rows(grid_cell(p + first_col + i + kPrefetchCells));
+            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
+            // those in front of the last 401 further. They are inner cells of rows this frame
+            // draws when this cell is three cells in from either end and four rows from the end.
+            const int32_t q = p + first_col + i;
+            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < v.view_rows ? q : -1;
+            pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
+            // Which cells the later passes visit is noted while the cell's layer words are at
+            // hand (no pass changes the words asked about for another tile). A bare cell has
+            // nothing for the second pass.
+            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
+                (w.structure_layer[size_t(t)] != 0 || v.overlay_heads[size_t(t)] != 0 ||
+                 w.preview_layer[size_t(t)] != 0))
+                second_pass[size_t(second_count++)] = i;
+            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
+                third_pass[size_t(third_count++)] = i;
+        }
+        for (int32_t k = 0; k < second_count; ++k) {
+            const int32_t i = second_pass[size_t(k)];
+            const int32_t t = grid_cell(p + first_col + i);
+            const bool inner = i >= 2 && i < cells - 2;
+            const int32_t row = w.structure_layer[size_t(t)];
+            if (row > 0 && row < kViewStructureRows && l < v.view_rows && inner &&
+                first_col + i > 4)
+                count_structure_tile(row);
+            pass_2(t, x0 + 32 * i, row_y, inner);
+        }
+        for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
+            const int32_t i = third_pass[size_t(k)];
+            pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
+        }
+        p += long_row ? 201 : 200;
+    }
+    enter_row(to);
+    for (int32_t i = 0; i < kSpriteQueues; ++i)
+        v.flush_sprite_queue();
+}
+
+// The fires the drawing meets before each grid row, for bands that start part-way down: once a
+// frame holds many, which fires are left out depends on how many came before.
+std::vector<int32_t> fires_before_rows(const RowWalk& walk, int32_t rows) {
+    std::vector<int32_t> before(size_t(rows) + 1, 0);
+    if (fly_table.active_count < kFiresBeforeThinning) return before;
+    fires_this_frame = 0;
+    for (int32_t l = 0; l < rows; ++l) {
+        before[size_t(l)] = fires_this_frame;
+        const int32_t p = walk.place(l) + walk.first_col;
+        for (int32_t i = 0; i < walk.cells(l); ++i) {
+            const int32_t t = grid_cell(p + i);
+            if (t == 0 || (world_map.logic_layer[size_t(t)] & LOGIC_OFF_MAP)) continue;
+            walk_tile_flies(t, [](const Fly&) {});
+        }
+    }
+    before[size_t(rows)] = fires_this_frame;
+    return before;
+}
+
+// Moves the rows where the bands meet (`splits`, n + 1 of them from 0 to the clip's end) toward
+// giving each band the same drawing time, taking the time each band drew for last frame as spread
+// evenly over its rows; half way each frame, so that the split settles. Bands meet at even rows
+// and keep at least 16 rows each.
+void balance_bands(std::vector<int32_t>& splits, const std::vector<double>& seconds) {
+    const size_t n = seconds.size();
+    double total = 0;
+    for (const double t : seconds) {
+        if (!(t > 0)) return;
+        total += t;
+    }
+    std::vector<int32_t> moved = splits;
+    double before = 0;
+    size_t k = 0;
+    for (size_t j = 1; j < n; ++j) {
+        const double aim = total * double(j) / double(n);
+        while (k + 1 < n && before + seconds[k] < aim)
+            before += seconds[k++];
+        const double at = splits[k] + (aim - before) / seconds[k] * (splits[k + 1] - splits[k]);
+        moved[j] = int32_t((splits[j] + at) / 2) & ~1;
+    }
+    constexpr int32_t kLeastBandRows = 16;
+    for (size_t j = 1; j < n; ++j)
+        moved[j] = std::max(moved[j], moved[j - 1] + kLeastBandRows);
+    for (size_t j = n - 1; j >= 1; --j)
+        moved[j] = std::min(moved[j], moved[j + 1] - kLeastBandRows);
+    if (moved[1] < kLeastBandRows) return;
+    splits = moved;
+}
+
+// Below these a band walks no fewer rows around its own.
+constexpr int32_t kLeastReachUp = 32, kLeastReachDown = 32, kReachSlack = 16;
+
+// Draws the frame's rows in bands on the drawing threads. The bands split the clip's rows
+// (`clip_rows` full-size rows; the first band takes everything above, the last everything below)
+// at even rows, so that at half scale each buffer row is one band's. False when the frame is to
+// be drawn whole: a single band, or a draw that reached farther from its grid row than the bands
+// allowed for (the next frame allows for it).
+bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
+    MapView& v = map_view;
+    const int32_t n = v.draw_bands > 0 ? v.draw_bands : WorkerPool::threads_for_drawing();
+    if (n <= 1) return false;
+    static WorkerPool pool(WorkerPool::threads_for_drawing());
+    static std::vector<std::unique_ptr<DrawBand>> bands;
+    static uint32_t frame_number = 0;
+    // Where the bands meet and how long each drew last frame: what a band holds varies over the
+    // view, and the frame is as slow as its slowest band.
+    static std::vector<int32_t> splits;
+    static std::vector<double> seconds;
+    while (int32_t(bands.size()) < n)
+        bands.push_back(std::make_unique<DrawBand>());
+    if (int32_t(splits.size()) != n + 1 || splits.back() != clip_rows || clip_rows < 16 * n) {
+        splits.resize(size_t(n) + 1);
+        for (int32_t k = 0; k <= n; ++k)
+            splits[size_t(k)] = int32_t(int64_t(clip_rows) * k / n) & ~1;
+        splits.back() = clip_rows;
+        seconds.assign(size_t(n), 0);
+    } else {
+        balance_bands(splits, seconds);
+    }
+    if (++frame_number == 0) ++frame_number;
+    const int32_t up = std::max(kLeastReachUp, v.band_reach_up) + kReachSlack;
+    const int32_t down = std::max(kLeastReachDown, v.band_reach_down) + kReachSlack;
+    const std::vector<int32_t> fires = fires_before_rows(walk, rows);
+    const Frame whole = frame;
+    const SpriteBank::DrawingWords words = SpriteBank::drawing_words();
+    const int32_t mouse_row =
+        v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
+    // The first grid row at or below full-size row y.
+    auto row_at = [&](int64_t y) { return int32_t(std::clamp<int64_t>((y - 8 + 7) / 8, 0, rows)); };
+    pool.run(n, [&](int32_t k) {
+        const auto started = std::chrono::steady_clock::now();
+        DrawBand& b = *bands[size_t(k)];
+        b.first_row = k == 0 ? INT32_MIN / 2 : splits[size_t(k)];
+        b.last_row = k == n - 1 ? INT32_MAX / 2 : splits[size_t(k) + 1];
+        b.begin(frame_number);
+        set_drawing_band(&b);
+        SpriteBank::use_drawing_words(words);
+        SpriteBank::map_band_first = b.first_row;
+        SpriteBank::map_band_last = b.last_row;
+        SpriteBank::watched_up = SpriteBank::watched_down = 0;
+        SpriteBank::watching = true;
+        frame = whole;
+        frame.target.band_first = b.first_row;
+        frame.target.band_last = b.last_row;
+        if (mouse_row < b.first_row || mouse_row >= b.last_row) frame.mouse = nullptr;
+        const int32_t from = k == 0 ? 0 : row_at(int64_t(b.first_row) - down);
+        const int32_t to = k == n - 1 ? rows : std::max(from, row_at(int64_t(b.last_row) + up));
+        b.queues.phase = from % kSpriteQueues + 1;
+        fires_this_frame = fires[size_t(from)];
+        walk_rows(walk, from, to);
+        SpriteBank::watching = false;
+        b.watched_up = SpriteBank::watched_up;
+        b.watched_down = SpriteBank::watched_down;
+        SpriteBank::map_band_first = INT32_MIN / 2;
+        SpriteBank::map_band_last = INT32_MAX / 2;
+        set_drawing_band(nullptr);
+        seconds[size_t(k)] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    });
+    frame = whole;
+    SpriteBank::use_drawing_words(words);
+    int32_t reached_up = 0, reached_down = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        reached_up = std::max(reached_up, bands[size_t(k)]->watched_up);
+        reached_down = std::max(reached_down, bands[size_t(k)]->watched_down);
+    }
+    v.band_reach_up = reached_up;
+    v.band_reach_down = reached_down;
+    if (reached_up > up || reached_down > down) {
+        ++v.frames_redrawn_whole;
+        v.picked_structure = v.picked_chimp = 0;
+        return false;
+    }
+    for (int32_t k = 0; k < n; ++k)
+        bands[size_t(k)]->keep();
+    return true;
+}
+
 }  // namespace
 
 void MapView::draw() {
@@ -1090,7 +1348,6 @@ void MapView::draw() {
     const int32_t first_col = zoom ? 4 : 0;
     row_start_x = first_col * 32 + 70;
     reset_queue_state();
-    fire_flies_this_frame = 0;
 
     const int32_t rotation = w.view_rotation;
     if (drawn_rotation != 0 && drawn_rotation != rotation + 1 && remembered_tile > 0)
@@ -1151,56 +1408,12 @@ void MapView::draw() {
         v.drawn = 0;
     structure_tiles_drawn.fill(0);
 
-    for (int32_t l = 0; l < view_rows + kExtraRows; ++l) {
-        flush_sprite_queue();
-        if (l >= view_rows && (w.logic_layer[size_t(cell(p + first_col + 8))] & LOGIC_OFF_MAP))
-            break;
-        const bool long_row = (l & 1) != 0;
-        const int32_t last = long_row ? view_cols : view_cols - 1;
-        const int32_t x0 = row_start_x + (long_row ? 0 : 16);
-        const int32_t row_y = 8 + 8 * l;
-        const int32_t cells = last - first_col + 1;
-        second_pass.resize(size_t(std::max(0, cells)));
-        third_pass.resize(size_t(std::max(0, cells)));
-        int32_t second_count = 0, third_count = 0;
-        for (int32_t i = 0; i < cells; ++i) {
-            const int32_t t = cell(p + first_col + i);
-            prefetch_cell_layers(cell(p + first_col + i + kPrefetchLayerCells),
-                                 cell(p + first_col + i + kPrefetchLayerCells + 200));
-            prefetch_chimp_rows(cell(p + first_col + i + kPrefetchCells));
-            // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
-            // those in front of the last 401 further. They are inner cells of rows this frame
-            // draws when this cell is three cells in from either end and four rows from the end.
-            const int32_t q = p + first_col + i;
-            const int32_t front = i >= 3 && i < cells - 3 && l + 4 < view_rows ? q : -1;
-            pass_1(t, x0 + 32 * i, row_y, i >= 2 && i < cells - 2, front);
-            // Which cells the later passes visit is noted while the cell's layer words are at
-            // hand (no pass changes the words asked about for another tile). A bare cell has
-            // nothing for the second pass.
-            if (t != 0 && !(w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) &&
-                (w.structure_layer[size_t(t)] != 0 || overlay_heads[size_t(t)] != 0 ||
-                 w.preview_layer[size_t(t)] != 0))
-                second_pass[second_count++] = i;
-            if (i >= 2 && i < cells - 2 && t != 0 && w.overlay_piece_layer[size_t(t)] != 0)
-                third_pass[third_count++] = i;
-        }
-        for (int32_t k = 0; k < second_count; ++k) {
-            const int32_t i = second_pass[size_t(k)];
-            const int32_t t = cell(p + first_col + i);
-            const bool inner = i >= 2 && i < cells - 2;
-            const int32_t row = w.structure_layer[size_t(t)];
-            if (row > 0 && row < kViewStructureRows && l < view_rows && inner && first_col + i > 4)
-                ++structure_tiles_drawn[size_t(row)];
-            pass_2(t, x0 + 32 * i, row_y, inner);
-        }
-        for (int32_t k = 0; !frame.plan_view && k < third_count; ++k) {
-            const int32_t i = third_pass[size_t(k)];
-            pass_3(cell(p + first_col + i), x0 + 32 * i, row_y);
-        }
-        p += long_row ? 201 : 200;
+    const RowWalk walk{p, first_col};
+    const int32_t rows = drawn_rows(walk);
+    if (!draw_in_bands(walk, rows, zoom ? 2 * screen_h + 32 : screen_h + 24)) {
+        fires_this_frame = 0;
+        walk_rows(walk, 0, rows);
     }
-    for (int32_t i = 0; i < kSpriteQueues; ++i)
-        flush_sprite_queue();
     if (w.map_size == 160 && display.screen_mode == SCREEN_MODE_1024X768 && zoom &&
         panel_hidden > 0)
         shade_below_small_map();

@@ -1,5 +1,10 @@
 #pragma once
 // Drawing helpers the map view's files share.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "ui/map_view.h"
 
 // Draws one queue entry (a gm1 image, a flagged overlay image or a chimp) now.
@@ -50,3 +55,53 @@ int32_t chimp_delay(const Chimp& c, int32_t t);
 // A granary's or armoury's goods slot (0..15, screen order) shown on footprint cell `cell`
 // (0..15, its place in the work-tile list) in the view rotation.
 int32_t store_screen_position(int32_t cell, int32_t rotation);
+
+// ---- Bands ----
+// A frame may be drawn in horizontal bands, each on a thread of its own: a band walks the grid
+// rows whose drawing can reach its rows and writes only its rows, so that its pixels come out as
+// the whole frame's would. The view's own words the drawing changes as it goes (a chimp's screen
+// rectangle, an icon shown once, a label's fade, the counts the sound and the panels read) stay
+// as they were while the bands draw: each band changes copies of its own, and after the frame the
+// copies made while drawing the band's own grid rows are written back, band after band.
+
+// A band's copies of the words of one view table, by row.
+template <class T>
+struct WordCopies {
+    T* table = nullptr;
+    std::vector<T> value;
+    std::vector<uint32_t> stamp;  // the frame the copy was taken in
+    std::vector<int32_t> kept;    // rows copied while drawing the band's own rows
+};
+
+struct DrawBand {
+    int32_t first_row = 0, last_row = 0;  // the rows this band writes (full-size rows)
+    bool owns = true;                     // the grid row being walked is this band's own
+    uint32_t frame_number = 0;
+    SpriteQueues queues;
+    WordCopies<ChimpViewWords> chimp_words;
+    std::array<WordCopies<int16_t>, 6> words;
+    std::array<int32_t, 16> ambient{};
+    std::vector<int16_t> structure_tiles;
+    std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
+    int32_t watched_up = 0, watched_down = 0;
+
+    // Starts the band's part of a frame.
+    void begin(uint32_t frame);
+    // Writes back what the band's own rows changed.
+    void keep();
+};
+
+// The band the calling thread draws, or null while a frame is drawn whole.
+DrawBand* drawing_band();
+void set_drawing_band(DrawBand* band);
+// The queues the drawing thread fills: its band's, or the view's own.
+SpriteQueues& drawing_queues();
+// A chimp's drawing words and a word of one of the view's int16 tables as the drawing thread sees
+// them this frame, to read and change.
+ChimpViewWords& drawn_chimp_words(int32_t row);
+int16_t& drawn_word(std::span<int16_t> table, int32_t row);
+// What the view counts as it draws: sound sources on screen, footprint tiles of structures.
+void count_ambient(int32_t kind);
+void count_structure_tile(int32_t row);
+// The placement preview of a tile is shown for one frame.
+void end_preview(int32_t tile);

@@ -99,7 +99,7 @@ void MapView::construct() {
     scroll_y = 8;
     screen_mode = -1;
     overlay_count = 1;
-    queue_phase = 1;
+    sprite_queues.phase = 1;
     sparkle_seed = 1;
     special_marks_shown = 1;
     build_view_grids();

@@ -9,27 +9,30 @@
 #include "world/logic_bits.h"
 
 void MapView::reset_queue_state() {
-    queue_phase = 1;
-    queue_counts.fill(0);
+    SpriteQueues& q = drawing_queues();
+    q.phase = 1;
+    q.counts.fill(0);
 }
 
 void MapView::queue_sprite(int32_t kind, int32_t x, int32_t y, int32_t a, int32_t b, int32_t c,
                            int32_t delay) {
-    int32_t q = queue_phase + (delay == 1 ? 4 : delay == 2 ? 3 : 0);
+    SpriteQueues& s = drawing_queues();
+    int32_t q = s.phase + (delay == 1 ? 4 : delay == 2 ? 3 : 0);
     if (q > kSpriteQueues) q -= kSpriteQueues;
-    int32_t& n = queue_counts[size_t(q)];
+    int32_t& n = s.counts[size_t(q)];
     if (n >= kSpriteQueueEntries) return;
-    queues[size_t(q)][size_t(n++)] = {kind, palette_player, palette_gm1, x, y, a, b, c};
+    s.entries[size_t(q)][size_t(n++)] = {kind, s.palette_player, s.palette_gm1, x, y, a, b, c};
 }
 
 void MapView::flush_sprite_queue() {
-    queue_phase = queue_phase >= kSpriteQueues ? 1 : queue_phase + 1;
-    const size_t q = size_t(queue_phase);
+    SpriteQueues& s = drawing_queues();
+    s.phase = s.phase >= kSpriteQueues ? 1 : s.phase + 1;
+    const size_t q = size_t(s.phase);
     // An entry drawn here may queue again (a chimp's marks); those land in later queues.
-    const int32_t n = queue_counts[q];
-    queue_counts[q] = 0;
+    const int32_t n = s.counts[q];
+    s.counts[q] = 0;
     for (int32_t i = 0; i < n; ++i)
-        draw_queued_sprite(queues[q][size_t(i)]);
+        draw_queued_sprite(s.entries[q][size_t(i)]);
 }
 
 void MapView::add_tile_overlay(int32_t gm1, int32_t frame, int32_t x, int32_t y, int32_t tile,
@@ -70,8 +73,9 @@ void MapView::draw_tile_overlays(int32_t tile, int32_t pass_flag, int32_t x, int
         if (queue_them) {
             queue_sprite(QUEUE_FLAGGED_IMAGE, ox, oy, o.frame, o.flags, o.gm1, 0);
         } else {
-            draw_queued_sprite({QUEUE_FLAGGED_IMAGE, palette_player, palette_gm1, ox, oy, o.frame,
-                                o.flags, o.gm1});
+            const SpriteQueues& s = drawing_queues();
+            draw_queued_sprite({QUEUE_FLAGGED_IMAGE, s.palette_player, s.palette_gm1, ox, oy,
+                                o.frame, o.flags, o.gm1});
         }
     }
 }

@@ -269,7 +269,7 @@ void draw_marks(const Structure& s, int32_t x, int32_t y) {
 // A one-shot icon is shown on the frame its word turns up; the stored word is the structure
 // code's, so the view remembers what it has shown rather than clearing it.
 void draw_event_icon(int32_t row, const Structure& s, int32_t x, int32_t y) {
-    int16_t& seen = map_view.structure_icons_seen[size_t(row)];
+    int16_t& seen = drawn_word(map_view.structure_icons_seen, row);
     const bool fresh = s.event_icon != seen;
     seen = s.event_icon;
     // A structure the selected engineers may work shows the second icon while the cursor is on

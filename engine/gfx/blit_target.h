@@ -21,6 +21,11 @@ struct BlitTarget {
     int32_t last_row = 0;
     int32_t pixel_format = 0x565;  // 0x555 or 0x565
     bool half_size = false;        // draw at half scale (the zoomed-out map view)
+    // Rows band_first .. band_last - 1 (counted as the clip counts them) are the only ones ever
+    // written, whatever the clip lets a draw run on to: a band of a frame drawn on a thread of its
+    // own keeps to its rows. The whole buffer unless a band is set.
+    int32_t band_first = INT32_MIN / 2;
+    int32_t band_last = INT32_MAX / 2;
 
     uint16_t* row(int32_t y) const { return pixels + intptr_t(y) * (pitch / 2); }
 };
@@ -53,15 +58,21 @@ inline void copy_short_run(void* to, const void* from, size_t bytes) {
     }
 }
 
-// The rows a blitter may write: the clip range cut to the rows that exist. At half scale the clip
-// range counts full-size rows, so the buffer holds twice as many of them.
+// The rows a blitter may write: the clip range cut to the rows that exist and to the band. At half
+// scale the clip range counts full-size rows, so the buffer holds twice as many of them.
 struct RowRange {
     int32_t first;
     int32_t last;
 };
-inline RowRange writable_rows(const BlitTarget& t, bool half) {
+// The clip range alone, cut to the rows that exist.
+inline RowRange clip_rows(const BlitTarget& t, bool half) {
     const int32_t rows = half ? 2 * t.height : t.height;
     return {t.first_row < 0 ? 0 : t.first_row, t.last_row > rows ? rows : t.last_row};
+}
+inline RowRange writable_rows(const BlitTarget& t, bool half) {
+    const RowRange clip = clip_rows(t, half);
+    return {clip.first > t.band_first ? clip.first : t.band_first,
+            clip.last < t.band_last ? clip.last : t.band_last};
 }
 
 // A caller asked for a draw outside the buffer. The draw is refused; the test build stops here so

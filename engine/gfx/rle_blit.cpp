@@ -176,22 +176,36 @@ bool draw_line_half(const Op& op, RleCursor& r, uint16_t* row, int32_t counter) 
 
 enum class Scale { full, half };
 
+// Where the lines of a sprite at row y start after the top clip: the clip skips whole lines, and
+// at half scale every other line from the first the clip leaves is drawn. A band's first row
+// leaves out further lines without moving which ones are drawn.
+struct FirstLines {
+    int32_t line;     // the first line not clipped away
+    int32_t written;  // the row from which lines are written
+};
+inline FirstLines first_lines(const BlitTarget& t, int32_t y, bool half) {
+    const int32_t clip_first = clip_rows(t, half).first;
+    int32_t top = y < clip_first ? clip_first : y;
+    const int32_t written = writable_rows(t, half).first;
+    // Lines above the band are left out two at a time, so the half-scale choice stays.
+    if (written > top) top += half ? (written - top) / 2 * 2 : written - top;
+    return {top - y, written > top ? written : top};
+}
+
 // The lines of a sprite inside the target's columns, `height` of them kept by the bottom clip;
 // the top clip skips whole lines.
 template <bool Checked, class Op>
 void draw_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t width, int32_t height,
                 const Op& op, RleCursor& r, bool half, int32_t counter) {
-    const RowRange rows = writable_rows(t, half);
+    const FirstLines first = first_lines(t, y, half);
+    const int32_t skip = first.line;
+    if (height <= skip) return;
+    height -= skip;
     int32_t line = 0;
-    if (y < rows.first) {
-        const int32_t skip = rows.first - y;
-        if (height <= skip) return;
-        height -= skip;
-        for (; line < skip; ++line) {
-            if (!r.skip_line<Checked>()) return;
-        }
-        y = rows.first;
+    for (; line < skip; ++line) {
+        if (!r.skip_line<Checked>()) return;
     }
+    y += skip;
 
     if (!half) {
         for (; height > 0; --height, ++line, ++y) {
@@ -200,11 +214,9 @@ void draw_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t width, int32_
         }
         return;
     }
-    uint16_t* row = t.row(y / 2) + x / 2;
-    for (bool drawn = true; height > 0; --height, drawn = !drawn) {
-        if (drawn) {
-            if (!draw_line_half<Checked>(op, r, row, counter)) return;
-            row += t.pitch / 2;
+    for (bool drawn = true; height > 0; --height, drawn = !drawn, ++y) {
+        if (drawn && y >= first.written) {
+            if (!draw_line_half<Checked>(op, r, t.row(y / 2) + x / 2, counter)) return;
         } else if (!r.skip_line<Checked>()) {
             return;
         }
@@ -222,15 +234,12 @@ inline uint16_t load16(const uint8_t* p) {
 template <class Op>
 void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, const Op& op,
                      const uint8_t* spans, bool half, int32_t counter) {
-    const RowRange rows = writable_rows(t, half);
-    int32_t line = 0;
-    if (y < rows.first) {
-        const int32_t skip = rows.first - y;
-        if (height <= skip) return;
-        height -= skip;
-        line = skip;
-        y = rows.first;
-    }
+    const FirstLines first = first_lines(t, y, half);
+    const int32_t skip = first.line;
+    if (height <= skip) return;
+    height -= skip;
+    int32_t line = skip;
+    y += skip;
     auto line_at = [&](int32_t l) {
         uint32_t at;
         std::memcpy(&at, spans + size_t(l) * 4, 4);
@@ -262,9 +271,9 @@ void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, 
         }
         return;
     }
-    uint16_t* row = t.row(y / 2) + x / 2;
-    for (bool drawn = true; height > 0; --height, ++line, drawn = !drawn) {
-        if (!drawn) continue;
+    for (bool drawn = true; height > 0; --height, ++line, ++y, drawn = !drawn) {
+        if (!drawn || y < first.written) continue;
+        uint16_t* row = t.row(y / 2) + x / 2;
         each_span(line, [&](int32_t column, int32_t n, const uint8_t* s) {
             const int32_t c = counter + column;
             for (int32_t i = (c & 1); i < n; i += 2) {
@@ -272,7 +281,6 @@ void draw_span_lines(const BlitTarget& t, int32_t x, int32_t y, int32_t height, 
                 d = op.apply(op.prepare(s[i]), d, 0);
             }
         });
-        row += t.pitch / 2;
     }
 }
 

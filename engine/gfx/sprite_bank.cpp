@@ -17,6 +17,39 @@
 
 SpriteBank sprite_bank;
 
+thread_local int32_t SpriteBank::draw_target = 1;
+thread_local int32_t SpriteBank::direct_palette_colour = 0;
+thread_local int32_t SpriteBank::half_size = 0;
+thread_local int32_t SpriteBank::map_first_row = 0;
+thread_local int32_t SpriteBank::map_last_row = 2075;
+thread_local int32_t SpriteBank::saved_map_first_row = 0;
+thread_local int32_t SpriteBank::saved_map_last_row = 2075;
+thread_local int32_t SpriteBank::glyph_extra_advance = 0;
+thread_local int32_t SpriteBank::palette_colour = 0;
+thread_local int32_t SpriteBank::palette_file = 0;
+thread_local int32_t SpriteBank::map_band_first = INT32_MIN / 2;
+thread_local int32_t SpriteBank::map_band_last = INT32_MAX / 2;
+thread_local bool SpriteBank::watching = false;
+thread_local int32_t SpriteBank::watch_up_row = 0;
+thread_local int32_t SpriteBank::watch_down_row = 0;
+thread_local int32_t SpriteBank::watched_up = 0;
+thread_local int32_t SpriteBank::watched_down = 0;
+
+SpriteBank::DrawingWords SpriteBank::drawing_words() {
+    return {draw_target,  direct_palette_colour, half_size,   map_first_row,
+            map_last_row, palette_colour,        palette_file};
+}
+
+void SpriteBank::use_drawing_words(const DrawingWords& w) {
+    draw_target = w.draw_target;
+    direct_palette_colour = w.direct_palette_colour;
+    half_size = w.half_size;
+    map_first_row = w.map_first_row;
+    map_last_row = w.map_last_row;
+    palette_colour = w.palette_colour;
+    palette_file = w.palette_file;
+}
+
 namespace {
 
 constexpr int32_t kTgxHeaderBytes = 8;
@@ -527,21 +560,25 @@ const uint8_t no_spans = 0;
 }  // namespace
 
 void SpriteBank::clear_palette_spans() {
-    palette_span_form.fill(nullptr);
+    for (std::atomic<const uint8_t*>& form : palette_span_form)
+        form.store(nullptr, std::memory_order_relaxed);
     palette_span_blocks.clear();
     palette_span_free = nullptr;
     palette_span_room = 0;
 }
 
 const uint8_t* SpriteBank::palette_spans(int32_t g) const {
-    const uint8_t*& form = palette_span_form[size_t(g)];
-    if (form == &no_spans) return nullptr;
-    if (form) return form;
+    std::atomic<const uint8_t*>& made = palette_span_form[size_t(g)];
+    if (const uint8_t* form = made.load(std::memory_order_acquire))
+        return form == &no_spans ? nullptr : form;
+    std::lock_guard lock(palette_span_lock);
+    if (const uint8_t* form = made.load(std::memory_order_relaxed))
+        return form == &no_spans ? nullptr : form;
     const Gm1ImageHeader& h = image_headers[size_t(g)];
     const std::vector<uint8_t> spans =
         rle_palette_spans({image_data(g), size_t(image_sizes[size_t(g)])}, h.width, h.height, true);
     if (spans.empty()) {
-        form = &no_spans;
+        made.store(&no_spans, std::memory_order_release);
         return nullptr;
     }
     if (palette_span_room < spans.size()) {
@@ -552,7 +589,8 @@ const uint8_t* SpriteBank::palette_spans(int32_t g) const {
         palette_span_room = bytes;
     }
     std::memcpy(palette_span_free, spans.data(), spans.size());
-    form = palette_span_free;
+    const uint8_t* form = palette_span_free;
+    made.store(form, std::memory_order_release);
     palette_span_free += spans.size();
     palette_span_room -= spans.size();
     return form;
@@ -609,6 +647,10 @@ BlitTarget SpriteBank::blit_target(BlitUse use) const {
     if (half || draw_target == 1 || (draw_target == 2 && use != BlitUse::plain)) {
         BlitTarget t = map_buffer_target(map_first_row, map_last_row);
         t.half_size = half;
+        // The band counts full-size rows; an unscaled draw at half scale counts buffer rows.
+        const int32_t scale = half_size != 0 && !half ? 2 : 1;
+        t.band_first = map_band_first / scale;
+        t.band_last = map_band_last / scale;
         return t;
     }
     if (draw_target == 2) return scratch_target();
@@ -643,6 +685,7 @@ const uint16_t* SpriteBank::chosen_palette(bool direct) const {
 void SpriteBank::draw_image(int32_t file, int32_t frame, int32_t x, int32_t y) {
     const int32_t g = image_number(file, frame);
     if (!g) return;
+    watch_rows(y, y + image_headers[size_t(g)].height);
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     if (is_rle_type(type) && type != GM1_TYPE_GLYPH) {
         if (const BlitTarget t = blit_target(BlitUse::plain); t.pixels)
@@ -660,6 +703,7 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
     if (level <= 0) return draw_image(file, frame, x, y);
     const int32_t g = image_number(file, frame);
     if (!g) return;
+    watch_rows(y, y + image_headers[size_t(g)].height);
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
     const BlitTarget t = blit_target(BlitUse::blended);
     if (!t.pixels) return;
@@ -681,13 +725,18 @@ void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, 
     // pixels that belong to no mask: both fall back to the plain shading at the level.
     const int32_t over = image_number(over_file, over_frame);
     const Gm1ImageHeader& a = image_headers[size_t(g)];
+    watch_rows(y, y + a.height);
     const bool same_size = over && image_headers[size_t(over)].width == a.width &&
                            image_headers[size_t(over)].height == a.height;
-    if (half_size || !same_size || !button_scratch.render(over_file, over_frame)) {
+    auto shaded = [&] {
         if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels)
             blit_rle_shaded(t, x, y, image_sprite(g), std::clamp(level, 0, 32));
-        return;
-    }
+    };
+    if (half_size || !same_size) return shaded();
+    // The mask is made in the one scratch buffer: one such draw at a time.
+    static std::mutex scratch_lock;
+    std::lock_guard lock(scratch_lock);
+    if (!button_scratch.render(over_file, over_frame)) return shaded();
     if (const BlitTarget t = blit_target(BlitUse::unscaled); t.pixels)
         blit_rle_overlay(t, x, y, image_sprite(g), button_scratch.mask(), std::clamp(level, 0, 32));
 }
@@ -702,6 +751,9 @@ void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32
     const BlitTarget t = blit_target(mode == 2 ? BlitUse::plain : BlitUse::unscaled);
     if (!t.pixels) return;
     const int32_t top = y - h.offset_y;
+    // Unscaled glyphs in the zoomed-out map buffer count buffer rows, the watch full-size ones.
+    const int32_t scale = half_size && mode != 2 ? 2 : 1;
+    watch_rows(scale * top, scale * (top + h.height));
     switch (mode) {
         case 0:
             blit_rle_glyph(t, x, top, image_sprite(g), colour);

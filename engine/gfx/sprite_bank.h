@@ -8,10 +8,12 @@
 // checked against the file and the pools before use; a bad file is refused with a line on
 // stderr and its images draw nothing.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,18 +97,47 @@ struct TgxSlot {
 struct Gm1Staged;
 
 struct SpriteBank {
-    int32_t status;       // 0 ready; 1 when the pool or the picture area could not be had
-    int32_t draw_target;  // 1 map buffer, 2 button scratch buffer, other: screen surface
-    int32_t tgx_target;   // 0 screen surface, 1 map buffer
-    int32_t direct_palette_colour;
+    // The drawing words: where a draw goes, at which scale, inside which rows and with which
+    // palette. Each thread has its own, so that the map view can draw the bands of a frame on
+    // several threads at once; a band's thread starts from the words of the thread that asked
+    // for the frame (`drawing_words`, `use_drawing_words`).
+    static thread_local int32_t draw_target;  // 1 map buffer, 2 button scratch, other: screen
+    static thread_local int32_t direct_palette_colour;
+    static thread_local int32_t half_size;
+    static thread_local int32_t map_first_row, map_last_row;
+    static thread_local int32_t saved_map_first_row, saved_map_last_row;
+    static thread_local int32_t glyph_extra_advance;
+    // Palette choice of the palette blitters.
+    static thread_local int32_t palette_colour;
+    static thread_local int32_t palette_file;
+    // The band of the map buffer this thread may write (BlitTarget::band_first, band_last).
+    static thread_local int32_t map_band_first, map_band_last;
+    // The rows every draw into the map buffer is measured against while a band is drawn: how
+    // far its rows reach above `watch_up_row` and below `watch_down_row`, the most so far.
+    static thread_local bool watching;
+    static thread_local int32_t watch_up_row, watch_down_row;
+    static thread_local int32_t watched_up, watched_down;
+
+    struct DrawingWords {
+        int32_t draw_target, direct_palette_colour, half_size, map_first_row, map_last_row;
+        int32_t palette_colour, palette_file;
+    };
+    static DrawingWords drawing_words();
+    static void use_drawing_words(const DrawingWords& w);
+    // Notes the rows top .. bottom - 1 of a draw into the map buffer while watching.
+    static void watch_rows(int32_t top, int32_t bottom) {
+        if (!watching) return;
+        if (watch_up_row - top > watched_up) watched_up = watch_up_row - top;
+        if (bottom - watch_down_row > watched_down) watched_down = bottom - watch_down_row;
+    }
+
+    int32_t status;      // 0 ready; 1 when the pool or the picture area could not be had
+    int32_t tgx_target;  // 0 screen surface, 1 map buffer
     int32_t pool_used;
     int32_t next_image;
     int32_t loading_file;
-    int32_t half_size;
-    int32_t map_first_row, map_last_row;
     int32_t screen_first_row, screen_last_row;
     int32_t panel_area_set;
-    int32_t glyph_extra_advance;
     int32_t pool_size;
     std::unique_ptr<uint8_t[]> pool;
     int32_t tgx_area_size;
@@ -119,7 +150,6 @@ struct SpriteBank {
     int32_t tgx_count;  // permanent slots in use, growing up from slot 0
     int32_t tgx_top;    // the next temporary slot, growing down from 99
     int32_t tgx_clip_x1, tgx_clip_y1, tgx_clip_x2, tgx_clip_y2;
-    int32_t saved_map_first_row, saved_map_last_row;
 
     // Image tables by global image number (1 .. next_image - 1).
     std::array<Gm1ImageHeader, kMaxImages> image_headers;
@@ -129,17 +159,16 @@ struct SpriteBank {
     // Palette images' span form (rle_palette_spans), made the first time each is drawn (making
     // them all as the files load would add much to the start): image g's, or kNoSpans when it has
     // none, or null when not made yet. Kept in blocks that never move, so a form stays where it
-    // is while others are made.
-    mutable std::array<const uint8_t*, kMaxImages> palette_span_form;
+    // is while others are made. Bands of the map view drawn on several threads may ask for the
+    // same form at once: it is made under the lock and read without it.
+    mutable std::array<std::atomic<const uint8_t*>, kMaxImages> palette_span_form;
+    mutable std::mutex palette_span_lock;
     mutable std::vector<std::unique_ptr<uint8_t[]>> palette_span_blocks;
     mutable uint8_t* palette_span_free = nullptr;  // the unused end of the last block
     mutable size_t palette_span_room = 0;
     std::array<int32_t, kMaxGm1Files> first_image;
     int32_t gm1_file_count;
 
-    // Palette choice of the palette blitters.
-    int32_t palette_colour;
-    int32_t palette_file;
     std::array<int32_t, 9> colour_palette_map;
 
     // Palette indexes of the last 8-bit BMP read, top row first.

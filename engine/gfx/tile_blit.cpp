@@ -157,17 +157,25 @@ void for_diamond_rows(const BlitTarget& map, const TileDrawState& state, Terrain
                       Put put) {
     if (map.pixels == nullptr) return;
     const int32_t top = state.diamond_top();
-    const RowRange rows = writable_rows(map, map.half_size);
-    if (top < rows.first || top >= rows.last) return;
+    // Whether the diamond is drawn is the clip's question; the band only says which of its rows
+    // this draw writes.
+    const RowRange clip = clip_rows(map, map.half_size);
+    if (top < clip.first || top >= clip.last) return;
     if (!terrain_fits(map, state.tile_x)) return;
     const uint8_t* source = diamond.data();
-    if (top + TERRAIN_TILE_HEIGHT <= (map.half_size ? 2 * map.height : map.height))
+    const int32_t end = std::min(map.half_size ? 2 * map.height : map.height, map.band_last);
+    if (top + TERRAIN_TILE_HEIGHT <= map.band_first || top >= end) return;
+    if (top >= map.band_first && top + TERRAIN_TILE_HEIGHT <= end)
         return put_inside_diamond(map, top, state.tile_x, source, put);
     for (int32_t r = 0; r < TERRAIN_TILE_HEIGHT; ++r) {
         const DiamondRow& dr = diamond_rows[size_t(r)];
         const int32_t y = top + r;
+        if (y >= end) break;
+        if (y < map.band_first) {
+            source += 2 * dr.count;
+            continue;
+        }
         if (!map.half_size) {
-            if (y >= map.height) break;
             put(source, map.row(y) + state.tile_x + dr.start, dr.count, 1);
         } else if (y % 2 == 0) {
             if (y / 2 >= map.height) break;
@@ -224,12 +232,13 @@ struct ChevronPairs {
     }
 };
 
-// A chevron that may reach past the buffer's foot, its rows checked one by one.
+// A chevron that may reach past the buffer's foot or out of the band, its rows checked one by one.
 void draw_chevron_at_foot(const BlitTarget& map, const TileDrawState& state, int32_t top,
                           const uint8_t* source) {
     const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
     for (int32_t p = first_pair; p <= last_pair; ++p) {
         const int32_t y = top + chevron_depth(p);
+        if (y < map.band_first || y >= map.band_last) continue;
         if (!map.half_size) {
             if (y < map.height) std::memcpy(map.row(y) + state.tile_x + 2 * p, source + 4 * p, 4);
         } else if (y % 2 == 0 && y / 2 < map.height) {
@@ -239,14 +248,24 @@ void draw_chevron_at_foot(const BlitTarget& map, const TileDrawState& state, int
 }
 
 // Strip rows k = first .. end - 1, from image rows following one another from `source`. The
-// chevrons that end above the buffer's foot are drawn with their pairs at fixed places.
+// chevrons that lie wholly inside the band and end above the buffer's foot are drawn with their
+// pairs at fixed places, the others pair by pair.
 template <int32_t First, int32_t Last>
 void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t start, int32_t k,
                    int32_t end, const uint8_t* source) {
     using Pairs = ChevronPairs<First, Last>;
     constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
     const intptr_t stride = map.pitch / 2;
-    const int32_t rows = map.half_size ? 2 * map.height : map.height;
+    const int32_t rows = std::min(map.half_size ? 2 * map.height : map.height, map.band_last);
+    // Chevrons wholly above the band or wholly below it write nothing.
+    end = int32_t(std::clamp<int64_t>(int64_t(map.band_last) - start, k, end));
+    const int32_t above_band =
+        int32_t(std::clamp<int64_t>(int64_t(map.band_first) - 7 - start, k, end));
+    source += size_t(above_band - k) * row_bytes;
+    k = above_band;
+    const int32_t in_band = int32_t(std::clamp<int64_t>(int64_t(map.band_first) - start, k, end));
+    for (; k < in_band; ++k, source += row_bytes)
+        draw_chevron_at_foot(map, state, start + k, source);
     const int32_t above_foot = int32_t(std::clamp<int64_t>(int64_t(rows) - 7 - start, k, end));
     if (!map.half_size && k < above_foot) {
         uint16_t* top_left = map.row(start + k) + state.tile_x;
@@ -284,7 +303,9 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
     if (n <= 0 || map.pixels == nullptr) return;
     if (state.strip_mode < 0 || state.strip_mode > 3) return;
     if (!terrain_fits(map, state.tile_x)) return;
-    const RowRange rows = writable_rows(map, map.half_size);
+    // Which strip rows are drawn is the clip's question; the band only says which of their
+    // pixels this draw writes.
+    const RowRange rows = clip_rows(map, map.half_size);
     const int32_t start = state.diamond_top() + 9;
     const int32_t first_k = std::max(0, rows.first - start);
     if (int64_t(start) + n >= rows.last) n = rows.last - start;

@@ -174,7 +174,7 @@ TEST_F(MapViewTest, QueuedSpritesComeOutFiveFourAndThreeRowsLater) {
     map_view.queue_sprite(QUEUE_IMAGE, 0, 0, 3, 0, 0, 2);
     // After each row's flush: which of the three is still waiting.
     const int32_t waiting_after[][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}};
-    auto waiting = [](int32_t q) { return map_view.queue_counts[size_t(q)] > 0 ? 1 : 0; };
+    auto waiting = [](int32_t q) { return map_view.sprite_queues.counts[size_t(q)] > 0 ? 1 : 0; };
     for (const auto& w : waiting_after) {
         map_view.flush_sprite_queue();
         EXPECT_EQ(waiting(1), w[0]);
@@ -184,7 +184,7 @@ TEST_F(MapViewTest, QueuedSpritesComeOutFiveFourAndThreeRowsLater) {
     map_view.reset_queue_state();
     for (int32_t i = 0; i < kSpriteQueueEntries + 1; ++i)
         map_view.queue_sprite(QUEUE_IMAGE, 0, 0, 1, 0, 0, 0);
-    EXPECT_EQ(map_view.queue_counts[1], kSpriteQueueEntries);
+    EXPECT_EQ(map_view.sprite_queues.counts[1], kSpriteQueueEntries);
 }
 
 TEST_F(MapViewTest, TileOverlaysKeepTheFirstOfAFrameAndStopAt249) {

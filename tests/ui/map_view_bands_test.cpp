@@ -1,0 +1,246 @@
+// A frame drawn in bands on several threads must be the frame drawn whole: every pixel, and every
+// word the view keeps about what it drew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "chimps/chimp_table.h"
+#include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
+#include "engine/sound/fx_manager.h"
+#include "tests/engine/gfx/data_folder.h"
+#include "tests/ui/ui_fixture.h"
+#include "tools/datagen/formats.h"
+#include "ui/map_view.h"
+#include "world/fly_table.h"
+#include "world/world_map.h"
+
+namespace {
+
+class MapViewBandsTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        display.pixel_format = 0x565;
+        write_files();
+        world_map.reset_world();
+        world_map.set_map_size(400);
+        map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+        fly_table.clear_flies();
+        paint();
+    }
+    void TearDown() override {
+        fly_table.clear_flies();
+        chimp_table.clear();
+        map_view.draw_bands = 0;
+        UiTest::TearDown();
+    }
+
+    // Ground and towers of several heights, people, fires and event icons.
+    void write_files() {
+        datagen::Gm1File land;
+        land.type = GM1_TYPE_TILE;
+        for (const uint16_t c : {0x2A85, 0x1D4B, 0x6318, 0x4210}) {
+            datagen::Gm1Image image;
+            image.diamond.assign(256, c);
+            land.images.push_back(image);
+        }
+        for (const int32_t height : {40, 120, 260}) {
+            datagen::Gm1Image tower;
+            tower.diamond.assign(256, 0x5294);
+            tower.picture = datagen::Picture(30, height, uint16_t(0x7C00 + height));
+            land.images.push_back(tower);
+        }
+        ASSERT_TRUE(datagen::write_gm1("gm/land.gm1", land));
+        datagen::Gm1File people;
+        people.type = GM1_TYPE_PALETTE;
+        for (auto& palette : people.palettes)
+            for (size_t i = 0; i < palette.size(); ++i)
+                palette[i] = uint16_t(i * 97);
+        for (int32_t i = 0; i < 8; ++i) {
+            datagen::Gm1Image image;
+            image.picture = datagen::Picture(16, 24 + 4 * i, datagen::kTransparent);
+            for (int32_t y = 0; y < image.picture.height; ++y)
+                for (int32_t x = (y % 3); x < 16; ++x)
+                    image.picture.at(x, y) = uint16_t(1 + (x + y + i) % 200);
+            people.images.push_back(image);
+        }
+        ASSERT_TRUE(datagen::write_gm1("gm/people.gm1", people));
+        datagen::Gm1File blocks;
+        for (int32_t i = 0; i < 240; ++i) {
+            datagen::Gm1Image image;
+            image.picture = datagen::Picture(10, 14, uint16_t(0x03E0 + i));
+            blocks.images.push_back(image);
+        }
+        ASSERT_TRUE(datagen::write_gm1("gm/blocks.gm1", blocks));
+        std::vector<const char*> names(200, "missing");
+        names[1] = "land";     // file 2: the ground
+        names[9] = "people";   // file 10
+        names[117] = "blocks";  // file 118: fire
+        names[171] = "blocks";  // file 172: the event icons
+        names[15] = "blocks";   // file 16: bars and marks
+        names[199] = "null";
+        sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    }
+
+    void paint() {
+        std::mt19937 rng(11);
+        WorldMap& w = world_map;
+        const int32_t land = sprite_bank.first_image[2];
+        for (int32_t y = 0; y < kMapRows; ++y)
+            for (int32_t x = 0; x < kMapWidth; ++x) {
+                if (!map_rows.is_tile_in_play_area(x, y)) continue;
+                const size_t t = size_t(map_rows.tile_index(x, y));
+                // Hills: raised tiles show the cliff strip under them.
+                w.height_layer[t] = uint8_t(8 + ((x / 3 + y / 5) % 9) * 6);
+                w.tile_gfx_layer[t] = uint16_t(land + int32_t(rng() % 4));
+                w.side_gfx_layer[t] = uint16_t(land + int32_t(rng() % 4));
+            }
+        w.apply_display_heights();
+        const int32_t centre = map_rows.tile_index(200, 200);
+        map_view.centre_on_tile(centre);
+        int32_t chimp = 1, fire = 1;
+        for (int32_t i = 0; i < 3000; ++i) {
+            const int32_t x = 170 + int32_t(rng() % 60), y = 170 + int32_t(rng() % 60);
+            const size_t t = size_t(map_rows.tile_index(x, y));
+            switch (i % 6) {
+                case 0:  // a tower of one of three heights
+                    w.tile_gfx_layer[t] = uint16_t(land + 4 + int32_t(rng() % 3));
+                    break;
+                case 1:
+                case 2:
+                case 3: {
+                    if (w.chimp_head_layer[t] != 0 || chimp >= 900) break;
+                    Chimp& c = chimp_table[chimp];
+                    c = {};
+                    c.status = CHIMP_STATUS_ALIVE;
+                    c.sprite_set = 10;
+                    c.gfx_no = int16_t(1 + rng() % 8);
+                    c.colour = int16_t(1 + rng() % 8);
+                    c.bar_offset = 30;
+                    c.draw_order = int16_t(i % 5 == 0 ? 1 : 0);  // some held back a row
+                    c.alert_icon = int16_t(i % 7 == 0 ? 1 : 0);
+                    c.bubble_icon = int16_t(i % 11 == 0 ? 2 : 0);
+                    c.vanish = int16_t(i % 13 == 0 ? 5 : 0);
+                    w.chimp_head_layer[t] = int16_t(chimp++);
+                    break;
+                }
+                default: {
+                    // Ownerless fires: past the first eighty of a frame some are left out.
+                    if (w.fly_head_layer[t] != 0 || fire >= 400) break;
+                    Fly& f = fly_table.rows[size_t(fire)];
+                    f = {};
+                    f.state = FLY_STATE_ACTIVE;
+                    f.gm1 = 118;
+                    f.frame = int16_t(1 + rng() % 4);
+                    f.random = int16_t(rng() & 0xff);
+                    f.z = int16_t(rng() % 30);
+                    f.tile = int32_t(t);
+                    w.fly_head_layer[t] = int16_t(fire++);
+                    ++fly_table.active_count;
+                    break;
+                }
+            }
+        }
+    }
+
+    struct Drawn {
+        std::vector<uint16_t> pixels;
+        std::vector<ChimpViewWords> words;
+        std::vector<int16_t> alerts, bubbles, tiles;
+        std::array<int32_t, 16> heard{};
+        int32_t picked_chimp = 0, picked_structure = 0;
+    };
+    static Drawn draw_with(int32_t bands) {
+        map_view.draw_bands = bands;
+        fx_manager.ambient_counts = {};
+        std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
+        map_view.draw();
+        Drawn d;
+        d.pixels.assign(display.map_buffer.begin(), display.map_buffer.end());
+        d.words.assign(map_view.chimp_words.begin(), map_view.chimp_words.end());
+        d.alerts.assign(map_view.chimp_alerts_seen.begin(), map_view.chimp_alerts_seen.end());
+        d.bubbles.assign(map_view.chimp_bubbles_seen.begin(), map_view.chimp_bubbles_seen.end());
+        d.tiles.assign(map_view.structure_tiles_drawn.begin(),
+                       map_view.structure_tiles_drawn.end());
+        std::copy_n(fx_manager.ambient_counts.begin(),
+                    std::min(d.heard.size(), fx_manager.ambient_counts.size()), d.heard.begin());
+        d.picked_chimp = map_view.picked_chimp;
+        d.picked_structure = map_view.picked_structure;
+        return d;
+    }
+    static bool same_words(const ChimpViewWords& a, const ChimpViewWords& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+               a.click_x == b.click_x && a.click_y == b.click_y && a.vanish == b.vanish &&
+               a.drawn == b.drawn;
+    }
+
+    DataFolder folder;
+};
+
+TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
+    mouse.x = display.width / 2;
+    mouse.y = (display.height - kPanelRows) / 2;
+    for (const int32_t zoom : {0, 1}) {
+        for (const int32_t rotation : {0, 6}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", rotation " << rotation);
+            world_map.view_rotation = rotation;
+            map_view.set_zoom(zoom);
+            map_view.centre_on_tile(map_rows.tile_index(200, 200));
+            // A frame in bands first, so that the bands know how far the drawing reaches.
+            draw_with(4);
+            const int32_t redrawn = map_view.frames_redrawn_whole;
+            // Both frames start from the same view words; the fires' count must run on across
+            // bands, the fades count down once, the icons show once.
+            const auto before = std::make_unique<MapView>(map_view);
+            const Drawn whole = draw_with(1);
+            map_view = *before;
+            for (const int32_t bands : {4, 7}) {
+                map_view = *before;
+                const Drawn banded = draw_with(bands);
+                EXPECT_EQ(map_view.frames_redrawn_whole, redrawn) << "drawn in " << bands;
+                EXPECT_TRUE(banded.pixels == whole.pixels) << "pixels in " << bands << " bands";
+                EXPECT_TRUE(std::equal(banded.words.begin(), banded.words.end(),
+                                       whole.words.begin(), same_words));
+                EXPECT_EQ(banded.alerts, whole.alerts);
+                EXPECT_EQ(banded.bubbles, whole.bubbles);
+                EXPECT_EQ(banded.tiles, whole.tiles);
+                EXPECT_EQ(banded.heard, whole.heard);
+                EXPECT_EQ(banded.picked_chimp, whole.picked_chimp);
+                EXPECT_EQ(banded.picked_structure, whole.picked_structure);
+            }
+            EXPECT_GT(whole.heard[AMBIENT_FIRE], 0);
+        }
+    }
+}
+
+// Something that reaches farther above its row than the bands allow for sends the frame back to
+// be drawn whole, and the next frame's bands allow for it. (The whole frame is drawn over what the
+// bands drew: a pixel that only ever gets blended, where a fading man or a blended icon stands out
+// over the top of the ground, is blended again. None are here.)
+TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
+    for (int32_t row = 1; row < 900; ++row)
+        chimp_table[row].vanish = chimp_table[row].alert_icon = chimp_table[row].bubble_icon = 0;
+    map_view.set_zoom(0);
+    map_view.centre_on_tile(map_rows.tile_index(200, 200));
+    const auto before = std::make_unique<MapView>(map_view);
+    const Drawn whole = draw_with(1);
+    map_view = *before;
+    map_view.band_reach_up = map_view.band_reach_down = 0;
+    const Drawn first = draw_with(4);
+    EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole + 1);
+    EXPECT_GT(map_view.band_reach_up, 200) << "the tallest tower";
+    EXPECT_TRUE(first.pixels == whole.pixels);
+    const int32_t up = map_view.band_reach_up, down = map_view.band_reach_down;
+    map_view = *before;
+    map_view.band_reach_up = up, map_view.band_reach_down = down;
+    const Drawn next = draw_with(4);
+    EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
+    EXPECT_TRUE(next.pixels == whole.pixels);
+}
+
+}  // namespace

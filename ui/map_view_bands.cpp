@@ -1,0 +1,119 @@
+// The bands' side of the map view's words: each band draws against the words as they stood when
+// the frame began, changes its own copies, and keeps the changes its own grid rows made.
+#include <algorithm>
+
+#include "engine/sound/fx_manager.h"
+#include "ui/map_view.h"
+#include "ui/map_view_draw.h"
+#include "world/world_map.h"
+
+namespace {
+
+thread_local DrawBand* current_band = nullptr;
+
+// The band's copy of row `row` of `table`, taken from the table the first time this frame.
+template <class T>
+T& copy_of(WordCopies<T>& copies, std::span<T> table, int32_t row, const DrawBand& band) {
+    if (copies.value.size() != table.size()) {
+        copies.value.assign(table.size(), T{});
+        copies.stamp.assign(table.size(), 0);
+    }
+    const size_t r = size_t(row);
+    if (copies.stamp[r] != band.frame_number) {
+        copies.stamp[r] = band.frame_number;
+        copies.value[r] = table[r];
+        if (band.owns) copies.kept.push_back(row);
+    }
+    return copies.value[r];
+}
+
+template <class T>
+void keep_copies(WordCopies<T>& copies, T* table) {
+    for (const int32_t row : copies.kept)
+        table[size_t(row)] = copies.value[size_t(row)];
+    copies.kept.clear();
+}
+
+}  // namespace
+
+DrawBand* drawing_band() {
+    return current_band;
+}
+
+void set_drawing_band(DrawBand* band) {
+    current_band = band;
+}
+
+SpriteQueues& drawing_queues() {
+    return current_band ? current_band->queues : map_view.sprite_queues;
+}
+
+ChimpViewWords& drawn_chimp_words(int32_t row) {
+    if (!current_band) return map_view.chimp_words[size_t(row)];
+    WordCopies<ChimpViewWords>& c = current_band->chimp_words;
+    c.table = map_view.chimp_words.data();
+    return copy_of(c, std::span<ChimpViewWords>(map_view.chimp_words), row, *current_band);
+}
+
+int16_t& drawn_word(std::span<int16_t> table, int32_t row) {
+    if (!current_band) return table[size_t(row)];
+    for (WordCopies<int16_t>& c : current_band->words) {
+        if (c.table != nullptr && c.table != table.data()) continue;
+        c.table = table.data();
+        return copy_of(c, table, row, *current_band);
+    }
+    // More tables than the band has room for is a fault of this file; draw from the table.
+    return table[size_t(row)];
+}
+
+void count_ambient(int32_t kind) {
+    if (!current_band) return fx_manager.count_ambient_source(kind);
+    if (current_band->owns && kind >= 0 && kind < int32_t(current_band->ambient.size()))
+        ++current_band->ambient[size_t(kind)];
+}
+
+void count_structure_tile(int32_t row) {
+    if (!current_band) {
+        ++map_view.structure_tiles_drawn[size_t(row)];
+    } else if (current_band->owns) {
+        current_band->structure_tiles.resize(kViewStructureRows);
+        ++current_band->structure_tiles[size_t(row)];
+    }
+}
+
+void end_preview(int32_t tile) {
+    if (!current_band) {
+        world_map.preview_layer[size_t(tile)] = 0;
+    } else if (current_band->owns) {
+        current_band->previews.push_back(tile);
+    }
+}
+
+void DrawBand::begin(uint32_t frame) {
+    frame_number = frame;
+    owns = false;
+    queues.phase = 1;
+    queues.counts.fill(0);
+    queues.palette_player = queues.palette_gm1 = 0;
+    chimp_words.kept.clear();
+    for (WordCopies<int16_t>& c : words)
+        c.kept.clear();
+    ambient.fill(0);
+    std::fill(structure_tiles.begin(), structure_tiles.end(), int16_t(0));
+    previews.clear();
+    watched_up = watched_down = 0;
+}
+
+void DrawBand::keep() {
+    keep_copies(chimp_words, map_view.chimp_words.data());
+    for (WordCopies<int16_t>& c : words)
+        if (c.table) keep_copies(c, c.table);
+    for (size_t kind = 0; kind < ambient.size(); ++kind)
+        for (int32_t i = 0; i < ambient[kind]; ++i)
+            fx_manager.count_ambient_source(int32_t(kind));
+    for (size_t row = 0; row < structure_tiles.size(); ++row)
+        map_view.structure_tiles_drawn[row] =
+            int16_t(map_view.structure_tiles_drawn[row] + structure_tiles[row]);
+    for (const int32_t tile : previews)
+        world_map.preview_layer[size_t(tile)] = 0;
+}
