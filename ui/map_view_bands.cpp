@@ -7,9 +7,9 @@
 #include "ui/map_view_draw.h"
 #include "world/world_map.h"
 
-namespace {
+thread_local DrawBand* map_drawing_band = nullptr;
 
-thread_local DrawBand* current_band = nullptr;
+namespace {
 
 // The band's copy of row `row` of `table`, taken from the table the first time this frame.
 template <class T>
@@ -36,56 +36,44 @@ void keep_copies(WordCopies<T>& copies, T* table) {
 
 }  // namespace
 
-DrawBand* drawing_band() {
-    return current_band;
-}
-
-void set_drawing_band(DrawBand* band) {
-    current_band = band;
-}
-
-SpriteQueues& drawing_queues() {
-    return current_band ? current_band->queues : map_view.sprite_queues;
-}
-
 ChimpViewWords& drawn_chimp_words(int32_t row) {
-    if (!current_band) return map_view.chimp_words[size_t(row)];
-    WordCopies<ChimpViewWords>& c = current_band->chimp_words;
+    if (!map_drawing_band) return map_view.chimp_words[size_t(row)];
+    WordCopies<ChimpViewWords>& c = map_drawing_band->chimp_words;
     c.table = map_view.chimp_words.data();
-    return copy_of(c, std::span<ChimpViewWords>(map_view.chimp_words), row, *current_band);
+    return copy_of(c, std::span<ChimpViewWords>(map_view.chimp_words), row, *map_drawing_band);
 }
 
 int16_t& drawn_word(std::span<int16_t> table, int32_t row) {
-    if (!current_band) return table[size_t(row)];
-    for (WordCopies<int16_t>& c : current_band->words) {
+    if (!map_drawing_band) return table[size_t(row)];
+    for (WordCopies<int16_t>& c : map_drawing_band->words) {
         if (c.table != nullptr && c.table != table.data()) continue;
         c.table = table.data();
-        return copy_of(c, table, row, *current_band);
+        return copy_of(c, table, row, *map_drawing_band);
     }
     // More tables than the band has room for is a fault of this file; draw from the table.
     return table[size_t(row)];
 }
 
 void count_ambient(int32_t kind) {
-    if (!current_band) return fx_manager.count_ambient_source(kind);
-    if (current_band->owns && kind >= 0 && kind < int32_t(current_band->ambient.size()))
-        ++current_band->ambient[size_t(kind)];
+    if (!map_drawing_band) return fx_manager.count_ambient_source(kind);
+    if (map_drawing_band->owns && kind >= 0 && kind < int32_t(map_drawing_band->ambient.size()))
+        ++map_drawing_band->ambient[size_t(kind)];
 }
 
 void count_structure_tile(int32_t row) {
-    if (!current_band) {
+    if (!map_drawing_band) {
         ++map_view.structure_tiles_drawn[size_t(row)];
-    } else if (current_band->owns) {
-        current_band->structure_tiles.resize(kViewStructureRows);
-        ++current_band->structure_tiles[size_t(row)];
+    } else if (map_drawing_band->owns) {
+        map_drawing_band->structure_tiles.resize(kViewStructureRows);
+        ++map_drawing_band->structure_tiles[size_t(row)];
     }
 }
 
 void end_preview(int32_t tile) {
-    if (!current_band) {
+    if (!map_drawing_band) {
         world_map.preview_layer[size_t(tile)] = 0;
-    } else if (current_band->owns) {
-        current_band->previews.push_back(tile);
+    } else if (map_drawing_band->owns) {
+        map_drawing_band->previews.push_back(tile);
     }
 }
 

@@ -750,8 +750,8 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     if ((logic & LOGIC_PITCH) && !(flags16 & 0x2000) && !frame.plan_view)
         ground = dht(w.height_layer[size_t(t)] + 4);
     const int32_t structure = w.structure_layer[size_t(t)];
-    drawing_queues().palette_player = 0;
-    drawing_queues().palette_gm1 = 0;
+    SpriteQueues& queues = drawing_queues();
+    queues.palette_player = queues.palette_gm1 = 0;
     if (structure) guard_begin();
     if (inner && top != 255) {
         draw_diamond(image, x, row_y, ground, drop);

@@ -92,10 +92,17 @@ struct DrawBand {
 };
 
 // The band the calling thread draws, or null while a frame is drawn whole.
-DrawBand* drawing_band();
-void set_drawing_band(DrawBand* band);
+extern thread_local DrawBand* map_drawing_band;
+inline DrawBand* drawing_band() {
+    return map_drawing_band;
+}
+inline void set_drawing_band(DrawBand* band) {
+    map_drawing_band = band;
+}
 // The queues the drawing thread fills: its band's, or the view's own.
-SpriteQueues& drawing_queues();
+inline SpriteQueues& drawing_queues() {
+    return map_drawing_band ? map_drawing_band->queues : map_view.sprite_queues;
+}
 // A chimp's drawing words and a word of one of the view's int16 tables as the drawing thread sees
 // them this frame, to read and change.
 ChimpViewWords& drawn_chimp_words(int32_t row);
