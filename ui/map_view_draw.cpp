@@ -1256,9 +1256,12 @@ constexpr int32_t kLeastReachUp = 32, kLeastReachDown = 32, kReachSlack = 16;
 // allowed for (the next frame allows for it).
 bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     MapView& v = map_view;
-    const int32_t n = v.draw_bands > 0 ? v.draw_bands : WorkerPool::threads_for_drawing();
+    // One band fewer than the threads: the frame waits for its slowest band, and a thread the
+    // machine is slow to give time to is then left without one.
+    const int32_t threads = WorkerPool::threads_for_drawing();
+    const int32_t n = v.draw_bands > 0 ? v.draw_bands : threads > 2 ? threads - 1 : threads;
     if (n <= 1) return false;
-    static WorkerPool pool(WorkerPool::threads_for_drawing());
+    static WorkerPool pool(threads);
     static std::vector<std::unique_ptr<DrawBand>> bands;
     static uint32_t frame_number = 0;
     // Where the bands meet and how long each drew last frame: what a band holds varies over the
