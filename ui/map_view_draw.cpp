@@ -770,17 +770,23 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
     if ((flags16 & kEdgePieceFlags) && !structure && !(logic & (LOGIC_SEA | LOGIC_CRENEL)) &&
         !frame.plan_view && (w.preview_layer[size_t(t)] == 0 || marker))
         draw_edge_piece(t, x, row_y, drop, flags16);
-    // Marks and animals stand on top of what is built here when heights are shown.
-    int32_t h = ground;
-    if (frame.full_heights && !frame.plan_view) {
-        if (logic & LOGIC_STRUCTURE) {
-            h += structure_table.get_structure_top_height(structure);
-        } else if (logic & LOGIC_WALL) {
-            h += !structure ? 4 : structure_table.structure_type(structure) == 47 ? 6 : 20;
+    // Marks and animals stand on top of what is built here when heights are shown. Most tiles
+    // have neither: the walk asks before working out the height.
+    const bool marks = map_view.overlay_heads[size_t(t)] != 0;
+    if (marks || w.fly_head_layer[size_t(t)] != 0) {
+        int32_t h = ground;
+        if (frame.full_heights && !frame.plan_view) {
+            if (logic & LOGIC_STRUCTURE) {
+                h += structure_table.get_structure_top_height(structure);
+            } else if (logic & LOGIC_WALL) {
+                h += !structure ? 4 : structure_table.structure_type(structure) == 47 ? 6 : 20;
+            }
         }
+        if (marks)
+            map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h,
+                                        (flags16 & 0x10) != 0);
+        queue_tile_animals(t, x, row_y, h, drop);
     }
-    map_view.draw_tile_overlays(t, OVERLAY_PASS_1, x, row_y + drop, h, (flags16 & 0x10) != 0);
-    queue_tile_animals(t, x, row_y, h, drop);
     draw_tile_chimps(t, x, row_y, ground, drop);
     draw_tile_flies(t, x, row_y, ground, drop);
     draw_tile_reserved_flies(t, x, row_y, drop);
