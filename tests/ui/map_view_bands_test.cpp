@@ -78,8 +78,8 @@ protected:
         }
         ASSERT_TRUE(datagen::write_gm1("gm/blocks.gm1", blocks));
         std::vector<const char*> names(200, "missing");
-        names[1] = "land";     // file 2: the ground
-        names[9] = "people";   // file 10
+        names[1] = "land";      // file 2: the ground
+        names[9] = "people";    // file 10
         names[117] = "blocks";  // file 118: fire
         names[171] = "blocks";  // file 172: the event icons
         names[15] = "blocks";   // file 16: bars and marks

@@ -104,8 +104,7 @@ TEST(BandClip, EveryTerrainAndRunLengthDrawSplitsIntoBands) {
          }},
         {"blended diamond",
          [&](const BlitTarget& t) {
-             blit_tile_diamond_blended(t, terrain(19, 0), TerrainDiamond(diamond.data(), 512),
-                                       12);
+             blit_tile_diamond_blended(t, terrain(19, 0), TerrainDiamond(diamond.data(), 512), 12);
          }},
         {"strip b, both faces",
          [&](const BlitTarget& t) {
@@ -121,9 +120,13 @@ TEST(BandClip, EveryTerrainAndRunLengthDrawSplitsIntoBands) {
              blit_tile_strip_a(t, s, {tall, 167}, {strip_a, 24});
          }},
         {"run-length picture",
-         [&](const BlitTarget& t) { blit_rle(t, 9, 13, RleSprite{20, 30, picture}); }},
+         [&](const BlitTarget& t) {
+             blit_rle(t, 9, 13, RleSprite{20, 30, picture});
+         }},
         {"run-length picture from an odd row",
-         [&](const BlitTarget& t) { blit_rle(t, 10, 5, RleSprite{20, 30, picture}); }},
+         [&](const BlitTarget& t) {
+             blit_rle(t, 10, 5, RleSprite{20, 30, picture});
+         }},
         {"palette spans",
          [&](const BlitTarget& t) {
              blit_rle_palette(t, 11, 17, RleSprite{20, 30, indexed, 1, spans.data()},
@@ -135,8 +138,8 @@ TEST(BandClip, EveryTerrainAndRunLengthDrawSplitsIntoBands) {
          }},
     };
     for (const auto& [what, draw] : draws) {
-        for (const Clip& clip : {Clip{0, kRows, false}, Clip{7, 47, false}, Clip{0, kRows, true},
-                                 Clip{5, 52, true}}) {
+        for (const Clip& clip :
+             {Clip{0, kRows, false}, Clip{7, 47, false}, Clip{0, kRows, true}, Clip{5, 52, true}}) {
             expect_bands_make_the_whole(what, draw, clip, {24});
             expect_bands_make_the_whole(what, draw, clip, {12, 26, 30, 44});
         }
