@@ -197,73 +197,229 @@ constexpr int32_t chevron_depth(int32_t p) {
     return std::min(p, 14 - p);
 }
 
-// The chevron's pairs, the mode's pair range known at compile time so that each pair's place is
-// a constant multiple of the pitch. At half scale only the pairs landing on even rows are drawn,
-// their first pixel each: a pair's depth has the pair's parity, so those are every other pair,
-// the ones of the top row's parity.
-template <int32_t First, int32_t Last>
-struct ChevronPairs {
-    static void full(uint16_t* top_left, intptr_t stride, const uint8_t* source) {
-        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-            (std::memcpy(top_left + chevron_depth(First + I) * stride + 2 * (First + I),
-                         source + 4 * (First + I), 4),
-             ...);
-        }
-        (std::make_integer_sequence<int32_t, Last - First + 1>{});
-    }
-    template <int32_t Odd>
-    static void half(uint16_t* top_left, intptr_t stride, const uint8_t* source) {
-        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-            auto pair = [&](int32_t p) {
-                if (p % 2 != Odd) return;
-                top_left[(chevron_depth(p) + Odd) / 2 * stride + p] = load_pixel16(source + 4 * p);
-            };
-            (pair(First + I), ...);
-        }
-        (std::make_integer_sequence<int32_t, Last - First + 1>{});
-    }
-};
+constexpr size_t kStripRowBytes = STRIP_ROW_PIXELS * 2;
 
-// A chevron that may reach past the buffer's foot, its rows checked one by one.
-void draw_chevron_at_foot(const BlitTarget& map, const TileDrawState& state, int32_t top,
-                          const uint8_t* source) {
-    const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
-    for (int32_t p = first_pair; p <= last_pair; ++p) {
-        const int32_t y = top + chevron_depth(p);
-        if (!map.half_size) {
-            if (y < map.height) std::memcpy(map.row(y) + state.tile_x + 2 * p, source + 4 * p, 4);
-        } else if (y % 2 == 0 && y / 2 < map.height) {
-            map.row(y / 2)[state.tile_x / 2 + p] = load_pixel16(source + 4 * p);
+// Calls `f(integral_constant<I>)` for I = From .. To - 1, each call with its own constant.
+template <int32_t From, int32_t To, class F>
+void for_constants(F f) {
+    if constexpr (From < To) {
+        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+            (f(std::integral_constant<int32_t, From + I>{}), ...);
         }
+        (std::make_integer_sequence<int32_t, To - From>{});
     }
 }
 
-// Strip rows k = first .. end - 1, from image rows following one another from `source`. The
-// chevrons that end above the buffer's foot are drawn with their pairs at fixed places.
+#if defined(__SSE2__)
+// A pair's 4 bytes in the low lane.
+inline __m128i load_pair(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+}
+#endif
+
+// The strip drawn map row by map row. Map row start + j shows pair p of strip row j - depth(p),
+// so seen from the strip row `Deep` rows above, each pair's bytes lie at a fixed offset. A row's
+// pairs with depths Shallow .. Deep are a run on each side of the chevron's point (one run where
+// the sides meet); each run is gathered in registers and stored in 8- and 16-byte moves, in
+// place of a 4-byte store per pair into eight different rows. At half scale a row takes the
+// first pixel of each pair.
 template <int32_t First, int32_t Last>
-void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t start, int32_t k,
-                   int32_t end, const uint8_t* source) {
-    using Pairs = ChevronPairs<First, Last>;
-    constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
-    const intptr_t stride = map.pitch / 2;
-    const int32_t rows = map.half_size ? 2 * map.height : map.height;
-    const int32_t above_foot = int32_t(std::clamp<int64_t>(int64_t(rows) - 7 - start, k, end));
-    if (!map.half_size && k < above_foot) {
-        uint16_t* top_left = map.row(start + k) + state.tile_x;
-        for (; k < above_foot; ++k, source += row_bytes, top_left += stride)
-            Pairs::full(top_left, stride, source);
+struct ChevronRows {
+    static constexpr int32_t shallowest = [] {
+        int32_t d = 7;
+        for (int32_t p = First; p <= Last; ++p)
+            d = std::min(d, chevron_depth(p));
+        return d;
+    }();
+    static constexpr int32_t deepest = [] {
+        int32_t d = 0;
+        for (int32_t p = First; p <= Last; ++p)
+            d = std::max(d, chevron_depth(p));
+        return d;
+    }();
+
+    template <int32_t Deep>
+    static constexpr intptr_t offset(int32_t p) {
+        return intptr_t(kStripRowBytes) * (Deep - chevron_depth(p)) + 4 * p;
     }
-    for (; k < above_foot; ++k, source += row_bytes) {
-        const int32_t top = start + k;
-        uint16_t* top_left = map.row(top / 2) + state.tile_x / 2;
-        if (top & 1) {
-            Pairs::template half<1>(top_left, stride, source);
+
+    // Pairs A .. B of a full-scale row.
+    template <int32_t Deep, int32_t A, int32_t B>
+    static void full_run(uint16_t* row, const uint8_t* base) {
+        constexpr int32_t n = B - A + 1;
+        if constexpr (n <= 0) {
+            return;
         } else {
-            Pairs::template half<0>(top_left, stride, source);
+#if defined(__SSE2__)
+            auto pair = [&](int32_t p) { return load_pair(base + offset<Deep>(p)); };
+            auto two = [&](int32_t q) { return _mm_unpacklo_epi32(pair(q), pair(q + 1)); };
+            if constexpr (n >= 4) {
+                for_constants<0, (n + 3) / 4>([&](auto g) {
+                    constexpr int32_t q = std::min(A + 4 * g(), B - 3);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * q),
+                                     _mm_unpacklo_epi64(two(q), two(q + 2)));
+                });
+            } else if constexpr (n >= 2) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * A), two(A));
+                if constexpr (n == 3)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * (B - 1)), two(B - 1));
+            } else {
+                std::memcpy(row + 2 * A, base + offset<Deep>(A), 4);
+            }
+#else
+            for_constants<A, B + 1>(
+                [&](auto p) { std::memcpy(row + 2 * p(), base + offset<Deep>(p()), 4); });
+#endif
         }
     }
-    for (; k < end; ++k, source += row_bytes)
-        draw_chevron_at_foot(map, state, start + k, source);
+
+    // Pairs A .. B of a half-scale row: their first pixels.
+    template <int32_t Deep, int32_t A, int32_t B>
+    static void half_run(uint16_t* row, const uint8_t* base) {
+        constexpr int32_t n = B - A + 1;
+        if constexpr (n <= 0) {
+            return;
+        } else {
+#if defined(__SSE2__)
+            // A pair loaded whole has its first pixel in the low word.
+            auto pair = [&](int32_t p) { return load_pair(base + offset<Deep>(p)); };
+            auto two = [&](int32_t q) { return _mm_unpacklo_epi16(pair(q), pair(q + 1)); };
+            auto four = [&](int32_t q) { return _mm_unpacklo_epi32(two(q), two(q + 2)); };
+            if constexpr (n >= 8) {
+                for_constants<0, (n + 7) / 8>([&](auto g) {
+                    constexpr int32_t q = std::min(A + 8 * g(), B - 7);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + q),
+                                     _mm_unpacklo_epi64(four(q), four(q + 4)));
+                });
+            } else if constexpr (n >= 4) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + A), four(A));
+                if constexpr (n > 4)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + B - 3), four(B - 3));
+            } else if constexpr (n >= 2) {
+                auto store_two = [&](int32_t q) {
+                    const int32_t v = _mm_cvtsi128_si32(two(q));
+                    std::memcpy(row + q, &v, 4);
+                };
+                store_two(A);
+                if constexpr (n == 3) store_two(B - 1);
+            } else {
+                row[A] = load_pixel16(base + offset<Deep>(A));
+            }
+#else
+            for_constants<A, B + 1>(
+                [&](auto p) { row[p()] = load_pixel16(base + offset<Deep>(p())); });
+#endif
+        }
+    }
+
+    // The row's pairs of depths Shallow .. Deep; `base` is the strip row Deep rows above it.
+    template <bool Half, int32_t Shallow, int32_t Deep>
+    static void row(uint16_t* row, const uint8_t* base) {
+        // The left side's pairs have depth p, the right side's 14 - p.
+        constexpr int32_t left_from = std::max(First, Shallow);
+        constexpr int32_t left_to = std::min({Last, Deep, 7});
+        constexpr int32_t right_from = std::max({First, 14 - Deep, 8});
+        constexpr int32_t right_to = std::min(Last, 14 - Shallow);
+        constexpr bool joined =
+            left_to == 7 && right_from == 8 && left_from <= left_to && right_from <= right_to;
+        auto run = [&]<int32_t A, int32_t B>() {
+            if constexpr (Half) {
+                half_run<Deep, A, B>(row, base);
+            } else {
+                full_run<Deep, A, B>(row, base);
+            }
+        };
+        if constexpr (joined) {
+            run.template operator()<left_from, right_to>();
+        } else {
+            run.template operator()<left_from, left_to>();
+            run.template operator()<right_from, right_to>();
+        }
+    }
+};
+
+// A stretch of strip rows, `len` image rows following one another from `source`, drawn map row
+// by map row. Row t of the stretch's map rows is drawn for t below `limit` (the buffer's foot),
+// at half scale only where the map row is even: t of parity Odd. `top` is the buffer row of
+// t = 0; at half scale, of t = 0's map row halved, rounded down. A row's pairs are those whose
+// strip row lies in the stretch: the rows at the stretch's top lack the deep pairs, those at its
+// foot the shallow ones, and a stretch shorter than the chevron is deep has only such rows, each of
+// them laid out at compile time.
+template <int32_t First, int32_t Last, bool Half, int32_t Odd>
+struct StretchRows {
+    using Rows = ChevronRows<First, Last>;
+    static constexpr int32_t shallowest = Rows::shallowest, deepest = Rows::deepest;
+    static constexpr intptr_t map_row(int32_t t) { return Half ? (t + Odd) / 2 : t; }
+
+    template <int32_t Shallow, int32_t Deep>
+    static void put(uint16_t* top, intptr_t stride, const uint8_t* source, int32_t t) {
+        Rows::template row<Half, Shallow, Deep>(top + map_row(t) * stride,
+                                                source + size_t(t - Deep) * kStripRowBytes);
+    }
+
+    // A stretch of Len rows, shorter than the chevron is deep.
+    template <int32_t Len>
+    static void short_stretch(uint16_t* top, intptr_t stride, const uint8_t* source,
+                              int32_t limit) {
+        for_constants<shallowest, Len + deepest>([&](auto t) {
+            if constexpr (!Half || t() % 2 == Odd) {
+                if (t() >= limit) return;
+                put<std::max(shallowest, t() - Len + 1), std::min(deepest, t())>(top, stride,
+                                                                                 source, t());
+            }
+        });
+    }
+
+    static void draw(uint16_t* top, intptr_t stride, const uint8_t* source, int32_t len,
+                     int32_t limit) {
+        constexpr int32_t chevron = deepest - shallowest;
+        if (len < chevron) {
+            [&]<int32_t... L>(std::integer_sequence<int32_t, L...>) {
+                ((len == L + 1 ? short_stretch<L + 1>(top, stride, source, limit) : void()), ...);
+            }
+            (std::make_integer_sequence<int32_t, std::max(chevron - 1, 0)>{});
+            return;
+        }
+        // The top rows, lacking the deep pairs. They lie above the last strip row, which the
+        // row clip keeps above the buffer's foot.
+        for_constants<shallowest, deepest>([&](auto t) {
+            if constexpr (!Half || t() % 2 == Odd) put<shallowest, t()>(top, stride, source, t());
+        });
+        // The rows with every pair.
+        const int32_t whole_to = std::min(len + shallowest, limit);
+        int32_t t = deepest + (Half && (deepest % 2 != Odd));
+        for (; t < whole_to; t += Half ? 2 : 1)
+            put<shallowest, deepest>(top, stride, source, t);
+        // The foot rows, lacking the shallow pairs: t = len - 1 + shallow.
+        for_constants<shallowest + 1, deepest + 1>([&](auto shallow) {
+            const int32_t at = len - 1 + shallow();
+            if (at >= limit || (Half && (at & 1) != Odd)) return;
+            put<shallow(), deepest>(top, stride, source, at);
+        });
+    }
+};
+
+// Strip rows k = first .. end - 1, from image rows following one another from `source`. Rows
+// past the buffer's foot are left out.
+template <int32_t First, int32_t Last>
+void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t start, int32_t first,
+                   int32_t end, const uint8_t* source) {
+    const intptr_t stride = map.pitch / 2;
+    const int32_t top = start + first;  // never above the buffer's first row
+    const int32_t limit = int32_t(std::clamp<int64_t>(
+        int64_t(map.half_size ? 2 * map.height : map.height) - top, 0, 1 << 20));
+    if (!map.half_size) {
+        return StretchRows<First, Last, false, 0>::draw(map.row(top) + state.tile_x, stride, source,
+                                                        end - first, limit);
+    }
+    uint16_t* half_top = map.row(top / 2) + state.tile_x / 2;
+    if (top & 1) {
+        StretchRows<First, Last, true, 1>::draw(half_top, stride, source, end - first, limit);
+    } else {
+        StretchRows<First, Last, true, 0>::draw(half_top, stride, source, end - first, limit);
+    }
 }
 
 // One stretch of a strip's rows drawn from one image: strip row k shows image row k + shift, for
@@ -290,7 +446,7 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
     if (int64_t(start) + n >= rows.last) n = rows.last - start;
     const std::array<StripPart, 2> stretches = parts(n);
     auto draw_rows = [&]<int32_t First, int32_t Last>() {
-        constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
+        constexpr size_t row_bytes = kStripRowBytes;
         for (const StripPart& p : stretches) {
             // The image's rows: inside its height and inside its bytes.
             const int64_t held =
