@@ -199,32 +199,13 @@ constexpr int32_t chevron_depth(int32_t p) {
 
 constexpr size_t kStripRowBytes = STRIP_ROW_PIXELS * 2;
 
-// Calls `f(integral_constant<I>)` for I = From .. To - 1, each call with its own constant.
-template <int32_t From, int32_t To, class F>
-void for_constants(F f) {
-    if constexpr (From < To) {
-        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-            (f(std::integral_constant<int32_t, From + I>{}), ...);
-        }
-        (std::make_integer_sequence<int32_t, To - From>{});
-    }
-}
-
-#if defined(__SSE2__)
-// A pair's 4 bytes in the low lane.
-inline __m128i load_pair(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return _mm_cvtsi32_si128(v);
-}
-#endif
-
 // The strip drawn map row by map row. Map row start + j shows pair p of strip row j - depth(p),
 // so seen from the strip row `Deep` rows above, each pair's bytes lie at a fixed offset. A row's
 // pairs with depths Shallow .. Deep are a run on each side of the chevron's point (one run where
-// the sides meet); each run is gathered in registers and stored in 8- and 16-byte moves, in
+// the sides meet); each run is gathered in registers and stored in 16-, 8- and 4-byte moves, in
 // place of a 4-byte store per pair into eight different rows. At half scale a row takes the
-// first pixel of each pair.
+// first pixel of each pair. Everything is passed by value: the stores may alias anything whose
+// address is taken.
 template <int32_t First, int32_t Last>
 struct ChevronRows {
     static constexpr int32_t shallowest = [] {
@@ -240,77 +221,75 @@ struct ChevronRows {
         return d;
     }();
 
-    template <int32_t Deep>
-    static constexpr intptr_t offset(int32_t p) {
-        return intptr_t(kStripRowBytes) * (Deep - chevron_depth(p)) + 4 * p;
+    template <int32_t Deep, int32_t P>
+    static const uint8_t* pair(const uint8_t* base) {
+        return base + intptr_t(kStripRowBytes) * (Deep - chevron_depth(P)) + 4 * P;
     }
+
+#if defined(__SSE2__)
+    // Pairs P and P + 1 in the low 8 bytes.
+    template <int32_t Deep, int32_t P>
+    static __m128i two_pairs(const uint8_t* base) {
+        int32_t a, b;
+        std::memcpy(&a, pair<Deep, P>(base), 4);
+        std::memcpy(&b, pair<Deep, P + 1>(base), 4);
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+    }
+    // The first pixels of pairs P .. P + 3 in the low 8 bytes.
+    template <int32_t Deep, int32_t P>
+    static __m128i four_pixels(const uint8_t* base) {
+        // A pair loaded whole has its first pixel in the low word.
+        const __m128i ab = _mm_unpacklo_epi16(two_pairs<Deep, P>(base),
+                                              _mm_srli_epi64(two_pairs<Deep, P>(base), 32));
+        const __m128i cd = _mm_unpacklo_epi16(two_pairs<Deep, P + 2>(base),
+                                              _mm_srli_epi64(two_pairs<Deep, P + 2>(base), 32));
+        return _mm_unpacklo_epi32(ab, cd);
+    }
+#endif
 
     // Pairs A .. B of a full-scale row.
     template <int32_t Deep, int32_t A, int32_t B>
     static void full_run(uint16_t* row, const uint8_t* base) {
-        constexpr int32_t n = B - A + 1;
-        if constexpr (n <= 0) {
+        if constexpr (A > B) {
             return;
         } else {
 #if defined(__SSE2__)
-            auto pair = [&](int32_t p) { return load_pair(base + offset<Deep>(p)); };
-            auto two = [&](int32_t q) { return _mm_unpacklo_epi32(pair(q), pair(q + 1)); };
+            constexpr int32_t n = B - A + 1;
             if constexpr (n >= 4) {
-                for_constants<0, (n + 3) / 4>([&](auto g) {
-                    constexpr int32_t q = std::min(A + 4 * g(), B - 3);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * q),
-                                     _mm_unpacklo_epi64(two(q), two(q + 2)));
-                });
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(row + 2 * A),
+                    _mm_unpacklo_epi64(two_pairs<Deep, A>(base), two_pairs<Deep, A + 2>(base)));
+                return full_run<Deep, A + 4, B>(row, base);
             } else if constexpr (n >= 2) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * A), two(A));
-                if constexpr (n == 3)
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * (B - 1)), two(B - 1));
-            } else {
-                std::memcpy(row + 2 * A, base + offset<Deep>(A), 4);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * A), two_pairs<Deep, A>(base));
+                return full_run<Deep, A + 2, B>(row, base);
             }
-#else
-            for_constants<A, B + 1>(
-                [&](auto p) { std::memcpy(row + 2 * p(), base + offset<Deep>(p()), 4); });
 #endif
+            std::memcpy(row + 2 * A, pair<Deep, A>(base), 4);
+            return full_run<Deep, A + 1, B>(row, base);
         }
     }
 
     // Pairs A .. B of a half-scale row: their first pixels.
     template <int32_t Deep, int32_t A, int32_t B>
     static void half_run(uint16_t* row, const uint8_t* base) {
-        constexpr int32_t n = B - A + 1;
-        if constexpr (n <= 0) {
+        if constexpr (A > B) {
             return;
         } else {
 #if defined(__SSE2__)
-            // A pair loaded whole has its first pixel in the low word.
-            auto pair = [&](int32_t p) { return load_pair(base + offset<Deep>(p)); };
-            auto two = [&](int32_t q) { return _mm_unpacklo_epi16(pair(q), pair(q + 1)); };
-            auto four = [&](int32_t q) { return _mm_unpacklo_epi32(two(q), two(q + 2)); };
+            constexpr int32_t n = B - A + 1;
             if constexpr (n >= 8) {
-                for_constants<0, (n + 7) / 8>([&](auto g) {
-                    constexpr int32_t q = std::min(A + 8 * g(), B - 7);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + q),
-                                     _mm_unpacklo_epi64(four(q), four(q + 4)));
-                });
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(row + A),
+                    _mm_unpacklo_epi64(four_pixels<Deep, A>(base), four_pixels<Deep, A + 4>(base)));
+                return half_run<Deep, A + 8, B>(row, base);
             } else if constexpr (n >= 4) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + A), four(A));
-                if constexpr (n > 4)
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + B - 3), four(B - 3));
-            } else if constexpr (n >= 2) {
-                auto store_two = [&](int32_t q) {
-                    const int32_t v = _mm_cvtsi128_si32(two(q));
-                    std::memcpy(row + q, &v, 4);
-                };
-                store_two(A);
-                if constexpr (n == 3) store_two(B - 1);
-            } else {
-                row[A] = load_pixel16(base + offset<Deep>(A));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + A), four_pixels<Deep, A>(base));
+                return half_run<Deep, A + 4, B>(row, base);
             }
-#else
-            for_constants<A, B + 1>(
-                [&](auto p) { row[p()] = load_pixel16(base + offset<Deep>(p())); });
 #endif
+            row[A] = load_pixel16(pair<Deep, A>(base));
+            return half_run<Deep, A + 1, B>(row, base);
         }
     }
 
@@ -324,18 +303,13 @@ struct ChevronRows {
         constexpr int32_t right_to = std::min(Last, 14 - Shallow);
         constexpr bool joined =
             left_to == 7 && right_from == 8 && left_from <= left_to && right_from <= right_to;
-        auto run = [&]<int32_t A, int32_t B>() {
-            if constexpr (Half) {
-                half_run<Deep, A, B>(row, base);
-            } else {
-                full_run<Deep, A, B>(row, base);
-            }
-        };
-        if constexpr (joined) {
-            run.template operator()<left_from, right_to>();
+        constexpr int32_t first_to = joined ? right_to : left_to;
+        if constexpr (Half) {
+            half_run<Deep, left_from, first_to>(row, base);
+            if constexpr (!joined) half_run<Deep, right_from, right_to>(row, base);
         } else {
-            run.template operator()<left_from, left_to>();
-            run.template operator()<right_from, right_to>();
+            full_run<Deep, left_from, first_to>(row, base);
+            if constexpr (!joined) full_run<Deep, right_from, right_to>(row, base);
         }
     }
 };
@@ -345,12 +319,13 @@ struct ChevronRows {
 // at half scale only where the map row is even: t of parity Odd. `top` is the buffer row of
 // t = 0; at half scale, of t = 0's map row halved, rounded down. A row's pairs are those whose
 // strip row lies in the stretch: the rows at the stretch's top lack the deep pairs, those at its
-// foot the shallow ones, and a stretch shorter than the chevron is deep has only such rows, each of
-// them laid out at compile time.
+// foot the shallow ones, and a stretch shorter than the chevron is deep has only such rows, each
+// of them laid out at compile time.
 template <int32_t First, int32_t Last, bool Half, int32_t Odd>
 struct StretchRows {
     using Rows = ChevronRows<First, Last>;
     static constexpr int32_t shallowest = Rows::shallowest, deepest = Rows::deepest;
+    static constexpr int32_t chevron = deepest - shallowest;
     static constexpr intptr_t map_row(int32_t t) { return Half ? (t + Odd) / 2 : t; }
 
     template <int32_t Shallow, int32_t Deep>
@@ -359,45 +334,70 @@ struct StretchRows {
                                                 source + size_t(t - Deep) * kStripRowBytes);
     }
 
-    // A stretch of Len rows, shorter than the chevron is deep.
-    template <int32_t Len>
-    static void short_stretch(uint16_t* top, intptr_t stride, const uint8_t* source,
-                              int32_t limit) {
-        for_constants<shallowest, Len + deepest>([&](auto t) {
-            if constexpr (!Half || t() % 2 == Odd) {
-                if (t() >= limit) return;
-                put<std::max(shallowest, t() - Len + 1), std::min(deepest, t())>(top, stride,
-                                                                                 source, t());
-            }
-        });
+    // Row T of a stretch of Len rows, shorter than the chevron is deep.
+    template <int32_t Len, int32_t T>
+    static void short_row(uint16_t* top, intptr_t stride, const uint8_t* source, int32_t limit) {
+        if constexpr (!Half || T % 2 == Odd) {
+            if (T < limit)
+                put<std::max(shallowest, T - Len + 1), std::min(deepest, T)>(top, stride, source,
+                                                                             T);
+        }
+    }
+    template <int32_t Len, int32_t... T>
+    static void short_stretch(std::integer_sequence<int32_t, T...>, uint16_t* top, intptr_t stride,
+                              const uint8_t* source, int32_t limit) {
+        (short_row<Len, shallowest + T>(top, stride, source, limit), ...);
+    }
+    template <int32_t... L>
+    static void short_stretches(std::integer_sequence<int32_t, L...>, uint16_t* top,
+                                intptr_t stride, const uint8_t* source, int32_t len,
+                                int32_t limit) {
+        ((len == L + 1
+              ? short_stretch<L + 1>(std::make_integer_sequence<int32_t, L + 1 + chevron>{}, top,
+                                     stride, source, limit)
+              : void()),
+         ...);
+    }
+
+    // The top rows, lacking the deep pairs. They lie above the last strip row, which the row
+    // clip keeps above the buffer's foot.
+    template <int32_t... T>
+    static void top_rows(std::integer_sequence<int32_t, T...>, uint16_t* top, intptr_t stride,
+                         const uint8_t* source) {
+        auto one = [](auto t, uint16_t* at, intptr_t pitch, const uint8_t* from) {
+            if constexpr (!Half || t() % 2 == Odd) put<shallowest, t()>(at, pitch, from, t());
+        };
+        (one(std::integral_constant<int32_t, shallowest + T>{}, top, stride, source), ...);
+    }
+    // The foot rows, lacking the shallow pairs: t = len - 1 + shallow.
+    template <int32_t... S>
+    static void foot_rows(std::integer_sequence<int32_t, S...>, uint16_t* top, intptr_t stride,
+                          const uint8_t* source, int32_t len, int32_t limit) {
+        auto one = [](auto shallow, uint16_t* at, intptr_t pitch, const uint8_t* from, int32_t t,
+                      int32_t foot) {
+            if (t >= foot || (Half && (t & 1) != Odd)) return;
+            put<shallow(), deepest>(at, pitch, from, t);
+        };
+        (one(std::integral_constant<int32_t, shallowest + 1 + S>{}, top, stride, source,
+             len + shallowest + S, limit),
+         ...);
     }
 
     static void draw(uint16_t* top, intptr_t stride, const uint8_t* source, int32_t len,
                      int32_t limit) {
-        constexpr int32_t chevron = deepest - shallowest;
-        if (len < chevron) {
-            [&]<int32_t... L>(std::integer_sequence<int32_t, L...>) {
-                ((len == L + 1 ? short_stretch<L + 1>(top, stride, source, limit) : void()), ...);
-            }
-            (std::make_integer_sequence<int32_t, std::max(chevron - 1, 0)>{});
-            return;
+        if constexpr (chevron > 0) {
+            if (len < chevron)
+                return short_stretches(std::make_integer_sequence<int32_t, chevron - 1>{}, top,
+                                       stride, source, len, limit);
+            top_rows(std::make_integer_sequence<int32_t, chevron>{}, top, stride, source);
         }
-        // The top rows, lacking the deep pairs. They lie above the last strip row, which the
-        // row clip keeps above the buffer's foot.
-        for_constants<shallowest, deepest>([&](auto t) {
-            if constexpr (!Half || t() % 2 == Odd) put<shallowest, t()>(top, stride, source, t());
-        });
         // The rows with every pair.
         const int32_t whole_to = std::min(len + shallowest, limit);
-        int32_t t = deepest + (Half && (deepest % 2 != Odd));
-        for (; t < whole_to; t += Half ? 2 : 1)
+        for (int32_t t = deepest + (Half && deepest % 2 != Odd); t < whole_to; t += Half ? 2 : 1)
             put<shallowest, deepest>(top, stride, source, t);
-        // The foot rows, lacking the shallow pairs: t = len - 1 + shallow.
-        for_constants<shallowest + 1, deepest + 1>([&](auto shallow) {
-            const int32_t at = len - 1 + shallow();
-            if (at >= limit || (Half && (at & 1) != Odd)) return;
-            put<shallow(), deepest>(top, stride, source, at);
-        });
+        if constexpr (chevron > 0)
+            foot_rows(std::make_integer_sequence<int32_t, chevron>{}, top, stride, source, len,
+                      limit);
     }
 };
 
