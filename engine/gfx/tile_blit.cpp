@@ -238,12 +238,10 @@ struct ChevronRows {
     // The first pixels of pairs P .. P + 3 in the low 8 bytes.
     template <int32_t Deep, int32_t P>
     static __m128i four_pixels(const uint8_t* base) {
-        // A pair loaded whole has its first pixel in the low word.
-        const __m128i ab = _mm_unpacklo_epi16(two_pairs<Deep, P>(base),
-                                              _mm_srli_epi64(two_pairs<Deep, P>(base), 32));
-        const __m128i cd = _mm_unpacklo_epi16(two_pairs<Deep, P + 2>(base),
-                                              _mm_srli_epi64(two_pairs<Deep, P + 2>(base), 32));
-        return _mm_unpacklo_epi32(ab, cd);
+        // Words 0 and 2 of two pairs are their first pixels: brought together into the low half.
+        constexpr int32_t firsts = _MM_SHUFFLE(3, 1, 2, 0);
+        return _mm_unpacklo_epi32(_mm_shufflelo_epi16(two_pairs<Deep, P>(base), firsts),
+                                  _mm_shufflelo_epi16(two_pairs<Deep, P + 2>(base), firsts));
     }
 #endif
 
@@ -407,9 +405,9 @@ template <int32_t First, int32_t Last>
 void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t start, int32_t first,
                    int32_t end, const uint8_t* source) {
     const intptr_t stride = map.pitch / 2;
-    const int32_t top = start + first;  // never above the buffer's first row
-    const int32_t limit = int32_t(std::clamp<int64_t>(
-        int64_t(map.half_size ? 2 * map.height : map.height) - top, 0, 1 << 20));
+    // The row clip keeps every strip row drawn inside the buffer: 0 <= top < the buffer's rows.
+    const int32_t top = start + first;
+    const int32_t limit = (map.half_size ? 2 * map.height : map.height) - top;
     if (!map.half_size) {
         return StretchRows<First, Last, false, 0>::draw(map.row(top) + state.tile_x, stride, source,
                                                         end - first, limit);
