@@ -205,36 +205,124 @@ constexpr int32_t chevron_depth(int32_t p) {
     return std::min(p, 14 - p);
 }
 
-// The chevron's pairs, the mode's pair range known at compile time so that each pair's place is
-// a constant multiple of the pitch. At half scale only the pairs landing on even rows are drawn,
-// their first pixel each: a pair's depth has the pair's parity, so those are every other pair,
-// the ones of the top row's parity.
+constexpr size_t kStripRowBytes = STRIP_ROW_PIXELS * 2;
+
+// The strip drawn map row by map row. Map row start + j shows pair p of strip row j - depth(p),
+// so seen from the strip row `Deep` rows above, each pair's bytes lie at a fixed offset. A row's
+// pairs with depths Shallow .. Deep are a run on each side of the chevron's point (one run where
+// the sides meet); each run is gathered in registers and stored in 16-, 8- and 4-byte moves, in
+// place of a 4-byte store per pair into eight different rows. At half scale a row takes the
+// first pixel of each pair. Everything is passed by value: the stores may alias anything whose
+// address is taken.
 template <int32_t First, int32_t Last>
-struct ChevronPairs {
-    static void full(uint16_t* top_left, intptr_t stride, const uint8_t* source) {
-        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-            (std::memcpy(top_left + chevron_depth(First + I) * stride + 2 * (First + I),
-                         source + 4 * (First + I), 4),
-             ...);
-        }
-        (std::make_integer_sequence<int32_t, Last - First + 1>{});
+struct ChevronRows {
+    static constexpr int32_t shallowest = [] {
+        int32_t d = 7;
+        for (int32_t p = First; p <= Last; ++p)
+            d = std::min(d, chevron_depth(p));
+        return d;
+    }();
+    static constexpr int32_t deepest = [] {
+        int32_t d = 0;
+        for (int32_t p = First; p <= Last; ++p)
+            d = std::max(d, chevron_depth(p));
+        return d;
+    }();
+
+    template <int32_t Deep, int32_t P>
+    static const uint8_t* pair(const uint8_t* base) {
+        return base + intptr_t(kStripRowBytes) * (Deep - chevron_depth(P)) + 4 * P;
     }
-    template <int32_t Odd>
-    static void half(uint16_t* top_left, intptr_t stride, const uint8_t* source) {
-        [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-            auto pair = [&](int32_t p) {
-                if (p % 2 != Odd) return;
-                top_left[(chevron_depth(p) + Odd) / 2 * stride + p] = load_pixel16(source + 4 * p);
-            };
-            (pair(First + I), ...);
+
+#if defined(__SSE2__)
+    // Pairs P and P + 1 in the low 8 bytes.
+    template <int32_t Deep, int32_t P>
+    static __m128i two_pairs(const uint8_t* base) {
+        int32_t a, b;
+        std::memcpy(&a, pair<Deep, P>(base), 4);
+        std::memcpy(&b, pair<Deep, P + 1>(base), 4);
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+    }
+    // The first pixels of pairs P .. P + 3 in the low 8 bytes.
+    template <int32_t Deep, int32_t P>
+    static __m128i four_pixels(const uint8_t* base) {
+        // Words 0 and 2 of two pairs are their first pixels: brought together into the low half.
+        constexpr int32_t firsts = _MM_SHUFFLE(3, 1, 2, 0);
+        return _mm_unpacklo_epi32(_mm_shufflelo_epi16(two_pairs<Deep, P>(base), firsts),
+                                  _mm_shufflelo_epi16(two_pairs<Deep, P + 2>(base), firsts));
+    }
+#endif
+
+    // Pairs A .. B of a full-scale row.
+    template <int32_t Deep, int32_t A, int32_t B>
+    static void full_run(uint16_t* row, const uint8_t* base) {
+        if constexpr (A > B) {
+            return;
+        } else {
+#if defined(__SSE2__)
+            constexpr int32_t n = B - A + 1;
+            if constexpr (n >= 4) {
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(row + 2 * A),
+                    _mm_unpacklo_epi64(two_pairs<Deep, A>(base), two_pairs<Deep, A + 2>(base)));
+                return full_run<Deep, A + 4, B>(row, base);
+            } else if constexpr (n >= 2) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * A), two_pairs<Deep, A>(base));
+                return full_run<Deep, A + 2, B>(row, base);
+            }
+#endif
+            std::memcpy(row + 2 * A, pair<Deep, A>(base), 4);
+            return full_run<Deep, A + 1, B>(row, base);
         }
-        (std::make_integer_sequence<int32_t, Last - First + 1>{});
+    }
+
+    // Pairs A .. B of a half-scale row: their first pixels.
+    template <int32_t Deep, int32_t A, int32_t B>
+    static void half_run(uint16_t* row, const uint8_t* base) {
+        if constexpr (A > B) {
+            return;
+        } else {
+#if defined(__SSE2__)
+            constexpr int32_t n = B - A + 1;
+            if constexpr (n >= 8) {
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(row + A),
+                    _mm_unpacklo_epi64(four_pixels<Deep, A>(base), four_pixels<Deep, A + 4>(base)));
+                return half_run<Deep, A + 8, B>(row, base);
+            } else if constexpr (n >= 4) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + A), four_pixels<Deep, A>(base));
+                return half_run<Deep, A + 4, B>(row, base);
+            }
+#endif
+            row[A] = load_pixel16(pair<Deep, A>(base));
+            return half_run<Deep, A + 1, B>(row, base);
+        }
+    }
+
+    // The row's pairs of depths Shallow .. Deep; `base` is the strip row Deep rows above it.
+    template <bool Half, int32_t Shallow, int32_t Deep>
+    static void row(uint16_t* row, const uint8_t* base) {
+        // The left side's pairs have depth p, the right side's 14 - p.
+        constexpr int32_t left_from = std::max(First, Shallow);
+        constexpr int32_t left_to = std::min({Last, Deep, 7});
+        constexpr int32_t right_from = std::max({First, 14 - Deep, 8});
+        constexpr int32_t right_to = std::min(Last, 14 - Shallow);
+        constexpr bool joined =
+            left_to == 7 && right_from == 8 && left_from <= left_to && right_from <= right_to;
+        constexpr int32_t first_to = joined ? right_to : left_to;
+        if constexpr (Half) {
+            half_run<Deep, left_from, first_to>(row, base);
+            if constexpr (!joined) half_run<Deep, right_from, right_to>(row, base);
+        } else {
+            full_run<Deep, left_from, first_to>(row, base);
+            if constexpr (!joined) full_run<Deep, right_from, right_to>(row, base);
+        }
     }
 };
 
 // A chevron that may reach past the buffer's foot or out of the band, its rows checked one by one.
-void draw_chevron_at_foot(const BlitTarget& map, const TileDrawState& state, int32_t top,
-                          const uint8_t* source) {
+void draw_chevron_pair_by_pair(const BlitTarget& map, const TileDrawState& state, int32_t top,
+                               const uint8_t* source) {
     const auto [first_pair, last_pair] = strip_pairs[size_t(state.strip_mode)];
     for (int32_t p = first_pair; p <= last_pair; ++p) {
         const int32_t y = top + chevron_depth(p);
@@ -247,42 +335,126 @@ void draw_chevron_at_foot(const BlitTarget& map, const TileDrawState& state, int
     }
 }
 
-// Strip rows k = first .. end - 1, from image rows following one another from `source`. The
-// chevrons that lie wholly inside the band and end above the buffer's foot are drawn with their
-// pairs at fixed places, the others pair by pair.
-template <int32_t First, int32_t Last>
-void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t start, int32_t k,
-                   int32_t end, const uint8_t* source) {
-    using Pairs = ChevronPairs<First, Last>;
-    constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
-    const intptr_t stride = map.pitch / 2;
-    const int32_t rows = std::min(map.half_size ? 2 * map.height : map.height, map.band_last);
-    // Chevrons wholly above the band or wholly below it write nothing.
-    end = int32_t(std::clamp<int64_t>(int64_t(map.band_last) - start, k, end));
-    const int32_t above_band =
-        int32_t(std::clamp<int64_t>(int64_t(map.band_first) - 7 - start, k, end));
-    source += size_t(above_band - k) * row_bytes;
-    k = above_band;
-    const int32_t in_band = int32_t(std::clamp<int64_t>(int64_t(map.band_first) - start, k, end));
-    for (; k < in_band; ++k, source += row_bytes)
-        draw_chevron_at_foot(map, state, start + k, source);
-    const int32_t above_foot = int32_t(std::clamp<int64_t>(int64_t(rows) - 7 - start, k, end));
-    if (!map.half_size && k < above_foot) {
-        uint16_t* top_left = map.row(start + k) + state.tile_x;
-        for (; k < above_foot; ++k, source += row_bytes, top_left += stride)
-            Pairs::full(top_left, stride, source);
+// A stretch of strip rows, `len` image rows following one another from `source`, drawn map row
+// by map row. Row t of the stretch's map rows is drawn for t below `limit` (the buffer's foot),
+// at half scale only where the map row is even: t of parity Odd. `top` is the buffer row of
+// t = 0; at half scale, of t = 0's map row halved, rounded down. A row's pairs are those whose
+// strip row lies in the stretch: the rows at the stretch's top lack the deep pairs, those at its
+// foot the shallow ones, and a stretch shorter than the chevron is deep has only such rows, each
+// of them laid out at compile time.
+template <int32_t First, int32_t Last, bool Half, int32_t Odd>
+struct StretchRows {
+    using Rows = ChevronRows<First, Last>;
+    static constexpr int32_t shallowest = Rows::shallowest, deepest = Rows::deepest;
+    static constexpr int32_t chevron = deepest - shallowest;
+    static constexpr intptr_t map_row(int32_t t) { return Half ? (t + Odd) / 2 : t; }
+
+    template <int32_t Shallow, int32_t Deep>
+    static void put(uint16_t* top, intptr_t stride, const uint8_t* source, int32_t t) {
+        Rows::template row<Half, Shallow, Deep>(top + map_row(t) * stride,
+                                                source + size_t(t - Deep) * kStripRowBytes);
     }
-    for (; k < above_foot; ++k, source += row_bytes) {
-        const int32_t top = start + k;
-        uint16_t* top_left = map.row(top / 2) + state.tile_x / 2;
-        if (top & 1) {
-            Pairs::template half<1>(top_left, stride, source);
-        } else {
-            Pairs::template half<0>(top_left, stride, source);
+
+    // Row T of a stretch of Len rows, shorter than the chevron is deep.
+    template <int32_t Len, int32_t T>
+    static void short_row(uint16_t* top, intptr_t stride, const uint8_t* source, int32_t limit) {
+        if constexpr (!Half || T % 2 == Odd) {
+            if (T < limit)
+                put<std::max(shallowest, T - Len + 1), std::min(deepest, T)>(top, stride, source,
+                                                                             T);
         }
     }
-    for (; k < end; ++k, source += row_bytes)
-        draw_chevron_at_foot(map, state, start + k, source);
+    template <int32_t Len, int32_t... T>
+    static void short_stretch(std::integer_sequence<int32_t, T...>, uint16_t* top, intptr_t stride,
+                              const uint8_t* source, int32_t limit) {
+        (short_row<Len, shallowest + T>(top, stride, source, limit), ...);
+    }
+    template <int32_t... L>
+    static void short_stretches(std::integer_sequence<int32_t, L...>, uint16_t* top,
+                                intptr_t stride, const uint8_t* source, int32_t len,
+                                int32_t limit) {
+        ((len == L + 1
+              ? short_stretch<L + 1>(std::make_integer_sequence<int32_t, L + 1 + chevron>{}, top,
+                                     stride, source, limit)
+              : void()),
+         ...);
+    }
+
+    // The top rows, lacking the deep pairs. They lie above the last strip row, which the row
+    // clip keeps above the buffer's foot.
+    template <int32_t... T>
+    static void top_rows(std::integer_sequence<int32_t, T...>, uint16_t* top, intptr_t stride,
+                         const uint8_t* source) {
+        auto one = [](auto t, uint16_t* at, intptr_t pitch, const uint8_t* from) {
+            if constexpr (!Half || t() % 2 == Odd) put<shallowest, t()>(at, pitch, from, t());
+        };
+        (one(std::integral_constant<int32_t, shallowest + T>{}, top, stride, source), ...);
+    }
+    // The foot rows, lacking the shallow pairs: t = len - 1 + shallow.
+    template <int32_t... S>
+    static void foot_rows(std::integer_sequence<int32_t, S...>, uint16_t* top, intptr_t stride,
+                          const uint8_t* source, int32_t len, int32_t limit) {
+        auto one = [](auto shallow, uint16_t* at, intptr_t pitch, const uint8_t* from, int32_t t,
+                      int32_t foot) {
+            if (t >= foot || (Half && (t & 1) != Odd)) return;
+            put<shallow(), deepest>(at, pitch, from, t);
+        };
+        (one(std::integral_constant<int32_t, shallowest + 1 + S>{}, top, stride, source,
+             len + shallowest + S, limit),
+         ...);
+    }
+
+    static void draw(uint16_t* top, intptr_t stride, const uint8_t* source, int32_t len,
+                     int32_t limit) {
+        if constexpr (chevron > 0) {
+            if (len < chevron)
+                return short_stretches(std::make_integer_sequence<int32_t, chevron - 1>{}, top,
+                                       stride, source, len, limit);
+            top_rows(std::make_integer_sequence<int32_t, chevron>{}, top, stride, source);
+        }
+        // The rows with every pair.
+        const int32_t whole_to = std::min(len + shallowest, limit);
+        for (int32_t t = deepest + (Half && deepest % 2 != Odd); t < whole_to; t += Half ? 2 : 1)
+            put<shallowest, deepest>(top, stride, source, t);
+        if constexpr (chevron > 0)
+            foot_rows(std::make_integer_sequence<int32_t, chevron>{}, top, stride, source, len,
+                      limit);
+    }
+};
+
+// Strip rows k = first .. end - 1, from image rows following one another from `source`. Rows
+// past the buffer's foot or outside the band are left out: chevrons that start above the band
+// are drawn pair by pair, the rest map row by map row.
+template <int32_t First, int32_t Last>
+void draw_chevrons(const BlitTarget& map, const TileDrawState& state, int32_t start, int32_t first,
+                   int32_t end, const uint8_t* source) {
+    // Chevrons wholly above the band or wholly below it write nothing.
+    end = int32_t(std::clamp<int64_t>(int64_t(map.band_last) - start, first, end));
+    const int32_t above_band =
+        int32_t(std::clamp<int64_t>(int64_t(map.band_first) - 7 - start, first, end));
+    source += size_t(above_band - first) * kStripRowBytes;
+    first = above_band;
+    const int32_t in_band =
+        int32_t(std::clamp<int64_t>(int64_t(map.band_first) - start, first, end));
+    for (; first < in_band; ++first, source += kStripRowBytes)
+        draw_chevron_pair_by_pair(map, state, start + first, source);
+    if (first >= end) return;
+    const intptr_t stride = map.pitch / 2;
+    // The row clip keeps every strip row drawn inside the buffer, and the band's first rows are
+    // behind: band_first <= top < the buffer's rows and the band's end.
+    const int32_t top = start + first;
+    const int32_t limit =
+        std::min(map.half_size ? 2 * map.height : map.height, map.band_last) - top;
+    if (!map.half_size) {
+        return StretchRows<First, Last, false, 0>::draw(map.row(top) + state.tile_x, stride, source,
+                                                        end - first, limit);
+    }
+    uint16_t* half_top = map.row(top / 2) + state.tile_x / 2;
+    if (top & 1) {
+        StretchRows<First, Last, true, 1>::draw(half_top, stride, source, end - first, limit);
+    } else {
+        StretchRows<First, Last, true, 0>::draw(half_top, stride, source, end - first, limit);
+    }
 }
 
 // One stretch of a strip's rows drawn from one image: strip row k shows image row k + shift, for
@@ -311,7 +483,7 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
     if (int64_t(start) + n >= rows.last) n = rows.last - start;
     const std::array<StripPart, 2> stretches = parts(n);
     auto draw_rows = [&]<int32_t First, int32_t Last>() {
-        constexpr size_t row_bytes = STRIP_ROW_PIXELS * 2;
+        constexpr size_t row_bytes = kStripRowBytes;
         for (const StripPart& p : stretches) {
             // The image's rows: inside its height and inside its bytes.
             const int64_t held =

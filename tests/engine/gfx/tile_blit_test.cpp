@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "engine/gfx/blend_tables.h"
@@ -378,6 +380,97 @@ TEST_P(TileBlitFormats, StripPixelsFollowTheChevronInEveryModeClipAndScale) {
                                 << " rows " << n << " height " << height << " first " << first_row;
                             ASSERT_TRUE(c.guard_intact());
                         }
+}
+
+// Both strip blitters against a pixel-by-pixel drawing of the strip, over seeded random strips:
+// every mode and scale, images short or long (some with fewer bytes than rows), strips shorter
+// and longer than the chevron, start rows of either parity, top clips raised to odd rows, range
+// ends and buffer feet cutting the chevrons.
+TEST(TileBlitStrips, RandomStripsMatchAPixelByPixelDrawing) {
+    std::mt19937 rng(26);
+    auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(rng);
+    };
+    struct Image {
+        std::vector<uint16_t> pixels;
+        int32_t height;
+        StripImage view() const { return {bytes_of(pixels), height}; }
+        int32_t rows() const { return std::min(height, int32_t(pixels.size()) / STRIP_ROW_PIXELS); }
+    };
+    auto image = [&](int32_t height) {
+        Image i{{}, height};
+        const int32_t stored = std::max(0, pick(0, 3) == 0 ? height - pick(0, 4) : height);
+        for (int32_t n = 0; n < stored * STRIP_ROW_PIXELS; ++n)
+            i.pixels.push_back(uint16_t(pick(1, 0xFFFF)));
+        return i;
+    };
+    for (int32_t round = 0; round < 3000; ++round) {
+        const bool strip_a = pick(0, 1) == 1, half = pick(0, 1) == 1;
+        const int32_t mode = pick(0, 3);
+        const Image a = image(pick(0, 3) == 0 ? pick(0, 9) : pick(7, 40));
+        const Image b = image(pick(0, 3) == 0 ? pick(0, 20) : 160);
+        const int32_t height = pick(1, 40), rows = half ? 2 * height : height;
+        const int32_t tile_x = half ? pick(0, 19) : pick(0, 10);
+        const int32_t start = pick(-12, rows + 4);
+        const int32_t n = pick(0, 3) == 0 ? pick(-2, 60) : pick(1, 9);
+        TileDrawState s{};
+        s.tile_x = tile_x;
+        s.tile_elevation = pick(0, 200);
+        s.tile_row_origin = pick(-20, 20);
+        s.tile_base_row = start - 9 + s.tile_elevation - s.tile_row_origin;
+        s.strip_rows = n;
+        s.strip_mode = mode;
+        Canvas c(half ? 24 : 40, height, 0x565, 0);
+        c.target.half_size = half;
+        c.target.first_row = pick(0, 2) == 0 ? pick(-3, 4) : pick(0, rows);
+        c.target.last_row = pick(0, rows + 10);
+        (strip_a ? blit_tile_strip_a : blit_tile_strip_b)(c.target, s, a.view(), b.view());
+        ASSERT_EQ(s.strip_rows, 0);
+
+        // Strip row k's image and row, or nothing where the image lacks the row.
+        const int32_t first_k = std::max(0, std::max(c.target.first_row, 0) - start);
+        const int32_t end_k =
+            std::min<int64_t>(n, std::min(c.target.last_row, rows) - int64_t(start));
+        const int32_t a_rows = a.height - 7, from_bottom = 160 - s.tile_elevation;
+        auto source = [&](int32_t k) -> const uint16_t* {
+            const Image* from = &a;
+            int32_t row = k;
+            if (!strip_a) {
+                if (k >= a_rows) from = &b, row = k - a_rows;
+            } else if (a_rows >= end_k) {
+                row = k + from_bottom + (mode == 3 ? -8 : 0);
+            } else if (k < a_rows) {
+                row = k + (mode == 3 ? -8 : 0);
+            } else {
+                from = &b, row = k + from_bottom;
+            }
+            if (row < 0 || row >= from->rows()) return nullptr;
+            return &from->pixels[size_t(row) * STRIP_ROW_PIXELS];
+        };
+        Canvas want(c.width, height, 0x565, 0);
+        const int32_t first_pair = mode == 1 || mode == 3 ? 7 : 0;
+        const int32_t last_pair = mode == 2 || mode == 3 ? 7 : 14;
+        for (int32_t k = first_k; k < end_k; ++k) {
+            const uint16_t* row = source(k);
+            if (row == nullptr) continue;
+            for (int32_t p = first_pair; p <= last_pair; ++p) {
+                const int32_t y = start + k + std::min(p, 14 - p);
+                if (!half && y < height) {
+                    want.at(tile_x + 2 * p, y) = row[2 * p];
+                    want.at(tile_x + 2 * p + 1, y) = row[2 * p + 1];
+                } else if (half && y % 2 == 0 && y / 2 < height) {
+                    want.at(tile_x / 2 + p, y / 2) = row[2 * p];
+                }
+            }
+        }
+        ASSERT_EQ(c.visible(), want.visible())
+            << "round " << round << ": strip_" << (strip_a ? "a" : "b") << " mode " << mode
+            << " half " << half << " start " << start << " rows " << n << " height " << height
+            << " clip " << c.target.first_row << ".." << c.target.last_row << " a " << a.height
+            << "/" << a.rows() << " b " << b.height << "/" << b.rows() << " elevation "
+            << s.tile_elevation;
+        ASSERT_TRUE(c.guard_intact()) << "round " << round;
+    }
 }
 
 TEST(TileBlitDeathTest, TilesOutsideTheBufferAreRefused) {
