@@ -7,8 +7,6 @@
 #include "ui/map_view_draw.h"
 #include "world/world_map.h"
 
-thread_local DrawBand* map_drawing_band = nullptr;
-
 namespace {
 
 // The band's copy of row `row` of `table`, taken from the table the first time this frame.

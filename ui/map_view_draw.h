@@ -92,7 +92,7 @@ struct DrawBand {
 };
 
 // The band the calling thread draws, or null while a frame is drawn whole.
-extern thread_local DrawBand* map_drawing_band;
+inline thread_local DrawBand* map_drawing_band = nullptr;
 inline DrawBand* drawing_band() {
     return map_drawing_band;
 }

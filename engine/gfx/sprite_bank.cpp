@@ -17,24 +17,6 @@
 
 SpriteBank sprite_bank;
 
-thread_local int32_t SpriteBank::draw_target = 1;
-thread_local int32_t SpriteBank::direct_palette_colour = 0;
-thread_local int32_t SpriteBank::half_size = 0;
-thread_local int32_t SpriteBank::map_first_row = 0;
-thread_local int32_t SpriteBank::map_last_row = 2075;
-thread_local int32_t SpriteBank::saved_map_first_row = 0;
-thread_local int32_t SpriteBank::saved_map_last_row = 2075;
-thread_local int32_t SpriteBank::glyph_extra_advance = 0;
-thread_local int32_t SpriteBank::palette_colour = 0;
-thread_local int32_t SpriteBank::palette_file = 0;
-thread_local int32_t SpriteBank::map_band_first = INT32_MIN / 2;
-thread_local int32_t SpriteBank::map_band_last = INT32_MAX / 2;
-thread_local bool SpriteBank::watching = false;
-thread_local int32_t SpriteBank::watch_up_row = 0;
-thread_local int32_t SpriteBank::watch_down_row = 0;
-thread_local int32_t SpriteBank::watched_up = 0;
-thread_local int32_t SpriteBank::watched_down = 0;
-
 SpriteBank::DrawingWords SpriteBank::drawing_words() {
     return {draw_target,  direct_palette_colour, half_size,   map_first_row,
             map_last_row, palette_colour,        palette_file};

@@ -100,23 +100,26 @@ struct SpriteBank {
     // The drawing words: where a draw goes, at which scale, inside which rows and with which
     // palette. Each thread has its own, so that the map view can draw the bands of a frame on
     // several threads at once; a band's thread starts from the words of the thread that asked
-    // for the frame (`drawing_words`, `use_drawing_words`).
-    static thread_local int32_t draw_target;  // 1 map buffer, 2 button scratch, other: screen
-    static thread_local int32_t direct_palette_colour;
-    static thread_local int32_t half_size;
-    static thread_local int32_t map_first_row, map_last_row;
-    static thread_local int32_t saved_map_first_row, saved_map_last_row;
-    static thread_local int32_t glyph_extra_advance;
+    // for the frame (`drawing_words`, `use_drawing_words`). They start from constants here, so
+    // that every file reaches them directly.
+    // Where: 1 the map buffer, 2 the button scratch buffer, other: the screen surface.
+    static inline thread_local int32_t draw_target = 1;
+    static inline thread_local int32_t direct_palette_colour = 0;
+    static inline thread_local int32_t half_size = 0;
+    static inline thread_local int32_t map_first_row = 0, map_last_row = 2075;
+    static inline thread_local int32_t saved_map_first_row = 0, saved_map_last_row = 2075;
+    static inline thread_local int32_t glyph_extra_advance = 0;
     // Palette choice of the palette blitters.
-    static thread_local int32_t palette_colour;
-    static thread_local int32_t palette_file;
+    static inline thread_local int32_t palette_colour = 0;
+    static inline thread_local int32_t palette_file = 0;
     // The band of the map buffer this thread may write (BlitTarget::band_first, band_last).
-    static thread_local int32_t map_band_first, map_band_last;
+    static inline thread_local int32_t map_band_first = INT32_MIN / 2;
+    static inline thread_local int32_t map_band_last = INT32_MAX / 2;
     // The rows every draw into the map buffer is measured against while a band is drawn: how
     // far its rows reach above `watch_up_row` and below `watch_down_row`, the most so far.
-    static thread_local bool watching;
-    static thread_local int32_t watch_up_row, watch_down_row;
-    static thread_local int32_t watched_up, watched_down;
+    static inline thread_local bool watching = false;
+    static inline thread_local int32_t watch_up_row = 0, watch_down_row = 0;
+    static inline thread_local int32_t watched_up = 0, watched_down = 0;
 
     struct DrawingWords {
         int32_t draw_target, direct_palette_colour, half_size, map_first_row, map_last_row;
