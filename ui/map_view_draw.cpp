@@ -1253,7 +1253,7 @@ void balance_bands(std::vector<int32_t>& splits, const std::vector<double>& seco
 }
 
 // Below these a band walks no fewer rows around its own.
-constexpr int32_t kLeastReachUp = 32, kLeastReachDown = 32, kReachSlack = 16;
+constexpr int32_t kLeastReachUp = 16, kLeastReachDown = 16, kReachSlack = 16;
 
 // Draws the frame's rows in bands on the drawing threads. The bands split the clip's rows
 // (`clip_rows` full-size rows; the first band takes everything above, the last everything below)
