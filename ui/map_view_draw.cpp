@@ -253,7 +253,7 @@ void draw_chimp_now(int32_t row, const Chimp& c, int32_t x, int32_t y, bool queu
 // and the row is too long for those reads to stay cached until the next grid row: the walk asks
 // for the layer words a cell reads several cells before it gets there, and for those of the
 // cell in front that the strip test reads.
-constexpr int32_t kPrefetchLayerCells = 8;
+constexpr int32_t kPrefetchLayerCells = 16;
 void prefetch_cell_layers(int32_t t, int32_t t_front) {
     if (t <= 0 || t >= kTileCount) return;
     const WorldMap& w = world_map;
