@@ -1254,6 +1254,8 @@ void balance_bands(std::vector<int32_t>& splits, const std::vector<double>& seco
 
 // Below these a band walks no fewer rows around its own.
 constexpr int32_t kLeastReachUp = 16, kLeastReachDown = 16, kReachSlack = 16;
+// Rows a frame lets the kept reach shrink by.
+constexpr int32_t kReachDecay = 2;
 
 // Draws the frame's rows in bands on the drawing threads. The bands split the clip's rows
 // (`clip_rows` full-size rows; the first band takes everything above, the last everything below)
@@ -1332,8 +1334,10 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         reached_up = std::max(reached_up, bands[size_t(k)]->watched_up);
         reached_down = std::max(reached_down, bands[size_t(k)]->watched_down);
     }
-    v.band_reach_up = reached_up;
-    v.band_reach_down = reached_down;
+    // The reach kept shrinks slowly, so that something that shows every other frame does not
+    // send every other frame back to be drawn whole.
+    v.band_reach_up = std::max(reached_up, v.band_reach_up - kReachDecay);
+    v.band_reach_down = std::max(reached_down, v.band_reach_down - kReachDecay);
     if (reached_up > up || reached_down > down) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;

@@ -219,7 +219,8 @@ TEST_F(MapViewBandsTest, ABandedFrameIsTheWholeFrameInEveryZoomAndRotation) {
 }
 
 // Something that reaches farther above its row than the bands allow for sends the frame back to
-// be drawn whole, and the next frame's bands allow for it. (The whole frame is drawn over what the
+// be drawn whole, and the next frame's bands allow for it; once it is gone they allow for less,
+// a little each frame. (The whole frame is drawn over what the
 // bands drew: a pixel that only ever gets blended, where a fading man or a blended icon stands out
 // over the top of the ground, is blended again. None are here.)
 TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
@@ -241,6 +242,14 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     const Drawn next = draw_with(4);
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
     EXPECT_TRUE(next.pixels == whole.pixels);
+    // Without the tallest towers the reach kept shrinks a little each frame, not all at once.
+    const int32_t tallest = sprite_bank.first_image[2] + 6;
+    for (uint16_t& image : world_map.tile_gfx_layer)
+        if (image == tallest) image = uint16_t(tallest - 1);
+    const int32_t kept = map_view.band_reach_up;
+    draw_with(4);
+    EXPECT_EQ(map_view.band_reach_up, kept - 2);
+    EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
 }
 
 }  // namespace
