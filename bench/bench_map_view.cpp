@@ -116,6 +116,7 @@ void BM_MapViewFrame(benchmark::State& state) {
     // The first frame finds how far the drawing reaches from its rows.
     map_view.draw();
     const double copy = bench_floor::memcpy_frame_seconds(kWidth, kHeight);
+    const int32_t redrawn = map_view.frames_redrawn_whole;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         map_view.draw();
@@ -126,6 +127,8 @@ void BM_MapViewFrame(benchmark::State& state) {
         double(std::max<int64_t>(1, state.iterations()));
     state.counters["ms_per_frame"] = frame * 1000;
     state.counters["x_memcpy"] = frame / copy;
+    // Banded frames that had to be drawn again whole: none once the first frame measured reach.
+    state.counters["redrawn_whole"] = map_view.frames_redrawn_whole - redrawn;
     // A speed-up must leave the picture as it was: the label carries a hash of the drawn view.
     uint64_t h = 1469598103934665603ull;
     for (int32_t y = 0; y < map_view.view_height; ++y) {
