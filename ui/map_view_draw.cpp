@@ -1208,6 +1208,14 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to) {
 std::vector<int32_t> fires_before_rows(const RowWalk& walk, int32_t rows) {
     std::vector<int32_t> before(size_t(rows) + 1, 0);
     if (fly_table.active_count < kFiresBeforeThinning) return before;
+    // Only a frame that may meet that many fires needs the count; arrows and smoke are no fires,
+    // and looking through the fly table is much quicker than through the view's cells.
+    int32_t fires = 0;
+    for (int32_t r = 1; r < std::min(fly_table.high_water, kFlyRows); ++r) {
+        const Fly& f = fly_table.rows[size_t(r)];
+        fires += f.state != FLY_STATE_FREE && f.frame > 0 && (f.gm1 == 118 || f.gm1 == 144);
+    }
+    if (fires < kFiresBeforeThinning) return before;
     fires_this_frame = 0;
     for (int32_t l = 0; l < rows; ++l) {
         before[size_t(l)] = fires_this_frame;
