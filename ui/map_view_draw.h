@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/sound/fx_manager.h"
 #include "ui/map_view.h"
 
 // Draws one queue entry (a gm1 image, a flagged overlay image or a chimp) now.
@@ -80,7 +81,7 @@ struct DrawBand {
     SpriteQueues queues;
     WordCopies<ChimpViewWords> chimp_words;
     std::array<WordCopies<int16_t>, 6> words;
-    std::array<int32_t, 16> ambient{};
+    std::array<int32_t, kAmbientKindCount> ambient{};  // sound sources counted
     std::vector<int16_t> structure_tiles;
     std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
     int32_t watched_up = 0, watched_down = 0;
