@@ -92,6 +92,9 @@ struct SpriteQueues {
     int32_t phase = 1;
     std::array<std::array<QueuedSprite, kSpriteQueueEntries>, kSpriteQueues + 1> entries;
     std::array<int32_t, kSpriteQueues + 1> counts{};
+    // The grid row (of the frame) each entry was queued from, and the row being walked.
+    std::array<std::array<int16_t, kSpriteQueueEntries>, kSpriteQueues + 1> rows;
+    int32_t row_now = 0;
     int32_t palette_player = 0, palette_gm1 = 0;
 };
 
@@ -161,9 +164,11 @@ struct MapView {
     // How many bands a frame is drawn in, each on a thread of its own: 0 one fewer than the
     // machine has cores (at most 8), 1 the whole frame on the caller's thread.
     int32_t draw_bands;
-    // How far above and below its grid row anything a cell draws may reach, as the last frame
-    // found it: a band walks the rows within this reach of its own.
-    int32_t band_reach_up, band_reach_down;
+    // How far above and below its grid row what a row's cells draw reaches, as the last frames
+    // measured it, by the row's number in the view-order grid: a band walks the rows that reach
+    // its own.
+    static constexpr int32_t kReachRows = 1024;
+    std::array<int16_t, kReachRows> row_reach_up, row_reach_down;
     // Frames drawn again whole because something reached farther than the bands allowed for.
     int32_t frames_redrawn_whole;
 

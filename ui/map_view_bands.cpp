@@ -2,6 +2,7 @@
 // the frame began, changes its own copies, and keeps the changes its own grid rows made.
 #include <algorithm>
 
+#include "engine/gfx/sprite_bank.h"
 #include "engine/sound/fx_manager.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
@@ -75,8 +76,10 @@ void end_preview(int32_t tile) {
     }
 }
 
-void DrawBand::begin(uint32_t frame) {
+void DrawBand::begin(uint32_t frame, int32_t rows) {
     frame_number = frame;
+    reached_up.assign(size_t(rows) + 1, 0);
+    reached_down.assign(size_t(rows) + 1, 0);
     owns = false;
     queues.phase = 1;
     queues.counts.fill(0);
@@ -87,7 +90,17 @@ void DrawBand::begin(uint32_t frame) {
     ambient.fill(0);
     std::fill(structure_tiles.begin(), structure_tiles.end(), int16_t(0));
     previews.clear();
-    watched_up = watched_down = 0;
+}
+
+void DrawBand::watch_from(int32_t l) {
+    SpriteBank::watch_up_row = SpriteBank::watch_down_row = 8 + 8 * l;
+    SpriteBank::watched_up = SpriteBank::watched_down = 0;
+}
+
+void DrawBand::note_reach(int32_t l) {
+    if (l < 0 || size_t(l) >= reached_up.size()) return;
+    reached_up[size_t(l)] = std::max(reached_up[size_t(l)], SpriteBank::watched_up);
+    reached_down[size_t(l)] = std::max(reached_down[size_t(l)], SpriteBank::watched_down);
 }
 
 void DrawBand::keep() {

@@ -1113,7 +1113,12 @@ void shade_below_small_map() {
 struct RowWalk {
     int32_t p;
     int32_t first_col;
+    int32_t first_grid_row;  // the view-order grid's row that row 0 is
     int32_t place(int32_t l) const { return p + 200 * l + l / 2; }
+    // Where row l's measured reach is kept.
+    size_t reach_slot(int32_t l) const {
+        return size_t(std::clamp(first_grid_row + l, 0, MapView::kReachRows - 1));
+    }
     int32_t cells(int32_t l) const {
         const int32_t last = (l & 1) ? map_view.view_cols : map_view.view_cols - 1;
         return last - first_col + 1;
@@ -1136,24 +1141,27 @@ int32_t drawn_rows(const RowWalk& walk) {
 }
 
 // Draws grid rows from .. to - 1, each after the queue entries due before it, then what the
-// queues still hold. While a band is drawn, the watch measures every draw from the row it belongs
-// to: a queue entry flushed before row l was queued three to five rows earlier.
-void walk_rows(const RowWalk& walk, int32_t from, int32_t to) {
+// queues still hold. A band walks the cells only of the rows it was given (the others only let
+// their queue entries out) and measures, row by row, how far what it draws reaches.
+void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
+               const std::vector<int32_t>* fires_before = nullptr) {
     MapView& v = map_view;
     WorldMap& w = world_map;
     DrawBand* band = drawing_band();
+    SpriteQueues& queues = drawing_queues();
     auto enter_row = [&](int32_t l) {
-        const int32_t row_y = grid_row_y(l);
-        if (band) band->owns = row_y >= band->first_row && row_y < band->last_row;
-        SpriteBank::watch_up_row = row_y - 24;
-        SpriteBank::watch_down_row = row_y - 40;
+        queues.row_now = l;
+        if (band) band->owns = grid_row_y(l) >= band->first_row && grid_row_y(l) < band->last_row;
     };
     int32_t p = walk.place(from);
     const int32_t first_col = walk.first_col;
-    for (int32_t l = from; l < to; ++l) {
+    for (int32_t l = from; l < to; p += (l & 1) ? 201 : 200, ++l) {
         enter_row(l);
         v.flush_sprite_queue();
-        SpriteBank::watch_up_row = SpriteBank::watch_down_row = grid_row_y(l);
+        if (band && !band->walks[size_t(l)]) continue;
+        // Once a frame holds many fires, which are left out depends on how many came before.
+        if (fires_before) fires_this_frame = (*fires_before)[size_t(l)];
+        if (band) band->watch_from(l);
         const bool long_row = (l & 1) != 0;
         const int32_t x0 = v.row_start_x + (long_row ? 0 : 16);
         const int32_t row_y = grid_row_y(l);
@@ -1196,7 +1204,7 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to) {
             const int32_t i = third_pass[size_t(k)];
             pass_3(grid_cell(p + first_col + i), x0 + 32 * i, row_y);
         }
-        p += long_row ? 201 : 200;
+        if (band) band->note_reach(l);
     }
     enter_row(to);
     for (int32_t i = 0; i < kSpriteQueues; ++i)
@@ -1260,16 +1268,19 @@ void balance_bands(std::vector<int32_t>& splits, const std::vector<double>& seco
     splits = moved;
 }
 
-// Below these a band walks no fewer rows around its own.
+// What a row is taken to reach at least, beyond the most its neighbours reached last frame.
 constexpr int32_t kLeastReachUp = 16, kLeastReachDown = 16, kReachSlack = 16;
+// Rows either side whose reach a row is taken to share: people walk from row to row.
+constexpr int32_t kReachNeighbours = 2;
 // Rows a frame lets the kept reach shrink by.
 constexpr int32_t kReachDecay = 2;
 
 // Draws the frame's rows in bands on the drawing threads. The bands split the clip's rows
 // (`clip_rows` full-size rows; the first band takes everything above, the last everything below)
-// at even rows, so that at half scale each buffer row is one band's. False when the frame is to
-// be drawn whole: a single band, or a draw that reached farther from its grid row than the bands
-// allowed for (the next frame allows for it).
+// at even rows, so that at half scale each buffer row is one band's. A band walks its own rows
+// and those that reached it last frame. False when the frame is to be drawn whole: a single
+// band, or a row whose drawing reached farther than the bands allowed for (the next frame allows
+// for it).
 bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     MapView& v = map_view;
     // One band fewer than the threads: the frame waits for its slowest band, and a thread the
@@ -1296,39 +1307,47 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         balance_bands(splits, seconds);
     }
     if (++frame_number == 0) ++frame_number;
-    const int32_t up = std::max(kLeastReachUp, v.band_reach_up) + kReachSlack;
-    const int32_t down = std::max(kLeastReachDown, v.band_reach_down) + kReachSlack;
+    // How far each row is taken to reach this frame.
+    std::vector<int32_t> up(static_cast<size_t>(rows)), down(static_cast<size_t>(rows));
+    for (int32_t l = 0; l < rows; ++l) {
+        int32_t u = kLeastReachUp, d = kLeastReachDown;
+        for (int32_t j = l - kReachNeighbours; j <= l + kReachNeighbours; ++j) {
+            u = std::max<int32_t>(u, v.row_reach_up[walk.reach_slot(j)]);
+            d = std::max<int32_t>(d, v.row_reach_down[walk.reach_slot(j)]);
+        }
+        up[size_t(l)] = u + kReachSlack;
+        down[size_t(l)] = d + kReachSlack;
+    }
     const std::vector<int32_t> fires = fires_before_rows(walk, rows);
     const Frame whole = frame;
     const SpriteBank::DrawingWords words = SpriteBank::drawing_words();
     const int32_t mouse_row =
         v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
-    // The first grid row at or below full-size row y.
-    auto row_at = [&](int64_t y) { return int32_t(std::clamp<int64_t>((y - 8 + 7) / 8, 0, rows)); };
     pool.run(n, [&](int32_t k) {
         const auto started = std::chrono::steady_clock::now();
         DrawBand& b = *bands[size_t(k)];
         b.first_row = k == 0 ? INT32_MIN / 2 : splits[size_t(k)];
         b.last_row = k == n - 1 ? INT32_MAX / 2 : splits[size_t(k) + 1];
-        b.begin(frame_number);
+        b.begin(frame_number, rows);
+        b.walks.assign(size_t(rows), 0);
+        for (int32_t l = 0; l < rows; ++l) {
+            const int32_t y = grid_row_y(l);
+            b.walks[size_t(l)] =
+                y - up[size_t(l)] < b.last_row && y + down[size_t(l)] > b.first_row;
+        }
         set_drawing_band(&b);
         SpriteBank::use_drawing_words(words);
         SpriteBank::map_band_first = b.first_row;
         SpriteBank::map_band_last = b.last_row;
-        SpriteBank::watched_up = SpriteBank::watched_down = 0;
         SpriteBank::watching = true;
         frame = whole;
         frame.target.band_first = b.first_row;
         frame.target.band_last = b.last_row;
         if (mouse_row < b.first_row || mouse_row >= b.last_row) frame.mouse = nullptr;
-        const int32_t from = k == 0 ? 0 : row_at(int64_t(b.first_row) - down);
-        const int32_t to = k == n - 1 ? rows : std::max(from, row_at(int64_t(b.last_row) + up));
-        b.queues.phase = from % kSpriteQueues + 1;
-        fires_this_frame = fires[size_t(from)];
-        walk_rows(walk, from, to);
+        b.queues.phase = 1;
+        fires_this_frame = 0;
+        walk_rows(walk, 0, rows, &fires);
         SpriteBank::watching = false;
-        b.watched_up = SpriteBank::watched_up;
-        b.watched_down = SpriteBank::watched_down;
         SpriteBank::map_band_first = INT32_MIN / 2;
         SpriteBank::map_band_last = INT32_MAX / 2;
         set_drawing_band(nullptr);
@@ -1337,16 +1356,23 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     });
     frame = whole;
     SpriteBank::use_drawing_words(words);
-    int32_t reached_up = 0, reached_down = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        reached_up = std::max(reached_up, bands[size_t(k)]->watched_up);
-        reached_down = std::max(reached_down, bands[size_t(k)]->watched_down);
+    // Every row was walked by the band it belongs to, so between them the bands measured all
+    // that each row drew. The reach kept shrinks slowly, so that something that shows every other
+    // frame does not send every other frame back to be drawn whole.
+    bool reached_farther = false;
+    for (int32_t l = 0; l < rows; ++l) {
+        int32_t u = 0, d = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            u = std::max(u, bands[size_t(k)]->reached_up[size_t(l)]);
+            d = std::max(d, bands[size_t(k)]->reached_down[size_t(l)]);
+        }
+        reached_farther = reached_farther || u > up[size_t(l)] || d > down[size_t(l)];
+        int16_t& kept_up = v.row_reach_up[walk.reach_slot(l)];
+        int16_t& kept_down = v.row_reach_down[walk.reach_slot(l)];
+        kept_up = int16_t(std::min<int32_t>(INT16_MAX, std::max(u, kept_up - kReachDecay)));
+        kept_down = int16_t(std::min<int32_t>(INT16_MAX, std::max(d, kept_down - kReachDecay)));
     }
-    // The reach kept shrinks slowly, so that something that shows every other frame does not
-    // send every other frame back to be drawn whole.
-    v.band_reach_up = std::max(reached_up, v.band_reach_up - kReachDecay);
-    v.band_reach_down = std::max(reached_down, v.band_reach_down - kReachDecay);
-    if (reached_up > up || reached_down > down) {
+    if (reached_farther) {
         ++v.frames_redrawn_whole;
         v.picked_structure = v.picked_chimp = 0;
         return false;
@@ -1429,7 +1455,7 @@ void MapView::draw() {
         v.drawn = 0;
     structure_tiles_drawn.fill(0);
 
-    const RowWalk walk{p, first_col};
+    const RowWalk walk{p, first_col, 2 * (scroll_y / 16)};
     const int32_t rows = drawn_rows(walk);
     if (!draw_in_bands(walk, rows, zoom ? 2 * screen_h + 32 : screen_h + 24)) {
         fires_this_frame = 0;

@@ -84,10 +84,15 @@ struct DrawBand {
     std::array<int32_t, kAmbientKindCount> ambient{};  // sound sources counted
     std::vector<int16_t> structure_tiles;
     std::vector<int32_t> previews;  // tiles whose placement preview ends with the frame
-    int32_t watched_up = 0, watched_down = 0;
+    std::vector<uint8_t> walks;     // by grid row of the frame: the row's cells are walked
+    // By grid row of the frame: how far above and below the row what its cells drew reached.
+    std::vector<int32_t> reached_up, reached_down;
 
-    // Starts the band's part of a frame.
-    void begin(uint32_t frame);
+    // Starts the band's part of a frame of `rows` grid rows.
+    void begin(uint32_t frame, int32_t rows);
+    // Measures the draws that follow from grid row l, then notes how far they reached.
+    void watch_from(int32_t l);
+    void note_reach(int32_t l);
     // Writes back what the band's own rows changed.
     void keep();
 };

@@ -21,6 +21,7 @@ void MapView::queue_sprite(int32_t kind, int32_t x, int32_t y, int32_t a, int32_
     if (q > kSpriteQueues) q -= kSpriteQueues;
     int32_t& n = s.counts[size_t(q)];
     if (n >= kSpriteQueueEntries) return;
+    s.rows[size_t(q)][size_t(n)] = int16_t(s.row_now);
     s.entries[size_t(q)][size_t(n++)] = {kind, s.palette_player, s.palette_gm1, x, y, a, b, c};
 }
 
@@ -31,8 +32,12 @@ void MapView::flush_sprite_queue() {
     // An entry drawn here may queue again (a chimp's marks); those land in later queues.
     const int32_t n = s.counts[q];
     s.counts[q] = 0;
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < n; ++i) {
+        // A band measures each entry's reach from the row that queued it.
+        if (DrawBand* band = drawing_band()) band->watch_from(s.rows[q][size_t(i)]);
         draw_queued_sprite(s.entries[q][size_t(i)]);
+        if (DrawBand* band = drawing_band()) band->note_reach(s.rows[q][size_t(i)]);
+    }
 }
 
 void MapView::add_tile_overlay(int32_t gm1, int32_t frame, int32_t x, int32_t y, int32_t tile,

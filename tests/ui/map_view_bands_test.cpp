@@ -231,14 +231,18 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     const auto before = std::make_unique<MapView>(map_view);
     const Drawn whole = draw_with(1);
     map_view = *before;
-    map_view.band_reach_up = map_view.band_reach_down = 0;
+    map_view.row_reach_up.fill(0);
+    map_view.row_reach_down.fill(0);
+    auto most = [] {
+        return *std::max_element(map_view.row_reach_up.begin(), map_view.row_reach_up.end());
+    };
     const Drawn first = draw_with(4);
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole + 1);
-    EXPECT_GT(map_view.band_reach_up, 200) << "the tallest tower";
+    EXPECT_GT(most(), 200) << "the tallest tower";
     EXPECT_TRUE(first.pixels == whole.pixels);
-    const int32_t up = map_view.band_reach_up, down = map_view.band_reach_down;
+    const auto reach_up = map_view.row_reach_up, reach_down = map_view.row_reach_down;
     map_view = *before;
-    map_view.band_reach_up = up, map_view.band_reach_down = down;
+    map_view.row_reach_up = reach_up, map_view.row_reach_down = reach_down;
     const Drawn next = draw_with(4);
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
     EXPECT_TRUE(next.pixels == whole.pixels);
@@ -246,9 +250,9 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     const int32_t tallest = sprite_bank.first_image[2] + 6;
     for (uint16_t& image : world_map.tile_gfx_layer)
         if (image == tallest) image = uint16_t(tallest - 1);
-    const int32_t kept = map_view.band_reach_up;
+    const int32_t kept = most();
     draw_with(4);
-    EXPECT_EQ(map_view.band_reach_up, kept - 2);
+    EXPECT_EQ(most(), kept - 2);
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
 }
 
