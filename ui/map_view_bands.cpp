@@ -37,9 +37,8 @@ void keep_copies(WordCopies<T>& copies, T* table) {
 
 ChimpViewWords& drawn_chimp_words(int32_t row) {
     if (!map_drawing_band) return map_view.chimp_words[size_t(row)];
-    WordCopies<ChimpViewWords>& c = map_drawing_band->chimp_words;
-    c.table = map_view.chimp_words.data();
-    return copy_of(c, std::span<ChimpViewWords>(map_view.chimp_words), row, *map_drawing_band);
+    return copy_of(map_drawing_band->chimp_words, std::span<ChimpViewWords>(map_view.chimp_words),
+                   row, *map_drawing_band);
 }
 
 int16_t& drawn_word(std::span<int16_t> table, int32_t row) {

@@ -1341,8 +1341,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         SpriteBank::map_band_last = b.last_row;
         SpriteBank::watching = true;
         frame = whole;
-        frame.target.band_first = b.first_row;
-        frame.target.band_last = b.last_row;
+        frame.target = sprite_bank.blit_target(SpriteBank::BlitUse::plain);
         if (mouse_row < b.first_row || mouse_row >= b.last_row) frame.mouse = nullptr;
         b.queues.phase = 1;
         fires_this_frame = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <concepts>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -226,6 +227,23 @@ protected:
         names[37] = "land";
         names[39] = "null";
         sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    }
+    // Writes gm/name.gm1: `count` solid w x h pictures, picture i of colour colour(i).
+    template <class Colour>
+    requires std::invocable<Colour, int32_t>
+    static bool write_blocks(const std::string& name, int32_t count, int32_t w, int32_t h,
+                             Colour colour) {
+        datagen::Gm1File file;
+        for (int32_t i = 0; i < count; ++i) {
+            datagen::Gm1Image image;
+            image.picture = datagen::Picture(w, h, uint16_t(colour(i)));
+            file.images.push_back(image);
+        }
+        return datagen::write_gm1("gm/" + name + ".gm1", file);
+    }
+    static bool write_blocks(const std::string& name, int32_t count, int32_t w, int32_t h,
+                             uint16_t colour) {
+        return write_blocks(name, count, w, h, [colour](int32_t) { return colour; });
     }
     uint64_t frame_hash() const {
         uint64_t h = 1469598103934665603ull;
@@ -515,13 +533,8 @@ namespace {
 TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
     display.pixel_format = 0x565;
     load_tiles();
-    datagen::Gm1File parts;  // a white block for every frame the slots name
-    for (int32_t i = 0; i < 4; ++i) {
-        datagen::Gm1Image image;
-        image.picture = datagen::Picture(8, 8, 0x7FFF);
-        parts.images.push_back(image);
-    }
-    ASSERT_TRUE(datagen::write_gm1("gm/parts.gm1", parts));
+    // A white block for every frame the slots name.
+    ASSERT_TRUE(write_blocks("parts", 4, 8, 8, 0x7FFF));
     std::vector<const char*> names(200, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -589,13 +602,8 @@ namespace {
 TEST_F(MapViewGoldenTest, AChimpsIconShowsOnceForEachNewValue) {
     display.pixel_format = 0x565;
     load_tiles();
-    datagen::Gm1File icons;  // a white block for every frame the icons name
-    for (int32_t i = 0; i < 240; ++i) {
-        datagen::Gm1Image image;
-        image.picture = datagen::Picture(8, 8, 0x7FFF);
-        icons.images.push_back(image);
-    }
-    ASSERT_TRUE(datagen::write_gm1("gm/icons.gm1", icons));
+    // A white block for every frame the icons name.
+    ASSERT_TRUE(write_blocks("icons", 240, 8, 8, 0x7FFF));
     std::vector<const char*> names(200, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -645,13 +653,8 @@ namespace {
 TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
     display.pixel_format = 0x565;
     load_tiles();
-    datagen::Gm1File blocks;  // a white block for every frame the marks and the pit name
-    for (int32_t i = 0; i < 320; ++i) {
-        datagen::Gm1Image image;
-        image.picture = datagen::Picture(8, 8, 0x7FFF);
-        blocks.images.push_back(image);
-    }
-    ASSERT_TRUE(datagen::write_gm1("gm/blocks.gm1", blocks));
+    // A white block for every frame the marks and the pit name.
+    ASSERT_TRUE(write_blocks("blocks", 320, 8, 8, 0x7FFF));
     std::vector<const char*> names(200, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -731,13 +734,9 @@ namespace {
 TEST_F(MapViewGoldenTest, HoverMarksShowWhileAskedForByCase) {
     display.pixel_format = 0x565;
     load_tiles();
-    datagen::Gm1File icons;  // the crew icons (148 on) in another colour than the manning ones
-    for (int32_t i = 0; i < 240; ++i) {
-        datagen::Gm1Image image;
-        image.picture = datagen::Picture(8, 8, i < 147 ? 0x7FFF : 0x7C1F);
-        icons.images.push_back(image);
-    }
-    ASSERT_TRUE(datagen::write_gm1("gm/icons.gm1", icons));
+    // The crew icons (148 on) in another colour than the manning ones.
+    ASSERT_TRUE(
+        write_blocks("icons", 240, 8, 8, [](int32_t i) { return i < 147 ? 0x7FFF : 0x7C1F; }));
     std::vector<const char*> names(200, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -896,13 +895,7 @@ namespace {
 TEST_F(MapViewGoldenTest, WallFootPiecesStandAtTheWallsHeightBySide) {
     display.pixel_format = 0x565;
     load_tiles();
-    datagen::Gm1File castle;
-    for (int32_t i = 0; i < 4; ++i) {
-        datagen::Gm1Image image;
-        image.picture = datagen::Picture(16, 40, 0x03E0);
-        castle.images.push_back(image);
-    }
-    ASSERT_TRUE(datagen::write_gm1("gm/castle.gm1", castle));
+    ASSERT_TRUE(write_blocks("castle", 4, 16, 40, 0x03E0));
     std::vector<const char*> names(60, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -961,17 +954,8 @@ namespace {
 TEST_F(MapViewGoldenTest, QueuedSpritesDrawFartherFirstAndOverTheGroundInFront) {
     display.pixel_format = 0x565;
     load_tiles();
-    auto tree_file = [](const char* name, uint16_t colour) {
-        datagen::Gm1File trees;
-        for (int32_t i = 0; i < 2; ++i) {
-            datagen::Gm1Image image;
-            image.picture = datagen::Picture(32, 60, colour);
-            trees.images.push_back(image);
-        }
-        ASSERT_TRUE(datagen::write_gm1(std::string("gm/") + name + ".gm1", trees));
-    };
-    tree_file("red", 0x7C00);
-    tree_file("blue", 0x001F);
+    ASSERT_TRUE(write_blocks("red", 2, 32, 60, 0x7C00));
+    ASSERT_TRUE(write_blocks("blue", 2, 32, 60, 0x001F));
     std::vector<const char*> names(80, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -1188,13 +1172,7 @@ namespace {
 // (wind and birds) and each fire.
 TEST_F(MapViewGoldenTest, TheDrawnSeaRiversTreesAndFiresAreHeard) {
     load_tiles();
-    datagen::Gm1File trees;
-    for (int32_t i = 0; i < 2; ++i) {
-        datagen::Gm1Image image;
-        image.picture = datagen::Picture(8, 8, 0x7C00);
-        trees.images.push_back(image);
-    }
-    ASSERT_TRUE(datagen::write_gm1("gm/tree.gm1", trees));
+    ASSERT_TRUE(write_blocks("tree", 2, 8, 8, 0x7C00));
     std::vector<const char*> names(120, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -1283,13 +1261,7 @@ namespace {
 TEST_F(MapViewGoldenTest, AShadedChimpKeepsItsBarOnlyWhenQueued) {
     display.pixel_format = 0x565;
     load_tiles();
-    datagen::Gm1File blocks;
-    for (int32_t i = 0; i < 40; ++i) {
-        datagen::Gm1Image image;
-        image.picture = datagen::Picture(8, 4, 0x7FFF);
-        blocks.images.push_back(image);
-    }
-    ASSERT_TRUE(datagen::write_gm1("gm/bars.gm1", blocks));
+    ASSERT_TRUE(write_blocks("bars", 40, 8, 4, 0x7FFF));
     std::vector<const char*> names(40, "missing");
     names[1] = "land";
     names[15] = "bars";  // file 16, the health bars
@@ -1369,11 +1341,7 @@ namespace {
 TEST_F(MapViewGoldenTest, MarksStandOnWhatAWalkerStandsOn) {
     display.pixel_format = 0x565;
     load_tiles();
-    datagen::Gm1File marks;
-    datagen::Gm1Image image;
-    image.picture = datagen::Picture(8, 8, 0x03E0);
-    marks.images.push_back(image);
-    ASSERT_TRUE(datagen::write_gm1("gm/marks.gm1", marks));
+    ASSERT_TRUE(write_blocks("marks", 1, 8, 8, 0x03E0));
     std::vector<const char*> names(60, "missing");
     names[1] = "land";
     names[37] = "land";
@@ -1475,11 +1443,7 @@ namespace {
 // file of its own pictures picks from that file, one with a single picture keeps the ground.
 TEST_F(MapViewGoldenTest, ThePlanViewLaysRocksFlatByCase) {
     load_tiles();
-    datagen::Gm1File one;
-    datagen::Gm1Image image;
-    image.picture = datagen::Picture(8, 8, 0x7C00);
-    one.images.push_back(image);
-    ASSERT_TRUE(datagen::write_gm1("gm/one.gm1", one));
+    ASSERT_TRUE(write_blocks("one", 1, 8, 8, 0x7C00));
     std::vector<const char*> names(160, "missing");
     names[55] = "land";  // file 56, the rocks
     names[99] = "land";  // file 100, an object with pictures of its own
