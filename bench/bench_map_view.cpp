@@ -2,7 +2,8 @@
 // with tall parts and 2,000 figures on the visible tiles) in both zooms, beside a memcpy of the
 // same frame's bytes measured in the same run. The figure to watch is the ratio of the two. Each
 // zoom is drawn whole on one thread and in the bands the machine's cores allow; both must give
-// the same frame hash.
+// the same picture. The castle scene the game shows with -showmap is drawn the same ways: fewer
+// figures, but raised ground, walls and a keep that reaches far above its row.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,13 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "app/map_showcase.h"
 #include "app/win_main.h"
 #include "bench/memcpy_floor.h"
 #include "chimps/chimp_table.h"
+#include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
+#include "platform/clock.h"
+#include "structures/structure_table.h"
 #include "tools/datagen/sprite_files.h"
 #include "ui/map_view.h"
+#include "world/fly_table.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -51,10 +58,6 @@ struct BusyMap {
         display.map_buffer.assign(size_t(kMapBufferWidth) * kMapBufferHeight, 0);
         display.buffer_pixels = display.map_buffer.data();
         sprite_bank.load_gm1_list();
-        world_map.reset_world();
-        world_map.set_map_size(400);
-        world_map.set_height_view_mode(HEIGHT_VIEW_FULL);
-        world_map.tick_height_view_fade();
         paint();
     }
     ~BusyMap() {
@@ -64,6 +67,10 @@ struct BusyMap {
     }
 
     void paint() {
+        world_map.reset_world();
+        world_map.set_map_size(400);
+        world_map.set_height_view_mode(HEIGHT_VIEW_FULL);
+        world_map.tick_height_view_fade();
         std::mt19937 rng(5);
         const int32_t land = sprite_bank.first_image[2], sea = sprite_bank.first_image[5];
         const int32_t buildings = sprite_bank.first_image[7];
@@ -103,33 +110,21 @@ struct BusyMap {
     }
 };
 
+// Which scene the world holds: the busy map, or the castle scene painted over it.
+bool castle_painted = false;
+
 BusyMap& busy_map() {
     static BusyMap map;
+    if (castle_painted) {
+        chimp_table.clear();
+        map.paint();
+        castle_painted = false;
+    }
     return map;
 }
 
-void BM_MapViewFrame(benchmark::State& state) {
-    busy_map();
-    map_view.set_zoom(int32_t(state.range(0)));
-    map_view.draw_bands = int32_t(state.range(1));
-    map_view.centre_on_xy(200, 200);
-    // The first frame finds how far the drawing reaches from its rows.
-    map_view.draw();
-    const double copy = bench_floor::memcpy_frame_seconds(kWidth, kHeight);
-    const int32_t redrawn = map_view.frames_redrawn_whole;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        map_view.draw();
-        benchmark::DoNotOptimize(display.buffer_pixels);
-    }
-    const double frame =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-        double(std::max<int64_t>(1, state.iterations()));
-    state.counters["ms_per_frame"] = frame * 1000;
-    state.counters["x_memcpy"] = frame / copy;
-    // Banded frames that had to be drawn again whole: none once the first frame measured reach.
-    state.counters["redrawn_whole"] = map_view.frames_redrawn_whole - redrawn;
-    // A speed-up must leave the picture as it was: the label carries a hash of the drawn view.
+// A hash of the view's pixels in the map buffer.
+uint64_t view_hash() {
     uint64_t h = 1469598103934665603ull;
     for (int32_t y = 0; y < map_view.view_height; ++y) {
         const uint16_t* row = display.buffer_pixels +
@@ -138,15 +133,95 @@ void BM_MapViewFrame(benchmark::State& state) {
         for (int32_t x = 0; x < map_view.view_width; ++x)
             h = (h ^ row[x]) * 1099511628211ull;
     }
-    char label[96];
-    std::snprintf(label, sizeof label, "%s, %s, frame hash %016llx",
+    return h;
+}
+
+// Draws frames of the scene painted and reports them against a memcpy of the frame: the time
+// per frame, the ratio, the frames the bands had to draw again whole, and whether the picture is
+// the one the frame drawn whole on one thread gives.
+void draw_frames(benchmark::State& state, const char* scene) {
+    MapView& v = map_view;
+    v.set_zoom(int32_t(state.range(0)));
+    v.draw_bands = int32_t(state.range(1));
+    // The first frames find how far the drawing reaches from its rows, and let the fades the
+    // view counts down frame by frame settle.
+    for (int32_t i = 0; i < 8; ++i)
+        v.draw();
+    const double copy = bench_floor::memcpy_frame_seconds(kWidth, kHeight);
+    const int32_t redrawn = v.frames_redrawn_whole;
+    // The sea's sparkles move every frame: the pictures compared are drawn from where they were.
+    const auto sparkle_tiles = v.sparkle_tiles, sparkle_ages = v.sparkle_ages;
+    const uint32_t sparkle_seed = v.sparkle_seed;
+    auto draw_from_start = [&](int32_t bands) {
+        v.sparkle_tiles = sparkle_tiles, v.sparkle_ages = sparkle_ages;
+        v.sparkle_seed = sparkle_seed;
+        v.draw_bands = bands;
+        v.draw();
+        return view_hash();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        v.draw();
+        benchmark::DoNotOptimize(display.buffer_pixels);
+    }
+    const double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(std::max<int64_t>(1, state.iterations()));
+    state.counters["ms_per_frame"] = frame * 1000;
+    state.counters["x_memcpy"] = frame / copy;
+    // Banded frames that had to be drawn again whole: none once the first frame measured reach.
+    state.counters["redrawn_whole"] = v.frames_redrawn_whole - redrawn;
+    // A speed-up must leave the picture as it was: the label carries a hash of the drawn view,
+    // and the frame is drawn once more whole on one thread to compare.
+    const uint64_t whole = draw_from_start(1);
+    const uint64_t h = draw_from_start(int32_t(state.range(1)));
+    state.counters["same_as_whole"] = h == whole ? 1 : 0;
+    char label[112];
+    std::snprintf(label, sizeof label, "%s, %s, %s, frame hash %016llx", scene,
                   state.range(0) ? "zoomed out" : "normal zoom",
                   state.range(1) == 1 ? "one thread" : "in bands",
                   static_cast<unsigned long long>(h));
     state.SetLabel(label);
 }
+
+void BM_MapViewFrame(benchmark::State& state) {
+    busy_map();
+    map_view.centre_on_xy(200, 200);
+    draw_frames(state, "busy map");
+}
 // Second argument: the bands (1 the whole frame on one thread, 0 as many as the machine has cores).
 BENCHMARK(BM_MapViewFrame)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// The castle scene the game shows when started with -showmap: raised ground with cliffs, a sea
+// and a river, trees, a keep whose tall picture reaches far above its row, towers and walls,
+// workshops and walkers, still (no game ticks run here, and the view's clock stands, so that the
+// water and the sea's sparkles settle and the picture can be compared).
+void BM_MapViewCastle(benchmark::State& state) {
+    busy_map();
+    platform::fake_clock_enable(1000);
+    // The game's random table is seeded from the clock; the scene is painted from a fixed seed.
+    random_table.seed = 7;
+    random_table.refill();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    chimp_table.clear();
+    structure_table.clear_rows();
+    veg_table.clear_veg();
+    fly_table.clear_flies();
+    start_map_showcase(0, int32_t(state.range(0)));
+    map_view.set_view_rect(0, 0, kWidth, kHeight - kPanelRows);
+    castle_painted = true;
+    // The animations from their first step, standing.
+    MapView& v = map_view;
+    v.anim_16 = v.anim_32 = v.anim_36 = v.anim_512 = v.decoration_step = 0;
+    v.last_80 = v.last_100 = v.last_160 = v.last_180 = 1000;
+    v.sparkle_tiles.fill(0);
+    v.sparkle_ages.fill(0);
+    v.sparkle_seed = 1;
+    draw_frames(state, "castle");
+    platform::fake_clock_disable();
+}
+BENCHMARK(BM_MapViewCastle)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // The floor: the same frame's bytes copied in one go.
 void BM_MemcpyFrame(benchmark::State& state) {
