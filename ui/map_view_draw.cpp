@@ -170,6 +170,15 @@ void draw_strip(int32_t strip_image, int32_t variant, bool strip_a, int32_t x, i
     }
 }
 
+// Which faces of the side strip under a raised tile are drawn. The world marks the side
+// neighbours at least as high as the tile (bit 0x1 the first side, on the right of the screen,
+// 0x2 the second, on the left); such a neighbour covers the face on its own side, so the face
+// drawn is the one on the other side, toward the lower neighbour (1 draws the right face, 2 the
+// left one); else the pixels under the lower side keep whatever the buffer held before the frame.
+int32_t strip_faces(uint16_t flags16) {
+    return ((flags16 & 0x1) << 1) | ((flags16 & 0x2) >> 1);
+}
+
 // The sea's swell along a shore, by the 100-ms counter: frames of 34 images apart.
 constexpr std::array<int8_t, 32> kSwell = {0, 0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0,
                                            0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0};
@@ -796,7 +805,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
                                 ? strip_rows_covered(ground, drop, front)
                                 : 0;
     if (inner && top > covered && top < 255 && !frame.plan_view) {
-        const int32_t variant = flags16 & 3;
+        const int32_t variant = strip_faces(flags16);
         const bool strip_a = (flags16 & 0x800) != 0;
         if (logic & LOGIC_WALL) {
             draw_strip(structure ? w.side_gfx_layer[size_t(t)] : w.upper_gfx_layer[size_t(t)],

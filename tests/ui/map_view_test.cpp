@@ -524,6 +524,62 @@ TEST_F(MapViewGoldenTest, ACliffFaceShowsWhereTheTilesInFrontDoNotCoverIt) {
     EXPECT_EQ(display.buffer_pixels[size_t(top + 16) * kMapBufferWidth + size_t(bx + 14)], face);
 }
 
+// A raised tile shows the face of its strip toward each lower side neighbour; a side neighbour as
+// high covers the face on its side. Whatever the neighbours, every pixel around the tile is drawn
+// over: none keeps what the buffer held before the frame. The world's own height refresh marks the
+// neighbours, in every rotation.
+TEST_F(MapViewGoldenTest, ARaisedTileLeavesNoPixelUndrawnBesideItsNeighbours) {
+    const struct {
+        const char* name;
+        bool east, south;  // the neighbour raised as high as the tile
+    } cases[] = {{"alone", false, false},
+                 {"east as high", true, false},
+                 {"south as high", false, true},
+                 {"both as high", true, true}};
+    constexpr uint16_t kUntouched = 0xF81F;
+    for (const auto& k : cases) {
+        for (const int32_t rotation : {0, 2, 4, 6}) {
+            display.pixel_format = 0x565;
+            load_tiles();
+            world_map.reset_world();
+            world_map.set_map_size(400);
+            world_map.set_view_rotation(rotation);
+            for (int32_t h = 0; h < 256; ++h)
+                world_map.display_height_table[size_t(h)] = h;
+            const int32_t land = sprite_bank.first_image[2];
+            for (int32_t y = 190; y < 215; ++y)
+                for (int32_t x = 190; x < 215; ++x) {
+                    const size_t t = size_t(map_rows.tile_index(x, y));
+                    world_map.tile_gfx_layer[t] = uint16_t(land + 1);
+                    world_map.height_layer[t] = 8;
+                }
+            std::vector<std::pair<int32_t, int32_t>> raised = {{200, 200}};
+            if (k.east) raised.push_back({201, 200});
+            if (k.south) raised.push_back({200, 201});
+            for (const auto& [x, y] : raised)
+                world_map.height_layer[size_t(map_rows.tile_index(x, y))] = 16;
+            world_map.apply_display_heights();
+            world_map.request_world_refresh();
+            world_map.refresh_height_flags();
+            for (const auto& [x, y] : raised)
+                world_map.side_gfx_layer[size_t(map_rows.tile_index(x, y))] = uint16_t(land);
+            std::fill(display.map_buffer.begin(), display.map_buffer.end(), kUntouched);
+            const int32_t tile = map_rows.tile_index(200, 200);
+            map_view.set_view_rect(0, 0, display.width, display.height - kPanelRows);
+            map_view.centre_on_tile(tile);
+            map_view.draw();
+            int32_t bx = 0, row_y = 0;
+            ASSERT_TRUE(map_view.tile_cell_position(tile, bx, row_y));
+            int32_t untouched = 0;
+            for (int32_t y = row_y - 48; y < row_y + 48; ++y)
+                for (int32_t x = bx - 64; x < bx + 96; ++x)
+                    untouched += display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)] ==
+                                 kUntouched;
+            EXPECT_EQ(untouched, 0) << k.name << ", rotation " << rotation;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
