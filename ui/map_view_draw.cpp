@@ -1440,7 +1440,11 @@ void MapView::draw() {
     const int32_t saved_target = sb.draw_target;
     sb.draw_target = 1;
     sb.half_size = zoom;
-    sb.set_map_clip_rows(0, zoom ? 2 * screen_h + 32 : screen_h + 24);
+    // The rows drawn reach the bottom of what the view shows: it starts up to 31 rows into the
+    // buffer (up to 23 buffer rows, 46 full-size ones, zoomed out). A clip that stopped short left
+    // the gaps between the last diamonds undrawn when the bottom panel is hidden.
+    const int32_t clip_last = zoom ? 2 * screen_h + 48 : screen_h + 32;
+    sb.set_map_clip_rows(0, clip_last);
     frame = {};
     frame.target = sb.blit_target(SpriteBank::BlitUse::plain);
     frame.rotation = rotation;
@@ -1465,7 +1469,7 @@ void MapView::draw() {
 
     const RowWalk walk{p, first_col, 2 * (scroll_y / 16)};
     const int32_t rows = drawn_rows(walk);
-    if (!draw_in_bands(walk, rows, zoom ? 2 * screen_h + 32 : screen_h + 24)) {
+    if (!draw_in_bands(walk, rows, clip_last)) {
         fires_this_frame = 0;
         walk_rows(walk, 0, rows);
     }

@@ -524,6 +524,41 @@ TEST_F(MapViewGoldenTest, ACliffFaceShowsWhereTheTilesInFrontDoNotCoverIt) {
     EXPECT_EQ(display.buffer_pixels[size_t(top + 16) * kMapBufferWidth + size_t(bx + 14)], face);
 }
 
+// With the bottom panel hidden the view shows the map down to the screen's last row, wherever
+// the scroll position puts the view's start inside the buffer: every pixel of it is drawn.
+TEST_F(MapViewGoldenTest, TheViewIsDrawnToItsLastRowWithThePanelHidden) {
+    constexpr uint16_t kUntouched = 0xF81F;
+    display.pixel_format = 0x565;
+    load_tiles();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    const int32_t land = sprite_bank.first_image[2];
+    for (size_t t = 0; t < size_t(kTileCount); ++t)
+        world_map.tile_gfx_layer[t] = uint16_t(land + 1);
+    screen_manager.current_view = VIEW_GAME;
+    screen_manager.current_kind = 62;
+    // Each zoom with the view starting at the first and at the last buffer row it can start at.
+    for (const int32_t zoom : {0, 1}) {
+        for (const int32_t step : {0, 15}) {
+            map_view.set_zoom(zoom);
+            map_view.centre_on_tile(map_rows.tile_index(200, 200));
+            map_view.scroll_y = (map_view.scroll_y & ~15) + step;
+            map_view.clamp_scroll();
+            ASSERT_EQ(map_view.view_height, display.height);
+            std::fill(display.map_buffer.begin(), display.map_buffer.end(), kUntouched);
+            map_view.draw();
+            int32_t untouched = 0;
+            for (int32_t y = 0; y < map_view.view_height; ++y)
+                for (int32_t x = 0; x < map_view.view_width; ++x)
+                    untouched +=
+                        display.buffer_pixels[size_t(map_view.view_offset_y + y) * kMapBufferWidth +
+                                              size_t(map_view.view_offset_x + x)] == kUntouched;
+            EXPECT_EQ(untouched, 0)
+                << "zoom " << zoom << ", view starting at buffer row " << map_view.view_offset_y;
+        }
+    }
+}
+
 // A raised tile shows the face of its strip toward each lower side neighbour; a side neighbour as
 // high covers the face on its side. Whatever the neighbours, every pixel around the tile is drawn
 // over: none keeps what the buffer held before the frame. The world's own height refresh marks the
