@@ -161,8 +161,13 @@ void refresh_height_tile(WorldMap& w, int32_t t, int32_t y) {
     const Step front = step_toward(w, {t, y}, w.view_front_dir);
     const Step side1 = step_toward(w, {t, y}, w.view_side_dir_1);
     const Step side2 = step_toward(w, {t, y}, w.view_side_dir_2);
-    const int32_t s1 = display_height(w, side1.tile), s2 = display_height(w, side2.tile);
-    const int32_t lowest = std::min({std::min(display_height(w, front.tile), 250), s1, s2});
+    // The strip reaches down to where the neighbours' tops are drawn; the sea is drawn at 0
+    // whatever the height view makes of height 0 (the flat view shows it 1 high).
+    auto drawn_top = [&w](int32_t n) {
+        return n != kNoTile && (w.logic_layer[size_t(n)] & LOGIC_SEA) ? 0 : display_height(w, n);
+    };
+    const int32_t s1 = drawn_top(side1.tile), s2 = drawn_top(side2.tile);
+    const int32_t lowest = std::min({std::min(drawn_top(front.tile), 250), s1, s2});
     if (lowest >= dh) return;
     w.display_height_layer[i] = uint8_t(dh - lowest);
     if (w.logic_layer[i] & LOGIC_SEA) return;

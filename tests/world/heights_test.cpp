@@ -88,6 +88,23 @@ TEST_F(HeightsTest, ASideFaceShowsTheDropToTheLowestFrontOrSideNeighbour) {
     EXPECT_TRUE(world_map.logic_layer[size_t(map.tile(100, 200))] & LOGIC_LEVEL);
 }
 
+// The renderer lays the sea at 0 whatever the height view shows height 0 at: in the flat view,
+// where height 0 shows 1 high, a tile beside the sea still drops to 0, so its strip reaches the
+// sea's top, and the sea side counts as lower.
+TEST_F(HeightsTest, ATileBesideTheSeaDropsToWhereTheSeaIsDrawnInTheFlatView) {
+    world_map.set_height_view_mode(HEIGHT_VIEW_FLAT);
+    world_map.tick_height_view_fade();
+    ASSERT_EQ(world_map.display_height_table[0], 1);
+    ASSERT_EQ(world_map.display_height_table[8], 3);
+    MapPainter map;
+    // Rotation 0: the first side is east (x + 1), the second south (y + 1), the front south-east.
+    map.paint(201, 200, {"s"});
+    refresh_heights();
+    const size_t t = size_t(map.tile(200, 200));
+    EXPECT_EQ(world_map.display_height_layer[t], 3);
+    EXPECT_EQ(world_map.tile_flags16_layer[t] & 0x3, 0x2);
+}
+
 TEST_F(HeightsTest, ShadeFromTheGroundTowardAndAwayFromTheLight) {
     // Rotation 0 takes the light from the south-west (199, 201); away from it is (201, 199).
     struct Case {
