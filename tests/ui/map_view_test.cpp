@@ -256,6 +256,18 @@ protected:
         }
         return h;
     }
+    // Level ground of the land file's second image at height 8 on tiles 190..214 both ways;
+    // the land file's first image.
+    static int32_t lay_level_ground() {
+        const int32_t land = sprite_bank.first_image[2];
+        for (int32_t y = 190; y < 215; ++y)
+            for (int32_t x = 190; x < 215; ++x) {
+                const size_t t = size_t(map_rows.tile_index(x, y));
+                world_map.tile_gfx_layer[t] = uint16_t(land + 1);
+                world_map.height_layer[t] = 8;
+            }
+        return land;
+    }
     // A big veg record drawn with frame 2 of `gm1`, a 32 x 60 picture standing on the cell.
     static void plant_tree(int32_t tile, int32_t row, int16_t gm1) {
         Veg& v = veg_table.rows[size_t(row)];
@@ -499,13 +511,7 @@ TEST_F(MapViewGoldenTest, ACliffFaceShowsWhereTheTilesInFrontDoNotCoverIt) {
     load_tiles();
     world_map.reset_world();
     world_map.set_map_size(400);
-    const int32_t land = sprite_bank.first_image[2];
-    for (int32_t y = 190; y < 215; ++y)
-        for (int32_t x = 190; x < 215; ++x) {
-            const size_t t = size_t(map_rows.tile_index(x, y));
-            world_map.tile_gfx_layer[t] = uint16_t(land + 1);
-            world_map.height_layer[t] = 8;
-        }
+    const int32_t land = lay_level_ground();
     // The raised tile, the two in front of it at its height, the one below them lower.
     const int32_t cliff = map_rows.tile_index(200, 200);
     for (const auto& [x, y] : {std::pair{200, 200}, {200, 201}, {201, 200}})
@@ -581,13 +587,7 @@ TEST_F(MapViewGoldenTest, ARaisedTileLeavesNoPixelUndrawnBesideItsNeighbours) {
             world_map.set_view_rotation(rotation);
             for (int32_t h = 0; h < 256; ++h)
                 world_map.display_height_table[size_t(h)] = h;
-            const int32_t land = sprite_bank.first_image[2];
-            for (int32_t y = 190; y < 215; ++y)
-                for (int32_t x = 190; x < 215; ++x) {
-                    const size_t t = size_t(map_rows.tile_index(x, y));
-                    world_map.tile_gfx_layer[t] = uint16_t(land + 1);
-                    world_map.height_layer[t] = 8;
-                }
+            const int32_t land = lay_level_ground();
             std::vector<std::pair<int32_t, int32_t>> raised = {{200, 200}};
             if (k.east) raised.push_back({201, 200});
             if (k.south) raised.push_back({200, 201});
