@@ -161,8 +161,8 @@ struct MapView {
 
     // The sprite queues of a frame drawn whole (each band of a frame has its own).
     SpriteQueues sprite_queues;
-    // How many bands a frame is drawn in, each on a thread of its own: 0 one fewer than the
-    // machine has cores (at most 8), 1 the whole frame on the caller's thread.
+    // How many bands a frame is drawn in, each on a thread of its own: 0 as many as the machine
+    // has cores (at most 8), 1 the whole frame on the caller's thread.
     int32_t draw_bands;
     // How far above and below its grid row what a row's cells draw reaches, as the last frames
     // measured it, by the row's number in the view-order grid: a band walks the rows that reach

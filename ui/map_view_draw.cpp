@@ -1292,10 +1292,10 @@ constexpr int32_t kReachDecay = 2;
 // for it).
 bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
     MapView& v = map_view;
-    // One band fewer than the threads: the frame waits for its slowest band, and a thread the
-    // machine is slow to give time to is then left without one.
+    // A band for every thread, the caller's included: measured on a loaded machine this beat
+    // leaving a thread free for whatever else the machine runs.
     const int32_t threads = WorkerPool::threads_for_drawing();
-    const int32_t n = v.draw_bands > 0 ? v.draw_bands : threads > 2 ? threads - 1 : threads;
+    const int32_t n = v.draw_bands > 0 ? v.draw_bands : threads;
     if (n <= 1) return false;
     static WorkerPool pool(threads);
     static std::vector<std::unique_ptr<DrawBand>> bands;
