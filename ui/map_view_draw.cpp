@@ -179,6 +179,21 @@ int32_t strip_faces(uint16_t flags16) {
     return ((flags16 & 0x1) << 1) | ((flags16 & 0x2) >> 1);
 }
 
+// The tiles that hold a sparkle this frame, by their low ten bits: most sea tiles are passed over
+// without looking through the sparkle slots, which zoomed out took a quarter of the walk over a
+// wide sea.
+std::array<uint64_t, 16> sparkle_filter{};
+
+void fill_sparkle_filter() {
+    sparkle_filter.fill(0);
+    for (const int32_t t : map_view.sparkle_tiles)
+        if (t != 0) sparkle_filter[size_t(t >> 6) & 15] |= uint64_t(1) << (t & 63);
+}
+
+bool may_sparkle(int32_t t) {
+    return (sparkle_filter[size_t(t >> 6) & 15] >> (t & 63)) & 1;
+}
+
 // The sea's swell along a shore, by the 100-ms counter: frames of 34 images apart.
 constexpr std::array<int8_t, 32> kSwell = {0, 0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0,
                                            0, 0, 1, 1, 1, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0};
@@ -768,7 +783,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
             sprite_bank.draw_image_shaded(kGm1Floats, marker, x, row_y + drop - ground, kMarkLevel);
     }
     if (inner && !structure && !marker) draw_tall_part(image, x, row_y + drop - ground, false, 0);
-    for (int32_t i = 0; (logic & LOGIC_SEA) && i < kSparkleSlots; ++i) {
+    for (int32_t i = 0; (logic & LOGIC_SEA) && may_sparkle(t) && i < kSparkleSlots; ++i) {
         if (map_view.sparkle_tiles[size_t(i)] != t) continue;
         sprite_bank.draw_image(
             kGm1Sparkles,
@@ -1400,6 +1415,7 @@ void MapView::draw() {
     tick_animation_timers(platform::clock_ms());
     place_ambient_sparkles(w.logic_layer.data(), w.tile_flags16_layer.data(),
                            w.logic2_layer.data());
+    fill_sparkle_filter();
     const int32_t first_col = zoom ? 4 : 0;
     row_start_x = first_col * 32 + 70;
     reset_queue_state();
