@@ -307,21 +307,6 @@ void prefetch_cell_layers(int32_t t, int32_t t_front) {
 // The cells of the grid row being drawn that the second and third passes visit.
 thread_local std::vector<int32_t> second_pass, third_pass;
 
-// The chimp rows are long and lie apart, so the walk asks for the words the drawing reads a few
-// cells before it gets there.
-constexpr int32_t kPrefetchCells = 4;
-void prefetch_chimp_rows(int32_t t) {
-    if (t <= 0 || t >= kTileCount) return;
-    const int32_t row = world_map.chimp_head_layer[size_t(t)];
-    if (row <= 0 || row >= kViewChimpRows || !ChimpTable::valid_row(row)) return;
-    const Chimp& c = chimp_table[row];
-    __builtin_prefetch(&c.gfx_no);
-    __builtin_prefetch(&c.vanish);
-    __builtin_prefetch(&c.status);
-    __builtin_prefetch(&c.next_chimp);
-    __builtin_prefetch(&c.shade);
-}
-
 // Pass 1, step: the chimps of the tile's list.
 void draw_tile_chimps(int32_t t, int32_t x, int32_t row_y, int32_t ground, int32_t drop) {
     int32_t row = world_map.chimp_head_layer[size_t(t)];
@@ -1197,7 +1182,6 @@ void walk_rows(const RowWalk& walk, int32_t from, int32_t to,
             const int32_t t = grid_cell(p + first_col + i);
             prefetch_cell_layers(grid_cell(p + first_col + i + kPrefetchLayerCells),
                                  grid_cell(p + first_col + i + kPrefetchLayerCells + 200));
-            prefetch_chimp_rows(grid_cell(p + first_col + i + kPrefetchCells));
             // In both kinds of row the cells in front lie 200, 201 and 401 grid places on, and
             // those in front of the last 401 further. They are inner cells of rows this frame
             // draws when this cell is three cells in from either end and four rows from the end.
