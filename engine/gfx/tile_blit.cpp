@@ -487,12 +487,12 @@ void draw_strip(const BlitTarget& map, TileDrawState& state, Parts parts) {
         for (const StripPart& p : stretches) {
             // The image's rows: inside its height and inside its bytes.
             const int64_t held =
-                std::min<int64_t>(p.image.height, int64_t(p.image.bytes.size() / row_bytes));
+                std::min<int64_t>(p.image.height, int64_t(p.image.size / row_bytes));
             const int64_t k = std::max<int64_t>({first_k, p.first, -int64_t(p.shift)});
             const int64_t end = std::min<int64_t>({n, p.last, held - p.shift});
             if (k >= end) continue;
             draw_chevrons<First, Last>(map, state, start, int32_t(k), int32_t(end),
-                                       p.image.bytes.data() + size_t(k + p.shift) * row_bytes);
+                                       p.image.data + size_t(k + p.shift) * row_bytes);
         }
     };
     switch (state.strip_mode) {

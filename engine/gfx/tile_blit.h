@@ -62,10 +62,17 @@ void blit_tile_diamond_blended(const BlitTarget& map, const TileDrawState& state
 void blit_tile_diamond_masked(const BlitTarget& map, const TileDrawState& state,
                               TerrainDiamond diamond, int32_t level);
 
-// A side-strip image: rows of 30 raw pixels.
+// A side-strip image: rows of 30 raw pixels. Sixteen bytes, so that it travels to the blitters
+// in registers: a strip is drawn under nearly every raised tile, and a copy through memory
+// stalled on its way.
 struct StripImage {
-    std::span<const uint8_t> bytes;
-    int32_t height;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    int32_t height = 0;
+
+    StripImage() = default;
+    StripImage(std::span<const uint8_t> bytes, int32_t rows)
+        : data(bytes.data()), size(uint32_t(bytes.size())), height(rows) {}
 };
 
 // Side strip whose second image continues below the first.
