@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "chimps/chimp_table.h"
@@ -204,6 +206,15 @@ TEST_F(MapViewTest, TileOverlaysKeepTheFirstOfAFrameAndStopAt249) {
     EXPECT_EQ(map_view.overlay_heads[size_t(t)], 0);
 }
 
+// Loads a sprite list of `count` slots: the named files in their slots, every other slot
+// missing.
+void load_files(int32_t count, std::initializer_list<std::pair<int32_t, const char*>> files) {
+    std::vector<const char*> names(size_t(count), "missing");
+    for (const auto& [slot, name] : files)
+        names[size_t(slot)] = name;
+    sprite_bank.load_gm1_list(names.data(), count);
+}
+
 // A tiny scene drawn through the real sprite files: flat grass, a raised block with a tall part
 // and the border, both pixel formats. The golden values are hashes of the presented view.
 class MapViewGoldenTest : public MapViewTest {
@@ -222,11 +233,7 @@ protected:
         tower.picture = datagen::Picture(30, 40, 0x7C00);
         land.images.push_back(tower);
         ASSERT_TRUE(datagen::write_gm1("gm/land.gm1", land));
-        std::vector<const char*> names(40, "missing");
-        names[1] = "land";
-        names[37] = "land";
-        names[39] = "null";
-        sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+        load_files(40, {{1, "land"}, {37, "land"}, {39, "null"}});
     }
     // Writes gm/name.gm1: `count` solid w x h pictures, picture i of colour colour(i).
     template <class Colour>
@@ -465,12 +472,13 @@ namespace {
 TEST_F(MapViewGoldenTest, AWallPieceDarkensByItsDamageStage) {
     display.pixel_format = 0x565;
     load_tiles();
-    std::vector<const char*> names(60, "missing");
-    names[59] = "null";
-    names[1] = "land";
-    names[37] = "land";
-    names[53] = "land";  // file 54, the castle pieces: frame 1 is the first land diamond
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(60,
+               {
+                   {59, "null"},
+                   {1, "land"},
+                   {37, "land"},
+                   {53, "land"}  // file 54, the castle pieces: frame 1 is the first land diamond
+               });
     world_map.reset_world();
     world_map.set_map_size(400);
     structure_table.clear_rows();
@@ -626,13 +634,11 @@ TEST_F(MapViewGoldenTest, AWorkingStructureDrawsItsSlotsAndNothingElse) {
     load_tiles();
     // A white block for every frame the slots name.
     ASSERT_TRUE(write_blocks("parts", 4, 8, 8, 0x7FFF));
-    std::vector<const char*> names(200, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[25] = "parts";   // file 26: the mill's sails
-    names[188] = "parts";  // file 189: the small flags
-    names[199] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(200, {{1, "land"},
+                     {37, "land"},
+                     {25, "parts"},   // file 26: the mill's sails
+                     {188, "parts"},  // file 189: the small flags
+                     {199, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     structure_table.clear_rows();
@@ -695,12 +701,10 @@ TEST_F(MapViewGoldenTest, AChimpsIconShowsOnceForEachNewValue) {
     load_tiles();
     // A white block for every frame the icons name.
     ASSERT_TRUE(write_blocks("icons", 240, 8, 8, 0x7FFF));
-    std::vector<const char*> names(200, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[171] = "icons";  // file 172: the event icons
-    names[199] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(200, {{1, "land"},
+                     {37, "land"},
+                     {171, "icons"},  // file 172: the event icons
+                     {199, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     const int32_t tile = map_rows.tile_index(200, 200);
@@ -746,13 +750,11 @@ TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
     load_tiles();
     // A white block for every frame the marks and the pit name.
     ASSERT_TRUE(write_blocks("blocks", 320, 8, 8, 0x7FFF));
-    std::vector<const char*> names(200, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[53] = "blocks";   // file 54: the castle pieces the pit's layer is drawn from
-    names[171] = "blocks";  // file 172: the marks
-    names[199] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(200, {{1, "land"},
+                     {37, "land"},
+                     {53, "blocks"},   // file 54: the castle pieces the pit's layer is drawn from
+                     {171, "blocks"},  // file 172: the marks
+                     {199, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     structure_table.clear_rows();
@@ -828,12 +830,7 @@ TEST_F(MapViewGoldenTest, HoverMarksShowWhileAskedForByCase) {
     // The crew icons (148 on) in another colour than the manning ones.
     ASSERT_TRUE(
         write_blocks("icons", 240, 8, 8, [](int32_t i) { return i < 147 ? 0x7FFF : 0x7C1F; }));
-    std::vector<const char*> names(200, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[171] = "icons";
-    names[199] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(200, {{1, "land"}, {37, "land"}, {171, "icons"}, {199, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     structure_table.clear_rows();
@@ -907,9 +904,9 @@ TEST_F(MapViewGoldenTest, AnimatedGroundFollowsTheViewsCountersByCase) {
     plain.diamond.assign(256, 0x2A85);
     sea.images.assign(1600, plain);
     ASSERT_TRUE(datagen::write_gm1("gm/sea.gm1", sea));
-    std::vector<const char*> names(200, "missing");
-    names[165] = "sea";  // gm1 166, the sea's shore file
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(200, {
+                        {165, "sea"}  // gm1 166, the sea's shore file
+                    });
     const int32_t first = sprite_bank.first_image[166];
     ASSERT_GT(first, 0);
 
@@ -987,12 +984,10 @@ TEST_F(MapViewGoldenTest, WallFootPiecesStandAtTheWallsHeightBySide) {
     display.pixel_format = 0x565;
     load_tiles();
     ASSERT_TRUE(write_blocks("castle", 4, 16, 40, 0x03E0));
-    std::vector<const char*> names(60, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[53] = "castle";  // file 54
-    names[59] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(60, {{1, "land"},
+                    {37, "land"},
+                    {53, "castle"},  // file 54
+                    {59, "null"}});
     const uint16_t green = 0x07C0;  // the picture's 555 green as the 565 buffer holds it
     const struct {
         const char* what;
@@ -1047,13 +1042,11 @@ TEST_F(MapViewGoldenTest, QueuedSpritesDrawFartherFirstAndOverTheGroundInFront) 
     load_tiles();
     ASSERT_TRUE(write_blocks("red", 2, 32, 60, 0x7C00));
     ASSERT_TRUE(write_blocks("blue", 2, 32, 60, 0x001F));
-    std::vector<const char*> names(80, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[28] = "blue";  // file 29: big veg ids 1, 5, ...
-    names[69] = "red";   // file 70: big veg ids 4, 8, ...
-    names[79] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(80, {{1, "land"},
+                    {37, "land"},
+                    {28, "blue"},  // file 29: big veg ids 1, 5, ...
+                    {69, "red"},   // file 70: big veg ids 4, 8, ...
+                    {79, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     const int32_t land = sprite_bank.first_image[2];
@@ -1086,12 +1079,10 @@ namespace {
 // tile by turned to the view; a river's fall runs through the fall pictures while a still bank
 // stays.
 TEST_F(MapViewGoldenTest, DebugTilesAndRiverFallsByCase) {
-    load_tiles();  // file 38, the debug tiles, and file 2
-    std::vector<const char*> names(40, "missing");
-    names[8] = "land";  // file 9, the cliffs
-    names[37] = "land";
-    names[39] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_tiles();                 // file 38, the debug tiles, and file 2
+    load_files(40, {{8, "land"},  // file 9, the cliffs
+                    {37, "land"},
+                    {39, "null"}});
     const int32_t debug = sprite_bank.first_image[38], cliffs = sprite_bank.first_image[9];
     const int32_t t = map_rows.tile_index(200, 200);
     const struct {
@@ -1202,11 +1193,9 @@ namespace {
 // draws as terrain keeps its picture.
 TEST_F(MapViewGoldenTest, ThePlanViewsFlatPicturesByCase) {
     load_tiles();
-    std::vector<const char*> names(160, "missing");
-    names[11] = "land";   // file 12, wall and stair tiles
-    names[156] = "land";  // file 157, the flat pictures
-    names[159] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(160, {{11, "land"},   // file 12, wall and stair tiles
+                     {156, "land"},  // file 157, the flat pictures
+                     {159, "null"}});
     const int32_t flat = sprite_bank.first_image[157], walls = sprite_bank.first_image[12];
     structure_table.clear_rows();
     constexpr int32_t kTerrain = -1;
@@ -1264,13 +1253,11 @@ namespace {
 TEST_F(MapViewGoldenTest, TheDrawnSeaRiversTreesAndFiresAreHeard) {
     load_tiles();
     ASSERT_TRUE(write_blocks("tree", 2, 8, 8, 0x7C00));
-    std::vector<const char*> names(120, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[69] = "tree";   // file 70
-    names[117] = "tree";  // file 118, fire
-    names[119] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(120, {{1, "land"},
+                     {37, "land"},
+                     {69, "tree"},   // file 70
+                     {117, "tree"},  // file 118, fire
+                     {119, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     fly_table.clear_flies();
@@ -1353,12 +1340,10 @@ TEST_F(MapViewGoldenTest, AShadedChimpKeepsItsBarOnlyWhenQueued) {
     display.pixel_format = 0x565;
     load_tiles();
     ASSERT_TRUE(write_blocks("bars", 40, 8, 4, 0x7FFF));
-    std::vector<const char*> names(40, "missing");
-    names[1] = "land";
-    names[15] = "bars";  // file 16, the health bars
-    names[37] = "land";
-    names[39] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(40, {{1, "land"},
+                    {15, "bars"},  // file 16, the health bars
+                    {37, "land"},
+                    {39, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     const int32_t tile = map_rows.tile_index(200, 200);
@@ -1433,12 +1418,10 @@ TEST_F(MapViewGoldenTest, MarksStandOnWhatAWalkerStandsOn) {
     display.pixel_format = 0x565;
     load_tiles();
     ASSERT_TRUE(write_blocks("marks", 1, 8, 8, 0x03E0));
-    std::vector<const char*> names(60, "missing");
-    names[1] = "land";
-    names[37] = "land";
-    names[53] = "marks";  // file 54
-    names[59] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(60, {{1, "land"},
+                    {37, "land"},
+                    {53, "marks"},  // file 54
+                    {59, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);
     for (int32_t h = 0; h < 256; ++h)
@@ -1535,13 +1518,11 @@ namespace {
 TEST_F(MapViewGoldenTest, ThePlanViewLaysRocksFlatByCase) {
     load_tiles();
     ASSERT_TRUE(write_blocks("one", 1, 8, 8, 0x7C00));
-    std::vector<const char*> names(160, "missing");
-    names[55] = "land";  // file 56, the rocks
-    names[99] = "land";  // file 100, an object with pictures of its own
-    names[100] = "one";  // file 101, an object with a single picture
-    names[156] = "land";
-    names[159] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(160, {{55, "land"},  // file 56, the rocks
+                     {99, "land"},  // file 100, an object with pictures of its own
+                     {100, "one"},  // file 101, an object with a single picture
+                     {156, "land"},
+                     {159, "null"}});
     const int32_t rocks = sprite_bank.first_image[56], own = sprite_bank.first_image[100];
     veg_table.small_rows[7] = {};
     veg_table.small_rows[7].gm1 = 100;
@@ -1586,11 +1567,9 @@ TEST_F(MapViewGoldenTest, ASparkleHangsFromItsFilesAnchor) {
         sparkles.images.push_back(image);
     }
     ASSERT_TRUE(datagen::write_gm1("gm/sparkles.gm1", sparkles));
-    std::vector<const char*> names(180, "missing");
-    names[1] = "land";
-    names[172] = "sparkles";  // file 173
-    names[179] = "null";
-    sprite_bank.load_gm1_list(names.data(), int32_t(names.size()));
+    load_files(180, {{1, "land"},
+                     {172, "sparkles"},  // file 173
+                     {179, "null"}});
     world_map.reset_world();
     world_map.set_map_size(100);
     // A patch of open sea, so no raised ground in front covers the sparkle.
