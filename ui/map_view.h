@@ -209,6 +209,8 @@ struct MapView {
     // The first word of the rotation's grid inside `grids`.
     static int32_t grid_base(int32_t rotation);
     void set_view_rect(int32_t x, int32_t y, int32_t width, int32_t height);
+    // The rectangle and its geometry from the table, without clamping the scroll.
+    void apply_view_rect(int32_t x, int32_t y, int32_t width, int32_t height);
     void set_zoom(int32_t z);
     void refresh_geometry();
     void clamp_scroll();

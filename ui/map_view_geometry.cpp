@@ -128,6 +128,11 @@ void MapView::build_view_grids() {
 }
 
 void MapView::set_view_rect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    apply_view_rect(x, y, width, height);
+    clamp_scroll();
+}
+
+void MapView::apply_view_rect(int32_t x, int32_t y, int32_t width, int32_t height) {
     view_x = x, view_y = y, view_width = width, view_height = height;
     const int32_t mode = display.screen_mode;
     const bool hidden = panel_hidden_now();
@@ -144,14 +149,15 @@ void MapView::set_view_rect(int32_t x, int32_t y, int32_t width, int32_t height)
         screen_mode = mode;
         panel_hidden = hidden;
     }
-    clamp_scroll();
 }
 
 void MapView::set_zoom(int32_t z) {
     const int32_t old_col = centre_col, old_row = centre_row;
     zoom = z;
     const int32_t h = panel_hidden_now() ? display.height : display.height - kPanelRows;
-    set_view_rect(0, 0, display.width, h);
+    // The centre shift goes onto the old scroll before any clamp: clamped first by the new
+    // limits, a view at the zoomed-out edge (scroll_x -128) would come in 160 pixels off.
+    apply_view_rect(0, 0, display.width, h);
     scroll_x += (old_col - centre_col) * 32;
     scroll_y += (old_row - centre_row) * 8;
     clamp_scroll();

@@ -1330,6 +1330,48 @@ TEST_F(MapViewTest, ZoomKeepsTheCentreAndTheLastRowCentresAtTheFarEdge) {
     world_map.view_rotation = 0;
 }
 
+// The zoomed-out view scrolls further than the normal one; from each of its edges and corners
+// zooming in and out again keeps the centre pixel where it was, also on a large screen.
+TEST_F(MapViewTest, ZoomAtEachScrollEdgeKeepsTheCentre) {
+    const auto centre = [] {
+        return std::pair{map_view.scroll_x + map_view.centre_col * 32,
+                         map_view.scroll_y + map_view.centre_row * 8};
+    };
+    const int32_t far = 99999;
+    const int32_t edges[][2] = {{-far, 0},    {far, 0},    {0, -far},   {0, far},
+                                {-far, -far}, {far, -far}, {-far, far}, {far, far}};
+    for (const int32_t mode : {SCREEN_MODE_800X600, SCREEN_MODE_2560X1600}) {
+        display.screen_mode = mode;
+        for (const int32_t rotation : {0, 2, 4, 6}) {
+            world_map.view_rotation = rotation;
+            for (const auto& edge : edges) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " rotation " << rotation
+                                                << " edge " << edge[0] << "," << edge[1]);
+                map_view.set_zoom(1);
+                map_view.scroll_x = 3000 + edge[0];
+                map_view.scroll_y = 1200 + edge[1];
+                map_view.clamp_scroll();
+                const auto before = centre();
+                for (const int32_t zoom : {0, 1}) {
+                    map_view.set_zoom(zoom);
+                    const auto after = centre();
+                    EXPECT_LT(std::abs(after.first - before.first), 32) << "zoom " << zoom;
+                    EXPECT_LT(std::abs(after.second - before.second), 8) << "zoom " << zoom;
+                }
+            }
+        }
+    }
+    // The left edge of the zoomed-out view comes in on the column it showed in the middle.
+    display.screen_mode = SCREEN_MODE_800X600;
+    world_map.view_rotation = 0;
+    map_view.set_zoom(1);
+    map_view.scroll_x = -1000;
+    map_view.clamp_scroll();
+    ASSERT_EQ(map_view.scroll_x, -128);
+    map_view.set_zoom(0);
+    EXPECT_EQ(map_view.scroll_x, 480);
+}
+
 }  // namespace
 
 namespace {
