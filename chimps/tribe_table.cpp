@@ -121,6 +121,10 @@ int32_t TribeTable::stance(int32_t row) {
     return stored_word<int16_t>(tribe_in_use(row), kTribeStance);
 }
 
+int32_t TribeTable::member_count(int32_t row) {
+    return stored_word<int16_t>(tribe_in_use(row), kTribeMemberCount);
+}
+
 int32_t TribeTable::route_mode(int32_t row) {
     return stored_word<int16_t>(tribe_in_use(row), kTribeRouteMode);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
@@ -43,8 +44,9 @@ void fx_at_leader(const Speaker& s, int32_t group) {
 void count_fx(const Speaker& s, int32_t one, int32_t few, int32_t many, int32_t few_max) {
     fx_at_leader(s, s.count <= 1 ? one : s.count <= few_max ? few : many);
 }
-bool big_tribe(const Speaker& s) {
-    return s.count >= 15;
+// A big tribe makes a noise of its own: the whole tribe counts, whatever its types.
+bool big_tribe(int32_t tribe) {
+    return tribe_table.member_count(tribe) >= 15;
 }
 int32_t shooting_range(int32_t type) {
     switch (type) {
@@ -70,10 +72,10 @@ bool manned(int32_t leader) {
 
 }  // namespace
 
-void speak_attack_chimp_acknowledgement(int32_t, int32_t target) {
+void speak_attack_chimp_acknowledgement(int32_t tribe, int32_t target) {
     const Speaker s = speaker();
     const int32_t foe = chimp_table.type(target);
-    const bool big = big_tribe(s);
+    const bool big = big_tribe(tribe);
     switch (s.type) {
         case CHIMP_ARCHER:
         case CHIMP_ARAB_ARCHER:

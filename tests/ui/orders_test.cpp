@@ -702,6 +702,42 @@ TEST_F(OrderTest, TheSpeakingTypeAndItsAnswerPerOrder) {
     }
 }
 
+// A tribe of fifteen or more makes its noise, counted over the whole tribe and not the speaking
+// type alone.
+TEST_F(OrderTest, ABigTribeIsFifteenMembersOfAnyType) {
+    const struct {
+        const char* what;
+        int32_t type, count, others;
+        std::vector<std::string> answer;
+    } cases[] = {
+        {"fourteen spearmen", CHIMP_SPEARMAN, 14, 0, {"ack 24 21"}},
+        {"fourteen spearmen and a pikeman", CHIMP_SPEARMAN, 14, 1, {"ack 24 21", "fx 20"}},
+        {"fifteen spearmen", CHIMP_SPEARMAN, 15, 0, {"ack 24 21", "fx 20"}},
+        {"fourteen knights and a pikeman",
+         CHIMP_KNIGHT,
+         14,
+         1,
+         {"fx 88", "fx 89", "ack 28 21", "fx 250"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chimp_table.clear();
+        chimp_table.row_limit = 0;
+        const int32_t enemy = add(CHIMP_ARCHER, 2, 0, 0, 210, 200);
+        for (int32_t i = 0; i < c.count; ++i)
+            add(c.type, 1, 0, 0, 200, 200);
+        for (int32_t i = 0; i < c.others; ++i)
+            add(CHIMP_PIKEMAN, 1, 0, 0, 200, 200);
+        for (int32_t r = 1; r < chimp_table.row_limit; ++r)
+            if (chimp_table[r].player == 1) chimp_table[r].selected = 1;
+        share_whole_selection();
+        net_session.run_due_chores();
+        spoken.clear();
+        speak_attack_chimp_acknowledgement(chimp_selection.current_tribe, enemy);
+        EXPECT_EQ(spoken, c.answer);
+    }
+}
+
 // A selection of an engine that forms says how many of its crew are missing, by its type.
 TEST_F(OrderTest, AFormingEngineSelectionCountsItsMissingCrew) {
     struct Case {
