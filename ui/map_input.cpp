@@ -276,9 +276,9 @@ void finish_box() {
         return;
     }
     mouse.clear_drag_boxes();
-    if (share_local_selection() == 0 && net_session.net_mode == NET_MODE_SINGLE &&
-        first_selected_type() <= 0)
-        return;
+    // A box over only other players' men shares nothing, and they take no orders from here. In a
+    // single-player game an own selection already shared shares nothing new and still commands.
+    if (share_local_selection() == 0 && first_selected_type() <= 0) return;
     if (chimp_selection.last_clicked_chimp == 0 && chimp_selection.selection_count == 1) {
         chimp_selection.last_clicked_chimp = pick_selection_leader(1);
         chimp_selection.last_click_time = platform::clock_ms();

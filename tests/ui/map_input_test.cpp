@@ -56,6 +56,48 @@ TEST_F(MapInputTest, AQuickClickPicksOneChimpAndADragSelectsTheBox) {
     EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS);
 }
 
+// A box over only another player's men shows them but gives no troops to command, in a network
+// game as in a single-player one; a box over own men shares them as the troops.
+TEST_F(MapInputTest, ABoxOverOnlyAnotherPlayersMenCommandsNothing) {
+    const int32_t enemy = add(CHIMP_SPEARMAN, 2, 500, 300, 212, 210);
+    const struct {
+        const char* what;
+        int32_t net_mode;
+        int32_t x0, y0, x1, y1;
+        std::vector<int32_t> selected;
+        int32_t state;
+    } cases[] = {
+        {"own men, single player", NET_MODE_SINGLE, 50, 50, 350, 200, {a, b, c}, MAP_INPUT_TROOPS},
+        {"another's men, single player",
+         NET_MODE_SINGLE,
+         450,
+         250,
+         600,
+         400,
+         {enemy},
+         MAP_INPUT_IDLE},
+        {"own men, network", NET_MODE_NETWORK, 50, 50, 350, 200, {a, b, c}, MAP_INPUT_TROOPS},
+        {"another's men, network", NET_MODE_NETWORK, 450, 250, 600, 400, {enemy}, MAP_INPUT_IDLE},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        net_session.net_mode = k.net_mode;
+        frame(700, 500, false, true);  // a right click drops what was selected
+        frame(700, 500, false);
+        frame(k.x0, k.y0, true);
+        frame((k.x0 + k.x1) / 2, (k.y0 + k.y1) / 2, true);
+        frame(k.x1, k.y1, true);
+        frame(k.x1, k.y1, false);
+        EXPECT_EQ(selected_rows(), k.selected);
+        EXPECT_EQ(map_input.state, k.state);
+        EXPECT_EQ(chimp_table[enemy].shared_selection, 0);
+        // Nothing is sent for the other player's men: the next frames keep the state.
+        frame(700, 500, false);
+        EXPECT_EQ(map_input.state, k.state);
+    }
+    net_session.net_mode = NET_MODE_SINGLE;
+}
+
 TEST_F(MapInputTest, AClickOnTheGroundSendsTheSelectionThere) {
     click(110, 110);
     service_calls.clear();
