@@ -300,7 +300,10 @@ struct Chimp {
     // Pixels the chimp's image is let down into the ground (a wader, a digger in his ditch); the
     // screen rectangle then ends that much nearer the feet.
     uint8_t lift;
-    std::array<uint8_t, 27> reserved_1141;
+    // The way (1..8, 0 none) the player turned an engineer busy with his pot, as his order
+    // carried it; the pot's owner reads it.
+    uint8_t facing_request;
+    std::array<uint8_t, 26> reserved_1142;
 
     // Step i of the route: low nibble of byte i / 2 for even i, high nibble for odd i.
     int32_t route_step(int32_t i) const {
@@ -410,7 +413,7 @@ static_assert(offsetof(Chimp, extra_lift) == 1114 && offsetof(Chimp, extra_shade
 static_assert(offsetof(Chimp, colour_override) == 1120 && offsetof(Chimp, bar_offset) == 1122 && offsetof(Chimp, draw_order) == 1124);
 static_assert(offsetof(Chimp, alert_icon) == 1126 && offsetof(Chimp, bubble_icon) == 1128 && offsetof(Chimp, alert_dx) == 1130);
 static_assert(offsetof(Chimp, flag_counter) == 1132 && offsetof(Chimp, seen_timer) == 1134 && offsetof(Chimp, hidden_timer) == 1136);
-static_assert(offsetof(Chimp, lord_bar_step) == 1138 && offsetof(Chimp, lift) == 1140);
+static_assert(offsetof(Chimp, lord_bar_step) == 1138 && offsetof(Chimp, lift) == 1140 && offsetof(Chimp, facing_request) == 1141);
 // clang-format on
 
 // The stored words that only drawing reads or that follow the view rotation: left out of the

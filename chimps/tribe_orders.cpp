@@ -287,12 +287,18 @@ int32_t order_dismount(const TribeOrder& o) {
     return 1;
 }
 
-// Kind 20: engineers take a point to work toward.
+// Kind 20: engineers take a point to work toward. The flag word is the way the first engineer
+// busy with his pot was turned toward it (1..8), which the issuer worked out in his own view.
 int32_t order_engineer_tile(int32_t row, const TribeOrder& o) {
     stop_patrol(row);
+    bool turned = o.flag < 1 || o.flag > 8;
     for (int32_t m : members_of(row)) {
         Chimp& c = chimp_table[m];
         if (!live(m) || c.type != CHIMP_ENGINEER) continue;
+        if (!turned && c.engineer_task != 0) {
+            c.facing_request = uint8_t(o.flag);
+            turned = true;
+        }
         c.target_type = TRIBE_ORDER_ENGINEER_TILE;
         c.target_x = c.stand_x = int16_t(o.target);
         c.target_y = c.stand_y = int16_t(o.second);

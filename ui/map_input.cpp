@@ -203,6 +203,15 @@ int32_t point_range(int32_t type) {
     }
 }
 
+// The answer to an attack on a structure, in the normal and the area mode alike: a pitch ditch is
+// the archers' to light, and they answer for it.
+void speak_structure_order_acknowledgement(int32_t tribe, int32_t structure) {
+    if (structure_table.structure_type(structure) == kPitchDitchStructure)
+        speak_ditch_acknowledgement(tribe);
+    else
+        speak_structure_attack_acknowledgement(tribe);
+}
+
 // The ring drawn round a power's target before the click.
 int32_t power_ring_size(int32_t kind) {
     switch (kind) {
@@ -452,6 +461,8 @@ bool evaluate_wall(const OrderTarget& t, int32_t leader) {
     if (type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
         type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER)
         range = chimp_selection.order_mode == ORDER_MODE_AREA ? range : kNever;
+    // The ballistas shoot at men and buildings, never at a wall tile.
+    if (type == CHIMP_BALLISTA || type == CHIMP_ARAB_BALLISTA) range = kNever;
     if (peace_time()) range = kNever;
     if (range < 0 || squared_distance(leader, t.x, t.y) > range) return false;
     m.pending_order = PENDING_ATTACK_WALL;
@@ -648,12 +659,9 @@ int32_t evaluate_order(const OrderTarget& t) {
             apply_lord_rule();
             return m.result;
         }
-        const int32_t type = chimp_table[leader].type;
-        const int32_t range = order_range(type, false, false);
-        const bool shooter = range != 2916 || type == CHIMP_ARCHER || type == CHIMP_XBOWMAN ||
-                             type == CHIMP_ARAB_ARCHER || type == CHIMP_HORSE_ARCHER ||
-                             type == CHIMP_ARAB_BALLISTA;
-        if (t.tile > 0 && shooter && squared_distance(leader, t.x, t.y) <= range) {
+        // Slingers and grenadiers throw at men and walls, never at bare ground.
+        const int32_t range = point_range(chimp_table[leader].type);
+        if (t.tile > 0 && range >= 0 && squared_distance(leader, t.x, t.y) <= range) {
             m.pending_order = PENDING_MOVE;
             set_icon(kGm1Orders, 32, 9);
             m.result = 2;
@@ -769,7 +777,7 @@ void issue_pending_order(bool shift) {
         } else if (m.pending_order == PENDING_ATTACK_STRUCTURE) {
             send_unit_order(tribe, 36, m.order_target_structure,
                             structure_table.serial(m.order_target_structure));
-            speak_structure_attack_acknowledgement(tribe);
+            speak_structure_order_acknowledgement(tribe, m.order_target_structure);
         } else if (m.result == 2) {
             s.order_mode = s.default_order_mode;
             send_tribe_move_order(tribe, t.x, t.y, 0, 0);
@@ -783,7 +791,9 @@ void issue_pending_order(bool shift) {
     if (s.order_mode == ORDER_MODE_ENGINEER) {
         if (m.result != 3) {
             s.order_mode = s.default_order_mode = ORDER_MODE_ENGINEER;
-            send_unit_order(tribe, ORDER_ENGINEER_TILE, t.x, t.y);
+            // The turn goes with the order: it depends on this machine's view rotation, which
+            // the other machines do not know.
+            send_unit_order(tribe, ORDER_ENGINEER_TILE, t.x, t.y, m.engineer_facing);
             m.order_icon_frame = 0;
             order_speech.chimp_speech(kSpeechEngineerGoes);
         }
@@ -807,10 +817,7 @@ void issue_pending_order(bool shift) {
         case PENDING_ATTACK_STRUCTURE:
             send_unit_order(tribe, 9, m.order_target_structure,
                             structure_table.serial(m.order_target_structure));
-            if (structure_table.structure_type(m.order_target_structure) == kPitchDitchStructure)
-                speak_ditch_acknowledgement(tribe);
-            else
-                speak_structure_attack_acknowledgement(tribe);
+            speak_structure_order_acknowledgement(tribe, m.order_target_structure);
             break;
         case PENDING_ENGINEER_STRUCTURE: {
             const int32_t target = m.order_target_structure;

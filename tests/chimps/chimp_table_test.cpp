@@ -258,7 +258,7 @@ TEST_F(ChimpTableTest, TheStoredRowsRoundTripThroughAMapFile) {
     c.route[17] = 0x53;
     c.hps = 12345;
     c.tribe = 77;
-    c.reserved_1141[26] = 9;  // the last byte of the row
+    c.reserved_1142[25] = 9;  // the last byte of the row
     c.behaviour_1100 = -3;
     std::vector<uint8_t> before(sizeof(Chimp));
     std::memcpy(before.data(), &c, sizeof c);

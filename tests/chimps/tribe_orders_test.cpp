@@ -142,6 +142,29 @@ TEST_F(TribeOrderTest, EngineersTakeAPointAndLeaveTheSelection) {
     EXPECT_EQ(chimp_table[rows[1]].shared_selection, 1);
 }
 
+// The turn the order carries goes to the first engineer busy with his pot, and only a turn 1..8.
+TEST_F(TribeOrderTest, TheOrdersTurnGoesToTheFirstBusyEngineer) {
+    const struct {
+        int32_t flag;
+        std::vector<int32_t> turned;  // by member: idle, busy, busy
+    } cases[] = {{6, {0, 6, 0}}, {8, {0, 8, 0}}, {0, {0, 0, 0}}, {9, {0, 0, 0}}, {-1, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const auto rows = troops({CHIMP_ENGINEER, CHIMP_ENGINEER, CHIMP_ENGINEER});
+        chimp_table[rows[1]].engineer_task = 1;
+        chimp_table[rows[2]].engineer_task = 1;
+        order(tribe_of(rows), TRIBE_ORDER_ENGINEER_TILE, kX + 4, kY - 2, c.flag);
+        std::vector<int32_t> turned;
+        for (int32_t r : rows) {
+            turned.push_back(chimp_table[r].facing_request);
+            // Out of the next case's tribe.
+            chimp_table[r].selected = chimp_table[r].shared_selection = 0;
+            chimp_table[r].player = 3;
+        }
+        EXPECT_EQ(turned, c.turned);
+    }
+}
+
 TEST_F(TribeOrderTest, ArchersAimFireAtTheDitchTheyWereShown) {
     const int32_t ditch = world_map.add_pitch_ditch(1, kX + 5, kY + 5);
     const int32_t serial = world_map.pitch_ditches[size_t(ditch)].serial;

@@ -345,6 +345,141 @@ TEST_F(JobOrderTest, EvaluationOfJobsByTargetAndSelection) {
     EXPECT_EQ(map_input.pending_order, PENDING_MOVE);
 }
 
+// How far each type reaches with each kind of order: against men, buildings, gates, wall tiles and
+// (in the area mode) bare ground. Every target stands across the river, so no one walks there
+// instead; a reach of -1 is never, tried at the first tile across.
+TEST_F(OrderTest, TheReachOfEachTypeByTargetAndOrderMode) {
+    enum Target { MAN, HALL, GATE, WALL, POINT };
+    struct Case {
+        int32_t type;
+        Target target;
+        int32_t mode;
+        int32_t reach;  // tiles, -1 never
+    };
+    constexpr int32_t N = ORDER_MODE_NORMAL, A = ORDER_MODE_AREA;
+    const Case cases[] = {
+        {CHIMP_SLINGER, MAN, N, 22},        {CHIMP_SLINGER, HALL, N, 22},
+        {CHIMP_SLINGER, GATE, N, -1},       {CHIMP_SLINGER, GATE, A, 22},
+        {CHIMP_SLINGER, WALL, N, -1},       {CHIMP_SLINGER, WALL, A, 22},
+        {CHIMP_SLINGER, POINT, A, -1},      {CHIMP_GRENADIER, MAN, N, 11},
+        {CHIMP_GRENADIER, HALL, N, 11},     {CHIMP_GRENADIER, GATE, N, -1},
+        {CHIMP_GRENADIER, GATE, A, 11},     {CHIMP_GRENADIER, WALL, N, -1},
+        {CHIMP_GRENADIER, WALL, A, 11},     {CHIMP_GRENADIER, POINT, A, -1},
+        {CHIMP_ARCHER, MAN, N, 54},         {CHIMP_ARCHER, HALL, N, 54},
+        {CHIMP_ARCHER, GATE, N, -1},        {CHIMP_ARCHER, GATE, A, 54},
+        {CHIMP_ARCHER, WALL, N, -1},        {CHIMP_ARCHER, WALL, A, 54},
+        {CHIMP_ARCHER, POINT, A, 54},       {CHIMP_CATAPULT, MAN, N, 75},
+        {CHIMP_CATAPULT, HALL, N, 75},      {CHIMP_CATAPULT, GATE, N, -1},
+        {CHIMP_CATAPULT, GATE, A, -1},      {CHIMP_CATAPULT, WALL, N, 75},
+        {CHIMP_CATAPULT, WALL, A, 75},      {CHIMP_CATAPULT, POINT, A, 75},
+        {CHIMP_BALLISTA, HALL, N, 85},      {CHIMP_BALLISTA, WALL, N, -1},
+        {CHIMP_BALLISTA, WALL, A, -1},      {CHIMP_ARAB_BALLISTA, HALL, N, 54},
+        {CHIMP_ARAB_BALLISTA, WALL, N, -1},
+    };
+    constexpr int32_t kFrom = 235, kRow = 200, kAcross = 244;
+    int32_t next_structure = 20;
+    for (const Case& c : cases) {
+        for (const int32_t d : c.reach < 0 ? std::vector<int32_t>{kAcross - kFrom}
+                                           : std::vector<int32_t>{c.reach, c.reach + 1}) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " target " << c.target
+                                            << " mode " << c.mode << " distance " << d);
+            const int32_t x = kFrom + d;
+            OrderTarget t = ground(x, kRow);
+            int32_t attack = PENDING_ATTACK_STRUCTURE;
+            if (c.target == MAN) {
+                t.enemy_chimp = add(CHIMP_SPEARMAN, 2, 0, 0, x, kRow);
+                attack = PENDING_ATTACK_CHIMP;
+            } else if (c.target == HALL || c.target == GATE) {
+                t.structure = structure(next_structure++, 2, c.target == GATE ? 46 : 32, x, kRow);
+            } else if (c.target == WALL) {
+                world_map.logic_layer[size_t(t.tile)] |= LOGIC_WALL;
+                world_map.owner_layer[size_t(t.tile)] = 1;  // player 2's
+                attack = PENDING_ATTACK_WALL;
+            } else {
+                attack = PENDING_MOVE;
+            }
+            const int32_t own = add(c.type, 1, 0, 0, kFrom, kRow);
+            troops({own});
+            chimp_selection.order_mode = c.mode;
+            evaluate_order(t);
+            const bool reaches = c.reach >= 0 && d <= c.reach;
+            EXPECT_EQ(map_input.pending_order == attack && map_input.result == 2, reaches)
+                << "pending " << map_input.pending_order;
+            chimp_selection.order_mode = ORDER_MODE_NORMAL;
+            chimp_table[own].selected = 0;
+            chimp_table[own].player = 3;
+            if (t.enemy_chimp) chimp_table[t.enemy_chimp].player = 3;
+            world_map.logic_layer[size_t(t.tile)] &= ~uint32_t(LOGIC_WALL);
+            if (t.structure) structure_table.rows[size_t(t.structure)].state = 0;
+        }
+    }
+}
+
+// Archers answer an attack on a pitch ditch as the ditch's lighters, in either mode; on any other
+// building as attackers.
+TEST_F(OrderTest, AnAttackedDitchGetsTheArchersAnswerInEachMode) {
+    const int32_t ditch = structure(5, 2, 68, 215, 200), hall = structure(6, 2, 32, 215, 205);
+    troops({add(CHIMP_ARCHER, 1, 0, 0, 200, 200)});
+    const int32_t tribe = chimp_selection.current_tribe;
+    const struct {
+        int32_t mode, structure, kind;
+        std::vector<std::string> answer;
+    } cases[] = {
+        {ORDER_MODE_NORMAL, ditch, 9, {"ack 22 31"}},
+        {ORDER_MODE_AREA, ditch, 36, {"ack 22 31"}},
+        {ORDER_MODE_NORMAL, hall, 9, {"ack 22 21"}},
+        {ORDER_MODE_AREA, hall, 36, {"ack 22 21"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " structure " << c.structure);
+        spoken.clear();
+        service_calls.clear();
+        chimp_selection.order_mode = c.mode;
+        const auto& s = structure_table.rows[size_t(c.structure)];
+        evaluate_order({0, c.structure, tile_at(s.tile_x, s.tile_y), s.tile_x, s.tile_y, 0});
+        ASSERT_EQ(map_input.pending_order, PENDING_ATTACK_STRUCTURE);
+        issue_pending_order(false);
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named("order_tribe_args"),
+                  (std::vector<ServiceCall>{
+                      {"order_tribe_args", {tribe, c.kind, c.structure, s.serial, 0}}}));
+        EXPECT_EQ(spoken, c.answer);
+    }
+}
+
+// The way a busy engineer is turned toward the cursor depends on the view's rotation, so it goes
+// out with his order rather than into him from here.
+TEST_F(OrderTest, TheEngineersTurnTravelsInHisOrder) {
+    const struct {
+        int32_t rotation, x, y, facing;
+    } cases[] = {
+        {0, 210, 200, 7},                    // east
+        {2, 210, 200, 5}, {0, 200, 190, 5},  // north
+        {6, 200, 190, 7}, {4, 195, 206, 6},  // south-west
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "rotation " << c.rotation << " to " << c.x << "," << c.y);
+        const int32_t own = add(CHIMP_ENGINEER, 1, 0, 0, 200, 200);
+        chimp_table[own].engineer_task = 1;
+        troops({own});
+        world_map.view_rotation = c.rotation;
+        chimp_selection.order_mode = chimp_selection.default_order_mode = ORDER_MODE_ENGINEER;
+        evaluate_order(ground(c.x, c.y));
+        issue_pending_order(false);
+        net_session.run_due_chores();
+        EXPECT_EQ(
+            calls_named("order_tribe_args"),
+            (std::vector<ServiceCall>{
+                {"order_tribe_args", {chimp_selection.current_tribe, 20, c.x, c.y, c.facing}}}));
+        EXPECT_EQ(chimp_table[own].facing_request, 0) << "the interface left him as he was";
+        chimp_table[own].selected = 0;
+        chimp_table[own].player = 3;
+    }
+    world_map.view_rotation = 0;
+    chimp_selection.order_mode = chimp_selection.default_order_mode = ORDER_MODE_NORMAL;
+}
+
 // With towers kept for rams in a network game, only rams are sent at a tower.
 TEST_F(JobOrderTest, TowersKeptForRamsTurnAwayEveryoneElse) {
     const int32_t tower = structure(8, 2, 75, 215, 200);
@@ -426,7 +561,7 @@ TEST_F(JobOrderTest, JobReleasesSendTheirOrdersAndAnswers) {
          CHIMP_ENGINEER,
          ORDER_MODE_ENGINEER,
          ground(205, 206),
-         {20, 205, 206, 0},
+         {20, 205, 206, 8},
          {"speech 23"}},
     };
     for (const Case& c : cases) {
