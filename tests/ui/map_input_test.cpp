@@ -67,15 +67,8 @@ TEST_F(MapInputTest, ABoxOverOnlyAnotherPlayersMenCommandsNothing) {
         std::vector<int32_t> selected;
         int32_t state;
     } cases[] = {
-        {"own men, single player", NET_MODE_SINGLE, 50, 50, 350, 200, {a, b, c}, MAP_INPUT_TROOPS},
-        {"another's men, single player",
-         NET_MODE_SINGLE,
-         450,
-         250,
-         600,
-         400,
-         {enemy},
-         MAP_INPUT_IDLE},
+        {"own men, single", NET_MODE_SINGLE, 50, 50, 350, 200, {a, b, c}, MAP_INPUT_TROOPS},
+        {"another's men, single", NET_MODE_SINGLE, 450, 250, 600, 400, {enemy}, MAP_INPUT_IDLE},
         {"own men, network", NET_MODE_NETWORK, 50, 50, 350, 200, {a, b, c}, MAP_INPUT_TROOPS},
         {"another's men, network", NET_MODE_NETWORK, 450, 250, 600, 400, {enemy}, MAP_INPUT_IDLE},
     };
