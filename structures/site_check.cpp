@@ -39,6 +39,8 @@ enum : int32_t {
 };
 
 constexpr int32_t kBridgeKind = 94;
+constexpr int32_t kTunnelKind = 66;
+constexpr int32_t kTunnelReachSteps = 76;
 constexpr int32_t kDrawbridgeKind = 105;
 constexpr int32_t kDrawbridgeMaxGround = 12;
 constexpr int32_t kDogCageKind = 312;
@@ -311,7 +313,11 @@ int32_t WorldMap::test_site_tile(int32_t tile, int32_t player, int32_t kind, int
     const int32_t chimp = chimp_head_layer[t];
     if (chimp != 0) {
         if (net_session.is_computer_slot(player)) {
-            if (chimp_table.type(chimp) == CHIMP_LORD && chimp_table.owner(chimp) != player)
+            // A computer lord builds over his own men and anyone's peasants, never over a lord
+            // or another player's fighter.
+            const bool foreign = chimp_table.owner(chimp) != player;
+            if (chimp_table.type(chimp) == CHIMP_LORD ||
+                (foreign && chimp_table[chimp].fighter != 0))
                 return 1;
         } else if (chimp_table.type(chimp) != CHIMP_CHICKEN) {
             return 1;
@@ -395,6 +401,11 @@ void WorldMap::check_structure_site(int32_t player, int32_t x, int32_t y, int32_
     } else if (kind == 91 && pitch == 0) {
         site_refused = 1;
         site_refusal = SITE_NO_PITCH;
+    } else if (kind == kTunnelKind) {
+        // A tunnel is dug toward something to bring down: a wall or building of another team
+        // within reach over open ground.
+        map_search.search_enemy_wall_or_structure(player, 0, kTunnelReachSteps, x, y);
+        if (map_search.result_a_tile == 0) site_refused = 1;
     }
     for (const StorageRule& r : kStorageRules) {
         if (kind != r.kind || player < 1 || player >= kPlayerRows) continue;
