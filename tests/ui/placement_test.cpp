@@ -598,6 +598,7 @@ TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
         b.serial = 700 + row;
         b.tile_x = int16_t(x), b.tile_y = int16_t(y);
         structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
+        world_map.logic_layer[size_t(map_rows.tile_index(x, y))] |= LOGIC_STRUCTURE_BLOCK;
         return row;
     };
     const int32_t hall = building(5, 1, 32, 200, 200), foreign = building(6, 2, 32, 204, 200),
