@@ -300,6 +300,10 @@ void chore_demolish_structure() {
     const uint8_t* s = structure_table.stored_row(row);
     const int32_t x = read_i16(s + kStructureTileX), y = read_i16(s + kStructureTileY);
     const int32_t side = read_i32(s + kStructureSize), type = structure_type(row);
+    // The tool's demolish check again, alike on every machine at the due turn.
+    if (world_map.check_demolish_target(issuer, x, y, {.structure = row}).kind !=
+        DemolishTarget::STRUCTURE)
+        return;
     // A gate takes the drawbridges on either side with it.
     int32_t first = 0;
     for (int32_t i = 0; i < 2; ++i) {

@@ -32,6 +32,7 @@ enum : int32_t {
     SITE_NO_GRANARY_NEAR = 7,
     SITE_ENEMY_NEAR = 17,
     SITE_TOO_FAR_FROM_KEEP = 18,
+    SITE_ENEMIES_NEAR_OWN = 20,
     SITE_SIGNPOST_NEAR = 21,
     SITE_TOO_LITTLE_FERTILE = 22,
     SITE_TOO_LITTLE_GRASS = 23,
@@ -39,6 +40,8 @@ enum : int32_t {
 };
 
 constexpr int32_t kBridgeKind = 94;
+constexpr int32_t kTunnelKind = 66;
+constexpr int32_t kTunnelReachSteps = 76;
 constexpr int32_t kDrawbridgeKind = 105;
 constexpr int32_t kDrawbridgeMaxGround = 12;
 constexpr int32_t kDogCageKind = 312;
@@ -311,7 +314,11 @@ int32_t WorldMap::test_site_tile(int32_t tile, int32_t player, int32_t kind, int
     const int32_t chimp = chimp_head_layer[t];
     if (chimp != 0) {
         if (net_session.is_computer_slot(player)) {
-            if (chimp_table.type(chimp) == CHIMP_LORD && chimp_table.owner(chimp) != player)
+            // A computer lord builds over his own men and anyone's peasants, never over a lord
+            // or another player's fighter.
+            const bool foreign = chimp_table.owner(chimp) != player;
+            if (chimp_table.type(chimp) == CHIMP_LORD ||
+                (foreign && chimp_table[chimp].fighter != 0))
                 return 1;
         } else if (chimp_table.type(chimp) != CHIMP_CHICKEN) {
             return 1;
@@ -395,6 +402,11 @@ void WorldMap::check_structure_site(int32_t player, int32_t x, int32_t y, int32_
     } else if (kind == 91 && pitch == 0) {
         site_refused = 1;
         site_refusal = SITE_NO_PITCH;
+    } else if (kind == kTunnelKind) {
+        // A tunnel is dug toward something to bring down: a wall or building of another team
+        // within reach over open ground.
+        map_search.search_enemy_wall_or_structure(player, 0, kTunnelReachSteps, x, y);
+        if (map_search.result_a_tile == 0) site_refused = 1;
     }
     for (const StorageRule& r : kStorageRules) {
         if (kind != r.kind || player < 1 || player >= kPlayerRows) continue;
@@ -422,4 +434,109 @@ void WorldMap::check_structure_site(int32_t player, int32_t x, int32_t y, int32_
             if (test_site_tile(tile, player, kind, 0) != 0) site_refused = 1;
         }
     }
+}
+
+// ---- The demolish check ----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kDemolishSent = 0x400;  // the tile's demolition is already on its way
+
+// The lord's keep with its doors and campground (pulling one down takes the keep's group), the
+// signpost, ruins and ponds belong to the map. The editor's test play keeps only the signpost.
+bool kept_from_demolition(int32_t type, int32_t mode) {
+    if (mode == GAME_MODE_MAP_EDITOR) return false;
+    if (mode == GAME_MODE_EDITOR_PLAY) return type == STRUCT_SIGNPOST;
+    switch (type) {
+        case STRUCT_RUINS:
+        case STRUCT_SIGNPOST:
+        case STRUCT_CAMPGROUND:
+        case STRUCT_KEEPDOOR_LEFT:
+        case STRUCT_KEEPDOOR_RIGHT:
+        case STRUCT_KEEPDOOR:
+        case STRUCT_POND:
+            return true;
+        default:
+            return type >= STRUCT_KEEP1 && type <= STRUCT_KEEP5;
+    }
+}
+
+// Types whose anchor carries no building bit and that still stand as a whole.
+bool stands_without_building_bits(int32_t type) {
+    return (type >= STRUCT_GATE_MAIN && type <= STRUCT_DRAWBRIDGE) || type == STRUCT_KEEPDOOR ||
+           type == STRUCT_KILLING_PIT;
+}
+
+int32_t tile_in_map(int32_t tile) {
+    return tile > 0 && tile < kTileCount ? tile : 0;
+}
+
+}  // namespace
+
+DemolishTarget WorldMap::check_demolish_target(int32_t player, int32_t x, int32_t y,
+                                               const DemolishPick& pick) {
+    constexpr DemolishTarget kNone{DemolishTarget::NONE, 0};
+    const auto refuse = [&] {
+        site_refused = 1;
+        return kNone;
+    };
+    found_structure = 0;
+    if (tile_of(x, y) < 0) return refuse();
+    site_refused = 0;
+    const StructureTable& st = structure_table;
+    const int32_t s = st.is_live(pick.structure) ? pick.structure : 0;
+    if (s != 0) x = st.tile_x(s), y = st.tile_y(s);
+    const int32_t wall = tile_in_map(pick.wall_tile), moat = tile_in_map(pick.moat_tile);
+    const auto own_wall = [&] { return (owner_layer[size_t(wall)] & 7) + 1 == player; };
+    const auto own_moat_site = [&] {
+        const int32_t site = find_moat_site(moat);
+        return site > 0 && players.same_team(moat_sites[size_t(site)].player, player);
+    };
+    const bool own_structure = s != 0 && (player == 0 || st.owner(s) == player);
+    const int32_t mode = screen_manager.game_mode;
+    if (mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY) {
+        const int32_t radius = net_session.net_mode != NET_MODE_SINGLE ? 15 : 30;
+        if (map_search.player_unit_near_tile(player, x, y, radius)) {
+            // Only a player's own target is worth telling him why.
+            const bool own =
+                s != 0 ? own_structure : (wall != 0 ? own_wall() : moat != 0 && own_moat_site());
+            site_refusal = own ? SITE_ENEMIES_NEAR_OWN : 0;
+            return refuse();
+        }
+    }
+    if (pick.pitch_ditch > 0 && pick.pitch_ditch < kPitchDitchRows) {
+        if (pitch_ditches[size_t(pick.pitch_ditch)].player != player) return refuse();
+        found_structure = -pick.pitch_ditch;
+        return {DemolishTarget::PITCH_DITCH, 0};
+    }
+    if (!own_structure) site_refused = 1;
+    // A drag takes only tiles of the kind it started on.
+    DemolishTarget tile_target = kNone;
+    if (wall != 0) {
+        if (logic_layer[size_t(wall)] & LOGIC_WALL_PART) return refuse();
+        if (structure_layer[size_t(wall)] == 0 && !pick.moat_drag) {
+            if (!own_wall() || (tile_flags16_layer[size_t(wall)] & kDemolishSent)) return refuse();
+            tile_target = {DemolishTarget::WALL_TILE, wall};
+        }
+    }
+    if (tile_target.kind == DemolishTarget::NONE && moat != 0 && s == 0) {
+        if (pick.wall_drag || !own_moat_site() ||
+            (tile_flags16_layer[size_t(moat)] & kDemolishSent))
+            return refuse();
+        tile_target = {DemolishTarget::MOAT_TILE, moat};
+    }
+    if (tile_target.kind != DemolishTarget::NONE) {
+        if (chimp_head_layer[size_t(tile_target.tile)] != 0) return refuse();
+        site_refused = 0;
+        return tile_target;
+    }
+    if (pick.wall_drag || pick.moat_drag || site_refused) return refuse();
+    const int32_t type = st.structure_type(s);
+    if (kept_from_demolition(type, mode)) return refuse();
+    const uint32_t anchor = logic_layer[size_t(map_rows.tile_index(x, y))];
+    if (!(anchor & (LOGIC_STRUCTURE_BLOCK | LOGIC_STRUCTURE)) &&
+        !stands_without_building_bits(type))
+        return refuse();
+    found_structure = s;
+    return {DemolishTarget::STRUCTURE, 0};
 }

@@ -52,8 +52,9 @@ constexpr uint32_t kDitchStepMs = 201;
 // The demolish tool: half the cost comes back; a moat site's digging is called off with the
 // refund word -1; tile objects within four steps are found first.
 constexpr int32_t kDemolishTool = 39, kDemolishRefund = 50, kMoatDigMark = -1;
-constexpr int32_t kTileObjectReach = 4, kEnemiesNearText = 20;
-constexpr int32_t kFirstKeep = 40, kLastKeep = 44;
+constexpr int32_t kTileObjectReach = 4;
+constexpr uint16_t kDemolishSent = 0x400;
+constexpr int32_t kDrawbridgeKind = 105;
 constexpr int32_t kMangonelKind = 210, kBallistaKind = 211;
 constexpr int32_t kFreeMoatSitesNeeded = 15, kSignpostNearText = 21, kMoatBrushSize = 2;
 constexpr int32_t kEnemyBuildingSteps = 7;
@@ -168,6 +169,10 @@ void preview_engine_tent(int32_t x, int32_t y, bool refused) {
                               refused ? kPreviewRefused : kPreviewPlain);
 }
 
+bool faces_a_wall(int32_t kind) {
+    return kind == 50 || kind == 75 || kind == 76 || (kind >= 82 && kind <= 85);
+}
+
 void place_structure_at(int32_t x, int32_t y) {
     PlacementInput& p = pi();
     const int32_t kind = placement_mode;
@@ -176,6 +181,15 @@ void place_structure_at(int32_t x, int32_t y) {
     p.place_y = footprint_origin(y, side);
     world_map.site_refusal = 0;
     world_map.check_structure_site(local_slot(), p.place_x, p.place_y, kind, side);
+    // A workshop turns to the wall it leans on, a drawbridge to its gate (refused without one);
+    // the side found is the facing the chore carries.
+    if (faces_a_wall(kind)) {
+        world_map.find_wall_side(p.place_x, p.place_y);
+        p.place_variant = world_map.placement_side;
+    } else if (kind == kDrawbridgeKind) {
+        world_map.find_gate_facing(p.place_x, p.place_y);
+        p.place_variant = world_map.placement_side;
+    }
     p.place_refused = world_map.site_refused != 0;
     p.place_warning = world_map.site_refusal;
     p.place_warning2 = 0;
@@ -257,14 +271,21 @@ const TileObject* tile_object_of(int32_t kind) {
     return nullptr;
 }
 
+bool brazier_affordable() {
+    if (screen_manager.game_mode != GAME_MODE_EDITOR_PLAY) return true;
+    const int32_t slot = std::clamp(local_slot(), 0, kPlayerRows - 1);
+    return players[slot].pending_goods[GOODS_GOLD] >= structure_table.build_kind_gold(kBrazierKind);
+}
+
 void place_tile_object(const TileObject& o, int32_t x, int32_t y) {
     PlacementInput& p = pi();
     const WorldMap& w = world_map;
     const int32_t slot = local_slot();
     const int32_t tile = map_rows.tile_index(x, y);
-    // The brazier stands on the player's own wall or keep; the others on free ground.
+    // The brazier stands on the player's own wall or keep, and in the editor's test play is paid
+    // for from the gold at hand; the others stand on free ground.
     const bool usable = o.kind == kBrazierKind
-                            ? w.wall_top_height_for_player(tile, slot) != 0
+                            ? w.wall_top_height_for_player(tile, slot) != 0 && brazier_affordable()
                             : w.tile_standing_height(tile, slot) >= 0 &&
                                   !(w.tile_flags16_layer[size_t(tile)] & kTileBoundObject);
     p.place_refused = usable ? 0 : 1;
@@ -449,6 +470,36 @@ void use_moat_tool(int32_t kind, int32_t x, int32_t y) {
     p.ditch_sent = 1;
 }
 
+// What lies under the demolish tool: with the heights locked flat the cursor's own tile and
+// its structure, else what the map view picked; a moat mark or pitch ditch on the tile.
+DemolishPick demolish_pick(int32_t x, int32_t y) {
+    const PlacementInput& p = pi();
+    const WorldMap& w = world_map;
+    const int32_t tile = map_rows.tile_index(x, y);
+    const uint32_t logic = w.logic_layer[size_t(tile)];
+    DemolishPick pick{};
+    if (w.full_height_lock) {
+        pick.structure = w.structure_layer[size_t(tile)];
+        if ((logic & LOGIC_WALL) && (pick.structure == 0 || !(logic & LOGIC_WALL_PART)))
+            pick.wall_tile = tile;
+    } else {
+        pick.structure = map_view.picked_structure;
+        pick.wall_tile = map_view.picked_wall_tile;
+    }
+    if (logic & (LOGIC_MOAT | LOGIC_MOAT_SITE)) pick.moat_tile = tile;
+    if (logic & LOGIC_PITCH) pick.pitch_ditch = w.find_pitch_ditch(tile);
+    pick.wall_drag = p.demolish_wall_drag;
+    pick.moat_drag = p.demolish_moat_drag;
+    return pick;
+}
+
+void show_demolish_refusal(int32_t code) {
+    if (code == 0 || code == kRefusalOwnText)
+        help_tip.set(1, 257, 2, 0, 100, kMessageMs);
+    else
+        help_tip.set(1, 77, code, 0, 100, kMessageMs);
+}
+
 }  // namespace
 
 int32_t footprint_origin(int32_t cursor, int32_t side) {
@@ -504,6 +555,8 @@ void handle_map_placement() {
     int32_t x = 0, y = 0;
     if (!cursor_tile(x, y)) return;
     p.place_warning = 0;
+    // While the arrow keys move the view the cursor sweeps over tiles it was never aimed at.
+    if (key_scroller.active && !mouse.left_pressed) return;
     if (is_moat_tool(placement_mode)) return use_moat_tool(placement_mode, x, y);
     int32_t marker = 0, key_slot = 0;
     if (marker_of(placement_mode, marker, key_slot))
@@ -578,12 +631,12 @@ void handle_demolish_tool() {
     const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t radius = net_session.in_network_game() ? 15 : 30;
     if (!editor && map_search.player_unit_near_tile(slot, x, y, radius)) p.demolish_blocked = 1;
-    if (!mouse.left_pressed) return;
+    const bool dragging = p.demolish_wall_drag || p.demolish_moat_drag;
+    if (!mouse.left_down && !mouse.left_pressed) p.demolish_wall_drag = p.demolish_moat_drag = 0;
+    if (!mouse.left_pressed && !(mouse.left_down && dragging)) return;
+    // A new press starts a new drag, which may take walls or moat marks, not both.
+    if (mouse.left_pressed) p.demolish_wall_drag = p.demolish_moat_drag = 0;
     NetSession& ns = net_session;
-    if (p.demolish_blocked) {
-        help_tip.set(1, 77, kEnemiesNearText, 0, 100, kMessageMs);
-        return;
-    }
     // A flag, banner or brazier of the player's close by goes first; the undo forgets it.
     if (map_search.remove_tile_flies_near(slot, x, y, kTileObjectReach, 0)) {
         ns.chore_args = {x, y, 0, 0, 0, 0};
@@ -592,43 +645,40 @@ void handle_demolish_tool() {
         return;
     }
     WorldMap& w = world_map;
-    const int32_t tile = map_rows.tile_index(x, y);
-    const uint32_t logic = w.logic_layer[size_t(tile)];
-    if (logic & LOGIC_PITCH) {
-        const int32_t ditch = w.find_pitch_ditch(tile);
-        if (ditch > 0 && w.pitch_ditches[size_t(ditch)].player == slot) {
+    w.site_refusal = 0;
+    const DemolishTarget target = w.check_demolish_target(slot, x, y, demolish_pick(x, y));
+    if (w.site_refused) {
+        // A drag passes over much it leaves standing; only a click says why.
+        if (mouse.left_pressed) show_demolish_refusal(w.site_refusal);
+        return;
+    }
+    switch (target.kind) {
+        case DemolishTarget::MOAT_TILE:
+        case DemolishTarget::WALL_TILE: {
+            const bool moat = target.kind == DemolishTarget::MOAT_TILE;
+            // The mark keeps a drag from sending the same tile twice before its chore is due.
+            w.tile_flags16_layer[size_t(target.tile)] |= kDemolishSent;
+            (moat ? p.demolish_moat_drag : p.demolish_wall_drag) = 1;
+            ns.chore_args = {target.tile, moat ? kMoatDigMark : kDemolishRefund, 0, 0, 0, 0};
+            ns.issue_chore(CHORE_DEMOLISH_TILE);
+            break;
+        }
+        case DemolishTarget::PITCH_DITCH: {
+            const int32_t ditch = -w.found_structure;
             ns.chore_args = {-ditch, kDemolishRefund, w.pitch_ditches[size_t(ditch)].serial, 0, 0,
                              0};
             ns.issue_chore(CHORE_DEMOLISH_STRUCTURE);
-            return;
+            break;
         }
-    }
-    if (logic & LOGIC_MOAT_SITE) {
-        const int32_t site = w.find_moat_site(tile);
-        if (site > 0 && players.same_team(w.moat_sites[size_t(site)].player, slot)) {
-            ns.chore_args = {tile, kMoatDigMark, 0, 0, 0, 0};
-            ns.issue_chore(CHORE_DEMOLISH_TILE);
-            return;
-        }
-    }
-    const int32_t wall = map_view.picked_wall_tile;
-    if (wall > 0 && wall < kTileCount && (w.logic_layer[size_t(wall)] & LOGIC_WALL) &&
-        (w.owner_layer[size_t(wall)] & 7) + 1 == slot) {
-        ns.chore_args = {wall, kDemolishRefund, 0, 0, 0, 0};
-        ns.issue_chore(CHORE_DEMOLISH_TILE);
-        return;
-    }
-    const int32_t s = map_view.picked_structure;
-    if (structure_table.is_live(s) && structure_table.owner(s) == slot) {
-        const int32_t type = structure_table.structure_type(s);
-        // The keep stands for the lord's house: it is never pulled down.
-        if (type < kFirstKeep || type > kLastKeep) {
+        case DemolishTarget::STRUCTURE: {
+            const int32_t s = w.found_structure;
             ns.chore_args = {s, kDemolishRefund, structure_table.serial(s), 0, 0, 0};
             ns.issue_chore(CHORE_DEMOLISH_STRUCTURE);
-            return;
+            break;
         }
+        case DemolishTarget::NONE:
+            break;
     }
-    help_tip.set(1, 257, 2, 0, 100, kMessageMs);
 }
 
 void speak_placement_warning(int32_t code) {

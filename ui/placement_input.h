@@ -30,6 +30,9 @@ struct PlacementInput {
     // Enemies stand near the tile under the demolish tool: nothing is pulled down there (the
     // cursor shows the refused tool). Judged afresh every frame.
     int32_t demolish_blocked;
+    // This press of the demolish tool has taken a wall tile or a moat mark: dragging on takes
+    // more of the same kind only.
+    int32_t demolish_wall_drag, demolish_moat_drag;
 
     void reset();
 };

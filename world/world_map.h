@@ -49,6 +49,24 @@ static_assert(sizeof(PitchDitch) == 20);
 static_assert(offsetof(PitchDitch, player) == 8 && offsetof(PitchDitch, phase) == 14);
 static_assert(offsetof(PitchDitch, timer) == 18);
 
+// What lies under the demolish tool: the picked structure and wall tile, the moat tile and the
+// pitch ditch on the tile, and whether this drag has already taken a wall or moat tile.
+struct DemolishPick {
+    int32_t structure = 0;
+    int32_t wall_tile = 0;
+    int32_t moat_tile = 0;
+    int32_t pitch_ditch = 0;
+    int32_t wall_drag = 0;
+    int32_t moat_drag = 0;
+};
+
+// What the demolish check accepted; the tile for a wall or moat tile, else 0.
+struct DemolishTarget {
+    enum Kind : int32_t { NONE, STRUCTURE, PITCH_DITCH, WALL_TILE, MOAT_TILE };
+    Kind kind;
+    int32_t tile;
+};
+
 constexpr int32_t kMoatSiteRows = 16000;
 constexpr int32_t kPitchDitchRows = 4000;
 constexpr int32_t kMaxEmitters = 1000;
@@ -345,6 +363,12 @@ struct WorldMap {
                               int32_t side);
     void place_structure(int32_t player, int32_t x, int32_t y, int32_t build_kind, int32_t side,
                          int32_t facing);
+    // The demolish check: whether the player may pull down what the pick names at (x, y). Leaves
+    // site_refused, site_refusal and found_structure (minus the record for a pitch ditch) and
+    // returns what was accepted. The pick carries the drag's marks, so that a chore's check never
+    // sees one machine's drag.
+    DemolishTarget check_demolish_target(int32_t player, int32_t x, int32_t y,
+                                         const DemolishPick& pick);
 
     // ---- Tile-graphics refreshers (tile_graphics.cpp) ----
     void refresh_terrain_blends();

@@ -197,6 +197,72 @@ TEST_F(SiteNearRulesTest, EnemyUnitsRefuseByRadius) {
     }
 }
 
+// A tunnel is only dug toward a wall of another team, or one of its towers, that can be reached
+// over open ground within 76 steps.
+TEST_F(SiteNearRulesTest, ATunnelNeedsAnEnemyWallWithinReach) {
+    constexpr int32_t kTunnel = 66;
+    const struct {
+        const char* name;
+        int32_t owner;  // 0: nothing there
+        int32_t dx;
+        int32_t type;  // 0: a wall tile
+        int32_t refused;
+    } cases[] = {
+        {"enemy wall 40 off", 2, 40, 0, 0},       {"enemy wall 70 off", 2, 70, 0, 0},
+        {"enemy wall 100 off", 2, 100, 0, 1},     {"enemy tower 40 off", 2, 40, STRUCT_TOWER1, 0},
+        {"team-mate's wall 40 off", 3, 40, 0, 1}, {"own wall 40 off", 1, 40, 0, 1},
+        {"nothing anywhere", 0, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_mode(PLAY);
+        if (c.owner != 0 && c.type == 0) {
+            const size_t t = size_t(map_rows.tile_index(kX + c.dx, kY));
+            world_map.logic_layer[t] |= LOGIC_WALL;
+            world_map.owner_layer[t] = uint8_t(c.owner - 1);
+        } else if (c.owner != 0) {
+            place(c.owner, c.type, kX + c.dx, kY, 3);
+        }
+        check(kTunnel);
+        EXPECT_EQ(world_map.site_refused, c.refused);
+        EXPECT_EQ(world_map.site_refusal, 0) << "no reason is named";
+    }
+}
+
+// Whoever stands on a cell: a human builds only over chickens; a computer lord over his own men
+// and anyone's peasants, never over a lord or another player's fighter.
+TEST_F(SiteNearRulesTest, AComputerLordBuildsOverHisOwnMenButNotAnEnemysFighters) {
+    const struct {
+        const char* name;
+        bool computer;
+        int32_t owner, type, fighter;
+        int32_t refused;
+    } cases[] = {
+        {"human over his archer", false, 1, CHIMP_ARCHER, 1, 1},
+        {"human over a chicken", false, 2, CHIMP_CHICKEN, 0, 0},
+        {"computer over his archer", true, 1, CHIMP_ARCHER, 1, 0},
+        {"computer over an enemy archer", true, 2, CHIMP_ARCHER, 1, 1},
+        {"computer over a team-mate's archer", true, 3, CHIMP_ARCHER, 1, 1},
+        {"computer over an enemy peasant", true, 2, CHIMP_PEASANT, 0, 0},
+        {"computer over his own lord", true, 1, CHIMP_LORD, 0, 1},
+        {"computer over an enemy lord", true, 2, CHIMP_LORD, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_mode(EDITOR_PLAY);  // no enemy-unit rule: only the cell's own chimp decides
+        net_session.slot_player_ids[1] = c.computer ? kNoPlayerId : 1;
+        net_session.computer_slots[1] = c.computer ? 1 : 0;
+        const int32_t row = chimp_table.create_chimp(c.owner, c.owner, 0, 0, 8, c.type);
+        chimp_table.put_chimp_on_tile(row, kX + 1, kY + 1, 8);
+        chimp_table[row].fighter = int16_t(c.fighter);
+        check(kHouse);
+        EXPECT_EQ(world_map.site_refused, c.refused);
+    }
+    net_session.computer_slots[1] = 0;
+}
+
 }  // namespace
 
 // In play nobody fills the list by hand: the player update rebuilds it, and an enemy who has

@@ -598,6 +598,7 @@ TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
         b.serial = 700 + row;
         b.tile_x = int16_t(x), b.tile_y = int16_t(y);
         structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
+        world_map.logic_layer[size_t(map_rows.tile_index(x, y))] |= LOGIC_STRUCTURE_BLOCK;
         return row;
     };
     const int32_t hall = building(5, 1, 32, 200, 200), foreign = building(6, 2, 32, 204, 200),
@@ -821,6 +822,149 @@ TEST_F(PlacementInputTest, AnEngineShowsItsTentBesideTheCursor) {
         EXPECT_EQ(mark_on(200, 200), (std::pair<int32_t, int32_t>{0, 0}));
     }
     world_map.view_rotation = 0;
+    placement_mode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A finished structure of player 1 with its footprint in the structure layer and the building
+// bit on its cells, as placement leaves it.
+int32_t stand(int32_t type, int32_t x, int32_t y, int32_t side) {
+    const int32_t row = structure_table.create_structure(1, x, y, 8, type, side, 0, 0);
+    structure_table[row].state = STRUCT_STATE_FINISHED;
+    for (int32_t dy = 0; dy < side; ++dy)
+        for (int32_t dx = 0; dx < side; ++dx) {
+            const size_t t = size_t(map_rows.tile_index(x + dx, y + dy));
+            world_map.structure_layer[t] = int16_t(row);
+            world_map.logic_layer[t] |= LOGIC_STRUCTURE_BLOCK;
+        }
+    return row;
+}
+
+// A drawbridge goes out facing the gate beside it, on whichever side the gate lies, and is
+// refused with none; a workshop goes out facing the wall it leans on.
+TEST_F(PlacementInputTest, ADrawbridgeFacesTheGateBesideItAndAWorkshopItsWall) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    for (int32_t& g : players[1].goods)
+        g = 1000;
+    const int32_t gate = stand(STRUCT_GATE_MAIN, 180, 180, 7);
+    structure_table[gate].variant = 0;  // serves every side
+    struct Case {
+        const char* where;
+        int32_t kind, x, y;  // the footprint's origin
+        bool sent;
+        int32_t facing;
+    };
+    const Case cases[] = {
+        {"bridge south of the gate", 105, 181, 187, true, 0},
+        {"bridge west of the gate", 105, 175, 181, true, 2},
+        {"bridge north of the gate", 105, 181, 175, true, 4},
+        {"bridge east of the gate", 105, 187, 181, true, 6},
+        {"bridge away from any gate", 105, 200, 200, false, 0},
+        {"workshop under a wall", 82, 200, 230, true, 0},
+        {"workshop in the open", 82, 210, 240, true, 8},
+    };
+    for (int32_t x = 200; x < 204; ++x)
+        world_map.logic_layer[size_t(map_rows.tile_index(x, 229))] |= LOGIC_WALL;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        placement_mode = c.kind;
+        service_calls.clear();
+        const int32_t side = footprint_size_of_build_kind(c.kind);
+        click(c.x + side / 2, c.y + side / 2);
+        if (c.sent) {
+            EXPECT_EQ(calls_named("place_structure"),
+                      (std::vector<ServiceCall>{
+                          {"place_structure", {1, c.x, c.y, c.kind, side, c.facing}}}));
+        } else {
+            EXPECT_TRUE(calls_named("place_structure").empty());
+            EXPECT_EQ(placement_input.place_refused, 1);
+        }
+    }
+    placement_mode = 0;
+}
+
+// Dragging the delete tool over the player's wall takes it tile by tile, each tile once, and
+// passes over the buildings it crosses; a new press takes a building. The keep's door is refused
+// to the tool, and to a chore sent without it.
+TEST_F(PlacementInputTest, TheDeleteToolDragsOverWallsAndLeavesTheKeepsPartsStanding) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    for (int32_t x = 200; x < 204; ++x) {
+        const size_t t = size_t(map_rows.tile_index(x, 200));
+        world_map.logic_layer[t] |= LOGIC_WALL;
+        world_map.owner_layer[t] = 0;  // the player less one
+    }
+    const int32_t hall = stand(STRUCT_WELL, 204, 200, 2);
+    const int32_t door = stand(STRUCT_KEEPDOOR, 210, 200, 1);
+    placement_mode = 39;
+    service_calls.clear();
+    const auto over = [](int32_t x, int32_t structure, bool pressed, bool down) {
+        map_view.picked_structure = structure;
+        map_view.picked_wall_tile = structure ? 0 : map_rows.tile_index(x, 200);
+        frame(x, 200, pressed, down, false);
+    };
+    over(200, 0, true, true);
+    over(201, 0, false, true);
+    over(201, 0, false, true);  // the same tile again
+    over(203, 0, false, true);
+    over(204, hall, false, true);  // a building in the wall drag's way
+    frame(204, 200, false, false, true);
+    const auto wall_call = [](int32_t x) {
+        return ServiceCall{"clear_tile", {1, map_rows.tile_index(x, 200)}};
+    };
+    EXPECT_EQ(calls_named("clear_tile"),
+              (std::vector<ServiceCall>{wall_call(200), wall_call(201), wall_call(203)}));
+    EXPECT_TRUE(calls_named("mark_structure_removed").empty());
+    over(204, hall, true, true);
+    EXPECT_EQ(calls_named("mark_structure_removed"),
+              (std::vector<ServiceCall>{{"mark_structure_removed", {hall}}}));
+
+    service_calls.clear();
+    help_tip.kind = 0;
+    over(210, door, true, true);
+    EXPECT_EQ(help_tip.group, 257);
+    net_session.chore_args = {door, 50, structure_table.serial(door), 0, 0, 0};
+    net_session.issue_chore(CHORE_DEMOLISH_STRUCTURE);
+    net_session.run_due_chores();
+    EXPECT_TRUE(calls_named("mark_structure_removed").empty());
+    EXPECT_TRUE(calls_named("refund_structure_cost").empty());
+    placement_mode = 0;
+}
+
+// In the editor's test play a brazier is paid from the gold at hand, so without it none goes up.
+TEST_F(PlacementInputTest, ABrazierInTheEditorsTestPlayNeedsItsGold) {
+    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    const size_t t = size_t(map_rows.tile_index(200, 200));
+    world_map.logic_layer[t] |= LOGIC_WALL | LOGIC_MERLON;
+    world_map.owner_layer[t] = 0;
+    const int32_t cost = structure_table.build_kind_gold(148);
+    ASSERT_GT(cost, 0);
+    placement_mode = 148;
+    for (const auto& [gold, sent] : {std::pair{cost - 1, false}, std::pair{cost, true}}) {
+        players[1].pending_goods[GOODS_GOLD] = gold;
+        service_calls.clear();
+        click(200, 200);
+        EXPECT_EQ(calls_named("spawn_fly").size(), sent ? 1u : 0u) << gold;
+    }
+    placement_mode = 0;
+}
+
+// While the arrow keys move the view the cursor sweeps over sites it was not aimed at: nothing
+// is previewed or placed until the view stands again.
+TEST_F(PlacementInputTest, NothingIsPlacedWhileTheKeysScrollTheView) {
+    placement_mode = 51;
+    key_scroller.active = 1;
+    service_calls.clear();
+    map_view.clear_tile_overlays();
+    frame(200, 201, false, false, false);
+    EXPECT_EQ(mark_on(200, 201), (std::pair<int32_t, int32_t>{0, 0}));
+    click(200, 201);
+    EXPECT_TRUE(calls_named("place_structure").empty());
+    key_scroller.active = 0;
+    click(200, 201);
+    EXPECT_EQ(calls_named("place_structure").size(), 1u);
     placement_mode = 0;
 }
 
