@@ -11,6 +11,8 @@ namespace {
 
 using StructureAccessTest = StructureTest;
 
+constexpr int32_t kAccessHeightTolerance = 16;
+
 TEST_F(StructureAccessTest, RingsStartOnTheTopSideAndRunClockwise) {
     const struct {
         int32_t side, index;
@@ -100,6 +102,29 @@ TEST_F(StructureAccessTest, ACheckKeepsAUsableTileAndSearchesAgainForNone) {
     EXPECT_EQ(structure_table.check_access_tile(row, 1), 1);
     EXPECT_EQ(std::make_pair(int32_t(s.access_x), int32_t(s.access_y)), std::make_pair(201, 203));
     EXPECT_EQ(structure_table.check_access_tile(0, 1), 0);
+}
+
+TEST_F(StructureAccessTest, ATallStructureKeepsItsUsableTileOnTheNextCheck) {
+    // Their tops stand far above the ground beside them; the tile is measured from the ground.
+    const struct {
+        int32_t type, size;
+    } cases[] = {{STRUCT_KEEP1, 7}, {STRUCT_GATE_MAIN, 7}, {STRUCT_TOWER1, 4}};
+    for (auto c : cases) {
+        const int32_t row = place(1, c.type, 200, 200, c.size);
+        ASSERT_GT(structure_table.get_structure_top_height(row), kAccessHeightTolerance) << c.type;
+        Structure& s = structure_table[row];
+        ASSERT_NE(s.access_x, 0) << "type " << c.type;
+        // A usable tile the search would not pick first: a fresh search would move it.
+        s.access_x = 199;
+        s.access_y = 201;
+        for (int32_t call = 1; call <= 2; ++call) {
+            EXPECT_EQ(structure_table.check_access_tile(row, 1), 1) << "type " << c.type;
+            EXPECT_EQ(std::make_pair(int32_t(s.access_x), int32_t(s.access_y)),
+                      std::make_pair(199, 201))
+                << "type " << c.type << " call " << call;
+        }
+        structure_table.remove_structure(row);
+    }
 }
 
 TEST_F(StructureAccessTest, WallSidesFollowTheWallsAroundATower) {
