@@ -2,6 +2,7 @@
 // at creation and checked again before use, and the ring walks around footprints.
 #include <cstdlib>
 
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -287,5 +288,8 @@ int32_t StructureTable::is_attack_target(int32_t row, int32_t tile) const {
     if (!walled) return structure_type_props(s.type).damageable;
     if (uint32_t(tile) >= uint32_t(kTileCount)) return 0;
     const int32_t inside = region_at(s.tile_x + 1, s.tile_y + 1);
-    return map_search.next_region_on_route(0, world_map.region_layer[size_t(tile)], inside, 0) == 0;
+    // Whether the local player's own troops can walk in decides it: the answer only steers his
+    // order cursor.
+    return map_search.next_region_on_route(net_session.local_slot,
+                                           world_map.region_layer[size_t(tile)], inside, 0) == 0;
 }
