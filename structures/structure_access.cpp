@@ -2,6 +2,7 @@
 // at creation and checked again before use, and the ring walks around footprints.
 #include <cstdlib>
 
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -123,9 +124,12 @@ int32_t check_access(int32_t row, int32_t wanted, int32_t reference, bool from_t
     if (!st.is_row(row)) return 0;
     Structure& s = st[row];
     const int32_t tile = tile_at(s.access_x, s.access_y);
-    bool usable =
-        (s.access_x != 0 || s.access_y != 0) && is_open_tile(tile) &&
-        std::abs(standing_height(tile) - standing_height(s.tile_index)) <= kHeightTolerance;
+    // The access tile is measured against the ground the structure stands on: its own top,
+    // tall for keeps, gates and towers, would put every tile beside them out of reach and send
+    // each check into a fresh search.
+    bool usable = (s.access_x != 0 || s.access_y != 0) && is_open_tile(tile) &&
+                  std::abs(standing_height(tile) - world_map.height_layer[size_t(s.tile_index)]) <=
+                      kHeightTolerance;
     if (usable && reference != 0 && !structure_type_props(s.type).no_access_needed) {
         const int32_t region = world_map.region_layer[size_t(tile)];
         usable = region == reference || reaches(s.owner, reference, region);
@@ -284,5 +288,8 @@ int32_t StructureTable::is_attack_target(int32_t row, int32_t tile) const {
     if (!walled) return structure_type_props(s.type).damageable;
     if (uint32_t(tile) >= uint32_t(kTileCount)) return 0;
     const int32_t inside = region_at(s.tile_x + 1, s.tile_y + 1);
-    return map_search.next_region_on_route(0, world_map.region_layer[size_t(tile)], inside, 0) == 0;
+    // Whether the local player's own troops can walk in decides it: the answer only steers his
+    // order cursor.
+    return map_search.next_region_on_route(net_session.local_slot,
+                                           world_map.region_layer[size_t(tile)], inside, 0) == 0;
 }

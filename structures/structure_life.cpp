@@ -63,6 +63,27 @@ bool in_editor(int32_t mode) {
     return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
 }
 
+// The economics mission that teaches the mace line.
+constexpr int32_t kMacesMission = 36;
+
+// What a new workshop makes first; the product choice later balances the owner's workshops.
+int32_t first_workshop_product(int32_t type) {
+    switch (type) {
+        case STRUCT_FLETCHERS_WORKSHOP:
+            return GOODS_BOWS;
+        case STRUCT_POLETURNERS_WORKSHOP:
+            return GOODS_SPEARS;
+        case STRUCT_BLACKSMITHS_WORKSHOP: {
+            const ScreenManager& sm = screen_manager;
+            const bool maces_mission =
+                sm.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN && sm.current_mission == kMacesMission;
+            return sm.menu_game_flag != 0 && !maces_mission ? GOODS_SWORDS : GOODS_MACES;
+        }
+        default:
+            return GOODS_NONE;
+    }
+}
+
 void copy_type_values(Structure& s) {
     const StructureTypeProps& p = structure_type_props(s.type);
     s.gfx_set = p.gfx_set;
@@ -100,11 +121,9 @@ void set_up_by_type(int32_t row) {
             s.work_allowed = 0;
             break;
         case STRUCT_FLETCHERS_WORKSHOP:
-        case STRUCT_POLETURNERS_WORKSHOP:
-            s.product = s.next_product = GOODS_BOWS;
-            break;
         case STRUCT_BLACKSMITHS_WORKSHOP:
-            s.product = s.next_product = GOODS_SPEARS;
+        case STRUCT_POLETURNERS_WORKSHOP:
+            s.product = s.next_product = int16_t(first_workshop_product(s.type));
             break;
         case STRUCT_OIL_SMELTER:
             if (in_editor(screen_manager.game_mode) && scenario_saved_state.scenario_type == 0) {

@@ -175,6 +175,9 @@ struct ScreenManager {
     int32_t calendar_word;    // cleared with the calendar stop at a new game
     int32_t editor_simulate;  // the map editor's own pause
     int32_t free_build;       // a debugging switch of the window procedure: nothing is charged
+    // Set by the front-end menus for the game they start: a new blacksmith then makes swords
+    // first instead of maces.
+    int32_t menu_game_flag;
 
     void construct();
     void switch_screen(int32_t view, int32_t delay_ms);

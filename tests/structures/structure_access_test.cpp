@@ -4,12 +4,16 @@
 #include <set>
 #include <utility>
 
+#include "net/net_session.h"
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
 
 namespace {
 
 using StructureAccessTest = StructureTest;
+
+constexpr int32_t kAccessHeightTolerance = 16;
 
 TEST_F(StructureAccessTest, RingsStartOnTheTopSideAndRunClockwise) {
     const struct {
@@ -100,6 +104,64 @@ TEST_F(StructureAccessTest, ACheckKeepsAUsableTileAndSearchesAgainForNone) {
     EXPECT_EQ(structure_table.check_access_tile(row, 1), 1);
     EXPECT_EQ(std::make_pair(int32_t(s.access_x), int32_t(s.access_y)), std::make_pair(201, 203));
     EXPECT_EQ(structure_table.check_access_tile(0, 1), 0);
+}
+
+TEST_F(StructureAccessTest, ATallStructureKeepsItsUsableTileOnTheNextCheck) {
+    // Their tops stand far above the ground beside them; the tile is measured from the ground.
+    const struct {
+        int32_t type, size;
+    } cases[] = {{STRUCT_KEEP1, 7}, {STRUCT_GATE_MAIN, 7}, {STRUCT_TOWER1, 4}};
+    for (auto c : cases) {
+        const int32_t row = place(1, c.type, 200, 200, c.size);
+        ASSERT_GT(structure_table.get_structure_top_height(row), kAccessHeightTolerance) << c.type;
+        Structure& s = structure_table[row];
+        ASSERT_NE(s.access_x, 0) << "type " << c.type;
+        // A usable tile the search would not pick first: a fresh search would move it.
+        s.access_x = 199;
+        s.access_y = 201;
+        for (int32_t call = 1; call <= 2; ++call) {
+            EXPECT_EQ(structure_table.check_access_tile(row, 1), 1) << "type " << c.type;
+            EXPECT_EQ(std::make_pair(int32_t(s.access_x), int32_t(s.access_y)),
+                      std::make_pair(199, 201))
+                << "type " << c.type << " call " << call;
+        }
+        structure_table.remove_structure(row);
+    }
+}
+
+TEST_F(StructureAccessTest, AGateOrTowerIsAttackedWhenTheLocalPlayerCannotWalkIn) {
+    // The gate's link joins the outside (region 3) to its inside (region 4) for its owner only.
+    const int32_t outside = map_rows.tile_index(190, 203);
+    world_map.region_layer[size_t(outside)] = 3;
+    const struct {
+        int32_t type, size, local;
+        bool linked;
+        int32_t expected;
+    } cases[] = {
+        {STRUCT_GATE_MAIN, 7, 1, true, 0},  {STRUCT_GATE_MAIN, 7, 2, true, 1},
+        {STRUCT_GATE_MAIN, 7, 1, false, 1}, {STRUCT_TOWER1, 4, 2, true, 1},
+        {STRUCT_TOWER1, 4, 1, true, 0},
+    };
+    for (auto c : cases) {
+        const int32_t row = place(1, c.type, 200, 200, c.size);
+        world_map.region_layer[size_t(map_rows.tile_index(201, 201))] = 4;
+        RegionLink& link = map_search.links[1];
+        link = {};
+        if (c.linked) {
+            link.active = link.open = 1;
+            link.kind = REGION_LINK_MAIN_GATE;
+            link.region_a = 3;
+            link.region_b = 4;
+            link.third_region = -1;
+            link.owner = 1;
+            link.structure = row;
+            map_search.link_limit = 2;
+        }
+        net_session.local_slot = c.local;
+        EXPECT_EQ(structure_table.is_attack_target(row, outside), c.expected)
+            << "type " << c.type << " local " << c.local << (c.linked ? " linked" : "");
+        structure_table.remove_structure(row);
+    }
 }
 
 TEST_F(StructureAccessTest, WallSidesFollowTheWallsAroundATower) {

@@ -118,6 +118,39 @@ TEST_F(StructureLifeTest, AKeepSwitchesOnlyItsOwnersInterface) {
     EXPECT_EQ(placement_mode, 0);  // the placing cursor is put away
 }
 
+TEST_F(StructureLifeTest, AWorkshopStartsOnItsTypesFirstProduct) {
+    // The menus' switch picks the blacksmith's first product; the economics mission 36 keeps
+    // him on maces whatever it says.
+    const int32_t economic = GAME_MODE_ECONOMIC_CAMPAIGN, map = GAME_MODE_MAP_PLAY;
+    const struct {
+        int32_t type, menu_flag, mode, mission, product;
+    } cases[] = {
+        {STRUCT_FLETCHERS_WORKSHOP, 0, map, 0, GOODS_BOWS},
+        {STRUCT_FLETCHERS_WORKSHOP, 1, map, 0, GOODS_BOWS},
+        {STRUCT_POLETURNERS_WORKSHOP, 0, map, 0, GOODS_SPEARS},
+        {STRUCT_POLETURNERS_WORKSHOP, 1, map, 0, GOODS_SPEARS},
+        {STRUCT_BLACKSMITHS_WORKSHOP, 0, map, 0, GOODS_MACES},
+        {STRUCT_BLACKSMITHS_WORKSHOP, 1, map, 0, GOODS_SWORDS},
+        {STRUCT_BLACKSMITHS_WORKSHOP, 1, map, 36, GOODS_SWORDS},
+        {STRUCT_BLACKSMITHS_WORKSHOP, 1, economic, 35, GOODS_SWORDS},
+        {STRUCT_BLACKSMITHS_WORKSHOP, 1, economic, 36, GOODS_MACES},
+        {STRUCT_BLACKSMITHS_WORKSHOP, 0, economic, 36, GOODS_MACES},
+        {STRUCT_ARMOURERS_WORKSHOP, 1, map, 0, GOODS_NONE},
+    };
+    for (auto c : cases) {
+        screen_manager.menu_game_flag = c.menu_flag;
+        screen_manager.game_mode = c.mode;
+        screen_manager.current_mission = c.mission;
+        const int32_t row = place(1, c.type, 200, 200, 4);
+        ASSERT_NE(row, 0);
+        EXPECT_EQ(structure_table[row].product, c.product)
+            << "type " << c.type << " flag " << c.menu_flag << " mode " << c.mode << " mission "
+            << c.mission;
+        EXPECT_EQ(structure_table[row].next_product, c.product) << "type " << c.type;
+        structure_table.remove_structure(row);
+    }
+}
+
 TEST_F(StructureLifeTest, TheTickCountsRowsRecomputesItsLimitAndClearsWorkerFlags) {
     const int32_t a = place(1, STRUCT_WELL, 200, 200, 3);
     const int32_t b = place(1, STRUCT_HOUSE1, 210, 200, 3);
