@@ -36,18 +36,6 @@ constexpr int32_t kBrazierFly = 14;
 constexpr int32_t kBrazierBuildKind = 148;
 constexpr int32_t kMapItemKind = 20;
 
-// Stored fields the handlers read or write, by their offsets in the records.
-constexpr int32_t kStructureTileX = 238;
-constexpr int32_t kStructureTileY = 240;
-constexpr int32_t kStructureSize = 248;
-constexpr int32_t kStructureNoRefund = 648;
-constexpr int32_t kStructureHasEngine = 661;
-constexpr int32_t kStructureEngineMark = 760;
-constexpr int32_t kChimpTileX = 196;
-constexpr int32_t kChimpTileY = 198;
-constexpr int32_t kFlyState = 40;
-constexpr int32_t kFlyOwner = 44;
-
 template <typename F, typename... A>
 void call(F f, A... a) {
     if (f) f(a...);
@@ -56,23 +44,6 @@ void call(F f, A... a) {
 template <typename R, typename F, typename... A>
 R call_for(R none, F f, A... a) {
     return f ? f(a...) : none;
-}
-
-int32_t read_i16(const uint8_t* p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-int32_t read_i32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void write_i16(uint8_t* p, int32_t v) {
-    const int16_t w = int16_t(v);
-    std::memcpy(p, &w, 2);
 }
 
 const std::array<int32_t, kChoreArgCount>& args() {
@@ -297,9 +268,8 @@ void chore_demolish_structure() {
         return;
     }
     if (!own_structure(row, issuer) || structure_serial(row) != serial) return;
-    const uint8_t* s = structure_table.stored_row(row);
-    const int32_t x = read_i16(s + kStructureTileX), y = read_i16(s + kStructureTileY);
-    const int32_t side = read_i32(s + kStructureSize), type = structure_type(row);
+    const Structure& s = structure_table[row];
+    const int32_t x = s.tile_x, y = s.tile_y, side = s.size, type = s.type;
     // A gate takes the drawbridges on either side with it.
     int32_t first = 0;
     for (int32_t i = 0; i < 2; ++i) {
@@ -312,8 +282,8 @@ void chore_demolish_structure() {
         first = bridge;
     }
     world_map.removal_leaves_no_wreck = 1;
-    if (read_i16(s + kStructureNoRefund) == 0)
-        call(chore_services.refund_structure_cost, row, issuer, percent);
+    // A free woodcutter's hut is marked as paying nothing back.
+    if (s.placed_flags == 0) call(chore_services.refund_structure_cost, row, issuer, percent);
     if (issuer == net_session.local_slot) {
         const bool gate_or_tower = type == 45 || type == 46 || (type >= 74 && type <= 78);
         if (gate_or_tower)
@@ -439,15 +409,12 @@ void chore_place_chimp() {
         !call_for(true, chore_services.can_afford, type == CHIMP_MANGONEL ? 210 : 211, issuer, 0))
         return;
     const int32_t below = engine ? structure_on_tile(tile) : 0;
-    uint8_t* tower = below ? structure_table.stored_row(below) : nullptr;
-    if (tower && tower[kStructureHasEngine]) return;
+    Structure* tower = below ? &structure_table[below] : nullptr;
+    if (tower && tower->chimp_flag) return;
     const int32_t row =
         call_for(0, chore_services.create_chimp, issuer, issuer, x, y, height, type);
     if (engine) call(chore_services.pay_structure_cost, issuer, type == CHIMP_MANGONEL ? 86 : 87);
-    if (tower && (structure_type(below) == 74 || structure_type(below) == 77)) {
-        write_i16(tower + kStructureEngineMark, 1);
-        write_i16(tower + kStructureEngineMark + 2, 100);
-    }
+    if (tower && (tower->type == 74 || tower->type == 77)) tower->tower_engine = {1, 100};
     if (issuer == net_session.local_slot && row > 0) call(chore_services.record_chimp, row);
 }
 
@@ -563,7 +530,7 @@ void chore_undo_placement() {
     const int32_t type = chimp.type;
     if (type == CHIMP_MANGONEL || type == CHIMP_BALLISTA) {
         const int32_t below = structure_on_tile(chore_tile(chimp.tile_x, chimp.tile_y));
-        if (below) structure_table.stored_row(below)[kStructureHasEngine] = 0;
+        if (below) structure_table[below].chimp_flag = 0;
         call(chore_services.refund_structure_cost, type == CHIMP_MANGONEL ? -3 : -4, issuer, 100);
     }
     chimp.status = CHIMP_STATUS_REMOVE;

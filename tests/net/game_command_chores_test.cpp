@@ -231,11 +231,11 @@ TEST_F(GameCommandTest, EnginesAreNotPlacedTwiceOnATowerAndArePaidInNetworkGames
     issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 41});
     EXPECT_EQ(calls_named("pay_structure_cost"),
               (std::vector<ServiceCall>{{"pay_structure_cost", {1, 86}}}));
-    uint8_t* tower = structure_table.stored_row(14);
-    EXPECT_EQ(tower[760], 1);
-    EXPECT_EQ(tower[762], 100);
+    Structure& tower = structure_table[14];
+    EXPECT_EQ(tower.tower_engine[0], 1);
+    EXPECT_EQ(tower.tower_engine[1], 100);
 
-    tower[661] = 1;  // holds an engine now
+    tower.chimp_flag = 1;  // holds an engine now
     issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 61});
     EXPECT_TRUE(calls_named("create_chimp").empty());
     EXPECT_TRUE(calls_named("pay_structure_cost").empty());
