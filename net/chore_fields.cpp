@@ -2,6 +2,7 @@
 
 #include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
+#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -65,6 +66,11 @@ bool refuse_not_owner() {
     return false;
 }
 
+bool refuse_editor_only() {
+    net_session.refuse_chore(ChoreRefusal::editor_only);
+    return false;
+}
+
 int32_t chimp_owner(int32_t row) {
     return ChimpTable::valid_row(row) ? chimp_table[row].player : 0;
 }
@@ -95,6 +101,6 @@ bool issuer_owns(int32_t owner, int32_t issuer) {
     return owner != 0 && owner == issuer;
 }
 
-bool issuer_may_command(int32_t owner, int32_t issuer) {
-    return issuer_owns(owner, issuer) || net_session.is_computer_slot(owner);
+bool in_map_editor() {
+    return screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
 }

@@ -66,6 +66,11 @@ protected:
         s.size = 1;
         world_map.structure_layer[size_t(map_rows.tile_index(x, y))] = int16_t(row);
     }
+    // A wall cell of the player; the owner layer holds the player less one.
+    static void paint_wall(int32_t tile, int32_t owner) {
+        world_map.logic_layer[size_t(tile)] |= LOGIC_WALL;
+        world_map.owner_layer[size_t(tile)] = uint8_t(owner - 1);
+    }
     static void paint_chimp(int32_t row, int32_t owner, int32_t type) {
         Chimp& c = chimp_table[row];
         c.status = CHIMP_STATUS_ALIVE;
