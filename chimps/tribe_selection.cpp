@@ -62,6 +62,15 @@ int32_t TribeTable::reserve_tribe_row(int32_t player) {
     return 0;
 }
 
+void TribeTable::release_reserved_row(int32_t row, int32_t player) {
+    uint8_t* r = row > 0 ? stored_row(row) : nullptr;
+    if (!r || stored_word<int16_t>(r, kState) != 0 || stored_word<int16_t>(r, kReservation) == 0 ||
+        stored_word<int32_t>(r, kPlayer) != player)
+        return;
+    set_stored_word<int16_t>(r, kReservation, 0);
+    set_stored_word<int32_t>(r, kPlayer, 0);
+}
+
 void TribeTable::form_selection_tribe(int32_t player, int32_t row) {
     uint8_t* r = row > 0 ? stored_row(row) : nullptr;
     // The shared chimps leave their old tribes first.

@@ -81,6 +81,9 @@ struct TribeTable {
     // comes: a tribe row with its owner and members, and a walk of every member to a point.
     int32_t owner(int32_t row);
     int32_t reserve_tribe_row(int32_t player);
+    // Gives back a row the player kept for a selection that was refused; a row in use, or kept
+    // for another player, stays as it is.
+    void release_reserved_row(int32_t row, int32_t player);
     void form_selection_tribe(int32_t player, int32_t row);
     void remove_chimp_from_tribe(int32_t chimp);
     void set_run_flag(int32_t row, bool run);

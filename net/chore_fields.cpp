@@ -1,32 +1,10 @@
 #include "net/chore_fields.h"
 
-#include <cstring>
-
 #include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
+#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
-
-namespace {
-
-constexpr int32_t kTribePlayer = 4;
-constexpr int32_t kStructureType = 210;
-constexpr int32_t kStructureOwner = 214;
-constexpr int32_t kStructureSerial = 216;
-
-int32_t read_i16(const uint8_t* p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-int32_t read_i32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-}  // namespace
 
 bool transfer_chore_fields(std::initializer_list<ChoreField> fields, int32_t extra_bytes) {
     NetSession& n = net_session;
@@ -88,28 +66,29 @@ bool refuse_not_owner() {
     return false;
 }
 
+bool refuse_editor_only() {
+    net_session.refuse_chore(ChoreRefusal::editor_only);
+    return false;
+}
+
 int32_t chimp_owner(int32_t row) {
     return ChimpTable::valid_row(row) ? chimp_table[row].player : 0;
 }
 
 int32_t tribe_owner(int32_t row) {
-    const uint8_t* r = row > 0 ? tribe_table.stored_row(row) : nullptr;
-    return r ? read_i32(r + kTribePlayer) : 0;
+    return row > 0 ? tribe_table.owner(row) : 0;
 }
 
 int32_t structure_owner(int32_t row) {
-    const uint8_t* r = row > 0 ? structure_table.stored_row(row) : nullptr;
-    return r ? read_i16(r + kStructureOwner) : 0;
+    return structure_table.owner(row);
 }
 
 int32_t structure_serial(int32_t row) {
-    const uint8_t* r = row > 0 ? structure_table.stored_row(row) : nullptr;
-    return r ? read_i32(r + kStructureSerial) : 0;
+    return structure_table.serial(row);
 }
 
 int32_t structure_type(int32_t row) {
-    const uint8_t* r = row > 0 ? structure_table.stored_row(row) : nullptr;
-    return r ? read_i16(r + kStructureType) : 0;
+    return structure_table.structure_type(row);
 }
 
 int32_t structure_on_tile(int32_t tile) {
@@ -122,6 +101,6 @@ bool issuer_owns(int32_t owner, int32_t issuer) {
     return owner != 0 && owner == issuer;
 }
 
-bool issuer_may_command(int32_t owner, int32_t issuer) {
-    return issuer_owns(owner, issuer) || net_session.is_computer_slot(owner);
+bool in_map_editor() {
+    return screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
 }

@@ -47,6 +47,7 @@ int32_t chore_issuer();
 // Refuses the chore as carrying a value out of its range; false, for `return refuse...`.
 bool refuse_bad_payload();
 bool refuse_not_owner();
+bool refuse_editor_only();
 
 // Owners of rows, read from the stored records; 0 outside the tables.
 int32_t chimp_owner(int32_t row);
@@ -56,7 +57,8 @@ int32_t structure_serial(int32_t row);
 int32_t structure_type(int32_t row);
 int32_t structure_on_tile(int32_t tile);
 
-// A human's command acts for himself only; a computer lord's tribe may be ordered by the chores
-// that every machine issues on the lord's behalf.
+// A command acts for its issuer only: what belongs to another player, a computer lord's included,
+// is not his to command.
 bool issuer_owns(int32_t owner, int32_t issuer);
-bool issuer_may_command(int32_t owner, int32_t issuer);
+// The map editor is shown; everywhere else is a game, where the editor's chores are refused.
+bool in_map_editor();

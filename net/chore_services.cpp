@@ -41,7 +41,11 @@ ChoreServices default_chore_services() {
     s.refund_structure_cost = [](int32_t r, int32_t p, int32_t pc) {
         structure_table.refund_structure_cost(r, p, pc);
     };
-    s.clear_tile = [](int32_t, int32_t tile) { world_map.clear_tile(tile); };
+    s.clear_tile = [](int32_t, int32_t tile) {
+        if (tile <= 0 || tile >= kTileCount) return 0;
+        world_map.clear_tile(tile);
+        return (world_map.logic_layer[size_t(tile)] & LOGIC_WALL) ? 0 : 1;
+    };
     s.mark_structure_removed = [](int32_t r) { structure_table.mark_structure_removed(r); };
     s.pay_structure_cost = [](int32_t p, int32_t t) { structure_table.pay_structure_cost(p, t); };
     s.record_fly = [](int32_t r) { placement_undo.record_fly(r); };

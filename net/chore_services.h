@@ -40,7 +40,8 @@ struct ChoreServices {
     void (*place_structure)(int32_t player, int32_t x, int32_t y, int32_t kind, int32_t rotation,
                             int32_t flags);
     void (*remove_pitch_ditch)(int32_t record);
-    void (*clear_tile)(int32_t player, int32_t tile);
+    // 1 when the tile's wall came down; a man standing on it keeps it up.
+    int32_t (*clear_tile)(int32_t player, int32_t tile);
     int32_t (*find_moat_site)(int32_t tile);
     void (*fill_moat_site)(int32_t site);
     int32_t (*spawn_fly)(int32_t owner, int32_t extra, int32_t x, int32_t y, int32_t z,

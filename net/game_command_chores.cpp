@@ -17,6 +17,8 @@
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
+#include "world/logic_bits.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
@@ -35,18 +37,13 @@ constexpr int32_t FLY_STATE_REMOVED = 3;
 constexpr int32_t kBrazierFly = 14;
 constexpr int32_t kBrazierBuildKind = 148;
 constexpr int32_t kMapItemKind = 20;
-
-// Stored fields the handlers read or write, by their offsets in the records.
-constexpr int32_t kStructureTileX = 238;
-constexpr int32_t kStructureTileY = 240;
-constexpr int32_t kStructureSize = 248;
-constexpr int32_t kStructureNoRefund = 648;
-constexpr int32_t kStructureHasEngine = 661;
-constexpr int32_t kStructureEngineMark = 760;
-constexpr int32_t kChimpTileX = 196;
-constexpr int32_t kChimpTileY = 198;
-constexpr int32_t kFlyState = 40;
-constexpr int32_t kFlyOwner = 44;
+// What the game view's moat tools send: the moat flag over a 3 x 3 brush, to mark or unmark
+// ground for the diggers, and in the editor's test play to dig or fill at once.
+constexpr int32_t kMoatToolBrushSize = 2;
+constexpr int32_t kMoatMark = 0, kMoatUnmark = 1, kMoatDig = 2, kMoatFill = 3;
+// How long after its placement a chimp may still be taken back, as the placing machine's undo
+// allows.
+constexpr int32_t kUndoLifeTurns = PlacementUndo::kLifeTicks;
 
 template <typename F, typename... A>
 void call(F f, A... a) {
@@ -56,23 +53,6 @@ void call(F f, A... a) {
 template <typename R, typename F, typename... A>
 R call_for(R none, F f, A... a) {
     return f ? f(a...) : none;
-}
-
-int32_t read_i16(const uint8_t* p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-int32_t read_i32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void write_i16(uint8_t* p, int32_t v) {
-    const int16_t w = int16_t(v);
-    std::memcpy(p, &w, 2);
 }
 
 const std::array<int32_t, kChoreArgCount>& args() {
@@ -94,8 +74,9 @@ bool own_chimp(int32_t row, int32_t issuer) {
     return issuer_owns(chimp_owner(row), issuer) || refuse_not_owner();
 }
 
-void editor_refresh(int32_t limit, int32_t x, int32_t y) {
+void editor_refresh(int32_t limit, int32_t x, int32_t y, bool passability = true) {
     call(chore_services.mark_changed_area, limit, x, y);
+    if (passability) map_search.passability_dirty = 1;
     call(chore_services.request_minimap_refresh, 2);
 }
 
@@ -106,8 +87,24 @@ void apply_tile_brush() {
     const auto& a = args();
     const int32_t tile = chore_tile(a[0], a[1]);
     if (tile < 0) return void(refuse_bad_payload());
+    if (!in_map_editor()) return void(refuse_editor_only());
     call(chore_services.*Brush, tile, a[2], a[3]);
     editor_refresh(kEditorRefreshLimit, a[0], a[1]);
+}
+
+// What the game view's own moat tools send; any other painting is the editor's.
+bool game_moat_tool(int32_t size, int32_t flags, int32_t kind) {
+    if (size != kMoatToolBrushSize || flags != int32_t(LOGIC_MOAT)) return false;
+    if (kind == kMoatMark || kind == kMoatUnmark) return true;
+    return (kind == kMoatDig || kind == kMoatFill) &&
+           screen_manager.game_mode == GAME_MODE_EDITOR_PLAY;
+}
+
+// A chimp as a placement left it: alive, whole, unmanned and young enough for the undo, so an
+// old or battered engine is not sold back at full price.
+bool chimp_as_placed(const Chimp& c) {
+    return c.status == CHIMP_STATUS_ALIVE && c.dying == 0 && c.crew == 0 && c.hps == c.max_hps &&
+           screen_manager.turn - c.created_tick <= kUndoLifeTurns;
 }
 
 // A shared selection names only the issuer's own chimps.
@@ -168,7 +165,12 @@ void chore_share_selection() {
     if (!issuer) return;
     const int32_t tribe = args()[0];
     if (tribe >= kTribeRows) return void(refuse_bad_payload());
-    if ((tribe > 0 && !own_tribe(tribe, issuer)) || !all_own_chimps(arrived, issuer)) return;
+    if ((tribe > 0 && !own_tribe(tribe, issuer)) || !all_own_chimps(arrived, issuer)) {
+        // The issuer's machine kept the row for this selection; a refused selection gives it
+        // back, so the refusal leaves the tribes as they were.
+        tribe_table.release_reserved_row(tribe, issuer);
+        return;
+    }
     chimp_table.chore_chimp_set = arrived;
     call(chore_services.share_selection_as_tribe, issuer, tribe);
 }
@@ -186,6 +188,7 @@ void chore_editor_erase() {
     if (!transfer_chore_fields({u16(0), u16(1), u8(2)})) return;
     const auto& a = args();
     if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    if (!in_map_editor()) return void(refuse_editor_only());
     call(chore_services.brush_erase, a[0], a[1], a[2]);
 }
 
@@ -194,6 +197,7 @@ void chore_editor_clear_terrain() {
     const auto& a = args();
     const int32_t tile = chore_tile(a[0], a[1]);
     if (tile < 0) return void(refuse_bad_payload());
+    if (!in_map_editor()) return void(refuse_editor_only());
     call(chore_services.brush_reset_terrain, tile, a[2]);
     editor_refresh(kEditorRefreshLimit, a[0], a[1]);
 }
@@ -210,10 +214,11 @@ void chore_editor_paint_terrain() {
     const int32_t tile = chore_tile(a[0], a[1]);
     if (!issuer) return;
     if (tile < 0) return void(refuse_bad_payload());
+    // The game view paints too, with its moat tools; everything else is the editor's.
+    if (!in_map_editor() && !game_moat_tool(a[2], a[3], a[4])) return void(refuse_editor_only());
     call(chore_services.brush_terrain_kind, issuer, tile, a[2], a[3], a[4]);
-    call(chore_services.mark_changed_area, kEditorRefreshLimit, a[0], a[1]);
-    // Painting only the flag that marks nothing passable needs no passability redraw.
-    if (a[3] != kFlagsNoPassabilityRedraw) call(chore_services.request_minimap_refresh, 2);
+    // The moat tools only mark ground for digging: passability waits for the diggers.
+    editor_refresh(kEditorRefreshLimit, a[0], a[1], a[3] != kFlagsNoPassabilityRedraw);
 }
 
 void chore_editor_smooth() {
@@ -246,6 +251,7 @@ void chore_editor_place_object() {
     if (!transfer_chore_fields({u16(0), u16(1), u8(2), u8(3)})) return;
     const auto& a = args();
     if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    if (!in_map_editor()) return void(refuse_editor_only());
     if (a[2] == kMapItemKind)
         call(chore_services.place_map_item, a[0], a[1], a[3]);
     else
@@ -256,6 +262,7 @@ void chore_editor_flood() {
     if (!transfer_chore_fields({u16(0), u16(1), u16(2)})) return;
     const auto& a = args();
     if (chore_tile(a[0], a[1]) < 0) return void(refuse_bad_payload());
+    if (!in_map_editor()) return void(refuse_editor_only());
     call(chore_services.editor_flood_height, a[0], a[1], a[2]);
     editor_refresh(kFloodRefreshLimit, a[0], a[1]);
 }
@@ -297,9 +304,11 @@ void chore_demolish_structure() {
         return;
     }
     if (!own_structure(row, issuer) || structure_serial(row) != serial) return;
-    const uint8_t* s = structure_table.stored_row(row);
-    const int32_t x = read_i16(s + kStructureTileX), y = read_i16(s + kStructureTileY);
-    const int32_t side = read_i32(s + kStructureSize), type = structure_type(row);
+    const Structure& s = structure_table[row];
+    // A structure already marked for removal (by an earlier chore of this turn, or with its
+    // group) has been paid back once.
+    if (s.state != STRUCT_STATE_NEW && s.state != STRUCT_STATE_FINISHED) return;
+    const int32_t x = s.tile_x, y = s.tile_y, side = s.size, type = s.type;
     // The tool's demolish check again, alike on every machine at the due turn.
     if (world_map.check_demolish_target(issuer, x, y, {.structure = row}).kind !=
         DemolishTarget::STRUCTURE)
@@ -310,14 +319,16 @@ void chore_demolish_structure() {
         const int32_t bridge = call_for(0, chore_services.find_adjacent_structure, issuer, x, y,
                                         side, STRUCT_DRAWBRIDGE, first);
         if (bridge < 1 || bridge >= kStructureRows) break;
+        first = bridge;
+        // The search looks at every owner's drawbridges; only the issuer's go with his gate.
+        if (!issuer_owns(structure_owner(bridge), issuer)) continue;
         world_map.removal_leaves_no_wreck = 1;
         call(chore_services.refund_structure_cost, bridge, issuer, percent);
         call(chore_services.mark_structure_removed, bridge);
-        first = bridge;
     }
     world_map.removal_leaves_no_wreck = 1;
-    if (read_i16(s + kStructureNoRefund) == 0)
-        call(chore_services.refund_structure_cost, row, issuer, percent);
+    // A free woodcutter's hut is marked as paying nothing back.
+    if (s.placed_flags == 0) call(chore_services.refund_structure_cost, row, issuer, percent);
     if (issuer == net_session.local_slot) {
         const bool gate_or_tower = type == 45 || type == 46 || (type >= 74 && type <= 78);
         if (gate_or_tower)
@@ -368,9 +379,8 @@ void chore_order_tribe() {
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
     if (a[0] < 1 || a[0] >= kTribeRows) return void(refuse_bad_payload());
-    // Every machine issues the computer lords' attack orders, so a lord's tribe takes them
-    // from any issuer; a human's tribe only from him.
-    if (!issuer_may_command(tribe_owner(a[0]), issuer)) return void(refuse_not_owner());
+    // A human orders his own tribes; a computer lord drives his own.
+    if (!issuer_owns(tribe_owner(a[0]), issuer)) return void(refuse_not_owner());
     // The targets of the order kinds the chores carry: 7 a tile (x, y), 9 and 15 a structure,
     // 35 a tile index. The tribe orders check the other kinds' targets themselves.
     const bool bad_target = (a[1] == 7 && chore_tile(a[2], a[3]) < 0) ||
@@ -420,14 +430,15 @@ void chore_demolish_tile() {
         w.tile_flags16_layer[size_t(tile)] &= uint16_t(~kMoatDigMarkBit);
         return;
     }
-    // Only the wall's owner pulls it down.
-    if ((w.logic_layer[size_t(tile)] & LOGIC_WALL) &&
-        !issuer_owns((w.owner_layer[size_t(tile)] & 7) + 1, issuer))
-        return void(refuse_not_owner());
-    if (w.height_layer[size_t(tile)] - w.base_height_layer[size_t(tile)] <= kFlatWallStep)
-        percent /= 2;
-    call(chore_services.refund_structure_cost, -1, issuer, percent);
-    call(chore_services.clear_tile, issuer, tile);
+    // Only a wall cell is pulled down here, and only by its owner: clearing any other tile
+    // would flatten and mend it for nothing.
+    const size_t t = size_t(tile);
+    if (!(w.logic_layer[t] & LOGIC_WALL)) return void(refuse_bad_payload());
+    if (!issuer_owns((w.owner_layer[t] & 7) + 1, issuer)) return void(refuse_not_owner());
+    if (w.height_layer[t] - w.base_height_layer[t] <= kFlatWallStep) percent /= 2;
+    // The cell is paid back only when it came down: a man standing on it keeps it up.
+    if (!call_for(0, chore_services.clear_tile, issuer, tile)) return;
+    call(chore_services.refund_structure_cost, REFUND_STONE_WALL_CELL, issuer, percent);
 }
 
 void chore_place_chimp() {
@@ -439,20 +450,22 @@ void chore_place_chimp() {
     const int32_t tile = chore_tile(x / 8, y / 8);
     if (tile < 0 || type >= kChimpTypeCount) return void(refuse_bad_payload());
     const bool engine = type == CHIMP_MANGONEL || type == CHIMP_BALLISTA;
+    // A game's tools place only the engines on towers; any other chimp is the editor's.
+    if (!engine && !in_map_editor()) return void(refuse_editor_only());
+    const int32_t below = engine ? structure_on_tile(tile) : 0;
+    if (below && !issuer_owns(structure_owner(below), issuer)) return void(refuse_not_owner());
     if (engine && net_session.net_mode != NET_MODE_SINGLE &&
         !call_for(true, chore_services.can_afford, type == CHIMP_MANGONEL ? 210 : 211, issuer, 0))
         return;
-    const int32_t below = engine ? structure_on_tile(tile) : 0;
-    uint8_t* tower = below ? structure_table.stored_row(below) : nullptr;
-    if (tower && tower[kStructureHasEngine]) return;
+    Structure* tower = below ? &structure_table[below] : nullptr;
+    if (tower && tower->chimp_flag) return;
     const int32_t row =
         call_for(0, chore_services.create_chimp, issuer, issuer, x, y, height, type);
+    // Nothing is paid for, marked or remembered when no chimp came of it.
+    if (row <= 0) return;
     if (engine) call(chore_services.pay_structure_cost, issuer, type == CHIMP_MANGONEL ? 86 : 87);
-    if (tower && (structure_type(below) == 74 || structure_type(below) == 77)) {
-        write_i16(tower + kStructureEngineMark, 1);
-        write_i16(tower + kStructureEngineMark + 2, 100);
-    }
-    if (issuer == net_session.local_slot && row > 0) call(chore_services.record_chimp, row);
+    if (tower && (tower->type == 74 || tower->type == 77)) tower->tower_engine = {1, 100};
+    if (issuer == net_session.local_slot) call(chore_services.record_chimp, row);
 }
 
 void chore_toggle_structure_type() {
@@ -468,6 +481,7 @@ void chore_spawn_animals() {
     const auto& a = args();
     const int32_t tile = chore_tile(a[0], a[1]);
     if (tile < 0 || a[2] < 220 || a[2] > 223) return void(refuse_bad_payload());
+    if (!in_map_editor()) return void(refuse_editor_only());
     call(chore_services.spawn_animal_pack, a[2], a[0], a[1],
          int32_t(world_map.height_layer[size_t(tile)]));
 }
@@ -558,6 +572,8 @@ void chore_undo_placement() {
         if (row < 1 || row >= kFlyRows) return void(refuse_bad_payload());
         Fly& fly = fly_table.rows[size_t(row)];
         if (!issuer_owns(fly.owner, issuer)) return void(refuse_not_owner());
+        // A fly already taken away (or its row free) is not taken again.
+        if (fly.state == FLY_STATE_FREE || fly.state == FLY_STATE_TO_FREE) return;
         fly.state = FLY_STATE_TO_FREE;
         return;
     }
@@ -565,10 +581,16 @@ void chore_undo_placement() {
     if (!own_chimp(row, issuer)) return;
     Chimp& chimp = chimp_table[row];
     const int32_t type = chimp.type;
-    if (type == CHIMP_MANGONEL || type == CHIMP_BALLISTA) {
+    const bool engine = type == CHIMP_MANGONEL || type == CHIMP_BALLISTA;
+    // Only what a placement made is taken back: in a game that is an engine. One marked for
+    // removal already, or no longer as placed, stays and pays nothing.
+    if (!engine && !in_map_editor()) return void(refuse_editor_only());
+    if (!chimp_as_placed(chimp)) return;
+    if (engine) {
         const int32_t below = structure_on_tile(chore_tile(chimp.tile_x, chimp.tile_y));
-        if (below) structure_table.stored_row(below)[kStructureHasEngine] = 0;
-        call(chore_services.refund_structure_cost, type == CHIMP_MANGONEL ? -3 : -4, issuer, 100);
+        if (below) structure_table[below].chimp_flag = 0;
+        call(chore_services.refund_structure_cost,
+             type == CHIMP_MANGONEL ? REFUND_TOWER_ENGINE_1 : REFUND_TOWER_ENGINE_2, issuer, 100);
     }
     chimp.status = CHIMP_STATUS_REMOVE;
 }

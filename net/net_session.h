@@ -45,6 +45,7 @@ enum class ChoreRefusal : int32_t {
     no_slot,       // the issuer holds no player slot
     bad_payload,   // a row, index, tile, kind or count out of range
     not_owner,     // the chore commands what its issuer does not own
+    editor_only,   // a map editor's chore sent in a game
     count,
 };
 

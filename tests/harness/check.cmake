@@ -2,11 +2,13 @@
 #   MODE repeat     the same script twice prints the same checksums at every turn;
 #   MODE save_load  a game saved at each of SAVES and continued from the save prints what the
 #                   unbroken run prints from that turn on;
+#   MODE same_as    the script prints at every turn what OTHER_SCRIPT prints (a script with
+#                   chores that must be refused against the same script without them);
 #   MODE expected   the checksums match the checked-in EXPECTED file, so every build (Release,
 #                   sanitizers) must agree with it; OMBREVIA_REGENERATE=1 in the environment
 #                   writes the file instead.
 # cmake -DHARNESS=... -DMAP=... -DSCRIPT=... -DTICKS=... -DEVERY=... -DWORK=... -DMODE=...
-#       [-DSAVES=k1,k2] [-DEXPECTED=file] -P check.cmake
+#       [-DSAVES=k1,k2] [-DEXPECTED=file] [-DOTHER_SCRIPT=file] -P check.cmake
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_harness out_var)
@@ -59,6 +61,16 @@ elseif(MODE STREQUAL "save_load")
                           "${WORK}/unbroken_after_${k}.txt and loaded_at_${k}.txt")
     endif()
   endforeach()
+elseif(MODE STREQUAL "same_as")
+  run_harness(got)
+  set(SCRIPT ${OTHER_SCRIPT})
+  run_harness(want)
+  if(NOT got STREQUAL want)
+    file(WRITE ${WORK}/script.txt "${got}")
+    file(WRITE ${WORK}/other_script.txt "${want}")
+    message(FATAL_ERROR "the two scripts play differently: see ${WORK}/script.txt and "
+                        "other_script.txt")
+  endif()
 elseif(MODE STREQUAL "expected")
   run_harness(got)
   if(DEFINED ENV{OMBREVIA_REGENERATE} AND NOT "$ENV{OMBREVIA_REGENERATE}" STREQUAL "")

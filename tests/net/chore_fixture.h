@@ -25,10 +25,6 @@ inline int32_t half_row_start(int32_t row) {
     return row * 200;
 }
 
-inline void put16(uint8_t* at, int32_t v) {
-    const int16_t w = int16_t(v);
-    std::memcpy(at, &w, 2);
-}
 inline void put32(uint8_t* at, int32_t v) {
     std::memcpy(at, &v, 4);
 }
@@ -60,15 +56,20 @@ protected:
 
     static void paint_structure(int32_t row, int32_t owner, int32_t type, int32_t serial, int32_t x,
                                 int32_t y) {
-        uint8_t* r = structure_table.stored_row(row);
-        put16(r + 208, 2);
-        put16(r + 210, type);
-        put16(r + 214, owner);
-        put32(r + 216, serial);
-        put16(r + 238, x);
-        put16(r + 240, y);
-        put32(r + 248, 1);
+        Structure& s = structure_table[row];
+        s.state = STRUCT_STATE_FINISHED;
+        s.type = int16_t(type);
+        s.owner = int16_t(owner);
+        s.serial = serial;
+        s.tile_x = int16_t(x);
+        s.tile_y = int16_t(y);
+        s.size = 1;
         world_map.structure_layer[size_t(map_rows.tile_index(x, y))] = int16_t(row);
+    }
+    // A wall cell of the player; the owner layer holds the player less one.
+    static void paint_wall(int32_t tile, int32_t owner) {
+        world_map.logic_layer[size_t(tile)] |= LOGIC_WALL;
+        world_map.owner_layer[size_t(tile)] = uint8_t(owner - 1);
     }
     static void paint_chimp(int32_t row, int32_t owner, int32_t type) {
         Chimp& c = chimp_table[row];

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "rules/players.h"
+#include "structures/structure_types.h"
 #include "tests/net/chore_fixture.h"
+#include "world/map_search.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ struct CommandCase {
     int32_t type;
     std::vector<int32_t> words;
     ServiceCall arrives;
+    bool editor = false;  // sent in the map editor
 };
 
 // Every game command reaches its service with the values it was given, for the issuer.
@@ -44,27 +48,30 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
     const int32_t t = tile_at(200, 201);
     // A tile-bound power lands near the issuer's keep.
     players[1].key_structures[0] = {1, 205, 205, tile_at(205, 205), 1, {}};
+    paint_wall(t, 1);
+    service_result("clear_tile") = 1;
     const std::vector<CommandCase> cases = {
         {CHORE_CLEAR_SHARED_SELECTION, {7, 4}, {"clear_shared_selection", {1, 7, 4}}},
         {CHORE_CLEAR_SHARED_SELECTION, {-2, 0}, {"clear_shared_selection", {1, -2, 0}}},
         {CHORE_MOVE_TRIBE,
          {3, 205, 206, -1, 0x80},
          {"apply_tribe_move_order", {3, 205, 206, -1, -128}}},
-        {CHORE_EDITOR_ERASE, {200, 201, 3}, {"brush_erase", {200, 201, 3}}},
-        {CHORE_EDITOR_CLEAR_TERRAIN, {200, 201, 2}, {"brush_reset_terrain", {t, 2}}},
-        {CHORE_EDITOR_RAISE_LOWER, {200, 201, 2, -1}, {"brush_height", {t, 2, -1}}},
+        {CHORE_EDITOR_ERASE, {200, 201, 3}, {"brush_erase", {200, 201, 3}}, true},
+        {CHORE_EDITOR_CLEAR_TERRAIN, {200, 201, 2}, {"brush_reset_terrain", {t, 2}}, true},
+        {CHORE_EDITOR_RAISE_LOWER, {200, 201, 2, -1}, {"brush_height", {t, 2, -1}}, true},
         {CHORE_EDITOR_PAINT_TERRAIN,
          {200, 201, 2, 0x12345678, 5},
-         {"brush_terrain_kind", {1, t, 2, 0x12345678, 5}}},
-        {CHORE_EDITOR_SMOOTH, {200, 201, 1, -3}, {"brush_smooth", {t, 1, -3}}},
-        {CHORE_EDITOR_SET_HEIGHT, {200, 201, 1, 2}, {"brush_set_height", {t, 1, 2}}},
-        {CHORE_EDITOR_SET_PLATEAU, {200, 201, 1, 200}, {"brush_plateau", {t, 1, 200}}},
+         {"brush_terrain_kind", {1, t, 2, 0x12345678, 5}},
+         true},
+        {CHORE_EDITOR_SMOOTH, {200, 201, 1, -3}, {"brush_smooth", {t, 1, -3}}, true},
+        {CHORE_EDITOR_SET_HEIGHT, {200, 201, 1, 2}, {"brush_set_height", {t, 1, 2}}, true},
+        {CHORE_EDITOR_SET_PLATEAU, {200, 201, 1, 200}, {"brush_plateau", {t, 1, 200}}, true},
         {CHORE_BUILD_WALL_LINE,
          {201, 202, 203, 204, 5, 6},
          {"place_wall_line", {1, 201, 202, 203, 204, 5, 6}}},
-        {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 20, 3}, {"place_map_item", {200, 201, 3}}},
-        {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 7, 3}, {"brush_plant_veg", {200, 201, 7}}},
-        {CHORE_EDITOR_FLOOD, {200, 201, 50}, {"editor_flood_height", {200, 201, 50}}},
+        {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 20, 3}, {"place_map_item", {200, 201, 3}}, true},
+        {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 7, 3}, {"brush_plant_veg", {200, 201, 7}}, true},
+        {CHORE_EDITOR_FLOOD, {200, 201, 50}, {"editor_flood_height", {200, 201, 50}}, true},
         {CHORE_PLACE_STRUCTURE,
          {202, 203, 52, 1, 2, 9},
          {"place_structure", {1, 202, 203, 52, 5, 2}}},
@@ -77,9 +84,12 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
         {CHORE_SET_RAISE_STATE, {5, 1, 77}, {"set_structure_raise_state", {1, 5, 1, 77}}},
         {CHORE_MARKET_TRADE, {1, 15}, {"market_trade", {1, 1, 15}}},
         {CHORE_DEMOLISH_TILE, {t, 50}, {"clear_tile", {1, t}}},
-        {CHORE_PLACE_CHIMP, {1600, 1608, 16, 22}, {"create_chimp", {1, 1, 1600, 1608, 16, 22}}},
+        {CHORE_PLACE_CHIMP,
+         {1600, 1608, 16, 22},
+         {"create_chimp", {1, 1, 1600, 1608, 16, 22}},
+         true},
         {CHORE_TOGGLE_STRUCTURE_TYPE, {32}, {"toggle_structure_type_flag", {1, 32}}},
-        {CHORE_SPAWN_ANIMALS, {200, 201, 221}, {"spawn_animal_pack", {221, 200, 201, 8}}},
+        {CHORE_SPAWN_ANIMALS, {200, 201, 221}, {"spawn_animal_pack", {221, 200, 201, 8}}, true},
         {CHORE_SET_GATE_STATE, {5, 10, 77}, {"set_structure_gate_state", {1, 5, 10, 77}}},
         {CHORE_REPAIR_STRUCTURE, {5, 20, 30, 77}, {"repair_structure", {1, 5, 20, 30, 77}}},
         {CHORE_PLACE_TILE_FLY, {1, 1600, 1608, 5, 14, 2}, {"spawn_fly", {1, 2, 1600, 1608, 5, 14}}},
@@ -99,6 +109,7 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(chore_type_info[size_t(c.type)].name);
+        screen_manager.game_mode = c.editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_COMBAT_CAMPAIGN;
         set_args({});
         for (size_t i = 0; i < c.words.size(); ++i)
             net_session.chore_args[i] = c.words[i];
@@ -149,10 +160,12 @@ TEST_F(GameCommandTest, CommandsThatChangeTheStateThemselves) {
     issue_and_apply(CHORE_REPAIR_TILE_LISTS, {});
     EXPECT_EQ(tile_list_repair_countdown, 100);
 
-    issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 7});
-    EXPECT_EQ(chimp_table[7].status, CHIMP_STATUS_REMOVE);
+    paint_chimp(9, 1, CHIMP_MANGONEL);
+    issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 9});
+    EXPECT_EQ(chimp_table[9].status, CHIMP_STATUS_REMOVE);
 
     fly_table.rows[30].owner = 1;
+    fly_table.rows[30].state = FLY_STATE_ACTIVE;
     issue_and_apply(CHORE_UNDO_PLACEMENT, {1, 30});
     EXPECT_EQ(fly_table.rows[30].state, FLY_STATE_TO_FREE);
 }
@@ -187,6 +200,7 @@ TEST_F(GameCommandTest, GatheringPointsAreSetAndClearedOnTheTroopsOwnBuilding) {
 
 TEST_F(GameCommandTest, DemolishingAGateTakesItsDrawbridgesAndRefundsEach) {
     paint_structure(12, 1, 45, 120, 225, 225);
+    paint_structure(13, 1, STRUCT_DRAWBRIDGE, 130, 226, 225);
     service_result("find_adjacent_structure") = 13;
     issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {12, 50, 120});
     EXPECT_EQ(calls_named("mark_structure_removed").size(), 3u);  // the recorder finds 13 twice
@@ -198,10 +212,21 @@ TEST_F(GameCommandTest, DemolishingAGateTakesItsDrawbridgesAndRefundsEach) {
     service_result("find_adjacent_structure") = 0;
     issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {12, 50, 121});
     EXPECT_TRUE(service_calls.empty());
+
+    // Another player's drawbridge beside the gate is not the issuer's to pull down or sell.
+    paint_structure(13, 2, STRUCT_DRAWBRIDGE, 130, 226, 225);
+    service_result("find_adjacent_structure") = 13;
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {12, 50, 120});
+    EXPECT_EQ(calls_named("mark_structure_removed"),
+              (std::vector<ServiceCall>{{"mark_structure_removed", {12}}}));
+    EXPECT_EQ(calls_named("refund_structure_cost"),
+              (std::vector<ServiceCall>{{"refund_structure_cost", {12, 1, 50}}}));
 }
 
 TEST_F(GameCommandTest, WallCellOnFlatGroundRefundsHalf) {
     const int32_t t = tile_at(215, 215);
+    paint_wall(t, 1);
+    service_result("clear_tile") = 1;
     struct Case {
         uint8_t height, base;
         int32_t percent, refunded;
@@ -231,11 +256,11 @@ TEST_F(GameCommandTest, EnginesAreNotPlacedTwiceOnATowerAndArePaidInNetworkGames
     issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 41});
     EXPECT_EQ(calls_named("pay_structure_cost"),
               (std::vector<ServiceCall>{{"pay_structure_cost", {1, 86}}}));
-    uint8_t* tower = structure_table.stored_row(14);
-    EXPECT_EQ(tower[760], 1);
-    EXPECT_EQ(tower[762], 100);
+    Structure& tower = structure_table[14];
+    EXPECT_EQ(tower.tower_engine[0], 1);
+    EXPECT_EQ(tower.tower_engine[1], 100);
 
-    tower[661] = 1;  // holds an engine now
+    tower.chimp_flag = 1;  // holds an engine now
     issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, 61});
     EXPECT_TRUE(calls_named("create_chimp").empty());
     EXPECT_TRUE(calls_named("pay_structure_cost").empty());
@@ -310,6 +335,226 @@ TEST_F(GameCommandTest, PowersFollowTheLordsWhenTheSetUpSaysSo) {
     EXPECT_TRUE(calls_named("use_power").empty());
     (void)enemy_lord;
     players.game_state.powers_follow_lord = 0;
+}
+
+// Two chores for one thing in one turn, as two quick clicks send them: the second finds it on its
+// way out and pays nothing back.
+TEST_F(GameCommandTest, ASecondChoreForTheSameThingInATurnRefundsNothing) {
+    const ChoreServices real = default_chore_services();
+    chore_services.mark_structure_removed = real.mark_structure_removed;
+    chore_services.clear_tile = real.clear_tile;
+    const int32_t wall = tile_at(215, 215);
+    paint_wall(wall, 1);
+    paint_chimp(9, 1, CHIMP_BALLISTA);
+    struct Case {
+        const char* what;
+        int32_t type;
+        std::initializer_list<int32_t> words;
+    };
+    for (const Case& c : {Case{"demolish", CHORE_DEMOLISH_STRUCTURE, {5, 50, 77}},
+                          Case{"demolish a wall cell", CHORE_DEMOLISH_TILE, {wall, 100}},
+                          Case{"undo an engine", CHORE_UNDO_PLACEMENT, {2, 9}}}) {
+        SCOPED_TRACE(c.what);
+        for (int32_t i = 0; i < 2; ++i) {
+            set_args(c.words);
+            ASSERT_TRUE(net_session.issue_chore(c.type));
+        }
+        service_calls.clear();
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named("refund_structure_cost").size(), 1u);
+    }
+}
+
+// A wall cell is paid back only when it comes down, and only the issuer's own wall is pulled
+// down: no other tile is flattened or mended by the chore.
+TEST_F(GameCommandTest, DemolishingATileRefundsOnlyTheIssuersWallThatCameDown) {
+    chore_services.clear_tile = default_chore_services().clear_tile;
+    WorldMap& w = world_map;
+    struct Case {
+        const char* what;
+        bool wall;
+        int32_t owner;
+        int16_t man;
+        bool comes_down;
+        ChoreRefusal refusal;
+    };
+    const ChoreRefusal none = ChoreRefusal::count;
+    const Case cases[] = {
+        {"no wall", false, 1, 0, false, ChoreRefusal::bad_payload},
+        {"another player's tile", false, 2, 0, false, ChoreRefusal::bad_payload},
+        {"another player's wall", true, 2, 0, false, ChoreRefusal::not_owner},
+        {"own wall with a man on it", true, 1, 7, false, none},
+        {"own wall", true, 1, 0, true, none},
+    };
+    int32_t x = 240;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t t = size_t(tile_at(x++, 240));
+        w.base_height_layer[t] = 8;
+        w.height_layer[t] = 90;
+        w.damage_layer[t] = 3;
+        w.owner_layer[t] = uint8_t(c.owner - 1);
+        if (c.wall) w.logic_layer[t] |= LOGIC_WALL;
+        w.chimp_head_layer[t] = c.man;
+        net_session.refusals = {};
+        issue_and_apply(CHORE_DEMOLISH_TILE, {int32_t(t), 50});
+        EXPECT_EQ((w.logic_layer[t] & LOGIC_WALL) != 0, c.wall && !c.comes_down);
+        EXPECT_EQ(w.height_layer[t], c.comes_down ? 8 : 90);
+        EXPECT_EQ(w.damage_layer[t], c.comes_down ? 0 : 3);
+        EXPECT_EQ(calls_named("refund_structure_cost").size(), c.comes_down ? 1u : 0u);
+        auto refused = decltype(net_session.refusals){};
+        if (c.refusal != none) refused[size_t(c.refusal)] = 1;
+        EXPECT_EQ(net_session.refusals, refused);
+    }
+}
+
+// The editor's chores are refused in a game and carried out in the editor; of the painting, a
+// game takes only what its moat tools send (digging and filling at once only in the editor's
+// test play).
+TEST_F(GameCommandTest, EditorChoresAreTheEditorsAlone) {
+    const int32_t moat = int32_t(LOGIC_MOAT);
+    struct Case {
+        int32_t type;
+        std::vector<int32_t> words;
+        const char* service;
+        int32_t mode;
+        bool arrives;
+    };
+    const int32_t game = GAME_MODE_COMBAT_CAMPAIGN, editor = GAME_MODE_MAP_EDITOR,
+                  test_play = GAME_MODE_EDITOR_PLAY;
+    std::vector<Case> cases;
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>> editor_chores = {
+        {CHORE_EDITOR_ERASE, {200, 201, 3}},
+        {CHORE_EDITOR_CLEAR_TERRAIN, {200, 201, 2}},
+        {CHORE_EDITOR_RAISE_LOWER, {200, 201, 2, 1}},
+        {CHORE_EDITOR_PAINT_TERRAIN, {200, 201, 2, 0x10, 5}},
+        {CHORE_EDITOR_SMOOTH, {200, 201, 1, 2}},
+        {CHORE_EDITOR_SET_HEIGHT, {200, 201, 1, 2}},
+        {CHORE_EDITOR_SET_PLATEAU, {200, 201, 1, 80}},
+        {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 7, 0}},
+        {CHORE_EDITOR_FLOOD, {200, 201, 50}},
+        {CHORE_PLACE_CHIMP, {1600, 1608, 0, 22}},
+        {CHORE_SPAWN_ANIMALS, {200, 201, 220}},
+    };
+    const char* services[] = {"brush_erase",        "brush_reset_terrain", "brush_height",
+                              "brush_terrain_kind", "brush_smooth",        "brush_set_height",
+                              "brush_plateau",      "brush_plant_veg",     "editor_flood_height",
+                              "create_chimp",       "spawn_animal_pack"};
+    for (size_t i = 0; i < editor_chores.size(); ++i) {
+        for (int32_t mode : {game, test_play, editor}) {
+            cases.push_back({editor_chores[i].first, editor_chores[i].second, services[i], mode,
+                             mode == editor});
+        }
+    }
+    // The moat tools: mark and unmark in any game, dig and fill in the test play.
+    for (int32_t kind : {0, 1})
+        cases.push_back({CHORE_EDITOR_PAINT_TERRAIN,
+                         {200, 201, 2, moat, kind},
+                         "brush_terrain_kind",
+                         game,
+                         true});
+    for (int32_t kind : {2, 3}) {
+        cases.push_back({CHORE_EDITOR_PAINT_TERRAIN,
+                         {200, 201, 2, moat, kind},
+                         "brush_terrain_kind",
+                         game,
+                         false});
+        cases.push_back({CHORE_EDITOR_PAINT_TERRAIN,
+                         {200, 201, 2, moat, kind},
+                         "brush_terrain_kind",
+                         test_play,
+                         true});
+    }
+    // Only the moat tools' own brush.
+    cases.push_back(
+        {CHORE_EDITOR_PAINT_TERRAIN, {200, 201, 5, moat, 0}, "brush_terrain_kind", game, false});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(chore_type_info[size_t(c.type)].name) + " in mode " +
+                     std::to_string(c.mode) + " kind " + std::to_string(c.words.back()));
+        screen_manager.game_mode = c.mode;
+        net_session.refusals = {};
+        set_args({});
+        for (size_t i = 0; i < c.words.size(); ++i)
+            net_session.chore_args[i] = c.words[i];
+        ASSERT_TRUE(net_session.issue_chore(c.type));
+        service_calls.clear();
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named(c.service).size(), c.arrives ? 1u : 0u);
+        EXPECT_EQ(net_session.refusals[size_t(ChoreRefusal::editor_only)], c.arrives ? 0 : 1);
+        if (!c.arrives) {
+            EXPECT_TRUE(service_calls.empty()) << service_calls.front().name;
+        }
+    }
+}
+
+// The moat tools' flag only marks ground for the diggers: the minimap is refreshed, the
+// passability is not redrawn. Any other painting redraws both.
+TEST_F(GameCommandTest, PaintingTheMoatFlagRefreshesTheMinimapButNotThePassability) {
+    for (const int32_t flags : {int32_t(LOGIC_MOAT), 0x10}) {
+        SCOPED_TRACE(flags);
+        screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+        map_search.passability_dirty = 0;
+        issue_and_apply(CHORE_EDITOR_PAINT_TERRAIN, {200, 201, 2, flags, 0});
+        EXPECT_EQ(calls_named("request_minimap_refresh").size(), 1u);
+        EXPECT_EQ(calls_named("mark_changed_area").size(), 1u);
+        EXPECT_EQ(map_search.passability_dirty, flags == int32_t(LOGIC_MOAT) ? 0 : 1);
+    }
+}
+
+// An engine is paid for only when it was made, and only on the issuer's own tower.
+TEST_F(GameCommandTest, EnginesArePaidOnlyWhenMadeAndOnlyOnTheIssuersTower) {
+    paint_structure(14, 1, 77, 140, 220, 220);
+    paint_structure(15, 2, 77, 150, 224, 220);
+    service_result("create_chimp") = 0;
+    issue_and_apply(CHORE_PLACE_CHIMP, {220 * 8, 220 * 8, 0, CHIMP_MANGONEL});
+    EXPECT_EQ(calls_named("create_chimp").size(), 1u);
+    EXPECT_TRUE(calls_named("pay_structure_cost").empty());
+    EXPECT_TRUE(calls_named("record_chimp").empty());
+    EXPECT_EQ(structure_table[14].tower_engine[0], 0);
+
+    service_result("create_chimp") = 40;
+    issue_and_apply(CHORE_PLACE_CHIMP, {224 * 8, 220 * 8, 0, CHIMP_BALLISTA});
+    EXPECT_TRUE(service_calls.empty());
+    EXPECT_EQ(refusals(ChoreRefusal::not_owner), 1);
+}
+
+// An engine is taken back for a full refund only as it was placed: not once old, battered or
+// manned. Outside the editor nothing but an engine is taken back.
+TEST_F(GameCommandTest, UndoTakesBackOnlyAnEngineAsPlaced) {
+    struct Case {
+        const char* what;
+        int32_t type, mode;
+        void (*change)(Chimp&);
+        bool taken;
+    };
+    const int32_t game = GAME_MODE_COMBAT_CAMPAIGN;
+    const Case cases[] = {
+        {"new engine", CHIMP_MANGONEL, game, [](Chimp&) {}, true},
+        {"engine past the undo's time", CHIMP_MANGONEL, game,
+         [](Chimp& c) { c.created_tick = screen_manager.turn - 401; }, false},
+        {"battered engine", CHIMP_BALLISTA, game,
+         [](Chimp& c) {
+             c.max_hps = 100;
+             c.hps = 60;
+         },
+         false},
+        {"manned engine", CHIMP_BALLISTA, game, [](Chimp& c) { c.crew = 1; }, false},
+        {"a soldier in a game", 22, game, [](Chimp&) {}, false},
+        {"a soldier in the editor", 22, GAME_MODE_MAP_EDITOR, [](Chimp&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_manager.game_mode = c.mode;
+        chimp_table[9] = Chimp{};
+        paint_chimp(9, 1, c.type);
+        chimp_table[9].created_tick = screen_manager.turn;
+        c.change(chimp_table[9]);
+        issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 9});
+        EXPECT_EQ(chimp_table[9].status, c.taken ? CHIMP_STATUS_REMOVE : CHIMP_STATUS_ALIVE);
+        const bool paid = c.taken && c.type != 22;
+        EXPECT_EQ(calls_named("refund_structure_cost").size(), paid ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "net/chore_fields.h"
 #include "tests/net/chore_fixture.h"
 
 namespace {
@@ -178,24 +179,47 @@ TEST_F(HostileChoreTest, FliesAndPowersAreTheIssuers) {
     EXPECT_TRUE(calls_named("record_fly").empty());
 }
 
-// Every machine issues a computer lord's attack orders, so his tribes take orders from any
-// machine; a human's tribe only from its owner.
-TEST_F(HostileChoreTest, ComputerLordsTribesTakeOrdersFromEveryMachine) {
+// A human orders only his own tribes: a computer lord's tribes are driven by their lord, from
+// whichever machine the order comes, and so are another human's.
+TEST_F(HostileChoreTest, TribesTakeOrdersOnlyFromTheirOwner) {
     net_session.computer_slots[3] = 4;
     paint_tribe(9, 3);
-    net_session.store_received_chore(CHORE_ORDER_TRIBE, kPeerId, 10,
-                                     payload({{9, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}}));
-    net_session.run_due_chores();
-    EXPECT_EQ(calls_named("order_tribe_args").size(), 1u);
-
-    // Once a human holds the slot the lord's tribes are his.
-    net_session.slot_player_ids[3] = 33;
-    service_calls.clear();
-    net_session.store_received_chore(CHORE_ORDER_TRIBE, kPeerId, 10,
-                                     payload({{9, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}}));
+    const std::vector<uint8_t> order = payload({{9, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}});
+    net_session.store_received_chore(CHORE_ORDER_TRIBE, kPeerId, 10, order);
+    net_session.store_received_chore(CHORE_ORDER_TRIBE, kLocalId, 10, order);
     net_session.run_due_chores();
     EXPECT_TRUE(service_calls.empty());
+    EXPECT_EQ(net_session.refusals[size_t(ChoreRefusal::not_owner)], 2);
+
+    // The owner's own order goes through.
+    net_session.store_received_chore(CHORE_ORDER_TRIBE, kPeerId, 10,
+                                     payload({{4, 2}, {9, 1}, {5, 4}, {77, 4}, {0, 4}}));
+    net_session.run_due_chores();
+    EXPECT_EQ(calls_named("order_tribe_args").size(), 1u);
+}
+
+// The sender kept a tribe row for his selection before he sent it; when the selection is refused
+// the row is given back, and the tribes sum as if the chore had never been sent.
+TEST_F(HostileChoreTest, ARefusedSelectionGivesItsTribeRowBack) {
+    const int32_t before = state_sum();
+    const int32_t kept = tribe_table.reserve_tribe_row(2);
+    ASSERT_GT(kept, 0);
+    std::vector<uint8_t> set(kChimpRows / 8 + 2, 0);
+    set[0] = 0x80;  // chimp 7, player 1's
+    set[kChimpRows / 8] = uint8_t(kept);
+    set[kChimpRows / 8 + 1] = uint8_t(kept >> 8);
+    net_session.store_received_chore(CHORE_SHARE_SELECTION, kPeerId, 10, set);
+    net_session.run_due_chores();
     EXPECT_EQ(net_session.refusals[size_t(ChoreRefusal::not_owner)], 1);
+    EXPECT_EQ(tribe_owner(kept), 0);
+    EXPECT_EQ(state_sum(), before);
+    // A row another player keeps is not his to give back.
+    const int32_t other = tribe_table.reserve_tribe_row(1);
+    set[kChimpRows / 8] = uint8_t(other);
+    set[kChimpRows / 8 + 1] = uint8_t(other >> 8);
+    net_session.store_received_chore(CHORE_SHARE_SELECTION, kPeerId, 10, set);
+    net_session.run_due_chores();
+    EXPECT_EQ(tribe_owner(other), 1);
 }
 
 // Taking a chimp out of a selection acts on the chimp's owner, whoever asks.
