@@ -63,7 +63,8 @@ bool start_play_map(const std::string& name) {
     const std::string path = "mapsZenlith/" + name + ".map";
     if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) return false;
     if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
-        std::fprintf(stderr, "ombrevia: cannot play %s: %s\n", path.c_str(), section_error_text(e));
+        std::fprintf(stderr, "ombrevia: cannot play %s: %s\n", path.c_str(),
+                     section_file.error_detail(e).c_str());
         return false;
     }
     world_map.prepare_world_after_load();

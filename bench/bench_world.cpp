@@ -91,8 +91,10 @@ void BM_LoadCheck(benchmark::State& state) {
         sections.push_back(
             {row.id(), {static_cast<const uint8_t*>(row.destination), size_t(row.size)}});
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(check_world_sections(sections));
+    for (auto _ : state) {
+        LoadRefusal refusal;
+        benchmark::DoNotOptimize(check_world_sections(sections, refusal));
+    }
 }
 BENCHMARK(BM_LoadCheck)->Unit(benchmark::kMillisecond);
 

@@ -215,14 +215,19 @@ void ChimpTable::sync_chimp_pixel_position(int32_t row) {
 
 void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
     Chimp& c = rows[size_t(row)];
-    c.elbowed = 0;
-    if (c.inside_building || !tile_in_map(tile)) return;
-    c.list_word_90 = 0;
+    if (c.inside_building || !tile_in_map(tile)) {
+        c.elbowed = 0;
+        return;
+    }
     // Walk to the last entry below the row and link in after it. The whole list is walked and
-    // renumbered, however long, so that no chimp ever falls out of it.
-    int32_t prev = 0;
-    for (int32_t r = head_of(tile); r != 0 && r < row; r = rows[size_t(r)].next_chimp)
+    // renumbered, however long, so that no chimp ever falls out of it. The lists run up the rows
+    // (the load check refuses any other), so the walk ends.
+    int32_t prev = 0, r = head_of(tile);
+    for (; r != 0 && r < row; r = rows[size_t(r)].next_chimp)
         prev = r;
+    // A chimp already in the list stays where it is: linked again it would point at itself.
+    if (r == row) return;
+    c.list_word_90 = 0;
     if (prev == 0) {
         c.next_chimp = int16_t(head_of(tile));
         head_of(tile) = int16_t(row);

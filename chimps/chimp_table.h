@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
+#include "engine/files/section_file.h"
 #include "rules/players.h"
 #include "world/map_rows.h"
 
@@ -347,6 +349,11 @@ extern int32_t chimp_anim_done;
 // game state, so a loaded game goes on repairing where the saved one was.
 inline int32_t& tile_list_repair_countdown = players.game_state.tile_list_repair_counter;
 
-// The load check of the stored chimp rows (section 1015): null when every row reference,
-// tile index and route position of a row in use points inside its table, else the reason.
-const char* check_chimp_rows(const uint8_t* bytes, size_t size);
+// The load check of the stored chimp rows (section 1015): true when every row reference, tile
+// index and route position of a row in use points inside its table, else false with the
+// refusal filled in.
+bool check_chimp_rows(std::span<const uint8_t> bytes, LoadRefusal& refusal);
+// The load check of the tile lists (heads of section 1010 through the rows' next_chimp): every
+// list runs up the rows, so it ends, and no row is in two lists.
+bool check_tile_chimp_lists(std::span<const uint8_t> heads, std::span<const uint8_t> chimp_rows,
+                            LoadRefusal& refusal);

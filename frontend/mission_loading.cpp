@@ -66,12 +66,11 @@ struct SessionValues {
     }
 };
 
+// The player reads the file's name and the reason; stderr also says which bytes were refused.
 void report_refused(const char* path, SectionError error) {
-    const char* reason = error == SectionError::bad_values && section_file.check_message
-                             ? section_file.check_message
-                             : section_error_text(error);
-    front_end_notice = std::string(path) + ": " + reason;
-    std::fprintf(stderr, "ombrevia: cannot load %s\n", front_end_notice.c_str());
+    front_end_notice = std::string(path) + ": " + section_file.error_reason(error);
+    std::fprintf(stderr, "ombrevia: cannot load %s: %s\n", path,
+                 section_file.error_detail(error).c_str());
 }
 
 // The first eight of player 1's archers wear player 3's colour in the first mission.

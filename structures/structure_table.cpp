@@ -130,60 +130,67 @@ void StructureTable::upgrade_after_load(int32_t, int32_t) {
 
 namespace {
 
-bool within(int32_t v, int32_t lo, int32_t hi) {
-    return v >= lo && v <= hi;
-}
+constexpr int32_t kStructureSection = 1013;
+constexpr const char* kNoChimpRow = "a building names a chimp row that does not exist";
+constexpr const char* kOffTheMap = "a building stands off the map";
 
 template <size_t N>
-bool all_rows_within(const std::array<int16_t, N>& refs, int32_t limit) {
+bool all_rows_within(RowCheck& k, const char* field, const std::array<int16_t, N>& refs,
+                     int32_t limit) {
     for (int16_t r : refs) {
-        if (!within(r, 0, limit - 1)) return false;
+        if (!k.within(field, r, 0, limit - 1, kNoChimpRow)) return false;
     }
     return true;
 }
 
 // A stored row whose references all point into their tables and whose footprint lies on the map.
-bool row_is_sound(const Structure& s) {
+bool row_is_sound(const Structure& s, RowCheck k) {
     if (s.state == STRUCT_STATE_FREE) return true;
-    if (!within(s.state, STRUCT_STATE_NEW, STRUCT_STATE_REMOVING)) return false;
-    if (!within(s.type, 0, kStructureTypeCount - 1) || !within(s.owner, 0, kPlayerCount)) {
+    if (!k.within("state", s.state, STRUCT_STATE_NEW, STRUCT_STATE_REMOVING,
+                  "a building row is in no known state") ||
+        !k.within("type", s.type, 0, kStructureTypeCount - 1, "a building is of no known type") ||
+        !k.within("owner", s.owner, 0, kPlayerCount, "a building belongs to no player slot") ||
+        !k.within("size", s.size, 0, kMaxFootprintSide,
+                  "a building's footprint has no known size")) {
         return false;
     }
-    if (!within(s.size, 0, kMaxFootprintSide) || !is_on_diamond(s.tile_x, s.tile_y) ||
-        s.tile_index != row_start(s.tile_y) + s.tile_x) {
+    if (!is_on_diamond(s.tile_x, s.tile_y) || s.tile_x + s.size > kMapWidth ||
+        s.tile_y + s.size > kMapRows) {
+        return k.refuse("tile_x", s.tile_x, kOffTheMap);
+    }
+    if (s.tile_index != row_start(s.tile_y) + s.tile_x)
+        return k.refuse("tile_index", s.tile_index, "a building's tile index is not its tile's");
+    if ((s.access_x != 0 || s.access_y != 0) && !is_on_diamond(s.access_x, s.access_y))
+        return k.refuse("access_x", s.access_x, "a building's door lies off the map");
+    if (!k.within("linked_structure", s.linked_structure, 0, kStructureRows - 1,
+                  "a building names a building row that does not exist") ||
+        !k.within("linked_chimp", s.linked_chimp, 0, kChimpRowCount - 1, kNoChimpRow) ||
+        !k.within("animal", s.animal, 0, kChimpRowCount - 1, kNoChimpRow) ||
+        !k.within("camp_tribe", s.camp_tribe, 0, kTribeRowCount - 1,
+                  "a building names a tribe that does not exist") ||
+        !k.within("goods_kind", s.goods_kind, 0, 24, "a building holds goods of no known kind")) {
         return false;
     }
-    if (s.tile_x + s.size > kMapWidth || s.tile_y + s.size > kMapRows) return false;
-    if ((s.access_x != 0 || s.access_y != 0) && !is_on_diamond(s.access_x, s.access_y)) {
-        return false;
-    }
-    if (!within(s.linked_structure, 0, kStructureRows - 1) ||
-        !within(s.linked_chimp, 0, kChimpRowCount - 1) ||
-        !within(s.animal, 0, kChimpRowCount - 1) || !within(s.camp_tribe, 0, kTribeRowCount - 1) ||
-        !within(s.goods_kind, 0, 24)) {
-        return false;
-    }
-    if (!all_rows_within(s.worker, kChimpRowCount) ||
-        !all_rows_within(s.attached, kChimpRowCount) ||
-        !all_rows_within(s.tower_engine, kChimpRowCount)) {
+    if (!all_rows_within(k, "worker", s.worker, kChimpRowCount) ||
+        !all_rows_within(k, "attached", s.attached, kChimpRowCount) ||
+        !all_rows_within(k, "tower_engine", s.tower_engine, kChimpRowCount)) {
         return false;
     }
     for (int32_t tile : s.work_tiles) {
-        if (!within(tile, 0, kTileCount - 1)) return false;
+        if (!k.within("work_tiles", tile, 0, kTileCount - 1, kOffTheMap)) return false;
     }
     return true;
 }
 
 }  // namespace
 
-const char* check_structure_rows(std::span<const uint8_t> bytes) {
-    if (bytes.size() != sizeof(Structure) * kStructureRows) return "the structure rows are cut";
+bool check_structure_rows(std::span<const uint8_t> bytes, LoadRefusal& refusal) {
+    if (bytes.size() != sizeof(Structure) * kStructureRows)
+        return refusal.refuse(kStructureSection, -1, nullptr, 0, "the building rows are cut");
     for (int32_t row = 0; row < kStructureRows; ++row) {
         Structure s;
         std::memcpy(&s, bytes.data() + size_t(row) * sizeof(Structure), sizeof s);
-        if (!row_is_sound(s)) {
-            return "a structure row names a row, tile, player or type that does not exist";
-        }
+        if (!row_is_sound(s, RowCheck(refusal, kStructureSection, row))) return false;
     }
-    return nullptr;
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/files/section_file.h"
 #include "structures/structure_record.h"
 
 enum : int32_t {
@@ -262,5 +263,6 @@ extern int32_t last_wall_stone;
 // The gold price of a troop or siege engine; other chimp types leave gold unchanged.
 void get_recruit_gold_cost(int32_t chimp_type, int32_t& gold);
 
-// The load check of the structure rows (section 1013): null when they pass, else the reason.
-const char* check_structure_rows(std::span<const uint8_t> bytes);
+// The load check of the structure rows (section 1013): true when they pass, else false with the
+// refusal filled in.
+bool check_structure_rows(std::span<const uint8_t> bytes, LoadRefusal& refusal);

@@ -96,6 +96,7 @@ constexpr uint16_t kResetFlags16 = 0x7e0;  // the blend bit 0x20 and the edge pi
 constexpr int32_t kMoatToolCells = 9;  // the 3 by 3 pattern: the first nine brush cells
 constexpr int32_t kMoatToolMaxHeight = 12;
 constexpr int32_t kMoatGroundHeight = 8;
+constexpr int32_t kMoatToolFlood = 3;  // the 3 by 3 cells and two rings around them
 enum : int32_t { MOAT_TOOL_MARK = 0, MOAT_TOOL_UNMARK = 1, MOAT_TOOL_DIG = 2, MOAT_TOOL_FILL = 3 };
 
 // Whether the player may work a moat-tool cell: open low ground, away from enemy troops and, in
@@ -182,6 +183,7 @@ void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int
         logic2_layer[t] = 0;
     };
     const int32_t cells = moat_tool ? kMoatToolCells : kBrushCells[size_t(size)];
+    bool reshaped = false;  // the moat tool changed a height (every code but mark and unmark)
     int32_t at = tile, at_row = row;
     for (int32_t cell = 0; cell < cells; ++cell) {
         if (!next_brush_tile(0, cell, &at, &at_row, x, row)) continue;
@@ -193,6 +195,7 @@ void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int
         const int32_t cx = map_rows.tile_x_in_row(at, at_row);
         if (moat_tool) {
             if (!moat_tool_cell_ok(*this, player, t, cx, at_row, kind)) continue;
+            reshaped = reshaped || (kind != MOAT_TOOL_MARK && kind != MOAT_TOOL_UNMARK);
             if (kind == MOAT_TOOL_MARK) {
                 if (add_moat_site(player, cx, at_row, 0)) logic_layer[t] |= LOGIC_MOAT_SITE;
             } else if (kind == MOAT_TOOL_UNMARK) {
@@ -267,6 +270,14 @@ void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int
             continue;
         }
         if (flag != 0) map_search.refresh_tile_moves_around(at_row, at);
+    }
+    // Ground the tool digs or fills is refreshed as the diggers' own work is: its level bits,
+    // pictures and passability around it. Left as they were, they would stay stale until a load
+    // rebuilt them, and the loaded game would part from the unbroken one.
+    if (reshaped) {
+        map_search.mark_changed_area(kMoatToolFlood, x, row);
+        map_search.passability_dirty = 1;
+        minimap_refresh_request = 1;
     }
 }
 

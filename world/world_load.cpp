@@ -30,12 +30,13 @@ T value_at(std::span<const uint8_t> bytes, size_t i) {
     return v;
 }
 
-// True when every element of the section lies in lo..hi.
+// True when every element of the section lies in lo..hi; else the first that does not is refused.
 template <typename T>
-bool all_within(std::span<const uint8_t> bytes, int32_t lo, int32_t hi) {
+bool all_within(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal, const char* field,
+                int32_t lo, int32_t hi, const char* why) {
     for (size_t i = 0; i < bytes.size() / sizeof(T); ++i) {
-        const int32_t v = value_at<T>(bytes, i);
-        if (v < lo || v > hi) return false;
+        if (!refusal.within(id, int32_t(i), field, value_at<T>(bytes, i), lo, hi, why))
+            return false;
     }
     return true;
 }
@@ -44,26 +45,20 @@ bool tile_matches(int32_t tile, int32_t x, int32_t y) {
     return is_on_diamond(x, y) && row_start(y) + x == tile;
 }
 
-bool moat_sites_valid(std::span<const uint8_t> bytes) {
-    for (size_t i = 1; i < bytes.size() / sizeof(MoatSite); ++i) {
-        const MoatSite m = value_at<MoatSite>(bytes, i);
+constexpr const char* kNoPlayer = "names a player slot that does not exist";
+
+// A moat site or pitch ditch in use: its player, and a tile that is where x and y say.
+template <typename Site>
+bool sites_valid(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal,
+                 const char* off_map) {
+    for (size_t i = 1; i < bytes.size() / sizeof(Site); ++i) {
+        const Site m = value_at<Site>(bytes, i);
         if (m.player == 0) continue;
-        if (m.player < 0 || m.player > kPlayers || !tile_matches(m.tile, m.x, m.y)) return false;
+        RowCheck k(refusal, id, int32_t(i));
+        if (!k.within("player", m.player, 0, kPlayers, kNoPlayer)) return false;
+        if (!tile_matches(m.tile, m.x, m.y)) return k.refuse("tile", m.tile, off_map);
     }
     return true;
-}
-
-bool pitch_ditches_valid(std::span<const uint8_t> bytes) {
-    for (size_t i = 1; i < bytes.size() / sizeof(PitchDitch); ++i) {
-        const PitchDitch p = value_at<PitchDitch>(bytes, i);
-        if (p.player == 0) continue;
-        if (p.player < 0 || p.player > kPlayers || !tile_matches(p.tile, p.x, p.y)) return false;
-    }
-    return true;
-}
-
-bool within(int32_t v, int32_t lo, int32_t hi) {
-    return v >= lo && v <= hi;
 }
 
 // A link end is a tile on the diamond, or all zero while its first tick has not placed it.
@@ -71,111 +66,150 @@ bool link_end_valid(int32_t x, int32_t y, int32_t tile) {
     return (x == 0 && y == 0 && tile == 0) || tile_matches(tile, x, y);
 }
 
-bool region_links_valid(std::span<const uint8_t> bytes) {
+bool region_links_valid(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal) {
+    constexpr const char* kNoRegion = "a region link names a region that does not exist";
+    constexpr const char* kNoChimp = "a region link names a chimp row that does not exist";
     for (size_t i = 0; i < bytes.size() / sizeof(RegionLink); ++i) {
         const RegionLink l = value_at<RegionLink>(bytes, i);
         if (!l.active) continue;
-        if (i == 0 || !within(l.kind, REGION_LINK_LADDER, REGION_LINK_KIND7) ||
-            !within(l.structure, 0, kStructureRows - 1) || !within(l.chimp, 0, kChimpRows - 1) ||
-            !within(l.user_count, 0, kLinkUsers) || !within(l.region_a, -1, kRegions - 1) ||
-            !within(l.region_b, -1, kRegions - 1) || !within(l.third_region, -1, kRegions - 1) ||
-            !link_end_valid(l.entry_x, l.entry_y, l.entry_tile) ||
-            !link_end_valid(l.exit_x, l.exit_y, l.exit_tile)) {
+        RowCheck k(refusal, id, int32_t(i));
+        if (i == 0) return k.refuse("active", l.active, "the unused first region link is in use");
+        if (!k.within("kind", l.kind, REGION_LINK_LADDER, REGION_LINK_KIND7,
+                      "a region link is of no known kind") ||
+            !k.within("structure", l.structure, 0, kStructureRows - 1,
+                      "a region link names a building row that does not exist") ||
+            !k.within("chimp", l.chimp, 0, kChimpRows - 1, kNoChimp) ||
+            !k.within("user_count", l.user_count, 0, kLinkUsers,
+                      "a region link has more users than it can hold") ||
+            !k.within("region_a", l.region_a, -1, kRegions - 1, kNoRegion) ||
+            !k.within("region_b", l.region_b, -1, kRegions - 1, kNoRegion) ||
+            !k.within("third_region", l.third_region, -1, kRegions - 1, kNoRegion)) {
             return false;
         }
+        if (!link_end_valid(l.entry_x, l.entry_y, l.entry_tile))
+            return k.refuse("entry_tile", l.entry_tile, "a region link starts off the map");
+        if (!link_end_valid(l.exit_x, l.exit_y, l.exit_tile))
+            return k.refuse("exit_tile", l.exit_tile, "a region link ends off the map");
         for (int32_t user : l.users) {
-            if (!within(user, 0, kChimpRows - 1)) return false;
+            if (!k.within("users", user, 0, kChimpRows - 1, kNoChimp)) return false;
         }
     }
     return true;
-}
-
-bool veg_ids_valid(std::span<const uint8_t> bytes) {
-    return all_within<int16_t>(bytes, 0, kBigVegRows + kSmallVegRows - 1);
 }
 
 // Every row reference and index a fly row carries; a free row is not looked at.
-bool fly_rows_valid(std::span<const uint8_t> bytes) {
+bool fly_rows_valid(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal) {
+    constexpr const char* kNoFly = "a flying object names a flying-object row that does not exist";
+    constexpr const char* kNoChimp = "a flying object names a chimp row that does not exist";
     for (size_t i = 0; i < bytes.size() / sizeof(Fly); ++i) {
         const Fly f = value_at<Fly>(bytes, i);
         if (f.state == FLY_STATE_FREE) continue;
-        if (!within(f.state, 0, FLY_STATE_FADING_MOVING) ||
-            !within(f.type, 0, FLY_TYPE_COUNT - 1) || !within(f.next, 0, kFlyRows - 1) ||
-            !within(f.tile, 0, kTileCount - 1) || !within(f.target, 0, kChimpRows - 1) ||
-            !within(f.source, 0, kChimpRows - 1) || !within(f.healer, 0, kChimpRows - 1) ||
-            !within(f.bound_fly, 0, kFlyRows - 1) || !within(f.owner, 0, kPlayers) ||
-            (i < size_t(kReservedFlyRows) && f.next >= kReservedFlyRows))
+        RowCheck k(refusal, id, int32_t(i));
+        if (!k.within("state", f.state, 0, FLY_STATE_FADING_MOVING,
+                      "a flying object is in no known state") ||
+            !k.within("type", f.type, 0, FLY_TYPE_COUNT - 1,
+                      "a flying object is of no known type") ||
+            !k.within("next", f.next, 0, kFlyRows - 1, kNoFly) ||
+            !k.within("tile", f.tile, 0, kTileCount - 1, "a flying object is off the map") ||
+            !k.within("target", f.target, 0, kChimpRows - 1, kNoChimp) ||
+            !k.within("source", f.source, 0, kChimpRows - 1, kNoChimp) ||
+            !k.within("healer", f.healer, 0, kChimpRows - 1, kNoChimp) ||
+            !k.within("bound_fly", f.bound_fly, 0, kFlyRows - 1, kNoFly) ||
+            !k.within("owner", f.owner, 0, kPlayers, kNoPlayer)) {
             return false;
+        }
+        // The reserved rows chain only among themselves.
+        if (i < size_t(kReservedFlyRows) &&
+            !k.within("next", f.next, 0, kReservedFlyRows - 1,
+                      "a reserved flying object is chained to an ordinary one")) {
+            return false;
+        }
     }
     return true;
 }
 
-bool circling_records_valid(std::span<const uint8_t> bytes) {
+bool circling_records_valid(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal) {
     for (size_t i = 0; i < bytes.size() / sizeof(CirclingRecord); ++i) {
-        if (!within(value_at<CirclingRecord>(bytes, i).fly, 0, kFlyRows - 1)) return false;
+        if (!refusal.within(id, int32_t(i), "fly", value_at<CirclingRecord>(bytes, i).fly, 0,
+                            kFlyRows - 1,
+                            "a circling bird names a flying-object row that does not exist")) {
+            return false;
+        }
     }
     return true;
 }
 
-bool veg_rows_valid(std::span<const uint8_t> bytes) {
+bool veg_rows_valid(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal) {
     for (size_t i = 0; i < bytes.size() / sizeof(Veg); ++i) {
         const Veg v = value_at<Veg>(bytes, i);
         if (v.state == VEG_STATE_FREE) continue;
-        if (!within(v.state, 0, VEG_STATE_ANIMATED) || !within(v.type, 1, VEG_TYPE_COUNT - 1) ||
-            !within(v.tile, 0, kTileCount - 1) || !within(v.stage, 0, 6) ||
-            !within(v.owner_row, 0, kStructureRows - 1))
+        RowCheck k(refusal, id, int32_t(i));
+        if (!k.within("state", v.state, 0, VEG_STATE_ANIMATED, "a tree is in no known state") ||
+            !k.within("type", v.type, 1, VEG_TYPE_COUNT - 1, "a tree is of no known type") ||
+            !k.within("tile", v.tile, 0, kTileCount - 1, "a tree stands off the map") ||
+            !k.within("stage", v.stage, 0, 6, "a tree is at no known stage of growth") ||
+            !k.within("owner_row", v.owner_row, 0, kStructureRows - 1,
+                      "a tree names a building row that does not exist")) {
             return false;
+        }
     }
     return true;
 }
 
-bool small_veg_rows_valid(std::span<const uint8_t> bytes) {
+bool small_veg_rows_valid(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal) {
     for (size_t i = 0; i < bytes.size() / sizeof(SmallVeg); ++i) {
         const SmallVeg s = value_at<SmallVeg>(bytes, i);
         if (s.state == 0) continue;
-        if (!within(s.type, 1, 16) || !within(s.tile, 0, kTileCount - 1)) return false;
+        RowCheck k(refusal, id, int32_t(i));
+        if (!k.within("type", s.type, 1, 16, "a rock is of no known type") ||
+            !k.within("tile", s.tile, 0, kTileCount - 1, "a rock lies off the map")) {
+            return false;
+        }
     }
     return true;
 }
 
 struct SectionCheck {
     int32_t id;
-    bool (*valid)(std::span<const uint8_t>);
-    const char* reason;
+    bool (*valid)(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& refusal);
 };
 
 // clang-format off
 constexpr SectionCheck kChecks[] = {
-    {1050, [](auto b) { return all_within<int32_t>(b, 0, kMaxMapSize); }, "the map size is not between 0 and 400"},
-    {1044, [](auto b) { return all_within<int32_t>(b, 0, 6) && value_at<int32_t>(b, 0) % 2 == 0; }, "the view rotation is not 0, 2, 4 or 6"},
-    {1012, [](auto b) { return all_within<int16_t>(b, 0, kStructureRows - 1); }, "a tile names a structure row that does not exist"},
-    {1004, veg_ids_valid, "a tile names a vegetation row that does not exist"},
-    {1010, [](auto b) { return all_within<int16_t>(b, 0, kChimpRows - 1); }, "a tile names a chimp row that does not exist"},
-    {1026, [](auto b) { return all_within<int16_t>(b, 0, kFlyRows - 1); }, "a tile names a flying-object row that does not exist"},
-    {1118, [](auto b) { return all_within<uint8_t>(b, 0, kReservedFlyRows - 1); }, "a tile names a reserved flying-object row that does not exist"},
-    {1021, [](auto b) { return all_within<int16_t>(b, 0, kRegions - 1); }, "a tile names a region that does not exist"},
-    {1013, [](auto b) { return check_structure_rows(b) == nullptr; }, "a structure row names a row, tile, player or type that does not exist"},
-    {1049, [](auto b) { return all_within<uint8_t>(b, 0, kStructureTypeCount - 1); }, "a tile names a ruin of a structure type that does not exist"},
-    {1041, moat_sites_valid, "a moat site lies off the map or has no player"},
-    {1042, [](auto b) { return all_within<int32_t>(b, 0, kMoatSiteRows - 1); }, "the moat-site count is out of range"},
-    {1083, pitch_ditches_valid, "a pitch ditch lies off the map or has no player"},
-    {1031, region_links_valid, "a region link names a row, region or tile that does not exist"},
-    {1025, fly_rows_valid, "a flying object names a row, type or tile that does not exist"},
-    {1077, circling_records_valid, "a circling bird names a flying-object row that does not exist"},
-    {1014, veg_rows_valid, "a tree names a type, stage, tile or row that does not exist"},
-    {1038, small_veg_rows_valid, "a rock names a type or tile that does not exist"},
-    {1015, [](auto b) { return check_chimp_rows(b.data(), b.size()) == nullptr; }, "a chimp row names a row, tile or route step that does not exist"},
+    {1050, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "map_size", 0, kMaxMapSize, "the map size is not between 0 and 400"); }},
+    {1044, [](auto b, int32_t id, LoadRefusal& r) {
+        return all_within<int32_t>(b, id, r, "view_rotation", 0, 6, "the view rotation is not 0, 2, 4 or 6") &&
+               (value_at<int32_t>(b, 0) % 2 == 0 || r.refuse(id, 0, "view_rotation", value_at<int32_t>(b, 0), "the view rotation is not 0, 2, 4 or 6")); }},
+    {1012, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int16_t>(b, id, r, "structure", 0, kStructureRows - 1, "a tile names a building row that does not exist"); }},
+    {1004, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int16_t>(b, id, r, "veg", 0, kBigVegRows + kSmallVegRows - 1, "a tile names a vegetation row that does not exist"); }},
+    {1010, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int16_t>(b, id, r, "chimp_head", 0, kChimpRows - 1, "a tile names a chimp row that does not exist"); }},
+    {1026, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int16_t>(b, id, r, "fly_head", 0, kFlyRows - 1, "a tile names a flying-object row that does not exist"); }},
+    {1118, [](auto b, int32_t id, LoadRefusal& r) { return all_within<uint8_t>(b, id, r, "fly_reserved", 0, kReservedFlyRows - 1, "a tile names a reserved flying-object row that does not exist"); }},
+    {1021, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int16_t>(b, id, r, "region", 0, kRegions - 1, "a tile names a region that does not exist"); }},
+    {1013, [](auto b, int32_t, LoadRefusal& r) { return check_structure_rows(b, r); }},
+    {1049, [](auto b, int32_t id, LoadRefusal& r) { return all_within<uint8_t>(b, id, r, "ruin_type", 0, kStructureTypeCount - 1, "a tile names a ruin of a building type that does not exist"); }},
+    {1041, [](auto b, int32_t id, LoadRefusal& r) { return sites_valid<MoatSite>(b, id, r, "a moat site lies off the map"); }},
+    {1042, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "moat_site_count", 0, kMoatSiteRows - 1, "the moat-site count is out of range"); }},
+    {1083, [](auto b, int32_t id, LoadRefusal& r) { return sites_valid<PitchDitch>(b, id, r, "a pitch ditch lies off the map"); }},
+    {1031, region_links_valid},
+    {1025, fly_rows_valid},
+    {1077, circling_records_valid},
+    {1014, veg_rows_valid},
+    {1038, small_veg_rows_valid},
+    {1015, [](auto b, int32_t, LoadRefusal& r) { return check_chimp_rows(b, r); }},
 };
 // clang-format on
 
 }  // namespace
 
-const char* check_world_sections(std::span<const StagedSection> sections) {
+bool check_world_sections(std::span<const StagedSection> sections, LoadRefusal& refusal) {
     for (const SectionCheck& c : kChecks) {
         const std::span<const uint8_t> bytes = find(sections, c.id);
-        if (!bytes.empty() && !c.valid(bytes)) return c.reason;
+        if (!bytes.empty() && !c.valid(bytes, c.id, refusal)) return false;
     }
-    return nullptr;
+    // The lists run through two sections; each passed its own range check above.
+    const std::span<const uint8_t> heads = find(sections, 1010), rows = find(sections, 1015);
+    return heads.empty() || rows.empty() || check_tile_chimp_lists(heads, rows, refusal);
 }
 
 int32_t section_file_version() {

@@ -8,10 +8,11 @@
 
 constexpr int32_t kCurrentWorldVersion = kSectionFileVersion;
 
-// The load check of the world's sections: null when they pass, else the reason. A stored map
-// size below 0 or above 400, a view rotation other than 0, 2, 4, 6, or a row reference or tile
-// index that points outside its table refuses the file.
-const char* check_world_sections(std::span<const StagedSection> sections);
+// The load check of the world's sections: true when they pass, else false with the refusal
+// filled in. A stored map size below 0 or above 400, a view rotation other than 0, 2, 4, 6, a
+// row reference or tile index that points outside its table, or a tile's chimp list that loops,
+// joins another or runs past its length refuses the file.
+bool check_world_sections(std::span<const StagedSection> sections, LoadRefusal& refusal);
 
 // The version of the file read last.
 int32_t section_file_version();

@@ -267,8 +267,41 @@ const char* section_error_text(SectionError error) {
     return "unknown error";
 }
 
+bool LoadRefusal::refuse(int32_t in_section, int32_t at_row, const char* what, int64_t stored,
+                         const char* why) {
+    if (refused()) return false;
+    section = in_section;
+    row = at_row;
+    field = what;
+    value = stored;
+    reason = why;
+    return false;
+}
+
+std::string LoadRefusal::detail() const {
+    if (!refused()) return {};
+    std::string out = "section " + std::to_string(section);
+    if (row >= 0) out += ", row " + std::to_string(row);
+    if (field) out += std::string(", ") + field + " = " + std::to_string(value);
+    return out + ": " + reason;
+}
+
+const char* SectionFile::error_reason(SectionError error) const {
+    if (error == SectionError::bad_values && refusal.refused()) return refusal.reason;
+    return section_error_text(error);
+}
+
+std::string SectionFile::error_detail(SectionError error) const {
+    if (error == SectionError::bad_values && refusal.refused()) return refusal.detail();
+    std::string out = section_error_text(error);
+    if (error == last_error && last_error_section != 0)
+        out += " (section " + std::to_string(last_error_section) + ")";
+    return out;
+}
+
 void SectionFile::init() {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
+    refusal = {};
     current_version = kSectionFileVersion;
     title_lookup = built_in_map_title;
 }
@@ -591,15 +624,13 @@ SectionError SectionFile::read_all(std::span<const SectionRow> list) {
     r.progress = progress_callback;
     progress_callback = nullptr;
     last_error_section = 0;
-    check_message = nullptr;
+    refusal = {};
     Staging staging;
     if (SectionError e = read_file(list, file_manager.current_path(), r, staging);
         e != SectionError::none)
         return last_error = e;
-    if (load_check) {
-        check_message = load_check(staging.view(list));
-        if (check_message) return last_error = SectionError::bad_values;
-    }
+    if (load_check && !load_check(staging.view(list), refusal))
+        return last_error = SectionError::bad_values;
 
     // The reset, then the header, then the sections: a section shorter than its row keeps the
     // reset values in its tail.

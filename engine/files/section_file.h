@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "engine/core/byte_order.h"
 
@@ -131,7 +132,7 @@ enum class SectionError {
     section_too_large,  // a section is larger than its place in memory
     damaged_section,    // a packed section does not expand or fails its checksum
     unknown_section,    // a section the list does not know (named files only)
-    bad_values,         // the load check refused a value (check_message says which)
+    bad_values,         // the load check refused a value (refusal says which)
 };
 const char* section_error_text(SectionError error);
 
@@ -143,9 +144,52 @@ struct StagedSection {
     int32_t id;
     std::span<const uint8_t> bytes;
 };
+
+// Why the load check refused a file: the section, the row in it and the field, with the stored
+// value and the reason in the player's words. The checks fill it (the first refusal is kept);
+// whoever reports the refusal reads it, so a player sees the reason and a developer finds the
+// byte that caused it.
+struct LoadRefusal {
+    int32_t section = 0;  // the section's id; 0 while nothing was refused
+    int32_t row = -1;     // the row or element within the section; -1 for the whole section
+    const char* field = nullptr;
+    int64_t value = 0;
+    const char* reason = nullptr;
+
+    bool refused() const { return reason != nullptr; }
+    // Records a refusal unless one is recorded already, and answers false.
+    bool refuse(int32_t in_section, int32_t at_row, const char* what, int64_t stored,
+                const char* why);
+    // True when lo <= stored <= hi; else refuses.
+    bool within(int32_t in_section, int32_t at_row, const char* what, int64_t stored, int64_t lo,
+                int64_t hi, const char* why) {
+        return (stored >= lo && stored <= hi) || refuse(in_section, at_row, what, stored, why);
+    }
+    // The whole refusal on one line: "section 1015, row 12, shot_target = -3: why".
+    std::string detail() const;
+};
+
+// The checks of one row of one section, filling a shared refusal.
+class RowCheck {
+public:
+    RowCheck(LoadRefusal& refusal, int32_t section, int32_t row)
+        : refusal_(refusal), section_(section), row_(row) {}
+    bool within(const char* field, int64_t stored, int64_t lo, int64_t hi, const char* why) {
+        return refusal_.within(section_, row_, field, stored, lo, hi, why);
+    }
+    bool refuse(const char* field, int64_t stored, const char* why) {
+        return refusal_.refuse(section_, row_, field, stored, why);
+    }
+
+private:
+    LoadRefusal& refusal_;
+    int32_t section_, row_;
+};
+
 // Checks the values of a whole file before any of it reaches the game: the owners of the
-// sections (above the engine) look up theirs and answer the reason of a refusal, or null.
-using LoadCheck = const char* (*)(std::span<const StagedSection> sections);
+// sections (above the engine) look up theirs and answer false with the refusal filled in, or
+// true when every value passes.
+using LoadCheck = bool (*)(std::span<const StagedSection> sections, LoadRefusal& refusal);
 // A built-in map's shown title by file name (no folder, no extension); number is its title
 // number when the map has a description, else 0 (then for a file that is not a built-in map
 // the name itself is returned).
@@ -167,7 +211,7 @@ struct SectionFile {
     char error_text[32];          // "Err:cmp %d" or "Err:raw %d" from read_sections_from
     MapTitleLookup title_lookup;  // built_in_map_title; tests may give their own
     LoadCheck load_check;         // run by read_all; set at start-up, null checks nothing
-    const char* check_message;    // why the load check refused the last file
+    LoadRefusal refusal;          // why the load check refused the last file
 
     void init();
     // Writes the file at FileManager::current_path through a temporary that replaces the old
@@ -184,6 +228,12 @@ struct SectionFile {
     // every section was found in the list and fitted its row, else 0; sections that fit are
     // loaded even then, unless the file itself is damaged.
     int32_t read_sections_from(std::span<const SectionRow> list, const char* file_name);
+    // The reason of an error of the last read in the player's words: the load check's own when
+    // it refused the file.
+    const char* error_reason(SectionError error) const;
+    // The same with what a developer needs to find the refused bytes: the section, and for a
+    // refused value its row, field and stored value.
+    std::string error_detail(SectionError error) const;
     // Takes over a directory read in the 100-entry layout.
     void convert_old_directory(const OldSectionDirectory& old);
     // The header values of the last read_all or read_header.

@@ -2,7 +2,10 @@
 // stored rows' round trip and load check, and the view words the checksums leave out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "app/section_table.h"
@@ -206,6 +209,70 @@ TEST_F(ChimpTableTest, ListsLongerThanTwoThousandKeepEveryChimp) {
     EXPECT_TRUE(chimp_table.tile_lists_consistent());
 }
 
+// A chimp linked again into the list it is in would point at itself, and the next walk of that
+// tile would never end.
+TEST_F(ChimpTableTest, InsertingAListedChimpLeavesTheListAsItWas) {
+    const int32_t rows[] = {place(CHIMP_PEASANT, kX, kY), place(CHIMP_PEASANT, kX, kY),
+                            place(CHIMP_PEASANT, kX, kY)};
+    const std::vector<int32_t> listed(std::begin(rows), std::end(rows));
+    const int32_t tile = map_rows.tile_index(kX, kY);
+    for (int32_t i = 0; i < 3; ++i) {  // the head, one in the middle, the last
+        chimp_table.insert_chimp_in_tile_list(rows[i], tile);
+        EXPECT_EQ(list_of(kX, kY), listed) << i;
+        EXPECT_EQ(chimp_table[rows[i]].elbowed, i);
+    }
+    EXPECT_TRUE(chimp_table.tile_lists_consistent());
+    chimp_table.remove_chimp_from_tile_list(rows[2], tile);
+    EXPECT_EQ(list_of(kX, kY), (std::vector<int32_t>{rows[0], rows[1]}));
+}
+
+// A stored list that loops or that two tiles share would hang or corrupt the first insertion or
+// removal on it; a crowd the game itself gathers loads back.
+TEST_F(ChimpTableTest, TheLoadCheckRefusesListsThatLoopOrShareARow) {
+    const int32_t a = place(CHIMP_PEASANT, kX, kY), b = place(CHIMP_PEASANT, kX, kY),
+                  c = place(CHIMP_PEASANT, kX, kY), lone = place(CHIMP_PEASANT, kX + 2, kY);
+    std::vector<SectionRow> rows;
+    for (const SectionRow& s : map_save_sections)
+        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
+    rows.push_back({nullptr, 0, 0, 0});
+    const int32_t tile = map_rows.tile_index(kX, kY);
+    const int32_t lone_tile = map_rows.tile_index(kX + 2, kY);
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        int32_t tile;  // the list the refusal names
+    };
+    const Case cases[] = {
+        {"a row that points at itself", [&] { chimp_table[c].next_chimp = int16_t(c); }, tile},
+        {"two rows that point at each other", [&] { chimp_table[c].next_chimp = int16_t(b); },
+         tile},
+        {"the head of a list that points at itself",
+         [&] { chimp_table[lone].next_chimp = int16_t(lone); }, lone_tile},
+        {"a row listed on two tiles",
+         [&] { world_map.chimp_head_layer[size_t(lone_tile)] = int16_t(b); }, lone_tile},
+    };
+    const std::vector<Chimp> good(chimp_table.rows.begin(), chimp_table.rows.begin() + lone + 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.spoil();
+        ASSERT_TRUE(MapPainter::save(path("looped.map"), rows));
+        std::copy(good.begin(), good.end(), chimp_table.rows.begin());
+        world_map.chimp_head_layer[size_t(lone_tile)] = int16_t(lone);
+        EXPECT_EQ(MapPainter::load(path("looped.map")), SectionError::bad_values);
+        EXPECT_EQ(section_file.refusal.section, 1010);
+        EXPECT_EQ(section_file.refusal.row, k.tile);
+        EXPECT_STREQ(section_file.refusal.field, "chimp_list");
+        EXPECT_EQ(list_of(kX, kY), (std::vector<int32_t>{a, b, c})) << "nothing was taken";
+    }
+
+    for (int32_t i = 0; i < 2100; ++i)
+        ASSERT_NE(place(CHIMP_RABBIT, kX + 2, kY), 0);
+    ASSERT_TRUE(MapPainter::save(path("crowd.map"), rows));
+    ASSERT_EQ(MapPainter::load(path("crowd.map")), SectionError::none)
+        << section_file.refusal.detail();
+    EXPECT_EQ(list_of(kX + 2, kY).size(), size_t(2101));
+}
+
 TEST_F(ChimpTableTest, RepairRelinksDamagedListsWithoutLosingIdleChimps) {
     const int32_t a = place(CHIMP_PEASANT, kX, kY), b = place(CHIMP_PEASANT, kX, kY),
                   c = place(CHIMP_PEASANT, kX, kY), d = place(CHIMP_PEASANT, kX + 3, kY);
@@ -326,23 +393,29 @@ TEST_F(ChimpTableTest, ALoadGivesLiveChimpsTheirTypesDrawingWords) {
 
 TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
     const int32_t row = place(CHIMP_ARCHER, kX, kY);
-    const auto bytes = [] { return reinterpret_cast<const uint8_t*>(chimp_table.rows.data()); };
-    ASSERT_EQ(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr);
+    LoadRefusal refusal;
+    const auto passes = [&refusal] {
+        refusal = {};
+        const auto* bytes = reinterpret_cast<const uint8_t*>(chimp_table.rows.data());
+        return check_chimp_rows({bytes, sizeof chimp_table.rows}, refusal);
+    };
+    ASSERT_TRUE(passes()) << refusal.detail();
     struct Case {
-        const char* name;
+        const char* field;  // the field the refusal names
         void (*spoil)(Chimp&);
     };
     const Case cases[] = {
-        {"next chimp", [](Chimp& c) { c.next_chimp = 10000; }},
-        {"fight target", [](Chimp& c) { c.fight_target = -1; }},
+        {"next_chimp", [](Chimp& c) { c.next_chimp = 10000; }},
+        {"fight_target", [](Chimp& c) { c.fight_target = -1; }},
+        {"shot_target", [](Chimp& c) { c.shot_target = -2; }},
         {"tribe", [](Chimp& c) { c.tribe = 1250; }},
-        {"workplace", [](Chimp& c) { c.work_structure = 2000; }},
-        {"tile index", [](Chimp& c) { c.tile_index = kTileCount; }},
-        {"route end", [](Chimp& c) { c.route_end_index = -1; }},
-        {"route position", [](Chimp& c) { c.route_length = 3, c.route_index = 4; }},
-        {"route length", [](Chimp& c) { c.route_length = 801; }},
-        {"route link", [](Chimp& c) { c.route_link = 201; }},
-        {"crew", [](Chimp& c) { c.crew_rows[3] = 10001; }},
+        {"work_structure", [](Chimp& c) { c.work_structure = 2000; }},
+        {"tile_index", [](Chimp& c) { c.tile_index = kTileCount; }},
+        {"route_end_index", [](Chimp& c) { c.route_end_index = -1; }},
+        {"route_index", [](Chimp& c) { c.route_length = 3, c.route_index = 4; }},
+        {"route_length", [](Chimp& c) { c.route_length = 801; }},
+        {"route_link", [](Chimp& c) { c.route_link = 201; }},
+        {"crew_rows", [](Chimp& c) { c.crew_rows[3] = 10001; }},
         {"type", [](Chimp& c) { c.type = 80; }},
         {"player", [](Chimp& c) { c.player = 9; }},
         {"facing", [](Chimp& c) { c.facing = 8; }},
@@ -351,14 +424,22 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
     const Chimp good = chimp_table[row];
     for (const Case& k : cases) {
         k.spoil(chimp_table[row]);
-        EXPECT_NE(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr) << k.name;
+        EXPECT_FALSE(passes()) << k.field;
+        EXPECT_EQ(refusal.section, 1015) << k.field;
+        EXPECT_EQ(refusal.row, row) << k.field;
+        EXPECT_STREQ(refusal.field, k.field);
         chimp_table[row] = good;
     }
+    // The ground an archer is ordered to set alight is no chimp: its shot target is -1.
+    chimp_table[row].shot_target = -1;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
     // A free row carries nothing, whatever its stale words say, except a list link.
     chimp_table[9000].tribe = 30000;
-    EXPECT_EQ(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr);
+    EXPECT_TRUE(passes()) << refusal.detail();
     chimp_table[9000].next_chimp = 5;
-    EXPECT_NE(check_chimp_rows(bytes(), sizeof chimp_table.rows), nullptr);
+    EXPECT_FALSE(passes());
+    EXPECT_EQ(refusal.row, 9000);
 }
 
 TEST_F(ChimpTableTest, ViewWordsStayOutOfTheChecksums) {

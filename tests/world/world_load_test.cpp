@@ -66,25 +66,31 @@ TEST_F(WorldLoadTest, ADamagedMapIsRefusedAndNothingOfItLoads) {
     struct Case {
         const char* what;
         std::function<void()> damage;
+        int32_t section, row;  // where the refusal says the bad value lies
+        const char* field;
     };
     const Case cases[] = {
-        {"map size above 400", [] { world_map.map_size = 401; }},
-        {"map size below 0", [] { world_map.map_size = -2; }},
-        {"odd rotation", [] { world_map.view_rotation = 3; }},
-        {"rotation 8", [] { world_map.view_rotation = 8; }},
-        {"structure row", [] { world_map.structure_layer[500] = 2000; }},
-        {"negative chimp row", [] { world_map.chimp_head_layer[60000] = -1; }},
-        {"veg row", [] { world_map.veg_layer[700] = 6000; }},
-        {"fly row", [] { world_map.fly_head_layer[800] = 6000; }},
-        {"reserved fly row", [] { world_map.fly_reserved_layer[900] = 25; }},
-        {"region", [] { world_map.region_layer[1000] = 1000; }},
-        {"ruin type", [] { world_map.ruin_type_layer[1100] = 110; }},
-        {"moat site off the map", [] { world_map.moat_sites[2] = {5, 0, 0, 2, {}, 1, 0, 1, 0}; }},
+        {"map size above 400", [] { world_map.map_size = 401; }, 1050, 0, "map_size"},
+        {"map size below 0", [] { world_map.map_size = -2; }, 1050, 0, "map_size"},
+        {"odd rotation", [] { world_map.view_rotation = 3; }, 1044, 0, "view_rotation"},
+        {"rotation 8", [] { world_map.view_rotation = 8; }, 1044, 0, "view_rotation"},
+        {"structure row", [] { world_map.structure_layer[500] = 2000; }, 1012, 500, "structure"},
+        {"negative chimp row", [] { world_map.chimp_head_layer[60000] = -1; }, 1010, 60000,
+         "chimp_head"},
+        {"veg row", [] { world_map.veg_layer[700] = 6000; }, 1004, 700, "veg"},
+        {"fly row", [] { world_map.fly_head_layer[800] = 6000; }, 1026, 800, "fly_head"},
+        {"reserved fly row", [] { world_map.fly_reserved_layer[900] = 25; }, 1118, 900,
+         "fly_reserved"},
+        {"region", [] { world_map.region_layer[1000] = 1000; }, 1021, 1000, "region"},
+        {"ruin type", [] { world_map.ruin_type_layer[1100] = 110; }, 1049, 1100, "ruin_type"},
+        {"moat site off the map", [] { world_map.moat_sites[2] = {5, 0, 0, 2, {}, 1, 0, 1, 0}; },
+         1041, 2, "tile"},
         {"moat site of player 9",
-         [] { world_map.moat_sites[2] = {40300, 100, 200, 2, {}, 9, 0, 1, 0}; }},
+         [] { world_map.moat_sites[2] = {40300, 100, 200, 2, {}, 9, 0, 1, 0}; }, 1041, 2, "player"},
         {"pitch ditch beyond the tiles",
-         [] { world_map.pitch_ditches[1] = {kTileCount, 0, 1, 200, 399, 0, 0, 0}; }},
-        {"moat-site count", [] { world_map.moat_site_count = 16000; }},
+         [] { world_map.pitch_ditches[1] = {kTileCount, 0, 1, 200, 399, 0, 0, 0}; }, 1083, 1,
+         "tile"},
+        {"moat-site count", [] { world_map.moat_site_count = 16000; }, 1042, 0, "moat_site_count"},
     };
     MapPainter map(160);
     const auto painted = std::make_unique<WorldMap>(world_map);
@@ -97,9 +103,28 @@ TEST_F(WorldLoadTest, ADamagedMapIsRefusedAndNothingOfItLoads) {
         map.fill(200, 200, 201, 201, '~');
         const std::vector<Bytes> before = stored_world();
         EXPECT_EQ(MapPainter::load(path("damaged.map")), SectionError::bad_values);
-        EXPECT_NE(section_file.check_message, nullptr);
+        const LoadRefusal& r = section_file.refusal;
+        EXPECT_EQ(r.section, c.section);
+        EXPECT_EQ(r.row, c.row);
+        EXPECT_STREQ(r.field, c.field);
+        EXPECT_NE(r.reason, nullptr);
         EXPECT_TRUE(stored_world() == before);
     }
+}
+
+// The player is told the file and the reason; the detail names the bytes for whoever looks.
+TEST_F(WorldLoadTest, ARefusalSaysWhatWasRefusedAndWhy) {
+    MapPainter map(160);
+    world_map.structure_layer[500] = 2000;
+    ASSERT_TRUE(MapPainter::save(path("damaged.map"), world_section_rows()));
+    const SectionError e = MapPainter::load(path("damaged.map"));
+    ASSERT_EQ(e, SectionError::bad_values);
+    EXPECT_STREQ(section_file.error_reason(e), "a tile names a building row that does not exist");
+    EXPECT_EQ(section_file.error_detail(e),
+              "section 1012, row 500, structure = 2000: a tile names a building row that does "
+              "not exist");
+    // Errors of the file itself keep their own words.
+    EXPECT_STREQ(section_file.error_reason(SectionError::truncated), "the file ends early");
 }
 
 TEST_F(WorldLoadTest, StoredSizeZeroMeansFourHundred) {

@@ -145,7 +145,7 @@ bool load_game(const std::string& path, std::string& error) {
         return false;
     }
     if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
-        error = section_error_text(e);
+        error = section_file.error_detail(e);
         return false;
     }
     world_map.prepare_saved_game_after_load();
