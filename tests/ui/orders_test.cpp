@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "engine/sound/fx_manager.h"
 #include "platform/clock.h"
 #include "rules/players.h"
@@ -350,32 +354,32 @@ TEST_F(JobOrderTest, EvaluationOfJobsByTargetAndSelection) {
 // instead; a reach of -1 is never, tried at the first tile across.
 TEST_F(OrderTest, TheReachOfEachTypeByTargetAndOrderMode) {
     enum Target { MAN, HALL, GATE, WALL, POINT };
+    constexpr int32_t N = ORDER_MODE_NORMAL, A = ORDER_MODE_AREA;
+    // The columns of the table below.
+    constexpr std::pair<Target, int32_t> kColumns[] = {{MAN, N},  {HALL, N}, {GATE, N}, {GATE, A},
+                                                       {WALL, N}, {WALL, A}, {POINT, A}};
+    const struct {
+        int32_t type;
+        std::array<int32_t, 7> reach;  // tiles, -1 never
+    } rows[] = {
+        // man, hall, gate, gate in the area mode, wall, wall in the area mode, ground point
+        {CHIMP_SLINGER, {22, 22, -1, 22, -1, 22, -1}},
+        {CHIMP_GRENADIER, {11, 11, -1, 11, -1, 11, -1}},
+        {CHIMP_ARCHER, {54, 54, -1, 54, -1, 54, 54}},
+        {CHIMP_CATAPULT, {75, 75, -1, -1, 75, 75, 75}},
+        {CHIMP_BALLISTA, {85, 85, -1, -1, -1, -1, 85}},
+        {CHIMP_ARAB_BALLISTA, {54, 54, -1, -1, -1, -1, 54}},
+    };
     struct Case {
         int32_t type;
         Target target;
         int32_t mode;
-        int32_t reach;  // tiles, -1 never
+        int32_t reach;
     };
-    constexpr int32_t N = ORDER_MODE_NORMAL, A = ORDER_MODE_AREA;
-    const Case cases[] = {
-        {CHIMP_SLINGER, MAN, N, 22},        {CHIMP_SLINGER, HALL, N, 22},
-        {CHIMP_SLINGER, GATE, N, -1},       {CHIMP_SLINGER, GATE, A, 22},
-        {CHIMP_SLINGER, WALL, N, -1},       {CHIMP_SLINGER, WALL, A, 22},
-        {CHIMP_SLINGER, POINT, A, -1},      {CHIMP_GRENADIER, MAN, N, 11},
-        {CHIMP_GRENADIER, HALL, N, 11},     {CHIMP_GRENADIER, GATE, N, -1},
-        {CHIMP_GRENADIER, GATE, A, 11},     {CHIMP_GRENADIER, WALL, N, -1},
-        {CHIMP_GRENADIER, WALL, A, 11},     {CHIMP_GRENADIER, POINT, A, -1},
-        {CHIMP_ARCHER, MAN, N, 54},         {CHIMP_ARCHER, HALL, N, 54},
-        {CHIMP_ARCHER, GATE, N, -1},        {CHIMP_ARCHER, GATE, A, 54},
-        {CHIMP_ARCHER, WALL, N, -1},        {CHIMP_ARCHER, WALL, A, 54},
-        {CHIMP_ARCHER, POINT, A, 54},       {CHIMP_CATAPULT, MAN, N, 75},
-        {CHIMP_CATAPULT, HALL, N, 75},      {CHIMP_CATAPULT, GATE, N, -1},
-        {CHIMP_CATAPULT, GATE, A, -1},      {CHIMP_CATAPULT, WALL, N, 75},
-        {CHIMP_CATAPULT, WALL, A, 75},      {CHIMP_CATAPULT, POINT, A, 75},
-        {CHIMP_BALLISTA, HALL, N, 85},      {CHIMP_BALLISTA, WALL, N, -1},
-        {CHIMP_BALLISTA, WALL, A, -1},      {CHIMP_ARAB_BALLISTA, HALL, N, 54},
-        {CHIMP_ARAB_BALLISTA, WALL, N, -1},
-    };
+    std::vector<Case> cases;
+    for (const auto& r : rows)
+        for (size_t i = 0; i < r.reach.size(); ++i)
+            cases.push_back({r.type, kColumns[i].first, kColumns[i].second, r.reach[i]});
     constexpr int32_t kFrom = 235, kRow = 200, kAcross = 244;
     int32_t next_structure = 20;
     for (const Case& c : cases) {
