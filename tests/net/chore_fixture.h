@@ -69,6 +69,8 @@ protected:
         put16(r + 240, y);
         put32(r + 248, 1);
         world_map.structure_layer[size_t(map_rows.tile_index(x, y))] = int16_t(row);
+        // The building bit placement leaves, on which the demolish check finds it standing.
+        world_map.logic_layer[size_t(map_rows.tile_index(x, y))] |= LOGIC_STRUCTURE_BLOCK;
     }
     static void paint_chimp(int32_t row, int32_t owner, int32_t type) {
         Chimp& c = chimp_table[row];
