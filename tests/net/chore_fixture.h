@@ -65,6 +65,8 @@ protected:
         s.tile_y = int16_t(y);
         s.size = 1;
         world_map.structure_layer[size_t(map_rows.tile_index(x, y))] = int16_t(row);
+        // The building bit placement leaves, on which the demolish check finds it standing.
+        world_map.logic_layer[size_t(map_rows.tile_index(x, y))] |= LOGIC_STRUCTURE_BLOCK;
     }
     // A wall cell of the player; the owner layer holds the player less one.
     static void paint_wall(int32_t tile, int32_t owner) {
