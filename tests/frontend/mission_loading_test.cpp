@@ -191,7 +191,8 @@ LordsAndArchers place_lords_and_archers() {
     };
     for (int32_t p = 1; p <= 4; ++p)
         placed.lords[size_t(p)] = place(CHIMP_LORD, p, 190 + p);
-    chimp_table.rows[size_t(placed.lords[4])].status = CHIMP_STATUS_FREE;
+    // Player 4's lord is gone as the game removes a chimp: out of his tile's list, row freed.
+    chimp_table.remove_chimp(placed.lords[4]);
     for (size_t k = 0; k < placed.archers.size(); ++k)
         placed.archers[k] = place(CHIMP_ARCHER, k == 2 ? 2 : 1, 200 + int32_t(k / 4));
     return placed;
