@@ -136,12 +136,6 @@ void ChimpTable::remove_chimp(int32_t row) {
     std::memset(static_cast<void*>(&c), 0, sizeof c);
 }
 
-void ChimpTable::remove_chimp_by_serial(int32_t row, int32_t serial) {
-    if (row <= 0 || row >= kChimpRows || rows[size_t(row)].serial != serial) return;
-    rows[size_t(row)].status = CHIMP_STATUS_REMOVE;
-    // Leaving the tribe comes with the tribe table.
-}
-
 void ChimpTable::chimp_enter_building(int32_t row) {
     Chimp& c = rows[size_t(row)];
     c.route_index = c.step_state = 0;

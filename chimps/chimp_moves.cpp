@@ -22,9 +22,36 @@ void route_xy_after(const Chimp& c, int32_t steps, int32_t& x, int32_t& y) {
 // The flags a move order sets for one search, cleared again on every way out.
 void clear_search_flags() {
     map_search.moat_mode = 0;
+    map_search.force_full_search = 0;
+}
+
+// Non-fighters and large chimps get the path finder's thorough search from the start.
+bool routes_carefully(const Chimp& c) {
+    return !c.fighter || c.large;
 }
 
 }  // namespace
+
+// Between regions a route runs toward the link that leads on from `from` to the destination:
+// the goal becomes the link's entry tile when the chimp must queue there. False when no way on.
+bool ChimpTable::route_toward_next_region(int32_t row, int32_t from, int32_t& gx, int32_t& gy) {
+    Chimp& c = rows[size_t(row)];
+    const int32_t next =
+        map_search.next_region_on_route(c.player, from, c.destination_region, c.ladder_mode);
+    c.destination_region = int16_t(next);
+    if (next == 0) return false;
+    const int32_t link = map_search.choose_region_link(row, from, next);
+    c.route_link = int16_t(link);
+    if (link == 0) return false;
+    if (link == kNoLinkNeeded) return true;
+    const int32_t queued = map_search.queue_chimp_on_link(link, row);
+    if (queued == -1) return false;
+    if (queued == 1) {
+        gx = map_search.point_x;
+        gy = map_search.point_y;
+    }
+    return true;
+}
 
 int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t direct) {
     if (!map_rows.is_tile_in_play_area(x, y)) return 0;
@@ -55,30 +82,17 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
     const uint32_t goal_logic = w.logic_layer[size_t(goal_tile)];
     if (goal_logic & LOGIC_OFF_MAP) return fail();
     c.destination_region = w.region_layer[size_t(goal_tile)];
-    if (!chimp_type_has(c.type, CHIMP_FLAG_ENTERS_WALLS) &&
-        (goal_logic & (LOGIC_WALL | LOGIC_STRUCTURE))) {
-        return fail();
-    }
+    const bool enters_walls = chimp_type_has(c.type, CHIMP_FLAG_ENTERS_WALLS);
+    if (!enters_walls && (goal_logic & (LOGIC_WALL | LOGIC_STRUCTURE))) return fail();
     int32_t gx = x, gy = y;
     const int32_t own_region = w.region_layer[size_t(c.tile_index)];
-    if (own_region != c.destination_region && !direct && !from_moat) {
-        // Between regions the route runs to the link that leads on toward the destination.
-        const int32_t goal_region = c.destination_region;
-        const int32_t next =
-            map_search.next_region_on_route(c.player, own_region, goal_region, c.ladder_mode);
-        c.destination_region = int16_t(next);
-        if (next == 0) return fail();
-        const int32_t link = map_search.choose_region_link(row, own_region, next);
-        c.route_link = int16_t(link);
-        if (link == 0) return fail();
-        if (link != kNoLinkNeeded) {
-            const int32_t queued = map_search.queue_chimp_on_link(link, row);
-            if (queued == -1) return fail();
-            if (queued == 1) {
-                gx = map_search.point_x;
-                gy = map_search.point_y;
-            }
-        }
+    if (own_region != c.destination_region) {
+        // A moat has no region of its own: the way on starts from the bank it is left by.
+        const int32_t from = from_moat ? map_search.find_exit_from_moat(
+                                             c.player, c.destination_region, c.tile_x, c.tile_y)
+                                       : own_region;
+        const bool region_route = from_moat ? from != c.destination_region : !direct;
+        if (region_route && !route_toward_next_region(row, from, gx, gy)) return fail();
     }
     // The path finder reads the moving chimp from row 0.
     rows[0] = c;
@@ -88,8 +102,11 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
     map_search.route_from_y = c.tile_y;
     map_search.route_to_x = gx;
     map_search.route_to_y = gy;
-    const int32_t length =
-        direct ? map_search.trace_route_default() : map_search.find_route(c.player, 0);
+    if (routes_carefully(c)) map_search.force_full_search = 1;
+    // A chimp that may walk the walls keeps a route over them; others look again on the ground.
+    const int32_t length = direct ? map_search.trace_route_default()
+                                  : map_search.find_route(c.player, enters_walls ? 1 : 0);
+    map_search.force_full_search = 0;
     map_search.set_route_buffer(map_search.own_route.data());
     if (length <= 0) return fail();
     c.route_length = int16_t(length);
@@ -106,7 +123,7 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
     return 1;
 }
 
-int32_t ChimpTable::plan_chimp_path(int32_t row, int32_t x, int32_t y, int32_t mode) {
+int32_t ChimpTable::plan_chimp_path(int32_t row, int32_t range, int32_t come_back, int32_t strict) {
     Chimp& c = rows[size_t(row)];
     c.route_link = 0;
     clear_search_flags();
@@ -116,7 +133,7 @@ int32_t ChimpTable::plan_chimp_path(int32_t row, int32_t x, int32_t y, int32_t m
     map_search.set_route_buffer(c.route.data());
     map_search.route_from_x = c.tile_x;
     map_search.route_from_y = c.tile_y;
-    const int32_t length = map_search.plan_route(x, y, mode);
+    const int32_t length = map_search.plan_route(range, come_back, strict);
     map_search.set_route_buffer(map_search.own_route.data());
     if (length <= 0) return 0;
     c.route_length = int16_t(length);

@@ -6,6 +6,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -235,6 +236,8 @@ int32_t ChimpTable::begin_tile_step(int32_t row) {
                                                     c.route_from_moat))) {
         return blocked_step(row);
     }
+    // Crows in a tree beside the path take flight; a tunneller passes under them unheard.
+    if (!c.underground) veg_table.scare_crows(row);
     c.previous_tile_index = c.tile_index;
     c.next_tile_x = int16_t(c.tile_x + DIR_OFFSETS[d].dx);
     c.next_tile_y = int16_t(c.tile_y + DIR_OFFSETS[d].dy);
@@ -253,6 +256,8 @@ int32_t ChimpTable::blocked_step(int32_t row) {
     }
     ++blocked_steps;
     const bool end_in_play = map_rows.is_tile_in_play_area(c.route_end_x, c.route_end_y);
+    // A route end the map no longer holds is given up, so a chimp that waits waits standing.
+    if (!end_in_play) stop_chimp_path(row);
     const int32_t end_region = end_in_play ? world_map.region_layer[size_t(c.route_end_index)] : 0;
     const int32_t own_region = world_map.region_layer[size_t(c.tile_index)];
     const bool no_way = !end_in_play || end_region == 0 ||

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chimps/tribe_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "world/world_map.h"
 
@@ -137,6 +138,16 @@ void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
     c.word_1072 = 0;
     if (type != CHIMP_RELEASED_BEAST) c.word_980 = kSetUpWord980;
     if (type == CHIMP_ASSASSIN) c.nearest_fighter = kAssassinFighterDistance;
+}
+
+void ChimpTable::remove_chimp_by_serial(int32_t row, int32_t serial) {
+    if (row <= 0 || row >= kChimpRows || rows[size_t(row)].serial != serial) return;
+    Chimp& c = rows[size_t(row)];
+    c.status = CHIMP_STATUS_REMOVE;
+    // A tribe that was freed and taken again since the chimp joined is no longer its own.
+    if (c.tribe > 0 && tribe_table.serial(c.tribe) == c.tribe_serial) {
+        tribe_table.remove_chimp_from_tribe(row);
+    }
 }
 
 int32_t ChimpTable::chimp_type_table_value(int32_t row, int32_t k) const {

@@ -167,7 +167,9 @@ struct ChimpTable {
 
     // ---- Move orders (chimp_moves.cpp) ----
     int32_t chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t direct);
-    int32_t plan_chimp_path(int32_t row, int32_t x, int32_t y, int32_t mode);
+    // A wandering walk from the chimp's tile: the search budget by range 0..4, optionally back
+    // again, strictly outward when strict is set. The destination is left as it is.
+    int32_t plan_chimp_path(int32_t row, int32_t range, int32_t come_back, int32_t strict);
     void stop_chimp_path(int32_t row);
     void cut_chimp_path(int32_t row, int32_t n);
     void apply_pending_path_cut(int32_t row);
@@ -315,6 +317,7 @@ private:
     static bool in_table(int32_t row) { return row >= 0 && row < kChimpRows; }
     int32_t begin_tile_step(int32_t row);
     int32_t blocked_step(int32_t row);
+    bool route_toward_next_region(int32_t row, int32_t from, int32_t& gx, int32_t& gy);
     bool holder_on_tile(int32_t holder, int32_t tile) const;
     void keep_chimp_books(int32_t row, bool in_slice);
     void check_chimp_ground(int32_t row);

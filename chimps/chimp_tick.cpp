@@ -193,9 +193,9 @@ void ChimpTable::keep_chimp_books(int32_t row, bool in_slice) {
         ++lost_chimps;
         c.status = CHIMP_STATUS_REMOVE;
     }
-    // The lords' target player arrives with the computer lords.
-    c.ai_target_player = 0;
     PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
+    // A computer lord's men learn whom he attacks; a human's men take no such hint.
+    c.ai_target_player = int16_t(net_session.slot_has_human(c.player) ? 0 : owner.ai_target_player);
     if (c.bless) {
         --c.bless;
         ++owner.blessed;
@@ -286,13 +286,18 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
     }
 }
 
-// A worker whose workplace is gone waits, at its next tile centre, to become a peasant.
+// A worker whose workplace is gone, or whose owner switched its type off, waits at its next tile
+// centre to become a peasant.
 void ChimpTable::release_lost_worker(int32_t row) {
     Chimp& c = rows[size_t(row)];
     if (!chimp_type_has(c.type, CHIMP_FLAG_WORKPLACE)) return;
-    // The owner switching the workplace's type off comes with the structures' settings.
-    if (structure_table.serial(c.work_structure) == c.work_serial) return;
+    const bool gone = structure_table.serial(c.work_structure) != c.work_serial;
+    const bool switched_off = !gone && structure_table.is_row(c.work_structure) &&
+                              structure_table[c.work_structure].switched_off != 0;
+    if (!gone && !switched_off) return;
     stop_chimp_path(row);
+    // A closed workplace lets its worker out at once, with no fade.
+    if (switched_off) c.shade = 0;
     if (c.sub_step != kAtTileCentre) return;
     c.status = CHIMP_STATUS_WAITING;
     c.new_type = CHIMP_PEASANT;

@@ -117,6 +117,10 @@ void TribeTable::start_fire_countdown(int32_t row) {
     set_stored_word<int16_t>(tribe_in_use(row), kTribeFireCountdown, kFireCountdown);
 }
 
+int32_t TribeTable::serial(int32_t row) {
+    return stored_word<int32_t>(tribe_in_use(row), kTribeSerial);
+}
+
 int32_t TribeTable::stance(int32_t row) {
     return stored_word<int16_t>(tribe_in_use(row), kTribeStance);
 }

@@ -62,6 +62,7 @@ struct TribeTable {
     void record_attacker(int32_t row, int32_t chimp, int32_t serial);
     void start_fire_countdown(int32_t row);
     // Words of a tribe in use that its members read; 0 for any other row.
+    int32_t serial(int32_t row);
     int32_t stance(int32_t row);
     int32_t member_count(int32_t row);
     int32_t route_mode(int32_t row);

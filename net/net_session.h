@@ -198,6 +198,9 @@ struct NetSession {
     // Player slots.
     int32_t slot_of_player(int32_t player_id) const;
     bool is_computer_slot(int32_t slot) const;
+    bool slot_has_human(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount && slot_player_ids[size_t(slot)] != kNoPlayerId;
+    }
 
     // State checksums: the local slot's objects, categories and overall sum; with report 0
     // the sum also goes to the other machines.

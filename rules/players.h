@@ -277,7 +277,9 @@ struct PlayerRecord {
     std::array<int32_t, 8> waiting_history;
     int32_t waiting_average;
     int32_t peasants_waiting_previous;  // the count of the tick before
-    std::array<uint8_t, 208> ai_11024;
+    std::array<uint8_t, 200> ai_11024;
+    int32_t ai_target_player;  // the player the computer lord attacks, 0 none
+    std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
     std::array<uint8_t, 2972> ai_11520;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
@@ -488,6 +490,7 @@ static_assert(offsetof(PlayerRecord, waiting_history_cursor) == 10980);
 static_assert(offsetof(PlayerRecord, waiting_history) == 10984);
 static_assert(offsetof(PlayerRecord, waiting_average) == 11016);
 static_assert(offsetof(PlayerRecord, peasants_waiting_previous) == 11020);
+static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
 static_assert(offsetof(PlayerRecord, enemy_points_by_owner) == 14520);

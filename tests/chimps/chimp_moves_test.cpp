@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/chimps/chimp_fixture.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -37,6 +39,18 @@ TEST_F(ChimpMoveTest, AChimpWalksItsRouteTileByTileAndStops) {
         EXPECT_EQ(c.route_index, c.route_length);
         chimp_table.remove_chimp(row);
     }
+}
+
+// True when the chimp's route steps onto (x, y).
+bool route_passes(int32_t row, int32_t x, int32_t y) {
+    const Chimp& c = chimp_table[row];
+    int32_t rx = c.route_start_x, ry = c.route_start_y;
+    for (int32_t i = 0; i < c.route_length; ++i) {
+        rx += DIR_OFFSETS[c.route_step(i)].dx;
+        ry += DIR_OFFSETS[c.route_step(i)].dy;
+        if (rx == x && ry == y) return true;
+    }
+    return false;
 }
 
 TEST_F(ChimpMoveTest, OrdersThatCannotBeWalkedAreRefused) {
@@ -82,6 +96,135 @@ TEST_F(ChimpMoveTest, AChimpCutOffFromItsRouteEndDiesUnlessItFights) {
         tick(120);
         EXPECT_EQ(chimp_table[row].ai_status, k.ai_status) << k.type;
         EXPECT_LE(chimp_table[row].tile_x, kX + 3);
+    }
+}
+
+TEST_F(ChimpMoveTest, AChimpInAMoatSetsOutFromTheBankThatLeadsOn) {
+    // A moat tile joins the open ground to the west with a walled-in island to the east; a
+    // second island lies out of every reach.
+    map()
+        .paint(kX - 1, kY - 2,
+               {
+                   ".~~~~~.~~~",
+                   ".~...~.~.~",
+                   ".m...~.~.~",
+                   ".~...~.~.~",
+                   ".~~~~~.~~~",
+               })
+        .update_passability();
+    ASSERT_NE(map().region(kX + 2, kY), map().region(kX - 1, kY));
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    const int32_t searches = map_search.searched_routes;
+    EXPECT_EQ(chimp_table.chimp_move_to(row, kX + 7, kY, 0), 0);
+    EXPECT_EQ(map_search.searched_routes, searches) << "no bank leads there: no flood";
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 3, kY, 0), 1);
+    EXPECT_EQ(chimp_table[row].route_from_moat, 1);
+    EXPECT_EQ(map_search.moat_mode, 0);
+    walk_until_idle(row);
+    EXPECT_TRUE(at(row, kX + 3, kY));
+}
+
+TEST_F(ChimpMoveTest, TheTypeAndRoleOfTheWalkerChooseHowThePathFinderSearches) {
+    // Non-fighters and large chimps search thoroughly from the start, walking through a tile
+    // that a fighter's first search leaves alone while fire burns on the map.
+    struct Careful {
+        int32_t type, fighter;
+        bool through;
+    };
+    const Careful careful[] = {
+        {CHIMP_PEASANT, 0, true}, {CHIMP_SPEARMAN, 1, false}, {CHIMP_CATAPULT, 1, true}};
+    for (const Careful& k : careful) {
+        const int32_t row = place(k.type, kX, kY);
+        chimp_table[row].fighter = int16_t(k.fighter);
+        world_map.fire_layer[size_t(map_rows.tile_index(kX + 2, kY))] = 1;
+        fly_table.fire_count = 1;
+        ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 4, kY, 0), 1) << k.type;
+        EXPECT_EQ(route_passes(row, kX + 2, kY), k.through) << k.type;
+        EXPECT_EQ(map_search.force_full_search, 0);
+        fly_table.fire_count = 0;
+        chimp_table.remove_chimp(row);
+    }
+    // A route over the walls stands for a type that may walk them; others look again on the
+    // ground. The wall marks leave the move flags as they are.
+    map().fill(kX + 3, kY - 1, kX + 3, kY + 1, '~').update_passability();
+    map().add_logic(kX + 3, kY - 2, LOGIC_WALL).add_logic(kX + 3, kY + 2, LOGIC_WALL);
+    struct Walls {
+        int32_t type;
+        bool over_walls;
+    };
+    for (const Walls& k : {Walls{CHIMP_SPEARMAN, true}, Walls{CHIMP_KNIGHT, false}}) {
+        const int32_t row = place(k.type, kX, kY);
+        chimp_table[row].fighter = 1;
+        ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1) << k.type;
+        EXPECT_EQ(route_passes(row, kX + 3, kY - 2) || route_passes(row, kX + 3, kY + 2),
+                  k.over_walls)
+            << k.type;
+        chimp_table.remove_chimp(row);
+    }
+}
+
+TEST_F(ChimpMoveTest, AWanderTakesItsRangeReturnAndStrictnessInThatOrder) {
+    struct Case {
+        int32_t range, come_back, strict;
+    };
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    for (const Case& k : {Case{0, 1, 0}, Case{3, 0, 1}, Case{1, 1, 1}}) {
+        // The path finder's own wander from the same tile with the same random word.
+        std::array<uint8_t, kRouteBytes> expected{};
+        map_search.set_route_buffer(expected.data());
+        map_search.route_from_x = kX;
+        map_search.route_from_y = kY;
+        const int32_t length = map_search.plan_route(k.range, k.come_back, k.strict);
+        map_search.set_route_buffer(map_search.own_route.data());
+        ASSERT_GT(length, 0);
+        ASSERT_EQ(chimp_table.plan_chimp_path(row, k.range, k.come_back, k.strict), 1);
+        const Chimp& c = chimp_table[row];
+        EXPECT_EQ(c.route_length, length) << k.range << k.come_back << k.strict;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), c.route.begin()))
+            << k.range << k.come_back << k.strict;
+        EXPECT_EQ(c.step_state, STEP_WALKING);
+    }
+}
+
+TEST_F(ChimpMoveTest, AWalkerScaresTheCrowsOutOfATreeBesideItsPath) {
+    const int32_t tree = veg_table.plant_veg(kX + 3, kY + 1, VEG_CHESTNUT, 2);
+    ASSERT_NE(tree, 0);
+    map().update_passability();
+    Veg& v = veg_table.rows[size_t(tree)];
+    v.state = VEG_STATE_LIVE;  // past its first veg tick
+    v.crow_flag = 1;
+    ASSERT_EQ(v.crow_timer, 0);
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1);
+    walk_until_idle(row);
+    EXPECT_GE(v.crow_timer, 200);
+    int32_t crows = 0;
+    for (int32_t f = 1; f < kFlyRows; ++f)
+        crows += fly_table.type(f) == FLY_CROW;
+    EXPECT_EQ(crows, 1);
+}
+
+TEST_F(ChimpMoveTest, ARouteEndOffThePlayAreaIsGivenUpWhenTheWayIsBlocked) {
+    struct Case {
+        int32_t type, fighter, ai_status;
+    };
+    const Case cases[] = {
+        {CHIMP_SPEARMAN, 1, 0}, {CHIMP_LORD, 0, 0}, {CHIMP_PEASANT, 0, AI_STATUS_DEAD}};
+    for (const Case& k : cases) {
+        MapPainter fresh(160);
+        fresh.update_passability();
+        const int32_t row = place(k.type, kX, kY);
+        Chimp& c = chimp_table[row];
+        c.fighter = int16_t(k.fighter);
+        ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 6, kY, 0), 1);
+        // The end lies where the map no longer reaches, and water cuts the way.
+        c.route_end_x = c.route_end_y = 5;
+        fresh.fill(kX + 3, kY - 1, kX + 3, kY + 1, '~').update_passability();
+        tick(120);
+        EXPECT_EQ(c.route_length, 0) << k.type;
+        EXPECT_EQ(c.step_state, STEP_IDLE) << k.type;
+        EXPECT_EQ(c.ai_status, k.ai_status) << k.type;
+        EXPECT_LE(c.tile_x, kX + 2);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/section_table.h"
+#include "chimps/tribe_table.h"
 #include "net/net_session.h"
 #include "net/state_checksums.h"
 #include "rules/rules_saved_state.h"
@@ -165,6 +166,34 @@ TEST_F(ChimpTableTest, ActivationColoursTroopsAndPlayerOnesCiviliansApart) {
         chimp_table.remove_chimp(row);
     }
     net_session.net_mode = NET_MODE_SINGLE;
+}
+
+TEST_F(ChimpTableTest, RemovalBySerialTakesTheChimpOutOfItsOwnTribe) {
+    struct Case {
+        const char* name;
+        int32_t serial_off, tribe_serial_off;
+        int32_t status;
+        bool in_tribe;
+    };
+    const Case cases[] = {
+        {"its serial", 0, 0, CHIMP_STATUS_REMOVE, false},
+        {"a stale serial", 1, 0, CHIMP_STATUS_ALIVE, true},
+        {"a tribe row taken again since", 0, 1, CHIMP_STATUS_REMOVE, true},
+    };
+    for (const Case& k : cases) {
+        const int32_t row = place(CHIMP_SPEARMAN, kX, kY);
+        const int32_t tribe = tribe_table.alloc_tribe(1);
+        tribe_table.add_chimp_to_tribe(row, tribe);
+        ASSERT_EQ(tribe_table.tribe_member_at(tribe, 0), row);
+        Chimp& c = chimp_table[row];
+        c.status = CHIMP_STATUS_ALIVE;
+        c.tribe_serial += k.tribe_serial_off;
+        chimp_table.remove_chimp_by_serial(row, c.serial + k.serial_off);
+        EXPECT_EQ(c.status, k.status) << k.name;
+        EXPECT_EQ(tribe_table.tribe_member_at(tribe, 0) == row, k.in_tribe) << k.name;
+        chimp_table.remove_chimp(row);
+        tribe_table.clear();
+    }
 }
 
 TEST_F(ChimpTableTest, ListsStaySortedAndNumberTheirPlaces) {

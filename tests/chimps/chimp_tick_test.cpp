@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "behaviours/behaviour_table.h"
 #include "net/net_session.h"
+#include "structures/structure_table.h"
 #include "tests/chimps/chimp_fixture.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -112,6 +114,44 @@ TEST_F(ChimpTickTest, AWorkerWhoseWorkplaceIsGoneTurnsPeasantAtATileCentre) {
     EXPECT_EQ(chimp_table[worker].type, CHIMP_PEASANT);
     EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_ALIVE);
     EXPECT_EQ(chimp_table[idle].type, CHIMP_WOODCUTTER);
+}
+
+TEST_F(ChimpTickTest, WorkersOfAWorkplaceSwitchedOffTurnPeasantInFullLight) {
+    constexpr int32_t kClosed = 5, kOpen = 6;
+    const int32_t worker = place(CHIMP_WOODCUTTER, kX, kY);
+    const int32_t other = place(CHIMP_WOODCUTTER, kX, kY + 2);
+    for (const auto& [row, shop] : {std::pair{worker, kClosed}, std::pair{other, kOpen}}) {
+        structure_table[shop].serial = 100 + shop;
+        chimp_table[row].work_structure = int16_t(shop);
+        chimp_table[row].work_serial = 100 + shop;
+        chimp_table[row].shade = 20;
+    }
+    tick();
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_ALIVE) << "at work while it is open";
+    structure_table[kClosed].switched_off = 1;
+    tick();
+    EXPECT_EQ(chimp_table[worker].status, CHIMP_STATUS_WAITING);
+    EXPECT_EQ(chimp_table[worker].new_type, CHIMP_PEASANT);
+    EXPECT_EQ(chimp_table[worker].shade, 0);
+    EXPECT_EQ(chimp_table[other].status, CHIMP_STATUS_ALIVE);
+    EXPECT_EQ(chimp_table[other].shade, 20);
+}
+
+TEST_F(ChimpTickTest, AComputerLordsMenLearnWhomHeAttacks) {
+    net_session.slot_player_ids[1] = 101;  // a human
+    net_session.slot_player_ids[2] = kNoPlayerId;
+    net_session.computer_slots[2] = 1;
+    players[1].ai_target_player = 4;  // left over: a human's men take no target
+    players[2].ai_target_player = 3;
+    const int32_t human = place(CHIMP_SPEARMAN, kX, kY, 1);
+    const int32_t lords = place(CHIMP_SPEARMAN, kX + 4, kY, 2);
+    chimp_table[human].ai_target_player = 7;
+    tick();
+    EXPECT_EQ(chimp_table[human].ai_target_player, 0);
+    EXPECT_EQ(chimp_table[lords].ai_target_player, 3);
+    players[2].ai_target_player = 0;  // the lord calls his attack off
+    tick();
+    EXPECT_EQ(chimp_table[lords].ai_target_player, 0);
 }
 
 TEST_F(ChimpTickTest, AChimpOnUnreachableGroundDiesAfterItsFirstThousandTicks) {
