@@ -92,7 +92,10 @@ std::array<KeepPosition, 9> take_map_keeps() {
         PlayerRecord& r = players[p];
         const KeyStructureSlot& keep = r.key_structures[0];
         if (keep.structure <= 0) continue;
-        keeps[size_t(p)] = {keep.x, keep.y};
+        // Where the keep itself stands: the slot's point is the standing point before its door,
+        // and a keep placed there would move off the ground the map's maker laid out for it.
+        const Structure& s = structure_table[keep.structure];
+        keeps[size_t(p)] = {s.tile_x, s.tile_y};
         structure_table.remove_structure_group(keep.structure);
         if (r.key_structures[1].structure > 0)
             structure_table.remove_structure_group(r.key_structures[1].structure);
@@ -232,13 +235,27 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
 
     const std::string name = std::string(game_setup.map_name.data()) + ".map";
     world_map.reset_world();
-    const std::array<int32_t, 9> teams = number_teams(n.slot_teams);
     if (!load_mission_map(name.c_str())) {
         kept.put_back();
         return false;
     }
     kept.put_back();
-    players.game_state.team_of_player = teams;
+    begin_setup_game();
+
+    const int32_t from = screen_manager.current_view;
+    enter_game_view(from == VIEW_SKIRMISH_MENU || from == VIEW_TRAIL_MISSION ? 0 : kSlowSwitchMs);
+    n.compute_state_checksums(0);
+    n.transfer_state = 0;
+    n.slot_ready.fill(0);
+    screen_manager.play_start_time = platform::clock_ms();
+    return true;
+}
+
+void begin_setup_game() {
+    NetSession& n = net_session;
+    // The map's own words were just loaded over the set-up's; these are the set-up's again.
+    const int32_t net_mode = n.net_mode;
+    players.game_state.team_of_player = number_teams(n.slot_teams);
     random_table.refill();
 
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
@@ -269,7 +286,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     give_starting_troops();
     g.setup_values[0] = 10 * game_setup.percent_option;
     world_map.prepare_world_after_load();
-    n.net_mode = kept.net_mode;
+    n.net_mode = net_mode;
     players.reset_for_new_game();
     g.script_state = g.script_flags = g.alert_year = g.alert_month = g.extra_alert = 0;
     g.game_month = kStartMonth;
@@ -283,14 +300,6 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     g.power_switch = setup_options.setup_flags[4];
     g.powers_follow_lord = setup_options.setup_flags[5];
     screen_manager.game_speed = setup_options.game_speed_choice;
-
-    const int32_t from = screen_manager.current_view;
-    enter_game_view(from == VIEW_SKIRMISH_MENU || from == VIEW_TRAIL_MISSION ? 0 : kSlowSwitchMs);
-    n.compute_state_checksums(0);
-    n.transfer_state = 0;
-    n.slot_ready.fill(0);
-    screen_manager.play_start_time = platform::clock_ms();
-    return true;
 }
 
 bool start_map_list_game(int32_t restart) {

@@ -44,6 +44,12 @@ struct KeepPosition {
 // computer slots 1..8. False when the map could not be read: the set-up is as it was, the world
 // empty, and the notice names the file and the reason.
 bool start_game_from_map(const std::array<int32_t, 8>* layouts);
+// The part of the set-up start that follows the map's load: turns the map just loaded, whose
+// keeps mark its start positions, into a set-up game from the set-up values (teams, a keep for
+// every occupied slot, starting goods, gold and troops, market and options). The view is left
+// as it is; the caller enters the game. The whole-game harness starts its set-up games here
+// from a map it painted itself.
+void begin_setup_game();
 // Starts the map selected in the map select view (restart 0) or the remembered one (1).
 bool start_map_list_game(int32_t restart);
 

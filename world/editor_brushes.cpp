@@ -15,6 +15,12 @@ namespace {
 
 // Tiles in the brush area of each size: diamonds of radius 0, 1, 2, 3, 4, 6 and 8 steps.
 constexpr std::array<int32_t, 8> kBrushCells = {0, 1, 5, 13, 25, 41, 85, 145};
+// The brush area is the breadth-first walk from its centre, which grows those diamonds. The
+// fixed step pattern spirals over 37 tiles only and then stands still, so the larger sizes
+// would paint no more than a disc of radius three.
+constexpr int32_t kBrushAreaWalk = 1;
+// The moat tool works the fixed pattern's first nine tiles, a 3 by 3 square.
+constexpr int32_t kFixedPatternWalk = 0;
 
 // Tiles the raise and lower brush leaves alone, whatever the target mode.
 constexpr uint32_t kHeightBrushKeepOff =
@@ -42,7 +48,7 @@ void WorldMap::brush_height(int32_t tile, int32_t row, int32_t size, int32_t ste
     const int32_t x = map_rows.tile_x_in_row(tile, row);
     int32_t at = tile, at_row = row;
     for (int32_t cell = 0; cell < kBrushCells[size_t(size)]; ++cell) {
-        if (!next_brush_tile(0, cell, &at, &at_row, x, row)) continue;
+        if (!next_brush_tile(kBrushAreaWalk, cell, &at, &at_row, x, row)) continue;
         const size_t t = size_t(at);
         const uint32_t logic = logic_layer[t];
         if ((logic & LOGIC_OFF_MAP) || !passes_target_mode(brush_target_mode, logic) ||
@@ -133,7 +139,7 @@ void WorldMap::brush_reset_terrain(int32_t tile, int32_t row, int32_t size) {
     const int32_t x = map_rows.tile_x_in_row(tile, row);
     int32_t at = tile, at_row = row;
     for (int32_t cell = 0; cell < kBrushCells[size_t(size)]; ++cell) {
-        if (!next_brush_tile(0, cell, &at, &at_row, x, row)) continue;
+        if (!next_brush_tile(kBrushAreaWalk, cell, &at, &at_row, x, row)) continue;
         const size_t t = size_t(at);
         if ((logic_layer[t] & kKeep) || structure_layer[t] != 0) continue;
         base_height_layer[t] = std::max<uint8_t>(base_height_layer[t], 8);
@@ -184,9 +190,10 @@ void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int
     };
     const int32_t cells = moat_tool ? kMoatToolCells : kBrushCells[size_t(size)];
     bool reshaped = false;  // the moat tool changed a height (every code but mark and unmark)
+    const int32_t walk = moat_tool ? kFixedPatternWalk : kBrushAreaWalk;
     int32_t at = tile, at_row = row;
     for (int32_t cell = 0; cell < cells; ++cell) {
-        if (!next_brush_tile(0, cell, &at, &at_row, x, row)) continue;
+        if (!next_brush_tile(walk, cell, &at, &at_row, x, row)) continue;
         const size_t t = size_t(at);
         const uint32_t logic = logic_layer[t];
         if (logic & LOGIC_BORDER) continue;

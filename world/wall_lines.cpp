@@ -120,7 +120,9 @@ void WorldMap::check_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
                 if (site_refusal != 18) site_refusal = 19;
                 return;
             }
-            if (!map_search.tile_clear_of_keeps(player, x, y, keep_distance)) {
+            // A wall stands near its builder's keep or a teammate's: the test answers true
+            // for a cell clear of them all.
+            if (map_search.tile_clear_of_keeps(player, x, y, keep_distance)) {
                 site_refusal = 18;
                 return;
             }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "chimps/chimp_table.h"
@@ -16,7 +17,9 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
+#include "structures/structure_table.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tools/datagen/maps.h"
 #include "ui/screen_manager.h"
 #include "world/fly_record.h"
 #include "world/fly_table.h"
@@ -116,12 +119,21 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(troops(3, 3), 10 * 75 / 100);
     EXPECT_EQ(troops(2, 0) + troops(2, 2), 0);
     EXPECT_EQ(players[3].ai_lord, 5);
-    // Each occupied slot's keep stands at its start position; the empty slot has none.
+    // Each occupied slot's keep stands where the map's keep of its start position stood; the
+    // empty slot has none.
+    std::span<const datagen::StartPosition> starts;
+    for (const datagen::GeneratedMap& m : datagen::generated_maps())
+        if (std::strcmp(m.name, "Islet") == 0) starts = m.starts;
     for (int32_t slot : {1, 3}) {
         SCOPED_TRACE(slot);
         const KeyStructureSlot& keep = players[slot].key_structures[0];
-        EXPECT_GT(keep.structure, 0);
-        EXPECT_GT(start_position_of_slot(slot), 0);
+        ASSERT_GT(keep.structure, 0);
+        const int32_t position = start_position_of_slot(slot);
+        ASSERT_GT(position, 0);
+        ASSERT_LE(size_t(position), starts.size());
+        const datagen::StartPosition at = starts[size_t(position - 1)];
+        EXPECT_EQ(structure_table[keep.structure].tile_x, at.x - 3);
+        EXPECT_EQ(structure_table[keep.structure].tile_y, at.y - 3);
     }
     EXPECT_EQ(players[2].key_structures[0].structure, 0);
     // A flag in each slot's colour flies over its keep.

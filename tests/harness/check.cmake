@@ -8,12 +8,16 @@
 #                   sanitizers) must agree with it; OMBREVIA_REGENERATE=1 in the environment
 #                   writes the file instead.
 # cmake -DHARNESS=... -DMAP=... -DSCRIPT=... -DTICKS=... -DEVERY=... -DWORK=... -DMODE=...
-#       [-DSAVES=k1,k2] [-DEXPECTED=file] [-DOTHER_SCRIPT=file] -P check.cmake
+#       [-DSTART="--mode setup ..."] [-DSAVES=k1,k2] [-DEXPECTED=file] [-DOTHER_SCRIPT=file]
+#       -P check.cmake
+# START: the options every run of the script begins its game with, the loading runs too.
 file(MAKE_DIRECTORY ${WORK})
+separate_arguments(start_args UNIX_COMMAND "${START}")
 
 function(run_harness out_var)
   execute_process(
-    COMMAND ${HARNESS} --map ${MAP} --script ${SCRIPT} --ticks ${TICKS} --every ${EVERY} ${ARGN}
+    COMMAND ${HARNESS} --map ${MAP} --script ${SCRIPT} --ticks ${TICKS} --every ${EVERY}
+            ${start_args} ${ARGN}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "harness failed (${rc}) with ${ARGN}:\n${err}")

@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/win_main.h"
+#include "frontend/game_start.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
+#include "tools/datagen/maps.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
@@ -112,6 +116,52 @@ TEST(HarnessGame, EachScriptPlayersChoresAreAppliedAsHis) {
         EXPECT_EQ(structure_table.owner(row), c.owner) << c.x << ", " << c.y;
     }
     EXPECT_EQ(net_session.local_slot, 1) << "the local seat is given back";
+    destroy_global_objects();
+}
+
+// The set-up start as the set-up view makes it: keeps on the map's start positions for the
+// playing slots, the chosen level's goods and gold on their way into the stores, the teams.
+TEST(HarnessGame, ASetUpStartGivesEachPlayerHisKeepGoodsGoldAndTeam) {
+    harness::StartOptions options;
+    options.kind = harness::GameKind::setup;
+    options.players = 2;
+    options.resources = 3;
+    options.lords[3] = 4;
+    options.teams[1] = options.teams[2] = 1;
+    ASSERT_TRUE(harness::start_game("Riverlands", options));
+    std::span<const datagen::StartPosition> starts;
+    for (const datagen::GeneratedMap& m : datagen::generated_maps())
+        if (std::string(m.name) == "Riverlands") starts = m.starts;
+    ASSERT_GE(starts.size(), 4u);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME);
+    for (int32_t slot = 1; slot <= 4; ++slot) {
+        SCOPED_TRACE(slot);
+        const PlayerRecord& r = players[slot];
+        const int32_t keep = r.key_structures[0].structure;
+        if (slot == 4) {
+            EXPECT_EQ(keep, 0) << "a slot that does not play has no keep";
+            continue;
+        }
+        ASSERT_GT(keep, 0);
+        EXPECT_EQ(structure_table[keep].tile_x, starts[size_t(slot - 1)].x - 3);
+        EXPECT_EQ(structure_table[keep].tile_y, starts[size_t(slot - 1)].y - 3);
+        for (const int32_t kind : {GOODS_WOOD, GOODS_STONE, GOODS_IRON, GOODS_BREAD})
+            EXPECT_EQ(r.pending_goods[size_t(kind)], start_goods_table[3][size_t(kind)]) << kind;
+        // Level 3 at the middle handicap: as much gold for a human as for a lord.
+        EXPECT_EQ(r.pending_goods[GOODS_GOLD], 10000);
+    }
+    EXPECT_EQ(players[3].ai_lord, 5);
+    const auto& teams = players.game_state.team_of_player;
+    EXPECT_EQ(teams[1], 1);
+    EXPECT_EQ(teams[2], 1);
+    EXPECT_EQ(teams[3], 2);
+    // The goods come into the keep's goods yard and the gold into the treasury as the game runs.
+    for (int32_t tick = 0; tick < 40; ++tick)
+        harness::run_turn({});
+    const PlayerRecord& first = players[1];
+    EXPECT_GT(first.goods[GOODS_WOOD], 0);
+    EXPECT_EQ(first.goods[GOODS_WOOD] + first.pending_goods[GOODS_WOOD], 150);
+    EXPECT_EQ(first.goods[GOODS_GOLD] + first.pending_goods[GOODS_GOLD], 10000);
     destroy_global_objects();
 }
 

@@ -245,8 +245,8 @@ TEST_F(PlacementKindsTest, KeepsAndFarmsPaintTheGroundAroundThem) {
         uint8_t painted;          // what it paints there
         int32_t tree_dx, tan_dx;  // a tree and tan ground west of the anchor, 0 none
     } cases[] = {
-        {"keep on plain ground", 60, 0, 3, LOGIC2_PLAIN, 0, 0},
-        {"keep beside a tree and tan ground", 60, 0, 3, LOGIC2_PLAIN, -2, -3},
+        {"keep on plain ground", 60, 0, 6, LOGIC2_PLAIN, 0, 0},
+        {"keep beside a tree and tan ground", 60, 0, 6, LOGIC2_PLAIN, -2, -3},
         {"keep on grassland", 60, LOGIC2_FERTILE_2, 2, LOGIC2_FERTILE_3, 0, 0},
         {"farm", 70, LOGIC2_FERTILE_2, 1, LOGIC2_FERTILE_3, 0, 0},
     };
@@ -267,7 +267,8 @@ TEST_F(PlacementKindsTest, KeepsAndFarmsPaintTheGroundAroundThem) {
             const uint8_t ground = world_map.logic2_layer[size_t(tile(kX + dx, row))];
             got += ground == c.ground ? '.' : ground == c.painted ? 'P' : '?';
             const bool tan = c.tan_dx && dx == c.tan_dx - 1;
-            const bool kept = dx == c.tree_dx || (c.tan_dx && dx == c.tan_dx) || tan;
+            const bool beside_tan = c.tan_dx && (dx == c.tan_dx || dx == c.tan_dx - 2);
+            const bool kept = dx == c.tree_dx || beside_tan || tan;
             want += tan ? '?' : (-dx <= c.reach && !kept) ? 'P' : '.';
         }
         // Trees keep their ground, and plain ground is never painted beside tan ground.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "net/net_session.h"
@@ -235,6 +236,19 @@ TEST_F(PlacementTest, FarmsNeedFertileGroundAndGrassland) {
         world_map.check_structure_site(1, kX, kY, 70, 9);
         EXPECT_EQ(world_map.site_refused, c.refused) << int(c.ground);
         EXPECT_EQ(world_map.site_refusal, c.code) << int(c.ground);
+    }
+}
+
+// A farm's nine by nine square fits the largest brush's diamond, radius 8, when centred on it;
+// the next size down, radius 6, leaves its corners bare.
+TEST_F(PlacementTest, AFarmStandsOnGroundPaintedFertileByTheLargestBrush) {
+    for (const auto& [size, refused, code] : {std::tuple{7, 0, 0}, std::tuple{6, 1, 22}}) {
+        SetUp();
+        world_map.brush_terrain_kind(1, tile(kX + 4, kY + 4), kY + 4, size, 0, LOGIC2_FERTILE_2);
+        world_map.site_refusal = 0;
+        world_map.check_structure_site(1, kX, kY, 70, 9);
+        EXPECT_EQ(world_map.site_refused, refused) << "brush size " << size;
+        EXPECT_EQ(world_map.site_refusal, code) << "brush size " << size;
     }
 }
 

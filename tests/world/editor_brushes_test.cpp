@@ -2,6 +2,7 @@
 // maps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "chimps/chimp_table.h"
@@ -54,6 +55,38 @@ TEST_F(EditorBrushesTest, TheBrushLeavesWallsAndStructuresAndCoversItsDiamond) {
     EXPECT_EQ(height_at(map, 200, 202), 9) << "two steps south is inside";
     EXPECT_EQ(height_at(map, 200, 203), 8) << "three steps is outside";
     EXPECT_EQ(height_at(map, 201, 200), wall) << "walls keep their height";
+}
+
+// The larger sizes reach past the 37 tiles of the fixed step pattern.
+TEST_F(EditorBrushesTest, EveryBrushSizeCoversItsWholeDiamond) {
+    struct Case {
+        int32_t size, radius;
+    };
+    for (const Case c : {Case{3, 2}, Case{4, 3}, Case{5, 4}, Case{6, 6}, Case{7, 8}}) {
+        for (const bool paint : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.size) + (paint ? " paint" : " raise"));
+            MapPainter map(400);
+            map.fill(190, 190, 210, 210, '.');
+            const int32_t centre = map.tile(200, 200);
+            world_map.brush_target_mode = 0;
+            if (paint)
+                world_map.brush_terrain_kind(1, centre, 200, c.size, 0, LOGIC2_FERTILE_2);
+            else
+                world_map.brush_height(centre, 200, c.size, 1);
+            int32_t covered = 0, outside = 0;
+            for (int32_t y = 190; y <= 210; ++y)
+                for (int32_t x = 190; x <= 210; ++x) {
+                    const size_t t = size_t(map.tile(x, y));
+                    if (paint ? world_map.logic2_layer[t] != LOGIC2_FERTILE_2
+                              : world_map.height_layer[t] == 8)
+                        continue;
+                    ++covered;
+                    outside += std::abs(x - 200) + std::abs(y - 200) > c.radius ? 1 : 0;
+                }
+            EXPECT_EQ(covered, 1 + 2 * c.radius * (c.radius + 1));
+            EXPECT_EQ(outside, 0);
+        }
+    }
 }
 
 TEST_F(EditorBrushesTest, TheFloodRaisesItsOwnRegionWithinTheLimitOnly) {

@@ -144,6 +144,46 @@ TEST_F(WallLineTest, RefusedLinesBuildNothing) {
     EXPECT_EQ(world_map.site_refused, 1);
 }
 
+// In skirmish and network games a wall may stand only within the keep distance of the builder's
+// keep, or within half of it of a teammate's.
+TEST_F(WallLineTest, InASkirmishALineStandsNearItsBuildersOrATeammatesKeep) {
+    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+    const int32_t d = world_map.keep_distance_for_map_size();
+    const int32_t keep_x = 155, far_x = keep_x + d + 1;
+    ASSERT_LE(far_x + 4, 260);
+    players.game_state.team_of_player[1] = players.game_state.team_of_player[2] = 1;
+    players[1].key_structures[0] = {};
+    players[1].key_structures[0].structure = 1;
+    players[1].key_structures[0].x = keep_x;
+    players[1].key_structures[0].y = kY;
+    struct Case {
+        const char* what;
+        int32_t x, teammate_keep_x;  // 0: the teammate has no keep
+        bool built;
+    };
+    const Case cases[] = {
+        {"beside the own keep", keep_x + 5, 0, true},
+        {"beyond the keep distance", far_x, 0, false},
+        {"beyond it, beside a teammate's keep", far_x, far_x + 2, true},
+        {"beyond it, a teammate's keep too far", far_x, far_x + 5 + d / 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        players[2].key_structures[0] = {};
+        if (c.teammate_keep_x) {
+            players[2].key_structures[0].structure = 2;
+            players[2].key_structures[0].x = c.teammate_keep_x;
+            players[2].key_structures[0].y = kY;
+        }
+        const int32_t y = kY + 20;
+        line(c.x, y, c.x + 4, y, BUILD_WALL);
+        EXPECT_EQ(walls(c.x, y, c.x + 4, y).size(), c.built ? 5u : 0u);
+        EXPECT_EQ(world_map.wall_line_blocked, c.built ? 0 : 1);
+        for (int32_t x = c.x; x <= c.x + 4; ++x)
+            world_map.logic_layer[size_t(at(x, y))] &= ~LOGIC_WALL;
+    }
+}
+
 // The local player's undo of his last line: his own slot, chores due at once, and a yard to
 // take the stone from and give it back to.
 class WallLineUndoTest : public WallLineTest {

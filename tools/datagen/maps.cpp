@@ -112,6 +112,16 @@ void plateau(int32_t cx, int32_t cy, int32_t r, int32_t height, uint8_t kind) {
     disc(cx, cy, r, [=](int32_t x, int32_t y) { paint(x, y, 0, height, kind); });
 }
 
+// Grassland where farms can stand: bare land in a disc turns fertile, its heights kept.
+void meadow(int32_t cx, int32_t cy, int32_t r) {
+    disc(cx, cy, r, [](int32_t x, int32_t y) {
+        if (!is_on_diamond(x, y)) return;
+        WorldMap& w = world_map;
+        const size_t t = size_t(map_rows.tile_index(x, y));
+        if (w.logic_layer[t] == 0) w.logic2_layer[t] = LOGIC2_FERTILE_2;
+    });
+}
+
 // A value of the tile alone, so the same map grows the same woods on every run.
 uint32_t tile_hash(int32_t x, int32_t y) {
     return (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) >> 4;
@@ -167,6 +177,11 @@ void paint_riverlands() {
     disc(120, 260, 6, [](int32_t x, int32_t y) { paint(x, y, LOGIC_IRON, 24); });
     disc(280, 270, 7, [](int32_t x, int32_t y) { paint(x, y, LOGIC_STONE, 24); });
     start_positions(kRiverlandsStarts);
+    // A meadow a short walk from each start, wide enough for a few farms side by side.
+    meadow(148, 148, 12);
+    meadow(300, 150, 12);
+    meadow(148, 258, 12);
+    meadow(252, 258, 12);
     woods(200, 120, 14, 45);
     woods(210, 310, 12, 40);
     woods(250, 200, 10, 35);

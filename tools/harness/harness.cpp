@@ -10,11 +10,15 @@
 #include "chimps/tribe_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "frontend/game_start.h"
+#include "frontend/setup_rules.h"
 #include "net/chore.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "rules/game_tick.h"
+#include "structures/structure_table.h"
 #include "tools/datagen/maps.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -59,6 +63,39 @@ bool read_int(const std::string& word, int32_t& value) {
     const long n = std::strtol(word.c_str(), &end, 0);
     if (word.empty() || *end != '\0' || n < INT32_MIN || n > INT32_MAX) return false;
     value = int32_t(n);
+    return true;
+}
+
+// A skirmish as the set-up view starts it on one machine: the map's keeps mark its start
+// positions, the slots hold the options' players, and the set-up start does the rest.
+bool start_setup_game(const datagen::GeneratedMap& map, const StartOptions& options) {
+    const int32_t starts = int32_t(map.starts.size());
+    const int32_t playing = options.players > 0 ? options.players : starts;
+    if (playing > kScriptPlayers || options.resources < 1 || options.resources > 3 ||
+        options.handicap < 0 || options.handicap > 5) {
+        return false;
+    }
+    if (!datagen::place_start_keeps(map)) return false;
+    NetSession& ns = net_session;
+    ns.net_mode = NET_MODE_SKIRMISH_SETUP;
+    ns.local_slot = 1;
+    ns.local_player_id = kFirstPlayerId + 1;
+    ns.start_resources = options.resources;
+    game_setup.handicap = options.handicap;
+    ns.position_owner.fill(kFreePosition);
+    for (int32_t slot = 1; slot <= kScriptPlayers; ++slot) {
+        const size_t s = size_t(slot);
+        const int32_t lord = options.lords[s];
+        if (lord < 0 || lord > kLordCount || options.teams[s] < 0 || options.teams[s] > 4)
+            return false;
+        const bool plays = slot <= playing || lord > 0;
+        ns.slot_player_ids[s] = plays && lord == 0 ? kFirstPlayerId + slot : kNoPlayerId;
+        ns.computer_slots[s] = lord;
+        ns.computer_name_index[s] = 0;
+        ns.slot_teams[s] = uint8_t(options.teams[s]);
+        if (plays && slot <= starts) ns.position_owner[s - 1] = int8_t(slot - 1);
+    }
+    begin_setup_game();
     return true;
 }
 
@@ -114,7 +151,18 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::
     return true;
 }
 
-bool start_game(const std::string& map_name) {
+bool game_kind_by_name(const std::string& word, GameKind& kind) {
+    for (const auto& [name, k] :
+         {std::pair{"plain", GameKind::plain}, std::pair{"editor", GameKind::editor},
+          std::pair{"setup", GameKind::setup}}) {
+        if (word != name) continue;
+        kind = k;
+        return true;
+    }
+    return false;
+}
+
+bool start_game(const std::string& map_name, const StartOptions& options) {
     const datagen::GeneratedMap* map = nullptr;
     for (const datagen::GeneratedMap& m : datagen::generated_maps())
         if (map_name == m.name) map = &m;
@@ -124,6 +172,13 @@ bool start_game(const std::string& map_name) {
     construct_global_objects();
     loop_steps = default_loop_steps();
     game_tick_steps = default_game_tick_steps();
+    // As the program does at start-up: without the prices every building would be free.
+    structure_table.load_cost_table();
+    // The set-up view's own defaults come first: the map is painted over the world they reset.
+    if (options.kind == GameKind::setup) {
+        reset_game_setup();
+        reset_game_setup_options();
+    }
     datagen::paint_generated_map(*map);
 
     NetSession& ns = net_session;
@@ -133,6 +188,12 @@ bool start_game(const std::string& map_name) {
     ns.local_player_id = kFirstPlayerId + 1;
     for (int32_t slot = 1; slot <= kScriptPlayers; ++slot)
         ns.slot_player_ids[size_t(slot)] = kFirstPlayerId + slot;
+    if (options.kind == GameKind::editor) {
+        screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+        screen_manager.editor_simulate = 0;  // the editor's pause is off: the world lives
+    } else if (options.kind == GameKind::setup && !start_setup_game(*map, options)) {
+        return false;
+    }
     screen_manager.current_view = VIEW_GAME;
     screen_manager.game_paused = 0;
     screen_manager.turn = 0;

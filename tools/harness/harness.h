@@ -30,9 +30,35 @@ struct ScriptLine {
 // with the line and the reason in `error`, on the first line that does not read.
 bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
 
+// How a script's game begins.
+enum class GameKind {
+    // The bare map in game mode 0, nobody holding anything: a script lays out what it needs.
+    plain,
+    // The map editor with its simulation running: every editor chore is accepted and building
+    // is free.
+    editor,
+    // A skirmish as the game set-up view starts it: every playing slot gets a keep at its start
+    // position, the starting goods, gold and troops of the chosen level, and its team.
+    setup,
+};
+
+struct StartOptions {
+    GameKind kind = GameKind::plain;
+    // Set-up games only. Slots 1..players play, the first ones on the map's start positions in
+    // slot order; a slot with a lord (1..16) is his, the others are human.
+    int32_t players = 0;    // 0: one for each of the map's start positions
+    int32_t resources = 2;  // starting goods and gold, level 1..3
+    int32_t handicap = 3;   // 0..5; 3 changes no troop count
+    std::array<int32_t, kScriptPlayers + 1> lords{};
+    std::array<int32_t, kScriptPlayers + 1> teams{};  // 0 alone, 1..4
+};
+
+// Reads a game kind's name ("plain", "editor", "setup"); false for any other word.
+bool game_kind_by_name(const std::string& word, GameKind& kind);
+
 // A fresh headless game on the named generated map, in the map view, every script player in
 // its slot, chores due at the turn they are issued. False when no generated map has that name.
-bool start_game(const std::string& map_name);
+bool start_game(const std::string& map_name, const StartOptions& options = {});
 // Loads a saved game into a started game; the reason on failure.
 bool load_game(const std::string& path, std::string& error);
 bool save_game(const std::string& path, std::string& error);

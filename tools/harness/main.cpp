@@ -1,8 +1,12 @@
 // ombrevia-harness: runs a scripted game headless and prints its state checksums.
 //   ombrevia-harness --map NAME --script FILE --ticks N [--every K]
-//                    [--save-at K FILE]... [--load FILE]
+//                    [--save-at K FILE]... [--load FILE] [--mode plain|editor|setup]
+//                    [--players N] [--resources L] [--handicap H] [--lord SLOT LORD]...
+//                    [--team SLOT TEAM]...
 // Prints "turn T CAT=xxxxxxxx ..." after every K-th tick (and after the last), so two runs
-// compare with diff. With --load the game continues from the save, up to turn N.
+// compare with diff. With --load the game continues from the save, up to turn N; a loading run
+// is started with the same options as the run that saved.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,9 +21,23 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: ombrevia-harness --map NAME --script FILE --ticks N [--every K]\n"
-                 "                        [--save-at K FILE]... [--load FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: ombrevia-harness --map NAME --script FILE --ticks N [--every K]\n"
+        "                        [--save-at K FILE]... [--load FILE] [--mode MODE]\n"
+        "                        [--players N] [--resources L] [--handicap H]\n"
+        "                        [--lord SLOT LORD]... [--team SLOT TEAM]...\n"
+        "  --mode plain   the bare map, nobody holds anything (the default)\n"
+        "  --mode editor  the map editor with its simulation running: editor chores, free "
+        "building\n"
+        "  --mode setup   a skirmish as the set-up view starts it: a keep on each player's start\n"
+        "                 position, starting goods, gold and troops, teams\n"
+        "  set-up options:\n"
+        "  --players N        slots 1..N play (default: one per start position of the map)\n"
+        "  --resources L      starting goods and gold, level 1..3 (default 2)\n"
+        "  --handicap H       0..5 (default 3, troops as the table gives them)\n"
+        "  --lord SLOT LORD   computer lord 1..16 plays the slot instead of a human\n"
+        "  --team SLOT TEAM   the slot's team 1..4 (default: each slot alone)\n");
     return 2;
 }
 
@@ -42,6 +60,15 @@ int main(int argc, char** argv) {
     std::string map_name = "Riverlands", script_path, load_path;
     int32_t ticks = -1, every = 1;
     std::vector<SaveAt> saves;
+    harness::StartOptions start;
+    const auto slot_value = [&](int& i, std::array<int32_t, harness::kScriptPlayers + 1>& into) {
+        int32_t slot = 0, value = 0;
+        if (!to_int(argv[++i], slot) || !to_int(argv[++i], value) || slot < 1 ||
+            slot > harness::kScriptPlayers)
+            return false;
+        into[size_t(slot)] = value;
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has1 = i + 1 < argc, has2 = i + 2 < argc;
@@ -60,6 +87,18 @@ int main(int argc, char** argv) {
             if (!to_int(argv[++i], s.turn)) return usage();
             s.path = argv[++i];
             saves.push_back(s);
+        } else if (a == "--mode" && has1) {
+            if (!harness::game_kind_by_name(argv[++i], start.kind)) return usage();
+        } else if (a == "--players" && has1) {
+            if (!to_int(argv[++i], start.players)) return usage();
+        } else if (a == "--resources" && has1) {
+            if (!to_int(argv[++i], start.resources)) return usage();
+        } else if (a == "--handicap" && has1) {
+            if (!to_int(argv[++i], start.handicap)) return usage();
+        } else if (a == "--lord" && has2) {
+            if (!slot_value(i, start.lords)) return usage();
+        } else if (a == "--team" && has2) {
+            if (!slot_value(i, start.teams)) return usage();
         } else {
             return usage();
         }
@@ -81,8 +120,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!harness::start_game(map_name)) {
-        std::fprintf(stderr, "ombrevia-harness: no generated map named %s\n", map_name.c_str());
+    if (!harness::start_game(map_name, start)) {
+        std::fprintf(stderr,
+                     "ombrevia-harness: no generated map named %s, or a set-up it cannot "
+                     "start\n",
+                     map_name.c_str());
         return 1;
     }
     std::string error;
