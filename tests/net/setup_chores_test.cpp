@@ -27,7 +27,8 @@ protected:
     }
     static void put(std::vector<uint8_t>& p, const void* v, size_t n) {
         const auto* b = static_cast<const uint8_t*>(v);
-        p.insert(p.end(), b, b + n);
+        for (size_t i = 0; i < n; ++i)
+            p.push_back(b[i]);
     }
     static std::vector<uint8_t> slot_state(int32_t ready, int32_t lord, int32_t variant,
                                            int32_t host, std::array<uint8_t, 9> teams,

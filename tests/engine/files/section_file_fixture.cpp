@@ -49,10 +49,11 @@ Bytes read_bytes(const std::string& path) {
     return bytes;
 }
 
+// Little-endian byte by byte, as the files store it. (A range insert at the end reads to g++ 12
+// at -O3 as a write past the grown buffer.)
 void put32(Bytes& b, int32_t v) {
-    uint8_t x[4];
-    std::memcpy(x, &v, 4);
-    b.insert(b.end(), x, x + 4);
+    for (int k = 0; k < 4; ++k)
+        b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
 }
 
 void set32(Bytes& b, size_t at, int32_t v) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -142,8 +143,9 @@ TEST_F(BmpLoaderTest, HeadersThatDoNotFitTheFileAreRefused) {
 // An 8-bit picture may carry fewer than 256 colours: its palette is as long as the header says.
 TEST_F(BmpLoaderTest, ASixteenColourPaletteIsRead) {
     const std::vector<uint8_t> full = datagen::bmp8_bytes(4, 1, {0, 1, 2, 15}, palette());
-    std::vector<uint8_t> b(full.begin(), full.begin() + 54 + 16 * 4);
-    b.insert(b.end(), full.end() - 4, full.end());
+    // The header, the first 16 palette entries and the pixel row.
+    std::vector<uint8_t> b(full.begin(), full.begin() + 54 + 16 * 4 + 4);
+    std::copy(full.end() - 4, full.end(), b.end() - 4);
     const int32_t offset = 54 + 16 * 4, colours = 16;
     std::memcpy(&b[10], &offset, 4);
     std::memcpy(&b[46], &colours, 4);

@@ -21,7 +21,10 @@ std::vector<uint8_t> wav_of(const std::vector<int16_t>& samples, uint32_t rate, 
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int k = 0; k < 4; ++k)
+            out.push_back(uint8_t(t[k]));
+    };
     const uint32_t bytes_per_sample = uint32_t(bits / 8);
     const uint32_t data = uint32_t(samples.size()) * bytes_per_sample;
     tag("RIFF");
