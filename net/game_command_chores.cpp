@@ -299,8 +299,13 @@ void chore_demolish_structure() {
         // Only the ditch's owner takes it up.
         if (!issuer_owns(world_map.pitch_ditches[size_t(record)].player, issuer))
             return void(refuse_not_owner());
-        if (world_map.pitch_ditches[size_t(record)].serial == serial)
-            call(chore_services.remove_pitch_ditch, record);
+        const PitchDitch& ditch = world_map.pitch_ditches[size_t(record)];
+        if (ditch.serial != serial) return;
+        // The tool's demolish check again: no ditch is taken up with enemies close by.
+        if (world_map.check_demolish_target(issuer, ditch.x, ditch.y, {.pitch_ditch = record})
+                .kind != DemolishTarget::PITCH_DITCH)
+            return;
+        call(chore_services.remove_pitch_ditch, record);
         return;
     }
     if (!own_structure(row, issuer) || structure_serial(row) != serial) return;

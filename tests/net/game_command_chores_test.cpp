@@ -558,3 +558,30 @@ TEST_F(GameCommandTest, UndoTakesBackOnlyAnEngineAsPlaced) {
 }
 
 }  // namespace
+
+// A pitch ditch is taken up only by its owner, with its serial, and not with enemies close by.
+TEST_F(GameCommandTest, APitchDitchIsTakenUpByItsOwnerWithNoEnemyNear) {
+    for (int32_t p = 0; p <= 8; ++p)
+        players.game_state.team_of_player[size_t(p)] = p;
+    PitchDitch& ditch = world_map.pitch_ditches[5];
+    ditch = {tile_at(210, 210), 705, 1, 210, 210, 0, 0, 0};
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 706});
+    EXPECT_TRUE(calls_named("remove_pitch_ditch").empty()) << "a stale serial";
+    ditch.player = 2;
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 705});
+    EXPECT_TRUE(calls_named("remove_pitch_ditch").empty()) << "another player's ditch";
+
+    ditch.player = 1;
+    const int32_t enemy = chimp_table.create_chimp(3, 3, 0, 0, 8, CHIMP_ARCHER);
+    chimp_table.put_chimp_on_tile(enemy, 215, 210, 8);
+    chimp_table[enemy].status = CHIMP_STATUS_ALIVE;
+    chimp_table.rebuild_player_enemy_list(1);
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 705});
+    EXPECT_TRUE(calls_named("remove_pitch_ditch").empty()) << "an enemy close by";
+
+    chimp_table.remove_chimp(enemy);
+    chimp_table.rebuild_player_enemy_list(1);
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 705});
+    EXPECT_EQ(calls_named("remove_pitch_ditch"),
+              (std::vector<ServiceCall>{{"remove_pitch_ditch", {5}}}));
+}
