@@ -259,6 +259,9 @@ struct MapSearch {
                                            int32_t class_value, int32_t use_penalty);
     int32_t find_class_tile_7_to_10_steps(int32_t x, int32_t y, int32_t attacker,
                                           int32_t class_value);
+    // True for a cell farther than `distance` from the player's keep and than half of it from
+    // every teammate's keep; it then leaves the too-far-from-the-keep refusal (18) in the world
+    // map's site refusal, where the placement checks read it.
     bool tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_t distance);
     // True when a unit of the player that stands in the open lies strictly inside the circle.
     bool player_unit_near_tile(int32_t player, int32_t x, int32_t y, int32_t radius) const;

@@ -533,7 +533,7 @@ bool MapSearch::tile_clear_of_keeps(int32_t player, int32_t x, int32_t y, int32_
     for (int32_t p = 1; p <= 8; ++p) {
         if (team_of(p) == team_of(player) && keep_within(p, distance / 2)) return false;
     }
-    world_map.placement_message = 18;
+    world_map.site_refusal = 18;
     return true;
 }
 

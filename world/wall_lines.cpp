@@ -79,6 +79,7 @@ void WorldMap::check_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
     const int32_t unit_radius = net ? kNetUnitRadius : kSinglePlayerRadius;
     const int32_t building_radius = net ? kNetBuildingRadius : kSinglePlayerRadius;
     site_refused = 0;
+    site_refusal = 0;  // read below to tell a keep refusal from an enemy's building
     wall_line_blocked = 1;
     wall_line_started = 0;
     if (!map_rows.is_tile_in_play_area(x0, y0) || !map_rows.is_tile_in_play_area(x1, y1)) {
@@ -116,14 +117,10 @@ void WorldMap::check_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
             return;
         }
         if (net) {
+            // The search also refuses a cell clear of the builder's keep and his teammates'
+            // keeps, and then leaves the too-far-from-the-keep refusal for the player to read.
             if (map_search.enemy_building_near_tile(player, x, y, building_radius, keep_distance)) {
                 if (site_refusal != 18) site_refusal = 19;
-                return;
-            }
-            // A wall stands near its builder's keep or a teammate's: the test answers true
-            // for a cell clear of them all.
-            if (map_search.tile_clear_of_keeps(player, x, y, keep_distance)) {
-                site_refusal = 18;
                 return;
             }
         }

@@ -189,7 +189,6 @@ struct WorldMap {
     int32_t piece_work;         // cliff phase of the last cliff_face_piece
     int32_t orthogonal_count;   // result of count_orthogonal_flag_neighbours
     int32_t keep_clear_radius;  // last cleared radius, -1 none yet
-    int32_t placement_message;  // the site check's refusal code (18: too near a keep)
     int32_t no_wreck;           // the next removal leaves no wreck
     int32_t walls_changed;      // the keep clearing removed a wall
 

@@ -237,9 +237,9 @@ TEST_F(TileSearchesTest, TileClearOfKeepsHalvesTheDistanceForAllies) {
         players.game_state.team_of_player = {0, 1, 1, 3, 4, 5, 6, 7, 8};
         KeyStructureSlot& ally = players[2].key_structures[0];
         ally.structure = 3, ally.x = 200 + c.ally_distance, ally.y = 200 - c.ally_distance;
-        world_map.placement_message = 0;
+        world_map.site_refusal = 0;
         EXPECT_EQ(map_search.tile_clear_of_keeps(1, 200, 200, 10), c.clear) << c.ally_distance;
-        EXPECT_EQ(world_map.placement_message, c.clear ? 18 : 0);
+        EXPECT_EQ(world_map.site_refusal, c.clear ? 18 : 0);
     }
     KeyStructureSlot& own = players[1].key_structures[0];
     own.structure = 4, own.x = 210, own.y = 200;

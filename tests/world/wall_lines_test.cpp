@@ -2,6 +2,7 @@
 // skips, the stone it charges and the lines it refuses.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "chimps/chimp_table.h"
@@ -145,12 +146,13 @@ TEST_F(WallLineTest, RefusedLinesBuildNothing) {
 }
 
 // In skirmish and network games a wall may stand only within the keep distance of the builder's
-// keep, or within half of it of a teammate's.
+// keep, or within half of it of a teammate's; a cell beyond both is refused as too far from the
+// keep. Single-player games have no keep test.
 TEST_F(WallLineTest, InASkirmishALineStandsNearItsBuildersOrATeammatesKeep) {
-    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
-    const int32_t d = world_map.keep_distance_for_map_size();
-    const int32_t keep_x = 155, far_x = keep_x + d + 1;
-    ASSERT_LE(far_x + 4, 260);
+    world_map.map_size = 200;
+    ASSERT_EQ(world_map.keep_distance_for_map_size(), 50);
+    const int32_t keep_x = 152;
+    ASSERT_LE(keep_x + 51 + 26, 260);
     players.game_state.team_of_player[1] = players.game_state.team_of_player[2] = 1;
     players[1].key_structures[0] = {};
     players[1].key_structures[0].structure = 1;
@@ -158,28 +160,35 @@ TEST_F(WallLineTest, InASkirmishALineStandsNearItsBuildersOrATeammatesKeep) {
     players[1].key_structures[0].y = kY;
     struct Case {
         const char* what;
-        int32_t x, teammate_keep_x;  // 0: the teammate has no keep
-        bool built;
+        int32_t net_mode, keep_steps;  // the line's steps from the own keep
+        int32_t teammate_steps;        // the teammate's keep's steps from the line, 0 none
+        int32_t refusal;               // 0: built
     };
     const Case cases[] = {
-        {"beside the own keep", keep_x + 5, 0, true},
-        {"beyond the keep distance", far_x, 0, false},
-        {"beyond it, beside a teammate's keep", far_x, far_x + 2, true},
-        {"beyond it, a teammate's keep too far", far_x, far_x + 5 + d / 2, false},
+        {"beside the own keep", NET_MODE_SKIRMISH_SETUP, 5, 0, 0},
+        {"beyond the keep distance", NET_MODE_SKIRMISH_SETUP, 51, 0, 18},
+        {"beyond it in a network game", NET_MODE_NETWORK, 51, 0, 18},
+        {"beyond it, a teammate's keep 24 away", NET_MODE_SKIRMISH_SETUP, 51, 24, 0},
+        {"beyond it, a teammate's keep 25 away", NET_MODE_SKIRMISH_SETUP, 51, 25, 0},
+        {"beyond it, a teammate's keep 26 away", NET_MODE_SKIRMISH_SETUP, 51, 26, 18},
+        {"beyond it in a single-player game", NET_MODE_SINGLE, 51, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        net_session.net_mode = c.net_mode;
+        const int32_t x = keep_x + c.keep_steps;
         players[2].key_structures[0] = {};
-        if (c.teammate_keep_x) {
+        if (c.teammate_steps) {
             players[2].key_structures[0].structure = 2;
-            players[2].key_structures[0].x = c.teammate_keep_x;
+            players[2].key_structures[0].x = x + c.teammate_steps;
             players[2].key_structures[0].y = kY;
         }
-        const int32_t y = kY + 20;
-        line(c.x, y, c.x + 4, y, BUILD_WALL);
-        EXPECT_EQ(walls(c.x, y, c.x + 4, y).size(), c.built ? 5u : 0u);
-        EXPECT_EQ(world_map.wall_line_blocked, c.built ? 0 : 1);
-        for (int32_t x = c.x; x <= c.x + 4; ++x)
+        // Across the keeps' row, so that every cell lies as far from each keep.
+        line(x, kY - 2, x, kY + 2, BUILD_WALL);
+        EXPECT_EQ(walls(x, kY - 2, x, kY + 2).size(), c.refusal ? 0u : 5u);
+        EXPECT_EQ(world_map.wall_line_blocked, c.refusal ? 1 : 0);
+        EXPECT_EQ(world_map.site_refusal, c.refusal);
+        for (int32_t y = kY - 2; y <= kY + 2; ++y)
             world_map.logic_layer[size_t(at(x, y))] &= ~LOGIC_WALL;
     }
 }
