@@ -227,6 +227,8 @@ void ScreenManager::apply_pending_switch() {
         map_view.refresh_geometry();
         view_redraw_request = view_entered = 1;
         display.present_kind = 2;
+        // A drag begun in the old view must not turn into a selection box in the new one.
+        mouse.clear_drag_boxes();
         view_control_set.activate_for_view(current_view);
         view_control_set.origin_x = view_control_set.origin_y = 0;
         help_tip.set(0, 0, 0, 0, 0, 0);

@@ -1,5 +1,7 @@
+#include <array>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/overlays.h"
@@ -168,6 +170,22 @@ TEST_F(ScreenManagerTest, SwitchingToTheCurrentViewRunsItsEnterAgainWithoutMusic
     frame();
     EXPECT_EQ(calls, (std::vector<const char*>{"enter", "redraw", "frame"}));
     EXPECT_EQ(sound_system.requested_track, 12);
+}
+
+TEST_F(ScreenManagerTest, ADragUnderWayIsDroppedWhenTheViewChanges) {
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    frame();
+    mouse.x = 100, mouse.y = 80;
+    mouse.begin_drag_box();
+    mouse.x = 300, mouse.y = 200;
+    mouse.update_drag_box();
+    ASSERT_EQ(mouse.dragged, 1);
+    screen_manager.switch_screen(VIEW_LOGOS, 0);
+    frame();
+    EXPECT_EQ(mouse.drag_state, int32_t(DRAG_NONE));
+    EXPECT_EQ(mouse.dragged, 0);
+    EXPECT_EQ(mouse.drag_box, (std::array<int32_t, 4>{}));
+    EXPECT_EQ(mouse.drag_screen_box, (std::array<int32_t, 4>{}));
 }
 
 TEST_F(ScreenManagerTest, BuildPageChangesSlideAndLandHalfway) {
