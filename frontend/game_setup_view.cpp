@@ -764,6 +764,9 @@ void draw_hill_points_button(int32_t) {
 
 void on_map_row(int32_t row) {
     if (setup_is_fading() || !net_session.is_host) return;
+    // The lord and teams panels leave the list visible but place players on the chosen map's
+    // positions: the map may not change under them.
+    if (setup_side_panel_open()) return;
     if (map_list.first_row + row >= map_list.count) return;
     map_list.selected = row;
     select_setup_map(false);

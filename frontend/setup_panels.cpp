@@ -513,6 +513,12 @@ bool teams_panel_open() {
     return panel_manager.open_id == PANEL_TEAMS;
 }
 
+bool setup_side_panel_open() {
+    const int32_t id = panel_manager.open_id;
+    return id == PANEL_ADD_COMPUTER_PLAYER || id == PANEL_ADD_COMPUTER_PLAYER_LARGE ||
+           id == PANEL_TEAMS;
+}
+
 bool setup_covered_by_popup() {
     const int32_t id = panel_manager.open_id;
     return id > 0 && id != PANEL_ADD_COMPUTER_PLAYER && id != PANEL_ADD_COMPUTER_PLAYER_LARGE &&

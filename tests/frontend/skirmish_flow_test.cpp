@@ -280,6 +280,30 @@ TEST_F(SkirmishFlowTest, TheTeamsPanelJoinsPlayersAndCancelPutsTheTeamsBack) {
     EXPECT_EQ(panel_manager.open_id, -1);
 }
 
+TEST_F(SkirmishFlowTest, TheMapStaysWhileTheLordOrTeamsPanelIsOpen) {
+    enter_skirmish_setup();
+    ASSERT_STREQ(game_setup.map_name.data(), "Islet");
+    // The row's own action, as a click that reached the list would run it.
+    auto press_second_row = [] {
+        for (Control& c : view_control_set.active_list->table)
+            if (c.action && c.x == kSetupMapRow.x && c.y == kSetupMapRow.y + 20) {
+                c.action(c.argument);
+                return true;
+            }
+        return false;
+    };
+    for (int32_t panel :
+         {PANEL_ADD_COMPUTER_PLAYER, PANEL_ADD_COMPUTER_PLAYER_LARGE, PANEL_TEAMS}) {
+        SCOPED_TRACE(panel);
+        panel_manager.open_panel(panel, false);
+        ASSERT_TRUE(press_second_row());
+        EXPECT_STREQ(game_setup.map_name.data(), "Islet");
+        panel_manager.open_panel(-1, true);
+    }
+    ASSERT_TRUE(press_second_row());
+    EXPECT_STREQ(game_setup.map_name.data(), "Marsh");
+}
+
 TEST_F(SkirmishFlowTest, TheOptionsPanelStepsEachRule) {
     enter_skirmish_setup();
     net_session.autosave_minutes = 0;
