@@ -391,7 +391,7 @@ int32_t check_setup_values() {
         taken[size_t(owner)] = true;
     }
     hold(n.start_resources, 1, kMaxResources, 2, fixes);
-    hold(game_setup.handicap, 0, kMaxHandicap, 3, fixes);
+    hold(game_setup.handicap, 1, kMaxHandicap, 3, fixes);
     hold(game_setup.percent_option, 0, 100, 100, fixes);
     const bool known_autosave = std::find(kAutosaveSteps.begin(), kAutosaveSteps.end(),
                                           n.autosave_minutes) != kAutosaveSteps.end();

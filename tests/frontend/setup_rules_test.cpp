@@ -100,6 +100,18 @@ TEST_F(SetupRulesTest, ValuesFromOtherMachinesAreBroughtBackWithinRange) {
     EXPECT_EQ(check_setup_values(), 0);
 }
 
+TEST_F(SetupRulesTest, AHandicapFromAnotherMachineIsKeptOnlyWithinItsFiveSteps) {
+    struct Case {
+        int32_t sent, kept;
+    };
+    for (const Case c : {Case{-1, 3}, Case{0, 3}, Case{1, 1}, Case{5, 5}, Case{6, 3}}) {
+        SCOPED_TRACE(c.sent);
+        game_setup.handicap = c.sent;
+        EXPECT_EQ(check_setup_values(), c.sent == c.kept ? 0 : 1);
+        EXPECT_EQ(game_setup.handicap, c.kept);
+    }
+}
+
 TEST_F(SetupRulesTest, AMapNameNeverLeavesTheMapsFolder) {
     const std::string too_long(kSetupMapNameBytes, 'a');
     struct Case {

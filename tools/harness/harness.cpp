@@ -72,7 +72,7 @@ bool start_setup_game(const datagen::GeneratedMap& map, const StartOptions& opti
     const int32_t starts = int32_t(map.starts.size());
     const int32_t playing = options.players > 0 ? options.players : starts;
     if (playing > kScriptPlayers || options.resources < 1 || options.resources > 3 ||
-        options.handicap < 0 || options.handicap > 5) {
+        options.handicap < 1 || options.handicap > 5) {
         return false;
     }
     if (!datagen::place_start_keeps(map)) return false;

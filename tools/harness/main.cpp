@@ -35,7 +35,7 @@ int usage() {
         "  set-up options:\n"
         "  --players N        slots 1..N play (default: one per start position of the map)\n"
         "  --resources L      starting goods and gold, level 1..3 (default 2)\n"
-        "  --handicap H       0..5 (default 3, troops as the table gives them)\n"
+        "  --handicap H       1..5 (default 3, troops as the table gives them)\n"
         "  --lord SLOT LORD   computer lord 1..16 plays the slot instead of a human\n"
         "  --team SLOT TEAM   the slot's team 1..4 (default: each slot alone)\n");
     return 2;
