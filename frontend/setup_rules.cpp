@@ -441,7 +441,8 @@ void reset_game_setup() {
     game_setup.map_name.fill(0);
     map_list.selected = -1;
     map_list.first_row = 0;
-    map_list.sort_state = 1;  // by name, as the folder lists them
+    // Marked maps first (the mark column, descending), so that one of them is chosen first.
+    map_list.sort_state = 4;
     world_map.reset_world();
     players.init_teams();
     map_header.preview_description.fill(0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/random_table.h"
+#include "engine/files/file_manager.h"
 #include "frontend/game_start.h"
 #include "frontend/map_lists.h"
 #include "net/game_setup.h"
@@ -110,6 +111,27 @@ TEST_F(SetupRulesTest, AHandicapFromAnotherMachineIsKeptOnlyWithinItsFiveSteps) 
         EXPECT_EQ(check_setup_values(), c.sent == c.kept ? 0 : 1);
         EXPECT_EQ(game_setup.handicap, c.kept);
     }
+}
+
+TEST_F(SetupRulesTest, AFreshSetUpListsMarkedMapsFirst) {
+    FileManager& f = file_manager;
+    const char* names[] = {"Alder", "Beck", "Cairn", "Dale"};
+    const int8_t marks[] = {0, 1, 0, 1};
+    f.map_list_count = 4;
+    for (int32_t i = 0; i < 4; ++i) {
+        std::strcpy(f.map_list_names[i], names[i]);
+        f.map_list_rows[i] = {};
+        f.map_list_rows[i].setup[MAP_SETUP_IS_MULTIPLAYER] = 1;
+        f.map_list_rows[i].setup[MAP_SETUP_PLAYER_COUNT] = 4;
+        f.map_list_rows[i].setup[MAP_SETUP_MULTIPLAYER_OPTION] = marks[i];
+    }
+    reset_game_setup();
+    rebuild_setup_map_list(count_occupied_slots());
+    resort_map_list();
+    std::string order;
+    for (int32_t r = 0; r < map_list.count; ++r)
+        order += std::string(map_list.entry_name(map_list.sorted[size_t(r)])) + " ";
+    EXPECT_EQ(order, "Beck Dale Alder Cairn ");
 }
 
 TEST_F(SetupRulesTest, AMapNameNeverLeavesTheMapsFolder) {
