@@ -103,6 +103,22 @@ void ChimpTable::nudge_chimp_screen_offset(int32_t row) {
     c.offset_y = int16_t(c.offset_y + n[1]);
 }
 
+int32_t ChimpTable::chimp_stepping_onto(int32_t tile) const {
+    if (tile <= 0 || tile >= kTileCount) return 0;
+    const int32_t y = map_rows.tile_row[size_t(tile)];
+    for (int32_t d = 0; d < 8; ++d) {
+        const int32_t from = world_map.neighbour(tile, y, d);
+        if (from <= 0 || from >= kTileCount) continue;
+        for (int32_t c = world_map.chimp_head_layer[size_t(from)]; c > 0 && c < kChimpRows;
+             c = rows[size_t(c)].next_chimp) {
+            const Chimp& m = rows[size_t(c)];
+            const bool walking = m.step_state == STEP_WALKING || m.step_state == STEP_WALKING_TOO;
+            if (walking && m.sub_step < kAtTileCentre && m.next_tile_index == tile) return c;
+        }
+    }
+    return 0;
+}
+
 bool ChimpTable::chimp_on_raised_tile(int32_t row) const {
     const int32_t tile = rows[size_t(row)].tile_index;
     return tile_in_map(tile) && (world_map.logic_layer[size_t(tile)] & LOGIC_MOAT) != 0;

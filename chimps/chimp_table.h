@@ -206,6 +206,9 @@ struct ChimpTable {
     void update_chimp_screen_offset(int32_t row);
     void nudge_chimp_screen_offset(int32_t row);
     bool chimp_on_raised_tile(int32_t row) const;
+    // The first chimp (neighbours in direction order, each list in row order) that has set out
+    // from a tile beside this one onto it and not yet crossed over; 0 when none.
+    int32_t chimp_stepping_onto(int32_t tile) const;
     void mark_tiles_seen_by_chimp(int32_t row);
     void mark_chimp_area_layer(int32_t row, int32_t value);
 

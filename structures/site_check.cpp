@@ -311,7 +311,10 @@ int32_t WorldMap::test_site_tile(int32_t tile, int32_t player, int32_t kind, int
     if (h > site_min_height + site_height_tolerance) return 1;
     if ((logic & LOGIC_PITCH) && kind == 99) return 1;
     if (structure_layer[t] != 0) return 2;
-    const int32_t chimp = chimp_head_layer[t];
+    // A chimp already on its way onto the tile would finish the step onto the new footprint and
+    // stand there, hemmed in by it: it counts as standing on the tile.
+    int32_t chimp = chimp_head_layer[t];
+    if (chimp == 0) chimp = chimp_table.chimp_stepping_onto(tile);
     if (chimp != 0) {
         if (net_session.is_computer_slot(player)) {
             // A computer lord builds over his own men and anyone's peasants, never over a lord
