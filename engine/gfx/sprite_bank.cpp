@@ -93,7 +93,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     palette_file = 0;
     colour_palette_map = {0, 1, 3, 4, 2, 6, 5, 7, 8};
     loading_bar_ms = 0;
-    files_missing = files_refused = 0;
+    files_missing = files_refused = first_refused_file = 0;
     gm1_file_count = 0;
     std::memset(gm1_headers.data(), 0, sizeof gm1_headers);
     for (auto& name : gm1_names)
@@ -386,7 +386,7 @@ void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
     next_image = 1;
     loading_file = 1;
     pool_used = 0;
-    files_missing = files_refused = 0;
+    files_missing = files_refused = first_refused_file = 0;
     for (int32_t i = 0; i < end && loading_file < kMaxGm1Files; ++i) {
         first_image[size_t(loading_file)] = next_image;
         load_gm1(loading_file, names[i]);
@@ -608,7 +608,7 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
     if (why) {
         std::fprintf(stderr, "sprites: %s refused: %s\n", path.c_str(), why);
         std::memset(&header, 0, sizeof header);
-        ++files_refused;
+        if (files_refused++ == 0) first_refused_file = file;
     }
     draw_loading_bar(file, gm1_file_count + 180);
 }

@@ -179,6 +179,7 @@ struct SpriteBank {
     uint32_t loading_bar_ms;
     int32_t files_missing;
     int32_t files_refused;
+    int32_t first_refused_file;  // the list row of the first refused file; 0 none
 
     void construct(int32_t pool_bytes, int32_t picture_area_bytes);
     void destroy();
