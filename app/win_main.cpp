@@ -240,6 +240,7 @@ void construct_global_objects() {
     install_section_file_hooks();
     section_file.load_check = check_world_sections;
     game_section_list = map_save_sections;
+    file_manager.map_sections = map_save_sections;
     reset_front_end_state();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);

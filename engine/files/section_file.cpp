@@ -529,6 +529,7 @@ struct SectionRead {
     int32_t only_id = 0;     // non-zero: only sections of this id
     bool piecewise = false;  // a section that fails is refused alone (castle layouts)
     bool skip_oversized = true;
+    bool expand = true;  // false: sections are checked by their directory entries only
     ProgressCallback progress = nullptr;
 
     Bytes file;
@@ -595,6 +596,15 @@ SectionError SectionFile::read_file(std::span<const SectionRow> list, const char
         }
         current_row_destination = row->destination;
         current_row_size = row->size;
+        if (!r.expand) {
+            const auto stored = data.subspan(size_t(d.offsets[index]));
+            if (d.packing[index] && Compressor::block_raw_size(stored.first(
+                                        size_t(d.stored_sizes[index]))) != d.raw_sizes[index]) {
+                last_error_section = id;
+                return SectionError::damaged_section;
+            }
+            continue;
+        }
         if (!r.piecewise) {
             if (SectionError e =
                     stage_entry(d, index, data, staging.place(*row, d.raw_sizes[index]));
@@ -641,6 +651,14 @@ SectionError SectionFile::read_all(std::span<const SectionRow> list) {
     staging.commit();
     if (section_file_hooks.after_load) section_file_hooks.after_load();
     return last_error = SectionError::none;
+}
+
+SectionError SectionFile::check_file(std::span<const SectionRow> list) {
+    SectionRead r;
+    r.expand = false;
+    last_error_section = 0;
+    Staging staging;
+    return last_error = read_file(list, file_manager.current_path(), r, staging);
 }
 
 SectionError SectionFile::read_one_section(std::span<const SectionRow> list, int32_t id) {
