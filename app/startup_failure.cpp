@@ -46,7 +46,8 @@ std::string missing_start_data() {
         if (!file_manager.current_file_exists()) missing.push_back("gm/" + file);
     }
     if (missing.empty()) return {};
-    return "The game's data is missing from " + working_folder() + ": " + name_some(missing) +
+    // A box does not always wrap its lines: the folder, which may be long, has a line of its own.
+    return "The game's data is missing from\n" + working_folder() + "\n" + name_some(missing) +
            " cannot be found.\n\nPut the game's data folder beside the program (scripts/play "
            "writes a stand-in set there).";
 }
