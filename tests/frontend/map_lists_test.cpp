@@ -272,6 +272,5 @@ TEST_F(MapListingTest, MapsThatCannotBePlayedAreListedWithTheirReason) {
     // Not offered for a set-up game: no room for anybody.
     rebuild_setup_map_list(2);
     for (const Case& c : cases)
-        EXPECT_EQ(map_list.enough[size_t(entry_named(c.name))], c.refusal[0] ? -1 : 1)
-            << c.name;
+        EXPECT_EQ(map_list.enough[size_t(entry_named(c.name))], c.refusal[0] ? -1 : 1) << c.name;
 }
