@@ -102,6 +102,7 @@ constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kDirectDraw7 = 0x700;
 constexpr int32_t kHighlightFile = 148;
+constexpr int32_t kLayoutWidth = 800;
 constexpr int32_t kHelpRowBase = 399;  // rows 400.. are the main menu's, by argument
 constexpr int32_t kQuitHoverSound = 251;
 constexpr int32_t kMenuHoverSound = 146;
@@ -265,9 +266,14 @@ bool network_offered() {
     return screen_manager.directx_level == kDirectDraw7;
 }
 
+// The credits button (7) would share the network button's caption by the argument + 25 rule,
+// and a second "multiplayer" would stand in the corner; it has a caption of its own.
+constexpr int32_t kCreditsCaption = 35;
+
 int32_t caption_index(int32_t argument) {
     if (argument == 2) return 31;
     if (argument == 4) return network_offered() ? 32 : 29;
+    if (argument == 7) return kCreditsCaption;
     return argument + 25;
 }
 
@@ -290,8 +296,9 @@ void draw_main_menu_button(int32_t argument) {
         main_menu_hovered = argument;
         const int32_t kept = sprite_bank.draw_target;
         sprite_bank.draw_target = 0;
+        // The glow is wider than the buttons at the menu's edges: it stays on the menu.
         sprite_bank.draw_image_highlighted(kHighlightFile, 1, b.x - 85, b.y - 28, kHighlightFile, 2,
-                                           0);
+                                           0, display.origin_x, display.origin_x + kLayoutWidth);
         sprite_bank.draw_target = kept;
     } else if (main_menu_hovered == argument) {
         main_menu_hovered = 0;

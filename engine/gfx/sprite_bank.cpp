@@ -698,7 +698,8 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
 }
 
 void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, int32_t y,
-                                        int32_t over_file, int32_t over_frame, int32_t level) {
+                                        int32_t over_file, int32_t over_frame, int32_t level,
+                                        int32_t first_column, int32_t last_column) {
     const int32_t g = image_number(file, frame);
     if (!g) return;
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
@@ -710,17 +711,29 @@ void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, 
     watch_rows(y, y + a.height);
     const bool same_size = over && image_headers[size_t(over)].width == a.width &&
                            image_headers[size_t(over)].height == a.height;
+    // The columns kept: the target seen from its first kept column, narrowed to the last.
+    auto narrowed = [&](BlitTarget t, int32_t& at_x) {
+        const int32_t first = std::max(first_column, 0);
+        const int32_t last = std::min(last_column, t.width);
+        if (!t.pixels || first >= last) return BlitTarget{};
+        t.pixels += first;
+        t.width = last - first;
+        at_x = x - first;
+        return t;
+    };
+    int32_t at_x = x;
     auto shaded = [&] {
-        if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels)
-            blit_rle_shaded(t, x, y, image_sprite(g), std::clamp(level, 0, 32));
+        if (const BlitTarget t = narrowed(blit_target(BlitUse::blended), at_x); t.pixels)
+            blit_rle_shaded(t, at_x, y, image_sprite(g), std::clamp(level, 0, 32));
     };
     if (half_size || !same_size) return shaded();
     // The mask is made in the one scratch buffer: one such draw at a time.
     static std::mutex scratch_lock;
     std::lock_guard lock(scratch_lock);
     if (!button_scratch.render(over_file, over_frame)) return shaded();
-    if (const BlitTarget t = blit_target(BlitUse::unscaled); t.pixels)
-        blit_rle_overlay(t, x, y, image_sprite(g), button_scratch.mask(), std::clamp(level, 0, 32));
+    if (const BlitTarget t = narrowed(blit_target(BlitUse::unscaled), at_x); t.pixels)
+        blit_rle_overlay(t, at_x, y, image_sprite(g), button_scratch.mask(),
+                         std::clamp(level, 0, 32));
 }
 
 void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32_t, uint16_t colour,
