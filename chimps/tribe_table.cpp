@@ -7,6 +7,7 @@
 #include "chimps/chimp_table.h"
 
 TribeTable tribe_table;
+void (*tribe_stance_changed)() = [] {};
 
 namespace {
 constexpr int32_t kTribeBytes = 1672;
@@ -119,6 +120,13 @@ void TribeTable::start_fire_countdown(int32_t row) {
 
 int32_t TribeTable::serial(int32_t row) {
     return stored_word<int32_t>(tribe_in_use(row), kTribeSerial);
+}
+
+void TribeTable::set_tribe_stance(int32_t row, int32_t stance) {
+    uint8_t* tribe = tribe_in_use(row);
+    if (!tribe) return;
+    set_stored_word<int16_t>(tribe, kTribeStance, int16_t(stance));
+    tribe_stance_changed();
 }
 
 int32_t TribeTable::stance(int32_t row) {

@@ -52,7 +52,9 @@ struct TribeTable {
     // Empties every tribe row for a new world; row 0 is never used and stays as it is.
     void clear();
 
-    void set_tribe_stance(int32_t, int32_t) {}
+    // The stance chore's apply step: the stance (0 stand, 1 defensive, 2 aggressive) of a tribe
+    // in use, which its members read when they choose to chase an enemy.
+    void set_tribe_stance(int32_t row, int32_t stance);
     void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
     void spawn_animal_pack(int32_t, int32_t, int32_t, int32_t) {}
 
@@ -110,6 +112,9 @@ struct TribeTable {
 };
 
 extern TribeTable tribe_table;
+// Told when a tribe's stance has changed, so that the interface redraws the stance buttons; set
+// by the interface at start-up, a no-op until then. It changes nothing in the game.
+extern void (*tribe_stance_changed)();
 inline int32_t tribe_owner_of(int32_t row) {
     return tribe_table.owner(row);
 }

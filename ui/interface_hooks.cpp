@@ -1,8 +1,10 @@
 #include "ui/interface_hooks.h"
 
+#include "chimps/tribe_table.h"
 #include "rules/game_tick.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
+#include "ui/screen_manager.h"
 #include "world/veg_table.h"
 
 namespace {
@@ -13,4 +15,6 @@ void install_interface_hooks() {
     game_tick_hooks.placement_mode = []() -> int32_t& { return placement_mode; };
     game_tick_hooks.expire_minimap_pings = [] { minimap_expire_pings(); };
     interface_holds_world = [] { return is_overlay_visible(kHoldOverlay); };
+    // The troop panel is drawn only on a full redraw, which stops while the mouse is over the map.
+    tribe_stance_changed = [] { screen_manager.redraw_counter = 1; };
 }

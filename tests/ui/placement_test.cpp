@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "chimps/tribe_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "rules/players.h"
@@ -584,6 +585,53 @@ TEST_F(PlacementInputTest, TheTroopPanelOffersWhatTheSelectionCanDo) {
     EXPECT_EQ(calls_named("set_tribe_stance"),
               (std::vector<ServiceCall>{{"set_tribe_stance", {chimp_selection.current_tribe, 1}}}));
     EXPECT_EQ(placement_mode, 0);
+}
+
+// The stance buttons, pressed in turn and after the attack order mode, reach the tribe through
+// the stance chore: exactly the chosen one is drawn pressed, and the interface hears of each
+// change.
+TEST_F(PlacementInputTest, TheStanceButtonsLightOnlyTheStanceTheTribeTook) {
+    static int32_t told = 0;
+    tribe_stance_changed = [] { ++told; };
+    chore_services.set_tribe_stance = [](int32_t t, int32_t s) {
+        tribe_table.set_tribe_stance(t, s);
+    };
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    const int32_t pike = add(CHIMP_PIKEMAN, 1);
+    select({pike});
+    share_whole_selection();
+    net_session.run_due_chores();
+    const auto lit = [] {
+        std::vector<int32_t> codes;
+        for (const int32_t code : {287, 288, 289})
+            if (troop_button_pressed(code)) codes.push_back(code);
+        return codes;
+    };
+    EXPECT_EQ(lit(), std::vector<int32_t>{287});  // a new tribe stands
+    struct Case {
+        const char* what;
+        std::vector<int32_t> presses;  // troop commands below 100, stance buttons above
+        int32_t stance;
+    };
+    const Case cases[] = {
+        {"aggressive", {289}, 2},
+        {"defensive after aggressive", {288}, 1},
+        {"defensive after the attack order", {4, 288}, 1},
+        {"stand after defensive", {287}, 0},
+        {"aggressive after the attack order", {4, 289}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told = 0;
+        for (const int32_t code : c.presses)
+            code < 100 ? press_troop_command_button(code) : press_build_menu_button(code);
+        net_session.run_due_chores();
+        EXPECT_EQ(lit(), std::vector<int32_t>{287 + c.stance});
+        // The member chases by the stance of its tribe.
+        EXPECT_EQ(tribe_table.stance(chimp_table[pike].tribe), c.stance);
+        EXPECT_EQ(told, 1);
+    }
+    tribe_stance_changed = [] {};
 }
 
 // The delete tool pulls down the player's own thing under the cursor through its chore, never
