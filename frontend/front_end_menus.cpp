@@ -304,8 +304,12 @@ void draw_main_menu_button(int32_t argument) {
         main_menu_hovered = 0;
     }
     const int32_t colour = greyed ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
-    text_resources.draw_text_id(kCaptionGroup, caption_index(argument), b.x, b.y + 8, b.width,
-                                colour, FONT_LARGE, 0);
+    // A caption is centred on its button and would spill past a narrow one (the corner button
+    // at the layout's right edge): one wider than its button is written a size smaller.
+    const char* caption = text_resources.get_text(kCaptionGroup, caption_index(argument));
+    const bool smaller = text_resources.text_width(caption, FONT_LARGE) > b.width;
+    text_resources.draw_string(caption, b.x, b.y + (smaller ? 13 : 8), b.width, colour,
+                               smaller ? FONT_MEDIUM : FONT_LARGE, 0);
     b.disabled = greyed ? 1 : 0;
 }
 
