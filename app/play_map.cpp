@@ -61,7 +61,10 @@ bool parse_play_map(const char* command_line, std::string& name) {
 
 bool start_play_map(const std::string& name) {
     const std::string path = "mapsZenlith/" + name + ".map";
-    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) return false;
+    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
+        section_file.last_error = SectionError::cannot_open;
+        return false;
+    }
     if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
         std::fprintf(stderr, "ombrevia: cannot play %s: %s\n", path.c_str(),
                      section_file.error_detail(e).c_str());

@@ -8,5 +8,5 @@
 
 // True when the command line asks for it; the map's name goes to `name`.
 bool parse_play_map(const char* command_line, std::string& name);
-// False when the map cannot be read; the game then stays in the front end.
+// False when the map cannot be read; the section file's last error says why.
 bool start_play_map(const std::string& name);

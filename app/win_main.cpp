@@ -15,6 +15,7 @@
 #include "app/play_map.h"
 #include "app/section_hooks.h"
 #include "app/section_table.h"
+#include "app/startup_failure.h"
 #include "app/startup_timing.h"
 #include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
@@ -239,6 +240,7 @@ void construct_global_objects() {
     install_section_file_hooks();
     section_file.load_check = check_world_sections;
     game_section_list = map_save_sections;
+    file_manager.map_sections = map_save_sections;
     reset_front_end_state();
     compressor.construct();
     sprite_bank.construct(kSpritePoolSize, kPictureAreaSize);
@@ -525,13 +527,15 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     if (size_t cut = path.find_last_of('/'); cut != std::string::npos) path.resize(cut);
     platform::set_working_folder(path);
     file_manager.read_config_path();
-    if (sprite_bank.status != 0) return -1;
+    if (sprite_bank.status != 0)
+        return fail_startup("The game could not set aside the memory for its pictures.");
 
-    if (instance_lock().acquire(kMutexName) == platform::InstanceLock::Result::already_held) {
-        platform::message_box("Vardelmont Ombrevia is already running.",
-                              "Vardelmont Ombrevia Error");
-        return -1;
-    }
+    if (instance_lock().acquire(kMutexName) == platform::InstanceLock::Result::already_held)
+        return fail_startup("Vardelmont Ombrevia is already running.");
+    // Without its data the game could show nothing, not even why: the check comes before the
+    // window opens.
+    if (const std::string missing = missing_start_data(); !missing.empty())
+        return fail_startup(missing);
     text_resources.load_language();
     screen_manager.directx_level = probe_directdraw7();
     if (platform::TimerCaps caps{}; platform::timer_caps(caps)) {
@@ -543,10 +547,13 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     load_hall_of_fame();
     note_startup_step("files and lock");
     display.init_window(instance, "Ombrevia", 101);
+    if (!display.window) return fail_startup("The game's window could not be opened.");
     note_startup_step("window");
     mouse.busy = 1;
     choose_mouse_cursor();
     display.set_video_mode(1, display.screen_mode);
+    if (display.quit_request)
+        return fail_startup("No screen mode could be set, not even 800x600 in 16-bit colour.");
     note_startup_step("screen mode");
     sound_system.startup();
     note_startup_step("sound");
@@ -565,6 +572,8 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     sound_system.play_music(8);
     sound_system.music_director();
     sprite_bank.load_gm1_list();
+    if (const std::string refused = refused_sprite_files(); !refused.empty())
+        return fail_startup(refused);
     note_startup_step("sprite files");
     // The scratch buffer was sized before any picture was loaded; now the pictures are known, it
     // takes the size of the largest button picture.
@@ -583,7 +592,10 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     structure_table.load_cost_table();
     if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
         start_map_showcase(rotation, zoom);
-    if (std::string map; parse_play_map(command_line, map)) start_play_map(map);
+    if (std::string map; parse_play_map(command_line, map) && !start_play_map(map)) {
+        return fail_startup("The map " + map + " cannot be played: " +
+                            section_file.error_reason(section_file.last_error) + ".");
+    }
     mouse.busy = 0;
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);

@@ -102,6 +102,7 @@ constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kDirectDraw7 = 0x700;
 constexpr int32_t kHighlightFile = 148;
+constexpr int32_t kLayoutWidth = 800;
 constexpr int32_t kHelpRowBase = 399;  // rows 400.. are the main menu's, by argument
 constexpr int32_t kQuitHoverSound = 251;
 constexpr int32_t kMenuHoverSound = 146;
@@ -265,9 +266,14 @@ bool network_offered() {
     return screen_manager.directx_level == kDirectDraw7;
 }
 
+// The credits button (7) would share the network button's caption by the argument + 25 rule,
+// and a second "multiplayer" would stand in the corner; it has a caption of its own.
+constexpr int32_t kCreditsCaption = 35;
+
 int32_t caption_index(int32_t argument) {
     if (argument == 2) return 31;
     if (argument == 4) return network_offered() ? 32 : 29;
+    if (argument == 7) return kCreditsCaption;
     return argument + 25;
 }
 
@@ -290,15 +296,20 @@ void draw_main_menu_button(int32_t argument) {
         main_menu_hovered = argument;
         const int32_t kept = sprite_bank.draw_target;
         sprite_bank.draw_target = 0;
+        // The glow is wider than the buttons at the menu's edges: it stays on the menu.
         sprite_bank.draw_image_highlighted(kHighlightFile, 1, b.x - 85, b.y - 28, kHighlightFile, 2,
-                                           0);
+                                           0, display.origin_x, display.origin_x + kLayoutWidth);
         sprite_bank.draw_target = kept;
     } else if (main_menu_hovered == argument) {
         main_menu_hovered = 0;
     }
     const int32_t colour = greyed ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
-    text_resources.draw_text_id(kCaptionGroup, caption_index(argument), b.x, b.y + 8, b.width,
-                                colour, FONT_LARGE, 0);
+    // A caption is centred on its button and would spill past a narrow one (the corner button
+    // at the layout's right edge): one wider than its button is written a size smaller.
+    const char* caption = text_resources.get_text(kCaptionGroup, caption_index(argument));
+    const bool smaller = text_resources.text_width(caption, FONT_LARGE) > b.width;
+    text_resources.draw_string(caption, b.x, b.y + (smaller ? 13 : 8), b.width, colour,
+                               smaller ? FONT_MEDIUM : FONT_LARGE, 0);
     b.disabled = greyed ? 1 : 0;
 }
 

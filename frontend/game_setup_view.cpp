@@ -37,6 +37,7 @@ namespace {
 constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
+constexpr int32_t kNoticeColour = 0xFFD0A0;  // why a map cannot be played
 constexpr int32_t kDimmedColour = 0x7CAAAF;
 constexpr int32_t kDarkNumberColour = 0x181410;
 constexpr int32_t kFullShade = 32;
@@ -464,6 +465,18 @@ void draw_faces_on_preview(const PreviewMarks& marks) {
     }
 }
 
+// A map that cannot be played: its name in the preview's frame and, where the description
+// would be, why.
+void draw_refused_map(int32_t entry, int32_t x, int32_t y) {
+    text_resources.draw_string(map_list.entry_name(entry), x + 8, y + 80, 184, kGreyColour,
+                               FONT_MEDIUM, 0);
+    const std::string why = std::string(map_list.entry_name(entry)) +
+                            " cannot be played: " + map_list.refusal(entry) + ".";
+    text_resources.draw_text_block(why.c_str(), layout_x(kDescriptionX),
+                                   layout_y(kDescriptionFirstRow), kDescriptionWidth, kNoticeColour,
+                                   FONT_SMALL, 0);
+}
+
 // The chosen map: its preview with the start marks in the frame, its name and number of
 // positions under it, and its description beside.
 void draw_setup_map_panel() {
@@ -471,6 +484,7 @@ void draw_setup_map_panel() {
     if (entry < 0) return;
     const int32_t x = layout_x(kPreviewX), y = layout_y(kPreviewY);
     draw2d.draw_rect(x - 1, y - 1, x + kPreviewSide, y + kPreviewSide, colour_black);
+    if (map_list.refused(entry)) return draw_refused_map(entry, x, y);
     if (preview_is_empty()) {
         text_resources.draw_string(game_setup.map_name.data(), x + 8, y + 80, 184, kLitColour,
                                    FONT_MEDIUM, 0);
@@ -542,8 +556,9 @@ void on_setup_button(int32_t argument) {
         case 4:
             if (!setup_can_start()) return;
             random_table.seed_from_clock();
-            // A map that cannot be read leaves the set-up as it was; the menu shows why.
-            if (!start_game_from_map(nullptr)) screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+            // A map that cannot be read leaves the set-up as it was, with the notice saying why
+            // and the map greyed in the list, so that the player picks another.
+            start_game_from_map(nullptr);
             return;
         case -10:
         case -11:
@@ -769,6 +784,8 @@ void on_map_row(int32_t row) {
     if (setup_side_panel_open()) return;
     if (map_list.first_row + row >= map_list.count) return;
     map_list.selected = row;
+    // A refused start's notice was about the map left behind; the list keeps its reason.
+    front_end_notice.clear();
     select_setup_map(false);
 }
 
@@ -784,7 +801,11 @@ void draw_map_row(int32_t row) {
                            : selected || b.lit         ? kLitColour
                                                        : kCaptionColour;
     char count[8];
-    std::snprintf(count, sizeof count, "%d", int32_t(m.start_counts[size_t(entry)]));
+    // A map that cannot be played has no count to trust.
+    if (m.refused(entry))
+        std::snprintf(count, sizeof count, "-");
+    else
+        std::snprintf(count, sizeof count, "%d", int32_t(m.start_counts[size_t(entry)]));
     text_resources.draw_string(count, b.x + 8, b.y + 3, 20, colour, FONT_SMALL, 0);
     // A map whose settings carry the mark shows its picture before the name.
     const bool marked = m.option_marks[size_t(entry)] != 0;

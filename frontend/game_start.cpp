@@ -226,7 +226,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     const std::string asked = game_setup.map_name.data();
     check_setup_values();
     if (game_setup.map_name[0] == 0) {
-        front_end_notice = asked + ".map: not a map of the maps folder";
+        front_end_notice = asked + ": not a map of the maps folder";
         return false;
     }
     game_setup_snapshot.capture();

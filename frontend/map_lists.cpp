@@ -117,9 +117,10 @@ void rebuild_map_select_list() {
     int32_t to_select = -1;
     for (int32_t j = 0; j < table_size(); ++j) {
         const int8_t* s = file_manager.map_list_rows[j].setup;
-        if (s[MAP_SETUP_IS_MULTIPLAYER] != 0) continue;
-        if (list_kind_of_scenario_kind(s[MAP_SETUP_SCENARIO_TYPE]) != m.list_kind) continue;
-        if (s[MAP_SETUP_MAP_KIND] >= kMostLevel) continue;
+        const bool listed = s[MAP_SETUP_IS_MULTIPLAYER] == 0 &&
+                            list_kind_of_scenario_kind(s[MAP_SETUP_SCENARIO_TYPE]) == m.list_kind &&
+                            s[MAP_SETUP_MAP_KIND] < kMostLevel;
+        if (!listed && !m.refused(j)) continue;
         if (m.remembered_name[0] && strcasecmp(m.remembered_name.data(), m.entry_name(j)) == 0)
             to_select = m.count;
         m.sorted[size_t(m.count)] = m.unsorted[size_t(m.count)] = int16_t(j);
@@ -147,10 +148,11 @@ void rebuild_setup_map_list(int32_t occupied) {
     for (int32_t j = 0; j < table_size(); ++j) {
         const int8_t* s = file_manager.map_list_rows[j].setup;
         const int32_t positions = s[MAP_SETUP_PLAYER_COUNT];
-        if (s[MAP_SETUP_IS_MULTIPLAYER] != 1 || positions <= 1) continue;
+        const bool refused = m.refused(j);
+        if (!refused && (s[MAP_SETUP_IS_MULTIPLAYER] != 1 || positions <= 1)) continue;
         m.start_counts[size_t(j)] = int8_t(positions);
         m.option_marks[size_t(j)] = s[MAP_SETUP_MULTIPLAYER_OPTION];
-        m.enough[size_t(j)] = positions >= occupied ? 1 : -1;
+        m.enough[size_t(j)] = positions >= occupied && !refused ? 1 : -1;
         m.dates[size_t(j)] = file_manager.map_list_dates[j];
         m.sorted[size_t(m.count)] = m.unsorted[size_t(m.count)] = int16_t(j);
         ++m.count;

@@ -27,7 +27,8 @@ struct MapList {
     std::array<int8_t, kListSize> marks;   // settings byte 3 (map select view)
     std::array<int8_t, kListSize> start_counts;
     std::array<int8_t, kListSize> option_marks;  // settings byte 2 (set-up list)
-    std::array<int8_t, kListSize> enough;        // 1 room for every player, -1 too few, 0 missing
+    // 1 room for every player, -1 too few (or the map cannot be played), 0 missing
+    std::array<int8_t, kListSize> enough;
     // Sort states: the map select view's name/date word (0..3), and the word the set-up list
     // shares with the map select view's mark column (1..11).
     int32_t date_sort_state;
@@ -41,6 +42,9 @@ struct MapList {
     int32_t entry_of_row(int32_t row) const;
     int32_t selected_entry() const { return selected < 0 ? -1 : entry_of_row(selected); }
     const char* entry_name(int32_t entry) const;
+    // Why the entry's map cannot be played, in the player's words; "" when it can.
+    const char* refusal(int32_t entry) const { return file_manager.map_refusal(entry); }
+    bool refused(int32_t entry) const { return refusal(entry)[0] != 0; }
 };
 extern MapList map_list;
 
@@ -51,11 +55,14 @@ int32_t list_kind_of_scenario_kind(int32_t code);
 std::string format_map_date(int32_t packed);
 
 // Rebuilds the map select view's list for map_list.list_kind: single maps (multiplayer mark 0)
-// of that kind below level 2. Selects row 0, or the remembered map's row (scrolled so that it is
-// the last visible row when it lies below the first screen), and forgets the remembered name.
+// of that kind below level 2, and every map that cannot be played (its kind may be unknown), so
+// that the player sees it named with its reason. Selects row 0, or the remembered map's row
+// (scrolled so that it is the last visible row when it lies below the first screen), and forgets
+// the remembered name.
 void rebuild_map_select_list();
-// Rebuilds the set-up list: maps for set-up games with more than one start position; each is
-// marked by whether it has room for `occupied` players. Selection and scroll are kept.
+// Rebuilds the set-up list: maps for set-up games with more than one start position, and every
+// map that cannot be played; each is marked by whether it has room for `occupied` players.
+// Selection and scroll are kept.
 void rebuild_setup_map_list(int32_t occupied);
 
 // Map select view: selects a visible row and reads its map's header for the preview. True when

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
+constexpr int32_t kNoticeColour = 0xFFD0A0;  // why a map cannot be played
 constexpr int32_t kMenuGroup = 74, kMenuCaptionGroup = 250, kSetupGroup = 79;
 constexpr int32_t kCaptionBack = 8, kCaptionStart = 87;
 constexpr int32_t kIconFile = 46, kMarkFrame = 124, kNoMarkFrame = 727;
@@ -100,8 +102,25 @@ void shade(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool outline) {
         draw2d.draw_rect(layout_x(x1), layout_y(y1), layout_x(x2), layout_y(y2), colour_black);
 }
 
+bool selected_map_refused() {
+    return map_list.refused(map_list.selected_entry());
+}
+
+// Where the description would be: why the selected map cannot be played.
+void draw_refusal() {
+    const int32_t entry = map_list.selected_entry();
+    const std::string why = std::string(map_list.entry_name(entry)) +
+                            " cannot be played: " + map_list.refusal(entry) + ".";
+    shade(kDescriptionX - 6, kMapSelectPreviewY - 8, kDescriptionX + kDescriptionWidth + 6,
+          kMapSelectPreviewY + kDescriptionHeight + 8, !fading());
+    text_resources.draw_text_block(why.c_str(), layout_x(kDescriptionX),
+                                   layout_y(kMapSelectPreviewY), kDescriptionWidth, kNoticeColour,
+                                   FONT_SMALL, 0);
+}
+
 void draw_preview_and_description() {
     if (map_list.selected < 0) return;
+    if (selected_map_refused()) return draw_refusal();
     const int32_t x = layout_x(kMapSelectPreviewX), y = layout_y(kMapSelectPreviewY);
     shade(kMapSelectPreviewX - 8, kMapSelectPreviewY - 8, kMapSelectPreviewX + kPreviewSide + 7,
           kMapSelectPreviewY + kPreviewSide + 7, !fading());
@@ -146,9 +165,10 @@ void leave_for_menu() {
 
 void start_selected_map() {
     MapList& m = map_list;
-    if (m.selected < 0) return;
+    if (m.selected < 0 || selected_map_refused()) return;
     if (m.list_kind == 0 || m.list_kind == 3) players.game_state.difficulty = 1;
-    if (!start_map_list_game(0)) leave_for_menu();
+    // A map that cannot be read stays in the list, greyed, with its reason beside it.
+    start_map_list_game(0);
 }
 
 void on_map_select_button(int32_t argument) {
@@ -178,7 +198,7 @@ void on_map_select_button(int32_t argument) {
 
 void draw_map_select_button(int32_t argument) {
     CurrentButton& b = current_button;
-    const bool enabled = argument != 65 || map_list.selected >= 0;
+    const bool enabled = argument != 65 || (map_list.selected >= 0 && !selected_map_refused());
     if (!enabled) b.lit = 0;
     draw2d.to_map_buffer = 0;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
@@ -208,7 +228,9 @@ void draw_map_select_row(int32_t row) {
     const bool selected = row == m.selected;
     if (selected || b.lit)
         draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, selected ? 4 : 12);
-    const int32_t colour = selected || b.lit ? kLitColour : kCaptionColour;
+    const int32_t colour = m.refused(entry)    ? kGreyColour
+                           : selected || b.lit ? kLitColour
+                                               : kCaptionColour;
     int32_t name_x = b.x + 8, name_width = 370;
     if (m.list_kind != 0) {
         const int32_t kept = sprite_bank.draw_target;

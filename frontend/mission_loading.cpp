@@ -66,9 +66,20 @@ struct SessionValues {
     }
 };
 
-// The player reads the file's name and the reason; stderr also says which bytes were refused.
-void report_refused(const char* path, SectionError error) {
-    front_end_notice = std::string(path) + ": " + section_file.error_reason(error);
+// A map as the player knows it: its file name without folder or extension.
+std::string shown_map_name(const std::string& name) {
+    const size_t slash = name.find_last_of("\\/");
+    std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (const size_t dot = shown.rfind('.'); dot != std::string::npos && dot > 0) shown.resize(dot);
+    return shown;
+}
+
+// The player reads the map's name and the reason, and the map lists mark it as one that cannot
+// be played; stderr also says where the file is and which bytes were refused.
+void report_refused(const char* map_name, const char* path, SectionError error) {
+    const std::string name = shown_map_name(map_name);
+    front_end_notice = name + ": " + section_file.error_reason(error);
+    file_manager.refuse_listed_map(name.c_str(), section_file.error_reason(error));
     std::fprintf(stderr, "ombrevia: cannot load %s: %s\n", path,
                  section_file.error_detail(error).c_str());
 }
@@ -133,13 +144,13 @@ bool load_mission_map(const char* map_name) {
 
     // Names come from folder listings and from other machines; none may leave the maps folder.
     if (!file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, map_name)) {
-        report_refused(map_name, SectionError::cannot_open);
+        report_refused(map_name, map_name, SectionError::cannot_open);
         clear_refused_game();
         return false;
     }
     const std::string path = file_manager.current_path();
     if (const SectionError e = section_file.read_all(game_section_list); e != SectionError::none) {
-        report_refused(path.c_str(), e);
+        report_refused(map_name, path.c_str(), e);
         clear_refused_game();
         return false;
     }
@@ -203,7 +214,7 @@ bool read_mission_scenario(const char* map_name) {
     for (const int32_t id : {1063, 1062, 1064, 1056, 1057}) {
         if (const SectionError e = section_file.read_one_section(game_section_list, id);
             e != SectionError::none) {
-            report_refused(file_manager.current_path(), e);
+            report_refused(map_name, file_manager.current_path(), e);
             return false;
         }
     }

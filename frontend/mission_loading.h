@@ -35,7 +35,7 @@ bool read_campaign_mission_scenario(int32_t mission);
 // The target date of the last chapter's missions 16..20, from the game date.
 void set_mission_target_date();
 
-// The last load failure the front end shows ("file: reason"); empty when none is pending.
+// The last load failure the front end shows ("map name: reason"); empty when none is pending.
 extern std::string front_end_notice;
 // Puts the game back to an empty world after a refused map, so that nothing of it remains.
 void clear_refused_game();

@@ -41,6 +41,10 @@ struct LocalTime {
 };
 LocalTime local_time();
 
+// The processors this process may run on (a process held to some cores by its affinity, or by a
+// container, gets fewer than the machine has); at least 1.
+int32_t processor_count();
+
 // The outside lobby client does not exist on this platform: always "" (not found).
 std::string lobby_client_path();
 

@@ -1,6 +1,7 @@
 #include "ui/minimap_input.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
@@ -65,13 +66,40 @@ uint16_t plain_colour(int32_t tile) {
     return colour_leaf_green;
 }
 
+// Drawn every frame the panel is, so it is written straight into the target's rows: a column
+// stands for the same grid column and a row for the same grid row all the way along, and only the
+// tile lookup is left per point.
 void draw_plain_picture() {
     const MinimapWindow& m = minimap_window;
-    for (int32_t y = 0; y < m.height; ++y)
-        for (int32_t x = 0; x < m.width; ++x) {
-            const int32_t sx = m.screen_x + x, sy = m.screen_y + y;
-            draw2d.fill_rect(sx, sy, sx, sy, plain_colour(tile_at_point(sx, sy)));
+    if (m.width <= 0 || m.height <= 0) return;
+    draw2d.select_target();
+    if (!draw2d.clip(m.screen_x, m.screen_y, m.screen_x + m.width - 1, m.screen_y + m.height - 1,
+                     0))
+        return;
+    const int32_t x1 = draw2d.min_x, x2 = draw2d.max_x;
+    const int32_t rotation = world_map.view_rotation;
+    // -1 stands for a column off the grid.
+    std::vector<int32_t> columns(size_t(x2 - x1 + 1), -1);
+    if (m.cell_w != 0 && m.cell_h != 0)
+        for (int32_t sx = x1; sx <= x2; ++sx) {
+            const int32_t c = (sx - m.screen_x) * m.scale / m.cell_w + m.window_col;
+            if (c >= 0 && c < kGridPairCells) columns[size_t(sx - x1)] = c;
         }
+    for (int32_t sy = draw2d.min_y; sy <= draw2d.max_y; ++sy) {
+        uint16_t* row = draw2d.target.row(sy);
+        const int32_t r =
+            m.cell_h != 0 ? (sy - m.screen_y) * m.scale / m.cell_h + m.window_row : -1;
+        const int32_t row_place = r >= 0 ? (r / 2) * kGridPairCells : -1;
+        for (int32_t sx = x1; sx <= x2; ++sx) {
+            const int32_t c = columns[size_t(sx - x1)];
+            int32_t tile = 0;
+            if (c >= 0 && row_place >= 0 && row_place + c < kMapGridCells) {
+                tile = map_view.grid_cell(rotation, row_place + c);
+                if (tile <= 0 || tile >= kTileCount) tile = 0;
+            }
+            row[sx] = plain_colour(tile);
+        }
+    }
 }
 
 // The order the troops would get on the minimap point, as a small cursor there.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/os.h"
+
 WorkerPool::WorkerPool(int32_t threads) {
     for (int32_t i = 1; i < threads; ++i)
         workers_.emplace_back([this] { work(); });
@@ -18,8 +20,9 @@ WorkerPool::~WorkerPool() {
 }
 
 int32_t WorkerPool::threads_for_drawing() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<int32_t>(int32_t(cores), 1, 8);
+    // The cores this process may use, not the machine's: more drawing threads than cores only
+    // take turns, and every band waits for the slowest.
+    return std::clamp<int32_t>(platform::processor_count(), 1, 8);
 }
 
 bool WorkerPool::take_parts() {

@@ -21,7 +21,7 @@ public:
     // Calls part(i) once for every i in 0 .. parts - 1, on any of the threads, and waits for all.
     void run(int32_t parts, const std::function<void(int32_t)>& part);
 
-    // The threads a pool for drawing should have on this machine: its cores, at most eight.
+    // The threads a pool for drawing should have: the cores this process may use, at most eight.
     static int32_t threads_for_drawing();
 
 private:

@@ -361,10 +361,17 @@ void FileManager::build_map_list(int32_t show_bar) {
         MapListRow& row = map_list_rows[i];
         row = {};
         row.byte_sum = current_file_byte_sum();
-        if (const SectionError e = section_file.read_header(0); e != SectionError::none) {
-            // The map stays listed with empty set-up values; the player learns why it is odd.
+        const SectionError header_error = section_file.read_header(0);
+        // A map cut short or damaged past its header would fail only when a game starts on it.
+        const SectionError e = header_error != SectionError::none
+                                   ? header_error
+                                   : section_file.check_file(map_sections);
+        // A map that cannot be played stays listed, with its reason for the lists to show.
+        std::snprintf(map_list_refusals[i], kMapRefusalSize, "%s",
+                      e == SectionError::none ? "" : section_error_text(e));
+        if (e != SectionError::none)
             std::fprintf(stderr, "maps: %s: %s\n", current_path(), section_error_text(e));
-        } else {
+        if (header_error == SectionError::none) {
             // Values a header does not carry count as 0, never as the previous map's.
             const SectionHeader& h = section_file.header;
             row.setup[MAP_SETUP_IS_MULTIPLAYER] = int8_t(h.blocks >= 4 ? h.is_multiplayer : 0);
@@ -397,6 +404,18 @@ int32_t FileManager::map_value_by_name(const char* name) const {
         if (compare_ignoring_case(map_list_names[i], name) == 0) return map_list_rows[i].byte_sum;
     }
     return 0;
+}
+
+const char* FileManager::map_refusal(int32_t row) const {
+    return row >= 0 && row < map_list_count && row < kListSize ? map_list_refusals[row] : "";
+}
+
+void FileManager::refuse_listed_map(const char* name, const char* reason) {
+    for (int32_t i = 0; i < map_list_count && i < kListSize; ++i) {
+        if (compare_ignoring_case(map_list_names[i], name) != 0) continue;
+        std::snprintf(map_list_refusals[i], kMapRefusalSize, "%s", reason);
+        return;
+    }
 }
 
 void FileManager::filter_map_list() {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+struct SectionRow;
+
 enum FileType : int32_t {
     FILE_TYPE_SAVES = 1,
     FILE_TYPE_CASTLES = 2,
@@ -28,6 +30,7 @@ enum FileType : int32_t {
 constexpr int32_t kPathSize = 1001;  // at most 1,000 characters and the terminator
 constexpr int32_t kListSize = 500;
 constexpr int32_t kFileTypeCount = 20;
+constexpr int32_t kMapRefusalSize = 128;  // a listed map's refusal in the player's words
 
 // Per listed map: the file's byte sum and seven set-up values of its header.
 struct MapListRow {
@@ -62,6 +65,12 @@ struct FileManager {
     char map_list_names[kListSize][kPathSize];
     int32_t map_list_dates[kListSize];  // the listing's dates, kept with the map list
     int32_t map_list_count;
+    // Why each listed map cannot be played ("" when it can): found when the list is built, or
+    // when a start refused the map.
+    char map_list_refusals[kListSize][kMapRefusalSize];
+    // The sections a map holds, which the listing checks every map against; the program's
+    // start-up hands them in (empty: any section passes).
+    std::span<const SectionRow> map_sections;
 
     void construct();
     void read_config_path();
@@ -96,6 +105,11 @@ struct FileManager {
     void restore_map_list_names();
     void apply_map_settings(int32_t row);
     int32_t map_value_by_name(const char* name) const;
+    // The reason a listed map cannot be played, "" when it can (or the row is not listed).
+    const char* map_refusal(int32_t row) const;
+    // Marks the listed map of that name (without folder or extension) as one that cannot be
+    // played, for the reason given.
+    void refuse_listed_map(const char* name, const char* reason);
     void filter_map_list();
 
     // The file choosers of the help page editor. Their user (the editor) is not built yet and

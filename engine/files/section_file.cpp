@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,19 +192,19 @@ void call_progress(ProgressCallback callback, int32_t per_mille) {
 class Staging {
 public:
     // The place of a row's section. It starts as the row's current bytes (a packed section
-    // expands over them), and `filled` bytes of it come from the file.
+    // expands over them), and `filled` bytes of it come from the file. Each row has a block of
+    // its own: a full map stages some 25 MB, which in one growing block was copied over and over.
     std::span<uint8_t> place(const SectionRow& row, int32_t filled) {
         for (Staged& staged : rows_) {
             if (staged.row == &row) {
                 staged.filled = std::max(staged.filled, size_t(filled));
-                return {bytes_.data() + staged.offset, size_t(row.size)};
+                return {staged.bytes.get(), size_t(row.size)};
             }
         }
-        const size_t offset = bytes_.size();
-        bytes_.resize(offset + size_t(row.size));
-        std::memcpy(bytes_.data() + offset, row.destination, size_t(row.size));
-        rows_.push_back({&row, offset, size_t(filled)});
-        return {bytes_.data() + offset, size_t(row.size)};
+        auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(row.size));
+        std::memcpy(bytes.get(), row.destination, size_t(row.size));
+        rows_.push_back({&row, std::move(bytes), size_t(filled)});
+        return {rows_.back().bytes.get(), size_t(row.size)};
     }
     // Every row of the list as it will be after the commit (a short section's tail as the row
     // holds it now: the reset that comes before the commit waits until the check has passed).
@@ -214,7 +215,7 @@ public:
             if (row.skip) continue;
             const uint8_t* bytes = static_cast<const uint8_t*>(row.destination);
             for (const Staged& staged : rows_) {
-                if (staged.row == &row) bytes = bytes_.data() + staged.offset;
+                if (staged.row == &row) bytes = staged.bytes.get();
             }
             sections.push_back({row.id(), {bytes, size_t(row.size)}});
         }
@@ -225,17 +226,16 @@ public:
     // never the previous game's bytes.
     void commit() const {
         for (const Staged& staged : rows_) {
-            std::memcpy(staged.row->destination, bytes_.data() + staged.offset, staged.filled);
+            std::memcpy(staged.row->destination, staged.bytes.get(), staged.filled);
         }
     }
 
 private:
     struct Staged {
         const SectionRow* row;
-        size_t offset;
+        std::unique_ptr<uint8_t[]> bytes;
         size_t filled;
     };
-    Bytes bytes_;
     std::vector<Staged> rows_;
 };
 
@@ -529,6 +529,7 @@ struct SectionRead {
     int32_t only_id = 0;     // non-zero: only sections of this id
     bool piecewise = false;  // a section that fails is refused alone (castle layouts)
     bool skip_oversized = true;
+    bool expand = true;  // false: sections are checked by their directory entries only
     ProgressCallback progress = nullptr;
 
     Bytes file;
@@ -595,6 +596,15 @@ SectionError SectionFile::read_file(std::span<const SectionRow> list, const char
         }
         current_row_destination = row->destination;
         current_row_size = row->size;
+        if (!r.expand) {
+            const auto stored = data.subspan(size_t(d.offsets[index]));
+            if (d.packing[index] && Compressor::block_raw_size(stored.first(
+                                        size_t(d.stored_sizes[index]))) != d.raw_sizes[index]) {
+                last_error_section = id;
+                return SectionError::damaged_section;
+            }
+            continue;
+        }
         if (!r.piecewise) {
             if (SectionError e =
                     stage_entry(d, index, data, staging.place(*row, d.raw_sizes[index]));
@@ -641,6 +651,14 @@ SectionError SectionFile::read_all(std::span<const SectionRow> list) {
     staging.commit();
     if (section_file_hooks.after_load) section_file_hooks.after_load();
     return last_error = SectionError::none;
+}
+
+SectionError SectionFile::check_file(std::span<const SectionRow> list) {
+    SectionRead r;
+    r.expand = false;
+    last_error_section = 0;
+    Staging staging;
+    return last_error = read_file(list, file_manager.current_path(), r, staging);
 }
 
 SectionError SectionFile::read_one_section(std::span<const SectionRow> list, int32_t id) {

@@ -219,6 +219,11 @@ struct SectionFile {
     SectionError write_file(std::span<const SectionRow> list);
     // Loads a whole map or saved game: header values and every section the list knows.
     SectionError read_all(std::span<const SectionRow> list);
+    // Checks the file at the current path as far as read_all would take it short of expanding
+    // its sections and checking their values: the header, the directory, every section's bytes
+    // present and no larger than its row, every packed section naming the size its row holds.
+    // Cheap enough for every file of a listing; nothing is loaded.
+    SectionError check_file(std::span<const SectionRow> list);
     // Loads only the sections of one id; the header is passed over.
     SectionError read_one_section(std::span<const SectionRow> list, int32_t id);
     // Reads the header into the preview values; with want_pictures 1 also the thumbnail and the

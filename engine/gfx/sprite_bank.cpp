@@ -93,7 +93,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     palette_file = 0;
     colour_palette_map = {0, 1, 3, 4, 2, 6, 5, 7, 8};
     loading_bar_ms = 0;
-    files_missing = files_refused = 0;
+    files_missing = files_refused = first_refused_file = 0;
     gm1_file_count = 0;
     std::memset(gm1_headers.data(), 0, sizeof gm1_headers);
     for (auto& name : gm1_names)
@@ -386,7 +386,7 @@ void SpriteBank::load_gm1_list(const char* const* names, int32_t rows) {
     next_image = 1;
     loading_file = 1;
     pool_used = 0;
-    files_missing = files_refused = 0;
+    files_missing = files_refused = first_refused_file = 0;
     for (int32_t i = 0; i < end && loading_file < kMaxGm1Files; ++i) {
         first_image[size_t(loading_file)] = next_image;
         load_gm1(loading_file, names[i]);
@@ -608,7 +608,7 @@ void SpriteBank::load_gm1(int32_t file, const char* name) {
     if (why) {
         std::fprintf(stderr, "sprites: %s refused: %s\n", path.c_str(), why);
         std::memset(&header, 0, sizeof header);
-        ++files_refused;
+        if (files_refused++ == 0) first_refused_file = file;
     }
     draw_loading_bar(file, gm1_file_count + 180);
 }
@@ -698,7 +698,8 @@ void SpriteBank::draw_image_shaded(int32_t file, int32_t frame, int32_t x, int32
 }
 
 void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, int32_t y,
-                                        int32_t over_file, int32_t over_frame, int32_t level) {
+                                        int32_t over_file, int32_t over_frame, int32_t level,
+                                        int32_t first_column, int32_t last_column) {
     const int32_t g = image_number(file, frame);
     if (!g) return;
     const uint32_t type = gm1_headers[size_t(image_file[size_t(g)])].type;
@@ -710,17 +711,29 @@ void SpriteBank::draw_image_highlighted(int32_t file, int32_t frame, int32_t x, 
     watch_rows(y, y + a.height);
     const bool same_size = over && image_headers[size_t(over)].width == a.width &&
                            image_headers[size_t(over)].height == a.height;
+    // The columns kept: the target seen from its first kept column, narrowed to the last.
+    auto narrowed = [&](BlitTarget t, int32_t& at_x) {
+        const int32_t first = std::max(first_column, 0);
+        const int32_t last = std::min(last_column, t.width);
+        if (!t.pixels || first >= last) return BlitTarget{};
+        t.pixels += first;
+        t.width = last - first;
+        at_x = x - first;
+        return t;
+    };
+    int32_t at_x = x;
     auto shaded = [&] {
-        if (const BlitTarget t = blit_target(BlitUse::blended); t.pixels)
-            blit_rle_shaded(t, x, y, image_sprite(g), std::clamp(level, 0, 32));
+        if (const BlitTarget t = narrowed(blit_target(BlitUse::blended), at_x); t.pixels)
+            blit_rle_shaded(t, at_x, y, image_sprite(g), std::clamp(level, 0, 32));
     };
     if (half_size || !same_size) return shaded();
     // The mask is made in the one scratch buffer: one such draw at a time.
     static std::mutex scratch_lock;
     std::lock_guard lock(scratch_lock);
     if (!button_scratch.render(over_file, over_frame)) return shaded();
-    if (const BlitTarget t = blit_target(BlitUse::unscaled); t.pixels)
-        blit_rle_overlay(t, x, y, image_sprite(g), button_scratch.mask(), std::clamp(level, 0, 32));
+    if (const BlitTarget t = narrowed(blit_target(BlitUse::unscaled), at_x); t.pixels)
+        blit_rle_overlay(t, at_x, y, image_sprite(g), button_scratch.mask(),
+                         std::clamp(level, 0, 32));
 }
 
 void SpriteBank::draw_glyph(int32_t x, int32_t y, int32_t g, int32_t mode, int32_t, uint16_t colour,

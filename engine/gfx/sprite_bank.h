@@ -179,6 +179,7 @@ struct SpriteBank {
     uint32_t loading_bar_ms;
     int32_t files_missing;
     int32_t files_refused;
+    int32_t first_refused_file;  // the list row of the first refused file; 0 none
 
     void construct(int32_t pool_bytes, int32_t picture_area_bytes);
     void destroy();
@@ -223,8 +224,10 @@ struct SpriteBank {
     // The frame blended through the overlay frame (the same size), rendered into the button
     // scratch buffer as a mask: at level L a full-blue mask pixel leaves the background L + 1
     // 32nds. At half size the frame is only shaded at the level.
+    // Columns first_column .. last_column - 1 of the target are the only ones it writes.
     void draw_image_highlighted(int32_t file, int32_t frame, int32_t x, int32_t y,
-                                int32_t over_file, int32_t over_frame, int32_t level);
+                                int32_t over_file, int32_t over_frame, int32_t level,
+                                int32_t first_column = 0, int32_t last_column = INT32_MAX);
     void draw_image_tgx_coded(int32_t file, int32_t frame, int32_t x, int32_t y);
     // One font glyph by global image number: mode 0 in one colour, 1 anti-aliased, 2 in its
     // own colours.

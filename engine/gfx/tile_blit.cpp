@@ -247,9 +247,12 @@ struct ChevronRows {
     template <int32_t Deep, int32_t P>
     static __m128i four_pixels(const uint8_t* base) {
         // Words 0 and 2 of two pairs are their first pixels: brought together into the low half.
+        // Named first: the shuffle may be a macro, which would split a template argument list.
         constexpr int32_t firsts = _MM_SHUFFLE(3, 1, 2, 0);
-        return _mm_unpacklo_epi32(_mm_shufflelo_epi16(two_pairs<Deep, P>(base), firsts),
-                                  _mm_shufflelo_epi16(two_pairs<Deep, P + 2>(base), firsts));
+        const __m128i low = two_pairs<Deep, P>(base);
+        const __m128i high = two_pairs<Deep, P + 2>(base);
+        return _mm_unpacklo_epi32(_mm_shufflelo_epi16(low, firsts),
+                                  _mm_shufflelo_epi16(high, firsts));
     }
 #endif
 

@@ -1,9 +1,11 @@
 #include "platform/os.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +22,13 @@ std::string program_path() {
 
 bool set_working_folder(const std::string& folder) {
     return chdir(folder.c_str()) == 0;
+}
+
+int32_t processor_count() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int32_t(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
 std::string InstanceLock::lock_path(const std::string& mutex_name) {

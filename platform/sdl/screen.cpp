@@ -30,6 +30,14 @@ int32_t flips = 0;
 // SDL backend state.
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
+// Where OpenGL is drawn by the processor (a virtual X server, a machine without a graphics
+// driver), every present of the renderer shades the whole window in software, several times what
+// drawing the frame costs. There frames are shown through the window's own pixels instead: only
+// the rows that changed are converted and sent. Set while frames go that way.
+bool through_window = false;
+// The window pixels the frame was last converted into: new ones (the window was resized) take the
+// whole frame.
+SDL_Surface* shown_surface = nullptr;
 // The refresh rate frames are paced to, and when the next frame is due, in performance-counter
 // ticks.
 int32_t refresh_hz = 60;
@@ -64,6 +72,43 @@ void release_sdl() {
     if (renderer) SDL_DestroyRenderer(renderer);
     texture = nullptr;
     renderer = nullptr;
+    through_window = false;
+}
+
+// Whether the renderer does its work on the processor: SDL's own software renderer, or OpenGL
+// from a software rasteriser.
+bool renderer_in_software(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+    if (std::strcmp(info.name, "software") == 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name =
+        get_string ? reinterpret_cast<const char*>(get_string(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// Frames go through the window's pixels when the renderer works in software and the window is
+// the frame's size (a window of another size is left to the renderer, which scales the picture).
+// The renderer is let go first: a window has either a renderer or pixels of its own.
+bool use_window_pixels(SDL_Window* window, int32_t width, int32_t height) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != width || h != height || !renderer_in_software(renderer)) return false;
+    release_sdl();
+    // The window's pixels are the window system's own, not a texture of yet another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->w != width || surface->h != height) return false;
+    through_window = true;
+    shown_surface = nullptr;
+    return true;
 }
 
 // A flip waits for the display's next refresh. A renderer with a working vertical sync has done
@@ -83,18 +128,18 @@ void wait_for_next_refresh() {
     }
 }
 
+bool create_renderer(SDL_Window* window) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) std::fprintf(stderr, "screen: %s\n", SDL_GetError());
+    return renderer != nullptr;
+}
+
 bool open_sdl(int32_t width, int32_t height) {
     SDL_Window* window = sdl_window();
     if (!window) return false;
     release_sdl();
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) {
-        std::fprintf(stderr, "screen: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
+    if (!create_renderer(window)) return false;
     SDL_DisplayMode mode{};
     refresh_hz = 60;
     frame_changed = true;
@@ -103,9 +148,11 @@ bool open_sdl(int32_t width, int32_t height) {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         refresh_hz = mode.refresh_rate;
     next_flip_due = 0;
+    pixel_format = wanted_format();
+    if (use_window_pixels(window, width, height)) return true;
+    if (!renderer && !create_renderer(window)) return false;
     // The picture fills the desktop, scaled with its proportions kept.
     SDL_RenderSetLogicalSize(renderer, width, height);
-    pixel_format = wanted_format();
     texture = SDL_CreateTexture(
         renderer, pixel_format == kPixelFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
         SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -214,11 +261,48 @@ void screen_copy(const uint16_t* source, int32_t source_pitch_bytes, int32_t sx,
 
 namespace {
 
+// Shows the composed frame through the window's pixels: the changed rows are converted into
+// them and only those rows are sent; a still frame shown again sends the whole window.
+void show_through_window() {
+    SDL_Window* window = sdl_window();
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return;
+    if (surface != shown_surface) {
+        shown_surface = surface;
+        frame_changed = true;
+        changed_first_row = 0;
+        changed_end_row = frame_height;
+    }
+    // A window that changed its size meanwhile gets the frame in its top-left corner.
+    const int32_t w = std::min(frame_width, surface->w), h = std::min(frame_height, surface->h);
+    const int32_t first = std::min(changed_first_row, h), end = std::min(changed_end_row, h);
+    if (frame_changed && end > first && w > 0) {
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        SDL_ConvertPixels(
+            w, end - first,
+            pixel_format == kPixelFormat555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+            &frame[size_t(first) * size_t(frame_width)], frame_width * 2, surface->format->format,
+            static_cast<uint8_t*>(surface->pixels) + size_t(first) * size_t(surface->pitch),
+            surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        const SDL_Rect rows{0, first, w, end - first};
+        SDL_UpdateWindowSurfaceRects(window, &rows, 1);
+    } else {
+        SDL_UpdateWindowSurface(window);
+    }
+}
+
 // Shows the composed frame when it changed (or a still one now and then); whether it was shown.
 bool show_frame() {
     const uint32_t now = SDL_GetTicks();
     if (!frame_changed && !show_every_frame && now - last_shown_ms < kStillFrameRepeatMs)
         return false;
+    if (through_window) {
+        show_through_window();
+        frame_changed = false;
+        last_shown_ms = now;
+        return true;
+    }
     if (frame_changed && changed_end_row > changed_first_row) {
         const SDL_Rect rows{0, changed_first_row, frame_width, changed_end_row - changed_first_row};
         SDL_UpdateTexture(texture, &rows, &frame[size_t(changed_first_row) * size_t(frame_width)],
@@ -239,7 +323,7 @@ void screen_flip() {
         ++flips;
         return;
     }
-    if (!open || !texture) return;
+    if (!open || (!texture && !through_window)) return;
     show_frame();
     wait_for_next_refresh();
 }
@@ -249,7 +333,7 @@ void screen_flip_now() {
         ++flips;
         return;
     }
-    if (open && texture) show_frame();
+    if (open && (texture || through_window)) show_frame();
 }
 
 void null_screen_offer(const std::vector<ScreenSize>& sizes) {

@@ -1,63 +1,24 @@
 // Runs the real program: one copy holds the single-instance lock, a second copy is refused, and
 // the first shuts down in order when asked to close.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/os.h"
+#include "tests/app/program_runner.h"
 #include "tests/support/temp_folder.h"
 
-extern char** environ;
+using namespace program_runner;
 
 namespace {
 
 constexpr const char* kMutexName = "Global\\TesmoraVardelmontOmbreviasZenlith";
-
-pid_t start_program(const std::string& stderr_path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::string program = OMBREVIA_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits for the child to end; its exit code, or -1 when it did not end in time or was killed.
-int wait_exit(pid_t pid, std::chrono::seconds limit) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool holds_file(pid_t pid, const std::string& path) {
     std::error_code error;
@@ -75,12 +36,17 @@ TEST(ProgramInstance, SecondCopyIsRefusedAndTheFirstClosesCleanly) {
     const TempFolder temp("instance");
     ASSERT_FALSE(temp.path().empty());
     const std::filesystem::path folder = temp.path();
+    // The program starts only beside its data.
+    ASSERT_FALSE(generated_data_folder().empty());
+    ASSERT_TRUE(link_data_set(generated_data_folder(), folder / "game"));
+    const std::string program = place_program(folder / "game");
+    ASSERT_FALSE(program.empty());
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const std::string first_err = (folder / "first.err").string();
-    pid_t first = start_program(first_err);
+    pid_t first = start_program(program, first_err);
     ASSERT_GT(first, 0);
 
     // The lock is taken early in start-up; wait until the first copy has the lock file open
@@ -96,7 +62,7 @@ TEST(ProgramInstance, SecondCopyIsRefusedAndTheFirstClosesCleanly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     const std::string second_err = (folder / "second.err").string();
-    pid_t second = start_program(second_err);
+    pid_t second = start_program(program, second_err);
     ASSERT_GT(second, 0);
     EXPECT_NE(wait_exit(second, std::chrono::seconds(30)), 0);
     EXPECT_NE(read_file(second_err)

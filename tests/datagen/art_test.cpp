@@ -1,7 +1,11 @@
 // Rules the drawing code relies on in the stand-in art.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "structures/structure_types.h"
 #include "tools/datagen/art.h"
+#include "tools/datagen/pictures.h"
 
 namespace {
 
@@ -144,6 +148,127 @@ TEST(Art, StructurePiecesFollowTheFootprintOrder) {
     const ArtImage& front = file.images.at(1);  // frame 2: piece 1 of the first look
     const ArtImage& back = file.images.at(16);  // frame 17: piece 16
     EXPECT_GT(front.upper.height, back.upper.height);
+}
+
+}  // namespace
+
+namespace {
+
+bool same_piece(const ArtImage& a, const ArtImage& b) {
+    return a.image.pixels == b.image.pixels && a.upper.pixels == b.upper.pixels;
+}
+
+int side_of(int type) {
+    const int kind = structure_type_props(type).build_kind;
+    return kind > 0 ? footprint_size_of_build_kind(kind) : -1;
+}
+
+TEST(Art, WhatTheMapAndTheMenusShowCarriesNoWords) {
+    // Buildings, walls and their overlays, the order icons and marks under the cursor, and the
+    // pictures behind the menus: no file name, frame number or label drawn into them.
+    for (const SpriteFileInfo& info : sprite_manifest()) {
+        const bool shown_on_map = info.art == ART_STRUCTURE || info.art == ART_WALL_STRIPS ||
+                                  info.art == ART_WALL_OVERLAY || info.art == ART_OVERLAY ||
+                                  info.art == ART_LAND_FEATURES || info.art == ART_ENGINE ||
+                                  info.number == 16 || info.number == 107;
+        if (!shown_on_map) continue;
+        const int before = pixel_text_drawn();
+        draw_sprite_file(info);
+        EXPECT_EQ(pixel_text_drawn(), before) << info.name;
+    }
+    for (const datagen::PictureSpec& spec : datagen::picture_list()) {
+        const int before = pixel_text_drawn();
+        datagen::draw_picture(spec);
+        EXPECT_EQ(pixel_text_drawn(), before) << spec.name;
+    }
+}
+
+TEST(Art, NoTwoKindsOfBuildingShareTheirPieces) {
+    // Every type with a graphic of its own owns its pieces (both looks; a workshop's nine facing
+    // blocks): a kind that reached into another's would show that building's pieces.
+    struct Span {
+        int type, set, first, last;
+    };
+    std::vector<Span> spans;
+    for (int type = 1; type < kStructureTypeCount; ++type) {
+        const StructureTypeProps& t = structure_type_props(type);
+        const int side = side_of(type);
+        if (side < 1 || t.top_graphic > 0) continue;
+        const int blocks = t.gfx_set == 8 ? 9 : 1;
+        for (int graphic : {t.graphic, t.alt_graphic}) {
+            if (graphic <= 1 || (graphic == t.alt_graphic && graphic == t.graphic)) continue;
+            spans.push_back({type, t.gfx_set, graphic + 1, graphic + blocks * side * side});
+        }
+    }
+    for (size_t i = 0; i < spans.size(); ++i)
+        for (size_t j = i + 1; j < spans.size(); ++j) {
+            const Span &a = spans[i], &b = spans[j];
+            if (a.type == b.type || a.set != b.set) continue;
+            // Siege engines share the tent they are built in.
+            if (a.first == b.first && a.last == b.last) continue;
+            EXPECT_TRUE(a.last < b.first || b.last < a.first)
+                << "types " << a.type << " and " << b.type << " in file " << a.set;
+        }
+}
+
+TEST(Art, BuildingsOfDifferentKindsLookDifferent) {
+    // The front corner piece of each kind, as the map shows it (a keep or tower by its upper
+    // part): each differs from every other kind's and from the plain ground of unused frames.
+    const int types[] = {STRUCT_HOUSE1,
+                         STRUCT_GRANARY,
+                         STRUCT_WOODCUTTERS_HUT,
+                         STRUCT_HUNTERS_HUT,
+                         STRUCT_ARMOURY,
+                         STRUCT_INN,
+                         STRUCT_MILL,
+                         STRUCT_BARRACKS,
+                         STRUCT_FLETCHERS_WORKSHOP,
+                         STRUCT_BAKERS_WORKSHOP,
+                         STRUCT_KEEP1,
+                         STRUCT_TOWER2};
+    std::map<int, ArtFile> files;
+    std::vector<std::pair<int, const ArtImage*>> fronts;
+    for (int type : types) {
+        const StructureTypeProps& t = structure_type_props(type);
+        if (!files.count(t.gfx_set))
+            files[t.gfx_set] = draw_sprite_file(sprite_file_info(t.gfx_set));
+        const ArtFile& file = files[t.gfx_set];
+        const int graphic = t.top_graphic > 0 ? t.top_graphic : t.graphic;
+        const ArtImage& front = file.images.at(size_t(graphic));  // frame graphic + 1
+        EXPECT_FALSE(same_piece(front, file.images.at(0))) << "type " << type << " is plain";
+        fronts.emplace_back(type, &front);
+    }
+    for (size_t i = 0; i < fronts.size(); ++i)
+        for (size_t j = i + 1; j < fronts.size(); ++j)
+            EXPECT_FALSE(same_piece(*fronts[i].second, *fronts[j].second))
+                << "types " << fronts[i].first << " and " << fronts[j].first;
+}
+
+TEST(Art, ThePlacementMarkerStandsOutOnGrass) {
+    // Drawn plainly on every cell of a footprint under the mouse: it must cover much of the
+    // cell and be clearly lighter than the grass it lies on.
+    auto brightness = [](uint16_t p) {
+        int r, g, b;
+        rgb_of(p, r, g, b);
+        return (r * 3 + g * 6 + b) / 10;
+    };
+    const ArtFile land = draw_sprite_file(sprite_file_info(2));
+    long sum = 0, cells = 0;
+    for (size_t f = 0; f < 64 && f < land.images.size(); ++f)
+        for (uint16_t p : land.images[f].image.pixels)
+            if (p != CANVAS_KEY) sum += brightness(p), ++cells;
+    ASSERT_GT(cells, 0);
+    const int grass = int(sum / cells);
+    const ArtFile floats = draw_sprite_file(sprite_file_info(16));
+    const Canvas16& marker = floats.images.at(55).image;
+    int drawn = 0, dim = 0;
+    for (uint16_t p : marker.pixels) {
+        if (p == CANVAS_KEY) continue;
+        ++drawn;
+        if (brightness(p) < grass + 40) ++dim;
+    }
+    EXPECT_GE(drawn, 240 / 2);  // a diamond has 240 pixels
+    EXPECT_EQ(dim, 0);
 }
 
 }  // namespace

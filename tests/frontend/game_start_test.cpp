@@ -176,7 +176,7 @@ TEST_F(GameStartTest, ANameFromElsewhereThatLeavesTheMapsFolderStartsNothing) {
     std::snprintf(game_setup.map_name.data(), game_setup.map_name.size(), "../Islet");
     net_session.start_resources = 77;
     EXPECT_FALSE(start_game_from_map(nullptr));
-    EXPECT_NE(front_end_notice.find("../Islet.map"), std::string::npos) << front_end_notice;
+    EXPECT_EQ(front_end_notice.rfind("../Islet: ", 0), 0u) << front_end_notice;
     EXPECT_EQ(net_session.start_resources, 2);  // out of range: its reset value
     EXPECT_NE(screen_manager.requested_view, VIEW_GAME);
     front_end_notice.clear();
@@ -195,7 +195,7 @@ TEST_F(GameStartTest, AMapThatCannotBeReadKeepsTheSetUpAndSaysWhy) {
     accept_setup_map_name("Vanished");
     const NetSession before_slots = net_session;
     EXPECT_FALSE(start_game_from_map(nullptr));
-    EXPECT_NE(front_end_notice.find("Vanished.map"), std::string::npos) << front_end_notice;
+    EXPECT_EQ(front_end_notice.rfind("Vanished: ", 0), 0u) << front_end_notice;
     EXPECT_STREQ(game_setup.map_name.data(), "Vanished");
     EXPECT_EQ(net_session.computer_slots, before_slots.computer_slots);
     EXPECT_EQ(net_session.slot_player_ids, before_slots.slot_player_ids);

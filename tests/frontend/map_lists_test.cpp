@@ -1,10 +1,14 @@
 #include "frontend/map_lists.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/files/file_manager.h"
+#include "tests/frontend/front_end_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -209,3 +213,64 @@ TEST_F(MapListTest, SiegeTroopBudgetScalesEveryDifficultyFromItsOwnRow) {
 }
 
 }  // namespace
+
+// Maps on disk, listed as at start-up: a map that cannot be played is still named, with why.
+class MapListingTest : public FrontEndGameTest {
+protected:
+    static std::vector<std::string> shown() {
+        std::vector<std::string> names;
+        for (int32_t r = 0; r < map_list.count; ++r)
+            names.push_back(map_list.entry_name(map_list.sorted[size_t(r)]));
+        return names;
+    }
+    // The name table entry of a listed file, or -1.
+    static int32_t entry_named(const char* name) {
+        for (int32_t e = 0; e < file_manager.map_list_count; ++e)
+            if (std::strcmp(file_manager.map_list_names[e], name) == 0) return e;
+        return -1;
+    }
+};
+
+TEST_F(MapListingTest, MapsThatCannotBePlayedAreListedWithTheirReason) {
+    write_generated("Islet", "Whole");
+    write_generated("Islet", "Halved");
+    std::string halved = written_path();
+    std::replace(halved.begin(), halved.end(), '\\', '/');
+    const std::filesystem::path folder = std::filesystem::path(halved).parent_path();
+    // Cut past its header: the header alone reads well.
+    std::filesystem::resize_file(halved, std::filesystem::file_size(halved) / 2);
+    std::ofstream(folder / "Garbage.map") << "not a map at all, only words in a file";
+    std::ofstream(folder / "Empty.map").flush();
+    file_manager.build_map_list(0);
+
+    struct Case {
+        const char* name;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Whole", ""},
+        {"Halved", section_error_text(SectionError::truncated)},
+        {"Garbage", section_error_text(SectionError::bad_directory)},
+        {"Empty", section_error_text(SectionError::truncated)},
+    };
+    rebuild_setup_map_list(2);
+    const Names setup_list = shown();
+    map_list.list_kind = 0;
+    rebuild_map_select_list();
+    const Names select_list = shown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t entry = entry_named(c.name);
+        ASSERT_GE(entry, 0);
+        EXPECT_STREQ(map_list.refusal(entry), c.refusal);
+        EXPECT_NE(std::find(setup_list.begin(), setup_list.end(), c.name), setup_list.end());
+        // A playable map keeps to its own list; one that cannot be played is named in each.
+        const bool in_select =
+            std::find(select_list.begin(), select_list.end(), c.name) != select_list.end();
+        EXPECT_EQ(in_select, c.refusal[0] != 0);
+    }
+    // Not offered for a set-up game: no room for anybody.
+    rebuild_setup_map_list(2);
+    for (const Case& c : cases)
+        EXPECT_EQ(map_list.enough[size_t(entry_named(c.name))], c.refusal[0] ? -1 : 1) << c.name;
+}

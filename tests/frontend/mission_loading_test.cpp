@@ -108,9 +108,9 @@ TEST_F(MissionLoadingTest, AMapThatCannotBeReadLeavesNothingOfItselfAndSaysWhy) 
         const char* names_in_notice;
     };
     const Case cases[] = {
-        {"Damaged.map", "Damaged.map"},
-        {"Missing.map", "Missing.map"},
-        {"../outside.map", "../outside.map"},
+        {"Damaged.map", "Damaged: "},
+        {"Missing.map", "Missing: "},
+        {"../outside.map", "outside: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,9 @@ TEST_F(MissionLoadingTest, AMapThatCannotBeReadLeavesNothingOfItselfAndSaysWhy) 
         ASSERT_TRUE(load_mission_map("Whole.map"));
         ASSERT_EQ(world_map.map_size, 100);
         EXPECT_FALSE(load_mission_map(c.name));
-        EXPECT_NE(front_end_notice.find(c.names_in_notice), std::string::npos) << front_end_notice;
+        // The map's name, never a path or a file name with its extension.
+        EXPECT_EQ(front_end_notice.rfind(c.names_in_notice, 0), 0u) << front_end_notice;
+        EXPECT_EQ(front_end_notice.find_first_of("\\/"), std::string::npos) << front_end_notice;
         EXPECT_GT(front_end_notice.size(), std::string(c.names_in_notice).size() + 2);
         // The world is the empty one of start-up, not the previous map's nor half of this one.
         EXPECT_EQ(world_map.map_size, 400);
@@ -131,7 +133,7 @@ TEST_F(MissionLoadingTest, CampaignMissionsOutsideTheTableLoadNothing) {
     EXPECT_TRUE(front_end_notice.empty());
     // A listed mission that is not installed is reported by its file name.
     EXPECT_FALSE(load_campaign_mission(3));
-    EXPECT_NE(front_end_notice.find("ombrevias_mission1c.map"), std::string::npos);
+    EXPECT_EQ(front_end_notice.rfind("ombrevias_mission1c: ", 0), 0u) << front_end_notice;
 }
 
 TEST_F(MissionLoadingTest, TheScenariosStartGoodsAndTroopsBecomeTheGames) {

@@ -170,7 +170,7 @@ TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     EXPECT_EQ(net_session.net_mode, NET_MODE_SINGLE);
 }
 
-TEST_F(SkirmishFlowTest, AMapGoneBeforeTheStartLeadsBackToTheMenuWithANotice) {
+TEST_F(SkirmishFlowTest, AMapGoneBeforeTheStartStaysInTheSetUpGreyedWithANotice) {
     const MenuButtonPlace& skirmish = kMainMenuButtons[0];
     click({skirmish.x, skirmish.y, skirmish.width, kMenuButtonHeight});
     click(kSkirmishPlainButton);
@@ -188,9 +188,16 @@ TEST_F(SkirmishFlowTest, AMapGoneBeforeTheStartLeadsBackToTheMenuWithANotice) {
 
     click(kSetupStartButton);
     frames(1);
-    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
-    EXPECT_NE(front_end_notice.find("Islet.map"), std::string::npos) << front_end_notice;
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    // The player reads the map's name, not where its file was.
+    EXPECT_EQ(front_end_notice.rfind("Islet: ", 0), 0u) << front_end_notice;
     EXPECT_EQ(world_map.map_size, 400);
+    // The map is not offered again: its row is refused and Start stays shut.
+    const int32_t entry = map_list.selected_entry();
+    ASSERT_GE(entry, 0);
+    EXPECT_STREQ(map_list.entry_name(entry), "Islet");
+    EXPECT_TRUE(map_list.refused(entry));
+    EXPECT_FALSE(setup_can_start());
 }
 
 TEST_F(SkirmishFlowTest, QuittingAsksFirst) {

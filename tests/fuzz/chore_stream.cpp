@@ -15,6 +15,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "tests/fuzz/driver/world_snapshot.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
@@ -75,7 +76,8 @@ void paint_small_map() {
         fly_table.rows[size_t(row)].owner = int16_t(1 + row % 3);
 }
 
-void start_game() {
+// The world every input starts from; its set-up is far dearer than most streams.
+void set_up_world() {
     // Cleared in place: these tables are too large for a temporary.
     std::memset(&chimp_saved_state, 0, sizeof chimp_saved_state);
     std::memset(&world_saved_state, 0, sizeof world_saved_state);
@@ -88,9 +90,27 @@ void start_game() {
     structure_table.construct();
     placement_undo = {};
     game_setup = {};
+    paint_small_map();
+}
+
+fuzz::WorldSnapshot& new_world() {
+    static fuzz::WorldSnapshot* world = [] {
+        set_up_world();
+        auto* kept = new fuzz::WorldSnapshot;
+        kept->keep_game_state();
+        kept->take();
+        kept->track_writes();
+        return kept;
+    }();
+    return *world;
+}
+
+void start_game() {
+    fuzz::WorldSnapshot& world = new_world();
+    world.restore();
+    if (fuzz::fresh_check()) world.require_unchanged("the previous input");
     net_session.init();
     chore_services = default_chore_services();
-    paint_small_map();
     NetSession& n = net_session;
     n.net_mode = NET_MODE_NETWORK;
     n.local_slot = 1;
@@ -127,9 +147,7 @@ void tick() {
     ++screen_manager.turn;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void play(const uint8_t* data, size_t size) {
     start_game();
     NetSession& n = net_session;
     size_t at = 0;
@@ -170,5 +188,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < kLatestDue + pending / kMaxDueChores + 2; ++i)
         tick();
     if (n.count_pending_chores() != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    play(data, size);
+    if (fuzz::fresh_check()) {
+        const uint64_t first = new_world().digest();
+        play(data, size);
+        if (new_world().digest() != first) std::abort();  // the same stream ended otherwise
+    }
     return 0;
 }

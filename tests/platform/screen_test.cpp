@@ -1,9 +1,14 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
 
 namespace {
@@ -47,6 +52,40 @@ TEST_F(SdlScreenTest, BothPixelFormatsPresent) {
         EXPECT_EQ(frame[size_t(767) * 1366 + 1365], 0x1234);  // overwritten by the cut copy
         platform::screen_close();
     }
+}
+
+// Where the renderer works on the processor (the dummy driver has only SDL's software renderer)
+// and the window is the frame's size, frames are shown through the window's own pixels: a flip
+// puts the frame there in the window's format, and a later flip the rows that changed.
+TEST_F(SdlScreenTest, AFrameReachesTheWindowsPixels) {
+    // The window covers the desktop.
+    const auto [w, h] = platform::desktop_size();
+    ASSERT_TRUE(platform::screen_open(w, h));
+    SDL_Surface* window = SDL_GetWindowSurface(platform::sdl_window());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->w, w);
+    ASSERT_EQ(window->h, h);
+    auto shown = [&](int32_t x, int32_t y) {
+        const uint8_t* row = static_cast<const uint8_t*>(window->pixels) + y * window->pitch;
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, row + x * window->format->BytesPerPixel,
+                    size_t(window->format->BytesPerPixel));
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_GetRGB(pixel, window->format, &r, &g, &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    std::vector<uint16_t> surface(size_t(w) * size_t(h), 0xF800);  // red in 565
+    platform::screen_copy(surface.data(), w * 2, 0, 0, w, h, 0, 0);
+    platform::screen_flip();
+    EXPECT_EQ(shown(0, 0), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shown(w - 1, h - 1), (std::array<int, 3>{255, 0, 0}));
+    // Blue rows in the middle change only those rows.
+    std::fill(surface.begin() + 300 * w, surface.begin() + 310 * w, uint16_t(0x001F));
+    platform::screen_copy(surface.data(), w * 2, 0, 0, w, h, 0, 0);
+    platform::screen_flip();
+    EXPECT_EQ(shown(400, 299), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shown(400, 305), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shown(400, 310), (std::array<int, 3>{255, 0, 0}));
 }
 
 }  // namespace

@@ -246,6 +246,44 @@ TEST_F(GameViewInputTest, TheMinimapFrameLiesOverTheViewsMiddle) {
     EXPECT_EQ(y, -1);
 }
 
+// The panel minimap's plain picture shows each point in the colour of the tile a click there
+// names: a dot for each troop (the local player's white, others red) wherever the click finds it
+// and nowhere else. The view frame drawn over the picture is left out.
+TEST_F(GameViewInputTest, TheMinimapPictureMatchesTheTilesItsPointsName) {
+    map_view.centre_on_xy(200, 200);
+    place_panel_minimap();
+    MinimapWindow& m = minimap_window;
+    m.mouse_over = 1;
+    // Troops on tiles that points of the picture stand for (it shows every other grid row).
+    int32_t own_x = 0, own_y = 0, enemy_x = 0, enemy_y = 0;
+    ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 40, m.screen_y + 70, own_x, own_y));
+    ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 85, m.screen_y + 33, enemy_x, enemy_y));
+    add(CHIMP_ARCHER, 1, 100, 100, own_x, own_y);
+    add(CHIMP_SPEARMAN, 2, 100, 100, enemy_x, enemy_y);
+    minimap_update_panel();
+    m.mouse_over = 1;
+    const BlitTarget screen = screen_surface_target();
+    int32_t own_dots = 0, enemy_dots = 0;
+    for (int32_t sy = m.screen_y; sy < m.screen_y + m.height; ++sy)
+        for (int32_t sx = m.screen_x; sx < m.screen_x + m.width; ++sx) {
+            const bool on_frame = m.frame_shown && sx >= m.frame_x && sx < m.frame_x + m.frame_w &&
+                                  sy >= m.frame_y && sy < m.frame_y + m.frame_h &&
+                                  (sx == m.frame_x || sx == m.frame_x + m.frame_w - 1 ||
+                                   sy == m.frame_y || sy == m.frame_y + m.frame_h - 1);
+            if (on_frame) continue;
+            const uint16_t pixel = screen.row(sy)[sx];
+            int32_t x = -1, y = -1;
+            minimap_point_to_tile(sx, sy, x, y);
+            const bool own = x == own_x && y == own_y, enemy = x == enemy_x && y == enemy_y;
+            EXPECT_EQ(pixel == colour_white, own) << sx << "," << sy;
+            EXPECT_EQ(pixel == colour_red, enemy) << sx << "," << sy;
+            own_dots += own;
+            enemy_dots += enemy;
+        }
+    EXPECT_GT(own_dots, 0);
+    EXPECT_GT(enemy_dots, 0);
+}
+
 // With troops selected a click on the minimap sends them to the tile it stands for, and a right
 // click there keeps them.
 TEST_F(GameViewInputTest, TroopsTakeTheirOrderOnTheMinimap) {

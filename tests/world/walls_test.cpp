@@ -31,6 +31,8 @@ TEST_F(WallsTest, FootprintRanksFollowEachViewsSweep) {
         {2, 2, {1, 3, 0, 2}},
         {2, 4, {0, 1, 2, 3}},
         {1, 4, {0}},
+        // A side past 3, where a diagonal is cut short at both ends of the sweep.
+        {4, 2, {6, 10, 13, 15, 3, 7, 11, 14, 1, 4, 8, 12, 0, 2, 5, 9}},
     };
     for (const Case& c : cases) {
         world_map.view_rotation = c.rotation;

@@ -109,9 +109,18 @@ int pixel_text_width(std::string_view text, int scale) {
     return text.empty() ? 0 : (static_cast<int>(text.size()) * 6 - 1) * scale;
 }
 
+namespace {
+thread_local int text_drawn = 0;
+}
+
+int pixel_text_drawn() {
+    return text_drawn;
+}
+
 template <class Pixel>
 void draw_pixel_text(Canvas<Pixel>& canvas, int x, int y, std::string_view text, Pixel colour,
                      int scale) {
+    text_drawn += int(text.size());
     for (char c : text) {
         const auto& rows = glyph_of(c);
         for (int j = 0; j < 7; ++j)

@@ -121,6 +121,9 @@ int pixel_text_width(std::string_view text, int scale = 1);
 template <class Pixel>
 void draw_pixel_text(Canvas<Pixel>& canvas, int x, int y, std::string_view text, Pixel colour,
                      int scale = 1);
+// Characters drawn by this thread so far: what must carry no words (buildings, walls, cursors,
+// backgrounds) is checked by drawing it and seeing this unchanged.
+int pixel_text_drawn();
 // Centred on (cx, y) with a one-pixel shadow when shadow differs from colour.
 template <class Pixel>
 void draw_pixel_label(Canvas<Pixel>& canvas, int cx, int y, std::string_view text, Pixel colour,

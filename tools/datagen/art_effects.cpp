@@ -140,7 +140,20 @@ void draw_marker(Canvas16& c, const SpriteFileInfo& info, int f) {
                     for (int x = 0; x < TILE_WIDTH; ++x)
                         if (in_tile_diamond(x, y))
                             c.set(x + (w - 30) / 2, y + (h - 16) / 2, rgb555(235, 40, 30));
-            } else if (f >= 56 && f <= 70) {
+            } else if (f == 56) {
+                // The placement marker, drawn plainly on every cell of a footprint: a light rim
+                // and a sparse pale fill, so the footprint stands out on grass, sand and stone.
+                for (int y = 0; y < TILE_HEIGHT; ++y)
+                    for (int x = 0; x < TILE_WIDTH; ++x) {
+                        if (!in_tile_diamond(x, y)) continue;
+                        const bool rim = !in_tile_diamond(x - 2, y) || !in_tile_diamond(x + 2, y) ||
+                                         !in_tile_diamond(x, y - 1) || !in_tile_diamond(x, y + 1);
+                        if (rim)
+                            c.set(x + (w - 30) / 2, y + (h - 16) / 2, rgb555(255, 245, 190));
+                        else if ((x + y) % 2 == 0)
+                            c.set(x + (w - 30) / 2, y + (h - 16) / 2, rgb555(235, 215, 120));
+                    }
+            } else if (f >= 57 && f <= 70) {
                 for (int y = 0; y < TILE_HEIGHT; ++y)
                     for (int x = 0; x < TILE_WIDTH; ++x)
                         if (in_tile_diamond(x, y) && (x + y + f) % 3 == 0)

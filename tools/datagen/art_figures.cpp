@@ -240,7 +240,6 @@ void draw_engine(Canvas8& c, const SpriteFileInfo& info, int s) {
                      ramp_index(RAMP_WOOD, 5));
         c.fill_ellipse(cx - half + 8, foot - 3, 5, 5, edge);
         c.fill_ellipse(cx + half - 8, foot - 3, 5, 5, edge);
-        draw_pixel_label(c, cx, foot - 70, "TOWER", ramp_index(RAMP_WHITE, 7), edge);
         return;
     }
     if (label_is(info, "SHIELD")) {
@@ -276,7 +275,6 @@ void draw_engine(Canvas8& c, const SpriteFileInfo& info, int s) {
         c.fill_rect(cx + dx * body_w - (dx > 0 ? 6 : 0) - (dx == 0 ? 3 : 0),
                     foot - 16 - (dy < 0 ? 2 : 0), 6, 3, flag);
     }
-    draw_pixel_text(c, 2, 2, info.label, ramp_index(RAMP_WHITE, 7));
 }
 
 void draw_tree(Canvas8& c, const SpriteFileInfo& info, int f) {
@@ -342,8 +340,7 @@ void draw_shrub(Canvas8& c, const SpriteFileInfo& info, int f) {
     if (info.number == 72) c.fill_ellipse(cx + sway, foot - 12, 2, 2, ramp_index(RAMP_PURPLE, 6));
 }
 
-// Animated parts of structures: a pictogram that turns with the frame and the structure's
-// name on top.
+// Animated parts of structures: a pictogram that turns with the frame.
 void draw_overlay(Canvas8& c, const SpriteFileInfo& info, int f) {
     const int cx = c.width / 2, cy = c.height / 2 + 4;
     const uint8_t main = ramp_index(RAMP_MAIN, 5), dark = ramp_index(RAMP_MAIN, 2);
@@ -355,7 +352,6 @@ void draw_overlay(Canvas8& c, const SpriteFileInfo& info, int f) {
                  ramp_index(RAMP_WHITE, 6));
     if (label_is(info, "BRAZIER") || label_is(info, "STAKE"))
         c.fill_ellipse(cx, cy - 12 - f % 3, 4, 6, ramp_index(RAMP_FIRE, 6));
-    draw_pixel_label(c, cx, 1, info.label, ramp_index(RAMP_WHITE, 7), ramp_index(RAMP_BLACK, 0));
 }
 
 void draw_flag(Canvas8& c, int f) {

@@ -59,6 +59,16 @@ void goods_icon(Canvas16& c, int kind) {
     draw_pixel_label(c, c.width / 2, c.height / 2 - 2, std::string(1, initials[k]), WHITE, BLACK);
 }
 
+// Three dressed stone blocks stacked, the picture of the stone a wall costs.
+void stone_blocks(Canvas16& c) {
+    const uint16_t stone = rgb555(175, 170, 160);
+    const int places[3][2] = {{1, 10}, {13, 10}, {7, 1}};
+    for (const auto& p : places) {
+        bevel_box(c, p[0], p[1], 12, 10, stone);
+        c.frame_rect(p[0], p[1], 12, 10, shade555(stone, 40));
+    }
+}
+
 // A team badge: a gold disc (frame 204) or a silver diamond (205), so that neighbouring teams
 // differ; the goals' running marker shares the frames.
 void team_badge(Canvas16& c, int f) {
@@ -132,6 +142,8 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         if (info.number == 46 && f >= 720 && f <= 726) w = h = 36;
         if (info.number == 46 && (f == 280 || f == 281)) w = f == 280 ? 12 : 120, h = 16;  // slider
         if (info.number == 46 && f == 270) w = 204, h = 17;  // the drop-down slider's panel
+        // The stone read-out beside the cursor while a wall is dragged, left of its count.
+        if (info.number == 46 && f == 123) w = 26, h = 22;
         // The set-up's team badges (also the frames of the goals' running marker) and the slot
         // shields (also before the names of the end-of-game list) stand in 18-pixel rows.
         if (info.number == 46 && f >= 204 && f <= 209) w = 18, h = 16;
@@ -152,6 +164,8 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
                             shade555(rgb555(250, 210, 90), 60 + 40 * std::min(x, w - x) / (w / 2)));
         } else if (info.number == 46 && f == 270) {
             bevel_box(c, 0, 0, w, h, rgb555(50, 45, 40));  // under the slider: a plain bar
+        } else if (info.number == 46 && f == 123) {
+            stone_blocks(c);
         } else if (info.number == 46 && f >= 204 && f <= 209) {
             team_badge(c, f);
         } else if (info.number == 46 && f >= 470 && f <= 477) {
@@ -349,10 +363,10 @@ void draw_wall_overlay(const SpriteFileInfo& info, ArtFile& file) {
             for (int x = 3; x < 27; x += 8)
                 c.fill_rect(x, 6, 5, 6, stone);  // merlons
             c.frame_rect(3, 12, 24, 30, shade555(stone, 60));
+            // Courses of stone.
+            for (int y = 20; y < 42; y += 7)
+                c.fill_rect(4, y, 22, 1, shade555(stone, 75));
         }
-        char text[24];
-        snprintf(text, sizeof text, "%d", f);
-        draw_pixel_label(c, 15, 24, text, WHITE, BLACK);
         file.images.push_back(std::move(image));
     }
 }

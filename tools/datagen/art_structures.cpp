@@ -1,18 +1,56 @@
-// Structure pieces: a building is drawn whole as a shaded isometric block on its footprint and
-// then cut into one tile image per footprint cell, as the map draws them cell by cell.
+// Structure pieces: a building is drawn whole on its footprint in a plain look of its kind (walls
+// and roof, a shape and an emblem of its trade) and then cut into one tile image per footprint
+// cell, as the map draws them cell by cell. Each kind's pieces lie where the game's structure
+// table says its graphics start.
 #include <string>
 
+#include "structures/structure_types.h"
 #include "tools/datagen/art.h"
 
 namespace {
+
+enum Roof : uint8_t {
+    YARD,   // flat: paving or trodden ground with what stands on it
+    GABLE,  // walls under a pitched roof
+    STONE,  // stone walls with battlements
+    TENT,   // a cone of canvas
+};
+
+enum Emblem : uint8_t {
+    NONE,
+    LOGS,     // a pile of logs before the door
+    SHEAF,    // a sheaf of wheat on the front
+    ANTLERS,  // over the door
+    PICK,     // an ore heap
+    POOL,     // a black pool
+    ROCKS,    // cut blocks
+    SHIELD,   // on the front
+    BARREL,   // beside the door
+    CROSS,    // on the front
+    COIN,     // a gold disc on the roof
+    WELL,     // a round well
+    SAILS,    // a mill's sails across the front
+    POST,     // an upright with a cross beam
+    POLE,     // a pole with ribbons
+    BOW,      // the fletcher's
+    LOAF,     // the baker's
+    ANVIL,    // the smith's
+    HIDE,     // the tanner's
+    COG,      // the engineers'
+    FLAG,     // a banner on the roof
+    ARCH,     // a gateway through the front
+    FIRE,     // a glow
+    WATER,    // a trough of water
+};
 
 struct Look {
     int first_frame;  // frame of piece 1, block 0
     int side;         // footprint side in tiles
     int blocks;       // facing blocks that repeat the look
-    int height;       // height of the block in pixels (0: flat ground)
-    uint16_t colour;
-    const char* label;
+    int height;       // height of the walls in pixels (0: flat ground)
+    Roof roof;
+    uint16_t wall, top;  // wall colour; roof or ground colour
+    Emblem emblem;
     bool working;  // the second look: lit windows and smoke
 };
 
@@ -29,10 +67,172 @@ int footprint_width(int side) {
     return 32 * side - 2;
 }
 
+int roof_rise(const Look& look) {
+    const int n = look.side;
+    return look.roof == GABLE ? 6 + 5 * n : look.roof == TENT ? 10 + 8 * n : 0;
+}
+
+void outline(Canvas16& c, const int* xs, const int* ys, int n, uint16_t colour) {
+    for (int k = 0; k < n; ++k)
+        c.line(xs[k], ys[k], xs[(k + 1) % n], ys[(k + 1) % n], colour);
+}
+
+void polygon(Canvas16& c, const int* xs, const int* ys, int n, uint16_t fill, uint16_t edge) {
+    c.fill_polygon(xs, ys, n, fill);
+    outline(c, xs, ys, n, edge);
+}
+
+// Merlons along an edge of the wall top, every six pixels.
+void merlons(Canvas16& c, int x0, int y0, int x1, int y1, uint16_t colour) {
+    const int steps = std::max(1, std::abs(x1 - x0) / 6);
+    for (int k = 0; k <= steps; k += 2) {
+        const int x = x0 + (x1 - x0) * k / steps, y = y0 + (y1 - y0) * k / steps;
+        c.fill_rect(x - 1, y - 5, 4, 5, colour);
+        c.fill_rect(x - 1, y - 5, 1, 5, shade555(colour, 60));
+    }
+}
+
+// The emblem of a trade, centred on (x, y) at a size for a footprint of `n` tiles.
+void draw_emblem(Canvas16& c, Emblem e, int x, int y, int n, uint16_t base) {
+    const int s = std::max(3, 2 + n);
+    const uint16_t dark = rgb555(40, 30, 22), gold = rgb555(235, 195, 60),
+                   wood = rgb555(150, 100, 55), iron = rgb555(95, 95, 105),
+                   white = rgb555(240, 235, 220), red = rgb555(190, 45, 40);
+    switch (e) {
+        case LOGS:
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j <= k; ++j) {
+                    const int cx = x + (2 * j - k) * s, cy = y - (2 - k) * s * 3 / 2;
+                    c.fill_ellipse(cx, cy, s, s * 3 / 4, wood);
+                    c.fill_ellipse(cx, cy, s / 2, s / 3, rgb555(215, 180, 120));
+                }
+            break;
+        case SHEAF:
+            for (int k = -2; k <= 2; ++k)
+                c.thick_line(x, y + 2 * s, x + k * s / 2, y - s, 2, gold);
+            c.fill_rect(x - s / 2, y + s / 2, s, 2, wood);
+            break;
+        case ANTLERS:
+            c.thick_line(x, y, x - 2 * s, y - 2 * s, 2, rgb555(225, 210, 180));
+            c.thick_line(x, y, x + 2 * s, y - 2 * s, 2, rgb555(225, 210, 180));
+            c.thick_line(x - s, y - s, x - s, y - 2 * s, 1, rgb555(225, 210, 180));
+            c.thick_line(x + s, y - s, x + s, y - 2 * s, 1, rgb555(225, 210, 180));
+            break;
+        case PICK:
+            c.fill_ellipse(x, y, 3 * s, 2 * s, rgb555(120, 70, 55));
+            c.fill_ellipse(x - s, y - s / 2, s, s / 2, rgb555(170, 100, 80));
+            c.fill_rect(x - s / 2, y - s / 2, s, s, dark);
+            break;
+        case POOL:
+            c.fill_ellipse(x, y, 3 * s, 3 * s / 2, rgb555(25, 20, 20));
+            c.fill_ellipse(x - s, y - s / 2, s / 2, s / 4, rgb555(90, 90, 100));
+            break;
+        case ROCKS:
+            for (int k = 0; k < 3; ++k) {
+                const int bx = x - 2 * s + k * 2 * s - s / 2, by = y - (k == 1 ? s : 0);
+                c.fill_rect(bx, by - s, 2 * s - 1, 2 * s - 1, rgb555(185, 180, 170));
+                c.frame_rect(bx, by - s, 2 * s - 1, 2 * s - 1, rgb555(100, 95, 90));
+            }
+            break;
+        case SHIELD: {
+            const int xs[] = {x - 2 * s, x + 2 * s, x + 2 * s, x, x - 2 * s},
+                      ys[] = {y - 2 * s, y - 2 * s, y, y + 2 * s, y};
+            polygon(c, xs, ys, 5, red, dark);
+            c.fill_rect(x - 1, y - 2 * s + 1, 2, 4 * s - 2, white);
+            break;
+        }
+        case BARREL:
+            c.fill_ellipse(x, y, s + 1, 3 * s / 2, wood);
+            c.fill_rect(x - s - 1, y - s / 2, 2 * s + 3, 1, iron);
+            c.fill_rect(x - s - 1, y + s / 2, 2 * s + 3, 1, iron);
+            break;
+        case CROSS:
+            c.fill_rect(x - 1, y - 3 * s, 3, 5 * s, gold);
+            c.fill_rect(x - 2 * s, y - 2 * s, 4 * s + 1, 3, gold);
+            break;
+        case COIN:
+            c.fill_ellipse(x, y, 2 * s, 2 * s, shade555(gold, 70));
+            c.fill_ellipse(x, y, 2 * s - 2, 2 * s - 2, gold);
+            break;
+        case WELL:
+            c.fill_ellipse(x, y, 3 * s, 2 * s, rgb555(150, 145, 140));
+            c.fill_ellipse(x, y, 2 * s, 4 * s / 3, rgb555(40, 70, 130));
+            c.thick_line(x - 3 * s, y, x - 3 * s, y - 4 * s, 2, wood);
+            c.thick_line(x + 3 * s, y, x + 3 * s, y - 4 * s, 2, wood);
+            c.thick_line(x - 3 * s, y - 4 * s, x + 3 * s, y - 4 * s, 2, wood);
+            break;
+        case SAILS:
+            c.thick_line(x - 4 * s, y - 4 * s, x + 4 * s, y + 4 * s, 3, white);
+            c.thick_line(x - 4 * s, y + 4 * s, x + 4 * s, y - 4 * s, 3, white);
+            c.fill_ellipse(x, y, 2, 2, dark);
+            break;
+        case POST:
+            c.thick_line(x, y, x, y - 6 * s, 3, wood);
+            c.thick_line(x, y - 6 * s, x + 3 * s, y - 6 * s, 2, wood);
+            c.thick_line(x - s, y, x + s, y, 2, shade555(wood, 60));
+            break;
+        case POLE:
+            c.thick_line(x, y, x, y - 8 * s, 2, white);
+            for (int k = 0; k < 4; ++k)
+                c.line(x, y - 8 * s, x - 3 * s + 2 * k * s, y - 2 * s,
+                       k % 2 ? rgb555(230, 60, 120) : rgb555(70, 120, 230));
+            break;
+        case BOW:
+            for (int k = -2 * s; k <= 2 * s; ++k)
+                c.set(x + (4 * s * s - k * k) / (4 * s), y + k, wood),
+                    c.set(x + 1 + (4 * s * s - k * k) / (4 * s), y + k, wood);
+            c.line(x, y - 2 * s, x, y + 2 * s, white);
+            break;
+        case LOAF:
+            c.fill_ellipse(x, y, 2 * s, s + 1, rgb555(200, 140, 60));
+            c.fill_ellipse(x - s / 2, y - s / 3, s, s / 2, rgb555(235, 185, 100));
+            break;
+        case ANVIL:
+            c.fill_rect(x - 2 * s, y - s, 4 * s, s, iron);
+            c.fill_rect(x - s / 2, y, s, s, iron);
+            c.fill_rect(x - s - 1, y + s, 2 * s + 2, 2, iron);
+            c.fill_ellipse(x + s, y - 2 * s, 1, 1, rgb555(250, 200, 60));
+            break;
+        case HIDE: {
+            const int xs[] = {x - 2 * s, x, x + 2 * s, x + s, x + 2 * s, x, x - 2 * s, x - s},
+                      ys[] = {y - 2 * s, y - s, y - 2 * s, y, y + 2 * s, y + s, y + 2 * s, y};
+            polygon(c, xs, ys, 8, rgb555(190, 140, 90), rgb555(110, 70, 40));
+            break;
+        }
+        case COG:
+            c.fill_ellipse(x, y, 2 * s, 2 * s, iron);
+            for (const auto& t :
+                 {std::pair{0, -5}, {4, -4}, {5, 0}, {4, 4}, {0, 5}, {-4, 4}, {-5, 0}, {-4, -4}})
+                c.fill_rect(x + t.first * s / 2 - 1, y + t.second * s / 2 - 1, 3, 3, iron);
+            c.fill_ellipse(x, y, s / 2 + 1, s / 2 + 1, base);
+            break;
+        case FLAG:
+            c.thick_line(x, y, x, y - 7 * s, 2, dark);
+            c.fill_rect(x + 1, y - 7 * s, 3 * s, 2 * s, red);
+            break;
+        case FIRE:
+            c.fill_ellipse(x, y, 2 * s, 2 * s, rgb555(240, 120, 30));
+            c.fill_ellipse(x, y + s / 2, s, s, rgb555(250, 220, 90));
+            break;
+        case WATER:
+            c.fill_rect(x - 3 * s, y - s, 6 * s, 2 * s, wood);
+            c.fill_rect(x - 3 * s + 1, y - s + 1, 6 * s - 2, 2 * s - 2, rgb555(60, 110, 190));
+            break;
+        case ARCH:
+        case NONE:
+            break;
+    }
+}
+
 Building draw_building(const Look& look) {
     Building b{look.side, look.height, {}, {}};
-    const int n = look.side, w = footprint_width(n), top = look.height + 12;
+    const int n = look.side, w = footprint_width(n), rise = roof_rise(look);
+    const int top =
+        look.height + rise + 12 +
+        (look.emblem == FLAG || look.emblem == POLE || look.emblem == POST ? 8 * std::max(3, 2 + n)
+                                                                           : 0);
     const int canvas_h = top + 16 * n;
+    b.height = top - 12;
     b.ground = Canvas16(w, canvas_h, CANVAS_KEY);
     b.block = Canvas16(w, canvas_h, CANVAS_KEY);
     const uint16_t earth = rgb555(150, 130, 95);
@@ -48,53 +248,101 @@ Building draw_building(const Look& look) {
                             art_hash(cx + i, cy + j) % 9 == 0 ? shade555(earth, 85) : earth);
         }
     const int half = w / 2, m = GROUND_MARGIN * (n > 1 ? 2 : 1);
-    // Corners of the block's base (inset from the footprint) and its raised top.
+    // Corners of the walls' base (inset from the footprint) and of their tops.
     const int lx = m, rx = w - 1 - m, ty = top + m / 2, by = top + 16 * n - 1 - m / 2;
     const int my = (ty + by) / 2, h = look.height;
-    if (h == 0) {
-        // Flat structures (yards, parade grounds): paving with a border.
+    Canvas16& c = b.block;
+    const uint16_t edge = shade555(look.wall, 40);
+    if (look.roof == YARD) {
+        // Paving or trodden ground with a border, and the trade's emblem standing on it.
         const int xs[] = {half, rx, half, lx}, ys[] = {ty, my, by, my};
-        b.block.fill_polygon(xs, ys, 4, look.colour);
-        for (int k = 0; k < 4; ++k)
-            b.block.line(xs[k], ys[k], xs[(k + 1) % 4], ys[(k + 1) % 4], shade555(look.colour, 60));
-        for (int k = 1; k < 2 * n; ++k) {
-            b.block.line(lx + (half - lx) * k / (2 * n), my - (my - ty) * k / (2 * n),
-                         half + (rx - half) * k / (2 * n), by - (by - my) * k / (2 * n),
-                         shade555(look.colour, 80));
-        }
+        polygon(c, xs, ys, 4, look.top, shade555(look.top, 60));
+        for (int k = 1; k < 2 * n; ++k)
+            c.line(lx + (half - lx) * k / (2 * n), my - (my - ty) * k / (2 * n),
+                   half + (rx - half) * k / (2 * n), by - (by - my) * k / (2 * n),
+                   shade555(look.top, 85));
+        draw_emblem(c, look.emblem, half, my + 2, n, look.top);
+        return b;
+    }
+    const uint16_t front = look.wall, side = shade555(look.wall, 72);
+    const int lxs[] = {lx, half, half, lx}, lys[] = {my, by, by - h, my - h};
+    const int rxs[] = {half, rx, rx, half}, rys[] = {by, my, my - h, by - h};
+    if (look.roof == TENT) {
+        // A cone over a low skirt.
+        const int ax = half, ay = my - h - rise;
+        const int back[] = {lx, half, rx}, back_y[] = {my - h, ty - h, my - h};
+        polygon(c, back, back_y, 3, shade555(look.top, 110), edge);
+        const int l[] = {lx, half, ax}, l_y[] = {my - h, by - h, ay};
+        const int r[] = {half, rx, ax}, r_y[] = {by - h, my - h, ay};
+        polygon(c, lxs, lys, 4, front, edge);
+        polygon(c, rxs, rys, 4, side, edge);
+        polygon(c, l, l_y, 3, look.top, edge);
+        polygon(c, r, r_y, 3, shade555(look.top, 75), edge);
+        c.line(ax, ay, (lx + half) / 2, (my + by) / 2 - h, edge);
     } else {
-        const uint16_t front = look.colour, side = shade555(look.colour, 70),
-                       roof = shade555(look.colour, 125), edge = shade555(look.colour, 45);
-        const int lxs[] = {lx, half, half, lx}, lys[] = {my, by, by - h, my - h};
-        const int rxs[] = {half, rx, rx, half}, rys[] = {by, my, my - h, by - h};
+        polygon(c, lxs, lys, 4, front, edge);
+        polygon(c, rxs, rys, 4, side, edge);
         const int txs[] = {half, rx, half, lx}, tys[] = {ty - h, my - h, by - h, my - h};
-        b.block.fill_polygon(lxs, lys, 4, front);
-        b.block.fill_polygon(rxs, rys, 4, side);
-        b.block.fill_polygon(txs, tys, 4, roof);
-        for (const auto* poly : {&txs, &lxs, &rxs}) {
-            const int* xs = *poly;
-            const int* ys = poly == &txs ? tys : poly == &lxs ? lys : rys;
-            for (int k = 0; k < 4; ++k)
-                b.block.line(xs[k], ys[k], xs[(k + 1) % 4], ys[(k + 1) % 4], edge);
+        if (look.roof == STONE) {
+            // A flat walled top with battlements round its rim.
+            merlons(c, lx, my - h, half, ty - h, shade555(front, 115));
+            merlons(c, half, ty - h, rx, my - h, shade555(front, 115));
+            polygon(c, txs, tys, 4, look.top, edge);
+            merlons(c, lx, my - h, half, by - h, front);
+            merlons(c, half, by - h, rx, my - h, side);
+        } else {
+            // A pitched roof: its ridge runs from the middle of the back left edge to the middle
+            // of the front right one, over a gable on the right face.
+            const int px = (lx + half) / 2, py = (my + ty) / 2 - h - rise;
+            const int qx = (half + rx) / 2, qy = (by + my) / 2 - h - rise;
+            const int bxs[] = {px, qx, rx, half}, bys[] = {py, qy, my - h, ty - h};
+            polygon(c, bxs, bys, 4, shade555(look.top, 120), edge);
+            const int gxs[] = {half, rx, qx}, gys[] = {by - h, my - h, qy};
+            polygon(c, gxs, gys, 3, side, edge);
+            const int fxs[] = {lx, half, qx, px}, fys[] = {my - h, by - h, qy, py};
+            polygon(c, fxs, fys, 4, look.top, edge);
+            // Courses of thatch or tiles down the front slope.
+            for (int k = 1; k < 4; ++k)
+                c.line(lx + (px - lx) * k / 4, my - h + (py - my + h) * k / 4,
+                       half + (qx - half) * k / 4, by - h + (qy - by + h) * k / 4,
+                       shade555(look.top, 80));
         }
-        // A door on the left face and windows, lit while the building works.
-        const int dx = (lx + half) / 2, dy = (my + by) / 2;
-        b.block.fill_rect(dx - 3, dy - std::min(12, h - 2), 6, std::min(12, h - 2),
-                          shade555(look.colour, 35));
-        const uint16_t window = look.working ? rgb555(250, 220, 90) : shade555(look.colour, 40);
-        for (int k = 1; k <= 2; ++k) {
-            const int wx = half + (rx - half) * k / 3, wy = by - (by - my) * k / 3 - h / 2;
-            b.block.fill_rect(wx - 2, wy - 3, 4, 5, window);
-        }
-        if (look.working) {
-            b.block.fill_ellipse(half + 6, ty - h - 6, 4, 3, rgb555(200, 200, 205));
-            b.block.fill_ellipse(half + 10, ty - h - 12, 5, 4, rgb555(170, 170, 180));
-        }
-        if (look.label[0]) {
-            const int scale = n >= 3 && w > 100 ? 2 : 1;
-            draw_pixel_label(b.block, half, std::max(2, my - h / 2 - 2 * scale), look.label,
-                             rgb555(255, 250, 235), rgb555(20, 15, 10), scale);
-        }
+    }
+    // A door (or a gateway) on the left face and windows on the right, lit while it works.
+    const int dx = (lx + half) / 2, dy = (my + by) / 2;
+    const int door_h = look.emblem == ARCH ? h * 2 / 3 : std::min(12, h - 2);
+    const int door_w = look.emblem == ARCH ? std::max(6, 4 * n) : 6;
+    c.fill_rect(dx - door_w / 2, dy - door_h, door_w, door_h, shade555(look.wall, 30));
+    if (look.emblem == ARCH)
+        c.fill_ellipse(dx, dy - door_h, door_w / 2, door_w / 3, shade555(look.wall, 30));
+    const uint16_t window = look.working ? rgb555(250, 220, 90) : shade555(look.wall, 40);
+    for (int k = 1; k <= 2; ++k) {
+        const int wx = half + (rx - half) * k / 3, wy = by - (by - my) * k / 3 - h / 2;
+        c.fill_rect(wx - 2, wy - 3, 4, 5, window);
+    }
+    if (look.working) {
+        c.fill_ellipse(half + 6, ty - h - rise - 6, 4, 3, rgb555(200, 200, 205));
+        c.fill_ellipse(half + 10, ty - h - rise - 12, 5, 4, rgb555(170, 170, 180));
+    }
+    // The trade's emblem: on the front face, beside the door, or on the roof.
+    switch (look.emblem) {
+        case LOGS:
+        case BARREL:
+        case ROCKS:
+        case PICK:
+        case WATER:
+            draw_emblem(c, look.emblem, (lx + half) / 2 - 2 * n - 4, by - 8, n, look.wall);
+            break;
+        case FLAG:
+        case COIN:
+            draw_emblem(c, look.emblem, half, ty - h - rise + 4, n, look.top);
+            break;
+        case SAILS:
+            draw_emblem(c, look.emblem, (lx + half) / 2, (my + by) / 2 - h * 2 / 3, n, look.wall);
+            break;
+        default:
+            draw_emblem(c, look.emblem, (half + rx) / 2, (by + my) / 2 - h / 2 - 2, n, look.wall);
+            break;
     }
     return b;
 }
@@ -154,52 +402,148 @@ std::vector<ArtImage> cut_pieces(const Building& b) {
     return pieces;
 }
 
+// The look of each kind of building, by structure type. Types not listed (and frames no type
+// reaches) get a plain low block of the file's colour.
+struct KindLook {
+    int type;
+    Roof roof;
+    int height;
+    uint16_t wall, top;
+    Emblem emblem;
+};
+
+const std::vector<KindLook>& kind_looks() {
+    static const std::vector<KindLook> looks = {
+        {STRUCT_HOUSE1, GABLE, 16, rgb555(225, 215, 185), rgb555(170, 70, 50), NONE},
+        {STRUCT_HOUSE, GABLE, 16, rgb555(225, 215, 185), rgb555(170, 70, 50), NONE},
+        {STRUCT_WOODCUTTERS_HUT, GABLE, 12, rgb555(140, 95, 55), rgb555(95, 65, 40), LOGS},
+        {STRUCT_OXEN_BASE, YARD, 0, rgb555(140, 110, 70), rgb555(150, 120, 80), POST},
+        {STRUCT_IRON_MINE, STONE, 10, rgb555(95, 85, 85), rgb555(80, 70, 70), PICK},
+        {STRUCT_PITCH_DIGGER, GABLE, 10, rgb555(80, 65, 50), rgb555(55, 45, 40), POOL},
+        {STRUCT_HUNTERS_HUT, GABLE, 12, rgb555(120, 100, 60), rgb555(85, 110, 50), ANTLERS},
+        {STRUCT_BARRACKS, STONE, 22, rgb555(135, 125, 115), rgb555(110, 100, 90), FLAG},
+        {STRUCT_BARRACKS2, STONE, 26, rgb555(150, 140, 130), rgb555(120, 110, 100), FLAG},
+        {STRUCT_ARMOURY, STONE, 22, rgb555(150, 150, 158), rgb555(120, 120, 128), SHIELD},
+        {STRUCT_FLETCHERS_WORKSHOP, GABLE, 18, rgb555(160, 125, 75), rgb555(120, 80, 45), BOW},
+        {STRUCT_BLACKSMITHS_WORKSHOP, GABLE, 18, rgb555(110, 100, 100), rgb555(70, 65, 65), ANVIL},
+        {STRUCT_POLETURNERS_WORKSHOP, GABLE, 18, rgb555(150, 110, 65), rgb555(110, 75, 45), LOGS},
+        {STRUCT_ARMOURERS_WORKSHOP, GABLE, 18, rgb555(130, 130, 145), rgb555(80, 80, 95), SHIELD},
+        {STRUCT_TANNERS_WORKSHOP, GABLE, 18, rgb555(165, 115, 80), rgb555(120, 80, 55), HIDE},
+        {STRUCT_BAKERS_WORKSHOP, GABLE, 18, rgb555(215, 190, 140), rgb555(175, 95, 60), LOAF},
+        {STRUCT_BREWERS_WORKSHOP, GABLE, 18, rgb555(175, 125, 55), rgb555(120, 85, 40), BARREL},
+        {STRUCT_GRANARY, GABLE, 22, rgb555(185, 150, 100), rgb555(225, 195, 90), SHEAF},
+        {STRUCT_QUARRY, YARD, 0, rgb555(140, 135, 130), rgb555(160, 155, 150), ROCKS},
+        {STRUCT_INN, GABLE, 20, rgb555(205, 175, 125), rgb555(125, 60, 40), BARREL},
+        {STRUCT_HEALER, GABLE, 16, rgb555(235, 235, 225), rgb555(80, 150, 90), CROSS},
+        {STRUCT_ENGINEERS_GUILD, GABLE, 20, rgb555(140, 120, 90), rgb555(90, 90, 110), COG},
+        {STRUCT_TUNNELLERS_GUILD, GABLE, 20, rgb555(120, 95, 70), rgb555(80, 60, 45), PICK},
+        {STRUCT_TRADEPOST, TENT, 12, rgb555(200, 180, 140), rgb555(200, 60, 60), COIN},
+        {STRUCT_WELL, YARD, 0, rgb555(150, 140, 120), rgb555(150, 135, 110), WELL},
+        {STRUCT_OIL_SMELTER, STONE, 18, rgb555(90, 80, 70), rgb555(60, 50, 45), FIRE},
+        {STRUCT_MILL, GABLE, 34, rgb555(230, 225, 210), rgb555(130, 90, 60), SAILS},
+        {STRUCT_STABLES, GABLE, 14, rgb555(150, 110, 70), rgb555(110, 80, 50), WATER},
+        {STRUCT_CHURCH1, GABLE, 26, rgb555(230, 225, 210), rgb555(90, 90, 130), CROSS},
+        {STRUCT_CHURCH2, GABLE, 34, rgb555(225, 220, 205), rgb555(80, 80, 125), CROSS},
+        {STRUCT_CHURCH3, GABLE, 48, rgb555(220, 215, 200), rgb555(70, 70, 120), CROSS},
+        {STRUCT_TUNNEL_ENTRANCE, YARD, 0, rgb555(110, 90, 70), rgb555(100, 80, 60), POOL},
+        {STRUCT_SIEGE_TENT, TENT, 6, rgb555(200, 190, 160), rgb555(215, 205, 175), NONE},
+        {STRUCT_GALLOWS, YARD, 0, rgb555(110, 90, 70), rgb555(120, 100, 75), POST},
+        {STRUCT_STOCKS, YARD, 0, rgb555(110, 90, 70), rgb555(125, 105, 80), BARREL},
+        {STRUCT_MAYPOLE, YARD, 0, rgb555(110, 150, 80), rgb555(110, 160, 80), POLE},
+        {STRUCT_WATERPOT, YARD, 0, rgb555(140, 120, 90), rgb555(150, 130, 100), WATER},
+        {STRUCT_BURNING_STAKE, YARD, 0, rgb555(90, 70, 55), rgb555(95, 80, 65), FIRE},
+        {STRUCT_GIBBET, YARD, 0, rgb555(100, 85, 70), rgb555(110, 95, 75), POST},
+        {STRUCT_DUNGEON, STONE, 8, rgb555(85, 85, 95), rgb555(45, 45, 55), NONE},
+        {STRUCT_RACK_STRETCHING, YARD, 0, rgb555(110, 85, 65), rgb555(115, 95, 75), LOGS},
+        {STRUCT_CHOPPING_BLOCK, YARD, 0, rgb555(110, 85, 65), rgb555(120, 100, 75), ANVIL},
+        {STRUCT_DUNKING_STOOL, YARD, 0, rgb555(110, 100, 80), rgb555(70, 110, 170), POST},
+        {STRUCT_DOG_CAGE, YARD, 0, rgb555(110, 90, 70), rgb555(120, 100, 80), BARREL},
+        {STRUCT_STATUE, YARD, 0, rgb555(170, 170, 165), rgb555(140, 160, 110), CROSS},
+        {STRUCT_DANCING_BEAR, YARD, 0, rgb555(120, 100, 70), rgb555(130, 110, 80), POLE},
+        // Keeps, gates and towers: stone, as tall as the platform their men stand on.
+        {STRUCT_KEEP1, STONE, 56, rgb555(160, 158, 150), rgb555(120, 118, 112), FLAG},
+        {STRUCT_KEEP2, STONE, 74, rgb555(165, 162, 152), rgb555(122, 120, 114), FLAG},
+        {STRUCT_KEEP3, STONE, 145, rgb555(170, 166, 156), rgb555(125, 122, 116), FLAG},
+        {STRUCT_GATE_MAIN, STONE, 108, rgb555(150, 148, 140), rgb555(115, 113, 108), ARCH},
+        {STRUCT_GATE_INNER, STONE, 108, rgb555(150, 148, 140), rgb555(115, 113, 108), ARCH},
+        {STRUCT_GATE_WOOD, GABLE, 20, rgb555(140, 100, 60), rgb555(110, 80, 50), ARCH},
+        {STRUCT_GATE_POSTERN, STONE, 30, rgb555(150, 148, 140), rgb555(115, 113, 108), ARCH},
+        {STRUCT_TOWER1, STONE, 150, rgb555(150, 150, 145), rgb555(118, 118, 112), NONE},
+        {STRUCT_TOWER2, STONE, 128, rgb555(152, 150, 144), rgb555(118, 116, 110), NONE},
+        {STRUCT_TOWER3, STONE, 150, rgb555(154, 152, 146), rgb555(120, 118, 112), NONE},
+        {STRUCT_TOWER4, STONE, 172, rgb555(156, 154, 148), rgb555(122, 120, 114), NONE},
+        {STRUCT_TOWER5, STONE, 172, rgb555(158, 156, 150), rgb555(124, 122, 116), NONE},
+    };
+    return looks;
+}
+
+int side_of_type(int type) {
+    const int kind = structure_type_props(type).build_kind;
+    return kind > 0 ? footprint_size_of_build_kind(kind) : -1;
+}
+
+// The looks of a file: every listed type at its graphics in the file its type names, the second
+// (working) look where the type has one of its own. Keeps, gates and towers show their upper
+// part in the usual view (the lower graphic is their look with the tops hidden, left plain).
 std::vector<Look> looks_of(const SpriteFileInfo& info) {
     std::vector<Look> looks;
-    const uint16_t c = info.colour;
-    switch (info.number) {
-        case 8: {
-            const char* names[] = {"FLETCHER", "BAKER",    "POLES", "BREWER",
-                                   "SMITH",    "ARMOURER", "TANNER"};
-            const uint16_t colours[] = {rgb555(150, 120, 70),  rgb555(200, 170, 120),
-                                        rgb555(140, 100, 60),  rgb555(170, 120, 50),
-                                        rgb555(110, 100, 100), rgb555(130, 130, 145),
-                                        rgb555(160, 110, 80)};
-            for (int k = 0; k < 14; ++k)
-                looks.push_back(
-                    {2 + 144 * k, 4, 9, 34, colours[k / 2], names[k / 2], (k & 1) != 0});
-            break;
+    for (const KindLook& k : kind_looks()) {
+        const StructureTypeProps& t = structure_type_props(k.type);
+        const int side = side_of_type(k.type);
+        if (t.gfx_set != info.number || side < 1) continue;
+        // Workshops turn their look to the wall they stand against: nine facing blocks.
+        const int blocks = info.number == 8 ? 9 : 1;
+        const Look plain{0, side, blocks, k.height, k.roof, k.wall, k.top, k.emblem, false};
+        auto at = [&](int graphic, bool working) {
+            Look look = plain;
+            look.first_frame = graphic + 1;
+            look.working = working;
+            looks.push_back(look);
+        };
+        if (t.top_graphic > 0) {
+            at(t.top_graphic, false);
+            if (t.leaf_graphic > 0) at(t.leaf_graphic, false);
+            continue;
         }
-        case 6:
-            looks.push_back({24, 7, 1, 0, rgb555(140, 150, 90), "", false});
-            for (int k = 0; k < 5; ++k)
-                looks.push_back({73 + 25 * k, 5, 1, 0, rgb555(170, 160, 140), "", false});
-            looks.push_back({297, 4, 1, 30, rgb555(90, 80, 70), "OIL", false});
-            break;
-        case 52:
-            looks.push_back({1589, 3, 1, 150, c, "TOWER", false});
-            break;
-        default:
-            break;
+        at(t.graphic, false);
+        if (t.alt_graphic != t.graphic && t.alt_graphic > 1) at(t.alt_graphic, true);
+        if (k.type == STRUCT_HOUSE1)
+            for (int graphic : {781, 797, 813, 1192, 1208, 1224})
+                at(graphic, false);
+        if (k.type == STRUCT_STATUE)
+            for (int offset : {4, 8, 12, 16})
+                at(t.graphic + offset, false);
+    }
+    if (info.number == 52) {
+        // The first keep seen from the turned views: its lower look and its top.
+        const Look keep = looks.empty() ? Look{} : looks.front();
+        // Those pieces are counted from one past the graphic.
+        for (int graphic : {566, 664}) {
+            Look turned = keep;
+            turned.first_frame = graphic + 2;
+            looks.push_back(turned);
+        }
+    }
+    if (info.number == 6) {
+        // The campground and the parade grounds: open ground.
+        looks.push_back({24, 7, 1, 0, YARD, info.colour, rgb555(140, 150, 90), NONE, false});
+        for (int k = 0; k < 5; ++k)
+            looks.push_back(
+                {73 + 25 * k, 5, 1, 0, YARD, info.colour, rgb555(170, 160, 140), FLAG, false});
+        looks.push_back(
+            {297, 4, 1, 18, STONE, rgb555(90, 80, 70), rgb555(60, 50, 45), FIRE, false});
     }
     return looks;
 }
 
-// A one-tile structure piece: its own small block, tinted by the 16-frame region it lies in so
-// that different buildings of a file tell apart.
-std::vector<ArtImage> single_piece(const SpriteFileInfo& info, int frame) {
-    const int region = frame / 16;
-    const uint16_t colour = shade555(info.colour, 80 + (region % 5) * 10);
-    int height = info.number == 6 ? 0 : info.number == 49 ? 34 : info.number == 52 ? 40 : 22;
-    std::string label = std::to_string(frame);
-    Look look{frame, 1, 1, height, colour, label.c_str(), false};
-    Building b = draw_building(look);
-    if (info.number == 52 && height > 0) {
-        // Crenels along the top edge of castle pieces.
-        for (int x = 3; x < TILE_WIDTH - 3; x += 6)
-            b.block.fill_rect(x, 4, 3, 5, shade555(colour, 120));
-    }
-    return cut_pieces(b);
+// A piece no type's look reaches: plain ground of the file's colour (a low stone course in the
+// castle file), the same for every such frame.
+ArtImage plain_piece(const SpriteFileInfo& info) {
+    const int height = info.number == 52 ? 12 : 0;
+    const Look look{
+        1,    1,    1, height, height ? STONE : YARD, info.colour, shade555(info.colour, 85),
+        NONE, false};
+    return cut_pieces(draw_building(look))[0];
 }
 
 }  // namespace
@@ -218,8 +562,7 @@ void draw_structure_art(const SpriteFileInfo& info, ArtFile& file) {
                 done[index] = true;
             }
     }
-    for (int index = 0; index < info.frames; ++index) {
-        if (done[index]) continue;
-        file.images[index] = std::move(single_piece(info, index + 1)[0]);
-    }
+    const ArtImage plain = plain_piece(info);
+    for (int index = 0; index < info.frames; ++index)
+        if (!done[index]) file.images[index] = plain;
 }

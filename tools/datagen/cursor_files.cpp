@@ -34,19 +34,28 @@ std::vector<uint32_t> draw_cursor(const CursorSpec& spec, int frame) {
     const std::string name = spec.name;
     const int glint = frame * 6;
     if (name == "sword.ani" || name == "scimitar.ani") {
-        // A blade from the hot spot in the top left corner down to a hilt.
-        c.thick_line(1, 1, 20, 20, 3, black);
-        c.thick_line(1, 1, 19, 19, 1, white);
-        c.thick_line(16, 24, 24, 16, 3, gold);
-        c.thick_line(21, 21, 28, 28, 3, 0xFF704020);
-        if (name == "scimitar.ani") c.line(4, 1, 14, 6, white);
-        c.set(2 + glint, 2 + glint, 0xFFFFFFFF);
+        // An arrow pointer with its tip on the hot spot in the top left corner; a glint runs
+        // down its middle. The second set's pointer is gilded.
+        const int xs[] = {1, 1, 6, 10, 14, 10, 17}, ys[] = {1, 23, 18, 27, 25, 16, 16};
+        c.fill_polygon(xs, ys, 7, name == "scimitar.ani" ? gold : white);
+        for (int k = 0; k < 7; ++k)
+            c.line(xs[k], ys[k], xs[(k + 1) % 7], ys[(k + 1) % 7], black);
+        c.line(3, 7 + glint / 2, 3, 9 + glint / 2, name == "scimitar.ani" ? white : gold);
     } else if (name == "hand.ani") {
-        c.fill_rect(8, 10, 14, 16, black);
-        c.fill_rect(9, 11, 12, 14, 0xFFE8C0A0);
-        for (int k = 0; k < 4; ++k)
-            c.fill_rect(9 + k * 3, 2 + (k == 1 ? 0 : 2), 2, 10, 0xFFE8C0A0);
-        c.frame_rect(8, 1 + (frame & 1), 14, 26, black);
+        // A hand pointing up, the tip of its finger on the hot spot; the finger beckons.
+        const uint32_t skin = 0xFFE8C0A0;
+        const int bend = frame & 1;
+        c.fill_rect(7, 12, 14, 14, black);
+        c.fill_rect(8, 13, 12, 12, skin);
+        c.fill_rect(8 + bend, 1, 5, 13, black);
+        c.fill_rect(9 + bend, 2, 3, 12, skin);
+        for (int k = 0; k < 3; ++k) {
+            c.fill_rect(12 + k * 3, 9, 4, 6, black);
+            c.fill_rect(13 + k * 3, 10, 2, 5, skin);
+        }
+        c.fill_rect(4, 15, 5, 4, black);
+        c.fill_rect(5, 16, 4, 2, skin);
+        c.fill_rect(8, 25, 12, 1, black);
     } else if (name == "jester.ani") {
         c.fill_ellipse(16, 18, 9, 9, 0xFFF0D0B0);
         c.fill_ellipse(7 + frame, 6, 4, 4, red);

@@ -160,16 +160,9 @@ const char* const STRUCTURE_SKETCHES[] = {
     "religion",
 };
 
-std::string upper_words(std::string text) {
-    for (char& c : text)
-        c = c == '_' || c == '-' ? ' ' : char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 void add(std::vector<PictureSpec>& list, const std::string& name, int w, int h, int style,
          const std::string& folder = "gfx") {
-    std::string title = name;
-    list.push_back({folder, name + ".tgx", w, h, upper_words(title), style});
+    list.push_back({folder, name + ".tgx", w, h, style});
 }
 
 }  // namespace
@@ -260,13 +253,17 @@ std::vector<PictureSpec> picture_list() {
 
 Canvas16 draw_picture(const PictureSpec& spec) {
     const int w = spec.width, h = spec.height;
-    const uint16_t white = rgb555(250, 245, 230), black = rgb555(20, 16, 12);
+    const uint16_t black = rgb555(20, 16, 12);
     const uint32_t seed =
         art_hash(static_cast<uint32_t>(spec.name.size()), spec.name[0], spec.name.back());
     Canvas16 c(w, h, rgb555(60, 50, 40));
+    // Pictures of one style tell apart by a tint taken from their name.
+    const uint16_t tint =
+        rgb555(90 + int(seed % 120), 70 + int(seed / 7 % 90), 60 + int(seed / 31 % 110));
     switch (spec.style) {
         case BACKGROUND: {
-            // Dusk sky over green hills with a castle, and the picture's title.
+            // Dusk sky over green hills with a castle. The menus draw their own captions over it,
+            // so it carries no words of its own.
             for (int y = 0; y < h * 2 / 3; ++y)
                 c.fill_rect(0, y, w, 1,
                             rgb555(40 + y * 120 / h, 60 + y * 110 / h, 120 + y * 60 / h));
@@ -286,8 +283,6 @@ Canvas16 draw_picture(const PictureSpec& spec) {
             c.fill_rect(cx - 15, base - 45, 30, 45, black);
             c.fill_rect(cx - 100, base - 190, 3, 40, black);
             c.fill_rect(cx - 97, base - 190, 20, 12, rgb555(200, 40, 40));
-            c.fill_rect(0, 0, w, 70, rgb555(30, 25, 40));
-            draw_pixel_label(c, w / 2, 18, spec.title, white, black, 4);
             break;
         }
         case SIDE:
@@ -302,7 +297,6 @@ Canvas16 draw_picture(const PictureSpec& spec) {
                 c.fill_ellipse(int(art_hash(seed, k) % w), int(art_hash(seed, k, 1) % h), w / 10,
                                h / 12, rgb555(120, 150, 90));
             c.frame_rect(2, 2, w - 4, h - 4, rgb555(110, 80, 50));
-            draw_pixel_label(c, w / 2, 8, spec.title, black, black, w >= 400 ? 3 : 1);
             break;
         }
         case BAR:
@@ -326,12 +320,12 @@ Canvas16 draw_picture(const PictureSpec& spec) {
             break;
         }
         default: {
-            // Sketches, portraits and small pictures: parchment with a drawing and the title.
+            // Sketches, portraits and small pictures: a tinted drawing on parchment.
             c.fill_rect(0, 0, w, h, rgb555(220, 205, 170));
             c.frame_rect(0, 0, w, h, rgb555(120, 90, 60));
             if (spec.style == PORTRAIT) {
                 c.fill_ellipse(w / 2, h / 2 + 6, w / 5, h / 4, rgb555(215, 175, 135));
-                c.fill_rect(w / 2 - w / 4, h - 22, w / 2, 20, rgb555(110, 90, 150));
+                c.fill_rect(w / 2 - w / 4, h - 22, w / 2, 20, tint);
                 c.fill_rect(w / 2 - 8, h / 2, 4, 4, black);
                 c.fill_rect(w / 2 + 5, h / 2, 4, 4, black);
             } else if (spec.style == SKETCH) {
@@ -340,20 +334,13 @@ Canvas16 draw_picture(const PictureSpec& spec) {
                 c.fill_polygon(xs, ys, 4, rgb555(160, 140, 110));
                 c.fill_rect(w / 2 - 20, h / 2 - 25, 40, 35, rgb555(150, 110, 80));
                 c.frame_rect(w / 2 - 20, h / 2 - 25, 40, 35, rgb555(90, 60, 40));
+                const int rx[] = {w / 2 - 26, w / 2 + 26, w / 2},
+                          ry[] = {h / 2 - 25, h / 2 - 25, h / 2 - 48};
+                c.fill_polygon(rx, ry, 3, tint);
+            } else if (w >= 16 && h >= 16) {
+                c.fill_ellipse(w / 2, h / 2, w / 3, h / 3, shade555(tint, 60));
+                c.fill_ellipse(w / 2, h / 2, w / 3 - 2, h / 3 - 2, tint);
             }
-            const int scale = w >= 300 ? 2 : 1;
-            // Long titles wrap onto two lines.
-            std::string first = spec.title, second;
-            const size_t max_chars = size_t(std::max(1, (w - 4) / (6 * scale)));
-            if (first.size() > max_chars) {
-                size_t cut = first.rfind(' ', max_chars);
-                if (cut == std::string::npos) cut = max_chars;
-                second = first.substr(cut + (first[cut] == ' ' ? 1 : 0));
-                first = first.substr(0, cut);
-            }
-            draw_pixel_label(c, w / 2, 4, first, black, black, scale);
-            if (!second.empty())
-                draw_pixel_label(c, w / 2, 5 + 8 * scale, second, black, black, scale);
             break;
         }
     }

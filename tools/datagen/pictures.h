@@ -1,6 +1,7 @@
 #pragma once
 // The .tgx pictures of the stand-in data set: front-end backgrounds, slides, side pictures,
-// sketches and portraits, each drawn procedurally with its title.
+// sketches and portraits, each drawn procedurally. The game draws its captions over them, so
+// they carry no words.
 #include <string>
 #include <vector>
 
@@ -12,8 +13,7 @@ struct PictureSpec {
     std::string folder;  // "gfx" or "gfx8"
     std::string name;    // file name with ".tgx"
     int width, height;
-    std::string title;  // drawn on the picture
-    int style;          // how it is drawn (see pictures.cpp)
+    int style;  // how it is drawn (see pictures.cpp)
 };
 
 // Every picture the game names, except the loading picture (written with the start pictures).

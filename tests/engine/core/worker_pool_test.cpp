@@ -1,7 +1,9 @@
 #include "engine/core/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -31,6 +33,33 @@ TEST(WorkerPool, RunsEveryPartOnceAndWaitsForAll) {
             }
         }
     }
+}
+
+// A process held to fewer cores than the machine has (by its affinity, as under taskset or a
+// container) draws with as many threads as it may use, not one per core of the machine.
+TEST(WorkerPool, DrawsWithTheCoresItMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int32_t count = CPU_COUNT(&allowed);
+    EXPECT_EQ(WorkerPool::threads_for_drawing(), std::min(count, 8));
+    // The first allowed core alone, then the whole set back.
+    int32_t first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(WorkerPool::threads_for_drawing(), 1);
+    if (count >= 2) {
+        int32_t second = first + 1;
+        while (!CPU_ISSET(second, &allowed))
+            ++second;
+        CPU_SET(second, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        EXPECT_EQ(WorkerPool::threads_for_drawing(), 2);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 }  // namespace

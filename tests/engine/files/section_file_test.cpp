@@ -396,6 +396,7 @@ TEST_F(SectionFileTest, DamagedFilesAreRefusedWholeAndLoadNothing) {
         const char* what;
         SectionError error;
         std::function<void(Bytes&)> damage;
+        bool seen_only_when_expanded = false;  // a listing's check passes it
     };
     const size_t data_at = good.data_at();
     auto header_length_at = [&](int block) {  // offset of block n's length field
@@ -438,7 +439,7 @@ TEST_F(SectionFileTest, DamagedFilesAreRefusedWholeAndLoadNothing) {
         {"packed block claims more than its row", SectionError::damaged_section,
          [&](Bytes& b) { set32(b, data_at + 16, 17); }},
         {"checksum mismatch", SectionError::damaged_section,
-         [&](Bytes& b) { b[data_at + 16 + 8] ^= 1; }},
+         [&](Bytes& b) { b[data_at + 16 + 8] ^= 1; }, true},
         {"description damaged", SectionError::bad_header,
          [&](Bytes& b) { b[header_length_at(2) + 4 + 8 + 8] ^= 1; }},
         {"data cut short", SectionError::truncated, [&](Bytes& b) { b.pop_back(); }},
@@ -454,6 +455,10 @@ TEST_F(SectionFileTest, DamagedFilesAreRefusedWholeAndLoadNothing) {
         list.fill(0xC3);
         map_header.king_of_the_hill = 9;
         net_saved_state.save_turn = 5;
+        // The check a listing makes finds the same fault without expanding, and loads nothing.
+        EXPECT_EQ(section_file.check_file(list.rows),
+                  c.seen_only_when_expanded ? SectionError::none : c.error)
+            << c.what;
         EXPECT_EQ(section_file.read_all(list.rows), c.error) << c.what;
         for (const auto& place : list.places)
             EXPECT_EQ(place[0], 0xC3) << c.what;
@@ -462,6 +467,7 @@ TEST_F(SectionFileTest, DamagedFilesAreRefusedWholeAndLoadNothing) {
     }
     // The undamaged file loads.
     use_file(good.bytes);
+    EXPECT_EQ(section_file.check_file(list.rows), SectionError::none);
     EXPECT_EQ(section_file.read_all(list.rows), SectionError::none);
     EXPECT_EQ(map_header.king_of_the_hill, 1);
 }
