@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr size_t kState = 24, kMembers = 56, kRouteMode = 1370;
-constexpr int16_t kInUse = 2;
 constexpr int16_t kGathering = 105;  // a member on its way to a gathering spot
 constexpr int32_t kOilSmelter = 28;
 constexpr int16_t kSmelterJob = 9, kWorkplaceJob = 8;  // the engineer's job steps
@@ -50,13 +48,10 @@ constexpr std::array<std::array<int32_t, 2>, 16> kCrewPlaces = {{
 // The member rows of a tribe in use, in row order.
 std::vector<int32_t> members_of(int32_t row) {
     std::vector<int32_t> out;
-    const uint8_t* r = tribe_table.stored_row(row);
-    if (row <= 0 || !r || stored_word<int16_t>(r, kState) != kInUse) return out;
-    for (int32_t word = 0; word < kChimpRows / 16; ++word) {
-        const auto bits = stored_word<uint16_t>(r, kMembers + size_t(word) * 2);
-        for (int32_t k = 0; bits >> k; ++k)
-            if (bits >> k & 1) out.push_back(word * 16 + k);
-    }
+    const Tribe* t = tribe_table.in_use(row);
+    if (!t) return out;
+    for (int32_t chimp = 0; chimp < kChimpRows; ++chimp)
+        if (t->has_member(chimp)) out.push_back(chimp);
     return out;
 }
 
@@ -66,7 +61,7 @@ bool live(int32_t chimp) {
 }
 
 void stop_patrol(int32_t row) {
-    set_stored_word<int16_t>(tribe_table.stored_row(row), kRouteMode, 0);
+    if (Tribe* t = tribe_table.row_at(row)) t->route_mode = 0;
 }
 
 void clear_return_tile(Chimp& c) {
@@ -335,8 +330,7 @@ int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
 }  // namespace
 
 int32_t TribeTable::order_tribe(const TribeOrder& o) {
-    const uint8_t* r = stored_row(o.tribe);
-    if (o.tribe <= 0 || !r || stored_word<int16_t>(r, kState) != kInUse) return 1;
+    if (!in_use(o.tribe)) return 1;
     switch (o.kind) {
         case TRIBE_ORDER_MOVE:
         case TRIBE_ORDER_MOVE_OVER_MOAT:

@@ -1,23 +1,10 @@
 #pragma once
-// The tribe table. Not built yet: its rows are the stored bytes of the saved state, read at the
-// record's offsets where another subsystem needs a word; the services the chores call and the
-// steps of the game tick do nothing until the table is built.
+// The tribe table: the bands of chimps that move and fight together, one Tribe row each. Row 0
+// is the selection chores' scratch row and never holds a live tribe; rows 1..1249 are tribes.
+#include <array>
 #include <cstdint>
-#include <cstring>
 
-constexpr int32_t kTribeRows = 1250;
-
-// A word of a stored tribe row at its byte offset; reads 0 and writes nothing for a null row.
-template <typename T>
-T stored_word(const uint8_t* row, size_t offset) {
-    T value = 0;
-    if (row) std::memcpy(&value, row + offset, sizeof value);
-    return value;
-}
-template <typename T>
-void set_stored_word(uint8_t* row, size_t offset, T value) {
-    if (row) std::memcpy(row + offset, &value, sizeof value);
-}
+#include "chimps/tribe_record.h"
 
 // The order kinds a tribe takes (those built so far; the others change nothing yet).
 enum : int32_t {
@@ -47,8 +34,21 @@ struct TribeTable {
     int32_t pick_y;
     int32_t pick_cursor;
 
-    // The stored bytes of a row, laid out as the Tribe record; null outside the table.
-    uint8_t* stored_row(int32_t row);
+    std::array<Tribe, kTribeRows> rows;
+
+    // The row, or null outside the table.
+    Tribe* row_at(int32_t row) {
+        return row >= 0 && row < kTribeRows ? &rows[size_t(row)] : nullptr;
+    }
+    // A live tribe (rows 1..1249 in use), or null.
+    Tribe* in_use(int32_t row) {
+        Tribe* t = row > 0 ? row_at(row) : nullptr;
+        return t && t->state == TRIBE_STATE_IN_USE ? t : nullptr;
+    }
+    // The row's stored bytes, or null outside the table.
+    uint8_t* stored_row(int32_t row) { return reinterpret_cast<uint8_t*>(row_at(row)); }
+    // The table as the program starts: every row free, no words of a past game.
+    void construct();
     // Empties every tribe row for a new world; row 0 is never used and stays as it is.
     void clear();
 

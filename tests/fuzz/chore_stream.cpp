@@ -84,7 +84,7 @@ void start_game() {
     world_map.set_map_size(400);
     players.construct();
     chimp_table.construct();
-    tribe_table = {};
+    tribe_table.construct();
     structure_table.construct();
     placement_undo = {};
     game_setup = {};
