@@ -161,9 +161,9 @@ int32_t order_move(int32_t row, const TribeOrder& o) {
 
 // Kind 15: engineers walk to a structure's entry to work it.
 int32_t order_man_structure(int32_t row, const TribeOrder& o) {
-    stop_patrol(row);
     const int32_t s = o.target;
     if (!structure_table.is_live(s)) return 0;
+    stop_patrol(row);
     const Structure& st = structure_table.rows[size_t(s)];
     if (!map_rows.is_tile_in_play_area(st.access_x, st.access_y)) return 0;
     const bool smelter = st.type == kOilSmelter;
@@ -196,9 +196,9 @@ int32_t order_man_structure(int32_t row, const TribeOrder& o) {
 
 // Kind 16: engineers walk to the places round an engine that still lacks crew.
 int32_t order_man_engine(int32_t row, const TribeOrder& o) {
-    stop_patrol(row);
     const int32_t e = o.target;
-    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 1;
+    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 0;
+    stop_patrol(row);
     int32_t missing = chimp_table.siege_engine_crew_missing(e);
     for (int32_t m : members_of(row)) {
         if (missing <= 0) break;
@@ -235,7 +235,7 @@ int32_t order_dismount(const TribeOrder& o) {
     int32_t start = random_table.primary_value % 16;
     random_table.next_secondary();
     const int32_t e = o.target;
-    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 1;
+    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 0;
     Chimp& engine = chimp_table[e];
     engine.ai_status = kEngineStands;
     const bool gunners = engine.type == CHIMP_MANGONEL || engine.type == CHIMP_BALLISTA;
@@ -305,10 +305,10 @@ int32_t order_engineer_tile(int32_t row, const TribeOrder& o) {
 
 // Kind 34: the archers aim fire arrows at the centre of a pitch ditch.
 int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
-    stop_patrol(row);
-    if (o.target <= 0 || o.target >= kPitchDitchRows) return 1;
+    if (o.target <= 0 || o.target >= kPitchDitchRows) return 0;
     const PitchDitch& d = world_map.pitch_ditches[size_t(o.target)];
-    if (d.player == 0 || d.serial != o.second) return 1;
+    if (d.player == 0 || d.serial != o.second) return 0;
+    stop_patrol(row);
     for (int32_t m : members_of(row)) {
         Chimp& c = chimp_table[m];
         if (!live(m) || (c.type != CHIMP_ARCHER && c.type != CHIMP_ARAB_ARCHER)) continue;
@@ -330,7 +330,7 @@ int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
 }  // namespace
 
 int32_t TribeTable::order_tribe(const TribeOrder& o) {
-    if (!in_use(o.tribe)) return 1;
+    if (!in_use(o.tribe)) return 0;
     switch (o.kind) {
         case TRIBE_ORDER_MOVE:
         case TRIBE_ORDER_MOVE_OVER_MOAT:

@@ -3,6 +3,7 @@
 // in memory, so every field sits at a fixed byte offset, reserved bytes included, and the
 // static_asserts below pin the layout.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -138,13 +139,18 @@ struct Tribe {
     int16_t lord_mark;  // 2: rallied at the keep
     std::array<uint8_t, 42> reserved_1630;
 
-    bool has_member(int32_t chimp) const {
-        return members[size_t(chimp / 16)] >> (chimp % 16) & 1;
-    }
+    bool has_member(int32_t chimp) const { return members[size_t(chimp / 16)] >> (chimp % 16) & 1; }
     void set_member(int32_t chimp, bool on) {
         const auto bit = uint16_t(1u << (chimp % 16));
         uint16_t& word = members[size_t(chimp / 16)];
         word = on ? uint16_t(word | bit) : uint16_t(word & ~bit);
+    }
+    // Calls f(chimp) for every member in ascending row order until f answers false.
+    template <typename F>
+    void for_each_member(F&& f) const {
+        for (int32_t w = 0; w < kTribeMemberWords; ++w)
+            for (uint32_t bits = members[size_t(w)]; bits != 0; bits &= bits - 1)
+                if (!f(w * 16 + std::countr_zero(bits))) return;
     }
 };
 

@@ -6,8 +6,19 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
+#include "net/net_session.h"
+#include "ui/screen_manager.h"
 
 namespace {
+constexpr int32_t kReserveStripe = 8;
+constexpr int32_t kReserveTurns = 400;
+
+// The reservation word is 16 bits, so a turn is compared as the difference in that width.
+bool reservation_holds(const Tribe& t, bool network, int32_t turn) {
+    if (t.reservation == 0) return false;
+    return !network || int16_t(t.reservation - int16_t(turn)) >= 0;
+}
+
 // The n-th place of a square spiral round a point: the point, then ring after ring.
 void spiral_place(int32_t n, int32_t& dx, int32_t& dy) {
     dx = dy = 0;
@@ -37,11 +48,16 @@ int32_t TribeTable::owner(int32_t row) {
 }
 
 int32_t TribeTable::reserve_tribe_row(int32_t player) {
-    for (int32_t row = 1; row < kTribeRows; ++row) {
+    // In a network game each player keeps rows in his own stripe, for a while only; elsewhere
+    // any row will do and the reservation lasts until the chore takes it.
+    const bool network = net_session.in_network_game();
+    const int32_t turn = screen_manager.turn;
+    const int32_t step = network ? kReserveStripe : 1;
+    for (int32_t row = network ? kTribeRows - player : kTribeRows - 1; row >= 1; row -= step) {
+        if (row >= kTribeRows) continue;
         Tribe& t = rows[size_t(row)];
-        if (t.state != TRIBE_STATE_FREE || t.reservation != 0) continue;
-        t.reservation = 1;
-        t.player = player;
+        if (t.state != TRIBE_STATE_FREE || reservation_holds(t, network, turn)) continue;
+        t.reservation = network ? int16_t(turn + kReserveTurns) : int16_t(1);
         return row;
     }
     return 0;
@@ -49,43 +65,23 @@ int32_t TribeTable::reserve_tribe_row(int32_t player) {
 
 void TribeTable::release_reserved_row(int32_t row, int32_t player) {
     Tribe* t = row > 0 ? row_at(row) : nullptr;
-    if (!t || t->state != TRIBE_STATE_FREE || t->reservation == 0 || t->player != player) return;
+    if (!t || player != net_session.local_slot || t->state != TRIBE_STATE_FREE) return;
     t->reservation = 0;
-    t->player = 0;
 }
 
-void TribeTable::form_selection_tribe(int32_t player, int32_t row) {
-    Tribe* t = row > 0 ? row_at(row) : nullptr;
+int32_t TribeTable::form_selection_tribe(int32_t player, int32_t row) {
     // The shared chimps leave their old tribes first.
     for (int32_t c = 1; c < kChimpRows; ++c)
         if (chimp_table[c].shared_selection == player && chimp_table[c].tribe > 0 &&
             chimp_table[c].tribe != row)
             remove_chimp_from_tribe(c);
-    if (!t) return;
-    *t = Tribe{};
-    t->player = player;
-    t->state = TRIBE_STATE_IN_USE;
-    int16_t count = 0;
-    for (int32_t c = 1; c < kChimpRows; ++c) {
-        if (chimp_table[c].shared_selection != player) continue;
-        t->set_member(c, true);
-        chimp_table[c].tribe = int16_t(row);
-        if (count++ == 0) t->leader = int16_t(c);
-    }
-    t->member_count = count;
-    t->formed_count = count;
-}
-
-void TribeTable::remove_chimp_from_tribe(int32_t chimp) {
-    if (!ChimpTable::valid_row(chimp)) return;
-    const int32_t row = chimp_table[chimp].tribe;
-    chimp_table[chimp].tribe = 0;
-    Tribe* t = row > 0 ? row_at(row) : nullptr;
-    if (!t || !t->has_member(chimp)) return;
-    t->set_member(chimp, false);
-    --t->member_count;
-    if (t->leader == chimp) t->leader = -1;
-    if (t->member_count <= 0) t->state = TRIBE_STATE_EMPTY;
+    row = init_tribe_row(player, row);
+    Tribe* t = in_use(row);
+    if (!t) return 0;
+    for (int32_t c = 1; c < kChimpRows; ++c)
+        if (chimp_table[c].shared_selection == player) add_chimp_to_tribe(c, row);
+    t->formed_count = t->member_count;
+    return row;
 }
 
 void TribeTable::set_run_flag(int32_t row, bool run) {

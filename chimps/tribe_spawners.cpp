@@ -129,20 +129,6 @@ void spawn_shared_list() {
 
 }  // namespace
 
-int32_t TribeTable::alloc_tribe(int32_t player) {
-    for (int32_t row = 1; row < kTribeRows; ++row) {
-        Tribe& t = rows[size_t(row)];
-        if (t.state != TRIBE_STATE_FREE) continue;
-        t = Tribe{};
-        t.player = player;
-        t.state = TRIBE_STATE_IN_USE;
-        if (players_saved_state.serial_counter == 0) ++players_saved_state.serial_counter;
-        t.serial = players_saved_state.serial_counter++;
-        return row;
-    }
-    return 0;
-}
-
 int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
                                 int32_t type1, int32_t type2, int32_t count1, int32_t count2) {
     if (x <= 0 && y <= 0) return 0;
