@@ -1,7 +1,5 @@
 // The siege stations: archer, support and tent places listed by the planner and booked by
 // tribes. The map's station searches turn a marked tile into a slot here.
-#include <cstring>
-
 #include "ai/siege_ai.h"
 #include "chimps/tribe_table.h"
 
@@ -20,23 +18,14 @@ int32_t StationList<N>::find(int32_t tile) {
 template struct StationList<199>;
 template struct StationList<1999>;
 
-namespace {
-
-// Where a tribe record keeps its booked station slots (16-bit words).
-constexpr size_t kArcherSlot = 1530, kSupportSlot = 1534, kTentSlot = 1540;
-
-}  // namespace
-
 int32_t SiegeAi::tribe_station_slot(int32_t tribe, StationKind kind, bool previous) {
-    const uint8_t* row = tribe_table.stored_row(tribe);
-    if (!row || tribe == 0) return 0;
-    const size_t at = (kind == StationKind::archer    ? kArcherSlot
-                       : kind == StationKind::support ? kSupportSlot
-                                                      : kTentSlot) +
-                      (previous ? 2 : 0);
-    int16_t slot = 0;
-    std::memcpy(&slot, row + at, sizeof slot);
-    return slot;
+    const Tribe* t = tribe_table.row_at(tribe);
+    if (!t || tribe == 0) return 0;
+    const int32_t at = (kind == StationKind::archer    ? TRIBE_STATION_ARCHER
+                        : kind == StationKind::support ? TRIBE_STATION_SUPPORT
+                                                       : TRIBE_STATION_TENT) +
+                       (previous ? 1 : 0);
+    return t->stations[size_t(at)];
 }
 
 bool SiegeAi::station_free_for(StationKind kind, int32_t slot, int32_t tribe) const {

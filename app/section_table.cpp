@@ -76,7 +76,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1015, 11680000, chimp_table.rows),
     packed(1025, 1392000, fly_table.rows),
     packed(1077, 10000, fly_table.circling),
-    packed(1016, 2090000, chimp_saved_state.tribe_rows),
+    packed(1016, 2090000, tribe_table.rows),
     raw(1017, 28, veg_table.wind),
     packed(1091, 1062748, ai_saved_state.siege_ai),
     packed(1022, 133524, players.records),

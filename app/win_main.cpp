@@ -280,7 +280,7 @@ void construct_global_objects() {
     veg_table.init_veg(platform::clock_ms());
     placement_undo = {};
     chimp_table.construct();
-    tribe_table = {};
+    tribe_table.construct();
     tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords = {};

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr size_t kState = 24, kMembers = 56, kRouteMode = 1370;
-constexpr int16_t kInUse = 2;
 constexpr int16_t kGathering = 105;  // a member on its way to a gathering spot
 constexpr int32_t kOilSmelter = 28;
 constexpr int16_t kSmelterJob = 9, kWorkplaceJob = 8;  // the engineer's job steps
@@ -50,13 +48,10 @@ constexpr std::array<std::array<int32_t, 2>, 16> kCrewPlaces = {{
 // The member rows of a tribe in use, in row order.
 std::vector<int32_t> members_of(int32_t row) {
     std::vector<int32_t> out;
-    const uint8_t* r = tribe_table.stored_row(row);
-    if (row <= 0 || !r || stored_word<int16_t>(r, kState) != kInUse) return out;
-    for (int32_t word = 0; word < kChimpRows / 16; ++word) {
-        const auto bits = stored_word<uint16_t>(r, kMembers + size_t(word) * 2);
-        for (int32_t k = 0; bits >> k; ++k)
-            if (bits >> k & 1) out.push_back(word * 16 + k);
-    }
+    const Tribe* t = tribe_table.in_use(row);
+    if (!t) return out;
+    for (int32_t chimp = 0; chimp < kChimpRows; ++chimp)
+        if (t->has_member(chimp)) out.push_back(chimp);
     return out;
 }
 
@@ -66,7 +61,7 @@ bool live(int32_t chimp) {
 }
 
 void stop_patrol(int32_t row) {
-    set_stored_word<int16_t>(tribe_table.stored_row(row), kRouteMode, 0);
+    if (Tribe* t = tribe_table.row_at(row)) t->route_mode = 0;
 }
 
 void clear_return_tile(Chimp& c) {
@@ -166,9 +161,9 @@ int32_t order_move(int32_t row, const TribeOrder& o) {
 
 // Kind 15: engineers walk to a structure's entry to work it.
 int32_t order_man_structure(int32_t row, const TribeOrder& o) {
-    stop_patrol(row);
     const int32_t s = o.target;
     if (!structure_table.is_live(s)) return 0;
+    stop_patrol(row);
     const Structure& st = structure_table.rows[size_t(s)];
     if (!map_rows.is_tile_in_play_area(st.access_x, st.access_y)) return 0;
     const bool smelter = st.type == kOilSmelter;
@@ -201,9 +196,9 @@ int32_t order_man_structure(int32_t row, const TribeOrder& o) {
 
 // Kind 16: engineers walk to the places round an engine that still lacks crew.
 int32_t order_man_engine(int32_t row, const TribeOrder& o) {
-    stop_patrol(row);
     const int32_t e = o.target;
-    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 1;
+    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 0;
+    stop_patrol(row);
     int32_t missing = chimp_table.siege_engine_crew_missing(e);
     for (int32_t m : members_of(row)) {
         if (missing <= 0) break;
@@ -240,7 +235,7 @@ int32_t order_dismount(const TribeOrder& o) {
     int32_t start = random_table.primary_value % 16;
     random_table.next_secondary();
     const int32_t e = o.target;
-    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 1;
+    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 0;
     Chimp& engine = chimp_table[e];
     engine.ai_status = kEngineStands;
     const bool gunners = engine.type == CHIMP_MANGONEL || engine.type == CHIMP_BALLISTA;
@@ -310,10 +305,10 @@ int32_t order_engineer_tile(int32_t row, const TribeOrder& o) {
 
 // Kind 34: the archers aim fire arrows at the centre of a pitch ditch.
 int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
-    stop_patrol(row);
-    if (o.target <= 0 || o.target >= kPitchDitchRows) return 1;
+    if (o.target <= 0 || o.target >= kPitchDitchRows) return 0;
     const PitchDitch& d = world_map.pitch_ditches[size_t(o.target)];
-    if (d.player == 0 || d.serial != o.second) return 1;
+    if (d.player == 0 || d.serial != o.second) return 0;
+    stop_patrol(row);
     for (int32_t m : members_of(row)) {
         Chimp& c = chimp_table[m];
         if (!live(m) || (c.type != CHIMP_ARCHER && c.type != CHIMP_ARAB_ARCHER)) continue;
@@ -335,8 +330,7 @@ int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
 }  // namespace
 
 int32_t TribeTable::order_tribe(const TribeOrder& o) {
-    const uint8_t* r = stored_row(o.tribe);
-    if (o.tribe <= 0 || !r || stored_word<int16_t>(r, kState) != kInUse) return 1;
+    if (!in_use(o.tribe)) return 0;
     switch (o.kind) {
         case TRIBE_ORDER_MOVE:
         case TRIBE_ORDER_MOVE_OVER_MOAT:

@@ -6,22 +6,19 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
+#include "net/net_session.h"
+#include "ui/screen_manager.h"
 
 namespace {
-constexpr size_t kReservation = 2, kPlayer = 4, kState = 24, kLeader = 50, kMemberCount = 52,
-                 kFormedCount = 54, kMembers = 56, kRun = 1346;
-constexpr int16_t kInUse = 2, kEmpty = 3;
+constexpr int32_t kReserveStripe = 8;
+constexpr int32_t kReserveTurns = 400;
 
-void set_member(uint8_t* r, int32_t chimp, bool on) {
-    const size_t at = kMembers + size_t(chimp / 16) * 2;
-    uint16_t w = stored_word<uint16_t>(r, at);
-    const uint16_t bit = uint16_t(1u << (chimp % 16));
-    w = on ? uint16_t(w | bit) : uint16_t(w & ~bit);
-    set_stored_word(r, at, w);
+// The reservation word is 16 bits, so a turn is compared as the difference in that width.
+bool reservation_holds(const Tribe& t, bool network, int32_t turn) {
+    if (t.reservation == 0) return false;
+    return !network || int16_t(t.reservation - int16_t(turn)) >= 0;
 }
-bool is_member(const uint8_t* r, int32_t chimp) {
-    return stored_word<uint16_t>(r, kMembers + size_t(chimp / 16) * 2) >> (chimp % 16) & 1;
-}
+
 // The n-th place of a square spiral round a point: the point, then ring after ring.
 void spiral_place(int32_t n, int32_t& dx, int32_t& dy) {
     dx = dy = 0;
@@ -46,80 +43,60 @@ void spiral_place(int32_t n, int32_t& dx, int32_t& dy) {
 }  // namespace
 
 int32_t TribeTable::owner(int32_t row) {
-    const uint8_t* r = row > 0 ? stored_row(row) : nullptr;
-    return r ? stored_word<int32_t>(r, kPlayer) : 0;
+    const Tribe* t = row > 0 ? row_at(row) : nullptr;
+    return t ? t->player : 0;
 }
 
 int32_t TribeTable::reserve_tribe_row(int32_t player) {
-    for (int32_t row = 1; row < kTribeRows; ++row) {
-        uint8_t* r = stored_row(row);
-        if (stored_word<int16_t>(r, kState) != 0 || stored_word<int16_t>(r, kReservation) != 0)
-            continue;
-        set_stored_word<int16_t>(r, kReservation, 1);
-        set_stored_word<int32_t>(r, kPlayer, player);
+    // In a network game each player keeps rows in his own stripe, for a while only; elsewhere
+    // any row will do and the reservation lasts until the chore takes it.
+    const bool network = net_session.in_network_game();
+    const int32_t turn = screen_manager.turn;
+    const int32_t step = network ? kReserveStripe : 1;
+    for (int32_t row = network ? kTribeRows - player : kTribeRows - 1; row >= 1; row -= step) {
+        if (row >= kTribeRows) continue;
+        Tribe& t = rows[size_t(row)];
+        if (t.state != TRIBE_STATE_FREE || reservation_holds(t, network, turn)) continue;
+        t.reservation = network ? int16_t(turn + kReserveTurns) : int16_t(1);
         return row;
     }
     return 0;
 }
 
 void TribeTable::release_reserved_row(int32_t row, int32_t player) {
-    uint8_t* r = row > 0 ? stored_row(row) : nullptr;
-    if (!r || stored_word<int16_t>(r, kState) != 0 || stored_word<int16_t>(r, kReservation) == 0 ||
-        stored_word<int32_t>(r, kPlayer) != player)
-        return;
-    set_stored_word<int16_t>(r, kReservation, 0);
-    set_stored_word<int32_t>(r, kPlayer, 0);
+    Tribe* t = row > 0 ? row_at(row) : nullptr;
+    if (!t || player != net_session.local_slot || t->state != TRIBE_STATE_FREE) return;
+    t->reservation = 0;
 }
 
-void TribeTable::form_selection_tribe(int32_t player, int32_t row) {
-    uint8_t* r = row > 0 ? stored_row(row) : nullptr;
+int32_t TribeTable::form_selection_tribe(int32_t player, int32_t row) {
     // The shared chimps leave their old tribes first.
     for (int32_t c = 1; c < kChimpRows; ++c)
         if (chimp_table[c].shared_selection == player && chimp_table[c].tribe > 0 &&
             chimp_table[c].tribe != row)
             remove_chimp_from_tribe(c);
-    if (!r) return;
-    std::memset(r, 0, 1672);
-    set_stored_word<int32_t>(r, kPlayer, player);
-    set_stored_word<int16_t>(r, kState, kInUse);
-    int16_t count = 0;
-    for (int32_t c = 1; c < kChimpRows; ++c) {
-        if (chimp_table[c].shared_selection != player) continue;
-        set_member(r, c, true);
-        chimp_table[c].tribe = int16_t(row);
-        if (count++ == 0) set_stored_word<int16_t>(r, kLeader, int16_t(c));
-    }
-    set_stored_word<int16_t>(r, kMemberCount, count);
-    set_stored_word<int16_t>(r, kFormedCount, count);
-}
-
-void TribeTable::remove_chimp_from_tribe(int32_t chimp) {
-    if (!ChimpTable::valid_row(chimp)) return;
-    const int32_t row = chimp_table[chimp].tribe;
-    chimp_table[chimp].tribe = 0;
-    uint8_t* r = row > 0 ? stored_row(row) : nullptr;
-    if (!r || !is_member(r, chimp)) return;
-    set_member(r, chimp, false);
-    const int16_t left = int16_t(stored_word<int16_t>(r, kMemberCount) - 1);
-    set_stored_word<int16_t>(r, kMemberCount, left);
-    if (stored_word<int16_t>(r, kLeader) == chimp)
-        set_stored_word<int16_t>(r, kLeader, int16_t(-1));
-    if (left <= 0) set_stored_word<int16_t>(r, kState, kEmpty);
+    row = init_tribe_row(player, row);
+    Tribe* t = in_use(row);
+    if (!t) return 0;
+    for (int32_t c = 1; c < kChimpRows; ++c)
+        if (chimp_table[c].shared_selection == player) add_chimp_to_tribe(c, row);
+    t->formed_count = t->member_count;
+    return row;
 }
 
 void TribeTable::set_run_flag(int32_t row, bool run) {
-    if (uint8_t* r = row > 0 ? stored_row(row) : nullptr)
-        set_stored_word<int16_t>(r, kRun, run ? 1 : 0);
+    if (Tribe* t = row > 0 ? row_at(row) : nullptr) t->run = run ? 1 : 0;
 }
 
 void TribeTable::move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t, int32_t, int32_t) {
-    const uint8_t* r = row > 0 ? stored_row(row) : nullptr;
-    if (!r || stored_word<int16_t>(r, kState) != kInUse) return;
+    const Tribe* t = in_use(row);
+    if (!t) return;
     // The members spread round the point in a square spiral, nearest places first, so that a
     // group does not queue for one tile.
     int32_t n = 0;
     for (int32_t c = 1; c < kChimpRows; ++c) {
-        if (!is_member(r, c) || chimp_table[c].status != CHIMP_STATUS_ALIVE || chimp_table[c].dying)
+        if (!t->has_member(c) || chimp_table[c].status != CHIMP_STATUS_ALIVE ||
+            chimp_table[c].dying)
             continue;
         int32_t dx = 0, dy = 0;
         spiral_place(n, dx, dy);

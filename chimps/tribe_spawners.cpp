@@ -3,7 +3,6 @@
 // waits for the map search's spread placement and the siege AI's entry points.
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
@@ -14,10 +13,6 @@
 
 namespace {
 
-constexpr int32_t kTribeBytes = 1672;
-constexpr size_t kPlayer = 4, kSerial = 12, kState = 24, kKind = 26, kStep = 46, kFreshSpawn = 1486,
-                 kOrigin = 1510;
-constexpr int16_t kInUse = 2;
 constexpr int16_t kSpawnedStep = 50;
 
 constexpr int32_t kBatch = 9;
@@ -71,8 +66,7 @@ bool spawn_batch(int32_t player, std::array<int32_t, 20>& counts, int32_t first,
         const TroopKind k = kTroopKinds[size_t(e)];
         const int32_t row = tribe_table.spawn_tribe(origin, k.tribe_kind, home.x, home.y, player,
                                                     k.chimp_type, 0, n, 0);
-        if (uint8_t* r = row > 0 ? tribe_table.stored_row(row) : nullptr)
-            set_stored_word<int16_t>(r, kStep, kSpawnedStep);
+        if (Tribe* t = tribe_table.in_use(row)) t->step = kSpawnedStep;
         return true;
     }
     return false;
@@ -135,28 +129,14 @@ void spawn_shared_list() {
 
 }  // namespace
 
-int32_t TribeTable::alloc_tribe(int32_t player) {
-    for (int32_t row = 1; row < kTribeRows; ++row) {
-        uint8_t* r = stored_row(row);
-        if (stored_word<int16_t>(r, kState) != 0) continue;
-        std::memset(r, 0, size_t(kTribeBytes));
-        set_stored_word<int32_t>(r, kPlayer, player);
-        set_stored_word<int16_t>(r, kState, kInUse);
-        if (players_saved_state.serial_counter == 0) ++players_saved_state.serial_counter;
-        set_stored_word<int32_t>(r, kSerial, players_saved_state.serial_counter++);
-        return row;
-    }
-    return 0;
-}
-
 int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
                                 int32_t type1, int32_t type2, int32_t count1, int32_t count2) {
     if (x <= 0 && y <= 0) return 0;
     const int32_t row = alloc_tribe(player);
     if (row == 0) return 0;
-    uint8_t* r = stored_row(row);
-    set_stored_word<int16_t>(r, kKind, int16_t(kind));
-    set_stored_word<int16_t>(r, kOrigin, int16_t(origin));
+    Tribe& t = rows[size_t(row)];
+    t.kind = int16_t(kind);
+    t.origin = int16_t(origin);
     // The siege AI's attack group stays 0 until the siege AI hands groups out.
     for (const auto& [type, count] : {std::pair{type1, count1}, std::pair{type2, count2}}) {
         for (int32_t i = 0; i < count; ++i) {
@@ -167,7 +147,7 @@ int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t
             add_chimp_to_tribe(c, row);
         }
     }
-    set_stored_word<int16_t>(r, kFreshSpawn, 1);
+    t.fresh_spawn = 1;
     return row;
 }
 

@@ -1,23 +1,12 @@
 #pragma once
-// The tribe table. Not built yet: its rows are the stored bytes of the saved state, read at the
-// record's offsets where another subsystem needs a word; the services the chores call and the
-// steps of the game tick do nothing until the table is built.
+// The tribe table: the bands of chimps that move and fight together, one Tribe row each. Row 0
+// is the selection chores' scratch row and never holds a live tribe; rows 1..1249 are tribes.
+#include <array>
 #include <cstdint>
-#include <cstring>
+#include <span>
 
-constexpr int32_t kTribeRows = 1250;
-
-// A word of a stored tribe row at its byte offset; reads 0 and writes nothing for a null row.
-template <typename T>
-T stored_word(const uint8_t* row, size_t offset) {
-    T value = 0;
-    if (row) std::memcpy(&value, row + offset, sizeof value);
-    return value;
-}
-template <typename T>
-void set_stored_word(uint8_t* row, size_t offset, T value) {
-    if (row) std::memcpy(row + offset, &value, sizeof value);
-}
+#include "chimps/tribe_record.h"
+#include "engine/files/section_file.h"
 
 // The order kinds a tribe takes (those built so far; the others change nothing yet).
 enum : int32_t {
@@ -40,15 +29,46 @@ struct TribeOrder {
     int32_t flag;
 };
 
+// A walk over one tribe's members in ascending row order. Each walk keeps its own place, so a
+// walk that looks into another tribe on the way does not lose its own.
+struct TribeMemberWalk {
+    int32_t row = 0;
+    int32_t next = -1;  // the chimp row to look at next; -1 before the first step
+};
+
 struct TribeTable {
+    struct SortPair {
+        int16_t row, distance;
+    };
+
+    int32_t current_tribe;  // the row alloc_tribe made the local player's when asked
+    int32_t tribes_in_use;  // tribes with a member kept by the last prune
+    int32_t highest_row;    // the highest such row; 1 when none
+    int32_t tribe_cursor;   // the row the table's sweeps are at
     // The map search's queue pickers keep their cursor and pick in these three words of the
     // table's header, which the tribe code sets and reads.
     int32_t pick_x;
     int32_t pick_y;
     int32_t pick_cursor;
 
-    // The stored bytes of a row, laid out as the Tribe record; null outside the table.
-    uint8_t* stored_row(int32_t row);
+    std::array<Tribe, kTribeRows> rows;
+    // Scratch of rank_tribe_members.
+    std::array<SortPair, 1000> sort_pairs;
+    int32_t sort_count;
+
+    // The row, or null outside the table.
+    Tribe* row_at(int32_t row) {
+        return row >= 0 && row < kTribeRows ? &rows[size_t(row)] : nullptr;
+    }
+    // A live tribe (rows 1..1249 in use), or null.
+    Tribe* in_use(int32_t row) {
+        Tribe* t = row > 0 ? row_at(row) : nullptr;
+        return t && t->state == TRIBE_STATE_IN_USE ? t : nullptr;
+    }
+    // The row's stored bytes, or null outside the table.
+    uint8_t* stored_row(int32_t row) { return reinterpret_cast<uint8_t*>(row_at(row)); }
+    // The table as the program starts: every row free, no words of a past game.
+    void construct();
     // Empties every tribe row for a new world; row 0 is never used and stays as it is.
     void clear();
 
@@ -71,24 +91,80 @@ struct TribeTable {
     int32_t target_chimp(int32_t row);
     int32_t target_serial(int32_t row);
 
-    // True when every live member of a tribe in use is an assassin.
-    bool tribe_all_assassins(int32_t row);
+    // Rows and members (tribe_table.cpp). Allocation is lockstep state: it never looks at a
+    // reservation, which only the reserving machine holds.
+    int32_t alloc_tribe(int32_t player, bool make_current = false);
+    // Each player draws from his own stripe of rows, from the top down.
+    int32_t alloc_tribe_from_top(int32_t player);
+    // Turns the row a selection chore names into a tribe when it is still free; else the tribe
+    // takes the next row from the player's stripe. Answers the row taken (0 when none).
+    int32_t init_tribe_row(int32_t player, int32_t row);
+    void free_tribe(int32_t row);
+    bool tribe_has_serial(int32_t row, int32_t serial);
     // The n-th member (0-based) in row order of a tribe in use; 0 when there is none.
     int32_t tribe_member_at(int32_t row, int32_t n);
     // Makes a chimp a member of a tribe in use: the first member of a leaderless tribe leads it.
     void add_chimp_to_tribe(int32_t chimp, int32_t row);
+    // Takes a chimp out of a tribe; a departing leader leaves the leader word -1 (detach) or is
+    // replaced at once (remove). The last member leaving empties the row for the next prune.
+    void detach_chimp_from_tribe(int32_t chimp, int32_t row);
+    void remove_chimp_from_tribe(int32_t chimp, int32_t row);
+    // The same for the tribe the chimp names.
+    void remove_chimp_from_tribe(int32_t chimp);
+    int32_t remove_first_tribe_member(int32_t row);
+    // The next member of the walk; 0 at the end.
+    int32_t next_tribe_member(TribeMemberWalk& walk);
+    int32_t refresh_tribe_scan_start(int32_t row);
+    void elect_tribe_leader(int32_t row);
+    // Marks for removal every member from the n-th on (counting from 1) that still lives.
+    void cull_tribe_members(int32_t row, int32_t n);
+    void move_tribes_to_player(int32_t from, int32_t to);
+    void swap_tribe_players(int32_t a, int32_t b);
+    // Frees the rows whose members all left, died or joined another tribe, and counts the rest.
+    void prune_tribes();
     // The leader's chimp row of a tribe in use; 0 when none.
     int32_t tribe_leader(int32_t row);
+
+    // After a load (tribe_load.cpp): the older row layouts first, then the fix-ups.
+    void upgrade_tribe_rows_v168(int32_t stored_version, int32_t current_version);
+    void upgrade_tribes(int32_t stored_version, int32_t current_version);
+
+    // Member queries and changes to all members at once (tribe_members.cpp).
+    bool tribe_all_assassins(int32_t row);
+    int32_t tribe_member_in_moat(int32_t row);
+    bool tribe_has_ladder_at_wall(int32_t row);
+    bool tribe_has_climber(int32_t row);
+    bool tribe_has_mounted(int32_t row);
+    int32_t tribe_archer_type(int32_t row);
+    bool tribe_is_still(int32_t row);
+    // 100 none walking, 50 at least as many standing as walking, 1 fewer, 0 all walking.
+    int32_t tribe_walking_state(int32_t row);
+    bool tribe_all_settled(int32_t row);
+    bool tribe_all_in_region(int32_t row, int32_t stamp);
+    bool tribe_member_blocked_by_other(int32_t row);
+    bool stop_tribe_walkers(int32_t row);
+    bool mark_tribe_members_to_move(int32_t row);
+    void clear_tribe_members_move_mark(int32_t row);
+    void store_tribe_member_distances(int32_t row);
+    void reset_tribe_member_distances(int32_t row);
+    void rank_tribe_members(int32_t row, bool keep_order);
+    void set_tribe_members_ai_status(int32_t row, int32_t status);
+    void wake_tribe_members(int32_t row);
+    void remove_tribe_members(int32_t row);
+    void replan_tribe_member_paths(int32_t row);
+    void say_tribe_ack(int32_t row);
 
     // The selection tribes, the least that the selection's chores need until the tribe code
     // comes: a tribe row with its owner and members, and a walk of every member to a point.
     int32_t owner(int32_t row);
+    // Keeps a free row on this machine for a selection it is about to share; no other machine
+    // knows of it.
     int32_t reserve_tribe_row(int32_t player);
-    // Gives back a row the player kept for a selection that was refused; a row in use, or kept
-    // for another player, stays as it is.
+    // Gives back a row this machine kept for a selection of the local player that was refused.
     void release_reserved_row(int32_t row, int32_t player);
-    void form_selection_tribe(int32_t player, int32_t row);
-    void remove_chimp_from_tribe(int32_t chimp);
+    // Forms the player's shared selection into a tribe at the row named, or at the row
+    // init_tribe_row gives instead; answers the row formed.
+    int32_t form_selection_tribe(int32_t player, int32_t row);
     void set_run_flag(int32_t row, bool run);
     void move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t chain, int32_t direct,
                        int32_t mode);
@@ -96,7 +172,6 @@ struct TribeTable {
     // Carries out one order on the tribe's members (tribe_orders.cpp); 0 when it is refused.
     int32_t order_tribe(const TribeOrder& order);
 
-    void prune_tribes() {}
     // The tribe tick and the human players' controller (tribe_tick.cpp).
     void update_tribes();
     void update_player_tribe(int32_t row);
@@ -105,7 +180,6 @@ struct TribeTable {
     bool tribe_fits_near_tile(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // The starting troops, a batch at a time at the players' home points (tribe_spawners.cpp).
     void spawn_starting_troops();
-    int32_t alloc_tribe(int32_t player);
     int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
                         int32_t type1, int32_t type2, int32_t count1, int32_t count2);
     void spawn_deer_at_entry() {}
@@ -118,3 +192,5 @@ extern void (*tribe_stance_changed)();
 inline int32_t tribe_owner_of(int32_t row) {
     return tribe_table.owner(row);
 }
+
+bool check_tribe_rows(std::span<const uint8_t> bytes, int32_t version, LoadRefusal& refusal);

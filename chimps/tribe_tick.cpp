@@ -16,12 +16,7 @@
 
 namespace {
 
-constexpr size_t kPlayer = 4, kState = 24, kKind = 26, kStep = 46, kLeader = 50,
-                 kFireCountdown = 1338, kRouteMode = 1370, kFreshSpawn = 1486, kCountdown = 1506,
-                 kOrigin = 1510;
-constexpr int16_t kInUse = 2;
 constexpr int16_t kSettleTicks = 50;
-constexpr int16_t kFirstAnimalKind = 13, kLastAnimalKind = 16;
 
 // Where a nudged tribe may go, nearest first; a tribe starts at its origin's entry, so batches
 // from one spawn point take different places.
@@ -33,10 +28,8 @@ constexpr std::array<std::pair<int8_t, int8_t>, 40> kNudges = {{
     {8, -16}, {8, 16}, {-8, 16}, {-8, -16}, {16, -8},  {16, 8},  {-16, 8},  {-16, -8},
 }};
 
-template <typename T>
-void count_down(uint8_t* r, size_t offset) {
-    const T v = stored_word<T>(r, offset);
-    if (v > 0) set_stored_word<T>(r, offset, T(v - 1));
+void count_down(int16_t& v) {
+    if (v > 0) --v;
 }
 
 bool owner_is_human(int32_t player) {
@@ -59,11 +52,11 @@ bool TribeTable::tribe_fits_near_tile(int32_t row, int32_t x1, int32_t y1, int32
 }
 
 void TribeTable::move_tribe_to_offset_tile(int32_t row) {
-    const uint8_t* r = stored_row(row);
-    const int32_t leader = stored_word<int16_t>(r, kLeader);
+    const Tribe& t = rows[size_t(row)];
+    const int32_t leader = t.leader;
     if (leader <= 0 || !ChimpTable::valid_row(leader)) return;
     const Chimp& l = chimp_table[leader];
-    const int32_t origin = stored_word<int16_t>(r, kOrigin);
+    const int32_t origin = t.origin;
     const int32_t first = origin > 0 ? origin % int32_t(kNudges.size()) : 0;
     for (size_t i = 0; i < kNudges.size(); ++i) {
         const auto [dx, dy] = kNudges[(size_t(first) + i) % kNudges.size()];
@@ -75,27 +68,25 @@ void TribeTable::move_tribe_to_offset_tile(int32_t row) {
 }
 
 void TribeTable::update_player_tribe(int32_t row) {
-    uint8_t* r = stored_row(row);
-    const int16_t step = int16_t(stored_word<int16_t>(r, kStep) + 1);
-    set_stored_word<int16_t>(r, kStep, step);
-    if (step <= kSettleTicks) return;
+    Tribe& t = rows[size_t(row)];
+    ++t.step;
+    if (t.step <= kSettleTicks) return;
     // A tribe on a patrol route waits for the patrol walk.
-    if (stored_word<int16_t>(r, kRouteMode) != 0) return;
-    if (stored_word<int16_t>(r, kFreshSpawn) == 0) return;
+    if (t.route_mode != 0) return;
+    if (t.fresh_spawn == 0) return;
     move_tribe_to_offset_tile(row);
-    set_stored_word<int16_t>(r, kFreshSpawn, 0);
+    t.fresh_spawn = 0;
 }
 
 void TribeTable::update_tribes() {
     for (int32_t row = 1; row < kTribeRows; ++row) {
-        uint8_t* r = stored_row(row);
-        if (stored_word<int16_t>(r, kState) != kInUse) continue;
-        count_down<int16_t>(r, kFireCountdown);
-        const int32_t kind = stored_word<int16_t>(r, kKind);
-        const bool animals = kind >= kFirstAnimalKind && kind <= kLastAnimalKind;
-        const bool players_rule =
-            owner_is_human(stored_word<int32_t>(r, kPlayer)) || net_session.in_network_game();
+        Tribe& t = rows[size_t(row)];
+        if (t.state != TRIBE_STATE_IN_USE) continue;
+        count_down(t.fire_countdown);
+        const int32_t kind = t.kind;
+        const bool animals = kind >= TRIBE_KIND_DEER && kind <= TRIBE_KIND_BEARS;
+        const bool players_rule = owner_is_human(t.player) || net_session.in_network_game();
         if (!animals && (players_rule || kind < 2 || kind >= 32)) update_player_tribe(row);
-        count_down<int16_t>(r, kCountdown);
+        count_down(t.countdown);
     }
 }

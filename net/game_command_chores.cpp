@@ -164,8 +164,9 @@ void chore_share_selection() {
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
     const int32_t tribe = args()[0];
+    // The tribe row is only the issuer's wish: another row is taken when it is in use.
     if (tribe >= kTribeRows) return void(refuse_bad_payload());
-    if ((tribe > 0 && !own_tribe(tribe, issuer)) || !all_own_chimps(arrived, issuer)) {
+    if (!all_own_chimps(arrived, issuer)) {
         // The issuer's machine kept the row for this selection; a refused selection gives it
         // back, so the refusal leaves the tribes as they were.
         tribe_table.release_reserved_row(tribe, issuer);

@@ -24,6 +24,7 @@ constexpr int32_t kChimpBytes = 1168;
 constexpr int32_t kStructureBytes = 812;
 constexpr int32_t kVegBytes = 156;
 constexpr int32_t kTribeBytes = 1672;
+static_assert(sizeof(Tribe) == kTribeBytes);
 constexpr int32_t kPlayerBytes = 14836;
 static_assert(sizeof(PlayerRecord) == kPlayerBytes);
 constexpr int32_t kGameChunkBytes = 29566;
@@ -197,7 +198,7 @@ void install_checksum_sources() {
          [](int32_t o) { return reinterpret_cast<const uint8_t*>(&veg_table.rows[size_t(o)]); },
          veg_checksum},
         {"TRI", 1250,
-         [](int32_t o) { return row_of(chimp_saved_state.tribe_rows, kTribeBytes, o); },
+         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&tribe_table.rows[size_t(o)]); },
          tribe_checksum},
         {"PLA", 9,
          [](int32_t o) { return reinterpret_cast<const uint8_t*>(&players.records[size_t(o)]); },

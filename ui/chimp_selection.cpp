@@ -676,8 +676,11 @@ void apply_share_selection_as_tribe(int32_t player, int32_t tribe) {
         c.shared_selection = int16_t(player);
         ++count;
     }
-    tribe_table.form_selection_tribe(player, tribe);
-    if (tribe_owner_of(tribe) == local_slot() && player == local_slot()) {
+    // The row kept on the issuer's machine may have been taken meanwhile; the tribe formed
+    // elsewhere is the one later chores of this player name.
+    const int32_t formed = tribe_table.form_selection_tribe(player, tribe);
+    if (player == local_slot()) sel().current_tribe = formed;
+    if (tribe_owner_of(formed) == local_slot() && player == local_slot()) {
         const int32_t type = most_common_selected_type();
         if (type != 0) speak_new_selection(type, pick_selection_leader(1));
     }

@@ -197,6 +197,7 @@ constexpr SectionCheck kChecks[] = {
     {1014, veg_rows_valid},
     {1038, small_veg_rows_valid},
     {1015, [](auto b, int32_t, LoadRefusal& r) { return check_chimp_rows(b, r); }},
+    {1016, [](auto b, int32_t, LoadRefusal& r) { return check_tribe_rows(b, section_file.file_version, r); }},
 };
 // clang-format on
 

@@ -292,6 +292,8 @@ void WorldMap::prepare_world_after_load() {
     veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
     veg_table.restamp_after_load(platform::clock_ms());
     chimp_table.refresh_chimp_sprite_records();
+    tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
+    tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
     // The chimps' other load fix-ups, tribes, players, scenario, sector map and the interface
     // take their steps here as they are built; the game tick that ends the preparation too.
     screen_manager.game_paused = -1;

@@ -30,8 +30,8 @@ TEST_F(TribeTickTest, ASpawnedBatchOfAHumanWalksOffItsSpawnTileOnceAndSpreads) {
     const int32_t lord = tribe_table.spawn_tribe(6, 3, kX - 20, kY, 2, CHIMP_ARCHER, 0, 9, 0);
     ASSERT_GT(own, 0);
     ASSERT_GT(lord, 0);
-    for (uint8_t* r : {tribe_table.stored_row(own), tribe_table.stored_row(lord)})
-        set_stored_word<int16_t>(r, 46, 0);  // a fresh batch's settling count
+    for (int32_t row : {own, lord})
+        tribe_table.rows[size_t(row)].step = 0;  // a fresh batch's settling count
     tick();
     EXPECT_EQ(places_of(own).size(), 1u);
 

@@ -86,7 +86,7 @@ void set_up_world() {
     world_map.set_map_size(400);
     players.construct();
     chimp_table.construct();
-    tribe_table = {};
+    tribe_table.construct();
     structure_table.construct();
     placement_undo = {};
     game_setup = {};

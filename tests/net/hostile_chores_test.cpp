@@ -198,8 +198,8 @@ TEST_F(HostileChoreTest, TribesTakeOrdersOnlyFromTheirOwner) {
     EXPECT_EQ(calls_named("order_tribe_args").size(), 1u);
 }
 
-// The sender kept a tribe row for his selection before he sent it; when the selection is refused
-// the row is given back, and the tribes sum as if the chore had never been sent.
+// The sender kept a tribe row for his selection before he sent it, on his machine alone; when the
+// selection is refused the tribes sum as if the chore had never been sent.
 TEST_F(HostileChoreTest, ARefusedSelectionGivesItsTribeRowBack) {
     const int32_t before = state_sum();
     const int32_t kept = tribe_table.reserve_tribe_row(2);
@@ -213,13 +213,13 @@ TEST_F(HostileChoreTest, ARefusedSelectionGivesItsTribeRowBack) {
     EXPECT_EQ(net_session.refusals[size_t(ChoreRefusal::not_owner)], 1);
     EXPECT_EQ(tribe_owner(kept), 0);
     EXPECT_EQ(state_sum(), before);
-    // A row another player keeps is not his to give back.
+    // A row this machine keeps for its own player is not the peer's to give back.
     const int32_t other = tribe_table.reserve_tribe_row(1);
     set[kChimpRows / 8] = uint8_t(other);
     set[kChimpRows / 8 + 1] = uint8_t(other >> 8);
     net_session.store_received_chore(CHORE_SHARE_SELECTION, kPeerId, 10, set);
     net_session.run_due_chores();
-    EXPECT_EQ(tribe_owner(other), 1);
+    EXPECT_NE(tribe_table.rows[size_t(other)].reservation, 0);
 }
 
 // Taking a chimp out of a selection acts on the chimp's owner, whoever asks.
