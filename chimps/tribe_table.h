@@ -35,6 +35,7 @@ struct TribeTable {
     int32_t pick_cursor;
 
     std::array<Tribe, kTribeRows> rows;
+    int32_t move_orders;  // calls of move_tribe_to, for the statistics page
 
     // The row, or null outside the table.
     Tribe* row_at(int32_t row) {
@@ -79,7 +80,7 @@ struct TribeTable {
     int32_t tribe_leader(int32_t row);
 
     // The selection tribes, the least that the selection's chores need until the tribe code
-    // comes: a tribe row with its owner and members, and a walk of every member to a point.
+    // comes: a tribe row with its owner and members.
     int32_t owner(int32_t row);
     int32_t reserve_tribe_row(int32_t player);
     // Gives back a row the player kept for a selection that was refused; a row in use, or kept
@@ -88,8 +89,20 @@ struct TribeTable {
     void form_selection_tribe(int32_t player, int32_t row);
     void remove_chimp_from_tribe(int32_t chimp);
     void set_run_flag(int32_t row, bool run);
-    void move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t chain, int32_t direct,
-                       int32_t mode);
+
+    // Moving a tribe (tribe_moves.cpp). Walks the members that may move to distinct tiles in a
+    // loose grid round (x, y); with record set the move becomes the tribe's route (order value
+    // its mode), and a marker shows each walker's destination. 0 when the tribe cannot go there.
+    int32_t move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t order_value, int32_t record,
+                          int32_t marker);
+    int32_t move_tribe_without_marker(int32_t row, int32_t x, int32_t y, int32_t order_value,
+                                      int32_t record);
+    // Every member walks straight to (x, y): the way when no region route can be worked out.
+    int32_t move_tribe_direct(int32_t row, int32_t x, int32_t y, int32_t order_value,
+                              int32_t record);
+    // Moves the members that are not busy and not already within reach of (x, y); 1 when some
+    // member had to move.
+    int32_t rally_tribe_to(int32_t row, int32_t x, int32_t y, int32_t with_engines);
 
     // Carries out one order on the tribe's members (tribe_orders.cpp); 0 when it is refused.
     int32_t order_tribe(const TribeOrder& order);
