@@ -19,10 +19,12 @@ void route_xy_after(const Chimp& c, int32_t steps, int32_t& x, int32_t& y) {
     }
 }
 
-// The flags a move order sets for one search, cleared again on every way out.
+// The flags a move order sets for one search, cleared again on every way out. A caller may set
+// the wall mode (plain search, no region routing: a climber's walk) before the order.
 void clear_search_flags() {
     map_search.moat_mode = 0;
     map_search.force_full_search = 0;
+    map_search.wall_mode = 0;
 }
 
 // Non-fighters and large chimps get the path finder's thorough search from the start.
@@ -54,7 +56,10 @@ bool ChimpTable::route_toward_next_region(int32_t row, int32_t from, int32_t& gx
 }
 
 int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t direct) {
-    if (!map_rows.is_tile_in_play_area(x, y)) return 0;
+    if (!map_rows.is_tile_in_play_area(x, y)) {
+        map_search.wall_mode = 0;
+        return 0;
+    }
     Chimp& c = rows[size_t(row)];
     sync_chimp_pixel_position(row);
     const bool from_moat = chimp_on_raised_tile(row);
@@ -91,7 +96,8 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
         const int32_t from = from_moat ? map_search.find_exit_from_moat(
                                              c.player, c.destination_region, c.tile_x, c.tile_y)
                                        : own_region;
-        const bool region_route = from_moat ? from != c.destination_region : !direct;
+        const bool region_route =
+            from_moat ? from != c.destination_region : !direct && !map_search.wall_mode;
         if (region_route && !route_toward_next_region(row, from, gx, gy)) return fail();
     }
     // The path finder reads the moving chimp from row 0.

@@ -1,9 +1,6 @@
-// The selection tribes: a player's shared selection forms one tribe, and his move orders walk
-// its members. The rest of the tribe code (formations, stances, waypoints, the tribe tick) is
-// not built yet; these words are the record's own, so a later tribe tick reads what they left.
-#include <algorithm>
-#include <cstring>
-
+// The selection tribes: a player's shared selection forms one tribe, which his move orders walk
+// (tribe_moves.cpp). Formations, stances and waypoints are not built yet; these words are the
+// record's own, so a later tribe tick reads what they left.
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
@@ -19,27 +16,6 @@ bool reservation_holds(const Tribe& t, bool network, int32_t turn) {
     return !network || int16_t(t.reservation - int16_t(turn)) >= 0;
 }
 
-// The n-th place of a square spiral round a point: the point, then ring after ring.
-void spiral_place(int32_t n, int32_t& dx, int32_t& dy) {
-    dx = dy = 0;
-    for (int32_t ring = 1; n > 0; ++ring) {
-        const int32_t side = 2 * ring;
-        if (n > 4 * side) {
-            n -= 4 * side;
-            continue;
-        }
-        int32_t i = n - 1;
-        dx = -ring, dy = -ring;
-        if (i < side) return void(dx += i);
-        i -= side, dx += side;
-        if (i < side) return void(dy += i);
-        i -= side, dy += side;
-        if (i < side) return void(dx -= i);
-        i -= side, dx -= side;
-        dy -= i;
-        return;
-    }
-}
 }  // namespace
 
 int32_t TribeTable::owner(int32_t row) {
@@ -86,22 +62,4 @@ int32_t TribeTable::form_selection_tribe(int32_t player, int32_t row) {
 
 void TribeTable::set_run_flag(int32_t row, bool run) {
     if (Tribe* t = row > 0 ? row_at(row) : nullptr) t->run = run ? 1 : 0;
-}
-
-void TribeTable::move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t, int32_t, int32_t) {
-    const Tribe* t = in_use(row);
-    if (!t) return;
-    // The members spread round the point in a square spiral, nearest places first, so that a
-    // group does not queue for one tile.
-    int32_t n = 0;
-    for (int32_t c = 1; c < kChimpRows; ++c) {
-        if (!t->has_member(c) || chimp_table[c].status != CHIMP_STATUS_ALIVE ||
-            chimp_table[c].dying)
-            continue;
-        int32_t dx = 0, dy = 0;
-        spiral_place(n, dx, dy);
-        ++n;
-        chimp_table[c].ai_status = AI_STATUS_WALK;
-        if (!chimp_table.chimp_move_to(c, x + dx, y + dy, 0)) chimp_table.chimp_move_to(c, x, y, 0);
-    }
 }

@@ -267,9 +267,9 @@ int32_t TribeTable::serial(int32_t row) {
 }
 
 void TribeTable::set_tribe_stance(int32_t row, int32_t stance) {
-    uint8_t* tribe = tribe_in_use(row);
-    if (!tribe) return;
-    set_stored_word<int16_t>(tribe, kTribeStance, int16_t(stance));
+    Tribe* t = in_use(row);
+    if (!t) return;
+    t->stance = int16_t(stance);
     tribe_stance_changed();
 }
 

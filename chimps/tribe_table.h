@@ -55,6 +55,7 @@ struct TribeTable {
     // Scratch of rank_tribe_members.
     std::array<SortPair, 1000> sort_pairs;
     int32_t sort_count;
+    int32_t move_orders;  // calls of move_tribe_to, for the statistics page
 
     // The row, or null outside the table.
     Tribe* row_at(int32_t row) {
@@ -155,7 +156,7 @@ struct TribeTable {
     void say_tribe_ack(int32_t row);
 
     // The selection tribes, the least that the selection's chores need until the tribe code
-    // comes: a tribe row with its owner and members, and a walk of every member to a point.
+    // comes: a tribe row with its owner and members.
     int32_t owner(int32_t row);
     // Keeps a free row on this machine for a selection it is about to share; no other machine
     // knows of it.
@@ -166,8 +167,20 @@ struct TribeTable {
     // init_tribe_row gives instead; answers the row formed.
     int32_t form_selection_tribe(int32_t player, int32_t row);
     void set_run_flag(int32_t row, bool run);
-    void move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t chain, int32_t direct,
-                       int32_t mode);
+
+    // Moving a tribe (tribe_moves.cpp). Walks the members that may move to distinct tiles in a
+    // loose grid round (x, y); with record set the move becomes the tribe's route (order value
+    // its mode), and a marker shows each walker's destination. 0 when the tribe cannot go there.
+    int32_t move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t order_value, int32_t record,
+                          int32_t marker);
+    int32_t move_tribe_without_marker(int32_t row, int32_t x, int32_t y, int32_t order_value,
+                                      int32_t record);
+    // Every member walks straight to (x, y): the way when no region route can be worked out.
+    int32_t move_tribe_direct(int32_t row, int32_t x, int32_t y, int32_t order_value,
+                              int32_t record);
+    // Moves the members that are not busy and not already within reach of (x, y); 1 when some
+    // member had to move.
+    int32_t rally_tribe_to(int32_t row, int32_t x, int32_t y, int32_t with_engines);
 
     // Carries out one order on the tribe's members (tribe_orders.cpp); 0 when it is refused.
     int32_t order_tribe(const TribeOrder& order);

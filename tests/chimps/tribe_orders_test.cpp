@@ -61,7 +61,7 @@ TEST_F(TribeOrderTest, DiggersWalkToTheMoatAndOthersOnlyWalk) {
         EXPECT_EQ(c.ai_status, AI_STATUS_WALK);
         EXPECT_GT(c.route_length, 0);
         const bool digger = c.type != CHIMP_KNIGHT;
-        EXPECT_EQ(c.target_type, digger ? TRIBE_ORDER_MOVE : 0);
+        EXPECT_EQ(c.target_type, digger ? TRIBE_ORDER_MOVE : 3);  // 3: the tribe's move
         EXPECT_EQ(c.target_x, digger ? kX + 8 : 0);
         EXPECT_EQ(c.home_y, digger ? kY + 3 : 0);
     }
