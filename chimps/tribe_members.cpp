@@ -107,7 +107,8 @@ bool TribeTable::tribe_all_settled(int32_t row) {
     if (t)
         t->for_each_member([&](int32_t m) {
             const Chimp& c = chimp_table[m];
-            return all = c.status != CHIMP_STATUS_ALIVE || c.dying || chimp_table.chimp_is_settled(m);
+            return all =
+                       c.status != CHIMP_STATUS_ALIVE || c.dying || chimp_table.chimp_is_settled(m);
         });
     return all;
 }
@@ -195,8 +196,9 @@ void TribeTable::rank_tribe_members(int32_t row, bool keep_order) {
     });
     // A stable sort: members at one distance keep their row order.
     if (!keep_order)
-        std::stable_sort(sort_pairs.begin(), sort_pairs.begin() + sort_count,
-                         [](const SortPair& a, const SortPair& b) { return a.distance < b.distance; });
+        std::stable_sort(
+            sort_pairs.begin(), sort_pairs.begin() + sort_count,
+            [](const SortPair& a, const SortPair& b) { return a.distance < b.distance; });
     for (int32_t i = 0; i < sort_count; ++i)
         chimp_table[sort_pairs[size_t(i)].row].tribe_rank = int16_t(i);
 }

@@ -242,8 +242,8 @@ TEST_F(TribeTableTest, WalkingStateCountsWalkersAgainstTheRest) {
     struct Case {
         int32_t walking, standing, state;
     };
-    for (const Case& c : {Case{3, 1, 1}, Case{2, 2, 50}, Case{0, 3, 100}, Case{3, 0, 0},
-                          Case{0, 0, 100}}) {
+    for (const Case& c :
+         {Case{3, 1, 1}, Case{2, 2, 50}, Case{0, 3, 100}, Case{3, 0, 0}, Case{0, 0, 100}}) {
         tribe_table.construct();
         const auto m = paint(10, c.walking + c.standing);
         for (int32_t i = 0; i < c.walking; ++i)
