@@ -39,14 +39,13 @@ bool live(const Chimp& c) {
     return c.status == CHIMP_STATUS_ALIVE && c.dying == 0;
 }
 
-// Calls f(row) for every member in row order; the member words are scanned a word at a time,
-// so a small tribe costs little more than its members.
+// Calls f(row) for every member in row order, through the record's own walk.
 template <typename F>
 void for_each_member(const Tribe& t, F f) {
-    for (int32_t w = 0; w < kTribeMemberWords; ++w) {
-        for (uint32_t bits = t.members[size_t(w)]; bits != 0; bits &= bits - 1)
-            f(w * 16 + __builtin_ctz(bits));
-    }
+    t.for_each_member([&](int32_t row) {
+        f(row);
+        return true;
+    });
 }
 
 template <typename F>
