@@ -18,7 +18,7 @@ namespace tribe_orders {
 namespace {
 
 constexpr int16_t kShotAtStructure = TRIBE_ORDER_ATTACK_STRUCTURE;
-constexpr int16_t kLobbedAtChimp = 5;    // a lobbing engine throws at the target's tile
+constexpr int16_t kLobbedAtChimp = 5;  // a lobbing engine throws at the target's tile
 constexpr int16_t kLobbedAtChimpFlag = 11;
 constexpr int16_t kNoEnemySearch = -50;  // a fighter on its way looks for no other enemy
 constexpr int16_t kClimbToWall = AI_STATUS_SIEGE_WALK;
@@ -120,8 +120,7 @@ bool shoots_at_chimps(int32_t type, int32_t kind) {
 bool closes_in_on_chimp(const Chimp& c, const TribeOrder& o, const Chimp& target) {
     switch (o.kind) {
         case TRIBE_ORDER_ATTACK_CHIMP:
-            return target.type != CHIMP_DEER &&
-                   !(o.flag == 1 && c.ai_status == AI_STATUS_STRIKE);
+            return target.type != CHIMP_DEER && !(o.flag == 1 && c.ai_status == AI_STATUS_STRIKE);
         case TRIBE_ORDER_ENGAGE_CHIMP:
             return true;
         default:
@@ -217,7 +216,7 @@ void shoot_at_structure(int32_t member, const TribeOrder& o) {
     end_gathering(c);
     c.aim_x = int16_t(s.tile_x * 8 + s.size * 4);
     c.aim_y = int16_t(s.tile_y * 8 + s.size * 4);
-    c.aim_z = s.base_height;
+    c.aim_z = int16_t(structure_table.height_word(o.target));
     c.shot_target = -1;
     c.target_object = int16_t(o.target);
     c.target_serial = o.second;
@@ -484,7 +483,8 @@ void TribeTable::sort_candidates_by_distance(int32_t row, bool heavy) {
     if (!ChimpTable::valid_row(leader)) return;
     const Chimp& l = chimp_table[leader];
     if (heavy) {
-        map_search.search_ground_path_to_tile(l.tile_x, l.tile_y, -1, -1, tribe_orders::kSortBudget);
+        map_search.search_ground_path_to_tile(l.tile_x, l.tile_y, -1, -1,
+                                              tribe_orders::kSortBudget);
     } else if (tribe_all_assassins(row)) {
         map_search.search_path_wall_aware(l.tile_x, l.tile_y, -1, -1, tribe_orders::kSortBudget, 0);
     } else {

@@ -3,53 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <vector>
 
-#include "chimps/tribe_table.h"
-#include "tests/chimps/chimp_fixture.h"
+#include "tests/chimps/tribe_order_fixture.h"
 #include "world/world_map.h"
 
 namespace {
-
-class TribeOrderTest : public ChimpTest {
-protected:
-    // Live chimps of player 1, each of the given type, side by side from (x, y).
-    static std::vector<int32_t> troops(std::initializer_list<int32_t> types, int32_t x = kX,
-                                       int32_t y = kY) {
-        std::vector<int32_t> rows;
-        for (int32_t type : types) {
-            const int32_t r = place(type, x++, y);
-            chimp_table[r].status = CHIMP_STATUS_ALIVE;
-            rows.push_back(r);
-        }
-        return rows;
-    }
-    // The chimps as player 1's selection tribe.
-    static int32_t tribe_of(const std::vector<int32_t>& rows) {
-        for (int32_t r : rows) {
-            chimp_table[r].shared_selection = 1;
-            chimp_table[r].selected = 1;
-        }
-        const int32_t tribe = tribe_table.reserve_tribe_row(1);
-        tribe_table.form_selection_tribe(1, tribe);
-        return tribe;
-    }
-    static int32_t engine(int32_t type, int32_t crew) {
-        const int32_t e = troops({type}, kX + 10, kY + 10)[0];
-        for (int32_t i = 0; i < crew; ++i) {
-            const int32_t man = troops({CHIMP_ENGINEER}, kX + 10, kY + 10)[0];
-            chimp_table.chimp_enter_building(man);
-            chimp_table[e].crew_rows[size_t(i)] = int16_t(man);
-        }
-        chimp_table[e].crew = int16_t(crew);
-        return e;
-    }
-    static void order(int32_t tribe, int32_t kind, int32_t target, int32_t second,
-                      int32_t flag = 0) {
-        chimp_table.order_tribe_args(tribe, kind, target, second, flag);
-    }
-};
 
 TEST_F(TribeOrderTest, DiggersWalkToTheMoatAndOthersOnlyWalk) {
     const auto rows = troops({CHIMP_SPEARMAN, CHIMP_KNIGHT, CHIMP_ENGINEER});
