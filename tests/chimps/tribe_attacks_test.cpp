@@ -111,7 +111,8 @@ TEST_F(TribeAttackTest, ArchersShootOnlyWhereTheOrderSays) {
         ASSERT_EQ(order(tribe, c.kind, c.target, s.serial), 1);
         const Chimp& archer = chimp_table[rows[0]];
         const Chimp& spearman = chimp_table[rows[1]];
-        EXPECT_EQ(archer.target_type, c.archer == Archer::shoots ? TRIBE_ORDER_ATTACK_STRUCTURE : 0);
+        EXPECT_EQ(archer.target_type,
+                  c.archer == Archer::shoots ? TRIBE_ORDER_ATTACK_STRUCTURE : 0);
         EXPECT_EQ(archer.route_length > 0, c.archer == Archer::closes_in);
         if (c.archer == Archer::shoots) {
             EXPECT_EQ(archer.target_object, c.target);
