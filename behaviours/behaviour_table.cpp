@@ -2,12 +2,14 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "chimps/tribe_table.h"
 #include "rules/players.h"
 #include "ui/screen_manager.h"
 
 namespace {
 constexpr int8_t kCorpseFaded = 32;
 constexpr int16_t kCorpseTicks = 32;
+constexpr int16_t kTypeChangeTicks = 33;
 
 bool is_soldier(int32_t type) {
     return chimp_type_is_troop(type) || type == CHIMP_TUNNELER || type == CHIMP_MONK;
@@ -42,6 +44,17 @@ void behaviour_least() {
     if (c.ai_status >= AI_STATUS_DYING && c.ai_status <= AI_STATUS_LAST_DEATH) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
+        return;
+    }
+    // A change of type that no routine of its own carries out yet (a unit disbanded to be a
+    // peasant): it fades out, leaves its tribe, and is taken up as the new type on the next tick.
+    if (c.ai_status == AI_STATUS_CHANGE_TYPE && c.change_flag) {
+        if (c.shade < kCorpseFaded - 1) ++c.shade;
+        if (++c.state_counter <= kTypeChangeTicks) return;
+        c.state_counter = 0;
+        c.change_flag = 0;
+        tribe_table.remove_chimp_from_tribe(current_chimp);
+        c.status = CHIMP_STATUS_WAITING;
         return;
     }
     if (c.ai_status != AI_STATUS_DEAD) return;

@@ -4,9 +4,9 @@
 // chimp tick and the facing services.
 //
 // Not built here yet, each reached through its owner when it comes: combat (the melee hit,
-// peaceful pairs, the enemy lists' chasing), the selection code's shared selections, the tribe
-// orders of fights, the sound of a stranded chicken, the attack-position and tunnel searches of the
-// move orders, and the computer lords' unit counts.
+// peaceful pairs, the enemy lists' chasing), the selection code's shared selections, the sound
+// of a stranded chicken, the attack-position and tunnel searches of the move orders, and the
+// computer lords' unit counts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -312,6 +312,11 @@ struct ChimpTable {
     void share_selection_as_tribe(int32_t, int32_t) {}
     void add_chimp_to_shared_selection(int32_t, int32_t, int32_t) {}
     void share_tribe_selection(int32_t, int32_t) {}
+    // Sends a unit home to become a peasant again (1), or lets it fall when it has no
+    // campground to go to (chimp_disband.cpp).
+    int32_t disband_chimp(int32_t row);
+    // Pays the chimp's recruit price back to its owner.
+    void refund_recruit_price(int32_t row);
     // The order chore's way into the tribe orders.
     void order_tribe_args(int32_t tribe, int32_t kind, int32_t target, int32_t second,
                           int32_t flag);

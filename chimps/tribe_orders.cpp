@@ -1,27 +1,29 @@
-// The tribe orders that send troops to a job rather than into a fight: diggers to a moat,
-// engineers to a structure, an engine or a point, an engine's crew off it, and archers to set a
-// pitch ditch alight. Each order writes what the members are to do into their rows and starts
-// their walks; what a member does when it gets there is its behaviour's business. The other
-// order kinds are not built here yet and change nothing.
+// The tribe orders: the dispatch with its checks of the order's target, and the orders that
+// send troops to a job or hold them rather than into a fight: hold and stop, bombarding a point,
+// diggers to a moat, engineers to a structure, an engine or a point, a tunneler to dig, an
+// engine's crew off it, the special load, archers at a pitch ditch and disbanding. Each order
+// writes what the members are to do into their rows and starts their walks; what a member does
+// when it gets there is its behaviour's business. The fights are in tribe_attacks.cpp.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
 
-#include "chimps/chimp_table.h"
-#include "chimps/tribe_table.h"
+#include "chimps/tribe_order_members.h"
 #include "engine/core/random_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
+#include "ui/screen_manager.h"
 #include "world/map_search.h"
-#include "world/world_map.h"
+
+using namespace tribe_orders;
 
 namespace {
 
-constexpr int16_t kGathering = 105;  // a member on its way to a gathering spot
 constexpr int32_t kOilSmelter = 28;
 constexpr int16_t kSmelterJob = 9, kWorkplaceJob = 8;  // the engineer's job steps
 constexpr int16_t kEngineStands = 6;                   // an engine whose crew left it
-constexpr int16_t kShotDelay = 10;
 constexpr int32_t kEngineHeightSpan = 16;
 constexpr uint8_t kFadeIn = 254;
 
@@ -45,27 +47,8 @@ constexpr std::array<std::array<int32_t, 2>, 16> kCrewPlaces = {{
     {-2, 0},
 }};
 
-// The member rows of a tribe in use, in row order.
-std::vector<int32_t> members_of(int32_t row) {
-    std::vector<int32_t> out;
-    const Tribe* t = tribe_table.in_use(row);
-    if (!t) return out;
-    for (int32_t chimp = 0; chimp < kChimpRows; ++chimp)
-        if (t->has_member(chimp)) out.push_back(chimp);
-    return out;
-}
-
-bool live(int32_t chimp) {
-    const Chimp& c = chimp_table[chimp];
-    return c.status == CHIMP_STATUS_ALIVE && !c.dying;
-}
-
 void stop_patrol(int32_t row) {
     if (Tribe* t = tribe_table.row_at(row)) t->route_mode = 0;
-}
-
-void clear_return_tile(Chimp& c) {
-    c.guard_x = c.guard_y = 0;
 }
 
 // Engineers sent to a job leave the selections: the job, not the player, leads them now.
@@ -77,12 +60,6 @@ void leave_selection(int32_t chimp) {
         --chimp_table.shared_selection_counts[size_t(player - 1)];
     c.shared_selection = 0;
     c.selected = 0;
-}
-
-int32_t region_at(int32_t x, int32_t y) {
-    return map_rows.is_tile_in_play_area(x, y)
-               ? world_map.region_layer[size_t(map_rows.tile_index(x, y))]
-               : 0;
 }
 
 bool region_route(int32_t player, int32_t from, int32_t to) {
@@ -142,11 +119,11 @@ int32_t order_move(int32_t row, const TribeOrder& o) {
         }
     }
     stop_patrol(row);
-    tribe_table.move_tribe_to(row, x, y, 0, 1, 0);
+    tribe_table.move_tribe_without_marker(row, x, y, 0, 1);
     for (int32_t m : members_of(row)) {
         Chimp& c = chimp_table[m];
-        if (!live(m) || !is_digger(c.type)) continue;
-        if (c.ai_status == kGathering) c.ai_status = AI_STATUS_WALK;
+        if (!live(c) || !is_digger(c.type)) continue;
+        end_gathering(c);
         c.target_type = int16_t(o.kind);
         c.target_x = int16_t(x);
         c.target_y = int16_t(y);
@@ -172,7 +149,7 @@ int32_t order_man_structure(int32_t row, const TribeOrder& o) {
     const int32_t entry_region = region_at(st.access_x, st.access_y);
     for (int32_t m : members_of(row)) {
         Chimp& c = chimp_table[m];
-        if (!live(m) || c.type != CHIMP_ENGINEER || (c.ai_status >= 9 && c.ai_status <= 15))
+        if (!live(c) || c.type != CHIMP_ENGINEER || (c.ai_status >= 9 && c.ai_status <= 15))
             continue;
         clear_return_tile(c);
         if (!structure_table.check_access_tile_from(s, 1, c.tile_x, c.tile_y) ||
@@ -197,13 +174,13 @@ int32_t order_man_structure(int32_t row, const TribeOrder& o) {
 // Kind 16: engineers walk to the places round an engine that still lacks crew.
 int32_t order_man_engine(int32_t row, const TribeOrder& o) {
     const int32_t e = o.target;
-    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 0;
     stop_patrol(row);
+    if (chimp_table[e].serial != o.second) return 1;
     int32_t missing = chimp_table.siege_engine_crew_missing(e);
     for (int32_t m : members_of(row)) {
         if (missing <= 0) break;
         Chimp& c = chimp_table[m];
-        if (!live(m) || c.type != CHIMP_ENGINEER) continue;
+        if (!live(c) || c.type != CHIMP_ENGINEER) continue;
         Chimp& engine = chimp_table[e];
         clear_return_tile(c);
         const int32_t height = engine.z + engine.jump;
@@ -235,7 +212,7 @@ int32_t order_dismount(const TribeOrder& o) {
     int32_t start = random_table.primary_value % 16;
     random_table.next_secondary();
     const int32_t e = o.target;
-    if (!ChimpTable::valid_row(e) || chimp_table[e].serial != o.second) return 0;
+    if (chimp_table[e].serial != o.second) return 1;
     Chimp& engine = chimp_table[e];
     engine.ai_status = kEngineStands;
     const bool gunners = engine.type == CHIMP_MANGONEL || engine.type == CHIMP_BALLISTA;
@@ -289,7 +266,7 @@ int32_t order_engineer_tile(int32_t row, const TribeOrder& o) {
     bool turned = o.flag < 1 || o.flag > 8;
     for (int32_t m : members_of(row)) {
         Chimp& c = chimp_table[m];
-        if (!live(m) || c.type != CHIMP_ENGINEER) continue;
+        if (!live(c) || c.type != CHIMP_ENGINEER) continue;
         if (!turned && c.engineer_task != 0) {
             c.facing_request = uint8_t(o.flag);
             turned = true;
@@ -305,13 +282,12 @@ int32_t order_engineer_tile(int32_t row, const TribeOrder& o) {
 
 // Kind 34: the archers aim fire arrows at the centre of a pitch ditch.
 int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
-    if (o.target <= 0 || o.target >= kPitchDitchRows) return 0;
-    const PitchDitch& d = world_map.pitch_ditches[size_t(o.target)];
-    if (d.player == 0 || d.serial != o.second) return 0;
     stop_patrol(row);
+    const PitchDitch& d = world_map.pitch_ditches[size_t(o.target)];
+    if (d.player == 0 || d.serial != o.second) return 1;
     for (int32_t m : members_of(row)) {
         Chimp& c = chimp_table[m];
-        if (!live(m) || (c.type != CHIMP_ARCHER && c.type != CHIMP_ARAB_ARCHER)) continue;
+        if (!live(c) || (c.type != CHIMP_ARCHER && c.type != CHIMP_ARAB_ARCHER)) continue;
         clear_return_tile(c);
         c.aim_x = int16_t(d.x * 8 + 4);
         c.aim_y = int16_t(d.y * 8 + 4);
@@ -319,22 +295,211 @@ int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
         c.shot_target = -1;
         c.target_object = int16_t(o.target);
         c.target_serial = o.second;
+        order_byte(c) = TRIBE_ORDER_IGNITE_DITCH;
         c.target_type = TRIBE_ORDER_IGNITE_DITCH;
-        c.behaviour_1016 = 0;
+        fire_now(c) = 0;
         chimp_table.stop_chimp_path(m);
-        c.behaviour_984 = kShotDelay;
+        reload_delay(c) = kShotDelay;
     }
     return 1;
 }
 
-}  // namespace
+// Kind 3: every member drops its target and stands; the tribe keeps its route.
+int32_t order_hold(int32_t row) {
+    for (int32_t m : members_of(row)) {
+        Chimp& c = chimp_table[m];
+        if (!live(c)) continue;
+        c.target_type = TRIBE_ORDER_HOLD;
+        order_byte(c) = TRIBE_ORDER_HOLD;
+        special_load(c) = 0;
+    }
+    return 1;
+}
 
-int32_t TribeTable::order_tribe(const TribeOrder& o) {
-    if (!in_use(o.tribe)) return 0;
+// Kind 31: as a hold, and the members stop where they are and forget whom they chased.
+int32_t order_stop(int32_t row) {
+    stop_patrol(row);
+    for (int32_t m : members_of(row)) {
+        Chimp& c = chimp_table[m];
+        if (!usable(c)) continue;
+        c.target_type = TRIBE_ORDER_HOLD;
+        special_load(c) = 0;
+        chimp_table.stop_chimp_path(m);
+        c.target_tile = 0;
+        c.prey = 0;
+    }
+    return 1;
+}
+
+constexpr int16_t kLobbedShot = TRIBE_ORDER_BOMBARD;
+
+// Kinds 5 and 22: the shooters and the crewed engines shoot at a point from where they stand;
+// under kind 22 a catapult or trebuchet throws a cow there when its owner has one.
+int32_t order_bombard(int32_t row, const TribeOrder& o) {
+    stop_patrol(row);
+    const int32_t owner = tribe_table.owner(row);
+    const bool cows = owner >= 1 && owner < kPlayerRows && players[owner].cow_shots >= 1;
+    for (int32_t m : members_of(row)) {
+        Chimp& c = chimp_table[m];
+        if (!live(c)) continue;
+        const bool lobs = is_lobbing_engine(c.type) && c.crew != 0;
+        if (!lobs && !is_ranged(c.type) && !is_aimed_engine(c.type) && c.type != CHIMP_UNUSED_38)
+            continue;
+        end_gathering(c);
+        c.target_type = int16_t(o.kind);
+        fire_now(c) = 0;
+        order_byte(c) = uint8_t(o.kind);
+        if (lobs && o.kind == TRIBE_ORDER_BOMBARD_LOAD) {
+            if (cows) {
+                c.aim_x = int16_t(o.target * 8);
+                c.aim_y = int16_t(o.second * 8);
+                c.aim_z = world_map.height_layer[size_t(map_rows.tile_index(o.target, o.second))];
+            } else {
+                order_byte(c) = kLobbedShot;
+            }
+        }
+        c.target_x = int16_t(o.target);
+        c.target_y = int16_t(o.second);
+        order_flag(c) = int16_t(o.flag);
+        clear_return_tile(c);
+        chimp_table.stop_chimp_path(m);
+        reload_delay(c) = kShotDelay;
+    }
+    return 1;
+}
+
+constexpr int16_t kTunnelerDigs = 7;  // the tunneler's job step on his way to dig
+
+// Kind 21: the first tunneler who can get to the structure's entry goes to dig from it. A
+// tunnel entrance no tunneler can reach goes again, leaving nothing behind.
+int32_t order_dig_tunnel(int32_t row, const TribeOrder& o) {
+    stop_patrol(row);
+    const int32_t s = o.target;
+    const Structure& st = structure_table.rows[size_t(s)];
+    if (!map_rows.is_tile_in_play_area(st.access_x, st.access_y)) return 0;
+    const int32_t entry_region = region_at(st.access_x, st.access_y);
+    for (int32_t m : members_of(row)) {
+        Chimp& c = chimp_table[m];
+        if (!live(c) || c.type != CHIMP_TUNNELER || !structure_table.check_access_tile(s, 1) ||
+            !region_route(c.player, region_at(c.tile_x, c.tile_y), entry_region)) {
+            continue;
+        }
+        c.work_structure = int16_t(s);
+        c.target_object = int16_t(s);
+        c.target_serial = st.serial;
+        chimp_table.chimp_move_to(m, st.access_x, st.access_y, 0);
+        c.ai_status = kTunnelerDigs;
+        c.target_type = TRIBE_ORDER_DIG_TUNNEL;
+        leave_selection(m);
+        return 1;
+    }
+    world_map.removal_leaves_no_wreck = 1;
+    structure_table.mark_structure_removed(s);
+    return 1;
+}
+
+// Kind 26: the throwing engines take the special load next.
+int32_t order_arm_load(int32_t row) {
+    for (int32_t m : members_of(row)) {
+        Chimp& c = chimp_table[m];
+        if (live(c) && is_lobbing_engine(c.type)) special_load(c) = 1;
+    }
+    return 1;
+}
+
+bool disbands_to_peasant(int32_t type) {
+    return type == CHIMP_TUNNELER || (type >= CHIMP_ARCHER && type <= CHIMP_ENGINEER) ||
+           type == CHIMP_MONK || (type >= CHIMP_ARAB_ARCHER && type <= CHIMP_GRENADIER);
+}
+
+bool is_siege_engine(int32_t type) {
+    return (type >= CHIMP_CATAPULT && type <= CHIMP_MANGONEL) ||
+           (type >= CHIMP_SIEGE_TOWER && type <= CHIMP_BALLISTA) || type == CHIMP_ARAB_BALLISTA;
+}
+
+// The player's shared selection is lockstep state: every machine clears it alike.
+void clear_shared_selection_of(int32_t player) {
+    if (player < 1 || player > 8) return;
+    chimp_table.shared_selection_counts[size_t(player - 1)] = 0;
+    for (Chimp& c : chimp_table.rows)
+        if (c.player == player) c.shared_selection = 0;
+}
+
+// Kind 30: the troops go home, the engines' crews step off and the engines are broken up (on a
+// map played from the editor their price is paid back to their owner).
+int32_t order_disband(int32_t row) {
+    stop_patrol(row);
+    const int32_t owner = tribe_table.owner(row);
+    for (int32_t m : members_of(row)) {
+        Chimp& c = chimp_table[m];
+        if (!live(c)) continue;
+        if (disbands_to_peasant(c.type)) {
+            chimp_table.disband_chimp(m);
+        } else if (is_siege_engine(c.type)) {
+            order_dismount({row, TRIBE_ORDER_DISMOUNT, m, c.serial, 1});
+            c.ai_status = AI_STATUS_DEAD;
+            if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY)
+                chimp_table.refund_recruit_price(m);
+        }
+    }
+    // The selection on this screen is this machine's own: another player's disband leaves it.
+    if (owner == net_session.local_slot) clear_local_selection();
+    clear_shared_selection_of(owner);
+    return 1;
+}
+
+// Whether the order's target is one its kind can name: a chimp or structure row inside its
+// table, a tile on the map, a pitch ditch row.
+bool target_in_range(const TribeOrder& o) {
     switch (o.kind) {
+        case TRIBE_ORDER_ATTACK_CHIMP:
+        case TRIBE_ORDER_MAN_ENGINE:
+        case TRIBE_ORDER_DISMOUNT:
+        case TRIBE_ORDER_ENGAGE_CHIMP:
+        case TRIBE_ORDER_ENGAGE_CHIMP_RANGED:
+            return ChimpTable::valid_row(o.target);
+        case TRIBE_ORDER_ATTACK_STRUCTURE:
+        case TRIBE_ORDER_MAN_STRUCTURE:
+        case TRIBE_ORDER_DIG_TUNNEL:
+        case TRIBE_ORDER_ASSAULT_STRUCTURE:
+        case TRIBE_ORDER_STORM_STRUCTURE:
+            return structure_table.is_row(o.target);
+        case TRIBE_ORDER_BOMBARD:
+        case TRIBE_ORDER_MOVE:
+        case TRIBE_ORDER_MOVE_OVER_MOAT:
+        case TRIBE_ORDER_ENGINEER_TILE:
+        case TRIBE_ORDER_BOMBARD_LOAD:
+            return map_rows.is_tile_in_play_area(o.target, o.second);
+        case TRIBE_ORDER_ATTACK_WALL:
+        case TRIBE_ORDER_PLACE_LADDERS:
+        case TRIBE_ORDER_ASSAULT_WALL:
+        case TRIBE_ORDER_STORM_WALL:
+            return tile_on_map(o.target);
+        case TRIBE_ORDER_IGNITE_DITCH:
+            return o.target > 0 && o.target < kPitchDitchRows;
+        default:
+            return true;
+    }
+}
+
+int32_t dispatch(const TribeOrder& o) {
+    switch (o.kind) {
+        case TRIBE_ORDER_HOLD:
+            return order_hold(o.tribe);
+        case TRIBE_ORDER_ATTACK_CHIMP:
+        case TRIBE_ORDER_ENGAGE_CHIMP:
+        case TRIBE_ORDER_ENGAGE_CHIMP_RANGED:
+            return order_attack_chimp(o.tribe, o);
+        case TRIBE_ORDER_BOMBARD:
+        case TRIBE_ORDER_BOMBARD_LOAD:
+            return order_bombard(o.tribe, o);
         case TRIBE_ORDER_MOVE:
         case TRIBE_ORDER_MOVE_OVER_MOAT:
             return order_move(o.tribe, o);
+        case TRIBE_ORDER_ATTACK_STRUCTURE:
+        case TRIBE_ORDER_ASSAULT_STRUCTURE:
+        case TRIBE_ORDER_STORM_STRUCTURE:
+            return order_attack_structure(o.tribe, o);
         case TRIBE_ORDER_MAN_STRUCTURE:
             return order_man_structure(o.tribe, o);
         case TRIBE_ORDER_MAN_ENGINE:
@@ -343,11 +508,41 @@ int32_t TribeTable::order_tribe(const TribeOrder& o) {
             return order_dismount(o);
         case TRIBE_ORDER_ENGINEER_TILE:
             return order_engineer_tile(o.tribe, o);
+        case TRIBE_ORDER_DIG_TUNNEL:
+            return order_dig_tunnel(o.tribe, o);
+        case TRIBE_ORDER_ATTACK_WALL:
+        case TRIBE_ORDER_ASSAULT_WALL:
+        case TRIBE_ORDER_STORM_WALL:
+            return order_attack_wall(o.tribe, o);
+        case TRIBE_ORDER_PLACE_LADDERS:
+            return order_place_ladders(o.tribe, o);
+        case TRIBE_ORDER_ARM_LOAD:
+            return order_arm_load(o.tribe);
+        case TRIBE_ORDER_DISBAND:
+            return order_disband(o.tribe);
+        case TRIBE_ORDER_STOP:
+            return order_stop(o.tribe);
         case TRIBE_ORDER_IGNITE_DITCH:
             return order_ignite_ditch(o.tribe, o);
         default:
             return 1;
     }
+}
+
+}  // namespace
+
+void (*clear_local_selection)() = [] {
+    for (Chimp& c : chimp_table.rows)
+        c.selected = 0;
+    chimp_table.selected_count = 0;
+};
+
+int32_t TribeTable::order_tribe(const TribeOrder& o) {
+    Tribe* t = in_use(o.tribe);
+    if (!t || !target_in_range(o)) return 0;
+    t->target_chimp = 0;
+    t->small_prey = 0;
+    return dispatch(o);
 }
 
 void ChimpTable::order_tribe_args(int32_t tribe, int32_t kind, int32_t target, int32_t second,

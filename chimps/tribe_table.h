@@ -8,15 +8,32 @@
 #include "chimps/tribe_record.h"
 #include "engine/files/section_file.h"
 
-// The order kinds a tribe takes (those built so far; the others change nothing yet).
+// The order kinds a tribe takes; every other kind changes nothing.
 enum : int32_t {
+    TRIBE_ORDER_HOLD = 3,
+    TRIBE_ORDER_ATTACK_CHIMP = 4,
+    TRIBE_ORDER_BOMBARD = 5,
     TRIBE_ORDER_MOVE = 6,
     TRIBE_ORDER_MOVE_OVER_MOAT = 7,
+    TRIBE_ORDER_ATTACK_STRUCTURE = 9,
     TRIBE_ORDER_MAN_STRUCTURE = 15,
     TRIBE_ORDER_MAN_ENGINE = 16,
     TRIBE_ORDER_DISMOUNT = 17,
     TRIBE_ORDER_ENGINEER_TILE = 20,
+    TRIBE_ORDER_DIG_TUNNEL = 21,
+    TRIBE_ORDER_BOMBARD_LOAD = 22,
+    TRIBE_ORDER_ATTACK_WALL = 23,
+    TRIBE_ORDER_PLACE_LADDERS = 24,
+    TRIBE_ORDER_ARM_LOAD = 26,
+    TRIBE_ORDER_DISBAND = 30,
+    TRIBE_ORDER_STOP = 31,
+    TRIBE_ORDER_ENGAGE_CHIMP = 32,
+    TRIBE_ORDER_ENGAGE_CHIMP_RANGED = 33,
     TRIBE_ORDER_IGNITE_DITCH = 34,
+    TRIBE_ORDER_ASSAULT_WALL = 35,
+    TRIBE_ORDER_ASSAULT_STRUCTURE = 36,
+    TRIBE_ORDER_STORM_WALL = 37,
+    TRIBE_ORDER_STORM_STRUCTURE = 38,
 };
 
 // One order to every member of a tribe. The target and second words are by kind: a tile (x, y),
@@ -182,8 +199,15 @@ struct TribeTable {
     // member had to move.
     int32_t rally_tribe_to(int32_t row, int32_t x, int32_t y, int32_t with_engines);
 
-    // Carries out one order on the tribe's members (tribe_orders.cpp); 0 when it is refused.
+    // Carries out one order on the tribe's members (tribe_orders.cpp); 0 when it is refused: a
+    // stale target serial, a tile off the map, a row outside its table.
     int32_t order_tribe(const TribeOrder& order);
+    // Where an attacker walking at its pace meets a target that walks its route
+    // (tribe_attacks.cpp).
+    void predict_meeting_point(int32_t attacker, int32_t target, int32_t& x, int32_t& y);
+    // Sorts the map search's stand tiles by the walk from the leader, nearest first, and drops
+    // those the walk does not reach; heavy members keep off walls and structures.
+    void sort_candidates_by_distance(int32_t row, bool heavy);
 
     // The tribe tick and the human players' controller (tribe_tick.cpp).
     void update_tribes();
@@ -202,6 +226,9 @@ extern TribeTable tribe_table;
 // Told when a tribe's stance has changed, so that the interface redraws the stance buttons; set
 // by the interface at start-up, a no-op until then. It changes nothing in the game.
 extern void (*tribe_stance_changed)();
+// Clears this machine's own selection when a disband of the local player's tribe has sent its
+// units away; the interface sets it at start-up to clear its counts too.
+extern void (*clear_local_selection)();
 inline int32_t tribe_owner_of(int32_t row) {
     return tribe_table.owner(row);
 }

@@ -2,6 +2,7 @@
 
 #include "chimps/tribe_table.h"
 #include "rules/game_tick.h"
+#include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
 #include "ui/screen_manager.h"
@@ -17,4 +18,5 @@ void install_interface_hooks() {
     interface_holds_world = [] { return is_overlay_visible(kHoldOverlay); };
     // The troop panel is drawn only on a full redraw, which stops while the mouse is over the map.
     tribe_stance_changed = [] { screen_manager.redraw_counter = 1; };
+    clear_local_selection = [] { clear_selection(); };
 }

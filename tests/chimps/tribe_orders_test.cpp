@@ -1,55 +1,19 @@
 // The job orders of a tribe: diggers to a moat, engineers to an engine or a point, an engine's
-// crew off it, archers at a pitch ditch.
+// crew off it, archers at a pitch ditch, and disbanding.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <vector>
 
-#include "chimps/tribe_table.h"
-#include "tests/chimps/chimp_fixture.h"
+#include "engine/core/random_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "tests/chimps/tribe_order_fixture.h"
+#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
-
-class TribeOrderTest : public ChimpTest {
-protected:
-    // Live chimps of player 1, each of the given type, side by side from (x, y).
-    static std::vector<int32_t> troops(std::initializer_list<int32_t> types, int32_t x = kX,
-                                       int32_t y = kY) {
-        std::vector<int32_t> rows;
-        for (int32_t type : types) {
-            const int32_t r = place(type, x++, y);
-            chimp_table[r].status = CHIMP_STATUS_ALIVE;
-            rows.push_back(r);
-        }
-        return rows;
-    }
-    // The chimps as player 1's selection tribe.
-    static int32_t tribe_of(const std::vector<int32_t>& rows) {
-        for (int32_t r : rows) {
-            chimp_table[r].shared_selection = 1;
-            chimp_table[r].selected = 1;
-        }
-        const int32_t tribe = tribe_table.reserve_tribe_row(1);
-        tribe_table.form_selection_tribe(1, tribe);
-        return tribe;
-    }
-    static int32_t engine(int32_t type, int32_t crew) {
-        const int32_t e = troops({type}, kX + 10, kY + 10)[0];
-        for (int32_t i = 0; i < crew; ++i) {
-            const int32_t man = troops({CHIMP_ENGINEER}, kX + 10, kY + 10)[0];
-            chimp_table.chimp_enter_building(man);
-            chimp_table[e].crew_rows[size_t(i)] = int16_t(man);
-        }
-        chimp_table[e].crew = int16_t(crew);
-        return e;
-    }
-    static void order(int32_t tribe, int32_t kind, int32_t target, int32_t second,
-                      int32_t flag = 0) {
-        chimp_table.order_tribe_args(tribe, kind, target, second, flag);
-    }
-};
 
 TEST_F(TribeOrderTest, DiggersWalkToTheMoatAndOthersOnlyWalk) {
     const auto rows = troops({CHIMP_SPEARMAN, CHIMP_KNIGHT, CHIMP_ENGINEER});
@@ -102,6 +66,128 @@ TEST_F(TribeOrderTest, EngineersManAnEngineOnlyAsFarAsItsCrewIsMissing) {
             EXPECT_LE(std::abs(c.route_length), 20);
             EXPECT_GT(c.route_length, 0);
         }
+    }
+}
+
+// An engine with its crew, or with part of it, takes only the men it still lacks.
+TEST_F(TribeOrderTest, AnEngineTakesNoMoreEngineersThanItLacks) {
+    const struct { int32_t crew, sent; } cases[] = {{2, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crew);
+        const int32_t catapult = engine(CHIMP_CATAPULT, c.crew);
+        const auto engineers = troops({CHIMP_ENGINEER, CHIMP_ENGINEER});
+        const int32_t tribe = tribe_of(engineers);
+        ASSERT_EQ(order(tribe, TRIBE_ORDER_MAN_ENGINE, catapult, chimp_table.serial(catapult)), 1);
+        int32_t sent = 0;
+        for (int32_t r : engineers)
+            sent += chimp_table[r].target_type == TRIBE_ORDER_MAN_ENGINE;
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(tribe_table.member_count(tribe), 2 - c.sent);
+        // Out of the next case's selection.
+        for (int32_t r : engineers)
+            chimp_table[r].shared_selection = 0;
+    }
+}
+
+// The crew steps off from the place the primary random value picks, one place on for each man,
+// passing a place someone stands on; the secondary draw moves on once, even for a stale order.
+TEST_F(TribeOrderTest, TheCrewIsPlacedFromThePrimaryDrawOn) {
+    struct Place {
+        int32_t dx, dy;
+        bool operator==(const Place&) const = default;
+    };
+    const struct {
+        int32_t primary;
+        bool blocked;  // someone stands on place 5, (2, 0)
+        bool stale;
+        std::vector<Place> crew;
+    } cases[] = {
+        {5, false, false, {{2, 0}, {-2, 1}}},
+        {21, false, false, {{2, 0}, {-2, 1}}},
+        {5, true, false, {{-2, 1}, {2, 2}}},
+        {0, false, false, {{0, -2}, {2, -1}}},
+        {5, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.primary << (c.blocked ? " blocked" : "") << (c.stale ? " stale" : ""));
+        const int32_t catapult = engine(CHIMP_CATAPULT, 2);
+        const Chimp& e = chimp_table[catapult];
+        const std::vector<int32_t> crew = {e.crew_rows[0], e.crew_rows[1]};
+        const int32_t blocker = c.blocked ? troops({CHIMP_SPEARMAN}, e.tile_x + 2, e.tile_y)[0] : 0;
+        const int32_t tribe = tribe_of({catapult});
+        random_table.primary_value = uint16_t(c.primary);
+        RandomTable expected = random_table;
+        expected.next_secondary();
+        order(tribe, TRIBE_ORDER_DISMOUNT, catapult, chimp_table.serial(catapult) + c.stale);
+        EXPECT_EQ(random_table.secondary_cursor, expected.secondary_cursor);
+        EXPECT_EQ(random_table.primary_value, c.primary);
+        std::vector<Place> placed;
+        for (int32_t r : crew)
+            if (chimp_table[r].inside_building == 0)
+                placed.push_back(
+                    {chimp_table[r].tile_x - e.tile_x, chimp_table[r].tile_y - e.tile_y});
+        EXPECT_EQ(placed, c.crew);
+        // Out of the next case's way.
+        for (int32_t r : crew)
+            if (chimp_table[r].inside_building == 0) chimp_table.remove_chimp(r);
+        if (blocker) chimp_table.remove_chimp(blocker);
+        chimp_table.remove_chimp(catapult);
+    }
+}
+
+// A disband sends the troops home and breaks up the engines. On a map played from the editor
+// each unit's price goes back to its owner, whoever's machine this is; the selection on this
+// screen is cleared only when the disbanded tribe was this machine's player's, while the
+// owner's shared selection, alike on every machine, is cleared always.
+TEST_F(TribeOrderTest, ADisbandPaysTheOwnerAndClearsOnlyHisSelections) {
+    structure_table.load_cost_table();
+    int32_t catapult_price = 0, spearman_price = 0;
+    get_recruit_gold_cost(CHIMP_CATAPULT, catapult_price);
+    get_recruit_gold_cost(CHIMP_SPEARMAN, spearman_price);
+    ASSERT_GT(catapult_price, 0);
+    net_session.local_slot = 1;
+    const struct {
+        int32_t mode, owner;
+        bool refund, local_cleared;
+    } cases[] = {
+        {GAME_MODE_EDITOR_PLAY, 1, true, true},
+        {GAME_MODE_EDITOR_PLAY, 2, true, false},
+        {GAME_MODE_MAP_PLAY, 2, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " owner " << c.owner);
+        screen_manager.game_mode = c.mode;
+        const int32_t mine = troops({CHIMP_ARCHER}, kX, kY - 4)[0];  // selected on this screen
+        chimp_table[mine].selected = 1;
+        const int32_t catapult = engine(CHIMP_CATAPULT, 2, c.owner);
+        const int32_t crewman = chimp_table[catapult].crew_rows[0];
+        const int32_t crewman2 = chimp_table[catapult].crew_rows[1];
+        const int32_t spearman = troops({CHIMP_SPEARMAN}, kX, kY, c.owner)[0];
+        const int32_t tribe = tribe_of({catapult, spearman}, c.owner);
+        const int32_t gold_before_1 = players[1].pending_goods[GOODS_GOLD];
+        const int32_t gold_before_2 = players[2].pending_goods[GOODS_GOLD];
+        ASSERT_EQ(order(tribe, TRIBE_ORDER_DISBAND, 0, 0), 1);
+        const int32_t paid = c.refund ? catapult_price + spearman_price : 0;
+        EXPECT_EQ(players[1].pending_goods[GOODS_GOLD] - gold_before_1, c.owner == 1 ? paid : 0);
+        EXPECT_EQ(players[2].pending_goods[GOODS_GOLD] - gold_before_2, c.owner == 2 ? paid : 0);
+        EXPECT_EQ(chimp_table[mine].selected, c.local_cleared ? 0 : 1);
+        EXPECT_EQ(chimp_table[catapult].shared_selection, 0);
+        EXPECT_EQ(chimp_table[spearman].shared_selection, 0);
+        EXPECT_EQ(chimp_table.shared_selection_counts[size_t(c.owner - 1)], 0);
+        EXPECT_EQ(chimp_table[catapult].ai_status, AI_STATUS_DEAD);
+        EXPECT_EQ(chimp_table[catapult].crew, 0);
+        EXPECT_EQ(chimp_table[crewman].inside_building, 0);
+        // On the editor's map the spearman is simply taken off; elsewhere, with no campground
+        // to go to, he falls.
+        if (c.refund) {
+            EXPECT_EQ(chimp_table[spearman].status, CHIMP_STATUS_REMOVE);
+        } else {
+            EXPECT_EQ(chimp_table[spearman].ai_status, AI_STATUS_DEAD);
+            EXPECT_EQ(chimp_table[spearman].cast_out, 1);
+        }
+        for (int32_t r : {mine, catapult, crewman, crewman2, spearman})
+            chimp_table.remove_chimp(r);
     }
 }
 
