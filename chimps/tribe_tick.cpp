@@ -6,6 +6,7 @@
 // controllers of their own.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "ai/siege_ai.h"
@@ -336,7 +337,8 @@ void TribeTable::update_player_tribe(int32_t row) {
         }
     }
 
-    ++t.step;
+    // The count stops at its top: wrapping round would silence the tribe for as long again.
+    if (t.step < std::numeric_limits<int16_t>::max()) ++t.step;
     if (t.step <= kSettleTicks) return;
     if (t.route_mode != 0) {
         if (!walk_route(row, t, l)) return;

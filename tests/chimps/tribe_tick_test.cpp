@@ -241,6 +241,12 @@ TEST_F(TribeTickTest, TheTickRunsTheControllerOfTheOwnerAndSkipsEmptiedRows) {
         // Only the player controller counts the step.
         EXPECT_EQ(row(t).step, c.human ? 21 : 20);
     }
+    // The step count stops at its top instead of wrapping round into a long silence.
+    fresh();
+    const int32_t t = band({CHIMP_SPEARMAN});
+    row(t).step = 32767;
+    tribe_table.update_tribes();
+    EXPECT_EQ(row(t).step, 32767);
 }
 
 // A route of mode -1 walks to its last waypoint and ends there; any other mode walks back and
