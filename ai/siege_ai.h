@@ -45,6 +45,8 @@ struct SiegeAi {
         return attacker >= 0 && attacker < 9 ? attack_target_player[size_t(attacker)] : 0;
     }
     void update_invasions() {}
+    // A computer player's or invader's tribe works through its siege task; not built yet.
+    void run_tribe_task(int32_t) {}
 
     // ---- Stations (siege_stations.cpp) ----
     int32_t find_archer_slot(int32_t tile) { return archer_stations.find(tile); }

@@ -7,15 +7,27 @@
 // of its flood and of the members' routes; beside it the floor, a plain flood over as many
 // tiles from the same target. Compare the time per tile of the two (aim: at most 1.5 times the
 // floor's).
+//
+// The tribe tick with every one of the 1,249 tribe rows in use by a human player's band of
+// eight archers standing about the map: one tick per iteration, the turn moving on so that the
+// 32-tick rechecks take their turns as in a game.
+//
+// A walk over a full member set (all 10,000 rows), through the record's walk and through the
+// table's member walk, beside the floor: a plain scan of the set's words that adds up the rows of
+// the bits it finds (aim: at most 1.25 times the floor's time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "bench/search_floor.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
+#include "net/net_session.h"
+#include "ui/screen_manager.h"
+#include "world/logic_bits.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -97,6 +109,109 @@ void BM_MoveTribeFloor(benchmark::State& state) {
     state.counters["tiles/s"] = benchmark::Counter(double(taken), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MoveTribeFloor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+constexpr int32_t kBandSize = 8;
+
+// Every tribe row in use by player 1 (a human), each a band of archers standing on every other
+// open tile south of the castle, settled and in no stance that searches.
+void fill_tribe_table() {
+    bench_floor::paint_castle_map();
+    net_session.slot_player_ids[1] = 101;
+    int32_t x = 0, y = 220;
+    // The next open tile of the scan, every other column and row.
+    const auto next_spot = [&] {
+        for (;;) {
+            const int32_t at_x = x, at_y = y;
+            x += 2;
+            if (x >= kMapWidth) x = 0, y = (y + 2) % kMapRows;
+            if (!is_on_diamond(at_x, at_y)) continue;
+            const uint32_t logic = world_map.logic_layer[size_t(map_rows.tile_index(at_x, at_y))];
+            if (!(logic & (LOGIC_BLOCKED | LOGIC_WALL))) return std::pair{at_x, at_y};
+        }
+    };
+    for (int32_t row = 1; row < kTribeRows; ++row) {
+        const int32_t t = tribe_table.alloc_tribe(1);
+        for (int32_t i = 0; i < kBandSize; ++i) {
+            const auto [cx, cy] = next_spot();
+            const int32_t c = chimp_table.create_chimp(1, 1, cx * 8, cy * 8, 8, CHIMP_ARCHER);
+            if (c == 0) break;
+            chimp_table[c].status = CHIMP_STATUS_ALIVE;
+            tribe_table.add_chimp_to_tribe(c, t);
+        }
+        tribe_table.rows[size_t(t)].step = 100;
+    }
+}
+
+void BM_UpdateTribes(benchmark::State& state) {
+    fill_tribe_table();
+    int64_t tribes = 0;
+    for (int32_t row = 1; row < kTribeRows; ++row)
+        tribes += tribe_table.rows[size_t(row)].state == TRIBE_STATE_IN_USE;
+    for (auto _ : state) {
+        tribe_table.update_tribes();
+        ++screen_manager.turn;
+    }
+    state.counters["tribes"] = double(tribes);
+    state.counters["tribes/s"] =
+        benchmark::Counter(double(tribes), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_UpdateTribes)->Unit(benchmark::kMicrosecond);
+
+// A tribe in row 1 whose member set holds every chimp row but the scratch row 0.
+void fill_member_set() {
+    construct_global_objects();
+    Tribe& t = tribe_table.rows[1];
+    t.state = TRIBE_STATE_IN_USE;
+    t.members.fill(0xffff);
+    t.members[0] = 0xfffe;
+    t.member_count = int16_t(kChimpRows - 1);
+    t.scan_start = 0;
+}
+
+void BM_MemberWalkRecord(benchmark::State& state) {
+    fill_member_set();
+    const Tribe& t = tribe_table.rows[1];
+    for (auto _ : state) {
+        int64_t sum = 0;
+        t.for_each_member([&](int32_t m) {
+            sum += m;
+            return true;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (kChimpRows - 1));
+}
+BENCHMARK(BM_MemberWalkRecord);
+
+void BM_MemberWalkTable(benchmark::State& state) {
+    fill_member_set();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        TribeMemberWalk walk{1};
+        while (const int32_t m = tribe_table.next_tribe_member(walk))
+            sum += m;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (kChimpRows - 1));
+}
+BENCHMARK(BM_MemberWalkTable);
+
+// The floor: every word of the set, every bit of the word.
+void BM_MemberWordScanFloor(benchmark::State& state) {
+    fill_member_set();
+    const auto& words = tribe_table.rows[1].members;
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int32_t w = 0; w < kTribeMemberWords; ++w) {
+            const uint32_t bits = words[size_t(w)];
+            for (int32_t b = 0; b < 16; ++b)
+                if (bits >> b & 1) sum += w * 16 + b;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (kChimpRows - 1));
+}
+BENCHMARK(BM_MemberWordScanFloor);
 
 }  // namespace
 

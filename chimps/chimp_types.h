@@ -126,6 +126,11 @@ inline const ChimpTypeInfo& chimp_type(int32_t type) {
 inline bool chimp_type_has(int32_t type, uint32_t flag) {
     return (chimp_type(type).flags & flag) != 0;
 }
+// People who belong to a workplace, workers and peasants, though not the idle peasant.
+inline bool chimp_has_workplace_type(int32_t type) {
+    return type != CHIMP_PEASANT &&
+           (chimp_type_has(type, CHIMP_FLAG_WORKPLACE) || chimp_type_has(type, CHIMP_FLAG_WORKER));
+}
 // Troops take the team colour when activated: 22..30 and 70 and above.
 inline bool chimp_type_is_troop(int32_t type) {
     return (type >= CHIMP_ARCHER && type <= CHIMP_ENGINEER) || type >= CHIMP_ARAB_ARCHER;

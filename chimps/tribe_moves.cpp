@@ -3,7 +3,6 @@
 // and only then are the walks planned (planning a walk reuses the search queue the grid is
 // read from). The direct move and the rally are the fallbacks and the controllers' shortcut.
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 #include "chimps/chimp_table.h"
@@ -24,8 +23,6 @@ constexpr int32_t kLeaderFloodBudget = 100000;
 constexpr int32_t kMostStandTiles = 4000;
 // Assassins take wall tiles up to this many steps (plus the picker's own 12) from the target.
 constexpr int32_t kAssassinWallReach = 20;
-constexpr int32_t kRankedInRowOrder = 40;
-constexpr int32_t kLastRank = 199;
 constexpr int32_t kRallyReach = 4;
 constexpr int16_t kMarkerTicks = 16;
 constexpr int16_t kTargetMove = 3;
@@ -138,28 +135,6 @@ bool all_reached(const Tribe& t) {
     return all;
 }
 
-// Ranks the members for the order they take their places in: nearest the target first, ties
-// in row order; a big tribe simply in row order.
-void rank_members(const Tribe& t) {
-    if (t.member_count >= kRankedInRowOrder) {
-        int32_t n = 0;
-        for_each_member(t, [&](int32_t row) {
-            chimp_table[row].tribe_rank = int16_t(std::min(n++, kLastRank));
-        });
-        return;
-    }
-    std::array<int32_t, kRankedInRowOrder> rows{};
-    int32_t n = 0;
-    for_each_live_member(t, [&](int32_t row, const Chimp&) {
-        if (n < kRankedInRowOrder) rows[size_t(n++)] = row;
-    });
-    std::stable_sort(rows.begin(), rows.begin() + n, [](int32_t a, int32_t b) {
-        return chimp_table[a].tribe_distance < chimp_table[b].tribe_distance;
-    });
-    for (int32_t i = 0; i < n; ++i)
-        chimp_table[rows[size_t(i)]].tribe_rank = int16_t(i);
-}
-
 // Floods from the target until every live member stands on a reached tile, and leaves each
 // member's distance for the ranking. When the members lie beyond the flood's end, one long
 // flood toward the leader gives the grid instead and the members keep their joining order.
@@ -176,7 +151,7 @@ bool flood_to_members(const Move& m, Tribe& t) {
                 const Chimp& l = chimp_table[m.leader];
                 if (!run_flood(kind, m, l.tile_x, l.tile_y, kLeaderFloodBudget, 0)) return false;
             }
-            for_each_live_member(t, [](int32_t, Chimp& c) { c.tribe_distance = c.tribe_ordinal; });
+            tribe_table.reset_tribe_member_distances(m.row);
             return true;
         }
         run_flood(kind, m, -1, -1, limit, 1);
@@ -184,9 +159,7 @@ bool flood_to_members(const Move& m, Tribe& t) {
         if (map_search.queue_read == read && map_search.queue_write == written)
             limit = end - kFloodStep;
     }
-    for_each_live_member(t, [](int32_t, Chimp& c) {
-        c.tribe_distance = world_map.step_distance_layer[size_t(c.tile_index)];
-    });
+    tribe_table.store_tribe_member_distances(m.row);
     return true;
 }
 
@@ -277,20 +250,6 @@ void record_route(Tribe& t, int32_t order_value, int32_t leader, int32_t x, int3
     t.small_prey = 0;
 }
 
-bool first_in_moat_is(const Tribe& t, int32_t leader) {
-    int32_t first = 0;
-    for_each_live_member(t, [&](int32_t row, const Chimp& c) {
-        if (first == 0 && (logic_of(c.tile_index) & LOGIC_MOAT)) first = row;
-    });
-    return first != 0 && first == leader;
-}
-
-bool any_climber(const Tribe& t) {
-    bool any = false;
-    for_each_live_member(t, [&](int32_t, const Chimp& c) { any = any || c.ladder_mode != 0; });
-    return any;
-}
-
 enum class Way { refused, direct, flood };
 
 // The regions on the way: whether the tribe can go at all, and whether it must go straight.
@@ -298,7 +257,7 @@ Way check_regions(Move& m, const Tribe& t) {
     const Chimp& l = chimp_table[m.leader];
     const int32_t goal = region_of(m.x, m.y);
     int32_t from = 0;
-    m.leader_in_moat = first_in_moat_is(t, m.leader);
+    m.leader_in_moat = tribe_table.tribe_member_in_moat(m.row) == m.leader;
     if (m.leader_in_moat) {
         from = map_search.find_exit_from_moat(t.player, goal, l.tile_x, l.tile_y);
         if (from == 0) return Way::direct;
@@ -309,7 +268,8 @@ Way check_regions(Move& m, const Tribe& t) {
     if (goal <= 0) return Way::refused;
     m.assassins = tribe_table.tribe_all_assassins(m.row);
     if (m.assassins || from == goal) return Way::flood;
-    const int32_t next = map_search.next_region_on_route(t.player, from, goal, any_climber(t));
+    const int32_t next =
+        map_search.next_region_on_route(t.player, from, goal, tribe_table.tribe_has_climber(m.row));
     if (next == 0) {
         // Cut off on a wall: the step off it toward the target is the members' way out.
         if (!map_search.region_is_all_wall(m.leader) ||
@@ -355,7 +315,8 @@ int32_t TribeTable::move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t ord
         // A long move must not starve the connection.
         if (net_session.in_network_game()) net_session.receive_packets();
     });
-    rank_members(*t);
+    // Nearest the target first, ties in row order; a big tribe simply in row order.
+    rank_tribe_members(row, false);
     t->target_chimp = 0;
     for_each_mover(*t, [](int32_t, Chimp& c) {
         c.walk_countdown_654 = 0;

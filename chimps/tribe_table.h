@@ -211,10 +211,22 @@ struct TribeTable {
 
     // The tribe tick and the human players' controller (tribe_tick.cpp).
     void update_tribes();
+    // Every 32 ticks: workers leave the band, the pace and the member summaries are refreshed.
+    void recheck_tribe(int32_t row);
     void update_player_tribe(int32_t row);
-    // Moves a tribe to the first free spot of the nudge table, from its origin's entry on.
+    void update_flagged_tribe(int32_t row);
+    // Move a tribe to the first spot of the nudge table near its leader with room for it, from
+    // the table's start or from its origin's entry on.
+    void move_tribe_to_nearby_tile(int32_t row);
     void move_tribe_to_offset_tile(int32_t row);
+    // Whether every live member finds a spaced tile of its own round (x2, y2), in the region of
+    // (x1, y1), that no other standing band holds.
     bool tribe_fits_near_tile(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The animal packs' controllers, not built yet.
+    void update_deer_herd(int32_t) {}
+    void update_wolf_pack(int32_t) {}
+    void update_rabbit_tribe(int32_t) {}
+    void update_bear_tribe(int32_t) {}
     // The starting troops, a batch at a time at the players' home points (tribe_spawners.cpp).
     void spawn_starting_troops();
     int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,

@@ -3,13 +3,19 @@
 // queries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "app/section_table.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "net/state_checksums.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/map_painter.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -294,6 +300,58 @@ TEST_F(TribeTableTest, ArcherTypeTiesGoToArchersAndEmptyTribesAnswerAsEmpty) {
     EXPECT_TRUE(tribe_table.tribe_all_assassins(t));
     EXPECT_EQ(tribe_table.tribe_walking_state(t), 100);
     EXPECT_EQ(tribe_table.tribe_member_at(t, 0), 0);
+}
+
+// The rows go into a file and come back as they were: every byte the machines sum, and every
+// byte but the saving machine's own reservation, which a load drops.
+TEST_F(TribeTableTest, TheStoredRowsRoundTripThroughAFile) {
+    MapPainter map(160);
+    const int32_t t = tribe_with(paint(10, 3));
+    Tribe& r = row(t);
+    r.kind = 5;
+    r.stance = 2;
+    r.route_mode = -1;
+    r.waypoints[9] = {211, 187};
+    r.route_index = 10;
+    r.route_length = 10;
+    r.attackers[9] = 9999;
+    r.attacker_serials[9] = -7;
+    r.attacker_cursor = 9;
+    r.target_destination = 159999;
+    r.busy_percent = 100;
+    r.reserved_1630[41] = 0x5a;  // the last byte of the row
+    const int32_t emptied = tribe_with(paint(20, 1), 8);
+    tribe_table.remove_chimp_from_tribe(20, emptied);
+    const int32_t reserved = tribe_table.reserve_tribe_row(1);
+    ASSERT_EQ(row(emptied).state, TRIBE_STATE_EMPTY);
+
+    install_checksum_sources();
+    const auto sums = [] {
+        std::vector<uint32_t> out;
+        for (int32_t i = 0; i < kTribeRows; ++i)
+            out.push_back(splinter_categories[SPLINTER_TRI].object_checksum(i));
+        return out;
+    };
+    const std::vector<uint32_t> summed = sums();
+    row(reserved).reservation = 0;
+    const auto rows_before = std::make_unique<std::array<Tribe, kTribeRows>>(tribe_table.rows);
+    row(reserved).reservation = 1;
+
+    std::vector<SectionRow> sections;
+    for (const SectionRow& s : map_save_sections)
+        if (s.id() == 1016 || s.id() == 1015) sections.push_back(s);
+    sections.push_back({nullptr, 0, 0, 0});
+    const std::string file = testing::TempDir() + "ombrevia-tribe-rows.map";
+    ASSERT_TRUE(MapPainter::save(file, sections));
+    tribe_table.clear();
+    ASSERT_EQ(MapPainter::load(file), SectionError::none);
+    std::remove(file.c_str());
+
+    EXPECT_EQ(sums(), summed);
+    EXPECT_EQ(std::memcmp(rows_before->data(), tribe_table.rows.data(), sizeof(Tribe) * kTribeRows),
+              0);
+    EXPECT_EQ(row(reserved).reservation, 0);
+    EXPECT_EQ(tribe_table.tribe_member_at(t, 2), 12);
 }
 
 }  // namespace
