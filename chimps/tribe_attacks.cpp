@@ -359,9 +359,7 @@ int32_t order_attack_chimp(int32_t tribe, const TribeOrder& o) {
     t.target_chimp = int16_t(o.target);
     t.target_serial = o.second;
     t.target_tile = target.tile_index;
-    t.target_destination = map_rows.is_tile_in_play_area(target.destination_x, target.destination_y)
-                               ? map_rows.tile_index(target.destination_x, target.destination_y)
-                               : 0;
+    t.target_destination = chase_destination_tile(target);
     close_in_on_chimp(tribe, fighters, o, tribe_table.tribe_all_assassins(tribe));
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/rules_saved_state.h"
+#include "world/map_rows.h"
 
 TribeTable tribe_table;
 void (*tribe_stance_changed)() = [] {};
@@ -296,4 +297,10 @@ int32_t TribeTable::target_chimp(int32_t row) {
 int32_t TribeTable::target_serial(int32_t row) {
     const Tribe* t = in_use(row);
     return t ? t->target_serial : 0;
+}
+
+int32_t chase_destination_tile(const Chimp& target) {
+    return map_rows.is_tile_in_play_area(target.destination_x, target.destination_y)
+               ? map_rows.tile_index(target.destination_x, target.destination_y)
+               : 0;
 }

@@ -245,4 +245,9 @@ inline int32_t tribe_owner_of(int32_t row) {
     return tribe_table.owner(row);
 }
 
+struct Chimp;
+// The tile a hunted chimp is making for, as a tribe after it keeps it: 0 outside the play area.
+// The order writes it and the tick compares against it, so both take it from here.
+int32_t chase_destination_tile(const Chimp& target);
+
 bool check_tribe_rows(std::span<const uint8_t> bytes, int32_t version, LoadRefusal& refusal);

@@ -39,12 +39,6 @@ constexpr int16_t kBusyFirst = 4, kBusyLast = 6;
 // Kinds of the computer players whose tribes only spread wider; the lords move them.
 constexpr int32_t kFlaggedKind = 17, kFlaggedKindToo = 18;
 
-// The order kinds the controller gives.
-constexpr int32_t kOrderAttackChimp = 4;
-constexpr int32_t kOrderEngageChimp = 32;
-constexpr int32_t kOrderStormWall = 37;
-constexpr int32_t kOrderStormStructure = 38;
-
 // Where a nudged tribe may go, nearest first; a tribe starts at its origin's entry, so batches
 // from one spawn point take different places.
 constexpr std::array<std::pair<int8_t, int8_t>, 40> kNudges = {{
@@ -117,10 +111,6 @@ bool a_chaser_is_held(const Tribe& t, bool wide) {
         return !held;
     });
     return held;
-}
-
-int32_t destination_tile(const Chimp& c) {
-    return map_rows.tile_index(c.destination_x, c.destination_y);
 }
 
 int32_t region_at(int32_t tile) {
@@ -245,13 +235,13 @@ void follow_target(int32_t row, Tribe& t) {
         return;
     }
     const Chimp& c = chimp_table[target];
-    if (destination_tile(c) != t.target_destination) {
-        order(row, kOrderAttackChimp, target, t.target_serial, 1);
+    if (chase_destination_tile(c) != t.target_destination) {
+        order(row, TRIBE_ORDER_ATTACK_CHIMP, target, t.target_serial, 1);
         return;
     }
     count_down(t.target_recheck);
     if (t.target_recheck == 0 && c.tile_index != t.target_tile)
-        order(row, kOrderAttackChimp, target, t.target_serial, 1);
+        order(row, TRIBE_ORDER_ATTACK_CHIMP, target, t.target_serial, 1);
 }
 
 // The newest attacker still worth an answer within reach of the leader, the ring tidied of
@@ -313,9 +303,9 @@ void search_for_target(int32_t row, Tribe& t, const Chimp* l) {
     if (tile <= 0 || tile >= kTileCount) return;
     const int32_t s = world_map.structure_layer[size_t(tile)];
     if (s != 0)
-        order(row, kOrderStormStructure, s, structure_table.serial(s));
+        order(row, TRIBE_ORDER_STORM_STRUCTURE, s, structure_table.serial(s));
     else
-        order(row, kOrderStormWall, tile, 0);
+        order(row, TRIBE_ORDER_STORM_WALL, tile, 0);
 }
 
 }  // namespace
@@ -333,7 +323,7 @@ void TribeTable::update_player_tribe(int32_t row) {
         const int32_t a = attacker_in_reach(t, *l);
         if (a != 0 && t.step == 0 && t.stance_clock == kStanceSearchTicks - 1 &&
             !a_chaser_is_held(t, false)) {
-            order(row, kOrderEngageChimp, a, chimp_table[a].serial);
+            order(row, TRIBE_ORDER_ENGAGE_CHIMP, a, chimp_table[a].serial);
         }
     }
 
