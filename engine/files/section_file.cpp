@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/files/compressor.h"
@@ -159,10 +160,22 @@ size_t data_limit(std::span<const SectionRow> list) {
 bool read_whole_file(const char* path, size_t limit, Bytes& bytes) {
     std::FILE* f = std::fopen(platform::resolve_path(path).c_str(), "rb");
     if (!f) return false;
-    bytes.clear();
+    // Sized once from the file's length, so a map is not regrown and copied chunk by chunk; a
+    // file that is not what its length said (one still being written) is read to its end all
+    // the same.
+    size_t expected = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long length = std::ftell(f);
+        if (length > 0) expected = std::min(size_t(length), limit);
+    }
+    std::rewind(f);
+    bytes.resize(expected);
+    size_t got = expected ? std::fread(bytes.data(), 1, expected, f) : 0;
+    bytes.resize(got);
     uint8_t chunk[65536];
     size_t n;
-    while (bytes.size() < limit && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    while (got == expected && bytes.size() < limit &&
+           (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
         bytes.insert(bytes.end(), chunk, chunk + std::min(n, limit - bytes.size()));
     }
     bool failed = std::ferror(f) != 0;
@@ -186,14 +199,50 @@ void call_progress(ProgressCallback callback, int32_t per_mille) {
     if (callback) callback(per_mille);
 }
 
+// Staging blocks handed from one read to the next, while a reader asks for that.
+struct KeptBlock {
+    size_t size;
+    std::unique_ptr<uint8_t[]> bytes;
+};
+bool keep_staging = false;
+std::vector<KeptBlock> kept_blocks;
+Bytes kept_file;  // the bytes of the last file read, whose room the next read reuses
+
+std::unique_ptr<uint8_t[]> staging_block(size_t size) {
+    for (KeptBlock& kept : kept_blocks) {
+        if (kept.size == size && kept.bytes) return std::move(kept.bytes);
+    }
+    return std::make_unique_for_overwrite<uint8_t[]>(size);
+}
+
 }  // namespace
 
 // Sections checked and expanded aside, copied into the game only once the whole file passed.
 class Staging {
 public:
-    // The place of a row's section. It starts as the row's current bytes (a packed section
-    // expands over them), and `filled` bytes of it come from the file. Each row has a block of
-    // its own: a full map stages some 25 MB, which in one growing block was copied over and over.
+    Staging() = default;
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+    ~Staging() {
+        if (!keep_staging) return;
+        for (Staged& staged : rows_) {
+            const size_t size = size_t(staged.row->size);
+            auto free =
+                std::find_if(kept_blocks.begin(), kept_blocks.end(),
+                             [&](const KeptBlock& k) { return !k.bytes && k.size == size; });
+            if (free != kept_blocks.end()) {
+                free->bytes = std::move(staged.bytes);
+            } else {
+                kept_blocks.push_back({size, std::move(staged.bytes)});
+            }
+        }
+    }
+
+    // The place of a row's section, whose first `filled` bytes the caller fills from the file
+    // (an expansion either writes them all or fails the read); the rest are the row's current
+    // bytes. Each row has a block of its own: a full map stages some 25 MB, which in one growing
+    // block was copied over and over. Only the tail is copied from the row: the chimp table
+    // alone is 11 MB, which a refused file would otherwise copy for nothing.
     std::span<uint8_t> place(const SectionRow& row, int32_t filled) {
         for (Staged& staged : rows_) {
             if (staged.row == &row) {
@@ -201,8 +250,9 @@ public:
                 return {staged.bytes.get(), size_t(row.size)};
             }
         }
-        auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(row.size));
-        std::memcpy(bytes.get(), row.destination, size_t(row.size));
+        auto bytes = staging_block(size_t(row.size));
+        std::memcpy(bytes.get() + filled, static_cast<const uint8_t*>(row.destination) + filled,
+                    size_t(row.size - filled));
         rows_.push_back({&row, std::move(bytes), size_t(filled)});
         return {rows_.back().bytes.get(), size_t(row.size)};
     }
@@ -297,6 +347,13 @@ std::string SectionFile::error_detail(SectionError error) const {
     if (error == last_error && last_error_section != 0)
         out += " (section " + std::to_string(last_error_section) + ")";
     return out;
+}
+
+void SectionFile::keep_staging_blocks(bool keep) {
+    keep_staging = keep;
+    if (keep) return;
+    kept_blocks.clear();
+    kept_file = {};
 }
 
 void SectionFile::init() {
@@ -532,9 +589,13 @@ struct SectionRead {
     bool expand = true;  // false: sections are checked by their directory entries only
     ProgressCallback progress = nullptr;
 
-    Bytes file;
+    Bytes file = std::exchange(kept_file, {});
     RawHeader raw;
     int32_t piecewise_result = 1;
+
+    ~SectionRead() {
+        if (keep_staging) kept_file = std::move(file);
+    }
 };
 
 SectionError SectionFile::read_file(std::span<const SectionRow> list, const char* path,

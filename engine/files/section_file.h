@@ -239,6 +239,11 @@ struct SectionFile {
     // The same with what a developer needs to find the refused bytes: the section, and for a
     // refused value its row, field and stored value.
     std::string error_detail(SectionError error) const;
+    // With keep on, the blocks a read stages its sections in (some 25 MB for a map) and the
+    // room its file was read into are kept for the next read rather than allocated and freed
+    // each time: for a caller that reads files by the thousand. Off (the start) frees them; the
+    // game reads too rarely to hold them.
+    static void keep_staging_blocks(bool keep);
     // Takes over a directory read in the 100-entry layout.
     void convert_old_directory(const OldSectionDirectory& old);
     // The header values of the last read_all or read_header.

@@ -106,9 +106,7 @@ fuzz::WorldSnapshot& new_world() {
 }
 
 void start_game() {
-    fuzz::WorldSnapshot& world = new_world();
-    world.restore();
-    if (fuzz::fresh_check()) world.require_unchanged("the previous input");
+    new_world().begin_input();
     net_session.init();
     chore_services = default_chore_services();
     NetSession& n = net_session;
@@ -193,11 +191,6 @@ void play(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    play(data, size);
-    if (fuzz::fresh_check()) {
-        const uint64_t first = new_world().digest();
-        play(data, size);
-        if (new_world().digest() != first) std::abort();  // the same stream ended otherwise
-    }
+    fuzz::run_input(new_world(), [&] { play(data, size); });
     return 0;
 }

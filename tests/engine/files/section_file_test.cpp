@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -240,6 +241,32 @@ TEST_F(SectionFileTest, AShortSectionLeavesTheResetValuesInItsTail) {
     use_file(build_section_file({{1078, false, four}}, false).bytes);
     ASSERT_EQ(section_file.read_all(map_save_sections), SectionError::none);
     EXPECT_EQ(players_saved_state.player_colours, (std::array<int32_t, 8>{7, 6, 5, 4, 2, 6, 5, 7}));
+}
+
+// The load check sees a short section's tail as the row holds it, whether the blocks a read
+// stages in are new or kept from the read before (which held a whole section there).
+TEST_F(SectionFileTest, TheCheckSeesAShortSectionsTailFromItsRow) {
+    static Bytes seen;
+    section_file.load_check = [](std::span<const StagedSection> sections, LoadRefusal&) {
+        seen.assign(sections[0].bytes.begin(), sections[0].bytes.end());
+        return true;
+    };
+    for (bool keep : {false, true}) {
+        SectionFile::keep_staging_blocks(keep);
+        SmallList list(2);
+        use_file(build_section_file(list.entries(1), false).bytes);
+        ASSERT_EQ(section_file.read_all(list.rows), SectionError::none);
+        list.fill(0x5A);
+        auto entries = list.entries(2);
+        entries[0].raw.resize(4);
+        use_file(build_section_file(entries, false).bytes);
+        ASSERT_EQ(section_file.read_all(list.rows), SectionError::none);
+        Bytes expected(16, 0x5A);
+        std::copy(entries[0].raw.begin(), entries[0].raw.end(), expected.begin());
+        EXPECT_EQ(seen, expected) << "kept blocks " << keep;
+        EXPECT_EQ(Bytes(list.places[0].begin(), list.places[0].end()), expected);
+    }
+    SectionFile::keep_staging_blocks(false);
 }
 
 // The progress moves while the sections expand, not in one burst after the load.

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,11 @@
 #include "world/world_saved_state.h"
 
 namespace fuzz {
+
+inline bool fresh_check() {
+    static const bool on = std::getenv("OMBREVIA_FUZZ_FRESH_CHECK") != nullptr;
+    return on;
+}
 
 class WorldSnapshot {
 public:
@@ -79,7 +85,7 @@ public:
     }
 
     // Puts back what changed since the last restore: every byte, or with writes tracked only
-    // the pages written and the part pages at the ends of each object.
+    // the pages written (a run of them at a time) and the part pages at the ends of each object.
     void restore() {
         for (Kept& k : kept_) {
             if (!tracking_ || k.inner_begin == k.inner_end) {
@@ -88,14 +94,28 @@ public:
             }
             put_back(k, k.at, k.inner_begin);
             put_back(k, k.inner_end, k.at + k.size);
-            for (size_t p = 0; p < k.written.size(); ++p) {
-                if (!k.written[p]) continue;
-                uint8_t* page = k.inner_begin + p * page_size_;
-                put_back(k, page, page + page_size_);
-                k.written[p] = 0;
-                if (mprotect(page, page_size_, PROT_READ) != 0) std::abort();
+            for (size_t p = 0; p < k.written.size();) {
+                if (!k.written[p]) {
+                    ++p;
+                    continue;
+                }
+                size_t end = p;
+                while (end < k.written.size() && k.written[end])
+                    k.written[end++] = 0;
+                uint8_t* from = k.inner_begin + p * page_size_;
+                uint8_t* to = k.inner_begin + end * page_size_;
+                put_back(k, from, to);
+                if (mprotect(from, size_t(to - from), PROT_READ) != 0) std::abort();
+                p = end;
             }
         }
+    }
+
+    // Starts an input from the kept world; with the fresh check on, stops unless the world is
+    // byte for byte the one taken.
+    void begin_input() {
+        restore();
+        if (fresh_check()) require_unchanged("the previous input");
     }
 
     // From now on each whole page of a kept object is write-protected, and the first write to
@@ -121,6 +141,20 @@ public:
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         if (sigaction(SIGSEGV, &action, &previous_) != 0) std::abort();
+    }
+
+    // Marks every tracked page written and lets writes through unwatched until the next
+    // restore: for a step about to write most of the world, where a fault a page would cost
+    // more than putting everything back.
+    void expect_writes_everywhere() {
+        if (!tracking_) return;
+        for (Kept& k : kept_) {
+            if (k.inner_begin == k.inner_end) continue;
+            std::fill(k.written.begin(), k.written.end(), uint8_t(1));
+            if (mprotect(k.inner_begin, size_t(k.inner_end - k.inner_begin),
+                         PROT_READ | PROT_WRITE) != 0)
+                std::abort();
+        }
     }
 
     // The name of the first kept range whose bytes are no longer those taken, or null.
@@ -154,12 +188,20 @@ public:
         return h;
     }
 
-    // Whether the object kept whole at this address is as taken.
-    bool unchanged(const void* object) const {
+    // Whether nothing kept was written since the last restore. With writes tracked that is no
+    // page written and the part pages at the ends as taken, which costs next to nothing.
+    bool untouched() const {
         for (const Kept& k : kept_) {
-            if (k.at == object) return std::memcmp(k.at, k.bytes.data(), k.size) == 0;
+            if (!tracking_ || k.inner_begin == k.inner_end) {
+                if (!same(k, k.at, k.at + k.size)) return false;
+                continue;
+            }
+            if (!same(k, k.at, k.inner_begin) || !same(k, k.inner_end, k.at + k.size)) return false;
+            for (uint8_t w : k.written) {
+                if (w) return false;
+            }
         }
-        std::abort();
+        return true;
     }
 
 private:
@@ -185,6 +227,9 @@ private:
     static void put_back(const Kept& k, uint8_t* from, uint8_t* to) {
         std::memcpy(from, k.bytes.data() + (from - k.at), size_t(to - from));
     }
+    static bool same(const Kept& k, const uint8_t* from, const uint8_t* to) {
+        return std::memcmp(from, k.bytes.data() + (from - k.at), size_t(to - from)) == 0;
+    }
 
     static void on_fault(int, siginfo_t* info, void*) {
         uint8_t* at = static_cast<uint8_t*>(info->si_addr);
@@ -208,9 +253,19 @@ private:
     static inline struct sigaction previous_ {};
 };
 
-inline bool fresh_check() {
-    static const bool on = std::getenv("OMBREVIA_FUZZ_FRESH_CHECK") != nullptr;
-    return on;
+// Runs one input on the kept world. With the fresh check on, the input runs a second time from
+// the kept world and must end as the first run did: what it does may depend on nothing but its
+// own bytes.
+template <typename Run>
+void run_input(WorldSnapshot& world, Run run) {
+    run();
+    if (!fresh_check()) return;
+    const uint64_t first = world.digest();
+    run();
+    if (world.digest() != first) {
+        std::fprintf(stderr, "the same input ended otherwise when run again\n");
+        std::abort();
+    }
 }
 
 }  // namespace fuzz
