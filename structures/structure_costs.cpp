@@ -213,7 +213,9 @@ void StructureTable::pay_structure_cost(int32_t player, int32_t type, int32_t pl
     }
 }
 
-void StructureTable::pay_wall_stone(int32_t player, int32_t cells, int32_t extra_quarters,
+// A wall cell costs half a unit of its goods, stone cells stone and wooden cells wood; each
+// goods counts in quarters, and what a line leaves over carries to the player's next line.
+void StructureTable::pay_wall_stone(int32_t player, int32_t cells, int32_t wooden_cells,
                                     int32_t plan_only) {
     if (nothing_charged() || !is_player(player)) return;
     if (is_editor_play()) {
@@ -222,14 +224,20 @@ void StructureTable::pay_wall_stone(int32_t player, int32_t cells, int32_t extra
         return;
     }
     PlayerRecord& p = players[player];
-    const int32_t quarters = extra_quarters + 2 * cells + p.wall_quarters;
-    if (!plan_only) p.wall_quarters = quarters % kQuartersPerStone;
-    const int32_t stone = quarters / kQuartersPerStone;
-    last_wall_stone = stone;
-    take_goods(player, GOODS_STONE, stone, plan_only);
-    if (player == net_session.local_slot && !plan_only && stone != 0) {
-        placement_undo.amount = stone;
-        placement_undo.wooden = 0;
+    const auto pay = [&](int32_t kind, int32_t n, int32_t& remainder) {
+        const int32_t quarters = 2 * n + remainder;
+        if (!plan_only) remainder = quarters % kQuartersPerStone;
+        const int32_t units = quarters / kQuartersPerStone;
+        take_goods(player, kind, units, plan_only);
+        return units;
+    };
+    const bool wooden = wooden_cells > 0;
+    const int32_t stone = cells > 0 || !wooden ? pay(GOODS_STONE, cells, p.wall_quarters) : 0;
+    const int32_t wood = wooden ? pay(GOODS_WOOD, wooden_cells, p.wall_wood_remainder) : 0;
+    last_wall_stone = stone + wood;
+    if (player == net_session.local_slot && !plan_only && stone + wood != 0) {
+        placement_undo.amount = stone + wood;
+        placement_undo.wooden = wood != 0 ? 1 : 0;
     }
 }
 

@@ -149,7 +149,7 @@ struct StructureTable {
     // ---- Costs, refunds and repair (structure_costs.cpp) ----
     void load_cost_table();
     void pay_structure_cost(int32_t player, int32_t type, int32_t plan_only = 0);
-    void pay_wall_stone(int32_t player, int32_t cells, int32_t extra_quarters, int32_t plan_only);
+    void pay_wall_stone(int32_t player, int32_t cells, int32_t wooden_cells, int32_t plan_only);
     int32_t refund_structure_cost(int32_t what, int32_t player, int32_t percent);
     int32_t compute_repair_cost(int32_t row);
     void get_build_kind_costs(int32_t kind, int32_t& stone, int32_t& gold) const;
@@ -247,8 +247,8 @@ struct PlacementUndo {
     // The saved cells of the last wall or ditch placement, and where an arriving undo puts them.
     std::array<uint8_t, 1200> cells;
     std::array<uint8_t, 1200> apply_cells;
-    int32_t amount;  // wall line: the stone paid; ditch line: the ditches laid
-    int32_t wooden;  // refund in wood; never set by the recording
+    int32_t amount;  // wall line: the stone or wood paid; ditch line: the ditches laid
+    int32_t wooden;  // refund in wood: the line was a wooden wall
 };
 
 extern StructureTable structure_table;
@@ -258,7 +258,7 @@ extern PlacementUndo placement_undo;
 extern int32_t current_structure;
 // Killing pits counted by the current tick, per player 0..8 (the castle builder reads them).
 extern std::array<int32_t, 9> killing_pit_counts;
-// Stone charged by the last wall call.
+// Goods charged by the last wall call: stone, or wood for a wooden wall.
 extern int32_t last_wall_stone;
 // The gold price of a troop or siege engine; other chimp types leave gold unchanged.
 void get_recruit_gold_cost(int32_t chimp_type, int32_t& gold);

@@ -18,6 +18,7 @@
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
+#include "world/wall_lines.h"
 #include "world/world_map.h"
 
 namespace {
@@ -191,13 +192,15 @@ void press_build_menu_button(int32_t code) {
         case 25:
         case 26:
         case 27:
-        case 46:
-            if (players.wall_pieces_affordable(net_session.local_slot, kStoneGoods) == 0) {
-                notify_shortage(1, 6);
+        case 46: {
+            const int32_t goods = wall_goods_kind(code);
+            if (players.wall_pieces_affordable(net_session.local_slot, goods) == 0) {
+                notify_shortage(1, goods == GOODS_WOOD ? SHORTAGE_WOOD : SHORTAGE_STONE);
                 placement_mode = 0;
                 return;
             }
             break;
+        }
         case 34:
             if (first_selected_is_own()) {
                 set_patrol_mode(chimp_selection.patrol_mode ? 0 : 1);

@@ -31,6 +31,7 @@
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
+#include "world/wall_lines.h"
 
 PopularityFace popularity_face;
 
@@ -568,7 +569,8 @@ void routine_placement(int32_t) {
                             m.order_icon_step,
                             m.order_icon_counter,
                             m.order_icon_cycle,
-                            placement_input.pending_wall_cost};
+                            placement_input.pending_wall_cost,
+                            wall_goods_kind(placement_mode)};
 }
 void routine_cursor(int32_t) {
     publish_map_cursor();

@@ -24,6 +24,7 @@
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
+#include "world/wall_lines.h"
 #include "world/world_map.h"
 
 MapInput map_input;
@@ -1186,6 +1187,7 @@ void publish_map_cursor() {
     c.counter = m.order_icon_counter;
     c.cycle = std::max(1, m.order_icon_cycle);
     c.wall_cost = placement_input.pending_wall_cost;
+    c.wall_goods = wall_goods_kind(placement_mode);
     map_view.hover_mark = {m.hover_chimp, m.hover_structure, m.hover_mark};
     // Handed over once, like the icon: a frame in which the orders are not judged (a pause)
     // shows no mark left from before.

@@ -71,12 +71,13 @@ struct ChimpViewWords {
 
 // The icon the map input asks to be drawn at the mouse this frame; the renderer sets `kind` back
 // to -1 after every frame. Kinds: 1 the blocked mark, 2 an order icon, 3 an order icon over its
-// shadow, 4 a small icon at the tip, 5 an icon cycling through `cycle` frames, 1000 the stone a
-// wall being dragged leaves.
+// shadow, 4 a small icon at the tip, 5 an icon cycling through `cycle` frames, 1000 the goods a
+// wall being dragged leaves (of kind `wall_goods`: stone, or wood for a wooden wall).
 struct MapCursorIcon {
     int32_t kind = -1;
     int32_t gm1 = 0, frame = 0, step = 0, counter = 0, cycle = 1;
     int32_t wall_cost = 0;
+    int32_t wall_goods = 4;  // a goods kind: stone
 };
 
 // The mark the map input asks for over what lies under the cursor this frame: over a chimp an

@@ -664,12 +664,14 @@ void draw_cursor_icon(const MapCursorIcon& c, int32_t mouse_x, int32_t mouse_y) 
             const int32_t saved = sb.half_size;
             sb.half_size = 0;
             const int32_t vx = v.view_offset_x + mouse_x, vy = v.view_offset_y + mouse_y;
-            sb.draw_image(kGm1Icons2, kStoneIconFrame, vx + 28, vy + 4);
+            // The line is paid in its own goods: a wooden wall counts down the wood, and only
+            // the stone has an icon of its own.
+            const int32_t goods = c.wall_goods;
+            if (goods == GOODS_STONE) sb.draw_image(kGm1Icons2, kStoneIconFrame, vx + 28, vy + 4);
             const int32_t slot = net_session.local_slot;
-            const int32_t stone =
-                slot >= 0 && slot < kPlayerRows ? players[slot].goods[GOODS_STONE] : 0;
+            const int32_t held = slot >= 0 && slot < kPlayerRows ? players[slot].goods[goods] : 0;
             char text[24];
-            std::snprintf(text, sizeof text, "(%d)", stone - c.wall_cost);
+            std::snprintf(text, sizeof text, "(%d)", held - c.wall_cost);
             text_resources.draw_text(text, vx + 60, vy + 7, 0, kLabelColour, kLabelFont, 0, 0);
             sb.half_size = saved;
             break;

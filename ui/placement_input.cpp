@@ -24,6 +24,7 @@
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
+#include "world/wall_lines.h"
 #include "world/world_map.h"
 
 PlacementInput placement_input;
@@ -45,7 +46,6 @@ constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x10001D;
 constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56, kPreviewRefusedFrame = 62;
 // The wall-line marks are the first pictures of the land-feature tiles.
 constexpr int32_t kGm1WallMarks = 12;
-constexpr int32_t kStoneGoods = 4;
 // The pitch ditch is laid tile by tile while the button is held.
 constexpr int32_t kPitchDitchKind = 99, kFreeDitchRecordsNeeded = 15;
 constexpr uint32_t kDitchStepMs = 201;
@@ -587,7 +587,8 @@ void drag_wall_line() {
     }
     p.place_warning = 0;
     p.pending_wall_cost = 0;
-    p.wall_piece_limit = players.wall_pieces_affordable(local_slot(), kStoneGoods);
+    p.wall_piece_limit =
+        players.wall_pieces_affordable(local_slot(), wall_goods_kind(placement_mode));
     // The same check the chore makes when it comes due, so that the line shows as it will be
     // judged.
     WorldMap& w = world_map;

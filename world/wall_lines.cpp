@@ -1,6 +1,8 @@
 // Wall lines: the check of a dragged line of wall cells and its building, run by the
 // build-wall-line chore on every machine. A wall is not a structure: its cells are tiles raised
 // above their base height, marked as wall and owned by the builder.
+#include "world/wall_lines.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -57,6 +59,10 @@ bool editor_mode() {
 }
 
 }  // namespace
+
+int32_t wall_goods_kind(int32_t build_kind) {
+    return build_kind == BUILD_WALL_WOODEN ? GOODS_WOOD : GOODS_STONE;
+}
 
 int32_t WorldMap::highest_wall_beside(int32_t tile, int32_t row) const {
     int32_t best = 0;
@@ -142,7 +148,7 @@ void WorldMap::place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
                                int32_t kind, int32_t max_cells) {
     check_wall_line(player, x0, y0, x1, y1, kind);
     if (wall_line_blocked) return;
-    const int32_t affordable = players.wall_pieces_affordable(player, GOODS_STONE);
+    const int32_t affordable = players.wall_pieces_affordable(player, wall_goods_kind(kind));
     // The local player may take the line back: the cells it builds are saved as they were.
     const bool local = player == net_session.local_slot;
     if (local) placement_undo.begin_wall_line();
@@ -224,8 +230,7 @@ void WorldMap::place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
         if (x == x1 && y == y1) break;
     }
     if (built == 0) return;
-    // The low wall costs a quarter of a stone a cell, every other kind half a stone.
-    if (kind == BUILD_WALL_WOODEN)
+    if (wall_goods_kind(kind) == GOODS_WOOD)
         structure_table.pay_wall_stone(player, 0, built, 0);
     else
         structure_table.pay_wall_stone(player, built, 0, 0);

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "chimps/chimp_table.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
+#include "world/wall_lines.h"
 #include "world/world_map.h"
 
 namespace {
@@ -258,7 +260,7 @@ void WorldMap::preview_wall_line(int32_t player, int32_t x1, int32_t y1, int32_t
     }
     if (wall_cell_refused) wall_cells_counted = 0;
     if (wall_cost_quiet) return;
-    if (kind == BUILD_WALL_WOODEN) {
+    if (wall_goods_kind(kind) == GOODS_WOOD) {
         structure_table.pay_wall_stone(player, 0, wall_cells_counted, 1);
     } else {
         structure_table.pay_wall_stone(player, wall_cells_counted, 0, 1);

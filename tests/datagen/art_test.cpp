@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "structures/structure_types.h"
 #include "tools/datagen/art.h"
 #include "tools/datagen/pictures.h"
+#include "tools/datagen/videos.h"
 
 namespace {
 
@@ -158,11 +160,6 @@ bool same_piece(const ArtImage& a, const ArtImage& b) {
     return a.image.pixels == b.image.pixels && a.upper.pixels == b.upper.pixels;
 }
 
-int side_of(int type) {
-    const int kind = structure_type_props(type).build_kind;
-    return kind > 0 ? footprint_size_of_build_kind(kind) : -1;
-}
-
 TEST(Art, WhatTheMapAndTheMenusShowCarriesNoWords) {
     // Buildings, walls and their overlays, the order icons and marks under the cursor, and the
     // pictures behind the menus: no file name, frame number or label drawn into them.
@@ -181,6 +178,14 @@ TEST(Art, WhatTheMapAndTheMenusShowCarriesNoWords) {
         datagen::draw_picture(spec);
         EXPECT_EQ(pixel_text_drawn(), before) << spec.name;
     }
+    // The menus' video box plays under the menu's own captions.
+    for (const datagen::VideoName& video : datagen::video_names()) {
+        if (video.shape != datagen::VideoShape::menu) continue;
+        const int before = pixel_text_drawn();
+        std::vector<uint8_t> rgb;
+        datagen::stand_in_clip(video).draw(0, rgb);
+        EXPECT_EQ(pixel_text_drawn(), before) << video.name;
+    }
 }
 
 TEST(Art, NoTwoKindsOfBuildingShareTheirPieces) {
@@ -192,12 +197,20 @@ TEST(Art, NoTwoKindsOfBuildingShareTheirPieces) {
     std::vector<Span> spans;
     for (int type = 1; type < kStructureTypeCount; ++type) {
         const StructureTypeProps& t = structure_type_props(type);
-        const int side = side_of(type);
+        const int side = structure_look_side(type);
         if (side < 1 || t.top_graphic > 0) continue;
         const int blocks = t.gfx_set == 8 ? 9 : 1;
         for (int graphic : {t.graphic, t.alt_graphic}) {
             if (graphic <= 1 || (graphic == t.alt_graphic && graphic == t.graphic)) continue;
             spans.push_back({type, t.gfx_set, graphic + 1, graphic + blocks * side * side});
+        }
+        // A decoration's variants, each on its own footprint.
+        if (t.graphic <= 1 || !is_variant_type(type)) continue;
+        for (int kind = 1; kind <= 370; ++kind) {
+            const int n = structure_look_side(type, kind);
+            if (build_kind_to_structure_type(kind) != type || n < 1) continue;
+            const int graphic = build_kind_graphic(kind);
+            spans.push_back({type, t.gfx_set, graphic + 1, graphic + n * n});
         }
     }
     for (size_t i = 0; i < spans.size(); ++i)
@@ -225,7 +238,15 @@ TEST(Art, BuildingsOfDifferentKindsLookDifferent) {
                          STRUCT_FLETCHERS_WORKSHOP,
                          STRUCT_BAKERS_WORKSHOP,
                          STRUCT_KEEP1,
-                         STRUCT_TOWER2};
+                         STRUCT_TOWER2,
+                         STRUCT_WHEATFARM,
+                         STRUCT_HOPSFARM,
+                         STRUCT_APPLEFARM,
+                         STRUCT_CATTLEFARM,
+                         STRUCT_CESS_PIT,
+                         STRUCT_SHRINE,
+                         STRUCT_RAIDER_CAMP,
+                         STRUCT_RAIDER_CAMP2};
     std::map<int, ArtFile> files;
     std::vector<std::pair<int, const ArtImage*>> fronts;
     for (int type : types) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "ui/interface_services.h"
 #include "ui/placement_input.h"
 #include "world/map_rows.h"
+#include "world/wall_lines.h"
 #include "world/world_map.h"
 
 namespace {
@@ -156,6 +158,10 @@ TEST_F(PlacementInputTest, AWallIsDraggedFromItsStartToItsEnd) {
         structure_table.create_structure(1, 170, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
     structure_table[yard].state = STRUCT_STATE_FINISHED;
     ASSERT_TRUE(structure_table.store_goods(1, GOODS_STONE, 48));
+    const int32_t wood_yard =
+        structure_table.create_structure(1, 173, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
+    structure_table[wood_yard].state = STRUCT_STATE_FINISHED;
+    ASSERT_TRUE(structure_table.store_goods(1, GOODS_WOOD, 48));
     sprite_bank.first_image[12] = 1000;  // the wall marks' pictures, as if loaded
     // A plain wall goes out as a chore; a crenellated one started away from any wall is refused
     // by the same check the chore makes, and says why; stairs need a wall to lean on.
@@ -184,7 +190,7 @@ TEST_F(PlacementInputTest, AWallIsDraggedFromItsStartToItsEnd) {
         EXPECT_EQ(world_map.preview_layer[size_t(map_rows.tile_index(206, 201))], end_mark);
         EXPECT_EQ(world_map.preview_layer[size_t(map_rows.tile_index(206, 200))], 0);
         frame(206, 201, false, false, true);
-        const int32_t limit = players.wall_pieces_affordable(1, 4);
+        const int32_t limit = players.wall_pieces_affordable(1, wall_goods_kind(c.kind));
         if (c.sent) {
             EXPECT_EQ(calls_named("place_wall_line"),
                       (std::vector<ServiceCall>{
@@ -207,6 +213,64 @@ TEST_F(PlacementInputTest, AWallIsDraggedFromItsStartToItsEnd) {
     ASSERT_EQ(players.wall_pieces_affordable(1, 4), 0);
     press_build_menu_button(25);
     EXPECT_EQ(placement_mode, 0);
+}
+
+// A wooden wall is paid in wood and every other wall in stone: a wall button starts the tool only
+// when the wall's own goods pay for a cell, the shortage notice names those goods, and the
+// dragged line goes out limited by them.
+TEST_F(PlacementInputTest, EachWallIsChosenAndLimitedByItsOwnGoods) {
+    struct Case {
+        const char* what;
+        int32_t kind, stone, wood;
+        int32_t limit;        // the line's piece limit; 0: the tool does not start
+        int32_t notice_line;  // first speech line of the shortage notice, 0 none
+    };
+    const Case cases[] = {
+        {"stone wall with stone", 25, 10, 0, 20, 0},
+        {"wooden wall with wood", 46, 0, 10, 20, 0},
+        {"wooden wall with stone and a little wood", 46, 10, 3, 6, 0},
+        {"wooden wall without wood", 46, 10, 0, 0, 42},
+        {"stone wall without stone", 25, 0, 10, 0, 46},
+    };
+    // Two yards to hold the goods, emptied before each case.
+    int32_t yards[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        yards[i] =
+            structure_table.create_structure(1, 170 + 3 * i, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
+        structure_table[yards[i]].state = STRUCT_STATE_FINISHED;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t yard : yards) {
+            structure_table[yard].goods.fill(0);
+            structure_table.recount_structure_goods(yard);
+        }
+        structure_table.recount_player_goods(1);
+        ASSERT_TRUE(c.stone == 0 || structure_table.store_goods(1, GOODS_STONE, c.stone));
+        ASSERT_TRUE(c.wood == 0 || structure_table.store_goods(1, GOODS_WOOD, c.wood));
+        placement_mode = 0;
+        spoken.clear();
+        service_calls.clear();
+        press_build_menu_button(c.kind);
+        EXPECT_EQ(placement_mode, c.limit ? c.kind : 0);
+        int32_t notice = 0;
+        for (const std::string& s : spoken)
+            if (notice == 0 && s.rfind("line ", 0) == 0) notice = std::stoi(s.substr(5));
+        // The notice speaks one of the four lines of its kind.
+        if (c.notice_line) {
+            EXPECT_GE(notice, c.notice_line);
+            EXPECT_LT(notice, c.notice_line + 4);
+        } else {
+            EXPECT_EQ(notice, 0);
+        }
+        if (!c.limit) continue;
+        frame(200, 200, true, true, false);
+        frame(203, 200, false, true, false);
+        frame(203, 200, false, false, true);
+        const auto calls = calls_named("place_wall_line");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].args, (std::vector<int32_t>{1, 200, 200, 203, 200, c.kind, c.limit}));
+    }
 }
 
 TEST_F(PlacementInputTest, TheUndoButtonSendsTheLastWallLineBackWithItsCells) {

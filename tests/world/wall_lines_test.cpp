@@ -36,11 +36,11 @@ protected:
         players[1].wall_quarters = 0;
         chore_services = default_chore_services();
     }
-    // One build-wall-line chore of player 1 with `stone` in his stores (no stockpile stands
-    // here, so the stores are restocked for each line); the stone it charged.
+    // One build-wall-line chore of player 1 with `stone` and as much wood in his stores (no
+    // stockpile stands here, so the stores are restocked for each line); the goods it charged.
     static int32_t line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind,
                         int32_t max_cells = 100, int32_t stone = 50) {
-        players[1].goods[GOODS_STONE] = stone;
+        players[1].goods[GOODS_STONE] = players[1].goods[GOODS_WOOD] = stone;
         last_wall_stone = 0;
         chore_services.place_wall_line(1, x0, y0, x1, y1, kind, max_cells);
         return last_wall_stone;
@@ -210,8 +210,8 @@ protected:
         }
         ASSERT_TRUE(structure_table.store_goods(1, GOODS_STONE, 96));
     }
-    static void build(int32_t x0, int32_t x1, int32_t y = kY) {
-        chore_services.place_wall_line(1, x0, y, x1, y, BUILD_WALL, 250);
+    static void build(int32_t x0, int32_t x1, int32_t y = kY, int32_t kind = BUILD_WALL) {
+        chore_services.place_wall_line(1, x0, y, x1, y, kind, 250);
     }
     static void undo() {
         placement_undo.send_undo();
@@ -261,6 +261,38 @@ TEST_F(WallLineUndoTest, TakingALineBackRestoresItsCellsAndGivesBackTheStone) {
     // The undo came through the chore that every machine applies; the stone is given back once.
     undo();
     EXPECT_EQ(stone(), 96);
+}
+
+// Each cell costs half a unit of the wall's own goods, a wooden wall's wood and any other's
+// stone; the remainder is carried for that goods alone, and an undo gives back what was paid.
+TEST_F(WallLineUndoTest, EachLineIsPaidAndGivenBackInItsOwnGoods) {
+    const int32_t yard =
+        structure_table.create_structure(1, 176, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
+    structure_table[yard].state = STRUCT_STATE_FINISHED;
+    ASSERT_TRUE(structure_table.store_goods(1, GOODS_WOOD, 20));
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t stone, wood, stone_quarters, wood_quarters;  // after a line of five cells
+    };
+    const Case cases[] = {
+        {"stone wall", BUILD_WALL, 94, 20, 2, 0},
+        {"wooden wall", BUILD_WALL_WOODEN, 96, 18, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        players[1].wall_quarters = players[1].wall_wood_remainder = 0;
+        build(kX, kX + 4, kY, c.kind);
+        EXPECT_EQ(walls(kX, kY, kX + 4, kY).size(), 5u);
+        EXPECT_EQ(stone(), c.stone);
+        EXPECT_EQ(players[1].goods[GOODS_WOOD], c.wood);
+        EXPECT_EQ(players[1].wall_quarters, c.stone_quarters);
+        EXPECT_EQ(players[1].wall_wood_remainder, c.wood_quarters);
+        undo();
+        EXPECT_TRUE(walls(kX, kY, kX + 4, kY).empty());
+        EXPECT_EQ(stone(), 96);
+        EXPECT_EQ(players[1].goods[GOODS_WOOD], 20);
+    }
 }
 
 TEST_F(WallLineUndoTest, ALongLineSavesItsFirstHundredCellsAndRefundsAllItsStone) {

@@ -52,6 +52,9 @@ constexpr bool in_tile_diamond(int x, int y) {
 // Families of the art, each filling `file.images` (and palettes, anchors) for its rows.
 void draw_terrain_art(const SpriteFileInfo& info, ArtFile& file);
 void draw_structure_art(const SpriteFileInfo& info, ArtFile& file);
+// The side in tiles of the look a structure type shows for a build kind (0: the type's own):
+// its footprint, except that a farm shows only its farmhouse; below 1 the kind has no look.
+int structure_look_side(int type, int kind = 0);
 void draw_figure_art(const SpriteFileInfo& info, ArtFile& file);
 void draw_effect_art(const SpriteFileInfo& info, ArtFile& file);
 void draw_interface_art(const SpriteFileInfo& info, ArtFile& file);

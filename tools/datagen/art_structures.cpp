@@ -41,6 +41,11 @@ enum Emblem : uint8_t {
     ARCH,     // a gateway through the front
     FIRE,     // a glow
     WATER,    // a trough of water
+    VINE,     // a pole with green cones climbing it
+    APPLE,    // a red apple with its leaf
+    PAIL,     // a pail of milk
+    SLUDGE,   // a brown pool with a green scum
+    PILLAR,   // a small stone pillar with a gilded top
 };
 
 struct Look {
@@ -55,6 +60,8 @@ struct Look {
 };
 
 constexpr int GROUND_MARGIN = 3;
+// Build kinds run from 1 to this.
+constexpr int kHighestBuildKind = 370;
 
 // The whole building on a canvas of the footprint's width; ground and building kept apart so
 // that only the building goes into the upper parts.
@@ -218,6 +225,35 @@ void draw_emblem(Canvas16& c, Emblem e, int x, int y, int n, uint16_t base) {
             c.fill_rect(x - 3 * s, y - s, 6 * s, 2 * s, wood);
             c.fill_rect(x - 3 * s + 1, y - s + 1, 6 * s - 2, 2 * s - 2, rgb555(60, 110, 190));
             break;
+        case VINE:
+            c.thick_line(x, y + s, x, y - 6 * s, 2, wood);
+            for (int k = 0; k < 5; ++k)
+                c.fill_ellipse(x + (k % 2 ? s : -s), y - k * s, s / 2 + 1, s * 2 / 3,
+                               rgb555(110, 170, 70));
+            break;
+        case APPLE:
+            c.fill_ellipse(x, y, 2 * s, 2 * s, rgb555(200, 40, 35));
+            c.fill_ellipse(x - s / 2, y - s / 2, s / 2, s / 2, rgb555(240, 120, 100));
+            c.thick_line(x, y - 2 * s, x + 1, y - 3 * s, 1, wood);
+            c.fill_ellipse(x + s, y - 3 * s, s, s / 2, rgb555(70, 150, 60));
+            break;
+        case PAIL:
+            c.fill_rect(x - 3 * s / 2, y - s, 3 * s, 2 * s + 1, iron);
+            c.fill_ellipse(x, y - s, 3 * s / 2, s / 2, white);
+            c.line(x - 3 * s / 2, y - s, x, y - 3 * s, dark);
+            c.line(x + 3 * s / 2, y - s, x, y - 3 * s, dark);
+            break;
+        case SLUDGE:
+            c.fill_ellipse(x, y, 3 * s, 3 * s / 2, rgb555(90, 70, 35));
+            c.fill_ellipse(x + s, y, s, s / 2, rgb555(110, 130, 50));
+            c.fill_ellipse(x - s, y - s / 3, s / 2 + 1, s / 3 + 1, rgb555(110, 130, 50));
+            break;
+        case PILLAR:
+            c.fill_rect(x - s, y - 5 * s, 2 * s, 5 * s, rgb555(200, 195, 185));
+            c.fill_rect(x - s, y - 5 * s, 1, 5 * s, rgb555(150, 145, 140));
+            c.fill_ellipse(x, y - 5 * s, s + 1, s, gold);
+            c.fill_rect(x - 3 * s / 2, y - 1, 3 * s, 2, rgb555(150, 145, 140));
+            break;
         case ARCH:
         case NONE:
             break;
@@ -227,10 +263,9 @@ void draw_emblem(Canvas16& c, Emblem e, int x, int y, int n, uint16_t base) {
 Building draw_building(const Look& look) {
     Building b{look.side, look.height, {}, {}};
     const int n = look.side, w = footprint_width(n), rise = roof_rise(look);
-    const int top =
-        look.height + rise + 12 +
-        (look.emblem == FLAG || look.emblem == POLE || look.emblem == POST ? 8 * std::max(3, 2 + n)
-                                                                           : 0);
+    const bool tall_emblem = look.emblem == FLAG || look.emblem == POLE || look.emblem == POST ||
+                             look.emblem == VINE || look.emblem == PILLAR;
+    const int top = look.height + rise + 12 + (tall_emblem ? 8 * std::max(3, 2 + n) : 0);
     const int canvas_h = top + 16 * n;
     b.height = top - 12;
     b.ground = Canvas16(w, canvas_h, CANVAS_KEY);
@@ -460,6 +495,14 @@ const std::vector<KindLook>& kind_looks() {
         {STRUCT_DOG_CAGE, YARD, 0, rgb555(110, 90, 70), rgb555(120, 100, 80), BARREL},
         {STRUCT_STATUE, YARD, 0, rgb555(170, 170, 165), rgb555(140, 160, 110), CROSS},
         {STRUCT_DANCING_BEAR, YARD, 0, rgb555(120, 100, 70), rgb555(130, 110, 80), POLE},
+        {STRUCT_WHEATFARM, GABLE, 12, rgb555(205, 180, 130), rgb555(215, 185, 80), SHEAF},
+        {STRUCT_HOPSFARM, GABLE, 12, rgb555(180, 150, 105), rgb555(90, 135, 60), VINE},
+        {STRUCT_APPLEFARM, GABLE, 12, rgb555(195, 165, 115), rgb555(150, 70, 55), APPLE},
+        {STRUCT_CATTLEFARM, GABLE, 12, rgb555(165, 125, 85), rgb555(110, 85, 60), PAIL},
+        {STRUCT_CESS_PIT, YARD, 0, rgb555(110, 90, 55), rgb555(120, 100, 60), SLUDGE},
+        {STRUCT_SHRINE, YARD, 0, rgb555(175, 175, 165), rgb555(165, 170, 150), PILLAR},
+        {STRUCT_RAIDER_CAMP, TENT, 10, rgb555(120, 100, 80), rgb555(135, 50, 40), FLAG},
+        {STRUCT_RAIDER_CAMP2, TENT, 10, rgb555(100, 95, 85), rgb555(75, 75, 65), FIRE},
         // Keeps, gates and towers: stone, as tall as the platform their men stand on.
         {STRUCT_KEEP1, STONE, 56, rgb555(160, 158, 150), rgb555(120, 118, 112), FLAG},
         {STRUCT_KEEP2, STONE, 74, rgb555(165, 162, 152), rgb555(122, 120, 114), FLAG},
@@ -477,10 +520,16 @@ const std::vector<KindLook>& kind_looks() {
     return looks;
 }
 
-int side_of_type(int type) {
-    const int kind = structure_type_props(type).build_kind;
+}  // namespace
+
+int structure_look_side(int type, int kind) {
+    // A farm's footprint takes in its fields; the farmhouse is the 3 by 3 corner of it.
+    if (type >= STRUCT_WHEATFARM && type <= STRUCT_CATTLEFARM) return 3;
+    if (kind == 0) kind = structure_type_props(type).build_kind;
     return kind > 0 ? footprint_size_of_build_kind(kind) : -1;
 }
+
+namespace {
 
 // The looks of a file: every listed type at its graphics in the file its type names, the second
 // (working) look where the type has one of its own. Keeps, gates and towers show their upper
@@ -489,15 +538,16 @@ std::vector<Look> looks_of(const SpriteFileInfo& info) {
     std::vector<Look> looks;
     for (const KindLook& k : kind_looks()) {
         const StructureTypeProps& t = structure_type_props(k.type);
-        const int side = side_of_type(k.type);
+        const int side = structure_look_side(k.type);
         if (t.gfx_set != info.number || side < 1) continue;
         // Workshops turn their look to the wall they stand against: nine facing blocks.
         const int blocks = info.number == 8 ? 9 : 1;
         const Look plain{0, side, blocks, k.height, k.roof, k.wall, k.top, k.emblem, false};
-        auto at = [&](int graphic, bool working) {
+        auto at = [&](int graphic, bool working, int look_side = 0) {
             Look look = plain;
             look.first_frame = graphic + 1;
             look.working = working;
+            if (look_side > 0) look.side = look_side;
             looks.push_back(look);
         };
         if (t.top_graphic > 0) {
@@ -505,14 +555,20 @@ std::vector<Look> looks_of(const SpriteFileInfo& info) {
             if (t.leaf_graphic > 0) at(t.leaf_graphic, false);
             continue;
         }
+        if (is_variant_type(k.type)) {
+            // A decoration's variants: each build kind of the type at its own graphic, on its
+            // own footprint.
+            for (int kind = 1; kind <= kHighestBuildKind; ++kind)
+                if (build_kind_to_structure_type(kind) == k.type &&
+                    structure_look_side(k.type, kind) > 0)
+                    at(build_kind_graphic(kind), false, structure_look_side(k.type, kind));
+            continue;
+        }
         at(t.graphic, false);
         if (t.alt_graphic != t.graphic && t.alt_graphic > 1) at(t.alt_graphic, true);
         if (k.type == STRUCT_HOUSE1)
             for (int graphic : {781, 797, 813, 1192, 1208, 1224})
                 at(graphic, false);
-        if (k.type == STRUCT_STATUE)
-            for (int offset : {4, 8, 12, 16})
-                at(t.graphic + offset, false);
     }
     if (info.number == 52) {
         // The first keep seen from the turned views: its lower look and its top.

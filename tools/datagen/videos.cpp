@@ -58,6 +58,19 @@ std::vector<std::string> title_lines(const std::string& name, int width, int sca
     return lines;
 }
 
+// A canvas as 24-bit RGB rows.
+std::vector<uint8_t> rgb_rows(const Canvas16& c) {
+    std::vector<uint8_t> rgb(c.pixels.size() * 3);
+    for (size_t i = 0; i < c.pixels.size(); ++i) {
+        int r, g, b;
+        rgb_of(c.pixels[i], r, g, b);
+        rgb[3 * i] = uint8_t(r);
+        rgb[3 * i + 1] = uint8_t(g);
+        rgb[3 * i + 2] = uint8_t(b);
+    }
+    return rgb;
+}
+
 // The title card: the name over a colour of its own, in a gold frame; 24-bit RGB rows.
 std::vector<uint8_t> title_card(const std::string& name, const Shape& s) {
     const uint32_t h = hash_of(name);
@@ -71,15 +84,38 @@ std::vector<uint8_t> title_card(const std::string& name, const Shape& s) {
                          s.scale);
         y += line_height;
     }
-    std::vector<uint8_t> rgb(card.pixels.size() * 3);
-    for (size_t i = 0; i < card.pixels.size(); ++i) {
-        int r, g, b;
-        rgb_of(card.pixels[i], r, g, b);
-        rgb[3 * i] = uint8_t(r);
-        rgb[3 * i + 1] = uint8_t(g);
-        rgb[3 * i + 2] = uint8_t(b);
-    }
-    return rgb;
+    return rgb_rows(card);
+}
+
+// The menus' video box: a plain view of hills and a castle under a sky tinted by the name, with
+// no words, as the menu's own backgrounds are; a cloud drifting across shows that it plays.
+Canvas16 menu_scene(const std::string& name, const Shape& s) {
+    const uint32_t h = hash_of(name);
+    const int w = s.width, ht = s.height;
+    Canvas16 c(w, ht, rgb555(60, 50, 40));
+    for (int y = 0; y < ht * 2 / 3; ++y)
+        c.fill_rect(0, y, w, 1,
+                    rgb555(40 + int(h % 40) + y * 100 / ht, 60 + y * 110 / ht,
+                           110 + int(h / 40 % 60) + y * 50 / ht));
+    c.fill_ellipse(w / 4, ht * 3 / 4, w / 2, ht / 4, rgb555(70, 120, 60));
+    c.fill_ellipse(w * 3 / 4, ht * 4 / 5, w / 2, ht / 4, rgb555(60, 105, 55));
+    c.fill_rect(0, ht * 5 / 6, w, ht - ht * 5 / 6, rgb555(55, 95, 50));
+    const uint16_t stone = rgb555(45, 40, 50);
+    const int cx = w / 2 + int(h % 40) - 20, base = ht * 2 / 3;
+    c.fill_rect(cx - w / 8, base - ht / 6, w / 4, ht / 6, stone);
+    for (int k = -1; k <= 1; k += 2)
+        c.fill_rect(cx + k * w / 8 - w / 32, base - ht / 4, w / 16, ht / 4, stone);
+    c.fill_rect(cx - w / 32, base - ht / 3, w / 16, ht / 3, stone);
+    return c;
+}
+
+void draw_menu_frame(const Canvas16& scene, const Shape& s, int frame, std::vector<uint8_t>& rgb) {
+    Canvas16 c = scene;
+    const int x = -s.width / 6 + (s.width + s.width / 3) * frame / s.frames, y = s.height / 6;
+    const uint16_t cloud = rgb555(235, 235, 240);
+    c.fill_ellipse(x, y, s.width / 10, s.height / 16, cloud);
+    c.fill_ellipse(x + s.width / 14, y - s.height / 30, s.width / 12, s.height / 14, cloud);
+    rgb = rgb_rows(c);
 }
 
 // A frame: the card with a bar that fills as the clip plays, so that a still picture is told
@@ -121,9 +157,17 @@ platform::VideoClip stand_in_clip(const VideoName& video) {
     clip.height = s.height;
     clip.frame_rate = kFrameRate;
     clip.frame_count = s.frames;
-    clip.draw = [card = title_card(video.name, s), s](int32_t frame, std::vector<uint8_t>& rgb) {
-        draw_frame(card, s, frame, rgb);
-    };
+    if (video.shape == VideoShape::menu) {
+        clip.draw = [scene = menu_scene(video.name, s), s](int32_t frame,
+                                                           std::vector<uint8_t>& rgb) {
+            draw_menu_frame(scene, s, frame, rgb);
+        };
+    } else {
+        clip.draw = [card = title_card(video.name, s), s](int32_t frame,
+                                                          std::vector<uint8_t>& rgb) {
+            draw_frame(card, s, frame, rgb);
+        };
+    }
     clip.sound_rate = SOUND_RATE;
     clip.sound = tone(video.name, SOUND_RATE * s.frames / kFrameRate);
     return clip;

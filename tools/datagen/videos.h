@@ -1,6 +1,7 @@
 #pragma once
-// Stand-in videos: for every video the game plays, a short clip under the same name, a title
-// card with the name and a bar that fills as it plays, over a steady tone. Written with FFmpeg's
+// Stand-in videos: for every video the game plays, a short clip under the same name over a
+// steady tone: a title card with the name and a bar that fills as it plays, except in the menus'
+// video box, which shows a plain view with a cloud drifting across. Written with FFmpeg's
 // own encoders and bit-exact settings, so the bytes are the same on every run.
 #include <string>
 
