@@ -264,6 +264,12 @@ void WorldMap::prepare_world_after_load() {
     set_view_rotation(loaded_rotation);
     map_search.stamp = 1;
     visit_stamp_layer.fill(0);
+    // An older file's words are brought up to date before anything is built from them: the
+    // widening of a 16-bit logic layer reads the stored words in place, so edge marks laid
+    // before it would be read as stored data and the diamond's rim would lose its off-map bits.
+    // A stored map size of 0 also means the full map only once converted.
+    const int32_t file_version = section_file_version();
+    convert_after_load(file_version, kCurrentWorldVersion);
     map_rows.build_diamond_rows();
     map_rows.build_tile_row_index();
     moat_site_limit = kMoatSiteRows;
@@ -275,8 +281,6 @@ void WorldMap::prepare_world_after_load() {
     height_flags_request = tile_graphics_request = blend_blocks_request = 1;
     terrain_blend_request = 1;
     terrain_blend_delay = 500;
-    const int32_t file_version = section_file_version();
-    convert_after_load(file_version, kCurrentWorldVersion);
     structure_table.upgrade_after_load(file_version, kCurrentWorldVersion);
     recount_moat_site_limit();
     map_search.refresh_all_tile_moves();

@@ -2,6 +2,7 @@
 // files are refused whole, and files of older versions are converted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -133,6 +134,8 @@ TEST_F(WorldLoadTest, StoredSizeZeroMeansFourHundred) {
     ASSERT_TRUE(MapPainter::save(path("zero.map"), world_section_rows()));
     ASSERT_EQ(MapPainter::load(path("zero.map")), SectionError::none);
     EXPECT_EQ(world_map.map_size, 400);
+    EXPECT_FALSE(world_map.logic_layer[size_t(map.tile(200, 200))] & LOGIC_OFF_MAP)
+        << "the middle of the map is in play";
 }
 
 TEST_F(WorldLoadTest, ConversionRunsOnlyTheStepsOfOlderVersions) {
@@ -180,6 +183,29 @@ TEST_F(WorldLoadTest, VeryOldFilesWidenTheirLogicWordsAndGainBaseHeights) {
     EXPECT_EQ(world_map.logic_layer[40000], 0u);
     EXPECT_EQ(world_map.base_height_layer[100], 10);
     EXPECT_EQ(world_map.base_height_layer[101], 12);
+}
+
+// A very old file holds its logic words in 16 bits, its own rim marks among them. Preparing it
+// must leave both outer rings of the diamond off the map, or the move-flag walk steps off the
+// top rows into memory before the layer.
+TEST_F(WorldLoadTest, AVeryOldMapKeepsTheDiamondRimOffTheMap) {
+    MapPainter map;
+    const size_t wall = size_t(map.tile(200, 200));
+    world_map.logic_layer[wall] = LOGIC_WALL;
+    std::vector<uint16_t> narrow(kTileCount);
+    std::transform(world_map.logic_layer.begin(), world_map.logic_layer.end(), narrow.begin(),
+                   [](uint32_t l) { return uint16_t(l); });
+    world_map.logic_layer.fill(0);
+    std::memcpy(world_map.logic_layer.data(), narrow.data(), narrow.size() * 2);
+    section_file.file_version = 101;
+    world_map.prepare_world_after_load();
+    section_file.file_version = kSectionFileVersion;
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        const size_t first = size_t(row_first_index(y)), last = first + size_t(row_length(y)) - 1;
+        for (size_t t : {first, first + 1, last - 1, last})
+            ASSERT_TRUE(world_map.logic_layer[t] & LOGIC_OFF_MAP) << "row " << y << " tile " << t;
+    }
+    EXPECT_EQ(world_map.logic_layer[wall], LOGIC_WALL);
 }
 
 }  // namespace
