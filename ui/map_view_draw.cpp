@@ -1476,6 +1476,9 @@ void MapView::draw_picture() {
     frame.full_heights = w.full_heights_shown != 0;
     frame.plan_view = w.full_height_lock != 0;
     frame.key = colour_key_for(frame.target.pixel_format);
+    // The shading tables are built on first use; built here, before the bands start, the drawing
+    // threads only read them.
+    blend_tables_for(frame.target.pixel_format);
 
     mouse_pixel = pixel_under_mouse();
     if (mouse_pixel >= 0) frame.mouse = display.buffer_pixels + mouse_pixel;
