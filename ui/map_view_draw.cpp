@@ -1524,12 +1524,22 @@ namespace {
 // A 64-bit digest of words: two different sets of inputs do not pass for one.
 class Digest {
 public:
-    void add(uint64_t v) {
-        h_ = (h_ ^ v) * 0x9E3779B97F4A7C15ull;
-        h_ ^= h_ >> 29;
-    }
+    void add(uint64_t v) { h_ = mix(h_, v); }
     void add_bytes(const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
+        // Long runs go through four lanes side by side: one chain of multiplies is as slow as
+        // its latency.
+        if (n >= 32) {
+            std::array<uint64_t, 4> lane = {h_, ~h_, h_ ^ kLaneSeed, ~h_ ^ kLaneSeed};
+            for (; n >= 32; n -= 32, b += 32)
+                for (size_t i = 0; i < lane.size(); ++i) {
+                    uint64_t w;
+                    std::memcpy(&w, b + 8 * i, 8);
+                    lane[i] = mix(lane[i], w);
+                }
+            for (const uint64_t l : lane)
+                add(l);
+        }
         for (; n >= 8; n -= 8, b += 8) {
             uint64_t w;
             std::memcpy(&w, b, 8);
@@ -1551,6 +1561,11 @@ public:
     uint64_t value() const { return h_; }
 
 private:
+    static constexpr uint64_t kLaneSeed = 0x13198A2E03707344ull;
+    static uint64_t mix(uint64_t h, uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
     uint64_t h_ = 0x243F6A8885A308D3ull;
 };
 
@@ -1609,10 +1624,28 @@ void add_fly_chain(Digest& d, int32_t row, int32_t rows) {
     }
 }
 
-// The cells the drawing walks, with everything on them it reads.
+// The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
+// lie side by side in every layer, so each row's run is taken whole, a layer at a time, rather
+// than cell by cell across two dozen layers.
 void add_cells(Digest& d, const RowWalk& walk, int32_t rows) {
     const WorldMap& w = world_map;
     const MapView& v = map_view;
+    static std::array<int32_t, kMapRows> first{}, last{};
+    first.fill(INT32_MAX);
+    last.fill(-1);
+    for (int32_t l = 0; l < rows; ++l) {
+        const int32_t p = walk.place(l) + walk.first_col;
+        for (int32_t i = 0; i < walk.cells(l); ++i) {
+            const int32_t t = grid_cell(p + i);
+            if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
+                __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
+            if (t <= 0 || t >= kTileCount) continue;
+            const size_t y =
+                size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
+            first[y] = std::min(first[y], t);
+            last[y] = std::max(last[y], t);
+        }
+    }
     // A structure covers many cells; it goes in once.
     static std::vector<uint32_t> structure_seen(kStructureRows, 0);
     static uint32_t serial = 0;
@@ -1620,22 +1653,41 @@ void add_cells(Digest& d, const RowWalk& walk, int32_t rows) {
         std::fill(structure_seen.begin(), structure_seen.end(), 0);
         serial = 1;
     }
-    for (int32_t l = 0; l < rows; ++l) {
-        const int32_t p = walk.place(l) + walk.first_col;
-        for (int32_t i = 0; i < walk.cells(l); ++i) {
-            const int32_t t = grid_cell(p + i);
-            d.add(uint32_t(t));
-            if (t <= 0 || t >= kTileCount) continue;
+    auto run = [&](const auto& layer, int32_t a, int32_t b) {
+        d.add_bytes(&layer[size_t(a)], size_t(b - a + 1) * sizeof(layer[0]));
+    };
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        const int32_t a = first[size_t(y)], b = last[size_t(y)];
+        if (b < a) continue;
+        d.add_words(y, a, b);
+        run(w.logic_layer, a, b);
+        run(w.tile_gfx_layer, a, b);
+        run(w.tile_flags16_layer, a, b);
+        run(w.tile_random_layer, a, b);
+        run(w.upper_gfx_layer, a, b);
+        run(w.side_gfx_layer, a, b);
+        run(w.overlay_piece_layer, a, b);
+        run(w.overlay_chain_layer, a, b);
+        run(w.preview_layer, a, b);
+        run(w.structure_layer, a, b);
+        run(w.veg_layer, a, b);
+        run(w.chimp_head_layer, a, b);
+        run(w.fly_head_layer, a, b);
+        run(w.fly_reserved_layer, a, b);
+        run(w.region_layer, a, b);
+        run(v.overlay_heads, a, b);
+        run(w.logic2_layer, a, b);
+        run(w.height_layer, a, b);
+        run(w.base_height_layer, a, b);
+        run(w.display_height_layer, a, b);
+        run(w.damage_layer, a, b);
+        run(w.move_flags_layer, a, b);
+        run(w.owner_layer, a, b);
+        run(w.shade_layer, a, b);
+        run(w.fire_layer, a, b);
+        run(w.ruin_type_layer, a, b);
+        for (int32_t t = a; t <= b; ++t) {
             const size_t k = size_t(t);
-            d.add_words(w.logic_layer[k], w.tile_gfx_layer[k], w.tile_flags16_layer[k],
-                        w.tile_random_layer[k], w.upper_gfx_layer[k], w.side_gfx_layer[k],
-                        w.overlay_piece_layer[k], w.overlay_chain_layer[k], w.preview_layer[k],
-                        w.structure_layer[k], w.veg_layer[k], w.chimp_head_layer[k],
-                        w.fly_head_layer[k], w.fly_reserved_layer[k], w.region_layer[k],
-                        v.overlay_heads[k]);
-            d.add_words(w.logic2_layer[k], w.height_layer[k], w.base_height_layer[k],
-                        w.display_height_layer[k], w.damage_layer[k], w.move_flags_layer[k],
-                        w.owner_layer[k], w.shade_layer[k], w.fire_layer[k], w.ruin_type_layer[k]);
             int32_t c = w.chimp_head_layer[k];
             for (int32_t links = 0; ChimpTable::valid_row(c) && links < 64; ++links) {
                 const Chimp& chimp = chimp_table[c];
