@@ -152,10 +152,7 @@ LoopSteps default_loop_steps() {
         if (view_control_set.active_list) view_control_set.active_list->handle_input();
     };
     s.draw_markers = [] { timed_markers.draw_markers(); };
-    s.draw_map_view = [] {
-        display.clear_map_view_area();
-        map_view.draw();
-    };
+    s.draw_map_view = [] { map_view.draw_frame(); };
     s.draw_visible_overlays = draw_visible_overlays;
     s.pick_under_mouse = [] { map_view.pick_under_mouse(mouse.x, mouse.y); };
     s.draw_drag_box = [] { mouse.draw_drag_box(); };

@@ -172,6 +172,9 @@ struct MapView {
     std::array<int16_t, kReachRows> row_reach_up, row_reach_down;
     // Frames drawn again whole because something reached farther than the bands allowed for.
     int32_t frames_redrawn_whole;
+    // Frames draw_frame drew and showed again; whether it holds a picture to show again.
+    int32_t frames_drawn, frames_reused;
+    int32_t frame_kept;
 
     // Tile overlays; the chain heads are the view's own (by tile index).
     int32_t overlay_count;
@@ -225,7 +228,17 @@ struct MapView {
     int32_t atom_tile_xy();
 
     // ---- Drawing (map_view_draw.cpp) ----
+    // Moves the animation counters on to now and draws the frame into the map buffer.
     void draw();
+    // The frame loop's drawing: a frame drawn from the same words as the last one is not drawn
+    // again, the last one's picture is put back in the map buffer instead (and what drawing it
+    // handed on, the picked objects and the sound sources heard, is handed on again).
+    void draw_frame();
+    // The two halves of draw(): the counters and sparkles moved on, the frame drawn from them.
+    void advance_animation();
+    void draw_picture();
+    // The map-buffer pixel under the mouse, -1 when the mouse is off the view.
+    int32_t pixel_under_mouse() const;
     // Where tile `tile`'s cell lands at the current scroll, as the renderer draws it: the
     // map-buffer x of the cell's left edge and the grid row's y (normal-zoom pixels); false when
     // the tile is not among the drawn rows.

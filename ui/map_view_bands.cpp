@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/gfx/sprite_bank.h"
-#include "engine/sound/fx_manager.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "world/world_map.h"
@@ -53,7 +52,7 @@ int16_t& drawn_word(std::span<int16_t> table, int32_t row) {
 }
 
 void count_ambient(int32_t kind) {
-    if (!map_drawing_band) return fx_manager.count_ambient_source(kind);
+    if (!map_drawing_band) return hear_ambient_source(kind);
     if (map_drawing_band->owns && kind >= 0 && kind < int32_t(map_drawing_band->ambient.size()))
         ++map_drawing_band->ambient[size_t(kind)];
 }
@@ -68,8 +67,10 @@ void count_structure_tile(int32_t row) {
 }
 
 void end_preview(int32_t tile) {
+    if (world_map.preview_layer[size_t(tile)] == 0) return;
     if (!map_drawing_band) {
         world_map.preview_layer[size_t(tile)] = 0;
+        note_preview_ended();
     } else if (map_drawing_band->owns) {
         map_drawing_band->previews.push_back(tile);
     }
@@ -108,10 +109,12 @@ void DrawBand::keep() {
         if (c.table) keep_copies(c, c.table);
     for (size_t kind = 0; kind < ambient.size(); ++kind)
         for (int32_t i = 0; i < ambient[kind]; ++i)
-            fx_manager.count_ambient_source(int32_t(kind));
+            hear_ambient_source(int32_t(kind));
     for (size_t row = 0; row < structure_tiles.size(); ++row)
         map_view.structure_tiles_drawn[row] =
             int16_t(map_view.structure_tiles_drawn[row] + structure_tiles[row]);
-    for (const int32_t tile : previews)
+    for (const int32_t tile : previews) {
         world_map.preview_layer[size_t(tile)] = 0;
+        note_preview_ended();
+    }
 }

@@ -55,7 +55,7 @@ int32_t palette_colour(const Chimp& c) {
 
 // The icon animation counter the marks step through.
 int32_t icon_step() {
-    return 1 + map_view.anim_16;
+    return 1 + anim_16();
 }
 
 // Where the alert icons of kinds 2 and 3 stand over an engine, by chimp type.
@@ -115,7 +115,7 @@ void draw_engine_flag(const Chimp& c, int32_t x, int32_t y) {
         kEngineFlagOffsets[c.type == CHIMP_SIEGE_TOWER ? 0 : 1][size_t(c.draw_facing)];
     sprite_bank.palette_file = kGm1SmallFlag;
     sprite_bank.palette_colour = c.player;
-    const int32_t phase = ((c.flag_counter + map_view.anim_512) % 64 + 64) % 64;
+    const int32_t phase = ((c.flag_counter + anim_512()) % 64 + 64) % 64;
     sprite_bank.draw_image(kGm1SmallFlag, phase / 2 + 1, x + offset[0], y + offset[1]);
 }
 

@@ -5,12 +5,14 @@
 // or chimp whose pixels cover the mouse pixel, so that picking is pixel-exact.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,10 +32,12 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
+#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
@@ -83,6 +87,8 @@ struct Frame {
 };
 // Each band's thread has its own.
 thread_local Frame frame;
+// The animation counters the frame being drawn read, from every band.
+std::atomic<uint32_t> frame_animation_reads{0};
 
 void guard_begin() {
     if (!frame.mouse) return;
@@ -213,17 +219,16 @@ int32_t shine_frame(int32_t variant, int32_t step) {
 // The sea's image by its shore marks: rocks foam, rising shores run their waves, a shore line
 // swells.
 int32_t sea_image(int32_t base, int32_t rnd, uint8_t logic2, uint16_t flags16) {
-    const MapView& v = map_view;
-    if (logic2 & 0x8) return base + (((rnd & 15) + v.anim_16) & 15);
-    if (flags16 & 0x80) return base + (v.anim_36 + (rnd & 15) / 2) % 12;
+    if (logic2 & 0x8) return base + (((rnd & 15) + anim_16()) & 15);
+    if (flags16 & 0x80) return base + (anim_36() + (rnd & 15) / 2) % 12;
     if (flags16 & 0x40) {
         const int32_t shore = first_image(kGm1SeaShore);
-        const int32_t c = (v.anim_36 + (rnd & 127)) & 31;
+        const int32_t c = (anim_36() + (rnd & 127)) & 31;
         const int32_t cycle = base == shore + 1500 ? 6 : base == shore + 1506 ? 12 : 18;
         if (base != shore + 1500 && base != shore + 1506 && base != shore + 1518) return base;
         return c < 18 ? base + c % cycle : shore + 1488 + c % 12;
     }
-    if (flags16 & 0x100) return base + 34 * kSwell[size_t(v.anim_32 & 31)];
+    if (flags16 & 0x100) return base + 34 * kSwell[size_t(anim_32() & 31)];
     return base;
 }
 
@@ -234,26 +239,25 @@ int32_t terrain_image(int32_t t, uint32_t logic) {
     const int32_t base = w.tile_gfx_layer[size_t(t)];
     const int32_t rnd = w.tile_random_layer[size_t(t)];
     const uint8_t logic2 = w.logic2_layer[size_t(t)];
-    const MapView& v = map_view;
     int32_t image = base;
     if (logic & LOGIC_SEA) {
         image = sea_image(base, rnd, logic2, w.tile_flags16_layer[size_t(t)]);
     } else if (logic & LOGIC_WATER) {
         const int32_t f = w.upper_gfx_layer[size_t(t)];
         if (logic2 & 0xc8) {
-            image = base + ((f + v.anim_16) & 15);
+            image = base + ((f + anim_16()) & 15);
         } else if (logic2 & 0x7) {
-            image = base + ((f + v.anim_16 / 2) & 7);
+            image = base + ((f + anim_16() / 2) & 7);
         } else if (logic2 & 0x10) {
-            image = base + ((f + v.anim_16) & 15);
+            image = base + ((f + anim_16()) & 15);
         } else if (logic2 & 0x20) {
-            image = base + (((f >> 10) + v.anim_16 / 2) & 7);
+            image = base + (((f >> 10) + anim_16() / 2) & 7);
         }
     } else if (logic == kPitchGroundLogic) {
         // The phase word is the tile's start; the step is the view's own count.
         const int32_t variant = rnd & 7;
         const int32_t period = variant <= 1 ? 511 : variant <= 3 || variant >= 6 ? 127 : 255;
-        const int32_t step = (w.upper_gfx_layer[size_t(t)] + v.decoration_step) % period;
+        const int32_t step = (w.upper_gfx_layer[size_t(t)] + decoration_step()) % period;
         image = base + shine_frame(variant, step);
     }
     if (image == base || !image_ok(image) || !image_ok(base) ||
@@ -770,6 +774,7 @@ void pass_1(int32_t t, int32_t x, int32_t row_y, bool inner, int32_t front) {
             sprite_bank.draw_image_shaded(kGm1Floats, marker, x, row_y + drop - ground, kMarkLevel);
     }
     if (inner && !structure && !marker) draw_tall_part(image, x, row_y + drop - ground, false, 0);
+    if (logic & LOGIC_SEA) note_sparkles_read();
     for (int32_t i = 0; (logic & LOGIC_SEA) && may_sparkle(t) && i < kSparkleSlots; ++i) {
         if (map_view.sparkle_tiles[size_t(i)] != t) continue;
         sprite_bank.draw_image(
@@ -938,7 +943,7 @@ int32_t water_strip_image(int32_t side) {
     constexpr int32_t kStillBank = 32, kLastFall = 50, kFalls = 16;
     const int32_t n = side - first_image(kGm1Cliffs);
     if (n <= kStillBank || n > kLastFall) return side;
-    int32_t w = n + map_view.anim_16;
+    int32_t w = n + anim_16();
     if (w > kLastFall) w -= kFalls;
     return first_image(kGm1Cliffs) + w;
 }
@@ -1140,6 +1145,12 @@ constexpr int32_t grid_row_y(int32_t l) {
     return 8 + 8 * l;
 }
 
+// The rows of the grid the view's scroll shows in the rotation.
+RowWalk view_walk(const MapView& v, int32_t rotation) {
+    return {MapView::grid_base(rotation) + v.scroll_x / 32 + (v.scroll_y / 16) * kGridPairCells - 2,
+            v.zoom ? 4 : 0, 2 * (v.scroll_y / 16)};
+}
+
 // How many grid rows the frame draws: the view's own, then extra rows below it until one starts
 // off the map.
 int32_t drawn_rows(const RowWalk& walk) {
@@ -1335,6 +1346,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         v.mouse_pixel >= 0 ? (v.mouse_pixel / kMapBufferWidth) * (v.zoom ? 2 : 1) : -1;
     pool.run(n, [&](int32_t k) {
         const auto started = std::chrono::steady_clock::now();
+        animation_words_read = 0;
         DrawBand& b = *bands[size_t(k)];
         b.first_row = k == 0 ? INT32_MIN / 2 : splits[size_t(k)];
         b.last_row = k == n - 1 ? INT32_MAX / 2 : splits[size_t(k) + 1];
@@ -1360,6 +1372,7 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
         SpriteBank::map_band_first = INT32_MIN / 2;
         SpriteBank::map_band_last = INT32_MAX / 2;
         set_drawing_band(nullptr);
+        frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
         seconds[size_t(k)] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     });
@@ -1393,15 +1406,27 @@ bool draw_in_bands(const RowWalk& walk, int32_t rows, int32_t clip_rows) {
 
 }  // namespace
 
-void MapView::draw() {
-    WorldMap& w = world_map;
-    SpriteBank& sb = sprite_bank;
-    if (display.buffer_pixels == nullptr) return;
-    const int32_t screen_h = display.height > 0 ? display.height : 600;
+void MapView::advance_animation() {
+    const WorldMap& w = world_map;
     tick_animation_timers(platform::clock_ms());
     place_ambient_sparkles(w.logic_layer.data(), w.tile_flags16_layer.data(),
                            w.logic2_layer.data());
     fill_sparkle_filter();
+}
+
+void MapView::draw() {
+    if (display.buffer_pixels == nullptr) return;
+    advance_animation();
+    draw_picture();
+}
+
+void MapView::draw_picture() {
+    WorldMap& w = world_map;
+    SpriteBank& sb = sprite_bank;
+    if (display.buffer_pixels == nullptr) return;
+    frame_animation_reads.store(0, std::memory_order_relaxed);
+    animation_words_read = 0;
+    const int32_t screen_h = display.height > 0 ? display.height : 600;
     const int32_t first_col = zoom ? 4 : 0;
     row_start_x = first_col * 32 + 70;
     reset_queue_state();
@@ -1453,23 +1478,18 @@ void MapView::draw() {
     frame.full_heights = w.full_heights_shown != 0;
     frame.plan_view = w.full_height_lock != 0;
     frame.key = colour_key_for(frame.target.pixel_format);
+    // The shading tables are built on first use; built here, before the bands start, the drawing
+    // threads only read them.
+    blend_tables_for(frame.target.pixel_format);
 
-    mouse_pixel = -1;
-    if (mouse.x >= view_x && mouse.y >= view_y && mouse.x < view_x + view_width &&
-        mouse.y < view_y + view_height) {
-        const int32_t mx = view_offset_x + mouse.x - view_x;
-        const int32_t my = view_offset_y + mouse.y - view_y;
-        if (mx >= 0 && my >= 0 && mx < kMapBufferWidth && my < kMapBufferHeight) {
-            mouse_pixel = my * kMapBufferWidth + mx;
-            frame.mouse = display.buffer_pixels + mouse_pixel;
-        }
-    }
+    mouse_pixel = pixel_under_mouse();
+    if (mouse_pixel >= 0) frame.mouse = display.buffer_pixels + mouse_pixel;
     picked_structure = picked_chimp = 0;
     for (ChimpViewWords& v : chimp_words)
         v.drawn = 0;
     structure_tiles_drawn.fill(0);
 
-    const RowWalk walk{p, first_col, 2 * (scroll_y / 16)};
+    const RowWalk walk = view_walk(*this, rotation);
     const int32_t rows = drawn_rows(walk);
     if (!draw_in_bands(walk, rows, clip_last)) {
         fires_this_frame = 0;
@@ -1487,4 +1507,369 @@ void MapView::draw() {
     sb.reset_map_clip_rows();
     sb.half_size = 0;
     sb.draw_target = saved_target;
+    frame_animation_reads.fetch_or(animation_words_read, std::memory_order_relaxed);
+}
+
+// ---- A still frame shown again ---------------------------------------------------------------
+// Walking the grid and drawing every tile costs a few milliseconds a frame, and most frames of a
+// view that is looked at without being scrolled show what the frame before showed: the world moves
+// on at its ticks, the counters of the water and the marks at their own pace. A frame is therefore
+// drawn only when something it is drawn from has changed since the last one; otherwise the picture
+// kept from that frame is put back into the map buffer, under what the interface draws over the
+// map each frame. What a frame is drawn from is taken as a digest: the view's own words, the
+// interface's requests for the frame, the words of every cell the drawing walks and of the
+// chimps, flies, veg and structures on them, the few game words the drawing reads elsewhere, and
+// the animation counters that the last frame read.
+
+namespace {
+
+// A 64-bit digest of words: two different sets of inputs do not pass for one.
+class Digest {
+public:
+    void add(uint64_t v) { h_ = mix(h_, v); }
+    void add_bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        // Long runs go through four lanes side by side: one chain of multiplies is as slow as
+        // its latency.
+        if (n >= 32) {
+            std::array<uint64_t, 4> lane = {h_, ~h_, h_ ^ kLaneSeed, ~h_ ^ kLaneSeed};
+            for (; n >= 32; n -= 32, b += 32)
+                for (size_t i = 0; i < lane.size(); ++i) {
+                    uint64_t w;
+                    std::memcpy(&w, b + 8 * i, 8);
+                    lane[i] = mix(lane[i], w);
+                }
+            for (const uint64_t l : lane)
+                add(l);
+        }
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            add(w);
+        }
+        uint64_t w = 0;
+        std::memcpy(&w, b, n);
+        add(w ^ (uint64_t(n) << 56));
+    }
+    template <class T>
+    void add_object(const T& t) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        add_bytes(&t, sizeof t);
+    }
+    template <class... Words>
+    void add_words(Words... words) {
+        (add(uint64_t(int64_t(words))), ...);
+    }
+    uint64_t value() const { return h_; }
+
+private:
+    static constexpr uint64_t kLaneSeed = 0x13198A2E03707344ull;
+    static uint64_t mix(uint64_t h, uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+    uint64_t h_ = 0x243F6A8885A308D3ull;
+};
+
+// Words the chimp and structure code move on at every tick that the drawing never reads: a chimp
+// standing still counts its clocks and animation steps, a structure its age. Left in, they would
+// make every tick a new frame.
+void add_chimp(Digest& d, const Chimp& c) {
+    Chimp k = c;
+    k.last_frame_clock = k.anim_clock = k.anim_frame_no = 0;
+    k.last_move_clock = k.move_clock = 0;
+    k.walk12 = k.step_count = 0;
+    d.add_object(k);
+}
+void add_structure(Digest& d, const Structure& s) {
+    Structure k = s;
+    k.tick_cycle = 0;
+    k.age = 0;
+    k.fire_guard = 0;
+    d.add_object(k);
+}
+
+// A tree is drawn from its picture and anchor alone; its sway clock moves on at every tick.
+void add_big_veg(Digest& d, const Veg& v) {
+    d.add_words(v.state, v.gm1, v.frame, v.anchor_x, v.anchor_y);
+}
+
+// The icon at the mouse by what its kind draws: the map input counts its cycle on every frame
+// also for the kinds that do not cycle.
+void add_cursor_icon(Digest& d, const MapCursorIcon& c) {
+    d.add_words(c.kind);
+    switch (c.kind) {
+        case 2:
+        case 3:
+            d.add_words(c.gm1, c.frame + c.step);
+            break;
+        case 4:
+            d.add_words(c.gm1, c.frame);
+            break;
+        case 5:
+            d.add_words(c.gm1, c.frame + (c.cycle > 0 ? c.counter % c.cycle : 0), c.cycle);
+            break;
+        case 1000:
+            d.add_words(c.wall_cost);
+            break;
+        default:
+            break;
+    }
+}
+
+void add_fly_chain(Digest& d, int32_t row, int32_t rows) {
+    for (int32_t links = 0; row > 0 && row < rows && links < kFlyChainLinks; ++links) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        d.add_object(f);
+        if (f.next == row) break;
+        row = f.next;
+    }
+}
+
+// The cells the drawing walks, with everything on them it reads. The walked tiles of a map row
+// lie side by side in every layer, so each row's run is taken whole, a layer at a time, rather
+// than cell by cell across two dozen layers.
+void add_cells(Digest& d, const RowWalk& walk, int32_t rows) {
+    const WorldMap& w = world_map;
+    const MapView& v = map_view;
+    static std::array<int32_t, kMapRows> first{}, last{};
+    first.fill(INT32_MAX);
+    last.fill(-1);
+    for (int32_t l = 0; l < rows; ++l) {
+        const int32_t p = walk.place(l) + walk.first_col;
+        for (int32_t i = 0; i < walk.cells(l); ++i) {
+            const int32_t t = grid_cell(p + i);
+            if (const int32_t ahead = grid_cell(p + i + 16); ahead > 0 && ahead < kTileCount)
+                __builtin_prefetch(&map_rows.tile_row[size_t(ahead)]);
+            if (t <= 0 || t >= kTileCount) continue;
+            const size_t y =
+                size_t(std::clamp<int32_t>(map_rows.tile_row[size_t(t)], 0, kMapRows - 1));
+            first[y] = std::min(first[y], t);
+            last[y] = std::max(last[y], t);
+        }
+    }
+    // A structure covers many cells; it goes in once.
+    static std::vector<uint32_t> structure_seen(kStructureRows, 0);
+    static uint32_t serial = 0;
+    if (++serial == 0) {
+        std::fill(structure_seen.begin(), structure_seen.end(), 0);
+        serial = 1;
+    }
+    auto run = [&](const auto& layer, int32_t a, int32_t b) {
+        d.add_bytes(&layer[size_t(a)], size_t(b - a + 1) * sizeof(layer[0]));
+    };
+    for (int32_t y = 0; y < kMapRows; ++y) {
+        const int32_t a = first[size_t(y)], b = last[size_t(y)];
+        if (b < a) continue;
+        d.add_words(y, a, b);
+        run(w.logic_layer, a, b);
+        run(w.tile_gfx_layer, a, b);
+        run(w.tile_flags16_layer, a, b);
+        run(w.tile_random_layer, a, b);
+        run(w.upper_gfx_layer, a, b);
+        run(w.side_gfx_layer, a, b);
+        run(w.overlay_piece_layer, a, b);
+        run(w.overlay_chain_layer, a, b);
+        run(w.preview_layer, a, b);
+        run(w.structure_layer, a, b);
+        run(w.veg_layer, a, b);
+        run(w.chimp_head_layer, a, b);
+        run(w.fly_head_layer, a, b);
+        run(w.fly_reserved_layer, a, b);
+        run(w.region_layer, a, b);
+        run(v.overlay_heads, a, b);
+        run(w.logic2_layer, a, b);
+        run(w.height_layer, a, b);
+        run(w.base_height_layer, a, b);
+        run(w.display_height_layer, a, b);
+        run(w.damage_layer, a, b);
+        run(w.move_flags_layer, a, b);
+        run(w.owner_layer, a, b);
+        run(w.shade_layer, a, b);
+        run(w.fire_layer, a, b);
+        run(w.ruin_type_layer, a, b);
+        for (int32_t t = a; t <= b; ++t) {
+            const size_t k = size_t(t);
+            int32_t c = w.chimp_head_layer[k];
+            for (int32_t links = 0; ChimpTable::valid_row(c) && links < 64; ++links) {
+                const Chimp& chimp = chimp_table[c];
+                add_chimp(d, chimp);
+                if (chimp.status == CHIMP_STATUS_FREE) break;
+                c = chimp.next_chimp;
+            }
+            add_fly_chain(d, w.fly_head_layer[k], kFlyRows);
+            add_fly_chain(d, w.fly_reserved_layer[k], kReservedFlyRows);
+            const int32_t veg = w.veg_layer[k];
+            if (veg >= 1 && veg < kVegRows) add_big_veg(d, veg_table.rows[size_t(veg)]);
+            if (veg >= 2000 && veg - 2000 < kSmallVegRows)
+                d.add_object(veg_table.small_rows[size_t(veg - 2000)]);
+            const int32_t s = w.structure_layer[k];
+            if (s > 0 && s < kStructureRows && structure_seen[size_t(s)] != serial) {
+                structure_seen[size_t(s)] = serial;
+                add_structure(d, structure_table[s]);
+            }
+        }
+    }
+}
+
+// What a frame is drawn from besides the world's cells and the animation counters: the view's
+// words, the map input's requests and the few game words the drawing reads.
+uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
+    Digest d;
+    const WorldMap& w = world_map;
+    const int32_t rotation = w.view_rotation;
+    d.add_words(rotation, w.full_heights_shown, w.full_height_lock, w.map_size, v.scroll_x,
+                v.scroll_y, v.view_offset_x, v.view_offset_y, v.zoom, v.view_x, v.view_y,
+                v.view_width, v.view_height, v.view_cols, v.view_rows, v.centre_dx, v.centre_dy,
+                v.debug_tile_display, v.special_marks_shown, v.panel_hidden, v.screen_mode,
+                mouse_pixel, v.show_moat_marks, display.width, display.height, display.screen_mode,
+                display.pixel_format);
+    d.add_object(w.display_height_table);
+    add_cursor_icon(d, v.cursor_icon);
+    d.add_object(v.hover_mark);
+    d.add_words(v.overlay_count);
+    for (int32_t i = 0; i < std::clamp(v.overlay_count, 0, kTileOverlays); ++i)
+        d.add_object(v.overlays[size_t(i)]);
+    if (v.show_moat_marks) {
+        d.add_words(w.moat_site_limit);
+        d.add_bytes(w.moat_sites.data(),
+                    sizeof(MoatSite) * size_t(std::clamp(w.moat_site_limit, 0, kMoatSiteRows)));
+    }
+    // The game words the drawing reads besides the cells'.
+    d.add_words(net_session.local_slot, net_session.in_network_game(), screen_manager.current_view,
+                screen_manager.game_mode, scenario_saved_state.scenario_type,
+                structure_table.panel_structure, structure_table.row_limit, fly_table.active_count,
+                fly_table.high_water);
+    d.add_object(players.game_state.team_of_player);
+    for (const PlayerRecord& p : players.records)
+        d.add_words(p.fear_factor, p.goods[GOODS_STONE]);
+    return d.value();
+}
+
+// The world as the frame's cells show it.
+uint64_t world_inputs(const MapView& v) {
+    Digest d;
+    // Past this many fires, which are drawn depends on every fire before them in the frame.
+    if (fly_table.active_count >= kFiresBeforeThinning)
+        d.add_bytes(fly_table.rows.data(),
+                    sizeof(Fly) * size_t(std::clamp(fly_table.high_water, 0, kFlyRows)));
+    const RowWalk walk = view_walk(v, world_map.view_rotation);
+    add_cells(d, walk, drawn_rows(walk));
+    return d.value();
+}
+
+// The animation counters a frame read, as they stood when it was drawn.
+uint64_t animation_inputs(const MapView& v, uint32_t read) {
+    Digest d;
+    if (read & ANIM_READ_16) d.add_words(v.anim_16);
+    if (read & ANIM_READ_32) d.add_words(v.anim_32);
+    if (read & ANIM_READ_36) d.add_words(v.anim_36);
+    if (read & ANIM_READ_512) d.add_words(v.anim_512);
+    if (read & ANIM_READ_DECORATION) d.add_words(v.decoration_step);
+    if (read & ANIM_READ_SPARKLES) {
+        d.add_object(v.sparkle_tiles);
+        d.add_object(v.sparkle_ages);
+    }
+    return d.value();
+}
+
+// The view's own words that a frame counts on from the one before: a gatehouse fade counting
+// down, a label fading, an icon shown once for each new value. A frame that changed them differs
+// from the next even when nothing else does.
+uint64_t carried_words(const MapView& v) {
+    Digest d;
+    for (const ChimpViewWords& c : v.chimp_words)
+        d.add(uint16_t(c.vanish));
+    d.add_object(v.chimp_bubbles_seen);
+    d.add_object(v.chimp_alerts_seen);
+    d.add_object(v.structure_icons_seen);
+    d.add_object(v.marker_shade_seen);
+    d.add_object(v.marker_shade);
+    return d.value();
+}
+
+// The last frame drawn: what it was drawn from, its picture, and what drawing it handed on.
+struct KeptFrame {
+    uint64_t view = 0, world = 0;
+    uint64_t animation = 0;
+    uint32_t animation_read = 0;
+    uint32_t drawn_ms = 0;
+    bool carries_on = false;
+    int32_t picked_structure = 0, picked_chimp = 0;
+    std::array<int32_t, kAmbientKindCount> heard{};
+    int32_t previews_ended = 0;
+    KeptMapArea picture;
+};
+KeptFrame kept;
+
+// However still the view, a frame is drawn at least this often: a word the drawing reads that the
+// digest leaves out shows late rather than never.
+constexpr uint32_t kLongestKeptMs = 500;
+
+}  // namespace
+
+void hear_ambient_source(int32_t kind) {
+    fx_manager.count_ambient_source(kind);
+    if (kind >= 0 && kind < kAmbientKindCount) ++kept.heard[size_t(kind)];
+}
+
+void note_preview_ended() {
+    ++kept.previews_ended;
+}
+
+int32_t MapView::pixel_under_mouse() const {
+    if (mouse.x < view_x || mouse.y < view_y || mouse.x >= view_x + view_width ||
+        mouse.y >= view_y + view_height)
+        return -1;
+    const int32_t mx = view_offset_x + mouse.x - view_x;
+    const int32_t my = view_offset_y + mouse.y - view_y;
+    if (mx < 0 || my < 0 || mx >= kMapBufferWidth || my >= kMapBufferHeight) return -1;
+    return my * kMapBufferWidth + mx;
+}
+
+void MapView::draw_frame() {
+    if (display.buffer_pixels == nullptr) return;
+    advance_animation();
+    const uint32_t now = platform::clock_ms();
+    const int32_t pixel = pixel_under_mouse();
+    const uint64_t view = view_inputs(*this, pixel);
+    // While the view scrolls, or the mouse moves over it, every frame is new: the world's cells are
+    // not looked through then, and no picture is set aside.
+    const bool view_same = view == kept.view && drawn_rotation == world_map.view_rotation + 1;
+    const uint64_t world = view_same ? world_inputs(*this) : 0;
+    const bool same = view_same && frame_kept != 0 && world == kept.world && !kept.carries_on &&
+                      kept.previews_ended == 0 &&
+                      animation_inputs(*this, kept.animation_read) == kept.animation &&
+                      now - kept.drawn_ms < kLongestKeptMs;
+    if (same && display.restore_map_view_area(kept.picture)) {
+        ++frames_reused;
+        mouse_pixel = pixel;
+        picked_structure = kept.picked_structure;
+        picked_chimp = kept.picked_chimp;
+        for (int32_t kind = 0; kind < kAmbientKindCount; ++kind)
+            for (int32_t i = 0; i < kept.heard[size_t(kind)]; ++i)
+                fx_manager.count_ambient_source(kind);
+        // The map input's requests last one frame, drawn or shown again.
+        cursor_icon.kind = -1;
+        hover_mark = {};
+        show_moat_marks = 0;
+        clear_tile_overlays();
+        return;
+    }
+    ++frames_drawn;
+    const uint64_t carried = carried_words(*this);
+    kept.heard.fill(0);
+    kept.previews_ended = 0;
+    display.clear_map_view_area();
+    draw_picture();
+    kept.view = view;
+    kept.world = world;
+    kept.animation_read = frame_animation_reads.load(std::memory_order_relaxed);
+    kept.animation = animation_inputs(*this, kept.animation_read);
+    kept.drawn_ms = now;
+    kept.carries_on = carried_words(*this) != carried;
+    kept.picked_structure = picked_structure;
+    kept.picked_chimp = picked_chimp;
+    frame_kept = view_same;
+    if (view_same) display.keep_map_view_area(kept.picture);
 }

@@ -8,6 +8,42 @@
 #include "engine/sound/fx_manager.h"
 #include "ui/map_view.h"
 
+// The view's animation counters as the drawing reads them. Each read is noted on the drawing
+// thread, so that a frame that showed nothing animated is not drawn again only because a counter
+// moved on.
+enum : uint32_t {
+    ANIM_READ_16 = 0x1,
+    ANIM_READ_32 = 0x2,
+    ANIM_READ_36 = 0x4,
+    ANIM_READ_512 = 0x8,
+    ANIM_READ_DECORATION = 0x10,
+    ANIM_READ_SPARKLES = 0x20,
+};
+inline thread_local uint32_t animation_words_read = 0;
+inline int32_t anim_16() {
+    animation_words_read |= ANIM_READ_16;
+    return map_view.anim_16;
+}
+inline int32_t anim_32() {
+    animation_words_read |= ANIM_READ_32;
+    return map_view.anim_32;
+}
+inline int32_t anim_36() {
+    animation_words_read |= ANIM_READ_36;
+    return map_view.anim_36;
+}
+inline int32_t anim_512() {
+    animation_words_read |= ANIM_READ_512;
+    return map_view.anim_512;
+}
+inline int32_t decoration_step() {
+    animation_words_read |= ANIM_READ_DECORATION;
+    return map_view.decoration_step;
+}
+inline void note_sparkles_read() {
+    animation_words_read |= ANIM_READ_SPARKLES;
+}
+
 // Draws one queue entry (a gm1 image, a flagged overlay image or a chimp) now.
 void draw_queued_sprite(const QueuedSprite& e);
 // The terrain image tile `tile` shows this frame: its still image moved on by the view's
@@ -115,6 +151,10 @@ ChimpViewWords& drawn_chimp_words(int32_t row);
 int16_t& drawn_word(std::span<int16_t> table, int32_t row);
 // What the view counts as it draws: sound sources on screen, footprint tiles of structures.
 void count_ambient(int32_t kind);
+// Hands a counted sound source to the effects; a frame shown again is heard again.
+void hear_ambient_source(int32_t kind);
 void count_structure_tile(int32_t row);
 // The placement preview of a tile is shown for one frame.
 void end_preview(int32_t tile);
+// Notes that a frame ended a preview: the next frame differs, so it is drawn.
+void note_preview_ended();

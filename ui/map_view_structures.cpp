@@ -237,7 +237,7 @@ int32_t damage_level(const Structure& s) {
 
 // The icon animation counter the marks step through.
 int32_t icon_step() {
-    return 1 + map_view.anim_16;
+    return 1 + anim_16();
 }
 
 bool panel_shows(int32_t row) {

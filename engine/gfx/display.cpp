@@ -398,6 +398,45 @@ void Display::clear_map_view_area() {
     }
 }
 
+namespace {
+
+// The part of the map buffer the next present shows.
+KeptMapArea map_view_area(int32_t width, int32_t height) {
+    KeptMapArea a;
+    map_origin(width, height, a.x, a.y);
+    a.width = std::max(0, std::min(width, kMapBufferWidth - a.x));
+    a.height = std::max(0, std::min(height, kMapBufferHeight - a.y));
+    return a;
+}
+
+}  // namespace
+
+void Display::keep_map_view_area(KeptMapArea& kept) const {
+    // The pixels keep their room from frame to frame.
+    const KeptMapArea a =
+        ready && buffer_pixels != nullptr ? map_view_area(width, height) : KeptMapArea{};
+    kept.x = a.x, kept.y = a.y, kept.width = a.width, kept.height = a.height;
+    kept.pixels.resize(size_t(a.width) * size_t(a.height));
+    for (int32_t y = 0; y < a.height; ++y) {
+        const uint16_t* row = buffer_pixels + size_t(a.y + y) * kMapBufferWidth + size_t(a.x);
+        std::copy(row, row + a.width, kept.pixels.data() + size_t(y) * size_t(a.width));
+    }
+}
+
+bool Display::restore_map_view_area(const KeptMapArea& kept) {
+    if (!ready || buffer_pixels == nullptr) return false;
+    const KeptMapArea a = map_view_area(width, height);
+    if (kept.x != a.x || kept.y != a.y || kept.width != a.width || kept.height != a.height ||
+        kept.pixels.size() != size_t(a.width) * size_t(a.height))
+        return false;
+    for (int32_t y = 0; y < a.height; ++y) {
+        const uint16_t* from = kept.pixels.data() + size_t(y) * size_t(a.width);
+        std::copy(from, from + a.width,
+                  buffer_pixels + size_t(a.y + y) * kMapBufferWidth + size_t(a.x));
+    }
+    return true;
+}
+
 void Display::blit_rect(const ScreenRect& d, const ScreenRect& s) {
     if (!ready) return;
     int32_t w = std::min(d.x2 - d.x1, s.x2 - s.x1);

@@ -53,6 +53,12 @@ constexpr int32_t kLoadingBarLength = 328;
 constexpr const char* kLoadingPicture = "frontend_loading_zn.tgx";
 constexpr int32_t kLoadingPictureSlot = 0;
 
+// Pixels of the map buffer set aside, and where they came from.
+struct KeptMapArea {
+    std::vector<uint16_t> pixels;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
 struct Display {
     int32_t ready;
     int32_t desktop_width;
@@ -102,6 +108,10 @@ struct Display {
     // Blanks the part of the map buffer the next present shows, so that a frame of the map
     // starts clean: pixels no tile covers would otherwise keep what an earlier frame left there.
     void clear_map_view_area();
+    // Copies that same part of the map buffer aside, or back; false (and nothing copied back)
+    // when it was set aside from another place or size.
+    void keep_map_view_area(KeptMapArea& kept) const;
+    bool restore_map_view_area(const KeptMapArea& kept);
     void blit_rect(const ScreenRect& destination, const ScreenRect& source);
     // Writes the next capture file whose number is not taken yet, from `number` on; returns the
     // number written, or -1 when no file could be written.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tools/datagen/formats.h"
 #include "ui/map_view.h"
 #include "world/fly_table.h"
+#include "world/logic_bits.h"
 #include "world/world_map.h"
 
 namespace {
@@ -254,6 +256,146 @@ TEST_F(MapViewBandsTest, ADrawReachingPastTheBandsIsDrawnWholeThenAllowedFor) {
     draw_with(4);
     EXPECT_EQ(most(), kept - 2);
     EXPECT_EQ(map_view.frames_redrawn_whole, before->frames_redrawn_whole);
+}
+
+// The frame loop draws a frame only when something it is drawn from changed; a still view's
+// frame is the last one's picture put back.
+class MapViewKeptFrameTest : public MapViewBandsTest {
+protected:
+    void SetUp() override {
+        MapViewBandsTest::SetUp();
+        map_view.draw_bands = 4;
+        mouse.x = display.width / 2;
+        mouse.y = (display.height - kPanelRows) / 2;
+        centre = map_rows.tile_index(200, 200);
+        map_view.centre_on_tile(centre);
+        // Chimp 1 stands at the centre of the view, first on its tile.
+        for (int16_t& head : world_map.chimp_head_layer)
+            if (head == 1) head = 0;
+        chimp_table[1].next_chimp = world_map.chimp_head_layer[size_t(centre)];
+        world_map.chimp_head_layer[size_t(centre)] = 1;
+    }
+    // Draws frames until one is shown again (the icons shown once and the fades counting down
+    // take a few); false when none is.
+    static bool settle() {
+        for (int32_t i = 0; i < 20; ++i)
+            if (next_frame()) return true;
+        return false;
+    }
+    // One frame of the loop; true when it was shown again rather than drawn.
+    static bool next_frame() {
+        const int32_t reused = map_view.frames_reused;
+        map_view.draw_frame();
+        return map_view.frames_reused == reused + 1;
+    }
+    static std::vector<uint16_t> view_pixels() {
+        std::vector<uint16_t> out;
+        for (int32_t y = 0; y < display.height; ++y) {
+            const uint16_t* row = display.buffer_pixels +
+                                  size_t(map_view.view_offset_y + y) * kMapBufferWidth +
+                                  size_t(map_view.view_offset_x);
+            out.insert(out.end(), row, row + display.width);
+        }
+        return out;
+    }
+    int32_t centre = 0;
+};
+
+TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnByCase) {
+    const int32_t land = sprite_bank.first_image[2];
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a chimp's clocks and steps",
+         [] {
+             Chimp& c = chimp_table[1];
+             ++c.anim_clock, ++c.last_frame_clock, ++c.anim_frame_no, ++c.move_clock;
+             ++c.last_move_clock, ++c.walk12, ++c.step_count;
+         },
+         false},
+        {"time, with nothing animated in view", [] { advance_ms(200); }, false},
+        {"the map input's cycle under a cursor icon that does not cycle",
+         [] {
+             // The input asks for the icon every frame.
+             for (int32_t i = 0; i < 2; ++i) {
+                 map_view.cursor_icon.kind = 1;
+                 map_view.draw_frame();
+             }
+             map_view.cursor_icon.kind = 1;
+             ++map_view.cursor_icon.counter;
+         },
+         false},
+        {"a chimp's picture", [] { ++chimp_table[1].gfx_no; }, true},
+        {"a tile's picture",
+         [&] {
+             uint16_t& image = world_map.tile_gfx_layer[size_t(centre)];
+             image = uint16_t(image == land + 3 ? land + 2 : land + 3);
+         },
+         true},
+        {"a fire starting",
+         [&] {
+             Fly& f = fly_table.rows[500];
+             f = {};
+             f.state = FLY_STATE_ACTIVE;
+             f.gm1 = 118;
+             f.frame = 2;
+             f.tile = centre;
+             world_map.fly_head_layer[size_t(centre)] = 500;
+         },
+         true},
+        {"a chimp starting to vanish", [] { chimp_table[1].vanish = 3; }, true},
+        {"a tile overlay asked for",
+         [&] { map_view.add_tile_overlay(16, 1, 0, 0, centre, OVERLAY_PASS_1); }, true},
+        {"the mouse", [] { mouse.x += 3; }, true},
+        {"a scroll of one cell", [] { map_view.scroll_x += 32; }, true},
+        {"the zoom", [] { map_view.set_zoom(1); }, true},
+        {"half a second gone by", [] { advance_ms(500); }, true},
+        {"a river in view, as its counter moves on",
+         [&] {
+             world_map.logic_layer[size_t(centre)] |= LOGIC_WATER;
+             world_map.logic2_layer[size_t(centre)] = 0x10;
+             ASSERT_TRUE(settle());
+             advance_ms(80);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(settle());
+        c.change();
+        EXPECT_EQ(next_frame(), !c.drawn);
+    }
+}
+
+// A frame shown again is the frame drawn, whatever the interface drew over it, and hands on
+// what drawing it did: the objects picked under the mouse and the sound sources heard.
+TEST_F(MapViewKeptFrameTest, AFrameShownAgainIsTheFrameDrawnAndHandsOnWhatItFound) {
+    map_view.centre_on_tile(centre);
+    ASSERT_TRUE(settle());
+    fx_manager.ambient_counts = {};
+    map_view.draw_frame();
+    const std::vector<uint16_t> drawn = view_pixels();
+    const auto heard = fx_manager.ambient_counts;
+    const int32_t chimp = map_view.picked_chimp, structure = map_view.picked_structure;
+    EXPECT_GT(heard[AMBIENT_FIRE], 0);
+
+    // The interface writes over the map and the picker moves on from what the frame found.
+    std::fill(display.map_buffer.begin(), display.map_buffer.end(), uint16_t(0x1234));
+    map_view.picked_chimp = map_view.picked_structure = -1;
+    fx_manager.ambient_counts = {};
+    ASSERT_TRUE(next_frame());
+    EXPECT_TRUE(view_pixels() == drawn);
+    EXPECT_EQ(fx_manager.ambient_counts, heard);
+    EXPECT_EQ(map_view.picked_chimp, chimp);
+    EXPECT_EQ(map_view.picked_structure, structure);
+
+    // Drawn afresh from the same words, the frame is the same.
+    map_view.frame_kept = 0;
+    ASSERT_FALSE(next_frame());
+    EXPECT_TRUE(view_pixels() == drawn);
 }
 
 }  // namespace
