@@ -12,6 +12,7 @@
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/game_views.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int32_t kLocalPlayer = 1, kEnemy = 2;
+constexpr int32_t kEnemyTowerX = 136, kEnemyTowerY = 134;
 // Two piles each of wood and stone in the keep's goods yard.
 constexpr int32_t kStartStock = 96, kStartGold = 500;
 
@@ -81,6 +83,11 @@ bool start_play_map(const std::string& name) {
     spawn_company(kLocalPlayer, 124, 128,
                   {{CHIMP_ARCHER, 6}, {CHIMP_SPEARMAN, 4}, {CHIMP_MACEMAN, 2}});
     spawn_company(kEnemy, 286, 116, {{CHIMP_SPEARMAN, 4}, {CHIMP_ARCHER, 2}});
+    // An enemy tower a short march from the company, so that a siege can be tried at once.
+    const int32_t tower = structure_type_to_build_kind(STRUCT_TOWER2);
+    world_map.skip_site_check = 1;
+    world_map.place_structure(kEnemy, kEnemyTowerX, kEnemyTowerY, tower,
+                              footprint_size_of_build_kind(tower), 0);
 
     ScreenManager& sm = screen_manager;
     sm.game_paused = 0;

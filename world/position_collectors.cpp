@@ -778,8 +778,8 @@ int32_t footprint_cell_beside(int32_t tile, int32_t y, int32_t structure) {
 // Where a structure's rings start and how high it stands.
 struct RingFrame {
     int32_t x, y, side;
-    int32_t base;   // ground under the structure's tile
-    int32_t stand;  // where people on the structure stand
+    int32_t base;   // unraised ground under the structure's tile
+    int32_t stand;  // the ground height of the site it was set down on
 };
 
 bool ring_frame(int32_t structure, RingFrame& f) {
@@ -791,7 +791,10 @@ bool ring_frame(int32_t structure, RingFrame& f) {
     if (!search_start_ok(f.x, f.y) || f.side < 1 || f.side > kMaxFootprintSide) return false;
     const int32_t tile = map_rows.tile_index(f.x, f.y);
     f.base = world_map.base_height_layer[size_t(tile)];
-    f.stand = world_map.height_layer[size_t(tile)] + st.get_structure_top_height(structure);
+    // Attackers strike the foot of a structure, not its top: measured from a tower's or a gate's
+    // top, no cell of the first ring would be level with it, and melee would wait rings away.
+    // A gate's cells are raised to its walkway, so the record's site height is the one to read.
+    f.stand = st[structure].base_height;
     return true;
 }
 

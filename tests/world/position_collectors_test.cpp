@@ -340,6 +340,45 @@ TEST_F(CollectorsTest, PositionsAroundAStructureRingItsFootprint) {
     EXPECT_EQ(map_search.find_position_beside_structure(6, 0, &adjacent), 0) << "no structure";
 }
 
+// Towers and gates stand tall, but they are struck at their foot: the cells round the footprint
+// come first, each naming the footprint cell beside it, for a band and for a ram alike.
+TEST_F(CollectorsTest, TallStructuresAreRingedAtTheirFoot) {
+    for (const int32_t type : {STRUCT_TOWER1, STRUCT_TOWER5, STRUCT_GATE_MAIN, STRUCT_KEEP3}) {
+        SCOPED_TRACE(type);
+        MapPainter map;
+        map.update_passability();
+        separate_teams();
+        constexpr int32_t side = 3;
+        put_structure(9, 200, 200, type, 2);
+        structure_table[9].size = side;
+        structure_table[9].base_height = kPlainHeight;
+        // A gate's cells are raised to its walkway, as placing one does.
+        const int32_t raise = type == STRUCT_GATE_MAIN ? 90 : 0;
+        for (int32_t y = 200; y < 200 + side; ++y) {
+            for (int32_t x = 200; x < 200 + side; ++x) {
+                world_map.structure_layer[size_t(tile_at(x, y))] = 9;
+                world_map.height_layer[size_t(tile_at(x, y))] = uint8_t(kPlainHeight + raise);
+            }
+        }
+        const auto beside_footprint = [](int32_t t) {
+            const int32_t y = map_rows.tile_row[size_t(t)], x = map_rows.tile_x_in_row(t, y);
+            const int32_t dx = x < 200 ? 200 - x : x - (200 + side - 1);
+            const int32_t dy = y < 200 ? 200 - y : y - (200 + side - 1);
+            return std::max(dx, dy) == 1;
+        };
+        map_search.collect_positions_around_structure(0, 9, 12, map.region(210, 210), 1);
+        const auto& list = map_search.tribe_targets;
+        for (size_t k = 0; k < 4 * side; ++k) {
+            EXPECT_TRUE(beside_footprint(list[k].tile)) << k;
+            EXPECT_EQ(world_map.structure_layer[size_t(list[k].value)], 9) << k;
+        }
+        put_chimp(6, 210, 201, 1);
+        int32_t adjacent = 0;
+        EXPECT_TRUE(beside_footprint(map_search.find_position_beside_structure(6, 9, &adjacent)));
+        EXPECT_EQ(world_map.structure_layer[size_t(adjacent)], 9);
+    }
+}
+
 TEST_F(CollectorsTest, MemorialStatueGoesNearTheStatueTileAndBelongsToNobody) {
     MapPainter map;
     map.update_passability();
