@@ -65,7 +65,8 @@ bool own_structure(int32_t row, int32_t issuer) {
 }
 
 bool own_tribe(int32_t row, int32_t issuer) {
-    if (row < 1 || row >= kTribeRows) return refuse_bad_payload();
+    // A free row's owner word may still name its last owner.
+    if (row < 1 || row >= kTribeRows || !tribe_table.in_use(row)) return refuse_bad_payload();
     return issuer_owns(tribe_owner(row), issuer) || refuse_not_owner();
 }
 
@@ -384,9 +385,8 @@ void chore_order_tribe() {
     const auto& a = args();
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (a[0] < 1 || a[0] >= kTribeRows) return void(refuse_bad_payload());
     // A human orders his own tribes; a computer lord drives his own.
-    if (!issuer_owns(tribe_owner(a[0]), issuer)) return void(refuse_not_owner());
+    if (!own_tribe(a[0], issuer)) return;
     // The targets of the order kinds the chores carry: 7 a tile (x, y), 9 and 15 a structure,
     // 35 a tile index. The tribe orders check the other kinds' targets themselves.
     const bool bad_target = (a[1] == 7 && chore_tile(a[2], a[3]) < 0) ||

@@ -81,6 +81,7 @@ protected:
     }
     static void paint_tribe(int32_t row, int32_t owner) {
         put32(tribe_table.stored_row(row) + 4, owner);
+        tribe_table.rows[size_t(row)].state = TRIBE_STATE_IN_USE;
     }
     // Rows of players 1 and 2 used by the tables of cases.
     static void paint_small_game() {

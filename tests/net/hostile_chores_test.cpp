@@ -53,6 +53,8 @@ protected:
 TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
     using R = ChoreRefusal;
     const int32_t wall = map_rows.tile_index(230, 230);
+    // A free tribe row whose owner word still names the sender.
+    tribe_table.rows[5].player = 2;
     const std::vector<HostileCase> cases = {
         {"another's structure", CHORE_RECRUIT, payload({{22, 1}, {5, 2}}), R::not_owner},
         {"structure row past the table", CHORE_RECRUIT, payload({{22, 1}, {2500, 2}}),
@@ -68,6 +70,10 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
          payload({{3, 2}, {200, 2}, {200, 2}, {0, 1}, {0, 1}}), R::not_owner},
         {"tribe past the table", CHORE_MOVE_TRIBE,
          payload({{2000, 2}, {200, 2}, {200, 2}, {0, 1}, {0, 1}}), R::bad_payload},
+        {"a free tribe row moved", CHORE_MOVE_TRIBE,
+         payload({{5, 2}, {200, 2}, {200, 2}, {0, 1}, {0, 1}}), R::bad_payload},
+        {"a free tribe row ordered", CHORE_ORDER_TRIBE,
+         payload({{5, 2}, {3, 1}, {0, 4}, {0, 4}, {0, 4}}), R::bad_payload},
         {"move off the map", CHORE_MOVE_TRIBE,
          payload({{4, 2}, {400, 2}, {200, 2}, {0, 1}, {0, 1}}), R::bad_payload},
         {"a human's tribe ordered", CHORE_ORDER_TRIBE,
