@@ -209,14 +209,13 @@ int32_t order_man_engine(int32_t row, const TribeOrder& o) {
 
 // Kind 17: the crew steps off the engine onto the tiles round it and fades in there.
 int32_t order_dismount(const TribeOrder& o) {
-    int32_t start = random_table.primary_value % 16;
+    const int32_t start = random_table.primary_value % 16;
     random_table.next_secondary();
     const int32_t e = o.target;
     if (chimp_table[e].serial != o.second) return 1;
     Chimp& engine = chimp_table[e];
     engine.ai_status = kEngineStands;
     const bool gunners = engine.type == CHIMP_MANGONEL || engine.type == CHIMP_BALLISTA;
-    const int32_t height = world_map.height_layer[size_t(std::max(0, engine.tile_index))];
     const int32_t n = std::clamp<int32_t>(engine.crew, 0, int32_t(engine.crew_rows.size()));
     for (int32_t i = 0; i < n; ++i) {
         const int32_t m = engine.crew_rows[size_t(i)];
@@ -233,26 +232,26 @@ int32_t order_dismount(const TribeOrder& o) {
         if (gunners) c.order_pending = 1;
         c.state_counter = 0;
         c.fixed_facing = 1;
-        // A free tile at the engine's height first, then any at that height, else the
-        // engine's own tile.
+        // From each place round the engine in turn, the nearest tile of the engine's region at
+        // its height: a free one first, then any; else the engine's own tile. Every man starts
+        // from the same place, so the men already set down push the next one aside.
         int32_t x = engine.tile_x, y = engine.tile_y;
         bool placed = false;
-        for (int32_t pass = 0; pass < 2 && !placed; ++pass) {
-            for (int32_t k = 0; k < int32_t(kCrewPlaces.size()) && !placed; ++k) {
-                const auto& place = kCrewPlaces[size_t((start + k) & 15)];
-                const int32_t px = engine.tile_x + place[0], py = engine.tile_y + place[1];
-                if (!map_rows.is_tile_in_play_area(px, py)) continue;
-                const size_t t = size_t(map_rows.tile_index(px, py));
-                if (std::abs(world_map.height_layer[t] - height) > kEngineHeightSpan) continue;
-                if (pass == 0 && world_map.chimp_head_layer[t] != 0) continue;
-                x = px, y = py, placed = true;
+        for (int32_t k = 0; k < int32_t(kCrewPlaces.size()) && !placed; ++k) {
+            const auto& place = kCrewPlaces[size_t((start + k) & 15)];
+            for (int32_t need_empty = 1; need_empty >= 0 && !placed; --need_empty) {
+                map_search.find_tile_at_chimp_height(e, engine.tile_x + place[0],
+                                                     engine.tile_y + place[1], need_empty);
+                if (map_search.result_c_tile == 0) continue;
+                x = map_search.result_c_x, y = map_search.result_c_y, placed = true;
             }
         }
-        start = (start + 1) & 15;
         c.route_length = 0;
         chimp_table.chimp_leave_building(m);
         chimp_table.put_chimp_on_tile(m, x, y,
                                       world_map.height_layer[size_t(map_rows.tile_index(x, y))]);
+        c.gfx_base = 1;
+        c.anim_mode = 16;
     }
     engine.crew = 0;
     chimp_table.stop_chimp_path(e);

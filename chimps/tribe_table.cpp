@@ -142,16 +142,6 @@ int32_t TribeTable::remove_first_tribe_member(int32_t row) {
     return first;
 }
 
-int32_t TribeTable::next_tribe_member(TribeMemberWalk& walk) {
-    const Tribe* t = row_at(walk.row);
-    if (!t) return 0;
-    if (walk.next < 0) walk.next = std::clamp<int32_t>(t->scan_start, 0, kTribeMemberWords) * 16;
-    for (; walk.next < kChimpRows; ++walk.next) {
-        if (t->has_member(walk.next)) return walk.next++;
-    }
-    return 0;
-}
-
 int32_t TribeTable::refresh_tribe_scan_start(int32_t row) {
     Tribe* t = row_at(row);
     if (!t) return kTribeMemberWords;

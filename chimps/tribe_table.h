@@ -1,7 +1,9 @@
 #pragma once
 // The tribe table: the bands of chimps that move and fight together, one Tribe row each. Row 0
 // is the selection chores' scratch row and never holds a live tribe; rows 1..1249 are tribes.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -48,9 +50,12 @@ struct TribeOrder {
 
 // A walk over one tribe's members in ascending row order. Each walk keeps its own place, so a
 // walk that looks into another tribe on the way does not lose its own.
+// The walk keeps the bits of its word it has not passed and masks them with the live word at
+// each step, so members put in or taken out ahead of it since the last step are seen.
 struct TribeMemberWalk {
     int32_t row = 0;
-    int32_t next = -1;  // the chimp row to look at next; -1 before the first step
+    int32_t word = -1;   // the member word the walk is in; -1 before the first step
+    uint32_t ahead = 0;  // the bits of that word not passed yet
 };
 
 struct TribeTable {
@@ -130,8 +135,24 @@ struct TribeTable {
     // The same for the tribe the chimp names.
     void remove_chimp_from_tribe(int32_t chimp);
     int32_t remove_first_tribe_member(int32_t row);
-    // The next member of the walk; 0 at the end.
-    int32_t next_tribe_member(TribeMemberWalk& walk);
+    // The next member of the walk; 0 at the end. Inline so that a walk's loop keeps the walk in
+    // registers instead of storing and reloading it round a call for every member.
+    int32_t next_tribe_member(TribeMemberWalk& walk) {
+        const Tribe* t = row_at(walk.row);
+        if (!t) return 0;
+        if (walk.word < 0) {
+            walk.word = t->scan_start < 0 ? 0 : std::min<int32_t>(t->scan_start, kTribeMemberWords);
+            walk.ahead = 0xffff;
+        }
+        for (; walk.word < kTribeMemberWords; ++walk.word, walk.ahead = 0xffff) {
+            const uint32_t bits = t->members[size_t(walk.word)] & walk.ahead;
+            if (bits == 0) continue;
+            const int32_t bit = std::countr_zero(bits);
+            walk.ahead = bits ^ (0u - bits);  // the places above the lowest bit
+            return walk.word * 16 + bit;
+        }
+        return 0;
+    }
     int32_t refresh_tribe_scan_start(int32_t row);
     void elect_tribe_leader(int32_t row);
     // Marks for removal every member from the n-th on (counting from 1) that still lives.

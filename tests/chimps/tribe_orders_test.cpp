@@ -89,8 +89,10 @@ TEST_F(TribeOrderTest, AnEngineTakesNoMoreEngineersThanItLacks) {
     }
 }
 
-// The crew steps off from the place the primary random value picks, one place on for each man,
-// passing a place someone stands on; the secondary draw moves on once, even for a stale order.
+// The crew steps off at the place the primary random value picks: each man on the nearest free
+// tile at the engine's height from there, so a man already standing there pushes the next one to
+// the first free neighbour (north first). With no tile at the engine's height the men stay on
+// the engine's own tile. The secondary draw moves on once, even for a stale order.
 TEST_F(TribeOrderTest, TheCrewIsPlacedFromThePrimaryDrawOn) {
     struct Place {
         int32_t dx, dy;
@@ -100,21 +102,22 @@ TEST_F(TribeOrderTest, TheCrewIsPlacedFromThePrimaryDrawOn) {
         int32_t primary;
         bool blocked;  // someone stands on place 5, (2, 0)
         bool stale;
+        bool raised;  // the engine stands far above every tile round it
         std::vector<Place> crew;
     } cases[] = {
-        {5, false, false, {{2, 0}, {-2, 1}}},
-        {21, false, false, {{2, 0}, {-2, 1}}},
-        {5, true, false, {{-2, 1}, {2, 2}}},
-        {0, false, false, {{0, -2}, {2, -1}}},
-        {5, false, true, {}},
+        {5, false, false, false, {{2, 0}, {2, -1}}}, {21, false, false, false, {{2, 0}, {2, -1}}},
+        {5, true, false, false, {{2, -1}, {3, -1}}}, {0, false, false, false, {{0, -2}, {0, -3}}},
+        {5, false, false, true, {{0, 0}, {0, 0}}},   {5, false, true, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << c.primary << (c.blocked ? " blocked" : "") << (c.stale ? " stale" : ""));
+                     << c.primary << (c.blocked ? " blocked" : "") << (c.stale ? " stale" : "")
+                     << (c.raised ? " raised" : ""));
         const int32_t catapult = engine(CHIMP_CATAPULT, 2);
         const Chimp& e = chimp_table[catapult];
         const std::vector<int32_t> crew = {e.crew_rows[0], e.crew_rows[1]};
         const int32_t blocker = c.blocked ? troops({CHIMP_SPEARMAN}, e.tile_x + 2, e.tile_y)[0] : 0;
+        if (c.raised) chimp_table[catapult].z = int16_t(e.z + 40);
         const int32_t tribe = tribe_of({catapult});
         random_table.primary_value = uint16_t(c.primary);
         RandomTable expected = random_table;
@@ -207,6 +210,8 @@ TEST_F(TribeOrderTest, TheCrewStepsOffItsEngineOntoTheTilesRoundIt) {
         EXPECT_EQ(c.ai_status, AI_STATUS_CHANGE_TYPE);
         EXPECT_EQ(c.inside_building, 0);
         EXPECT_EQ(c.order_pending, 1);  // a mangonel's men take up their old job
+        EXPECT_EQ(c.gfx_base, 1);       // shown on foot again
+        EXPECT_EQ(c.anim_mode, 16);
         EXPECT_LE(std::abs(c.tile_x - e.tile_x), 2);
         EXPECT_LE(std::abs(c.tile_y - e.tile_y), 2);
         EXPECT_FALSE(c.tile_x == e.tile_x && c.tile_y == e.tile_y);

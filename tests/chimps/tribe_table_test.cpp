@@ -161,6 +161,33 @@ TEST_F(TribeTableTest, MemberWalksKeepTheirOwnPlaces) {
     EXPECT_EQ(seen, (std::vector<int32_t>{100, 200, 101, 201, 102, 202, 0, 0}));
 }
 
+// A walk sees the member set as it is at each step: a member taken out ahead of it is skipped
+// and one put in ahead of it is met, in its own word or a later one; the one just met may leave
+// without losing the place, and one put in behind the walk is not met.
+TEST_F(TribeTableTest, AMemberWalkFollowsChangesAheadOfIt) {
+    paint(100, 40);
+    const int32_t t = tribe_with({100, 101, 102, 103, 120, 139});
+    TribeMemberWalk walk{t};
+    const auto step = [&] { return tribe_table.next_tribe_member(walk); };
+    EXPECT_EQ(step(), 100);
+    tribe_table.remove_chimp_from_tribe(101, t);  // ahead, same word
+    tribe_table.add_chimp_to_tribe(105, t);       // ahead, same word
+    EXPECT_EQ(step(), 102);
+    tribe_table.remove_chimp_from_tribe(102, t);  // the one just met
+    tribe_table.add_chimp_to_tribe(99, t);        // behind
+    EXPECT_EQ(step(), 103);
+    EXPECT_EQ(step(), 105);
+    tribe_table.remove_chimp_from_tribe(120, t);  // ahead, the next word
+    tribe_table.add_chimp_to_tribe(130, t);       // ahead, the next word
+    tribe_table.add_chimp_to_tribe(110, t);       // ahead, same word
+    EXPECT_EQ(step(), 110);
+    EXPECT_EQ(step(), 130);
+    EXPECT_EQ(step(), 139);
+    tribe_table.add_chimp_to_tribe(138, t);  // behind, same word
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(step(), 0);  // an ended walk stays ended
+}
+
 // Older files: 620-byte rows of version 160 and the 400-byte member sets of version 170.
 TEST_F(TribeTableTest, OlderRowLayoutsKeepTheirMembersAndTails) {
     auto* bytes = reinterpret_cast<uint8_t*>(tribe_table.rows.data());
