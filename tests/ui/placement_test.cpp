@@ -505,6 +505,8 @@ TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     EXPECT_EQ(calls_named("resupply_siege_engine"),
               (std::vector<ServiceCall>{{"resupply_siege_engine", {1, first}}}));
     select({first, second});
+    share_whole_selection();  // the engines' tribe, as a box round them forms it
+    net_session.run_due_chores();
     press_build_menu_button(291);
     net_session.run_due_chores();
     EXPECT_EQ(calls_named("resupply_tribe_siege_engines").size(), 1u);
