@@ -81,7 +81,7 @@ bool start_play_map(const std::string& name) {
     players.game_state.team_of_player[kEnemy] = kEnemy;
     // The first start position is the player's, the second the enemy's.
     spawn_company(kLocalPlayer, 124, 128,
-                  {{CHIMP_ARCHER, 6}, {CHIMP_SPEARMAN, 4}, {CHIMP_MACEMAN, 2}});
+                  {{CHIMP_ARCHER, 6}, {CHIMP_SPEARMAN, 10}, {CHIMP_MACEMAN, 6}});
     spawn_company(kEnemy, 286, 116, {{CHIMP_SPEARMAN, 4}, {CHIMP_ARCHER, 2}});
     // An enemy tower a short march from the company, so that a siege can be tried at once.
     const int32_t tower = structure_type_to_build_kind(STRUCT_TOWER2);
