@@ -775,8 +775,9 @@ int32_t ChimpTable::rebuild_player_enemy_list(int32_t p) {
         }
         int32_t slot = rec.enemy_count;
         if (slot >= kEnemyListed) {
-            // A crowd beyond the list is sampled: a random entry gives way, or none.
-            slot = random_table.primary_value % kEnemyListSize;
+            // A crowd beyond the list is sampled: a random entry gives way, or none. The
+            // secondary value is the one the cursor advances, so each newcomer draws afresh.
+            slot = random_table.secondary_value % kEnemyListSize;
             random_table.next_secondary();
             if (slot == kEnemyListed) continue;
         } else {

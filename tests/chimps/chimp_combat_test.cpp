@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "behaviours/behaviour_table.h"
@@ -399,12 +400,21 @@ TEST_F(ChimpCombatTest, EnemyListsHoldTheOtherTeamsChimpsWithTheirSerials) {
 
 TEST_F(ChimpCombatTest, AHugeArmyIsSampledIntoTheList) {
     set_teams();
+    std::vector<int32_t> army;
     for (int32_t i = 0; i < 2600; ++i)
-        place(CHIMP_PEASANT, kX - 30 + i % 60, kY - 30 + i / 60, 2);
+        army.push_back(place(CHIMP_PEASANT, kX - 30 + i % 60, kY - 30 + i / 60, 2));
     tick();
+    random_table.seed = 7;
+    random_table.refill();
     chimp_table.rebuild_player_enemy_list(1);
     EXPECT_EQ(players[1].enemy_count, 2499);
     EXPECT_EQ(players.enemy_list_count(1), 2499);
+    // The 101 latecomers each draw their own slot: nearly all of them end up listed, not one.
+    const std::set<int32_t> late(army.begin() + 2499, army.end());
+    int32_t late_listed = 0;
+    for (int32_t i = 0; i < 2499; ++i)
+        late_listed += late.count(players[1].enemy_list[size_t(i)]) ? 1 : 0;
+    EXPECT_GE(late_listed, 80);
 }
 
 }  // namespace
