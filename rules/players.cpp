@@ -178,6 +178,40 @@ void Players::init_teams() {
         game_state.team_of_player[size_t(p)] = kAlliedComputerTeam;
 }
 
+int32_t Players::team_ally_of(int32_t player) const {
+    for (int32_t p = 0; p < kPlayerRows; ++p) {
+        if (p != player && net_session.is_computer_slot(p) && same_team(p, player)) return p;
+    }
+    return 0;
+}
+
+uint32_t Players::chimp_team_mask(int32_t row) const {
+    const int32_t owner = ChimpTable::valid_row(row) ? chimp_table[row].player : 0;
+    if (owner == 0) return 0xFF;
+    uint32_t mask = 0xFF;
+    for (int32_t p = 1; p < kPlayerRows; ++p) {
+        if (same_team(p, owner)) mask &= ~(1u << (p - 1));
+    }
+    return mask;
+}
+
+bool Players::single_team_left() const {
+    int32_t first = 0;
+    int32_t teams = 0;
+    for (int32_t p = 1; p < kPlayerRows; ++p) {
+        const bool held = net_session.slot_player_ids[size_t(p)] != kNoPlayerId ||
+                          net_session.computer_slots[size_t(p)] != 0;
+        if (!held || records[size_t(p)].lord_killed != 0) continue;
+        if (first == 0) {
+            first = p;
+            teams = 1;
+        } else if (!same_team(p, first)) {
+            ++teams;
+        }
+    }
+    return teams <= 1;
+}
+
 void Players::prepare_map_start() {
     if (net_session.net_mode == NET_MODE_SINGLE) init_teams();
     structure_table.row_limit = kStructureRows;

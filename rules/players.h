@@ -831,6 +831,15 @@ struct Players {
         if (a < 0 || a >= kPlayerRows || b < 0 || b >= kPlayerRows) return false;
         return game_state.team_of_player[size_t(a)] == game_state.team_of_player[size_t(b)];
     }
+    // Nobody is player 0's enemy, nor is player 0 anybody's.
+    bool are_enemies(int32_t a, int32_t b) const { return a != 0 && b != 0 && !same_team(a, b); }
+    // The first other player 0..8 held by the computer on the player's team, 0 when none.
+    int32_t team_ally_of(int32_t player) const;
+    // Bit k stands for player k + 1 and is set when the chimp is hostile to that player; a chimp
+    // without an owner is hostile to all.
+    uint32_t chimp_team_mask(int32_t row) const;
+    // Whether the held players whose lords live are all of one team (or none are left).
+    bool single_team_left() const;
 
     // group_fill holds two sets of ten fill counters. Groups 5 and 6 of a set share group 5's
     // counter, so the word of group 6 keeps the offset that separates them.

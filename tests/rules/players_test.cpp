@@ -364,3 +364,55 @@ TEST_F(PlayersTest, DefaultTeamsByGameMode) {
         EXPECT_FALSE(players.same_team(7, 8));
     }
 }
+
+// A mission: the computer's players 2 to 5 on team 9 against player 1; 6 to 8 alone.
+TEST_F(PlayersTest, TeamQueriesOfAMission) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    players.init_teams();
+    struct Pair {
+        int32_t a, b;
+        bool enemies;
+    };
+    for (const Pair p : {Pair{1, 2, true}, Pair{2, 5, false}, Pair{0, 3, false}, Pair{3, 0, false},
+                         Pair{6, 7, true}, Pair{1, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << p.a << " " << p.b);
+        EXPECT_EQ(players.are_enemies(p.a, p.b), p.enemies);
+    }
+
+    // Hostile to players 1, 6, 7 and 8; an ownerless chimp to all; player 6's to all but 6.
+    paint_chimp(10, CHIMP_STATUS_ALIVE, CHIMP_SPEARMAN, 0, 1);
+    for (const auto& [owner, mask] : {std::pair{2, 0xE1u}, {0, 0xFFu}, {6, 0xDFu}}) {
+        chimp_table[10].player = int16_t(owner);
+        EXPECT_EQ(players.chimp_team_mask(10), mask) << owner;
+    }
+
+    // The ally is the first other computer player on the team: not player 2 himself, not the
+    // human on player 3.
+    occupy(2, false, true);
+    occupy(3, true, false);
+    occupy(4, false, true);
+    EXPECT_EQ(players.team_ally_of(2), 4);
+    EXPECT_EQ(players.team_ally_of(3), 2);
+    EXPECT_EQ(players.team_ally_of(1), 0);
+}
+
+// Players 1 and 3 on team 1 against player 2; an empty slot on its own team never counts.
+TEST_F(PlayersTest, SingleTeamLeftCountsHeldPlayersWithLivingLords) {
+    struct Case {
+        bool lord2_dead;
+        bool slot2_held;
+        bool left;
+    };
+    for (const Case c :
+         {Case{true, true, true}, Case{false, true, false}, Case{false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.lord2_dead << c.slot2_held);
+        for (int32_t p = 1; p < kPlayerRows; ++p)
+            occupy(p, false, false);
+        players.game_state.team_of_player = {0, 1, 2, 1, 4, 5, 6, 7, 8};
+        occupy(1, true, false);
+        occupy(2, false, c.slot2_held);
+        occupy(3, false, true);
+        players[2].lord_killed = c.lord2_dead ? 1 : 0;
+        EXPECT_EQ(players.single_team_left(), c.left);
+    }
+}
