@@ -211,20 +211,10 @@ struct Assault {
 
 // A shooter at a structure aims at the middle of its footprint from where it stands.
 void shoot_at_structure(int32_t member, const TribeOrder& o) {
-    Chimp& c = chimp_table[member];
     const Structure& s = structure_table.rows[size_t(o.target)];
-    end_gathering(c);
-    c.aim_x = int16_t(s.tile_x * 8 + s.size * 4);
-    c.aim_y = int16_t(s.tile_y * 8 + s.size * 4);
-    c.aim_z = int16_t(structure_table.height_word(o.target));
-    c.shot_target = -1;
-    c.target_object = int16_t(o.target);
-    c.target_serial = o.second;
-    order_byte(c) = kShotAtStructure;
-    c.target_type = kShotAtStructure;
-    fire_now(c) = 0;
-    chimp_table.stop_chimp_path(member);
-    reload_delay(c) = kShotDelay;
+    end_gathering(chimp_table[member]);
+    aim_member_at(member, s.tile_x * 8 + s.size * 4, s.tile_y * 8 + s.size * 4,
+                  structure_table.height_word(o.target), o.target, o.second, kShotAtStructure);
 }
 
 Assault sort_structure_assault(int32_t tribe, const TribeOrder& o, int32_t structure_type) {

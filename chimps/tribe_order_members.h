@@ -109,6 +109,24 @@ inline void end_gathering(Chimp& c) {
     if (c.ai_status == kGathering) c.ai_status = AI_STATUS_WALK;
 }
 
+// Sets a shooter on a still target at a fixed point (a structure, a ditch): `kind` is both the
+// order it follows and the kind of thing it aims at, and it shoots after the usual delay.
+inline void aim_member_at(int32_t member, int32_t x, int32_t y, int32_t z, int32_t target,
+                          int32_t serial, int16_t kind) {
+    Chimp& c = chimp_table[member];
+    c.aim_x = int16_t(x);
+    c.aim_y = int16_t(y);
+    c.aim_z = int16_t(z);
+    c.shot_target = -1;
+    c.target_object = int16_t(target);
+    c.target_serial = serial;
+    order_byte(c) = uint8_t(kind);
+    c.target_type = kind;
+    fire_now(c) = 0;
+    chimp_table.stop_chimp_path(member);
+    reload_delay(c) = kShotDelay;
+}
+
 inline int32_t region_at(int32_t x, int32_t y) {
     return map_rows.is_tile_in_play_area(x, y)
                ? world_map.region_layer[size_t(map_rows.tile_index(x, y))]

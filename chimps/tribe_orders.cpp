@@ -288,17 +288,8 @@ int32_t order_ignite_ditch(int32_t row, const TribeOrder& o) {
         Chimp& c = chimp_table[m];
         if (!live(c) || (c.type != CHIMP_ARCHER && c.type != CHIMP_ARAB_ARCHER)) continue;
         clear_return_tile(c);
-        c.aim_x = int16_t(d.x * 8 + 4);
-        c.aim_y = int16_t(d.y * 8 + 4);
-        c.aim_z = int16_t(world_map.height_layer[size_t(d.tile)]);
-        c.shot_target = -1;
-        c.target_object = int16_t(o.target);
-        c.target_serial = o.second;
-        order_byte(c) = TRIBE_ORDER_IGNITE_DITCH;
-        c.target_type = TRIBE_ORDER_IGNITE_DITCH;
-        fire_now(c) = 0;
-        chimp_table.stop_chimp_path(m);
-        reload_delay(c) = kShotDelay;
+        aim_member_at(m, d.x * 8 + 4, d.y * 8 + 4, world_map.height_layer[size_t(d.tile)], o.target,
+                      o.second, TRIBE_ORDER_IGNITE_DITCH);
     }
     return 1;
 }
