@@ -32,8 +32,9 @@ struct MeleeRow {
 
 constexpr Exception kEnd = {-1, -1, 0};
 
+// One row per attacker group: a base value against every target, then the exceptions.
 // clang-format off
-constexpr std::array<MeleeRow, 20> kMeleeRows = {{
+constexpr std::array<MeleeRow, 22> kMeleeRows = {{
     {{CHIMP_WOODCUTTER, CHIMP_QUARRY_MASON, CHIMP_QUARRY_GRUNT}, 20, {{{54, 54, 2}, {71, 71, 40}, {72, 72, 30}, kEnd}}},
     {{CHIMP_TUNNELER, 0, 0}, 25, {{{54, 54, 2}, {71, 71, 40}, {72, 72, 30}, kEnd}}},
     {{CHIMP_HUNTER, 0, 0}, 10, {{{45, 45, 20}, {54, 54, 1}, {67, 67, 20}, {71, 71, 20}, {72, 72, 15}, kEnd}}},
@@ -41,9 +42,9 @@ constexpr std::array<MeleeRow, 20> kMeleeRows = {{
     {{CHIMP_ARCHER, CHIMP_XBOWMAN, 0}, 10, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 20}, {72, 72, 20}, kEnd}}},
     {{CHIMP_SPEARMAN, 0, 0}, 20, {{{29, 29, 100}, {40, 40, 6}, {54, 54, 2}, {71, 71, 40}, {72, 72, 30}, kEnd}}},
     {{CHIMP_PIKEMAN, 0, 0}, 20, {{{29, 29, 100}, {40, 40, 12}, {54, 54, 2}, {71, 71, 40}, {72, 72, 40}, kEnd}}},
-    {{CHIMP_MACEMAN, 0, 0}, 75, {{{0, 0, 20}, {27, 28, 25}, {40, 40, 20}, {54, 54, 7}, {71, 71, 150}, {72, 72, 120}, kEnd}}},
-    {{CHIMP_SWORDSMAN, CHIMP_ARAB_SWORDSMAN, 0}, 100, {{{0, 0, 20}, {27, 28, 50}, {40, 40, 40}, {54, 54, 10}, {71, 71, 200}, {72, 72, 150}, kEnd}}},
-    {{CHIMP_KNIGHT, 0, 0}, 80, {{{0, 0, 20}, {27, 28, 50}, {40, 40, 30}, {54, 54, 8}, {71, 71, 160}, {72, 72, 120}, kEnd}}},
+    {{CHIMP_MACEMAN, 0, 0}, 75, {{{0, 0, 20}, {27, 27, 25}, {28, 28, 25}, {40, 40, 20}, {54, 54, 7}, {71, 71, 150}, {72, 72, 120}, kEnd}}},
+    {{CHIMP_SWORDSMAN, 0, 0}, 100, {{{0, 0, 20}, {27, 27, 50}, {28, 28, 50}, {40, 40, 40}, {54, 54, 10}, {71, 71, 200}, {72, 72, 150}, kEnd}}},
+    {{CHIMP_KNIGHT, 0, 0}, 80, {{{0, 0, 20}, {27, 27, 50}, {28, 28, 50}, {40, 40, 30}, {54, 54, 8}, {71, 71, 160}, {72, 72, 120}, kEnd}}},
     {{CHIMP_MONK, 0, 0}, 50, {{{54, 54, 5}, {71, 71, 80}, {72, 72, 80}, kEnd}}},
     {{CHIMP_WOLF, CHIMP_BEAR, 0}, 100, {{{54, 54, 10}, kEnd}}},
     {{CHIMP_DOG, 0, 0}, 10, {{{46, 46, 50}, {54, 54, 1}, {71, 71, 20}, {72, 72, 15}, kEnd}}},
@@ -53,7 +54,9 @@ constexpr std::array<MeleeRow, 20> kMeleeRows = {{
     {{CHIMP_SLAVE, 0, 0}, 10, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 20}, {72, 72, 20}, kEnd}}},
     {{CHIMP_SLINGER, CHIMP_HORSE_ARCHER, 0}, 20, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 25}, {72, 72, 25}, kEnd}}},
     {{CHIMP_ASSASSIN, 0, 0}, 80, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 250}, {72, 72, 250}, kEnd}}},
-    {{CHIMP_GRENADIER, CHIMP_ARAB_BALLISTA, 0}, 0, {{kEnd}}},  // filled below: they differ
+    {{CHIMP_ARAB_SWORDSMAN, 0, 0}, 100, {{{0, 0, 20}, {27, 27, 50}, {28, 28, 50}, {40, 40, 40}, {54, 54, 10}, {71, 71, 200}, {72, 72, 150}, kEnd}}},
+    {{CHIMP_GRENADIER, 0, 0}, 15, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 25}, kEnd}}},
+    {{CHIMP_ARAB_BALLISTA, 0, 0}, 10, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 20}, kEnd}}},
 }};
 // clang-format on
 
@@ -63,27 +66,22 @@ constexpr std::array<DamageRow, kChimpTypeCount> make_melee_table() {
         row.fill(2);
         row[CHIMP_SIEGE_TENT] = 0;
     }
-    const auto fill_listed = [&](int32_t attacker, int32_t base,
-                                 const std::array<Exception, 10>& exceptions) {
-        DamageRow& row = t[size_t(attacker)];
-        row.fill(base);
-        row[CHIMP_SIEGE_TENT] = 0;
-        for (int32_t v : {68, 69, 78, 79})
-            row[size_t(v)] = 2;
-        for (const Exception& e : exceptions) {
-            if (e.first < 0) break;
-            for (int32_t v = e.first; v <= e.last; ++v)
-                row[size_t(v)] = e.value;
-        }
-    };
     for (const MeleeRow& r : kMeleeRows) {
-        if (r.base == 0) continue;
         for (int16_t a : r.attackers) {
-            if (a) fill_listed(a, r.base, r.exceptions);
+            if (!a) continue;
+            DamageRow& row = t[size_t(a)];
+            row.fill(r.base);
+            for (const Exception& e : r.exceptions) {
+                if (e.first < 0) break;
+                for (int32_t v = e.first; v <= e.last; ++v)
+                    row[size_t(v)] = e.value;
+            }
+            // No listed weapon harms the siege tent, and the burning animals take the least.
+            row[CHIMP_SIEGE_TENT] = 0;
+            for (int32_t v : {68, 69, 78, 79})
+                row[size_t(v)] = 2;
         }
     }
-    fill_listed(CHIMP_GRENADIER, 15, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 25}, kEnd}});
-    fill_listed(CHIMP_ARAB_BALLISTA, 10, {{{40, 40, 2}, {54, 54, 1}, {71, 71, 20}, kEnd}});
     return t;
 }
 
@@ -97,7 +95,7 @@ struct Value {
 };
 
 template <size_t N>
-constexpr DamageRow make_missile_table(int32_t fallback, const std::array<Value, N>& values) {
+constexpr DamageRow make_missile_table(int32_t fallback, const Value (&values)[N]) {
     DamageRow row{};
     row.fill(fallback);
     for (const Value& v : values) {
@@ -109,28 +107,30 @@ constexpr DamageRow make_missile_table(int32_t fallback, const std::array<Value,
     return row;
 }
 
+// By target type, before the owner's scaling; types not named take the first value.
 // clang-format off
-constexpr DamageRow kArrowDamage = make_missile_table<33>(15000, {{
-    {5, 5, 5000}, {22, 22, 2000}, {23, 23, 1500}, {24, 24, 3500}, {25, 26, 1000}, {27, 28, 150},
-    {29, 29, 1000}, {30, 30, 2000}, {37, 37, 4000}, {39, 39, 300}, {40, 40, 200}, {41, 41, 1200},
-    {45, 45, 4000}, {54, 54, 50}, {55, 55, 100}, {58, 59, 3000}, {60, 60, 50}, {61, 61, 2000},
-    {66, 66, 150000}, {67, 67, 4000}, {70, 70, 2000}, {71, 71, 7000}, {72, 72, 4000},
-    {73, 73, 1500}, {74, 74, 1250}, {75, 75, 300}, {76, 76, 1250}, {77, 77, 500},
-    {0, -1, 0}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0},
-}});
-constexpr DamageRow kSlingDamage = make_missile_table<27>(5000, {{
-    {22, 22, 1000}, {23, 23, 750}, {24, 24, 1800}, {25, 26, 500}, {27, 28, 150}, {29, 29, 2500},
-    {30, 30, 2000}, {37, 37, 500}, {39, 39, 200}, {40, 40, 150}, {41, 41, 1000}, {45, 45, 3000},
-    {54, 54, 50}, {55, 55, 100}, {58, 59, 2000}, {60, 60, 10}, {61, 61, 1000}, {66, 66, 50000},
-    {67, 67, 2000}, {70, 70, 500}, {71, 71, 4000}, {72, 72, 3000}, {73, 74, 500}, {75, 75, 200},
-    {76, 76, 400}, {77, 77, 100}, {0, -1, 0},
-}});
-constexpr DamageRow kBoltDamage = make_missile_table<22>(15000, {{
-    {23, 23, 5000}, {25, 25, 3000}, {26, 26, 5000}, {27, 27, 2200}, {28, 29, 2500},
-    {30, 30, 10000}, {37, 37, 7000}, {39, 39, 1500}, {40, 40, 1000}, {41, 41, 1500},
-    {45, 45, 10000}, {54, 54, 50}, {55, 55, 150}, {58, 59, 8000}, {60, 60, 150}, {61, 61, 3000},
-    {67, 67, 10000}, {70, 70, 10000}, {71, 71, 6000}, {72, 76, 8000}, {77, 77, 500}, {0, -1, 0},
-}});
+constexpr DamageRow kArrowDamage = make_missile_table(15000, {
+    {5, 5, 5000}, {22, 22, 2000}, {23, 23, 1500}, {24, 24, 3500}, {25, 25, 1000}, {26, 26, 1000},
+    {27, 27, 150}, {28, 28, 150}, {29, 29, 1000}, {30, 30, 2000}, {37, 37, 4000}, {39, 39, 300},
+    {40, 40, 200}, {41, 41, 1200}, {45, 45, 4000}, {54, 54, 50}, {55, 55, 100}, {58, 58, 3000},
+    {59, 59, 3000}, {60, 60, 50}, {61, 61, 2000}, {66, 66, 150000}, {67, 67, 4000},
+    {70, 70, 2000}, {71, 71, 7000}, {72, 72, 4000}, {73, 73, 1500}, {74, 74, 1250},
+    {75, 75, 300}, {76, 76, 1250}, {77, 77, 500},
+});
+constexpr DamageRow kSlingDamage = make_missile_table(5000, {
+    {22, 22, 1000}, {23, 23, 750}, {24, 24, 1800}, {25, 25, 500}, {26, 26, 500}, {27, 27, 150},
+    {28, 28, 150}, {29, 29, 2500}, {30, 30, 2000}, {37, 37, 500}, {39, 39, 200}, {40, 40, 150},
+    {41, 41, 1000}, {45, 45, 3000}, {54, 54, 50}, {55, 55, 100}, {58, 58, 2000}, {59, 59, 2000},
+    {60, 60, 10}, {61, 61, 1000}, {66, 66, 50000}, {67, 67, 2000}, {70, 70, 500}, {71, 71, 4000},
+    {72, 72, 3000}, {73, 73, 500}, {74, 74, 500}, {75, 75, 200}, {76, 76, 400}, {77, 77, 100},
+});
+constexpr DamageRow kBoltDamage = make_missile_table(15000, {
+    {23, 23, 5000}, {25, 25, 3000}, {26, 26, 5000}, {27, 27, 2200}, {28, 28, 2500},
+    {29, 29, 2500}, {30, 30, 10000}, {37, 37, 7000}, {39, 39, 1500}, {40, 40, 1000},
+    {41, 41, 1500}, {45, 45, 10000}, {54, 54, 50}, {55, 55, 150}, {58, 58, 8000}, {59, 59, 8000},
+    {60, 60, 150}, {61, 61, 3000}, {67, 67, 10000}, {70, 70, 10000}, {71, 71, 6000},
+    {72, 76, 8000}, {77, 77, 500},
+});
 // clang-format on
 
 constexpr bool disease_susceptible(int32_t t) {
@@ -200,7 +200,6 @@ int32_t height_band(int32_t type, int32_t strength) {
 }
 
 int32_t siege_shot_damage(int32_t kind, int32_t type, bool extra) {
-    if (type == CHIMP_LORD) return 50;
     if (kind == FLY_MANGONEL_STONE) {
         switch (type) {
             case CHIMP_CATAPULT:
@@ -208,6 +207,8 @@ int32_t siege_shot_damage(int32_t kind, int32_t type, bool extra) {
                 return 5000;
             case CHIMP_MANGONEL:
                 return 500;
+            case CHIMP_LORD:
+                return 50;
             case CHIMP_BATTERING_RAM:
             case CHIMP_SIEGE_TOWER:
                 return 10000;
@@ -229,6 +230,9 @@ int32_t siege_shot_damage(int32_t kind, int32_t type, bool extra) {
             case CHIMP_TREBUCHET:
                 d = 4000;
                 break;
+            case CHIMP_LORD:
+                d = 50;
+                break;
             case CHIMP_MANGONEL:
             case CHIMP_BALLISTA:
             case CHIMP_ARAB_BALLISTA:
@@ -244,9 +248,10 @@ int32_t siege_shot_damage(int32_t kind, int32_t type, bool extra) {
             default:
                 break;
         }
+        // The extra flag weakens every bolt, the one on the lord too.
         return extra ? d * 2 / 3 : d;
     }
-    return 30000;
+    return type == CHIMP_LORD ? 50 : 30000;
 }
 
 void update_health(Chimp& c) {
@@ -258,6 +263,15 @@ void update_health(Chimp& c) {
 void take_damage(Chimp& c, int32_t damage) {
     c.hps = std::max(0, c.hps - std::max(0, damage));
     update_health(c);
+}
+
+// The chimp falls where it stands; its tribe is not alarmed by this alone (a cloud of disease, a
+// ladder pushed off the wall).
+void fall(Chimp& c, int32_t ai_status) {
+    c.dying = 1;
+    c.anim_frame_no = 0;
+    c.ai_status = int16_t(ai_status);
+    c.step_state = 1;
 }
 
 void remember_attacker(Chimp& v, int32_t player, int32_t row) {
@@ -358,11 +372,8 @@ int32_t ChimpTable::missile_damage(int32_t kind, int32_t victim_type) {
 
 void ChimpTable::start_dying(int32_t row, int32_t ai_status) {
     Chimp& c = rows[size_t(row)];
-    c.dying = 1;
+    fall(c, ai_status);
     tribe_table.raise_alarm(c.tribe);
-    c.anim_frame_no = 0;
-    c.ai_status = int16_t(ai_status);
-    c.step_state = 1;
 }
 
 // ---- The melee blow
@@ -533,7 +544,7 @@ int32_t ChimpTable::hit_chimp_with_fly(int32_t v, int32_t fly, int32_t strength)
         c.hps -= damage;
         if (c.hps < 1) {
             c.hps = 0;
-            start_dying(v, AI_STATUS_DYING + 4);
+            fall(c, AI_STATUS_DYING + 4);
         }
         update_health(c);
         return 0;
@@ -580,7 +591,7 @@ int32_t ChimpTable::hit_chimp_with_fly(int32_t v, int32_t fly, int32_t strength)
     }
     // A shot falling from well above has lost most of its force.
     if (f.z < f.start_z - 30) {
-        if (c.load) {
+        if (c.type == CHIMP_ENGINEER && c.engineer_task) {
             damage /= 20;
         } else if (kind == FLY_BALLISTA_BOLT) {
             damage /= 2;
@@ -649,9 +660,7 @@ int32_t ChimpTable::burn_chimp(int32_t v, int32_t player, int32_t half) {
     c.anim_frame_no = 0;
     c.view_1090 = 1;  // drawn burnt
     if (c.type == CHIMP_LORD) {
-        c.dying = 1;
-        c.step_state = 1;
-        c.ai_status = AI_STATUS_KILLED;
+        fall(c, AI_STATUS_KILLED);
         return 1;
     }
     c.status = CHIMP_STATUS_WAITING;
@@ -718,6 +727,11 @@ bool never_an_enemy(int32_t type) {
            type == CHIMP_GHOST || type == CHIMP_MOTHER || type == CHIMP_CHILD;
 }
 
+// Machines that threaten nobody without their crew; a ram is listed crewed or not.
+bool needs_crew_to_count(int32_t type) {
+    return chimp_type_is_engine(type) && type != CHIMP_BATTERING_RAM;
+}
+
 bool is_ranged(int32_t type) {
     return type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
            type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER;
@@ -761,10 +775,12 @@ int32_t ChimpTable::rebuild_player_enemy_list(int32_t p) {
             continue;
         }
         if (never_an_enemy(c.type)) continue;
-        if (c.player != 0 && chimp_type_is_engine(c.type) && c.crew <= 0) continue;
+        if (c.player != 0 && needs_crew_to_count(c.type) && c.crew <= 0) continue;
         if (c.fighter) {
             ++fighters;
-            if (near_home(c)) {
+            // A computer's troops marching on another player are no threat to this home.
+            const bool passing = net_session.is_computer_slot(c.player) && c.ai_target_player != p;
+            if (near_home(c) && !passing) {
                 const int32_t points = SiegeAi::troop_points_of_type(c.type);
                 rec.enemy_points_by_owner[size_t(std::clamp<int32_t>(c.player, 0, 8))] += points;
                 rec.enemy_pressure += points;
@@ -986,7 +1002,7 @@ int32_t ChimpTable::push_down_adjacent_ladder(int32_t row, int32_t test_only) {
             if (l.type != CHIMP_LADDERMAN || l.ai_status != kLadderStanding || l.dying) continue;
             if (c.player == 0 || players.same_team(c.player, l.player)) continue;
             if (test_only) return d;
-            start_dying(r, AI_STATUS_PUSHED_OFF);
+            fall(rows[size_t(r)], AI_STATUS_PUSHED_OFF);
             return 1;
         }
     }
