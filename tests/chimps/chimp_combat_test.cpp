@@ -21,6 +21,23 @@ void set_teams() {
     players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 }
 
+// Puts the tribe row in use; the chimp joins it.
+void join_tribe(int32_t chimp, int32_t tribe) {
+    const int16_t in_use = 2;
+    std::memcpy(tribe_table.stored_row(tribe) + 24, &in_use, 2);
+    chimp_table[chimp].tribe = int16_t(tribe);
+}
+
+int16_t tribe_word(int32_t tribe, int32_t offset) {
+    int16_t word = 0;
+    std::memcpy(&word, tribe_table.stored_row(tribe) + offset, 2);
+    return word;
+}
+
+int16_t tribe_alarm(int32_t tribe) {
+    return tribe_word(tribe, 1484);
+}
+
 // A fly of the kind owned by the player, at height z over the chimp's tile.
 int32_t fly_at(int32_t chimp, int32_t kind, int32_t owner, int32_t z, int32_t source = 0) {
     const Chimp& c = chimp_table[chimp];
@@ -51,7 +68,14 @@ TEST(ChimpDamageTables, BlowsAndMissilesByType) {
              Case{CHIMP_PEASANT, CHIMP_KNIGHT, 2},  // rows not listed
              Case{CHIMP_PEASANT, CHIMP_SIEGE_TENT, 0},
              Case{CHIMP_GRENADIER, CHIMP_SLINGER, 15},  // no exception for slingers
-             Case{CHIMP_ARAB_BALLISTA, CHIMP_TREBUCHET, 2}, Case{CHIMP_WOLF, CHIMP_GHOST, 10},
+             Case{CHIMP_ARAB_BALLISTA, CHIMP_TREBUCHET, 2},
+             Case{CHIMP_WOLF, CHIMP_GHOST, 10},
+             Case{CHIMP_GRENADIER, CHIMP_PEASANT, 15},  // the last rows keep their own bases
+             Case{CHIMP_ARAB_BALLISTA, CHIMP_SLAVE, 20},
+             Case{CHIMP_ARAB_SWORDSMAN, CHIMP_UNUSED_79, 2},
+             Case{CHIMP_ASSASSIN, CHIMP_SLINGER, 250},
+             Case{CHIMP_HUNTER, CHIMP_RELEASED_BEAST, 20},
+             Case{CHIMP_KNIGHT, CHIMP_TREBUCHET, 30},
              Case{CHIMP_MACEMAN, 80, 0},  // outside the table
          }) {
         EXPECT_EQ(ChimpTable::melee_damage(c.attacker, c.victim), c.damage)
@@ -66,6 +90,11 @@ TEST(ChimpDamageTables, BlowsAndMissilesByType) {
              Case{FLY_BOLT, CHIMP_HORSE_ARCHER, 8000},
              Case{FLY_BOLT, CHIMP_PEASANT, 15000},
              Case{FLY_BOILING_OIL, CHIMP_MONK, 7000},  // any other kind reads the bolt table
+             Case{FLY_SLING_STONE, CHIMP_PEASANT, 5000},
+             Case{FLY_SLING_STONE, CHIMP_MANGONEL, 1000},
+             Case{FLY_ARROW, CHIMP_TUNNELER, 5000},
+             Case{FLY_BOLT, CHIMP_SLINGER, 8000},  // a range of the bolt table
+             Case{FLY_BOLT, CHIMP_ARAB_BALLISTA, 500},
              Case{FLY_ARROW, CHIMP_ANIMAL_BURNING_SMALL, 0},
              Case{FLY_BOLT, CHIMP_NULL, 0},
          }) {
@@ -95,6 +124,18 @@ TEST_F(ChimpCombatTest, HostilityBetweenTypes) {
              Case{CHIMP_DEER, CHIMP_PEASANT, 1},
              Case{CHIMP_ARCHER, CHIMP_QUARRY_OX, 0},
              Case{CHIMP_ARCHER, CHIMP_CHICKEN, 1},
+             Case{CHIMP_ARCHER, CHIMP_DEER, 1},  // people leave deer to the hunters
+             Case{CHIMP_ARCHER, CHIMP_WOLF, 0},
+             Case{CHIMP_ARCHER, CHIMP_DOG, 0},
+             Case{CHIMP_GHOST, CHIMP_SWORDSMAN, 1},
+             Case{CHIMP_SWORDSMAN, CHIMP_TRADER_HORSE, 1},
+             Case{CHIMP_BEAR, CHIMP_WOLF, 0},
+             Case{CHIMP_DOG, CHIMP_WOLF, 0},
+             Case{CHIMP_DOG, CHIMP_RELEASED_BEAST, 0},
+             Case{CHIMP_DOG, CHIMP_PEASANT, 0},
+             Case{CHIMP_RELEASED_BEAST, CHIMP_COW, 0},
+             Case{CHIMP_RELEASED_BEAST, CHIMP_WOLF, 1},
+             Case{CHIMP_COW, CHIMP_WOLF, 1},
          }) {
         const int32_t a = place(c.a, kX, kY, 1);
         const int32_t b = place(c.b, kX + 1, kY, 2);
@@ -110,6 +151,23 @@ TEST_F(ChimpCombatTest, HostilityBetweenTypes) {
     EXPECT_EQ(chimp_table.chimps_are_peaceful(beast, own), 1);
     EXPECT_EQ(chimp_table.chimps_are_peaceful(beast, other), 0);
     EXPECT_EQ(chimp_table.chimps_are_peaceful(other, beast), 0);
+    EXPECT_EQ(chimp_table.chimps_are_peaceful(own, beast), 1);
+
+    // The peace countdown holds people apart only in a network game; the wolf ignores it.
+    const int32_t wolf = place(CHIMP_WOLF, kX + 3, kY, 0);
+    players.game_state.peace_countdown = 100;
+    struct Truce {
+        int32_t net_mode, a, b, peaceful;
+    };
+    for (const Truce& t :
+         {Truce{NET_MODE_NETWORK, own, other, 1}, Truce{NET_MODE_NETWORK, wolf, other, 0},
+          Truce{NET_MODE_SINGLE, own, other, 0}, Truce{NET_MODE_SKIRMISH_SETUP, own, other, 0}}) {
+        net_session.net_mode = t.net_mode;
+        EXPECT_EQ(chimp_table.chimps_are_peaceful(t.a, t.b), t.peaceful) << t.net_mode;
+    }
+    net_session.net_mode = NET_MODE_NETWORK;
+    players.game_state.peace_countdown = 0;
+    EXPECT_EQ(chimp_table.chimps_are_peaceful(own, other), 0);
 }
 
 TEST_F(ChimpCombatTest, BlowsScaleByFearAndKillWithTheirWeapon) {
@@ -179,6 +237,8 @@ TEST_F(ChimpCombatTest, MissilesStrikeWithinTheVictimsHeightBand) {
         int32_t victim_type, victim_player, kind, owner, above_feet;
         bool struck;
         int32_t damage;  // -1: killed at once
+        int32_t ai_status = 0, strength = 0;
+        bool extra = false;  // the fly's weakening flag
     };
     for (const Case& c : {
              Case{"arrow in the band", CHIMP_SPEARMAN, 2, FLY_ARROW, 1, 20, true, 3500},
@@ -198,13 +258,40 @@ TEST_F(ChimpCombatTest, MissilesStrikeWithinTheVictimsHeightBand) {
              Case{"mangonel stone on a shield", CHIMP_PORTABLE_SHIELD, 2, FLY_MANGONEL_STONE, 1, 10,
                   true, 1500},
              Case{"fire", CHIMP_ARCHER, 2, FLY_FIRE, 1, 10, false, 0},
+             Case{"friendly stone on a siege tower", CHIMP_SIEGE_TOWER, 1, FLY_CATAPULT_STONE, 1,
+                  10, false, 0},
+             Case{"friendly stone on a shield", CHIMP_PORTABLE_SHIELD, 1, FLY_TREBUCHET_STONE, 1,
+                  10, false, 0},
+             Case{"a human's friendly mangonel stone", CHIMP_ARCHER, 1, FLY_MANGONEL_STONE, 1, 10,
+                  true, -1},
+             Case{"friendly Arab ballista bolt", CHIMP_ARCHER, 1, FLY_ARAB_BALLISTA_BOLT, 1, 10,
+                  false, 0},
+             Case{"Arab ballista bolt", CHIMP_KNIGHT, 2, FLY_ARAB_BALLISTA_BOLT, 1, 10, true, -1},
+             Case{"ballista bolt on a man", CHIMP_PEASANT, 2, FLY_BALLISTA_BOLT, 1, 10, true,
+                  10000},
+             Case{"ballista bolt on the lord", CHIMP_LORD, 2, FLY_BALLISTA_BOLT, 1, 10, true, 50},
+             Case{"weakened bolt on the lord", CHIMP_LORD, 2, FLY_BALLISTA_BOLT, 1, 10, true, 33, 0,
+                  0, true},
+             Case{"weakened bolt on a ram", CHIMP_BATTERING_RAM, 2, FLY_BALLISTA_BOLT, 1, 10, true,
+                  13333, 0, 0, true},
+             Case{"mangonel stone on the lord", CHIMP_LORD, 2, FLY_MANGONEL_STONE, 1, 10, true, 50},
+             Case{"arrow on a ladderman on his ladder", CHIMP_LADDERMAN, 2, FLY_ARROW, 1, 10, true,
+                  250, kLadderStanding},
+             Case{"arrow on a ladderman afoot", CHIMP_LADDERMAN, 2, FLY_ARROW, 1, 10, true, 1000},
+             Case{"arrow at a trebuchet's top", CHIMP_TREBUCHET, 2, FLY_ARROW, 1, 80, true, 100},
+             Case{"arrow over a trebuchet", CHIMP_TREBUCHET, 2, FLY_ARROW, 1, 81, false, 0},
+             Case{"strong arrow over a trebuchet", CHIMP_TREBUCHET, 2, FLY_ARROW, 1, 41, false, 0,
+                  0, 1},
+             Case{"arrow at a shield's top", CHIMP_PORTABLE_SHIELD, 2, FLY_ARROW, 1, 90, true, 25},
          }) {
         SCOPED_TRACE(c.what);
         const int32_t v = place(c.victim_type, kX, kY, c.victim_player);
         Chimp& victim = chimp_table[v];
         victim.hps = victim.max_hps = 100000;
+        if (c.ai_status) victim.ai_status = int16_t(c.ai_status);
         const int32_t fly = fly_at(v, c.kind, c.owner, victim.z + c.above_feet);
-        EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, 0), c.struck ? 1 : 0);
+        fly_table.rows[size_t(fly)].hit_flag = c.extra ? 1 : 0;
+        EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, c.strength), c.struck ? 1 : 0);
         if (c.damage < 0) {
             EXPECT_EQ(victim.hps, 0);
             EXPECT_EQ(victim.dying, 1);
@@ -212,6 +299,19 @@ TEST_F(ChimpCombatTest, MissilesStrikeWithinTheVictimsHeightBand) {
         } else {
             EXPECT_EQ(victim.hps, 100000 - c.damage);
         }
+        chimp_table.remove_chimp(v);
+        fly_table.free_fly(fly);
+    }
+    // A computer's mangonel spares its own side; a human's does not.
+    net_session.computer_slots[3] = 1;
+    net_session.slot_player_ids[3] = kNoPlayerId;
+    net_session.slot_player_ids[4] = 4;
+    set_teams();
+    players.game_state.team_of_player[4] = 3;
+    for (const int32_t owner : {3, 4}) {
+        const int32_t v = place(CHIMP_ARCHER, kX, kY, 3);
+        const int32_t fly = fly_at(v, FLY_MANGONEL_STONE, owner, chimp_table[v].z + 10);
+        EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, 0), owner == 3 ? 0 : 1) << owner;
         chimp_table.remove_chimp(v);
         fly_table.free_fly(fly);
     }
@@ -259,6 +359,27 @@ TEST_F(ChimpCombatTest, AShotFromAboveOrFromTheShooterItself) {
     int16_t alarm = 0;
     std::memcpy(&alarm, t + 1484, 2);
     EXPECT_EQ(alarm, 1);
+
+    // What a shot from above leaves: an engineer busy at his task takes a twentieth, a bolt
+    // half, the rest a third; a peasant's load is no engineer's task.
+    struct Low {
+        int32_t type, task, kind, damage;
+    };
+    for (const Low& k :
+         {Low{CHIMP_ENGINEER, 1, FLY_ARROW, 2000 / 20}, Low{CHIMP_ENGINEER, 0, FLY_ARROW, 2000 / 3},
+          Low{CHIMP_PEASANT, 1, FLY_ARROW, 15000 / 3},
+          Low{CHIMP_PEASANT, 0, FLY_BALLISTA_BOLT, 10000 / 2}}) {
+        const int32_t r = place(k.type, kX, kY + 2, 2);
+        Chimp& low = chimp_table[r];
+        low.hps = low.max_hps = 100000;
+        low.engineer_task = int16_t(k.task);
+        const int32_t from_above = fly_at(r, k.kind, 1, low.z + 10);
+        fly_table.rows[size_t(from_above)].start_z = int16_t(low.z + 41);
+        EXPECT_EQ(chimp_table.hit_chimp_with_fly(r, from_above, 0), 1);
+        EXPECT_EQ(low.hps, 100000 - k.damage) << k.type << " " << k.task << " " << k.kind;
+        chimp_table.remove_chimp(r);
+        fly_table.free_fly(from_above);
+    }
 }
 
 TEST_F(ChimpCombatTest, DiseaseCloudsSpareTheImmuneAndTheProtected) {
@@ -282,11 +403,14 @@ TEST_F(ChimpCombatTest, DiseaseCloudsSpareTheImmuneAndTheProtected) {
     }
     const int32_t v = place(CHIMP_PEASANT, kX, kY, 2);
     chimp_table[v].hps = 300;
+    join_tribe(v, 5);
     players[2].disease_protection = 0;
     const int32_t fly = fly_at(v, FLY_DISEASE, 1, 0);
     chimp_table.hit_chimp_with_fly(v, fly, 0);
     EXPECT_EQ(chimp_table[v].hps, 0);
     EXPECT_EQ(chimp_table[v].ai_status, 115);
+    EXPECT_EQ(chimp_table[v].dying, 1);
+    EXPECT_EQ(tribe_alarm(5), 0);  // a sickness creeps up unseen
 }
 
 TEST_F(ChimpCombatTest, FireBurnsPeopleAndAnimalsIntoTheirBurningTypes) {
@@ -458,6 +582,19 @@ TEST_F(ChimpCombatTest, MissilesLeaveTheirShooterByKindAndFacing) {
                   false},
              Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 5, 0, -2, 2, 64, FLY_MANGONEL_STONE, false},
              Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 2, 0, 0, 0, 64, FLY_MANGONEL_STONE, false},
+             Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 0, 0, 0, -2, 64, FLY_MANGONEL_STONE, false},
+             Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 3, 0, -1, 1, 64, FLY_MANGONEL_STONE, false},
+             Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 7, 0, 1, -1, 64, FLY_MANGONEL_STONE, false},
+             Case{CHIMP_MANGONEL, FLY_MANGONEL_STONE, 1, 1, 0, 0, 64, FLY_MANGONEL_STONE, false},
+             Case{CHIMP_TREBUCHET, FLY_TREBUCHET_STONE, 3, 1, 0, 0, 130, FLY_COW, false},
+             Case{CHIMP_CATAPULT, FLY_CATAPULT_STONE, 0, 0, 0, -7, 56, FLY_CATAPULT_STONE, false},
+             Case{CHIMP_CATAPULT, FLY_CATAPULT_STONE, 7, 0, -4, -4, 56, FLY_CATAPULT_STONE, false},
+             Case{CHIMP_ENGINEER, FLY_BOILING_OIL, 1, 0, 10, -4, 12, FLY_BOILING_OIL, false},
+             Case{CHIMP_ENGINEER, FLY_BOILING_OIL, 4, 0, 0, 4, 12, FLY_BOILING_OIL, false},
+             // The Arabian bolt leaves as a ballista bolt of that side.
+             Case{CHIMP_ARAB_BALLISTA, FLY_ARAB_BALLISTA_BOLT, 6, 0, 0, 0, 25, FLY_BALLISTA_BOLT,
+                  false},
+             Case{CHIMP_SLINGER, FLY_SLING_STONE, 2, 0, 0, 0, 30, FLY_SLING_STONE, true},
              Case{CHIMP_ENGINEER, FLY_BOILING_OIL, 6, 0, -10, 0, 12, FLY_BOILING_OIL, false},
              Case{CHIMP_BALLISTA, FLY_BALLISTA_BOLT, 1, 0, 0, 0, 25, FLY_BALLISTA_BOLT, false},
              Case{CHIMP_ARCHER, FLY_ARROW, 4, 0, 0, 0, 30, FLY_ARROW, true},
@@ -465,6 +602,7 @@ TEST_F(ChimpCombatTest, MissilesLeaveTheirShooterByKindAndFacing) {
          }) {
         const int32_t c = place(k.type, kX, kY, 1);
         const int32_t victim = place(CHIMP_PEASANT, kX + 10, kY, 2);
+        join_tribe(c, 8);
         Chimp& s = chimp_table[c];
         s.facing = int16_t(k.facing);
         s.combat_944 = int16_t(k.special);
@@ -480,6 +618,8 @@ TEST_F(ChimpCombatTest, MissilesLeaveTheirShooterByKindAndFacing) {
         EXPECT_EQ(f.source, c);
         EXPECT_EQ(f.owner, 1);
         EXPECT_EQ(f.target, k.aimed ? victim : 0) << k.type << " " << k.kind;
+        EXPECT_EQ(tribe_word(8, 1338), 500);  // the tribe's fire countdown
+        std::memset(tribe_table.stored_row(8) + 1338, 0, 2);
         fly_table.free_fly(fly);
         chimp_table.remove_chimp(c);
         chimp_table.remove_chimp(victim);
@@ -490,6 +630,7 @@ TEST_F(ChimpCombatTest, EnginesScatterTheirAimByType) {
     struct Case {
         int32_t type, facing, target_type, arc;
         int32_t dx, dy, arc_after;
+        int32_t distance = 400;  // straight south of the engine
     };
     // With a drawn value of 1,000: the catapult's forward scatter is 8 and its side scatter
     // -45; the trebuchet throws straight (1,000 is a multiple of 4, so it scatters -8 forward).
@@ -497,17 +638,36 @@ TEST_F(ChimpCombatTest, EnginesScatterTheirAimByType) {
          {Case{CHIMP_CATAPULT, 0, 0, 100, -45, 8, 59}, Case{CHIMP_TREBUCHET, 2, 0, 100, 8, -45, 91},
           Case{CHIMP_MANGONEL, 0, 0, 10, -61, -8, 8},  // the arc stays at 8
           Case{CHIMP_BALLISTA, 4, 0, 100, 0, 0, 100},
-          Case{CHIMP_ARAB_BALLISTA, 0, 0, 100, 0, 0, 107}}) {
+          Case{CHIMP_ARAB_BALLISTA, 0, 0, 100, 0, 0, 107},
+          // At a point (target type 5) the ballista scatters by its own table, the Arabian one
+          // like any other engine: 1,000 gives forward -16, side -17 and -8, -37.
+          Case{CHIMP_BALLISTA, 0, 5, 100, -17, -16, 87},
+          Case{CHIMP_ARAB_BALLISTA, 0, 5, 100, -37, -8, 67},
+          // The diagonals move by three quarters of each scatter.
+          Case{CHIMP_ARCHER, 1, 0, 100, -21, -33, 67}, Case{CHIMP_CATAPULT, 3, 0, 100, 27, -39, 59},
+          Case{CHIMP_CATAPULT, 4, 0, 100, -45, -8, 59}, Case{CHIMP_CATAPULT, 5, 0, 100, 39, 27, 59},
+          Case{CHIMP_CATAPULT, 6, 0, 100, 8, -45, 59}, Case{CHIMP_CATAPULT, 7, 0, 100, -27, 39, 59},
+          // Close by both scatters halve; closer than the forward scatter it turns back.
+          Case{CHIMP_CATAPULT, 0, 0, 100, -22, 4, 59, 10},
+          Case{CHIMP_CATAPULT, 0, 0, 100, -22, -4, 59, 3}}) {
         const int32_t e = place(k.type, kX, kY, 1);
         Chimp& c = chimp_table[e];
         c.facing = int16_t(k.facing);
         c.target_type = int16_t(k.target_type);
         random_table.primary_value = 1000;
-        const int32_t tx = c.pixel_x, ty = c.pixel_y + 400;
+        const int32_t primary_cursor = random_table.primary_cursor;
+        const int32_t secondary_cursor = random_table.secondary_cursor;
+        const int32_t tx = c.pixel_x, ty = c.pixel_y + k.distance;
         chimp_table.spread_siege_aim(e, tx, ty, k.arc);
-        EXPECT_EQ(c.aim_x - tx, k.dx) << k.type;
-        EXPECT_EQ(c.aim_y - ty, k.dy) << k.type;
-        EXPECT_EQ(c.aim_z, k.arc_after) << k.type;
+        SCOPED_TRACE(testing::Message() << k.type << " facing " << k.facing << " target type "
+                                        << k.target_type << " at " << k.distance);
+        EXPECT_EQ(c.aim_x - tx, k.dx);
+        EXPECT_EQ(c.aim_y - ty, k.dy);
+        EXPECT_EQ(c.aim_z, k.arc_after);
+        // It reads the primary value but moves the secondary cursor.
+        EXPECT_EQ(random_table.primary_value, 1000);
+        EXPECT_EQ(random_table.primary_cursor, primary_cursor);
+        EXPECT_NE(random_table.secondary_cursor, secondary_cursor);
         chimp_table.remove_chimp(e);
     }
 }
@@ -520,11 +680,19 @@ TEST_F(ChimpCombatTest, AnEnemyLadderBesideAWallGuardIsPushedOff) {
     chimp_table[friendly].ai_status = kLadderStanding;
     const int32_t ladder = place(CHIMP_LADDERMAN, kX, kY + 1, 2);
     chimp_table[ladder].ai_status = kLadderStanding;
+    join_tribe(ladder, 6);
+    const int32_t ownerless = place(CHIMP_SPEARMAN, kX + 1, kY + 2, 0);
+    EXPECT_EQ(chimp_table.push_down_adjacent_ladder(ownerless, 1), -1);
     EXPECT_EQ(chimp_table.push_down_adjacent_ladder(guard, 1), 4);  // south
+    EXPECT_EQ(chimp_table[ladder].dying, 0);                        // only a test
     EXPECT_EQ(chimp_table.push_down_adjacent_ladder(guard, 0), 1);
     EXPECT_EQ(chimp_table[ladder].dying, 1);
     EXPECT_EQ(chimp_table[ladder].ai_status, AI_STATUS_PUSHED_OFF);
+    EXPECT_EQ(chimp_table[ladder].step_state, 1);
+    EXPECT_EQ(tribe_alarm(6), 0);
     EXPECT_EQ(chimp_table[friendly].dying, 0);
+    // The fallen ladderman is not pushed twice.
+    EXPECT_EQ(chimp_table.push_down_adjacent_ladder(guard, 1), -1);
 }
 
 }  // namespace
@@ -564,6 +732,107 @@ TEST_F(ChimpCombatTest, AnAggressiveTribesFighterChasesTheNearestEnemyInRange) {
         chimp_table.remove_chimp(me);
         chimp_table.remove_chimp(enemy);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChimpCombatTest, EnginesCountTheCrewTheyStillNeed) {
+    struct Case {
+        int32_t type, crew, random, missing;
+    };
+    for (const Case& k : {
+             Case{CHIMP_TREBUCHET, 1, 0, 2},
+             Case{CHIMP_SIEGE_TENT, 1, 2, 2},  // bit 1 of its random word asks for a third
+             Case{CHIMP_SIEGE_TENT, 1, 1, 1},
+             Case{CHIMP_CATAPULT, 0, 0, 2},
+             Case{CHIMP_MANGONEL, 2, 0, 0},
+             Case{CHIMP_BALLISTA, 1, 0, 1},
+             Case{CHIMP_ARAB_BALLISTA, 0, 0, 2},
+             Case{CHIMP_SIEGE_TOWER, 1, 0, 3},
+             Case{CHIMP_BATTERING_RAM, 0, 0, 4},
+             Case{CHIMP_PORTABLE_SHIELD, 0, 0, 1},
+             Case{CHIMP_ARCHER, 0, 0, 0},
+         }) {
+        const int32_t e = place(k.type, kX, kY, 1);
+        chimp_table[e].crew = int16_t(k.crew);
+        chimp_table[e].random = k.random;
+        EXPECT_EQ(chimp_table.siege_engine_crew_missing(e), k.missing)
+            << k.type << " crew " << k.crew;
+        chimp_table.remove_chimp(e);
+    }
+}
+
+// Troop points come from SiegeAi::troop_points_of_type, which still answers 1 for every type:
+// the sums below count heads.
+TEST_F(ChimpCombatTest, TroopPointsNearHomeByOwner) {
+    set_teams();
+    net_session.computer_slots[3] = 1;  // player 3 is the computer's
+    net_session.slot_player_ids[3] = kNoPlayerId;
+    players[1].key_structures[8].x = kX;
+    players[1].key_structures[8].y = kY;
+    const int32_t at_reach = place(CHIMP_SWORDSMAN, kX + 60, kY, 2);
+    const int32_t beyond = place(CHIMP_SWORDSMAN, kX, kY + 61, 2);
+    const int32_t archer = place(CHIMP_ARCHER, kX - 10, kY, 2);
+    const int32_t coming = place(CHIMP_MACEMAN, kX + 5, kY + 5, 3);
+    const int32_t passing = place(CHIMP_MACEMAN, kX + 6, kY + 5, 3);
+    const int32_t lord = place(CHIMP_LORD, kX + 7, kY + 5, 2);
+    const int32_t ram = place(CHIMP_BATTERING_RAM, kX + 8, kY + 8, 2);
+    const int32_t tower = place(CHIMP_SIEGE_TOWER, kX + 12, kY + 8, 2);
+    const int32_t guard = place(CHIMP_SPEARMAN, kX + 1, kY, 1);
+    const int32_t far_guard = place(CHIMP_SPEARMAN, kX + 61, kY + 61, 1);
+    tick();
+    for (int32_t r : {at_reach, beyond, archer, coming, passing, guard, far_guard})
+        chimp_table[r].fighter = 1;
+    chimp_table[lord].fighter = 0;
+    chimp_table[coming].ai_target_player = 1;
+    chimp_table[passing].ai_target_player = 2;
+    EXPECT_EQ(chimp_table.rebuild_player_enemy_list(1), 6);  // the lord among the fighters
+    const PlayerRecord& rec = players[1];
+    const std::set<int32_t> listed(rec.enemy_list.begin(),
+                                   rec.enemy_list.begin() + rec.enemy_count);
+    EXPECT_EQ(listed, (std::set<int32_t>{at_reach, beyond, archer, coming, passing, lord, ram}));
+    EXPECT_FALSE(listed.count(tower));  // an engine without crew is no enemy, a ram still is
+    EXPECT_EQ(rec.enemy_points_by_owner[2], 2);  // at 60 tiles and the archer
+    EXPECT_EQ(rec.enemy_points_by_owner[3], 1);  // only the one marching on this player
+    EXPECT_EQ(rec.enemy_pressure, 3);
+    EXPECT_EQ(rec.enemy_melee_pressure, 2);
+    EXPECT_EQ(rec.home_defence_points, 1);
+
+    // In a network game an empty slot keeps no list.
+    net_session.net_mode = NET_MODE_NETWORK;
+    net_session.slot_player_ids[1] = 1;
+    net_session.slot_player_ids[2] = kNoPlayerId;
+    net_session.computer_slots[2] = 0;
+    EXPECT_EQ(chimp_table.rebuild_player_enemy_list(2), 2);
+    EXPECT_EQ(players[2].enemy_count, 0);
+    EXPECT_EQ(players[2].enemies, 0);
+}
+
+TEST_F(ChimpCombatTest, BrokenEnemyListEntriesAreSkipped) {
+    set_teams();
+    const int32_t me = place(CHIMP_MACEMAN, kX, kY, 1);
+    const int32_t first = place(CHIMP_PEASANT, kX + 3, kY, 2);
+    const int32_t second = place(CHIMP_PEASANT, kX + 5, kY, 2);
+    tick();
+    chimp_table.rebuild_player_enemy_list(1);
+    PlayerRecord& rec = players[1];
+    ASSERT_EQ(rec.enemy_count, 2);
+    ASSERT_EQ(rec.enemy_list[0], first);
+    const int32_t near = chimp_table.pursue_enemies(me);
+    // A stored list may hold rows outside the table and a count beyond the list.
+    rec.enemy_list[0] = -3;
+    rec.enemy_list[2] = 30000;
+    rec.enemy_count = 1 << 20;
+    EXPECT_EQ(chimp_table.nearest_enemy_distance(me), 40);  // five tiles to the second
+    rec.enemy_count = -5;
+    EXPECT_EQ(chimp_table.nearest_enemy_distance(me), 10000);
+    // The chase measures past the broken entries to the second peasant.
+    rec.enemy_count = 3;
+    EXPECT_EQ(chimp_table.pursue_enemies(me),
+              chimp_distance(chimp_table[second].pixel_x - chimp_table[me].pixel_x, 0));
+    EXPECT_LT(near, chimp_table.pursue_enemies(me));
 }
 
 }  // namespace
