@@ -21,3 +21,6 @@ extern AiLords ai_lords;
 extern AiCastleBuilder ai_castle_builder;
 
 inline void clear_ai_state_of_humans() {}
+// The lords' measure of player 1's home area, taken again after he is given everything; the
+// home areas are not kept yet.
+inline void ai_measure_home_area_player1() {}

@@ -252,6 +252,14 @@ struct ChimpTable {
     int32_t find_ladder_for_chimp(int32_t row);
     int32_t chimp_target_differs(int32_t row, int32_t x, int32_t y) const;
     int32_t chimp_at_destination(int32_t row) const;
+    // No chimp is ever kept out of a fight by this test.
+    static int32_t chimp_check_disabled(int32_t) { return 0; }
+
+    // ---- Owner changes when a player leaves or a castle changes hands (chimp_owners.cpp) ----
+    void kill_player_chimps(int32_t player);
+    // A lord, his lady and his jester are not handed over: they get AI_STATUS_DEAD.
+    void transfer_player_chimps(int32_t from, int32_t to);
+    void swap_player_chimps(int32_t a, int32_t b);
 
     // ---- Personal names (chimp_names.cpp) ----
     void pick_chimp_name(int32_t row);

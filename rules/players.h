@@ -841,6 +841,13 @@ struct Players {
     // Whether the held players whose lords live are all of one team (or none are left).
     bool single_team_left() const;
 
+    // Belongings changing hands, each owning table in turn (player_assets.cpp).
+    void transfer_player_assets(int32_t from, int32_t to);
+    void swap_player_assets(int32_t a, int32_t b);
+    void remove_player_assets(int32_t player);
+    // Every other player's belongings pass to the player.
+    void give_all_to_player(int32_t player);
+
     // group_fill holds two sets of ten fill counters. Groups 5 and 6 of a set share group 5's
     // counter, so the word of group 6 keeps the offset that separates them.
     int32_t& group_shift(int32_t player, int32_t set) {
@@ -861,6 +868,8 @@ enum : int32_t {
     SHORTAGE_STONE = 6,
 };
 extern void (*notify_player_shortage)(int32_t mode, int32_t kind);
+// Whether no human holds the player's slot.
+bool slot_has_no_human(int32_t player);
 extern Players players;
 
 // The gold a set-up game gives a human (or a computer lord) by starting resources 1..3 and

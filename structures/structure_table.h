@@ -114,6 +114,9 @@ struct StructureTable {
                              int32_t size, int32_t flag_player, int32_t variant);
     void mark_structure_removed(int32_t row);
     void remove_player_structures(int32_t owner);
+    // Finished rows change owner and the castle's key slots follow them (structure_owners.cpp).
+    void transfer_structures(int32_t from, int32_t to);
+    void swap_structure_owners(int32_t a, int32_t b);
     void remove_structure(int32_t row);
     void remove_structure_group(int32_t row);
     void remove_tents_and_tunnels(int32_t link, int32_t owner);

@@ -1,5 +1,6 @@
 #include "ui/panel_commands.h"
 
+#include "chimps/siege_resupply.h"
 #include "net/chore_services.h"
 #include "ui/help_tip.h"
 #include "ui/order_speech.h"
@@ -15,8 +16,6 @@ void toggle_structure_type_flag(int32_t, int32_t) {}
 void set_structure_gate_state(int32_t, int32_t, int32_t, int32_t) {}
 void repair_structure(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void release_dog_cage(int32_t, int32_t, int32_t) {}
-void resupply_siege_engine(int32_t, int32_t) {}
-void resupply_tribe_siege_engines(int32_t, int32_t) {}
 void request_minimap_refresh(int32_t) {}
 
 void install_panel_commands(ChoreServices& s) {

@@ -17,9 +17,8 @@ void set_structure_gate_state(int32_t player, int32_t structure, int32_t state, 
 void repair_structure(int32_t player, int32_t structure, int32_t wood, int32_t stone,
                       int32_t serial);
 void release_dog_cage(int32_t player, int32_t structure, int32_t serial);
-void resupply_siege_engine(int32_t player, int32_t chimp);
-void resupply_tribe_siege_engines(int32_t player, int32_t tribe);
 void request_minimap_refresh(int32_t mode);
 
-// Hands these to the chores, which sit below the interface.
+// Hands these to the chores, which sit below the interface, with the simulation's own apply
+// steps (the engines' resupply).
 void install_panel_commands(ChoreServices& services);
