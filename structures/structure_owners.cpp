@@ -51,9 +51,13 @@ void StructureTable::transfer_structures(int32_t from, int32_t to) {
     if (!changed) return;
     PlayerRecord& a = players[from];
     PlayerRecord& b = players[to];
+    // A slot the old owner never filled names nothing to hand over: copying it would make the
+    // new owner forget a keep or granary he still has.
     for (const int32_t slot : kMovedSlots) {
-        copy_slot_place(a.key_structures[size_t(slot)], b.key_structures[size_t(slot)]);
-        if (from != to) a.key_structures[size_t(slot)].structure = 0;
+        KeyStructureSlot& given = a.key_structures[size_t(slot)];
+        if (given.structure == 0) continue;
+        copy_slot_place(given, b.key_structures[size_t(slot)]);
+        if (from != to) given.structure = 0;
     }
 }
 

@@ -70,6 +70,15 @@ TEST_F(StructureOwnersTest, TransferHandsOverFinishedRowsAndTheCastleSlots) {
     mark_slots(3);
     structure_table.transfer_structures(2, 3);
     EXPECT_EQ(players[3].key_structures[0].structure, 3001);
+    // A slot the old owner never filled leaves the new owner's granary named.
+    const int32_t again = row_in_state(2, STRUCT_STATE_FINISHED);
+    mark_slots(2);
+    players[2].key_structures[2].structure = 0;
+    structure_table.transfer_structures(2, 3);
+    EXPECT_EQ(structure_table[again].owner, 3);
+    EXPECT_EQ(players[3].key_structures[2].structure, 3021);
+    EXPECT_EQ(players[3].key_structures[1].structure, 2011);
+    mark_slots(3);
     // Handing a castle to its own owner keeps its slots.
     structure_table.transfer_structures(3, 3);
     EXPECT_EQ(players[3].key_structures[0].structure, 3001);
