@@ -798,6 +798,8 @@ struct Players {
     bool can_reach_player(int32_t player, int32_t other);
     bool can_reach_player_home(int32_t player, int32_t other);
     bool can_reach_marked_point(int32_t player);
+    // Whether the player's home region is shut off from every enemy's.
+    bool is_sealed_from_enemies(int32_t player) const;
     bool has_signpost() const { return count_signposts() > 0; }
 
     // The per-tick counts that chimps and structures fill during a tick, and the figures derived
