@@ -828,6 +828,10 @@ struct Players {
     int32_t enemy_list_count(int32_t player) const;
     int32_t history_month_count() const;
 
+    // Loss and attack records (loss_records.cpp): a chimp of the owner has died, or is struck.
+    void record_kill(int32_t owner, int32_t row);
+    void record_attack(int32_t owner, int32_t row);
+
     // Teams: equal team numbers; a number outside players 0..8 is on no team.
     bool same_team(int32_t a, int32_t b) const {
         if (a < 0 || a >= kPlayerRows || b < 0 || b >= kPlayerRows) return false;
@@ -863,6 +867,9 @@ enum : int32_t {
     SHORTAGE_STONE = 6,
 };
 extern void (*notify_player_shortage)(int32_t mode, int32_t kind);
+// Asks the interface to redraw when a chimp of the local selection is lost; null while none is
+// installed.
+extern void (*selected_chimp_lost)();
 extern Players players;
 
 // The gold a set-up game gives a human (or a computer lord) by starting resources 1..3 and
