@@ -7,3 +7,7 @@ inline bool is_lord_playing(int32_t) {
     return false;
 }
 inline void lord_say_extra(int32_t, int32_t) {}
+// A lord gloats over the local player's losses, or tells him how the team stands.
+inline void lord_say_victory(int32_t) {}
+inline void lord_say_team_winning(int32_t) {}
+inline void lord_say_team_losing(int32_t) {}

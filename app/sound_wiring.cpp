@@ -1,14 +1,15 @@
 #include "app/sound_wiring.h"
 
 #include "net/net_session.h"
+#include "rules/advisor.h"
 #include "rules/players.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 // What is not wired yet keeps its neutral default: the briefing, mission-picture and credits
 // views, the campaign chapter, the map view's centre tile, the local player's campground and lord,
-// the siege AI's alert words and troop points, the vegetation's wind flags and the advisor all
-// belong to subsystems that are not built yet.
+// the siege AI's alert words and troop points and the vegetation's wind flags all belong to
+// subsystems that are not built yet.
 namespace {
 
 // The local player's record; row 0 (nobody) while no slot is set.
@@ -31,5 +32,6 @@ SoundHooks app_sound_hooks() {
     h.local_enemies = [] { return local_player().enemies; };
     h.local_population = [] { return local_player().pop; };
     h.local_game_result = [] { return local_player().game_result; };
+    h.advisor_frame_check = update_advisor;
     return h;
 }

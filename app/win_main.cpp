@@ -47,6 +47,7 @@
 #include "platform/clock.h"
 #include "platform/os.h"
 #include "platform/window.h"
+#include "rules/advisor.h"
 #include "rules/game_tick.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
@@ -253,6 +254,8 @@ void construct_global_objects() {
     display_hooks.request_redraw = [] { view_redraw_request = 1; };
     fx_manager.construct();
     sound_hooks = app_sound_hooks();
+    advisor_lord_lines = default_advisor_lord_lines();
+    reset_advisor_stats();
     // A new keep of the local player, or the structure the object panel shows going away, brings
     // the interface back to the first build page with the placing cursor put away.
     structure_hooks.return_to_game_view = [] {

@@ -9,6 +9,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
@@ -278,6 +279,7 @@ void remember_attacker(Chimp& v, int32_t player, int32_t row) {
     if (player != 0 && player != v.player) {
         v.behaviour_1024 = int16_t(player);  // the last attacker's player
         v.behaviour_1078 = int16_t(row);     // and row
+        players.record_attack(v.player, int32_t(&v - chimp_table.rows.data()));
     }
 }
 

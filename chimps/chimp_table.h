@@ -139,6 +139,8 @@ struct ChimpTable {
     int32_t chimp_type_table_value(int32_t row, int32_t k) const;
     // Marks the lords of the local player's enemies for a scenario event kind (lord_marks.cpp).
     void flag_enemy_lords(int32_t kind);
+    // The player's live lord that is not dying; 0 when none.
+    int32_t find_lord_chimp(int32_t player) const;
 
     // ---- Creation, removal and tile lists (chimp_lists.cpp) ----
     int32_t create_chimp(int32_t player, int32_t colour, int32_t x8, int32_t y8, int32_t z,

@@ -165,6 +165,11 @@ struct NetSession {
     int32_t resync_chunk;
     std::array<int32_t, kSlotCount> step_acks;
 
+    // Kills by (killer, owner), row 0 killed by nobody, and each killer's troop points taken
+    // from other teams: the part of the end-of-game statistics that the loss records keep.
+    std::array<std::array<int32_t, kSlotCount>, kSlotCount> kills;
+    std::array<int32_t, kSlotCount> kill_score;
+
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join
     int32_t lobby_client_found;

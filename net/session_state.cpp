@@ -71,6 +71,9 @@ void NetSession::reset_slots_for_game() {
     auto& first = slot_names[1];
     first.fill(0);
     if (player_name) std::strncpy(first.data(), player_name, first.size() - 1);
+    for (auto& row : kills)
+        row.fill(0);
+    kill_score.fill(0);
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const bool taken =
             slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;

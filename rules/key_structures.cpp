@@ -302,3 +302,9 @@ int32_t Players::pick_random_owned_structure(int32_t player) {
     random_table.next_secondary();
     return row;
 }
+
+// Not built yet: the measure of the home region against the enemies' campgrounds. Until it is,
+// no home counts as sealed off.
+bool Players::is_sealed_from_enemies(int32_t) const {
+    return false;
+}

@@ -798,6 +798,8 @@ struct Players {
     bool can_reach_player(int32_t player, int32_t other);
     bool can_reach_player_home(int32_t player, int32_t other);
     bool can_reach_marked_point(int32_t player);
+    // Whether the player's home region is shut off from every enemy's.
+    bool is_sealed_from_enemies(int32_t player) const;
     bool has_signpost() const { return count_signposts() > 0; }
 
     // The per-tick counts that chimps and structures fill during a tick, and the figures derived
@@ -825,6 +827,10 @@ struct Players {
     // Counts read back from a map or save, bounded so that loops over them stay in their tables.
     int32_t enemy_list_count(int32_t player) const;
     int32_t history_month_count() const;
+
+    // Loss and attack records (loss_records.cpp): a chimp of the owner has died, or is struck.
+    void record_kill(int32_t owner, int32_t row);
+    void record_attack(int32_t owner, int32_t row);
 
     // Teams: equal team numbers; a number outside players 0..8 is on no team.
     bool same_team(int32_t a, int32_t b) const {
@@ -870,6 +876,9 @@ enum : int32_t {
 extern void (*notify_player_shortage)(int32_t mode, int32_t kind);
 // Whether no human holds the player's slot.
 bool slot_has_no_human(int32_t player);
+// Asks the interface to redraw when a chimp of the local selection is lost; null while none is
+// installed.
+extern void (*selected_chimp_lost)();
 extern Players players;
 
 // The gold a set-up game gives a human (or a computer lord) by starting resources 1..3 and

@@ -2,6 +2,7 @@
 // calendar, food and its storage warnings and crowding. Each does nothing until its rules are
 // built.
 #include "chimps/chimp_table.h"
+#include "rules/advisor.h"
 #include "rules/players.h"
 #include "ui/screen_manager.h"
 
@@ -19,6 +20,7 @@ void Players::update() {
     if (step >= 160 && step <= 168) chimp_table.rebuild_player_enemy_list(step - 160);
     if (game_state.peace_countdown > 0) --game_state.peace_countdown;
     update_step = step + 1 >= kUpdateSteps || step < 0 ? 0 : step + 1;
+    if (update_step == 0) advisor_analyse();
     ++game_state.update_count;
     const int32_t mode = screen_manager.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;

@@ -2,6 +2,7 @@
 
 #include "chimps/tribe_table.h"
 #include "rules/game_tick.h"
+#include "rules/players.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
@@ -19,4 +20,5 @@ void install_interface_hooks() {
     // The troop panel is drawn only on a full redraw, which stops while the mouse is over the map.
     tribe_stance_changed = [] { screen_manager.redraw_counter = 1; };
     clear_local_selection = [] { clear_selection(); };
+    selected_chimp_lost = [] { screen_manager.redraw_counter = 2; };
 }
