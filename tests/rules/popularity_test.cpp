@@ -1,6 +1,7 @@
 // Popularity's factors, the step figures that feed them, and the tax and bribes settled monthly.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "ui/screen_manager.h"
+#include "world/world_load.h"
 
 namespace {
 
@@ -438,6 +440,46 @@ TEST_F(PopularityTest, TheChoreServicesSetTheLevels) {
     chore_services.set_player_ration_level(2, 0);
     EXPECT_EQ(players[2].tax_level, 11);
     EXPECT_EQ(players[2].food_rations, 0);
+}
+
+// A file whose player words would index past the rules' tables or leave their ranges is refused,
+// naming the record and the word.
+TEST_F(PopularityTest, PlayerWordsOutOfRangeRefuseTheFile) {
+    struct Case {
+        Field field;
+        int32_t value;
+        const char* name;
+    } cases[] = {
+        {&PlayerRecord::tax_level, 12, "tax_level"},
+        {&PlayerRecord::tax_level, -1, "tax_level"},
+        {&PlayerRecord::food_rations, 5, "food_rations"},
+        {&PlayerRecord::popular, 10001, "popular"},
+        {&PlayerRecord::popular, -1, "popular"},
+        {&PlayerRecord::food_cursor, 4, "food_cursor"},
+        {&PlayerRecord::food_cursor, -1, "food_cursor"},
+    };
+    std::vector<uint8_t> bytes(sizeof players.records);
+    auto stage = [&bytes] {
+        std::memcpy(bytes.data(), players.records.data(), bytes.size());
+        return StagedSection{1022, bytes};
+    };
+    PlayerRecord& r = players[6];
+    r.tax_level = 11, r.food_rations = 4, r.popular = 10000, r.food_cursor = 3;
+    LoadRefusal none;
+    const StagedSection sound = stage();
+    EXPECT_TRUE(check_world_sections({&sound, 1}, none));
+    for (const Case& c : cases) {
+        const int32_t kept = r.*c.field;
+        r.*c.field = c.value;
+        LoadRefusal refusal;
+        const StagedSection bad = stage();
+        EXPECT_FALSE(check_world_sections({&bad, 1}, refusal)) << c.name << " " << c.value;
+        EXPECT_EQ(refusal.section, 1022);
+        EXPECT_EQ(refusal.row, 6);
+        EXPECT_STREQ(refusal.field, c.name);
+        EXPECT_NE(refusal.reason, nullptr);
+        r.*c.field = kept;
+    }
 }
 
 }  // namespace
