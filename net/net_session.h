@@ -145,6 +145,7 @@ struct NetSession {
     int32_t quit_notice_shown;
     int32_t transfer_state;
     int32_t game_over;
+    std::array<int32_t, kSlotCount> tax_collected;  // by player: the tax of every month settled
 
     // The game tick's desync check and vote time-out, and the set-up words the players' start
     // values read.

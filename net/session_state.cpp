@@ -22,6 +22,7 @@ void NetSession::reset_session_state() {
     is_host = 0;
     local_player_id = kNoPlayerId;
     far_ahead_speed = 1;
+    tax_collected.fill(0);
 
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
     setup_open = 2;

@@ -143,4 +143,5 @@ void Players::update_statistics() {
         }
     }
     if (g.month_flag) ++g.history_months;
+    count_food_kinds();
 }

@@ -751,6 +751,11 @@ struct Players {
     std::array<int32_t, kPlayerRows> home_search_counts;
     std::array<std::array<EdgeTile, kEdgeTiles>, kPlayerRows> edge_tiles;
     int32_t edge_tile_count;  // one count for the list filled last
+    // Local warnings, never stored: a record read by every machine must not hold one machine's
+    // clock, and the no-food warning's month counter (0..2) is this machine's alone.
+    std::array<uint32_t, kPlayerRows> storage_warning_ms;
+    std::array<uint8_t, kPlayerRows> storage_warned;
+    int32_t food_warning_turn;
 
     PlayerRecord& operator[](int32_t player) { return records[size_t(player)]; }
 
@@ -816,13 +821,34 @@ struct Players {
     int32_t send_chimp_to_campground(int32_t row, int32_t place);
     bool is_active_player(int32_t player) const;
 
-    // The rules below are not built yet (players_pending.cpp holds their least code).
-    void warn_storage_full(int32_t player);
-    void update();
+    // Popularity and the step figures that feed it, tax and bribes (popularity.cpp).
+    void update_popularity();
+    void compute_crowding();
+    void set_ale_rates();
+    void compute_work_rates();
+    void count_churches();
+    void tax_income_or_bribe();
+    int32_t tax_amount(int32_t player, int32_t level, int32_t population) const;
+    int32_t bribe_amount(int32_t player, int32_t level, int32_t population) const;
+    // What the keep panel shows for a month at the level: 0 where the level takes no tax or
+    // pays no bribe.
+    int32_t tax_income_preview(int32_t player, int32_t level, int32_t population) const;
+    int32_t bribe_cost_preview(int32_t player, int32_t level, int32_t population) const;
+    int32_t ale_coverage_percent(int32_t player) const;
+    // The apply steps of the tax and ration chores; the chore checked the level.
+    void set_player_tax_level(int32_t player, int32_t level);
+    void set_player_ration_level(int32_t player, int32_t level);
+
+    // Food eaten from the granaries and the warnings about it (food.cpp).
     void update_food();
+    void count_food_kinds();
+    // Spoken to the local player at most once in ten seconds of his own clock.
+    void warn_storage_full(int32_t player);
+
+    // The rules below are not built yet (players_pending.cpp holds their least code).
+    void update();
     void seed_signpost_searches();
     void init_teams();
-    void compute_crowding();
 
     // Counts read back from a map or save, bounded so that loops over them stay in their tables.
     int32_t enemy_list_count(int32_t player) const;

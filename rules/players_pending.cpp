@@ -1,6 +1,5 @@
-// The least code of the players' rules that are not built yet: the rest of the player update, the
-// calendar, food and its storage warnings and crowding. Each does nothing until its rules are
-// built.
+// The least code of the players' rules that are not built yet: the rest of the player update and
+// the calendar. Each does nothing until its rules are built.
 #include "chimps/chimp_table.h"
 #include "rules/advisor.h"
 #include "rules/players.h"
@@ -24,10 +23,13 @@ void Players::update() {
     ++game_state.update_count;
     const int32_t mode = screen_manager.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;
-    // Popularity joins here, before the peasants who come and go by it.
+    if (game_state.step_flag) {
+        compute_crowding();
+        tax_income_or_bribe();
+        set_ale_rates();
+        compute_work_rates();
+    }
+    update_popularity();
     update_peasant_flow();
 }
-void Players::update_food() {}
 void Players::seed_signpost_searches() {}
-void Players::warn_storage_full(int32_t) {}
-void Players::compute_crowding() {}

@@ -8,8 +8,6 @@
 
 void recruit_troop(int32_t, int32_t, int32_t) {}
 void set_structure_product(int32_t, int32_t, int32_t, int32_t) {}
-void set_player_tax_level(int32_t, int32_t) {}
-void set_player_ration_level(int32_t, int32_t) {}
 void set_structure_raise_state(int32_t, int32_t, int32_t, int32_t) {}
 void market_trade(int32_t, int32_t, int32_t) {}
 void toggle_structure_type_flag(int32_t, int32_t) {}
@@ -21,8 +19,6 @@ void request_minimap_refresh(int32_t) {}
 void install_panel_commands(ChoreServices& s) {
     s.recruit_troop = recruit_troop;
     s.set_structure_product = set_structure_product;
-    s.set_player_tax_level = set_player_tax_level;
-    s.set_player_ration_level = set_player_ration_level;
     s.set_structure_raise_state = set_structure_raise_state;
     s.market_trade = market_trade;
     s.toggle_structure_type_flag = toggle_structure_type_flag;
