@@ -147,30 +147,35 @@ size_t weight_column(int32_t kind) {
     }
 }
 
-constexpr int32_t kSkipped = -1;
+// What a candidate's score becomes: mul x s + add; mul 0 when the shooter passes it over.
+struct Affine {
+    int32_t mul, add;
+    int32_t operator()(int32_t s) const { return mul * s + add; }
+};
 
-// The weighted score of a candidate, or kSkipped.
-int32_t weigh(int32_t s, size_t column, const Chimp& candidate, bool shooter_human) {
+Affine weight_for(size_t column, const Chimp& candidate, bool shooter_human) {
     const int32_t type = std::clamp<int32_t>(candidate.type, 0, kChimpTypeCount - 1);
-    const Weight w = kWeights[size_t(type)][column];
+    const Weight& w = kWeights[size_t(type)][column];
     switch (w.rule) {
         case Rule::linear:
-            return w.mul * s + w.add;
+            return {w.mul, w.add};
         case Rule::unless_human:
-            if (shooter_human) return kSkipped;
-            return candidate.fighter ? 3 * s + 100 : 10 * s + 100;
+            if (shooter_human) break;
+            return candidate.fighter ? Affine{3, 100} : Affine{10, 100};
         case Rule::only_human:
-            return shooter_human ? w.mul * s + w.add : kSkipped;
+            if (shooter_human) return {w.mul, w.add};
+            break;
         case Rule::skipped:
             break;
     }
-    return kSkipped;
+    return {0, 0};
 }
 
 // ---- Small tests and measures ------------------------------------------------------------------
 
 constexpr int32_t kNoScore = 100000;
 constexpr int32_t kMarkedPenalty = 50;  // per shooter that already picked the candidate
+constexpr int32_t kLookAhead = 6;       // list entries whose rows are fetched ahead
 constexpr int32_t kShotFromAbove = 70;
 constexpr int32_t kLongShot = 100;   // flights longer than this have no height class
 constexpr int32_t kLaunchLift = 30;  // the missile leaves this far above the shooter's feet
@@ -191,9 +196,14 @@ bool network_human(int32_t player) {
     return net_session.in_network_game() && net_session.slot_has_human(player);
 }
 
-bool in_range(const Chimp& a, const Chimp& b, int32_t range) {
-    const int32_t dx = a.pixel_x / 8 - b.pixel_x / 8, dy = a.pixel_y / 8 - b.pixel_y / 8;
+// Whole tiles apart, each position truncated to its tile first.
+bool in_range(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t range) {
+    const int32_t dx = ax / 8 - bx / 8, dy = ay / 8 - by / 8;
     return dx * dx + dy * dy <= range * range;
+}
+
+bool in_range(const Chimp& a, const Chimp& b, int32_t range) {
+    return in_range(a.pixel_x, a.pixel_y, b.pixel_x, b.pixel_y, range);
 }
 
 // The length of a clear flight from the shooter to the target in eighths of a tile; 0 blocked.
@@ -289,6 +299,29 @@ struct Pick {
     int32_t row = 0;
     int32_t length = 0;
 };
+
+// The search's winner becomes the shot: a mangonel throws at its place, a ballista marks
+// nobody, every other shooter marks its pick.
+void take_pick(Chimp& c, Chimp& t, const Pick& win, int32_t kind) {
+    switch (kind) {
+        case FLY_MANGONEL_STONE:
+            c.shot_target = -2;
+            aim_at_chimp(c, t);
+            break;
+        case FLY_BALLISTA_BOLT:
+        case FLY_ARAB_BALLISTA_BOLT:
+            c.shot_target = int16_t(win.row);
+            c.shot_target_serial = t.serial;
+            c.shot_length = int16_t(win.length);
+            aim_at_chimp(c, t);
+            break;
+        default:
+            ++t.marked_by;
+            c.marked_target = int16_t(win.row);
+            take_aim_at(c, t, win.row, win.length);
+            break;
+    }
+}
 
 }  // namespace
 
@@ -395,19 +428,35 @@ int32_t ChimpTable::search_enemy_list(int32_t row, int32_t kind) {
     const bool human = network_human(c.player);
     const bool engine_bolt =
         kind == FLY_MANGONEL_STONE || kind == FLY_BALLISTA_BOLT || kind == FLY_ARAB_BALLISTA_BOLT;
+    const int32_t x = c.pixel_x, y = c.pixel_y;
     Pick best, untargeted;
     for (int32_t i = 0; i < count; ++i) {
+        // The rows lie scattered over the table: ask early for the two stretches of a row that
+        // every candidate's checks read, a few entries ahead.
+        if (const int32_t ahead = record.enemy_list[size_t(std::min(i + kLookAhead, count - 1))];
+            valid_row(ahead)) {
+            __builtin_prefetch(&rows[size_t(ahead)].serial);
+            __builtin_prefetch(&rows[size_t(ahead)].dying);
+        }
         const int32_t e = record.enemy_list[size_t(i)];
         if (!valid_row(e)) continue;
         const Chimp& t = rows[size_t(e)];
         if (t.dying || t.serial != enemy_serial(p, i)) continue;
-        if (!worth_shooting(c, t) || !in_range(c, t, range)) continue;
-        int32_t s = std::max(std::abs(t.pixel_x - c.pixel_x), std::abs(t.pixel_y - c.pixel_y)) +
-                    kMarkedPenalty * t.marked_by;
+        if (!in_range(x, y, t.pixel_x, t.pixel_y, range)) continue;
+        const Affine weight = weight_for(column, t, human);
+        if (weight.mul == 0) continue;
+        const int32_t near = std::max(std::abs(t.pixel_x - x), std::abs(t.pixel_y - y));
+        // Marks only add to the score, a keep at most divides it by 3 and the weights never
+        // fall as it grows: most candidates are passed over before their marks are read. A
+        // count below 0 (a damaged row) is no mark.
+        const int32_t least = weight(engine_bolt ? near : near / 3);
+        if (least >= best.score && least >= untargeted.score) continue;
+        if (!worth_shooting(c, t)) continue;
+        int32_t s = near + kMarkedPenalty * std::max<int32_t>(t.marked_by, 0);
         // A keep's defenders are hard to pick out, except for a human's troops.
         if (!engine_bolt && t.on_keep && !network_human(t.player)) s /= 3;
-        s = weigh(s, column, t, human);
-        if (s == kSkipped || (s >= best.score && s >= untargeted.score)) continue;
+        s = weight(s);
+        if (s >= best.score && s >= untargeted.score) continue;
         const int32_t length = line_of_flight(c, t);
         if (length <= 0) continue;
         if (s < best.score) best = {s, e, length};
@@ -416,25 +465,8 @@ int32_t ChimpTable::search_enemy_list(int32_t row, int32_t kind) {
     if (best.row == 0) return 0;
     const Pick& win =
         untargeted.row != 0 && untargeted.score < 3 * best.score / 2 ? untargeted : best;
-    Chimp& t = rows[size_t(win.row)];
-    switch (kind) {
-        case FLY_MANGONEL_STONE:
-            c.shot_target = -2;
-            aim_at_chimp(c, t);
-            return 1;
-        case FLY_BALLISTA_BOLT:
-        case FLY_ARAB_BALLISTA_BOLT:
-            c.shot_target = int16_t(win.row);
-            c.shot_target_serial = t.serial;
-            c.shot_length = int16_t(win.length);
-            aim_at_chimp(c, t);
-            return 1;
-        default:
-            ++t.marked_by;
-            c.marked_target = int16_t(win.row);
-            take_aim_at(c, t, win.row, win.length);
-            return 1;
-    }
+    take_pick(c, rows[size_t(win.row)], win, kind);
+    return 1;
 }
 
 // ---- Leading and scattering a shot --------------------------------------------------------------

@@ -261,11 +261,17 @@ TEST_F(AimingTest, TheWeightsDecideBetweenANearAndAFarEnemy) {
         int32_t near_type, near_x, far_type, far_x;
         int32_t pick;         // 1 near, 2 far, 0 none
         int32_t shot_target;  // -2 the place of the pick, 1 the pick's row
+        bool far_on_keep = false;
     };
     for (const Case& k : {
              // 5 x 80 + 200 = 600 against 320 + 75 = 395: archers first.
              Case{"archer: the far archer", CHIMP_ARCHER, false, CHIMP_SPEARMAN, 10, CHIMP_ARCHER,
                   40, 2, 1},
+             // 5 x 80 + 200 = 600 against 5 x (200 / 3) + 200 = 530 on a keep.
+             Case{"archer: the keep's defender", CHIMP_ARCHER, false, CHIMP_SPEARMAN, 10,
+                  CHIMP_SPEARMAN, 25, 2, 1, true},
+             Case{"ballista: no keep bonus", CHIMP_BALLISTA, false, CHIMP_SPEARMAN, 10,
+                  CHIMP_SPEARMAN, 25, 1, 1, true},
              // 10 x 80 + 400 = 1200 against 5 x 160 + 200 = 1000: troops first.
              Case{"ballista: the far spearman", CHIMP_BALLISTA, false, CHIMP_PEASANT, 10,
                   CHIMP_SPEARMAN, 20, 2, 1},
@@ -291,7 +297,10 @@ TEST_F(AimingTest, TheWeightsDecideBetweenANearAndAFarEnemy) {
         const int32_t near = place(k.near_type, kX + k.near_x, kY, 2);
         const int32_t far = k.far_type ? place(k.far_type, kX + k.far_x, kY, 2) : 0;
         chimp_table[near].fighter = k.near_type == CHIMP_SPEARMAN;
-        if (far) chimp_table[far].crew = 2;  // an engine without its crew is not listed
+        if (far) {
+            chimp_table[far].crew = 2;  // an engine without its crew is not listed
+            chimp_table[far].on_keep = k.far_on_keep;
+        }
         tick();
         chimp_table[s].shot_target = 0;
         chimp_table.rebuild_player_enemy_list(1);
