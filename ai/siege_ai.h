@@ -41,6 +41,9 @@ struct SiegeAi {
     // The worth of a chimp type in the reach counts; every troop counts one until the planner's
     // own table exists.
     static int32_t troop_points_of_type(int32_t) { return 1; }
+    // The highest tile class of the attacker's target castle its engines may aim at; 0 until
+    // the planner keeps its attack-point sets.
+    int32_t class_limit_of(int32_t) const { return 0; }
     int32_t target_player_of(int32_t attacker) const {
         return attacker >= 0 && attacker < 9 ? attack_target_player[size_t(attacker)] : 0;
     }

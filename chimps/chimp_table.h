@@ -263,6 +263,18 @@ struct ChimpTable {
     void transfer_player_chimps(int32_t from, int32_t to);
     void swap_player_chimps(int32_t a, int32_t b);
 
+    // ---- Shooting (chimp_aiming.cpp) ----
+    // Keeps or drops a shooter's target, or picks the best enemy of its owner's list; 1 when an
+    // aim point is set in Chimp::aim_*.
+    int32_t chimp_ranged_attack(int32_t row);
+    // Turns the chosen target (a chimp row, or -1 for the place already aimed at) into the aim
+    // point of the shot about to be loosed: led along a walker's way, with the shooter's error.
+    void aim_chimp_shot(int32_t row, int32_t target, int32_t length);
+    // A siege engine's choice of building or wall; 1 when an aim point is set.
+    int32_t aim_siege_engine(int32_t row);
+    // A shooter on a keep, gatehouse or tower walks to its tile nearest the target; 1 when sent.
+    int32_t find_firing_position(int32_t row);
+
     // ---- Personal names (chimp_names.cpp) ----
     void pick_chimp_name(int32_t row);
     // Types that take a new name whenever a chimp becomes one of them.
@@ -285,6 +297,10 @@ struct ChimpTable {
     int32_t serial(int32_t row) const { return in_table(row) ? rows[size_t(row)].serial : 0; }
     int32_t ai_status(int32_t row) const { return in_table(row) ? rows[size_t(row)].ai_status : 0; }
     int32_t facing(int32_t row) const { return in_table(row) ? rows[size_t(row)].facing : 0; }
+    bool chimp_in_death_animation(int32_t row) const {
+        const int32_t s = ai_status(row);
+        return s >= AI_STATUS_DYING && s < AI_STATUS_LAST_DEATH;
+    }
     int32_t owner(int32_t row) const { return in_table(row) ? rows[size_t(row)].player : 0; }
     int32_t tile_x(int32_t row) const { return in_table(row) ? rows[size_t(row)].tile_x : 0; }
     int32_t tile_y(int32_t row) const { return in_table(row) ? rows[size_t(row)].tile_y : 0; }
@@ -345,6 +361,10 @@ private:
     void run_chimp_row(int32_t row);
     void move_chimp(int32_t row);
     void choose_sprite_frame(Chimp& c);
+    // The halves of the ranged attack: the check of a chimp target (-1 when it was dropped and
+    // the search goes on) and the search of the owner's enemy list.
+    int32_t keep_chimp_target(int32_t row, int32_t kind);
+    int32_t search_enemy_list(int32_t row, int32_t kind);
     // Calls mark(tile index) for each tile of the 3 x 3 block around the chimp on the map.
     template <typename Mark>
     void mark_block(int32_t row, Mark mark) const {
