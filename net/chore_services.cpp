@@ -1,6 +1,7 @@
 #include "net/chore_services.h"
 
 #include "chimps/chimp_table.h"
+#include "chimps/siege_resupply.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
@@ -62,6 +63,8 @@ ChoreServices default_chore_services() {
     s.place_wall_line = [](int32_t p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t k,
                            int32_t n) { world_map.place_wall_line(p, x0, y0, x1, y1, k, n); };
     s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
+    s.resupply_siege_engine = resupply_siege_engine;
+    s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;
     s.set_player_tax_level = [](int32_t p, int32_t l) { players.set_player_tax_level(p, l); };
     s.set_player_ration_level = [](int32_t p, int32_t l) { players.set_player_ration_level(p, l); };
     s.brush_height = [](int32_t tile, int32_t size, int32_t step) {

@@ -18,7 +18,7 @@ AdvisorLordLines advisor_lord_lines = default_advisor_lord_lines();
 
 namespace {
 
-constexpr int32_t kQuietFighting = 50;    // kills and losses of a period below this: it died down
+constexpr int32_t kQuietFighting = 50;     // kills and losses of a period below this: it died down
 constexpr int32_t kEarlierFighting = 150;  // the two periods before held more than this
 constexpr uint32_t kSealCheckMs = 1000;
 constexpr uint32_t kRankCheckMs = 300000;
@@ -48,8 +48,8 @@ void speak(const char* name) {
 // The local player is in the game view of a running game that is no combat mission.
 bool advisor_listening() {
     const PlayerRecord& me = players[local_player()];
-    return screen_manager.current_view == VIEW_GAME && me.game_result == 0 &&
-           me.lord_killed == 0 && screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN;
+    return screen_manager.current_view == VIEW_GAME && me.game_result == 0 && me.lord_killed == 0 &&
+           screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN;
 }
 
 template <size_t N>

@@ -9,8 +9,8 @@ constexpr int32_t kAdvisorHistory = 10;
 constexpr int32_t kAdvisorStructurePeriods = 5;
 
 struct AdvisorStats {
-    int32_t kills;                       // troop points killed by the local player this period
-    std::array<int32_t, 9> losses;       // troop points lost this period, by killer 0..8
+    int32_t kills;                  // troop points killed by the local player this period
+    std::array<int32_t, 9> losses;  // troop points lost this period, by killer 0..8
     std::array<int32_t, kAdvisorStructurePeriods> structures_lost;  // 0 this period
     std::array<int32_t, kAdvisorHistory> kill_history;              // 0 the latest period
     std::array<int32_t, kAdvisorHistory> loss_history;              // killers 1..8 summed

@@ -9,10 +9,9 @@
 namespace {
 
 constexpr int32_t kRankedPlayers = 8;
-constexpr std::array<int32_t, 7> kRawGoods = {GOODS_WOOD, GOODS_HOPS,  GOODS_STONE, GOODS_IRON,
-                                              GOODS_KIND8, GOODS_ALE, GOODS_FLOUR};
-constexpr std::array<int32_t, 4> kFoodGoods = {GOODS_BREAD, GOODS_CHEESE, GOODS_MEAT,
-                                               GOODS_APPLES};
+constexpr std::array<int32_t, 7> kRawGoods = {GOODS_WOOD,  GOODS_HOPS, GOODS_STONE, GOODS_IRON,
+                                              GOODS_KIND8, GOODS_ALE,  GOODS_FLOUR};
+constexpr std::array<int32_t, 4> kFoodGoods = {GOODS_BREAD, GOODS_CHEESE, GOODS_MEAT, GOODS_APPLES};
 
 // The market's sell price of one unit.
 int32_t sell_price_per_unit(int32_t kind) {

@@ -1,6 +1,5 @@
 #include "ui/panel_commands.h"
 
-#include "chimps/siege_resupply.h"
 #include "net/chore_services.h"
 #include "ui/help_tip.h"
 #include "ui/order_speech.h"
@@ -25,8 +24,6 @@ void install_panel_commands(ChoreServices& s) {
     s.set_structure_gate_state = set_structure_gate_state;
     s.repair_structure = repair_structure;
     s.release_dog_cage = release_dog_cage;
-    s.resupply_siege_engine = resupply_siege_engine;
-    s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;
     s.request_minimap_refresh = request_minimap_refresh;
     show_placement_tip = [](int32_t kind, int32_t group, int32_t index, int32_t value,
                             int32_t priority, int32_t time_out) {

@@ -88,12 +88,11 @@ TEST_F(AdvisorTest, StrengthRatioClassesByKillsAgainstLosses) {
     struct Case {
         int32_t a, b, expected;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{-5, 1, 0}, Case{300, 100, 7}, Case{150, 100, 1},
-                          Case{149, 100, 0}, Case{169, 100, 1}, Case{170, 100, 2},
-                          Case{269, 100, 6}, Case{270, 100, 7}, Case{100, 150, -1},
-                          Case{100, 189, -1}, Case{100, 190, -2}, Case{100, 239, -2},
-                          Case{100, 240, -3}, Case{100, 100, 0}, Case{0, 1000000000, -3},
-                          Case{2000000000, 3, 7}}) {
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{-5, 1, 0}, Case{300, 100, 7}, Case{150, 100, 1}, Case{149, 100, 0},
+          Case{169, 100, 1}, Case{170, 100, 2}, Case{269, 100, 6}, Case{270, 100, 7},
+          Case{100, 150, -1}, Case{100, 189, -1}, Case{100, 190, -2}, Case{100, 239, -2},
+          Case{100, 240, -3}, Case{100, 100, 0}, Case{0, 1000000000, -3}, Case{2000000000, 3, 7}}) {
         EXPECT_EQ(strength_ratio_class(c.a, c.b), c.expected) << c.a << " / " << c.b;
     }
 }
@@ -110,12 +109,10 @@ TEST_F(AdvisorTest, AFinishedBoutOfFightingIsJudgedByItsRecentAndOverallClass) {
     };
     const Case cases[] = {
         {"200 killed without loss", {{100, 0, 0}, {100, 0, 0}}, "Genie_39.wav", {}},
-        {"recent 2, overall 1", {{100, 100, 0}, {180, 100, 0}, {180, 100, 0}}, "Genie_30.wav",
-         {}},
+        {"recent 2, overall 1", {{100, 100, 0}, {180, 100, 0}, {180, 100, 0}}, "Genie_30.wav", {}},
         {"even throughout", {{100, 0, 100}, {100, 0, 100}}, "Genie_29.wav", {}},
         {"even lately, won before", {{900, 0, 0}, {100, 0, 100}, {100, 0, 100}}, "", {}},
-        {"recent -3, overall -2", {{100, 0, 150}, {50, 0, 120}, {50, 0, 120}}, "Genie_43.wav",
-         {}},
+        {"recent -3, overall -2", {{100, 0, 150}, {50, 0, 120}, {50, 0, 120}}, "Genie_43.wav", {}},
         {"routed by an enemy", {{10, 50, 100}, {10, 50, 100}}, "Genie_44.wav", {{'v', 3}}},
         {"routed by a teammate", {{10, 100, 50}, {10, 100, 50}}, "Genie_44.wav", {}},
         {"too little fighting", {{70, 0, 0}, {70, 0, 0}}, "", {}},
@@ -344,8 +341,7 @@ TEST_F(AdvisorTest, TheComputerAllyCheersOrWorriesOnceByTheTeamsPlaces) {
         {{2, 1, 3, 4}, 0, {{'w', 2}}},  // second on the team, last not
         {{2, 1, 4, 3}, 0, {}},          // said once
         {{3, 1, 4, 2}, 2, {{'l', 2}}},  // second and last on the team
-        {{1, 3, 2, 4}, 1, {}},
-        {{3, 1, 4, 2}, 2, {{'l', 2}}},
+        {{1, 3, 2, 4}, 1, {}},         {{3, 1, 4, 2}, 2, {{'l', 2}}},
     };
     for (const Step& s : steps) {
         lord_lines.clear();
