@@ -174,18 +174,20 @@ int32_t ChimpTable::find_prey_deer(int32_t row) {
 
 namespace {
 
-// The lowest distance + 3 x hunted_by among the rows the filter lets through that stand within
-// range of (x, y) and in its region; strictly lower wins, so ties go to the lower row.
-template <typename Filter>
-int32_t best_quarry(const ChimpTable& t, int32_t range, int32_t x, int32_t y, Filter filter) {
+// The lowest distance + 3 x hunted_by among the rows the filters let through that stand within
+// range of (x, y) and in its region; strictly lower wins, so ties go to the lower row. The first
+// filter reads only the words beside the status, so that most rows cost one cache line.
+template <typename Near, typename Far>
+int32_t best_quarry(const ChimpTable& t, int32_t range, int32_t x, int32_t y, Near near_filter,
+                    Far far_filter) {
     if (!map_rows.is_tile_in_play_area(x, y) || !is_on_diamond(x, y)) return 0;
     const int32_t region = region_at(x, y);
     int32_t best = 0, best_score = kNoDistance;
     for (int32_t row = 1, end = t.scan_end(); row < end; ++row) {
         const Chimp& c = t[row];
-        if (c.status != CHIMP_STATUS_ALIVE) continue;
+        if (c.status != CHIMP_STATUS_ALIVE || !near_filter(c)) continue;
         const int32_t distance = tile_distance(c, x, y);
-        if (distance > range || c.dying != 0 || !huntable(c) || !filter(c)) continue;
+        if (distance > range || c.dying != 0 || !huntable(c) || !far_filter(c)) continue;
         if (region_at(c.tile_x, c.tile_y) != region) continue;
         const int32_t score = distance + kHuntedPenalty * c.hunted_by;
         if (score < best_score) best = row, best_score = score;
@@ -196,17 +198,21 @@ int32_t best_quarry(const ChimpTable& t, int32_t range, int32_t x, int32_t y, Fi
 }  // namespace
 
 int32_t ChimpTable::find_prey_chimp(int32_t range, int32_t any, int32_t x, int32_t y) {
-    if (any != 0) return best_quarry(*this, range, x, y, [](const Chimp& c) { return !c.ambient; });
-    return best_quarry(*this, range, x, y, [](const Chimp& c) {
+    const auto anyone = [](const Chimp&) { return true; };
+    if (any != 0)
+        return best_quarry(*this, range, x, y, anyone, [](const Chimp& c) { return !c.ambient; });
+    const auto game = [](const Chimp& c) {
         return c.type == CHIMP_DEER || c.type == CHIMP_RABBIT || c.type == CHIMP_COW;
-    });
+    };
+    return best_quarry(*this, range, x, y, game, anyone);
 }
 
 int32_t ChimpTable::find_enemy_chimp_near(int32_t range, int32_t x, int32_t y,
                                           int32_t player) const {
     const int32_t team = team_of(player);
-    return best_quarry(*this, range, x, y,
-                       [team](const Chimp& c) { return !c.ambient && team_of(c.player) != team; });
+    return best_quarry(
+        *this, range, x, y, [team](const Chimp& c) { return team_of(c.player) != team; },
+        [](const Chimp& c) { return !c.ambient; });
 }
 
 int32_t ChimpTable::start_hunting_chimp(int32_t hunter, int32_t prey) {
