@@ -128,6 +128,15 @@ int32_t ChimpTable::find_player_siege_engine(int32_t player) const {
     return 0;
 }
 
+int32_t local_player_has_healer() {
+    const int32_t local = net_session.local_slot;
+    for (int32_t row = 1, end = chimp_table.scan_end(); row < end; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status != CHIMP_STATUS_FREE && c.type == CHIMP_HEALER && c.player == local) return 1;
+    }
+    return 0;
+}
+
 bool ChimpTable::chimp_is_working(int32_t row) const {
     if (!in_table(row)) return false;
     const Chimp& c = rows[size_t(row)];

@@ -421,6 +421,8 @@ private:
 inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 extern ChimpTable chimp_table;
+// Whether the local player has a healer among the rows in use (chimp_queries.cpp).
+int32_t local_player_has_healer();
 // The row the chimp tick is working on, and the flag a behaviour sets when its animation has
 // run out.
 extern int32_t current_chimp;

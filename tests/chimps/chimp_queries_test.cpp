@@ -48,6 +48,27 @@ TEST_F(ChimpQueryTest, CountsTakeLiveChimpsButDeerRowsWhateverTheirState) {
     EXPECT_EQ(chimp_table.count_deer_rows(), 3);
 }
 
+TEST_F(ChimpQueryTest, APlayersFirstFighterEngineAndTheLocalHealer) {
+    net_session.local_slot = 1;
+    const int32_t crew = live(CHIMP_ENGINEER, kX, kY, 1);
+    const int32_t fallen = live(CHIMP_CATAPULT, kX + 1, kY, 1);
+    const int32_t idle_engine = live(CHIMP_TREBUCHET, kX + 2, kY, 1);
+    const int32_t engine = live(CHIMP_BALLISTA, kX + 3, kY, 1);
+    const int32_t other = live(CHIMP_MANGONEL, kX + 4, kY, 2);
+    for (const int32_t r : {crew, fallen, engine, other})
+        chimp_table[r].fighter = 1;
+    chimp_table[fallen].dying = 1;
+    EXPECT_EQ(chimp_table.find_player_fighter(1), crew);
+    EXPECT_EQ(chimp_table.find_player_siege_engine(1), engine) << "live fighters only";
+    EXPECT_EQ(chimp_table.find_player_siege_engine(2), other);
+    (void)idle_engine;
+    EXPECT_EQ(local_player_has_healer(), 0);
+    const int32_t healer = place(CHIMP_HEALER, kX, kY + 1, 2);
+    EXPECT_EQ(local_player_has_healer(), 0) << "another player's";
+    chimp_table[healer].player = 1;
+    EXPECT_EQ(local_player_has_healer(), 1) << "any status but free counts, a new row too";
+}
+
 TEST_F(ChimpQueryTest, WorkersCountAsWorkingOnlyInTheirWorkStep) {
     struct Case {
         int32_t type, step;
