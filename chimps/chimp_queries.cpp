@@ -156,7 +156,7 @@ int32_t ChimpTable::find_nearest_idle_cow(int32_t player, int32_t x, int32_t y) 
     return best;
 }
 
-int32_t ChimpTable::find_prey_deer(int32_t row) {
+int32_t ChimpTable::find_prey_deer(int32_t row) const {
     if (!valid_row(row)) return 0;
     const Chimp& hunter = rows[size_t(row)];
     const int32_t eye = hunter.z + hunter.jump + kHunterEyeHeight;
@@ -206,7 +206,7 @@ int32_t best_quarry(const ChimpTable& t, int32_t range, int32_t x, int32_t y, Ne
 
 }  // namespace
 
-int32_t ChimpTable::find_prey_chimp(int32_t range, int32_t any, int32_t x, int32_t y) {
+int32_t ChimpTable::find_prey_chimp(int32_t range, int32_t any, int32_t x, int32_t y) const {
     const auto anyone = [](const Chimp&) { return true; };
     if (any != 0)
         return best_quarry(*this, range, x, y, anyone, [](const Chimp& c) { return !c.ambient; });

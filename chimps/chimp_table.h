@@ -180,10 +180,10 @@ struct ChimpTable {
     bool chimp_is_working(int32_t row) const;
     int32_t find_nearest_idle_cow(int32_t player, int32_t x, int32_t y) const;
     // The hunter's deer: the nearest one far enough off not to take fright, in sight or far.
-    int32_t find_prey_deer(int32_t row);
-    // The best prey (any set: any chimp that is not an animal of the wild) within range of the
-    // tile and in its region; chimps already hunted by many score worse.
-    int32_t find_prey_chimp(int32_t range, int32_t any, int32_t x, int32_t y);
+    int32_t find_prey_deer(int32_t row) const;
+    // The best prey within range of the tile and in its region: deer, rabbits and cows, or with
+    // any set every chimp that is not ambient. Chimps already hunted by many score worse.
+    int32_t find_prey_chimp(int32_t range, int32_t any, int32_t x, int32_t y) const;
     // The same over the chimps not on the player's team: the table's own answer, beside the
     // map search's flood over tiles.
     int32_t find_enemy_chimp_near(int32_t range, int32_t x, int32_t y, int32_t player) const;
