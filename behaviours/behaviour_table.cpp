@@ -67,6 +67,9 @@ constexpr std::array<ChimpBehaviour, kBehaviourCount> default_behaviours() {
     std::array<ChimpBehaviour, kBehaviourCount> table{};
     table.fill(behaviour_least);
     table[CHIMP_PEASANT] = update_peasant;
+    table[CHIMP_SIEGE_TENT] = update_siege_tent;
+    table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
+    table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     return table;
 }
 }  // namespace

@@ -19,3 +19,8 @@ void behaviour_least();
 // The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
 // there, counted among the idle and waiting peasants.
 void update_peasant();
+// The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
+void update_siege_tent();
+// Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.
+void update_animal_burning_big();
+void update_animal_burning_small();

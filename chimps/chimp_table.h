@@ -74,6 +74,26 @@ constexpr int32_t kMaxEnemyDistance = 32000;
 // larger and b the smaller of |dx| and |dy|, each division truncating in that order.
 int32_t chimp_distance(int32_t dx, int32_t dy);
 
+// Screen pick modes of ChimpTable::find_chimp_in_screen_rect.
+enum : int32_t {
+    PICK_ANY = 0,
+    PICK_OTHER_TEAM = 1,
+    PICK_OWN_SIEGE_ENGINE = 2,
+    PICK_OWN = 3,
+    PICK_OWNED_FIGHTER = 4,
+    PICK_OWN_FIGHTER = 5,
+    PICK_OWN_LADDERMAN = 6,
+};
+
+// Where the map view picks: the drag rectangle in map-buffer pixels, or, with single_tile set,
+// the tiles around the picked tile; deer are passed over while exclude_deer is set.
+struct ChimpPickArea {
+    int32_t single_tile;
+    int32_t tile_x, tile_y;
+    int32_t left, top, right, bottom;
+    int32_t exclude_deer;
+};
+
 struct ChimpTable {
     // ---- Header (not stored) ----
     int32_t row_limit;
@@ -98,6 +118,9 @@ struct ChimpTable {
     std::array<int16_t, 2000> prey_candidates;
     // The last row of each tile's list while the repair builds the lists again.
     std::array<int16_t, kTileCount> repair_tails;
+    // The placement warnings' own clocks (milliseconds); 0 until a warning's first call.
+    std::array<uint32_t, 3> placement_warning_stamps;
+    std::array<uint8_t, 3> placement_warning_primed;
 
     // ---- Rows (stored as section 1015); row 0 is the path finder's copy of the routed chimp.
     std::array<Chimp, kChimpRows> rows;
@@ -141,6 +164,53 @@ struct ChimpTable {
     void flag_enemy_lords(int32_t kind);
     // The player's live lord that is not dying; 0 when none.
     int32_t find_lord_chimp(int32_t player) const;
+
+    // ---- Questions over the whole table (chimp_queries.cpp). A live chimp is alive and not
+    // dying; distances are the larger of the tile steps in x and y. ----
+    // One past the last row a scan looks at.
+    int32_t scan_end() const {
+        return row_limit < 1 ? 1 : row_limit < kChimpRows ? row_limit : kChimpRows;
+    }
+    int32_t find_lord_chimp(int32_t player) const;
+    int32_t count_chimps_of_type(int32_t type) const;
+    // Rows of deer whatever their status.
+    int32_t count_deer_rows() const;
+    bool chimp_has_workplace_type(int32_t row) const;
+    int32_t find_player_fighter(int32_t player) const;
+    int32_t find_player_siege_engine(int32_t player) const;
+    // Whether the worker stands in the step of its job that counts as working.
+    bool chimp_is_working(int32_t row) const;
+    int32_t find_nearest_idle_cow(int32_t player, int32_t x, int32_t y) const;
+    // The hunter's deer: the nearest one far enough off not to take fright, in sight or far.
+    int32_t find_prey_deer(int32_t row) const;
+    // The best prey within range of the tile and in its region: deer, rabbits and cows, or with
+    // any set every chimp that is not ambient. Chimps already hunted by many score worse.
+    int32_t find_prey_chimp(int32_t range, int32_t any, int32_t x, int32_t y) const;
+    // The same over the chimps not on the player's team: the table's own answer, beside the
+    // map search's flood over tiles.
+    int32_t find_enemy_chimp_near(int32_t range, int32_t x, int32_t y, int32_t player) const;
+    int32_t start_hunting_chimp(int32_t hunter, int32_t prey);
+    void man_tower_engine(int32_t structure);
+    void postpone_ai_attack_timers();
+    void randomize_cow_timers(int32_t player);
+    // The interface's pick (chimp_screen_pick.cpp): the first chimp of the mode's kind under the
+    // area; it reads the view words of the rows and serves the interface only.
+    int32_t find_chimp_in_screen_rect(int32_t mode, const ChimpPickArea& area) const;
+
+    // ---- Services of the behaviour routines (chimp_visits.cpp) ----
+    bool chimp_in_death_animation(int32_t row) const;
+    void play_chimp_hurt_sound(int32_t row) const;
+    // Whom the lord, lady or jester calls on next: the longest unvisited, nearer ones first
+    // when by_distance is set; kind 1 or 10 asks for that activity.
+    int32_t pick_chimp_to_visit(int32_t exclude, int32_t player, int32_t x, int32_t y,
+                                int32_t by_distance, int32_t kind);
+    int32_t pick_chimp_to_bless(int32_t priest) const;
+
+    // ---- Mass changes when something befalls a player or the wild (chimp_mass_changes.cpp) ----
+    void collapse_docked_siege_towers(int32_t player);
+    void kill_all_ownerless_animals();
+    void kill_wild_animals();
+    void kill_cut_off_chimps(int32_t player);
 
     // ---- Creation, removal and tile lists (chimp_lists.cpp) ----
     int32_t create_chimp(int32_t player, int32_t colour, int32_t x8, int32_t y8, int32_t z,
@@ -381,6 +451,8 @@ private:
 inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 extern ChimpTable chimp_table;
+// Whether the local player has a healer among the rows in use (chimp_queries.cpp).
+int32_t local_player_has_healer();
 // The row the chimp tick is working on, and the flag a behaviour sets when its animation has
 // run out.
 extern int32_t current_chimp;

@@ -126,6 +126,9 @@ struct StructureTable {
     bool is_worker_valid(int32_t row, int32_t slot) const;
     void spawn_removal_dust(int32_t row);
     int32_t find_structure_of_type(int32_t player, int32_t type, int32_t after = 0) const;
+    // A random live well, maypole, garden or decoration of the owner (structure_picks.cpp);
+    // draws the secondary random value when there is any.
+    int32_t pick_random_pleasant_place(int32_t owner);
 
     // ---- Goods (structure_goods.cpp) ----
     int32_t store_goods(int32_t player, int32_t kind, int32_t amount);

@@ -1,0 +1,64 @@
+// The siege tent and burning animals script played in a whole game: the tent becomes its engine
+// facing the first player's keep, and the burning animals vanish.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/win_main.h"
+#include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
+#include "rules/players.h"
+#include "tools/harness/harness.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+int32_t rows_of_type(int32_t type) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row)
+        n += chimp_table[row].status != CHIMP_STATUS_FREE && chimp_table[row].type == type;
+    return n;
+}
+
+TEST(HarnessGame, ATentBecomesAnEngineAndBurningAnimalsBurnOut) {
+    std::ifstream file(OMBREVIA_SOURCE_DIR "/tests/harness/siege_tent.chores");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<harness::ScriptLine> script;
+    std::string error;
+    ASSERT_TRUE(harness::parse_script(text.str(), script, error)) << error;
+    harness::StartOptions options;
+    options.kind = harness::GameKind::editor;
+    ASSERT_TRUE(harness::start_game("Riverlands", options));
+    while (screen_manager.turn < 8)
+        harness::run_turn(script);
+    ASSERT_EQ(rows_of_type(CHIMP_SIEGE_TENT), 1);
+    ASSERT_EQ(rows_of_type(CHIMP_ANIMAL_BURNING_BIG), 1);
+    ASSERT_EQ(rows_of_type(CHIMP_ANIMAL_BURNING_SMALL), 1);
+    int32_t burnt_out = 0, changed = 0;
+    while (screen_manager.turn < 400 && changed == 0) {
+        harness::run_turn(script);
+        if (!burnt_out &&
+            rows_of_type(CHIMP_ANIMAL_BURNING_BIG) + rows_of_type(CHIMP_ANIMAL_BURNING_SMALL) == 0)
+            burnt_out = screen_manager.turn;
+        if (rows_of_type(CHIMP_SIEGE_TENT) == 0) changed = screen_manager.turn;
+    }
+    EXPECT_GT(burnt_out, 0) << "the flames play out long before the tent is done";
+    ASSERT_GT(changed, 0);
+    EXPECT_EQ(rows_of_type(CHIMP_CATAPULT) + rows_of_type(CHIMP_TREBUCHET), 1);
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status == CHIMP_STATUS_FREE ||
+            (c.type != CHIMP_CATAPULT && c.type != CHIMP_TREBUCHET))
+            continue;
+        const KeyStructureSlot& keep = players[1].key_structures[kKeepSlot];
+        EXPECT_EQ(c.facing, math_helper.direction8(c.tile_x, c.tile_y, keep.x, keep.y));
+        EXPECT_EQ(c.player, 2);
+    }
+    destroy_global_objects();
+}
+
+}  // namespace
