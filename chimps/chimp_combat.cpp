@@ -159,7 +159,6 @@ constexpr int32_t FX_LORD_FALLS_LOCAL = 198;
 constexpr int32_t FX_LORD_FALLS = 199;
 constexpr int32_t FX_JESTER_FALLS = 197;
 constexpr int32_t FX_BURNS = 100, FX_BURNS_2 = 97;
-constexpr std::array<int32_t, 8> kPainCries = {120, 155, 156, 157, 246, 247, 248, 249};
 
 // ---- Small tests
 // -----------------------------------------------------------------------------------
@@ -291,10 +290,6 @@ void warn_if_local(const Chimp& v) {
 
 void play_at_chimp(int32_t group, const Chimp& c) {
     fx_manager.play_fx_at(group, c.tile_x, c.tile_y);
-}
-
-int32_t cry_of(const Chimp& c) {
-    return kPainCries[size_t(uint32_t(c.random) % 8)];
 }
 
 }  // namespace
@@ -471,7 +466,7 @@ int32_t killing_blow_sound(const Chimp& a, const Chimp& v, bool screamed) {
             if (screamed) return 242;
             return a.enemy_lord_mark ? 241 : 240;
         default:
-            return screamed ? 0 : cry_of(v);
+            return screamed ? 0 : pain_cry_of(v);
     }
 }
 
@@ -636,7 +631,7 @@ int32_t ChimpTable::hit_chimp_with_fly(int32_t v, int32_t fly, int32_t strength)
     } else if (engine) {
         play_at_chimp(FX_ENGINE_HIT, c);
     } else if (c.type != CHIMP_LORD) {
-        play_at_chimp(cry_of(c), c);
+        play_at_chimp(pain_cry_of(c), c);
     }
     return 1;
 }

@@ -74,6 +74,12 @@ constexpr int32_t kMaxEnemyDistance = 32000;
 // larger and b the smaller of |dx| and |dy|, each division truncating in that order.
 int32_t chimp_distance(int32_t dx, int32_t dy);
 
+// The voice a person cries out with, hurt or falling: one of eight, fixed by its random word.
+inline int32_t pain_cry_of(const Chimp& c) {
+    constexpr std::array<int32_t, 8> kPainCries = {120, 155, 156, 157, 246, 247, 248, 249};
+    return kPainCries[size_t(uint32_t(c.random) % 8)];
+}
+
 // Screen pick modes of ChimpTable::find_chimp_in_screen_rect.
 enum : int32_t {
     PICK_ANY = 0,
@@ -162,8 +168,6 @@ struct ChimpTable {
     int32_t chimp_type_table_value(int32_t row, int32_t k) const;
     // Marks the lords of the local player's enemies for a scenario event kind (lord_marks.cpp).
     void flag_enemy_lords(int32_t kind);
-    // The player's live lord that is not dying; 0 when none.
-    int32_t find_lord_chimp(int32_t player) const;
 
     // ---- Questions over the whole table (chimp_queries.cpp). A live chimp is alive and not
     // dying; distances are the larger of the tile steps in x and y. ----
@@ -171,6 +175,7 @@ struct ChimpTable {
     int32_t scan_end() const {
         return row_limit < 1 ? 1 : row_limit < kChimpRows ? row_limit : kChimpRows;
     }
+    // The player's live lord that is not dying; 0 when none.
     int32_t find_lord_chimp(int32_t player) const;
     int32_t count_chimps_of_type(int32_t type) const;
     // Rows of deer whatever their status.
@@ -198,7 +203,6 @@ struct ChimpTable {
     int32_t find_chimp_in_screen_rect(int32_t mode, const ChimpPickArea& area) const;
 
     // ---- Services of the behaviour routines (chimp_visits.cpp) ----
-    bool chimp_in_death_animation(int32_t row) const;
     void play_chimp_hurt_sound(int32_t row) const;
     // Whom the lord, lady or jester calls on next: the longest unvisited, nearer ones first
     // when by_distance is set; kind 1 or 10 asks for that activity.
@@ -367,6 +371,7 @@ struct ChimpTable {
     int32_t serial(int32_t row) const { return in_table(row) ? rows[size_t(row)].serial : 0; }
     int32_t ai_status(int32_t row) const { return in_table(row) ? rows[size_t(row)].ai_status : 0; }
     int32_t facing(int32_t row) const { return in_table(row) ? rows[size_t(row)].facing : 0; }
+    // Playing one of its deaths, before the last state of the fall.
     bool chimp_in_death_animation(int32_t row) const {
         const int32_t s = ai_status(row);
         return s >= AI_STATUS_DYING && s < AI_STATUS_LAST_DEATH;

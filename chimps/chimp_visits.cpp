@@ -13,7 +13,6 @@ namespace {
 
 constexpr int32_t kEngineCreak = 164;
 constexpr int32_t kWomanCry = 219;
-constexpr std::array<int32_t, 8> kHurtVoices = {120, 155, 156, 157, 246, 247, 248, 249};
 constexpr int32_t kBarelyAlivePercent = 10;  // at or below this a chimp no longer cries out
 constexpr int16_t kGirlSpriteSet = 129;
 constexpr int32_t kVisitTicksPerPoint = 32;
@@ -56,7 +55,7 @@ int32_t hurt_sound_of(const Chimp& c) {
         default:
             break;
     }
-    return kHurtVoices[size_t(uint32_t(c.random) & 7u)];
+    return pain_cry_of(c);
 }
 
 // The row of the highest score above 0 among the live chimps of the player that pass the filter;
@@ -75,11 +74,6 @@ int32_t best_scored(const ChimpTable& t, int32_t player, Score score) {
 }
 
 }  // namespace
-
-bool ChimpTable::chimp_in_death_animation(int32_t row) const {
-    const int32_t s = ai_status(row);
-    return s >= AI_STATUS_DYING && s <= AI_STATUS_DYING + 5;
-}
 
 void ChimpTable::play_chimp_hurt_sound(int32_t row) const {
     if (!valid_row(row)) return;

@@ -31,13 +31,3 @@ void ChimpTable::flag_enemy_lords(int32_t kind) {
         if (marked) c.enemy_lord_mark = 1;
     }
 }
-
-int32_t ChimpTable::find_lord_chimp(int32_t player) const {
-    for (int32_t row = 1; row < kChimpRows; ++row) {
-        const Chimp& c = rows[size_t(row)];
-        if (c.status == CHIMP_STATUS_ALIVE && c.type == CHIMP_LORD && c.player == player &&
-            c.dying == 0)
-            return row;
-    }
-    return 0;
-}
