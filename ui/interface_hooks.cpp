@@ -2,6 +2,7 @@
 
 #include "chimps/tribe_table.h"
 #include "rules/game_tick.h"
+#include "rules/players.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
@@ -18,5 +19,6 @@ void install_interface_hooks() {
     interface_holds_world = [] { return is_overlay_visible(kHoldOverlay); };
     // The troop panel is drawn only on a full redraw, which stops while the mouse is over the map.
     tribe_stance_changed = [] { screen_manager.redraw_counter = 1; };
+    local_gold_paid = [] { screen_manager.redraw_counter = 1; };
     clear_local_selection = [] { clear_selection(); };
 }
