@@ -62,6 +62,7 @@ ChoreServices default_chore_services() {
     s.place_wall_line = [](int32_t p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t k,
                            int32_t n) { world_map.place_wall_line(p, x0, y0, x1, y1, k, n); };
     s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
+    s.use_power = [](int32_t p, int32_t kind, int32_t tile) { players.use_power(p, kind, tile); };
     s.brush_height = [](int32_t tile, int32_t size, int32_t step) {
         if (tile < 0 || tile >= kTileCount) return;
         world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);
