@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 #include "ui/screen_manager.h"
+#include "world/world_load.h"
 
 namespace {
 
@@ -250,6 +252,55 @@ TEST_F(PlayerUpdateTest, SettingTheDateRestartsTheMonthAndClearsTheFlags) {
     EXPECT_EQ(g.step_in_month, 0);
     EXPECT_EQ(g.month_flag | g.year_flag | g.step_flag, 0);
     EXPECT_EQ(g.ai_turn, (std::array<int32_t, 3>{100, 100, 100}));
+}
+
+}  // namespace
+
+namespace {
+
+class PlayerLoadTest : public GameTest {};
+
+// The words that index the history tables and the job cycle are checked before a file is taken.
+TEST_F(PlayerLoadTest, WordsOutsideTheirTablesRefuseTheFile) {
+    struct Case {
+        const char* what;
+        void (*damage)();
+        int32_t section, row;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"fine at the edges",
+         [] {
+             players[8].waiting_history_cursor = 7;
+             players.game_state.history_months = 100000;
+             players.update_step = 199;
+         },
+         0, 0, nullptr},
+        {"cursor 8", [] { players[3].waiting_history_cursor = 8; }, 1022, 3,
+         "waiting_history_cursor"},
+        {"cursor -1", [] { players[1].waiting_history_cursor = -1; }, 1022, 1,
+         "waiting_history_cursor"},
+        {"months -1", [] { players.game_state.history_months = -1; }, 1023, -1, "history_months"},
+        {"step 200", [] { players.update_step = 200; }, 1024, -1, "update_step"},
+        {"step -1", [] { players.update_step = -1; }, 1024, -1, "update_step"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_game_state();
+        c.damage();
+        const auto bytes = [](const auto& block) {
+            return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(&block), sizeof block);
+        };
+        const StagedSection sections[] = {{1022, bytes(players.records)},
+                                          {1023, bytes(players.game_state)},
+                                          {1024, bytes(players.update_step)}};
+        LoadRefusal refusal;
+        EXPECT_EQ(check_world_sections(sections, refusal), c.field == nullptr);
+        EXPECT_EQ(refusal.section, c.section);
+        if (!c.field) continue;
+        EXPECT_EQ(refusal.row, c.row);
+        EXPECT_STREQ(refusal.field, c.field);
+    }
 }
 
 }  // namespace
