@@ -163,7 +163,9 @@ void draw_visible_overlays() {
         overlay_drawing = 1;
         if (o->draw) o->draw(x, y, o->shown);
         overlay_drawing = 0;
-        if (o->time_out >= 0 && interface_now() - o->start_time > uint32_t(o->time_out))
+        if (o->time_out >= 0 && interface_now() - o->start_time > uint32_t(o->time_out)) {
             o->shown = 0;
+            note_shown(*o);
+        }
     }
 }
