@@ -304,3 +304,44 @@ TEST_F(PlayerLoadTest, WordsOutsideTheirTablesRefuseTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlayerSignalTest : public GameTest {};
+
+// Another machine sees a player's gold or popularity once the change has held for two of the
+// signal jobs; players out of the game or in no slot show nothing, nor does single player.
+TEST_F(PlayerSignalTest, AChangeIsSignalledOnTheSecondJobThatSeesIt) {
+    net_session.slot_player_ids[2] = 7;
+    net_session.computer_slots[3] = 1;
+    net_session.slot_player_ids[5] = 9;
+    players[5].lord_killed = 1;
+    net_session.slot_player_ids[6] = 11;
+    players[6].game_result = 2;
+    for (int32_t p = 1; p <= 8; ++p) {
+        players[p].goods[GOODS_GOLD] = 500;
+        players[p].popular = 5678;
+    }
+    const auto signals = [] {
+        std::vector<int32_t> out;
+        for (int32_t p = 1; p <= 8; ++p)
+            out.push_back(players[p].signalled_gold + 1000 * players[p].signalled_popular);
+        return out;
+    };
+    const std::vector<int32_t> none(8, 0);
+    players.signal_gold_change();
+    players.signal_popularity_change();
+    EXPECT_EQ(signals(), none) << "single player";
+    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+    players.signal_gold_change();
+    players.signal_popularity_change();
+    EXPECT_EQ(signals(), none) << "the first job only counts the change";
+    EXPECT_EQ(players[2].signalled_gold_changes, 1);
+    players.signal_gold_change();
+    players.signal_popularity_change();
+    EXPECT_EQ(signals(), (std::vector<int32_t>{0, 56500, 56500, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(players[2].signalled_gold_changes, 0);
+    EXPECT_EQ(players[3].signalled_popular_changes, 0);
+}
+
+}  // namespace
