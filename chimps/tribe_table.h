@@ -252,6 +252,13 @@ struct TribeTable {
     void spawn_starting_troops();
     int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
                         int32_t type1, int32_t type2, int32_t count1, int32_t count2);
+    // A new tribe of count chimps of the type round (x, y), with no origin and no attack group.
+    // Spreading them over the free tiles round the point waits for the spread spawner; until
+    // then they all start on the point.
+    int32_t spawn_tribe_spread_plain(int32_t kind, int32_t x, int32_t y, int32_t player,
+                                     int32_t type, int32_t count) {
+        return spawn_tribe(0, kind, x, y, player, type, 0, count, 0);
+    }
     void spawn_deer_at_entry() {}
 };
 

@@ -289,8 +289,7 @@ void begin_setup_game() {
     n.net_mode = net_mode;
     players.reset_for_new_game();
     g.script_state = g.script_flags = g.alert_year = g.alert_month = g.extra_alert = 0;
-    g.game_month = kStartMonth;
-    g.game_year = kStartYear;
+    players.set_game_date(kStartMonth, kStartYear);
     open_market();
     name_computer_players();
     if (n.net_mode == NET_MODE_SKIRMISH_SETUP && n.local_slot == 0) players[0].game_result = 1;

@@ -109,9 +109,8 @@ void take_scenario_start_values() {
 }
 
 void start_scenario_clock() {
-    GameStateArea& g = players.game_state;
-    g.game_month = std::clamp(scenario_saved_state.briefing_value2, 0, 11);
-    g.game_year = scenario_saved_state.briefing_value1;
+    players.set_game_date(std::clamp(scenario_saved_state.briefing_value2, 0, 11),
+                          scenario_saved_state.briefing_value1);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ ChoreServices default_chore_services() {
     s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;
     s.set_player_tax_level = [](int32_t p, int32_t l) { players.set_player_tax_level(p, l); };
     s.set_player_ration_level = [](int32_t p, int32_t l) { players.set_player_ration_level(p, l); };
+    s.use_power = [](int32_t p, int32_t kind, int32_t tile) { players.use_power(p, kind, tile); };
     s.brush_height = [](int32_t tile, int32_t size, int32_t step) {
         if (tile < 0 || tile >= kTileCount) return;
         world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);

@@ -674,7 +674,9 @@ void chore_use_power() {
     // A power is used for the issuer, whatever player the payload names.
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (a[0] < 0 || uint32_t(a[1]) >= uint32_t(kTileCount)) return void(refuse_bad_payload());
+    // Only the kinds that have a power have a cost.
+    if (Players::power_cost(a[0]) == 0 || uint32_t(a[1]) >= uint32_t(kTileCount))
+        return void(refuse_bad_payload());
     // The sender checked the target for its own player; the rules hold for the issuer here too,
     // since a machine could send any tile.
     if (!power_target_allowed(issuer, a[0], a[1])) return void(refuse_bad_payload());

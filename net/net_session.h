@@ -146,6 +146,11 @@ struct NetSession {
     int32_t transfer_state;
     int32_t game_over;
     std::array<int32_t, kSlotCount> tax_collected;  // by player: the tax of every month settled
+    // The game date at the last calendar step and each player's best population, for the
+    // end-of-game views.
+    int32_t date_year;
+    int32_t date_month;
+    std::array<int32_t, kSlotCount> best_population;
 
     // The game tick's desync check and vote time-out, and the set-up words the players' start
     // values read.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "ui/screen_manager.h"
 
@@ -60,7 +61,7 @@ constexpr Span kPerTickCounts[] = {
     {offsetof(PlayerRecord, drawbridges_up), 2},
     {13756, 400},
     {offsetof(PlayerRecord, group_fill), 80},
-    {offsetof(PlayerRecord, troops_by_type), 40},
+    {offsetof(PlayerRecord, troops_by_type), sizeof(PlayerRecord::troops_by_type)},
 };
 
 void clear_span(PlayerRecord& r, Span s) {
@@ -77,6 +78,8 @@ bool chimp_still_there(RowSerial ref) {
 }
 
 }  // namespace
+
+void (*local_gold_paid)() = [] {};
 
 void Players::reset_tick_counters() {
     GameStateArea& g = game_state;
@@ -134,12 +137,15 @@ void Players::update_statistics() {
                 months[kHistoryMonths - 1] = int16_t(pop);
             }
         }
+        int32_t& best = net_session.best_population[size_t(p)];
+        best = std::max(best, pop);
         if (editor) continue;
         if (r.power_points < kPowerPointsMax) ++r.power_points;
         if (r.pending_gold > 0) {
             const int32_t paid = std::min(kGoldPaidPerTick, r.pending_gold);
             r.pending_gold -= paid;
             r.goods[GOODS_GOLD] += paid;
+            if (p == net_session.local_slot) local_gold_paid();
         }
     }
     if (g.month_flag) ++g.history_months;

@@ -840,6 +840,23 @@ struct Players {
     void set_player_ration_level(int32_t player, int32_t level);
 
     // Food eaten from the granaries and the warnings about it (food.cpp).
+    // The player update, the calendar and the signals other machines show (player_update.cpp).
+    void update();
+    void advance_calendar(int32_t wrapped, int32_t step);
+    void set_game_date(int32_t month, int32_t year);
+    // The calendar stands still while the editor or a scenario event stops it and, in a game
+    // without other machines, while the interface shows its notice that a keep is missing.
+    bool calendar_held() const;
+    void signal_gold_change();
+    void signal_popularity_change();
+    void start_trade_post_fly(int32_t player, int32_t a, int32_t b, int32_t c);
+
+    // Powers bought with power points (powers.cpp). The cost is 0 for a kind without a power.
+    static int32_t power_cost(int32_t kind);
+    void use_power(int32_t player, int32_t kind, int32_t tile);
+
+    // The rules below are not built yet (players_pending.cpp holds their least code).
+    void warn_storage_full(int32_t player);
     void update_food();
     void count_food_kinds();
     // Spoken to the local player at most once in ten seconds of his own clock.
@@ -905,6 +922,9 @@ bool slot_has_no_human(int32_t player);
 // Asks the interface to redraw when a chimp of the local selection is lost; null while none is
 // installed.
 extern void (*selected_chimp_lost)();
+// Told when gold is paid in to the local player, so that the interface redraws the gold it shows;
+// set at start-up by the interface, a no-op until then.
+extern void (*local_gold_paid)();
 extern Players players;
 
 // The gold a set-up game gives a human (or a computer lord) by starting resources 1..3 and

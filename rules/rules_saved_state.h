@@ -36,9 +36,6 @@ struct ScenarioSavedState {
     std::array<uint8_t, 14> block14b;
 };
 
-// The load check of the player records: the words that index the rules' tables or bound their
-// figures (tax level, rations, popularity, the next food kind) must lie in their ranges.
-bool check_player_records(std::span<const uint8_t> bytes, LoadRefusal& refusal);
 
 extern PlayersSavedState players_saved_state;
 extern ScenarioSavedState scenario_saved_state;

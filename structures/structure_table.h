@@ -100,6 +100,9 @@ struct StructureTable {
     // The regions are labelled with every gate shut (mode 1) and the gates' own state put back
     // afterwards (mode 0); the gates' rules are not built yet.
     void set_all_gates(int32_t) {}
+    // A number over another player's keep, campground or trade post, carried by a fly; the
+    // flies that carry it are not built yet.
+    void show_structure_info_fly(int32_t, int32_t, int32_t, int32_t) {}
     int32_t is_damageable_structure(int32_t row) const;
     int32_t engineers_for_siege_tent(int32_t row) const;
     void refresh_all_structure_tiles();

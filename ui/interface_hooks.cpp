@@ -19,6 +19,7 @@ void install_interface_hooks() {
     interface_holds_world = [] { return is_overlay_visible(kHoldOverlay); };
     // The troop panel is drawn only on a full redraw, which stops while the mouse is over the map.
     tribe_stance_changed = [] { screen_manager.redraw_counter = 1; };
+    local_gold_paid = [] { screen_manager.redraw_counter = 1; };
     clear_local_selection = [] { clear_selection(); };
     selected_chimp_lost = [] { screen_manager.redraw_counter = 2; };
 }

@@ -56,6 +56,11 @@ std::array<Overlay, kOverlayRows.size()> overlays;
 // The contents of each overlay are drawn by the parts that own them once they exist.
 void draw_nothing(int32_t, int32_t, int32_t) {}
 
+// The warning that a keep or granary is missing holds the calendar while it is shown.
+void note_shown(const Overlay& o) {
+    if (o.id == kWarningOverlay) screen_manager.calendar_word = o.shown != 0 ? 1 : 0;
+}
+
 }  // namespace
 
 void Overlay::register_overlay(Overlay& o, int32_t id, int32_t x, int32_t y, int32_t shown,
@@ -88,6 +93,7 @@ void set_overlay_visible(int32_t id, int32_t value) {
     if (o->shown != value && id == kWarningOverlay) warning_speech_latch = 0;
     o->shown = value;
     o->time_out = -1;
+    note_shown(*o);
 }
 
 void show_overlay_for(int32_t id, int32_t value, int32_t ms) {
@@ -96,6 +102,7 @@ void show_overlay_for(int32_t id, int32_t value, int32_t ms) {
     o->shown = value;
     o->time_out = ms;
     o->start_time = interface_now();
+    note_shown(*o);
 }
 
 void toggle_overlay(int32_t id, int32_t value) {
@@ -103,6 +110,7 @@ void toggle_overlay(int32_t id, int32_t value) {
     if (!o) return;
     o->shown = o->shown ? 0 : value;
     o->time_out = -1;
+    note_shown(*o);
 }
 
 bool is_overlay_visible(int32_t id) {
@@ -155,7 +163,9 @@ void draw_visible_overlays() {
         overlay_drawing = 1;
         if (o->draw) o->draw(x, y, o->shown);
         overlay_drawing = 0;
-        if (o->time_out >= 0 && interface_now() - o->start_time > uint32_t(o->time_out))
+        if (o->time_out >= 0 && interface_now() - o->start_time > uint32_t(o->time_out)) {
             o->shown = 0;
+            note_shown(*o);
+        }
     }
 }

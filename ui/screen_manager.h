@@ -172,7 +172,9 @@ struct ScreenManager {
     int32_t game_speed_factor;           // > 1 faster, < 0 slower by that factor, else normal
     int32_t preview_has_built_in_title;  // the previewed map is a built-in map with a description
     // Read by the game tick and the players' rules (with calendar_stopped and trail_selected).
-    int32_t calendar_word;    // cleared with the calendar stop at a new game
+    // Set while the notice that a keep or granary is missing is shown; the calendar of a game
+    // without other machines stands still meanwhile. Cleared with the calendar stop.
+    int32_t calendar_word;
     int32_t editor_simulate;  // the map editor's own pause
     int32_t free_build;       // a debugging switch of the window procedure: nothing is charged
     // Set by the front-end menus for the game they start: a new blacksmith then makes swords

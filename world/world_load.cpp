@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
-#include "rules/rules_saved_state.h"
+#include "rules/player_load.h"
 #include "structures/structure_table.h"
 #include "world/fly_record.h"
 #include "world/map_search.h"
@@ -199,7 +199,9 @@ constexpr SectionCheck kChecks[] = {
     {1038, small_veg_rows_valid},
     {1015, [](auto b, int32_t, LoadRefusal& r) { return check_chimp_rows(b, r); }},
     {1016, [](auto b, int32_t, LoadRefusal& r) { return check_tribe_rows(b, section_file.file_version, r); }},
-    {1022, [](auto b, int32_t, LoadRefusal& r) { return check_player_records(b, r); }},
+    {1022, check_player_records},
+    {1023, check_game_state_words},
+    {1024, check_update_step},
 };
 // clang-format on
 

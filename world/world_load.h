@@ -10,9 +10,9 @@ constexpr int32_t kCurrentWorldVersion = kSectionFileVersion;
 
 // The load check of the world's sections: true when they pass, else false with the refusal
 // filled in. A stored map size below 0 or above 400, a view rotation other than 0, 2, 4, 6, a
-// row reference or tile index that points outside its table, a player word out of its range
-// (tax level, rations, popularity, food cursor), or a tile's chimp list that loops,
-// joins another or runs past its length refuses the file.
+// row reference or tile index that points outside its table, a tile's chimp list that loops,
+// joins another or runs past its length, or a player word that indexes a history or the update
+// cycle out of range refuses the file.
 bool check_world_sections(std::span<const StagedSection> sections, LoadRefusal& refusal);
 
 // The version of the file read last.

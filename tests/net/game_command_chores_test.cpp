@@ -284,6 +284,8 @@ TEST_F(GameCommandTest, PowerTargetsAreCheckedAgainForTheIssuer) {
         {"the long-reaching kind past 112 tiles", 3, 200, 313, false},
         {"beside an enemy keep", 2, 236, 200, false},
         {"a power bound to no tile anywhere", 1, 100, 350, true},
+        {"a kind without a power", 9, 210, 210, false},
+        {"a negative kind", -1, 210, 210, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

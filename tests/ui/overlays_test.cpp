@@ -59,6 +59,33 @@ TEST_F(OverlaysTest, TogglingTwiceRestoresTheHiddenStateWithoutATimeOut) {
     }
 }
 
+// The calendar reads the interface's word for the no-keep warning, whichever way it came or went.
+TEST_F(OverlaysTest, TheWarningOverlaySetsTheCalendarWordWhileShown) {
+    struct Step {
+        const char* what;
+        void (*act)();
+        int32_t word;
+    };
+    const Step steps[] = {
+        {"shown", [] { set_overlay_visible(20, 2); }, 1},
+        {"hidden", [] { set_overlay_visible(20, 0); }, 0},
+        {"toggled on", [] { toggle_overlay(20, 1); }, 1},
+        {"toggled off", [] { toggle_overlay(20, 1); }, 0},
+        {"another overlay", [] { set_overlay_visible(21, 1); }, 0},
+        {"shown for a while", [] { show_overlay_for(20, 1, 500); }, 1},
+        {"timed out",
+         [] {
+             advance_ms(600);
+             draw_visible_overlays();
+         },
+         0},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(screen_manager.calendar_word, s.word) << s.what;
+    }
+}
+
 TEST_F(OverlaysTest, AnchorsPlaceOverlaysByScreenEdgeOrLayout) {
     display.set_video_mode(1, SCREEN_MODE_1024X768);
     const struct {

@@ -1,0 +1,54 @@
+#include "rules/player_load.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "rules/player_update.h"
+#include "rules/players.h"
+
+namespace {
+
+constexpr int32_t kWaitingSamples = 8;
+
+template <typename T>
+T word_at(std::span<const uint8_t> bytes, size_t offset) {
+    T v{};
+    if (offset + sizeof(T) <= bytes.size()) std::memcpy(&v, bytes.data() + offset, sizeof(T));
+    return v;
+}
+
+}  // namespace
+
+bool check_player_records(std::span<const uint8_t> bytes, int32_t section, LoadRefusal& refusal) {
+    // A short section keeps the reset values in the records it does not reach.
+    for (size_t row = 0; (row + 1) * sizeof(PlayerRecord) <= bytes.size(); ++row) {
+        const size_t base = row * sizeof(PlayerRecord);
+        RowCheck k(refusal, section, int32_t(row));
+        PlayerRecord r;
+        std::memcpy(&r, bytes.data() + base, sizeof r);
+        if (!k.within("waiting_history_cursor", r.waiting_history_cursor, 0, kWaitingSamples - 1,
+                      "a player's waiting-history cursor is not 0 to 7") ||
+            !k.within("tax_level", r.tax_level, 0, 11, "a player's tax level is not 0 to 11") ||
+            !k.within("food_rations", r.food_rations, 0, 4,
+                      "a player's ration level is not 0 to 4") ||
+            !k.within("popular", r.popular, 0, 10000,
+                      "a player's popularity is not between 0 and 100 percent") ||
+            !k.within("food_cursor", r.food_cursor, 0, 3,
+                      "a player's next food kind is not one of the four"))
+            return false;
+    }
+    return true;
+}
+
+bool check_game_state_words(std::span<const uint8_t> bytes, int32_t section, LoadRefusal& refusal) {
+    const size_t at = offsetof(GameStateArea, history_months);
+    if (at + sizeof(int32_t) > bytes.size()) return true;
+    return refusal.within(section, -1, "history_months", word_at<int32_t>(bytes, at), 0, INT32_MAX,
+                          "the count of recorded months is negative");
+}
+
+bool check_update_step(std::span<const uint8_t> bytes, int32_t section, LoadRefusal& refusal) {
+    if (bytes.size() < sizeof(int32_t)) return true;
+    return refusal.within(section, -1, "update_step", word_at<int32_t>(bytes, 0), 0,
+                          kUpdateSteps - 1, "the player update's step is not 0 to 199");
+}
