@@ -303,8 +303,46 @@ int32_t Players::pick_random_owned_structure(int32_t player) {
     return row;
 }
 
-// Not built yet: the measure of the home region against the enemies' campgrounds. Until it is,
-// no home counts as sealed off.
-bool Players::is_sealed_from_enemies(int32_t) const {
-    return false;
+namespace {
+
+// The largest home region, by map size, that still counts as a closed-off home; above it the
+// region is open country however the regions were cut.
+int32_t sealed_region_limit(int32_t map_size) {
+    switch (map_size) {
+        case 160:
+            return 8000;
+        case 200:
+            return 10000;
+        case 300:
+            return 20000;
+        case 400:
+            return 25000;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+// A home is sealed off when its region is a walled pocket (neither tiny nor most of the map) that
+// no living enemy's campground shares.
+bool Players::is_sealed_from_enemies(int32_t player) const {
+    if (player < 1 || player >= kPlayerRows) return false;
+    const KeyStructureSlot& camp = records[size_t(player)].key_structures[kCampgroundSlot];
+    if (camp.structure == 0) return false;
+    const int32_t region = camp.region;
+    if (region <= 0 || region >= kMaxRegions) return false;
+    const int64_t tiles = map_search.region_tile_counts[size_t(region)];
+    if (tiles < 300 || tiles * 4 > int64_t(map_search.labelled_tiles) * 3) return false;
+    if (tiles > sealed_region_limit(world_map.map_size)) return false;
+    for (int32_t other = 1; other < kPlayerRows; ++other) {
+        if (other == player || same_team(other, player)) continue;
+        const bool held = net_session.slot_player_ids[size_t(other)] != kNoPlayerId ||
+                          net_session.computer_slots[size_t(other)] != 0;
+        const KeyStructureSlot& theirs = records[size_t(other)].key_structures[kCampgroundSlot];
+        if (held && theirs.structure != 0 && records[size_t(other)].lord_killed == 0 &&
+            theirs.region == region)
+            return false;
+    }
+    return true;
 }

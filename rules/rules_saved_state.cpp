@@ -6,5 +6,3 @@
 
 PlayersSavedState players_saved_state;
 ScenarioSavedState scenario_saved_state;
-
-

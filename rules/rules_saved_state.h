@@ -36,6 +36,5 @@ struct ScenarioSavedState {
     std::array<uint8_t, 14> block14b;
 };
 
-
 extern PlayersSavedState players_saved_state;
 extern ScenarioSavedState scenario_saved_state;

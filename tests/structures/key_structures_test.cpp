@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "chimps/chimp_table.h"
+#include "net/net_session.h"
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -109,6 +112,40 @@ TEST_F(KeyStructuresTest, PlayersInOneRegionReachEachOtherWithoutARoute) {
         EXPECT_EQ(players.can_reach_player(1, 2), c.reach) << c.region1 << " " << c.region2;
         EXPECT_EQ(players.can_reach_player_home(2, 1), c.reach) << c.region1 << " " << c.region2;
     }
+}
+
+// A home is sealed off when its region is a pocket of the map that no living enemy's camp shares.
+TEST_F(KeyStructuresTest, AHomeIsSealedOnlyInAPocketNoLivingEnemyShares) {
+    constexpr int32_t kHome = 5, kElsewhere = 6;
+    const struct {
+        int32_t map_size, home_tiles, passable, enemy_region;
+        bool enemy_lord_dead, ally, sealed;
+    } cases[] = {
+        {200, 5000, 40000, kElsewhere, false, false, true},
+        {200, 299, 40000, kElsewhere, false, false, false},  // too small to be a home
+        {200, 300, 40000, kElsewhere, false, false, true},
+        {200, 5000, 6000, kElsewhere, false, false, false},    // most of the passable land
+        {200, 10001, 40000, kElsewhere, false, false, false},  // past the size's limit
+        {400, 25001, 90000, kElsewhere, false, false, false},
+        {400, 25000, 90000, kElsewhere, false, false, true},
+        {200, 5000, 40000, kHome, false, false, false},  // an enemy camps in it
+        {200, 5000, 40000, kHome, true, false, true},    // whose lord is dead
+        {200, 5000, 40000, kHome, false, true, true},    // an ally shares it
+    };
+    net_session.computer_slots[2] = 1;
+    for (auto c : cases) {
+        world_map.map_size = c.map_size;
+        map_search.region_tile_counts[kHome] = c.home_tiles;
+        map_search.labelled_tiles = c.passable;
+        players[1].key_structures[8] = {11, 0, 0, 0, kHome, {}};
+        players[2].key_structures[8] = {12, 0, 0, 0, c.enemy_region, {}};
+        players[2].lord_killed = c.enemy_lord_dead;
+        players.game_state.team_of_player[2] = c.ally ? players.game_state.team_of_player[1] : 2;
+        EXPECT_EQ(players.is_sealed_from_enemies(1), c.sealed)
+            << c.map_size << " " << c.home_tiles << " " << c.enemy_region;
+    }
+    players[1].key_structures[8].structure = 0;
+    EXPECT_FALSE(players.is_sealed_from_enemies(1)) << "no campground";
 }
 
 using FootprintCellsTest = StructureTest;
