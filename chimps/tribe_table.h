@@ -253,6 +253,8 @@ struct TribeTable {
     int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
                         int32_t type1, int32_t type2, int32_t count1, int32_t count2);
     void spawn_deer_at_entry() {}
+    // A new recruit joins the standing tribe his player keeps for his kind (tribe_recruits.cpp).
+    void add_recruit_to_player_tribe(int32_t player, int32_t type, int32_t chimp);
 };
 
 extern TribeTable tribe_table;

@@ -814,6 +814,18 @@ struct Players {
     int32_t send_chimp_to_campground(int32_t row, int32_t place);
     bool is_active_player(int32_t player) const;
 
+    // The keep household and hiring, families, chickens and drunkards (households.cpp), and the
+    // stables' horses (stables.cpp).
+    void assign_workers();
+    void update_house_families();
+    void update_granary_chickens();
+    void spawn_drunkards_at_inn(int32_t inn);
+    void count_stable_horses();
+    // Gives the knight a horse: the stables row, or 0 when no stable has one left.
+    int32_t take_stable_horse(int32_t player, int32_t chimp);
+    // Whether the local player may start his economy: 1, 0 without a keep, -1 without a granary.
+    int32_t has_keep_and_granary();
+
     // The rules below are not built yet (players_pending.cpp holds their least code).
     void warn_storage_full(int32_t player);
     void update();
