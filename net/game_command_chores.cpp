@@ -357,13 +357,12 @@ void chore_recruit() {
     const auto& a = args();
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    // Soldiers archer to knight, or the units hired for gold; the recruit rows past the knight
-    // cost a single gold piece and no panel offers them.
-    if (!is_recruitable_soldier(a[0]) && !is_hired_for_gold(a[0]))
-        return void(refuse_bad_payload());
-    // Only a monk names his structure, the issuer's own large church; the others go to their
-    // player's barracks, guild or post, whatever the second word says.
-    if (a[0] == CHIMP_MONK && !own_structure_of_type(a[1], issuer, STRUCT_CHURCH3)) return;
+    // Soldiers archer to knight, or the units hired for gold (the recruit rows past the knight
+    // cost a single gold piece and no panel offers them), each from the issuer's own barracks,
+    // guild, church or camp that recruits the type.
+    const int32_t home = recruit_structure_type(a[0]);
+    if (home == 0) return void(refuse_bad_payload());
+    if (!own_structure_of_type(a[1], issuer, home)) return;
     call(chore_services.recruit_troop, issuer, a[0], a[1]);
 }
 

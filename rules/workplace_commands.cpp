@@ -29,6 +29,16 @@ int32_t recruit_slot(int32_t type) {
 
 }  // namespace
 
+int32_t recruit_structure_type(int32_t chimp_type) {
+    if (chimp_type == CHIMP_MONK) return STRUCT_CHURCH3;
+    if (chimp_type == CHIMP_TUNNELER) return STRUCT_TUNNELLERS_GUILD;
+    if (chimp_type == CHIMP_LADDERMAN || chimp_type == CHIMP_ENGINEER)
+        return STRUCT_ENGINEERS_GUILD;
+    if (is_mercenary(chimp_type) && is_hired_for_gold(chimp_type)) return STRUCT_BARRACKS;
+    if (is_recruitable_soldier(chimp_type)) return STRUCT_BARRACKS2;
+    return 0;
+}
+
 bool workshop_makes(int32_t structure_type, int32_t goods) {
     switch (structure_type) {
         case STRUCT_FLETCHERS_WORKSHOP:

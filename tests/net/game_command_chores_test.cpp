@@ -51,6 +51,7 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
     paint_wall(t, 1);
     service_result("clear_tile") = 1;
     paint_structure(9, 1, STRUCT_FLETCHERS_WORKSHOP, 79, 204, 200);
+    paint_structure(12, 1, STRUCT_BARRACKS2, 82, 210, 200);
     const std::vector<CommandCase> cases = {
         {CHORE_CLEAR_SHARED_SELECTION, {7, 4}, {"clear_shared_selection", {1, 7, 4}}},
         {CHORE_CLEAR_SHARED_SELECTION, {-2, 0}, {"clear_shared_selection", {1, -2, 0}}},
@@ -77,7 +78,7 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
          {202, 203, 52, 1, 2, 9},
          {"place_structure", {1, 202, 203, 52, 5, 2}}},
         {CHORE_DEMOLISH_STRUCTURE, {5, 50, 77}, {"refund_structure_cost", {5, 1, 50}}},
-        {CHORE_RECRUIT, {22, 5}, {"recruit_troop", {1, 22, 5}}},
+        {CHORE_RECRUIT, {22, 12}, {"recruit_troop", {1, 22, 12}}},
         {CHORE_SET_PRODUCT, {9, 17, 79}, {"set_structure_product", {1, 9, 17, 79}}},
         {CHORE_SET_TAX, {11}, {"set_player_tax_level", {1, 11}}},
         {CHORE_SET_RATIONS, {3}, {"set_player_ration_level", {1, 3}}},
@@ -588,12 +589,15 @@ TEST_F(GameCommandTest, APitchDitchIsTakenUpByItsOwnerWithNoEnemyNear) {
 }
 
 // The troop and workplace panels' chores carry only what a panel can offer: a soldier or a hired
-// unit (a monk from the issuer's own large church), one of the workshop's two products, and a
-// workplace type with a switch.
+// unit from the issuer's own barracks, guild, church or camp of its kind, one of the workshop's
+// two products, and a workplace type with a switch.
 TEST_F(GameCommandTest, RecruitProductAndSwitchChoresTakeOnlyWhatAPanelOffers) {
     paint_structure(9, 1, STRUCT_FLETCHERS_WORKSHOP, 79, 204, 200);
     paint_structure(10, 1, STRUCT_CHURCH3, 80, 206, 200);
     paint_structure(11, 2, STRUCT_CHURCH3, 81, 208, 200);
+    paint_structure(12, 1, STRUCT_BARRACKS2, 82, 210, 200);
+    paint_structure(13, 1, STRUCT_ENGINEERS_GUILD, 83, 212, 200);
+    paint_structure(14, 1, STRUCT_BARRACKS, 84, 214, 200);
     const ChoreRefusal none = ChoreRefusal::count;
     struct Case {
         int32_t type;
@@ -601,17 +605,19 @@ TEST_F(GameCommandTest, RecruitProductAndSwitchChoresTakeOnlyWhatAPanelOffers) {
         const char* service;
         ChoreRefusal refusal;
     } cases[] = {
-        {CHORE_RECRUIT, {22, 0}, "recruit_troop", none},
-        {CHORE_RECRUIT, {28, 1234}, "recruit_troop", none},  // the second word is the monk's
-        {CHORE_RECRUIT, {30, 0}, "recruit_troop", none},
-        {CHORE_RECRUIT, {76, 0}, "recruit_troop", none},
+        {CHORE_RECRUIT, {22, 12}, "recruit_troop", none},
+        {CHORE_RECRUIT, {28, 12}, "recruit_troop", none},
+        {CHORE_RECRUIT, {30, 13}, "recruit_troop", none},
+        {CHORE_RECRUIT, {76, 14}, "recruit_troop", none},
         {CHORE_RECRUIT, {37, 10}, "recruit_troop", none},
-        {CHORE_RECRUIT, {31, 0}, nullptr, ChoreRefusal::bad_payload},  // a one-gold row
-        {CHORE_RECRUIT, {1, 0}, nullptr, ChoreRefusal::bad_payload},
-        {CHORE_RECRUIT, {79, 0}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_RECRUIT, {31, 12}, nullptr, ChoreRefusal::bad_payload},  // a one-gold row
+        {CHORE_RECRUIT, {1, 12}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_RECRUIT, {79, 12}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_RECRUIT, {22, 13}, nullptr, ChoreRefusal::bad_payload},  // a guild's panel
+        {CHORE_RECRUIT, {76, 12}, nullptr, ChoreRefusal::bad_payload},
         {CHORE_RECRUIT, {37, 5}, nullptr, ChoreRefusal::bad_payload},  // not a church
         {CHORE_RECRUIT, {37, 11}, nullptr, ChoreRefusal::not_owner},
-        {CHORE_RECRUIT, {37, 0}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_RECRUIT, {22, 0}, nullptr, ChoreRefusal::bad_payload},
         {CHORE_SET_PRODUCT, {9, 18, 79}, "set_structure_product", none},
         {CHORE_SET_PRODUCT, {9, 19, 79}, nullptr, ChoreRefusal::bad_payload},
         {CHORE_SET_PRODUCT, {5, 17, 77}, nullptr, ChoreRefusal::bad_payload},  // an apple farm
