@@ -124,8 +124,9 @@ void ChimpTable::book_peasant_for_workplace(int32_t row, int32_t type, int32_t s
     c.work_serial = s.serial;
     c.work_x = s.access_x;
     c.work_y = s.access_y;
-    // The structure's access tile goes back to the one everybody else uses.
-    structure_table.find_access_tile(structure, 1, 0);
+    // The structure's access tile goes back to the one everybody else uses; the first slot's
+    // search found that one already.
+    if (slot != 0) structure_table.find_access_tile(structure, 1, 0);
     send_off_to_change(c, type);
 }
 
