@@ -209,6 +209,11 @@ struct StructureTable {
     // Every finished row of the owner and type takes the owner's switch for the type and starts
     // afresh: no workers, no work under way, no goods.
     void sync_type_setting(int32_t owner, int32_t type);
+    // The same for every finished row whose switch differs from its owner's (after loading).
+    void sync_type_settings();
+    // What a new workshop of the type makes: the product in the low 32 bits, the count of the
+    // owner's workshops making something else than the first product in the high 32 bits.
+    int64_t choose_workshop_product(int32_t owner, int32_t type) const;
 
     // Steps of the game tick that other Parts build.
     void register_signposts() {}

@@ -173,6 +173,36 @@ TEST_F(HiringTest, AWorkshopTakesOnlyOneOfItsOwnProducts) {
     EXPECT_EQ(structure_table[fletcher].product, GOODS_CROSSBOWS);
 }
 
+// A new workshop makes whichever of its two products fewer of its owner's workshops make; a tie
+// or no workshop at all gives the first.
+TEST_F(HiringTest, ANewWorkshopMakesWhatFewerOthersMake) {
+    auto choice = [](int32_t type) {
+        return int32_t(structure_table.choose_workshop_product(1, type) & 0xffffffff);
+    };
+    EXPECT_EQ(choice(STRUCT_FLETCHERS_WORKSHOP), GOODS_BOWS);
+    const struct {
+        int32_t product;
+        int32_t choice;
+    } steps[] = {{GOODS_BOWS, GOODS_CROSSBOWS},
+                 {GOODS_CROSSBOWS, GOODS_BOWS},
+                 {GOODS_BOWS, GOODS_CROSSBOWS}};
+    int32_t x = kX;
+    for (const auto& s : steps) {
+        structure_table[building(STRUCT_FLETCHERS_WORKSHOP, x, kY)].product = int16_t(s.product);
+        x += 5;
+        EXPECT_EQ(choice(STRUCT_FLETCHERS_WORKSHOP), s.choice);
+    }
+    // Two bow makers and one crossbow maker: the high half counts the one.
+    EXPECT_EQ(structure_table.choose_workshop_product(1, STRUCT_FLETCHERS_WORKSHOP) >> 32, 1);
+    // Another player's workshops do not count.
+    for (int32_t i = 0; i < 2; ++i)
+        structure_table[building(STRUCT_FLETCHERS_WORKSHOP, x + 5 * i, kY, 3, 2)].product =
+            GOODS_CROSSBOWS;
+    EXPECT_EQ(choice(STRUCT_FLETCHERS_WORKSHOP), GOODS_CROSSBOWS);
+    EXPECT_EQ(choice(STRUCT_BLACKSMITHS_WORKSHOP), GOODS_SWORDS);
+    EXPECT_EQ(choice(STRUCT_BAKERS_WORKSHOP), 0);
+}
+
 // The keep houses its lord (and the lady and jester once they have come); a reference to a row
 // since given to another chimp is let go, and the local player's shrine gets its ghost at 40
 // people.
