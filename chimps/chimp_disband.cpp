@@ -21,6 +21,10 @@ void ChimpTable::refund_recruit_price(int32_t row) {
 int32_t ChimpTable::disband_chimp(int32_t row) {
     if (!valid_row(row)) return 0;
     Chimp& c = rows[size_t(row)];
+    // A knight gives back the horse he took, unless the stable has gone since.
+    if (c.type == CHIMP_KNIGHT && structure_table.serial(c.stable) == c.stable_serial &&
+        c.stable_serial != 0)
+        structure_table.release_attached_chimp(c.stable, row);
     if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY) {
         c.status = CHIMP_STATUS_REMOVE;
         refund_recruit_price(row);

@@ -66,6 +66,18 @@ enum : int16_t {
     STEP_INTERRUPTED = 5,
 };
 
+// ChimpTable::recruit_failure: why the last recruit or hire did not happen.
+enum : int32_t {
+    RECRUIT_OK = 0,
+    RECRUIT_NO_GOLD = 1,
+    RECRUIT_NO_GOODS = 2,  // the kind in ChimpTable::missing_goods
+    RECRUIT_NO_PEASANT = 3,
+    RECRUIT_NO_HORSE = 4,
+};
+// The soldiers recruited for gold and weapons (archer to knight), and the units hired for gold.
+bool is_recruitable_soldier(int32_t type);
+bool is_hired_for_gold(int32_t type);
+
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
 constexpr int32_t kAtTileCentre = 8;    // Chimp::sub_step at a tile centre
 constexpr int32_t kMaxEnemyDistance = 32000;
@@ -416,6 +428,19 @@ struct ChimpTable {
     // Sends a unit home to become a peasant again (1), or lets it fall when it has no
     // campground to go to (chimp_disband.cpp).
     int32_t disband_chimp(int32_t row);
+    // ---- Recruiting and hiring (chimp_recruit.cpp) ----
+    // The player's first free peasant in row order, 0 when none; a recruit also passes over one
+    // still fading in at the campground.
+    int32_t find_free_peasant(int32_t player, bool skip_fading_idle, int32_t from_row = 1) const;
+    // Books a free peasant for a workplace's slot; the row, or 0 (nothing written) when none.
+    int32_t assign_peasant_to_workplace(int32_t type, int32_t structure, int32_t player,
+                                        int32_t slot);
+    // Sends the peasant in the row off to become the workplace's worker of the type.
+    void book_peasant_for_workplace(int32_t row, int32_t type, int32_t structure, int32_t slot);
+    // With test set only the checks run (gold, goods, horse, peasant, in that order) and 1 says
+    // they passed; otherwise the peasant's row. 0 with the reason in recruit_failure.
+    int32_t recruit_soldier(int32_t type, int32_t structure, int32_t player, int32_t test);
+    int32_t hire_unit_for_gold(int32_t type, int32_t structure, int32_t player, int32_t test);
     // Pays the chimp's recruit price back to its owner.
     void refund_recruit_price(int32_t row);
     // The order chore's way into the tribe orders.

@@ -260,6 +260,8 @@ struct TribeTable {
         return spawn_tribe(0, kind, x, y, player, type, 0, count, 0);
     }
     void spawn_deer_at_entry() {}
+    // A new recruit joins the standing tribe his player keeps for his kind (tribe_recruits.cpp).
+    void add_recruit_to_player_tribe(int32_t player, int32_t type, int32_t chimp);
 };
 
 extern TribeTable tribe_table;

@@ -13,6 +13,7 @@
 #include "net/chore_services.h"
 #include "rules/players.h"
 #include "rules/power_targets.h"
+#include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -62,6 +63,11 @@ const std::array<int32_t, kChoreArgCount>& args() {
 bool own_structure(int32_t row, int32_t issuer) {
     if (row < 1 || row >= kStructureRows) return refuse_bad_payload();
     return issuer_owns(structure_owner(row), issuer) || refuse_not_owner();
+}
+
+bool own_structure_of_type(int32_t row, int32_t issuer, int32_t type) {
+    if (!own_structure(row, issuer)) return false;
+    return structure_table[row].type == type || refuse_bad_payload();
 }
 
 bool own_tribe(int32_t row, int32_t issuer) {
@@ -350,8 +356,13 @@ void chore_recruit() {
     if (!transfer_chore_fields({u8(0), u16(1)})) return;
     const auto& a = args();
     const int32_t issuer = chore_issuer();
-    if (!issuer || !own_structure(a[1], issuer)) return;
-    if (a[0] >= kChimpTypeCount) return void(refuse_bad_payload());
+    if (!issuer) return;
+    // Soldiers archer to knight, or the units hired for gold (the recruit rows past the knight
+    // cost a single gold piece and no panel offers them), each from the issuer's own barracks,
+    // guild, church or camp that recruits the type.
+    const int32_t home = recruit_structure_type(a[0]);
+    if (home == 0) return void(refuse_bad_payload());
+    if (!own_structure_of_type(a[1], issuer, home)) return;
     call(chore_services.recruit_troop, issuer, a[0], a[1]);
 }
 
@@ -360,7 +371,8 @@ void chore_set_product() {
     const auto& a = args();
     const int32_t issuer = chore_issuer();
     if (!issuer || !own_structure(a[0], issuer)) return;
-    if (a[1] >= GOODS_KIND_COUNT) return void(refuse_bad_payload());
+    // One of the two things this workshop makes.
+    if (!workshop_makes(structure_table[a[0]].type, a[1])) return void(refuse_bad_payload());
     call(chore_services.set_structure_product, issuer, a[0], a[1], a[2]);
 }
 
@@ -478,7 +490,8 @@ void chore_toggle_structure_type() {
     if (!transfer_chore_fields({u16(0)})) return;
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (args()[0] >= kStructureTypeCount) return void(refuse_bad_payload());
+    // Only workplaces are switched: a store switched off would lose every good it holds.
+    if (!has_type_switch(args()[0])) return void(refuse_bad_payload());
     call(chore_services.toggle_structure_type_flag, issuer, args()[0]);
 }
 

@@ -209,9 +209,11 @@ int32_t Players::send_chimp_to_campground(int32_t row, int32_t place) {
     const int32_t camp = records[size_t(c.player)].key_structures[kCampgroundSlot].structure;
     const Structure& s = structure_table[camp];
     const int32_t tile = s.work_tiles[size_t(std::clamp(place - 1, 0, kCampPlaces - 1))];
-    // A place off the map stands in for the campground's corner.
-    const int32_t y = tile > 0 ? map_rows.tile_row[size_t(tile)] : s.tile_y;
-    const int32_t x = tile > 0 ? map_rows.tile_x_in_row(tile, y) : s.tile_x;
+    // A place off the map (none yet, or a stored index past the map's end) stands in for the
+    // campground's corner.
+    const bool on_map = tile > 0 && tile < kTileCount;
+    const int32_t y = on_map ? map_rows.tile_row[size_t(tile)] : s.tile_y;
+    const int32_t x = on_map ? map_rows.tile_x_in_row(tile, y) : s.tile_x;
     c.work_structure = int16_t(camp);
     c.work_serial = s.serial;
     c.work_x = int16_t(x);

@@ -82,7 +82,7 @@ void signal_change(int32_t value, int32_t& signalled, int32_t& changes, int32_t 
 // clang-format off
 PlayerUpdateJobs default_player_update_jobs() {
     // Empty entries belong to owners not built yet: the computer lords' troop sums, the
-    // structures' target lists, the households, workers, chickens and horses, the sector map,
+    // structures' target lists, the sector map,
     // the splinter check, the trader and the punishment and amusement recount.
     return {
         {{
@@ -92,16 +92,16 @@ PlayerUpdateJobs default_player_update_jobs() {
             {"SiegeAi::count_troop_points", nothing},
             {"WorldMap::decay_moat_site_assignments", [](int32_t) { world_map.decay_moat_site_assignments(); }},
             {"StructureTable::build_enemy_target_list", nothing},
-            {"Players::update_house_families", nothing},
+            {"Players::update_house_families", [](int32_t) { players.update_house_families(); }},
             {"SiegeAi::count_home_troop_points", nothing},
-            {"Players::assign_workers", nothing},
+            {"Players::assign_workers", [](int32_t) { players.assign_workers(); }},
             {"Players::signal_popularity_change", [](int32_t) { players.signal_popularity_change(); }},
             {"SectorMap::rebuild_sector_slice", nothing},
             {"SectorMap::age_sector_counts", nothing},
             {"SectorMap::mark_sector_flags", nothing},
             {"SectorMap::build_attack_fpoints", nothing},
-            {"Players::update_granary_chickens", nothing},
-            {"Players::count_stable_horses", nothing},
+            {"Players::update_granary_chickens", [](int32_t) { players.update_granary_chickens(); }},
+            {"Players::count_stable_horses", [](int32_t) { players.count_stable_horses(); }},
         }},
         {"NetSession::check_splinter", nothing},
         {"advisor_analyse", [](int32_t) { advisor_analyse(); }},

@@ -839,6 +839,18 @@ struct Players {
     void set_player_tax_level(int32_t player, int32_t level);
     void set_player_ration_level(int32_t player, int32_t level);
 
+    // The keep household and hiring, families, chickens and drunkards (households.cpp), and the
+    // stables' horses (stables.cpp).
+    void assign_workers();
+    void update_house_families();
+    void update_granary_chickens();
+    void spawn_drunkards_at_inn(int32_t inn);
+    void count_stable_horses();
+    // Gives the knight a horse: the stables row, or 0 when no stable has one left.
+    int32_t take_stable_horse(int32_t player, int32_t chimp);
+    // Whether the local player may start his economy: 1, 0 without a keep, -1 without a granary.
+    int32_t has_keep_and_granary();
+
     // The player update, the calendar and the signals other machines show (player_update.cpp).
     void update();
     void advance_calendar(int32_t wrapped, int32_t step);

@@ -336,7 +336,10 @@ bool StructureTable::is_worker_valid(int32_t row, int32_t slot) const {
     const int32_t chimp = s.worker[size_t(slot)];
     if (chimp <= 0 || chimp >= kChimpRows) return false;
     const int16_t status = chimp_table.status(chimp);
+    // A row handed to somebody else since, or a worker sent to another workplace, no longer
+    // fills the slot.
     return status != CHIMP_STATUS_FREE && status != CHIMP_STATUS_REMOVE &&
+           chimp_table.work_structure(chimp) == row &&
            chimp_table.serial(chimp) == s.worker_serial[size_t(slot)];
 }
 

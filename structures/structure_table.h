@@ -197,10 +197,47 @@ struct StructureTable {
     void build_engineer_places(int32_t player);
     void build_tunneller_places(int32_t player);
 
+    // ---- Workers and the keep household (structure_workers.cpp) ----
+    // The player's finished workplaces that miss workers and can be walked to from his
+    // campground, into job_list; their number.
+    int32_t build_job_list(int32_t player);
+    void sort_priority_list(int32_t player);
+    void hire_workers(int32_t player);
+    // Stores a booked worker in a slot; chimp 0 (nobody was free) leaves the slot empty.
+    void attach_worker(int32_t row, int32_t chimp, int32_t slot);
+    bool player_has_burning_structure(int32_t owner) const;
+    // One of the owner's live rows of the three types, drawn by the secondary random value.
+    int32_t pick_random_structure_of_types(int32_t owner, int32_t t1, int32_t t2, int32_t t3) const;
+    void spawn_keep_household(int32_t player);
+
+    // ---- Stables' riders (stable_riders.cpp) ----
+    void recount_attached_chimps(int32_t row);
+    void release_attached_chimp(int32_t row, int32_t chimp);
+
+    // ---- Workplace settings (workplace_settings.cpp) ----
+    // Every finished row of the owner and type takes the owner's switch for the type and starts
+    // afresh: no workers, no work under way, no goods.
+    void sync_type_setting(int32_t owner, int32_t type);
+    // The same for every finished row whose switch differs from its owner's (after loading).
+    void sync_type_settings();
+    // What a new workshop of the type makes: the product in the low 32 bits, the count of the
+    // owner's workshops making something else than the first product in the high 32 bits.
+    int64_t choose_workshop_product(int32_t owner, int32_t type) const;
+
     // Steps of the game tick that other Parts build.
     void register_signposts() {}
     void reapply_gate_pathing() {}
+
+private:
+    void dismiss_household(int32_t player);
+    int32_t create_household_chimp(int32_t player, int32_t type, int32_t keep, int32_t x,
+                                   int32_t y);
+    void mark_new_lord(int32_t player, int32_t row);
+    void keep_ghost(int32_t player);
 };
+
+// A workplace type's place in the hiring order, 0..20; 30 for types not listed.
+int32_t job_priority_rank(int32_t type, bool burning);
 
 struct TimedMarkers {
     void draw_markers() {}

@@ -1,15 +1,13 @@
 #include "ui/panel_commands.h"
 
 #include "net/chore_services.h"
+#include "rules/workplace_commands.h"
 #include "ui/help_tip.h"
 #include "ui/order_speech.h"
 #include "world/world_map.h"
 
-void recruit_troop(int32_t, int32_t, int32_t) {}
-void set_structure_product(int32_t, int32_t, int32_t, int32_t) {}
 void set_structure_raise_state(int32_t, int32_t, int32_t, int32_t) {}
 void market_trade(int32_t, int32_t, int32_t) {}
-void toggle_structure_type_flag(int32_t, int32_t) {}
 void set_structure_gate_state(int32_t, int32_t, int32_t, int32_t) {}
 void repair_structure(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void release_dog_cage(int32_t, int32_t, int32_t) {}

@@ -6,11 +6,8 @@
 
 struct ChoreServices;
 
-void recruit_troop(int32_t player, int32_t type, int32_t structure);
-void set_structure_product(int32_t player, int32_t structure, int32_t goods, int32_t serial);
 void set_structure_raise_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
 void market_trade(int32_t player, int32_t mode, int32_t goods);
-void toggle_structure_type_flag(int32_t player, int32_t type);
 void set_structure_gate_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
 void repair_structure(int32_t player, int32_t structure, int32_t wood, int32_t stone,
                       int32_t serial);

@@ -50,6 +50,8 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
     players[1].key_structures[0] = {1, 205, 205, tile_at(205, 205), 1, {}};
     paint_wall(t, 1);
     service_result("clear_tile") = 1;
+    paint_structure(9, 1, STRUCT_FLETCHERS_WORKSHOP, 79, 204, 200);
+    paint_structure(12, 1, STRUCT_BARRACKS2, 82, 210, 200);
     const std::vector<CommandCase> cases = {
         {CHORE_CLEAR_SHARED_SELECTION, {7, 4}, {"clear_shared_selection", {1, 7, 4}}},
         {CHORE_CLEAR_SHARED_SELECTION, {-2, 0}, {"clear_shared_selection", {1, -2, 0}}},
@@ -76,8 +78,8 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
          {202, 203, 52, 1, 2, 9},
          {"place_structure", {1, 202, 203, 52, 5, 2}}},
         {CHORE_DEMOLISH_STRUCTURE, {5, 50, 77}, {"refund_structure_cost", {5, 1, 50}}},
-        {CHORE_RECRUIT, {22, 5}, {"recruit_troop", {1, 22, 5}}},
-        {CHORE_SET_PRODUCT, {5, 17, 77}, {"set_structure_product", {1, 5, 17, 77}}},
+        {CHORE_RECRUIT, {22, 12}, {"recruit_troop", {1, 22, 12}}},
+        {CHORE_SET_PRODUCT, {9, 17, 79}, {"set_structure_product", {1, 9, 17, 79}}},
         {CHORE_SET_TAX, {11}, {"set_player_tax_level", {1, 11}}},
         {CHORE_SET_RATIONS, {3}, {"set_player_ration_level", {1, 3}}},
         {CHORE_ORDER_TRIBE, {3, 9, 5, 77, 1}, {"order_tribe_args", {3, 9, 5, 77, 1}}},
@@ -586,4 +588,63 @@ TEST_F(GameCommandTest, APitchDitchIsTakenUpByItsOwnerWithNoEnemyNear) {
     issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 705});
     EXPECT_EQ(calls_named("remove_pitch_ditch"),
               (std::vector<ServiceCall>{{"remove_pitch_ditch", {5}}}));
+}
+
+// The troop and workplace panels' chores carry only what a panel can offer: a soldier or a hired
+// unit from the issuer's own barracks, guild, church or camp of its kind, one of the workshop's
+// two products, and a workplace type with a switch.
+TEST_F(GameCommandTest, RecruitProductAndSwitchChoresTakeOnlyWhatAPanelOffers) {
+    paint_structure(9, 1, STRUCT_FLETCHERS_WORKSHOP, 79, 204, 200);
+    paint_structure(10, 1, STRUCT_CHURCH3, 80, 206, 200);
+    paint_structure(11, 2, STRUCT_CHURCH3, 81, 208, 200);
+    paint_structure(12, 1, STRUCT_BARRACKS2, 82, 210, 200);
+    paint_structure(13, 1, STRUCT_ENGINEERS_GUILD, 83, 212, 200);
+    paint_structure(14, 1, STRUCT_BARRACKS, 84, 214, 200);
+    const ChoreRefusal none = ChoreRefusal::count;
+    struct Case {
+        int32_t type;
+        std::vector<int32_t> words;
+        const char* service;
+        ChoreRefusal refusal;
+    } cases[] = {
+        {CHORE_RECRUIT, {22, 12}, "recruit_troop", none},
+        {CHORE_RECRUIT, {28, 12}, "recruit_troop", none},
+        {CHORE_RECRUIT, {30, 13}, "recruit_troop", none},
+        {CHORE_RECRUIT, {76, 14}, "recruit_troop", none},
+        {CHORE_RECRUIT, {37, 10}, "recruit_troop", none},
+        {CHORE_RECRUIT, {31, 12}, nullptr, ChoreRefusal::bad_payload},  // a one-gold row
+        {CHORE_RECRUIT, {1, 12}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_RECRUIT, {79, 12}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_RECRUIT, {22, 13}, nullptr, ChoreRefusal::bad_payload},  // a guild's panel
+        {CHORE_RECRUIT, {76, 12}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_RECRUIT, {37, 5}, nullptr, ChoreRefusal::bad_payload},  // not a church
+        {CHORE_RECRUIT, {37, 11}, nullptr, ChoreRefusal::not_owner},
+        {CHORE_RECRUIT, {22, 0}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_SET_PRODUCT, {9, 18, 79}, "set_structure_product", none},
+        {CHORE_SET_PRODUCT, {9, 19, 79}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_SET_PRODUCT, {5, 17, 77}, nullptr, ChoreRefusal::bad_payload},  // an apple farm
+        {CHORE_TOGGLE_STRUCTURE_TYPE, {17}, "toggle_structure_type_flag", none},
+        {CHORE_TOGGLE_STRUCTURE_TYPE, {19}, nullptr, ChoreRefusal::bad_payload},  // a granary
+        {CHORE_TOGGLE_STRUCTURE_TYPE, {8}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_TOGGLE_STRUCTURE_TYPE, {91}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_TOGGLE_STRUCTURE_TYPE, {0xffff}, nullptr, ChoreRefusal::bad_payload},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << chore_type_info[size_t(c.type)].name << " " << c.words[0]);
+        net_session.refusals = {};
+        set_args({});
+        for (size_t i = 0; i < c.words.size(); ++i)
+            net_session.chore_args[i] = c.words[i];
+        ASSERT_TRUE(net_session.issue_chore(c.type));
+        service_calls.clear();
+        net_session.run_due_chores();
+        EXPECT_EQ(service_calls.size(), c.service ? 1u : 0u);
+        if (c.service) {
+            EXPECT_EQ(calls_named(c.service).size(), 1u);
+        }
+        auto refused = decltype(net_session.refusals){};
+        if (c.refusal != none) refused[size_t(c.refusal)] = 1;
+        EXPECT_EQ(net_session.refusals, refused);
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "chimps/chimp_table.h"
@@ -165,3 +166,30 @@ TEST_F(PeasantFlowTest, TheTickCountsAreClearedAndThePopulationDerivedFromThem) 
 }
 
 }  // namespace
+
+// Words read from a file: a popularity outside 0..10,000 takes the nearest end of the table, and
+// a campground place whose stored tile lies past the map's end sends the peasant to the
+// campground's corner. Of two workers of one rank the lower row leaves first.
+TEST_F(PeasantFlowTest, StoredWordsOutOfRangeAndEqualRanks) {
+    PlayerRecord& r = players[2];
+    for (const auto& [popular, step] : {std::pair{-700, -20}, std::pair{250000, 10}}) {
+        r.popular = popular;
+        r.vclock = 2000;
+        players.update_peasant_flow();
+        EXPECT_EQ(r.vclock_step, step) << popular;
+    }
+
+    home(5000, 2000);
+    const int32_t camp = players[1].key_structures[kCampgroundSlot].structure;
+    structure_table[camp].work_tiles[0] = 0x7fffffff;
+    const int32_t man = person(CHIMP_PEASANT);
+    EXPECT_EQ(players.send_chimp_to_campground(man, 1), 1);
+    EXPECT_EQ(chimp_table[man].work_x, structure_table[camp].tile_x);
+    EXPECT_EQ(chimp_table[man].work_y, structure_table[camp].tile_y);
+
+    chimp_table[man].dying = 1;
+    const int32_t first = person(CHIMP_BAKER), second = person(CHIMP_BAKER);
+    players.send_peasant_away(1);
+    EXPECT_EQ(chimp_table[first].ai_status, AI_STATUS_DEAD);
+    EXPECT_EQ(chimp_table[second].ai_status, 0);
+}
