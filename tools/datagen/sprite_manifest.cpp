@@ -92,7 +92,7 @@ constexpr std::array<SpriteFileInfo, SPRITE_FILE_COUNT> MANIFEST = {{
     {79, "icons_placeholders", 1, 120, ART_ICONS, c555(110, 90, 60), "BUILD", 0, 0},
     {80, "tile_null", 1, 120, ART_MASKS, c555(0, 0, 255), "", 0, 0},
     {81, "body_drunkard", 2, 264, ART_PERSON, c555(160, 60, 60), "DRUNK", 0, 0},
-    {82, "body_tent", 2, 2, ART_ENGINE, c555(200, 190, 160), "TENT", 0, 0},
+    {82, "body_tent", 2, 4, ART_ENGINE, c555(200, 190, 160), "TENT", 0, 0},
     {83, "body_mangonel", 2, 489, ART_ENGINE, c555(130, 90, 50), "MANGONEL", 481, 488},
     {84, "body_trebutchet", 2, 577, ART_ENGINE, c555(130, 90, 50), "TREBUCHET", 569, 576},
     {85, "float_pop_circ", 1, 219, ART_MARKERS, c555(80, 200, 80), "", 0, 0},
