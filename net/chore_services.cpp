@@ -3,6 +3,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/siege_resupply.h"
 #include "rules/players.h"
+#include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -64,6 +65,9 @@ ChoreServices default_chore_services() {
                            int32_t n) { world_map.place_wall_line(p, x0, y0, x1, y1, k, n); };
     s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
     s.resupply_siege_engine = resupply_siege_engine;
+    s.recruit_troop = recruit_troop;
+    s.set_structure_product = set_structure_product;
+    s.toggle_structure_type_flag = toggle_structure_type_flag;
     s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;
     s.set_player_tax_level = [](int32_t p, int32_t l) { players.set_player_tax_level(p, l); };
     s.set_player_ration_level = [](int32_t p, int32_t l) { players.set_player_ration_level(p, l); };

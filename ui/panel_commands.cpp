@@ -1,7 +1,6 @@
 #include "ui/panel_commands.h"
 
 #include "net/chore_services.h"
-#include "rules/workplace_commands.h"
 #include "ui/help_tip.h"
 #include "ui/order_speech.h"
 #include "world/world_map.h"
@@ -14,11 +13,8 @@ void release_dog_cage(int32_t, int32_t, int32_t) {}
 void request_minimap_refresh(int32_t) {}
 
 void install_panel_commands(ChoreServices& s) {
-    s.recruit_troop = recruit_troop;
-    s.set_structure_product = set_structure_product;
     s.set_structure_raise_state = set_structure_raise_state;
     s.market_trade = market_trade;
-    s.toggle_structure_type_flag = toggle_structure_type_flag;
     s.set_structure_gate_state = set_structure_gate_state;
     s.repair_structure = repair_structure;
     s.release_dog_cage = release_dog_cage;
