@@ -57,47 +57,64 @@ bool goal_met(int32_t index, size_t k, const GoalEntry& goal) {
     const ScenarioEvent& e = scenario.events[size_t(index)];
     const int32_t scaled = scale_by_difficulty(goal.value);
     switch (k) {
-    case GOAL_POPULATION: return r.pop >= scaled;
-    case GOAL_LORD_KILLED:
-        return r.lord_killed != 0 && (goal.option == 0 || r.lord_killed == kLordKilledByAnyone ||
-                                      r.lord_killed == goal.option + 1);
-    case GOAL_RECORD_WORD: return r.lord_event_word != 0;
-    case GOAL_GOLD: return r.goods[GOODS_GOLD] >= scaled;
-    case GOAL_FOOD: return goods_sum(r, {10, 11, 12, 13}, goal.option) >= scaled;
-    case GOAL_WEAPONS:
-    case GOAL_WEAPONS_TOO:
-        return goods_sum(r, {17, 18, 19, 20, 21, 22, 23, 24}, goal.option) >= scaled;
-    case GOAL_MATERIALS: return goods_sum(r, {2, 3, 4, 6, 7, 9, 14}, goal.option) >= scaled;
-    case GOAL_ALL_ENEMIES_GONE:
-        return r.enemies == 0 &&
-               !((e.event.kind == SCN_EVENT_WIN || e.event.kind == SCN_EVENT_SCRIPTED_ARCHERS ||
-                  e.event.kind == SCN_EVENT_WIN_NEXT_MONTH) &&
-                 later_open_single_arrival(index));
-    case GOAL_SEALED:
-        return scenario_hooks.sealed_from_enemies && scenario_hooks.sealed_from_enemies(local());
-    case GOAL_NO_WOLVES: return !(scenario_hooks.wolves_alive && scenario_hooks.wolves_alive());
-    case GOAL_ENEMIES_PRESENT: return r.enemies != 0;
-    case GOAL_NO_UNITS: return !(scenario_hooks.has_units && scenario_hooks.has_units(local()));
-    case GOAL_LOSSES: return counters_reach(g.unit_loss_counters, goal.option, goal.value);
-    case GOAL_KILLS: return counters_reach(g.unit_kill_counters, goal.option, goal.value);
-    case GOAL_ENEMIES_GONE:
-        return r.enemies == 0 ||
-               (screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
-                scenario_saved_state.scenario_type == SCN_TYPE_SIEGE && local() == 1 &&
-                scenario_hooks.all_invasions_done && scenario_hooks.all_invasions_done());
-    case GOAL_CATHEDRAL_LOST: return g.cathedral_lost == 1;
-    case GOAL_CATTLE_FARMS:
-    case GOAL_INNS:
-        return screen_manager.game_mode != GAME_MODE_MAP_PLAY &&
-               scenario_hooks.structures_for_goal &&
-               scenario_hooks.structures_for_goal(int32_t(k)) >= (k == GOAL_INNS ? 2 : 4);
-    case GOAL_RECORD_SHORT: return r.religion_percent_previous >= goal.value;
-    case GOAL_ALE_COVERAGE:
-        return scenario_hooks.ale_coverage_percent &&
-               scenario_hooks.ale_coverage_percent(local()) >= goal.value;
-    case GOAL_FEAR_LOW: return r.fear_factor <= -goal.value;
-    case GOAL_FEAR_HIGH: return r.fear_factor >= goal.value;
-    default: return false;
+        case GOAL_POPULATION:
+            return r.pop >= scaled;
+        case GOAL_LORD_KILLED:
+            return r.lord_killed != 0 &&
+                   (goal.option == 0 || r.lord_killed == kLordKilledByAnyone ||
+                    r.lord_killed == goal.option + 1);
+        case GOAL_RECORD_WORD:
+            return r.lord_event_word != 0;
+        case GOAL_GOLD:
+            return r.goods[GOODS_GOLD] >= scaled;
+        case GOAL_FOOD:
+            return goods_sum(r, {10, 11, 12, 13}, goal.option) >= scaled;
+        case GOAL_WEAPONS:
+        case GOAL_WEAPONS_TOO:
+            return goods_sum(r, {17, 18, 19, 20, 21, 22, 23, 24}, goal.option) >= scaled;
+        case GOAL_MATERIALS:
+            return goods_sum(r, {2, 3, 4, 6, 7, 9, 14}, goal.option) >= scaled;
+        case GOAL_ALL_ENEMIES_GONE:
+            return r.enemies == 0 &&
+                   !((e.event.kind == SCN_EVENT_WIN || e.event.kind == SCN_EVENT_SCRIPTED_ARCHERS ||
+                      e.event.kind == SCN_EVENT_WIN_NEXT_MONTH) &&
+                     later_open_single_arrival(index));
+        case GOAL_SEALED:
+            return scenario_hooks.sealed_from_enemies &&
+                   scenario_hooks.sealed_from_enemies(local());
+        case GOAL_NO_WOLVES:
+            return !(scenario_hooks.wolves_alive && scenario_hooks.wolves_alive());
+        case GOAL_ENEMIES_PRESENT:
+            return r.enemies != 0;
+        case GOAL_NO_UNITS:
+            return !(scenario_hooks.has_units && scenario_hooks.has_units(local()));
+        case GOAL_LOSSES:
+            return counters_reach(g.unit_loss_counters, goal.option, goal.value);
+        case GOAL_KILLS:
+            return counters_reach(g.unit_kill_counters, goal.option, goal.value);
+        case GOAL_ENEMIES_GONE:
+            return r.enemies == 0 ||
+                   (screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+                    scenario_saved_state.scenario_type == SCN_TYPE_SIEGE && local() == 1 &&
+                    scenario_hooks.all_invasions_done && scenario_hooks.all_invasions_done());
+        case GOAL_CATHEDRAL_LOST:
+            return g.cathedral_lost == 1;
+        case GOAL_CATTLE_FARMS:
+        case GOAL_INNS:
+            return screen_manager.game_mode != GAME_MODE_MAP_PLAY &&
+                   scenario_hooks.structures_for_goal &&
+                   scenario_hooks.structures_for_goal(int32_t(k)) >= (k == GOAL_INNS ? 2 : 4);
+        case GOAL_RECORD_SHORT:
+            return r.religion_percent_previous >= goal.value;
+        case GOAL_ALE_COVERAGE:
+            return scenario_hooks.ale_coverage_percent &&
+                   scenario_hooks.ale_coverage_percent(local()) >= goal.value;
+        case GOAL_FEAR_LOW:
+            return r.fear_factor <= -goal.value;
+        case GOAL_FEAR_HIGH:
+            return r.fear_factor >= goal.value;
+        default:
+            return false;
     }
 }
 
@@ -140,4 +157,3 @@ GoalCount evaluate_scenario_goals(int32_t index) {
     }
     return n;
 }
-

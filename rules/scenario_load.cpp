@@ -46,9 +46,8 @@ bool check_goals(const EventGoals& e, RowCheck& k) {
     for (std::size_t g = 0; g < e.goals.size(); ++g) {
         const GoalEntry& goal = e.goals[g];
         if (goal.enabled == 0) continue;
-        if (option_names_goods(g) &&
-            !k.within("goal_option", goal.option, 0, GOODS_KIND_COUNT - 1,
-                      "a goal names a goods kind that does not exist"))
+        if (option_names_goods(g) && !k.within("goal_option", goal.option, 0, GOODS_KIND_COUNT - 1,
+                                               "a goal names a goods kind that does not exist"))
             return false;
         if (option_names_player(g) &&
             !k.within("goal_option", goal.option, 0, kLastGoalPlayerOption,

@@ -17,17 +17,17 @@ void copy_name(AnnouncementQueue::Name& to, const char* from) {
 
 // The lines without a lord of their own, by message 1..33.
 constexpr std::array<const char*, kLordMessages> kGenericSpeech = {
-    "all_taunt_01.wav",        "all_taunt_02.wav",         "all_taunt_03.wav",
-    "all_taunt_04.wav",        "all_anger_01.wav",         "all_anger_02.wav",
-    "all_plead_01.wav",        "all_plead_02.wav",         "all_plead_03.wav",
-    "all_vict_01.wav",         "all_vict_02.wav",          "all_vict_03.wav",
-    "all_vict_04.wav",         "all_req_01.wav",           "all_thanks_01.wav",
-    "all_ally_death_01.wav",   "all_congrats_01.wav",      "all_boast_01.wav",
-    "all_help_01.wav",         "all_extra_01.wav",         "all_kick_player_01.wav",
-    "all_add_player_01.wav",   "all_siege_01.wav",         "all_noattack_01.wav",
-    "all_noattack_02.wav",     "all_nohelp_01.wav",        "all_nohelp_02.wav",
-    "all_notsent_01.wav",      "all_sent_01.wav",          "all_team_winning_01.wav",
-    "all_team_losing_01.wav",  "all_helpsent_01.wav",      "all_willattack_01.wav",
+    "all_taunt_01.wav",       "all_taunt_02.wav",    "all_taunt_03.wav",
+    "all_taunt_04.wav",       "all_anger_01.wav",    "all_anger_02.wav",
+    "all_plead_01.wav",       "all_plead_02.wav",    "all_plead_03.wav",
+    "all_vict_01.wav",        "all_vict_02.wav",     "all_vict_03.wav",
+    "all_vict_04.wav",        "all_req_01.wav",      "all_thanks_01.wav",
+    "all_ally_death_01.wav",  "all_congrats_01.wav", "all_boast_01.wav",
+    "all_help_01.wav",        "all_extra_01.wav",    "all_kick_player_01.wav",
+    "all_add_player_01.wav",  "all_siege_01.wav",    "all_noattack_01.wav",
+    "all_noattack_02.wav",    "all_nohelp_01.wav",   "all_nohelp_02.wav",
+    "all_notsent_01.wav",     "all_sent_01.wav",     "all_team_winning_01.wav",
+    "all_team_losing_01.wav", "all_helpsent_01.wav", "all_willattack_01.wav",
 };
 
 }  // namespace

@@ -21,8 +21,8 @@ extern AnnouncementHooks announcement_hooks;
 // What the panel's draw knows of the media as the announcement runs.
 struct AnnouncementMedia {
     bool video_playing;
-    bool sound_running;    // the sound system is on at all
-    bool speech_playing;   // the speech channel still plays
+    bool sound_running;   // the sound system is on at all
+    bool speech_playing;  // the speech channel still plays
     bool paused;
 };
 

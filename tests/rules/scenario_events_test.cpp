@@ -169,18 +169,36 @@ TEST_F(ScenarioEventsTest, EachGoalEntryTestsItsOwnState) {
         {GOAL_POPULATION, {40, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.pop = 40; }},
         {GOAL_LORD_KILLED, {0, 2, 1}, [](PlayerRecord& r, GameStateArea&) { r.lord_killed = 3; }},
         {GOAL_LORD_KILLED, {0, 2, 1}, [](PlayerRecord& r, GameStateArea&) { r.lord_killed = 10; }},
-        {GOAL_RECORD_WORD, {0, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.lord_event_word = 1; }},
+        {GOAL_RECORD_WORD,
+         {0, 0, 1},
+         [](PlayerRecord& r, GameStateArea&) { r.lord_event_word = 1; }},
         {GOAL_GOLD, {10, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.goods[GOODS_GOLD] = 10; }},
-        {GOAL_FOOD, {10, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.goods[10] = r.goods[13] = 5; }},
+        {GOAL_FOOD,
+         {10, 0, 1},
+         [](PlayerRecord& r, GameStateArea&) { r.goods[10] = r.goods[13] = 5; }},
         {GOAL_FOOD, {10, 8, 1}, [](PlayerRecord& r, GameStateArea&) { r.goods[GOODS_PITCH] = 10; }},
-        {GOAL_WEAPONS, {10, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.goods[17] = r.goods[24] = 5; }},
+        {GOAL_WEAPONS,
+         {10, 0, 1},
+         [](PlayerRecord& r, GameStateArea&) { r.goods[17] = r.goods[24] = 5; }},
         {GOAL_WEAPONS_TOO, {10, 19, 1}, [](PlayerRecord& r, GameStateArea&) { r.goods[19] = 10; }},
-        {GOAL_MATERIALS, {10, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.goods[2] = r.goods[14] = 5; }},
+        {GOAL_MATERIALS,
+         {10, 0, 1},
+         [](PlayerRecord& r, GameStateArea&) { r.goods[2] = r.goods[14] = 5; }},
         {GOAL_ENEMIES_PRESENT, {0, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.enemies = 2; }},
-        {GOAL_LOSSES, {6, 0, 1}, [](PlayerRecord&, GameStateArea& g) { g.unit_loss_counters[3] = g.unit_loss_counters[4] = 3; }},
-        {GOAL_KILLS, {6, 2, 1}, [](PlayerRecord&, GameStateArea& g) { g.unit_kill_counters[3] = 6; }},
-        {GOAL_CATHEDRAL_LOST, {0, 0, 1}, [](PlayerRecord&, GameStateArea& g) { g.cathedral_lost = 1; }},
-        {GOAL_RECORD_SHORT, {30, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.religion_percent_previous = 30; }},
+        {GOAL_LOSSES,
+         {6, 0, 1},
+         [](PlayerRecord&, GameStateArea& g) {
+             g.unit_loss_counters[3] = g.unit_loss_counters[4] = 3;
+         }},
+        {GOAL_KILLS,
+         {6, 2, 1},
+         [](PlayerRecord&, GameStateArea& g) { g.unit_kill_counters[3] = 6; }},
+        {GOAL_CATHEDRAL_LOST,
+         {0, 0, 1},
+         [](PlayerRecord&, GameStateArea& g) { g.cathedral_lost = 1; }},
+        {GOAL_RECORD_SHORT,
+         {30, 0, 1},
+         [](PlayerRecord& r, GameStateArea&) { r.religion_percent_previous = 30; }},
         {GOAL_FEAR_LOW, {3, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.fear_factor = -3; }},
         {GOAL_FEAR_HIGH, {3, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.fear_factor = 3; }},
     };
@@ -328,7 +346,7 @@ TEST_F(ScenarioEventsTest, WarningsThreeMonthsAheadAreSizedByTroops) {
 
 TEST_F(ScenarioEventsTest, FairFacingsStayWithinEightAndScriptedArchersNeedTheirTile) {
     static std::vector<int32_t> facings;
-    scenario_hooks.spawn_fair = [](int32_t, const int32_t (&f)[5]) {
+    scenario_hooks.spawn_fair = [](int32_t, const int32_t(&f)[5]) {
         facings.assign(std::begin(f), std::end(f));
     };
     random_table.secondary_value = 8;  // facings by nine would make the first one 8

@@ -68,10 +68,10 @@ TEST_F(ScenarioTest, BuildingAvailabilityInTheEditorAndInNetworkGames) {
         bool available;
     };
     const Case cases[] = {
-        {GAME_MODE_MAP_EDITOR, 0, 0, 0, 0, 178, true},   // editor-only animals
+        {GAME_MODE_MAP_EDITOR, 0, 0, 0, 0, 178, true},  // editor-only animals
         {GAME_MODE_MAP_PLAY, 0, 0, 0, 0, 179, false},
-        {GAME_MODE_MAP_EDITOR, 0, 0, 0, 0, 77, true},    // the editor ignores the flags
-        {GAME_MODE_MAP_EDITOR, 0, 1, 0, 0, 60, false},   // single-player keeps on a multi map
+        {GAME_MODE_MAP_EDITOR, 0, 0, 0, 0, 77, true},   // the editor ignores the flags
+        {GAME_MODE_MAP_EDITOR, 0, 1, 0, 0, 60, false},  // single-player keeps on a multi map
         {GAME_MODE_MAP_EDITOR, 0, 1, 0, 0, 64, false},
         {GAME_MODE_MAP_EDITOR, 0, 1, 0, 0, 61, true},
         {GAME_MODE_MAP_EDITOR, 0, 0, 0, 0, 60, true},
@@ -79,13 +79,13 @@ TEST_F(ScenarioTest, BuildingAvailabilityInTheEditorAndInNetworkGames) {
         {GAME_MODE_SETUP_GAME, 1, 0, 1, 1, 312, false},  // barred in a network game
         {GAME_MODE_SETUP_GAME, 99, 0, 1, 1, 312, true},  // not while setting up
         {GAME_MODE_SETUP_GAME, 1, 0, 0, 1, 312, true},
-        {GAME_MODE_SETUP_GAME, 1, 0, 0, 0, 78, false},   // needs its option on the network
+        {GAME_MODE_SETUP_GAME, 1, 0, 0, 0, 78, false},  // needs its option on the network
         {GAME_MODE_SETUP_GAME, 1, 0, 0, 1, 78, true},
         {GAME_MODE_MAP_PLAY, 0, 0, 0, 0, 78, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " net " << c.net << " item "
-                                        << c.item);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " net " << c.net << " item " << c.item);
         screen_manager.game_mode = c.mode;
         net_session.net_mode = c.net;
         s.editor_multiplayer_map = c.multiplayer_map;
@@ -158,10 +158,10 @@ TEST_F(ScenarioTest, OlderFilesAreBroughtUpToDate) {
     ScenarioEvent& event = add(SCN_RECORD_EVENT, 0, 1181);
     // The old goal area: twenty flag slots, then twenty {value, option} slots.
     event.event.goals.fill({});
-    event.event.goals[0] = {1, 0, 0};       // goal 0 enabled
-    event.event.goals[4] = {1, 0, 0};       // goal 4 enabled
-    event.event.goals[24] = {500, 9, 0};    // goal 4's value and option
-    event.event.goals[39] = {77, 3, 0};     // goal 19's value, not enabled
+    event.event.goals[0] = {1, 0, 0};     // goal 0 enabled
+    event.event.goals[4] = {1, 0, 0};     // goal 4 enabled
+    event.event.goals[24] = {500, 9, 0};  // goal 4's value and option
+    event.event.goals[39] = {77, 3, 0};   // goal 19's value, not enabled
     s.group_available[60] = 0;
 
     s.upgrade_for_version(152);
@@ -275,10 +275,17 @@ TEST_F(ScenarioTest, ALoadRefusesABadRecordAndSaysWhich) {
         {"month", [](ScenarioEvent& e) { e.month = 12; }},
         {"kind", [](ScenarioEvent& e) { e.event.kind = 31; }},
         {"kind", [](ScenarioEvent& e) { e.event.kind = -1; }},
-        {"goal_option", [](ScenarioEvent& e) { e.event.goals[GOAL_FOOD] = {1, 25, 1}; }},
-        {"goal_option", [](ScenarioEvent& e) { e.event.goals[GOAL_LOSSES] = {1, 8, 1}; }},
+        {"goal_option",
+         [](ScenarioEvent& e) {
+             e.event.goals[GOAL_FOOD] = {1, 25, 1};
+         }},
+        {"goal_option",
+         [](ScenarioEvent& e) {
+             e.event.goals[GOAL_LOSSES] = {1, 8, 1};
+         }},
         {"side", [](ScenarioEvent& e) { e.init_troops(), e.arrival.side = 7; }},
-        {"repeat_interval", [](ScenarioEvent& e) { e.init_troops(), e.arrival.repeat_interval = -1; }},
+        {"repeat_interval",
+         [](ScenarioEvent& e) { e.init_troops(), e.arrival.repeat_interval = -1; }},
         {"troops", [](ScenarioEvent& e) { e.init_troops(), e.arrival.troops[4] = 501; }},
     };
     for (const Case& c : cases) {
@@ -311,7 +318,8 @@ TEST_F(ScenarioTest, ALoadRefusesABadRecordAndSaysWhich) {
 
 TEST_F(ScenarioTest, ALoadRefusesADifficultyOutsideItsTable) {
     GameStateArea state{};
-    for (const auto& [difficulty, passes] : {std::pair{-1, false}, {0, true}, {3, true}, {4, false}}) {
+    for (const auto& [difficulty, passes] :
+         {std::pair{-1, false}, {0, true}, {3, true}, {4, false}}) {
         state.difficulty = difficulty;
         const StagedSection section{1023, {reinterpret_cast<const uint8_t*>(&state), sizeof state}};
         LoadRefusal refusal;
