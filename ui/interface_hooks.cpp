@@ -5,6 +5,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
+#include "ui/scenario_interface.h"
 #include "ui/screen_manager.h"
 #include "world/veg_table.h"
 
@@ -19,4 +20,5 @@ void install_interface_hooks() {
     // The troop panel is drawn only on a full redraw, which stops while the mouse is over the map.
     tribe_stance_changed = [] { screen_manager.redraw_counter = 1; };
     clear_local_selection = [] { clear_selection(); };
+    install_scenario_hooks();
 }
