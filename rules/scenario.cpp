@@ -329,13 +329,18 @@ int32_t scale_by_difficulty(int32_t amount) {
     return int32_t(int64_t(amount) * percent / 100);
 }
 
-void reset_market() {
+void reset_market_prices() {
     GameStateArea& g = players.game_state;
-    std::copy(kNewMapTraderWords.begin(), kNewMapTraderWords.end(), g.trader_words.begin());
     g.default_market_prices = SCENARIO_MARKET_PRICES;
     g.market_prices = SCENARIO_MARKET_PRICES;
     g.market_counters_a.fill(0);
     g.market_counters_b.fill(0);
+}
+
+void reset_market() {
+    GameStateArea& g = players.game_state;
+    std::copy(kNewMapTraderWords.begin(), kNewMapTraderWords.end(), g.trader_words.begin());
+    reset_market_prices();
     std::copy(scenario.market_flags.begin(), scenario.market_flags.end(),
               g.market_goods_enabled.begin());
 }

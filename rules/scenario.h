@@ -262,6 +262,9 @@ bool is_campaign_mission(int32_t mission);
 int32_t scale_by_difficulty(int32_t amount);
 // The market's prices, counters and traded goods for a new map; the trader cycle starts over.
 void reset_market();
+// The fixed prices into both price tables and the trade counters cleared: how every game's
+// market opens, whatever goods and trader cycle its kind of game then gives it.
+void reset_market_prices();
 // The scenario's events for this tick (scenario_events.cpp).
 void run_scenario_events();
 

@@ -85,7 +85,7 @@ const std::array<AvailabilityRow, kAvailabilityRows> AVAILABILITY_ROWS = {{
 }};
 // clang-format on
 
-// Buy and sell price of five units of each goods kind at a new map's market.
+// Buy and sell price of five units of each goods kind: every game's market opens with these.
 const std::array<PricePair, kScenarioGoods> SCENARIO_MARKET_PRICES = {{
     {0, 0},     {0, 0},     {20, 5},   {75, 40},   {70, 35},   {0, 0},    {225, 115},
     {100, 50},  {100, 50},  {115, 40}, {40, 20},   {40, 20},   {40, 20},  {40, 20},
