@@ -5,6 +5,7 @@
 
 #include "chimps/tribe_table.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
 #include "engine/gfx/pixel_format.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/sound/fx_manager.h"
@@ -19,6 +20,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
 #include "ui/interface_services.h"
+#include "ui/map_view.h"
 #include "ui/overlays.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -83,6 +85,12 @@ void draw_announcement_panel(int32_t x, int32_t y, int32_t, int32_t) {
         y -= kind == 1 || kind == 44 ? 40 : 20;
     }
     if (is_overlay_visible(kWarningOverlay)) y -= 40;
+    // It stands over the map, so it is written into the map buffer at the view's offset.
+    x += map_view.view_offset_x;
+    y += map_view.view_offset_y;
+    const int32_t text_target = text_resources.draw_target, sprite_target = sprite_bank.draw_target;
+    text_resources.draw_target = sprite_bank.draw_target = 1;
+    draw2d.to_map_buffer = 1;
     const int32_t top = draw_right_aligned(q.text ? q.text : "", x, y);
     const int32_t player = q.shown_player;
     if (player > 0 && player < int32_t(net_session.slot_names.size())) {
@@ -95,6 +103,9 @@ void draw_announcement_panel(int32_t x, int32_t y, int32_t, int32_t) {
         sprite_bank.draw_image(kShieldFile, kFaceFrame, x - name_width - kShieldLeft,
                                name_top - kShieldAbove);
     }
+    draw2d.to_map_buffer = 0;
+    text_resources.draw_target = text_target;
+    sprite_bank.draw_target = sprite_target;
     const AnnouncementMedia media{video_player.slot_open(kVideoSlot),
                                   sound_system.enabled != 0 && sound_system.driver_open != 0,
                                   sound_system.is_channel_playing(SOUND_CHANNEL_SPEECH),
