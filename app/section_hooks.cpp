@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "ui/announcement_queue.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/world_saved_state.h"
@@ -134,6 +135,8 @@ void after_load() {
     }
     screen_manager.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
     screen_saved_words.frame_loop_flag = 0;
+    // What the last game had to say is not the loaded one's.
+    announcement_queue.clear(platform::clock_ms());
 }
 
 void clear_preview(bool with_pictures) {

@@ -17,6 +17,7 @@
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
+#include "world/world_load.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
 
@@ -90,17 +91,17 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1035, 4, players_saved_state.serial_counter),
     raw(1046, 4, screen_manager.turn),
     raw(1074, 4, screen_saved_words.value1074),
-    raw(1056, 4, scenario_saved_state.briefing_value1),
-    raw(1057, 4, scenario_saved_state.briefing_value2),
-    raw(1058, 100, scenario_saved_state.block100),
-    raw(1059, 80, scenario_saved_state.list_preview),
-    raw(1067, 28, scenario_saved_state.block28),
-    raw(1061, 4, scenario_saved_state.value1061),
+    raw(1056, 4, scenario.start_year),
+    raw(1057, 4, scenario.start_month),
+    raw(1058, 100, scenario.starting_goods),
+    raw(1059, 80, scenario.starting_troops),
+    raw(1067, 28, scenario.starting_siege),
+    raw(1061, 4, scenario.start_factor),
     raw(1073, 200, scenario.availability_rows),
-    raw(1062, 4, scenario_saved_state.event_count),
-    packed(1063, 45600, scenario_saved_state.events),
-    raw(1064, 32000, scenario_saved_state.briefing_block),
-    raw(1065, 100, scenario_saved_state.block100b),
+    raw(1062, 4, scenario.event_count),
+    packed(1063, 45600, scenario.events),
+    raw(1064, 32000, scenario.condition_met),
+    raw(1065, 100, scenario.market_flags),
     raw(1040, 40016, random_table),
     raw(1042, 4, world_map.moat_site_count),
     raw(1050, 4, world_map.map_size),
@@ -121,27 +122,27 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1093, 4, net_saved_state.value1093),
     raw(1055, 4, engine_saved_state.key_scroller_value),
     raw(1078, 32, players_saved_state.player_colours),
-    raw(1080, 4, scenario_saved_state.values1080[0]),
-    raw(1081, 4, scenario_saved_state.values1080[1]),
-    raw(1090, 4, scenario_saved_state.values1080[2]),
+    raw(1080, 4, scenario.survive_left),
+    raw(1081, 4, scenario.survive_active),
+    raw(1090, 4, scenario.survive_total),
     raw(1082, 4, world_map.pitch_reserved),
     packed(1083, 80000, world_map.pitch_ditches),
     raw(1084, 4, net_saved_state.value1084),
     raw(1095, 4, screen_saved_words.value1095),
-    raw(1085, 14, scenario_saved_state.block14),
-    raw(1086, 2, scenario_saved_state.shorts[0]),
-    raw(1087, 2, scenario_saved_state.shorts[1]),
-    raw(1088, 2, scenario_saved_state.shorts[2]),
-    raw(1111, 2, scenario_saved_state.shorts[3]),
-    raw(1112, 2, scenario_saved_state.shorts[4]),
-    raw(1113, 2, scenario_saved_state.shorts[5]),
-    packed(1089, 128, scenario_saved_state.head128),
+    raw(1085, 14, scenario.group_available.groups_49_55),
+    raw(1086, 2, scenario.group_available.group_63),
+    raw(1087, 2, scenario.group_available.group_67),
+    raw(1088, 2, scenario.group_available.group_65),
+    raw(1111, 2, scenario.group_available.group_64),
+    raw(1112, 2, scenario.group_available.group_68),
+    raw(1113, 2, scenario.group_available.group_66),
+    packed(1089, 128, scenario.reserved_head),
     packed(1125, 1912, net_saved_state.block1912),
     packed(1100, 36, net_saved_state.block1100),
     packed(1101, 36, net_saved_state.block1101),
     raw(1106, 4, net_saved_state.value1106),
     raw(1079, 32, engine_saved_state.music_director_state),
-    raw(1102, 14, scenario_saved_state.block14b),
+    raw(1102, 14, scenario.group_available.groups_56_62),
     packed(1103, 80400, world_map.death_mark_map),
     packed(1104, 80400, world_map.penalty_map),
     packed(1105, 723600, world_map.player_tile_maps),
@@ -169,3 +170,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     {nullptr, 0, 0, 0},
 }};
 // clang-format on
+
+bool check_game_sections(std::span<const StagedSection> sections, LoadRefusal& refusal) {
+    return check_world_sections(sections, refusal) && check_scenario_sections(sections, refusal);
+}

@@ -4,8 +4,12 @@
 // (the *_saved_state byte arrays of world/, rules/, chimps/, structures/, ai/, net/ and ui/) move
 // to their owners' real records as each owner is built.
 #include <array>
+#include <span>
 
 #include "engine/files/section_file.h"
 
 constexpr int32_t kMapSaveSectionCount = 122;
 extern const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sections;
+
+// The load check of a whole map or saved game: each owner checks the sections it reads.
+bool check_game_sections(std::span<const StagedSection> sections, LoadRefusal& refusal);

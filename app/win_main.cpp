@@ -52,6 +52,7 @@
 #include "rules/player_ranking.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
@@ -218,6 +219,7 @@ void construct_global_objects() {
     clear_stored_block(net_saved_state);
     clear_stored_block(players_saved_state);
     clear_stored_block(scenario_saved_state);
+    clear_stored_block(scenario);
     clear_stored_block(world_saved_state);
     display.construct();
     // The mouse reads the view rotation through its hooks as it is built.
@@ -236,7 +238,7 @@ void construct_global_objects() {
     ai_stopwatch.init();
     section_file.init();
     install_section_file_hooks();
-    section_file.load_check = check_world_sections;
+    section_file.load_check = check_game_sections;
     game_section_list = map_save_sections;
     file_manager.map_sections = map_save_sections;
     reset_front_end_state();

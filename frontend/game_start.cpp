@@ -175,11 +175,8 @@ void give_starting_troops() {
 
 void open_market() {
     GameStateArea& g = players.game_state;
-    g.default_market_prices = default_market_prices;
-    g.market_prices = default_market_prices;
+    reset_market_prices();
     g.market_goods_enabled.fill(1);
-    g.market_counters_a.fill(0);
-    g.market_counters_b.fill(0);
     std::copy(kMarketWords.begin(), kMarketWords.end(), g.trader_words.begin());
 }
 

@@ -12,7 +12,6 @@ extern const std::array<int32_t, 4> start_gold_table;
 extern const std::array<int32_t, 6> troop_handicap_percent_human;  // by handicap 0..5
 extern const std::array<int32_t, 6> troop_handicap_percent_lord;
 extern const std::array<int32_t, 6> peace_time_ticks;  // by peace time choice 0..5
-extern const std::array<PricePair, 25> default_market_prices;
 
 constexpr int32_t kTroopKinds = 20;
 struct TroopCount {

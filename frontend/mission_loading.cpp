@@ -42,10 +42,6 @@ constexpr int32_t kArcherColour = 3;
 constexpr int32_t kHumanSlot = 1, kNotHuman = -1;
 constexpr size_t kScenarioShiftedGoods = 8;
 
-bool is_campaign_mission(int32_t mission) {
-    return mission >= 1 && mission <= kCampaignMissions;
-}
-
 // The values a mission map must not change; the map's own sections carry stale copies.
 struct SessionValues {
     int32_t difficulty;
@@ -99,18 +95,14 @@ void recolour_first_archers() {
 // place above where the game counts it.
 void take_scenario_start_values() {
     GameStateArea& g = players.game_state;
-    static_assert(sizeof(g.start_goods) == sizeof(scenario_saved_state.block100));
-    static_assert(sizeof(g.start_troops) == sizeof(scenario_saved_state.list_preview));
-    std::memcpy(g.start_goods.data(), scenario_saved_state.block100.data(), sizeof g.start_goods);
-    std::memcpy(g.start_troops.data(), scenario_saved_state.list_preview.data(),
-                sizeof g.start_troops);
+    g.start_goods = scenario.starting_goods;
+    g.start_troops = scenario.starting_troops;
     g.start_goods[kScenarioShiftedGoods - 1] = g.start_goods[kScenarioShiftedGoods];
     g.start_goods[kScenarioShiftedGoods] = 0;
 }
 
 void start_scenario_clock() {
-    players.set_game_date(std::clamp(scenario_saved_state.briefing_value2, 0, 11),
-                          scenario_saved_state.briefing_value1);
+    players.set_game_date(std::clamp(scenario.start_month, 0, 11), scenario.start_year);
 }
 
 }  // namespace
@@ -154,6 +146,7 @@ bool load_mission_map(const char* map_name) {
         return false;
     }
     sound_system.reset_music_director();
+    scenario.upgrade_for_version(section_file.file_version);
 
     GameStateArea& g = players.game_state;
     g.difficulty = kept.difficulty;
@@ -171,14 +164,16 @@ bool load_mission_map(const char* map_name) {
     for (int32_t p = 1; p <= 8; ++p)
         players[p].power_points = 0;
 
-    auto& name = scenario_saved_state.head128;
+    auto& name = scenario.reserved_head;
     name.fill(0);
     std::strncpy(reinterpret_cast<char*>(name.data()), map_name, name.size() - 1);
     if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN)
         screen_manager.apply_campaign_progress_flags();
     else if (screen_manager.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN)
         screen_manager.clear_campaign_progress_flags();
-    scenario_saved_state.briefing_block.fill(0);
+    for (auto& met : scenario.condition_met)
+        met.fill(0);
+    scenario.attack_alerts_off = 0;
     start_scenario_clock();
     if (kept.current_mission >= kFirstLastChapterMission &&
         kept.current_mission <= kCampaignMissions)
@@ -190,8 +185,9 @@ bool load_mission_map(const char* map_name) {
     players.reset_for_new_game();
     reset_market();
     world_map.set_keep_clear_radius();
-    for (size_t i = 0; i < front_end_state.weapon_availability.size(); ++i)
-        front_end_state.weapon_availability[i] = scenario_saved_state.shorts[i];
+    const BuildGroupFlags& groups = scenario.group_available;
+    front_end_state.weapon_availability = {groups.group_63, groups.group_67, groups.group_65,
+                                           groups.group_64, groups.group_68, groups.group_66};
     screen_manager.play_start_time = platform::clock_ms();
     screen_saved_words.play_time = 0;
     front_end_notice.clear();
@@ -208,8 +204,8 @@ bool load_campaign_mission(int32_t mission) {
 
 bool read_mission_scenario(const char* map_name) {
     if (!file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, map_name)) return false;
-    // Each read takes the file again and fills only its own section. The conversion of events
-    // of files before version 154 belongs to the scenario's event list (rules/), not built yet.
+    // Each read takes the file again and fills only its own section, passing the load check by;
+    // so the records are checked here, and a refused list is emptied before anything walks it.
     for (const int32_t id : {1063, 1062, 1064, 1056, 1057}) {
         if (const SectionError e = section_file.read_one_section(game_section_list, id);
             e != SectionError::none) {
@@ -217,6 +213,13 @@ bool read_mission_scenario(const char* map_name) {
             return false;
         }
     }
+    section_file.refusal = {};
+    if (!check_scenario_events(scenario, section_file.refusal)) {
+        scenario.event_count = 0;
+        report_refused(map_name, file_manager.current_path(), SectionError::bad_values);
+        return false;
+    }
+    scenario.upgrade_for_version(section_file.file_version);
     return true;
 }
 

@@ -17,14 +17,6 @@ const std::array<int32_t, 6> troop_handicap_percent_lord = {100, 50, 75, 100, 12
 // Logic ticks of peace by choice: none, 5, 10, 20, 30 and 60 minutes at 40 ticks a second.
 const std::array<int32_t, 6> peace_time_ticks = {0, 12000, 24000, 48000, 72000, 144000};
 
-// Buy and sell prices of five of each goods kind.
-const std::array<PricePair, 25> default_market_prices = {{
-    {0, 0},     {0, 0},     {20, 5},   {75, 40},   {70, 35},   {0, 0},    {225, 115},
-    {100, 50},  {100, 50},  {115, 40}, {40, 20},   {40, 20},   {40, 20},  {40, 20},
-    {100, 50},  {0, 0},     {160, 50}, {155, 75},  {290, 150}, {100, 50}, {180, 90},
-    {290, 150}, {290, 150}, {125, 60}, {290, 150},
-}};
-
 // Starting troops: (giver, level) -> up to two (troop kind, count) pairs; every other count is
 // 0. Givers 1..16 are computer lords, 18 a human without the player-active flag, 19 one with it.
 const std::array<StartingTroopRow, kStartingTroopRows> starting_troop_rows = {{

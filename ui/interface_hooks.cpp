@@ -6,6 +6,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
+#include "ui/scenario_interface.h"
 #include "ui/screen_manager.h"
 #include "world/veg_table.h"
 
@@ -22,4 +23,5 @@ void install_interface_hooks() {
     local_gold_paid = [] { screen_manager.redraw_counter = 1; };
     clear_local_selection = [] { clear_selection(); };
     selected_chimp_lost = [] { screen_manager.redraw_counter = 2; };
+    install_scenario_hooks();
 }

@@ -7,6 +7,7 @@
 #include "engine/gfx/draw2d.h"
 #include "engine/input/input.h"
 #include "engine/text/edit_boxes.h"
+#include "ui/announcement_queue.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 
@@ -88,10 +89,11 @@ bool PanelManager::take_descriptor(int32_t id, bool keep_history) {
     }
     if (kind == PANEL_LAYER_MAIN && !keep_history && popup_stack.current != 0)
         popup_stack.close_all();
-    if (open_id == PANEL_ANNOUNCEMENT) {
-        // The announcement queue is asked to end its announcement once it exists; it cannot
-        // refuse yet.
+    if (open_id == PANEL_ANNOUNCEMENT && id != PANEL_ANNOUNCEMENT) {
+        // The announcement ends with its panel, or the queue would wait on it for ever; a
+        // waiting one then takes the layer back and nothing else opens.
         open_id = -1;
+        if (announcement_queue.next(interface_now())) return false;
     }
     open_id = id;
     if (d) panel = *d;

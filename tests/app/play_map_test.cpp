@@ -20,10 +20,12 @@
 #include "platform/screen.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
+#include "ui/announcement_queue.h"
 #include "ui/controls.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
@@ -143,6 +145,39 @@ TEST_F(PlayMapTest, AWallDraggedOnTheMapShowsItsLineAndStandsAfterTheRelease) {
     EXPECT_EQ(int32_t(built.size()), cells) << "the wall rises on release";
     EXPECT_EQ(built, line) << "where the line was shown";
     EXPECT_EQ(players[1].goods[GOODS_STONE], stone - cells / 2) << "half a stone a cell";
+}
+
+// The scenario reaches the interface through what start-up installs: its announcement opens the
+// announcement panel, and a lost game shows its sign, waits out its countdown and leaves.
+TEST_F(PlayMapTest, AScenarioRecordIsAnnouncedAndALossLeavesForTheDefeatView) {
+    GameStateArea& g = players.game_state;
+    // A map played as a scenario decides its game; "-playmap" starts a set-up game.
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    for (const int32_t kind : {SCN_EVENT_JESTER, SCN_EVENT_LOSE}) {
+        ScenarioEvent& e = scenario.events[size_t(scenario.event_count++)];
+        e.init_event();
+        e.record_type = SCN_RECORD_EVENT;
+        e.month = g.game_month;
+        e.year = g.game_year;
+        e.event.kind = kind;
+    }
+    // The records are walked on the calendar's short steps.
+    const auto short_step = [&] {
+        g.fifty_tick_flag = 1;
+        frame(0, 0);
+    };
+    int32_t n = 0;
+    while (!announcement_queue.shown && n++ < 400)
+        short_step();
+    ASSERT_TRUE(announcement_queue.shown) << "the game tick runs the scenario's records";
+    EXPECT_EQ(panel_manager_layer1.open_id, PANEL_ANNOUNCEMENT);
+    EXPECT_TRUE(is_overlay_visible(17)) << "the decided game's sign";
+    EXPECT_EQ(players[net_session.local_slot].game_result, 2);
+    n = 0;
+    while (screen_manager.current_view != VIEW_DEFEAT && n++ < 2000)
+        frame(0, 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_DEFEAT);
+    EXPECT_FALSE(is_overlay_visible(17));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -72,9 +73,10 @@ TEST_F(MissionLoadingTest, TheSessionsValuesSurviveWhateverTheMapHolds) {
     screen_manager.game_mode = GAME_MODE_TUTORIAL;
     net_session.local_slot = 6;
     screen_manager.current_mission = 30;
-    scenario_saved_state.briefing_block.fill(0x55);
-    scenario_saved_state.briefing_value1 = 1205;  // start year
-    scenario_saved_state.briefing_value2 = 8;     // start month
+    for (auto& met : scenario.condition_met)
+        met.fill(0x55);
+    scenario.start_year = 1205;  // start year
+    scenario.start_month = 8;    // start month
     write_generated("Islet", "Prepared");
 
     screen_manager.game_mode = GAME_MODE_MAP_PLAY;
@@ -89,8 +91,8 @@ TEST_F(MissionLoadingTest, TheSessionsValuesSurviveWhateverTheMapHolds) {
     EXPECT_EQ(world_map.map_size, 100);
     EXPECT_EQ(screen_manager.turn, 1);
     // The briefing is empty and the clock starts at the scenario's date.
-    EXPECT_EQ(scenario_saved_state.briefing_block[0], 0);
-    EXPECT_EQ(scenario_saved_state.briefing_block.back(), 0);
+    EXPECT_EQ(scenario.condition_met[0][0], 0);
+    EXPECT_EQ(scenario.condition_met.back().back(), 0);
     EXPECT_EQ(players.game_state.game_year, 1205);
     EXPECT_EQ(players.game_state.game_month, 8);
     EXPECT_TRUE(front_end_notice.empty());
@@ -153,14 +155,14 @@ TEST_F(MissionLoadingTest, TheScenariosStartGoodsAndTroopsBecomeTheGames) {
     std::array<int32_t, 20> scenario_troops{};
     scenario_troops[0] = 12, scenario_troops[19] = 3;
     write_generated("Islet", "Stocked");
-    std::memcpy(scenario_saved_state.block100.data(), scenario_goods.data(), 100);
-    std::memcpy(scenario_saved_state.list_preview.data(), scenario_troops.data(), 80);
+    scenario.starting_goods = scenario_goods;
+    scenario.starting_troops = scenario_troops;
     // The map's own game state carries other start values, which the scenario's replace.
     players.game_state.start_goods.fill(999);
     players.game_state.start_troops.fill(999);
     write_current("Stocked");
     players.game_state.start_goods.fill(0);
-    scenario_saved_state.block100.fill(0);
+    scenario.starting_goods.fill(0);
 
     net_session.net_mode = NET_MODE_SINGLE;
     ASSERT_TRUE(load_mission_map("Stocked.map")) << front_end_notice;

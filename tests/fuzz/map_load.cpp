@@ -1,5 +1,5 @@
 // Fuzz target: a map file of arbitrary bytes loaded as the game loads maps, through the section
-// reader with the world's load check, then prepared. Whatever the file holds, nothing may crash
+// reader with the game's load check, then prepared. Whatever the file holds, nothing may crash
 // or read outside a table, and a refused file leaves the world exactly as it was.
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,7 +71,7 @@ void load(const uint8_t* data, size_t size) {
     fuzz::WorldSnapshot& world = new_world();
     world.begin_input();
     section_file.init();
-    section_file.load_check = check_world_sections;
+    section_file.load_check = check_game_sections;
 
     file_manager.set_path(FILE_TYPE_NONE, file.path.c_str());
     if (section_file.read_all(map_save_sections) == SectionError::none) {

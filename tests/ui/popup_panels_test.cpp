@@ -1,7 +1,10 @@
 #include <array>
 
+#include "rules/scenario_events.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/announcement_queue.h"
 #include "ui/popup_panels.h"
+#include "ui/scenario_interface.h"
 
 namespace {
 
@@ -150,6 +153,25 @@ TEST_F(PopupPanelsTest, PassThroughPanelsOnlyReportTheMouse) {
         EXPECT_EQ(panel_manager.busy, 0) << id;
         EXPECT_EQ(panel_manager.mouse_over, id == PANEL_POWERS ? 1 : 0) << id;
     }
+}
+
+// An announcement left without its panel would keep the queue, and a decided game's end, waiting.
+TEST_F(PopupPanelsTest, APanelReplacingTheAnnouncementEndsItAndAWaitingOneKeepsTheLayer) {
+    install_scenario_hooks();
+    AnnouncementQueue& q = announcement_queue;
+    PanelManager& layer = panel_manager_layer1;
+    q.post("first", nullptr, nullptr, 0);
+    q.post("second", nullptr, nullptr, 0);
+    ASSERT_EQ(layer.open_id, PANEL_ANNOUNCEMENT);
+    layer.open_panel_at(PANEL_DROPDOWN, 10, 10);
+    EXPECT_EQ(layer.open_id, PANEL_ANNOUNCEMENT) << "the waiting one shows; nothing else opens";
+    EXPECT_STREQ(q.text, "second");
+    layer.open_panel_at(PANEL_DROPDOWN, 10, 10);
+    EXPECT_EQ(layer.open_id, PANEL_DROPDOWN);
+    EXPECT_EQ(q.shown, 0);
+    announcement_hooks = {};
+    scenario_hooks = {};
+    q = {};
 }
 
 }  // namespace

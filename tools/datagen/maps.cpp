@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "app/section_hooks.h"
 #include "app/section_table.h"
@@ -16,6 +17,7 @@
 #include "frontend/map_preview.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tools/datagen/data_set.h"
 #include "ui/ui_saved_state.h"
@@ -323,6 +325,25 @@ bool place_start_keeps(const GeneratedMap& map) {
     return true;
 }
 
+namespace {
+
+// One map's scenario has a jester come to the castle as play starts, so that a game on it soon
+// has something to announce.
+void give_scenario_events(const GeneratedMap* map) {
+    scenario.events = {};
+    scenario.event_count = 0;
+    if (!map || std::string_view(map->name) != "Highlands") return;
+    ScenarioEvent& e = scenario.events[0];
+    e.init_event();
+    e.record_type = SCN_RECORD_EVENT;
+    e.month = players.game_state.game_month;
+    e.year = players.game_state.game_year;
+    e.event.kind = SCN_EVENT_JESTER;
+    scenario.event_count = 1;
+}
+
+}  // namespace
+
 bool write_generated_maps(const std::string& folder) {
     constexpr int32_t kStartPopularity = 500;  // tenths of a percent
     std::error_code ec;
@@ -346,6 +367,7 @@ bool write_generated_maps(const std::string& folder) {
         }
         // Its players start at half popularity: people come to a new castle at a steady pace.
         players.game_state.start_popularity = kStartPopularity;
+        give_scenario_events(&map);
         // The lists show the map and its start positions from its header.
         render_map_preview();
         pack_map_preview();
@@ -358,6 +380,7 @@ bool write_generated_maps(const std::string& folder) {
             std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(e));
             return false;
         }
+        give_scenario_events(nullptr);
     }
     return true;
 }
