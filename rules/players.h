@@ -840,6 +840,11 @@ struct Players {
     void set_player_ration_level(int32_t player, int32_t level);
 
     // Food eaten from the granaries and the warnings about it (food.cpp).
+    void update_food();
+    void count_food_kinds();
+    // Spoken to the local player at most once in ten seconds of his own clock.
+    void warn_storage_full(int32_t player);
+
     // The player update, the calendar and the signals other machines show (player_update.cpp).
     void update();
     void advance_calendar(int32_t wrapped, int32_t step);
@@ -856,14 +861,6 @@ struct Players {
     void use_power(int32_t player, int32_t kind, int32_t tile);
 
     // The rules below are not built yet (players_pending.cpp holds their least code).
-    void warn_storage_full(int32_t player);
-    void update_food();
-    void count_food_kinds();
-    // Spoken to the local player at most once in ten seconds of his own clock.
-    void warn_storage_full(int32_t player);
-
-    // The rules below are not built yet (players_pending.cpp holds their least code).
-    void update();
     void seed_signpost_searches();
     void init_teams();
 
