@@ -126,6 +126,16 @@ void tick_armoury() {
 void tick_granary() {
     tick_standing();
     take_pending_into(GOODS_BREAD, GOODS_APPLES, true);
+    // What the people may eat: every granary adds its food each tick to counts the players'
+    // update cleared, leaving out the kinds the lord keeps back.
+    const Structure& s = structure_table[current_structure];
+    PlayerRecord& owner = players[s.owner];
+    for (int32_t kind = GOODS_BREAD; kind <= GOODS_APPLES; ++kind) {
+        const size_t i = size_t(kind - GOODS_BREAD);
+        const int32_t units = owner.food_off[i] != 0 ? 0 : s.goods[size_t(kind)];
+        owner.granary_food[i] += units;
+        owner.food_in_store += units;
+    }
 }
 
 // A keep cannot be worn down, and it pays its owner's pending gold into the treasury: in steps of

@@ -1,3 +1,5 @@
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "rules/players.h"
@@ -102,4 +104,20 @@ TEST_F(StorageIntakeTest, AYardWithoutRoomForAKindSkipsItAndNothingMovesWhilePau
     screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
     run_ticks(8);
     EXPECT_EQ(p.pending_goods[GOODS_IRON], 1);
+}
+
+// Every granary adds what it holds to its owner's food counts each tick, without the kinds the
+// lord keeps back; the counts start afresh each tick instead of growing.
+TEST_F(StorageIntakeTest, GranariesCountTheirFoodForTheOwnerEachTick) {
+    const int32_t first = storage(1, STRUCT_GRANARY, GOODS_BREAD, 30);
+    structure_table[first].goods[GOODS_MEAT] = 5;
+    storage(1, STRUCT_GRANARY, GOODS_APPLES, 7);
+    storage(2, STRUCT_GRANARY, GOODS_CHEESE, 4);
+    players[1].food_off[2] = 1;  // meat
+    run_ticks(3);
+    const std::array<int32_t, 4> mine = {30, 0, 0, 7}, theirs = {0, 4, 0, 0};
+    EXPECT_EQ(players[1].granary_food, mine);
+    EXPECT_EQ(players[1].food_in_store, 37);
+    EXPECT_EQ(players[2].granary_food, theirs);
+    EXPECT_EQ(players[2].food_in_store, 4);
 }
