@@ -13,6 +13,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "ui/announcement_queue.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
@@ -524,22 +525,7 @@ const char* setup_button_speech(int32_t argument, int32_t speech_on) {
 }
 
 const char* lord_message_speech(int32_t message) {
-    // Every lord shares these lines until lords get voices of their own.
-    static constexpr const char* kLines[33] = {
-        "all_taunt_01.wav",       "all_taunt_02.wav",    "all_taunt_03.wav",
-        "all_taunt_04.wav",       "all_anger_01.wav",    "all_anger_02.wav",
-        "all_plead_01.wav",       "all_plead_02.wav",    "all_plead_03.wav",
-        "all_vict_01.wav",        "all_vict_02.wav",     "all_vict_03.wav",
-        "all_vict_04.wav",        "all_req_01.wav",      "all_thanks_01.wav",
-        "all_ally_death_01.wav",  "all_congrats_01.wav", "all_boast_01.wav",
-        "all_help_01.wav",        "all_extra_01.wav",    "all_kick_player_01.wav",
-        "all_add_player_01.wav",  "all_siege_01.wav",    "all_noattack_01.wav",
-        "all_noattack_02.wav",    "all_nohelp_01.wav",   "all_nohelp_02.wav",
-        "all_notsent_01.wav",     "all_sent_01.wav",     "all_team_winning_01.wav",
-        "all_team_losing_01.wav", "all_helpsent_01.wav", "all_willattack_01.wav",
-    };
-    if (message < 1 || message > 33) return nullptr;
-    return kLines[message - 1];
+    return lord_speech(0, message);
 }
 
 PanelPoint carried_team_portrait(int32_t mouse_x, int32_t mouse_y) {
