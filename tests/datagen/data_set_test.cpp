@@ -25,6 +25,8 @@
 #include "platform/os.h"
 #include "platform/screen.h"
 #include "platform/video.h"
+#include "rules/players.h"
+#include "rules/scenario.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
 #include "tests/support/temp_folder.h"
@@ -34,6 +36,7 @@
 #include "tools/datagen/sprite_manifest.h"
 #include "tools/datagen/video_names.h"
 #include "ui/ui_saved_state.h"
+#include "world/map_rows.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
 
@@ -293,6 +296,30 @@ TEST_F(GeneratedFolderTest, GeneratedMapsAreListedAndLoadBackEqual) {
     }
     EXPECT_EQ(sizes, (std::set<int32_t>{100, 160, 200, 300, 400}));
     EXPECT_GT(shrubs, 20);
+}
+
+// Invaders need a way in: the map with an invasion in its scenario carries the signpost it names,
+// standing where troops can walk, and the invasion comes after the start, not on it.
+TEST_F(GeneratedFolderTest, TheInvasionOfHighlandsComesInAtItsSignpostAfterTheStart) {
+    world_map.reset_world();
+    ASSERT_EQ(MapPainter::load("mapsZenlith/Highlands.map"), SectionError::none);
+    ASSERT_EQ(players.count_signposts(), 1);
+    const int32_t x = players.game_state.signpost_points[0];
+    const int32_t y = players.game_state.signpost_points[1];
+    EXPECT_TRUE(map_rows.is_tile_in_play_area(x, y)) << x << "," << y;
+    EXPECT_EQ(world_map.structure_layer[size_t(map_rows.tile_index(x, y))], 0)
+        << "the troops stand on open ground";
+    int32_t arrivals = 0;
+    const GameStateArea& g = players.game_state;
+    for (int32_t i = 0; i < scenario.event_count; ++i) {
+        const ScenarioEvent& e = scenario.events[size_t(i)];
+        if (e.record_type != SCN_RECORD_TROOPS) continue;
+        ++arrivals;
+        EXPECT_EQ(e.arrival.entry_marker, 1);
+        EXPECT_GT(e.year * 12 + e.month, g.game_year * 12 + g.game_month);
+        EXPECT_GT(std::accumulate(e.arrival.troops.begin(), e.arrival.troops.end(), 0), 0);
+    }
+    EXPECT_EQ(arrivals, 1);
 }
 
 }  // namespace

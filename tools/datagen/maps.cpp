@@ -19,6 +19,7 @@
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tools/datagen/data_set.h"
 #include "ui/ui_saved_state.h"
 #include "world/fly_table.h"
@@ -243,11 +244,12 @@ void paint_islet() {
 }
 
 constexpr std::array<GeneratedMap, 5> kMaps = {{
-    {"Riverlands", 400, kRiverlandsStarts, paint_riverlands},
-    {"Coastline", 300, kCoastlineStarts, paint_coastline},
-    {"Highlands", 200, kHighlandsStarts, paint_highlands},
-    {"Marsh", 160, kMarshStarts, paint_marsh},
-    {"Islet", 100, kIsletStarts, paint_islet},
+    {"Riverlands", 400, kRiverlandsStarts, paint_riverlands, {}},
+    {"Coastline", 300, kCoastlineStarts, paint_coastline, {}},
+    // Its signpost stands below the low plateau, in sight as a game on the map begins.
+    {"Highlands", 200, kHighlandsStarts, paint_highlands, {178, 190}},
+    {"Marsh", 160, kMarshStarts, paint_marsh, {}},
+    {"Islet", 100, kIsletStarts, paint_islet, {}},
 }};
 
 // Keeps the global tables a map is painted in, and puts them back.
@@ -318,6 +320,13 @@ bool place_start_keeps(const GeneratedMap& map) {
                                   kKeepBuildKind, kKeepSide, kKeepFacing);
         if (world_map.site_refused) return false;
     }
+    if (map.entry.x > 0) {
+        const int32_t signpost = structure_type_to_build_kind(STRUCT_SIGNPOST);
+        world_map.skip_site_check = 1;
+        world_map.place_structure(0, map.entry.x, map.entry.y, signpost,
+                                  footprint_size_of_build_kind(signpost), 0);
+        if (world_map.site_refused) return false;
+    }
     // What the keeps changed is derived again, as a loaded map derives it, and the sway clock
     // starts at 0 again, as in every written map.
     world_map.prepare_world_after_load();
@@ -328,7 +337,7 @@ bool place_start_keeps(const GeneratedMap& map) {
 namespace {
 
 // One map's scenario has a jester come to the castle as play starts, so that a game on it soon
-// has something to announce.
+// has something to announce, and a company of invaders at its signpost the month after.
 void give_scenario_events(const GeneratedMap* map) {
     scenario.events = {};
     scenario.event_count = 0;
@@ -339,7 +348,18 @@ void give_scenario_events(const GeneratedMap* map) {
     e.month = players.game_state.game_month;
     e.year = players.game_state.game_year;
     e.event.kind = SCN_EVENT_JESTER;
-    scenario.event_count = 1;
+    constexpr int32_t kArchers = 0, kSpearmen = 2, kMacemen = 4;
+    ScenarioEvent& a = scenario.events[1];
+    a.init_troops();
+    constexpr int32_t kMonthsPerYear = 12;
+    const bool new_year = e.month + 1 == kMonthsPerYear;
+    a.month = new_year ? 0 : e.month + 1;
+    a.year = e.year + (new_year ? 1 : 0);
+    a.arrival.entry_marker = 1;
+    a.arrival.troops[kArchers] = 8;
+    a.arrival.troops[kSpearmen] = 10;
+    a.arrival.troops[kMacemen] = 6;
+    scenario.event_count = 2;
 }
 
 }  // namespace

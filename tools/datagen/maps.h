@@ -17,7 +17,8 @@ struct GeneratedMap {
     int32_t size;
     // Where the lords begin; each lies on level ground wide enough for any keep.
     std::span<const StartPosition> starts;
-    void (*paint)();  // paints the terrain over a reset world of the map's size
+    void (*paint)();      // paints the terrain over a reset world of the map's size
+    StartPosition entry;  // the map's entry signpost, where invaders come in; (0, 0) for none
 };
 
 std::span<const GeneratedMap> generated_maps();
@@ -27,8 +28,8 @@ std::span<const GeneratedMap> generated_maps();
 void paint_generated_map(const GeneratedMap& map);
 
 // A set-up map marks its start positions with the keeps of players 1, 2, ...; a game started on
-// it gives each position's keep to the slot that starts there. Places them on the map, painted
-// just before; false when a position refuses its keep.
+// it gives each position's keep to the slot that starts there. Places them, and the map's entry
+// signpost, on the map painted just before; false when a position refuses its keep.
 bool place_start_keeps(const GeneratedMap& map);
 
 // Writes every generated map; the game's tables are left as they were. False, with the reason
