@@ -406,3 +406,12 @@ void press_type_button(int32_t code) {
     }
     count_selection_by_type();
 }
+
+void check_granary_page() {
+    ScreenManager& sm = screen_manager;
+    // Asked every frame: a switch already on its way (the page slide) is not started again.
+    if (sm.current_kind != GAME_PAGE_NO_GRANARY || sm.switch_delay != -1) return;
+    if (players.has_keep_and_granary() <= 0) return;
+    sm.game_view_kind = GAME_PAGE_FIRST;
+    sm.switch_screen(VIEW_GAME, 0);
+}

@@ -11,6 +11,8 @@ void press_troop_command_button(int32_t code);
 // The type filter buttons of the troop panel: 0-7 keep only that type, 20-27 drop it.
 void press_type_button(int32_t code);
 void set_patrol_mode(int32_t value);
+// Every frame of the granary-first page: once the granary stands, the first build page.
+void check_granary_page();
 
 // The picture the troop panel's area button shows for the selection.
 enum : int32_t {

@@ -757,6 +757,7 @@ void draw_panel() {
 
 void frame_game_view() {
     help_tip.tick();
+    check_granary_page();
     game_list.origin_x = origin_x();
     game_list.origin_y = origin_y();
     draw_panel();

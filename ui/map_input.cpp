@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "rules/players.h"
 #include "rules/power_targets.h"
+#include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "ui/chimp_selection.h"
 #include "ui/game_view_input.h"
@@ -38,6 +39,9 @@ void MapInput::reset() {
 namespace {
 
 constexpr int32_t kNever = -1;
+// The editor warns before the chimp table fills (10,000 rows).
+constexpr int32_t kCrowdedOverlay = 29, kCrowdedChimpCount = 9799;
+constexpr int32_t kStartOverlay = 20, kNoticeNoKeep = 1, kNoticeNoGranary = 2;
 constexpr int32_t kAnywhere = 100000000;
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr uint32_t kBoxDelayMs = 200;
@@ -1195,8 +1199,41 @@ void publish_map_cursor() {
     m.map_cursor_kind = -1;
 }
 
+void show_start_notices() {
+    ScreenManager& sm = screen_manager;
+    const int32_t mode = sm.game_mode;
+    if (mode == GAME_MODE_MAP_EDITOR) {
+        set_overlay_visible(kCrowdedOverlay, chimp_table.live_count > kCrowdedChimpCount ? 1 : 0);
+        return;
+    }
+    if (mode == GAME_MODE_EDITOR_PLAY ||
+        (mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0))
+        return;
+    if (sm.current_view != VIEW_GAME) return;
+    const int32_t slot = std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
+    const int32_t page = sm.current_kind;
+    if (players.records[size_t(slot)].troops != 0) {
+        if (page == GAME_PAGE_NO_GRANARY) set_overlay_visible(kStartOverlay, kNoticeNoGranary);
+        return;
+    }
+    if (page == GAME_PAGE_NO_KEEP) {
+        if (sm.switch_delay == -1 && players.has_keep_and_granary() == 1) {
+            set_overlay_visible(kStartOverlay, 0);
+            sm.game_view_kind = GAME_PAGE_FIRST;
+            sm.switch_screen(VIEW_GAME, 0);
+        } else {
+            set_overlay_visible(kStartOverlay, kNoticeNoKeep);
+        }
+    } else if (page == GAME_PAGE_NO_GRANARY) {
+        set_overlay_visible(kStartOverlay, kNoticeNoGranary);
+    } else {
+        set_overlay_visible(kStartOverlay, 0);
+    }
+}
+
 void handle_map_clicks() {
     if (net_session.splinter_state != 0) return;
+    show_start_notices();
     apply_right_gesture();
     if (!map_view.mouse_over_map) {
         if (mouse.right_pressed) placement_mode = 0;

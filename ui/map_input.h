@@ -108,6 +108,9 @@ bool is_chimp_in_front_of_target(int32_t chimp);
 // Per-frame routines of the game views.
 void handle_map_selection_and_orders();
 void handle_map_clicks();
+// The notices of a game not yet begun: no keep yet, no granary yet, and the editor's full chimp
+// table. The no-keep page gives way to the first build page once both stand.
+void show_start_notices();
 // Hands this frame's cursor icon (and the stone read-out of a wall drag) to the map view, which
 // draws it at the mouse and forgets it; runs after the routines that judge it.
 void publish_map_cursor();

@@ -8,6 +8,9 @@
 #include "engine/sound/sound_system.h"
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
+#include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "rules/tutorial.h"
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
@@ -21,6 +24,7 @@ namespace {
 constexpr int32_t kPageSlideMs = 300;
 constexpr int32_t kPageChangeDelayMs = 150;
 constexpr int32_t kVictoryOverlay = 17;
+constexpr int32_t kTutorialGameViewNote = 11;
 constexpr int32_t kNetModeSkirmishSetup = 99;
 constexpr std::array<int32_t, 3> kTrailBaseStart = {13200, 13560, 13560};
 constexpr std::array<int32_t, 3> kTrailMissions = {50, 30, 20};
@@ -43,6 +47,28 @@ bool in(int32_t v, std::initializer_list<int32_t> set) {
     for (int32_t s : set)
         if (v == s) return true;
     return false;
+}
+
+bool is_panel_state(int32_t kind) {
+    return kind == GAME_PANEL_HIDDEN || kind == GAME_PANEL_TROOPS ||
+           kind == GAME_PANEL_TROOPS_HIDDEN;
+}
+
+// Games in which the local player builds nothing: the second slot of a map or the tutorial, the
+// first slot fighting with troops but no keep, a map of the first scenario type, and the skirmish
+// set-up's preview.
+bool game_without_building() {
+    const ScreenManager& sm = screen_manager;
+    const int32_t slot = net_session.local_slot;
+    const int32_t mode = sm.game_mode;
+    if ((mode == GAME_MODE_MAP_PLAY || mode == GAME_MODE_TUTORIAL) && slot == 2) return true;
+    if (slot == 1) {
+        const PlayerRecord& r = players.records[1];
+        if (r.key_structures[kKeepSlot].structure == 0 && r.troops != 0) return true;
+    }
+    if (mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0) return true;
+    return mode == GAME_MODE_SETUP_GAME && net_session.net_mode == kNetModeSkirmishSetup &&
+           slot == 0;
 }
 
 MusicRequest fade_play(int32_t track, int32_t volume) {
@@ -168,13 +194,25 @@ int32_t ScreenManager::requested_kind_for(int32_t view) {
         case VIEW_GAME: {
             sound_system.set_music_hold(0);
             if (game_view_kind == GAME_PAGE_NO_BUILDING) return game_view_kind;
+            if (game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(kTutorialGameViewNote, 1);
             if (is_overlay_visible(kVictoryOverlay)) return game_view_kind = GAME_PAGE_NO_BUILDING;
-            // The pages forced by the local player's keep, granary and troops follow the players
-            // object once it is built.
-            if (current_view == VIEW_GAME && is_build_page(game_view_kind) &&
-                is_build_page(current_kind)) {
+            if (game_without_building()) {
+                if (!is_panel_state(game_view_kind)) game_view_kind = GAME_PAGE_NO_BUILDING;
+                sound_system.set_music_hold(1);
+                return game_view_kind;
+            }
+            const bool in_game_view = current_view == VIEW_GAME;
+            if (in_game_view && is_build_page(game_view_kind) && is_build_page(current_kind)) {
                 switch_delay = kPageChangeDelayMs;
                 view_control_set.slide.start(kPageSlideMs);
+            }
+            // Until the keep and then the granary stand, the build menu offers only them; the
+            // hidden and troop panels keep their state while the game view stays up.
+            if (game_view_kind != GAME_PAGE_NO_KEEP && game_view_kind != GAME_PAGE_NO_GRANARY &&
+                (!in_game_view || is_build_page(game_view_kind))) {
+                const int32_t ready = players.has_keep_and_granary();
+                if (ready == 0) game_view_kind = GAME_PAGE_NO_KEEP;
+                if (ready < 0) game_view_kind = GAME_PAGE_NO_GRANARY;
             }
             return game_view_kind;
         }

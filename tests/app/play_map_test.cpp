@@ -61,6 +61,9 @@ protected:
         // Pictures numbered as if loaded, so that no preview mark is picture 0 ("none").
         sprite_bank.first_image.fill(1000);
         ASSERT_TRUE(start_play_map("Riverlands"));
+        // The start keeps come without a granary: as if one stood, the granary-first page gives
+        // way to the whole build menu.
+        players.game_state.local_has_keep_and_granary = 1;
         frames(3);
     }
     void TearDown() override {

@@ -14,6 +14,7 @@ protected:
     void SetUp() override {
         SelectionTest::SetUp();
         placement_mode = 0;
+        players.game_state.local_has_keep_and_granary = 1;  // a castle under way: pages are free
         a = add(CHIMP_ARCHER, 1, 100, 100, 200, 200);
         b = add(CHIMP_ARCHER, 1, 108, 104, 201, 200);  // their sprites overlap
         c = add(CHIMP_SPEARMAN, 1, 300, 100, 205, 200);

@@ -3,7 +3,12 @@
 
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/build_menu.h"
+#include "ui/map_input.h"
 #include "ui/overlays.h"
 #include "ui/view.h"
 
@@ -111,6 +116,7 @@ protected:
         register_interface_views();
         register_overlays();
         View::register_view(test_view, 41, on_enter, on_redraw, on_frame);
+        players.game_state.local_has_keep_and_granary = 1;  // a castle under way: pages are free
     }
     void TearDown() override {
         View::unregister_view(test_view);
@@ -297,3 +303,109 @@ TEST_F(ScreenManagerTest, WonMissionsLeadOnAndRecordTheChaptersBest) {
 }
 
 }  // namespace
+
+// The build menu a game opens on: the keep first, then the granary, and no building at all where
+// the local player only fights.
+TEST_F(ScreenManagerTest, TheGameViewOpensOnThePageTheCastleAllows) {
+    ScreenManager& sm = screen_manager;
+    const struct {
+        int32_t mode, slot, net_mode, scenario_type;
+        bool keep, granary;
+        int32_t troops, from_view, kept, page;
+        const char* why;
+    } cases[] = {
+        {GAME_MODE_ECONOMIC_CAMPAIGN, 1, 0, 1, false, false, 0, VIEW_MAIN_MENU, 25, 13, "no keep"},
+        {GAME_MODE_ECONOMIC_CAMPAIGN, 1, 0, 1, true, false, 0, VIEW_MAIN_MENU, 25, 49,
+         "no granary"},
+        {GAME_MODE_ECONOMIC_CAMPAIGN, 1, 0, 1, true, true, 0, VIEW_MAIN_MENU, 25, 25, "both"},
+        {GAME_MODE_ECONOMIC_CAMPAIGN, 1, 0, 1, false, false, 0, VIEW_MAIN_MENU, 61, 13,
+         "from another view even the troop panel gives way"},
+        {GAME_MODE_ECONOMIC_CAMPAIGN, 1, 0, 1, false, false, 0, VIEW_GAME, 61, 61,
+         "within the game view the troop panel stays"},
+        {GAME_MODE_ECONOMIC_CAMPAIGN, 1, 0, 1, true, false, 0, VIEW_MAIN_MENU, 13, 13,
+         "the keep page is not traded for the granary page"},
+        {GAME_MODE_COMBAT_CAMPAIGN, 1, 0, 1, false, false, 5, VIEW_MAIN_MENU, 25, 48,
+         "troops and no keep"},
+        {GAME_MODE_COMBAT_CAMPAIGN, 1, 0, 1, false, false, 5, VIEW_MAIN_MENU, 60, 60,
+         "the hidden panel stays hidden"},
+        {GAME_MODE_MAP_PLAY, 1, 0, 0, true, true, 0, VIEW_MAIN_MENU, 25, 48, "scenario type 0"},
+        {GAME_MODE_MAP_PLAY, 2, 0, 1, true, true, 0, VIEW_MAIN_MENU, 25, 48, "second slot"},
+        {GAME_MODE_TUTORIAL, 2, 0, 1, false, false, 0, VIEW_MAIN_MENU, 25, 48, "tutorial slot 2"},
+        {GAME_MODE_SETUP_GAME, 0, NET_MODE_SKIRMISH_SETUP, 1, false, false, 0, VIEW_MAIN_MENU, 25,
+         48, "skirmish set-up preview"},
+        {GAME_MODE_MAP_EDITOR, 1, 0, 1, false, false, 0, VIEW_MAIN_MENU, 25, 25, "the editor"},
+        {GAME_MODE_ECONOMIC_CAMPAIGN, 1, 0, 1, false, false, 0, VIEW_MAIN_MENU, 48, 48,
+         "no building stays"},
+    };
+    for (const auto& c : cases) {
+        sm.current_view = c.from_view;
+        sm.current_kind = 61;
+        sm.game_view_kind = c.kept;
+        sm.game_mode = c.mode;
+        net_session.net_mode = c.net_mode;
+        net_session.local_slot = c.slot;
+        scenario_saved_state.scenario_type = c.scenario_type;
+        players.game_state.local_has_keep_and_granary = 0;
+        PlayerRecord& r = players[c.slot];
+        r.key_structures[0].structure = c.keep ? 7 : 0;
+        r.key_structures[2].structure = c.granary ? 9 : 0;
+        r.troops = c.troops;
+        sm.switch_screen(VIEW_GAME, 0);
+        EXPECT_EQ(sm.requested_kind, c.page) << c.why;
+        EXPECT_EQ(sm.game_view_kind, c.page) << c.why;
+    }
+}
+
+// The notices over the map while the castle is not begun, and the pages that give way once it is.
+TEST_F(ScreenManagerTest, NoKeepAndNoGranaryNoticesGiveWayToTheFirstPage) {
+    ScreenManager& sm = screen_manager;
+    sm.game_mode = GAME_MODE_ECONOMIC_CAMPAIGN;
+    net_session.local_slot = 1;
+    scenario_saved_state.scenario_type = 1;
+    players.game_state.local_has_keep_and_granary = 0;
+    PlayerRecord& r = players[1];
+    const auto notice = [] { return find_overlay(20)->shown; };
+    sm.current_view = VIEW_GAME;
+    sm.current_kind = 13;
+    show_start_notices();
+    EXPECT_EQ(notice(), 1);
+
+    r.key_structures[0].structure = 7;
+    show_start_notices();
+    EXPECT_EQ(notice(), 1) << "the keep page waits for the granary too";
+    sm.current_kind = 49;
+    show_start_notices();
+    EXPECT_EQ(notice(), 2);
+    check_granary_page();
+    EXPECT_EQ(sm.switch_delay, -1) << "no granary: the page stays";
+
+    r.troops = 3;
+    sm.current_kind = 25;
+    show_start_notices();
+    EXPECT_EQ(notice(), 2) << "with troops the notice is left as it was";
+    r.troops = 0;
+    show_start_notices();
+    EXPECT_EQ(notice(), 0);
+
+    r.key_structures[2].structure = 9;
+    sm.current_kind = 49;
+    check_granary_page();
+    advance_ms(100);  // a page change within the game view slides
+    check_granary_page();
+    advance_ms(50);
+    frame();
+    EXPECT_EQ(sm.current_kind, 10);
+
+    sm.current_kind = 13;
+    set_overlay_visible(20, 1);
+    sm.switch_screen(VIEW_MAIN_MENU, 500);
+    show_start_notices();
+    EXPECT_EQ(notice(), 1) << "a switch under way is left to finish";
+    sm.switch_delay = -1;
+    show_start_notices();
+    EXPECT_EQ(notice(), 0);
+    advance_ms(150);
+    frame();
+    EXPECT_EQ(sm.current_view, VIEW_GAME);
+    EXPECT_EQ(sm.current_kind, 10);
+}
