@@ -9,7 +9,8 @@ namespace {
 // A field of `n` tiles of `fill`, then the given tiles in front.
 std::vector<uint8_t> field(size_t n, uint8_t fill, std::vector<uint8_t> front = {}) {
     std::vector<uint8_t> f(n, fill);
-    for (size_t i = 0; i < front.size(); ++i) f[i] = front[i];
+    for (size_t i = 0; i < front.size(); ++i)
+        f[i] = front[i];
     return f;
 }
 
@@ -30,7 +31,8 @@ TEST(FarmFields, WheatStageFollowsTheFields) {
         {field(36, 5, {1}), 5, "sown"},
         {field(36, 5, {101, 125}), 2, "sprouting, cut and 122..127 count nothing"},
     };
-    for (const auto& c : cases) EXPECT_EQ(wheat_farm_stage(c.crops), c.stage) << c.why;
+    for (const auto& c : cases)
+        EXPECT_EQ(wheat_farm_stage(c.crops), c.stage) << c.why;
 }
 
 TEST(FarmFields, HopsStageFollowsTheFields) {
@@ -46,18 +48,18 @@ TEST(FarmFields, HopsStageFollowsTheFields) {
         {field(24, 0, {27, 81}), 5, "a mature tile beside a high one"},
         {field(24, 5, {28, 1}), 3, "28 is no longer mature"},
     };
-    for (const auto& c : cases) EXPECT_EQ(hops_farm_stage(c.crops), c.stage) << c.why;
+    for (const auto& c : cases)
+        EXPECT_EQ(hops_farm_stage(c.crops), c.stage) << c.why;
 }
 
 TEST(FarmFields, FieldPicturesByCropAndTileLook) {
     const struct {
         int32_t crop, random, wheat, hops;
     } cases[] = {
-        {0, 3, 3, 46},    {1, 2, 6, 37},     {2, 1, 9, 47},    {4, 0, 8, 39},
-        {5, 0, 12, 39},   {7, 0, 12, 40},    {10, 0, 16, 42},  {11, 0, 20, 42},
-        {13, 0, 20, 43},  {14, 0, 20, 44},   {27, 1, 21, 53},  {28, 0, 20, 45},
-        {31, 0, 20, 45},  {32, 1, 21, 46},   {100, 3, 23, 46}, {101, 0, 28, 37},
-        {119, 2, 34, 37}, {120, 1, 25, 46},  {121, 3, 36, 46}, {125, 3, 0, 46},
+        {0, 3, 3, 46},    {1, 2, 6, 37},    {2, 1, 9, 47},    {4, 0, 8, 39},    {5, 0, 12, 39},
+        {7, 0, 12, 40},   {10, 0, 16, 42},  {11, 0, 20, 42},  {13, 0, 20, 43},  {14, 0, 20, 44},
+        {27, 1, 21, 53},  {28, 0, 20, 45},  {31, 0, 20, 45},  {32, 1, 21, 46},  {100, 3, 23, 46},
+        {101, 0, 28, 37}, {119, 2, 34, 37}, {120, 1, 25, 46}, {121, 3, 36, 46}, {125, 3, 0, 46},
         {200, 3, 3, 46},
     };
     for (const auto& c : cases) {
