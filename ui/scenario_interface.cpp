@@ -34,7 +34,9 @@ constexpr int32_t kVideoX = 571, kVideoY = 465;
 constexpr int32_t kTextWidth = 580;
 constexpr uint32_t kTextColour = 0xCCFAFF;
 constexpr int32_t kWarningOverlay = 20;
-constexpr int32_t kShieldFile = 46, kShieldFrame = 546, kFaceFrame = 539;
+constexpr int32_t kShieldFile = 46, kShieldFrame = 546;
+// A human's stock face, or a computer lord's own small portrait.
+constexpr int32_t kHumanFaceFrame = 539, kLordFaceFrame = 522;
 constexpr int32_t kShieldLeft = 80, kShieldAbove = 48;
 constexpr int32_t kInvasionSlots = 49;
 constexpr int32_t kSignposts = 8;
@@ -100,7 +102,10 @@ void draw_announcement_panel(int32_t x, int32_t y, int32_t, int32_t) {
             text_resources.text_width(net_session.slot_names[size_t(player)].data(), FONT_SMALL);
         sprite_bank.draw_image(kShieldFile, kShieldFrame + player, x - name_width - kShieldLeft,
                                name_top - kShieldAbove);
-        sprite_bank.draw_image(kShieldFile, kFaceFrame, x - name_width - kShieldLeft,
+        const int32_t face = net_session.slot_has_human(player)
+                                 ? kHumanFaceFrame
+                                 : kLordFaceFrame + net_session.computer_slots[size_t(player)];
+        sprite_bank.draw_image(kShieldFile, face, x - name_width - kShieldLeft,
                                name_top - kShieldAbove);
     }
     draw2d.to_map_buffer = 0;
