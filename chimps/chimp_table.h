@@ -131,9 +131,6 @@ struct ChimpTable {
     int32_t bounce_counter;
     // Where the last ladder search wants the chimp to stand.
     int32_t result_x, result_y, result_tile;
-    // The prey searches' candidate list: a buffer of its own, so that a search never writes
-    // into a chimp row.
-    std::array<int16_t, 2000> prey_candidates;
     // The last row of each tile's list while the repair builds the lists again.
     std::array<int16_t, kTileCount> repair_tails;
     // The placement warnings' own clocks (milliseconds); 0 until a warning's first call.
