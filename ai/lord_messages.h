@@ -1,13 +1,27 @@
 #pragma once
-// The computer lords' remarks to the player. Not built yet: no lord is ever in a game, and none
-// speaks.
+// What the computer lords say to the player at this machine. Every trigger first asks that the
+// speaking player's lord still lives; the interface turns the line into a pair of announcements
+// (the lord's jingle under the speaker's name and shield, then his line).
 #include <cstdint>
 
-inline bool is_lord_playing(int32_t) {
-    return false;
-}
-inline void lord_say_extra(int32_t, int32_t) {}
-// A lord gloats over the local player's losses, or tells him how the team stands.
-inline void lord_say_victory(int32_t) {}
-inline void lord_say_team_winning(int32_t) {}
-inline void lord_say_team_losing(int32_t) {}
+enum LordMessage : int32_t {
+    LORD_MSG_VICTORY_FAR_BEHIND = 10,
+    LORD_MSG_EXTRA = 20,
+    LORD_MSG_TEAM_WINNING = 30,
+    LORD_MSG_TEAM_LOSING = 31,
+};
+
+// Set at start-up by the interface, which owns the announcement queue; unset, lords are silent.
+struct LordSpeechHooks {
+    void (*queue_lord_message)(int32_t player, int32_t lord, int32_t message) = nullptr;
+};
+extern LordSpeechHooks lord_speech_hooks;
+
+// Whether some player 1..8 is that computer lord and his lord still lives.
+bool is_lord_playing(int32_t lord);
+// The given lord's play-time line, said to player p (this machine's) while p's lord lives.
+void lord_say_extra(int32_t player, int32_t lord);
+// The advisor's analysis: the local player is far behind, or how his team stands.
+void lord_say_victory(int32_t player);
+void lord_say_team_winning(int32_t player);
+void lord_say_team_losing(int32_t player);

@@ -289,7 +289,9 @@ struct PlayerRecord {
     int32_t enemy_pressure;
     std::array<uint8_t, 4> ai_14564;
     int32_t troop_strength;  // accumulated every 64 ticks
-    std::array<uint8_t, 12> ai_14572;
+    int32_t ai_crisis;       // the lord's crisis countdown, turns
+    int32_t ai_besieged;     // the lord's siege countdown, turns: above 0 while besieged
+    std::array<uint8_t, 4> ai_14580;
     RowSerial monk_recruit_tribe;
     int32_t disease_protection;
     int32_t troops_pending;  // peasants walking off to become troops this tick
@@ -496,6 +498,8 @@ static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
 static_assert(offsetof(PlayerRecord, enemy_points_by_owner) == 14520);
 static_assert(offsetof(PlayerRecord, enemy_pressure) == 14560);
 static_assert(offsetof(PlayerRecord, troop_strength) == 14568);
+static_assert(offsetof(PlayerRecord, ai_crisis) == 14572);
+static_assert(offsetof(PlayerRecord, ai_besieged) == 14576);
 static_assert(offsetof(PlayerRecord, monk_recruit_tribe) == 14584);
 static_assert(offsetof(PlayerRecord, disease_protection) == 14592);
 static_assert(offsetof(PlayerRecord, troops_pending) == 14596);

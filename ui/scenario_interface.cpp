@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ai/lord_messages.h"
 #include "chimps/tribe_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -208,4 +209,8 @@ void install_scenario_hooks() {
         return tribe_table.spawn_tribe(counter, kind, x, y, player, type, 0, count, 0);
     };
     h.tile_in_play_area = [](int32_t x, int32_t y) { return map_rows.is_tile_in_play_area(x, y); };
+
+    lord_speech_hooks.queue_lord_message = [](int32_t player, int32_t lord, int32_t message) {
+        queue_lord_message(player, lord, message, interface_now());
+    };
 }
