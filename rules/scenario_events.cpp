@@ -527,6 +527,12 @@ void run_end_countdown() {
 
 }  // namespace
 
+void play_on_after_win() {
+    local_record().game_result = 0;
+    scenario.disable_goal_events();
+    scenario.add_event_next_month();
+}
+
 void run_scenario_events() {
     const int32_t mode = screen_manager.game_mode;
     if (net_session.net_mode != NET_MODE_SINGLE) {

@@ -97,3 +97,7 @@ struct GoalCount {
     int32_t met = 0;
 };
 GoalCount evaluate_scenario_goals(int32_t index);
+
+// The player won a map game and chose to play on: the game is undecided again, its goals are
+// off, and a record next month lets the processor run on.
+void play_on_after_win();

@@ -8,8 +8,10 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "rules/scenario_events.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ constexpr int32_t kWideYesX = 80, kWideNoX = 320;
 
 void draw_confirm_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     const int32_t purpose = popup_stack.confirm_purpose;
-    if (purpose != CONFIRM_QUIT_TO_MENU && purpose != CONFIRM_QUIT_PROGRAM) return;
+    if (purpose != CONFIRM_QUIT_TO_MENU && purpose != CONFIRM_QUIT_PROGRAM &&
+        purpose != CONFIRM_MISSION_WON)
+        return;
     text_resources.draw_text_id(kMenuGroup, purpose, x, y + 40, width, kCaptionColour, FONT_MEDIUM,
                                 0);
 }
@@ -75,11 +79,29 @@ void open_confirm_box(int32_t purpose) {
     popup_stack.open_popup(PANEL_CONFIRM);
 }
 
+void open_wide_confirm_box(int32_t purpose) {
+    popup_stack.confirm_purpose = purpose;
+    popup_stack.open_popup(kConfirmWide);
+}
+
 void on_confirm_box_answer(int32_t button) {
     const int32_t purpose = popup_stack.confirm_purpose;
     if (button == kYes && purpose == CONFIRM_QUIT_PROGRAM) {
         net_session.close();
         request_quit(0);
+    }
+    if (purpose == CONFIRM_MISSION_WON) {
+        ScreenManager& sm = screen_manager;
+        if (button == kYes) {
+            sm.switch_screen(VIEW_VICTORY, 0);
+            popup_stack.close_all();
+            sm.mission_end = 0;
+            panel_manager.busy = -1;
+            mouse.clear_clicks();
+            return;
+        }
+        play_on_after_win();
+        sm.mission_end = 2;
     }
     // Not built here: leaving a game for the menu and the other purposes (the in-game menus);
     // their yes steps back like no until they exist.

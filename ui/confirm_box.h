@@ -6,11 +6,15 @@
 enum ConfirmPurpose : int32_t {
     CONFIRM_QUIT_TO_MENU = 7,
     CONFIRM_QUIT_PROGRAM = 9,
+    // A map game won: see the victory, or play on.
+    CONFIRM_MISSION_WON = 47,
 };
 
 // Gives the two boxes their drawing and their buttons (at start-up).
 void register_confirm_boxes();
 void open_confirm_box(int32_t purpose);
+// The wide box, for the questions with a longer title.
+void open_wide_confirm_box(int32_t purpose);
 // Button 22 is yes, 23 no.
 void on_confirm_box_answer(int32_t button);
 

@@ -16,9 +16,11 @@
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "rules/scenario_events.h"
 #include "ui/announcement_queue.h"
 #include "ui/chimp_selection.h"
+#include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
@@ -137,6 +139,13 @@ void leave_for_end_view(int32_t result) {
     if (result != 1) return sm.switch_screen(VIEW_DEFEAT, 0);
     if (sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN) return sm.on_combat_mission_won();
     if (sm.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN) return sm.on_economic_mission_won();
+    // A won Economic or Just Build map asks whether to see the victory or play on; the
+    // events wait meanwhile.
+    if (sm.game_mode == GAME_MODE_MAP_PLAY &&
+        scenario_saved_state.scenario_type >= SCN_TYPE_ECONOMIC) {
+        sm.mission_end = 1;
+        return open_wide_confirm_box(CONFIRM_MISSION_WON);
+    }
     sm.switch_screen(VIEW_VICTORY, 0);
 }
 
@@ -195,6 +204,7 @@ void install_scenario_hooks() {
     };
     h.drop_announcements = [] { announcement_queue.count = 0; };
     h.leave_for_end_view = leave_for_end_view;
+    h.victory_flow_open = [] { return screen_manager.mission_end == 1; };
     h.set_overlay = set_overlay_visible;
     h.restore_game_panel = restore_game_panel;
     h.clear_selection = [] {

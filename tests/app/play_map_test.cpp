@@ -20,12 +20,14 @@
 #include "platform/screen.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "ui/announcement_queue.h"
+#include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
@@ -181,6 +183,47 @@ TEST_F(PlayMapTest, AScenarioRecordIsAnnouncedAndALossLeavesForTheDefeatView) {
         frame(0, 0);
     EXPECT_EQ(screen_manager.current_view, VIEW_DEFEAT);
     EXPECT_FALSE(is_overlay_visible(17));
+}
+
+// A won Economic map asks first: "no" plays on with the goals off and the game undecided; a
+// second win and "yes" go to the victory view.
+TEST_F(PlayMapTest, AWonEconomicMapAsksWhetherToPlayOn) {
+    GameStateArea& g = players.game_state;
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    scenario_saved_state.scenario_type = SCN_TYPE_ECONOMIC;
+    PlayerRecord& me = players[net_session.local_slot];
+    const auto win_and_wait_for_the_question = [&] {
+        g.forced_win = 1;
+        int32_t n = 0;
+        while (popup_stack.current != 29 && n++ < 3000) {
+            g.fifty_tick_flag = 1;
+            frame(0, 0);
+        }
+        ASSERT_EQ(popup_stack.current, 29) << "the victory question";
+        EXPECT_EQ(popup_stack.confirm_purpose, CONFIRM_MISSION_WON);
+        EXPECT_EQ(screen_manager.mission_end, 1);
+        EXPECT_EQ(me.game_result, 1);
+    };
+    win_and_wait_for_the_question();
+    const int32_t records = scenario.event_count;
+    for (int32_t i = 0; i < 20; ++i) {
+        g.fifty_tick_flag = 1;
+        frame(0, 0);
+    }
+    EXPECT_EQ(popup_stack.current, 29) << "the events wait for the answer";
+    on_confirm_box_answer(23);
+    EXPECT_EQ(me.game_result, 0);
+    EXPECT_EQ(screen_manager.mission_end, 2);
+    EXPECT_EQ(scenario.event_count, records + 1) << "a record next month";
+    EXPECT_NE(screen_manager.current_view, VIEW_VICTORY);
+
+    win_and_wait_for_the_question();
+    on_confirm_box_answer(22);
+    EXPECT_EQ(screen_manager.mission_end, 0);
+    int32_t n = 0;
+    while (screen_manager.current_view != VIEW_VICTORY && n++ < 200)
+        frame(0, 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_VICTORY);
 }
 
 }  // namespace
