@@ -387,6 +387,9 @@ bool write_generated_maps(const std::string& folder) {
         }
         // Its players start at half popularity: people come to a new castle at a steady pace.
         players.game_state.start_popularity = kStartPopularity;
+        // A new map's scenario, as the editor starts one: the default start date and market,
+        // every building allowed.
+        scenario.reset();
         give_scenario_events(&map);
         // The lists show the map and its start positions from its header.
         render_map_preview();
