@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "ai/lord_messages.h"
 #include "chimps/tribe_table.h"
@@ -41,6 +42,8 @@ constexpr int32_t kShieldFile = 46, kShieldFrame = 546;
 // A human's stock face, or a computer lord's own small portrait.
 constexpr int32_t kHumanFaceFrame = 539, kLordFaceFrame = 522;
 constexpr int32_t kShieldLeft = 80, kShieldAbove = 48;
+constexpr const char* kSpeechFolder = "fx\\speech\\";
+constexpr uint32_t kAnnouncementSpeechFlags = 0xE0000001;
 constexpr int32_t kInvasionSlots = 49;
 constexpr int32_t kSignposts = 8;
 
@@ -57,8 +60,11 @@ void show_announcement(const char* video, const char* speech) {
         video_player.open_slot(kVideoSlot, video, 0, 0, display.origin_x + kVideoX,
                                display.origin_y + kVideoY, 0);
     if (speech[0] != '\0') {
+        // Always on the first speech channel: the queue watches that channel to know when the
+        // speech has ended, and ties the portrait video to it.
         sound_system.stop_speech_channels();
-        fx_manager.play_speech_file(speech);
+        const std::string path = std::string(kSpeechFolder) + speech;
+        sound_system.play_speech(path.c_str(), kAnnouncementSpeechFlags);
         if (video[0] != '\0' && sound_system.is_channel_playing(SOUND_CHANNEL_SPEECH))
             video_player.hold_for_channel(kVideoSlot, SOUND_CHANNEL_SPEECH);
     }
