@@ -143,7 +143,10 @@ std::vector<int16_t> synthesise_sound(const SoundName& sound) {
             ms = 150;
             break;
         case Character::voice:
-            ms = 250;
+            // A lord's jingle announces him under his name and shield: long enough to be seen.
+            ms = std::string_view(sound.path).find("general_message") != std::string_view::npos
+                     ? 1500
+                     : 250;
             break;
     }
     const int n = SOUND_RATE * ms / 1000;
