@@ -103,3 +103,15 @@ template <size_t N>
 constexpr std::array<int8_t, N> frame_hold(int32_t frame) {
     return frame_run<N>(frame, frame);
 }
+
+// Two tables one after the other: the first without its end mark, then the second.
+template <size_t A, size_t B>
+constexpr std::array<int8_t, A + B - 1> frame_join(const std::array<int8_t, A>& a,
+                                                   const std::array<int8_t, B>& b) {
+    std::array<int8_t, A + B - 1> t{};
+    for (size_t i = 0; i + 1 < A; ++i)
+        t[i] = a[i];
+    for (size_t i = 0; i < B; ++i)
+        t[A - 1 + i] = b[i];
+    return t;
+}
