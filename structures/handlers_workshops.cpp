@@ -19,38 +19,38 @@ constexpr int32_t kTannerLastNearPhase = 6;
 void apply_shade(Structure& s, const PhaseShade& rule) {
     const int32_t step = s.anim_step;
     switch (rule.rule) {
-    case SHADE_KEEP:
-        break;
-    case SHADE_FADE_IN:
-    case SHADE_FADE_IN_RISE:
-        if (step == 0) {
-            s.anim_frame = 0;
-            s.shade = kFullShade;
-        } else if (step < rule.limit) {
-            --s.shade;
-        } else if (rule.rule == SHADE_FADE_IN_RISE && s.anim_frame == rule.frame) {
-            ++s.shade;
-        } else {
-            s.shade = 0;
-        }
-        break;
-    case SHADE_FADE_IN_BY_2:
-        if (step == 0) {
-            s.anim_frame = 0;
-            s.shade = kFullShade;
-        } else {
-            s.shade = step <= rule.limit ? int16_t(s.shade - 2) : int16_t(0);
-        }
-        break;
-    case SHADE_FADE_IN_TO_0:
-        s.shade = step == 0 ? kFullShade : int16_t(s.shade - 1);
-        break;
-    case SHADE_FADE_OUT:
-        s.shade = int16_t(step * rule.limit);
-        break;
-    case SHADE_FALL_UNTIL:
-        s.shade = step <= rule.limit ? int16_t(s.shade - 1) : int16_t(0);
-        break;
+        case SHADE_KEEP:
+            break;
+        case SHADE_FADE_IN:
+        case SHADE_FADE_IN_RISE:
+            if (step == 0) {
+                s.anim_frame = 0;
+                s.shade = kFullShade;
+            } else if (step < rule.limit) {
+                --s.shade;
+            } else if (rule.rule == SHADE_FADE_IN_RISE && s.anim_frame == rule.frame) {
+                ++s.shade;
+            } else {
+                s.shade = 0;
+            }
+            break;
+        case SHADE_FADE_IN_BY_2:
+            if (step == 0) {
+                s.anim_frame = 0;
+                s.shade = kFullShade;
+            } else {
+                s.shade = step <= rule.limit ? int16_t(s.shade - 2) : int16_t(0);
+            }
+            break;
+        case SHADE_FADE_IN_TO_0:
+            s.shade = step == 0 ? kFullShade : int16_t(s.shade - 1);
+            break;
+        case SHADE_FADE_OUT:
+            s.shade = int16_t(step * rule.limit);
+            break;
+        case SHADE_FALL_UNTIL:
+            s.shade = step <= rule.limit ? int16_t(s.shade - 1) : int16_t(0);
+            break;
     }
     clamp_shade(s);
 }

@@ -147,11 +147,11 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"empty", empty},  // 0
     {"tick_house", tick_standing},  // 1
     {"empty", empty},  // 2
-    {"tick_woodcutters_hut", tick_standing},  // 3
-    {"tick_oxen_base", tick_standing},  // 4
-    {"tick_iron_mine", tick_standing},  // 5
-    {"tick_pitch_digger", tick_standing},  // 6
-    {"tick_hunters_hut", tick_standing},  // 7
+    {"tick_woodcutters_hut", tick_woodcutters_hut},  // 3
+    {"tick_oxen_base", tick_oxen_base},  // 4
+    {"tick_iron_mine", tick_iron_mine},  // 5
+    {"tick_pitch_digger", tick_pitch_digger},  // 6
+    {"tick_hunters_hut", tick_hunters_hut},  // 7
     {"tick_barracks", tick_standing},  // 8
     {"tick_barracks2", tick_standing},  // 9
     {"tick_goods_yard", tick_goods_yard},  // 10
@@ -164,7 +164,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_bakers_workshop", tick_bakers_workshop},  // 17
     {"tick_brewers_workshop", tick_brewers_workshop},  // 18
     {"tick_granary", tick_granary},  // 19
-    {"tick_quarry", tick_standing},  // 20
+    {"tick_quarry", tick_quarry},  // 20
     {"tick_idle_structure", tick_idle_structure},  // 21
     {"tick_inn", tick_standing},  // 22
     {"tick_healer", tick_standing},  // 23

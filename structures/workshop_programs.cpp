@@ -71,13 +71,15 @@ constexpr PhaseSound kSwordStrikeSounds[] = {{24, 44}, {34, 44}, {44, 44}};
 constexpr PhaseSound kSwordQuenchSounds[] = {{30, 46}};
 constexpr PhaseSound kMaceCastSounds[] = {{24, 47}, {60, 48}};
 constexpr PhaseSound kMaceFileSounds[] = {{5, 49}, {30, 49}, {55, 49}, {80, 49}, {109, 49}};
-constexpr PhaseSound kSpearSounds[] = {{7, 67}, {39, 67}, {74, 67}, {106, 67}, {140, 67}, {175, 67}};
+constexpr PhaseSound kSpearSounds[] = {{7, 67},   {39, 67},  {74, 67},
+                                       {106, 67}, {140, 67}, {175, 67}};
 constexpr PhaseSound kPikeSounds[] = {{2, 68}, {48, 68}};
-constexpr PhaseSound kTanScrapeSounds[] = {{0, 57},  {14, 57}, {26, 57}, {41, 57},
-                                           {7, 58},  {21, 58}, {33, 58}, {47, 58}};
+constexpr PhaseSound kTanScrapeSounds[] = {{0, 57}, {14, 57}, {26, 57}, {41, 57},
+                                           {7, 58}, {21, 58}, {33, 58}, {47, 58}};
 constexpr PhaseSound kTanStretchSounds[] = {{15, 56}, {24, 56}, {30, 56}, {40, 56}, {46, 56}};
-constexpr PhaseSound kBakeSounds[] = {{21, 51},  {98, 51},  {115, 51}, {192, 51}, {209, 51}, {286, 51},
-                                      {303, 51}, {380, 51}, {35, 50},  {129, 50}, {223, 50}, {317, 50}};
+constexpr PhaseSound kBakeSounds[] = {{21, 51},  {98, 51},  {115, 51}, {192, 51},
+                                      {209, 51}, {286, 51}, {303, 51}, {380, 51},
+                                      {35, 50},  {129, 50}, {223, 50}, {317, 50}};
 constexpr PhaseSound kBrewMashSounds[] = {{5, 62},   {52, 62},  {100, 62}, {150, 62}, {200, 62},
                                           {250, 62}, {300, 62}, {350, 62}, {400, 62}};
 constexpr PhaseSound kBrewStepSounds[] = {{5, 62}};
@@ -159,7 +161,7 @@ constexpr Phase kTanPhases[] = {
     {kTanCut, 51, {}, PHASE_NET_TABLE, kTanCutNet},
     {kTanCutOut, 51, {}, PHASE_NET_SKIP},
 };
-constexpr PhaseShade kTanShades[] = {kFadeInTo0, kKeep,    kKeep,      kKeep,      kKeep,    kKeep,
+constexpr PhaseShade kTanShades[] = {kFadeInTo0, kKeep,      kKeep,    kKeep,      kKeep,   kKeep,
                                      kFadeOut,   kFadeInTo0, kFadeOut, kFadeInTo0, kFadeOut};
 constexpr PhaseProgram kTan{kTanPhases};
 
@@ -171,21 +173,25 @@ constexpr PhaseShade kBakeShades[] = {{SHADE_FADE_IN_BY_2, 14}, kFadeOut2};
 constexpr PhaseProgram kBake{kBakePhases};
 
 constexpr Phase kBrewPhases[] = {
-    {kBrewMash, 0, kBrewMashSounds}, {kBrewStir, 16},
-    {kBrewCarry, 0, kBrewStepSounds}, {kBrewStir, 16},
-    {kBrewCarry, 0, kBrewStepSounds}, {kBrewStir, 16},
-    {kBrewTap, 32},                   {kBrewRoll, 0, kBrewStepSounds},
+    {kBrewMash, 0, kBrewMashSounds},
+    {kBrewStir, 16},
+    {kBrewCarry, 0, kBrewStepSounds},
+    {kBrewStir, 16},
+    {kBrewCarry, 0, kBrewStepSounds},
+    {kBrewStir, 16},
+    {kBrewTap, 32},
+    {kBrewRoll, 0, kBrewStepSounds},
 };
 constexpr PhaseShade kBrewShades[] = {kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep, kKeep};
 constexpr PhaseProgram kBrew{kBrewPhases, PHASE_END_NOT_POSITIVE, 0, 4};
 
 // ---- Workshops ----
-constexpr WorkshopProgram kFletcherPrograms[] = {
-    {GOODS_BOWS, &kBows, kBowShades}, {GOODS_CROSSBOWS, &kCrossbows, kBowShades}};
-constexpr WorkshopProgram kBlacksmithPrograms[] = {
-    {GOODS_SWORDS, &kSwords, kSwordShades}, {GOODS_MACES, &kMaces, kMaceShades}};
-constexpr WorkshopProgram kPoleturnerPrograms[] = {
-    {GOODS_SPEARS, &kSpears, kBowShades}, {GOODS_PIKES, &kPikes, kPikeShades}};
+constexpr WorkshopProgram kFletcherPrograms[] = {{GOODS_BOWS, &kBows, kBowShades},
+                                                 {GOODS_CROSSBOWS, &kCrossbows, kBowShades}};
+constexpr WorkshopProgram kBlacksmithPrograms[] = {{GOODS_SWORDS, &kSwords, kSwordShades},
+                                                   {GOODS_MACES, &kMaces, kMaceShades}};
+constexpr WorkshopProgram kPoleturnerPrograms[] = {{GOODS_SPEARS, &kSpears, kBowShades},
+                                                   {GOODS_PIKES, &kPikes, kPikeShades}};
 constexpr WorkshopProgram kArmourerPrograms[] = {{0, &kArmour, kArmourShades}};
 constexpr WorkshopProgram kTannerPrograms[] = {{0, &kTan, kTanShades}};
 constexpr WorkshopProgram kBakerPrograms[] = {{0, &kBake, kBakeShades}};

@@ -8,13 +8,13 @@
 
 // How a phase darkens the worker's figure. The handler clamps the shade to 0..31 afterwards.
 enum ShadeRule : uint8_t {
-    SHADE_KEEP = 0,       // left as it is
-    SHADE_FADE_IN,        // 31 and no frame at step 0, then 1 less a tick below step `limit`, then 0
-    SHADE_FADE_IN_BY_2,   // the same, 2 less a tick up to step `limit`
-    SHADE_FADE_IN_TO_0,   // 31 at step 0, then 1 less a tick down to 0
-    SHADE_FADE_OUT,       // the step times `limit`
-    SHADE_FALL_UNTIL,     // 1 less a tick up to step `limit`, then 0
-    SHADE_FADE_IN_RISE,   // as SHADE_FADE_IN, then 1 more a tick while frame `frame` shows, else 0
+    SHADE_KEEP = 0,      // left as it is
+    SHADE_FADE_IN,       // 31 and no frame at step 0, then 1 less a tick below step `limit`, then 0
+    SHADE_FADE_IN_BY_2,  // the same, 2 less a tick up to step `limit`
+    SHADE_FADE_IN_TO_0,  // 31 at step 0, then 1 less a tick down to 0
+    SHADE_FADE_OUT,      // the step times `limit`
+    SHADE_FALL_UNTIL,    // 1 less a tick up to step `limit`, then 0
+    SHADE_FADE_IN_RISE,  // as SHADE_FADE_IN, then 1 more a tick while frame `frame` shows, else 0
 };
 
 struct PhaseShade {
