@@ -28,7 +28,8 @@ public:
             ++n[size_t(heard()[i]) & 255];
         std::string out;
         for (size_t g = 0; g < n.size(); ++g)
-            if (n[g] != 0) out += (out.empty() ? "" : " ") + std::to_string(g) + "x" + std::to_string(n[g]);
+            if (n[g] != 0)
+                out += (out.empty() ? "" : " ") + std::to_string(g) + "x" + std::to_string(n[g]);
         return out;
     }
 

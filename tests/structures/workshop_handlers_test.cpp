@@ -95,8 +95,8 @@ TEST_F(WorkshopTest, TheDoorStaysOpenWhileItFadesAndTheSmokeOutlastsTheForge) {
     EXPECT_EQ(s.worker_inside, 1);
     EXPECT_EQ(s.door_fade, 5);
     EXPECT_EQ(s.drawn_look, 1);
-    EXPECT_GT(s.layer_frame[0], 0);   // forge
-    EXPECT_GT(s.layer_frame[1], 16);  // smoke
+    EXPECT_GT(s.layer_frame[0], 0);          // forge
+    EXPECT_GT(s.layer_frame[1], 16);         // smoke
     chimp_table[s.worker[0]].ai_status = 0;  // he goes out
     for (const int16_t fade : {4, 3, 2, 1}) {
         work(row);
