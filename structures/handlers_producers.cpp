@@ -254,8 +254,7 @@ void run_squarer(Structure& s) {
         if (s.layer_phase[0] == 6) phase = 1;
         return;
     }
-    if (!run_layer(quarry_squarer_phases[1], s.layer_counter[3], s.layer_frame[3], s).ended)
-        return;
+    if (!run_layer(quarry_squarer_phases[1], s.layer_counter[3], s.layer_frame[3], s).ended) return;
     phase = 0;
     if (const int32_t pile = quarry_pile(s))
         structure_table.change_stored_goods(pile, structure_table[pile].serial, GOODS_STONE, 1,
@@ -416,13 +415,13 @@ void tick_quarry() {
     s.work_state = 0;
     s.layers_on = 1;
     if (machine_runs_this_tick(s, handlers_in_network_game())) {
-        const int32_t masons = (s.worker_here[0] != 0) + (s.worker_here[1] != 0) +
-                               (s.worker_here[2] != 0);
+        const int32_t masons =
+            (s.worker_here[0] != 0) + (s.worker_here[1] != 0) + (s.worker_here[2] != 0);
         if (masons < 3) {
             rest_quarry(s);
         } else {
-            run_mason_layer(quarry_mason_phases, s.work_phase, s.layer_counter[0],
-                            s.layer_frame[0], s);
+            run_mason_layer(quarry_mason_phases, s.work_phase, s.layer_counter[0], s.layer_frame[0],
+                            s);
             run_mason_layer(quarry_block_phases, s.layer_phase[0], s.layer_counter[1],
                             s.layer_frame[1], s);
             run_cutter(s, r);

@@ -44,7 +44,7 @@ constexpr auto kCartBack = frame_run<12>(1, 11);
 constexpr auto kFurnaceIdle = frame_run<54>(1, 8, 7);
 constexpr auto kFurnaceMelt = frame_run<401>(1, 27, 15);
 constexpr auto kFurnaceTap = frame_run<29>(1, 27, 1);
-constexpr PhaseSound kFurnaceSounds[] = {{20, 32},  {55, 27},  {65, 28},  {100, 29},
+constexpr PhaseSound kFurnaceSounds[] = {{20, 32},  {55, 27},  {65, 28}, {100, 29},
                                          {190, 29}, {280, 29}, {370, 29}};
 constexpr auto kPour = frame_run<83>(1, 30, 3);
 constexpr PhaseSound kPourSounds[] = {{0, 30}};
@@ -77,8 +77,8 @@ constexpr auto kCutterDress = frame_run<64>(1, 19, 4);
 constexpr auto kCutterSweep = frame_run<16>(1, 5, 3);
 constexpr auto kCutterRest = frame_hold<11>(1);
 constexpr auto kSquare = frame_run<162>(1, 30, 6);
-constexpr PhaseSound kSquareSounds[] = {{42, 13},  {52, 13},  {100, 13}, {142, 13},
-                                        {65, 14},  {115, 14}, {150, 14}};
+constexpr PhaseSound kSquareSounds[] = {{42, 13}, {52, 13},  {100, 13}, {142, 13},
+                                        {65, 14}, {115, 14}, {150, 14}};
 
 constexpr std::span<const int8_t> kWaits{};  // a phase that shows its still frame and waits
 
