@@ -8,6 +8,8 @@ struct AiLords {
     void ally_request_tick() {}
     void count_attack(int32_t) {}
     void roll_attack_bonus(int32_t) {}
+    // A raider camp's tribe left behind when the camp goes; the lords keep no tribes yet.
+    void register_tribe(int32_t) {}
 };
 
 struct AiCastleBuilder {

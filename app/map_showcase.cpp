@@ -12,6 +12,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -45,7 +46,7 @@ void set_ground(int32_t x, int32_t y, uint32_t logic, int32_t height, int32_t im
 struct ShowStructure {
     int32_t type, x, y;
 };
-constexpr std::array<ShowStructure, 17> kStructures = {{
+constexpr std::array<ShowStructure, 20> kStructures = {{
     {STRUCT_KEEP2, 200, 200},
     {STRUCT_GRANARY, 207, 193},
     {STRUCT_GOODS_YARD, 193, 193},
@@ -63,6 +64,9 @@ constexpr std::array<ShowStructure, 17> kStructures = {{
     {STRUCT_APPLEFARM, 164, 214},
     {STRUCT_TOWER1, 182, 182},
     {STRUCT_HUNTERS_HUT, 196, 178},
+    {STRUCT_BLACKSMITHS_WORKSHOP, 226, 210},
+    {STRUCT_QUARRY, 206, 228},
+    {STRUCT_IRON_MINE, 228, 196},
 }};
 
 void place_structures() {
@@ -77,6 +81,55 @@ void place_structures() {
         // height tolerance) are the placing player's business, not the scene's.
         world_map.skip_site_check = 1;
         world_map.place_structure(1, s.x, s.y, kind, side, 0);
+    }
+}
+
+// The workshops and producers run their own handlers in the game's ticks.
+bool works_by_its_handler(const Structure& s) {
+    const bool workshop = s.type >= STRUCT_FLETCHERS_WORKSHOP && s.type <= STRUCT_BREWERS_WORKSHOP;
+    return workshop || s.type == STRUCT_QUARRY || s.type == STRUCT_IRON_MINE;
+}
+
+// Their workers report in at every place before each structure tick, as they do in the chimp
+// tick of a played game.
+void report_in_then_tick_structures() {
+    for (int32_t row = 1; row < structure_table.row_limit && row < kStructureRows; ++row) {
+        Structure& s = structure_table[row];
+        if (s.state == STRUCT_STATE_FREE || !works_by_its_handler(s)) continue;
+        s.worker_here = {1, 1, 1, 0};
+        s.step_size = 1;
+    }
+    structure_table.tick();
+}
+
+void report_workers_in_every_tick() {
+    for (TickStep& step : game_tick_steps.simulation)
+        if (std::strcmp(step.name, "StructureTable::tick") == 0)
+            step.run = report_in_then_tick_structures;
+}
+
+// The smith works inside his shop (the forge glows, the door stands open); the baker is out at
+// his door (the chimney smokes all the same).
+void staff_workshops() {
+    constexpr struct {
+        int32_t structure, chimp, job_step;
+    } kStaff[] = {{STRUCT_BLACKSMITHS_WORKSHOP, CHIMP_BLACKSMITH, 5},
+                  {STRUCT_BAKERS_WORKSHOP, CHIMP_BAKER, 0}};
+    for (const auto& w : kStaff) {
+        const int32_t row = structure_table.find_structure_of_type(1, w.structure);
+        if (row == 0) continue;
+        Structure& s = structure_table[row];
+        const int32_t x = s.tile_x + s.size, y = s.tile_y + s.size;
+        const int32_t chimp = chimp_table.create_chimp(
+            1, 1, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], w.chimp);
+        if (chimp <= 0) continue;
+        chimp_table.activate_chimp(chimp);
+        Chimp& c = chimp_table[chimp];
+        c.work_structure = int16_t(row);
+        c.work_serial = s.serial;
+        c.ai_status = int16_t(w.job_step);
+        s.worker[0] = int16_t(chimp);
+        s.worker_serial[0] = c.serial;
     }
 }
 
@@ -215,6 +268,8 @@ void paint_scene() {
             veg_table.plant_veg(x, y, VEG_CHESTNUT + i % 4, 3);
     }
     place_structures();
+    staff_workshops();
+    report_workers_in_every_tick();
     // Again for the walls and the structures' ground: every raised tile gets its cliff face, so
     // no part of the map buffer is left undrawn.
     refresh_world();
@@ -236,7 +291,7 @@ void animate_structures() {
     const int32_t turn = screen_manager.turn;
     for (int32_t row = 1; row < structure_table.row_limit && row < kStructureRows; ++row) {
         Structure& s = structure_table[row];
-        if (s.state == STRUCT_STATE_FREE) continue;
+        if (s.state == STRUCT_STATE_FREE || works_by_its_handler(s)) continue;
         s.layers_on = 1;
         s.flag_frame = 1 + (turn / 2 + row) % 16;
         switch (s.type) {
@@ -245,7 +300,6 @@ void animate_structures() {
                 break;
             case STRUCT_WOODCUTTERS_HUT:
             case STRUCT_INN:
-            case STRUCT_BAKERS_WORKSHOP:
                 s.layer_frame[0] = 1 + turn / 4 % 12;
                 break;
             case STRUCT_KEEP2:

@@ -2,6 +2,9 @@
 
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/handler_shape.h"
+#include "structures/handlers_producers.h"
+#include "structures/handlers_workshops.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -9,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kFlagSteps = 64;
-constexpr int32_t kVariantPeriodMask = 255;  // a 32-frame flag that advances every second tick
 constexpr int32_t kIntakePeriod = 4;
 constexpr int32_t kDoorOpenTicks = 100;
 constexpr int32_t kGranaryHolds = 250;
@@ -28,37 +29,16 @@ void tick_decoration() {
     s.layers_on = 0;
 }
 
-// In multiplayer games every building flies its owner's flag; elsewhere no flag is drawn.
-void wave_owner_flag(Structure& s) {
-    if (net_session.net_mode == NET_MODE_SINGLE) {
-        s.flag_frame = 0;
-        return;
-    }
-    s.layers_on = 1;
-    s.flag_step = (s.flag_step + 1) % kFlagSteps;
-    s.flag_frame = 1 + s.flag_step / 2;
-}
-
 // The least handler: a structure that stands, with the opening every handler shares. It joins
 // its owner's list for the computer lords, works while its first worker worked in the last
 // chimp tick (buildings without workers keep their work flag) and flies its owner's flag. Each
 // family's own handler replaces it in its slot when that family is built (the slot keeps its
 // handler's name).
 void tick_standing() {
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     Structure& s = structure_table[current_structure];
     if (s.workers_wanted > 0) s.work_state = s.worker_here[0] != 0 ? 1 : 0;
     wave_owner_flag(s);
-}
-
-// A workshop's look follows the wall it stands against. It asks once every 256 turns, at a turn
-// that differs between workshops by their serials, so the searches spread out.
-void tick_workshop() {
-    tick_standing();
-    Structure& s = structure_table[current_structure];
-    if (((screen_manager.turn + s.serial) & kVariantPeriodMask) != 0) return;
-    world_map.probe_wall_side(s.tile_x, s.tile_y);
-    s.variant = int16_t(world_map.placement_side);
 }
 
 // Goods a player receives without a carrier wait in his pending goods; the storage buildings take
@@ -167,24 +147,24 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"empty", empty},  // 0
     {"tick_house", tick_standing},  // 1
     {"empty", empty},  // 2
-    {"tick_woodcutters_hut", tick_standing},  // 3
-    {"tick_oxen_base", tick_standing},  // 4
-    {"tick_iron_mine", tick_standing},  // 5
-    {"tick_pitch_digger", tick_standing},  // 6
-    {"tick_hunters_hut", tick_standing},  // 7
+    {"tick_woodcutters_hut", tick_woodcutters_hut},  // 3
+    {"tick_oxen_base", tick_oxen_base},  // 4
+    {"tick_iron_mine", tick_iron_mine},  // 5
+    {"tick_pitch_digger", tick_pitch_digger},  // 6
+    {"tick_hunters_hut", tick_hunters_hut},  // 7
     {"tick_barracks", tick_standing},  // 8
     {"tick_barracks2", tick_standing},  // 9
     {"tick_goods_yard", tick_goods_yard},  // 10
     {"tick_armoury", tick_armoury},  // 11
-    {"tick_fletchers_workshop", tick_workshop},  // 12
-    {"tick_blacksmiths_workshop", tick_workshop},  // 13
-    {"tick_poleturners_workshop", tick_workshop},  // 14
-    {"tick_armourers_workshop", tick_workshop},  // 15
-    {"tick_tanners_workshop", tick_workshop},  // 16
-    {"tick_bakers_workshop", tick_workshop},  // 17
-    {"tick_brewers_workshop", tick_workshop},  // 18
+    {"tick_fletchers_workshop", tick_fletchers_workshop},  // 12
+    {"tick_blacksmiths_workshop", tick_blacksmiths_workshop},  // 13
+    {"tick_poleturners_workshop", tick_poleturners_workshop},  // 14
+    {"tick_armourers_workshop", tick_armourers_workshop},  // 15
+    {"tick_tanners_workshop", tick_tanners_workshop},  // 16
+    {"tick_bakers_workshop", tick_bakers_workshop},  // 17
+    {"tick_brewers_workshop", tick_brewers_workshop},  // 18
     {"tick_granary", tick_granary},  // 19
-    {"tick_quarry", tick_standing},  // 20
+    {"tick_quarry", tick_quarry},  // 20
     {"tick_idle_structure", tick_idle_structure},  // 21
     {"tick_inn", tick_standing},  // 22
     {"tick_healer", tick_standing},  // 23

@@ -1,6 +1,8 @@
 #include <cstring>
 
+#include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -10,6 +12,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -273,6 +276,10 @@ void StructureTable::remove_structure(int32_t row) {
     // From here on the row counts as gone: the goods recount no longer sees it.
     s.state = STRUCT_STATE_REMOVING;
     forget_stored_goods(row);
+    chimp_table.man_tower_engine(row);
+    const bool camp = s.type == STRUCT_RAIDER_CAMP || s.type == STRUCT_RAIDER_CAMP2;
+    if (camp && s.camp_tribe > 0 && tribe_table.tribe_has_serial(s.camp_tribe, s.camp_tribe_serial))
+        ai_lords.register_tribe(s.camp_tribe);
     if (s.type == STRUCT_OXEN_BASE) chimp_table.remove_chimp_by_serial(s.animal, s.animal_serial);
     if (s.type == STRUCT_CHURCH3) players.game_state.cathedral_lost = 1;
     spawn_removal_dust(row);
@@ -318,7 +325,32 @@ void StructureTable::remove_tents_and_tunnels(int32_t link, int32_t owner) {
 }
 
 // Dust flies belong to the fly table, which is not built yet.
-void StructureTable::spawn_removal_dust(int32_t) {}
+// Dust rises from the middle of the footprint, and later, one by one, from some of its cells.
+void StructureTable::spawn_removal_dust(int32_t row) {
+    if (!is_row(row)) return;
+    const Structure& s = rows[size_t(row)];
+    const int32_t t = s.type;
+    if ((t >= 49 && t <= 59) || t == STRUCT_KILLING_PIT || (t >= 80 && t <= 85) ||
+        t == STRUCT_DANCING_BEAR)
+        return;
+    WorldMap& w = world_map;
+    const auto ground = [&](int32_t x, int32_t y) {
+        return is_on_diamond(x, y) ? int32_t(w.base_height_layer[size_t(row_start(y) + x)]) : 0;
+    };
+    const int32_t cx = s.tile_x + s.size / 2, cy = s.tile_y + s.size / 2;
+    fly_table.spawn_fly(0, 0, 0, cx * 8, cy * 8, ground(cx, cy), cx * 8 + 1, cy * 8 + 1,
+                        ground(cx, cy), FLY_DUST, 0);
+    w.footprint_cell(0, s.size);
+    for (int32_t i = 0; i < w.footprint_cell_count; ++i) {
+        w.footprint_cell(i, s.size);
+        const int32_t x = s.tile_x + w.footprint_cell_x, y = s.tile_y + w.footprint_cell_y;
+        if (!is_on_diamond(x, y)) continue;
+        const int32_t r = uint16_t(w.tile_random_layer[size_t(row_start(y) + x)]);
+        if (r % 5 != 0) continue;
+        const int32_t z = ground(x, y);
+        fly_table.spawn_fly(0, 0, 0, x * 8, y * 8, z, x * 8, y * 8, z, FLY_DUST, -((r >> 4) % 20));
+    }
+}
 
 int32_t StructureTable::find_structure_of_type(int32_t player, int32_t type, int32_t after) const {
     for (int32_t row = after + 1; row < kStructureRows; ++row) {

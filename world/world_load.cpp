@@ -1,5 +1,6 @@
 #include "world/world_load.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "chimps/chimp_table.h"
@@ -112,7 +113,10 @@ bool fly_rows_valid(std::span<const uint8_t> bytes, int32_t id, LoadRefusal& ref
                       "a flying object is of no known type") ||
             !k.within("next", f.next, 0, kFlyRows - 1, kNoFly) ||
             !k.within("tile", f.tile, 0, kTileCount - 1, "a flying object is off the map") ||
-            !k.within("target", f.target, 0, kChimpRows - 1, kNoChimp) ||
+            // A dust puff keeps its wait before it rises in the target word, counting up to 0.
+            (f.type == FLY_DUST ? !k.within("target", f.target, INT16_MIN, 0,
+                                            "a dust puff counts its wait up to 0, never past")
+                                : !k.within("target", f.target, 0, kChimpRows - 1, kNoChimp)) ||
             !k.within("source", f.source, 0, kChimpRows - 1, kNoChimp) ||
             !k.within("healer", f.healer, 0, kChimpRows - 1, kNoChimp) ||
             !k.within("bound_fly", f.bound_fly, 0, kFlyRows - 1, kNoFly) ||

@@ -1,0 +1,11 @@
+#pragma once
+// What the computer lords ask of every structure tick: to know the structures of their players,
+// and to pull down huts they no longer want. The lords' own lists are not kept yet, so neither
+// call changes anything: a structure is never registered and never removed here.
+#include <cstdint>
+
+inline void ai_register_structure(int32_t) {}
+// 1 when the structure was removed, and its handler must stop.
+inline int32_t ai_check_demolish_structure(int32_t) {
+    return 0;
+}

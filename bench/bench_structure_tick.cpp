@@ -1,0 +1,76 @@
+// One structure tick over 1,999 finished rows of the workshops and the raw-material producers,
+// their first workers at work, against the same walk over rows whose type has the empty handler:
+// the handlers' own share of the tick. Time per tick.
+#include <benchmark/benchmark.h>
+
+#include "app/win_main.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kWorking[] = {
+    STRUCT_FLETCHERS_WORKSHOP,
+    STRUCT_BLACKSMITHS_WORKSHOP,
+    STRUCT_POLETURNERS_WORKSHOP,
+    STRUCT_ARMOURERS_WORKSHOP,
+    STRUCT_TANNERS_WORKSHOP,
+    STRUCT_BAKERS_WORKSHOP,
+    STRUCT_BREWERS_WORKSHOP,
+    STRUCT_WOODCUTTERS_HUT,
+    STRUCT_OXEN_BASE,
+    STRUCT_IRON_MINE,
+    STRUCT_PITCH_DIGGER,
+    STRUCT_HUNTERS_HUT,
+    STRUCT_QUARRY,
+};
+constexpr int32_t kEmptyHandlerType = STRUCT_HOUSE;
+
+void fill_table(bool empty_handlers) {
+    construct_global_objects();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    structure_table.load_cost_table();
+    int32_t n = 0;
+    for (int32_t y = 110; y < 290 && n < kStructureRows - 1; y += 4) {
+        for (int32_t x = 110; x < 290 && n < kStructureRows - 1; x += 4) {
+            const int32_t type = empty_handlers ? kEmptyHandlerType : kWorking[n % 13];
+            if (structure_table.create_structure(1 + n % 8, x, y, 8, type, 3, 0, 0) != 0) ++n;
+        }
+    }
+    structure_table.tick();  // every row finished
+}
+
+// The workers report in during the chimp tick; here every first, second and third slot does.
+void work_all() {
+    for (int32_t row = 1; row < structure_table.row_limit; ++row) {
+        Structure& s = structure_table[row];
+        s.worker_here = {1, 1, 1, 0};
+        s.step_size = 1;
+    }
+}
+
+void run(benchmark::State& state, bool empty_handlers) {
+    fill_table(empty_handlers);
+    for (auto _ : state) {
+        work_all();
+        structure_table.tick();
+        ++screen_manager.turn;
+    }
+    state.counters["rows"] = structure_table.live_count;
+}
+
+void BM_StructureTickWorking(benchmark::State& state) {
+    run(state, false);
+}
+void BM_StructureTickEmptyHandlers(benchmark::State& state) {
+    run(state, true);
+}
+BENCHMARK(BM_StructureTickWorking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StructureTickEmptyHandlers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

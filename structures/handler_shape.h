@@ -1,0 +1,33 @@
+#pragma once
+// The steps most structure handlers share: the opening that registers the row, the workshops'
+// wall-side look, the door look, the shade range and the owner's flag.
+#include <cstdint>
+#include <span>
+
+#include "structures/structure_record.h"
+
+// Network games differ from single games in several programs (shorter tables, skipped phases).
+bool handlers_in_network_game();
+
+// The computer lords and the owner's building list learn of the row, first thing in a tick.
+void register_structure(int32_t row);
+
+// Whether the first worker slot was worked in the last chimp tick.
+inline int16_t first_worker_worked(const Structure& s) {
+    return s.worker_here[0] != 0 ? 1 : 0;
+}
+
+// A workshop's look follows the wall it stands against, asked once every 256 turns at a turn
+// that differs between workshops by their serials, so the searches spread out.
+void refresh_workshop_variant(Structure& s);
+
+// The door stands open while the first worker is at one of the inside steps of his job, and for
+// the fade after he leaves; the footprint is redrawn when the look changes.
+void update_door_look(int32_t row, std::span<const int16_t> inside_steps);
+
+inline void clamp_shade(Structure& s) {
+    s.shade = s.shade < 0 ? int16_t(0) : s.shade > 31 ? int16_t(31) : s.shade;
+}
+
+// In network games every building flies its owner's flag; elsewhere no flag is drawn.
+void wave_owner_flag(Structure& s);

@@ -1,0 +1,201 @@
+#include "structures/handlers_workshops.h"
+
+#include "structures/handler_shape.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "structures/workshop_programs.h"
+
+namespace {
+
+constexpr int16_t kFullShade = 31;
+constexpr int32_t kArmourerStrikeFrame = 5;
+constexpr int32_t kArmourerStrikeSound = 96;
+constexpr int32_t kBellowsSound = 45;
+constexpr int32_t kSmokeBase = 16;
+constexpr int32_t kVatBase = 48;
+constexpr int32_t kSmokeTicks = 4;
+constexpr int32_t kTannerLastNearPhase = 6;
+
+void apply_shade(Structure& s, const PhaseShade& rule) {
+    const int32_t step = s.anim_step;
+    switch (rule.rule) {
+        case SHADE_KEEP:
+            break;
+        case SHADE_FADE_IN:
+        case SHADE_FADE_IN_RISE:
+            if (step == 0) {
+                s.anim_frame = 0;
+                s.shade = kFullShade;
+            } else if (step < rule.limit) {
+                --s.shade;
+            } else if (rule.rule == SHADE_FADE_IN_RISE && s.anim_frame == rule.frame) {
+                ++s.shade;
+            } else {
+                s.shade = 0;
+            }
+            break;
+        case SHADE_FADE_IN_BY_2:
+            if (step == 0) {
+                s.anim_frame = 0;
+                s.shade = kFullShade;
+            } else {
+                s.shade = step <= rule.limit ? int16_t(s.shade - 2) : int16_t(0);
+            }
+            break;
+        case SHADE_FADE_IN_TO_0:
+            s.shade = step == 0 ? kFullShade : int16_t(s.shade - 1);
+            break;
+        case SHADE_FADE_OUT:
+            s.shade = int16_t(step * rule.limit);
+            break;
+        case SHADE_FALL_UNTIL:
+            s.shade = step <= rule.limit ? int16_t(s.shade - 1) : int16_t(0);
+            break;
+    }
+    clamp_shade(s);
+}
+
+// One frame of a looping layer table (its end mark left out); a counter from a file outside the
+// loop starts it again.
+int32_t loop_frame(std::span<const int8_t> table, int32_t counter) {
+    const int32_t length = int32_t(table.size()) - 1;
+    return counter >= 0 && counter < length ? table[size_t(counter)] : table[0];
+}
+
+void advance_loop(std::span<const int8_t> table, int32_t& counter) {
+    const int32_t length = int32_t(table.size()) - 1;
+    counter = counter >= 0 && counter + 1 < length ? counter + 1 : 0;
+}
+
+// The chimney smokes while the workshop has its worker, whether he is in or out.
+void run_smoke(Structure& s) {
+    s.layer_counter[4] = (s.layer_counter[4] + 1) % kSmokeTicks;
+    if (s.layer_counter[4] == 0) advance_loop(chimney_smoke_frames(), s.layer_counter[1]);
+    s.layer_frame[1] =
+        s.worker[0] != 0 ? kSmokeBase + loop_frame(chimney_smoke_frames(), s.layer_counter[1]) : 0;
+}
+
+// The forge glows while the smith is inside, and the bellows blow after his hammering phases.
+void run_forge(Structure& s) {
+    if (s.worker_inside == 0) {
+        s.layer_frame[0] = 0;
+        return;
+    }
+    if (s.stepped != 1) return;
+    const bool bellows = s.layer_counter[3] == 1;
+    if (bellows && (s.layer_counter[0] == 0 || s.layer_counter[0] == 16))
+        play_structure_sound(kBellowsSound, s);
+    const Phase table{bellows ? forge_bellows_frames() : forge_glow_frames()};
+    const PhaseLook look = advance_layer(table, s.layer_counter[0], false, PHASE_END_NOT_POSITIVE);
+    if (!look.ended) {
+        s.layer_frame[0] = look.frame;
+        return;
+    }
+    const int32_t p = s.work_phase;
+    s.layer_counter[3] = p == 1 || p == 3 || p == 5 || p == 6 || p == 7 ? 1 : 0;
+}
+
+// The bread on the table grows through the kneading phase.
+int32_t bread_frame(const Structure& s) {
+    if (s.worker[0] == 0) return 0;
+    if (s.work_phase == 1) return 68;
+    if (s.work_phase != 0) return 0;
+    const int32_t step = s.anim_step;
+    return step <= 99 ? 0 : step <= 193 ? 65 : step <= 287 ? 66 : step < 382 ? 67 : 68;
+}
+
+void run_vat(Structure& s) {
+    if (s.worker_inside == 0) {
+        s.layer_frame[0] = 0;
+        return;
+    }
+    if (s.stepped == 1) advance_loop(brew_vat_frames(), s.layer_counter[0]);
+    s.layer_frame[0] = kVatBase + loop_frame(brew_vat_frames(), s.layer_counter[0]);
+}
+
+// The shared shape of the seven: work flag, look variant, program with its sounds and shade,
+// door. A product that is not the workshop's own runs no program at all.
+void run_workshop(int32_t kind, bool works) {
+    const int32_t row = current_structure;
+    register_structure(row);
+    Structure& s = structure_table[row];
+    s.work_state = works ? 1 : 0;
+    refresh_workshop_variant(s);
+    if (const WorkshopProgram* w = workshop_program(kind, s.product)) {
+        const bool net = handlers_in_network_game();
+        run_phase_program(*w->program, s, net);
+        play_phase_sound(*w->program, s);
+        if (kind == WORKSHOP_ARMOURER && s.stepped == 1 && s.work_phase == 0 &&
+            armourer_single_frame(s.anim_step) == kArmourerStrikeFrame)
+            play_structure_sound(kArmourerStrikeSound, s);
+        if (s.work_phase >= 0 && size_t(s.work_phase) < w->shades.size())
+            apply_shade(s, w->shades[size_t(s.work_phase)]);
+    }
+    update_door_look(row, workshop_kind(kind).inside_steps);
+}
+
+Structure& current() {
+    return structure_table[current_structure];
+}
+
+}  // namespace
+
+void tick_fletchers_workshop() {
+    run_workshop(WORKSHOP_FLETCHER, first_worker_worked(current()) != 0);
+    current().layers_on = 0;
+    wave_owner_flag(current());
+}
+
+void tick_blacksmiths_workshop() {
+    run_workshop(WORKSHOP_BLACKSMITH, first_worker_worked(current()) != 0);
+    Structure& s = current();
+    s.layers_on = 1;
+    run_forge(s);
+    run_smoke(s);
+    wave_owner_flag(s);
+}
+
+void tick_poleturners_workshop() {
+    run_workshop(WORKSHOP_POLETURNER, first_worker_worked(current()) != 0);
+    current().layers_on = 1;
+    wave_owner_flag(current());
+}
+
+void tick_armourers_workshop() {
+    run_workshop(WORKSHOP_ARMOURER, first_worker_worked(current()) != 0);
+    current().layers_on = 0;
+    wave_owner_flag(current());
+}
+
+// The tanner works nearer the window in his first phases: his figure sits a pixel further right
+// and down there.
+void tick_tanners_workshop() {
+    run_workshop(WORKSHOP_TANNER, first_worker_worked(current()) != 0);
+    Structure& s = current();
+    const StructureTypeProps& p = structure_type_props(s.type);
+    const int16_t near = s.work_phase <= kTannerLastNearPhase ? 1 : 0;
+    s.anim_offset_x = int16_t(p.anim_offset_x + near);
+    s.anim_offset_y = int16_t(p.anim_offset_y + near);
+    s.layers_on = 0;
+    wave_owner_flag(s);
+}
+
+void tick_bakers_workshop() {
+    run_workshop(WORKSHOP_BAKER, first_worker_worked(current()) != 0);
+    Structure& s = current();
+    s.layers_on = 1;
+    s.layer_frame[0] = bread_frame(s);
+    run_smoke(s);
+    wave_owner_flag(s);
+}
+
+// The brewer's vat only turns while he is inside, by the door look of the last tick.
+void tick_brewers_workshop() {
+    const Structure& before = current();
+    run_workshop(WORKSHOP_BREWER, first_worker_worked(before) != 0 && before.worker_inside != 0);
+    Structure& s = current();
+    s.layers_on = 1;
+    run_vat(s);
+    run_smoke(s);
+    wave_owner_flag(s);
+}

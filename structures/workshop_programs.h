@@ -1,0 +1,60 @@
+#pragma once
+// The seven workshops' work-cycle programs, the looks of their phases and the steps at which the
+// worker counts as inside; constant data read by the workshop handlers.
+#include <cstdint>
+#include <span>
+
+#include "structures/phase_runner.h"
+
+// How a phase darkens the worker's figure. The handler clamps the shade to 0..31 afterwards.
+enum ShadeRule : uint8_t {
+    SHADE_KEEP = 0,      // left as it is
+    SHADE_FADE_IN,       // 31 and no frame at step 0, then 1 less a tick below step `limit`, then 0
+    SHADE_FADE_IN_BY_2,  // the same, 2 less a tick up to step `limit`
+    SHADE_FADE_IN_TO_0,  // 31 at step 0, then 1 less a tick down to 0
+    SHADE_FADE_OUT,      // the step times `limit`
+    SHADE_FALL_UNTIL,    // 1 less a tick up to step `limit`, then 0
+    SHADE_FADE_IN_RISE,  // as SHADE_FADE_IN, then 1 more a tick while frame `frame` shows, else 0
+};
+
+struct PhaseShade {
+    ShadeRule rule = SHADE_KEEP;
+    int16_t limit = 0;
+    int16_t frame = 0;
+};
+
+struct WorkshopProgram {
+    int16_t product;  // the goods kind this program shows; 0 for the workshops of one product
+    const PhaseProgram* program;
+    std::span<const PhaseShade> shades;  // one per phase
+};
+
+struct WorkshopKind {
+    std::span<const WorkshopProgram> programs;
+    std::span<const int16_t> inside_steps;
+};
+
+enum : int32_t {
+    WORKSHOP_FLETCHER = 0,
+    WORKSHOP_BLACKSMITH,
+    WORKSHOP_POLETURNER,
+    WORKSHOP_ARMOURER,
+    WORKSHOP_TANNER,
+    WORKSHOP_BAKER,
+    WORKSHOP_BREWER,
+    WORKSHOP_KIND_COUNT,
+};
+
+const WorkshopKind& workshop_kind(int32_t kind);
+
+// The program a workshop of the kind runs for its product; null for a product it does not make.
+const WorkshopProgram* workshop_program(int32_t kind, int32_t product);
+
+// The armourer hammers whenever his single-game table shows the struck plate, in network games too.
+int32_t armourer_single_frame(int32_t step);
+
+// Layer tables of the workshops: the forge's glow and bellows, the chimney smoke, the brewer's vat.
+std::span<const int8_t> forge_glow_frames();
+std::span<const int8_t> forge_bellows_frames();
+std::span<const int8_t> chimney_smoke_frames();
+std::span<const int8_t> brew_vat_frames();

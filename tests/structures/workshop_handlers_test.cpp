@@ -1,0 +1,134 @@
+// The workshops at work: cycle lengths by product and game kind with the sounds of a cycle, the
+// door that stays open while it fades, smoke and forge, and products a workshop does not make.
+#include <gtest/gtest.h>
+
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
+#include "net/net_session.h"
+#include "tests/structures/sound_recorder.h"
+#include "tests/structures/structure_fixture.h"
+
+namespace {
+
+class WorkshopTest : public StructureTest {
+protected:
+    // A finished workshop at work, its worker at the given job step.
+    static int32_t workshop(int32_t type, int32_t product, int16_t job_step) {
+        const int32_t row = place(1, type, 200, 200, 4);
+        Structure& s = structure_table[row];
+        s.product = int16_t(product);
+        const int32_t chimp = chimp_table.create_chimp(1, 1, 190 * 8, 190 * 8, 0, CHIMP_PEASANT);
+        chimp_table[chimp].work_structure = int16_t(row);
+        chimp_table[chimp].ai_status = job_step;
+        s.worker[0] = int16_t(chimp);
+        s.worker_serial[0] = chimp_table[chimp].serial;
+        tick();  // finished
+        return row;
+    }
+    // One tick with the worker at his place, keeping the step timer going as his routine does.
+    static void work(int32_t row) {
+        structure_table[row].worker_here[0] = 1;
+        structure_table[row].step_size = 1;
+        tick();
+    }
+};
+
+struct CycleCase {
+    int32_t type, product;
+    int16_t job_step;
+    bool net;
+    int32_t ticks;  // from one completed cycle to the next
+    const char* sounds;
+};
+
+TEST_F(WorkshopTest, ACycleLastsItsProgramAndPlaysItsSounds) {
+    const CycleCase cases[] = {
+        {STRUCT_FLETCHERS_WORKSHOP, GOODS_BOWS, 0, false, 1320, "59x2"},
+        {STRUCT_FLETCHERS_WORKSHOP, GOODS_BOWS, 0, true, 576, "59x2"},
+        {STRUCT_FLETCHERS_WORKSHOP, GOODS_CROSSBOWS, 0, false, 1660, ""},
+        {STRUCT_FLETCHERS_WORKSHOP, GOODS_CROSSBOWS, 0, true, 508, ""},
+        {STRUCT_BLACKSMITHS_WORKSHOP, GOODS_SWORDS, 0, false, 1732, "44x12 46x1"},
+        {STRUCT_BLACKSMITHS_WORKSHOP, GOODS_SWORDS, 0, true, 1044, "44x6 46x1"},
+        {STRUCT_BLACKSMITHS_WORKSHOP, GOODS_MACES, 0, false, 1540, "47x1 48x1 49x5"},
+        {STRUCT_BLACKSMITHS_WORKSHOP, GOODS_MACES, 0, true, 856, "47x1 48x1 49x5"},
+        {STRUCT_POLETURNERS_WORKSHOP, GOODS_SPEARS, 0, false, 489, "67x4"},
+        {STRUCT_POLETURNERS_WORKSHOP, GOODS_SPEARS, 0, true, 291, "67x2"},
+        {STRUCT_POLETURNERS_WORKSHOP, GOODS_PIKES, 0, false, 1533, "68x4"},
+        {STRUCT_POLETURNERS_WORKSHOP, GOODS_PIKES, 0, true, 543, "68x2"},
+        {STRUCT_ARMOURERS_WORKSHOP, 0, 0, false, 1852, "96x32"},
+        {STRUCT_ARMOURERS_WORKSHOP, 0, 0, true, 512, "96x8"},
+        {STRUCT_TANNERS_WORKSHOP, 0, 0, false, 2320, "56x5 57x12 58x12"},
+        {STRUCT_TANNERS_WORKSHOP, 0, 0, true, 1340, "56x3 57x3 58x3"},
+        {STRUCT_BAKERS_WORKSHOP, 0, 0, false, 1632, "50x4 51x8"},
+        {STRUCT_BAKERS_WORKSHOP, 0, 0, true, 1632, "50x4 51x8"},
+        // The brewer works only while inside; later network cycles start at his fifth phase.
+        {STRUCT_BREWERS_WORKSHOP, 0, 5, false, 2672, "62x12"},
+        {STRUCT_BREWERS_WORKSHOP, 0, 5, true, 592, "62x2"},
+    };
+    for (const CycleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " product " << c.product
+                                        << (c.net ? " network" : " single"));
+        net_session.net_mode = c.net ? NET_MODE_NETWORK : NET_MODE_SINGLE;
+        SoundRecorder sounds;
+        const int32_t row = workshop(c.type, c.product, c.job_step);
+        const Structure& s = structure_table[row];
+        int32_t ticks = 0;
+        size_t first_heard = 0;
+        for (int32_t t = 0; t < 8000 && s.work_cycles < 2; ++t) {
+            work(row);
+            if (s.work_cycles == 1 && ticks == 0) first_heard = SoundRecorder::heard().size();
+            if (s.work_cycles >= 1) ++ticks;
+        }
+        EXPECT_EQ(s.work_cycles, 2);
+        EXPECT_EQ(s.cycle_done, 1);
+        EXPECT_EQ(ticks - 1, c.ticks);
+        EXPECT_EQ(SoundRecorder::counts(first_heard), c.sounds);
+        structure_table.remove_structure(row);
+    }
+}
+
+TEST_F(WorkshopTest, TheDoorStaysOpenWhileItFadesAndTheSmokeOutlastsTheForge) {
+    const int32_t row = workshop(STRUCT_BLACKSMITHS_WORKSHOP, GOODS_SWORDS, 5);
+    const Structure& s = structure_table[row];
+    for (int32_t t = 0; t < 40; ++t)
+        work(row);
+    EXPECT_EQ(s.worker_inside, 1);
+    EXPECT_EQ(s.door_fade, 5);
+    EXPECT_EQ(s.drawn_look, 1);
+    EXPECT_GT(s.layer_frame[0], 0);          // forge
+    EXPECT_GT(s.layer_frame[1], 16);         // smoke
+    chimp_table[s.worker[0]].ai_status = 0;  // he goes out
+    for (const int16_t fade : {4, 3, 2, 1}) {
+        work(row);
+        EXPECT_EQ(s.door_fade, fade);
+        EXPECT_EQ(s.worker_inside, 1) << "open at fade " << fade;
+        EXPECT_EQ(s.drawn_look, 1);
+    }
+    work(row);
+    EXPECT_EQ(s.door_fade, 0);
+    EXPECT_EQ(s.worker_inside, 0);
+    EXPECT_EQ(s.drawn_look, 0);
+    EXPECT_EQ(s.layer_frame[0], 0);   // no glow while he is out
+    EXPECT_GT(s.layer_frame[1], 16);  // the chimney still smokes
+    structure_table[row].worker[0] = 0;
+    work(row);
+    EXPECT_EQ(s.layer_frame[1], 0);
+}
+
+TEST_F(WorkshopTest, AProductNotItsOwnRunsNoProgramButKeepsTheDoor) {
+    const int32_t row = workshop(STRUCT_FLETCHERS_WORKSHOP, GOODS_SWORDS, 4);
+    Structure& s = structure_table[row];
+    s.anim_frame = 77;
+    for (int32_t t = 0; t < 200; ++t)
+        work(row);
+    EXPECT_EQ(s.anim_frame, 77);
+    EXPECT_EQ(s.work_cycles, 0);
+    EXPECT_GT(s.anim_step, 40);  // the timer runs on; nothing reads it
+    EXPECT_EQ(s.worker_inside, 1);
+    EXPECT_EQ(s.door_fade, 5);
+    s.product = GOODS_BOWS;
+    work(row);
+    EXPECT_NE(s.anim_frame, 77);
+}
+
+}  // namespace
