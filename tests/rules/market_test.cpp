@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
 
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/player_load.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "tests/support/game_fixture.h"
@@ -170,6 +175,37 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     siege_ai.invading_troops = 0;
     update(1);
     EXPECT_EQ(state(), 1);
+}
+
+// A saved game whose market words would index or multiply out of bounds is refused by name.
+TEST_F(MarketTest, SavedMarketWordsOutsideTheirRangesRefuseTheFile) {
+    struct Case {
+        const char* what;
+        void (*set)(GameStateArea&);
+        const char* field;  // nullptr: accepted
+    } cases[] = {
+        {"the fixed prices", [](GameStateArea&) {}, nullptr},
+        {"a price of 1,000", [](GameStateArea& g) { g.market_prices[3].sell = 1000; }, nullptr},
+        {"a price past 1,000", [](GameStateArea& g) { g.market_prices[3].sell = 1001; },
+         "market_prices"},
+        {"a negative default price", [](GameStateArea& g) { g.default_market_prices[24].buy = -1; },
+         "market_prices"},
+        {"trader state 3", [](GameStateArea& g) { g.trader_words[5] = 3; }, "trader_state"},
+        {"trader cursor 9", [](GameStateArea& g) { g.trader_words[6] = 9; }, "trader_cursor"},
+        {"entry off the map", [](GameStateArea& g) { g.edge_points[0] = 400; }, "trader_entry_x"},
+        {"entry above the map", [](GameStateArea& g) { g.edge_points[1] = -1; }, "trader_entry_y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto g = std::make_unique<GameStateArea>(players.game_state);
+        c.set(*g);
+        std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(g.get()), sizeof *g);
+        LoadRefusal refusal;
+        EXPECT_EQ(check_game_state_words(bytes, 1013, refusal), c.field == nullptr);
+        if (c.field != nullptr) {
+            EXPECT_EQ(std::string(refusal.field), c.field);
+        }
+    }
 }
 
 }  // namespace
