@@ -89,23 +89,23 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_granary", tick_granary},  // 19
     {"tick_quarry", tick_standing},  // 20
     {"tick_idle_structure", tick_idle_structure},  // 21
-    {"tick_inn", tick_standing},  // 22
-    {"tick_healer", tick_standing},  // 23
-    {"tick_guild_or_church", tick_standing},  // 24
-    {"tick_tunnellers_guild", tick_standing},  // 25
-    {"tick_tradepost", tick_standing},  // 26
-    {"tick_well", tick_standing},  // 27
+    {"tick_inn", tick_inn},  // 22
+    {"tick_healer", tick_healer},  // 23
+    {"tick_guild_or_church", tick_guild_or_church},  // 24
+    {"tick_tunnellers_guild", tick_tunnellers_guild},  // 25
+    {"tick_tradepost", tick_tradepost},  // 26
+    {"tick_well", tick_well},  // 27
     {"tick_oil_smelter", tick_standing},  // 28
     {"empty", empty},  // 29
     {"tick_wheatfarm", tick_standing},  // 30
     {"tick_hopsfarm", tick_standing},  // 31
     {"tick_applefarm", tick_standing},  // 32
-    {"tick_cattlefarm", tick_standing},  // 33
-    {"tick_mill", tick_standing},  // 34
+    {"tick_cattlefarm", tick_cattlefarm},  // 33
+    {"tick_mill", tick_mill},  // 34
     {"tick_stables", tick_standing},  // 35
-    {"tick_guild_or_church", tick_standing},  // 36
-    {"tick_guild_or_church", tick_standing},  // 37
-    {"tick_church3", tick_standing},  // 38
+    {"tick_guild_or_church", tick_guild_or_church},  // 36
+    {"tick_guild_or_church", tick_guild_or_church},  // 37
+    {"tick_church3", tick_church3},  // 38
     {"tick_idle_structure", tick_idle_structure},  // 39
     {"tick_keep1", tick_keep},  // 40
     {"tick_keep2", tick_keep},  // 41
@@ -137,7 +137,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_killing_pit", tick_standing},  // 67
     {"empty", empty},  // 68
     {"tick_siege_tower_bridge", tick_standing},  // 69
-    {"tick_well", tick_standing},  // 70
+    {"tick_well", tick_well},  // 70
     {"tick_keepdoor_left", tick_keepdoor_left},  // 71
     {"tick_keepdoor_right", tick_keepdoor_right},  // 72
     {"tick_keepdoor", tick_keepdoor},  // 73
