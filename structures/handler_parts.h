@@ -43,6 +43,7 @@ void tick_mill();
 void tick_inn();
 void tick_healer();
 void tick_tradepost();
+void tick_oil_smelter();
 void tick_guild_or_church();
 void tick_tunnellers_guild();
 void tick_well();

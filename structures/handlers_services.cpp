@@ -4,9 +4,11 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
+#include "structures/phase_runner.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -48,6 +50,27 @@ constexpr std::array<int8_t, 88> kStallFrames = spread_run<88>(1, 20);
 constexpr int16_t kFadeOut = 32;
 constexpr int32_t kTraderDone = 2;
 constexpr size_t kTraderStateWord = 5;
+
+// ---- Oil smelter: engineers bring pitch (phases 2 to 5) and fill pots (6 to 8) ----
+enum SmelterPhase : int16_t {
+    SMELTER_START = 0,
+    SMELTER_IDLE = 1,
+    SMELTER_PITCH_IN = 2,
+    SMELTER_PITCH_FADE_IN = 3,
+    SMELTER_POURING = 4,
+    SMELTER_PITCH_FADE_OUT = 5,
+    SMELTER_FILL_FADE_IN = 6,
+    SMELTER_FILLING = 7,
+    SMELTER_FILL_FADE_OUT = 8,
+};
+constexpr std::array<int8_t, 34> kSmelterHold = spread_run<34>(1, 1);
+constexpr std::array<int8_t, 67> kSmelterPour = spread_run<67>(1, 29);
+constexpr std::array<int8_t, 34> kSmelterFill = spread_run<34>(1, 32);
+constexpr std::array<int8_t, 34> kSmelterFire = spread_run<34>(1, 8);
+constexpr std::array<int8_t, 67> kSmelterSplash = spread_run<67>(1, 16);
+constexpr std::array<int8_t, 21> kSmelterBubbles = spread_run<21>(1, 5);
+constexpr int32_t kPitchPouredStep = 28;
+constexpr int16_t kEngineerAtPot = 9;
 
 constexpr int32_t kDamagedChurchGraphic = 287;
 constexpr int32_t kDamagedChurchMission = 7;
@@ -190,6 +213,105 @@ void tick_tradepost() {
             s.work_state = 0;
         }
     }
+    wave_owner_flag(s);
+}
+
+void tick_oil_smelter() {
+    players.add_owned_building(current_structure);
+    Structure& s = structure_table[current_structure];
+    s.layers_on = 1;
+    s.cycle_done = 0;
+    s.workers_present = 0;
+    s.worker_inside = 1;
+    s.layer_counter[4] ^= 1;
+    const bool stepped = s.stepped != 0;
+    // Reads the phase's table at the step; true at its end mark.
+    const auto show = [&s]<size_t N>(const std::array<int8_t, N>& table, int32_t base) {
+        if (s.anim_step < 0 || s.anim_step >= int32_t(N) || table[size_t(s.anim_step)] < 0)
+            return true;
+        s.anim_frame = base + table[size_t(s.anim_step)];
+        return false;
+    };
+    const auto next = [&s](int16_t phase) {
+        s.work_phase = phase;
+        s.anim_step = 0;
+    };
+    int32_t& pitch = s.goods[GOODS_PITCH];
+    switch (s.work_phase) {
+        case SMELTER_START:
+            s.anim_frame = 0;
+            next(SMELTER_PITCH_IN);
+            break;
+        case SMELTER_IDLE:
+            s.anim_step = 0;
+            s.anim_frame = 0;
+            break;
+        case SMELTER_PITCH_IN:
+            s.anim_frame = 1;
+            s.shade = 31;
+            next(SMELTER_PITCH_FADE_IN);
+            break;
+        case SMELTER_PITCH_FADE_IN:
+            if (show(kSmelterHold, 32) | (--s.shade <= 0)) next(SMELTER_POURING);
+            break;
+        case SMELTER_POURING:
+            if (stepped && s.anim_step == kPitchPouredStep) {
+                s.layer_phase[0] = 1;
+                s.layer_counter[1] = 0;
+                ++pitch;
+            }
+            if (show(kSmelterPour, 32)) next(SMELTER_PITCH_FADE_OUT);
+            break;
+        case SMELTER_PITCH_FADE_OUT:
+        case SMELTER_FILL_FADE_OUT:
+            if (show(kSmelterHold, s.work_phase == SMELTER_PITCH_FADE_OUT ? 32 : 0) |
+                (++s.shade > 30)) {
+                next(SMELTER_IDLE);
+                s.cycle_done = 1;
+            }
+            break;
+        case SMELTER_FILL_FADE_IN:
+            if (show(kSmelterHold, 0) | (--s.shade <= 0)) next(SMELTER_FILLING);
+            break;
+        case SMELTER_FILLING:
+            if (stepped && s.anim_step == 10) play_structure_sound(99, s);
+            if (stepped && s.anim_step == 13) play_structure_sound(202, s);
+            if (show(kSmelterFill, 0)) {
+                next(SMELTER_FILL_FADE_OUT);
+                if (pitch > 0) --pitch;
+                // The engineer waiting at the cauldron leaves with his pot full.
+                const int32_t engineer = s.smelter_word;
+                if (chimp_table.valid_row(engineer) &&
+                    chimp_table[engineer].type == CHIMP_ENGINEER &&
+                    chimp_table[engineer].ai_status == kEngineerAtPot)
+                    chimp_table[engineer].load = 1;
+            }
+            break;
+        default:
+            next(SMELTER_IDLE);
+            break;
+    }
+    s.layer_frame[0] =
+        61 + loop_layer(kSmelterFire, s.layer_counter[0], true) + (pitch > 0 ? 8 : 0);
+    if (s.layer_phase[0] == 1) {
+        if (s.layer_counter[1] == 1) play_structure_sound(98, s);
+        const int32_t before = s.layer_counter[1];
+        s.layer_frame[1] = 122 + loop_layer(kSmelterSplash, s.layer_counter[1], true);
+        if (s.layer_counter[1] < before) s.layer_phase[0] = 0;
+    } else if (pitch <= 0) {
+        s.layer_frame[1] = 0;
+    } else {
+        const int32_t level = pitch <= 7 ? 72 + 5 * pitch : pitch == 8 ? 112 : 117;
+        s.layer_frame[1] = level + loop_layer(kSmelterBubbles, s.layer_counter[1], true);
+    }
+    if (s.drawn_look == -1) {
+        world_map.refresh_structure_tiles(current_structure);
+        s.drawn_look = 0;
+    }
+    // The step timer moves the tables on only while the building works: from an engineer's call
+    // until the cauldron is idle again.
+    s.work_state = s.work_phase == SMELTER_IDLE ? 0 : 1;
+    s.step_size = 1;
     wave_owner_flag(s);
 }
 

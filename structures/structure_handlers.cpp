@@ -95,7 +95,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_tunnellers_guild", tick_tunnellers_guild},  // 25
     {"tick_tradepost", tick_tradepost},  // 26
     {"tick_well", tick_well},  // 27
-    {"tick_oil_smelter", tick_standing},  // 28
+    {"tick_oil_smelter", tick_oil_smelter},  // 28
     {"empty", empty},  // 29
     {"tick_wheatfarm", tick_standing},  // 30
     {"tick_hopsfarm", tick_standing},  // 31

@@ -127,4 +127,35 @@ TEST_F(ServiceHandlersTest, TheTradingPostOpensAndFadesWithTheTrader) {
     EXPECT_EQ(s.work_state, 0);
 }
 
+// An engineer bringing pitch starts a making cycle that adds one to the cauldron; one come for a
+// pot of oil starts a filling cycle that takes one and hands him the pot.
+TEST_F(ServiceHandlersTest, TheSmelterGainsPitchPerMakingAndLosesOnePerFilling) {
+    const int32_t smelter = building(STRUCT_OIL_SMELTER);
+    Structure& s = structure_table[smelter];
+    const auto run_to_idle = [&s] {
+        for (int32_t i = 0; i < 5000 && s.work_phase != 1; ++i)
+            run_ticks(1);
+        return s.work_phase;
+    };
+    s.work_phase = 2;
+    ASSERT_EQ(run_to_idle(), 1);
+    EXPECT_EQ(s.goods[GOODS_PITCH], 1);
+    s.work_phase = 2;
+    ASSERT_EQ(run_to_idle(), 1);
+    EXPECT_EQ(s.goods[GOODS_PITCH], 2);
+    EXPECT_GE(s.layer_frame[0], 61 + 9);  // the fire of a cauldron with pitch
+
+    const int32_t engineer = chimp_table.create_chimp(1, 1, 800, 800, 8, CHIMP_ENGINEER);
+    ASSERT_NE(engineer, 0);
+    chimp_table[engineer].ai_status = 9;
+    chimp_table[engineer].load = 0;
+    s.smelter_word = int16_t(engineer);
+    s.work_phase = 6;
+    ASSERT_EQ(run_to_idle(), 1);
+    EXPECT_EQ(s.goods[GOODS_PITCH], 1);
+    EXPECT_EQ(chimp_table[engineer].load, 1);
+    run_ticks(50);
+    EXPECT_EQ(s.goods[GOODS_PITCH], 1);  // idle, nothing more
+}
+
 }  // namespace
