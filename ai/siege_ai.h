@@ -48,6 +48,9 @@ struct SiegeAi {
         return attacker >= 0 && attacker < 9 ? attack_target_player[size_t(attacker)] : 0;
     }
     void update_invasions() {}
+    // The invading troops on the map, recounted by the invasions' update; 0 while none runs.
+    int32_t invading_troops;
+    int32_t invading_troop_count() const { return invading_troops; }
     // A computer player's or invader's tribe works through its siege task; not built yet.
     void run_tribe_task(int32_t) {}
 

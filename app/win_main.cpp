@@ -269,6 +269,7 @@ void construct_global_objects() {
                                           int32_t tile, int32_t flags) {
         map_view.add_tile_overlay(gm1, frame, x, y, tile, flags);
     };
+    structure_hooks.picked_tile = [] { return map_view.mouse_tile; };
     view_control_set = {};
     map_view.construct();
     panel_manager.init(PANEL_LAYER_MAIN);

@@ -2,6 +2,7 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/siege_resupply.h"
+#include "rules/market.h"
 #include "rules/players.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
@@ -66,6 +67,7 @@ ChoreServices default_chore_services() {
     s.can_afford = [](int32_t k, int32_t p, int32_t n) { return players.can_afford(k, p, n); };
     s.resupply_siege_engine = resupply_siege_engine;
     s.recruit_troop = recruit_troop;
+    s.market_trade = apply_market_trade;
     s.set_structure_product = set_structure_product;
     s.toggle_structure_type_flag = toggle_structure_type_flag;
     s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;

@@ -5,10 +5,12 @@
 
 #include "rules/player_update.h"
 #include "rules/players.h"
+#include "world/map_rows.h"
 
 namespace {
 
 constexpr int32_t kWaitingSamples = 8;
+constexpr int32_t kMaxMarketPrice = 1000;
 
 template <typename T>
 T word_at(std::span<const uint8_t> bytes, size_t offset) {
@@ -41,10 +43,31 @@ bool check_player_records(std::span<const uint8_t> bytes, int32_t section, LoadR
 }
 
 bool check_game_state_words(std::span<const uint8_t> bytes, int32_t section, LoadRefusal& refusal) {
-    const size_t at = offsetof(GameStateArea, history_months);
-    if (at + sizeof(int32_t) > bytes.size()) return true;
-    return refusal.within(section, -1, "history_months", word_at<int32_t>(bytes, at), 0, INT32_MAX,
-                          "the count of recorded months is negative");
+    // A word the section does not reach keeps its reset value.
+    const auto word_ok = [&](size_t at, const char* what, int64_t lo, int64_t hi, const char* why) {
+        return at + sizeof(int32_t) > bytes.size() ||
+               refusal.within(section, -1, what, word_at<int32_t>(bytes, at), lo, hi, why);
+    };
+    if (!word_ok(offsetof(GameStateArea, history_months), "history_months", 0, INT32_MAX,
+                 "the count of recorded months is negative"))
+        return false;
+    // Prices are multiplied by lots and stocks; the fixed tables stop well below this.
+    for (const size_t table :
+         {offsetof(GameStateArea, default_market_prices), offsetof(GameStateArea, market_prices)})
+        for (size_t i = 0; i < 2 * size_t(GOODS_KIND_COUNT); ++i)
+            if (!word_ok(table + i * sizeof(int32_t), "market_prices", 0, kMaxMarketPrice,
+                         "a market price is not 0 to 1,000"))
+                return false;
+    const size_t trader = offsetof(GameStateArea, trader_words);
+    const size_t entry = offsetof(GameStateArea, edge_points);
+    return word_ok(trader + 5 * sizeof(int32_t), "trader_state", 0, 2,
+                   "the trader's state is not 0 to 2") &&
+           word_ok(trader + 6 * sizeof(int32_t), "trader_cursor", 0, 8,
+                   "the trader's last player is not 0 to 8") &&
+           word_ok(entry, "trader_entry_x", 0, kMapWidth - 1,
+                   "the trader's entry tile is off the map") &&
+           word_ok(entry + sizeof(int32_t), "trader_entry_y", 0, kMapRows - 1,
+                   "the trader's entry tile is off the map");
 }
 
 bool check_update_step(std::span<const uint8_t> bytes, int32_t section, LoadRefusal& refusal) {

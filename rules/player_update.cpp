@@ -108,7 +108,7 @@ PlayerUpdateJobs default_player_update_jobs() {
         {"NetSession::compute_state_checksums", [](int32_t) { net_session.compute_state_checksums(0); }},
         {{
             {"Players::compute_crowding", [](int32_t) { players.compute_crowding(); }},
-            {"Players::update_trader_visits", nothing},
+            {"Players::update_trader_visits", [](int32_t) { players.update_trader_visits(); }},
             {"Players::tax_income_or_bribe", [](int32_t) { players.tax_income_or_bribe(); }},
             {"Players::set_ale_rates", [](int32_t) { players.set_ale_rates(); }},
             {"StructureTable::recount_punishments_and_amusements", nothing},

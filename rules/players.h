@@ -866,6 +866,24 @@ struct Players {
     void signal_popularity_change();
     void start_trade_post_fly(int32_t player, int32_t a, int32_t b, int32_t c);
 
+    // The market at its fixed prices, the goods it offers and the trader's visits (market.cpp).
+    // Goods kinds outside 0..24 have no price.
+    int32_t buy_price_of_five(int32_t kind) const;
+    int32_t buy_price_per_unit(int32_t kind) const;
+    int32_t buy_cost(int32_t kind, int32_t count) const;
+    int32_t sell_price_per_unit(int32_t kind) const;
+    int32_t sell_value(int32_t kind, int32_t count) const;
+    int32_t sell_lot_size(int32_t player, int32_t kind) const;
+    int32_t sell_lot_value(int32_t player, int32_t kind) const;
+    bool is_market_goods_enabled(int32_t kind) const;
+    bool market_goods_check() const;
+    int32_t next_market_goods(int32_t kind) const;
+    int32_t prev_market_goods(int32_t kind) const;
+    void update_trader_visits();
+    void set_trader_returning();
+    void reset_trader_visit();
+    int32_t next_trading_player(int32_t after) const;
+
     // Powers bought with power points (powers.cpp). The cost is 0 for a kind without a power.
     static int32_t power_cost(int32_t kind);
     void use_power(int32_t player, int32_t kind, int32_t tile);

@@ -2,6 +2,7 @@
 
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/handler_parts.h"
 #include "structures/handler_shape.h"
 #include "structures/handlers_producers.h"
 #include "structures/handlers_workshops.h"
@@ -11,11 +12,6 @@
 #include "world/world_map.h"
 
 namespace {
-
-constexpr int32_t kIntakePeriod = 4;
-constexpr int32_t kDoorOpenTicks = 100;
-constexpr int32_t kGranaryHolds = 250;
-constexpr int32_t kArmouryHolds = 50;
 
 void empty() {}
 
@@ -29,6 +25,8 @@ void tick_decoration() {
     s.layers_on = 0;
 }
 
+}  // namespace
+
 // The least handler: a structure that stands, with the opening every handler shares. It joins
 // its owner's list for the computer lords, works while its first worker worked in the last
 // chimp tick (buildings without workers keep their work flag) and flies its owner's flag. Each
@@ -41,111 +39,10 @@ void tick_standing() {
     wave_owner_flag(s);
 }
 
-// Goods a player receives without a carrier wait in his pending goods; the storage buildings take
-// them in one unit at a time, every fourth turn, so that the stocks fill up where they are seen.
-bool takes_pending_goods(const Structure& s) {
-    const int32_t mode = screen_manager.game_mode;
-    return screen_manager.turn % kIntakePeriod == 0 && mode != GAME_MODE_MAP_EDITOR &&
-           mode != GAME_MODE_EDITOR_PLAY && s.owner >= 1 && s.owner < kPlayerRows &&
-           players[s.owner].intake_pause == 0;
-}
-
-// One yard of the player takes one unit of each kind it has room for in a tick; the other yards
-// wait for the next intake turn.
-void tick_goods_yard() {
-    static constexpr int32_t kYardKinds[] = {GOODS_WOOD,  GOODS_HOPS,  GOODS_STONE, GOODS_IRON,
-                                             GOODS_PITCH, GOODS_WHEAT, GOODS_ALE,   GOODS_FLOUR};
-    Structure& s = structure_table[current_structure];
-    s.work_state = 0;
-    if (!takes_pending_goods(s)) return;
-    PlayerRecord& owner = players[s.owner];
-    if (owner.intake_done != 0) return;
-    bool moved = false;
-    for (const int32_t kind : kYardKinds) {
-        if (owner.pending_goods[size_t(kind)] <= 0 ||
-            !structure_table.yard_slot_accepts(current_structure, kind))
-            continue;
-        --owner.pending_goods[size_t(kind)];
-        ++s.goods[size_t(kind)];
-        structure_table.recount_structure_goods(current_structure);
-        owner.intake_done = 1;
-        world_map.refresh_structure_tiles(current_structure);
-        moved = true;
-    }
-    if (moved) structure_table.recount_player_goods(s.owner);
-}
-
-// The armoury and the granary each take one unit of every kind they have room for on an intake
-// turn, every building of the player, and open their door for a while.
-void take_pending_into(int32_t first, int32_t last, bool granary) {
-    Structure& s = structure_table[current_structure];
-    if (!takes_pending_goods(s)) return;
-    PlayerRecord& owner = players[s.owner];
-    bool moved = false;
-    for (int32_t kind = first; kind <= last; ++kind) {
-        if (owner.pending_goods[size_t(kind)] <= 0) continue;
-        int32_t held = 0;
-        for (const int32_t v : s.goods)
-            held += v;
-        if (held >= (granary ? kGranaryHolds : kArmouryHolds)) break;
-        --owner.pending_goods[size_t(kind)];
-        ++s.goods[size_t(kind)];
-        s.display_timer = kDoorOpenTicks;
-        moved = true;
-    }
-    if (!moved) return;
-    structure_table.recount_structure_goods(current_structure);
-    structure_table.recount_player_goods(s.owner);
-}
-
-void tick_armoury() {
-    tick_standing();
-    take_pending_into(GOODS_BOWS, GOODS_METAL_ARMOUR, false);
-}
-
-void tick_granary() {
-    tick_standing();
-    take_pending_into(GOODS_BREAD, GOODS_APPLES, true);
-    // What the people may eat: every granary adds its food each tick to counts the players'
-    // update cleared, leaving out the kinds the lord keeps back.
-    const Structure& s = structure_table[current_structure];
-    PlayerRecord& owner = players[s.owner];
-    for (int32_t kind = GOODS_BREAD; kind <= GOODS_APPLES; ++kind) {
-        const size_t i = size_t(kind - GOODS_BREAD);
-        const int32_t units = owner.food_off[i] != 0 ? 0 : s.goods[size_t(kind)];
-        owner.granary_food[i] += units;
-        owner.food_in_store += units;
-    }
-}
-
-// A keep cannot be worn down, and it pays its owner's pending gold into the treasury: in steps of
-// 100 while more than 1,000 wait, of 10 while more than 100 wait, else one at a time.
-void tick_keep() {
-    Structure& s = structure_table[current_structure];
-    s.work_state = 0;
-    s.hit_points = s.max_hit_points;
-    // The keep's gathering tile, where the rally searches and the lord look.
-    const int32_t kind = s.type == STRUCT_KEEP2 ? 1 : s.type == STRUCT_KEEP3 ? 2 : 0;
-    static constexpr int16_t kRally[3][2] = {{3, 9}, {3, 2}, {5, 4}};
-    s.rally_x = int16_t(s.tile_x + kRally[kind][0]);
-    s.rally_y = int16_t(s.tile_y + kRally[kind][1]);
-    if (!takes_pending_goods(s)) return;
-    PlayerRecord& owner = players[s.owner];
-    int32_t& pending = owner.pending_goods[GOODS_GOLD];
-    if (pending <= 0) return;
-    const int32_t step = pending > 1000 ? 100 : pending > 100 ? 10 : 1;
-    pending -= step;
-    owner.goods[GOODS_GOLD] += step;
-    s.display_timer = kDoorOpenTicks;
-    owner.gold_month_end = owner.gold_month_before = int16_t(owner.goods[GOODS_GOLD]);
-}
-
-}  // namespace
-
 // clang-format off
 const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"empty", empty},  // 0
-    {"tick_house", tick_standing},  // 1
+    {"tick_house", tick_house},  // 1
     {"empty", empty},  // 2
     {"tick_woodcutters_hut", tick_woodcutters_hut},  // 3
     {"tick_oxen_base", tick_oxen_base},  // 4
@@ -166,23 +63,23 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_granary", tick_granary},  // 19
     {"tick_quarry", tick_quarry},  // 20
     {"tick_idle_structure", tick_idle_structure},  // 21
-    {"tick_inn", tick_standing},  // 22
-    {"tick_healer", tick_standing},  // 23
-    {"tick_guild_or_church", tick_standing},  // 24
-    {"tick_tunnellers_guild", tick_standing},  // 25
-    {"tick_tradepost", tick_standing},  // 26
-    {"tick_well", tick_standing},  // 27
-    {"tick_oil_smelter", tick_standing},  // 28
+    {"tick_inn", tick_inn},  // 22
+    {"tick_healer", tick_healer},  // 23
+    {"tick_guild_or_church", tick_guild_or_church},  // 24
+    {"tick_tunnellers_guild", tick_tunnellers_guild},  // 25
+    {"tick_tradepost", tick_tradepost},  // 26
+    {"tick_well", tick_well},  // 27
+    {"tick_oil_smelter", tick_oil_smelter},  // 28
     {"empty", empty},  // 29
     {"tick_wheatfarm", tick_standing},  // 30
     {"tick_hopsfarm", tick_standing},  // 31
     {"tick_applefarm", tick_standing},  // 32
-    {"tick_cattlefarm", tick_standing},  // 33
-    {"tick_mill", tick_standing},  // 34
+    {"tick_cattlefarm", tick_cattlefarm},  // 33
+    {"tick_mill", tick_mill},  // 34
     {"tick_stables", tick_standing},  // 35
-    {"tick_guild_or_church", tick_standing},  // 36
-    {"tick_guild_or_church", tick_standing},  // 37
-    {"tick_church3", tick_standing},  // 38
+    {"tick_guild_or_church", tick_guild_or_church},  // 36
+    {"tick_guild_or_church", tick_guild_or_church},  // 37
+    {"tick_church3", tick_church3},  // 38
     {"tick_idle_structure", tick_idle_structure},  // 39
     {"tick_keep1", tick_keep},  // 40
     {"tick_keep2", tick_keep},  // 41
@@ -199,10 +96,10 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_idle_structure", tick_idle_structure},  // 52
     {"tick_idle_structure", tick_idle_structure},  // 53
     {"tick_siege_tent", tick_standing},  // 54
-    {"tick_campground", tick_standing},  // 55
-    {"tick_paradeground_miss", tick_standing},  // 56
-    {"tick_paradeground_lgt", tick_standing},  // 57
-    {"tick_paradeground_hvy", tick_standing},  // 58
+    {"tick_campground", tick_campground},  // 55
+    {"tick_paradeground_miss", tick_paradeground_miss},  // 56
+    {"tick_paradeground_lgt", tick_paradeground_lgt},  // 57
+    {"tick_paradeground_hvy", tick_paradeground_hvy},  // 58
     {"tick_idle_structure", tick_idle_structure},  // 59
     {"tick_idle_structure", tick_idle_structure},  // 60
     {"tick_idle_structure", tick_idle_structure},  // 61
@@ -214,10 +111,10 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_killing_pit", tick_standing},  // 67
     {"empty", empty},  // 68
     {"tick_siege_tower_bridge", tick_standing},  // 69
-    {"tick_well", tick_standing},  // 70
-    {"tick_keepdoor_left", tick_standing},  // 71
-    {"tick_keepdoor_right", tick_standing},  // 72
-    {"tick_keepdoor", tick_standing},  // 73
+    {"tick_well", tick_well},  // 70
+    {"tick_keepdoor_left", tick_keepdoor_left},  // 71
+    {"tick_keepdoor_right", tick_keepdoor_right},  // 72
+    {"tick_keepdoor", tick_keepdoor},  // 73
     {"tick_tower1", tick_standing},  // 74
     {"tick_tower2", tick_standing},  // 75
     {"tick_tower3", tick_standing},  // 76

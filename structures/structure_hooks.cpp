@@ -4,6 +4,7 @@ StructureHooks default_structure_hooks() {
     StructureHooks h{};
     h.return_to_game_view = [] {};
     h.add_tile_overlay = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
+    h.picked_tile = [] { return -1; };
     return h;
 }
 

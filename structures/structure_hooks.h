@@ -10,6 +10,8 @@ struct StructureHooks {
     // Adds a sprite over a tile of the map view for one frame (range rings); view state only.
     void (*add_tile_overlay)(int32_t gm1, int32_t frame, int32_t x, int32_t y, int32_t tile,
                              int32_t flags);
+    // The tile under the local mouse pointer in the map view, -1 when none; view state only.
+    int32_t (*picked_tile)();
 };
 
 StructureHooks default_structure_hooks();

@@ -1,13 +1,12 @@
 #pragma once
 // The panel commands: what the bottom panels' buttons do once their chore is applied on every
-// machine. Not built yet: the panels and the structure, market and troop services behind them;
+// machine. Not built yet: the panels and the structure and troop services behind them;
 // the commands do nothing. Each checks the serial where it takes one and acts for the player.
 #include <cstdint>
 
 struct ChoreServices;
 
 void set_structure_raise_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
-void market_trade(int32_t player, int32_t mode, int32_t goods);
 void set_structure_gate_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
 void repair_structure(int32_t player, int32_t structure, int32_t wood, int32_t stone,
                       int32_t serial);

@@ -3,12 +3,15 @@
 #   MODE save_load  a game saved at each of SAVES and continued from the save prints what the
 #                   unbroken run prints from that turn on;
 #   MODE same_as    the script prints at every turn what OTHER_SCRIPT prints (a script with
-#                   chores that must be refused against the same script without them);
+#                   chores that must be refused against the same script without them), or what
+#                   it prints when its game begins with OTHER_START (the same game played from
+#                   another seat);
 #   MODE expected   the checksums match the checked-in EXPECTED file, so every build (Release,
 #                   sanitizers) must agree with it; OMBREVIA_REGENERATE=1 in the environment
 #                   writes the file instead.
 # cmake -DHARNESS=... -DMAP=... -DSCRIPT=... -DTICKS=... -DEVERY=... -DWORK=... -DMODE=...
 #       [-DSTART="--mode setup ..."] [-DSAVES=k1,k2] [-DEXPECTED=file] [-DOTHER_SCRIPT=file]
+#       [-DOTHER_START="..."]
 #       -P check.cmake
 # START: the options every run of the script begins its game with, the loading runs too.
 file(MAKE_DIRECTORY ${WORK})
@@ -67,7 +70,12 @@ elseif(MODE STREQUAL "save_load")
   endforeach()
 elseif(MODE STREQUAL "same_as")
   run_harness(got)
-  set(SCRIPT ${OTHER_SCRIPT})
+  if(DEFINED OTHER_SCRIPT)
+    set(SCRIPT ${OTHER_SCRIPT})
+  endif()
+  if(DEFINED OTHER_START)
+    separate_arguments(start_args UNIX_COMMAND "${OTHER_START}")
+  endif()
   run_harness(want)
   if(NOT got STREQUAL want)
     file(WRITE ${WORK}/script.txt "${got}")

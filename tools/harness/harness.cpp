@@ -194,6 +194,9 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
     } else if (options.kind == GameKind::setup && !start_setup_game(*map, options)) {
         return false;
     }
+    if (options.seat < 1 || options.seat > kScriptPlayers) return false;
+    ns.local_slot = options.seat;
+    ns.local_player_id = kFirstPlayerId + options.seat;
     screen_manager.current_view = VIEW_GAME;
     screen_manager.game_paused = 0;
     screen_manager.turn = 0;

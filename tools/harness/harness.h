@@ -51,6 +51,8 @@ struct StartOptions {
     int32_t handicap = 3;   // 0..5; 3 changes no troop count
     std::array<int32_t, kScriptPlayers + 1> lords{};
     std::array<int32_t, kScriptPlayers + 1> teams{};  // 0 alone, 1..4
+    // The slot this machine plays from: what it shows is its own, the game it plays is not.
+    int32_t seat = 1;
 };
 
 // Reads a game kind's name ("plain", "editor", "setup"); false for any other word.

@@ -26,7 +26,9 @@ int usage() {
         "usage: ombrevia-harness --map NAME --script FILE --ticks N [--every K]\n"
         "                        [--save-at K FILE]... [--load FILE] [--mode MODE]\n"
         "                        [--players N] [--resources L] [--handicap H]\n"
-        "                        [--lord SLOT LORD]... [--team SLOT TEAM]...\n"
+        "                        [--lord SLOT LORD]... [--team SLOT TEAM]... [--seat SLOT]\n"
+        "  --seat SLOT    the slot this machine plays from (default 1): only what it shows "
+        "differs\n"
         "  --mode plain   the bare map, nobody holds anything (the default)\n"
         "  --mode editor  the map editor with its simulation running: editor chores, free "
         "building\n"
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
             if (!slot_value(i, start.lords)) return usage();
         } else if (a == "--team" && has2) {
             if (!slot_value(i, start.teams)) return usage();
+        } else if (a == "--seat" && has1) {
+            if (!to_int(argv[++i], start.seat)) return usage();
         } else {
             return usage();
         }
