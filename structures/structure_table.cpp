@@ -124,6 +124,9 @@ void StructureTable::upgrade_after_load(int32_t, int32_t) {
         Structure& s = rows[size_t(row)];
         if (s.state != STRUCT_STATE_FREE) s.anchor_marks = 1;
     }
+    restore_gate_tiles();
+    restore_keep_tiles();
+    passability_dirty = 1;
 }
 
 // ---- Load check --------------------------------------------------------------------------------
