@@ -25,3 +25,7 @@ void lord_say_extra(int32_t player, int32_t lord);
 void lord_say_victory(int32_t player);
 void lord_say_team_winning(int32_t player);
 void lord_say_team_losing(int32_t player);
+// A lord's anger when his smelter, gate or tower falls, and his gloat over another's loss:
+// their cool-downs are the lords' own state, which is not kept yet, so they stay silent.
+inline void lord_say_anger_at_loss(int32_t, int32_t) {}
+inline void lord_say_gloat(int32_t, int32_t) {}

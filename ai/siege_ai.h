@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chimps/chimp_types.h"
+
 // One station of a list: where it is, the round it was last listed in, and its booking (the
 // tribe row and serial that booked it, 0 = free).
 struct SiegeStation {
@@ -34,13 +36,14 @@ enum class StationKind : uint8_t { archer, support, tent };
 struct SiegeAi {
     // The player whose castle each attacker's attack-point set describes (0 none).
     std::array<int32_t, 9> attack_target_player;
+    int32_t wall_hits;  // single-tile hits on wall tiles
     StationList<199> archer_stations;
     StationList<199> support_stations;
     StationList<1999> tent_stations;
 
-    // The worth of a chimp type in the reach counts; every troop counts one until the planner's
-    // own table exists.
-    static int32_t troop_points_of_type(int32_t) { return 1; }
+    // The siege strength of a chimp type: what it weighs in the reach counts, the gate
+    // captures and the loss records. Types not listed are worth nothing.
+    static int32_t troop_points_of_type(int32_t type);
     // The highest tile class of the attacker's target castle its engines may aim at; 0 until
     // the planner keeps its attack-point sets.
     int32_t class_limit_of(int32_t) const { return 0; }
@@ -67,3 +70,34 @@ struct SiegeAi {
 };
 
 extern SiegeAi siege_ai;
+
+inline int32_t SiegeAi::troop_points_of_type(int32_t type) {
+    switch (type) {
+        case CHIMP_ARCHER:
+            return 5;
+        case CHIMP_XBOWMAN:
+            return 10;
+        case CHIMP_SPEARMAN:
+            return 4;
+        case CHIMP_PIKEMAN:
+            return 10;
+        case CHIMP_MACEMAN:
+            return 10;
+        case CHIMP_SWORDSMAN:
+            return 30;
+        case CHIMP_KNIGHT:
+            return 35;
+        case CHIMP_LADDERMAN:
+            return 1;
+        case CHIMP_ENGINEER:
+            return 5;
+        case CHIMP_TUNNELER:
+            return 5;
+        case CHIMP_MONK:
+            return 8;
+        case CHIMP_CATAPULT:
+            return 25;
+        default:
+            return 0;
+    }
+}

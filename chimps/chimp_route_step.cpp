@@ -212,7 +212,7 @@ int32_t ChimpTable::step_chimp_on_path(int32_t row, int32_t extra) {
         if (c.crossing) {
             update_chimp_screen_offset(row);
             mark_men_on_tower(c.tile_index);
-            // Springing a killing pit comes with the structures' gate and pit rules.
+            structure_table.spring_killing_pit(row);
         } else {
             nudge_chimp_screen_offset(row);
         }

@@ -50,6 +50,12 @@ ChoreServices default_chore_services() {
         return (world_map.logic_layer[size_t(tile)] & LOGIC_WALL) ? 0 : 1;
     };
     s.mark_structure_removed = [](int32_t r) { structure_table.mark_structure_removed(r); };
+    s.set_structure_gate_state = [](int32_t, int32_t r, int32_t state, int32_t serial) {
+        structure_table.command_gate(r, state, serial);
+    };
+    s.set_structure_raise_state = [](int32_t, int32_t r, int32_t state, int32_t serial) {
+        structure_table.command_drawbridge(r, state, serial);
+    };
     s.pay_structure_cost = [](int32_t p, int32_t t) { structure_table.pay_structure_cost(p, t); };
     s.record_fly = [](int32_t r) { placement_undo.record_fly(r); };
     s.record_chimp = [](int32_t r) { placement_undo.record_chimp(r); };

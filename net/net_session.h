@@ -175,6 +175,11 @@ struct NetSession {
     // from other teams: the part of the end-of-game statistics that the loss records keep.
     std::array<std::array<int32_t, kSlotCount>, kSlotCount> kills;
     std::array<int32_t, kSlotCount> kill_score;
+    // Structures each player pulled down, the points they earned by it, and the structures each
+    // player lost; tower ruins are not counted.
+    std::array<int32_t, kSlotCount> structures_destroyed;
+    std::array<int32_t, kSlotCount> destroy_score;
+    std::array<int32_t, kSlotCount> structures_lost;
 
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join

@@ -75,6 +75,9 @@ void NetSession::reset_slots_for_game() {
     for (auto& row : kills)
         row.fill(0);
     kill_score.fill(0);
+    structures_destroyed.fill(0);
+    destroy_score.fill(0);
+    structures_lost.fill(0);
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const bool taken =
             slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;

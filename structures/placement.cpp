@@ -756,6 +756,18 @@ void WorldMap::place_structure(int32_t player, int32_t x, int32_t y, int32_t bui
         if (site_refused) return;
     }
     skip_site_check = 0;
+    place_checked(player, x, y, kind, side, facing, true);
+}
+
+// A fallen tower's ruin takes its place whatever stands there now (its wounded men, say): no
+// site check, no tutorial step, nothing charged and nothing to take back.
+void WorldMap::place_ruin(int32_t player, int32_t x, int32_t y, int32_t build_kind, int32_t side) {
+    skip_site_check = 0;
+    place_checked(player, x, y, build_kind & 0xffff, side, kNoFacing, false);
+}
+
+void WorldMap::place_checked(int32_t player, int32_t x, int32_t y, int32_t kind, int32_t side,
+                             int32_t facing, bool bought) {
     const int32_t type = build_kind_to_structure_type(kind);
     // An item that cannot be made, or finds no free rows for its records, is refused like a bad
     // site, before the ground is touched or anything is charged.
@@ -766,7 +778,7 @@ void WorldMap::place_structure(int32_t player, int32_t x, int32_t y, int32_t bui
         site_refused = 1;
         return;
     }
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+    if (bought && screen_manager.game_mode == GAME_MODE_TUTORIAL) {
         if (!tutorial_check_step(kTutorialPlacing, type)) {
             tutorial_mark_event();
             return;
@@ -786,12 +798,13 @@ void WorldMap::place_structure(int32_t player, int32_t x, int32_t y, int32_t bui
         if (player == net_session.local_slot && ditch) placement_undo.record_ditch_cell(ditch);
     } else {
         const int32_t main = dispatch(p, kind);
-        if (player == net_session.local_slot && main) placement_undo.record_structure(main);
+        if (bought && player == net_session.local_slot && main)
+            placement_undo.record_structure(main);
         if (structure_table.is_free_woodcutters_hut(player, type) && main)
             structure_table[main].placed_flags = 1;
     }
     // The free hut is judged before the charge, which counts the player's huts.
-    structure_table.pay_structure_cost(player, type, 0);
+    if (bought) structure_table.pay_structure_cost(player, type, 0);
     minimap_refresh_request = 1;
     map_search.mark_changed_area(side > 5 ? side + 5 : 9, x, y);
     map_search.passability_dirty = 1;

@@ -6,6 +6,7 @@
 #include "structures/handler_shape.h"
 #include "structures/handlers_producers.h"
 #include "structures/handlers_workshops.h"
+#include "structures/handlers_gates.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -86,12 +87,12 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_keep3", tick_keep},  // 42
     {"empty", empty},  // 43
     {"empty", empty},  // 44
-    {"tick_gate_main", tick_standing},  // 45
-    {"tick_gate_inner", tick_standing},  // 46
-    {"tick_gate_wood", tick_standing},  // 47
+    {"tick_gate_main", tick_gate_main},  // 45
+    {"tick_gate_inner", tick_gate_inner},  // 46
+    {"tick_gate_wood", tick_gate_wood},  // 47
     {"tick_idle_structure", tick_idle_structure},  // 48
-    {"tick_drawbridge", tick_standing},  // 49
-    {"tick_tunnel_entrance", tick_standing},  // 50
+    {"tick_drawbridge", tick_drawbridge},  // 49
+    {"tick_tunnel_entrance", tick_tunnel_entrance},  // 50
     {"tick_idle_structure", tick_idle_structure},  // 51
     {"tick_idle_structure", tick_idle_structure},  // 52
     {"tick_idle_structure", tick_idle_structure},  // 53
@@ -110,7 +111,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_garden", tick_standing},  // 66
     {"tick_killing_pit", tick_standing},  // 67
     {"empty", empty},  // 68
-    {"tick_siege_tower_bridge", tick_standing},  // 69
+    {"tick_siege_tower_bridge", tick_siege_tower_bridge},  // 69
     {"tick_well", tick_well},  // 70
     {"tick_keepdoor_left", tick_keepdoor_left},  // 71
     {"tick_keepdoor_right", tick_keepdoor_right},  // 72

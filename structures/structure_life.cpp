@@ -426,19 +426,29 @@ void advance_timers(Structure& s) {
     }
 }
 
-// The fire's damage to the tiles and its spread belong to the fire rules, not built yet; the
-// parade grounds' and campground's own loss of hit points is kept here.
-void burn_step(Structure& s) {
-    const bool ground = s.type == STRUCT_PARADEGROUND_ENG ||
-                        (s.type >= STRUCT_CAMPGROUND && s.type <= STRUCT_PARADEGROUND_TUN);
-    if (ground && screen_manager.turn % 20 == kFireStepPhase) {
-        --s.hit_points;
-        if (s.hit_points < 490) {
-            s.hit_points = 500;
-            s.burning = -1;
+// Houses, huts and farms burn fast; the rest of the buildings slowly. The parade grounds and
+// the campground cannot be worn down, so they lose hit points of their own and the fire dies out
+// after ten steps.
+void burn_step(int32_t row, Structure& s) {
+    if (screen_manager.turn % 20 == kFireStepPhase) {
+        const bool fast = s.type == STRUCT_HOUSE1 || s.type == STRUCT_WOODCUTTERS_HUT ||
+                          s.type == STRUCT_HUNTERS_HUT ||
+                          (s.type >= STRUCT_WHEATFARM && s.type <= STRUCT_CATTLEFARM);
+        world_map.damage_tile(s.tile_index, s.tile_x, s.tile_y, fast ? 4 : 1, 0, s.fired_by, 0, 0);
+        if (s.state != STRUCT_STATE_FINISHED) return;
+        const bool ground = s.type == STRUCT_PARADEGROUND_ENG ||
+                            (s.type >= STRUCT_CAMPGROUND && s.type <= STRUCT_PARADEGROUND_TUN);
+        if (ground) {
+            --s.hit_points;
+            if (s.hit_points < 490) {
+                s.hit_points = 500;
+                structure_table.extinguish_structure(row);
+                s.burning = -1;
+            }
         }
     }
     ++s.burning;
+    structure_table.spread_structure_fire(row, s.fired_by);
 }
 
 bool is_abandoned_tent(const Structure& s) {
@@ -484,7 +494,8 @@ void StructureTable::tick() {
         if (has_owner) players[s.owner].capacity += s.housing;
         run_structure_handler(s.type);
         if (s.state == STRUCT_STATE_FREE) continue;
-        if (s.burning != 0) burn_step(s);
+        if (s.burning != 0) burn_step(row, s);
+        if (s.state == STRUCT_STATE_FREE) continue;
         if (is_abandoned_tent(s)) s.state = STRUCT_STATE_REMOVING;
         if (s.fire_guard != 0) --s.fire_guard;
         s.worker_here.fill(0);

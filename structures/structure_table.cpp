@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 StructureTable structure_table;
@@ -124,6 +125,9 @@ void StructureTable::upgrade_after_load(int32_t, int32_t) {
         Structure& s = rows[size_t(row)];
         if (s.state != STRUCT_STATE_FREE) s.anchor_marks = 1;
     }
+    restore_gate_tiles();
+    restore_keep_tiles();
+    passability_dirty = 1;
 }
 
 // ---- Load check --------------------------------------------------------------------------------
@@ -140,6 +144,26 @@ bool all_rows_within(RowCheck& k, const char* field, const std::array<int16_t, N
     for (int16_t r : refs) {
         if (!k.within(field, r, 0, limit - 1, kNoChimpRow)) return false;
     }
+    return true;
+}
+
+// The words the fire, the gates and the hits divide by or index with.
+bool fire_and_gates_sound(const Structure& s, RowCheck& k) {
+    if (!k.within("size", s.size, 1, kMaxFootprintSide, "a building has no footprint") ||
+        !k.within("fired_by", s.fired_by, 0, kPlayerCount, "a fire was set by no player slot")) {
+        return false;
+    }
+    const bool gate = s.type >= STRUCT_GATE_MAIN && s.type <= STRUCT_GATE_WOOD;
+    if (gate && !k.within("gate_passage", s.gate_passage, 0, kRegionLinkSlots - 1,
+                          "a gate names a passage that does not exist")) {
+        return false;
+    }
+    const bool marked = s.type == STRUCT_GATE_MAIN || s.type == STRUCT_GATE_INNER ||
+                        (s.type >= STRUCT_TOWER1 && s.type <= STRUCT_TOWER5);
+    if (marked && s.max_hit_points <= 0)
+        return k.refuse("max_hit_points", s.max_hit_points, "a gate or tower has no hit points");
+    if (s.type == STRUCT_DRAWBRIDGE && (s.variant < 0 || s.variant > 6 || s.variant % 2 != 0))
+        return k.refuse("variant", s.variant, "a drawbridge faces no known way");
     return true;
 }
 
@@ -179,7 +203,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
     for (int32_t tile : s.work_tiles) {
         if (!k.within("work_tiles", tile, 0, kTileCount - 1, kOffTheMap)) return false;
     }
-    return true;
+    return fire_and_gates_sound(s, k);
 }
 
 }  // namespace

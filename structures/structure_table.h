@@ -73,6 +73,13 @@ struct StructureTable {
     // ---- Fire (structure_fire.cpp): 1 when the structure burns or already burnt ----
     int32_t set_structure_on_fire(int32_t row, int32_t by_player, int32_t spare_camps);
     void extinguish_structure(int32_t row);
+    void spread_structure_fire(int32_t row, int32_t by_player);
+    // Lights `count` of the player's structures, drawn by weight (fire class 5 five times).
+    void start_random_fires(int32_t player, int32_t count);
+    // The nearest burning structure of the chimp's team it can walk to; 0 when none.
+    int32_t find_nearest_burning_structure(int32_t chimp);
+    // Every chimp on the footprint loses the percent of his most hit points.
+    void wound_chimps_on_structure(int32_t row, int32_t percent);
     int32_t owner(int32_t row) const;
     int32_t get_structure_top_height(int32_t row) const;
     int32_t get_platform_height(int32_t row) const;
@@ -97,9 +104,25 @@ struct StructureTable {
     void set_region_link(int32_t row, int32_t link) {
         if (is_row(row)) rows[size_t(row)].gate_passage = int16_t(link);
     }
-    // The regions are labelled with every gate shut (mode 1) and the gates' own state put back
-    // afterwards (mode 0); the gates' rules are not built yet.
-    void set_all_gates(int32_t) {}
+    // ---- Gates, drawbridges and killing pits (gates.cpp) ----
+    // Every main and inner gate: 1 shut, 2 open (each remembering its state), else put back.
+    void set_all_gates(int32_t mode);
+    void open_player_gates(int32_t owner);
+    // A drawbridge row opens or shuts the gate behind it and returns the gate; a gate row raises
+    // or lowers the drawbridges before it and returns 0. Timed holds the gate's own timer.
+    int32_t raise_or_lower_drawbridge(int32_t row, int32_t open, int32_t timed);
+    // The gate handlers' watch over `current_structure`: capture, the enemy alarm, the bridges.
+    void gate_watch();
+    // Puts the gate, doorway and tower-bridge passages back once the move flags were rebuilt.
+    void reapply_gate_pathing();
+    // Load steps: the gates' and keeps' own tile bits, which the stored map may lack.
+    void restore_gate_tiles();
+    void restore_keep_tiles();
+    void spring_killing_pit(int32_t chimp);
+    // The gate and drawbridge panels' commands (10 close or raise, 11 open or lower), applied
+    // when the row still holds the serial the panel saw and is of the panel's type.
+    void command_gate(int32_t row, int32_t command, int32_t serial);
+    void command_drawbridge(int32_t row, int32_t command, int32_t serial);
     // A number over another player's keep, campground or trade post, carried by a fly; the
     // flies that carry it are not built yet.
     void show_structure_info_fly(int32_t, int32_t, int32_t, int32_t) {}
@@ -226,7 +249,6 @@ struct StructureTable {
 
     // Steps of the game tick that other Parts build.
     void register_signposts() {}
-    void reapply_gate_pathing() {}
 
 private:
     void dismiss_household(int32_t player);

@@ -161,6 +161,10 @@ int32_t variant_graphic_of(int32_t type, int32_t variant);
 bool is_punishment_or_amusement_type(int32_t type);
 bool is_church_type(int32_t type);
 int32_t structure_fire_class(int32_t type);
+// The points an attacker earns for pulling down a structure of the type.
+int32_t structure_destroy_score(int32_t type);
+// Every how many ticks a burning structure of the footprint side throws debris.
+int32_t debris_period_of_side(int32_t side);
 int32_t engineers_for_siege_tent_type(int32_t type);
 
 // Goods: the structure type that stores a kind (40 for gold) and one storage place's capacity.

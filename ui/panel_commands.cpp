@@ -5,15 +5,11 @@
 #include "ui/order_speech.h"
 #include "world/world_map.h"
 
-void set_structure_raise_state(int32_t, int32_t, int32_t, int32_t) {}
-void set_structure_gate_state(int32_t, int32_t, int32_t, int32_t) {}
 void repair_structure(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void release_dog_cage(int32_t, int32_t, int32_t) {}
 void request_minimap_refresh(int32_t) {}
 
 void install_panel_commands(ChoreServices& s) {
-    s.set_structure_raise_state = set_structure_raise_state;
-    s.set_structure_gate_state = set_structure_gate_state;
     s.repair_structure = repair_structure;
     s.release_dog_cage = release_dog_cage;
     s.request_minimap_refresh = request_minimap_refresh;

@@ -6,8 +6,6 @@
 
 struct ChoreServices;
 
-void set_structure_raise_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
-void set_structure_gate_state(int32_t player, int32_t structure, int32_t state, int32_t serial);
 void repair_structure(int32_t player, int32_t structure, int32_t wood, int32_t stone,
                       int32_t serial);
 void release_dog_cage(int32_t player, int32_t structure, int32_t serial);

@@ -142,6 +142,7 @@ struct ScreenManager {
     int32_t editor_play;
     int32_t mission_chosen;
     int32_t turn;
+    int32_t combat_noise;  // raised by every hit on a wall or structure; the music reads it
     int32_t map_view_shown;
     int32_t redraw_counter;  // frames of full interface redraw still due
     int32_t serial_counter;

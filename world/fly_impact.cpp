@@ -232,7 +232,7 @@ int32_t stone_impact(FlyTable& t, int32_t row, int32_t tile) {
         if (!same_team(victim, f.owner)) {
             const int32_t attacker = f.type == FLY_MANGONEL_STONE ? -f.owner : f.owner;
             w.damage_tile(tile, f.tile_x, f.tile_y, on_tile, 0, attacker, 0, f.source);
-            w.damage_area_3x3_default(tile, f.tile_x, f.tile_y, on_area, attacker, 0);
+            w.damage_area_3x3_default(tile, f.tile_x, f.tile_y, on_area, attacker);
         }
         play_at(FX_STONE_HITS, f);
         return 0;

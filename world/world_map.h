@@ -362,6 +362,11 @@ struct WorldMap {
                               int32_t side);
     void place_structure(int32_t player, int32_t x, int32_t y, int32_t build_kind, int32_t side,
                          int32_t facing);
+    void place_ruin(int32_t player, int32_t x, int32_t y, int32_t build_kind, int32_t side);
+    // Both of them after the site check: bought placements pay, may be taken back and count as
+    // the tutorial's step.
+    void place_checked(int32_t player, int32_t x, int32_t y, int32_t kind, int32_t side,
+                       int32_t facing, bool bought);
     // The demolish check: whether the player may pull down what the pick names at (x, y). Leaves
     // site_refused, site_refusal and found_structure (minus the record for a pitch ditch) and
     // returns what was accepted. The pick carries the drag's marks, so that a chore's check never
@@ -383,16 +388,26 @@ struct WorldMap {
     void water_bank_check(int32_t tile, int32_t x, int32_t y);
     bool front_neighbour_much_lower(int32_t tile, int32_t y) const;
 
-    // Damage to the structure or wall on a tile, and to the 3x3 cells around it. Not built yet:
-    // they belong with the structures' hit points.
-    void damage_tile(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-    void damage_area_3x3(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    // ---- Hits on walls and structures (structures/structure_damage.cpp) ----
+    // A hit on the wall or structure of a tile: 1 when nothing is left there to hit (the
+    // attacker looks for another target), 0 while it stands or the hit was refused. A negative
+    // attacker is a computer's, which spares his own team.
+    int32_t damage_tile(int32_t tile, int32_t x, int32_t y, int32_t damage, int32_t no_wall_damage,
+                        int32_t attacker, int32_t melee, int32_t source_chimp);
+    int32_t damage_tile_default(int32_t tile, int32_t x, int32_t y, int32_t damage,
+                                int32_t no_wall_damage, int32_t attacker, int32_t melee) {
+        return damage_tile(tile, x, y, damage, no_wall_damage, attacker, melee, 0);
+    }
+    // The same on the tile and its eight neighbours, unscaled; a structure takes one hit per
+    // covered cell.
+    void damage_area_3x3(int32_t tile, int32_t x, int32_t y, int32_t damage, int32_t attacker,
+                         int32_t source_chimp);
     // The small height nudge of the 3x3 around a tile. Not built yet: it belongs with the
     // terrain brushes.
     void adjust_low_ground(int32_t, int32_t, int32_t, int32_t) {}
     void damage_area_3x3_default(int32_t tile, int32_t x, int32_t y, int32_t damage,
-                                 int32_t attacker, int32_t flag) {
-        damage_area_3x3(tile, x, y, damage, attacker, flag, 0);
+                                 int32_t attacker) {
+        damage_area_3x3(tile, x, y, damage, attacker, 0);
     }
 
     // ---- Walls (walls.cpp) ----

@@ -508,12 +508,13 @@ TEST_F(ChimpCombatTest, EnemyListsHoldTheOtherTeamsChimpsWithTheirSerials) {
     EXPECT_EQ(listed, (std::vector<int32_t>{swordsman, archer, far, peasant, deer, crewed_engine}));
     for (int32_t i = 0; i < rec.enemy_count; ++i)
         EXPECT_EQ(chimp_table.enemy_serial(1, i), chimp_table[listed[size_t(i)]].serial);
-    // Near home: the two fighters of player 2, one of them ranged; the far maceman is not.
-    EXPECT_EQ(rec.enemy_points_by_owner[2], 2);
+    // Near home: the two fighters of player 2 (a swordsman 30, a ranged archer 5); the far
+    // maceman is not.
+    EXPECT_EQ(rec.enemy_points_by_owner[2], 35);
     EXPECT_EQ(rec.enemy_points_by_owner[3], 0);
-    EXPECT_EQ(rec.enemy_pressure, 2);
-    EXPECT_EQ(rec.enemy_melee_pressure, 1);
-    EXPECT_EQ(rec.home_defence_points, 1);
+    EXPECT_EQ(rec.enemy_pressure, 35);
+    EXPECT_EQ(rec.enemy_melee_pressure, 30);
+    EXPECT_EQ(rec.home_defence_points, 30);
     EXPECT_EQ(rec.enemies_near, 3);
     // A row taken over by another chimp no longer carries the listed serial.
     chimp_table.remove_chimp(swordsman);
@@ -764,8 +765,7 @@ TEST_F(ChimpCombatTest, EnginesCountTheCrewTheyStillNeed) {
     }
 }
 
-// Troop points come from SiegeAi::troop_points_of_type, which still answers 1 for every type:
-// the sums below count heads.
+// Troop points by type: swordsman 30, archer 5, maceman 10, spearman 4.
 TEST_F(ChimpCombatTest, TroopPointsNearHomeByOwner) {
     set_teams();
     net_session.computer_slots[3] = 1;  // player 3 is the computer's
@@ -794,11 +794,11 @@ TEST_F(ChimpCombatTest, TroopPointsNearHomeByOwner) {
                                    rec.enemy_list.begin() + rec.enemy_count);
     EXPECT_EQ(listed, (std::set<int32_t>{at_reach, beyond, archer, coming, passing, lord, ram}));
     EXPECT_FALSE(listed.count(tower));  // an engine without crew is no enemy, a ram still is
-    EXPECT_EQ(rec.enemy_points_by_owner[2], 2);  // at 60 tiles and the archer
-    EXPECT_EQ(rec.enemy_points_by_owner[3], 1);  // only the one marching on this player
-    EXPECT_EQ(rec.enemy_pressure, 3);
-    EXPECT_EQ(rec.enemy_melee_pressure, 2);
-    EXPECT_EQ(rec.home_defence_points, 1);
+    EXPECT_EQ(rec.enemy_points_by_owner[2], 35);  // at 60 tiles and the archer
+    EXPECT_EQ(rec.enemy_points_by_owner[3], 10);  // only the one marching on this player
+    EXPECT_EQ(rec.enemy_pressure, 45);
+    EXPECT_EQ(rec.enemy_melee_pressure, 40);
+    EXPECT_EQ(rec.home_defence_points, 4);
 
     // In a network game an empty slot keeps no list.
     net_session.net_mode = NET_MODE_NETWORK;

@@ -2,6 +2,8 @@
 // the per-tick counts, the dying rule, melee engagement, facing and posture, and the distance rule.
 #include <gtest/gtest.h>
 
+#include "ai/siege_ai.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -286,7 +288,8 @@ TEST_F(ChimpTickTest, FightersAreCountedByTheRoleTheirLordGave) {
         for (int32_t w : {2794, 2797, 3129, 3130, 3132, 3655})
             EXPECT_EQ(lord_word(3, w), std::count(k.words.begin(), k.words.end(), w) ? 1 : 0)
                 << k.type << " role " << k.role << " word " << w;
-        EXPECT_EQ(players[3].troop_strength, 1);  // recounted every 64 ticks
+        // Recounted every 64 ticks from the type's troop points.
+        EXPECT_EQ(players[3].troop_strength, SiegeAi::troop_points_of_type(k.type));
         chimp_table.remove_chimp(row);
     }
 }

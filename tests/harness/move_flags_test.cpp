@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "structures/structure_table.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
@@ -66,7 +67,10 @@ TEST(MoveFlags, ARebuildAfterPlacingStructuresGivesTheFlagsKeptTileByTile) {
                 << x << ", " << y;
         const std::vector<uint8_t> kept(world_map.move_flags_layer.begin(),
                                         world_map.move_flags_layer.end());
+        // Rebuilt as the game rebuilds them: the gates' and keep doors' passages put back.
         map_search.refresh_all_tile_moves();
+        structure_table.passability_dirty = 1;
+        structure_table.reapply_gate_pathing();
         EXPECT_TRUE(std::equal(kept.begin(), kept.end(), world_map.move_flags_layer.begin()))
             << "turn " << until << ":" << differing_tiles(kept);
         std::copy(kept.begin(), kept.end(), world_map.move_flags_layer.begin());

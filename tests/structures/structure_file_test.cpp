@@ -59,6 +59,7 @@ void fill_sound_row(int32_t row) {
     s.worker = {1, 2, 3, 9999};
     s.attached = {0, 0, 0, 5};
     s.tower_engine = {7, 8};
+    s.fired_by = 8;
     for (size_t i = 0; i < s.work_tiles.size(); ++i)
         s.work_tiles[i] = int32_t(i * 2000);
 }
@@ -91,6 +92,7 @@ TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     fill_sound_row(1234);
     structure_table[1999].state = STRUCT_STATE_NEW;
     structure_table[1999].tile_x = 200;
+    structure_table[1999].size = 1;  // every live row has a footprint
     structure_table[1999].tile_index = map_rows.tile_index(200, 0);
     const Bytes before = stored_rows();
     ASSERT_TRUE(MapPainter::save(path(), structure_rows_section()));
@@ -139,6 +141,12 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"camp tribe", [](Structure& s) { s.camp_tribe = 1250; }},
         {"goods kind", [](Structure& s) { s.goods_kind = 25; }},
         {"work tile", [](Structure& s) { s.work_tiles[35] = kTileCount; }},
+        {"no footprint", [](Structure& s) { s.size = 0; }},
+        {"fire by no player", [](Structure& s) { s.fired_by = 9; }},
+        {"gate passage", [](Structure& s) { s.type = STRUCT_GATE_INNER, s.gate_passage = 200; }},
+        {"tower without hit points",
+         [](Structure& s) { s.type = STRUCT_TOWER2, s.max_hit_points = 0; }},
+        {"drawbridge facing", [](Structure& s) { s.type = STRUCT_DRAWBRIDGE, s.variant = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
