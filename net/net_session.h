@@ -175,6 +175,9 @@ struct NetSession {
     // from other teams: the part of the end-of-game statistics that the loss records keep.
     std::array<std::array<int32_t, kSlotCount>, kSlotCount> kills;
     std::array<int32_t, kSlotCount> kill_score;
+    // The highest and lowest fear levels each slot reached while its lord lived (end statistics).
+    std::array<int8_t, kSlotCount> best_fear_level;
+    std::array<int8_t, kSlotCount> worst_fear_level;
 
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join

@@ -75,6 +75,8 @@ void NetSession::reset_slots_for_game() {
     for (auto& row : kills)
         row.fill(0);
     kill_score.fill(0);
+    best_fear_level.fill(0);
+    worst_fear_level.fill(0);
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const bool taken =
             slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;
