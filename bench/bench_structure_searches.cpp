@@ -47,23 +47,26 @@ void BM_NearestEnemyTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestEnemyTarget);
 
-// The floor: the smallest squared distance over a packed array of the same origins.
+// The floor: the same entries walked in a plain loop, each row's serial and origin read from the
+// table, without the list's bounds and the filter.
 void BM_NearestEnemyTargetFloor(benchmark::State& state) {
     fill_targets();
-    struct Origin {
-        int32_t x, y;
+    struct Entry {
+        int32_t row, serial;
     };
-    std::vector<Origin> origins;
+    std::vector<Entry> entries;
     for (int32_t row = 1; row < kStructureRows; ++row)
         if (structure_table[row].state == STRUCT_STATE_FINISHED)
-            origins.push_back({structure_table[row].tile_x, structure_table[row].tile_y});
+            entries.push_back({row, structure_table[row].serial});
     for (auto _ : state) {
         int64_t best = int64_t(kRadius) * kRadius + 1;
-        size_t at = 0;
-        for (size_t i = 0; i < origins.size(); ++i) {
-            const int64_t dx = origins[i].x - kSearchX, dy = origins[i].y - kSearchY;
+        int32_t at = 0;
+        for (const Entry& e : entries) {
+            const Structure& s = structure_table[e.row];
+            if (s.serial != e.serial) continue;
+            const int64_t dx = s.tile_x - kSearchX, dy = s.tile_y - kSearchY;
             const int64_t d = dx * dx + dy * dy;
-            if (d < best) best = d, at = i;
+            if (d < best) best = d, at = e.row;
         }
         benchmark::DoNotOptimize(at);
     }
