@@ -180,6 +180,9 @@ struct NetSession {
     std::array<int32_t, kSlotCount> structures_destroyed;
     std::array<int32_t, kSlotCount> destroy_score;
     std::array<int32_t, kSlotCount> structures_lost;
+    // The highest and lowest fear levels each slot reached while its lord lived (end statistics).
+    std::array<int8_t, kSlotCount> best_fear_level;
+    std::array<int8_t, kSlotCount> worst_fear_level;
 
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join

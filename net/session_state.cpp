@@ -78,6 +78,8 @@ void NetSession::reset_slots_for_game() {
     structures_destroyed.fill(0);
     destroy_score.fill(0);
     structures_lost.fill(0);
+    best_fear_level.fill(0);
+    worst_fear_level.fill(0);
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const bool taken =
             slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;

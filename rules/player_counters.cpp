@@ -57,7 +57,7 @@ constexpr Span kPerTickCounts[] = {
     {11144, 16},
     {offsetof(PlayerRecord, climber_tally), 4},
     {offsetof(PlayerRecord, tunneller_tally), 4},
-    {14776, 4},
+    {offsetof(PlayerRecord, ladderman_gather_count), 4},  // and monk_gather_count
     {offsetof(PlayerRecord, drawbridges_up), 2},
     {13756, 400},
     {offsetof(PlayerRecord, group_fill), 80},

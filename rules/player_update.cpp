@@ -81,9 +81,8 @@ void signal_change(int32_t value, int32_t& signalled, int32_t& changes, int32_t 
 
 // clang-format off
 PlayerUpdateJobs default_player_update_jobs() {
-    // Empty entries belong to owners not built yet: the computer lords' troop sums, the
-    // structures' target lists, the sector map,
-    // the splinter check, the trader and the punishment and amusement recount.
+    // Empty entries belong to owners not built yet: the computer lords' troop sums, the sector
+    // map, the splinter check and the trader.
     return {
         {{
             {"ChimpTable::rebuild_player_enemy_list", [](int32_t p) { chimp_table.rebuild_player_enemy_list(p); }},
@@ -91,7 +90,7 @@ PlayerUpdateJobs default_player_update_jobs() {
             {"Players::signal_gold_change", [](int32_t) { players.signal_gold_change(); }},
             {"SiegeAi::count_troop_points", nothing},
             {"WorldMap::decay_moat_site_assignments", [](int32_t) { world_map.decay_moat_site_assignments(); }},
-            {"StructureTable::build_enemy_target_list", nothing},
+            {"StructureTable::build_enemy_target_list", [](int32_t p) { structure_table.build_enemy_target_list(p); }},
             {"Players::update_house_families", [](int32_t) { players.update_house_families(); }},
             {"SiegeAi::count_home_troop_points", nothing},
             {"Players::assign_workers", [](int32_t) { players.assign_workers(); }},
@@ -111,7 +110,7 @@ PlayerUpdateJobs default_player_update_jobs() {
             {"Players::update_trader_visits", [](int32_t) { players.update_trader_visits(); }},
             {"Players::tax_income_or_bribe", [](int32_t) { players.tax_income_or_bribe(); }},
             {"Players::set_ale_rates", [](int32_t) { players.set_ale_rates(); }},
-            {"StructureTable::recount_punishments_and_amusements", nothing},
+            {"StructureTable::recount_punishments_and_amusements", [](int32_t) { structure_table.recount_punishments_and_amusements(); }},
             {"Players::compute_work_rates", [](int32_t) { players.compute_work_rates(); }},
         }},
         {"Players::update_popularity", [](int32_t) { players.update_popularity(); }},

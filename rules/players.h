@@ -313,7 +313,16 @@ struct PlayerRecord {
     int32_t families_allowed;
     int16_t lord_word_14752;
     int16_t last_defence_attacker;
-    std::array<uint8_t, 26> ai_14756;
+    // Gathering points of the engineers and laddermen, the tunnellers and the monks (x 0 = none),
+    // and the laddermen's and monks' counts at them this tick.
+    TilePoint16 engineer_point;
+    std::array<uint8_t, 4> ai_14760;
+    TilePoint16 tunneller_point;
+    TilePoint16 monk_point;
+    std::array<uint8_t, 4> ai_14772;
+    int16_t ladderman_gather_count;
+    int16_t monk_gather_count;
+    std::array<uint8_t, 2> ai_14780;
     int16_t drawbridges_up;
     std::array<uint8_t, 10> ai_14784;
     int16_t dog_cages;
@@ -514,6 +523,11 @@ static_assert(offsetof(PlayerRecord, group_points2) == 14672);
 static_assert(offsetof(PlayerRecord, families_allowed) == 14748);
 static_assert(offsetof(PlayerRecord, lord_word_14752) == 14752);
 static_assert(offsetof(PlayerRecord, last_defence_attacker) == 14754);
+static_assert(offsetof(PlayerRecord, engineer_point) == 14756);
+static_assert(offsetof(PlayerRecord, tunneller_point) == 14764);
+static_assert(offsetof(PlayerRecord, monk_point) == 14768);
+static_assert(offsetof(PlayerRecord, ladderman_gather_count) == 14776);
+static_assert(offsetof(PlayerRecord, monk_gather_count) == 14778);
 static_assert(offsetof(PlayerRecord, drawbridges_up) == 14782);
 static_assert(offsetof(PlayerRecord, dog_cages) == 14794);
 static_assert(offsetof(PlayerRecord, fire_warning_turn) == 14800);

@@ -177,6 +177,13 @@ void set_up_by_type(int32_t row) {
     }
 }
 
+// Building or pulling down a punishment, a pleasant place or a well recounts the fear levels.
+bool sways_fear(int32_t type) {
+    return type == STRUCT_WELL || (type >= STRUCT_GALLOWS && type <= STRUCT_GARDEN) ||
+           (type >= STRUCT_CESS_PIT && type <= STRUCT_DUNKING_STOOL) ||
+           (type >= STRUCT_STATUE && type <= STRUCT_POND);
+}
+
 }  // namespace
 
 int32_t StructureTable::create_structure(int32_t owner, int32_t x, int32_t y, int32_t base_height,
@@ -234,8 +241,9 @@ int32_t StructureTable::create_structure(int32_t owner, int32_t x, int32_t y, in
     find_access_tile(row, 1, 0);
     set_up_by_type(row);
     created_this_tick = 1;
-    // The fear levels and the owner's church count follow punishment, pleasant and church
-    // structures; their recounts belong to the players' rules and are not built yet.
+    if (sways_fear(type)) recount_punishments_and_amusements();
+    // The owner's church count follows church structures; its recount belongs to the players'
+    // rules and is not built yet.
     return row;
 }
 
@@ -255,6 +263,7 @@ void StructureTable::mark_structure_removed(int32_t row) {
         }
     }
     world_map.removal_leaves_no_wreck = 0;
+    if (sways_fear(s.type)) recount_punishments_and_amusements();
 }
 
 void StructureTable::remove_player_structures(int32_t owner) {

@@ -31,8 +31,9 @@ void swap_slot_place(KeyStructureSlot& a, KeyStructureSlot& b) {
     std::swap(a.region, b.region);
 }
 
+// Only the eight players hold castles; the chores that hand them over name no other number.
 bool is_player(int32_t p) {
-    return p >= 0 && p < kPlayerRows;
+    return p >= 1 && p < kPlayerRows;
 }
 
 }  // namespace

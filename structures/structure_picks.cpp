@@ -33,6 +33,18 @@ int32_t pick_random_row(const StructureTable& t, Match match) {
 
 }  // namespace
 
+int32_t StructureTable::pick_random_structure(int32_t owner, int32_t type) {
+    return pick_random_row(*this,
+                           [=](const Structure& s) { return live_of(s, owner) && s.type == type; });
+}
+
+int32_t StructureTable::pick_random_structure_of_types(int32_t owner, int32_t t1, int32_t t2,
+                                                       int32_t t3) {
+    return pick_random_row(*this, [=](const Structure& s) {
+        return live_of(s, owner) && (s.type == t1 || s.type == t2 || s.type == t3);
+    });
+}
+
 int32_t StructureTable::pick_random_pleasant_place(int32_t owner) {
     return pick_random_row(*this, [owner](const Structure& s) {
         return live_of(s, owner) && is_pleasant_place(s.type);

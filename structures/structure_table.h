@@ -123,9 +123,9 @@ struct StructureTable {
     // when the row still holds the serial the panel saw and is of the panel's type.
     void command_gate(int32_t row, int32_t command, int32_t serial);
     void command_drawbridge(int32_t row, int32_t command, int32_t serial);
-    // A number over another player's keep, campground or trade post, carried by a fly; the
-    // flies that carry it are not built yet.
-    void show_structure_info_fly(int32_t, int32_t, int32_t, int32_t) {}
+    // A number over another player's keep, campground or trade post, carried by an info fly
+    // (structure_fear.cpp). It runs on one machine only, so it touches no lockstep word.
+    void show_structure_info_fly(int32_t row, int32_t second_kind, int32_t value, int32_t offset);
     int32_t is_damageable_structure(int32_t row) const;
     int32_t engineers_for_siege_tent(int32_t row) const;
     void refresh_all_structure_tiles();
@@ -151,9 +151,52 @@ struct StructureTable {
     void step_door_fade(int32_t row);
     bool is_worker_valid(int32_t row, int32_t slot) const;
     void spawn_removal_dust(int32_t row);
+    // The first live (placed or finished) row of the player and type above after; no wrap.
     int32_t find_structure_of_type(int32_t player, int32_t type, int32_t after = 0) const;
-    // A random live well, maypole, garden or decoration of the owner (structure_picks.cpp);
-    // draws the secondary random value when there is any.
+    int32_t find_structure_of_type_after(int32_t player, int32_t type, int32_t after) const {
+        return find_structure_of_type(player, type, after);
+    }
+
+    // ---- Searches and counts over the rows (structure_searches.cpp) ----
+    // Rows in row order; 0 when none. "Live" is placed or finished.
+    int32_t find_live_structure_of_type(int32_t owner, int32_t type) const;  // finished only
+    // The next live row after after, wrapping once round the table (after itself comes last).
+    int32_t find_next_structure_of_type(int32_t owner, int32_t type, int32_t after) const;
+    int32_t find_next_structure_of_types(int32_t owner, int32_t t1, int32_t t2, int32_t t3,
+                                         int32_t after) const;
+    // Any row in use (removed ones too).
+    int32_t has_structure_of_type(int32_t owner, int32_t type) const;
+    // Finished rows; with skip_ai_layout only those the computer's layout did not place.
+    int32_t count_structures_of_type(int32_t owner, int32_t type, int32_t skip_ai_layout) const;
+    int32_t count_food_farms(int32_t owner, int32_t skip_ai_layout) const;
+    int32_t count_empty_structures_of_type(int32_t owner, int32_t type) const;
+    int32_t find_nearest_open_inn(int32_t chimp) const;
+    // Where the lord (defence) and the ghost (retreat) go: the next live keep, main or inner
+    // gate or tower of the owner, wrapping, whose rally tile the owner can walk to from (x, y).
+    int32_t find_next_reachable_defence(int32_t owner, int32_t x, int32_t y, int32_t after);
+    int32_t find_next_reachable_retreat(int32_t owner, int32_t x, int32_t y, int32_t after);
+    // 1 with a tile inside the player's campground in result_x/result_y; 0 without one.
+    int32_t find_campground_tile(int32_t player);
+    int32_t has_network_chimp_on_footprint(int32_t row) const;
+
+    // ---- Enemy structure targets (structure_targets.cpp) ----
+    void build_enemy_target_list(int32_t player);
+    int32_t enemy_target_count(int32_t player) const;
+    // The nearest listed structure whose serial still holds within radius (squared distance
+    // of the origins); the flammable one also skips what burns or cannot burn.
+    int32_t find_nearest_enemy_target(int32_t player, int32_t x, int32_t y, int32_t radius) const;
+    int32_t find_nearest_flammable_enemy_target(int32_t player, int32_t x, int32_t y,
+                                                int32_t radius) const;
+
+    // ---- Fear levels (structure_fear.cpp) ----
+    void recount_punishments_and_amusements();
+
+    // ---- Random picks (structure_picks.cpp): each draws the secondary random value once
+    // when anything matches ----
+    int32_t pick_random_structure(int32_t owner, int32_t type);
+    // One of the owner's live rows of the three types.
+    int32_t pick_random_structure_of_types(int32_t owner, int32_t t1, int32_t t2, int32_t t3);
+    // A random live well, maypole, garden or decoration of the owner.
     int32_t pick_random_pleasant_place(int32_t owner);
 
     // ---- Goods (structure_goods.cpp) ----
@@ -219,6 +262,14 @@ struct StructureTable {
     void link_parade_grounds_barracks2(int32_t player);
     void build_engineer_places(int32_t player);
     void build_tunneller_places(int32_t player);
+    // ---- Rally spots (rally_spots.cpp): 1 when the chimp must walk to result_x/result_y, 0
+    // when it stands there already or no place is free ----
+    int32_t find_rally_spot(int32_t player, int32_t group, int32_t chimp);
+    int32_t find_rally_spot_group2(int32_t player, int32_t group, int32_t chimp);
+    int32_t find_engineer_rally_spot(int32_t player, int32_t chimp);
+    int32_t find_tunneler_rally_spot(int32_t player, int32_t chimp);
+    int32_t find_monk_rally_spot(int32_t player, int32_t chimp);
+    void set_fixed_work_tiles(int32_t row);
 
     // ---- Workers and the keep household (structure_workers.cpp) ----
     // The player's finished workplaces that miss workers and can be walked to from his
@@ -229,8 +280,6 @@ struct StructureTable {
     // Stores a booked worker in a slot; chimp 0 (nobody was free) leaves the slot empty.
     void attach_worker(int32_t row, int32_t chimp, int32_t slot);
     bool player_has_burning_structure(int32_t owner) const;
-    // One of the owner's live rows of the three types, drawn by the secondary random value.
-    int32_t pick_random_structure_of_types(int32_t owner, int32_t t1, int32_t t2, int32_t t3) const;
     void spawn_keep_household(int32_t player);
 
     // ---- Stables' riders (stable_riders.cpp) ----

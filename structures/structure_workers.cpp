@@ -6,7 +6,6 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/lord_looks.h"
-#include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
@@ -316,21 +315,4 @@ void StructureTable::keep_ghost(int32_t player) {
     c.work_x = s.access_x;
     c.work_y = s.access_y;
     r.ghost_chimp = {row, c.serial};
-}
-
-int32_t StructureTable::pick_random_structure_of_types(int32_t owner, int32_t t1, int32_t t2,
-                                                       int32_t t3) const {
-    auto matches = [&](const Structure& s) {
-        return s.owner == owner && s.state != STRUCT_STATE_FREE &&
-               s.state != STRUCT_STATE_REMOVING && (s.type == t1 || s.type == t2 || s.type == t3);
-    };
-    int32_t count = 0;
-    for (int32_t row = 1; row < row_limit; ++row)
-        if (matches(rows[size_t(row)])) ++count;
-    if (count == 0) return 0;
-    int32_t n = random_table.secondary_value % count;
-    random_table.next_secondary();
-    for (int32_t row = 1; row < row_limit; ++row)
-        if (matches(rows[size_t(row)]) && n-- == 0) return row;
-    return 0;
 }

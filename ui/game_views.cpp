@@ -21,6 +21,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
 #include "ui/game_view_input.h"
+#include "ui/gathering_markers.h"
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
@@ -752,6 +753,7 @@ void draw_panel() {
     sprite_bank.draw_target = saved;
     popularity_face.drawn = popularity_face.frame;
     draw_panel_numbers();
+    draw_gathering_point_markers();
     minimap_update_panel();
 }
 

@@ -84,6 +84,21 @@ TEST_F(StructureOwnersTest, TransferHandsOverFinishedRowsAndTheCastleSlots) {
     EXPECT_EQ(players[3].key_structures[0].structure, 3001);
 }
 
+TEST_F(StructureOwnersTest, PlayersOutsideOneToEightChangeNothing) {
+    const int32_t of_two = row_in_state(2, STRUCT_STATE_FINISHED);
+    const int32_t nobodys = row_in_state(0, STRUCT_STATE_FINISHED);
+    mark_slots(2);
+    const KeyStructureSlot keep = players[2].key_structures[0];
+    structure_table.transfer_structures(2, 0);
+    structure_table.transfer_structures(0, 2);
+    structure_table.transfer_structures(2, 9);
+    structure_table.swap_structure_owners(0, 2);
+    structure_table.swap_structure_owners(2, -1);
+    EXPECT_EQ(structure_table[of_two].owner, 2);
+    EXPECT_EQ(structure_table[nobodys].owner, 0);
+    EXPECT_EQ(players[2].key_structures[0].structure, keep.structure);
+}
+
 TEST_F(StructureOwnersTest, SwapExchangesRowsAndSlotsBothWays) {
     const int32_t of_a = row_in_state(2, STRUCT_STATE_FINISHED);
     const int32_t of_b = row_in_state(5, STRUCT_STATE_FINISHED);
