@@ -250,7 +250,11 @@ void chore_build_wall_line() {
     const auto& a = args();
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (chore_tile(a[0], a[1]) < 0 || chore_tile(a[2], a[3]) < 0 || a[5] < 0)
+    // Only the kinds drawn as lines come in a line; the single-cell kinds are the castle
+    // builder's, and an unknown kind would raise its cells by nothing yet mark them wall.
+    const bool line_kind = a[4] == BUILD_WALL || a[4] == BUILD_WALL_CRENELLATED ||
+                           a[4] == BUILD_WALL_STAIRS || a[4] == BUILD_WALL_WOODEN;
+    if (chore_tile(a[0], a[1]) < 0 || chore_tile(a[2], a[3]) < 0 || a[5] < 0 || !line_kind)
         return void(refuse_bad_payload());
     call(chore_services.place_wall_line, issuer, a[0], a[1], a[2], a[3], a[4], a[5]);
 }

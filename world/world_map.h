@@ -423,6 +423,9 @@ struct WorldMap {
     void place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          int32_t kind, int32_t max_cells);
     int32_t highest_wall_beside(int32_t tile, int32_t row) const;
+    // One cell the castle builder lays, where wall_cell_blocked allows it; its layout stairs
+    // (181-185) and ground (186) cost nothing.
+    void place_wall_cell(int32_t player, int32_t x, int32_t y, int32_t kind);
     // A test only: sets wall_cell_refused and changes nothing else, so that the preview may ask.
     void wall_cell_blocked(int32_t player, int32_t x, int32_t y, int32_t kind);
     // The chimp a crenellated cell built on (x, y) would displace (0 none), and its removal,

@@ -69,8 +69,8 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
         {CHORE_EDITOR_SET_HEIGHT, {200, 201, 1, 2}, {"brush_set_height", {t, 1, 2}}, true},
         {CHORE_EDITOR_SET_PLATEAU, {200, 201, 1, 200}, {"brush_plateau", {t, 1, 200}}, true},
         {CHORE_BUILD_WALL_LINE,
-         {201, 202, 203, 204, 5, 6},
-         {"place_wall_line", {1, 201, 202, 203, 204, 5, 6}}},
+         {201, 202, 203, 204, 25, 6},
+         {"place_wall_line", {1, 201, 202, 203, 204, 25, 6}}},
         {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 20, 3}, {"place_map_item", {200, 201, 3}}, true},
         {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 7, 3}, {"brush_plant_veg", {200, 201, 7}}, true},
         {CHORE_EDITOR_FLOOD, {200, 201, 50}, {"editor_flood_height", {200, 201, 50}}, true},
@@ -628,6 +628,15 @@ TEST_F(GameCommandTest, RecruitProductAndSwitchChoresTakeOnlyWhatAPanelOffers) {
         {CHORE_TOGGLE_STRUCTURE_TYPE, {8}, nullptr, ChoreRefusal::bad_payload},
         {CHORE_TOGGLE_STRUCTURE_TYPE, {91}, nullptr, ChoreRefusal::bad_payload},
         {CHORE_TOGGLE_STRUCTURE_TYPE, {0xffff}, nullptr, ChoreRefusal::bad_payload},
+        // Only the kinds drawn as lines: the castle builder's single-cell kinds and unknown
+        // ones are refused.
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 26, 5}, "place_wall_line", none},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 27, 5}, "place_wall_line", none},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 46, 5}, "place_wall_line", none},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 35, 5}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 181, 5}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 5, 5}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 0, 5}, nullptr, ChoreRefusal::bad_payload},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
