@@ -2,6 +2,7 @@
 // skips, the stone it charges and the lines it refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -485,6 +486,50 @@ TEST_F(WallLineUndoTest, CellsFromTheWireRestoreOnlyTheIssuersWallAndNoMoreStone
     chore_services.undo_wall_cells(1, 4, 40, 0);
     EXPECT_TRUE(walls(kX, kY, kX + 3, kY).empty());
     EXPECT_EQ(stone(), 96);
+}
+
+// An undo from the wire is taken whole or not at all: one cell that is not the issuer's wall,
+// or a refund in goods the cells were not paid in, and nothing comes down or back.
+TEST_F(WallLineUndoTest, AForgedUndoIsRefusedWhole) {
+    const int32_t yard =
+        structure_table.create_structure(1, 176, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
+    structure_table[yard].state = STRUCT_STATE_FINISHED;
+    ASSERT_TRUE(structure_table.store_goods(1, GOODS_WOOD, 20));
+    struct Case {
+        const char* what;
+        int32_t kind, wooden;
+        int32_t foreign_x;  // a cell of another player's wall among the line's, 0 none
+    };
+    const Case cases[] = {
+        {"a stone line refunded in wood", BUILD_WALL, 1, 0},
+        {"a wooden line refunded in stone", BUILD_WALL_WOODEN, 0, 0},
+        {"another player's cell among the line's", BUILD_WALL, 0, kX + 10},
+    };
+    int32_t y = kY;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        y += 2;
+        build(kX, kX + 3, y, c.kind);
+        placement_undo.apply_cells = placement_undo.cells;
+        int32_t count = 4;
+        if (c.foreign_x) {
+            const size_t t = size_t(at(c.foreign_x, y));
+            world_map.logic_layer[t] |= LOGIC_WALL;
+            world_map.owner_layer[t] = 1;  // player 2's
+            const int32_t tile = at(c.foreign_x, y);
+            std::memcpy(placement_undo.apply_cells.data() + 4 * PlacementUndo::kCellBytes, &tile,
+                        4);
+            count = 5;
+        }
+        const int32_t stone = players[1].goods[GOODS_STONE], wood = players[1].goods[GOODS_WOOD];
+        chore_services.undo_wall_cells(1, count, 2, c.wooden);
+        EXPECT_EQ(walls(kX, y, kX + 3, y).size(), 4u);
+        EXPECT_EQ(players[1].goods[GOODS_STONE], stone);
+        EXPECT_EQ(players[1].goods[GOODS_WOOD], wood);
+        if (c.foreign_x) {
+            EXPECT_TRUE(world_map.logic_layer[size_t(at(c.foreign_x, y))] & LOGIC_WALL);
+        }
+    }
 }
 
 TEST_F(WallLineUndoTest, TheUndoIsForgottenOnceTheLineChangesOrTimeRunsOut) {
