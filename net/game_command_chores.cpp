@@ -250,7 +250,11 @@ void chore_build_wall_line() {
     const auto& a = args();
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (chore_tile(a[0], a[1]) < 0 || chore_tile(a[2], a[3]) < 0 || a[5] < 0)
+    // Only the kinds drawn as lines come in a line; the single-cell kinds are the castle
+    // builder's, and an unknown kind would raise its cells by nothing yet mark them wall.
+    const bool line_kind = a[4] == BUILD_WALL || a[4] == BUILD_WALL_CRENELLATED ||
+                           a[4] == BUILD_WALL_STAIRS || a[4] == BUILD_WALL_WOODEN;
+    if (chore_tile(a[0], a[1]) < 0 || chore_tile(a[2], a[3]) < 0 || a[5] < 0 || !line_kind)
         return void(refuse_bad_payload());
     call(chore_services.place_wall_line, issuer, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
@@ -581,6 +585,14 @@ void chore_release_dogs() {
     call(chore_services.release_dog_cage, issuer, a[0], a[1]);
 }
 
+// Set-up games, network games and the editor's test play keep no undo, so no undo chore can
+// have come from a player there: whatever arrives is taken back from nobody.
+bool undo_exists() {
+    const int32_t mode = screen_manager.game_mode;
+    return mode != GAME_MODE_SETUP_GAME && mode != GAME_MODE_EDITOR_PLAY &&
+           !net_session.in_network_game();
+}
+
 void chore_undo_placement() {
     if (!transfer_chore_fields({s16(0), s16(1)})) return;
     const auto& a = args();
@@ -591,13 +603,14 @@ void chore_undo_placement() {
         if (row < 1 || row >= kFlyRows) return void(refuse_bad_payload());
         Fly& fly = fly_table.rows[size_t(row)];
         if (!issuer_owns(fly.owner, issuer)) return void(refuse_not_owner());
+        if (!undo_exists()) return;
         // A fly already taken away (or its row free) is not taken again.
         if (fly.state == FLY_STATE_FREE || fly.state == FLY_STATE_TO_FREE) return;
         fly.state = FLY_STATE_TO_FREE;
         return;
     }
     if (kind != 2) return;
-    if (!own_chimp(row, issuer)) return;
+    if (!own_chimp(row, issuer) || !undo_exists()) return;
     Chimp& chimp = chimp_table[row];
     const int32_t type = chimp.type;
     const bool engine = type == CHIMP_MANGONEL || type == CHIMP_BALLISTA;
@@ -626,6 +639,7 @@ void chore_undo_tiles() {
     if (!issuer) return;
     // The saved cells hold at most 100 cells of 12 bytes; a count beyond them is damaged.
     if (a[0] < 0 || a[0] > PlacementUndo::kMaxCells) return void(refuse_bad_payload());
+    if (!undo_exists()) return;
     if (a[3] == 3) call(chore_services.undo_wall_cells, issuer, a[0], a[1], a[2]);
     if (a[3] == 4) call(chore_services.undo_pitch_ditch, issuer, a[0], a[1]);
 }

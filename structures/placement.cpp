@@ -11,6 +11,7 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/tutorial.h"
+#include "structures/farm_layouts.h"
 #include "structures/footprint_walk.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -576,70 +577,34 @@ int32_t place_farm(const Place& p) {
     write_cells(row, p.x, p.y, 3, p.height, LOGIC_STRUCTURE_BLOCK, p.type, false,
                 Brush{LOGIC2_FERTILE_3, 2});
     finish_record(row);
-    std::array<std::array<int8_t, 2>, 36> fields{};
-    int32_t count = 0;
-    uint32_t bit = 0;
     PlayerRecord& pr = players[p.player];
-    const auto add = [&](int32_t fx, int32_t fy) {
-        fields[size_t(count++)] = {int8_t(fx), int8_t(fy)};
-    };
+    uint32_t bit = LOGIC_CATTLEFARM_FIELD;
+    int32_t layout = pr.cattle_layout;
     if (p.type == STRUCT_WHEATFARM) {
         bit = LOGIC_WHEATFARM_FIELD;
-        if (pr.wheat_layout == 0) {
-            for (int32_t fy : {1, 2, 4, 5, 7, 8})
-                for (int32_t i = 0; i < 6; ++i)
-                    add(fy % 3 == 1 ? 3 + i : 8 - i, fy);
-        } else {
-            for (int32_t col : {4, 7})
-                for (int32_t fy = 0; fy < 9; ++fy) {
-                    add(col, fy);
-                    add(col + 1, fy);
-                }
-        }
+        layout = pr.wheat_layout;
         pr.wheat_layout = (pr.wheat_layout + 1) % 2;
     } else if (p.type == STRUCT_HOPSFARM) {
         bit = LOGIC_HOPSFARM_FIELD;
-        if (pr.hops_layout == 0) {
-            for (int32_t fy : {2, 4, 6, 8})
-                for (int32_t fx = 3; fx <= 8; ++fx)
-                    add(fx, fy);
-        } else {
-            for (int32_t fx : {4, 6, 8})
-                for (int32_t fy = 1; fy <= 8; ++fy)
-                    add(fx, fy);
-        }
+        layout = pr.hops_layout;
         structure_table[row].placement_word = int16_t(pr.hops_layout == 0 ? 81 : 7);
         pr.hops_layout = (pr.hops_layout + 1) % 2;
     } else if (p.type == STRUCT_APPLEFARM) {
         bit = LOGIC_APPLEFARM_FIELD;
-        for (int32_t fy : {1, 5, 9})
-            for (int32_t fx : {1, 5, 9})
-                if (!(fx == 1 && fy == 1)) add(fx, fy);
     } else {
-        static constexpr int8_t kCattleFirst[4][4][2] = {{{2, 7}, {6, 5}, {5, 2}, {3, 1}},
-                                                         {{6, 3}, {6, 6}, {3, 5}, {3, 1}},
-                                                         {{5, 5}, {1, 6}, {5, 1}, {3, 1}},
-                                                         {{4, 1}, {4, 4}, {3, 6}, {3, 1}}};
-        static constexpr int8_t kFence[23][3] = {
-            {3, 0, 81}, {6, 0, 81}, {7, 0, 81}, {8, 0, 81}, {9, 0, 1},  {9, 1, 80},
-            {9, 2, 80}, {9, 3, 80}, {9, 6, 80}, {9, 7, 80}, {9, 8, 80}, {9, 9, 3},
-            {8, 9, 81}, {7, 9, 81}, {6, 9, 81}, {3, 9, 81}, {2, 9, 81}, {1, 9, 81},
-            {0, 9, 5},  {0, 8, 80}, {0, 7, 80}, {0, 6, 80}, {0, 3, 80}};
-        bit = LOGIC_CATTLEFARM_FIELD;
-        for (const auto& c : kCattleFirst[size_t(pr.cattle_layout & 3)])
-            add(c[0], c[1]);
-        for (const auto& f : kFence)
-            add(f[0], f[1]);
-        for (int32_t i = 4; i < count; ++i) {
-            const int32_t tile = tile_at(p.x + kFence[i - 4][0], p.y + kFence[i - 4][1]);
-            if (tile >= 0) w.damage_layer[size_t(tile)] = int8_t(kFence[i - 4][2]);
-        }
         pr.cattle_layout = (pr.cattle_layout + 1) % 4;
+    }
+    std::array<FarmFieldCell, kMaxFarmFieldCells> fields{};
+    const int32_t count = farm_field_cells(p.type, layout, fields);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t tile = tile_at(p.x + fields[size_t(i)].x, p.y + fields[size_t(i)].y);
+        if (tile >= 0 && fields[size_t(i)].fence)
+            w.damage_layer[size_t(tile)] = fields[size_t(i)].fence;
     }
     Structure& s = structure_table[row];
     s.work_tiles.fill(0);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t tile = tile_at(p.x + fields[size_t(i)][0], p.y + fields[size_t(i)][1]);
+        const int32_t tile = tile_at(p.x + fields[size_t(i)].x, p.y + fields[size_t(i)].y);
         if (tile < 0) continue;
         s.work_tiles[size_t(i)] = tile;
         if (p.type != STRUCT_CATTLEFARM) w.clear_structure_tile(tile);
@@ -656,10 +621,9 @@ int32_t place_farm(const Place& p) {
             w.ruin_type_layer[size_t(tile)] = uint8_t(p.type);
         }
         if (p.type == STRUCT_HOPSFARM)
-            map_search.refresh_tile_moves_around(p.y + fields[size_t(i)][1], tile);
+            map_search.refresh_tile_moves_around(p.y + fields[size_t(i)].y, tile);
         if (p.type == STRUCT_APPLEFARM)
-            veg_table.attach_apple_tree(row, p.x + fields[size_t(i)][0],
-                                        p.y + fields[size_t(i)][1]);
+            veg_table.attach_apple_tree(row, p.x + fields[size_t(i)].x, p.y + fields[size_t(i)].y);
     }
     worker_tip(p, row);
     return row;

@@ -211,15 +211,23 @@ void PlacementUndo::undo_wall_cells(int32_t player, int32_t count, int32_t stone
     if (player < 1 || player >= kPlayerRows) return;
     WorldMap& w = world_map;
     count = std::clamp(count, 0, kMaxCells);
-    int32_t restored = 0;
+    // The cells come from the wire: the chore is taken whole or not at all. Every cell must be
+    // the player's own standing wall, and the refund's goods must be those the cells were paid
+    // in (wood for a wooden wall, stone for any other), or a peer could mint goods or pull down
+    // what is not his.
     for (int32_t i = 0; i < count; ++i) {
         const Cell c = read_cell(apply_cells, i);
-        if (c.tile <= 0 || c.tile >= kTileCount) continue;
+        if (c.tile <= 0 || c.tile >= kTileCount) return;
         const size_t t = size_t(c.tile);
-        // Only the player's own wall is taken down: the cells come from the wire, and a cell
-        // that has changed hands or fallen since is no longer his to undo.
-        if (!(w.logic_layer[t] & LOGIC_WALL) || (w.owner_layer[t] & 7) != ((player - 1) & 7))
-            continue;
+        const uint32_t logic = w.logic_layer[t];
+        if (!(logic & LOGIC_WALL) || (w.owner_layer[t] & 7) != ((player - 1) & 7)) return;
+        const bool wooden = (logic & (LOGIC_WOODEN_WALL | LOGIC_CRENEL)) == LOGIC_WOODEN_WALL;
+        if (wooden != (in_wood != 0)) return;
+    }
+    if (count == 0) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const Cell c = read_cell(apply_cells, i);
+        const size_t t = size_t(c.tile);
         w.damage_layer[t] = int8_t(c.damage);
         w.height_layer[t] = c.height;
         w.display_height_layer[t] = uint8_t(w.display_height_table[c.height]);
@@ -227,12 +235,10 @@ void PlacementUndo::undo_wall_cells(int32_t player, int32_t count, int32_t stone
         const int32_t y = map_rows.tile_row[t];
         map_search.refresh_tile_moves_around(y, c.tile);
         map_search.mark_changed_area(kUndoChangedRadius, map_rows.tile_x_in_row(c.tile, y), y);
-        ++restored;
     }
-    if (restored == 0) return;
     // The refund is what the taken-down cells can have cost, at most: half a stone a cell and a
     // carried remainder; a full record stands for a line of up to the longest affordable.
-    const int32_t paid_cells = restored == kMaxCells ? kMaxLineCells : restored;
+    const int32_t paid_cells = count == kMaxCells ? kMaxLineCells : count;
     const int32_t most = (kQuarterRemainder + 2 * paid_cells) / 4;
     const int32_t refund = std::clamp(stone, 0, most);
     if (refund > 0) structure_table.store_goods(player, in_wood ? GOODS_WOOD : GOODS_STONE, refund);

@@ -8,6 +8,7 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/placement_preview.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -542,4 +543,12 @@ DemolishTarget WorldMap::check_demolish_target(int32_t player, int32_t x, int32_
         return refuse();
     found_structure = s;
     return {DemolishTarget::STRUCTURE, 0};
+}
+
+bool site_attached_square(int32_t kind, int32_t facing_index, int32_t n, SiteSquare& out) {
+    const AttachedSquares* attached = attached_squares(kind, facing_index);
+    if (!attached || n < 0 || n >= attached->count) return false;
+    const Square& q = attached->squares[size_t(n)];
+    out = {q.x, q.y, q.side};
+    return true;
 }

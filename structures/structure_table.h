@@ -310,9 +310,31 @@ private:
 // A workplace type's place in the hiring order, 0..20; 30 for types not listed.
 int32_t job_priority_rank(int32_t type, bool burning);
 
+// In network and skirmish games a placement takes effect only when its chore comes due, a few
+// turns after the click: meanwhile the placing player sees a marker where it will stand, until
+// the due turn plus 5. This machine's alone: never saved, checksummed or read by the simulation;
+// in single-player games it does nothing.
 struct TimedMarkers {
-    void draw_markers() {}
-    void expire() {}
+    static constexpr int32_t kCount = 20;
+    static constexpr int32_t kTurnsPastDue = 5;
+    // A side or facing of 80 or more is a gate's orientation word: drawn without a facing.
+    static constexpr int32_t kNoFacing = 15;
+    struct Entry {
+        int32_t x, y;
+        int32_t code;    // the build kind placed; 0 a free entry
+        int32_t value;   // the placement's variant word
+        int32_t expiry;  // the game turn the marker ends at
+        int32_t side;    // the facing to draw with
+    };
+    std::array<Entry, kCount> entries;
+
+    void clear();
+    // Dropped when all 20 entries are live.
+    void add_marker(int32_t x, int32_t y, int32_t code, int32_t value, int32_t side);
+    // Once per game tick: frees every marker whose turn has come.
+    void expire();
+    // Once per frame, before the map is drawn.
+    void draw_markers();
 };
 
 // The local player's last placement, which he may take back for a short while: one level of

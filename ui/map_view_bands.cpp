@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/sprite_bank.h"
+#include "structures/placement_preview.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
 #include "world/world_map.h"
@@ -66,10 +67,20 @@ void count_structure_tile(int32_t row) {
     }
 }
 
+namespace {
+
+// A preview lasts one frame: the picture and the pending-marker bit go once it is drawn.
+void clear_preview_tile(int32_t tile) {
+    world_map.preview_layer[size_t(tile)] = 0;
+    world_map.tile_flags16_layer[size_t(tile)] &= uint16_t(~kPreviewMarkerFlag);
+}
+
+}  // namespace
+
 void end_preview(int32_t tile) {
     if (world_map.preview_layer[size_t(tile)] == 0) return;
     if (!map_drawing_band) {
-        world_map.preview_layer[size_t(tile)] = 0;
+        clear_preview_tile(tile);
         note_preview_ended();
     } else if (map_drawing_band->owns) {
         map_drawing_band->previews.push_back(tile);
@@ -114,7 +125,7 @@ void DrawBand::keep() {
         map_view.structure_tiles_drawn[row] =
             int16_t(map_view.structure_tiles_drawn[row] + structure_tiles[row]);
     for (const int32_t tile : previews) {
-        world_map.preview_layer[size_t(tile)] = 0;
+        clear_preview_tile(tile);
         note_preview_ended();
     }
 }

@@ -13,6 +13,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "structures/placement_preview.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/chimp_selection.h"
@@ -40,10 +41,9 @@ namespace {
 constexpr int32_t kRefusalOwnText = 1000;
 constexpr int32_t kNoRowsGroup = 8, kNoRowsIndex = 333;
 constexpr int32_t kMessageMs = 6000;
-// The footprint preview: the placement marker on every cell, drawn plainly; where the site is
-// refused, the refused mark blended half over the ground, a tint that shows on any terrain.
+// The engine tent's arrow: drawn plainly, or where the site is refused blended half over the
+// ground, a tint that shows on any terrain.
 constexpr int32_t kPreviewPlain = 13, kPreviewRefused = 0x10001D;
-constexpr int32_t kPreviewFile = 16, kPreviewFrame = 56, kPreviewRefusedFrame = 62;
 // The wall-line marks are the first pictures of the land-feature tiles.
 constexpr int32_t kGm1WallMarks = 12;
 // The pitch ditch is laid tile by tile while the button is held.
@@ -94,18 +94,38 @@ void show_refusal(bool ditch_drag = false) {
     }
 }
 
-// The footprint's cells, marked plain or refused for this frame.
-void preview_footprint(int32_t x0, int32_t y0, int32_t side, bool refused) {
+// The moat brush's cells for this frame, each marked as a refused site's cell would be: as one
+// the brush may work or not.
+void preview_brush(int32_t x0, int32_t y0, int32_t side, bool refused) {
+    const int32_t mark = sprite_bank.first_image[kPreviewMarkFile] - 1 +
+                         (refused ? kPreviewMarkMayNot : kPreviewMarkMayUse);
     for (int32_t dy = 0; dy < side; ++dy)
         for (int32_t dx = 0; dx < side; ++dx) {
             if (!map_rows.is_tile_in_play_area(x0 + dx, y0 + dy)) continue;
-            const int32_t tile = map_rows.tile_index(x0 + dx, y0 + dy);
-            if (refused)
-                map_view.add_tile_overlay(kPreviewFile, kPreviewRefusedFrame, 0, 0, tile,
-                                          kPreviewRefused);
-            else
-                map_view.add_tile_overlay(kPreviewFile, kPreviewFrame, 0, 0, tile, kPreviewPlain);
+            world_map.preview_layer[size_t(map_rows.tile_index(x0 + dx, y0 + dy))] = uint16_t(mark);
         }
+}
+
+bool faces_a_wall(int32_t kind) {
+    return kind == 50 || kind == 75 || kind == 76 || (kind >= 82 && kind <= 85);
+}
+
+// The facing an item's ghost is drawn with: the wall or gate it turns to, found by the site
+// check; none for any other item.
+int32_t preview_facing(int32_t kind) {
+    if (!faces_a_wall(kind) && kind != kDrawbridgeKind) return kPreviewNoFacing;
+    const int32_t side = world_map.placement_side;
+    return side >= 0 && side < 8 ? side : kPreviewNoFacing;
+}
+
+// The placement preview at the footprint's anchor for this frame: the item's ghost, or on a
+// refused site the marks of the cells that could and could not carry it.
+void preview_site(int32_t kind, int32_t side) {
+    const PlacementInput& p = pi();
+    WorldMap& w = world_map;
+    // Refused for want of free rows, the site shows its marks though its cells would pass.
+    if (p.place_refused && w.site_refused == 0) w.site_refused = 1;
+    w.update_placement_preview(p.place_x, p.place_y, kind, side, preview_facing(kind));
 }
 
 bool is_good_thing(int32_t kind) {
@@ -126,6 +146,10 @@ void send_place_structure(int32_t kind, int32_t side) {
                               placement_variant_of(kind),
                               chimp_selection.current_tribe};
     net_session.issue_chore(CHORE_PLACE_STRUCTURE);
+    // In network and skirmish games the placement stands only when its chore comes due: until
+    // then a marker shows where it will.
+    timed_markers.add_marker(p.place_x, p.place_y, kind, placement_variant_of(kind),
+                             preview_facing(kind));
 }
 
 // One step of a pitch-ditch drag: each new tile under the held button lays a ditch. The first
@@ -169,10 +193,6 @@ void preview_engine_tent(int32_t x, int32_t y, bool refused) {
                               refused ? kPreviewRefused : kPreviewPlain);
 }
 
-bool faces_a_wall(int32_t kind) {
-    return kind == 50 || kind == 75 || kind == 76 || (kind >= 82 && kind <= 85);
-}
-
 void place_structure_at(int32_t x, int32_t y) {
     PlacementInput& p = pi();
     const int32_t kind = placement_mode;
@@ -206,7 +226,7 @@ void place_structure_at(int32_t x, int32_t y) {
         const int32_t tile = map_rows.tile_index(x, y);
         if (mouse.left_down || (mouse.left_released && !p.place_refused)) lay_ditch_step(tile);
         if (!mouse.left_released) {
-            preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
+            preview_site(kind, side);
             return;
         }
         if (p.place_refused) show_refusal(p.last_drag_tile != 0);
@@ -216,7 +236,7 @@ void place_structure_at(int32_t x, int32_t y) {
         if (is_engine_kind(kind))
             preview_engine_tent(x, y, p.place_refused != 0);
         else
-            preview_footprint(p.place_x, p.place_y, side, p.place_refused != 0);
+            preview_site(kind, side);
         return;
     }
     if (p.place_refused) {
@@ -453,7 +473,7 @@ void use_moat_tool(int32_t kind, int32_t x, int32_t y) {
     p.place_refused = refused ? 1 : 0;
     if (mouse.left_pressed) p.last_drag_tile = 0;
     if (!mouse.left_down && !mouse.left_pressed) {
-        if (!mouse.left_released) preview_footprint(x - 1, y - 1, 3, refused);
+        if (!mouse.left_released) preview_brush(x - 1, y - 1, 3, refused);
         return;
     }
     const int32_t tile = map_rows.tile_index(x, y);

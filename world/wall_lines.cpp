@@ -28,10 +28,23 @@ constexpr int32_t kWallHeight = 90, kCrenelHeight = 98, kJoinedCrenelHeight = 68
 constexpr int32_t kStairFall = 16, kStairLowest = 17, kStairBuildLowest = 24;
 constexpr int32_t kChangedRadius = 7;
 constexpr int32_t kSinglePlayerRadius = 30, kNetUnitRadius = 15, kNetBuildingRadius = 7;
-constexpr int32_t kEnemyStructureRadius = 2;
+constexpr int32_t kEnemyStructureRadius = 2, kEditorBuildingRadius = 7;
+constexpr int32_t kSignpostExtraSteps = 5;
+// Heights above base of the single cells the castle builder lays, and of its layout stairs.
+constexpr int32_t kLowCrenelHeight = 68;
+constexpr int32_t kLayoutStairHeights[5] = {80, 64, 48, 32, 16};
+constexpr int32_t kFirstLayoutStair = 181, kLayoutGround = 186;
 
 bool is_tree(int32_t veg_type) {
     return (veg_type >= 1 && veg_type <= 4) || veg_type == 15;
+}
+
+// A shrub, cactus or the like under a new wall cell goes; trees refuse the cell instead.
+void remove_veg_under(const WorldMap& w, int32_t tile, bool trees_too) {
+    const int32_t row = w.veg_layer[size_t(tile)];
+    const int32_t type = veg_table.veg_type(row);
+    if (type == 0 || (!trees_too && is_tree(type))) return;
+    veg_table.rows[size_t(row)].state = VEG_STATE_TO_REMOVE;
 }
 
 int32_t veg_type_at(const WorldMap& w, int32_t tile) {
@@ -130,8 +143,18 @@ void WorldMap::check_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
                 return;
             }
         }
+        if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR &&
+            map_search.enemy_building_near_tile(player, x, y, kEditorBuildingRadius, -1)) {
+            site_refusal = 17;
+            return;
+        }
         if (map_search.enemy_structure_near_tile(player, x, y, kEnemyStructureRadius)) {
             site_refusal = 17;
+            return;
+        }
+        if (map_search.signpost_near_tile(
+                x, y, players.game_state.keep_clearing_radius + kSignpostExtraSteps)) {
+            site_refusal = 21;
             return;
         }
         if (kind == BUILD_WALL_CRENELLATED && !has_any_wall_neighbour(tile, y)) {
@@ -217,6 +240,7 @@ void WorldMap::place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
                 const int32_t chimp = chimp_head_layer[t];
                 if (ChimpTable::valid_row(chimp) && chimp_table[chimp].type == CHIMP_CHICKEN)
                     chimp_table.set_status(chimp, CHIMP_STATUS_REMOVE);
+                remove_veg_under(*this, tile, false);
                 ++built;
                 changed = true;
             }
@@ -234,6 +258,66 @@ void WorldMap::place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
         structure_table.pay_wall_stone(player, 0, built, 0);
     else
         structure_table.pay_wall_stone(player, built, 0, 0);
+    map_search.passability_dirty = 1;
+    minimap_refresh_request = 1;
+    layout_changed = 1;
+}
+
+void WorldMap::place_wall_cell(int32_t player, int32_t x, int32_t y, int32_t kind) {
+    wall_cell_blocked(player, x, y, kind);
+    if (wall_cell_refused) return;
+    const int32_t tile = map_rows.tile_index(x, y);
+    const size_t t = size_t(tile);
+    uint32_t& logic = logic_layer[t];
+    int32_t raise = 0;
+    uint32_t bits = 0;
+    const uint32_t merlon = (x + y) % 2 ? LOGIC_MERLON : 0;
+    switch (kind) {
+        case BUILD_WALL:
+            raise = kWallHeight;
+            break;
+        case BUILD_WALL_CRENELLATED:
+            raise = kCrenelHeight;
+            bits = LOGIC_CRENEL | merlon;
+            break;
+        case BUILD_WALL_LOW_CRENELLATED:
+            raise = kLowCrenelHeight;
+            bits = LOGIC_CRENEL | merlon;
+            break;
+        case BUILD_WALL_WOODEN:
+            raise = kWoodenHeight;
+            bits = LOGIC_WOODEN_WALL;
+            break;
+        default:
+            if (kind >= kFirstLayoutStair && kind < kLayoutGround) {
+                raise = kLayoutStairHeights[kind - kFirstLayoutStair];
+                bits = LOGIC_STAIRS;
+            }
+            break;
+    }
+    damage_layer[t] = 0;
+    height_layer[t] = base_height_layer[t];
+    if (logic & LOGIC_PITCH) {
+        // The ditch had lowered the ground.
+        logic &= ~LOGIC_PITCH;
+        height_layer[t] = uint8_t(std::min(height_layer[t] + 4, 255));
+    }
+    logic &= ~kWallMaterialBits;
+    logic |= LOGIC_WALL | bits;
+    height_layer[t] = uint8_t(std::clamp(int32_t(height_layer[t]) + raise, 0, 255));
+    display_height_layer[t] = uint8_t(display_height_table[height_layer[t]]);
+    owner_layer[t] = uint8_t((owner_layer[t] & ~7) | ((player - 1) & 7));
+    remove_veg_under(*this, tile, true);
+    map_search.refresh_tile_moves_around(y, tile);
+    clear_moat_site_tile(tile);
+    map_search.mark_changed_area(kChangedRadius, x, y);
+    // The castle builder's layout stairs and ground come with the layout, free.
+    if (kind < kFirstLayoutStair || kind > kLayoutGround) {
+        if (wall_goods_kind(kind) == GOODS_WOOD)
+            structure_table.pay_wall_stone(player, 0, 1, 0);
+        else
+            structure_table.pay_wall_stone(player, 1, 0, 0);
+    }
     map_search.passability_dirty = 1;
     minimap_refresh_request = 1;
     layout_changed = 1;

@@ -282,6 +282,8 @@ void WorldMap::prepare_world_after_load() {
     terrain_blend_request = 1;
     terrain_blend_delay = 500;
     structure_table.upgrade_after_load(file_version, kCurrentWorldVersion);
+    // Markers of placements still on their way belong to the game left behind.
+    timed_markers.clear();
     recount_moat_site_limit();
     map_search.refresh_all_tile_moves();
     map_search.relabel_regions(1);

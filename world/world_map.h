@@ -192,7 +192,9 @@ struct WorldMap {
     int32_t no_wreck;           // the next removal leaves no wreck
     int32_t walls_changed;      // the keep clearing removed a wall
 
-    PreviewAnimation preview;  // view state
+    PreviewAnimation preview;  // view state; its blink is the look a build item's ghost shows
+    // One shot: the next preview draws a pending placement's marker, a ghost whatever the site.
+    int32_t preview_for_marker;  // view state
 
     // ---- Tile-graphics work fields ----
     int32_t work_x, work_y, work_tile;  // the tile the refresher visits
@@ -360,6 +362,13 @@ struct WorldMap {
     int32_t test_site_tile(int32_t tile, int32_t player, int32_t build_kind, int32_t relaxed);
     void check_structure_site(int32_t player, int32_t x, int32_t y, int32_t build_kind,
                               int32_t side);
+    // The placement preview of build kind `build_kind` anchored at (x, y) with footprint side
+    // `side`, drawn with a facing 0..7 (15 none), for this frame
+    // (structures/placement_preview.cpp): the ghost where the site check passed, the cells' marks
+    // where it refused. Writes only the preview layer, the marker bit of the flags layer and the
+    // gate kinds' look.
+    void update_placement_preview(int32_t x, int32_t y, int32_t build_kind, int32_t side,
+                                  int32_t facing);
     void place_structure(int32_t player, int32_t x, int32_t y, int32_t build_kind, int32_t side,
                          int32_t facing);
     void place_ruin(int32_t player, int32_t x, int32_t y, int32_t build_kind, int32_t side);
@@ -438,6 +447,9 @@ struct WorldMap {
     void place_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          int32_t kind, int32_t max_cells);
     int32_t highest_wall_beside(int32_t tile, int32_t row) const;
+    // One cell the castle builder lays, where wall_cell_blocked allows it; its layout stairs
+    // (181-185) and ground (186) cost nothing.
+    void place_wall_cell(int32_t player, int32_t x, int32_t y, int32_t kind);
     // A test only: sets wall_cell_refused and changes nothing else, so that the preview may ask.
     void wall_cell_blocked(int32_t player, int32_t x, int32_t y, int32_t kind);
     // The chimp a crenellated cell built on (x, y) would displace (0 none), and its removal,

@@ -69,8 +69,8 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
         {CHORE_EDITOR_SET_HEIGHT, {200, 201, 1, 2}, {"brush_set_height", {t, 1, 2}}, true},
         {CHORE_EDITOR_SET_PLATEAU, {200, 201, 1, 200}, {"brush_plateau", {t, 1, 200}}, true},
         {CHORE_BUILD_WALL_LINE,
-         {201, 202, 203, 204, 5, 6},
-         {"place_wall_line", {1, 201, 202, 203, 204, 5, 6}}},
+         {201, 202, 203, 204, 25, 6},
+         {"place_wall_line", {1, 201, 202, 203, 204, 25, 6}}},
         {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 20, 3}, {"place_map_item", {200, 201, 3}}, true},
         {CHORE_EDITOR_PLACE_OBJECT, {200, 201, 7, 3}, {"brush_plant_veg", {200, 201, 7}}, true},
         {CHORE_EDITOR_FLOOD, {200, 201, 50}, {"editor_flood_height", {200, 201, 50}}, true},
@@ -162,6 +162,7 @@ TEST_F(GameCommandTest, CommandsThatChangeTheStateThemselves) {
     issue_and_apply(CHORE_REPAIR_TILE_LISTS, {});
     EXPECT_EQ(tile_list_repair_countdown, 100);
 
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;  // a set-up game keeps no undo
     paint_chimp(9, 1, CHIMP_MANGONEL);
     issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 9});
     EXPECT_EQ(chimp_table[9].status, CHIMP_STATUS_REMOVE);
@@ -350,6 +351,7 @@ TEST_F(GameCommandTest, ASecondChoreForTheSameThingInATurnRefundsNothing) {
     const int32_t wall = tile_at(215, 215);
     paint_wall(wall, 1);
     paint_chimp(9, 1, CHIMP_BALLISTA);
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;  // a set-up game keeps no undo
     struct Case {
         const char* what;
         int32_t type;
@@ -628,6 +630,15 @@ TEST_F(GameCommandTest, RecruitProductAndSwitchChoresTakeOnlyWhatAPanelOffers) {
         {CHORE_TOGGLE_STRUCTURE_TYPE, {8}, nullptr, ChoreRefusal::bad_payload},
         {CHORE_TOGGLE_STRUCTURE_TYPE, {91}, nullptr, ChoreRefusal::bad_payload},
         {CHORE_TOGGLE_STRUCTURE_TYPE, {0xffff}, nullptr, ChoreRefusal::bad_payload},
+        // Only the kinds drawn as lines: the castle builder's single-cell kinds and unknown
+        // ones are refused.
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 26, 5}, "place_wall_line", none},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 27, 5}, "place_wall_line", none},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 46, 5}, "place_wall_line", none},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 35, 5}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 181, 5}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 5, 5}, nullptr, ChoreRefusal::bad_payload},
+        {CHORE_BUILD_WALL_LINE, {201, 202, 203, 202, 0, 5}, nullptr, ChoreRefusal::bad_payload},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -648,3 +659,113 @@ TEST_F(GameCommandTest, RecruitProductAndSwitchChoresTakeOnlyWhatAPanelOffers) {
         EXPECT_EQ(net_session.refusals, refused);
     }
 }
+
+namespace {
+
+// The undo button sends the chore of what was placed last; the record ends with it.
+TEST_F(GameCommandTest, TheUndoButtonSendsTheChoreOfWhatWasPlaced) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    const int32_t wall = map_rows.tile_index(210, 200);
+    struct Case {
+        const char* what;
+        void (*record)(int32_t wall);
+        ServiceCall arrives;
+    };
+    const Case cases[] = {
+        {"a structure",
+         [](int32_t) { placement_undo.record_structure(5); },
+         {"refund_structure_cost", {5, 1, 100}}},
+        {"an engine",
+         [](int32_t) {
+             paint_chimp(9, 1, CHIMP_MANGONEL);
+             placement_undo.record_chimp(9);
+         },
+         {"refund_structure_cost", {REFUND_TOWER_ENGINE_1, 1, 100}}},
+        {"a wall line",
+         [](int32_t t) {
+             world_map.logic_layer[size_t(t)] |= LOGIC_WALL;
+             placement_undo.begin_wall_line();
+             placement_undo.record_wall_cell(t, 0, 8, 0);
+             placement_undo.amount = 1;
+         },
+         {"undo_wall_cells", {1, 1, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        placement_undo.clear();
+        c.record(wall);
+        ASSERT_EQ(placement_undo.countdown, PlacementUndo::kLifeTicks);
+        service_calls.clear();
+        placement_undo.send_undo();
+        net_session.run_due_chores();
+        EXPECT_EQ(calls_named(c.arrives.name), std::vector<ServiceCall>{c.arrives});
+        EXPECT_EQ(placement_undo.countdown, 0);
+    }
+    // A fly goes back through the same chore as a chimp, by its own kind.
+    fly_table.rows[30].owner = 1;
+    fly_table.rows[30].state = FLY_STATE_ACTIVE;
+    placement_undo.record_fly(30);
+    placement_undo.send_undo();
+    net_session.run_due_chores();
+    EXPECT_EQ(fly_table.rows[30].state, FLY_STATE_TO_FREE);
+}
+
+// A keep is never taken back, and placing one forgets the placement before it; a building that
+// has taken one point of damage or holds one unit of goods is kept.
+TEST_F(GameCommandTest, TheUndoForgetsKeepsAndBuildingsInUse) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    paint_structure(12, 1, STRUCT_KEEP1, 90, 210, 210);
+    struct Case {
+        const char* what;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"a keep placed after it", [] { placement_undo.record_structure(12); }},
+        {"one point of damage", [] { --structure_table[5].hit_points; }},
+        {"one unit of goods", [] { structure_table[5].goods[3] = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        structure_table[5].max_hit_points = structure_table[5].hit_points = 100;
+        structure_table[5].goods.fill(0);
+        placement_undo.record_structure(5);
+        placement_undo.tick();
+        ASSERT_GT(placement_undo.countdown, 0);
+        c.change();
+        service_calls.clear();
+        placement_undo.send_undo();
+        net_session.run_due_chores();
+        EXPECT_TRUE(service_calls.empty());
+    }
+}
+
+// Set-up and network games and the editor's test play keep no undo: an undo chore arriving there
+// takes nothing down and pays nothing back.
+TEST_F(GameCommandTest, UndoChoresDoNothingWhereNoUndoExists) {
+    struct Case {
+        const char* what;
+        int32_t game_mode, net_mode;
+    };
+    const Case cases[] = {
+        {"a set-up game", GAME_MODE_SETUP_GAME, NET_MODE_SKIRMISH_SETUP},
+        {"the editor's test play", GAME_MODE_EDITOR_PLAY, NET_MODE_SINGLE},
+        {"a network game", GAME_MODE_MAP_PLAY, NET_MODE_NETWORK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_manager.game_mode = c.game_mode;
+        if (c.net_mode == NET_MODE_NETWORK) {
+            two_player_network_game();
+        } else {
+            net_session.net_mode = c.net_mode;
+        }
+        paint_chimp(9, 1, CHIMP_MANGONEL);
+        issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 9});
+        issue_and_apply(CHORE_UNDO_TILES, {10, 2, 0, 3});
+        issue_and_apply(CHORE_UNDO_TILES, {10, 2, 0, 4});
+        EXPECT_TRUE(service_calls.empty());
+        EXPECT_EQ(chimp_table[9].status, CHIMP_STATUS_ALIVE);
+    }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "rules/players.h"
+#include "structures/placement_preview.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ui/selection_fixture.h"
@@ -47,7 +48,11 @@ protected:
         frame(x, y, true, true, false);
         frame(x, y, false, false, true);
     }
-    // The first footprint mark this frame put on tile (x, y): frame and flags; 0, 0 none.
+    // What the placement preview put on tile (x, y) this frame: 0 nothing.
+    static int32_t shown(int32_t x, int32_t y) {
+        return world_map.preview_layer[size_t(map_rows.tile_index(x, y))];
+    }
+    // The first overlay this frame put on tile (x, y): frame and flags; 0, 0 none.
     static std::pair<int32_t, int32_t> mark_on(int32_t x, int32_t y) {
         const int32_t head = map_view.overlay_heads[size_t(map_rows.tile_index(x, y))];
         if (head <= 0) return {0, 0};
@@ -103,12 +108,18 @@ TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) 
     ASSERT_EQ(side, 3);
     press_build_menu_button(kind);
     service_calls.clear();
-    map_view.clear_tile_overlays();
+    world_map.preview_layer.fill(0);
     frame(200, 201, false, false, false);
     EXPECT_EQ(placement_input.place_refused, 0);
-    EXPECT_EQ(mark_on(199, 200), (std::pair<int32_t, int32_t>{56, 13}));  // the plain marker
-    EXPECT_EQ(mark_on(201, 202), (std::pair<int32_t, int32_t>{56, 13}));
-    EXPECT_EQ(mark_on(202, 202), (std::pair<int32_t, int32_t>{0, 0}));
+    // The building's ghost on its footprint.
+    const int32_t ghost =
+        sprite_bank
+            .first_image[size_t(structure_type_props(build_kind_to_structure_type(kind)).gfx_set)] +
+        build_kind_graphic(kind);
+    EXPECT_GE(shown(199, 200), ghost);
+    EXPECT_LT(shown(201, 202), ghost + 9);
+    EXPECT_GE(shown(201, 202), ghost);
+    EXPECT_EQ(shown(202, 202), 0);
     EXPECT_TRUE(calls_named("place_structure").empty());  // hovering only previews
     click(200, 201);
     EXPECT_EQ(calls_named("place_structure"),
@@ -119,10 +130,12 @@ TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) 
 TEST_F(PlacementInputTest, ARefusedSiteSendsNothingAndSaysWhy) {
     press_build_menu_button(51);
     service_calls.clear();
-    // A refused site is tinted with the refused mark, blended half over the ground.
-    map_view.clear_tile_overlays();
+    // A refused site marks each of its cells that could not carry the building on its own.
+    world_map.preview_layer.fill(0);
     frame(223, 200, false, false, false);
-    EXPECT_EQ(mark_on(222, 199), (std::pair<int32_t, int32_t>{62, 0x10001D}));
+    const int32_t marks = sprite_bank.first_image[kPreviewMarkFile] - 1;
+    EXPECT_EQ(shown(222, 199), marks + kPreviewMarkMayNot);
+    EXPECT_EQ(shown(219, 199), 0);
     click(223, 200);  // in the river
     EXPECT_EQ(placement_input.place_refused, 1);
     EXPECT_TRUE(calls_named("place_structure").empty());
@@ -1071,9 +1084,9 @@ TEST_F(PlacementInputTest, NothingIsPlacedWhileTheKeysScrollTheView) {
     placement_mode = 51;
     key_scroller.active = 1;
     service_calls.clear();
-    map_view.clear_tile_overlays();
+    world_map.preview_layer.fill(0);
     frame(200, 201, false, false, false);
-    EXPECT_EQ(mark_on(200, 201), (std::pair<int32_t, int32_t>{0, 0}));
+    EXPECT_EQ(shown(200, 201), 0);
     click(200, 201);
     EXPECT_TRUE(calls_named("place_structure").empty());
     key_scroller.active = 0;

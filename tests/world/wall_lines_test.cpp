@@ -2,6 +2,7 @@
 // skips, the stone it charges and the lines it refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "tests/world/search_helpers.h"
 #include "tests/world/world_fixture.h"
 #include "ui/screen_manager.h"
+#include "world/veg_table.h"
 
 namespace {
 
@@ -193,6 +196,172 @@ TEST_F(WallLineTest, InASkirmishALineStandsNearItsBuildersOrATeammatesKeep) {
     }
 }
 
+// Stairs lean on the highest plain wall beside their start and fall 16 a step; a step that
+// would stand lower than 24 is not built.
+TEST_F(WallLineTest, StairsFallSixteenAStepFromTheWallTheyLeanOn) {
+    const size_t wall = size_t(at(kX, kY));
+    world_map.logic_layer[wall] |= LOGIC_WALL;
+    world_map.height_layer[wall] = 98;
+    EXPECT_EQ(line(kX + 1, kY, kX + 9, kY, BUILD_WALL_STAIRS), 2);  // five cells, half a stone
+    std::vector<int32_t> heights;
+    for (int32_t x = kX + 1; x <= kX + 7; ++x)
+        heights.push_back(world_map.height_layer[size_t(at(x, kY))]);
+    EXPECT_EQ(heights, (std::vector<int32_t>{82, 66, 50, 34, 18, 8, 8}));
+    EXPECT_TRUE(world_map.logic_layer[size_t(at(kX + 3, kY))] & LOGIC_STAIRS);
+    EXPECT_EQ(walls(kX + 6, kY, kX + 9, kY).size(), 0u);
+}
+
+// A high wall drawn over a crenellated one raises it again free of charge; the crenel and
+// merlon bits go.
+TEST_F(WallLineTest, AHighWallOverCrenelsRaisesThemFree) {
+    for (int32_t x = kX; x <= kX + 3; ++x) {
+        const size_t t = size_t(at(x, kY));
+        world_map.logic_layer[t] |= LOGIC_WALL | LOGIC_CRENEL | LOGIC_MERLON;
+        world_map.height_layer[t] = 8 + 98;
+    }
+    EXPECT_EQ(line(kX, kY, kX + 3, kY, BUILD_WALL), 0);
+    EXPECT_EQ(world_map.wall_line_blocked, 0);
+    EXPECT_EQ(players[1].wall_quarters, 0);
+    const size_t t = size_t(at(kX + 1, kY));
+    EXPECT_EQ(world_map.logic_layer[t] & (LOGIC_WALL | LOGIC_CRENEL | LOGIC_MERLON), LOGIC_WALL);
+    EXPECT_EQ(world_map.height_layer[t], 8 + 90);
+}
+
+// Each refusal at the edge of its radius: the line (kX..kX+4, kY) with one thing north of its
+// first cell, `steps` tiles away. Units count in the open within 30 tiles in single-player games
+// and 15 in skirmish and network ones; enemy walls block within 7 there only; a signpost refuses
+// within the keep clearing radius plus 5 in single-player games only; enemy structures at 2, and
+// in the editor enemy buildings at 7.
+TEST_F(WallLineTest, RefusalsReachAsFarAsTheirRadii) {
+    separate_teams();
+    players.game_state.keep_clearing_radius = 10;
+    players[1].key_structures[0] = {};
+    players[1].key_structures[0].structure = 1;
+    players[1].key_structures[0].x = kX;
+    players[1].key_structures[0].y = kY + 10;
+    enum Thing { UNIT, WALL, TOWER, SIGNPOST };
+    struct Case {
+        const char* what;
+        int32_t net_mode, game_mode;
+        Thing thing;
+        int32_t steps, refusal;  // refusal 0: built
+    };
+    const int32_t single = NET_MODE_SINGLE, net = NET_MODE_SKIRMISH_SETUP;
+    const int32_t play = GAME_MODE_MAP_PLAY, editor = GAME_MODE_MAP_EDITOR;
+    const Case cases[] = {
+        {"an enemy unit 29 away", single, play, UNIT, 29, 17},
+        {"an enemy unit 30 away", single, play, UNIT, 30, 0},
+        {"an enemy unit 14 away, skirmish", net, play, UNIT, 14, 17},
+        {"an enemy unit 15 away, skirmish", net, play, UNIT, 15, 0},
+        {"an enemy unit 3 away in the editor", single, editor, UNIT, 3, 0},
+        {"an enemy wall 5 away, skirmish", net, play, WALL, 5, 19},
+        {"an enemy wall 9 away, skirmish", net, play, WALL, 9, 0},
+        {"an enemy wall 5 away", single, play, WALL, 5, 0},
+        {"an enemy wall 5 away in the editor", single, editor, WALL, 5, 17},
+        {"an enemy tower 1 away", single, play, TOWER, 1, 17},
+        {"an enemy tower 3 away", single, play, TOWER, 3, 0},
+        {"a signpost 14 away", single, play, SIGNPOST, 14, 21},
+        {"a signpost 16 away", single, play, SIGNPOST, 16, 0},
+        {"a signpost 14 away, skirmish", net, play, SIGNPOST, 14, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        net_session.net_mode = c.net_mode;
+        screen_manager.game_mode = c.game_mode;
+        const int32_t y = kY - c.steps;
+        const size_t t = size_t(at(kX, y));
+        switch (c.thing) {
+            case UNIT:
+                put_chimp(30, kX, y, 2);
+                chimp_table.rebuild_player_enemy_list(1);
+                break;
+            case WALL:
+                put_wall(kX, y, 2);
+                break;
+            case TOWER:
+                put_structure(5, kX, y, STRUCT_TOWER1, 2);
+                break;
+            case SIGNPOST:
+                put_structure(5, kX, y, STRUCT_SIGNPOST, 0);
+                break;
+        }
+        line(kX, kY, kX + 4, kY, BUILD_WALL);
+        EXPECT_EQ(world_map.site_refusal, c.refusal);
+        EXPECT_EQ(walls(kX, kY, kX + 4, kY).size(), c.refusal ? 0u : 5u);
+        for (int32_t x = kX; x <= kX + 4; ++x)
+            world_map.logic_layer[size_t(at(x, kY))] &= ~LOGIC_WALL;
+        world_map.logic_layer[t] &= ~(LOGIC_WALL | LOGIC_STRUCTURE);
+        world_map.structure_layer[t] = 0;
+        world_map.chimp_head_layer[t] = 0;
+        chimp_table[30].status = CHIMP_STATUS_FREE;
+        chimp_table.rebuild_player_enemy_list(1);
+    }
+}
+
+// Trees and the apple tree refuse a cell; shrubs, cacti and the like under a built cell go. A
+// chicken on the line dies; any other chimp on open ground refuses the line.
+TEST_F(WallLineTest, TreesRefuseTheCellOtherPlantsAndChickensGo) {
+    for (int32_t type = 1; type <= 19; ++type) {
+        SCOPED_TRACE(type);
+        const int32_t y = kY - 40 + 3 * type;
+        Veg& v = veg_table.rows[size_t(type)];
+        v = {};
+        v.state = VEG_STATE_LIVE;
+        v.type = int16_t(type);
+        world_map.veg_layer[size_t(at(kX + 2, y))] = int16_t(type);
+        line(kX, y, kX + 4, y, BUILD_WALL);
+        const bool tree = type <= 4 || type == 15;
+        EXPECT_EQ(walls(kX, y, kX + 4, y).size(), tree ? 0u : 5u);
+        EXPECT_EQ(v.state, tree ? VEG_STATE_LIVE : VEG_STATE_TO_REMOVE);
+    }
+    put_chimp(31, kX + 1, kY + 20, 1, CHIMP_CHICKEN);
+    line(kX, kY + 20, kX + 4, kY + 20, BUILD_WALL);
+    EXPECT_EQ(walls(kX, kY + 20, kX + 4, kY + 20).size(), 5u);
+    EXPECT_EQ(chimp_table[31].status, CHIMP_STATUS_REMOVE);
+    put_chimp(32, kX + 1, kY + 22, 1, CHIMP_PEASANT);
+    line(kX, kY + 22, kX + 4, kY + 22, BUILD_WALL);
+    EXPECT_TRUE(walls(kX, kY + 22, kX + 4, kY + 22).empty());
+}
+
+// The castle builder lays single cells; its layout stairs and ground come free.
+TEST_F(WallLineTest, SingleCellsByKindAndTheirCost) {
+    struct Case {
+        int32_t kind, height;
+        uint32_t bits;
+        int32_t stone_quarters, wood_quarters;
+    };
+    const Case cases[] = {
+        {BUILD_WALL, 90, 0, 2, 0},
+        {BUILD_WALL_CRENELLATED, 98, LOGIC_CRENEL | LOGIC_MERLON, 2, 0},  // x + y odd
+        {BUILD_WALL_LOW_CRENELLATED, 68, LOGIC_CRENEL | LOGIC_MERLON, 2, 0},
+        {BUILD_WALL_WOODEN, 60, LOGIC_WOODEN_WALL, 0, 2},
+        {181, 80, LOGIC_STAIRS, 0, 0},
+        {185, 16, LOGIC_STAIRS, 0, 0},
+        {186, 0, 0, 0, 0},
+    };
+    int32_t x = kX + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        players[1].goods[GOODS_STONE] = players[1].goods[GOODS_WOOD] = 50;
+        players[1].wall_quarters = players[1].wall_wood_remainder = 0;
+        world_map.place_wall_cell(1, x, kY, c.kind);
+        const size_t t = size_t(at(x, kY));
+        EXPECT_EQ(world_map.logic_layer[t] &
+                      (LOGIC_WALL | LOGIC_CRENEL | LOGIC_MERLON | LOGIC_STAIRS | LOGIC_WOODEN_WALL),
+                  LOGIC_WALL | c.bits);
+        EXPECT_EQ(world_map.height_layer[t], 8 + c.height);
+        EXPECT_EQ(players[1].wall_quarters, c.stone_quarters);
+        EXPECT_EQ(players[1].wall_wood_remainder, c.wood_quarters);
+        x += 2;
+    }
+    // Water refuses the cell and charges nothing.
+    world_map.logic_layer[size_t(at(kX, kY + 5))] |= LOGIC_WATER;
+    players[1].wall_quarters = 0;
+    world_map.place_wall_cell(1, kX, kY + 5, BUILD_WALL);
+    EXPECT_FALSE(world_map.logic_layer[size_t(at(kX, kY + 5))] & LOGIC_WALL);
+    EXPECT_EQ(players[1].wall_quarters, 0);
+}
+
 // The local player's undo of his last line: his own slot, chores due at once, and a yard to
 // take the stone from and give it back to.
 class WallLineUndoTest : public WallLineTest {
@@ -317,6 +486,50 @@ TEST_F(WallLineUndoTest, CellsFromTheWireRestoreOnlyTheIssuersWallAndNoMoreStone
     chore_services.undo_wall_cells(1, 4, 40, 0);
     EXPECT_TRUE(walls(kX, kY, kX + 3, kY).empty());
     EXPECT_EQ(stone(), 96);
+}
+
+// An undo from the wire is taken whole or not at all: one cell that is not the issuer's wall,
+// or a refund in goods the cells were not paid in, and nothing comes down or back.
+TEST_F(WallLineUndoTest, AForgedUndoIsRefusedWhole) {
+    const int32_t yard =
+        structure_table.create_structure(1, 176, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
+    structure_table[yard].state = STRUCT_STATE_FINISHED;
+    ASSERT_TRUE(structure_table.store_goods(1, GOODS_WOOD, 20));
+    struct Case {
+        const char* what;
+        int32_t kind, wooden;
+        int32_t foreign_x;  // a cell of another player's wall among the line's, 0 none
+    };
+    const Case cases[] = {
+        {"a stone line refunded in wood", BUILD_WALL, 1, 0},
+        {"a wooden line refunded in stone", BUILD_WALL_WOODEN, 0, 0},
+        {"another player's cell among the line's", BUILD_WALL, 0, kX + 10},
+    };
+    int32_t y = kY;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        y += 2;
+        build(kX, kX + 3, y, c.kind);
+        placement_undo.apply_cells = placement_undo.cells;
+        int32_t count = 4;
+        if (c.foreign_x) {
+            const size_t t = size_t(at(c.foreign_x, y));
+            world_map.logic_layer[t] |= LOGIC_WALL;
+            world_map.owner_layer[t] = 1;  // player 2's
+            const int32_t tile = at(c.foreign_x, y);
+            std::memcpy(placement_undo.apply_cells.data() + 4 * PlacementUndo::kCellBytes, &tile,
+                        4);
+            count = 5;
+        }
+        const int32_t stone = players[1].goods[GOODS_STONE], wood = players[1].goods[GOODS_WOOD];
+        chore_services.undo_wall_cells(1, count, 2, c.wooden);
+        EXPECT_EQ(walls(kX, y, kX + 3, y).size(), 4u);
+        EXPECT_EQ(players[1].goods[GOODS_STONE], stone);
+        EXPECT_EQ(players[1].goods[GOODS_WOOD], wood);
+        if (c.foreign_x) {
+            EXPECT_TRUE(world_map.logic_layer[size_t(at(c.foreign_x, y))] & LOGIC_WALL);
+        }
+    }
 }
 
 TEST_F(WallLineUndoTest, TheUndoIsForgottenOnceTheLineChangesOrTimeRunsOut) {
