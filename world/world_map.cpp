@@ -337,7 +337,12 @@ void WorldMap::prepare_saved_game_after_load() {
     // are the ones it runs on.
     static TileLayer<uint8_t> saved_moves;
     saved_moves = move_flags_layer;
+    // The sector map is refreshed a slice a tick; a whole refresh at the load would hand the
+    // packs' searches other counts than the unbroken game's.
+    static decltype(sector_map.cells) saved_sectors;
+    saved_sectors = sector_map.cells;
     prepare_world_after_load();
+    sector_map.cells = saved_sectors;
     adopt_saved_tile_moves(saved_moves);
     map_search.adopt_saved_regions(saved_regions);
     // The save was taken between two ticks: the next tick is a whole turn, not the extra

@@ -279,6 +279,22 @@ TEST_F(SectorMapTest, RabbitsClimbTheFarmlandPullToItsSource) {
     EXPECT_EQ(tribe_table.rows[size_t(far)].route_length, 3);
 }
 
+// A map is refreshed as it loads; a saved game goes on with the cells it was saved with, as the
+// unbroken game would.
+TEST_F(SectorMapTest, ASavedGameKeepsItsCellsAndALoadedMapIsRefreshed) {
+    section_file.file_version = kSectionFileVersion;
+    stand(CHIMP_PEASANT, 205, 205);
+    sector_map.clear();
+    cell(20, 20).people = 0;
+    cell(21, 20).threat = 4;
+    world_map.prepare_saved_game_after_load();
+    EXPECT_EQ(cell(20, 20).people, 0);
+    EXPECT_EQ(cell(21, 20).threat, 4);
+    world_map.prepare_world_after_load();
+    EXPECT_EQ(cell(20, 20).people, 1);
+    EXPECT_EQ(cell(21, 20).threat, 1);
+}
+
 TEST_F(SectorMapTest, InANetworkGameTheCellsKeepTheirLoadedValues) {
     for (Sector& c : sector_map.cells)
         c.threat = c.people = c.tiles = c.castle = 7;
