@@ -156,14 +156,31 @@ void build_route(SectorMap& m, Tribe& t, int32_t sx, int32_t sy, int32_t value, 
     }
 }
 
-// The region of each player 1..8 held by a human: his campground's; -1 for the others.
-std::array<int32_t, 9> human_home_regions() {
-    std::array<int32_t, 9> home;
-    home.fill(-1);
+// The home regions of the players 1..8 held by a human (their campgrounds'), each with the
+// number of such players whose home it is; a tile counts once for each of them.
+struct HomeRegions {
+    std::array<int32_t, 8> region;
+    std::array<int32_t, 8> players;
+    int32_t count = 0;
+
+    int32_t tiles_for(int32_t r) const {
+        for (int32_t i = 0; i < count; ++i)
+            if (region[size_t(i)] == r) return players[size_t(i)];
+        return 0;
+    }
+};
+HomeRegions human_home_regions() {
+    HomeRegions home{};
     for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p) {
         if (!net_session.slot_has_human(p)) continue;
         const int32_t tile = players[p].key_structures[kHomeSlot].tile;
-        if (tile >= 0 && tile < kTileCount) home[size_t(p)] = world_map.region_layer[size_t(tile)];
+        if (tile < 0 || tile >= kTileCount) continue;
+        const int32_t r = world_map.region_layer[size_t(tile)];
+        int32_t i = 0;
+        while (i < home.count && home.region[size_t(i)] != r)
+            ++i;
+        if (i == home.count) home.region[size_t(home.count++)] = r;
+        ++home.players[size_t(i)];
     }
     return home;
 }
@@ -199,15 +216,12 @@ void count_chimp(Sector& c, int32_t row) {
     }
 }
 
-void count_tile(Sector& c, int32_t x, int32_t y, const std::array<int32_t, 9>& home) {
+void count_tile(Sector& c, size_t tile, int32_t region, const HomeRegions& home) {
     const WorldMap& w = world_map;
-    const auto tile = size_t(map_rows.tile_index(x, y));
     const uint32_t logic = w.logic_layer[tile];
-    const int32_t region = w.region_layer[tile];
     ++c.tiles;
     if (region == 0) ++c.no_region_tiles;
-    for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p)
-        c.home_tiles += home[size_t(p)] == region;
+    if (home.count != 0) c.home_tiles += home.tiles_for(region);
     c.height += w.height_layer[tile];
     if (logic & LOGIC_WALL) ++c.wall_tiles, ++c.defence_tiles;
     if (logic & LOGIC_DARK_GROUND) ++c.flag29_tiles;
@@ -228,7 +242,7 @@ void count_tile(Sector& c, int32_t x, int32_t y, const std::array<int32_t, 9>& h
 }
 
 // Recounts one sector; the spread, working and marking words keep their values.
-void count_sector(SectorMap& m, int32_t sx, int32_t sy, const std::array<int32_t, 9>& home) {
+void count_sector(SectorMap& m, int32_t sx, int32_t sy, const HomeRegions& home) {
     Sector& c = m.at(sx, sy);
     const int32_t castle = c.castle, walls = c.castle_walls, target = c.target_pull;
     const int32_t camp = c.camp_site, slink = c.slink, threat = c.threat, pull = c.farm_pull;
@@ -240,17 +254,21 @@ void count_sector(SectorMap& m, int32_t sx, int32_t sy, const std::array<int32_t
     c.slink = slink, c.reserved_120 = reserved;
 
     std::array<std::pair<int32_t, int32_t>, kTilesPerSector> tally;  // (region, count)
-    size_t regions = 0;
+    size_t regions = 0, last = 0;
     for (int32_t y = sy * kSectorSide; y < (sy + 1) * kSectorSide; ++y) {
         for (int32_t x = sx * kSectorSide; x < (sx + 1) * kSectorSide; ++x) {
             if (!map_rows.is_tile_in_play_area(x, y)) continue;
-            count_tile(c, x, y, home);
-            const int32_t region = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
-            size_t i = 0;
-            while (i < regions && tally[i].first != region)
-                ++i;
-            if (i == regions) tally[regions++] = {region, 0};
-            ++tally[i].second;
+            const auto tile = size_t(map_rows.tile_index(x, y));
+            const int32_t region = world_map.region_layer[tile];
+            count_tile(c, tile, region, home);
+            // Neighbouring tiles mostly share a region: try the last one first.
+            if (last >= regions || tally[last].first != region) {
+                last = 0;
+                while (last < regions && tally[last].first != region)
+                    ++last;
+                if (last == regions) tally[regions++] = {region, 0};
+            }
+            ++tally[last].second;
         }
     }
     int32_t most = 0;
@@ -275,7 +293,7 @@ void SectorMap::clear() {
 
 void SectorMap::rebuild_sector_slice(int32_t slice) {
     if (slice < 0 || slice >= kSectorsPerSide) return;
-    const std::array<int32_t, 9> home = human_home_regions();
+    const HomeRegions home = human_home_regions();
     if (network_game()) return;
     for (int32_t sx = 0; sx < kSectorsPerSide; ++sx)
         count_sector(*this, sx, slice, home);
