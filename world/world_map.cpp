@@ -1,7 +1,6 @@
 #include "world/world_map.h"
 
 #include "chimps/chimp_table.h"
-#include "chimps/sector_map.h"
 #include "chimps/tribe_table.h"
 
 #include <algorithm>
@@ -299,7 +298,6 @@ void WorldMap::prepare_world_after_load() {
     chimp_table.refresh_chimp_sprite_records();
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
-    sector_map.refresh_all();
     // The chimps' other load fix-ups, tribes, players, scenario and the interface
     // take their steps here as they are built; the game tick that ends the preparation too.
     screen_manager.game_paused = -1;
@@ -337,12 +335,7 @@ void WorldMap::prepare_saved_game_after_load() {
     // are the ones it runs on.
     static TileLayer<uint8_t> saved_moves;
     saved_moves = move_flags_layer;
-    // The sector map is refreshed a slice a tick; a whole refresh at the load would hand the
-    // packs' searches other counts than the unbroken game's.
-    static decltype(sector_map.cells) saved_sectors;
-    saved_sectors = sector_map.cells;
     prepare_world_after_load();
-    sector_map.cells = saved_sectors;
     adopt_saved_tile_moves(saved_moves);
     map_search.adopt_saved_regions(saved_regions);
     // The save was taken between two ticks: the next tick is a whole turn, not the extra

@@ -14,6 +14,7 @@
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
@@ -279,9 +280,9 @@ TEST_F(SectorMapTest, RabbitsClimbTheFarmlandPullToItsSource) {
     EXPECT_EQ(tribe_table.rows[size_t(far)].route_length, 3);
 }
 
-// A map is refreshed as it loads; a saved game goes on with the cells it was saved with, as the
-// unbroken game would.
-TEST_F(SectorMapTest, ASavedGameKeepsItsCellsAndALoadedMapIsRefreshed) {
+// A loaded game goes on with the cells it was saved with, as the unbroken game would; a game
+// that starts on a map counts them afresh.
+TEST_F(SectorMapTest, ALoadKeepsTheCellsAndTheMapStartRefreshesThem) {
     section_file.file_version = kSectionFileVersion;
     stand(CHIMP_PEASANT, 205, 205);
     sector_map.clear();
@@ -291,6 +292,8 @@ TEST_F(SectorMapTest, ASavedGameKeepsItsCellsAndALoadedMapIsRefreshed) {
     EXPECT_EQ(cell(20, 20).people, 0);
     EXPECT_EQ(cell(21, 20).threat, 4);
     world_map.prepare_world_after_load();
+    EXPECT_EQ(cell(20, 20).people, 0);
+    players.prepare_map_start();
     EXPECT_EQ(cell(20, 20).people, 1);
     EXPECT_EQ(cell(21, 20).threat, 1);
 }
