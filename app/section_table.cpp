@@ -1,8 +1,8 @@
 #include "app/section_table.h"
 
 #include "ai/ai_saved_state.h"
-#include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "engine/core/random_table.h"
 #include "engine/files/engine_saved_state.h"
 #include "net/game_setup.h"
@@ -69,7 +69,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1049, 80400, world_map.ruin_type_layer),
     packed(1028, 80400, world_map.castle_area_map),
     packed(1029, 80400, world_map.attack_point_map),
-    packed(1034, 256000, chimp_saved_state.sector_map),
+    packed(1034, 256000, sector_map.cells),
     packed(1041, 256000, world_map.moat_sites),
     packed(1013, 1624000, structure_table.rows),
     packed(1014, 312000, veg_table.rows),

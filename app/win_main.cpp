@@ -17,8 +17,8 @@
 #include "app/section_table.h"
 #include "app/startup_failure.h"
 #include "app/startup_timing.h"
-#include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -214,7 +214,6 @@ void clear_stored_block(Block& block) {
 
 void construct_global_objects() {
     clear_stored_block(ai_saved_state);
-    clear_stored_block(chimp_saved_state);
     clear_stored_block(engine_saved_state);
     clear_stored_block(net_saved_state);
     clear_stored_block(players_saved_state);
@@ -284,6 +283,7 @@ void construct_global_objects() {
     placement_undo = {};
     chimp_table.construct();
     tribe_table.construct();
+    sector_map.construct();
     tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords = {};

@@ -99,7 +99,6 @@ struct TribeTable {
     // in use, which its members read when they choose to chase an enemy.
     void set_tribe_stance(int32_t row, int32_t stance);
     void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
-    void spawn_animal_pack(int32_t, int32_t, int32_t, int32_t) {}
 
     // What combat writes into a tribe in use when a member is hit: the alarm, and the ring of
     // recent attackers (with its countdown); the fire countdown after a member shoots.
@@ -243,11 +242,36 @@ struct TribeTable {
     // Whether every live member finds a spaced tile of its own round (x2, y2), in the region of
     // (x1, y1), that no other standing band holds.
     bool tribe_fits_near_tile(int32_t row, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    // The animal packs' controllers, not built yet.
-    void update_deer_herd(int32_t) {}
-    void update_wolf_pack(int32_t) {}
-    void update_rabbit_tribe(int32_t) {}
-    void update_bear_tribe(int32_t) {}
+    // ---- The animal packs (animal_packs.cpp): wild tribes of player 0 ----
+    int32_t rabbit_spawn_x;  // the tile the last rabbits came in at
+    int32_t rabbit_spawn_y;
+    // A pack of the brush's code (220 deer, 221 wolves, 222 rabbits, 223 bears) on the tile; 224
+    // flags the young vegetation round it and 225 sends a bird circling over the sea. The new
+    // tribe, or 0.
+    int32_t spawn_animal_pack(int32_t code, int32_t x, int32_t y, int32_t height);
+    // 1 when a young one was born; 1 when a new pack was due (bears spawn it at once).
+    int32_t breed_animal_pack(int32_t row, int32_t period, int32_t type);
+    int32_t animal_pack_spawn_due(int32_t row, int32_t period, int32_t max, int32_t type);
+    void spawn_deer_at_entry();
+    void spawn_rabbits_at_marker();
+    int32_t animal_marker_present();
+    // Sends each member to a tile of its own some way off; 0 when there is too little room.
+    int32_t scatter_tribe(int32_t row);
+    void reroll_herd_age_classes(int32_t row);
+    int32_t find_breeding_member(int32_t row);
+    void count_deer();
+    void flag_tribes_of_kind(int32_t kind);
+    void release_flagged_tribes(int32_t kind, int32_t n);
+    void clear_scenario_markers();
+    void record_deer_spawn_tile(int32_t x, int32_t y);
+    void record_wolf_spawn_tile(int32_t x, int32_t y);
+    void record_rabbit_spawn_tile(int32_t x, int32_t y);
+    void record_bear_spawn_tile(int32_t x, int32_t y);
+    // The controllers, once a tick for each pack.
+    void update_deer_herd(int32_t row);
+    void update_wolf_pack(int32_t row);
+    void update_rabbit_tribe(int32_t row);
+    void update_bear_tribe(int32_t row);
     // The starting troops, a batch at a time at the players' home points (tribe_spawners.cpp).
     void spawn_starting_troops();
     int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
@@ -259,7 +283,6 @@ struct TribeTable {
                                      int32_t type, int32_t count) {
         return spawn_tribe(0, kind, x, y, player, type, 0, count, 0);
     }
-    void spawn_deer_at_entry() {}
     // A new recruit joins the standing tribe his player keeps for his kind (tribe_recruits.cpp).
     void add_recruit_to_player_tribe(int32_t player, int32_t type, int32_t chimp);
 };

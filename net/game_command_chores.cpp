@@ -503,7 +503,7 @@ void chore_spawn_animals() {
     if (!transfer_chore_fields({u16(0), u16(1), u8(2)})) return;
     const auto& a = args();
     const int32_t tile = chore_tile(a[0], a[1]);
-    if (tile < 0 || a[2] < 220 || a[2] > 223) return void(refuse_bad_payload());
+    if (tile < 0 || a[2] < 220 || a[2] > 225) return void(refuse_bad_payload());
     if (!in_map_editor()) return void(refuse_editor_only());
     call(chore_services.spawn_animal_pack, a[2], a[0], a[1],
          int32_t(world_map.height_layer[size_t(tile)]));

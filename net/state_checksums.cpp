@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "ai/ai_saved_state.h"
-#include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "rules/players.h"

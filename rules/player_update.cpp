@@ -4,6 +4,7 @@
 #include "rules/player_update.h"
 
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "net/net_session.h"
 #include "rules/advisor.h"
 #include "rules/players.h"
@@ -81,8 +82,8 @@ void signal_change(int32_t value, int32_t& signalled, int32_t& changes, int32_t 
 
 // clang-format off
 PlayerUpdateJobs default_player_update_jobs() {
-    // Empty entries belong to owners not built yet: the computer lords' troop sums, the sector
-    // map, the splinter check and the trader.
+    // Empty entries belong to owners not built yet: the computer lords' troop sums, the siege
+    // AI's attack points and the splinter check.
     return {
         {{
             {"ChimpTable::rebuild_player_enemy_list", [](int32_t p) { chimp_table.rebuild_player_enemy_list(p); }},
@@ -95,9 +96,10 @@ PlayerUpdateJobs default_player_update_jobs() {
             {"SiegeAi::count_home_troop_points", nothing},
             {"Players::assign_workers", [](int32_t) { players.assign_workers(); }},
             {"Players::signal_popularity_change", [](int32_t) { players.signal_popularity_change(); }},
-            {"SectorMap::rebuild_sector_slice", nothing},
-            {"SectorMap::age_sector_counts", nothing},
-            {"SectorMap::mark_sector_flags", nothing},
+            {"SectorMap::rebuild_sector_slice", [](int32_t slice) { sector_map.rebuild_sector_slice(slice); }},
+            {"SectorMap::age_sector_counts", [](int32_t) { sector_map.age_sector_counts(); }},
+            {"SectorMap::mark_sector_flags", [](int32_t) { sector_map.mark_sector_flags(); }},
+            // Waits for the siege planner, which names the invasion's entry and keeps the points.
             {"SectorMap::build_attack_fpoints", nothing},
             {"Players::update_granary_chickens", [](int32_t) { players.update_granary_chickens(); }},
             {"Players::count_stable_horses", [](int32_t) { players.count_stable_horses(); }},

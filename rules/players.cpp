@@ -6,6 +6,7 @@
 
 #include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/scenario.h"
@@ -223,6 +224,7 @@ void Players::prepare_map_start() {
     if (screen_manager.game_mode != GAME_MODE_SETUP_GAME) reset_market();
     scenario.reset_availability();
     compute_crowding();
+    sector_map.refresh_all();
 }
 
 int32_t Players::control_group_length(int32_t group) const {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "rules/player_load.h"
 #include "structures/structure_table.h"
 #include "world/fly_record.h"
@@ -203,6 +204,7 @@ constexpr SectionCheck kChecks[] = {
     {1038, small_veg_rows_valid},
     {1015, [](auto b, int32_t, LoadRefusal& r) { return check_chimp_rows(b, r); }},
     {1016, [](auto b, int32_t, LoadRefusal& r) { return check_tribe_rows(b, section_file.file_version, r); }},
+    {1034, check_sector_cells},
     {1022, check_player_records},
     {1023, check_game_state_words},
     {1024, check_update_step},

@@ -300,7 +300,7 @@ void WorldMap::prepare_world_after_load() {
     chimp_table.refresh_chimp_sprite_records();
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
-    // The chimps' other load fix-ups, tribes, players, scenario, sector map and the interface
+    // The chimps' other load fix-ups, tribes, players, scenario and the interface
     // take their steps here as they are built; the game tick that ends the preparation too.
     screen_manager.game_paused = -1;
     map_search.relabel_regions(1);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <span>
 
-#include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
@@ -79,7 +79,7 @@ void paint_small_map() {
 // The world every input starts from; its set-up is far dearer than most streams.
 void set_up_world() {
     // Cleared in place: these tables are too large for a temporary.
-    std::memset(&chimp_saved_state, 0, sizeof chimp_saved_state);
+    sector_map.construct();
     std::memset(&world_saved_state, 0, sizeof world_saved_state);
     fly_table.clear_flies();
     world_map.reset_world();

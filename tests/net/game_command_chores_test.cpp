@@ -92,6 +92,7 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
          true},
         {CHORE_TOGGLE_STRUCTURE_TYPE, {32}, {"toggle_structure_type_flag", {1, 32}}},
         {CHORE_SPAWN_ANIMALS, {200, 201, 221}, {"spawn_animal_pack", {221, 200, 201, 8}}, true},
+        {CHORE_SPAWN_ANIMALS, {200, 201, 225}, {"spawn_animal_pack", {225, 200, 201, 8}}, true},
         {CHORE_SET_GATE_STATE, {5, 10, 77}, {"set_structure_gate_state", {1, 5, 10, 77}}},
         {CHORE_REPAIR_STRUCTURE, {5, 20, 30, 77}, {"repair_structure", {1, 5, 20, 30, 77}}},
         {CHORE_PLACE_TILE_FLY, {1, 1600, 1608, 5, 14, 2}, {"spawn_fly", {1, 2, 1600, 1608, 5, 14}}},

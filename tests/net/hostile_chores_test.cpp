@@ -106,6 +106,8 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
         {"structure type 200", CHORE_TOGGLE_STRUCTURE_TYPE, payload({{200, 2}}), R::bad_payload},
         {"animal code 5", CHORE_SPAWN_ANIMALS, payload({{200, 2}, {200, 2}, {5, 1}}),
          R::bad_payload},
+        {"animal code 226", CHORE_SPAWN_ANIMALS, payload({{200, 2}, {200, 2}, {226, 1}}),
+         R::bad_payload},
         {"gate state 12", CHORE_SET_GATE_STATE, payload({{6, 2}, {12, 1}, {78, 4}}),
          R::bad_payload},
         {"another's gate", CHORE_SET_GATE_STATE, payload({{5, 2}, {10, 1}, {77, 4}}), R::not_owner},

@@ -21,8 +21,8 @@
 
 #include "ai/ai_saved_state.h"
 #include "app/section_table.h"
-#include "chimps/chimp_saved_state.h"
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "engine/files/section_file.h"
 #include "net/game_setup.h"
 #include "rules/players.h"
@@ -71,7 +71,7 @@ public:
         keep(chimp_table, "chimps");
         keep(tribe_table, "tribes");
         keep(players, "players");
-        keep(chimp_saved_state, "chimp state");
+        keep(sector_map, "sector map");
         keep(world_saved_state, "world state");
         keep(ai_saved_state, "lord state");
         keep(game_setup, "game set-up");

@@ -1,3 +1,0 @@
-#include "chimps/chimp_saved_state.h"
-
-ChimpSavedState chimp_saved_state;
