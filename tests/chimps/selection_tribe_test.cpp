@@ -83,12 +83,9 @@ TEST_F(SelectionTribeTest, AMixedSelectionTakesOnlyTheMajorityStance) {
         int32_t stance;
     };
     const Case cases[] = {
-        {"none in a tribe", {-1, -1}, 0},
-        {"2 ties 1 and 0", {2, 1, 0}, 2},
-        {"1 ties 0", {1, 0}, 1},
-        {"0 beats 1", {0, 0, 1}, 0},
-        {"1 beats 2", {1, 1, 2}, 1},
-        {"tribeless chimps not counted", {0, -1, -1, 1}, 1},
+        {"none in a tribe", {-1, -1}, 0}, {"2 ties 1 and 0", {2, 1, 0}, 2},
+        {"1 ties 0", {1, 0}, 1},          {"0 beats 1", {0, 0, 1}, 0},
+        {"1 beats 2", {1, 1, 2}, 1},      {"tribeless chimps not counted", {0, -1, -1, 1}, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
