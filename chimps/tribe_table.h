@@ -280,13 +280,22 @@ public:
     void spawn_starting_troops();
     int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
                         int32_t type1, int32_t type2, int32_t count1, int32_t count2);
-    // A new tribe of count chimps of the type round (x, y), with no origin and no attack group.
-    // Spreading them over the free tiles round the point waits for the spread spawner; until
-    // then they all start on the point.
+    // A new tribe of count chimps of the type spread over the free tiles round (x, y), away
+    // from fire; the plain one has no origin and no attack group. 0 when the point is off the
+    // play area or no row is free.
+    int32_t spawn_tribe_spread(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
+                               int32_t type, int32_t count);
     int32_t spawn_tribe_spread_plain(int32_t kind, int32_t x, int32_t y, int32_t player,
-                                     int32_t type, int32_t count) {
-        return spawn_tribe(0, kind, x, y, player, type, 0, count, 0);
-    }
+                                     int32_t type, int32_t count);
+    // A computer lord's troops on (x, y), handed to his troop groups, shooters apart.
+    void spawn_ai_troops(int32_t x, int32_t y, int32_t player, int32_t type, int32_t count,
+                         int32_t colour);
+    // Where invaders come in: the next usable wolf marker in turn, else the first signpost's
+    // map-edge point; 0 when the map has neither.
+    int32_t pick_invasion_entry_point(int32_t& x, int32_t& y);
+    // The live peasants of the structure's owner idling at it: one in about count stands, the
+    // others sit.
+    void arrange_idle_peasants(int32_t structure, int32_t count, int32_t reset);
     void spawn_deer_at_entry() {}
     // A new recruit joins the standing tribe his player keeps for his kind (tribe_recruits.cpp).
     void add_recruit_to_player_tribe(int32_t player, int32_t type, int32_t chimp);
