@@ -37,7 +37,8 @@ protected:
         for (int32_t row = 1; row < kTribeRows; ++row) {
             const Tribe* t = tribe_table.in_use(row);
             if (!t || t->player != player) continue;
-            if (chimp_table[tribe_table.tribe_leader(row)].type == type) sizes.push_back(t->member_count);
+            if (chimp_table[tribe_table.tribe_leader(row)].type == type)
+                sizes.push_back(t->member_count);
         }
         return sizes;
     }
@@ -121,7 +122,7 @@ TEST_F(TroopSpawnerTest, EachBatchTakesTheNextEntryPointAndTheTunnelersComeLast)
 }
 
 TEST_F(TroopSpawnerTest, SpawnersRefuseAnyPointOffThePlayArea) {
-    const std::pair<int32_t, int32_t> points[] = {{0, 0}, {-3, kY}, {kX, -1}, {5, 0},
+    const std::pair<int32_t, int32_t> points[] = {{0, 0}, {-3, kY},  {kX, -1},  {5, 0},
                                                   {0, 5}, {400, kY}, {kX, 400}, {2, 2}};
     for (const auto& [x, y] : points) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
@@ -194,7 +195,7 @@ TEST_F(TroopSpawnerTest, OneIdlePeasantStandsAndTheOthersSit) {
         c.work_structure = int16_t(camp);
         idle.push_back(r);
     }
-    chimp_table[idle[5]].ai_status = 3;  // busy: left alone
+    chimp_table[idle[5]].ai_status = 3;         // busy: left alone
     chimp_table[idle[4]].behaviour_908[1] = 1;  // stood up before
     // Five peasants: the one who stands is 1..4, by the next random value.
     random_table.secondary_value = 6;  // 6 % 4 + 1 = 3
