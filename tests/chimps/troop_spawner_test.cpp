@@ -121,6 +121,27 @@ TEST_F(TroopSpawnerTest, EachBatchTakesTheNextEntryPointAndTheTunnelersComeLast)
     EXPECT_EQ(tribes_in_use(), 4);
 }
 
+TEST_F(TroopSpawnerTest, NetworkBatchesComeEvery201TicksUntilTheListsAreSpent) {
+    net_session.net_mode = NET_MODE_NETWORK;
+    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    net_session.slot_player_ids[1] = 101;
+    KeyStructureSlot& home = players[1].key_structures[kCampgroundSlot];
+    home.x = kX, home.y = kY;
+    GameStateArea& g = players.game_state;
+    g.network_start_troops[20 + 0] = 12;  // player 1's archers: 9, then 3
+    std::vector<int32_t> batch_ticks;
+    for (int32_t tick = 1; tick <= 700 && g.start_troop_spawn_counter >= 0; ++tick) {
+        const int32_t before = tribes_in_use();
+        tribe_table.spawn_starting_troops();
+        if (tribes_in_use() != before) batch_ticks.push_back(tick);
+    }
+    // The counter passes 200 on the 201st tick and starts again at 0; the round that finds
+    // nothing left spends the counter.
+    EXPECT_EQ(batch_ticks, (std::vector<int32_t>{201, 402}));
+    EXPECT_EQ(tribe_sizes(1, CHIMP_ARCHER), (std::vector<int32_t>{9, 3}));
+    EXPECT_EQ(g.start_troop_spawn_counter, -1);
+}
+
 TEST_F(TroopSpawnerTest, SpawnersRefuseAnyPointOffThePlayArea) {
     const std::pair<int32_t, int32_t> points[] = {{0, 0}, {-3, kY},  {kX, -1},  {5, 0},
                                                   {0, 5}, {400, kY}, {kX, 400}, {2, 2}};
