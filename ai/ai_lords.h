@@ -10,6 +10,8 @@ struct AiLords {
     void roll_attack_bonus(int32_t) {}
     // A raider camp's tribe left behind when the camp goes; the lords keep no tribes yet.
     void register_tribe(int32_t) {}
+    // The troop groups the lords send out; a chimp handed over keeps its place until they exist.
+    void put_chimp_in_group(int32_t, int32_t) {}
 };
 
 struct AiCastleBuilder {

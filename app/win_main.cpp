@@ -301,7 +301,7 @@ void construct_global_objects() {
     net_session.init();
     chore_services = default_chore_services();
     install_panel_commands(chore_services);
-    install_selection_chore_services(chore_services);
+    install_selection_hooks();
     chimp_selection.reset();
     map_input.reset();
     order_speech = default_order_speech();

@@ -417,11 +417,15 @@ struct ChimpTable {
     void clear_fire_refusals(int32_t) {}
     void start_climb(int32_t, bool, int32_t, int32_t) {}
 
-    // ---- The selection and tribe code's services (not built yet) ----
-    void clear_shared_selection(int32_t, int32_t, int32_t) {}
-    void share_selection_as_tribe(int32_t, int32_t) {}
-    void add_chimp_to_shared_selection(int32_t, int32_t, int32_t) {}
-    void share_tribe_selection(int32_t, int32_t) {}
+    // ---- The selection chores' apply steps, alike on every machine (selection_chores.cpp) ----
+    // chimp > 0 drops that chimp; 0 drops the player's whole shared selection but leaves the
+    // tribes; -1 takes the group (a troop panel slot) out of the selection, -2 all but it.
+    void clear_shared_selection(int32_t player, int32_t chimp, int32_t group);
+    // The chimps marked in the chore chimp set become the player's shared selection and form
+    // the tribe at the row he kept for it (or the next free one of his).
+    void share_selection_as_tribe(int32_t player, int32_t tribe);
+    void add_chimp_to_shared_selection(int32_t player, int32_t chimp, int32_t tribe);
+    void share_tribe_selection(int32_t player, int32_t tribe);
     // Sends a unit home to become a peasant again (1), or lets it fall when it has no
     // campground to go to (chimp_disband.cpp).
     int32_t disband_chimp(int32_t row);
@@ -475,7 +479,8 @@ private:
     }
 };
 
-inline void apply_tribe_move_order(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+// The move chore's apply step: bit 0x80 of the mode runs, the rest shows the markers.
+void apply_tribe_move_order(int32_t tribe, int32_t x, int32_t y, int32_t chain, int32_t mode);
 
 extern ChimpTable chimp_table;
 // Whether the local player has a healer among the rows in use (chimp_queries.cpp).

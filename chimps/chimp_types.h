@@ -151,3 +151,42 @@ inline bool chimp_type_is_engine(int32_t type) {
             return false;
     }
 }
+
+// The troop panel's counter slots and the type each counts; slot 18 counts nothing. A selection
+// chore names a group of troops by its slot.
+constexpr int32_t kSelectionTypeSlots = 27;
+inline constexpr std::array<int32_t, kSelectionTypeSlots> kSelectionSlotTypes = {
+    CHIMP_ARCHER,
+    CHIMP_SPEARMAN,
+    CHIMP_MACEMAN,
+    CHIMP_XBOWMAN,
+    CHIMP_PIKEMAN,
+    CHIMP_SWORDSMAN,
+    CHIMP_KNIGHT,
+    CHIMP_ENGINEER,
+    CHIMP_LADDERMAN,
+    CHIMP_TUNNELER,
+    CHIMP_MONK,
+    CHIMP_CATAPULT,
+    CHIMP_TREBUCHET,
+    CHIMP_BATTERING_RAM,
+    CHIMP_SIEGE_TOWER,
+    CHIMP_PORTABLE_SHIELD,
+    CHIMP_MANGONEL,
+    CHIMP_BALLISTA,
+    -1,
+    CHIMP_ARAB_ARCHER,
+    CHIMP_SLAVE,
+    CHIMP_SLINGER,
+    CHIMP_ASSASSIN,
+    CHIMP_HORSE_ARCHER,
+    CHIMP_ARAB_SWORDSMAN,
+    CHIMP_GRENADIER,
+    CHIMP_ARAB_BALLISTA,
+};
+// The counter slot of a chimp type; -1 for the types the troop panel does not count.
+inline int32_t selection_slot_of_type(int32_t type) {
+    for (int32_t s = 0; s < kSelectionTypeSlots; ++s)
+        if (kSelectionSlotTypes[size_t(s)] == type) return s;
+    return -1;
+}

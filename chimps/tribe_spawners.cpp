@@ -1,15 +1,24 @@
 // Troops nobody recruits: the starting troop lists, handed out in batches at the players' home
-// points, each batch a tribe of its own. The single-map dispensing at the invasion entry points
-// waits for the map search's spread placement and the siege AI's entry points.
+// points or, on a single map, all at once at the invasion entry points, each batch a tribe of its
+// own; tribes spread round a point; the computer lords' lone troops; the campground's idle
+// peasants.
 #include <algorithm>
 #include <array>
 
+#include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
+#include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
+#include "structures/structure_table.h"
 #include "ui/screen_manager.h"
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
+#include "world/map_search.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -22,6 +31,13 @@ constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kLaddermanEntry = 7;
 constexpr int32_t kFirstArabEntry = 10;
 constexpr int32_t kSpawnHeight = 8;
+constexpr int32_t kSpreadLimit = 2000;
+constexpr int32_t kInvader = 2;
+constexpr int32_t kEntryMarkers = 4;
+constexpr int32_t kMaxStartCount = 500;
+constexpr int16_t kTunnelerKind = 2;
+constexpr int32_t kRoleShooter = 17, kRoleFighter = 20;
+constexpr int32_t kIdleAtCampground = 8;
 
 struct TroopKind {
     int16_t tribe_kind;
@@ -127,17 +143,136 @@ void spawn_shared_list() {
     if (!any) gs.start_troop_spawn_counter = -1;
 }
 
-}  // namespace
+// The invaders of a single map scale with the difficulty: for the local player as player 1
+// always; for another, up or down unless the map list holds them even.
+int32_t invasion_percent() {
+    static constexpr std::array<std::array<int32_t, 3>, 4> kPercent = {{
+        {67, 100, 167},
+        {100, 100, 100},
+        {133, 100, 75},
+        {167, 100, 50},
+    }};
+    const int32_t d = std::clamp(players.game_state.difficulty, 0, 3);
+    const int32_t column = net_session.local_slot == 1       ? 0
+                           : screen_manager.map_list_scaling ? 1
+                                                             : 2;
+    return kPercent[size_t(d)][size_t(column)];
+}
 
-int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
-                                int32_t type1, int32_t type2, int32_t count1, int32_t count2) {
-    if (x <= 0 && y <= 0) return 0;
-    const int32_t row = alloc_tribe(player);
+// Single maps and the tutorial: the whole list at once for the invader, in batches that take the
+// entry points in turn.
+void spawn_invading_list() {
+    GameStateArea& gs = players.game_state;
+    const int32_t percent = invasion_percent();
+    int32_t batch = 0;
+    const auto dispense = [&](int16_t kind, int32_t type, int32_t count) {
+        for (count = std::clamp(count, 0, kMaxStartCount) * percent / 100; count > 0;) {
+            const int32_t n = std::min(count, kBatch);
+            count -= n;
+            const TilePoint32 at =
+                players.spread_tiles[0][size_t(batch < kSpreadTiles ? batch : 0)];
+            const int32_t row =
+                tribe_table.spawn_tribe_spread(batch, kind, at.x, at.y, kInvader, type, n);
+            if (Tribe* t = tribe_table.in_use(row)) t->step = kSpawnedStep;
+            ++batch;
+        }
+    };
+    for (size_t e = 0; e < kTroopKinds.size(); ++e)
+        dispense(kTroopKinds[e].tribe_kind, kTroopKinds[e].chimp_type, gs.start_troops[e]);
+    dispense(kTunnelerKind, CHIMP_TUNNELER, scenario.starting_siege.tunnelers);
+    gs.start_troop_spawn_counter = -1;
+}
+
+bool is_shooter(int32_t type) {
+    switch (type) {
+        case CHIMP_ARCHER:
+        case CHIMP_XBOWMAN:
+        case CHIMP_ARAB_ARCHER:
+        case CHIMP_SLINGER:
+        case CHIMP_HORSE_ARCHER:
+        case CHIMP_GRENADIER:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Only the play area takes troops: a point off it (an empty marker, a stale list entry, a word
+// from a file) would put them where nothing can reach or remove them.
+bool spawn_point_valid(int32_t x, int32_t y) {
+    return map_rows.is_tile_in_play_area(x, y);
+}
+
+// A new tribe with its kind and origin, or 0.
+int32_t start_spawned_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player) {
+    if (!spawn_point_valid(x, y)) return 0;
+    const int32_t row = tribe_table.alloc_tribe(player);
     if (row == 0) return 0;
-    Tribe& t = rows[size_t(row)];
+    Tribe& t = tribe_table.rows[size_t(row)];
     t.kind = int16_t(kind);
     t.origin = int16_t(origin);
     // The siege AI's attack group stays 0 until the siege AI hands groups out.
+    return row;
+}
+
+}  // namespace
+
+int32_t TribeTable::spawn_tribe_spread(int32_t origin, int32_t kind, int32_t x, int32_t y,
+                                       int32_t player, int32_t type, int32_t count) {
+    const int32_t row = start_spawned_tribe(origin, kind, x, y, player);
+    if (row == 0) return 0;
+    // The flood stays off burning tiles so that nobody starts in a fire.
+    map_search.search_path_avoiding_fire(x, y, -1, -1, kSpreadLimit, 0);
+    map_search.spawn_chimps_on_queued_tiles(type, player, count, player, row);
+    rows[size_t(row)].fresh_spawn = 1;
+    return row;
+}
+
+int32_t TribeTable::spawn_tribe_spread_plain(int32_t kind, int32_t x, int32_t y, int32_t player,
+                                             int32_t type, int32_t count) {
+    return spawn_tribe_spread(0, kind, x, y, player, type, count);
+}
+
+void TribeTable::spawn_ai_troops(int32_t x, int32_t y, int32_t player, int32_t type, int32_t count,
+                                 int32_t colour) {
+    if (!spawn_point_valid(x, y)) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t c =
+            chimp_table.create_chimp(player, colour, x * 8, y * 8, kSpawnHeight, type);
+        if (c == 0) return;
+        chimp_table[c].colour = colour;
+        ai_lords.put_chimp_in_group(c, is_shooter(type) ? kRoleShooter : kRoleFighter);
+    }
+}
+
+int32_t TribeTable::pick_invasion_entry_point(int32_t& x, int32_t& y) {
+    GameStateArea& gs = players.game_state;
+    // The word before the wolf markers is their round-robin cursor.
+    auto& words = gs.scenario_tribe_markers;
+    const int32_t from = std::clamp<int32_t>(words[0], 0, kEntryMarkers - 1);
+    for (int32_t i = 0; i < kEntryMarkers; ++i) {
+        const int32_t k = (from + i) % kEntryMarkers;
+        const int32_t mx = words[size_t(1 + 2 * k)], my = words[size_t(2 + 2 * k)];
+        if (mx == 0 || !map_rows.is_tile_in_play_area(mx, my)) continue;
+        if (world_map.logic_layer[size_t(map_rows.tile_index(mx, my))] & LOGIC_BLOCKED) continue;
+        x = mx, y = my;
+        words[0] = int16_t((k + 1) % kEntryMarkers);
+        return 1;
+    }
+    for (int32_t slot = 0; slot < int32_t(gs.signpost_slots.size()); ++slot) {
+        if (gs.signpost_slots[size_t(slot)] == 0) continue;
+        x = gs.edge_points[size_t(slot * 200)];
+        y = gs.edge_points[size_t(slot * 200 + 1)];
+        return 1;
+    }
+    return 0;
+}
+
+int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
+                                int32_t type1, int32_t type2, int32_t count1, int32_t count2) {
+    const int32_t row = start_spawned_tribe(origin, kind, x, y, player);
+    if (row == 0) return 0;
+    Tribe& t = rows[size_t(row)];
     for (const auto& [type, count] : {std::pair{type1, count1}, std::pair{type2, count2}}) {
         for (int32_t i = 0; i < count; ++i) {
             const int32_t c =
@@ -169,6 +304,38 @@ void TribeTable::spawn_starting_troops() {
     prune_tribes();
     if (set_up)
         spawn_own_lists();
+    else if (single_map)
+        spawn_invading_list();
     else if (!single_map)
         spawn_shared_list();
+}
+
+void TribeTable::arrange_idle_peasants(int32_t structure, int32_t count, int32_t reset) {
+    if (!structure_table.is_row(structure)) return;
+    // The one who stands is picked among about as many as wait, in a power-of-two range.
+    int32_t stander = 1;
+    if (count > 1) {
+        const int32_t range = count <= 3 ? 2 : count <= 7 ? 4 : count <= 15 ? 8 : 16;
+        stander = random_table.secondary_value % range + 1;
+        random_table.next_secondary();
+    }
+    const int32_t owner = structure_table[structure].owner;
+    int32_t seen = 0;
+    for (int32_t row = 1; row < chimp_table.scan_end(); ++row) {
+        Chimp& c = chimp_table[row];
+        if (c.type != CHIMP_PEASANT || c.player != owner || c.status != CHIMP_STATUS_ALIVE ||
+            c.dying || c.ai_status != kIdleAtCampground || c.work_structure != structure)
+            continue;
+        int16_t& stand_word = c.behaviour_908[1];
+        int16_t& sit_word = c.behaviour_908[2];
+        sit_word = 0;
+        if (reset == 1) stand_word = 0;
+        if (++seen == stander) {
+            stand_word = 1;
+            chimp_table.order_chimp_stand(row);
+        } else if (stand_word == 0) {
+            sit_word = 1;
+            chimp_table.order_chimp_sit(row);
+        }
+    }
 }

@@ -78,6 +78,9 @@ struct TribeTable {
     std::array<SortPair, 1000> sort_pairs;
     int32_t sort_count;
     int32_t move_orders;  // calls of move_tribe_to, for the statistics page
+    // Set while scratch row 0 holds a whole copy of the one tribe a selection came from; only
+    // between compute_selection_stance and copy_scratch_orders_to_tribe in one apply step.
+    int32_t scratch_is_copy;
 
     // The row, or null outside the table.
     Tribe* row_at(int32_t row) {
@@ -98,7 +101,8 @@ struct TribeTable {
     // The stance chore's apply step: the stance (0 stand, 1 defensive, 2 aggressive) of a tribe
     // in use, which its members read when they choose to chase an enemy.
     void set_tribe_stance(int32_t row, int32_t stance);
-    void set_tribe_waypoint(int32_t, int32_t, int32_t, int32_t) {}
+    // The waypoint chore's apply step: waypoint n of the route, which then ends after it.
+    void set_tribe_waypoint(int32_t row, int32_t x, int32_t y, int32_t n);
 
     // What combat writes into a tribe in use when a member is hit: the alarm, and the ring of
     // recent attackers (with its countdown); the fire countdown after a member shoots.
@@ -201,10 +205,34 @@ struct TribeTable {
     // Gives back a row this machine kept for a selection of the local player that was refused.
     void release_reserved_row(int32_t row, int32_t player);
     // Forms the player's shared selection into a tribe at the row named, or at the row
-    // init_tribe_row gives instead; answers the row formed.
+    // init_tribe_row gives instead; answers the row formed. The chimps leave their old tribes,
+    // and the new tribe keeps what compute_selection_stance found.
     int32_t form_selection_tribe(int32_t player, int32_t row);
+    // The player's live selected chimps join the tribe, which takes its pace from the slowest
+    // and fastest of them and its facing from its leader.
+    void fill_tribe_from_selection(int32_t player, int32_t row);
+    // One chimp joins; the pace and hit points are summed over the whole selection again.
+    void add_chimp_to_selection_tribe(int32_t player, int32_t chimp, int32_t row);
+    // Before a selection tribe forms: a selection of exactly one tribe copies that tribe into
+    // scratch row 0 (scratch_is_copy); else row 0 gets the stance most of it held (ties go to
+    // 2, then 1; 0 when none of it was in a tribe).
+    void compute_selection_stance(int32_t player);
+    // The new tribe takes row 0's stance, and with a copy its route and quarry too.
+    void copy_scratch_orders_to_tribe(int32_t row);
+    // The selection leaves its tribes and keeps its marks.
+    void detach_selection_from_tribes(int32_t player);
+    // The chimps of a troop slot (or all but them) leave their tribes and the selection.
+    void detach_selection_group(int32_t player, int32_t slot);
+    void detach_selection_except_group(int32_t player, int32_t slot);
     void set_run_flag(int32_t row, bool run);
 
+private:
+    template <typename Pick>
+    void detach_selection_where(int32_t player, Pick pick);
+    // A leader for every tribe whose leader left, and fresh scan starts.
+    void settle_detached_tribes();
+
+public:
     // Moving a tribe (tribe_moves.cpp). Walks the members that may move to distinct tiles in a
     // loose grid round (x, y); with record set the move becomes the tribe's route (order value
     // its mode), and a marker shows each walker's destination. 0 when the tribe cannot go there.
@@ -276,13 +304,22 @@ struct TribeTable {
     void spawn_starting_troops();
     int32_t spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
                         int32_t type1, int32_t type2, int32_t count1, int32_t count2);
-    // A new tribe of count chimps of the type round (x, y), with no origin and no attack group.
-    // Spreading them over the free tiles round the point waits for the spread spawner; until
-    // then they all start on the point.
+    // A new tribe of count chimps of the type spread over the free tiles round (x, y), away
+    // from fire; the plain one has no origin and no attack group. 0 when the point is off the
+    // play area or no row is free.
+    int32_t spawn_tribe_spread(int32_t origin, int32_t kind, int32_t x, int32_t y, int32_t player,
+                               int32_t type, int32_t count);
     int32_t spawn_tribe_spread_plain(int32_t kind, int32_t x, int32_t y, int32_t player,
-                                     int32_t type, int32_t count) {
-        return spawn_tribe(0, kind, x, y, player, type, 0, count, 0);
-    }
+                                     int32_t type, int32_t count);
+    // A computer lord's troops on (x, y), handed to his troop groups, shooters apart.
+    void spawn_ai_troops(int32_t x, int32_t y, int32_t player, int32_t type, int32_t count,
+                         int32_t colour);
+    // Where invaders come in: the next usable wolf marker in turn, else the first signpost's
+    // map-edge point; 0 when the map has neither.
+    int32_t pick_invasion_entry_point(int32_t& x, int32_t& y);
+    // The live peasants of the structure's owner idling at it: one in about count stands, the
+    // others sit.
+    void arrange_idle_peasants(int32_t structure, int32_t count, int32_t reset);
     // A new recruit joins the standing tribe his player keeps for his kind (tribe_recruits.cpp).
     void add_recruit_to_player_tribe(int32_t player, int32_t type, int32_t chimp);
 };
@@ -291,6 +328,10 @@ extern TribeTable tribe_table;
 // Told when a tribe's stance has changed, so that the interface redraws the stance buttons; set
 // by the interface at start-up, a no-op until then. It changes nothing in the game.
 extern void (*tribe_stance_changed)();
+// Told after a selection chore formed the player's selection tribe (chimp 0) or added a chimp
+// to it, so that this machine's interface keeps its current tribe and answers; a no-op until the
+// interface sets it. It changes nothing in the game.
+extern void (*selection_tribe_changed)(int32_t player, int32_t tribe, int32_t chimp);
 // Clears this machine's own selection when a disband of the local player's tribe has sent its
 // units away; the interface sets it at start-up to clear its counts too.
 extern void (*clear_local_selection)();

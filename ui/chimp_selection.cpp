@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "chimps/chimp_table.h"
-#include "net/chore_services.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -38,36 +37,7 @@ int32_t scan_limit() {
     return std::clamp(chimp_table.row_limit, 0, kChimpRows - 1);
 }
 
-// Types, by counter slot; slot 18 counts nothing.
-constexpr std::array<int32_t, kSelectionTypeSlots> kSlotTypes = {
-    CHIMP_ARCHER,
-    CHIMP_SPEARMAN,
-    CHIMP_MACEMAN,
-    CHIMP_XBOWMAN,
-    CHIMP_PIKEMAN,
-    CHIMP_SWORDSMAN,
-    CHIMP_KNIGHT,
-    CHIMP_ENGINEER,
-    CHIMP_LADDERMAN,
-    CHIMP_TUNNELER,
-    CHIMP_MONK,
-    CHIMP_CATAPULT,
-    CHIMP_TREBUCHET,
-    CHIMP_BATTERING_RAM,
-    CHIMP_SIEGE_TOWER,
-    CHIMP_PORTABLE_SHIELD,
-    CHIMP_MANGONEL,
-    CHIMP_BALLISTA,
-    -1,
-    CHIMP_ARAB_ARCHER,
-    CHIMP_SLAVE,
-    CHIMP_SLINGER,
-    CHIMP_ASSASSIN,
-    CHIMP_HORSE_ARCHER,
-    CHIMP_ARAB_SWORDSMAN,
-    CHIMP_GRENADIER,
-    CHIMP_ARAB_BALLISTA,
-};
+const auto& kSlotTypes = kSelectionSlotTypes;
 
 // The part of the box test every pick shares: live, a fighter, outside buildings, not changing
 // job, drawn at least once, not underground, and the sprite box meets the drag box (strict on
@@ -177,12 +147,6 @@ void speak_new_selection(int32_t type, int32_t leader) {
 bool chimp_is_live(int32_t row) {
     return ChimpTable::valid_row(row) && chimp_table[row].status == CHIMP_STATUS_ALIVE &&
            chimp_table[row].dying == 0;
-}
-
-int32_t selection_slot_of_type(int32_t type) {
-    for (int32_t s = 0; s < kSelectionTypeSlots; ++s)
-        if (kSlotTypes[size_t(s)] == type) return s;
-    return -1;
 }
 
 void select_in_drag_box(const SelectionBox& box) {
@@ -629,85 +593,15 @@ void send_unit_order(int32_t tribe, int32_t kind, int32_t p, int32_t q, int32_t 
     issue(CHORE_ORDER_TRIBE);
 }
 
-void apply_clear_shared_selection(int32_t player, int32_t chimp, int32_t group) {
-    if (player < 1 || player > 8) return;
-    auto& count = chimp_table.shared_selection_counts[size_t(player - 1)];
-    if (chimp == -1 || chimp == -2) {
-        // Leaving a control group's chimps out of the selection tribe, or keeping only them.
-        const int32_t tribe = sel().current_tribe;
-        for (int32_t row = 1; row <= scan_limit(); ++row) {
-            Chimp& c = chimp_table[row];
-            if (c.shared_selection != player || c.status != CHIMP_STATUS_ALIVE) continue;
-            const int32_t slot = selection_slot_of_type(c.type);
-            if ((chimp == -1) == (slot == group || c.type == group)) {
-                tribe_table.remove_chimp_from_tribe(row);
-                c.shared_selection = 0;
-                --count;
-            }
-        }
-        (void)tribe;
-        return;
-    }
-    if (chimp == 0) {
-        count = 0;
-        for (Chimp& c : chimp_table.rows)
-            if (c.player == player) c.shared_selection = 0;
-        return;
-    }
-    if (!ChimpTable::valid_row(chimp)) return;
-    Chimp& c = chimp_table[chimp];
-    if (c.tribe > 0) tribe_table.remove_chimp_from_tribe(chimp);
-    if (c.shared_selection != 0) {
-        c.shared_selection = 0;
-        --count;
-    }
-}
-
-void apply_share_selection_as_tribe(int32_t player, int32_t tribe) {
-    if (player < 1 || player > 8) return;
-    auto& count = chimp_table.shared_selection_counts[size_t(player - 1)];
-    count = 0;
-    for (Chimp& c : chimp_table.rows)
-        if (c.shared_selection == player) c.shared_selection = 0;
-    for (int32_t row = 1; row < kChimpRows; ++row) {
-        Chimp& c = chimp_table[row];
-        if (c.status != CHIMP_STATUS_ALIVE || c.player != player) continue;
-        if (!(chimp_table.chore_chimp_set[size_t(row / 8)] >> (row % 8) & 1)) continue;
-        c.shared_selection = int16_t(player);
-        ++count;
-    }
-    // The row kept on the issuer's machine may have been taken meanwhile; the tribe formed
-    // elsewhere is the one later chores of this player name.
-    const int32_t formed = tribe_table.form_selection_tribe(player, tribe);
-    if (player == local_slot()) sel().current_tribe = formed;
-    if (tribe_owner_of(formed) == local_slot() && player == local_slot()) {
+void install_selection_hooks() {
+    // The new tribe of the local player's own selection is the one his next orders name; the
+    // chore may have formed it on another row than the one he kept.
+    selection_tribe_changed = [](int32_t player, int32_t tribe, int32_t chimp) {
+        if (player != local_slot()) return;
+        if (chimp == 0) sel().current_tribe = tribe;
+        if (tribe_owner_of(tribe) != local_slot()) return;
+        if (chimp != 0) return speak_new_selection(chimp_table[chimp].type, chimp);
         const int32_t type = most_common_selected_type();
         if (type != 0) speak_new_selection(type, pick_selection_leader(1));
-    }
-    screen_manager.redraw_counter = 1;
-}
-
-void apply_add_chimp_to_shared_selection(int32_t player, int32_t chimp, int32_t tribe) {
-    if (player < 1 || player > 8 || !ChimpTable::valid_row(chimp)) return;
-    Chimp& c = chimp_table[chimp];
-    tribe_table.remove_chimp_from_tribe(chimp);
-    // The adding machine's map input did not flag the chimp before sending.
-    if (player == local_slot()) c.selected = 1;
-    c.shared_selection = int16_t(player);
-    ++chimp_table.shared_selection_counts[size_t(player - 1)];
-    tribe_table.add_chimp_to_tribe(chimp, tribe);
-    if (tribe_owner_of(tribe) == local_slot()) speak_new_selection(c.type, chimp);
-    screen_manager.redraw_counter = 1;
-}
-
-void apply_selection_move_order(int32_t tribe, int32_t x, int32_t y, int32_t chain, int32_t mode) {
-    tribe_table.set_run_flag(tribe, (mode & 0x80) != 0);
-    tribe_table.move_tribe_to(tribe, x, y, chain, 1, mode & ~0x80);
-}
-
-void install_selection_chore_services(ChoreServices& s) {
-    s.clear_shared_selection = apply_clear_shared_selection;
-    s.share_selection_as_tribe = apply_share_selection_as_tribe;
-    s.add_chimp_to_shared_selection = apply_add_chimp_to_shared_selection;
-    s.apply_tribe_move_order = apply_selection_move_order;
+    };
 }

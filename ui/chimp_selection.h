@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-struct ChoreServices;
+#include "chimps/chimp_types.h"
 
 enum : int32_t {
     ORDER_MODE_NORMAL = 1,
@@ -21,7 +21,6 @@ enum : int32_t {
     ORDER_MODE_SPECIAL_SHOT = 22,
 };
 
-constexpr int32_t kSelectionTypeSlots = 27;
 constexpr int32_t kSelectionTypeListLength = 8;
 
 // A drag box in map-buffer pixels; left <= right and top <= bottom.
@@ -53,8 +52,6 @@ struct ChimpSelection {
 };
 extern ChimpSelection chimp_selection;
 
-// The counter slot of a chimp type; -1 for the types the troop panel does not count.
-int32_t selection_slot_of_type(int32_t type);
 // Live: alive and not dying.
 bool chimp_is_live(int32_t row);
 
@@ -139,10 +136,5 @@ void send_tribe_order(int32_t tribe, int32_t x, int32_t y, int32_t waypoint);
 // A unit order with one to three order words.
 void send_unit_order(int32_t tribe, int32_t kind, int32_t p, int32_t q = 0, int32_t r = 0);
 
-// ---- Apply steps of the selection and move chores, on every machine ----
-void apply_clear_shared_selection(int32_t player, int32_t chimp, int32_t group);
-void apply_share_selection_as_tribe(int32_t player, int32_t tribe);
-void apply_add_chimp_to_shared_selection(int32_t player, int32_t chimp, int32_t tribe);
-void apply_selection_move_order(int32_t tribe, int32_t x, int32_t y, int32_t chain, int32_t mode);
-// Puts the apply steps above into the chore services.
-void install_selection_chore_services(ChoreServices& services);
+// Lets the selection chores tell this machine's interface of a new selection tribe.
+void install_selection_hooks();

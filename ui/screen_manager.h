@@ -155,6 +155,9 @@ struct ScreenManager {
     ControlAction leave_callback;
     std::array<TrailBlock, 3> trail_blocks;
     int32_t trail_selected;
+    // The map list's flag for the map being played: its invaders keep their numbers at every
+    // difficulty when the local player is not player 1.
+    int32_t map_list_scaling;
     int32_t paused;
     int32_t speech_flag;
     int32_t hover_word;

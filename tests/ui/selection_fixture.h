@@ -29,23 +29,24 @@ protected:
         MapPainter map(400);
         map.fill(150, 150, 260, 260, '.').update_passability();
         record_chore_services();
+        install_selection_hooks();
         // The selection's own apply steps run, and are noted like the recorded services.
         ChoreServices& s = chore_services;
         s.clear_shared_selection = [](int32_t p, int32_t c, int32_t g) {
             service_calls.push_back({"clear_shared_selection", {p, c, g}});
-            apply_clear_shared_selection(p, c, g);
+            chimp_table.clear_shared_selection(p, c, g);
         };
         s.share_selection_as_tribe = [](int32_t p, int32_t t) {
             service_calls.push_back({"share_selection_as_tribe", {p, t}});
-            apply_share_selection_as_tribe(p, t);
+            chimp_table.share_selection_as_tribe(p, t);
         };
         s.add_chimp_to_shared_selection = [](int32_t p, int32_t c, int32_t t) {
             service_calls.push_back({"add_chimp_to_shared_selection", {p, c, t}});
-            apply_add_chimp_to_shared_selection(p, c, t);
+            chimp_table.add_chimp_to_shared_selection(p, c, t);
         };
         s.apply_tribe_move_order = [](int32_t t, int32_t x, int32_t y, int32_t c, int32_t m) {
             service_calls.push_back({"apply_tribe_move_order", {t, x, y, c, m}});
-            apply_selection_move_order(t, x, y, c, m);
+            apply_tribe_move_order(t, x, y, c, m);
         };
         net_session.chore_latency = 0;
         screen_manager.turn = 10;
