@@ -67,6 +67,13 @@ constexpr std::array<ChimpBehaviour, kBehaviourCount> default_behaviours() {
     std::array<ChimpBehaviour, kBehaviourCount> table{};
     table.fill(behaviour_least);
     table[CHIMP_PEASANT] = update_peasant;
+    table[CHIMP_WOODCUTTER] = update_woodcutter;
+    table[CHIMP_QUARRY_MASON] = update_quarry_mason;
+    table[CHIMP_QUARRY_GRUNT] = update_quarry_grunt;
+    table[CHIMP_QUARRY_OX] = update_quarry_ox;
+    table[CHIMP_PITCHMAN] = update_pitchman;
+    table[CHIMP_MINER1] = update_miner1;
+    table[CHIMP_MINER2] = update_miner2;
     table[CHIMP_SIEGE_TENT] = update_siege_tent;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;

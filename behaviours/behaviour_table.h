@@ -19,6 +19,15 @@ void behaviour_least();
 // The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
 // there, counted among the idle and waiting peasants.
 void update_peasant();
+// The gathering workers: wood (woodcutter.cpp), stone and pitch (stone_and_pitch.cpp), iron
+// (iron_miners.cpp).
+void update_woodcutter();
+void update_quarry_mason();
+void update_quarry_grunt();
+void update_quarry_ox();
+void update_pitchman();
+void update_miner1();
+void update_miner2();
 // The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
 void update_siege_tent();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.

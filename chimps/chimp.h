@@ -32,7 +32,7 @@ struct Chimp {
     int32_t anim_clock;
     int32_t frame_delay;
     int32_t anim_frame;
-    int32_t behaviour_76;
+    int32_t job_count;  // cutting sequences done on the current log
     int32_t frame_advanced;
     int16_t draw_facing;   // view: facing less the view rotation
     int16_t place_facing;  // the way a peasant faces at his campground place
@@ -65,7 +65,7 @@ struct Chimp {
     int32_t created_tick;
     int32_t shot_target_serial;
     std::array<uint8_t, 4> reserved_164;
-    int32_t behaviour_168;
+    int32_t object_serial;  // serial of the tree or animal worked on
     std::array<uint8_t, 4> reserved_172;
     int16_t order_pending;
     int16_t shared_selection;
@@ -162,7 +162,7 @@ struct Chimp {
     int32_t fight_target_serial;
     int16_t shot_target;
     int16_t prey;
-    int16_t behaviour_840;
+    int16_t veg_row;  // the tree a woodcutter works on
     int16_t move_delay;
     int16_t base_move_delay;
     std::array<uint8_t, 2> reserved_846;
@@ -197,10 +197,12 @@ struct Chimp {
         int16_t engineer_task;
     };
     int16_t shot_height;
-    std::array<int16_t, 3> behaviour_908;
+    int16_t behaviour_908;
+    int16_t camp_performer;  // the one peasant at the campground who stands and performs
+    int16_t behaviour_912;
     int16_t seated;
     int16_t behaviour_916;
-    int16_t pen_slot;
+    int16_t work_slot;  // place in the workplace's list of worker rows
     int16_t pen_structure;
     int16_t targeted;
     int16_t target_type;
@@ -238,7 +240,7 @@ struct Chimp {
     uint8_t second_name;
     std::array<uint8_t, 2> behaviour_1006;
     int16_t cast_out;
-    int16_t behaviour_1010;
+    int16_t job_word;  // a word of the type's own job: the ox's loaded departure
     int16_t route_wait;
     std::array<uint8_t, 2> reserved_1014;
     uint8_t behaviour_1016;
@@ -248,7 +250,7 @@ struct Chimp {
     int16_t pursuit_allowed;
     uint8_t tent_mark;
     uint8_t on_keep;
-    int16_t behaviour_1024;
+    int16_t killer_player;  // whose unit dealt the killing blow
     uint8_t passage_count;
     uint8_t was_on_stone_gate;
     int32_t previous_tile_index;
@@ -256,7 +258,8 @@ struct Chimp {
     uint8_t tribe_pace;
     std::array<uint8_t, 2> behaviour_1037;
     int8_t search_tries;
-    std::array<uint8_t, 3> behaviour_1040;
+    uint8_t prefer_stock;  // quarry grunt: trips left that favour well-stocked piles
+    std::array<uint8_t, 2> behaviour_1041;
     uint8_t list_exempt;
     int16_t behaviour_1044, behaviour_1046;
     int16_t height_bonus;
@@ -322,7 +325,7 @@ static_assert(offsetof(Chimp, box_y) == 36 && offsetof(Chimp, offset_x) == 38 &&
 static_assert(offsetof(Chimp, sprite_width) == 42 && offsetof(Chimp, sprite_height) == 44);
 static_assert(offsetof(Chimp, anim_mode) == 48 && offsetof(Chimp, behaviour_52) == 52 && offsetof(Chimp, hp_tenths) == 56);
 static_assert(offsetof(Chimp, last_frame_clock) == 60 && offsetof(Chimp, anim_clock) == 64 && offsetof(Chimp, frame_delay) == 68);
-static_assert(offsetof(Chimp, anim_frame) == 72 && offsetof(Chimp, behaviour_76) == 76 && offsetof(Chimp, frame_advanced) == 80);
+static_assert(offsetof(Chimp, anim_frame) == 72 && offsetof(Chimp, job_count) == 76 && offsetof(Chimp, frame_advanced) == 80);
 static_assert(offsetof(Chimp, draw_facing) == 84 && offsetof(Chimp, place_facing) == 86 && offsetof(Chimp, fixed_facing) == 88);
 static_assert(offsetof(Chimp, list_word_90) == 90 && offsetof(Chimp, draw_shift) == 92 && offsetof(Chimp, link_tile) == 96);
 static_assert(offsetof(Chimp, ladder_word_100) == 100 && offsetof(Chimp, vanish) == 104);
@@ -333,7 +336,7 @@ static_assert(offsetof(Chimp, birth_colour) == 128 && offsetof(Chimp, bounce_sta
 static_assert(offsetof(Chimp, platform_height) == 132 && offsetof(Chimp, view_134) == 134);
 static_assert(offsetof(Chimp, status) == 140 && offsetof(Chimp, type) == 142 && offsetof(Chimp, large) == 144);
 static_assert(offsetof(Chimp, underground) == 148 && offsetof(Chimp, player) == 150 && offsetof(Chimp, serial) == 152);
-static_assert(offsetof(Chimp, created_tick) == 156 && offsetof(Chimp, shot_target_serial) == 160 && offsetof(Chimp, behaviour_168) == 168);
+static_assert(offsetof(Chimp, created_tick) == 156 && offsetof(Chimp, shot_target_serial) == 160 && offsetof(Chimp, object_serial) == 168);
 static_assert(offsetof(Chimp, order_pending) == 176 && offsetof(Chimp, shared_selection) == 178 && offsetof(Chimp, selected) == 180);
 static_assert(offsetof(Chimp, pixel_x) == 182 && offsetof(Chimp, pixel_y) == 184 && offsetof(Chimp, z) == 186);
 static_assert(offsetof(Chimp, jump) == 188 && offsetof(Chimp, aim_x) == 190 && offsetof(Chimp, aim_y) == 192);
@@ -369,7 +372,7 @@ static_assert(offsetof(Chimp, crew_serials) == 796 && offsetof(Chimp, ambient) =
 static_assert(offsetof(Chimp, shade) == 814 && offsetof(Chimp, change_flag) == 815 && offsetof(Chimp, last_visited_tick) == 816);
 static_assert(offsetof(Chimp, target_object) == 822 && offsetof(Chimp, work_structure) == 824 && offsetof(Chimp, work_x) == 826);
 static_assert(offsetof(Chimp, work_y) == 828 && offsetof(Chimp, fight_target) == 830 && offsetof(Chimp, fight_target_serial) == 832);
-static_assert(offsetof(Chimp, shot_target) == 836 && offsetof(Chimp, prey) == 838 && offsetof(Chimp, behaviour_840) == 840);
+static_assert(offsetof(Chimp, shot_target) == 836 && offsetof(Chimp, prey) == 838 && offsetof(Chimp, veg_row) == 840);
 static_assert(offsetof(Chimp, move_delay) == 842 && offsetof(Chimp, base_move_delay) == 844 && offsetof(Chimp, last_move_clock) == 848);
 static_assert(offsetof(Chimp, move_clock) == 852 && offsetof(Chimp, inside_building) == 856 && offsetof(Chimp, shot_length) == 858);
 static_assert(offsetof(Chimp, ladder_clock) == 860 && offsetof(Chimp, ladder_down) == 862 && offsetof(Chimp, ladder_mode) == 864);
@@ -378,8 +381,8 @@ static_assert(offsetof(Chimp, behaviour_876) == 876 && offsetof(Chimp, moat_digg
 static_assert(offsetof(Chimp, fading) == 882 && offsetof(Chimp, rest_mode) == 884 && offsetof(Chimp, ladder_saved_status) == 886);
 static_assert(offsetof(Chimp, walk16) == 888 && offsetof(Chimp, walk12) == 890 && offsetof(Chimp, walk14) == 892);
 static_assert(offsetof(Chimp, walk16b) == 894 && offsetof(Chimp, idle_anim) == 896 && offsetof(Chimp, random) == 900);
-static_assert(offsetof(Chimp, load) == 904 && offsetof(Chimp, engineer_task) == 904 && offsetof(Chimp, shot_height) == 906 && offsetof(Chimp, behaviour_908) == 908);
-static_assert(offsetof(Chimp, seated) == 914 && offsetof(Chimp, behaviour_916) == 916 && offsetof(Chimp, pen_slot) == 918);
+static_assert(offsetof(Chimp, load) == 904 && offsetof(Chimp, engineer_task) == 904 && offsetof(Chimp, shot_height) == 906 && offsetof(Chimp, behaviour_908) == 908 && offsetof(Chimp, camp_performer) == 910);
+static_assert(offsetof(Chimp, seated) == 914 && offsetof(Chimp, behaviour_916) == 916 && offsetof(Chimp, work_slot) == 918);
 static_assert(offsetof(Chimp, pen_structure) == 920 && offsetof(Chimp, targeted) == 922 && offsetof(Chimp, target_type) == 924);
 static_assert(offsetof(Chimp, target_chimp) == 926 && offsetof(Chimp, target_serial) == 928 && offsetof(Chimp, behaviour_932) == 932);
 static_assert(offsetof(Chimp, target_tile) == 936 && offsetof(Chimp, look_4_enemy) == 940 && offsetof(Chimp, attacked_by) == 942);
@@ -392,13 +395,13 @@ static_assert(offsetof(Chimp, stable) == 982 && offsetof(Chimp, behaviour_984) =
 static_assert(offsetof(Chimp, marked_target) == 990 && offsetof(Chimp, stable_serial) == 992 && offsetof(Chimp, bless) == 996);
 static_assert(offsetof(Chimp, target_x) == 1000 && offsetof(Chimp, target_y) == 1002 && offsetof(Chimp, first_name) == 1004);
 static_assert(offsetof(Chimp, second_name) == 1005 && offsetof(Chimp, behaviour_1006) == 1006 && offsetof(Chimp, cast_out) == 1008);
-static_assert(offsetof(Chimp, behaviour_1010) == 1010 && offsetof(Chimp, route_wait) == 1012 && offsetof(Chimp, behaviour_1016) == 1016);
+static_assert(offsetof(Chimp, job_word) == 1010 && offsetof(Chimp, route_wait) == 1012 && offsetof(Chimp, behaviour_1016) == 1016);
 static_assert(offsetof(Chimp, tile_blocked) == 1017 && offsetof(Chimp, fade_step) == 1018 && offsetof(Chimp, fade_kind) == 1019);
 static_assert(offsetof(Chimp, pursuit_allowed) == 1020 && offsetof(Chimp, tent_mark) == 1022 && offsetof(Chimp, on_keep) == 1023);
-static_assert(offsetof(Chimp, behaviour_1024) == 1024 && offsetof(Chimp, passage_count) == 1026 && offsetof(Chimp, was_on_stone_gate) == 1027);
+static_assert(offsetof(Chimp, killer_player) == 1024 && offsetof(Chimp, passage_count) == 1026 && offsetof(Chimp, was_on_stone_gate) == 1027);
 static_assert(offsetof(Chimp, previous_tile_index) == 1028 && offsetof(Chimp, behaviour_1032) == 1032 && offsetof(Chimp, behaviour_1034) == 1034);
 static_assert(offsetof(Chimp, tribe_pace) == 1036 && offsetof(Chimp, behaviour_1037) == 1037 && offsetof(Chimp, search_tries) == 1039);
-static_assert(offsetof(Chimp, behaviour_1040) == 1040 && offsetof(Chimp, list_exempt) == 1043 && offsetof(Chimp, behaviour_1044) == 1044);
+static_assert(offsetof(Chimp, prefer_stock) == 1040 && offsetof(Chimp, list_exempt) == 1043 && offsetof(Chimp, behaviour_1044) == 1044);
 static_assert(offsetof(Chimp, behaviour_1046) == 1046 && offsetof(Chimp, height_bonus) == 1048 && offsetof(Chimp, behaviour_1050) == 1050);
 static_assert(offsetof(Chimp, view_1052) == 1052 && offsetof(Chimp, view_1056) == 1056 && offsetof(Chimp, behaviour_1060) == 1060);
 static_assert(offsetof(Chimp, behaviour_1062) == 1062 && offsetof(Chimp, walk24) == 1064 && offsetof(Chimp, ai_role) == 1066);

@@ -276,8 +276,8 @@ void fall(Chimp& c, int32_t ai_status) {
 
 void remember_attacker(Chimp& v, int32_t player, int32_t row) {
     if (player != 0 && player != v.player) {
-        v.behaviour_1024 = int16_t(player);  // the last attacker's player
-        v.behaviour_1078 = int16_t(row);     // and row
+        v.killer_player = int16_t(player);  // the last attacker's player
+        v.behaviour_1078 = int16_t(row);    // and row
         players.record_attack(v.player, int32_t(&v - chimp_table.rows.data()));
     }
 }
@@ -649,7 +649,7 @@ int32_t ChimpTable::burn_chimp(int32_t v, int32_t player, int32_t half) {
                                                  : 100;
     if (half) damage /= 2;
     if (player != 0 && player != c.player) {
-        c.behaviour_1024 = int16_t(player);
+        c.killer_player = int16_t(player);
         c.behaviour_1078 = 0;
     }
     take_damage(c, damage);

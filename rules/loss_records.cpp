@@ -19,7 +19,7 @@ bool is_siege_engine(int32_t type) {
 // The player who last struck the chimp. The word comes from a stored row, so anything but a
 // player 0..8 counts as nobody before it indexes a table.
 int32_t killer_of(const Chimp& c) {
-    const int32_t killer = c.behaviour_1024;
+    const int32_t killer = c.killer_player;
     return killer >= 0 && killer < kPlayerRows ? killer : 0;
 }
 

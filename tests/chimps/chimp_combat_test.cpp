@@ -181,7 +181,7 @@ TEST_F(ChimpCombatTest, BlowsScaleByFearAndKillWithTheirWeapon) {
     players[1].fear_factor = 5;
     chimp_table.melee_hit_chimp(mace, sword);
     EXPECT_EQ(v.hps, full - 25 - 31);   // 25 x 25 x 5 / 100
-    EXPECT_EQ(v.behaviour_1024, 1);     // the last attacker's player
+    EXPECT_EQ(v.killer_player, 1);      // the last attacker's player
     EXPECT_EQ(v.behaviour_1078, mace);  // and row
     EXPECT_EQ(v.hp_percent, v.hps * 100 / v.max_hps);
 
@@ -438,7 +438,7 @@ TEST_F(ChimpCombatTest, FireBurnsPeopleAndAnimalsIntoTheirBurningTypes) {
         EXPECT_EQ(chimp_table.burn_chimp(v, 1, k.half), 1);
         EXPECT_EQ(c.hps, k.hps_after) << k.type;
         EXPECT_EQ(c.status, k.status) << k.type;
-        EXPECT_EQ(c.behaviour_1024, 1);
+        EXPECT_EQ(c.killer_player, 1);
         if (k.new_type) {
             EXPECT_EQ(c.new_type, k.new_type) << k.type;
             EXPECT_EQ(c.new_status, k.type == CHIMP_PEASANT ? 0 : 1);

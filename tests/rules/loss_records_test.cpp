@@ -29,7 +29,7 @@ protected:
         c.status = CHIMP_STATUS_ALIVE;
         c.type = type;
         c.player = int16_t(owner);
-        c.behaviour_1024 = killer;
+        c.killer_player = killer;
         c.behaviour_1078 = attacker;
         c.tile_x = 120;
         c.tile_y = 130;

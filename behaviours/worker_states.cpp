@@ -1,0 +1,150 @@
+#include "behaviours/worker_states.h"
+
+#include <array>
+
+#include "chimps/behaviour_services.h"
+#include "engine/sound/fx_manager.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+
+namespace {
+
+constexpr int8_t kOpaque = 0, kInvisible = 32;
+constexpr int16_t kCorpseTicks = 32;
+constexpr int32_t kStrikeDelay = 3;
+constexpr int32_t kPlainWalk = 1, kClimbingWalk = 128, kWalkCycle = 16;
+constexpr int32_t kAccessMode = 1;
+
+}  // namespace
+
+int32_t frame_at(FrameTable table, int32_t index) {
+    if (index < 0 || size_t(index) >= table.size()) return 0;
+    return table[size_t(index)];
+}
+
+bool play_sequence(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
+                   int32_t directions) {
+    c.anim_mode = 0;
+    c.anim_frame = frame_at(table, c.anim_frame_no);
+    if (c.anim_frame > 0) {
+        c.gfx_no = directions == 8 ? base + c.anim_frame * 8 + c.draw_facing : base + c.anim_frame;
+        return true;
+    }
+    c.gfx_no = directions == 8 ? end_sprite + c.draw_facing : end_sprite;
+    chimp_anim_done = 1;
+    return false;
+}
+
+bool frame_reached(const Chimp& c, int32_t frame) {
+    return c.anim_frame == frame && c.frame_advanced == 1;
+}
+
+void play_at_chimp(const Chimp& c, int32_t group) {
+    fx_manager.play_fx_at(group, c.tile_x, c.tile_y);
+}
+
+bool fading_in(Chimp& c) {
+    if (!c.fading) return false;
+    if (--c.shade >= 0) return true;
+    c.shade = kOpaque;
+    c.fading = 0;
+    return false;
+}
+
+void restart_worker(int32_t row) {
+    chimp_table[row].ai_status = 0;
+    chimp_table.stop_chimp_path(row);
+}
+
+void walk_drawn(Chimp& c, int32_t walk_gfx) {
+    c.gfx_base = walk_gfx + (walk_gfx != kPlainWalk && c.climb_slow > 0 ? kClimbingWalk : 0);
+    c.anim_mode = kWalkCycle;
+}
+
+bool run_shared_state(int32_t row, const WorkerLooks& looks) {
+    Chimp& c = chimp_table[row];
+    switch (c.ai_status) {
+        case AI_STATUS_STRIKE:
+            if (looks.strike_frames.empty()) return false;
+            c.frame_delay = kStrikeDelay;
+            if (looks.strike_sound && c.fight_target && c.frame_advanced &&
+                c.anim_frame_no == looks.strike_sound_index) {
+                play_at_chimp(c, looks.strike_sound);
+            }
+            if (!play_sequence(c, looks.strike_frames, looks.strike_base, looks.strike_end, 8)) {
+                c.anim_frame_no = 0;
+                chimp_table.resume_chimp_order_if_free(row);
+            }
+            return true;
+        case AI_STATUS_IN_PASSAGE:
+            c.extra_steps = 0;
+            c.anim_mode = 0;
+            c.gfx_base = kPlainWalk;
+            return true;
+        case AI_STATUS_DEAD:
+            if (c.shade < kInvisible) ++c.shade;
+            if (++c.state_counter > kCorpseTicks) {
+                c.status = CHIMP_STATUS_REMOVE;
+                if (looks.loss_recorded && !c.cast_out) players.record_attack(c.player, row);
+            }
+            return true;
+        case AI_STATUS_RESTING:
+            walk_drawn(c, kPlainWalk);
+            rest_at_workplace(row);
+            return true;
+        default:
+            break;
+    }
+    if (c.ai_status < AI_STATUS_DYING || c.ai_status > AI_STATUS_LAST_DEATH) return false;
+    const bool first = c.ai_status == AI_STATUS_DYING;
+    c.facing = 0;
+    c.frame_delay = looks.death_delay;
+    if (!play_sequence(c, looks.death_frames, first ? looks.death_base : looks.other_death_base,
+                       first ? looks.death_end : looks.other_death_end, 1)) {
+        c.ai_status = AI_STATUS_DEAD;
+        c.state_counter = 0;
+    }
+    return true;
+}
+
+int32_t worker_slot(int32_t row) {
+    const Chimp& c = chimp_table[row];
+    if (!structure_table.is_row(c.work_structure)) return c.work_slot & 3;
+    const Structure& s = structure_table[c.work_structure];
+    for (int32_t i = 0; i < 4; ++i)
+        if (s.worker[size_t(i)] == row) return i;
+    return c.work_slot & 3;
+}
+
+void mark_worker_present(int32_t row) {
+    Chimp& c = chimp_table[row];
+    if (!structure_table.matches(c.work_structure, c.work_serial)) return;
+    c.work_slot = int16_t(worker_slot(row));
+    structure_table[c.work_structure].worker_here[size_t(c.work_slot)] = int16_t(row);
+}
+
+int32_t set_off_to_storage(int32_t row, int32_t kind) {
+    Chimp& c = chimp_table[row];
+    const int32_t yard = structure_table.find_storage_with_room(kind, 1, c.player);
+    if (yard == 0 || !structure_table.check_access_tile(yard, kAccessMode)) return 0;
+    const Structure& s = structure_table[yard];
+    if (!chimp_table.chimp_move_to(row, s.access_x, s.access_y, 0)) return 0;
+    c.target_object = int16_t(yard);
+    c.target_serial = s.serial;
+    return yard;
+}
+
+Handover hand_over_unit(int32_t row, int32_t kind, int32_t capacity, int32_t sound) {
+    Chimp& c = chimp_table[row];
+    if (structure_table.is_row(c.target_object) &&
+        structure_table.room_for_goods(c.target_object, kind, capacity) > 0) {
+        // A replaced yard refuses the unit; it is counted off the load all the same.
+        structure_table.change_stored_goods(c.target_object, c.target_serial, kind, 1, capacity, 1);
+        --c.load;
+        play_at_chimp(c, sound);
+        return Handover::Delivered;
+    }
+    if (set_off_to_storage(row, kind)) return Handover::MovedOn;
+    c.load = 0;
+    return Handover::Dropped;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// What the working chimps share: reading a frame table, the fade-in of a new worker, the death
+// sequences and the corpse, the strike, standing and resting. Each routine hands over the looks
+// of its own type; the steps below 100 stay the routine's own.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "chimps/chimp_table.h"
+
+using FrameTable = std::span<const int8_t>;
+
+// A table that counts 1..last and then holds the last frame.
+template <size_t N>
+constexpr std::array<int8_t, N> counted_then_held(int32_t last) {
+    std::array<int8_t, N> t{};
+    for (size_t i = 0; i < N; ++i)
+        t[i] = int8_t(i < size_t(last) ? int32_t(i) + 1 : last);
+    return t;
+}
+// The standard death: frames 1..24, the last held to 83 entries.
+inline constexpr auto kStandardDeath = counted_then_held<83>(24);
+// The short death of miners and peasants: 1..24, then 24 three more times.
+inline constexpr auto kShortDeath = counted_then_held<27>(24);
+
+struct WorkerLooks {
+    int32_t death_base, death_end;              // state 111
+    int32_t other_death_base, other_death_end;  // states 112..116
+    FrameTable death_frames;
+    int32_t death_delay;
+    FrameTable strike_frames;  // empty: the type never strikes
+    int32_t strike_base, strike_end;
+    int32_t strike_sound;        // 0 none
+    int32_t strike_sound_index;  // the frame index the blow lands on
+    bool loss_recorded;          // a corpse's removal counts against its owner
+};
+
+// The frame the table shows at `index`: an index at or past its end reads as the end.
+int32_t frame_at(FrameTable table, int32_t index);
+
+// Plays one tick of a sequence drawn in eight directions (or one when `directions` is 1):
+// false once the sequence has ended, with the end sprite drawn and `chimp_anim_done` set.
+bool play_sequence(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
+                   int32_t directions);
+// A sound tied to a frame: it sounds on the tick the frame is reached, not while it is held.
+bool frame_reached(const Chimp& c, int32_t frame);
+void play_at_chimp(const Chimp& c, int32_t group);
+
+// The fade-in of a worker who was a peasant a tick ago: true while it lasts (nothing else
+// happens meanwhile).
+bool fading_in(Chimp& c);
+// The shared states 106, 108, 110, 111..116 and 121: true when the state was one of them.
+bool run_shared_state(int32_t row, const WorkerLooks& looks);
+// A state the routine does not know: back to its start, standing.
+void restart_worker(int32_t row);
+// The walk drawn by the tick after the routine: plain, or carrying (climbing adds 128).
+void walk_drawn(Chimp& c, int32_t walk_gfx);
+// The slot of the structure's worker list that holds this chimp; his own word when none does.
+int32_t worker_slot(int32_t row);
+// Marks the worker present in his workplace's worker list this tick.
+void mark_worker_present(int32_t row);
+// A delivery of one unit to the goods yard in `target_object`: true when it went in or was lost
+// to a replaced yard; false when the yard is full and another was sought (the routine walks on).
+enum class Handover { Delivered, MovedOn, Dropped };
+Handover hand_over_unit(int32_t row, int32_t kind, int32_t capacity, int32_t sound);
+// A goods yard with room for the kind, its access tile usable and a route to it; 0 when none.
+int32_t set_off_to_storage(int32_t row, int32_t kind);
