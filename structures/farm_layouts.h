@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct FarmFieldCell {
-    int8_t x, y;  // from the farm's anchor
+    int8_t x, y;   // from the farm's anchor
     int8_t fence;  // the cattle farm's fence piece code, 0 for any other cell
 };
 

@@ -137,8 +137,9 @@ void draw_gate_parts(WorldMap& w, const PreviewWriter& out, int32_t x, int32_t y
     for (int32_t n = 2; site_attached_square(kind, 0, n, q); ++n) {
         const int32_t t = PreviewWriter::tile(x + q.x, y + q.y);
         if (t < 0) continue;
-        out.put(x + q.x, y + q.y,
-                first_image(kBuildingsFile) + kGateSingleFrame + (w.tile_random_layer[size_t(t)] & 3));
+        out.put(
+            x + q.x, y + q.y,
+            first_image(kBuildingsFile) + kGateSingleFrame + (w.tile_random_layer[size_t(t)] & 3));
     }
 }
 
@@ -148,7 +149,7 @@ void draw_farm_fields(WorldMap& w, const PreviewWriter& out, int32_t x, int32_t 
     int32_t layout = 0;
     if (player >= 1 && player < kPlayerRows) {
         const PlayerRecord& pr = players[player];
-        layout = type == STRUCT_WHEATFARM ? pr.wheat_layout
+        layout = type == STRUCT_WHEATFARM  ? pr.wheat_layout
                  : type == STRUCT_HOPSFARM ? pr.hops_layout
                                            : pr.cattle_layout;
     }
@@ -253,7 +254,8 @@ void WorldMap::update_placement_preview(int32_t x, int32_t y, int32_t build_kind
         const int32_t house = players[player].house_look;
         picture = kHouseLooks[size_t(house >= 0 && house < 7 ? house : 0)];
     }
-    const int32_t base = first_image(props.gfx_set) + picture + (s >= 0 ? s * ghost_side * ghost_side : 0);
+    const int32_t base =
+        first_image(props.gfx_set) + picture + (s >= 0 ? s * ghost_side * ghost_side : 0);
     out.square(x, y, ghost_side,
                [&](int32_t cx, int32_t cy, int32_t piece) { out.put(cx, cy, base + piece); });
     if (farm) draw_farm_fields(*this, out, x, y, type, player);

@@ -32,8 +32,10 @@ void TimedMarkers::add_marker(int32_t x, int32_t y, int32_t code, int32_t value,
     if (!markers_shown() || code == 0) return;
     for (Entry& e : entries) {
         if (e.code != 0) continue;
-        e = {x,    y,
-             code, value,
+        e = {x,
+             y,
+             code,
+             value,
              screen_manager.turn + net_session.chore_latency + kTurnsPastDue,
              side >= 80 ? kNoFacing : side};
         return;

@@ -152,8 +152,9 @@ TEST_F(PreviewTest, AFarmShowsItsBuildingAndTheNextFields) {
             expected.push_back({kX + f.x, kY + f.y});
             EXPECT_EQ(shown(kX + f.x, kY + f.y) / 1000, 14);  // the farmland pictures
         }
-        std::sort(expected.begin(), expected.end(),
-                  [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        std::sort(expected.begin(), expected.end(), [](auto a, auto b) {
+            return std::pair(a.second, a.first) < std::pair(b.second, b.first);
+        });
         EXPECT_EQ(written(kX - 5, kY - 5, kX + 15, kY + 15), expected);
     }
 }
@@ -201,8 +202,8 @@ TEST_F(PreviewTest, AMarkerDrawsTheGhostWithTheMarkerBit) {
 // edges: nothing is written off the map (the sanitizers watch the layers).
 TEST_F(PreviewTest, ItemsAtTheMapsEdgeWriteOnlyOnTheMap) {
     const int32_t kinds[] = {60, 62, 70, 73, 86, 88, 140, 141, 142, 143, 180};
-    const std::pair<int32_t, int32_t> anchors[] = {{0, 0},     {-3, -3}, {399, 399}, {0, 399},
-                                                   {399, 0},   {200, 0}, {0, 200},   {-5, 200},
+    const std::pair<int32_t, int32_t> anchors[] = {{0, 0},     {-3, -3},  {399, 399}, {0, 399},
+                                                   {399, 0},   {200, 0},  {0, 200},   {-5, 200},
                                                    {200, 396}, {396, 200}};
     for (const int32_t kind : kinds)
         for (const auto& [x, y] : anchors)
@@ -267,8 +268,8 @@ TEST_F(TimedMarkerTest, MarkersDrawGhostsOrTheirOwnSprites) {
     static std::vector<std::array<int32_t, 4>> overlays;  // file, frame, x, y of the tile
     overlays.clear();
     const StructureHooks saved = structure_hooks;
-    structure_hooks.add_tile_overlay = [](int32_t gm1, int32_t frame, int32_t, int32_t,
-                                          int32_t t, int32_t) {
+    structure_hooks.add_tile_overlay = [](int32_t gm1, int32_t frame, int32_t, int32_t, int32_t t,
+                                          int32_t) {
         const int32_t y = map_rows.tile_row[size_t(t)];
         overlays.push_back({gm1, frame, map_rows.tile_x_in_row(t, y), y});
     };
@@ -279,8 +280,8 @@ TEST_F(TimedMarkerTest, MarkersDrawGhostsOrTheirOwnSprites) {
     structure_hooks = saved;
     EXPECT_EQ(written(kX - 2, kY - 2, kX + 25, kY + 5).size(), 9u);
     EXPECT_TRUE(world_map.tile_flags16_layer[size_t(tile(kX + 1, kY + 1))] & kPreviewMarkerFlag);
-    EXPECT_EQ(overlays, (std::vector<std::array<int32_t, 4>>{{83, 1, kX + 10, kY},
-                                                              {187, 4, kX + 20, kY}}));
+    EXPECT_EQ(overlays,
+              (std::vector<std::array<int32_t, 4>>{{83, 1, kX + 10, kY}, {187, 4, kX + 20, kY}}));
 }
 
 // Outside network and skirmish games the markers do nothing at all.
