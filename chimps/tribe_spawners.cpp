@@ -326,8 +326,8 @@ void TribeTable::arrange_idle_peasants(int32_t structure, int32_t count, int32_t
         if (c.type != CHIMP_PEASANT || c.player != owner || c.status != CHIMP_STATUS_ALIVE ||
             c.dying || c.ai_status != kIdleAtCampground || c.work_structure != structure)
             continue;
-        int16_t& stand_word = c.behaviour_908[1];
-        int16_t& sit_word = c.behaviour_908[2];
+        int16_t& stand_word = c.camp_performer;
+        int16_t& sit_word = c.behaviour_912;
         sit_word = 0;
         if (reset == 1) stand_word = 0;
         if (++seen == stander) {

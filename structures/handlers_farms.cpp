@@ -88,7 +88,7 @@ bool create_cow(Structure& s) {
     c.idle_anim = -1;
     c.facing = int16_t(c.random & 7);
     c.anim_frame_no = 0;
-    c.pen_slot = int16_t(g);
+    c.work_slot = int16_t(g);
     c.pen_structure = int16_t(current_structure);
     s.worker[size_t(g)] = int16_t(row);
     s.worker_serial[size_t(g)] = c.serial;

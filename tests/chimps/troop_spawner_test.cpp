@@ -217,12 +217,12 @@ TEST_F(TroopSpawnerTest, OneIdlePeasantStandsAndTheOthersSit) {
         idle.push_back(r);
     }
     chimp_table[idle[5]].ai_status = 3;         // busy: left alone
-    chimp_table[idle[4]].behaviour_908[1] = 1;  // stood up before
+    chimp_table[idle[4]].camp_performer = 1;  // stood up before
     // Five peasants: the one who stands is 1..4, by the next random value.
     random_table.secondary_value = 6;  // 6 % 4 + 1 = 3
     tribe_table.arrange_idle_peasants(camp, 5, 0);
-    const auto sit = [](int32_t r) { return chimp_table[r].behaviour_908[2]; };
-    const auto stand = [](int32_t r) { return chimp_table[r].behaviour_908[1]; };
+    const auto sit = [](int32_t r) { return chimp_table[r].behaviour_912; };
+    const auto stand = [](int32_t r) { return chimp_table[r].camp_performer; };
     EXPECT_EQ(stand(idle[2]), 1);
     EXPECT_EQ(sit(idle[2]), 0);
     for (int32_t i : {0, 1, 3})

@@ -105,7 +105,7 @@ TEST_F(DairyTest, ANewCowReplacesSlotOneAndWaitsForAFreeChimpRow) {
     EXPECT_NE(f().worker[1], old_cow);
     const Chimp& cow = chimp_table[f().worker[1]];
     EXPECT_EQ(cow.type, CHIMP_COW);
-    EXPECT_EQ(cow.pen_slot, 1);
+    EXPECT_EQ(cow.work_slot, 1);
     EXPECT_EQ(cow.pen_structure, farm);
     EXPECT_EQ(cow.tile_x, 110);
     EXPECT_EQ(players[1].cow_shots, shots + 1);
