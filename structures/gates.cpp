@@ -259,6 +259,9 @@ void StructureTable::gate_watch() {
 void StructureTable::reapply_gate_pathing() {
     if (passability_dirty < 1) return;
     passability_dirty = 0;
+    // The passages put back change where chimps can walk: the regions must be labelled again,
+    // or a game would keep labels a loaded copy of it labels afresh.
+    map_search.passability_dirty = 1;
     for (int32_t row = 1; row < kStructureRows; ++row) {
         const Structure& s = rows[size_t(row)];
         if (s.state == STRUCT_STATE_FREE || s.state == STRUCT_STATE_REMOVING) continue;
