@@ -216,7 +216,7 @@ TEST_F(TroopSpawnerTest, OneIdlePeasantStandsAndTheOthersSit) {
         c.work_structure = int16_t(camp);
         idle.push_back(r);
     }
-    chimp_table[idle[5]].ai_status = 3;         // busy: left alone
+    chimp_table[idle[5]].ai_status = 3;       // busy: left alone
     chimp_table[idle[4]].camp_performer = 1;  // stood up before
     // Five peasants: the one who stands is 1..4, by the next random value.
     random_table.secondary_value = 6;  // 6 % 4 + 1 = 3

@@ -10,6 +10,7 @@
 #include "app/section_hooks.h"
 #include "app/section_table.h"
 #include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
@@ -265,6 +266,9 @@ struct SavedGameState {
     std::unique_ptr<StructureTable> structures = std::make_unique<StructureTable>(structure_table);
     std::unique_ptr<ChimpTable> chimps = std::make_unique<ChimpTable>(chimp_table);
     std::unique_ptr<TribeTable> tribes = std::make_unique<TribeTable>(tribe_table);
+    // Each map starts from the new map's scenario defaults.
+    std::unique_ptr<Scenario> scenario_state = std::make_unique<Scenario>(scenario);
+    std::unique_ptr<SectorMap> sectors = std::make_unique<SectorMap>(sector_map);
     MapHeaderValues header = map_header;
     int32_t serial_counter = players_saved_state.serial_counter;
     int32_t file_version = section_file.file_version;
@@ -278,6 +282,8 @@ struct SavedGameState {
         structure_table = *structures;
         chimp_table = *chimps;
         tribe_table = *tribes;
+        scenario = *scenario_state;
+        sector_map = *sectors;
         map_header = header;
         players_saved_state.serial_counter = serial_counter;
         section_file.file_version = file_version;
