@@ -122,15 +122,9 @@ void update_miner2() {
         case TO_MINE:
             roll_chimp_work_average(row, 0);
             walk_drawn(c, kPlainWalk);
-            if (c.rest_mode != 0) {
-                if (rest_if_rate_low(row)) return;
-                if (!chimp_table.chimp_move_to(row, c.work_x, c.work_y, 0)) {
-                    c.ai_status = AI_STATUS_DEAD;
-                    c.state_counter = 0;
-                    return;
-                }
-                c.rest_mode = 0;
-            }
+            if (const SetOff s = set_off_for_work(row, c);
+                s == SetOff::Resting || s == SetOff::Gone)
+                return;
             if (!chimp_table.chimp_is_settled(row)) return;
             c.anim_frame_no = 0;
             c.ai_status = AT_MINE;

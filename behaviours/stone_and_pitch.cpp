@@ -427,16 +427,7 @@ void update_pitchman() {
         case PITCH_TO_DIGGER:
             walk_drawn(c, kPlainWalk);
             roll_chimp_work_average(row, 0);
-            if (c.rest_mode != 0) {
-                if (rest_if_rate_low(row)) return;
-                if (!chimp_table.chimp_move_to(row, c.work_x, c.work_y, 0)) {
-                    c.ai_status = AI_STATUS_DEAD;
-                    c.state_counter = 0;
-                    return;
-                }
-                c.rest_mode = 0;
-                return;
-            }
+            if (set_off_for_work(row, c) != SetOff::NotDue) return;
             if (chimp_table.chimp_is_settled(row)) fade_into_digger(c, 0, 2, PITCH_DIGGING);
             return;
         case AI_STATUS_CHANGE_TYPE: {

@@ -287,16 +287,7 @@ void delivering(int32_t row, Chimp& c) {
 void walking_back(int32_t row, Chimp& c) {
     walk_drawn(c, kPlainWalk);
     roll_chimp_work_average(row, 0);
-    if (c.rest_mode != 0) {
-        if (rest_if_rate_low(row)) return;
-        if (!chimp_table.chimp_move_to(row, c.work_x, c.work_y, 0)) {
-            c.ai_status = AI_STATUS_DEAD;
-            c.state_counter = 0;
-            return;
-        }
-        c.rest_mode = 0;
-        return;
-    }
+    if (set_off_for_work(row, c) != SetOff::NotDue) return;
     if (!chimp_table.chimp_is_settled(row)) return;
     c.anim_frame_no = kWaitAtHut;
     c.idle_anim = int16_t(2 + screen_manager.turn % 2);

@@ -116,6 +116,18 @@ int32_t worker_slot(int32_t row) {
     return c.work_slot & 3;
 }
 
+SetOff set_off_for_work(int32_t row, Chimp& c) {
+    if (c.rest_mode == 0) return SetOff::NotDue;
+    if (rest_if_rate_low(row)) return SetOff::Resting;
+    if (!chimp_table.chimp_move_to(row, c.work_x, c.work_y, 0)) {
+        c.ai_status = AI_STATUS_DEAD;
+        c.state_counter = 0;
+        return SetOff::Gone;
+    }
+    c.rest_mode = 0;
+    return SetOff::Ordered;
+}
+
 void mark_worker_present(int32_t row) {
     Chimp& c = chimp_table[row];
     if (!structure_table.matches(c.work_structure, c.work_serial)) return;

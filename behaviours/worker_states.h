@@ -60,6 +60,10 @@ void walk_drawn(Chimp& c, int32_t walk_gfx);
 int32_t worker_slot(int32_t row);
 // Marks the worker present in his workplace's worker list this tick.
 void mark_worker_present(int32_t row);
+// A worker owed a walk to his workplace (`rest_mode` set) first rests if the work rate asks it,
+// then sets off; one with no way there dies.
+enum class SetOff { NotDue, Resting, Gone, Ordered };
+SetOff set_off_for_work(int32_t row, Chimp& c);
 // A delivery of one unit to the goods yard in `target_object`: true when it went in or was lost
 // to a replaced yard; false when the yard is full and another was sought (the routine walks on).
 enum class Handover { Delivered, MovedOn, Dropped };

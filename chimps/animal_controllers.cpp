@@ -87,6 +87,24 @@ void search_flight_route(int32_t row, const Tribe& t, int32_t value) {
     if (t.route_length == 0) sector_map.search_sectors_from_tribe(row, value, true);
 }
 
+// A new pack of wolves or bears gathers at its leader; one with a newborn cub sets off on a
+// new route with every member awake. Either way it is settled and walking: true when it was not
+// settled before.
+bool settle_pack(TribeTable& tt, int32_t row, Tribe& t, const Chimp& leader, int32_t route_value) {
+    if (t.pack_started != 0 && t.pack_started != kCubBorn) return false;
+    if (t.pack_started == 0) {
+        gather_at_leader(tt, row, leader);
+    } else {
+        sector_map.search_sectors_from_tribe(row, route_value, false);
+        tt.wake_tribe_members(row);
+        walk_next_waypoint(tt, row, t);
+    }
+    t.step = 0;
+    t.pack_started = kSettled;
+    t.task = kWalking;
+    return true;
+}
+
 // Two random bits of the secondary cursor, which moves on.
 int32_t two_random_bits() {
     const int32_t r = random_table.secondary_value & 3;
@@ -177,19 +195,7 @@ void TribeTable::update_wolf_pack(int32_t row) {
         t.step = 0;
         return;
     }
-    if (t.pack_started == 0 || t.pack_started == kCubBorn) {
-        if (t.pack_started == 0) {
-            gather_at_leader(*this, row, *lead.chimp);
-        } else {
-            sector_map.search_sectors_from_tribe(row, kWolfRouteValue, false);
-            wake_tribe_members(row);
-            walk_next_waypoint(*this, row, t);
-        }
-        t.step = 0;
-        t.pack_started = kSettled;
-        t.task = kWalking;
-        return;
-    }
+    if (settle_pack(*this, row, t, *lead.chimp, kWolfRouteValue)) return;
     if (in_editor_view()) {
         t.pack_clock = 0;
         return;
@@ -273,19 +279,7 @@ void TribeTable::update_bear_tribe(int32_t row) {
         t.step = 0;
         return;
     }
-    if (t.pack_started == 0 || t.pack_started == kCubBorn) {
-        if (t.pack_started == 0) {
-            gather_at_leader(*this, row, *lead.chimp);
-        } else {
-            sector_map.search_sectors_from_tribe(row, kBearRouteValue, false);
-            wake_tribe_members(row);
-            walk_next_waypoint(*this, row, t);
-        }
-        t.step = 0;
-        t.pack_started = kSettled;
-        t.task = kWalking;
-        return;
-    }
+    if (settle_pack(*this, row, t, *lead.chimp, kBearRouteValue)) return;
     if (in_editor_view()) {
         t.pack_clock = 0;
         return;
