@@ -5,6 +5,7 @@
 
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
@@ -727,11 +728,6 @@ bool never_an_enemy(int32_t type) {
 // Machines that threaten nobody without their crew; a ram is listed crewed or not.
 bool needs_crew_to_count(int32_t type) {
     return chimp_type_is_engine(type) && type != CHIMP_BATTERING_RAM;
-}
-
-bool is_ranged(int32_t type) {
-    return type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
-           type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER;
 }
 
 }  // namespace

@@ -151,6 +151,11 @@ inline bool chimp_type_is_engine(int32_t type) {
             return false;
     }
 }
+// The troops that shoot from afar: bows, crossbows, slings and grenades.
+inline bool is_ranged(int32_t type) {
+    return type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
+           type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER;
+}
 
 // The troop panel's counter slots and the type each counts; slot 18 counts nothing. A selection
 // chore names a group of troops by its slot.

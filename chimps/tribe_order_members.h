@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -28,20 +29,6 @@ inline bool is_melee(int32_t type) {
         case CHIMP_SLAVE:
         case CHIMP_ASSASSIN:
         case CHIMP_ARAB_SWORDSMAN:
-            return true;
-        default:
-            return false;
-    }
-}
-
-inline bool is_ranged(int32_t type) {
-    switch (type) {
-        case CHIMP_ARCHER:
-        case CHIMP_XBOWMAN:
-        case CHIMP_ARAB_ARCHER:
-        case CHIMP_SLINGER:
-        case CHIMP_HORSE_ARCHER:
-        case CHIMP_GRENADIER:
             return true;
         default:
             return false;

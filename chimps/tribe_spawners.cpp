@@ -7,6 +7,7 @@
 
 #include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
@@ -183,20 +184,6 @@ void spawn_invading_list() {
     gs.start_troop_spawn_counter = -1;
 }
 
-bool is_shooter(int32_t type) {
-    switch (type) {
-        case CHIMP_ARCHER:
-        case CHIMP_XBOWMAN:
-        case CHIMP_ARAB_ARCHER:
-        case CHIMP_SLINGER:
-        case CHIMP_HORSE_ARCHER:
-        case CHIMP_GRENADIER:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Only the play area takes troops: a point off it (an empty marker, a stale list entry, a word
 // from a file) would put them where nothing can reach or remove them.
 bool spawn_point_valid(int32_t x, int32_t y) {
@@ -241,7 +228,7 @@ void TribeTable::spawn_ai_troops(int32_t x, int32_t y, int32_t player, int32_t t
             chimp_table.create_chimp(player, colour, x * 8, y * 8, kSpawnHeight, type);
         if (c == 0) return;
         chimp_table[c].colour = colour;
-        ai_lords.put_chimp_in_group(c, is_shooter(type) ? kRoleShooter : kRoleFighter);
+        ai_lords.put_chimp_in_group(c, is_ranged(type) ? kRoleShooter : kRoleFighter);
     }
 }
 
