@@ -68,15 +68,6 @@ bool shared_or_restart(int32_t row, int16_t restart_step) {
     return false;
 }
 
-void back_to_mine_or_remove(int32_t row, Chimp& c) {
-    if (!chimp_table.refresh_chimp_work_entry(row, 1)) {
-        c.status = CHIMP_STATUS_REMOVE;
-        return;
-    }
-    c.ai_status = TO_MINE;
-    c.rest_mode = 1;
-}
-
 }  // namespace
 
 void update_miner1() {
@@ -134,7 +125,7 @@ void update_miner2() {
             mark_worker_present(row);
             if (++c.anim_frame_no <= kCountTo) return;
             if (!chimp_table.chimp_beside_workplace(row)) {
-                back_to_mine_or_remove(row, c);
+                head_back_to_work(row, c, TO_MINE);
                 return;
             }
             c.ai_status =
@@ -161,7 +152,7 @@ void update_miner2() {
             }
             if (c.load > 0) return;
             roll_chimp_work_average(row, 1);
-            back_to_mine_or_remove(row, c);
+            head_back_to_work(row, c, TO_MINE);
             return;
         case WAITING: {
             // The wait goes on from where his count at the mine left the frame index.

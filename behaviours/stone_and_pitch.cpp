@@ -348,12 +348,7 @@ void update_quarry_ox() {
                     return;
                 if (c.load > 0) return;
             }
-            if (!chimp_table.refresh_chimp_work_entry(row, 1)) {
-                c.status = CHIMP_STATUS_REMOVE;
-                return;
-            }
-            c.ai_status = OX_HOME;
-            c.rest_mode = 1;
+            if (!head_back_to_work(row, c, OX_HOME)) return;
             c.walk_countdown_654 = kOxHomeStart;
             return;
         case OX_HOME:
@@ -416,13 +411,7 @@ void update_pitchman() {
                 return;
             }
             if (++c.anim_frame_no < 10) return;
-            if (!chimp_table.refresh_chimp_work_entry(row, 1)) {
-                c.status = CHIMP_STATUS_REMOVE;
-                return;
-            }
-            c.target_object = c.work_structure;
-            c.ai_status = PITCH_TO_DIGGER;
-            c.rest_mode = 1;
+            if (head_back_to_work(row, c, PITCH_TO_DIGGER)) c.target_object = c.work_structure;
             return;
         case PITCH_TO_DIGGER:
             walk_drawn(c, kPlainWalk);
@@ -468,13 +457,7 @@ void update_pitchman() {
             }
             if (c.load >= 1) return;
             roll_chimp_work_average(row, 1);
-            if (!chimp_table.refresh_chimp_work_entry(row, 1)) {
-                c.status = CHIMP_STATUS_REMOVE;
-                return;
-            }
-            c.ai_status = PITCH_TO_DIGGER;
-            c.rest_mode = 1;
-            c.gfx_base = kPlainWalk;
+            if (head_back_to_work(row, c, PITCH_TO_DIGGER)) c.gfx_base = kPlainWalk;
             return;
         case PITCH_IDLE: {
             c.frame_delay = 2;

@@ -275,13 +275,7 @@ void delivering(int32_t row, Chimp& c) {
     }
     if (c.load > 0) return;
     roll_chimp_work_average(row, 1);
-    if (!chimp_table.refresh_chimp_work_entry(row, 1)) {
-        c.status = CHIMP_STATUS_REMOVE;
-        return;
-    }
-    c.ai_status = WALKING_BACK;
-    c.rest_mode = 1;
-    c.gfx_base = kPlainWalk;
+    if (head_back_to_work(row, c, WALKING_BACK)) c.gfx_base = kPlainWalk;
 }
 
 void walking_back(int32_t row, Chimp& c) {

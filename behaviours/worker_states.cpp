@@ -128,6 +128,16 @@ SetOff set_off_for_work(int32_t row, Chimp& c) {
     return SetOff::Ordered;
 }
 
+bool head_back_to_work(int32_t row, Chimp& c, int32_t status) {
+    if (!chimp_table.refresh_chimp_work_entry(row, 1)) {
+        c.status = CHIMP_STATUS_REMOVE;
+        return false;
+    }
+    c.ai_status = int16_t(status);
+    c.rest_mode = 1;
+    return true;
+}
+
 void mark_worker_present(int32_t row) {
     Chimp& c = chimp_table[row];
     if (!structure_table.matches(c.work_structure, c.work_serial)) return;

@@ -64,6 +64,9 @@ void mark_worker_present(int32_t row);
 // then sets off; one with no way there dies.
 enum class SetOff { NotDue, Resting, Gone, Ordered };
 SetOff set_off_for_work(int32_t row, Chimp& c);
+// A worker done with a trip turns back to his workplace in `status`, owed the walk there; one
+// whose workplace is gone leaves the map. False when he leaves.
+bool head_back_to_work(int32_t row, Chimp& c, int32_t status);
 // A delivery of one unit to the goods yard in `target_object`: true when it went in or was lost
 // to a replaced yard; false when the yard is full and another was sought (the routine walks on).
 enum class Handover { Delivered, MovedOn, Dropped };
