@@ -277,7 +277,10 @@ struct PlayerRecord {
     std::array<int32_t, 8> waiting_history;
     int32_t waiting_average;
     int32_t peasants_waiting_previous;  // the count of the tick before
-    std::array<uint8_t, 200> ai_11024;
+    std::array<uint8_t, 40> ai_11024;
+    // The lord's count of turns without a cow reporting at any of his cattle farms.
+    int32_t ai_no_cows_count;
+    std::array<uint8_t, 156> ai_11068;
     int32_t ai_target_player;  // the player the computer lord attacks, 0 none
     std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
@@ -501,6 +504,7 @@ static_assert(offsetof(PlayerRecord, waiting_history_cursor) == 10980);
 static_assert(offsetof(PlayerRecord, waiting_history) == 10984);
 static_assert(offsetof(PlayerRecord, waiting_average) == 11016);
 static_assert(offsetof(PlayerRecord, peasants_waiting_previous) == 11020);
+static_assert(offsetof(PlayerRecord, ai_no_cows_count) == 11064);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
