@@ -25,11 +25,13 @@ protected:
             tree(kMiddle - 6, kMiddle + dy);
         row_ = worker(CHIMP_WOODCUTTER, hut_);
         std::vector<int16_t> steps = {chimp_table[row_].ai_status};
-        tick_until([&] {
-            const int16_t now = chimp_table[row_].ai_status;
-            if (now != steps.back()) steps.push_back(now);
-            return now == 9;  // walking back from the yard
-        }, 6000);
+        tick_until(
+            [&] {
+                const int16_t now = chimp_table[row_].ai_status;
+                if (now != steps.back()) steps.push_back(now);
+                return now == 9;  // walking back from the yard
+            },
+            6000);
         return steps;
     }
     int32_t hut_ = 0, row_ = 0;
@@ -40,8 +42,8 @@ protected:
 // the 12 units to the yard a unit at a time.
 TEST_F(WoodcutterScenario, AWoodcutterFellsCutsCarriesSawsAndDeliversTwelveWood) {
     const std::vector<int16_t> steps = play_first_trip();
-    const std::vector<int16_t> expected = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0,
-                                           6, 5, 6, 5, 6, 5, 6, 7, 8, 9};
+    const std::vector<int16_t> expected = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2,
+                                           3, 4, 0, 6, 5, 6, 5, 6, 5, 6, 7, 8, 9};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(players[1].goods[GOODS_WOOD], 12);
     EXPECT_EQ(structure_table[hut_].goods[GOODS_LOGS], 0);
