@@ -44,10 +44,10 @@ protected:
         for (int32_t i = 0; i < n; ++i)
             rows.push_back(chimp(1, CHIMP_PEASANT, camp.x, camp.y + 1));
         EXPECT_GT(tick_until([&] {
-            for (const int32_t r : rows)
-                if (chimp_table[r].ai_status != kAtPlace) return false;
-            return true;
-        }),
+                      for (const int32_t r : rows)
+                          if (chimp_table[r].ai_status != kAtPlace) return false;
+                      return true;
+                  }),
                   0);
         return rows;
     }
@@ -163,9 +163,9 @@ TEST_F(PeasantScenario, EnlistingIsCountedThirtyThreeTicksForAnArcherAndNotForAW
         }
         int32_t counted = 0;
         ASSERT_GT(tick_until([&] {
-            counted += players[1].troops_pending;
-            return chimp_table[row].type == k.type;
-        }),
+                      counted += players[1].troops_pending;
+                      return chimp_table[row].type == k.type;
+                  }),
                   0)
             << k.type;
         EXPECT_EQ(counted, k.counted) << k.type;
