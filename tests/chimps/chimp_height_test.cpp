@@ -16,8 +16,8 @@ TEST_F(ChimpTest, TheTickLiftsAChimpByWhatHisTileHoldsAndHisRope) {
         int16_t bonus;
         int16_t jump;
     };
-    for (const Case k : {Case{kX, 0, 0}, Case{kX, 30, 30}, Case{kX + 4, 0, 4},
-                         Case{kX + 4, 25, 29}}) {
+    for (const Case k :
+         {Case{kX, 0, 0}, Case{kX, 30, 30}, Case{kX + 4, 0, 4}, Case{kX + 4, 25, 29}}) {
         const int32_t row = place(CHIMP_ASSASSIN, k.x, kY);
         Chimp& c = chimp_table[row];
         c.status = CHIMP_STATUS_ALIVE;
