@@ -224,8 +224,10 @@ void carrying_log(int32_t row, Chimp& c) {
     play_at_chimp(c, SOUND_LOG);
 }
 
+// Inside, he keeps the hut's work going: its saw turns only while its worker is marked there.
 void between_pieces(int32_t row, Chimp& c) {
     roll_chimp_work_average(row, 0);
+    mark_worker_present(row);
     if (++c.state_counter < kPieceTicks) {
         set_work_state(c.work_structure, kWorkStateWaiting);
         return;
@@ -245,6 +247,7 @@ void between_pieces(int32_t row, Chimp& c) {
 
 void sawing(int32_t row, Chimp& c) {
     roll_chimp_work_average(row, 0);
+    mark_worker_present(row);
     if (!set_work_state(c.work_structure, kWorkStateSawing)) return;
     change_hut_goods(c, GOODS_WOOD, 1, kHutLogs);
     c.ai_status = BETWEEN_PIECES;
