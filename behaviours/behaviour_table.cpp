@@ -76,6 +76,11 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_MILLER] = update_miller;
     table[CHIMP_BAKER] = update_baker;
     table[CHIMP_BREWER] = update_brewer;
+    table[CHIMP_FLETCHER] = update_fletcher;
+    table[CHIMP_POLETURNER] = update_poleturner;
+    table[CHIMP_BLACKSMITH] = update_blacksmith;
+    table[CHIMP_ARMOURER] = update_armourer;
+    table[CHIMP_TANNER] = update_tanner;
     table[CHIMP_SIEGE_TENT] = update_siege_tent;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;

@@ -34,6 +34,12 @@ void update_miner2();
 void update_miller();
 void update_baker();
 void update_brewer();
+// The weapon and armour makers (weapon_workshops.cpp).
+void update_fletcher();
+void update_poleturner();
+void update_blacksmith();
+void update_armourer();
+void update_tanner();
 // The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
 void update_siege_tent();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.

@@ -88,18 +88,6 @@ bool leave_for_raw_goods(int32_t row, Chimp& c, int32_t kind, int16_t step) {
     return true;
 }
 
-// At a store, one unit of the raw goods: true when he took it. When the store has run out he
-// walks on to another holding some, or (false with no store) the routine sends him home.
-enum class Fetch { Took, WalkedOn, NoneLeft };
-Fetch take_raw_unit(int32_t row, Chimp& c, int32_t kind, int32_t capacity) {
-    if (structure_table.get_stored_goods(c.target_object, c.target_serial, kind) > 0) {
-        structure_table.change_stored_goods(c.target_object, c.target_serial, kind, -1, capacity,
-                                            1);
-        return Fetch::Took;
-    }
-    return set_off_to_store_holding(row, kind) ? Fetch::WalkedOn : Fetch::NoneLeft;
-}
-
 // The walk home at the end of a cycle or after an activation; true once he is there.
 bool walked_home(int32_t row, Chimp& c) {
     walk_drawn(c, kPlainWalk);
@@ -138,10 +126,10 @@ constexpr std::array<int8_t, 8> kMillerSitDown = {1, 2, 3, 4, 5, 6, 7, 8};
 constexpr auto kMillerIdle106 = spread_frames<40>(9, 12);
 constexpr auto kMillerIdle107 = spread_frames<88>(9, 12);
 const std::array<FrameTable, 2> kMillerIdles = {kMillerIdle106, kMillerIdle107};
-const IdleLooks kMillerIdleLooks = {384, 393, kMillerStandUp, kMillerSitDown, kMillerIdles,
-                                    kSeatedIdle, {}, 0, 0};
-const WorkerLooks kMillerLooks = {396, 420, 420, 444, kStandardDeath, kWorkDelay, {}, 0, 0,
-                                  0,   0,   true};
+const IdleLooks kMillerIdleLooks = {
+    384, 393, kMillerStandUp, kMillerSitDown, kMillerIdles, kSeatedIdle, {}, 0, 0};
+const WorkerLooks kMillerLooks = {396, 420, 420, 444, kStandardDeath, kWorkDelay, {}, 0,
+                                  0,   0,   0,   true};
 
 Structure& mill_of(const Chimp& c) {
     return structure_table[c.work_structure];
@@ -170,7 +158,7 @@ void miller_to_wheat(int32_t row, Chimp& c) {
     roll_chimp_work_average(row, 0);
     if (!chimp_table.chimp_is_settled(row)) return;
     c.extra_steps = 0;
-    switch (take_raw_unit(row, c, GOODS_WHEAT, kStoreHolds)) {
+    switch (take_raw_unit(row, GOODS_WHEAT, kStoreHolds)) {
         case Fetch::Took:
             if (!chimp_table.refresh_chimp_work_entry(row, 1)) {
                 c.status = CHIMP_STATUS_REMOVE;
@@ -301,11 +289,10 @@ constexpr auto kBakerIdle109 = spread_frames<60>(9, 11);
 constexpr auto kBakerResting = spread_frames<91>(1, 11);
 const std::array<FrameTable, 4> kBakerIdles = {kBakerIdle106, kBakerIdle107, kBakerIdle108,
                                                kBakerIdle109};
-const IdleLooks kBakerIdleLooks = {256,         268,           kBakerStandUp, kBakerSitDown,
-                                   kBakerIdles, kSeatedIdle,   kBakerResting, 0,
-                                   0};
-const WorkerLooks kBakerLooks = {277, 301, 301, 325, kShortDeath, kWorkDelay, {}, 0, 0,
-                                 0,   0,   false};
+const IdleLooks kBakerIdleLooks = {
+    256, 268, kBakerStandUp, kBakerSitDown, kBakerIdles, kSeatedIdle, kBakerResting, 0, 0};
+const WorkerLooks kBakerLooks = {277, 301, 301, 325, kShortDeath, kWorkDelay,
+                                 {},  0,   0,   0,   0,           false};
 
 void baker_idle(int32_t row, Chimp& c) {
     if (idle_at_work(row, c, kBakerIdleLooks))
@@ -317,7 +304,7 @@ void baker_to_flour(int32_t row, Chimp& c) {
     roll_chimp_work_average(row, 0);
     if (!chimp_table.chimp_is_settled(row)) return;
     c.extra_steps = 0;
-    switch (take_raw_unit(row, c, GOODS_FLOUR, kStoreHolds)) {
+    switch (take_raw_unit(row, GOODS_FLOUR, kStoreHolds)) {
         case Fetch::Took:
             if (!chimp_table.refresh_chimp_work_entry(row, 1) ||
                 !chimp_table.chimp_move_to(row, c.work_x, c.work_y, 0)) {
@@ -451,17 +438,17 @@ constexpr auto kBrewerIdle104 = spread_frames<24>(1, 15);
 constexpr auto kBrewerIdle105 = spread_frames<64>(1, 15);
 const std::array<FrameTable, 4> kBrewerIdles = {kBrewerIdle102, kBrewerIdle103, kBrewerIdle104,
                                                 kBrewerIdle105};
-const IdleLooks kBrewerIdleLooks = {384, 400,         {},        {}, kBrewerIdles,
-                                    kFirstIdle, {}, SOUND_BROOM, kBroomFrame};
-const WorkerLooks kBrewerLooks = {400, 424, 424, 448, kShortDeath, kWorkDelay, {}, 0, 0,
-                                  0,   0,   false};
+const IdleLooks kBrewerIdleLooks = {384,        400, {},          {},         kBrewerIdles,
+                                    kFirstIdle, {},  SOUND_BROOM, kBroomFrame};
+const WorkerLooks kBrewerLooks = {400, 424, 424, 448, kShortDeath, kWorkDelay,
+                                  {},  0,   0,   0,   0,           false};
 
 void brewer_to_hops(int32_t row, Chimp& c) {
     walk_drawn(c, kPlainWalk);
     roll_chimp_work_average(row, 0);
     if (!chimp_table.chimp_is_settled(row)) return;
     c.anim_frame_no = 0;
-    switch (take_raw_unit(row, c, GOODS_HOPS, kHopsHolds)) {
+    switch (take_raw_unit(row, GOODS_HOPS, kHopsHolds)) {
         case Fetch::Took:
             c.load = 1;
             if (!chimp_table.refresh_chimp_work_entry(row, 1)) {

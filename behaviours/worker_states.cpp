@@ -17,6 +17,7 @@ constexpr int32_t kStrikeDelay = 3;
 constexpr int32_t kPlainWalk = 1, kClimbingWalk = 128, kWalkCycle = 16;
 constexpr int32_t kAccessMode = 1;
 constexpr int16_t kDoorFadeTicks = 16;
+constexpr int16_t kThirdDeath = 113;
 
 }  // namespace
 
@@ -103,14 +104,23 @@ bool run_shared_state(int32_t row, const WorkerLooks& looks) {
             break;
     }
     if (c.ai_status < AI_STATUS_DYING || c.ai_status > AI_STATUS_LAST_DEATH) return false;
-    const bool first = c.ai_status == AI_STATUS_DYING;
+    int32_t base = looks.other_death_base, end = looks.other_death_end;
+    if (c.ai_status == AI_STATUS_DYING) {
+        base = looks.death_base;
+        end = looks.death_end;
+    } else if (c.ai_status == kThirdDeath && looks.third_death_base != 0) {
+        base = looks.third_death_base;
+        end = looks.third_death_end;
+    }
     c.facing = 0;
     c.frame_delay = looks.death_delay;
-    if (!play_sequence(c, looks.death_frames, first ? looks.death_base : looks.other_death_base,
-                       first ? looks.death_end : looks.other_death_end, 1)) {
-        c.ai_status = AI_STATUS_DEAD;
-        c.state_counter = 0;
+    if (play_sequence(c, looks.death_frames, base, end, 1)) return true;
+    if (looks.no_corpse) {
+        c.status = CHIMP_STATUS_REMOVE;
+        return true;
     }
+    c.ai_status = AI_STATUS_DEAD;
+    c.state_counter = 0;
     return true;
 }
 
@@ -167,6 +177,16 @@ bool set_off_to(int32_t row, int32_t structure) {
 int32_t set_off_to_store_holding(int32_t row, int32_t kind) {
     const int32_t store = structure_table.find_storage_holding(kind, 1, chimp_table[row].player);
     return store != 0 && set_off_to(row, store) ? store : 0;
+}
+
+Fetch take_raw_unit(int32_t row, int32_t kind, int32_t capacity) {
+    const Chimp& c = chimp_table[row];
+    if (structure_table.get_stored_goods(c.target_object, c.target_serial, kind) > 0) {
+        structure_table.change_stored_goods(c.target_object, c.target_serial, kind, -1, capacity,
+                                            1);
+        return Fetch::Took;
+    }
+    return set_off_to_store_holding(row, kind) ? Fetch::WalkedOn : Fetch::NoneLeft;
 }
 
 namespace {

@@ -42,6 +42,10 @@ struct WorkerLooks {
     int32_t strike_sound;        // 0 none
     int32_t strike_sound_index;  // the frame index the blow lands on
     bool loss_recorded;          // a corpse's removal counts against its owner
+    // The types that fall in a third way in state 113 (0: as in 112..116), and those that leave
+    // no corpse: their row goes the moment the fall has played.
+    int32_t third_death_base = 0, third_death_end = 0;
+    bool no_corpse = false;
 };
 
 // The frame the table shows at `index`: an index at or past its end reads as the end.
@@ -77,6 +81,10 @@ SetOff set_off_for_work(int32_t row, Chimp& c);
 // A worker done with a trip turns back to his workplace in `status`, owed the walk there; one
 // whose workplace is gone leaves the map. False when he leaves.
 bool head_back_to_work(int32_t row, Chimp& c, int32_t status);
+// At a store, one unit of the raw goods the worker came for. When the store has run out he walks
+// on to another that holds some; with none left the routine sends him home.
+enum class Fetch { Took, WalkedOn, NoneLeft };
+Fetch take_raw_unit(int32_t row, int32_t kind, int32_t capacity);
 // Where a worker takes what he made, and how its room is counted: a goods yard by the slot of
 // the kind, a granary by all it holds, an armoury by all it holds against its own limit.
 enum class Store { Yard, Granary, Armoury };
