@@ -179,10 +179,10 @@ int32_t blacksmith_walk(int32_t product) {
 int32_t armourer_walk(int32_t) {
     return 129;
 }
-const Maker kBlacksmith = {SMITH_AT_STORE, SMITH_HOME, SMITH_DELIVERING, GOODS_IRON,
-                           blacksmith_walk, 0};
-const Maker kArmourer = {SMITH_AT_STORE,    SMITH_HOME, SMITH_DELIVERING, GOODS_IRON,
-                         armourer_walk, GOODS_METAL_ARMOUR};
+const Maker kBlacksmith = {SMITH_AT_STORE, SMITH_HOME,      SMITH_DELIVERING,
+                           GOODS_IRON,     blacksmith_walk, 0};
+const Maker kArmourer = {SMITH_AT_STORE, SMITH_HOME,    SMITH_DELIVERING,
+                         GOODS_IRON,     armourer_walk, GOODS_METAL_ARMOUR};
 
 constexpr auto kSmithIdle0 = spread_frames<48>(1, 15);
 constexpr auto kSmithIdle1 = spread_frames<64>(1, 15);
@@ -209,8 +209,8 @@ constexpr std::array<int8_t, 116> kRiseAndFall = [] {
 
 const WorkerLooks kBlacksmithLooks = {528, 552, 552, 576, kShortDeath, kWorkDelay, kSmithStrike,
                                       569, 577, 0,   0,   false,       688,        712};
-const WorkerLooks kArmourerLooks = {400, 424, 424, 448, kRiseAndFall, kWorkDelay, {}, 0, 0, 0,
-                                    0,   false, 0,  0,   true};
+const WorkerLooks kArmourerLooks = {400, 424,   424, 448, kRiseAndFall, kWorkDelay, {}, 0, 0, 0,
+                                    0,   false, 0,   0,   true};
 
 void smith_looking(int32_t row, Chimp& c, bool armourer) {
     c.activity = 1;
@@ -356,16 +356,16 @@ constexpr int32_t kPoleWoodWalk = 385;
 int32_t poleturner_walk(int32_t product) {
     return product == GOODS_SPEARS ? 129 : 257;
 }
-const Maker kPoleturner = {POLE_AT_STORE, POLE_HOME, POLE_DELIVERING, GOODS_WOOD,
-                           poleturner_walk, 0};
+const Maker kPoleturner = {POLE_AT_STORE, POLE_HOME,       POLE_DELIVERING,
+                           GOODS_WOOD,    poleturner_walk, 0};
 constexpr auto kPoleIdle102 = spread_frames<54>(1, 16);
 constexpr auto kPoleIdle103 = spread_frames<26>(1, 16);
 constexpr auto kPoleIdle104 = spread_frames<100>(1, 16);
 constexpr auto kPoleIdle105 = spread_frames<156>(1, 16);
 const std::array<FrameTable, 4> kPoleIdles = {kPoleIdle102, kPoleIdle103, kPoleIdle104,
                                               kPoleIdle105};
-const WorkerLooks kPoleturnerLooks = {680, 704,   704, 728, kRiseAndFall, kWorkDelay, {}, 0, 0, 0,
-                                      0,   false, 656, 680, true};
+const WorkerLooks kPoleturnerLooks = {680, 704, 704, 728,   kRiseAndFall, kWorkDelay, {},  0,
+                                      0,   0,   0,   false, 656,          680,        true};
 
 // The idle selectors 102 onwards, taken in turn; anything else starts them over.
 int16_t next_in_turn(int16_t selector, int16_t first, size_t count) {
@@ -495,8 +495,8 @@ constexpr int16_t kRouteRetryTicks = 5;
 int32_t fletcher_walk(int32_t product) {
     return product == GOODS_CROSSBOWS ? 385 : 257;
 }
-const Maker kFletcher = {FLETCH_AT_STORE, FLETCH_HOME, FLETCH_DELIVERING, GOODS_WOOD,
-                         fletcher_walk, 0};
+const Maker kFletcher = {FLETCH_AT_STORE, FLETCH_HOME,   FLETCH_DELIVERING,
+                         GOODS_WOOD,      fletcher_walk, 0};
 constexpr auto kFletchIdleA = spread_frames<14>(1, 16);
 constexpr auto kFletchIdleB = spread_frames<23>(1, 16);
 constexpr auto kFletchIdleC = spread_frames<21>(1, 16);
@@ -505,8 +505,8 @@ constexpr auto kFletchIdleD = spread_frames<39>(1, 16);
 const std::array<FrameTable, 8> kFletchIdles = {kFletchIdleA, kFletchIdleB, kFletchIdleC,
                                                 kFletchIdleD, kFletchIdleA, kFletchIdleC,
                                                 kFletchIdleB, kFletchIdleD};
-const WorkerLooks kFletcherLooks = {528, 552, 552, 576, kStandardDeath, kWorkDelay, {}, 0, 0,
-                                    0,   0,   true};
+const WorkerLooks kFletcherLooks = {528, 552, 552, 576, kStandardDeath, kWorkDelay, {}, 0,
+                                    0,   0,   0,   true};
 
 // Each trip fixes how much wood the next piece needs; a piece is started once enough is in.
 void fletch_start(int32_t row, Chimp& c) {
@@ -668,8 +668,8 @@ constexpr int32_t SOUND_SHARPEN = 83, SOUND_SLAUGHTER = 74;
 int32_t tanner_walk(int32_t) {
     return 225;
 }
-const Maker kTanner = {-1, TANNER_HOME, TANNER_DELIVERING, GOODS_NONE, tanner_walk,
-                       GOODS_LEATHER_ARMOUR};
+const Maker kTanner = {-1,         TANNER_HOME, TANNER_DELIVERING,
+                       GOODS_NONE, tanner_walk, GOODS_LEATHER_ARMOUR};
 constexpr auto kTannerIdle102 = spread_frames<40>(1, 16);
 constexpr auto kTannerIdle103 = spread_frames<32>(1, 16);
 constexpr auto kTannerIdle104 = spread_frames<56>(1, 16);
@@ -679,9 +679,9 @@ const std::array<FrameTable, 5> kTannerIdles = {kTannerIdle102, kTannerIdle103, 
                                                 kTannerIdle105, kTannerIdle122};
 constexpr auto kSlaughter = counted_then_held<30>(12);
 constexpr std::array<int8_t, 12> kTannerStrike = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const WorkerLooks kTannerLooks = {368, 392,   416, 440, kStandardDeath, kWorkDelay, kTannerStrike,
-                                  -7,  1,     0,   0,   false,          392,        416,
-                                  true};
+const WorkerLooks kTannerLooks = {368,        392,           416, 440, kStandardDeath,
+                                  kWorkDelay, kTannerStrike, -7,  1,   0,
+                                  0,          false,         392, 416, true};
 
 // The tanner's selectors run 102..105 and then 122.
 int16_t tanner_next(int16_t selector) {
@@ -773,8 +773,8 @@ void tanner_leading(int32_t row, Chimp& c) {
     if (!chimp_table.valid_row(c.target_chimp)) return;
     const Chimp& cow = chimp_table[c.target_chimp];
     if (cow.tile_x != c.tile_x || cow.tile_y != c.tile_y)
-        c.facing = int16_t((math_helper.direction8(c.tile_x, c.tile_y, cow.tile_x, cow.tile_y) + 1) %
-                           8);
+        c.facing =
+            int16_t((math_helper.direction8(c.tile_x, c.tile_y, cow.tile_x, cow.tile_y) + 1) % 8);
 }
 
 void tanner_slaughter(Chimp& c) {
