@@ -19,7 +19,7 @@ constexpr int32_t kHandOverTicks = 5;
 constexpr int32_t kSetOffTicks = 10;  // the store is sought on the 11th tick at the door
 constexpr int32_t kStoreHolds = 32, kHopsHolds = 16, kGranaryHolds = 250;
 constexpr int16_t kSlower = 1;
-constexpr int32_t kWorkStateWorking = 1, kWorkStateRestart = 2, kWorkStateWaiting = 3;
+constexpr int32_t kWorkStateWorking = 1, kWorkStateRestart = 2;
 
 // The idle selectors: stand up, sit down, and the type's own animations from 102 on (those who
 // sit start theirs at 106).
@@ -469,18 +469,8 @@ void brewer_to_hops(int32_t row, Chimp& c) {
 // Every hops held is brewed before he carries out a single ale; the rest stays in the brewery.
 void brewer_inside(int32_t row, Chimp& c) {
     c.activity = 1;
-    roll_chimp_work_average(row, 0);
-    if (++c.state_counter < kBatchWaitTicks) {
-        set_work_state(c.work_structure, kWorkStateWaiting);
-        return;
-    }
-    c.state_counter = 0;
-    if (workplace_goods(c, GOODS_HOPS) > 0) {
-        change_workplace_goods(c, GOODS_HOPS, -1, kHopsHolds);
-        set_work_state(c.work_structure, kWorkStateRestart);
-        c.ai_status = BREWER_BREWING;
-        return;
-    }
+    if (!waited_inside(row, c, kBatchWaitTicks)) return;
+    if (start_piece_from(c, GOODS_HOPS, kHopsHolds, BREWER_BREWING)) return;
     change_workplace_goods(c, GOODS_ALE, -1, kHopsHolds);
     set_work_state(c.work_structure, 0);
     start_door_fade(c, 32, -2, BREWER_SETTING_OFF);

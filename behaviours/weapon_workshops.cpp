@@ -22,7 +22,7 @@ constexpr int32_t kSetOffTicks = 10;  // the armoury is sought on the 11th tick 
 constexpr int32_t kInsideTicks = 30;
 constexpr int32_t kRawHolds = 48, kArmouryHolds = 50;
 constexpr int16_t kNetworkPace = 2;
-constexpr int32_t kWorkStateWorking = 1, kWorkStateRestart = 2, kWorkStateWaiting = 3;
+constexpr int32_t kWorkStateWorking = 1, kWorkStateRestart = 2;
 constexpr int32_t SOUND_WEAPON = 39;
 // The tannery keeps its hides in a slot of its own; no store holds them.
 constexpr int32_t GOODS_HIDES = GOODS_KIND5;
@@ -128,13 +128,7 @@ bool fetch_raw_unit(int32_t row, Chimp& c, const Maker& m, int16_t carrying) {
 // The 30 ticks between two pieces inside: true when they are up.
 bool waited_inside(int32_t row, Chimp& c) {
     c.activity = 1;
-    roll_chimp_work_average(row, 0);
-    if (++c.state_counter < kInsideTicks) {
-        set_work_state(c.work_structure, kWorkStateWaiting);
-        return false;
-    }
-    c.state_counter = 0;
-    return true;
+    return ::waited_inside(row, c, kInsideTicks);
 }
 
 // The workshop's own work cycle: true on the tick it comes round.
@@ -241,12 +235,7 @@ void smith_carrying(int32_t row, Chimp& c, bool armourer) {
 // is used up and takes one.
 void smith_inside(int32_t row, Chimp& c, bool armourer) {
     if (!waited_inside(row, c)) return;
-    if (workplace_goods(c, GOODS_IRON) > 0) {
-        change_workplace_goods(c, GOODS_IRON, -1, kRawHolds);
-        set_work_state(c.work_structure, kWorkStateRestart);
-        c.ai_status = SMITH_FORGING;
-        return;
-    }
+    if (start_piece_from(c, GOODS_IRON, kRawHolds, SMITH_FORGING)) return;
     change_workplace_goods(c, product_of(c, armourer ? kArmourer : kBlacksmith), -1, kRawHolds);
     set_work_state(c.work_structure, 0);
     take_piece(row, c);
@@ -817,13 +806,8 @@ void update_tanner_steps(int32_t row, Chimp& c) {
         case TANNER_INSIDE:
             // With no hide left he waits inside for another 30 ticks.
             if (!waited_inside(row, c)) return;
-            if (workplace_goods(c, GOODS_HIDES) == 0) {
+            if (!start_piece_from(c, GOODS_HIDES, kHidesPerCow, TANNER_CUTTING))
                 c.resume_status = 0;
-                return;
-            }
-            change_workplace_goods(c, GOODS_HIDES, -1, kHidesPerCow);
-            set_work_state(c.work_structure, kWorkStateRestart);
-            c.ai_status = TANNER_CUTTING;
             return;
         case TANNER_CUTTING:
             if (!worked_piece(row, c)) return;

@@ -48,7 +48,7 @@ constexpr int16_t kLossesPerCorpse = 10;
 constexpr int32_t SOUND_CHOP = 2, SOUND_BIG_FALL = 42, SOUND_SMALL_FALL = 43, SOUND_LOG = 161,
                   SOUND_PLANK = 41, SOUND_SWISH = 145;
 constexpr int32_t kChopFelling = 12, kChopCutting = 7;
-constexpr int32_t kWorkStateSawing = 1, kWorkStateRestart = 2, kWorkStateWaiting = 3;
+constexpr int32_t kWorkStateSawing = 1;
 
 constexpr std::array<int8_t, 20> kFelling = {1, 2, 3, 4, 5, 5,  5,  5,  5, 5,
                                              5, 6, 7, 8, 9, 10, 11, 12, 1, 1};
@@ -209,18 +209,8 @@ void carrying_log(int32_t row, Chimp& c) {
 }
 
 void between_pieces(int32_t row, Chimp& c) {
-    roll_chimp_work_average(row, 0);
-    if (++c.state_counter < kPieceTicks) {
-        set_work_state(c.work_structure, kWorkStateWaiting);
-        return;
-    }
-    c.state_counter = 0;
-    if (workplace_goods(c, GOODS_LOGS) > 0) {
-        change_workplace_goods(c, GOODS_LOGS, -1, kHutLogs);
-        set_work_state(c.work_structure, kWorkStateRestart);
-        c.ai_status = SAWING;
-        return;
-    }
+    if (!waited_inside(row, c, kPieceTicks)) return;
+    if (start_piece_from(c, GOODS_LOGS, kHutLogs, SAWING)) return;
     change_workplace_goods(c, GOODS_WOOD, -kHutLogs, 0);
     set_work_state(c.work_structure, 0);
     chimp_table.chimp_leave_building(row);

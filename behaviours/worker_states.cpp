@@ -8,6 +8,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/work_services.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr int32_t kPlainWalk = 1, kClimbingWalk = 128, kWalkCycle = 16;
 constexpr int32_t kAccessMode = 1;
 constexpr int16_t kDoorFadeTicks = 16;
 constexpr int16_t kThirdDeath = 113;
+constexpr int32_t kWorkStateRestart = 2, kWorkStateWaiting = 3;
 
 }  // namespace
 
@@ -258,6 +260,24 @@ bool door_fade(int32_t row, Chimp& c) {
     c.shade = kOpaque;
     c.ai_status = c.resume_status;
     if (step > 0) chimp_table.chimp_enter_building(row);
+    return true;
+}
+
+bool waited_inside(int32_t row, Chimp& c, int32_t ticks) {
+    roll_chimp_work_average(row, 0);
+    if (++c.state_counter < ticks) {
+        set_work_state(c.work_structure, kWorkStateWaiting);
+        return false;
+    }
+    c.state_counter = 0;
+    return true;
+}
+
+bool start_piece_from(Chimp& c, int32_t kind, int32_t capacity, int16_t step) {
+    if (workplace_goods(c, kind) <= 0) return false;
+    change_workplace_goods(c, kind, -1, capacity);
+    set_work_state(c.work_structure, kWorkStateRestart);
+    c.ai_status = step;
     return true;
 }
 

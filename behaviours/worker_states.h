@@ -109,6 +109,11 @@ void start_door_fade(Chimp& c, int8_t from, int8_t step, int16_t resume);
 // One tick of the door pass: true on the tick it ends, with the resumed state set and a worker
 // fading out put inside.
 bool door_fade(int32_t row, Chimp& c);
+// The wait inside between two pieces, the workplace's animation held meanwhile (a work unit a
+// tick): true on the tick it is over.
+bool waited_inside(int32_t row, Chimp& c, int32_t ticks);
+// A piece started from one unit of the workplace's raw goods: false when it has none.
+bool start_piece_from(Chimp& c, int32_t kind, int32_t capacity, int16_t step);
 // The goods of the kind his workplace holds, and a change to them within the capacity.
 int32_t workplace_goods(const Chimp& c, int32_t kind);
 void change_workplace_goods(const Chimp& c, int32_t kind, int32_t delta, int32_t capacity);
