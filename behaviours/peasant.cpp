@@ -35,6 +35,15 @@ bool head_for_place(int32_t row, int32_t place) {
     return true;
 }
 
+// The campground counts who stands at his place and who is on his way there: its fire burns while
+// anyone reports, and its crowd scenes follow the first count.
+void report_at_campground(const Chimp& c, bool at_place) {
+    if (c.work_structure <= 0 || c.work_structure >= kStructureRows ||
+        structure_table.serial(c.work_structure) != c.work_serial)
+        return;
+    ++structure_table[c.work_structure].camp_words[at_place ? 0 : 1];
+}
+
 }  // namespace
 
 void update_peasant() {
@@ -60,12 +69,14 @@ void update_peasant() {
                 c.tribe_ordinal = int16_t(place);
                 chimp_table.chimp_move_to(row, c.work_x, c.work_y, 0);
             }
+            report_at_campground(c, false);
             if (chimp_table.chimp_is_settled(row)) c.ai_status = PEASANT_AT_PLACE;
             return;
         case PEASANT_AT_PLACE:
             ++owner.peasants_waiting;
             ++owner.peasants_idle;
             c.facing = c.place_facing;
+            report_at_campground(c, true);
             // A peasant before him has gone, or the campground has: he takes his new place.
             if (c.tribe_ordinal != place ||
                 c.work_serial != structure_table.serial(c.work_structure)) {
