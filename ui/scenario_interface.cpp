@@ -18,7 +18,10 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/scenario_effects.h"
 #include "rules/scenario_events.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/announcement_queue.h"
 #include "ui/chimp_selection.h"
 #include "ui/confirm_box.h"
@@ -225,6 +228,15 @@ void install_scenario_hooks() {
         return tribe_table.spawn_tribe(counter, kind, x, y, player, type, 0, count, 0);
     };
     h.tile_in_play_area = [](int32_t x, int32_t y) { return map_rows.is_tile_in_play_area(x, y); };
+    h.spawn_ai_troops = [](int32_t x, int32_t y, int32_t player, int32_t type, int32_t count,
+                           int32_t colour) {
+        tribe_table.spawn_ai_troops(x, y, player, type, count, colour);
+    };
+    h.effect = perform_scenario_effect;
+    h.has_water_against_fire = [](int32_t player) {
+        return structure_table.find_live_structure_of_type(player, STRUCT_WELL) != 0 ||
+               structure_table.find_live_structure_of_type(player, STRUCT_WATERPOT) != 0;
+    };
 
     lord_speech_hooks.queue_lord_message = [](int32_t player, int32_t lord, int32_t message) {
         queue_lord_message(player, lord, message, interface_now());
