@@ -53,6 +53,7 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
+#include "rules/scenario_effects.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
@@ -300,6 +301,7 @@ void construct_global_objects() {
     game_setup_snapshot = {};
     net_session.init();
     chore_services = default_chore_services();
+    install_scenario_game_hooks();
     install_panel_commands(chore_services);
     install_selection_hooks();
     chimp_selection.reset();

@@ -46,7 +46,9 @@ bool carry_out_called_event(int32_t control, int32_t amount) {
     if (e->kind == SCN_EVENT_FIRE && scenario_hooks.has_water_against_fire &&
         scenario_hooks.has_water_against_fire(net_session.local_slot))
         text = kFireTextWithWater;
-    if (scenario_hooks.announce) scenario_hooks.announce(kEventTextGroup, text, e->video, e->speech);
-    if (e->kind == SCN_EVENT_MARRIAGE && scenario_hooks.play_fx) scenario_hooks.play_fx(kMarriageFx);
+    if (scenario_hooks.announce)
+        scenario_hooks.announce(kEventTextGroup, text, e->video, e->speech);
+    if (e->kind == SCN_EVENT_MARRIAGE && scenario_hooks.play_fx)
+        scenario_hooks.play_fx(kMarriageFx);
     return true;
 }

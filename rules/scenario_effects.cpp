@@ -1,5 +1,8 @@
 #include "rules/scenario_effects.h"
 
+#include <algorithm>
+#include <array>
+
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "rules/players.h"
@@ -13,6 +16,8 @@
 
 namespace {
 
+constexpr int32_t kInvasionSlots = 49;
+constexpr int32_t kSignposts = 8;
 constexpr int32_t kRabbitTicks = 1200;
 constexpr int32_t kWolfPackCode = 221;
 constexpr int32_t kBanditPlayer = 8;
@@ -125,7 +130,54 @@ bool send_rabbits(int32_t player) {
     return true;
 }
 
+// The siege AI keeps the invasion slots once it exists; until then a slot only remembers the
+// signpost its troops come in at.
+struct InvasionEntries {
+    int32_t current = 0;
+    std::array<int32_t, kInvasionSlots + 1> entry{};
+} invasion_entries;
+
+int32_t open_invasion_slot(int32_t entry_marker) {
+    InvasionEntries& e = invasion_entries;
+    e.current = e.current % kInvasionSlots + 1;
+    e.entry[size_t(e.current)] = entry_marker;
+    return e.current;
+}
+
+// A marker naming one of the map's signposts picks it, any other the first.
+bool entry_spawn_tile(int32_t slot, int32_t, int32_t& x, int32_t& y) {
+    if (slot < 1 || slot > kInvasionSlots) return false;
+    const int32_t signposts = std::min(players.count_signposts(), kSignposts);
+    if (signposts == 0) return false;
+    const int32_t marker = invasion_entries.entry[size_t(slot)];
+    const int32_t k = marker >= 1 && marker <= signposts ? marker - 1 : 0;
+    x = players.game_state.signpost_points[size_t(4 * k)];
+    y = players.game_state.signpost_points[size_t(4 * k + 1)];
+    return x > 0 || y > 0;
+}
+
 }  // namespace
+
+void install_scenario_game_hooks() {
+    invasion_entries = {};
+    ScenarioHooks& h = scenario_hooks;
+    h.open_invasion_slot = open_invasion_slot;
+    h.entry_spawn_tile = entry_spawn_tile;
+    h.spawn_tribe = [](int32_t counter, int32_t kind, int32_t x, int32_t y, int32_t player,
+                       int32_t type, int32_t count) {
+        return tribe_table.spawn_tribe(counter, kind, x, y, player, type, 0, count, 0);
+    };
+    h.spawn_ai_troops = [](int32_t x, int32_t y, int32_t player, int32_t type, int32_t count,
+                           int32_t colour) {
+        tribe_table.spawn_ai_troops(x, y, player, type, count, colour);
+    };
+    h.tile_in_play_area = [](int32_t x, int32_t y) { return map_rows.is_tile_in_play_area(x, y); };
+    h.effect = perform_scenario_effect;
+    h.has_water_against_fire = [](int32_t player) {
+        return structure_table.find_live_structure_of_type(player, STRUCT_WELL) != 0 ||
+               structure_table.find_live_structure_of_type(player, STRUCT_WATERPOT) != 0;
+    };
+}
 
 bool perform_scenario_effect(int32_t kind, int32_t player, int32_t amount, bool called) {
     if (player < 1 || player >= kPlayerRows) return false;

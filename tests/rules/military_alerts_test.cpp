@@ -158,15 +158,13 @@ TEST_F(MilitaryAlertsTest, FallenLordsTakeEachMissionsShortcut) {
         std::vector<int32_t> alerts;
     };
     const std::vector<Case> cases = {
-        {16, 0, {2}, 3, {}},       // before any kill
-        {16, 2, {2}, 3, {}},       // the wave's alert not yet given
-        {16, 3, {3}, 3, {}},       // another lord
-        {17, 0, {2}, 5, {}},       {17, 4, {2}, 5, {}},
-        {17, 5, {2}, 6, {9}},      {18, 1, {2}, 1, {}},
-        {18, 1, {2, 3}, 3, {}},    {18, 2, {3}, 3, {12}},
-        {18, 3, {2, 3}, 4, {13}},  {19, 0, {2, 3}, 5, {}},
-        {19, 2, {2}, 3, {16}},     {19, 3, {2, 3}, 5, {}},
-        {19, 4, {3}, 5, {}},       {20, 1, {2, 3, 4, 5}, 2, {23}},
+        {16, 0, {2}, 3, {}},  // before any kill
+        {16, 2, {2}, 3, {}},  // the wave's alert not yet given
+        {16, 3, {3}, 3, {}},  // another lord
+        {17, 0, {2}, 5, {}},      {17, 4, {2}, 5, {}},    {17, 5, {2}, 6, {9}},
+        {18, 1, {2}, 1, {}},      {18, 1, {2, 3}, 3, {}}, {18, 2, {3}, 3, {12}},
+        {18, 3, {2, 3}, 4, {13}}, {19, 0, {2, 3}, 5, {}}, {19, 2, {2}, 3, {16}},
+        {19, 3, {2, 3}, 5, {}},   {19, 4, {3}, 5, {}},    {20, 1, {2, 3, 4, 5}, 2, {23}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mission " << c.mission << " state " << c.state);
@@ -300,8 +298,8 @@ TEST_F(MilitaryAlertsTest, CalledEventsRunTheirEffectAndAnnounceWithTheirOwnLine
     EXPECT_EQ(players[1].popular, 7000);
     EXPECT_TRUE(carry_out_called_event(149, 0));
     EXPECT_EQ(rec->fx, 207);
-    EXPECT_EQ(r.effects, (std::vector<std::pair<int32_t, int32_t>>{
-                             {SCN_EVENT_BANDITS, 50}, {SCN_EVENT_WOLVES, 10}}));
+    EXPECT_EQ(r.effects, (std::vector<std::pair<int32_t, int32_t>>{{SCN_EVENT_BANDITS, 50},
+                                                                   {SCN_EVENT_WOLVES, 10}}));
     EXPECT_EQ(r.alerts, (std::vector<int32_t>{9, 8, 12}));
     EXPECT_EQ(r.speech[1], "Random_Events8.wav");
     // The fire's line names the water the player lacks.
