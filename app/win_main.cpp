@@ -57,6 +57,7 @@
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
+#include "ui/called_invasion_popups.h"
 #include "ui/chimp_selection.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
@@ -621,4 +622,5 @@ void register_screens() {
     install_interface_hooks();
     register_front_end_views();
     register_game_views();
+    register_called_invasion_popups();
 }
