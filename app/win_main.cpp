@@ -598,9 +598,11 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     structure_table.load_cost_table();
     if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
         start_map_showcase(rotation, zoom);
-    if (std::string map; parse_play_map(command_line, map) && !start_play_map(map)) {
-        return fail_startup("The map " + map + " cannot be played: " +
-                            section_file.error_reason(section_file.last_error) + ".");
+    if (std::string map; parse_play_map(command_line, map)) {
+        if (!start_play_map(map))
+            return fail_startup("The map " + map + " cannot be played: " +
+                                section_file.error_reason(section_file.last_error) + ".");
+        if (command_line_has(command_line, "-animals")) place_quick_game_animals();
     }
     mouse.busy = 0;
     note_startup_step("the rest");

@@ -134,9 +134,9 @@ std::array<Control, 4> menu_records = {
 constexpr std::array<Control, kArmySlots + 5> army_records() {
     std::array<Control, kArmySlots + 5> r{};
     for (int32_t s = 0; s < kArmySlots; ++s)
-        r[size_t(s)] = control_record(CONTROL_BUTTON, 30 + s % kSlotsPerRow * 130,
-                                      44 + s / kSlotsPerRow * 60, 120, 54, on_army_slot, s,
-                                      draw_army_slot, 0, DRAW_KIND_PLAIN);
+        r[size_t(s)] =
+            control_record(CONTROL_BUTTON, 30 + s % kSlotsPerRow * 130, 44 + s / kSlotsPerRow * 60,
+                           120, 54, on_army_slot, s, draw_army_slot, 0, DRAW_KIND_PLAIN);
     r[kArmySlots] = button(30, 395, 140, on_army_control, kEuropeans, draw_side_button);
     r[kArmySlots + 1] = button(180, 395, 140, on_army_control, kArabians, draw_side_button);
     r[kArmySlots + 2] = button(400, 395, 130, on_army_control, kSend);
