@@ -358,6 +358,29 @@ TEST_F(PlacementTest, TheUndoTakesBackTheDitchesOfALineAndTheirPitch) {
     EXPECT_EQ(placement_undo.countdown, 0);
 }
 
+// A line's refund is all the pitch it cost: twenty ditches were paid with five.
+TEST_F(PlacementTest, TwentyDitchesTakenBackGiveBackFivePitch) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    net_session.local_slot = 1;
+    storage(1, STRUCT_GOODS_YARD, GOODS_PITCH, 10);
+    first_row = 2;
+    placement_undo.clear();
+    placement_undo.record_tile_change();
+    for (int32_t x = 0; x < 20; ++x) {
+        build(99, 0, kX + x % 10, kY + x / 10);
+        ASSERT_EQ(world_map.site_refused, 0) << x;
+    }
+    ASSERT_EQ(stock(GOODS_PITCH), 5);
+    ASSERT_EQ(placement_undo.cell_count, 20);
+    placement_undo.apply_cells = placement_undo.cells;
+    placement_undo.undo_pitch_ditch(1, placement_undo.cell_count, placement_undo.amount);
+    EXPECT_EQ(stock(GOODS_PITCH), 10);
+    for (int32_t x = 0; x < 20; ++x) {
+        EXPECT_FALSE(world_map.logic_layer[size_t(tile(kX + x % 10, kY + x / 10))] & LOGIC_PITCH)
+            << x;
+    }
+}
+
 TEST_F(PlacementTest, FarmLayoutsTakeTurns) {
     give_goods();
     std::vector<int32_t> words;
