@@ -9,6 +9,7 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "rules/players.h"
+#include "structures/rally_spiral.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
@@ -75,7 +76,6 @@ BENCHMARK(BM_NearestEnemyTargetFloor);
 
 constexpr int32_t kAsker = 5;
 constexpr TilePoint16 kPoint = {200, 200};
-constexpr int32_t kSpiralTiles = 49;
 constexpr int32_t kSpiralRadius = 3;
 
 // A gathering point with every tile of the 7 by 7 square but its far corner taken.
@@ -107,18 +107,20 @@ void BM_RallySpotBehind48(benchmark::State& state) {
 }
 BENCHMARK(BM_RallySpotBehind48);
 
-// The floor: the same 49 tiles tested for a chimp in a plain loop over their indices.
+// The floor: the same spiral walked in the same order to the same free tile, each spot's index
+// worked out from its place and tested for a chimp and the asker's region, without the search's
+// checks of the asker, the group's counters, the diamond and the route.
 void BM_RallySpotFloor(benchmark::State& state) {
     fill_rally();
-    std::vector<int32_t> tiles;
-    for (int32_t dy = -kSpiralRadius; dy <= kSpiralRadius; ++dy)
-        for (int32_t dx = -kSpiralRadius; dx <= kSpiralRadius; ++dx)
-            tiles.push_back(map_rows.tile_index(kPoint.x + dx, kPoint.y + dy));
+    const Chimp& c = chimp_table[kAsker];
     for (auto _ : state) {
+        const int32_t from = world_map.region_layer[size_t(row_start(c.tile_y) + c.tile_x)];
         int32_t found = -1;
-        for (int32_t i = 0; i < kSpiralTiles && found < 0; ++i) {
-            const size_t t = size_t(tiles[size_t(i)]);
-            if (world_map.chimp_head_layer[t] == 0 && world_map.region_layer[t] == 1) found = i;
+        for (size_t i = 0; i < kRallySpiral.size() && found < 0; ++i) {
+            const size_t t =
+                size_t(row_start(kPoint.y + kRallySpiral[i].y) + kPoint.x + kRallySpiral[i].x);
+            if (world_map.chimp_head_layer[t] == 0 && world_map.region_layer[t] == from)
+                found = int32_t(i);
         }
         benchmark::DoNotOptimize(found);
     }

@@ -6,6 +6,7 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/rally_spiral.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
@@ -13,21 +14,6 @@
 #include "world/world_map.h"
 
 namespace {
-
-// 49 tiles round a point, nearest rows first.
-// clang-format off
-constexpr std::array<TilePoint16, 49> kSpiral = {{
-    {0, 0}, {1, 0}, {-1, 0}, {2, 0}, {-2, 0},
-    {0, 1}, {1, 1}, {-1, 1}, {2, 1}, {-2, 1},
-    {0, -1}, {1, -1}, {-1, -1}, {2, -1}, {-2, -1},
-    {0, 2}, {1, 2}, {-1, 2}, {2, 2}, {-2, 2},
-    {0, -2}, {1, -2}, {-1, -2}, {2, -2}, {-2, -2},
-    {-3, -2}, {-3, -1}, {-3, 0}, {-3, 1}, {-3, 2},
-    {3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2},
-    {-3, -3}, {-2, -3}, {-1, -3}, {0, -3}, {1, -3}, {2, -3}, {3, -3},
-    {-3, 3}, {-2, 3}, {-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3},
-}};
-// clang-format on
 
 constexpr int32_t kFormationPlaces = 72;
 constexpr int32_t kGuildPlaces = 25;
@@ -61,10 +47,10 @@ struct Asker {
 
 // The spiral round the point from entry d; the tile must also be reachable for the player.
 bool walk_spiral(StructureTable& t, const Asker& a, TilePoint16 point, int32_t d) {
-    if (d < 0 || d >= int32_t(kSpiral.size())) return false;
+    if (d < 0 || d >= int32_t(kRallySpiral.size())) return false;
     const int32_t from = region_of(a.c.tile_x, a.c.tile_y);
-    for (size_t i = size_t(d); i < kSpiral.size(); ++i) {
-        const int32_t x = point.x + kSpiral[i].x, y = point.y + kSpiral[i].y;
+    for (size_t i = size_t(d); i < kRallySpiral.size(); ++i) {
+        const int32_t x = point.x + kRallySpiral[i].x, y = point.y + kRallySpiral[i].y;
         if (!is_on_diamond(x, y) || !tile_free_for(x, y, a.chimp, a.c)) continue;
         const int32_t to = region_of(x, y);
         if (to == 0 || map_search.next_region_on_route(a.player, from, to, 0) == 0) continue;
