@@ -4,6 +4,8 @@
 
 #include "rules/players.h"
 
+inline constexpr int32_t kRallySpiralRadius = 3;  // the spots fill a 7 by 7 square
+
 // clang-format off
 inline constexpr std::array<TilePoint16, 49> kRallySpiral = {{
     {0, 0}, {1, 0}, {-1, 0}, {2, 0}, {-2, 0},

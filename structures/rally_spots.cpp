@@ -28,10 +28,12 @@ int32_t region_of(int32_t x, int32_t y) {
 
 // Free when nobody stands there, when the asking chimp heads the tile, or while the asking
 // chimp is between two tiles.
+bool head_free_for(int32_t head, int32_t chimp, const Chimp& c) {
+    return c.sub_step != kStandingStill || head == 0 || head == chimp;
+}
+
 bool tile_free_for(int32_t x, int32_t y, int32_t chimp, const Chimp& c) {
-    if (c.sub_step != kStandingStill) return true;
-    const int32_t head = world_map.chimp_head_layer[size_t(row_start(y) + x)];
-    return head == 0 || head == chimp;
+    return head_free_for(world_map.chimp_head_layer[size_t(row_start(y) + x)], chimp, c);
 }
 
 bool place_usable(TilePoint16 p) {
@@ -49,10 +51,27 @@ struct Asker {
 bool walk_spiral(StructureTable& t, const Asker& a, TilePoint16 point, int32_t d) {
     if (d < 0 || d >= int32_t(kRallySpiral.size())) return false;
     const int32_t from = region_of(a.c.tile_x, a.c.tile_y);
+    // The diamond has no dents: with the square's corners on it, so is every spot.
+    constexpr int32_t r = kRallySpiralRadius;
+    const bool square_on_map =
+        is_on_diamond(point.x - r, point.y - r) && is_on_diamond(point.x + r, point.y - r) &&
+        is_on_diamond(point.x - r, point.y + r) && is_on_diamond(point.x + r, point.y + r);
+    // Read once: for all the compiler knows, the route test in the loop could change them.
+    const bool moving = a.c.sub_step != kStandingStill;
+    const int32_t me = a.chimp;
+    std::array<int32_t, 2 * r + 1> starts{};  // row_start of the square's rows
+    if (square_on_map) {
+        for (int32_t dy = -r; dy <= r; ++dy)
+            starts[size_t(dy + r)] = row_start(point.y + dy);
+    }
     for (size_t i = size_t(d); i < kRallySpiral.size(); ++i) {
         const int32_t x = point.x + kRallySpiral[i].x, y = point.y + kRallySpiral[i].y;
-        if (!is_on_diamond(x, y) || !tile_free_for(x, y, a.chimp, a.c)) continue;
-        const int32_t to = region_of(x, y);
+        if (!square_on_map && !is_on_diamond(x, y)) continue;
+        const size_t tile =
+            size_t((square_on_map ? starts[size_t(kRallySpiral[i].y + r)] : row_start(y)) + x);
+        const int32_t head = world_map.chimp_head_layer[tile];
+        if (!moving && head != 0 && head != me) continue;
+        const int32_t to = world_map.region_layer[tile];
         if (to == 0 || map_search.next_region_on_route(a.player, from, to, 0) == 0) continue;
         t.result_x = x;
         t.result_y = y;
