@@ -11,9 +11,8 @@
 
 #include "tools/harness/harness.h"
 
-inline ::testing::AssertionResult start_checked_in_script(const char* name,
-                                                          harness::GameKind kind,
-                                                          std::vector<harness::ScriptLine>& script) {
+inline ::testing::AssertionResult start_checked_in_script(
+    const char* name, harness::GameKind kind, std::vector<harness::ScriptLine>& script) {
     std::ifstream file(std::string(OMBREVIA_SOURCE_DIR "/tests/harness/") + name + ".chores");
     std::stringstream text;
     text << file.rdbuf();
