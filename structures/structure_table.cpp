@@ -118,12 +118,15 @@ void StructureTable::refresh_all_footprint_marks() {
     }
 }
 
-// Rows written before the anchor-marks word existed read 0 there; every standing structure
-// carries anchor marks, so the upgrade sets the word. The rest of the upgrade is its own issue.
+// Rows written before the anchor-marks and layer-shown words existed read 0 there; every
+// standing structure carries anchor marks and shows its animation layer, so the upgrade sets
+// both. The rest of the upgrade is its own issue.
 void StructureTable::upgrade_after_load(int32_t, int32_t) {
     for (int32_t row = 1; row < kStructureRows; ++row) {
         Structure& s = rows[size_t(row)];
-        if (s.state != STRUCT_STATE_FREE) s.anchor_marks = 1;
+        if (s.state == STRUCT_STATE_FREE) continue;
+        s.anchor_marks = 1;
+        s.overlay_shown = 1;
     }
     restore_gate_tiles();
     restore_keep_tiles();

@@ -179,6 +179,13 @@ struct StructureTable {
     int32_t find_next_reachable_retreat(int32_t owner, int32_t x, int32_t y, int32_t after);
     // 1 with a tile inside the player's campground in result_x/result_y; 0 without one.
     int32_t find_campground_tile(int32_t player);
+    // 1 with the tile in front of the player's keep door in result_x/result_y; 0, leaving the
+    // result alone, when he has no keep.
+    int32_t find_keep_door_tile(int32_t player);
+    // The structure's work tile min(index, 23) (a campground's standing places) into
+    // work_tile_x/work_tile_y, and the direction from it to the structure's middle into
+    // work_tile_facing. A tile word off the map stands in as the structure's corner.
+    void get_work_tile_position(int32_t row, int32_t index);
     int32_t has_network_chimp_on_footprint(int32_t row) const;
 
     // ---- Enemy structure targets (structure_targets.cpp) ----
@@ -298,9 +305,6 @@ struct StructureTable {
     // 1 when the chimp must walk to work tile `index` (in result_x/result_y), 0 when it stands
     // there.
     int32_t get_work_tile(int32_t row, int32_t chimp, int32_t index);
-    // Work tile `index` (at most 23) in work_tile_x/y and the way from it to the building's
-    // middle in work_tile_facing; 1.
-    int32_t get_work_tile_position(int32_t row, int32_t index);
 
     // ---- Workers and the keep household (structure_workers.cpp) ----
     // The player's finished workplaces that miss workers and can be walked to from his

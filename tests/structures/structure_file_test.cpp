@@ -85,8 +85,8 @@ Bytes stored_rows() {
     return Bytes(at, at + sizeof structure_table.rows);
 }
 
-// Loading re-derives the anchor marks and the drawn top from the map; every other byte of a
-// row, reserved ranges included, comes back as it was written.
+// Loading re-derives the anchor marks, the shown layer and the drawn top from the map; every other
+// byte of a row, reserved ranges included, comes back as it was written.
 TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     fill_sound_row(1);
     fill_sound_row(1234);
@@ -101,9 +101,10 @@ TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     const Bytes after = stored_rows();
     auto derived = [](size_t offset) {
         const size_t at[] = {offsetof(Structure, mark_value), offsetof(Structure, anchor_marks),
-                             offsetof(Structure, top_shown), offsetof(Structure, mark_value2)};
-        const size_t width[] = {4, 2, 4, 4};
-        for (size_t i = 0; i < 4; ++i) {
+                             offsetof(Structure, top_shown), offsetof(Structure, mark_value2),
+                             offsetof(Structure, overlay_shown)};
+        const size_t width[] = {4, 2, 4, 4, 2};
+        for (size_t i = 0; i < 5; ++i) {
             if (offset >= at[i] && offset < at[i] + width[i]) return true;
         }
         return false;
