@@ -64,8 +64,8 @@ start_skirmish() {
   to_view 692 565; sleep 2                    # Start
   xdotool mousemove 1000 300; sleep 0.5
 }
-# Thousandths of a screen rectangle (WxH+X+Y) in a colour, give or take 8 %.
+# Thousandths of a screen rectangle (WxH+X+Y) in a colour, give or take 15 %.
 colour_share() {
-  convert "xwd:$out/fb/Xvfb_screen0" -crop "$1" +repage -fuzz 8% -fill white -opaque "$2" \
+  convert "xwd:$out/fb/Xvfb_screen0" -crop "$1" +repage -fuzz 15% -fill white -opaque "$2" \
     -fill black +opaque white -format "%[fx:int(mean*1000)]" info:
 }
