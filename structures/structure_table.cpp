@@ -170,6 +170,19 @@ bool fire_and_gates_sound(const Structure& s, RowCheck& k) {
     return true;
 }
 
+// The farms' words that pick a dairy step, a cow slot or the next field tile to draw.
+bool farm_words_sound(const Structure& s, RowCheck& k) {
+    if (s.type == STRUCT_CATTLEFARM) {
+        return k.within("cattle_bytes", s.cattle_bytes[0], 0, 6, "a dairy is at no known step") &&
+               k.within("cattle_bytes", s.cattle_bytes[1], 0, 3, "a dairy milks no cow of its own");
+    }
+    if (s.type == STRUCT_WHEATFARM || s.type == STRUCT_HOPSFARM) {
+        return k.within("field_refresh", s.field_refresh, 0, 35,
+                        "a farm draws a field tile it does not have");
+    }
+    return true;
+}
+
 // A stored row whose references all point into their tables and whose footprint lies on the map.
 bool row_is_sound(const Structure& s, RowCheck k) {
     if (s.state == STRUCT_STATE_FREE) return true;
@@ -206,7 +219,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
     for (int32_t tile : s.work_tiles) {
         if (!k.within("work_tiles", tile, 0, kTileCount - 1, kOffTheMap)) return false;
     }
-    return fire_and_gates_sound(s, k);
+    return fire_and_gates_sound(s, k) && farm_words_sound(s, k);
 }
 
 }  // namespace

@@ -148,6 +148,10 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"tower without hit points",
          [](Structure& s) { s.type = STRUCT_TOWER2, s.max_hit_points = 0; }},
         {"drawbridge facing", [](Structure& s) { s.type = STRUCT_DRAWBRIDGE, s.variant = 3; }},
+        {"dairy step", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[0] = 7; }},
+        {"dairy cow", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[1] = 4; }},
+        {"field tile to draw",
+         [](Structure& s) { s.type = STRUCT_HOPSFARM, s.field_refresh = 36; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
