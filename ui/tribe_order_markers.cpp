@@ -27,8 +27,8 @@ void draw_tribe_order_markers(int32_t tribe) {
         // A waypoint read from a save may lie anywhere; only map tiles carry a flag.
         if (!is_on_diamond(p.x, p.y)) continue;
         const int32_t frame = (p.x + counter + i + p.y) % kFlagFrames + kFirstFlagFrame;
-        map_view.add_tile_overlay(kFlagFile, frame, kFlagDx, kFlagDy,
-                                  map_rows.tile_index(p.x, p.y), kFlagOverlay);
+        map_view.add_tile_overlay(kFlagFile, frame, kFlagDx, kFlagDy, map_rows.tile_index(p.x, p.y),
+                                  kFlagOverlay);
     }
 }
 
