@@ -81,30 +81,6 @@ bool is_digger(int32_t type) {
     }
 }
 
-// Engineers a structure still wants: the crew of a pot or an engine site less those there.
-int32_t engineers_still_needed(int32_t s) {
-    int32_t crew = 0;
-    switch (structure_table.structure_type(s)) {
-        case 54:
-        case 80:
-            crew = 2;
-            break;
-        case 81:
-            crew = 3;
-            break;
-        case 82:
-        case 83:
-            crew = 4;
-            break;
-        case 84:
-            crew = 1;
-            break;
-        default:
-            return 0;
-    }
-    return std::max(0, crew - int32_t(structure_table.rows[size_t(s)].workers_present));
-}
-
 // Kinds 6 and 7: the diggers walk to the tile (kind 7: to the first dry tile beyond the moat).
 int32_t order_move(int32_t row, const TribeOrder& o) {
     int32_t x = o.target, y = o.second;
@@ -144,7 +120,7 @@ int32_t order_man_structure(int32_t row, const TribeOrder& o) {
     const Structure& st = structure_table.rows[size_t(s)];
     if (!map_rows.is_tile_in_play_area(st.access_x, st.access_y)) return 0;
     const bool smelter = st.type == kOilSmelter;
-    int32_t wanted = engineers_still_needed(s);
+    int32_t wanted = std::max(0, structure_table.engineers_still_needed(s));
     if (wanted == 0 && !smelter) return 1;
     const int32_t entry_region = region_at(st.access_x, st.access_y);
     for (int32_t m : members_of(row)) {

@@ -5,6 +5,7 @@
 #include "structures/handler_parts.h"
 #include "structures/handler_shape.h"
 #include "structures/handlers_gates.h"
+#include "structures/handlers_military.h"
 #include "structures/handlers_producers.h"
 #include "structures/handlers_workshops.h"
 #include "structures/structure_table.h"
@@ -50,8 +51,8 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_iron_mine", tick_iron_mine},  // 5
     {"tick_pitch_digger", tick_pitch_digger},  // 6
     {"tick_hunters_hut", tick_hunters_hut},  // 7
-    {"tick_barracks", tick_standing},  // 8
-    {"tick_barracks2", tick_standing},  // 9
+    {"tick_barracks", tick_barracks},  // 8
+    {"tick_barracks2", tick_barracks2},  // 9
     {"tick_goods_yard", tick_goods_yard},  // 10
     {"tick_armoury", tick_armoury},  // 11
     {"tick_fletchers_workshop", tick_fletchers_workshop},  // 12
@@ -77,7 +78,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_applefarm", tick_standing},  // 32
     {"tick_cattlefarm", tick_cattlefarm},  // 33
     {"tick_mill", tick_mill},  // 34
-    {"tick_stables", tick_standing},  // 35
+    {"tick_stables", tick_stables},  // 35
     {"tick_guild_or_church", tick_guild_or_church},  // 36
     {"tick_guild_or_church", tick_guild_or_church},  // 37
     {"tick_church3", tick_church3},  // 38
@@ -96,7 +97,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_idle_structure", tick_idle_structure},  // 51
     {"tick_idle_structure", tick_idle_structure},  // 52
     {"tick_idle_structure", tick_idle_structure},  // 53
-    {"tick_siege_tent", tick_standing},  // 54
+    {"tick_siege_tent", tick_siege_tent},  // 54
     {"tick_campground", tick_campground},  // 55
     {"tick_paradeground_miss", tick_paradeground_miss},  // 56
     {"tick_paradeground_lgt", tick_paradeground_lgt},  // 57
@@ -109,7 +110,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"empty", empty},  // 64
     {"tick_maypole", tick_standing},  // 65
     {"tick_garden", tick_standing},  // 66
-    {"tick_killing_pit", tick_standing},  // 67
+    {"tick_killing_pit", tick_killing_pit},  // 67
     {"empty", empty},  // 68
     {"tick_siege_tower_bridge", tick_siege_tower_bridge},  // 69
     {"tick_well", tick_well},  // 70
@@ -122,11 +123,11 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_tower4", tick_standing},  // 77
     {"tick_tower5", tick_standing},  // 78
     {"empty", empty},  // 79
-    {"tick_catapult", tick_standing},  // 80
-    {"tick_trebuchet", tick_standing},  // 81
-    {"tick_siege_tower", tick_standing},  // 82
-    {"tick_battering_ram", tick_standing},  // 83
-    {"tick_portable_shield", tick_standing},  // 84
+    {"tick_catapult", tick_catapult},  // 80
+    {"tick_trebuchet", tick_trebuchet},  // 81
+    {"tick_siege_tower", tick_siege_tower},  // 82
+    {"tick_battering_ram", tick_battering_ram},  // 83
+    {"tick_portable_shield", tick_portable_shield},  // 84
     {"empty", empty},  // 85
     {"empty", empty},  // 86
     {"empty", empty},  // 87
@@ -141,7 +142,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_rack_flogging", tick_standing},  // 96
     {"tick_chopping_block", tick_standing},  // 97
     {"tick_dunking_stool", tick_standing},  // 98
-    {"tick_dog_cage", tick_standing},  // 99
+    {"tick_dog_cage", tick_dog_cage},  // 99
     {"tick_statue", tick_standing},  // 100
     {"tick_shrine", tick_standing},  // 101
     {"tick_decoration", tick_decoration},  // 102

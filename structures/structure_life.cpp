@@ -107,6 +107,15 @@ void copy_type_values(Structure& s) {
     s.hit_points = s.max_hit_points = p.hit_points;
 }
 
+constexpr int32_t kOrderManStructure = 15, kOrderDigTunnel = 21;
+
+// A network player's new tent or tunnel sends him the tribe he had chosen to work it.
+void order_tent_tribe(int32_t row, int32_t kind) {
+    const Structure& s = structure_table[row];
+    if (!net_session.slot_has_human(s.owner)) return;
+    chimp_table.order_tribe_args(structure_table.tent_tribe, kind, row, s.serial, 0);
+}
+
 void set_up_by_type(int32_t row) {
     StructureTable& st = structure_table;
     Structure& s = st[row];
@@ -153,6 +162,13 @@ void set_up_by_type(int32_t row) {
         case STRUCT_BATTERING_RAM:
         case STRUCT_PORTABLE_SHIELD:
             s.flag_player = s.owner;
+            order_tent_tribe(row, kOrderManStructure);
+            break;
+        case STRUCT_TUNNEL_CONSTRUCTION:
+            order_tent_tribe(row, kOrderDigTunnel);
+            break;
+        case STRUCT_DOG_CAGE:
+            st.fill_dog_cage(row);
             break;
         case STRUCT_KILLING_PIT:
             if (net_session.net_mode == NET_MODE_SINGLE) s.work_phase = -1;

@@ -102,6 +102,13 @@ int32_t StructureTable::engineers_for_siege_tent(int32_t row) const {
     return engineers_for_siege_tent_type(structure_type(row));
 }
 
+int32_t StructureTable::engineers_still_needed(int32_t row) const {
+    const int32_t type = structure_type(row);
+    if (type == STRUCT_NONE) return 0;
+    const int32_t crew = engineers_for_siege_tent_type(type);
+    return crew == 0 ? 0 : crew - rows[size_t(row)].workers_present;
+}
+
 void StructureTable::refresh_structure_tiles(int32_t row) {
     world_map.refresh_structure_tiles(row);
 }
