@@ -5,8 +5,8 @@
 #include "rules/players.h"
 #include "structures/frame_runs.h"
 #include "structures/handler_shape.h"
-#include "structures/phase_runner.h"
 #include "structures/handlers_military.h"
+#include "structures/phase_runner.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "structures/work_services.h"
@@ -251,8 +251,8 @@ void StructureTable::release_dog_cage(int32_t player, int32_t row, int32_t seria
     s.attached_serial.fill(0);
     for (int32_t q = 0; q < kDogCageBeasts; ++q) {
         const int32_t x = s.tile_x * 8 + (q & 1) * 8, y = s.tile_y * 8 + (q >> 1) * 8;
-        const int32_t c = chimp_table.create_chimp(player, player, x, y, s.base_height,
-                                                   CHIMP_RELEASED_BEAST);
+        const int32_t c =
+            chimp_table.create_chimp(player, player, x, y, s.base_height, CHIMP_RELEASED_BEAST);
         if (c == 0) continue;
         s.attached[size_t(q)] = int16_t(c);
         s.attached_serial[size_t(q)] = chimp_table[c].serial;

@@ -45,8 +45,22 @@ struct TileOffset {
     int8_t dx, dy;
 };
 constexpr std::array<TileOffset, 16> kScatterOffsets = {{
-    {0, -2}, {2, -1}, {-2, 2}, {2, 1}, {-2, -1}, {2, 0}, {-2, 1}, {2, 2},
-    {-2, -2}, {1, -2}, {0, 2}, {-1, -2}, {2, -2}, {-1, 2}, {1, 2}, {-2, 0},
+    {0, -2},
+    {2, -1},
+    {-2, 2},
+    {2, 1},
+    {-2, -1},
+    {2, 0},
+    {-2, 1},
+    {2, 2},
+    {-2, -2},
+    {1, -2},
+    {0, 2},
+    {-1, -2},
+    {2, -2},
+    {-1, 2},
+    {1, 2},
+    {-2, 0},
 }};
 
 constexpr int16_t kLordEngineer = 22;
@@ -73,7 +87,7 @@ void show_first_look(int32_t row, Structure& s) {
     s.work_state = 1;
     s.layers_on = 0;
     const NetSession& n = net_session;
-    s.anim_frame = n.slot_has_human(s.owner)            ? kLookHuman
+    s.anim_frame = n.slot_has_human(s.owner)          ? kLookHuman
                    : n.is_player_slot_active(s.owner) ? kLookActive
                                                       : kLookAbsent;
     world_map.refresh_structure_tiles(row);
@@ -179,8 +193,7 @@ void set_up_engine(const Structure& s, const TentKind& k, int32_t engine) {
 // The open panel of the tent follows its engine; an interface request only.
 void follow_with_panel(int32_t row, int32_t engine) {
     StructureTable& st = structure_table;
-    if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || st.panel_structure != row)
-        return;
+    if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || st.panel_structure != row) return;
     st.panel_switch_delay = kPanelFollowFrames;
     st.panel_switch_chimp = engine;
     structure_hooks.select_unit_after(engine, kPanelFollowFrames);

@@ -148,8 +148,8 @@ TEST_F(TentTest, AnUnplayedSlotsEngineFacesTheLocalKeepOnOneMachineAndNorthOnSev
         int16_t facing;
     };
     // The local player's home point lies due east of the tent.
-    for (const Case c : {Case{NET_MODE_SINGLE, 2}, Case{NET_MODE_SKIRMISH_SETUP, 2},
-                         Case{NET_MODE_NETWORK, 0}}) {
+    for (const Case c :
+         {Case{NET_MODE_SINGLE, 2}, Case{NET_MODE_SKIRMISH_SETUP, 2}, Case{NET_MODE_NETWORK, 0}}) {
         SCOPED_TRACE(c.net_mode);
         SetUp();
         net_session.net_mode = c.net_mode;
