@@ -150,7 +150,7 @@ TEST_F(StableHandlersTest, AKillingPitCoversArmsSpringsAndGoesAfterItsOpenTime) 
     Structure& s = structure_table[row];
     EXPECT_EQ(s.work_phase, -1);
     s.random = 5;  // look 5
-    tick();  // finished, no handler yet
+    tick();        // finished, no handler yet
     tick();
     EXPECT_EQ(s.work_phase, -2);
     EXPECT_EQ(s.anim_frame, 5 * 4 + 4);
