@@ -44,3 +44,9 @@ void tick_shrine();
 
 // Raider camps (handlers_camps.cpp).
 void tick_raider_camp();
+
+// The load check of the stored words these handlers count with or index by (military_rows.cpp):
+// a camp's wave, level and delay, a tent's invasion slot, a killing pit's phase.
+class RowCheck;
+struct Structure;
+bool military_words_sound(const Structure& s, RowCheck& k);

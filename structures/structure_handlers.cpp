@@ -117,11 +117,11 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_keepdoor_left", tick_keepdoor_left},  // 71
     {"tick_keepdoor_right", tick_keepdoor_right},  // 72
     {"tick_keepdoor", tick_keepdoor},  // 73
-    {"tick_tower1", tick_standing},  // 74
-    {"tick_tower2", tick_standing},  // 75
-    {"tick_tower3", tick_standing},  // 76
-    {"tick_tower4", tick_standing},  // 77
-    {"tick_tower5", tick_standing},  // 78
+    {"tick_tower1", tick_tower1},  // 74
+    {"tick_tower2", tick_tower2},  // 75
+    {"tick_tower3", tick_tower3},  // 76
+    {"tick_tower4", tick_tower4},  // 77
+    {"tick_tower5", tick_tower5},  // 78
     {"empty", empty},  // 79
     {"tick_catapult", tick_catapult},  // 80
     {"tick_trebuchet", tick_trebuchet},  // 81

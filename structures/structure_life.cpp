@@ -108,6 +108,8 @@ void copy_type_values(Structure& s) {
 }
 
 constexpr int32_t kOrderManStructure = 15, kOrderDigTunnel = 21;
+// A new camp may send all eight of its waves.
+constexpr int16_t kAllCampWaves = 255;
 
 // A network player's new tent or tunnel sends him the tribe he had chosen to work it.
 void order_tent_tribe(int32_t row, int32_t kind) {
@@ -175,9 +177,9 @@ void set_up_by_type(int32_t row) {
             break;
         case STRUCT_RAIDER_CAMP:
         case STRUCT_RAIDER_CAMP2:
-            s.camp_byte = 255;
-            s.camp_block_words[3] = 1;
-            s.camp_block_words[4] = 0;
+            s.camp_block.wave_kinds = kAllCampWaves;
+            s.camp_block.level = 1;
+            s.camp_block.delay = 0;
             s.attached_count = uint8_t(6 + random_table.secondary_value % 2);
             random_table.next_secondary();
             s.type_timer = 1200;
@@ -303,8 +305,9 @@ void StructureTable::remove_structure(int32_t row) {
     forget_stored_goods(row);
     chimp_table.man_tower_engine(row);
     const bool camp = s.type == STRUCT_RAIDER_CAMP || s.type == STRUCT_RAIDER_CAMP2;
-    if (camp && s.camp_tribe > 0 && tribe_table.tribe_has_serial(s.camp_tribe, s.camp_tribe_serial))
-        ai_lords.register_tribe(s.camp_tribe);
+    const CampBlock& b = s.camp_block;
+    if (camp && b.tribe > 0 && tribe_table.tribe_has_serial(b.tribe, b.tribe_serial))
+        ai_lords.register_tribe(b.tribe, b.tribe_serial);
     if (s.type == STRUCT_OXEN_BASE) chimp_table.remove_chimp_by_serial(s.animal, s.animal_serial);
     if (s.type == STRUCT_CHURCH3) players.game_state.cathedral_lost = 1;
     spawn_removal_dust(row);

@@ -1,4 +1,6 @@
 #include "structures/structure_table.h"
+
+#include "structures/handlers_military.h"
 #include "structures/structure_types.h"
 
 #include <cstring>
@@ -197,7 +199,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
                   "a building names a building row that does not exist") ||
         !k.within("linked_chimp", s.linked_chimp, 0, kChimpRowCount - 1, kNoChimpRow) ||
         !k.within("animal", s.animal, 0, kChimpRowCount - 1, kNoChimpRow) ||
-        !k.within("camp_tribe", s.camp_tribe, 0, kTribeRowCount - 1,
+        !k.within("camp_block.tribe", s.camp_block.tribe, 0, kTribeRowCount - 1,
                   "a building names a tribe that does not exist") ||
         !k.within("goods_kind", s.goods_kind, 0, 24, "a building holds goods of no known kind")) {
         return false;
@@ -210,7 +212,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
     for (int32_t tile : s.work_tiles) {
         if (!k.within("work_tiles", tile, 0, kTileCount - 1, kOffTheMap)) return false;
     }
-    return fire_and_gates_sound(s, k);
+    return fire_and_gates_sound(s, k) && military_words_sound(s, k);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void fill_sound_row(int32_t row) {
     s.access_y = 193;
     s.linked_structure = 1999;
     s.linked_chimp = s.animal = 9999;
-    s.camp_tribe = 1249;
+    s.camp_block.tribe = 1249;
     s.goods_kind = 24;
     s.worker = {1, 2, 3, 9999};
     s.attached = {0, 0, 0, 5};
@@ -62,6 +62,14 @@ void fill_sound_row(int32_t row) {
     s.fired_by = 8;
     for (size_t i = 0; i < s.work_tiles.size(); ++i)
         s.work_tiles[i] = int32_t(i * 2000);
+}
+
+// A raider camp whose own words are the most a camp may hold.
+void sound_camp(Structure& s) {
+    s.type = STRUCT_RAIDER_CAMP2;
+    s.camp_block.wave = 15;
+    s.camp_block.level = 5;
+    s.camp_block.delay = 24000;
 }
 
 using Bytes = std::vector<uint8_t>;
@@ -90,6 +98,7 @@ Bytes stored_rows() {
 TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     fill_sound_row(1);
     fill_sound_row(1234);
+    sound_camp(structure_table[1234]);
     structure_table[1999].state = STRUCT_STATE_NEW;
     structure_table[1999].tile_x = 200;
     structure_table[1999].size = 1;  // every live row has a footprint
@@ -138,7 +147,7 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"attached chimp", [](Structure& s) { s.attached[0] = -1; }},
         {"tower engine", [](Structure& s) { s.tower_engine[1] = 10000; }},
         {"ox", [](Structure& s) { s.animal = -5; }},
-        {"camp tribe", [](Structure& s) { s.camp_tribe = 1250; }},
+        {"camp tribe", [](Structure& s) { s.camp_block.tribe = 1250; }},
         {"goods kind", [](Structure& s) { s.goods_kind = 25; }},
         {"work tile", [](Structure& s) { s.work_tiles[35] = kTileCount; }},
         {"no footprint", [](Structure& s) { s.size = 0; }},
@@ -147,6 +156,11 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"tower without hit points",
          [](Structure& s) { s.type = STRUCT_TOWER2, s.max_hit_points = 0; }},
         {"drawbridge facing", [](Structure& s) { s.type = STRUCT_DRAWBRIDGE, s.variant = 3; }},
+        {"camp wave", [](Structure& s) { sound_camp(s), s.camp_block.wave = 16; }},
+        {"camp level", [](Structure& s) { sound_camp(s), s.camp_block.level = -1; }},
+        {"camp delay", [](Structure& s) { sound_camp(s), s.camp_block.delay = 24001; }},
+        {"tent slot", [](Structure& s) { s.type = STRUCT_TREBUCHET, s.link = 50; }},
+        {"pit phase", [](Structure& s) { s.type = STRUCT_KILLING_PIT, s.work_phase = 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
