@@ -10,6 +10,7 @@
 struct FrameRun {
     int16_t first, last;
     int16_t repeat = 1;
+    int16_t stride = 1;  // 2 for every second frame
 };
 
 // A single frame held for `count` entries.
@@ -23,13 +24,13 @@ constexpr std::array<int8_t, N> frame_runs(std::initializer_list<FrameRun> runs)
     std::array<int8_t, N> t{};
     size_t at = 0;
     for (const FrameRun& r : runs) {
-        const int32_t step = r.last >= r.first ? 1 : -1;
+        const int32_t step = r.last >= r.first ? r.stride : -r.stride;
         for (int32_t f = r.first;; f += step) {
             for (int32_t k = 0; k < r.repeat; ++k) {
                 if (at + 1 >= N) throw "frame table overflows";
                 t[at++] = int8_t(f);
             }
-            if (f == r.last) break;
+            if (step > 0 ? f + step > r.last : f + step < r.last) break;
         }
     }
     if (at + 1 != N) throw "frame table is short";

@@ -144,6 +144,7 @@ void tick_dog_cage() {
     s.layers_on = 0;
     s.shade = 0;
     set_work_state(row, 1);
+    s.step_size = 1;
     s.work_state = 1;
     s.anim_frame = frame_at(kDogCageLoop, s.anim_step);
     if (s.anim_frame <= 0) {

@@ -37,12 +37,9 @@ constexpr int16_t kMenRecheckTicks = 100;
 constexpr uint16_t kTopCellFlag = 0x10;
 
 // The cells each tower draws over chimps, by view rotation 0, 2, 4 and 6, numbered row by row.
-constexpr int8_t kTower2Tops[4][4] = {
-    {1, 2, 4, 8}, {1, 2, 7, 11}, {7, 11, 13, 14}, {4, 8, 13, 14}};
-constexpr int8_t kTower3Tops[4][6] = {{1, 2, 3, 5, 10, 15},
-                                      {1, 2, 3, 9, 14, 19},
-                                      {9, 14, 19, 21, 22, 23},
-                                      {5, 10, 15, 21, 22, 23}};
+constexpr int8_t kTower2Tops[4][4] = {{1, 2, 4, 8}, {1, 2, 7, 11}, {7, 11, 13, 14}, {4, 8, 13, 14}};
+constexpr int8_t kTower3Tops[4][6] = {
+    {1, 2, 3, 5, 10, 15}, {1, 2, 3, 9, 14, 19}, {9, 14, 19, 21, 22, 23}, {5, 10, 15, 21, 22, 23}};
 constexpr int8_t kTower45Tops[4][8] = {{1, 2, 3, 4, 6, 12, 18, 24},
                                        {1, 2, 3, 4, 11, 17, 23, 29},
                                        {11, 17, 23, 29, 31, 32, 33, 34},
@@ -65,10 +62,9 @@ std::span<const int8_t> top_cells(int32_t type, int32_t rotation) {
 void show_damage_marks(Structure& s) {
     if (s.max_hit_points <= 0) return;
     const int32_t marks = std::min(kMaxMarks, 9 - s.hit_points * 9 / s.max_hit_points);
-    std::array<int32_t*, kMarkSlots> slots = {&s.extra_frame[4], &s.extra_frame[5],
-                                              &s.extra_frame[6], &s.extra_frame[7],
-                                              &s.extra_frame[8], &s.flag_step,
-                                              &s.flag_frame,     &s.top_frame};
+    std::array<int32_t*, kMarkSlots> slots = {
+        &s.extra_frame[4], &s.extra_frame[5], &s.extra_frame[6], &s.extra_frame[7],
+        &s.extra_frame[8], &s.flag_step,      &s.flag_frame,     &s.top_frame};
     const uint32_t random = uint32_t(s.random);
     for (int32_t k = 0; k < marks; ++k) {
         const uint32_t slot = (random / 256 + uint32_t(k)) % kMarkSlots;

@@ -105,11 +105,11 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_idle_structure", tick_idle_structure},  // 59
     {"tick_idle_structure", tick_idle_structure},  // 60
     {"tick_idle_structure", tick_idle_structure},  // 61
-    {"tick_gallows", tick_standing},  // 62
-    {"tick_stocks", tick_standing},  // 63
+    {"tick_gallows", tick_gallows},  // 62
+    {"tick_stocks", tick_stocks},  // 63
     {"empty", empty},  // 64
-    {"tick_maypole", tick_standing},  // 65
-    {"tick_garden", tick_standing},  // 66
+    {"tick_maypole", tick_maypole},  // 65
+    {"tick_garden", tick_garden},  // 66
     {"tick_killing_pit", tick_killing_pit},  // 67
     {"empty", empty},  // 68
     {"tick_siege_tower_bridge", tick_siege_tower_bridge},  // 69
@@ -135,22 +135,22 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"empty", empty},  // 89
     {"empty", empty},  // 90
     {"tick_decoration", tick_decoration},  // 91
-    {"tick_burning_stake", tick_standing},  // 92
-    {"tick_gibbet", tick_standing},  // 93
-    {"tick_dungeon", tick_standing},  // 94
-    {"tick_rack_stretching", tick_standing},  // 95
-    {"tick_rack_flogging", tick_standing},  // 96
-    {"tick_chopping_block", tick_standing},  // 97
-    {"tick_dunking_stool", tick_standing},  // 98
+    {"tick_burning_stake", tick_burning_stake},  // 92
+    {"tick_gibbet", tick_gibbet},  // 93
+    {"tick_dungeon", tick_dungeon},  // 94
+    {"tick_rack_stretching", tick_rack_stretching},  // 95
+    {"tick_rack_flogging", tick_rack_flogging},  // 96
+    {"tick_chopping_block", tick_chopping_block},  // 97
+    {"tick_dunking_stool", tick_dunking_stool},  // 98
     {"tick_dog_cage", tick_dog_cage},  // 99
-    {"tick_statue", tick_standing},  // 100
-    {"tick_shrine", tick_standing},  // 101
+    {"tick_statue", tick_statue},  // 100
+    {"tick_shrine", tick_shrine},  // 101
     {"tick_decoration", tick_decoration},  // 102
-    {"tick_dancing_bear", tick_standing},  // 103
+    {"tick_dancing_bear", tick_dancing_bear},  // 103
     {"tick_decoration", tick_decoration},  // 104
     {"tick_decoration", tick_decoration},  // 105
-    {"tick_raider_camp", tick_standing},  // 106
-    {"tick_raider_camp", tick_standing},  // 107
+    {"tick_raider_camp", tick_raider_camp},  // 106
+    {"tick_raider_camp", tick_raider_camp},  // 107
     {"empty", empty},  // 108
     {"empty", empty},  // 109
 }};

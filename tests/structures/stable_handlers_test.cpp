@@ -116,9 +116,8 @@ TEST_F(StableHandlersTest, ADogCageAnimatesUntilReleasedAndVanishesAfterItsLastB
     EXPECT_EQ(s.work_state, 1);
     EXPECT_EQ(s.anim_frame, 1);
     EXPECT_EQ(players[1].dog_cages, 1);
-    ticks_until([&] { return s.anim_step >= 30; });
-    EXPECT_GE(s.anim_frame, 1);
-    EXPECT_LE(s.anim_frame, 21);
+    EXPECT_LT(ticks_until([&] { return s.anim_step == 10; }, 200), 200);
+    EXPECT_EQ(s.anim_frame, 11);
     // Only its owner opens it, and only while the row is the cage he saw.
     structure_table.release_dog_cage(2, row, s.serial);
     structure_table.release_dog_cage(1, row, s.serial + 1);
