@@ -109,8 +109,8 @@ bool in_multiplayer() {
 }
 
 int32_t create_at_door(const Structure& s, int32_t type) {
-    return chimp_table.create_chimp(s.owner, s.owner, s.access_x * 8, s.access_y * 8,
-                                    kTroopHeight, type);
+    return chimp_table.create_chimp(s.owner, s.owner, s.access_x * 8, s.access_y * 8, kTroopHeight,
+                                    type);
 }
 
 // The guards' slots: attached 0, worker 0, attached 1, worker 1, and so on.
@@ -254,8 +254,8 @@ void recruit(Structure& s, int32_t tribe) {
     const int32_t members = tribe_table.member_count(tribe);
     const bool delayed = b.delay > 0;
     if (delayed && members >= b.raid_size - 1) return;
-    int32_t kinds = int32_t(std::count_if(w.troops.begin(), w.troops.end(),
-                                          [](int32_t t) { return t != 0; }));
+    int32_t kinds =
+        int32_t(std::count_if(w.troops.begin(), w.troops.end(), [](int32_t t) { return t != 0; }));
     if (wave_starts_with_engine(b.wave) &&
         ((!delayed && members == 0) || (b.catapult_due != 0 && members > 0)))
         kinds = 1;
@@ -297,7 +297,8 @@ void tick_raider_camp() {
         mark_raiders_round_camp(s);
     }
     if (b.delay > 0) --b.delay;
-    int32_t tribe = b.tribe > 0 && tribe_table.tribe_has_serial(b.tribe, b.tribe_serial) ? b.tribe : 0;
+    int32_t tribe =
+        b.tribe > 0 && tribe_table.tribe_has_serial(b.tribe, b.tribe_serial) ? b.tribe : 0;
     keep_guards(s);
     if (tribe == 0) tribe = start_raid(s);
     if (tribe != 0) recruit(s, tribe);

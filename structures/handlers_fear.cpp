@@ -23,9 +23,14 @@ constexpr auto kDungeonLoop = frame_runs<64>({{1, 13}, hold_frame(13, 50)});
 constexpr auto kStretchingLoop = frame_runs<142>({hold_frame(1, 121), {2, 21}});
 constexpr auto kChoppingLoop =
     frame_runs<187>({{1, 21}, hold_frame(21, 66), {20, 1}, hold_frame(1, 79)});
-constexpr auto kDunkingLoop =
-    frame_runs<158>({{1, 9}, hold_frame(9, 24), hold_frame(10, 7), hold_frame(9, 31),
-                     hold_frame(10, 2), hold_frame(9, 32), {8, 1}, hold_frame(1, 44)});
+constexpr auto kDunkingLoop = frame_runs<158>({{1, 9},
+                                               hold_frame(9, 24),
+                                               hold_frame(10, 7),
+                                               hold_frame(9, 31),
+                                               hold_frame(10, 2),
+                                               hold_frame(9, 32),
+                                               {8, 1},
+                                               hold_frame(1, 44)});
 constexpr auto kStakeLoop = frame_runs<75>({{1, 8}, {7, 1}, {1, 11}, {10, 1}, {1, 20}, {18, 1}});
 constexpr auto kMaypoleDance = frame_runs<33>({{1, 32}});
 constexpr auto kMaypoleStill = frame_runs<21>({{1, 20}});
@@ -68,7 +73,7 @@ struct Device {
     int32_t threshold;  // plays at this level and below, or and above for a pleasant place
     std::span<const int8_t> loop;
     FigureRule figure;
-    bool lords_know;  // registered with the computer lords
+    bool lords_know;     // registered with the computer lords
     int32_t panel_kind;  // the bottom panel whose open sounds play, 0 none
     std::span<const PanelSound> sounds;
     bool pleasant = false;
@@ -263,7 +268,8 @@ void tick_maypole() {
     s.work_state = fear_of_owner(s) >= 1 ? 1 : 0;
     s.anim_offset_x = -35;
     s.anim_offset_y = -79;
-    const int32_t popular = uint32_t(s.owner) < uint32_t(kPlayerRows) ? players[s.owner].popular : 0;
+    const int32_t popular =
+        uint32_t(s.owner) < uint32_t(kPlayerRows) ? players[s.owner].popular : 0;
     if (popular < kMaypoleCheer + (s.random & 255)) {
         s.anim_frame = frame_at(kMaypoleStill, s.anim_step) + kMaypoleStillBase;
         if (s.anim_frame <= kMaypoleStillBase) {

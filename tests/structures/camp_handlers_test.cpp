@@ -85,10 +85,10 @@ TEST_F(CampTest, TheWaitShrinksByAHundredPerRaidDownToItsFloor) {
         int32_t net_mode;
         int32_t wait;
     };
-    for (const Case c : {Case{0, NET_MODE_SINGLE, 2000}, Case{100, NET_MODE_SINGLE, 1900},
-                         Case{1900, NET_MODE_SINGLE, 100}, Case{2500, NET_MODE_SINGLE, 100},
-                         Case{1900, NET_MODE_SKIRMISH_SETUP, 100},
-                         Case{1900, NET_MODE_NETWORK, 400}}) {
+    for (const Case c :
+         {Case{0, NET_MODE_SINGLE, 2000}, Case{100, NET_MODE_SINGLE, 1900},
+          Case{1900, NET_MODE_SINGLE, 100}, Case{2500, NET_MODE_SINGLE, 100},
+          Case{1900, NET_MODE_SKIRMISH_SETUP, 100}, Case{1900, NET_MODE_NETWORK, 400}}) {
         SCOPED_TRACE(testing::Message() << c.wait_cut << " " << c.net_mode);
         SetUp();
         net_session.net_mode = c.net_mode;

@@ -52,20 +52,13 @@ TEST_F(FearHandlersTest, EachDeviceMovesStandsOrShowsNothingByItsOwnersFearLevel
         const char* levels;  // -5 .. 5
     };
     const Case cases[] = {
-        {STRUCT_GALLOWS, "MMMSS------"},
-        {STRUCT_STOCKS, "MMMM-------"},
-        {STRUCT_GIBBET, "MM---------"},
-        {STRUCT_DUNGEON, "MMSS-------"},
-        {STRUCT_RACK_STRETCHING, "MMM--------"},
-        {STRUCT_RACK_FLOGGING, "-----------"},
-        {STRUCT_CHOPPING_BLOCK, "MM---------"},
-        {STRUCT_DUNKING_STOOL, "M----------"},
-        {STRUCT_BURNING_STAKE, "M----------"},
-        {STRUCT_MAYPOLE, "------MMMMM"},
-        {STRUCT_DANCING_BEAR, "--------MMM"},
-        {STRUCT_GARDEN, "-----------"},
-        {STRUCT_STATUE, "-----------"},
-        {STRUCT_SHRINE, "-----------"},
+        {STRUCT_GALLOWS, "MMMSS------"},         {STRUCT_STOCKS, "MMMM-------"},
+        {STRUCT_GIBBET, "MM---------"},          {STRUCT_DUNGEON, "MMSS-------"},
+        {STRUCT_RACK_STRETCHING, "MMM--------"}, {STRUCT_RACK_FLOGGING, "-----------"},
+        {STRUCT_CHOPPING_BLOCK, "MM---------"},  {STRUCT_DUNKING_STOOL, "M----------"},
+        {STRUCT_BURNING_STAKE, "M----------"},   {STRUCT_MAYPOLE, "------MMMMM"},
+        {STRUCT_DANCING_BEAR, "--------MMM"},    {STRUCT_GARDEN, "-----------"},
+        {STRUCT_STATUE, "-----------"},          {STRUCT_SHRINE, "-----------"},
     };
     constexpr size_t kDevices = std::size(cases);
     std::array<std::string, kDevices> seen;
