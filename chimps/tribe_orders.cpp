@@ -27,26 +27,6 @@ constexpr int16_t kEngineStands = 6;                   // an engine whose crew l
 constexpr int32_t kEngineHeightSpan = 16;
 constexpr uint8_t kFadeIn = 254;
 
-// The places round an engine where its crew stands to man it or steps off it.
-constexpr std::array<std::array<int32_t, 2>, 16> kCrewPlaces = {{
-    {0, -2},
-    {2, -1},
-    {-2, 2},
-    {2, 1},
-    {-2, -1},
-    {2, 0},
-    {-2, 1},
-    {2, 2},
-    {-2, -2},
-    {1, -2},
-    {0, 2},
-    {-1, -2},
-    {2, -2},
-    {-1, 2},
-    {1, 2},
-    {-2, 0},
-}};
-
 void stop_patrol(int32_t row) {
     if (Tribe* t = tribe_table.row_at(row)) t->route_mode = 0;
 }
@@ -162,8 +142,8 @@ int32_t order_man_engine(int32_t row, const TribeOrder& o) {
         const int32_t height = engine.z + engine.jump;
         const int32_t from = region_at(c.tile_x, c.tile_y);
         int32_t x = engine.tile_x, y = engine.tile_y;
-        for (int32_t tries = 0; tries < int32_t(kCrewPlaces.size()); ++tries) {
-            const auto& place = kCrewPlaces[size_t(engine.behaviour_950 & 15)];
+        for (int32_t tries = 0; tries < int32_t(kEngineCrewPlaces.size()); ++tries) {
+            const auto& place = kEngineCrewPlaces[size_t(engine.behaviour_950 & 15)];
             engine.behaviour_950 = int16_t((engine.behaviour_950 + 1) & 15);
             x = engine.tile_x + place[0];
             y = engine.tile_y + place[1];
@@ -213,8 +193,8 @@ int32_t order_dismount(const TribeOrder& o) {
         // from the same place, so the men already set down push the next one aside.
         int32_t x = engine.tile_x, y = engine.tile_y;
         bool placed = false;
-        for (int32_t k = 0; k < int32_t(kCrewPlaces.size()) && !placed; ++k) {
-            const auto& place = kCrewPlaces[size_t((start + k) & 15)];
+        for (int32_t k = 0; k < int32_t(kEngineCrewPlaces.size()) && !placed; ++k) {
+            const auto& place = kEngineCrewPlaces[size_t((start + k) & 15)];
             for (int32_t need_empty = 1; need_empty >= 0 && !placed; --need_empty) {
                 map_search.find_tile_at_chimp_height(e, engine.tile_x + place[0],
                                                      engine.tile_y + place[1], need_empty);

@@ -41,28 +41,6 @@ constexpr TentKind kBatteringRam{640, CHIMP_BATTERING_RAM, 19, false, false, fal
 constexpr TentKind kPortableShield{120, CHIMP_PORTABLE_SHIELD, 21, false, false, false, false,
                                    true};
 
-struct TileOffset {
-    int8_t dx, dy;
-};
-constexpr std::array<TileOffset, 16> kScatterOffsets = {{
-    {0, -2},
-    {2, -1},
-    {-2, 2},
-    {2, 1},
-    {-2, -1},
-    {2, 0},
-    {-2, 1},
-    {2, 2},
-    {-2, -2},
-    {1, -2},
-    {0, 2},
-    {-1, -2},
-    {2, -2},
-    {-1, 2},
-    {1, 2},
-    {-2, 0},
-}};
-
 constexpr int16_t kLordEngineer = 22;
 constexpr int16_t kLordEngine = 21;
 constexpr int16_t kManningEngine = 5;
@@ -118,12 +96,13 @@ void set_down_near(int32_t engineer, int32_t x, int32_t y) {
 }
 
 void scatter_engineers(const Structure& s) {
-    int32_t index = random_table.secondary_value % int32_t(kScatterOffsets.size());
+    constexpr int32_t kPlaces = int32_t(kEngineCrewPlaces.size());
+    int32_t index = random_table.secondary_value % kPlaces;
     random_table.next_secondary();
     for_each_engineer(s, [&](size_t slot, Chimp&) {
-        const TileOffset o = kScatterOffsets[size_t(index)];
-        index = (index + 1) % int32_t(kScatterOffsets.size());
-        set_down_near(s.worker[slot], s.tile_x + o.dx, s.tile_y + o.dy);
+        const auto& o = kEngineCrewPlaces[size_t(index)];
+        index = (index + 1) % kPlaces;
+        set_down_near(s.worker[slot], s.tile_x + o[0], s.tile_y + o[1]);
     });
 }
 
