@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "app/win_main.h"
-#include "rules/players.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
-#include "structures/structure_types.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ TEST(HarnessGame, MilitaryBuildingsKeepTheirAnimalsTrapsAndRaids) {
     const int32_t stables = row_of_type(STRUCT_STABLES), pit = row_of_type(STRUCT_KILLING_PIT),
                   cage = row_of_type(STRUCT_DOG_CAGE), tent = row_of_type(STRUCT_CATAPULT),
                   camp = row_of_type(STRUCT_RAIDER_CAMP), gallows = row_of_type(STRUCT_GALLOWS);
-    for (int32_t type : {STRUCT_TOWER2, STRUCT_STOCKS, STRUCT_GIBBET, STRUCT_DUNGEON, STRUCT_MAYPOLE})
+    for (int32_t type :
+         {STRUCT_TOWER2, STRUCT_STOCKS, STRUCT_GIBBET, STRUCT_DUNGEON, STRUCT_MAYPOLE})
         ASSERT_NE(row_of_type(type), 0) << type;
     for (int32_t row : {stables, pit, cage, tent, camp, gallows})
         ASSERT_NE(row, 0);
