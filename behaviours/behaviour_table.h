@@ -40,6 +40,8 @@ void update_poleturner();
 void update_blacksmith();
 void update_armourer();
 void update_tanner();
+// The hunter (hunter.cpp).
+void update_hunter();
 // The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
 void update_siege_tent();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int8_t kOpaque = 0, kInvisible = 32;
 constexpr int16_t kCorpseTicks = 32;
-constexpr int32_t kStrikeDelay = 3;
 constexpr int32_t kPlainWalk = 1, kClimbingWalk = 128, kWalkCycle = 16;
 constexpr int32_t kAccessMode = 1;
 constexpr int16_t kDoorFadeTicks = 16;
@@ -76,7 +75,7 @@ bool run_shared_state(int32_t row, const WorkerLooks& looks) {
     switch (c.ai_status) {
         case AI_STATUS_STRIKE:
             if (looks.strike_frames.empty()) return false;
-            c.frame_delay = kStrikeDelay;
+            c.frame_delay = looks.strike_delay;
             if (looks.strike_sound && c.fight_target && c.frame_advanced &&
                 c.anim_frame_no == looks.strike_sound_index) {
                 play_at_chimp(c, looks.strike_sound);

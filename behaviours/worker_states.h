@@ -46,6 +46,7 @@ struct WorkerLooks {
     // no corpse: their row goes the moment the fall has played.
     int32_t third_death_base = 0, third_death_end = 0;
     bool no_corpse = false;
+    int32_t strike_delay = 3;
 };
 
 // The frame the table shows at `index`: an index at or past its end reads as the end.
