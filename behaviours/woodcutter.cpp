@@ -208,7 +208,9 @@ void carrying_log(int32_t row, Chimp& c) {
     play_at_chimp(c, SOUND_LOG);
 }
 
+// Inside, he keeps the hut's work going: its saw turns only while its worker is marked there.
 void between_pieces(int32_t row, Chimp& c) {
+    mark_worker_present(row);
     if (!waited_inside(row, c, kPieceTicks)) return;
     if (start_piece_from(c, GOODS_LOGS, kHutLogs, SAWING)) return;
     change_workplace_goods(c, GOODS_WOOD, -kHutLogs, 0);
@@ -219,6 +221,7 @@ void between_pieces(int32_t row, Chimp& c) {
 
 void sawing(int32_t row, Chimp& c) {
     roll_chimp_work_average(row, 0);
+    mark_worker_present(row);
     if (!set_work_state(c.work_structure, kWorkStateSawing)) return;
     change_workplace_goods(c, GOODS_WOOD, 1, kHutLogs);
     c.ai_status = BETWEEN_PIECES;

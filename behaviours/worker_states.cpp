@@ -29,13 +29,21 @@ int32_t frame_at(FrameTable table, int32_t index) {
 
 bool play_sequence(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
                    int32_t directions) {
+    const int32_t column = directions == 8   ? c.draw_facing
+                           : directions == 4 ? c.draw_facing / 2
+                                             : 0;
+    return play_sequence_in(c, table, base, end_sprite, directions, column);
+}
+
+bool play_sequence_in(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
+                      int32_t directions, int32_t column) {
     c.anim_mode = 0;
     c.anim_frame = frame_at(table, c.anim_frame_no);
     if (c.anim_frame > 0) {
-        c.gfx_no = directions == 8 ? base + c.anim_frame * 8 + c.draw_facing : base + c.anim_frame;
+        c.gfx_no = base + c.anim_frame * directions + column;
         return true;
     }
-    c.gfx_no = directions == 8 ? end_sprite + c.draw_facing : end_sprite;
+    c.gfx_no = end_sprite + column;
     chimp_anim_done = 1;
     return false;
 }

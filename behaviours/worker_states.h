@@ -52,10 +52,14 @@ struct WorkerLooks {
 // The frame the table shows at `index`: an index at or past its end reads as the end.
 int32_t frame_at(FrameTable table, int32_t index);
 
-// Plays one tick of a sequence drawn in eight directions (or one when `directions` is 1):
-// false once the sequence has ended, with the end sprite drawn and `chimp_anim_done` set.
+// Plays one tick of a sequence drawn in eight, four or one directions (base + frame x
+// directions + the view's column): false once the sequence has ended, with the end sprite drawn
+// and `chimp_anim_done` set.
 bool play_sequence(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
                    int32_t directions);
+// The same, drawn in the given column rather than the one the chimp's view facing picks.
+bool play_sequence_in(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
+                      int32_t directions, int32_t column);
 // A sound tied to a frame: it sounds on the tick the frame is reached, not while it is held.
 bool frame_reached(const Chimp& c, int32_t frame);
 void play_at_chimp(const Chimp& c, int32_t group);

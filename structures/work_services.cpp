@@ -9,7 +9,7 @@
 #include "structures/structure_types.h"
 
 namespace {
-constexpr int32_t kStateRestart = 2, kStateIdle = 0, kStateInactive = 3;
+constexpr int32_t kStateRestart = 2, kStateIdle = 0, kStatePaused = 3;
 constexpr int16_t kAnimationRestart = 32;
 constexpr int32_t kPileReach = 400;
 constexpr int32_t kStockedFrom = 8, kFullyStockedFrom = 41;
@@ -24,9 +24,9 @@ int32_t set_work_state(int32_t row, int32_t state) {
         s.anim_step = 0;
         return 0;
     }
-    // A waiting worker holds the animation where it is; any other state lets it step on.
-    s.step_size = int16_t(state == kStateInactive ? 0 : 1);
-    s.work_state = int16_t(s.work_allowed != 0 ? state : kStateIdle);
+    // A paused structure keeps its state but its animation stands still.
+    s.step_size = int16_t(state == kStatePaused ? 0 : 1);
+    s.work_state = int16_t(s.work_allowed ? state : kStateIdle);
     if (s.work_state == kStateIdle) {
         s.anim_step = 0;
         s.work_cycles = 0;

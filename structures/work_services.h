@@ -3,10 +3,10 @@
 // the cycle it reports back, and the quarry pile a grunt fetches stone from.
 #include <cstdint>
 
-// State 2 starts the structure's work animation over and reports 0. Any other state is set
-// (held at 0 while the structure may not work; 0 also starts the animation over), state 3 holding
-// the animation still, and the finished-cycle word is reported: non-zero once the structure's own
-// work animation has come round.
+// State 2 restarts the structure's work animation and reports 0. Any other state is set (held
+// at 0 while the structure may not work; 0 also clears the production, and 3 pauses the
+// animation) and the finished-cycle word is reported: non-zero once the structure's own work
+// animation has come round.
 int32_t set_work_state(int32_t row, int32_t state);
 // The structure's animation counter set back to 32, so that its own animation starts again (the
 // hunter's hut when he comes in with a carcass).
