@@ -41,12 +41,12 @@ constexpr int32_t kWorkDelay = 2, kDeathDelay = 3;
 constexpr int32_t kLooseFrame = 22;
 constexpr int32_t kArrowKind = 1;
 constexpr int32_t kEyeHeight = 30, kDeerHeight = 26;
-constexpr int32_t kTooClose = 20;           // pixels: the deer takes fright
-constexpr int32_t kReplanBeyond = 30;       // tiles: far enough to plan a new route
-constexpr int32_t kShootWithin = 28;        // tiles
-constexpr int32_t kEnemyReach = 400;        // pixels
+constexpr int32_t kTooClose = 20;      // pixels: the deer takes fright
+constexpr int32_t kReplanBeyond = 30;  // tiles: far enough to plan a new route
+constexpr int32_t kShootWithin = 28;   // tiles
+constexpr int32_t kEnemyReach = 400;   // pixels
 constexpr int16_t kAimPace = 10, kRunPace = 1, kCarcassPace = 2;
-constexpr int16_t kCarcassHeld = 1000;      // a lying carcass turns into a fading corpse
+constexpr int16_t kCarcassHeld = 1000;  // a lying carcass turns into a fading corpse
 constexpr int32_t kSearchTicks = 20, kHandOverTicks = 5;
 constexpr int32_t kMeatPerTrip = 6, kGranaryHolds = 250;
 constexpr int32_t kDogSlot = 1;
@@ -73,17 +73,12 @@ constexpr std::array<int8_t, N> runs(std::initializer_list<Run> list) {
 }
 
 constexpr auto kShooting = runs<46>({{1, 22, 1}, {23, 23, 3}, {24, 24, 21}});
-constexpr auto kAlone0 = runs<127>(
-    {{1, 1, 86}, {2, 4, 2}, {5, 30, 1}, {30, 30, 2}, {31, 33, 2}, {1, 1, 1}});
+constexpr auto kAlone0 =
+    runs<127>({{1, 1, 86}, {2, 4, 2}, {5, 30, 1}, {30, 30, 2}, {31, 33, 2}, {1, 1, 1}});
 constexpr auto kAlone1 = runs<103>({{1, 1, 38}, {2, 33, 2}, {1, 1, 1}});
 constexpr auto kAlone2 = runs<167>({{1, 1, 14}, {2, 29, 2}, {28, 7, 2}, {8, 33, 2}, {1, 1, 1}});
-constexpr auto kAlone3 = runs<250>({{1, 1, 9},
-                                    {2, 29, 2},
-                                    {28, 7, 2},
-                                    {8, 29, 2},
-                                    {28, 7, 2},
-                                    {8, 33, 2},
-                                    {1, 1, 1}});
+constexpr auto kAlone3 =
+    runs<250>({{1, 1, 9}, {2, 29, 2}, {28, 7, 2}, {8, 29, 2}, {28, 7, 2}, {8, 33, 2}, {1, 1, 1}});
 const std::array<FrameTable, 4> kAloneIdles = {kAlone0, kAlone1, kAlone2, kAlone3};
 constexpr auto kDog0 = runs<16>({{1, 16, 1}});
 constexpr auto kDog1 = runs<50>({{1, 3, 1},
@@ -99,9 +94,9 @@ constexpr auto kDog1 = runs<50>({{1, 3, 1},
                                  {13, 15, 1}});
 constexpr auto kStrike = runs<16>({{1, 16, 1}});
 
-const WorkerLooks kLooks = {704,   728,         752,         776,  kStandardDeath, kDeathDelay,
-                            kStrike, kStrikeBase, kStrikeBase, 0,    0,              true,
-                            728,   752,         false,       kWorkDelay};
+const WorkerLooks kLooks = {
+    704, 728,  752, 776, kStandardDeath, kDeathDelay, kStrike, kStrikeBase, kStrikeBase, 0,
+    0,   true, 728, 752, false,          kWorkDelay};
 
 Structure* hut_of(const Chimp& c) {
     return structure_table.matches(c.work_structure, c.work_serial)
@@ -182,9 +177,12 @@ struct Gait {
     int32_t walk;
     int16_t pace;
 };
-constexpr std::array<Gait, 6> kGaits = {
-    {{40, kPlainWalk, 1}, {36, kStalkWalk, 2}, {34, kStalkWalk, 3}, {32, kStalkWalk, 4},
-     {30, kStalkWalk, 6}, {28, kStalkWalk, 8}}};
+constexpr std::array<Gait, 6> kGaits = {{{40, kPlainWalk, 1},
+                                         {36, kStalkWalk, 2},
+                                         {34, kStalkWalk, 3},
+                                         {32, kStalkWalk, 4},
+                                         {30, kStalkWalk, 6},
+                                         {28, kStalkWalk, 8}}};
 
 void stalking(int32_t row, Chimp& c) {
     c.anim_mode = 16;

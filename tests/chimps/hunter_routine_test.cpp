@@ -42,7 +42,8 @@ protected:
         // the hut keeps it and makes no other.
         chimp_behaviour_table[CHIMP_DOG] = [] {
             const Chimp& d = chimp_table[current_chimp];
-            if (structure_table.is_row(d.target_object)) ++structure_table[d.target_object].animals_seen;
+            if (structure_table.is_row(d.target_object))
+                ++structure_table[d.target_object].animals_seen;
         };
         structure_table[hut_].worker[1] = int16_t(dog);
         structure_table[hut_].worker_serial[1] = chimp_table[dog].serial;
@@ -199,11 +200,13 @@ TEST_F(HunterRoutineTest, AHunterStalksShootsCarriesButchersAndDelivers) {
     ASSERT_GT(took, 0) << "steps seen " << steps.size();
     EXPECT_GE(shots, 1);
     EXPECT_NE(chimp_table.dying(deer), 0);
-    const auto seen = [&](int16_t s) { return std::find(steps.begin(), steps.end(), s) != steps.end(); };
-    for (const int16_t s : {int16_t(STALKING), int16_t(TURNING), int16_t(SHOOTING),
-                            int16_t(TO_THE_KILL), int16_t(CARRYING_CARCASS),
-                            int16_t(AI_STATUS_CHANGE_TYPE), int16_t(3), int16_t(LEAVING_WITH_MEAT),
-                            int16_t(DELIVERING)})
+    const auto seen = [&](int16_t s) {
+        return std::find(steps.begin(), steps.end(), s) != steps.end();
+    };
+    for (const int16_t s :
+         {int16_t(STALKING), int16_t(TURNING), int16_t(SHOOTING), int16_t(TO_THE_KILL),
+          int16_t(CARRYING_CARCASS), int16_t(AI_STATUS_CHANGE_TYPE), int16_t(3),
+          int16_t(LEAVING_WITH_MEAT), int16_t(DELIVERING)})
         EXPECT_TRUE(seen(s)) << s;
     EXPECT_EQ(structure_table[granary].goods[GOODS_MEAT], 6);
     EXPECT_EQ(structure_table[hut_].goods[GOODS_MEAT], 0);

@@ -18,9 +18,11 @@ void WorkerTest::SetUp() {
 
 void WorkerTest::install_routines() {
     static constexpr int32_t kWorkers[] = {
-        CHIMP_WOODCUTTER, CHIMP_QUARRY_MASON, CHIMP_QUARRY_GRUNT, CHIMP_PITCHMAN, CHIMP_MINER1,
-        CHIMP_MINER2,     CHIMP_MILLER,       CHIMP_BAKER,        CHIMP_BREWER,   CHIMP_FLETCHER,
-        CHIMP_POLETURNER, CHIMP_BLACKSMITH,   CHIMP_ARMOURER,     CHIMP_TANNER,   CHIMP_HUNTER,
+        CHIMP_WOODCUTTER,  CHIMP_QUARRY_MASON,  CHIMP_QUARRY_GRUNT,  CHIMP_PITCHMAN,
+        CHIMP_MINER1,      CHIMP_MINER2,        CHIMP_MILLER,        CHIMP_BAKER,
+        CHIMP_BREWER,      CHIMP_FLETCHER,      CHIMP_POLETURNER,    CHIMP_BLACKSMITH,
+        CHIMP_ARMOURER,    CHIMP_TANNER,        CHIMP_HUNTER,        CHIMP_FARMER_WHEAT,
+        CHIMP_FARMER_HOPS, CHIMP_FARMER_APPLES, CHIMP_FARMER_CATTLE,
     };
     const auto all = default_behaviour_table();
     for (const int32_t type : kWorkers)
