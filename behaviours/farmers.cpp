@@ -28,8 +28,8 @@ constexpr int32_t kIdleBase = 768, kIdleEnd = 769;
 constexpr int32_t SOUND_FOOD = 33;
 
 // All four farmers fall alike.
-const WorkerLooks kFarmerLooks = {1416, 1440, 1392, 1416, kStandardDeath, kWorkDelay, {}, 0, 0,
-                                  0,    0,    true};
+const WorkerLooks kFarmerLooks = {1416, 1440, 1392, 1416, kStandardDeath, kWorkDelay, {}, 0,
+                                  0,    0,    0,    true};
 
 // The idle at the farmhouse: true when a sequence has ended and he is not resting, when the
 // farmer looks for work again.
@@ -108,13 +108,7 @@ bool go_to_tree_side(int32_t row, Chimp& c, int32_t side) {
 void apple_start(int32_t row, Chimp& c) {
     c.pick_count = 0;
     if (c.fading) c.gfx_no = kPlainWalk;
-    if (fading_in(c)) return;
-    if (c.order_pending) {
-        c.order_pending = 0;
-        c.ai_status = APPLE_HOME;
-        c.rest_mode = 2;
-        return;
-    }
+    if (starting_out(c, APPLE_HOME)) return;
     c.ai_status = go_to_tree_side(row, c, 0) ? APPLE_TO_TREE : APPLE_IDLE;
 }
 
@@ -308,7 +302,6 @@ void update_dairy_steps(int32_t row, Chimp& c) {
     }
 }
 
-
 // ---- The field farmers ----
 constexpr int32_t kYardHolds = 32, kHopsYardHolds = 16;
 constexpr int32_t kFieldIdleA = 0;
@@ -363,8 +356,8 @@ void set_crop_here(const Chimp& c, uint8_t crop) {
 
 // Facing the tile he works, the same tile counting as facing 4.
 void face_field(Chimp& c) {
-    const int32_t d =
-        math_helper.direction_exact(c.tile_x, c.tile_y, tile_x_of(c.target_tile), tile_y_of(c.target_tile));
+    const int32_t d = math_helper.direction_exact(c.tile_x, c.tile_y, tile_x_of(c.target_tile),
+                                                  tile_y_of(c.target_tile));
     c.facing = int16_t(d == 15 ? 4 : d);
 }
 
@@ -467,9 +460,7 @@ void wheat_delivering(int32_t row, Chimp& c) {
 void update_wheat_steps(int32_t row, Chimp& c) {
     switch (c.ai_status) {
         case WHEAT_START:
-            if (fading_in(c) || !c.order_pending) return;
-            c.order_pending = 0;
-            go_home(c, WHEAT_HOME, 2);
+            starting_out(c, WHEAT_HOME);
             return;
         case WHEAT_IDLE:
             if (idled_at_farm(row, c, field_idle_table(c), kIdleBase)) next_wheat_tile(row, c);
@@ -585,9 +576,7 @@ void face_plant(Chimp& c) {
 void update_hops_steps(int32_t row, Chimp& c) {
     switch (c.ai_status) {
         case HOPS_START:
-            if (fading_in(c) || !c.order_pending) return;
-            c.order_pending = 0;
-            go_home(c, HOPS_HOME, 2);
+            starting_out(c, HOPS_HOME);
             return;
         case HOPS_IDLE:
             if (idled_at_farm(row, c, field_idle_table(c))) next_hops_plant(row, c, farm_stage(c));

@@ -137,13 +137,7 @@ int32_t flight_to(const Chimp& c, const Chimp& t) {
 void at_hut(int32_t row, Chimp& c) {
     c.gfx_no = kStandingSprite;
     c.anim_mode = 0;
-    if (fading_in(c)) return;
-    if (c.order_pending) {
-        c.order_pending = 0;
-        c.ai_status = WALKING_BACK;
-        c.rest_mode = 2;
-        return;
-    }
+    if (starting_out(c, WALKING_BACK)) return;
     if (workplace_goods(c, GOODS_MEAT) > 0) {
         change_workplace_goods(c, GOODS_MEAT, -kMeatPerTrip, 0);
         c.ai_status = LEAVING_WITH_MEAT;

@@ -68,6 +68,15 @@ bool fading_in(Chimp& c) {
     return false;
 }
 
+bool starting_out(Chimp& c, int16_t walk_home) {
+    if (fading_in(c)) return true;
+    if (!c.order_pending) return false;
+    c.order_pending = 0;
+    c.ai_status = walk_home;
+    c.rest_mode = 2;
+    return true;
+}
+
 void restart_worker(int32_t row) {
     chimp_table[row].ai_status = 0;
     chimp_table.stop_chimp_path(row);

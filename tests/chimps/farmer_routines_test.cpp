@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "chimps/chimp_types.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/chimps/worker_fixture.h"
-#include "net/net_session.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
 
@@ -67,7 +67,8 @@ TEST_F(FarmerRoutineTest, AnUnripeTreeMidWalkSendsTheAppleFarmerHomeWithHisApple
             ++c.object_serial;
         else
             veg_table.rows[size_t(tree)].stage = 2;
-        ASSERT_GT(tick_until([&] { return c.ai_status == kHomeLoaded; }, 400, false), 0) << serial_changed;
+        ASSERT_GT(tick_until([&] { return c.ai_status == kHomeLoaded; }, 400, false), 0)
+            << serial_changed;
         ASSERT_GT(tick_until([&] { return c.ai_status == kAtFarm; }, 400, false), 0);
         const int32_t waited = tick_until([&] { return c.ai_status == kDelivering; }, 100, false);
         EXPECT_EQ(waited, 11);
