@@ -81,6 +81,11 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_BLACKSMITH] = update_blacksmith;
     table[CHIMP_ARMOURER] = update_armourer;
     table[CHIMP_TANNER] = update_tanner;
+    table[CHIMP_HUNTER] = update_hunter;
+    table[CHIMP_FARMER_WHEAT] = update_farmer_wheat;
+    table[CHIMP_FARMER_HOPS] = update_farmer_hops;
+    table[CHIMP_FARMER_APPLES] = update_farmer_apples;
+    table[CHIMP_FARMER_CATTLE] = update_farmer_cattle;
     table[CHIMP_SIEGE_TENT] = update_siege_tent;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;

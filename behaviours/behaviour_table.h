@@ -40,6 +40,13 @@ void update_poleturner();
 void update_blacksmith();
 void update_armourer();
 void update_tanner();
+// The farmers (farmers.cpp).
+void update_farmer_wheat();
+void update_farmer_hops();
+void update_farmer_apples();
+void update_farmer_cattle();
+// The hunter (hunter.cpp).
+void update_hunter();
 // The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
 void update_siege_tent();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.

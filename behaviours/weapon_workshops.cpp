@@ -500,13 +500,7 @@ const WorkerLooks kFletcherLooks = {528, 552, 552, 576, kStandardDeath, kWorkDel
 // Each trip fixes how much wood the next piece needs; a piece is started once enough is in.
 void fletch_start(int32_t row, Chimp& c) {
     c.load = 0;
-    if (fading_in(c)) return;
-    if (c.order_pending) {
-        c.order_pending = 0;
-        c.ai_status = FLETCH_HOME;
-        c.rest_mode = 2;
-        return;
-    }
+    if (starting_out(c, FLETCH_HOME)) return;
     c.anim_frame_no = 0;
     if (!has_workshop(c)) return;
     c.materials_needed = uint8_t(wood_per_piece(workshop_of(c).next_product));

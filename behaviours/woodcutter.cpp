@@ -84,13 +84,7 @@ bool valid_tree(const Chimp& c) {
 void at_hut(int32_t row, Chimp& c) {
     c.gfx_no = kStandingSprite;
     c.anim_mode = 0;
-    if (fading_in(c)) return;
-    if (c.order_pending) {
-        c.order_pending = 0;
-        c.ai_status = WALKING_BACK;
-        c.rest_mode = 2;
-        return;
-    }
+    if (starting_out(c, WALKING_BACK)) return;
     if (++c.anim_frame_no < kWaitAtHut) return;
     if (workplace_goods(c, GOODS_LOGS) >= kHutLogs) {
         chimp_table.chimp_enter_building(row);

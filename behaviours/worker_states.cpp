@@ -14,7 +14,6 @@ namespace {
 
 constexpr int8_t kOpaque = 0, kInvisible = 32;
 constexpr int16_t kCorpseTicks = 32;
-constexpr int32_t kStrikeDelay = 3;
 constexpr int32_t kPlainWalk = 1, kClimbingWalk = 128, kWalkCycle = 16;
 constexpr int32_t kAccessMode = 1;
 constexpr int16_t kDoorFadeTicks = 16;
@@ -69,6 +68,15 @@ bool fading_in(Chimp& c) {
     return false;
 }
 
+bool starting_out(Chimp& c, int16_t walk_home) {
+    if (fading_in(c)) return true;
+    if (!c.order_pending) return false;
+    c.order_pending = 0;
+    c.ai_status = walk_home;
+    c.rest_mode = 2;
+    return true;
+}
+
 void restart_worker(int32_t row) {
     chimp_table[row].ai_status = 0;
     chimp_table.stop_chimp_path(row);
@@ -84,7 +92,7 @@ bool run_shared_state(int32_t row, const WorkerLooks& looks) {
     switch (c.ai_status) {
         case AI_STATUS_STRIKE:
             if (looks.strike_frames.empty()) return false;
-            c.frame_delay = kStrikeDelay;
+            c.frame_delay = looks.strike_delay;
             if (looks.strike_sound && c.fight_target && c.frame_advanced &&
                 c.anim_frame_no == looks.strike_sound_index) {
                 play_at_chimp(c, looks.strike_sound);

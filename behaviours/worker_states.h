@@ -46,6 +46,7 @@ struct WorkerLooks {
     // no corpse: their row goes the moment the fall has played.
     int32_t third_death_base = 0, third_death_end = 0;
     bool no_corpse = false;
+    int32_t strike_delay = 3;
 };
 
 // The frame the table shows at `index`: an index at or past its end reads as the end.
@@ -68,6 +69,9 @@ void network_pace(Chimp& c, int16_t delay);
 // The fade-in of a worker who was a peasant a tick ago: true while it lasts (nothing else
 // happens meanwhile).
 bool fading_in(Chimp& c);
+// A new worker's first step: the fade-in, then the walk to his workplace that his activation
+// owes him (without a rest check). True while either takes this tick.
+bool starting_out(Chimp& c, int16_t walk_home);
 // The shared states 106, 108, 110, 111..116 and 121: true when the state was one of them.
 bool run_shared_state(int32_t row, const WorkerLooks& looks);
 // A state the routine does not know: back to its start, standing.

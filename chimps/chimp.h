@@ -201,8 +201,8 @@ struct Chimp {
     int16_t camp_performer;  // the one peasant at the campground who stands and performs
     int16_t behaviour_912;
     int16_t seated;
-    int16_t behaviour_916;
-    int16_t work_slot;  // place in the workplace's list of worker rows
+    int16_t pick_count;  // wheat tiles harvested modulo 3, or sides of an apple tree picked
+    int16_t work_slot;   // place in the workplace's list of worker rows
     int16_t pen_structure;
     int16_t targeted;
     int16_t target_type;
@@ -383,7 +383,7 @@ static_assert(offsetof(Chimp, fading) == 882 && offsetof(Chimp, rest_mode) == 88
 static_assert(offsetof(Chimp, walk16) == 888 && offsetof(Chimp, walk12) == 890 && offsetof(Chimp, walk14) == 892);
 static_assert(offsetof(Chimp, walk16b) == 894 && offsetof(Chimp, idle_anim) == 896 && offsetof(Chimp, random) == 900);
 static_assert(offsetof(Chimp, load) == 904 && offsetof(Chimp, engineer_task) == 904 && offsetof(Chimp, shot_height) == 906 && offsetof(Chimp, behaviour_908) == 908 && offsetof(Chimp, camp_performer) == 910);
-static_assert(offsetof(Chimp, seated) == 914 && offsetof(Chimp, behaviour_916) == 916 && offsetof(Chimp, work_slot) == 918);
+static_assert(offsetof(Chimp, seated) == 914 && offsetof(Chimp, pick_count) == 916 && offsetof(Chimp, work_slot) == 918);
 static_assert(offsetof(Chimp, pen_structure) == 920 && offsetof(Chimp, targeted) == 922 && offsetof(Chimp, target_type) == 924);
 static_assert(offsetof(Chimp, target_chimp) == 926 && offsetof(Chimp, target_serial) == 928 && offsetof(Chimp, behaviour_932) == 932);
 static_assert(offsetof(Chimp, target_tile) == 936 && offsetof(Chimp, look_4_enemy) == 940 && offsetof(Chimp, attacked_by) == 942);

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr int32_t kStateRestart = 2, kStateIdle = 0, kStatePaused = 3;
+constexpr int16_t kAnimationRestart = 32;
 constexpr int32_t kPileReach = 400;
 constexpr int32_t kStockedFrom = 8, kFullyStockedFrom = 41;
 }  // namespace
@@ -32,6 +33,10 @@ int32_t set_work_state(int32_t row, int32_t state) {
         s.cycle_done = 0;
     }
     return s.cycle_done;
+}
+
+void restart_structure_animation(int32_t row) {
+    if (structure_table.is_row(row)) structure_table[row].anim_step = kAnimationRestart;
 }
 
 int32_t find_best_quarry_pile(int32_t player, int32_t x, int32_t y, int32_t chimp) {

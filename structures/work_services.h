@@ -8,6 +8,9 @@
 // animation) and the finished-cycle word is reported: non-zero once the structure's own work
 // animation has come round.
 int32_t set_work_state(int32_t row, int32_t state);
+// The structure's animation counter set back to 32, so that its own animation starts again (the
+// hunter's hut when he comes in with a carcass).
+void restart_structure_animation(int32_t row);
 // The player's finished quarry pile holding stone, with a usable access tile, that scores best
 // for a grunt at (x, y): 400 less the distance, and while the grunt prefers stocked piles half
 // the pile's stone (8..40 held) or all of it (41 and more). Ties go to the later row; 0 none.

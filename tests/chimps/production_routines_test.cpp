@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "chimps/chimp_types.h"
@@ -247,6 +248,40 @@ TEST_F(ProductionRoutineTest, IronGoesThroughTheSmithyToTheArmouryWarningOnlyWhe
                                         0, 1);
     ASSERT_GT(tick_until([&] { return c.ai_status == kHome; }, 2000), 0);
     EXPECT_EQ(held(armoury, GOODS_SWORDS), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The food chain on the painted map: wheat from the goods yard is ground at the mill, its flour
+// goes back to the yard, the baker fetches it and his bread goes into the granary.
+TEST_F(ProductionRoutineTest, WheatGoesThroughTheMillAndTheBakeryIntoTheGranary) {
+    const int32_t mill = build(STRUCT_MILL, kX, kY);
+    const int32_t bakery = build(STRUCT_BAKERS_WORKSHOP, kX + 10, kY);
+    const int32_t granary = build(STRUCT_GRANARY, kX, kY + 10);
+    ASSERT_NE(build(STRUCT_GOODS_YARD, kX + 10, kY + 10), 0);
+    ASSERT_NE(mill, 0);
+    ASSERT_NE(bakery, 0);
+    ASSERT_NE(granary, 0);
+    structure_table.store_goods(1, GOODS_WHEAT, 1);
+    constexpr int16_t kIdle = 1;
+    const int32_t miller = worker_at(CHIMP_MILLER, mill, kIdle);
+    const int32_t baker = worker_at(CHIMP_BAKER, bakery, kIdle);
+    int32_t flour_seen = 0;
+    const int32_t took = tick_until(
+        [&] {
+            flour_seen = std::max(flour_seen, players[1].goods[GOODS_FLOUR]);
+            return structure_table[granary].goods[GOODS_BREAD] == 8;
+        },
+        20000);
+    ASSERT_GT(took, 0) << "wheat " << players[1].goods[GOODS_WHEAT] << " flour "
+                       << players[1].goods[GOODS_FLOUR];
+    EXPECT_EQ(players[1].goods[GOODS_WHEAT], 0);
+    EXPECT_EQ(flour_seen, 1);
+    EXPECT_EQ(players[1].goods[GOODS_FLOUR], 0);
+    EXPECT_NE(chimp_table[miller].ai_status, 0);
+    EXPECT_NE(chimp_table[baker].ai_status, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "world/fly_table.h"
 #include "world/world_map.h"
 
 void WorkerTest::SetUp() {
@@ -17,9 +18,11 @@ void WorkerTest::SetUp() {
 
 void WorkerTest::install_routines() {
     static constexpr int32_t kWorkers[] = {
-        CHIMP_WOODCUTTER, CHIMP_QUARRY_MASON, CHIMP_QUARRY_GRUNT, CHIMP_PITCHMAN, CHIMP_MINER1,
-        CHIMP_MINER2,     CHIMP_MILLER,       CHIMP_BAKER,        CHIMP_BREWER,   CHIMP_FLETCHER,
-        CHIMP_POLETURNER, CHIMP_BLACKSMITH,   CHIMP_ARMOURER,     CHIMP_TANNER,
+        CHIMP_WOODCUTTER,  CHIMP_QUARRY_MASON,  CHIMP_QUARRY_GRUNT,  CHIMP_PITCHMAN,
+        CHIMP_MINER1,      CHIMP_MINER2,        CHIMP_MILLER,        CHIMP_BAKER,
+        CHIMP_BREWER,      CHIMP_FLETCHER,      CHIMP_POLETURNER,    CHIMP_BLACKSMITH,
+        CHIMP_ARMOURER,    CHIMP_TANNER,        CHIMP_HUNTER,        CHIMP_FARMER_WHEAT,
+        CHIMP_FARMER_HOPS, CHIMP_FARMER_APPLES, CHIMP_FARMER_CATTLE,
     };
     const auto all = default_behaviour_table();
     for (const int32_t type : kWorkers)
@@ -61,5 +64,6 @@ void WorkerTest::tick_world(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         structure_table.tick();
         tick();
+        fly_table.update_flies();
     }
 }

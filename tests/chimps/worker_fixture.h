@@ -15,13 +15,17 @@ protected:
     static int32_t build(int32_t structure_type, int32_t x, int32_t y);
     // A worker bound to the structure, standing at its access tile in the given step.
     static int32_t worker_at(int32_t type, int32_t structure, int16_t step);
-    // As the game tick: the structures' tick, then the chimps'.
+    // As the game tick: the structures' tick, then the chimps', then the flies'.
     static void tick_world(int32_t n = 1);
-    // Ticks the world until the test holds or the limit runs out; the ticks taken, or -1.
+    // Ticks the world (or only the chimps, the structures standing still) until the test holds
+    // or the limit runs out; the ticks taken, or -1.
     template <typename Test>
-    static int32_t tick_until(Test done, int32_t limit) {
+    static int32_t tick_until(Test done, int32_t limit, bool world = true) {
         for (int32_t t = 1; t <= limit; ++t) {
-            tick_world();
+            if (world)
+                tick_world();
+            else
+                tick();
             if (done()) return t;
         }
         return -1;
