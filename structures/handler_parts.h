@@ -36,6 +36,9 @@ void tick_paradeground_hvy();
 extern void (*arrange_idle_peasants)(int32_t campground, int32_t idle, int32_t spread);
 
 // Farms and the mill (handlers_farms.cpp).
+void tick_wheatfarm();
+void tick_hopsfarm();
+void tick_applefarm();
 void tick_cattlefarm();
 void tick_mill();
 
