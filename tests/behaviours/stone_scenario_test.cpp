@@ -40,12 +40,15 @@ TEST_F(StoneScenario, TheOxTakesEightBlocksAndTwelveInANetworkGame) {
         net_session.net_mode = k.mode;
         lay_out();
         int16_t blocks_at_tether = 0, load = 0;
-        ASSERT_GT(tick_until([&] {
-            blocks_at_tether = std::max(blocks_at_tether,
-                                        int16_t(structure_table[tether_].goods[GOODS_STONE]));
-            if (ox() != 0) load = std::max(load, chimp_table[ox()].load);
-            return load > 0 && chimp_table[ox()].load == 0;  // unloaded at the yard
-        }, 12000),
+        ASSERT_GT(tick_until(
+                      [&] {
+                          blocks_at_tether =
+                              std::max(blocks_at_tether,
+                                       int16_t(structure_table[tether_].goods[GOODS_STONE]));
+                          if (ox() != 0) load = std::max(load, chimp_table[ox()].load);
+                          return load > 0 && chimp_table[ox()].load == 0;  // unloaded at the yard
+                      },
+                      12000),
                   0)
             << k.mode;
         EXPECT_EQ(blocks_at_tether, 8) << k.mode;
