@@ -61,9 +61,7 @@ template <typename Picture>
 void refresh_field_tiles(StructureTable& st, Structure& s, int32_t tiles, Picture picture) {
     WorldMap& w = world_map;
     const int32_t looked_at = st.redraw_fields ? kWheatFieldTiles : 1;
-    // A stray word of a loaded row starts the round afresh.
-    const bool in_range = s.field_refresh >= 0 && s.field_refresh < kWheatFieldTiles;
-    int32_t at = st.redraw_fields || !in_range ? 0 : s.field_refresh;
+    int32_t at = st.redraw_fields ? 0 : s.field_refresh;
     for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kWheatFieldTiles) {
         const int32_t tile = at < tiles ? s.work_tiles[size_t(at)] : 0;
         if (!is_field_tile(tile)) continue;
