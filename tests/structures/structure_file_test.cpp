@@ -195,6 +195,8 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"dairy cow", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[1] = 4; }},
         {"field tile to draw",
          [](Structure& s) { s.type = STRUCT_HOPSFARM, s.field_refresh = 36; }},
+        {"house look", [](Structure& s) { s.type = STRUCT_HOUSE1, s.house_word = 7; }},
+        {"hoist miller", [](Structure& s) { s.type = STRUCT_MILL, s.mill_word = -1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
