@@ -62,6 +62,8 @@ void refresh_field_tiles(StructureTable& st, Structure& s, int32_t tiles, Pictur
     WorldMap& w = world_map;
     const int32_t looked_at = st.redraw_fields ? kWheatFieldTiles : 1;
     int32_t at = st.redraw_fields ? 0 : s.field_refresh;
+    // The cursor is a stored word: one a file brings out of the field's range starts over.
+    if (at < 0 || at >= kWheatFieldTiles) at = 0;
     for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kWheatFieldTiles) {
         const int32_t tile = at < tiles ? s.work_tiles[size_t(at)] : 0;
         if (!is_field_tile(tile)) continue;
