@@ -63,10 +63,18 @@ void run_timed(benchmark::State& state) {
         state.ResumeTiming();
         chimp_table.update_chimps();
     }
-    state.counters["chimps"] = double(chimp_table.live_count);
+    int32_t peasants = 0, woodcutters = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status == CHIMP_STATUS_FREE) continue;
+        peasants += c.type == CHIMP_PEASANT;
+        woodcutters += c.type == CHIMP_WOODCUTTER;
+    }
+    state.counters["peasants"] = peasants;
+    state.counters["woodcutters"] = woodcutters;
 }
 
-// The town, laid out in a 4 by 2 grid of player quarters of 80 by 80 tiles.
+// The town, laid out in a 4 by 2 grid of player quarters of 60 by 70 tiles.
 void build_town() {
     construct_global_objects();
     world_map.reset_world();
@@ -78,7 +86,7 @@ void build_town() {
     screen_manager.current_view = VIEW_GAME;
     std::array<std::array<int32_t, kHutsEach>, kPlayers + 1> huts{};
     for (int32_t p = 1; p <= kPlayers; ++p) {
-        const int32_t qx = 40 + ((p - 1) % 4) * 80, qy = 120 + ((p - 1) / 4) * 80;
+        const int32_t qx = 90 + ((p - 1) % 4) * 60, qy = 140 + ((p - 1) / 4) * 70;
         place(p, kBuildKeep, qx, qy);
         place(p, kBuildYard, qx + 20, qy);
         for (int32_t h = 0; h < kHutsEach; ++h)

@@ -2,28 +2,17 @@
 // his arrival in order, waits at the fire and is hired into a woodcutter's hut.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "chimps/chimp_table.h"
-#include "tools/harness/harness.h"
+#include "tests/harness/checked_in_script.h"
 #include "ui/screen_manager.h"
 
 namespace {
 
 TEST(HarnessGame, ANewcomerArrivesWaitsAtTheFireAndIsHired) {
-    std::ifstream file(OMBREVIA_SOURCE_DIR "/tests/harness/campground.chores");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<harness::ScriptLine> script;
-    std::string error;
-    ASSERT_TRUE(harness::parse_script(text.str(), script, error)) << error;
-    harness::StartOptions options;
-    options.kind = harness::GameKind::setup;
-    options.players = 2;
-    ASSERT_TRUE(harness::start_game("Riverlands", options));
+    ASSERT_TRUE(start_checked_in_script("campground", harness::GameKind::setup, script, 2));
     int32_t newcomer = 0;
     std::vector<int16_t> steps;
     while (screen_manager.turn < 900) {

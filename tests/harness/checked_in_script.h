@@ -1,7 +1,7 @@
 #pragma once
 // A chore script kept under tests/harness, played in a whole game the way its ctest entry plays
 // it: read from the source tree and started on "Riverlands". Only the sources that see the
-// source tree's path include this.
+// source tree's path include this. A set-up game may name how many slots play.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,8 +11,9 @@
 
 #include "tools/harness/harness.h"
 
-inline ::testing::AssertionResult start_checked_in_script(
-    const char* name, harness::GameKind kind, std::vector<harness::ScriptLine>& script) {
+inline ::testing::AssertionResult start_checked_in_script(const char* name, harness::GameKind kind,
+                                                          std::vector<harness::ScriptLine>& script,
+                                                          int32_t players = 0) {
     std::ifstream file(std::string(OMBREVIA_SOURCE_DIR "/tests/harness/") + name + ".chores");
     std::stringstream text;
     text << file.rdbuf();
@@ -21,6 +22,7 @@ inline ::testing::AssertionResult start_checked_in_script(
         return ::testing::AssertionFailure() << name << ": " << error;
     harness::StartOptions options;
     options.kind = kind;
+    options.players = players;
     if (!harness::start_game("Riverlands", options))
         return ::testing::AssertionFailure() << name << ": the game does not start";
     return ::testing::AssertionSuccess();

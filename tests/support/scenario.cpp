@@ -5,10 +5,12 @@
 #include "chimps/chimp_table.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_hooks.h"
+#include "net/net_session.h"
 #include "net/state_checksums.h"
 #include "rules/game_tick.h"
 #include "rules/player_update.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr int32_t kMapSize = 160;
 constexpr int32_t kFinished = 15;  // the placement's build stage of a finished structure
 constexpr int32_t kGrownTree = 3;
+constexpr uint32_t kTickMs = 25;  // a logic tick at the default game speed
 }  // namespace
 
 void SoundRecorder::start() {
@@ -66,6 +69,7 @@ void ScenarioTest::SetUp() {
     structure_table.load_cost_table();
     screen_manager.current_view = VIEW_GAME;
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    net_session.local_slot = 1;  // this machine plays player 1
     for (int32_t p = 1; p < kPlayerRows; ++p)
         players[p].work_rate = 100;
     player_update_jobs.update_peasant_flow.run = [](int32_t) {};
@@ -81,10 +85,17 @@ void ScenarioTest::TearDown() {
 int32_t ScenarioTest::build(int32_t player, int32_t kind, int32_t x, int32_t y) {
     world_map.skip_site_check = 1;
     world_map.last_placed_structure = 0;
+    const int32_t before = players_saved_state.serial_counter;
     world_map.place_structure(player, x, y, kind, footprint_size_of_build_kind(kind), kFinished);
-    const int32_t row = world_map.last_placed_structure;
     structure_table.tick();  // it finishes, and takes its owner's key slot
-    return row;
+    // A placement may bring companions (a keep's campground, a quarry's pile): the row is the
+    // one of the kind's own type.
+    const int32_t type = build_kind_to_structure_type(kind);
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        const Structure& s = structure_table[row];
+        if (s.state != STRUCT_STATE_FREE && s.type == type && s.serial >= before) return row;
+    }
+    return 0;
 }
 
 int32_t ScenarioTest::chimp(int32_t player, int32_t type, int32_t x, int32_t y, int16_t step) {
@@ -99,13 +110,20 @@ int32_t ScenarioTest::chimp(int32_t player, int32_t type, int32_t x, int32_t y, 
 
 int32_t ScenarioTest::worker(int32_t type, int32_t structure, int16_t step) {
     const Structure& s = structure_table[structure];
-    const int32_t row = chimp(s.owner, type, s.access_x, s.access_y, step);
+    return worker_at(type, structure, s.access_x, s.access_y, step);
+}
+
+int32_t ScenarioTest::worker_at(int32_t type, int32_t structure, int32_t x, int32_t y,
+                                int16_t step) {
+    const Structure& s = structure_table[structure];
+    const int32_t row = chimp(s.owner, type, x, y, step);
     if (row == 0) return 0;
     Chimp& c = chimp_table[row];
     c.work_structure = int16_t(structure);
     c.work_serial = s.serial;
     c.work_x = s.access_x;
     c.work_y = s.access_y;
+    c.order_pending = 1;  // just taken up as the worker
     for (int32_t slot = 0; slot < 4; ++slot) {
         if (s.worker[size_t(slot)] != 0) continue;
         structure_table.attach_worker(structure, row, slot);
@@ -129,6 +147,7 @@ int32_t ScenarioTest::keep_of(int32_t player) {
 
 void ScenarioTest::tick(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
+        advance_ms(kTickMs);
         run_game_tick();
         sounds_.collect(screen_manager.turn);
     }

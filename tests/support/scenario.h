@@ -10,9 +10,9 @@
 //         tick_until([&] { return sounds().count(2) > 0; });
 //     }
 //
-// The peasant flow is held still (a fresh player's people would otherwise start leaving at
-// once): `let_people_come_and_go` gives it back. The computer lords, the siege AI and the rest
-// of the tick run as in a game; nothing draws.
+// This machine plays player 1. The peasant flow is held still (a fresh player's people would
+// otherwise start leaving at once): `let_people_come_and_go` gives it back. The computer lords, the
+// siege AI and the rest of the tick run as in a game; nothing draws.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -62,15 +62,19 @@ protected:
     // A live chimp of the type on tile (x, y) at ground height, starting in the given step.
     static int32_t chimp(int32_t player, int32_t type, int32_t x, int32_t y, int16_t step = 0);
     // A worker of the type in the structure's first free worker slot, standing at its door in
-    // the given step, as the worker list would have hired him.
+    // the given step, just taken up as the worker list would have hired him.
     static int32_t worker(int32_t type, int32_t structure, int16_t step = 0);
+    // The same worker standing on (x, y) instead.
+    static int32_t worker_at(int32_t type, int32_t structure, int32_t x, int32_t y,
+                             int16_t step = 0);
     // A grown tree, ready for a woodcutter; its veg row.
     static int32_t tree(int32_t x, int32_t y);
     // The player's campground and keep (0 when he has none).
     static int32_t campground_of(int32_t player);
     static int32_t keep_of(int32_t player);
 
-    // Plays n whole game ticks; the sounds of each are recorded.
+    // Plays n whole game ticks, the settable clock moving 25 ms with each as at the default
+    // speed; the sounds of each are recorded.
     void tick(int32_t n = 1);
     // Ticks until `done` holds (checked after each tick) or the limit runs out; the ticks
     // played, or -1 when the limit ran out first.

@@ -22,7 +22,7 @@ bool label_is(const SpriteFileInfo& info, std::string_view what) {
     return std::string_view(info.label).find(what) != std::string_view::npos;
 }
 
-enum class Pose { walk, carry, work, die };
+enum class Pose { walk, carry, work, sit, die };
 
 struct PersonFrame {
     Pose pose;
@@ -39,9 +39,35 @@ bool dying_frame(const SpriteFileInfo& info, int s, int& progress) {
     return true;
 }
 
+// The peasant's campground sets are drawn in four directions (base + frame x 4 + direction):
+// standing up and sitting down (frames 1..12 from 125, seated from frame 8 on), performing
+// (from 177) and standing alone (from 237), and his arrival at the keep door (from 341).
+bool peasant_frame(int s, PersonFrame& out) {
+    struct Set {
+        int base, frames;
+        bool sits;
+        Pose pose;
+    };
+    constexpr Set kSets[] = {{125, 12, true, Pose::walk},
+                             {177, 16, false, Pose::work},
+                             {237, 16, false, Pose::walk},
+                             {341, 12, false, Pose::work}};
+    constexpr int kSeatedFrom = 8;
+    for (const Set& set : kSets) {
+        const int frame = (s - set.base) / 4, d = (s - set.base) % 4;
+        if (s <= set.base + 3 || frame > set.frames) continue;
+        const bool seated = set.sits && frame >= kSeatedFrom;
+        out = {seated ? Pose::sit : set.pose, d * 2, set.pose == Pose::work ? frame : 0, 0};
+        return true;
+    }
+    return false;
+}
+
 PersonFrame person_frame(const SpriteFileInfo& info, int s) {
     int progress = 0;
     if (dying_frame(info, s, progress)) return {Pose::die, (s - 1) % 8, 0, progress};
+    PersonFrame campground{};
+    if (label_is(info, "PEASANT") && peasant_frame(s, campground)) return campground;
     const int block = (s - 1) / 128;
     const PersonFrame f{Pose::walk, (s - 1) % 8, ((s - 1) % 128) / 8, 0};
     if (block == 0) return f;
@@ -56,7 +82,9 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     const bool child = label_is(info, "BOY") || label_is(info, "GIRL");
     const bool ghost = label_is(info, "GHOST");
     const int scale_h = child ? 66 : 88;
-    auto Y = [&](int dy) { return foot - dy * scale_h / 100; };
+    // Seated, the body comes down to the ground and the legs lie before it.
+    const int seat_drop = f.pose == Pose::sit ? 10 : 0;
+    auto Y = [&](int dy) { return foot - dy * scale_h / 100 + seat_drop; };
     const uint8_t cloth = ghost ? ramp_index(RAMP_WHITE, 6) : player_index(9);
     const uint8_t cloth_dark = ghost ? ramp_index(RAMP_WHITE, 4) : player_index(5);
     if (f.pose == Pose::die) {
@@ -84,10 +112,17 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     // Hose in the trade's colour: with the hat it tells the types apart in any player colour.
     const uint8_t legs = ghost ? ramp_index(RAMP_WHITE, 5) : ramp_index(RAMP_MAIN, 3);
     const int sx = dx != 0 ? swing * 2 : 1, sy = dx == 0 ? (swing > 0 ? 1 : 0) : 0;
-    c.thick_line(cx - 1, Y(16), cx - 2 + sx, foot - sy, 2, legs);
-    c.thick_line(cx + 1, Y(16), cx + 2 - sx, foot - (dx == 0 && swing < 0 ? 1 : 0), 2, legs);
-    c.set(cx - 2 + sx, foot, outline);
-    c.set(cx + 2 - sx, foot, outline);
+    if (f.pose == Pose::sit) {
+        const int reach = dx != 0 ? 8 : 3;
+        c.thick_line(cx - 1, Y(16), cx - 1 + dx * reach, foot - 1 + (dx == 0 ? dy * 2 : 0), 2,
+                     legs);
+        c.thick_line(cx + 1, Y(16), cx + 1 + dx * reach, foot + (dx == 0 ? dy * 2 : 0), 2, legs);
+    } else {
+        c.thick_line(cx - 1, Y(16), cx - 2 + sx, foot - sy, 2, legs);
+        c.thick_line(cx + 1, Y(16), cx + 2 - sx, foot - (dx == 0 && swing < 0 ? 1 : 0), 2, legs);
+        c.set(cx - 2 + sx, foot, outline);
+        c.set(cx + 2 - sx, foot, outline);
+    }
     // Body: tunic in the player's colour, shaded on its far side.
     const int body_top = Y(31), body_bottom = Y(14);
     c.fill_rect(cx - 5, body_top, 10, body_bottom - body_top, cloth);

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "chimps/chimp_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "tests/support/scenario.h"
+
+namespace {
+
+constexpr int32_t kBuildIronMine = 90, kBuildYard = 52;
+constexpr int16_t kDelivering = 4;
+
+class IronScenario : public ScenarioTest {};
+
+// The second miner takes the mine's iron to the goods yard a unit a trip; a network game's
+// bonus of a half makes his trips alternate one and two.
+TEST_F(IronScenario, TheSecondMinerCarriesOneATripAndInANetworkGameOneAndTwoInTurn) {
+    struct Case {
+        int32_t mode;
+        std::vector<int16_t> loads;
+    };
+    for (const Case& k :
+         {Case{NET_MODE_SINGLE, {1, 1, 1, 1}}, Case{NET_MODE_NETWORK, {1, 2, 1, 2}}}) {
+        net_session.net_mode = k.mode;
+        build(1, kBuildYard, kMiddle + 14, kMiddle);
+        const int32_t mine = build(1, kBuildIronMine, kMiddle, kMiddle);
+        ASSERT_NE(mine, 0);
+        const int32_t row = worker(CHIMP_MINER2, mine);
+        std::vector<int16_t> loads;
+        int16_t before = 0;
+        tick_until(
+            [&] {
+                structure_table[mine].goods[GOODS_IRON] = 8;  // what the mine's own work would make
+                const Chimp& c = chimp_table[row];
+                if (c.ai_status == kDelivering && before != kDelivering) loads.push_back(c.load);
+                before = c.ai_status;
+                return loads.size() == 4;
+            },
+            8000);
+        EXPECT_EQ(loads, k.loads) << k.mode;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
