@@ -351,14 +351,3 @@ int32_t StructureTable::get_work_tile(int32_t row, int32_t chimp, int32_t index)
     result_y = y;
     return c.tile_x == result_x && c.tile_y == result_y ? 0 : 1;
 }
-
-int32_t StructureTable::get_work_tile_position(int32_t row, int32_t index) {
-    const Structure& s = rows[size_t(row)];
-    const int32_t tile = s.work_tiles[size_t(std::clamp(index, 0, 23))];
-    const int32_t t = is_field_tile(tile) ? tile : 0;
-    const int32_t y = tile_y_of(t);
-    work_tile_x = map_rows.tile_x_in_row(t, y);
-    work_tile_y = y;
-    work_tile_facing = math_helper.direction8(work_tile_x, work_tile_y, s.tile_x + 3, s.tile_y + 3);
-    return 1;
-}

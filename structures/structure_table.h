@@ -305,9 +305,6 @@ struct StructureTable {
     // 1 when the chimp must walk to work tile `index` (in result_x/result_y), 0 when it stands
     // there.
     int32_t get_work_tile(int32_t row, int32_t chimp, int32_t index);
-    // Work tile `index` (at most 23) in work_tile_x/y and the way from it to the building's
-    // middle in work_tile_facing; 1.
-    int32_t get_work_tile_position(int32_t row, int32_t index);
 
     // ---- Workers and the keep household (structure_workers.cpp) ----
     // The player's finished workplaces that miss workers and can be walked to from his

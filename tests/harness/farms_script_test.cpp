@@ -32,9 +32,9 @@ TEST(HarnessGame, FarmsTakeTheirFieldsAndLookAtThem) {
     struct Case {
         int32_t x, y, owner, type, fields, stage;
     };
-    for (const Case& c : {Case{138, 144, 1, STRUCT_WHEATFARM, 36, 3},
-                          Case{147, 144, 1, STRUCT_HOPSFARM, 24, 3},
-                          Case{246, 248, 4, STRUCT_APPLEFARM, 8, 0}}) {
+    for (const Case& c :
+         {Case{138, 144, 1, STRUCT_WHEATFARM, 36, 3}, Case{147, 144, 1, STRUCT_HOPSFARM, 24, 3},
+          Case{246, 248, 4, STRUCT_APPLEFARM, 8, 0}}) {
         SCOPED_TRACE(c.type);
         const int32_t row = world_map.structure_layer[size_t(map_rows.tile_index(c.x, c.y))];
         ASSERT_NE(row, 0);
