@@ -288,7 +288,12 @@ struct PlayerRecord {
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
     std::array<uint8_t, 2972> ai_11520;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
-    std::array<uint8_t, 24> ai_14496;
+    std::array<uint8_t, 4> ai_14496;
+    // The lord's speech cool-downs, counted in his army turns: after an angry line at a loss,
+    // and after gloating.
+    int32_t ai_anger_cooldown;
+    int32_t ai_gloat_cooldown;
+    std::array<uint8_t, 12> ai_14508;
     std::array<int32_t, 9> enemy_points_by_owner;
     std::array<uint8_t, 4> ai_14556;
     int32_t enemy_pressure;
@@ -511,6 +516,8 @@ static_assert(offsetof(PlayerRecord, peasants_at_campground) == 11116);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
+static_assert(offsetof(PlayerRecord, ai_anger_cooldown) == 14500);
+static_assert(offsetof(PlayerRecord, ai_gloat_cooldown) == 14504);
 static_assert(offsetof(PlayerRecord, enemy_points_by_owner) == 14520);
 static_assert(offsetof(PlayerRecord, enemy_pressure) == 14560);
 static_assert(offsetof(PlayerRecord, troop_strength) == 14568);
