@@ -44,11 +44,11 @@ TEST(HarnessGame, AGateShutsBeforeEnemiesAndItsBridgeFollows) {
         int32_t turn, gate, bridge;
     };
     const Seen seen[] = {
-        {59, 0, 0},    // no enemy yet
-        {140, 2, 1},   // shut before the enemies beside it, the bridge rising
-        {290, 2, 2},   // both closed while they stay
-        {360, 0, 3},   // the gate's button opened it, and the bridge comes down
-        {600, 2, 2},   // the bridge's button raised it again, and the gate shut with it
+        {59, 0, 0},   // no enemy yet
+        {140, 2, 1},  // shut before the enemies beside it, the bridge rising
+        {290, 2, 2},  // both closed while they stay
+        {360, 0, 3},  // the gate's button opened it, and the bridge comes down
+        {600, 2, 2},  // the bridge's button raised it again, and the gate shut with it
     };
     for (const Seen& s : seen) {
         while (screen_manager.turn < s.turn)
