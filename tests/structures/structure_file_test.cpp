@@ -97,7 +97,6 @@ TEST_F(StructureFileTest, StrayWordsOfALoadedRowStayInsideTheHandlersTables) {
             s.field_refresh = sound.field_refresh, s.cattle_bytes = sound.cattle_bytes;
             s.goods.fill(fill == 0 ? 0 : 65535);
             s.random = fill == 0 ? 0 : 65535;
-            s.cattle_bytes.fill(0), s.field_refresh = 0;
             s.variant = type == STRUCT_DRAWBRIDGE ? 2 : s.variant;
             s.type = int16_t(type);
             structure_table.row_limit = 78;
