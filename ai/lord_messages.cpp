@@ -1,6 +1,7 @@
 #include "ai/lord_messages.h"
 
 #include "chimps/chimp_table.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 
 LordSpeechHooks lord_speech_hooks;
@@ -8,6 +9,8 @@ LordSpeechHooks lord_speech_hooks;
 namespace {
 
 constexpr int32_t kLords = 16;
+constexpr int32_t kAngerCooldown = 96;  // army turns
+constexpr int32_t kGloatCooldown = 48;
 
 bool lord_lives(int32_t player) {
     return player >= 1 && player <= 8 && chimp_table.find_lord_chimp(player) != 0;
@@ -22,6 +25,14 @@ void say(int32_t player, int32_t lord, int32_t message) {
 void speak(int32_t player, int32_t message) {
     if (!lord_lives(player)) return;
     say(player, players[player].ai_lord - 1, message);
+}
+
+// The cool-down starts as soon as the line is due, whether this machine hears it or not, so
+// every machine counts it alike.
+bool cooldown_passed(int32_t& cooldown, int32_t length) {
+    if (cooldown != 0) return false;
+    cooldown = length;
+    return true;
 }
 
 }  // namespace
@@ -50,4 +61,18 @@ void lord_say_team_winning(int32_t player) {
 
 void lord_say_team_losing(int32_t player) {
     speak(player, LORD_MSG_TEAM_LOSING);
+}
+
+void lord_say_anger_at_loss(int32_t owner, int32_t destroyer) {
+    if (!lord_lives(owner)) return;
+    PlayerRecord& r = players[owner];
+    if (r.ai_lord == 0 || !cooldown_passed(r.ai_anger_cooldown, kAngerCooldown)) return;
+    if (destroyer == net_session.local_slot) speak(owner, LORD_MSG_ANGER_AT_LOSS);
+}
+
+void lord_say_gloat(int32_t owner, int32_t destroyer) {
+    if (destroyer < 1 || destroyer > 8 || players[destroyer].ai_lord == 0) return;
+    if (!net_session.slot_has_human(owner) || !lord_lives(owner) || !lord_lives(destroyer)) return;
+    if (!cooldown_passed(players[destroyer].ai_gloat_cooldown, kGloatCooldown)) return;
+    if (owner == net_session.local_slot) speak(destroyer, LORD_MSG_GLOAT);
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 enum LordMessage : int32_t {
+    LORD_MSG_ANGER_AT_LOSS = 6,
     LORD_MSG_VICTORY_FAR_BEHIND = 10,
+    LORD_MSG_GLOAT = 11,
     LORD_MSG_EXTRA = 20,
     LORD_MSG_TEAM_WINNING = 30,
     LORD_MSG_TEAM_LOSING = 31,
@@ -25,7 +27,9 @@ void lord_say_extra(int32_t player, int32_t lord);
 void lord_say_victory(int32_t player);
 void lord_say_team_winning(int32_t player);
 void lord_say_team_losing(int32_t player);
-// A lord's anger when his smelter, gate or tower falls, and his gloat over another's loss:
-// their cool-downs are the lords' own state, which is not kept yet, so they stay silent.
-inline void lord_say_anger_at_loss(int32_t, int32_t) {}
-inline void lord_say_gloat(int32_t, int32_t) {}
+// A lord's anger when the local player brings down his smelter, gate or tower, and his gloat
+// when he brings down a human player's other building. Each runs its cool-down on every machine
+// alike, said or not; the lords' army turns that count the cool-downs down are not built yet, so
+// until then each lord says each of the two once in a game.
+void lord_say_anger_at_loss(int32_t owner, int32_t destroyer);
+void lord_say_gloat(int32_t owner, int32_t destroyer);

@@ -46,7 +46,9 @@ constexpr Span kPerTickCounts[] = {
     {offsetof(PlayerRecord, blessed), 4},
     {offsetof(PlayerRecord, unblessed), 4},
     {offsetof(PlayerRecord, behaviour_tally), 4},
-    {offsetof(PlayerRecord, granary_food), 24},  // through food_kinds_in_store
+    {offsetof(PlayerRecord, granary_food), 24},            // through food_kinds_in_store
+    {offsetof(PlayerRecord, ai_woodcutters_staffed), 12},  // through ai_far_woodcutter
+    {offsetof(PlayerRecord, ai_wood_workshops), 16},       // through ai_breweries
     {offsetof(PlayerRecord, religion_percent), 4},
     {offsetof(PlayerRecord, intake_done), 4},
     {offsetof(PlayerRecord, entertained), 4},

@@ -291,12 +291,25 @@ struct PlayerRecord {
     std::array<int32_t, 8> waiting_history;
     int32_t waiting_average;
     int32_t peasants_waiting_previous;  // the count of the tick before
-    std::array<uint8_t, 40> ai_11024;
+    std::array<uint8_t, 12> ai_11024;
+    // The computer lord's counts of this tick, raised by the buildings' handlers and cleared by
+    // the per-tick reset: woodcutter's huts with all their workers, and the hut farthest from
+    // its trees with that distance.
+    int32_t ai_woodcutters_staffed;
+    int32_t ai_far_woodcutter_distance;
+    int32_t ai_far_woodcutter;
+    std::array<uint8_t, 16> ai_11048;
     // The lord's count of turns without a cow reporting at any of his cattle farms.
     int32_t ai_no_cows_count;
     std::array<uint8_t, 48> ai_11068;
     int32_t peasants_at_campground;  // per chimp tick: walking to or standing at their places
-    std::array<uint8_t, 52> ai_11120;
+    std::array<uint8_t, 24> ai_11120;
+    // The workshops of this tick that use wood, iron, flour and hops (the same reset).
+    int32_t ai_wood_workshops;
+    int32_t ai_iron_workshops;
+    int32_t ai_bakeries;
+    int32_t ai_breweries;
+    std::array<uint8_t, 12> ai_11160;
     int32_t ai_attack_state;  // AiAttackState: where the lord's attack stands
     std::array<uint8_t, 48> ai_11176;
     int32_t ai_target_player;  // the player the computer lord attacks, 0 none
@@ -305,7 +318,11 @@ struct PlayerRecord {
     std::array<uint8_t, 2972> ai_11520;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
     int32_t ai_attack_size;  // the army an attack needs beyond the lord's minimum
-    std::array<uint8_t, 20> ai_14500;
+    // The lord's speech cool-downs, counted in his army turns: after an angry line at a loss,
+    // and after gloating.
+    int32_t ai_anger_cooldown;
+    int32_t ai_gloat_cooldown;
+    std::array<uint8_t, 12> ai_14508;
     std::array<int32_t, 9> enemy_points_by_owner;
     std::array<uint8_t, 4> ai_14556;
     int32_t enemy_pressure;
@@ -524,11 +541,17 @@ static_assert(offsetof(PlayerRecord, waiting_history_cursor) == 10980);
 static_assert(offsetof(PlayerRecord, waiting_history) == 10984);
 static_assert(offsetof(PlayerRecord, waiting_average) == 11016);
 static_assert(offsetof(PlayerRecord, peasants_waiting_previous) == 11020);
+static_assert(offsetof(PlayerRecord, ai_woodcutters_staffed) == 11036);
+static_assert(offsetof(PlayerRecord, ai_far_woodcutter) == 11044);
 static_assert(offsetof(PlayerRecord, ai_no_cows_count) == 11064);
+static_assert(offsetof(PlayerRecord, ai_wood_workshops) == 11144);
+static_assert(offsetof(PlayerRecord, ai_breweries) == 11156);
 static_assert(offsetof(PlayerRecord, peasants_at_campground) == 11116);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
+static_assert(offsetof(PlayerRecord, ai_anger_cooldown) == 14500);
+static_assert(offsetof(PlayerRecord, ai_gloat_cooldown) == 14504);
 static_assert(offsetof(PlayerRecord, ai_attack_state) == 11172);
 static_assert(offsetof(PlayerRecord, ai_attack_size) == 14496);
 static_assert(offsetof(PlayerRecord, ai_ally_wait) == 14600);

@@ -65,7 +65,7 @@ void for_each_footprint_tile(const Structure& s, F&& f) {
 void refresh_passage(int32_t row) {
     const Structure& s = structure_table[row];
     if (uint32_t(s.gate_passage) < uint32_t(kRegionLinkSlots))
-        map_search.links[size_t(s.gate_passage)].open = s.gate_state == kGateShut ? 0 : 1;
+        map_search.links[size_t(s.gate_passage)].open = gate_passage_shut(s.gate_state) ? 0 : 1;
     map_search.refresh_gate_passage(row);
 }
 

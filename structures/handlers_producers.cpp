@@ -277,8 +277,15 @@ void tick_woodcutters_hut() {
     const int32_t row = current_structure;
     Structure& s = structure_table[row];
     s.work_state = first_worker_worked(s);
+    const bool has_owner = s.owner >= 1 && s.owner < kPlayerRows;
+    // The lord's count of understaffed huts has no word of its own yet: only the staffed count.
+    if (has_owner && s.workers_missing == 0) ++players[s.owner].ai_woodcutters_staffed;
     if (ai_check_demolish_structure(row) != 0) return;
     if (s.ai_layout_flag != 0) s.tree_distance = 0;
+    if (has_owner && s.tree_distance > players[s.owner].ai_far_woodcutter_distance) {
+        players[s.owner].ai_far_woodcutter_distance = s.tree_distance;
+        players[s.owner].ai_far_woodcutter = row;
+    }
     register_structure(row);
     run_phase_program(woodcutter_program, s, false);
     if (s.anim_frame == kWoodcutterChopFrame && s.stepped == 1)

@@ -1,5 +1,6 @@
 #include "structures/handlers_workshops.h"
 
+#include "rules/players.h"
 #include "structures/handler_shape.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -115,10 +116,35 @@ void run_vat(Structure& s) {
 
 // The shared shape of the seven: work flag, look variant, program with its sounds and shade,
 // door. A product that is not the workshop's own runs no program at all.
+// The computer lord's count of the workshops that use up each of his raw goods this tick.
+void count_for_lord(const Structure& s, int32_t kind) {
+    if (s.owner < 1 || s.owner >= kPlayerRows) return;
+    PlayerRecord& r = players[s.owner];
+    switch (kind) {
+        case WORKSHOP_FLETCHER:
+        case WORKSHOP_POLETURNER:
+            ++r.ai_wood_workshops;
+            break;
+        case WORKSHOP_BLACKSMITH:
+        case WORKSHOP_ARMOURER:
+            ++r.ai_iron_workshops;
+            break;
+        case WORKSHOP_BAKER:
+            ++r.ai_bakeries;
+            break;
+        case WORKSHOP_BREWER:
+            ++r.ai_breweries;
+            break;
+        default:
+            break;
+    }
+}
+
 void run_workshop(int32_t kind, bool works) {
     const int32_t row = current_structure;
     register_structure(row);
     Structure& s = structure_table[row];
+    count_for_lord(s, kind);
     s.work_state = works ? 1 : 0;
     refresh_workshop_variant(s);
     if (const WorkshopProgram* w = workshop_program(kind, s.product)) {

@@ -1,6 +1,7 @@
 #include "world/map_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -21,6 +22,53 @@ void mark_block(int32_t x, int32_t y) {
     w.changed_box[1] = std::max(w.changed_box[1], by);
     w.changed_box[2] = std::min(w.changed_box[2], bx);
     w.changed_box[3] = std::max(w.changed_box[3], bx);
+}
+
+// The flood of a changed area over open ground, worked out once on a grid of offsets: the tile
+// it takes first one step beyond its limit, which marks its block and row but not itself.
+constexpr int32_t kMostOpenLimit = 10;
+constexpr int32_t kOffsetSide = 2 * kMostOpenLimit + 3;
+
+constexpr std::array<DirOffset, kMostOpenLimit + 1> first_tiles_beyond() {
+    std::array<DirOffset, kMostOpenLimit + 1> beyond{};
+    for (int32_t limit = 1; limit <= kMostOpenLimit; ++limit) {
+        std::array<int32_t, kOffsetSide * kOffsetSide> steps{};
+        std::array<DirOffset, kOffsetSide * kOffsetSide> queue{};
+        const int32_t mid = kOffsetSide / 2;
+        steps[size_t(mid * kOffsetSide + mid)] = 1;
+        queue[0] = {0, 0};
+        int32_t read = 0, write = 1;
+        while (read < write) {
+            const DirOffset at = queue[size_t(read++)];
+            const int32_t step = steps[size_t((at.dy + mid) * kOffsetSide + at.dx + mid)];
+            if (step > limit) {
+                beyond[size_t(limit)] = at;
+                break;
+            }
+            for (const DirOffset d : DIR_OFFSETS) {
+                const DirOffset n = {at.dx + d.dx, at.dy + d.dy};
+                int32_t& seen = steps[size_t((n.dy + mid) * kOffsetSide + n.dx + mid)];
+                if (seen != 0) continue;
+                seen = step + 1;
+                queue[size_t(write++)] = n;
+            }
+        }
+    }
+    return beyond;
+}
+constexpr std::array<DirOffset, kMostOpenLimit + 1> kFirstTileBeyond = first_tiles_beyond();
+
+// Whether every tile within `reach` of (x, y) lies on the map, off-map marks nowhere among them:
+// there the flood takes exactly the square, in the order worked out above.
+bool open_square(int32_t x, int32_t y, int32_t reach) {
+    const WorldMap& w = world_map;
+    for (int32_t ty = y - reach; ty <= y + reach; ++ty) {
+        if (!is_on_diamond(x - reach, ty) || !is_on_diamond(x + reach, ty)) return false;
+        const size_t start = size_t(row_start(ty) + x - reach);
+        for (size_t t = start; t <= start + size_t(2 * reach); ++t)
+            if (w.logic_layer[t] & LOGIC_OFF_MAP) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -93,6 +141,26 @@ void side_start(SideSearch& s, int32_t tile, int32_t x, int32_t y) {
 void MapSearch::mark_changed_area(int32_t limit, int32_t x, int32_t y) {
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     WorldMap& w = world_map;
+    if (limit >= 1 && limit <= kMostOpenLimit && open_square(x, y, limit)) {
+        // Steps count from 1, so the tiles marked lie within limit - 1.
+        const int32_t r = limit - 1;
+        for (int32_t ty = y - r; ty <= y + r; ++ty) {
+            const int32_t start = row_start(ty);
+            for (int32_t tx = x - r; tx <= x + r; ++tx) {
+                mark_block(tx, ty);
+                w.refresh_mark_layer[size_t(start + tx)] = 2;
+            }
+        }
+        const DirOffset beyond = kFirstTileBeyond[size_t(limit)];
+        mark_block(x + beyond.dx, y + beyond.dy);
+        changed_min_y = std::min(changed_min_y, std::min(y - r, y + beyond.dy));
+        changed_max_y = std::max(changed_max_y, std::max(y + r, y + beyond.dy));
+        w.height_flags_request = 1;
+        w.tile_graphics_request = 1;
+        w.terrain_blend_request = 1;
+        w.blend_blocks_request = 1;
+        return;
+    }
     SideSearch& s = side;
     side_start(s, map_rows.tile_index(x, y), x, y);
     int32_t read = 0, write = 1;

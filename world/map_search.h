@@ -89,6 +89,9 @@ struct SideSearch {
     std::array<int16_t, kSideQueueSize> ys;
 };
 
+// Whether a gate in this state bars its passage: shut, or still opening.
+bool gate_passage_shut(int32_t state);
+
 struct MapSearch {
     int32_t link_limit;
     int32_t stamp;  // 1..32000

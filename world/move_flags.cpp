@@ -180,7 +180,7 @@ void MapSearch::mirror_tile_moves(int32_t tile, int32_t y) {
 
 namespace {
 
-constexpr int32_t kGateShut = 2;
+constexpr int32_t kGateShut = 2, kGateOpening = 3;
 constexpr int32_t kWestToEast = 80;
 
 uint8_t* flags_at(int32_t x, int32_t y) {
@@ -223,10 +223,17 @@ void MapSearch::set_gate_passage(int32_t x, int32_t y, int32_t side, int32_t ori
     }
 }
 
+// The passage changes only once a gate is fully shut or fully open: an opening gate still bars
+// the way and a closing one still lets through, so a passage put back (after a load) agrees
+// with the one the game has kept.
+bool gate_passage_shut(int32_t state) {
+    return state == kGateShut || state == kGateOpening;
+}
+
 int32_t MapSearch::refresh_gate_passage(int32_t structure) {
     const StructureTable& s = structure_table;
     set_gate_passage(s.tile_x(structure), s.tile_y(structure), s.footprint_side(structure),
-                     s.gate_orientation(structure), s.gate_state(structure) == kGateShut);
+                     s.gate_orientation(structure), gate_passage_shut(s.gate_state(structure)));
     return 0;
 }
 

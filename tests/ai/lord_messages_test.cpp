@@ -7,6 +7,7 @@
 #include "ai/lord_messages.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 
@@ -77,6 +78,51 @@ TEST_F(LordMessageTest, ABesiegedOrTroubledLordDoesNotBoastOfHisTeam) {
         lord_say_team_winning(3);
         EXPECT_EQ(said.size(), speaks ? 1u : 0u) << besieged << " " << crisis;
     }
+}
+
+// The lines over a fallen building: the cool-down runs on every machine the moment the line is
+// due, heard here or not, and a second fall before it has run down says nothing.
+TEST_F(LordMessageTest, AngerAndGloatOverAFallenBuildingRunTheirCoolDowns) {
+    net_session.local_slot = 1;
+    net_session.slot_player_ids[1] = 1;
+    net_session.slot_player_ids[2] = 2;  // another human
+    net_session.slot_player_ids[3] = kNoPlayerId;
+    seat(1, 0);
+    seat(2, 0);
+    seat(3, 4);
+    struct Case {
+        const char* what;
+        void (*line)(int32_t, int32_t);
+        int32_t owner, destroyer;
+        std::vector<Said> heard;
+        int32_t anger, gloat;  // the wolf's cool-downs afterwards
+    };
+    const Case cases[] = {
+        {"his tower brought down by another", lord_say_anger_at_loss, 3, 2, {}, 96, 0},
+        {"again before the cool-down ran", lord_say_anger_at_loss, 3, 1, {}, 96, 0},
+        {"he fells the local player's hut", lord_say_gloat, 1, 3, {{3, 4, 11}}, 96, 48},
+        {"and another's, cooling down", lord_say_gloat, 2, 3, {}, 96, 48},
+        {"a human fells a human's hut", lord_say_gloat, 1, 2, {}, 96, 48},
+        {"a human's tower falls", lord_say_anger_at_loss, 1, 3, {}, 96, 48},
+    };
+    for (const Case& c : cases) {
+        said.clear();
+        c.line(c.owner, c.destroyer);
+        EXPECT_EQ(said, c.heard) << c.what;
+        EXPECT_EQ(players[3].ai_anger_cooldown, c.anger) << c.what;
+        EXPECT_EQ(players[3].ai_gloat_cooldown, c.gloat) << c.what;
+    }
+    // Run down, the lord speaks to the player who brought his gate down; a dead lord never does.
+    players[3].ai_anger_cooldown = 0;
+    said.clear();
+    lord_say_anger_at_loss(3, 1);
+    EXPECT_EQ(said, (std::vector<Said>{{3, 4, 6}}));
+    players[3].ai_gloat_cooldown = 0;
+    chimp_table[3].dying = 1;
+    said.clear();
+    lord_say_gloat(1, 3);
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(players[3].ai_gloat_cooldown, 0) << "no line, no cool-down";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 #include "tests/structures/sound_recorder.h"
 #include "tests/structures/structure_fixture.h"
 #include "ui/screen_manager.h"
@@ -135,6 +136,52 @@ TEST_F(WorkshopTest, AProductNotItsOwnRunsNoProgramButKeepsTheDoor) {
     s.product = GOODS_BOWS;
     work(row);
     EXPECT_NE(s.anim_frame, 77);
+}
+
+// Every workshop counts itself for its owner's lord each tick, by the raw goods it uses up, and
+// woodcutter's huts count the staffed ones and the one farthest from its trees; the per-tick
+// reset clears them all.
+TEST_F(WorkshopTest, TheLordsCountsOfTheTick) {
+    const int32_t types[] = {STRUCT_FLETCHERS_WORKSHOP,   STRUCT_POLETURNERS_WORKSHOP,
+                             STRUCT_BLACKSMITHS_WORKSHOP, STRUCT_ARMOURERS_WORKSHOP,
+                             STRUCT_BAKERS_WORKSHOP,      STRUCT_BREWERS_WORKSHOP,
+                             STRUCT_BAKERS_WORKSHOP,      STRUCT_TANNERS_WORKSHOP};
+    int32_t x = 120;
+    for (const int32_t type : types) {
+        structure_table[place(2, type, x, 120, 4)].state = STRUCT_STATE_FINISHED;
+        x += 6;
+    }
+    const int32_t near = place(2, STRUCT_WOODCUTTERS_HUT, 120, 140, 3);
+    const int32_t far = place(2, STRUCT_WOODCUTTERS_HUT, 130, 140, 3);
+    const int32_t short_handed = place(2, STRUCT_WOODCUTTERS_HUT, 140, 140, 3);
+    for (const int32_t row : {near, far, short_handed})
+        structure_table[row].state = STRUCT_STATE_FINISHED;
+    structure_table[near].tree_distance = 10;
+    structure_table[far].tree_distance = 30;
+    structure_table[short_handed].tree_distance = 50;
+    structure_table[short_handed].ai_layout_flag = 1;  // a layout's hut counts no distance,
+                                                       // and this one misses its worker
+    for (const int32_t row : {near, far}) {
+        Structure& hut = structure_table[row];
+        const int32_t chimp = chimp_table.create_chimp(2, 1, 120 * 8, 150 * 8, 0, CHIMP_PEASANT);
+        chimp_table[chimp].work_structure = int16_t(row);
+        hut.worker[0] = int16_t(chimp);
+        hut.worker_serial[0] = chimp_table[chimp].serial;
+    }
+    players.reset_tick_counters();
+    tick();
+    const PlayerRecord& r = players[2];
+    EXPECT_EQ(r.ai_wood_workshops, 2);
+    EXPECT_EQ(r.ai_iron_workshops, 2);
+    EXPECT_EQ(r.ai_bakeries, 2);
+    EXPECT_EQ(r.ai_breweries, 1);
+    EXPECT_EQ(r.ai_woodcutters_staffed, 2);
+    EXPECT_EQ(r.ai_far_woodcutter_distance, 30);
+    EXPECT_EQ(r.ai_far_woodcutter, far);
+    EXPECT_EQ(players[1].ai_wood_workshops, 0) << "another player's count";
+    players.reset_tick_counters();
+    EXPECT_EQ(r.ai_wood_workshops + r.ai_iron_workshops + r.ai_bakeries + r.ai_breweries, 0);
+    EXPECT_EQ(r.ai_woodcutters_staffed + r.ai_far_woodcutter_distance + r.ai_far_woodcutter, 0);
 }
 
 // The brewer works only while his door shows him inside, and that drives the checksummed step

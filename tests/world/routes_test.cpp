@@ -2,6 +2,11 @@
 // tracing, the wandering route, and what happens when the goal cannot be reached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "net/net_session.h"
 #include "tests/world/world_fixture.h"
 
@@ -177,6 +182,62 @@ TEST_F(RoutesTest, WalksFromTheOuterRingStayOnTheDiamond) {
         const int32_t t = map.tile(x, y);
         for (int32_t d = 0; d < 8; ++d)
             EXPECT_FALSE(map_search.can_chimp_step(1, t, y, d, 1, 0));
+    }
+}
+
+// A changed area is a flood over the map from the changed tile, the steps counted from 1: it
+// marks for refresh every tile it reaches within the limit, and the first tile one step beyond
+// marks its block and row too. Open ground, the rim of the map and an off-map mark nearby (which
+// the flood goes round) must all give what the flood gives.
+TEST_F(RoutesTest, AChangedAreaMarksWhatItsFloodReaches) {
+    MapPainter map;
+    struct Marks {
+        TileLayer<uint8_t> refresh;
+        std::array<uint8_t, kBlocksPerSide * kBlocksPerSide> blocks;
+        int32_t min_y, max_y;
+        bool operator==(const Marks&) const = default;
+    };
+    auto clear = [] {
+        world_map.refresh_mark_layer.fill(0);
+        world_map.dirty_block_map.fill(0);
+        map_search.changed_min_y = kMapRows, map_search.changed_max_y = -1;
+    };
+    auto block = [](Marks& m, int32_t x, int32_t y) {
+        m.blocks[size_t(y / 10 * kBlocksPerSide + x / 10)] = 2;
+        m.min_y = std::min(m.min_y, y), m.max_y = std::max(m.max_y, y);
+    };
+    // The flood, step by step in the directions' order.
+    auto flood = [&](int32_t limit, int32_t x, int32_t y) {
+        Marks m{{}, {}, kMapRows, -1};
+        std::vector<int32_t> steps(kTileCount, 0);
+        std::vector<std::pair<int32_t, int32_t>> queue = {{x, y}};
+        steps[size_t(map.tile(x, y))] = 1;
+        for (size_t i = 0; i < queue.size(); ++i) {
+            const auto [tx, ty] = queue[i];
+            const int32_t t = map.tile(tx, ty), step = steps[size_t(t)];
+            block(m, tx, ty);
+            if (step > limit) break;
+            m.refresh[size_t(t)] = 2;
+            if (world_map.logic_layer[size_t(t)] & LOGIC_OFF_MAP) continue;
+            for (const DirOffset d : DIR_OFFSETS) {
+                const int32_t nx = tx + d.dx, ny = ty + d.dy, n = map.tile(nx, ny);
+                if (steps[size_t(n)] != 0 || (world_map.logic_layer[size_t(n)] & LOGIC_OFF_MAP))
+                    continue;
+                steps[size_t(n)] = step + 1;
+                queue.push_back({nx, ny});
+            }
+        }
+        return m;
+    };
+    world_map.logic_layer[size_t(map.tile(300, 205))] |= LOGIC_OFF_MAP;
+    for (const int32_t limit : {7, 9}) {
+        for (auto [x, y] : {std::pair{200, 200}, {199, 4}, {6, 199}, {297, 200}, {291, 200}}) {
+            clear();
+            map_search.mark_changed_area(limit, x, y);
+            const Marks got = {world_map.refresh_mark_layer, world_map.dirty_block_map,
+                               map_search.changed_min_y, map_search.changed_max_y};
+            EXPECT_TRUE(got == flood(limit, x, y)) << limit << " at " << x << "," << y;
+        }
     }
 }
 
