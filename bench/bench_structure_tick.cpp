@@ -1,8 +1,8 @@
-// One structure tick over 1,999 finished rows of the workshops and the raw-material producers,
-// their first workers at work, and over as many military rows (towers, tents, barracks, stables,
-// dog cages, killing pits, punishments and pleasant places, raider camps), each against the same
-// walk over the same rows retyped to a type whose handler is empty: the handlers' own share of
-// the tick. Time per tick.
+// One structure tick over 1,999 finished rows of the workshops, the raw-material producers and
+// the farms, their first workers at work, and over as many military rows (towers, tents,
+// barracks, stables, dog cages, killing pits, punishments and pleasant places, raider camps),
+// each against the same walk over the same rows retyped to a type whose handler is empty: the
+// handlers' own share of the tick. Time per tick.
 #include <benchmark/benchmark.h>
 
 #include <span>
@@ -11,6 +11,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
@@ -29,6 +30,10 @@ constexpr int32_t kWorking[] = {
     STRUCT_PITCH_DIGGER,
     STRUCT_HUNTERS_HUT,
     STRUCT_QUARRY,
+    STRUCT_WHEATFARM,
+    STRUCT_HOPSFARM,
+    STRUCT_APPLEFARM,
+    STRUCT_CATTLEFARM,
 };
 constexpr int32_t kMilitary[] = {
     STRUCT_TOWER1,         STRUCT_TOWER2,        STRUCT_TOWER3,        STRUCT_TOWER4,
@@ -39,6 +44,14 @@ constexpr int32_t kMilitary[] = {
     STRUCT_DANCING_BEAR,   STRUCT_RAIDER_CAMP,   STRUCT_RAIDER_CAMP2,
 };
 constexpr int32_t kEmptyHandlerType = STRUCT_HOUSE;
+
+// The wheat and hops farms draw a field tile a tick: their fields are the 6 by 6 tiles from the
+// farm's corner (the neighbours' footprints; the crops' pictures do not care).
+void lay_fields(Structure& s) {
+    if (s.type != STRUCT_WHEATFARM && s.type != STRUCT_HOPSFARM) return;
+    for (int32_t i = 0; i < 36; ++i)
+        s.work_tiles[size_t(i)] = row_start(s.tile_y + i / 6) + s.tile_x + i % 6;
+}
 
 void fill_table(std::span<const int32_t> types, bool empty_handlers) {
     construct_global_objects();
@@ -51,6 +64,7 @@ void fill_table(std::span<const int32_t> types, bool empty_handlers) {
             const int32_t type = types[size_t(n) % types.size()];
             const int32_t row = structure_table.create_structure(1 + n % 8, x, y, 8, type, 3, 0, 0);
             if (row == 0) continue;
+            lay_fields(structure_table[row]);
             // A killing pit stays only while its tile names it.
             world_map.structure_layer[size_t(structure_table[row].tile_index)] = int16_t(row);
             // The floor's rows are the same rows, worker slots, timers and all, under a type

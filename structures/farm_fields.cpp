@@ -62,6 +62,8 @@ void refresh_field_tiles(StructureTable& st, Structure& s, int32_t tiles, Pictur
     WorldMap& w = world_map;
     const int32_t looked_at = st.redraw_fields ? kWheatFieldTiles : 1;
     int32_t at = st.redraw_fields ? 0 : s.field_refresh;
+    // The cursor is a stored word: one a file brings out of the field's range starts over.
+    if (at < 0 || at >= kWheatFieldTiles) at = 0;
     for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kWheatFieldTiles) {
         const int32_t tile = at < tiles ? s.work_tiles[size_t(at)] : 0;
         if (!is_field_tile(tile)) continue;
@@ -89,6 +91,27 @@ std::array<uint8_t, N> crops_of(const Structure& s) {
 
 bool is_farm_of(const Structure& s, int32_t owner, int32_t type) {
     return s.state != STRUCT_STATE_FREE && s.owner == owner && s.type == type;
+}
+
+// Blight on one kind of field: young crops leave bare ground, grown ones die, and the farm waits
+// before it looks at the field again.
+struct Blight {
+    int32_t type, tiles;
+    uint8_t young_below, dead;
+    int16_t wait;
+};
+
+void kill_field_crops(StructureTable& st, int32_t owner, const Blight& b) {
+    for (int32_t row = 1; row < st.row_limit; ++row) {
+        Structure& s = st[row];
+        if (!is_farm_of(s, owner, b.type)) continue;
+        for (const int32_t tile : field_tiles(s, b.tiles))
+            if (is_field_tile(tile))
+                world_map.set_crop_byte(tile,
+                                        world_map.crop_byte(tile) < b.young_below ? 0 : b.dead);
+        s.field_timer = b.wait;
+        s.farm_stage = kStageIdle;
+    }
 }
 
 }  // namespace
@@ -279,29 +302,15 @@ void StructureTable::refresh_pasture(int32_t row) {
 }
 
 void StructureTable::reset_wheat_fields(int32_t owner) {
-    for (int32_t row = 1; row < row_limit; ++row) {
-        Structure& s = rows[size_t(row)];
-        if (!is_farm_of(s, owner, STRUCT_WHEATFARM)) continue;
-        for (const int32_t tile : field_tiles(s, kWheatFieldTiles))
-            if (is_field_tile(tile))
-                world_map.set_crop_byte(
-                    tile, world_map.crop_byte(tile) < kWheatDeadBelow ? 0 : kWheatDead);
-        s.field_timer = kWheatDeadTimer;
-        s.farm_stage = kStageIdle;
-    }
+    kill_field_crops(
+        *this, owner,
+        {STRUCT_WHEATFARM, kWheatFieldTiles, kWheatDeadBelow, kWheatDead, kWheatDeadTimer});
 }
 
 void StructureTable::reset_hops_fields(int32_t owner) {
-    for (int32_t row = 1; row < row_limit; ++row) {
-        Structure& s = rows[size_t(row)];
-        if (!is_farm_of(s, owner, STRUCT_HOPSFARM)) continue;
-        for (const int32_t tile : field_tiles(s, kHopsFieldTiles))
-            if (is_field_tile(tile))
-                world_map.set_crop_byte(
-                    tile, world_map.crop_byte(tile) < kHopsDeadBelow ? 0 : kHopsWithered);
-        s.field_timer = kHopsDeadTimer;
-        s.farm_stage = kStageIdle;
-    }
+    kill_field_crops(
+        *this, owner,
+        {STRUCT_HOPSFARM, kHopsFieldTiles, kHopsDeadBelow, kHopsWithered, kHopsDeadTimer});
 }
 
 void StructureTable::reset_orchard_trees(int32_t owner) {
