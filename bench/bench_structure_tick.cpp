@@ -5,6 +5,7 @@
 // handlers' own share of the tick. Time per tick.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <span>
 
 #include "app/win_main.h"

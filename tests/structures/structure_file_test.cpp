@@ -68,6 +68,8 @@ void fill_sound_row(int32_t row) {
     s.field_refresh = 35;
     s.cattle_bytes[0] = 6;
     s.cattle_bytes[1] = 3;
+    s.house_word = 6;
+    s.mill_word = 9999;
 }
 
 // A raider camp whose own words are the most a camp may hold.
@@ -105,6 +107,7 @@ TEST_F(StructureFileTest, StrayWordsOfALoadedRowStayInsideTheHandlersTables) {
             s.tower_engine = sound.tower_engine, s.fired_by = sound.fired_by;
             s.work_tiles = sound.work_tiles, s.gate_passage = 0, s.max_hit_points = 100;
             s.field_refresh = sound.field_refresh, s.cattle_bytes = sound.cattle_bytes;
+            s.house_word = sound.house_word, s.mill_word = sound.mill_word;
             s.goods.fill(fill == 0 ? 0 : 65535);
             s.random = fill == 0 ? 0 : 65535;
             s.variant = type == STRUCT_DRAWBRIDGE ? 2 : s.variant;
