@@ -103,7 +103,6 @@ TEST_F(StructureFileTest, StrayWordsOfALoadedRowStayInsideTheHandlersTables) {
             s.animal = sound.animal, s.camp_block.tribe = sound.camp_block.tribe;
             s.camp_block.wave = s.camp_block.level = s.camp_block.delay = 0;
             s.link = 0, s.work_phase = type == STRUCT_KILLING_PIT ? int16_t(-2) : s.work_phase;
-            s.field_refresh = 0, s.cattle_bytes = {0, 0};
             s.goods_kind = sound.goods_kind, s.worker = sound.worker, s.attached = sound.attached;
             s.tower_engine = sound.tower_engine, s.fired_by = sound.fired_by;
             s.work_tiles = sound.work_tiles, s.gate_passage = 0, s.max_hit_points = 100;
