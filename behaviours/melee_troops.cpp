@@ -36,7 +36,8 @@ constexpr int32_t kSight = 400;
 constexpr int32_t kLadderReach = 96;  // pixels: 12 tiles
 constexpr int32_t kPushFrame = 10;
 constexpr uint32_t kPushSpeechMs = 4000;
-constexpr int32_t SOUND_SWISH = 145, SOUND_CLANG = 65, SOUND_SHEATH_OUT = 180, SOUND_SHEATH_IN = 179;
+constexpr int32_t SOUND_SWISH = 145, SOUND_CLANG = 65, SOUND_SHEATH_OUT = 180,
+                  SOUND_SHEATH_IN = 179;
 constexpr int32_t kUncoloured = 8;
 constexpr int16_t kIdleActivity = 10;
 constexpr int32_t kPoseBase = 569;  // idle, alert and waiting poses, drawn in one direction
@@ -214,10 +215,10 @@ const SoldierLooks kPikeman = {
     .death = {289, 313, 337, 0},
 };
 
-constexpr std::array<int8_t, 18> kPikeSitDown = {1, 2, 3, 4, 5, 6, 7, 7, 8, 8, 9, 9,
-                                                 10, 10, 11, 11, 12, 12};
-constexpr auto kPikeSeated = poses<60>(3);     // frames 13..15 once offset
-constexpr auto kPikeStill = poses<78>(4);      // frames 15..18 once offset
+constexpr std::array<int8_t, 18> kPikeSitDown = {1, 2, 3, 4,  5,  6,  7,  7,  8,
+                                                 8, 9, 9, 10, 10, 11, 11, 12, 12};
+constexpr auto kPikeSeated = poses<60>(3);  // frames 13..15 once offset
+constexpr auto kPikeStill = poses<78>(4);   // frames 15..18 once offset
 constexpr auto kPikeStandUp = counted<12>(12, 1);
 constexpr auto kPikeAlertLong = poses<30>(8);
 constexpr auto kPikeAlertShort = poses<24>(8);
@@ -258,9 +259,9 @@ bool pike_sitting(Chimp& c) {
         default:
             c.idle_anim = SIT_STANDING;
             c.frame_delay = 3;
-            if (play_sequence(c, stagger_odd(c) ? FrameTable(kPikeAlertShort)
-                                                : FrameTable(kPikeAlertLong),
-                              kPoseBase, kPoseBase + 1, 1))
+            if (play_sequence(
+                    c, stagger_odd(c) ? FrameTable(kPikeAlertShort) : FrameTable(kPikeAlertLong),
+                    kPoseBase, kPoseBase + 1, 1))
                 return true;
             c.seated = 0;
             return false;
@@ -278,9 +279,9 @@ void pikeman_idle(int32_t row, Chimp& c) {
     }
     if (!enemy_near_owner(c) && pike_sitting(c)) return;
     c.anim_frame_no = 0;
-    const bool on_built = uint32_t(c.tile_index) < uint32_t(kTileCount) &&
-                          (world_map.logic_layer[size_t(c.tile_index)] &
-                           (LOGIC_WALL | LOGIC_STRUCTURE)) != 0;
+    const bool on_built =
+        uint32_t(c.tile_index) < uint32_t(kTileCount) &&
+        (world_map.logic_layer[size_t(c.tile_index)] & (LOGIC_WALL | LOGIC_STRUCTURE)) != 0;
     if (!selection_stands_up(c)) {
         if (!c.seated && !on_built) c.idle_anim = SIT_SIT_DOWN;
     } else if (c.idle_anim == SIT_SIT_DOWN) {
@@ -295,8 +296,7 @@ void pikeman_strike(int32_t row, Chimp& c) {
     static const std::array<FrameTable, 4> kVariants = {kPikeThrust, kPikeLong, kPikeThrust,
                                                         kPikeHigh};
     int32_t rise = 0;
-    if (ChimpTable::valid_row(c.fight_target) &&
-        uint32_t(c.tile_index) < uint32_t(kTileCount)) {
+    if (ChimpTable::valid_row(c.fight_target) && uint32_t(c.tile_index) < uint32_t(kTileCount)) {
         const Chimp& t = chimp_table[c.fight_target];
         if (uint32_t(t.tile_index) < uint32_t(kTileCount))
             rise = world_map.height_layer[size_t(c.tile_index)] -
@@ -434,14 +434,14 @@ void update_spearman() {
         case IDLE:
             return spearman_idle(row, c);
         case ALERT:
-            return play_pose(row, c, (row & 1) ? FrameTable(kSpearAlertShort)
-                                               : FrameTable(kSpearAlertLong),
+            return play_pose(row, c,
+                             (row & 1) ? FrameTable(kSpearAlertShort) : FrameTable(kSpearAlertLong),
                              3, false);
         case PUSH_LADDER:
             return push_ladder(row, c);
         case SPEARMAN_WAIT:
-            return play_wait(row, c,
-                             stagger_odd(c) ? FrameTable(kSpearWaitShort) : FrameTable(kSpearWaitLong));
+            return play_wait(
+                row, c, stagger_odd(c) ? FrameTable(kSpearWaitShort) : FrameTable(kSpearWaitLong));
         case AI_STATUS_STRIKE:
             play_strike(row, kOneToTwelve, kSpearStrikeBase, 3, 6);
             return;
@@ -461,12 +461,12 @@ void update_pikeman() {
         case IDLE:
             return pikeman_idle(row, c);
         case ALERT:
-            return play_pose(row, c,
-                             stagger_odd(c) ? FrameTable(kPikeAlertShort) : FrameTable(kPikeAlertLong),
-                             3, false);
+            return play_pose(
+                row, c, stagger_odd(c) ? FrameTable(kPikeAlertShort) : FrameTable(kPikeAlertLong),
+                3, false);
         case WAIT:
-            return play_wait(row, c,
-                             stagger_odd(c) ? FrameTable(kPikeWaitShort) : FrameTable(kPikeWaitLong));
+            return play_wait(
+                row, c, stagger_odd(c) ? FrameTable(kPikeWaitShort) : FrameTable(kPikeWaitLong));
         case AI_STATUS_STRIKE:
             return pikeman_strike(row, c);
         default:
@@ -485,9 +485,9 @@ void update_maceman() {
         case IDLE:
             return play_pose(row, c, kMaceIdle, 2, enemy_near_owner(c));
         case ALERT:
-            return play_pose(row, c,
-                             stagger_odd(c) ? FrameTable(kMaceAlertShort) : FrameTable(kMaceAlertLong),
-                             3, false);
+            return play_pose(
+                row, c, stagger_odd(c) ? FrameTable(kMaceAlertShort) : FrameTable(kMaceAlertLong),
+                3, false);
         case WAIT:
             return play_wait(row, c, kMaceWait);
         case AI_STATUS_STRIKE:

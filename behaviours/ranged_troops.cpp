@@ -71,7 +71,7 @@ constexpr std::array<int8_t, N> runs(std::initializer_list<std::array<int8_t, 2>
 struct FireLooks {
     FrameTable ready;
     int32_t ready_base;
-    int32_t ready_sound;  // at the wind-up frame; 0 none
+    int32_t ready_sound;            // at the wind-up frame; 0 none
     std::array<FrameTable, 3> aim;  // level, down, up
     std::array<int32_t, 3> aim_base;
     std::array<FrameTable, 3> shoot;
@@ -108,13 +108,12 @@ const FireLooks kArcherFire = {
     SOUND_ARROW,
 };
 
-constexpr auto kXbowReady = runs<46>({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1},
-                                      {4, 1}, {5, 1}, {6, 1}, {7, 1}, {4, 1}, {5, 1}, {6, 1},
-                                      {7, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {4, 1}, {5, 1},
-                                      {6, 1}, {7, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {4, 1},
-                                      {5, 1}, {6, 1}, {7, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1},
-                                      {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1},
-                                      {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}});
+constexpr auto kXbowReady = runs<46>(
+    {{1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},  {4, 1},  {5, 1},  {6, 1},
+     {7, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {4, 1}, {5, 1},  {6, 1},  {7, 1},  {4, 1},
+     {5, 1},  {6, 1},  {7, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},  {4, 1},  {5, 1},  {6, 1},
+     {7, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1},
+     {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}});
 constexpr std::array<int8_t, 6> kXbowAimLevel = {1, 2, 3, 3, 3, 3};
 constexpr std::array<int8_t, 6> kXbowAimDown = {1, 2, 3, 15, 16, 17};
 constexpr std::array<int8_t, 6> kXbowAimUp = {1, 2, 3, 8, 9, 10};
@@ -218,9 +217,9 @@ bool release(int32_t row, const FireLooks& f) {
     int32_t kind = 0, height = 0;
     if (ChimpTable::valid_row(c.shot_target)) {
         const Chimp& t = chimp_table[c.shot_target];
-        const int32_t line = fly_table.check_line_of_flight(c.pixel_x, c.pixel_y,
-                                                            c.z + c.jump + kShotLift, t.pixel_x,
-                                                            t.pixel_y, t.z + t.jump + kTargetLift);
+        const int32_t line =
+            fly_table.check_line_of_flight(c.pixel_x, c.pixel_y, c.z + c.jump + kShotLift,
+                                           t.pixel_x, t.pixel_y, t.z + t.jump + kTargetLift);
         if (line <= 0 || target_chimp_lost(c)) return false;
         chimp_table.aim_chimp_shot(row, c.shot_target, line);
         kind = burning ? FLY_CODE_FIRE_ARROW : f.chimp_kind;
@@ -300,19 +299,29 @@ const SoldierLooks kArcher = {
     .death = {720, 744, 768, 976},
 };
 
-constexpr auto kArcherAlertEven = runs<34>(
-    {{1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},  {9, 1},
-     {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {15, 1}, {14, 1},
-     {13, 1}, {12, 1}, {11, 1}, {10, 1}, {9, 1},  {8, 1},  {7, 1},  {6, 1},  {5, 1},
-     {4, 1},  {3, 1},  {2, 1},  {1, 3}});
-constexpr auto kArcherAlertOdd = runs<42>(
-    {{1, 1},  {2, 1},  {3, 8},  {2, 1},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},
-     {6, 1},  {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1},
-     {15, 1}, {16, 1}, {15, 1}, {14, 1}, {13, 1}, {12, 1}, {11, 1}, {10, 1}, {9, 1},
-     {8, 1},  {7, 1},  {6, 1},  {5, 1},  {4, 1},  {3, 1},  {2, 1},  {1, 1}});
+constexpr auto kArcherAlertEven =
+    runs<34>({{1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},
+              {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1},
+              {15, 1}, {14, 1}, {13, 1}, {12, 1}, {11, 1}, {10, 1}, {9, 1},  {8, 1},
+              {7, 1},  {6, 1},  {5, 1},  {4, 1},  {3, 1},  {2, 1},  {1, 3}});
+constexpr auto kArcherAlertOdd =
+    runs<42>({{1, 1},  {2, 1},  {3, 8},  {2, 1},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},
+              {6, 1},  {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1},
+              {15, 1}, {16, 1}, {15, 1}, {14, 1}, {13, 1}, {12, 1}, {11, 1}, {10, 1}, {9, 1},
+              {8, 1},  {7, 1},  {6, 1},  {5, 1},  {4, 1},  {3, 1},  {2, 1},  {1, 1}});
 constexpr std::array<int8_t, 16> kSitDown = {1, 2, 3, 4, 5, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11};
-constexpr auto kSeatedShifting = runs<32>({{12, 2}, {13, 2}, {14, 2}, {15, 2}, {12, 2}, {13, 2},
-                                           {14, 2}, {15, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2},
+constexpr auto kSeatedShifting = runs<32>({{12, 2},
+                                           {13, 2},
+                                           {14, 2},
+                                           {15, 2},
+                                           {12, 2},
+                                           {13, 2},
+                                           {14, 2},
+                                           {15, 2},
+                                           {12, 2},
+                                           {13, 2},
+                                           {14, 2},
+                                           {15, 2},
                                            {15, 8}});
 constexpr std::array<int8_t, 192> make_seated_still() {
     std::array<int8_t, 192> t{};
@@ -327,12 +336,16 @@ constexpr int32_t kSitBase = 704, kAlertBase = 688, kWaitBase = 640;
 constexpr std::array<int8_t, 155> make_archer_wait() {
     std::array<int8_t, 55> steps{};
     size_t n = 0;
-    for (int8_t v = 1; v <= 12; ++v) steps[n++] = v;
+    for (int8_t v = 1; v <= 12; ++v)
+        steps[n++] = v;
     for (int32_t swing = 0; swing < 2; ++swing) {
-        for (int8_t v = 11; v >= 4; --v) steps[n++] = v;
-        for (int8_t v = 5; v <= 12; ++v) steps[n++] = v;
+        for (int8_t v = 11; v >= 4; --v)
+            steps[n++] = v;
+        for (int8_t v = 5; v <= 12; ++v)
+            steps[n++] = v;
     }
-    for (int8_t v = 11; v >= 1; --v) steps[n++] = v;
+    for (int8_t v = 11; v >= 1; --v)
+        steps[n++] = v;
     std::array<int8_t, 155> t{};
     for (size_t i = 0; i < t.size(); ++i)
         t[i] = steps[i * steps.size() / t.size()];
@@ -589,7 +602,8 @@ void update_xbowman() {
         case DECIDE:
             return xbow_decide(row, c);
         case XBOW_IDLE:
-            return xbow_pose(row, c, (c.random & 1) ? FrameTable(kXbowIdleB) : FrameTable(kXbowIdleA),
+            return xbow_pose(row, c,
+                             (c.random & 1) ? FrameTable(kXbowIdleB) : FrameTable(kXbowIdleA),
                              kXbowIdleBase, true);
         case XBOW_ALERT:
             return xbow_pose(row, c,

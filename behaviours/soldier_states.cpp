@@ -30,9 +30,9 @@ enum : int16_t {
 };
 
 constexpr int16_t kDecide = 0, kReady = 4;
-constexpr int32_t kSight = 400;           // pixels: 50 tiles
-constexpr int32_t kGatherRange = 432;     // a shooter's reach, 54 tiles
-constexpr int32_t kGatherPeriod = 40;     // ticks between looks round a gathering spot
+constexpr int32_t kSight = 400;            // pixels: 50 tiles
+constexpr int32_t kGatherRange = 432;      // a shooter's reach, 54 tiles
+constexpr int32_t kGatherPeriod = 40;      // ticks between looks round a gathering spot
 constexpr int32_t kLeaderPeriodMask = 31;  // one tick in 32
 constexpr int32_t kAttackPostponed = 100000;
 constexpr int16_t kTaskFillMoat = 1015, kTaskLeaveMap = 1024;
@@ -75,9 +75,9 @@ PlayerRecord& owner_record(const Chimp& c) {
 // The place of a troop type in its owner's per-type counts; -1 for other types.
 int32_t troop_index(int32_t type) {
     static constexpr std::array<int16_t, 17> kOrder = {
-        CHIMP_ARCHER,   CHIMP_XBOWMAN,        CHIMP_SPEARMAN,   CHIMP_PIKEMAN,    CHIMP_MACEMAN,
-        CHIMP_SWORDSMAN, CHIMP_KNIGHT,        CHIMP_LADDERMAN,  CHIMP_ENGINEER,   CHIMP_TUNNELER,
-        CHIMP_ARAB_ARCHER, CHIMP_SLAVE,       CHIMP_SLINGER,    CHIMP_ASSASSIN,   CHIMP_HORSE_ARCHER,
+        CHIMP_ARCHER,         CHIMP_XBOWMAN,  CHIMP_SPEARMAN,  CHIMP_PIKEMAN,  CHIMP_MACEMAN,
+        CHIMP_SWORDSMAN,      CHIMP_KNIGHT,   CHIMP_LADDERMAN, CHIMP_ENGINEER, CHIMP_TUNNELER,
+        CHIMP_ARAB_ARCHER,    CHIMP_SLAVE,    CHIMP_SLINGER,   CHIMP_ASSASSIN, CHIMP_HORSE_ARCHER,
         CHIMP_ARAB_SWORDSMAN, CHIMP_GRENADIER};
     for (size_t i = 0; i < kOrder.size(); ++i)
         if (kOrder[i] == type) return int32_t(i);
@@ -131,10 +131,9 @@ bool plain_gait(Chimp& c, const SoldierLooks& looks) {
         case SoldierGait::spearman:
             return c.climb_slow || soldier::charge_target(c) == 0;
         case SoldierGait::maceman:
-            return c.climb_slow ||
-                   (soldier::charge_target(c) == 0 &&
-                    (soldier::walk_plain(c) ||
-                     (!net_session.in_network_game() && c.enemyD > kCloseEnemies)));
+            return c.climb_slow || (soldier::charge_target(c) == 0 &&
+                                    (soldier::walk_plain(c) ||
+                                     (!net_session.in_network_game() && c.enemyD > kCloseEnemies)));
         case SoldierGait::plain:
             break;
     }
@@ -191,7 +190,8 @@ void arrive(int32_t row, const SoldierLooks& looks) {
     set_state(c, kDecide);
     if (looks.type == CHIMP_MACEMAN) c.idle_anim = -1;
     if (looks.ranged && c.status_before == AI_STATUS_TO_FIRING_POSITION) {
-        c.ai_status = chimp_table.unstick_chimp(row) ? int16_t(AI_STATUS_TO_FIRING_POSITION) : kReady;
+        c.ai_status =
+            chimp_table.unstick_chimp(row) ? int16_t(AI_STATUS_TO_FIRING_POSITION) : kReady;
     }
     // A withdrawal off the map: the unit vanishes where it arrives.
     if (const Tribe* t = own_tribe(c); t && t->task == kTaskLeaveMap) {
@@ -347,7 +347,8 @@ void warn_of_filled_moat(const Chimp& c, int32_t site_owner) {
         c.player == site_owner) {
         return;
     }
-    if (speech_pause_over(stamp, kMoatWarningMs)) fx_manager.play_speech_file("General_Warning11.wav");
+    if (speech_pause_over(stamp, kMoatWarningMs))
+        fx_manager.play_speech_file("General_Warning11.wav");
 }
 
 void moat_work(int32_t row, const SoldierLooks& looks, bool dig) {
@@ -462,7 +463,7 @@ void die(int32_t row, const SoldierDeath& death) {
     if (c.ai_status == AI_STATUS_PUSHED_OFF && death.fall_base) return fall_from_ladder(row, death);
     c.facing = 0;
     c.frame_delay = kDeathDelay;
-    const int32_t base = c.ai_status == AI_STATUS_DYING ? death.first_base
+    const int32_t base = c.ai_status == AI_STATUS_DYING       ? death.first_base
                          : c.ai_status == AI_STATUS_DYING + 2 ? death.second_base
                                                               : death.other_base;
     if (!play_sequence(c, kDeath, base, base + 24, 1)) {
@@ -627,8 +628,7 @@ bool run_soldier_state(int32_t row, const SoldierLooks& looks) {
     return true;
 }
 
-bool play_strike(int32_t row, FrameTable frames, int32_t base, int32_t delay,
-                 int32_t hurt_frame) {
+bool play_strike(int32_t row, FrameTable frames, int32_t base, int32_t delay, int32_t hurt_frame) {
     Chimp& c = chimp_table[row];
     c.frame_delay = delay;
     c.anim_mode = 0;

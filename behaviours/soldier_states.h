@@ -31,7 +31,7 @@ struct TileBlow {
 };
 
 struct SoldierDeath {
-    int32_t first_base;  // state 111
+    int32_t first_base;   // state 111
     int32_t second_base;  // state 113
     int32_t other_base;   // states 114..116, and 112 for those that do not fall
     int32_t fall_base;    // 0: a ladder pushed down kills it without a fall
@@ -39,9 +39,9 @@ struct SoldierDeath {
 
 struct SoldierLooks {
     int16_t type;
-    int16_t group;       // where it gathers
-    int16_t last_state;  // states above it are left alone
-    int16_t wait_step;   // -1: never waits for the attack
+    int16_t group;                // where it gathers
+    int16_t last_state;           // states above it are left alone
+    int16_t wait_step;            // -1: never waits for the attack
     int16_t dig_step, fill_step;  // aliases of 124 and 125; -1 none
     bool ranged;
     bool resets_idle_anim;  // the decision step restarts the idle animation
@@ -81,8 +81,7 @@ bool run_soldier_state(int32_t row, const SoldierLooks& looks);
 
 // One tick of a strike: the hurt sound of the fight target on the hurt frame; false at its end,
 // when the unit has returned to its order or strikes again.
-bool play_strike(int32_t row, FrameTable frames, int32_t base, int32_t delay,
-                 int32_t hurt_frame);
+bool play_strike(int32_t row, FrameTable frames, int32_t base, int32_t delay, int32_t hurt_frame);
 
 // The waiting step's pose: facing the first signpost; the routine plays its animation once.
 void soldier_wait(int32_t row, int32_t delay);

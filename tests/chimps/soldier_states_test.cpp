@@ -35,9 +35,10 @@ TEST_F(SoldierTest, ShootersDecideBySightThenRange) {
         bool enemy_in_range;
         int16_t expected;
     };
-    for (const Case k : {Case{CHIMP_ARCHER, 400, false, 8}, Case{CHIMP_ARCHER, 400, true, kReady},
-                         Case{CHIMP_ARCHER, 401, true, 11}, Case{CHIMP_XBOWMAN, 400, false, 2},
-                         Case{CHIMP_XBOWMAN, 400, true, kReady}, Case{CHIMP_XBOWMAN, 401, true, 1}}) {
+    for (const Case k :
+         {Case{CHIMP_ARCHER, 400, false, 8}, Case{CHIMP_ARCHER, 400, true, kReady},
+          Case{CHIMP_ARCHER, 401, true, 11}, Case{CHIMP_XBOWMAN, 400, false, 2},
+          Case{CHIMP_XBOWMAN, 400, true, kReady}, Case{CHIMP_XBOWMAN, 401, true, 1}}) {
         const int32_t s = troop(k.type, kX, kY, 1);
         if (k.enemy_in_range) troop(CHIMP_SPEARMAN, kX + 20, kY, 2, 1);
         chimp_table.rebuild_player_enemy_list(1);
@@ -89,9 +90,9 @@ TEST_F(SoldierTest, APostponedAttackKeepsUnitsWaitingButAnEnemyBesideIsStruck) {
         int16_t type;
         int16_t expected;
     };
-    for (const Case k : {Case{CHIMP_ARCHER, 7}, Case{CHIMP_SPEARMAN, 6}, Case{CHIMP_PIKEMAN, 3},
-                         Case{CHIMP_MACEMAN, 3}, Case{CHIMP_SWORDSMAN, 3},
-                         Case{CHIMP_XBOWMAN, kReady}}) {
+    for (const Case k :
+         {Case{CHIMP_ARCHER, 7}, Case{CHIMP_SPEARMAN, 6}, Case{CHIMP_PIKEMAN, 3},
+          Case{CHIMP_MACEMAN, 3}, Case{CHIMP_SWORDSMAN, 3}, Case{CHIMP_XBOWMAN, kReady}}) {
         const int32_t waiting = troop(k.type, kX, kY, 1);
         const int32_t striking = troop(k.type, kX + 10, kY, 1);
         troop(CHIMP_SWORDSMAN, kX + 11, kY, 2, 1);
@@ -166,9 +167,10 @@ TEST_F(SoldierTest, ABrazierNearLightsTheArrows) {
         int32_t lit;
         int32_t sound;
     };
-    for (const Case k : {Case{TARGET_CHIMP, false, true, 0, 5}, Case{TARGET_CHIMP, true, true, 1, 172},
-                         Case{TARGET_POINT, false, false, 0, 5}, Case{TARGET_POINT, true, false, 1, 172},
-                         Case{TARGET_PITCH_DITCH, true, false, 2, 172}}) {
+    for (const Case k :
+         {Case{TARGET_CHIMP, false, true, 0, 5}, Case{TARGET_CHIMP, true, true, 1, 172},
+          Case{TARGET_POINT, false, false, 0, 5}, Case{TARGET_POINT, true, false, 1, 172},
+          Case{TARGET_PITCH_DITCH, true, false, 2, 172}}) {
         Fly& brazier = fly_table.rows[size_t(kReservedFlyRows)];
         brazier = {};
         if (k.brazier) {
@@ -336,7 +338,8 @@ TEST_F(SoldierTest, ARangedLeaderCallsItsTribeToAttackByStance) {
             Chimp& c = chimp_table[leader];
             c.ai_status = AI_STATUS_WALK;
             c.target_type = TARGET_SEARCH;
-            if (c.route_index >= c.route_length) chimp_table.chimp_move_to(leader, kX + 40, kY - 30, 0);
+            if (c.route_index >= c.route_length)
+                chimp_table.chimp_move_to(leader, kX + 40, kY - 30, 0);
             tick();
             calls += c.target_type == TARGET_CHIMP && c.target_chimp == enemy;
         }
