@@ -42,23 +42,6 @@ constexpr int32_t kUncoloured = 8;
 constexpr int16_t kIdleActivity = 10;
 constexpr int32_t kPoseBase = 569;  // idle, alert and waiting poses, drawn in one direction
 
-template <size_t N>
-constexpr std::array<int8_t, N> counted(int32_t from, int32_t to) {
-    std::array<int8_t, N> t{};
-    const int32_t step = from <= to ? 1 : -1;
-    for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(from + step * int32_t(i));
-    return t;
-}
-// A pose runs through its frames at its own length.
-template <size_t N>
-constexpr std::array<int8_t, N> poses(int32_t frames) {
-    std::array<int8_t, N> t{};
-    for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(1 + int32_t(i) * frames / int32_t(N));
-    return t;
-}
-
 constexpr auto kOneToTwelve = counted<12>(1, 12);
 constexpr std::array<int8_t, 22> kPush = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                           6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1};

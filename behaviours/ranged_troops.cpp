@@ -47,14 +47,6 @@ constexpr int32_t SOUND_ARROW = 5, SOUND_FLAME_ARROW = 172, SOUND_BOLT = 70, SOU
 constexpr int32_t kWindFrame = 6;
 constexpr int16_t kIdleActivity = 10;
 
-template <size_t N>
-constexpr std::array<int8_t, N> counted(int32_t from, int32_t to) {
-    std::array<int8_t, N> t{};
-    const int32_t step = from <= to ? 1 : -1;
-    for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(from + step * int32_t(i));
-    return t;
-}
 // A table made of runs: each pair is a frame and how many entries hold it.
 template <size_t N>
 constexpr std::array<int8_t, N> runs(std::initializer_list<std::array<int8_t, 2>> parts) {
@@ -472,8 +464,11 @@ void archer_strike(int32_t row, Chimp& c) {
     c.idle_anim = int16_t(c.idle_anim >= 2 ? 0 : c.idle_anim + 1);
 }
 
-void archer_decide(int32_t row, Chimp& c) {
-    switch (soldier_decide(row, kArcher)) {
+// The shooters' own choice: idle with nobody in sight, else shoot what is in range or stand
+// alert.
+void ranged_decide(int32_t row, const SoldierLooks& looks, int16_t idle, int16_t alert) {
+    Chimp& c = chimp_table[row];
+    switch (soldier_decide(row, looks)) {
         case Decision::done:
             return;
         case Decision::shoot:
@@ -482,12 +477,12 @@ void archer_decide(int32_t row, Chimp& c) {
             break;
     }
     if (c.enemyD > kSight) {
-        c.ai_status = ARCHER_IDLE;
+        c.ai_status = idle;
         c.anim_frame_no = 0;
     } else if (chimp_table.chimp_ranged_attack(row)) {
         soldier_take_aim(row);
     } else {
-        c.ai_status = ARCHER_ALERT;
+        c.ai_status = alert;
         c.anim_frame_no = 0;
     }
 }
@@ -518,14 +513,6 @@ const SoldierLooks kXbow = {
     .death = {160, 208, 184, 0},
 };
 
-// The crossbowman's idle and alert poses run through their frames at their own lengths.
-template <size_t N>
-constexpr std::array<int8_t, N> poses(int32_t frames) {
-    std::array<int8_t, N> t{};
-    for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(1 + int32_t(i) * frames / int32_t(N));
-    return t;
-}
 constexpr auto kXbowIdleA = poses<82>(16);
 constexpr auto kXbowIdleB = poses<53>(16);
 constexpr auto kXbowAlertA = poses<26>(16);
@@ -539,26 +526,6 @@ void xbow_pose(int32_t row, Chimp& c, FrameTable t, int32_t base, bool ends_on_e
     if (ends_on_enemy && c.enemyD < kSight && owner_has_enemies(c)) cut = true;
     if (play_sequence(c, t, base, base + 1, 1) && !cut) return;
     soldier_animation_over(row);
-}
-
-void xbow_decide(int32_t row, Chimp& c) {
-    switch (soldier_decide(row, kXbow)) {
-        case Decision::done:
-            return;
-        case Decision::shoot:
-            return soldier_take_aim(row);
-        case Decision::own:
-            break;
-    }
-    if (c.enemyD > kSight) {
-        c.ai_status = XBOW_IDLE;
-        c.anim_frame_no = 0;
-    } else if (chimp_table.chimp_ranged_attack(row)) {
-        soldier_take_aim(row);
-    } else {
-        c.ai_status = XBOW_ALERT;
-        c.anim_frame_no = 0;
-    }
 }
 
 void xbow_strike(int32_t row, Chimp& c) {
@@ -576,7 +543,7 @@ void update_archer() {
     if (run_fire_cycle(row, kArcherFire)) return;
     switch (c.ai_status) {
         case DECIDE:
-            return archer_decide(row, c);
+            return ranged_decide(row, kArcher, ARCHER_IDLE, ARCHER_ALERT);
         case ARCHER_WALK:
         case AI_STATUS_TO_FIRING_POSITION:
             return soldier_walk(row, kArcher);
@@ -600,7 +567,7 @@ void update_xbowman() {
     if (run_fire_cycle(row, kXbowFire)) return;
     switch (c.ai_status) {
         case DECIDE:
-            return xbow_decide(row, c);
+            return ranged_decide(row, kXbow, XBOW_IDLE, XBOW_ALERT);
         case XBOW_IDLE:
             return xbow_pose(row, c,
                              (c.random & 1) ? FrameTable(kXbowIdleB) : FrameTable(kXbowIdleA),

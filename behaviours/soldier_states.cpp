@@ -51,22 +51,8 @@ constexpr auto kDeath = kStandardDeath;
 // The fall from a pushed ladder: 1..7, then 8 held.
 constexpr auto kFall = counted_then_held<kFallFrames>(8);
 
-template <size_t N>
-constexpr std::array<int8_t, N> rising() {
-    std::array<int8_t, N> t{};
-    for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(i + 1);
-    return t;
-}
-template <size_t N>
-constexpr std::array<int8_t, N> falling() {
-    std::array<int8_t, N> t{};
-    for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(N - i);
-    return t;
-}
-constexpr auto kDig = rising<kDigFrames>();
-constexpr auto kFill = falling<kDigFrames>();
+constexpr auto kDig = counted<kDigFrames>(1, kDigFrames);
+constexpr auto kFill = counted<kDigFrames>(kDigFrames, 1);
 
 PlayerRecord& owner_record(const Chimp& c) {
     return players[std::clamp<int32_t>(c.player, 0, kPlayerRows - 1)];

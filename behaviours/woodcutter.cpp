@@ -59,20 +59,13 @@ constexpr std::array<int8_t, 15> kLaterCut = {11, 11, 11, 12, 1, 2, 3, 4, 5, 7, 
 constexpr std::array<int8_t, 11> kStrike = {11, 12, 1, 2, 3, 4, 5, 7, 8, 9, 10};
 
 // The seven idle animations run through frames 1..24 at their own lengths.
-template <size_t N>
-constexpr std::array<int8_t, N> idle_frames() {
-    std::array<int8_t, N> t{};
-    for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(1 + i * 24 / N);
-    return t;
-}
-constexpr auto kIdle0 = idle_frames<28>();
-constexpr auto kIdle1 = idle_frames<99>();
-constexpr auto kIdle2 = idle_frames<29>();
-constexpr auto kIdle3 = idle_frames<24>();
-constexpr auto kIdle4 = idle_frames<104>();
-constexpr auto kIdle5 = idle_frames<66>();
-constexpr auto kIdle6 = idle_frames<129>();
+constexpr auto kIdle0 = poses<28>(24);
+constexpr auto kIdle1 = poses<99>(24);
+constexpr auto kIdle2 = poses<29>(24);
+constexpr auto kIdle3 = poses<24>(24);
+constexpr auto kIdle4 = poses<104>(24);
+constexpr auto kIdle5 = poses<66>(24);
+constexpr auto kIdle6 = poses<129>(24);
 const std::array<FrameTable, 7> kIdles = {kIdle0, kIdle1, kIdle2, kIdle3, kIdle4, kIdle5, kIdle6};
 
 const WorkerLooks kLooks = {984, 1008,        1008, 1032, kStandardDeath, kWorkDelay, kStrike, 857,

@@ -19,6 +19,23 @@ constexpr std::array<int8_t, N> counted_then_held(int32_t last) {
         t[i] = int8_t(i < size_t(last) ? int32_t(i) + 1 : last);
     return t;
 }
+// A table that counts from one frame to another, up or down.
+template <size_t N>
+constexpr std::array<int8_t, N> counted(int32_t from, int32_t to) {
+    std::array<int8_t, N> t{};
+    const int32_t step = from <= to ? 1 : -1;
+    for (size_t i = 0; i < N; ++i)
+        t[i] = int8_t(from + step * int32_t(i));
+    return t;
+}
+// A pose of N entries that runs through frames 1..frames at its own length.
+template <size_t N>
+constexpr std::array<int8_t, N> poses(int32_t frames) {
+    std::array<int8_t, N> t{};
+    for (size_t i = 0; i < N; ++i)
+        t[i] = int8_t(1 + int32_t(i) * frames / int32_t(N));
+    return t;
+}
 // The standard death: frames 1..24, the last held to 83 entries.
 inline constexpr auto kStandardDeath = counted_then_held<83>(24);
 // The short death of miners and peasants: 1..24, then 24 three more times.

@@ -8,6 +8,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/fly_table.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 void SoldierTest::SetUp() {
@@ -82,6 +83,18 @@ const Fly* SoldierTest::last_fly() {
 
 int32_t SoldierTest::sounds_of(int32_t group) {
     return fx_manager.play_slots[size_t(group)].requests;
+}
+
+void SoldierTest::stand_ladder(int32_t ladderman, int32_t x, int32_t y) {
+    RegionLink& l = map_search.links[1];
+    l = {};
+    l.active = 1;
+    l.kind = REGION_LINK_LADDER;
+    l.chimp = ladderman;
+    l.region_a = 999;
+    l.region_b = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
+    l.exit_x = x, l.exit_y = y;
+    l.exit_tile = map_rows.tile_index(x, y);
 }
 
 void SoldierTest::make_player_2_computer() {

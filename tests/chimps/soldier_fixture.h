@@ -22,6 +22,9 @@ protected:
     static const Fly* last_fly();
     // The sounds of an effect group requested since the start of the test, heard anywhere.
     static int32_t sounds_of(int32_t group);
+    // The ladderman's ladder stands with its head on the wall tile (x, y), in the region of
+    // the wall the ladder reaches.
+    static void stand_ladder(int32_t ladderman, int32_t x, int32_t y);
     // Player 2 becomes a computer's slot, with no human at it.
     static void make_player_2_computer();
 };

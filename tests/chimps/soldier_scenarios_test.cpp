@@ -129,22 +129,14 @@ TEST_F(SoldierScenarioTest, ASpearmanOnTheWallPushesALadderDown) {
     map().fill(kX - 6, kY, kX + 6, kY, '#');
     map().update_passability();
     const int32_t ladder = troop(CHIMP_LADDERMAN, kX + 3, kY + 1, 2, kLadderStanding);
-    RegionLink& l = map_search.links[1];
-    l = {};
-    l.active = 1;
-    l.kind = REGION_LINK_LADDER;
-    l.chimp = ladder;
-    l.region_a = 999;
-    l.region_b = world_map.region_layer[size_t(map_rows.tile_index(kX, kY))];
-    l.exit_x = kX + 3, l.exit_y = kY;
-    l.exit_tile = map_rows.tile_index(kX + 3, kY);
+    stand_ladder(ladder, kX + 3, kY);
     const int32_t s = troop(CHIMP_SPEARMAN, kX - 2, kY, 1);
     Chimp& c = chimp_table[s];
     c.enemyD = 40;
     int32_t pushing = -1;
     for (int32_t t = 0; t < 400 && !chimp_table[ladder].dying; ++t) {
         // The ladder stays put however the tick relabels the regions.
-        l.region_b = world_map.region_layer[size_t(map_rows.tile_index(kX, kY))];
+        stand_ladder(ladder, kX + 3, kY);
         play();
         if (pushing < 0 && c.ai_status == 3) pushing = t;
     }

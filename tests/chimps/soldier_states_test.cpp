@@ -56,15 +56,7 @@ TEST_F(SoldierTest, ASpearmanGoesForALadderOnlyFromAWallAndWithin96) {
     map().fill(kX - 6, kY, kX + 6, kY, '#');
     map().update_passability();
     const int32_t ladder = troop(CHIMP_LADDERMAN, kX + 2, kY + 1, 2, kLadderStanding);
-    RegionLink& l = map_search.links[1];
-    l = {};
-    l.active = 1;
-    l.kind = REGION_LINK_LADDER;
-    l.chimp = ladder;
-    l.region_a = 999;
-    l.region_b = world_map.region_layer[size_t(map_rows.tile_index(kX, kY))];
-    l.exit_x = kX + 2, l.exit_y = kY;
-    l.exit_tile = map_rows.tile_index(kX + 2, kY);
+    stand_ladder(ladder, kX + 2, kY);
     struct Case {
         int32_t y;
         int16_t enemy_distance;
