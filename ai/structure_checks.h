@@ -5,6 +5,9 @@
 #include <cstdint>
 
 inline void ai_register_structure(int32_t) {}
+// The lords count their farms, and those without a farmer at work, every tick; the counts have
+// no place in their state yet, so nothing is kept.
+inline void ai_count_farm(int32_t /*owner*/, bool /*idle*/) {}
 // 1 when the structure was removed, and its handler must stop.
 inline int32_t ai_check_demolish_structure(int32_t) {
     return 0;

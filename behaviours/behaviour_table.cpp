@@ -49,8 +49,7 @@ void fade_to_new_type(int32_t row) {
     c.status = CHIMP_STATUS_WAITING;
 }
 
-namespace {
-constexpr std::array<ChimpBehaviour, kBehaviourCount> default_behaviours() {
+std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     std::array<ChimpBehaviour, kBehaviourCount> table{};
     table.fill(behaviour_least);
     table[CHIMP_PEASANT] = update_peasant;
@@ -61,6 +60,14 @@ constexpr std::array<ChimpBehaviour, kBehaviourCount> default_behaviours() {
     table[CHIMP_PITCHMAN] = update_pitchman;
     table[CHIMP_MINER1] = update_miner1;
     table[CHIMP_MINER2] = update_miner2;
+    table[CHIMP_MILLER] = update_miller;
+    table[CHIMP_BAKER] = update_baker;
+    table[CHIMP_BREWER] = update_brewer;
+    table[CHIMP_FLETCHER] = update_fletcher;
+    table[CHIMP_POLETURNER] = update_poleturner;
+    table[CHIMP_BLACKSMITH] = update_blacksmith;
+    table[CHIMP_ARMOURER] = update_armourer;
+    table[CHIMP_TANNER] = update_tanner;
     table[CHIMP_SIEGE_TENT] = update_siege_tent;
     table[CHIMP_ARCHER] = update_archer;
     table[CHIMP_XBOWMAN] = update_xbowman;
@@ -72,6 +79,5 @@ constexpr std::array<ChimpBehaviour, kBehaviourCount> default_behaviours() {
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     return table;
 }
-}  // namespace
 
-std::array<ChimpBehaviour, kBehaviourCount> chimp_behaviour_table = default_behaviours();
+std::array<ChimpBehaviour, kBehaviourCount> chimp_behaviour_table = default_behaviour_table();

@@ -11,6 +11,8 @@ using ChimpBehaviour = void (*)();
 constexpr int32_t kBehaviourCount = 80;
 
 extern std::array<ChimpBehaviour, kBehaviourCount> chimp_behaviour_table;
+// The table as the game starts with it.
+std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table();
 
 // The routine of a chimp that stands: it keeps its state and takes no step.
 void behaviour_stand();
@@ -37,6 +39,16 @@ void update_quarry_ox();
 void update_pitchman();
 void update_miner1();
 void update_miner2();
+// The food processors (food_processors.cpp): miller, baker and brewer.
+void update_miller();
+void update_baker();
+void update_brewer();
+// The weapon and armour makers (weapon_workshops.cpp).
+void update_fletcher();
+void update_poleturner();
+void update_blacksmith();
+void update_armourer();
+void update_tanner();
 // The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
 void update_siege_tent();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.

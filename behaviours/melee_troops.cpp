@@ -107,15 +107,15 @@ const SoldierLooks kSpearman = {
     .death = {593, 617, 641, 513},
 };
 
-constexpr auto kSpearIdle0 = poses<44>(16);
-constexpr auto kSpearIdle1 = poses<42>(16);
-constexpr auto kSpearIdle2 = poses<43>(16);
-constexpr auto kSpearIdle3 = poses<46>(16);
+constexpr auto kSpearIdle0 = spread_frames<44>(1, 16);
+constexpr auto kSpearIdle1 = spread_frames<42>(1, 16);
+constexpr auto kSpearIdle2 = spread_frames<43>(1, 16);
+constexpr auto kSpearIdle3 = spread_frames<46>(1, 16);
 const std::array<FrameTable, 4> kSpearIdles = {kSpearIdle0, kSpearIdle1, kSpearIdle2, kSpearIdle3};
-constexpr auto kSpearAlertLong = poses<62>(16);
-constexpr auto kSpearAlertShort = poses<31>(16);
-constexpr auto kSpearWaitLong = poses<28>(16);
-constexpr auto kSpearWaitShort = poses<16>(16);
+constexpr auto kSpearAlertLong = spread_frames<62>(1, 16);
+constexpr auto kSpearAlertShort = spread_frames<31>(1, 16);
+constexpr auto kSpearWaitLong = spread_frames<28>(1, 16);
+constexpr auto kSpearWaitShort = spread_frames<16>(1, 16);
 constexpr int32_t kPushBase = 513, kSpearStrikeBase = 641;
 
 // Near an enemy the spearman on a wall goes for the nearest enemy ladder he can reach.
@@ -200,14 +200,14 @@ const SoldierLooks kPikeman = {
 
 constexpr std::array<int8_t, 18> kPikeSitDown = {1, 2, 3, 4,  5,  6,  7,  7,  8,
                                                  8, 9, 9, 10, 10, 11, 11, 12, 12};
-constexpr auto kPikeSeated = poses<60>(3);  // frames 13..15 once offset
-constexpr auto kPikeStill = poses<78>(4);   // frames 15..18 once offset
+constexpr auto kPikeSeated = spread_frames<60>(13, 15);
+constexpr auto kPikeStill = spread_frames<78>(15, 18);
 constexpr auto kPikeStandUp = counted<12>(12, 1);
-constexpr auto kPikeAlertLong = poses<30>(8);
-constexpr auto kPikeAlertShort = poses<24>(8);
-constexpr auto kPikeWaitLong = poses<16>(8);
-constexpr auto kPikeWaitShort = poses<12>(8);
-constexpr int32_t kPikeSitBase = 360, kPikeSeatedBase = 372, kPikeStillBase = 374;
+constexpr auto kPikeAlertLong = spread_frames<30>(1, 8);
+constexpr auto kPikeAlertShort = spread_frames<24>(1, 8);
+constexpr auto kPikeWaitLong = spread_frames<16>(1, 8);
+constexpr auto kPikeWaitShort = spread_frames<12>(1, 8);
+constexpr int32_t kPikeSitBase = 360;
 constexpr std::array<int32_t, 3> kPikeStrikeRows = {105, 169, 233};  // target higher, level, lower
 
 bool selection_stands_up(const Chimp& c) {
@@ -226,11 +226,11 @@ bool pike_sitting(Chimp& c) {
             c.seated = 1;
             return false;
         case SIT_SEATED:
-            if (play(kPikeSeated, kPikeSeatedBase)) return true;
+            if (play(kPikeSeated, kPikeSitBase)) return true;
             c.idle_anim = SIT_STILL;
             return false;
         case SIT_STILL:
-            if (play(kPikeStill, kPikeStillBase)) return true;
+            if (play(kPikeStill, kPikeSitBase)) return true;
             c.idle_anim = SIT_SEATED;
             return false;
         case SIT_STAND_UP:
@@ -311,10 +311,10 @@ const SoldierLooks kMaceman = {
     .death = {529, 553, 577, 385},
 };
 
-constexpr auto kMaceIdle = poses<16>(16);
-constexpr auto kMaceAlertLong = poses<19>(16);
-constexpr auto kMaceAlertShort = poses<13>(16);
-constexpr auto kMaceWait = poses<31>(16);
+constexpr auto kMaceIdle = spread_frames<16>(1, 16);
+constexpr auto kMaceAlertLong = spread_frames<19>(1, 16);
+constexpr auto kMaceAlertShort = spread_frames<13>(1, 16);
+constexpr auto kMaceWait = spread_frames<31>(1, 16);
 constexpr std::array<int32_t, 4> kMaceStrikeRows = {513, 417, 513, 417};
 
 void maceman_decide(int32_t row, Chimp& c) {
@@ -351,12 +351,12 @@ const SoldierLooks kSwordsman = {
     .death = {289, 313, 337, 0},
 };
 
-constexpr auto kSwordIdle0 = poses<96>(16);
-constexpr auto kSwordIdle1 = poses<47>(16);
-constexpr auto kSwordIdle2 = poses<78>(16);
-constexpr auto kSwordIdle3 = poses<86>(16);
+constexpr auto kSwordIdle0 = spread_frames<96>(1, 16);
+constexpr auto kSwordIdle1 = spread_frames<47>(1, 16);
+constexpr auto kSwordIdle2 = spread_frames<78>(1, 16);
+constexpr auto kSwordIdle3 = spread_frames<86>(1, 16);
 const std::array<FrameTable, 4> kSwordIdles = {kSwordIdle0, kSwordIdle1, kSwordIdle2, kSwordIdle3};
-constexpr auto kSwordWait = poses<16>(16);
+constexpr auto kSwordWait = spread_frames<16>(1, 16);
 constexpr int32_t kSheathOutIndex = 11, kSheathInIndex = 80;
 constexpr std::array<int32_t, 2> kSwordStrikeRows = {257, 161};
 

@@ -513,10 +513,10 @@ const SoldierLooks kXbow = {
     .death = {160, 208, 184, 0},
 };
 
-constexpr auto kXbowIdleA = poses<82>(16);
-constexpr auto kXbowIdleB = poses<53>(16);
-constexpr auto kXbowAlertA = poses<26>(16);
-constexpr auto kXbowAlertB = poses<31>(16);
+constexpr auto kXbowIdleA = spread_frames<82>(1, 16);
+constexpr auto kXbowIdleB = spread_frames<53>(1, 16);
+constexpr auto kXbowAlertA = spread_frames<26>(1, 16);
+constexpr auto kXbowAlertB = spread_frames<31>(1, 16);
 
 void xbow_pose(int32_t row, Chimp& c, FrameTable t, int32_t base, bool ends_on_enemy) {
     c.frame_delay = 3;

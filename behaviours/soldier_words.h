@@ -28,7 +28,7 @@ inline int16_t& dig_tile_y(Chimp& c) {
     return c.behaviour_950;
 }
 inline uint8_t& blow_count(Chimp& c) {
-    return c.behaviour_1006[0];
+    return c.behaviour_1006;
 }
 inline uint8_t& order_noticed(Chimp& c) {
     return c.behaviour_1016;

@@ -28,7 +28,7 @@ const WorkerLooks kMasonLooks = {
 
 // The network pace: masons, grunts and oxen walk at the fastest pace whatever a step sets.
 void network_pace(Chimp& c) {
-    if (net_session.net_mode) c.base_move_delay = 1;
+    ::network_pace(c, 1);
 }
 
 // ---- Quarry mason ----
@@ -198,13 +198,8 @@ enum : int16_t {
     PITCH_TO_DIGGER = 4,
     PITCH_IDLE = 5,
 };
-constexpr int32_t kFadeTicks = 16, kPitchSearchTicks = 20, kHandOverTicks = 5;
-constexpr auto kPitchIdle = [] {
-    std::array<int8_t, 98> t{};
-    for (size_t i = 0; i < t.size(); ++i)
-        t[i] = int8_t(1 + i * 8 / t.size());
-    return t;
-}();
+constexpr int32_t kPitchSearchTicks = 20, kHandOverTicks = 5;
+constexpr auto kPitchIdle = spread_frames<98>(1, 8);
 constexpr auto kPitchDeath = [] {
     std::array<int8_t, 76> t{};
     for (size_t i = 0; i < t.size(); ++i)
@@ -212,14 +207,6 @@ constexpr auto kPitchDeath = [] {
     return t;
 }();
 const WorkerLooks kPitchLooks = {256, 272, 272, 288, kPitchDeath, 2, {}, 0, 0, 0, 0, true};
-
-void fade_into_digger(Chimp& c, int8_t from, int8_t step, int16_t resume) {
-    c.ai_status = AI_STATUS_CHANGE_TYPE;
-    c.shade = from;
-    c.change_flag = uint8_t(step);
-    c.resume_status = resume;
-    c.state_counter = 0;
-}
 
 }  // namespace
 
@@ -417,24 +404,17 @@ void update_pitchman() {
             walk_drawn(c, kPlainWalk);
             roll_chimp_work_average(row, 0);
             if (set_off_for_work(row, c) != SetOff::NotDue) return;
-            if (chimp_table.chimp_is_settled(row)) fade_into_digger(c, 0, 2, PITCH_DIGGING);
+            if (chimp_table.chimp_is_settled(row)) start_door_fade(c, 0, 2, PITCH_DIGGING);
             return;
-        case AI_STATUS_CHANGE_TYPE: {
-            const int8_t step = int8_t(c.change_flag);
-            c.shade = int8_t(std::clamp(c.shade + step, 0, 31));
+        case AI_STATUS_CHANGE_TYPE:
             set_work_state(c.work_structure, 2);
-            if (++c.state_counter <= kFadeTicks) return;
-            c.state_counter = 0;
-            c.shade = 0;
-            c.ai_status = c.resume_status;
-            if (step > 0) chimp_table.chimp_enter_building(row);
+            door_fade(row, c);
             return;
-        }
         case PITCH_DIGGING:
             roll_chimp_work_average(row, 0);
             if (!set_work_state(c.work_structure, 1)) return;
             set_work_state(c.work_structure, 3);
-            fade_into_digger(c, 32, -2, PITCH_SETTING_OFF);
+            start_door_fade(c, 32, -2, PITCH_SETTING_OFF);
             c.load = 1;
             c.fixed_facing = 1;
             chimp_table.chimp_leave_building(row);

@@ -7,7 +7,6 @@
 #include "behaviours/worker_states.h"
 #include "chimps/behaviour_services.h"
 #include "engine/core/math_helper.h"
-#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/work_services.h"
@@ -49,7 +48,7 @@ constexpr int16_t kLossesPerCorpse = 10;
 constexpr int32_t SOUND_CHOP = 2, SOUND_BIG_FALL = 42, SOUND_SMALL_FALL = 43, SOUND_LOG = 161,
                   SOUND_PLANK = 41, SOUND_SWISH = 145;
 constexpr int32_t kChopFelling = 12, kChopCutting = 7;
-constexpr int32_t kWorkStateSawing = 1, kWorkStateRestart = 2, kWorkStateWaiting = 3;
+constexpr int32_t kWorkStateSawing = 1;
 
 constexpr std::array<int8_t, 20> kFelling = {1, 2, 3, 4, 5, 5,  5,  5,  5, 5,
                                              5, 6, 7, 8, 9, 10, 11, 12, 1, 1};
@@ -59,13 +58,13 @@ constexpr std::array<int8_t, 15> kLaterCut = {11, 11, 11, 12, 1, 2, 3, 4, 5, 7, 
 constexpr std::array<int8_t, 11> kStrike = {11, 12, 1, 2, 3, 4, 5, 7, 8, 9, 10};
 
 // The seven idle animations run through frames 1..24 at their own lengths.
-constexpr auto kIdle0 = poses<28>(24);
-constexpr auto kIdle1 = poses<99>(24);
-constexpr auto kIdle2 = poses<29>(24);
-constexpr auto kIdle3 = poses<24>(24);
-constexpr auto kIdle4 = poses<104>(24);
-constexpr auto kIdle5 = poses<66>(24);
-constexpr auto kIdle6 = poses<129>(24);
+constexpr auto kIdle0 = spread_frames<28>(1, 24);
+constexpr auto kIdle1 = spread_frames<99>(1, 24);
+constexpr auto kIdle2 = spread_frames<29>(1, 24);
+constexpr auto kIdle3 = spread_frames<24>(1, 24);
+constexpr auto kIdle4 = spread_frames<104>(1, 24);
+constexpr auto kIdle5 = spread_frames<66>(1, 24);
+constexpr auto kIdle6 = spread_frames<129>(1, 24);
 const std::array<FrameTable, 7> kIdles = {kIdle0, kIdle1, kIdle2, kIdle3, kIdle4, kIdle5, kIdle6};
 
 const WorkerLooks kLooks = {984, 1008,        1008, 1032, kStandardDeath, kWorkDelay, kStrike, 857,
@@ -76,14 +75,6 @@ int32_t toward_tree(const Chimp& c) {
     const Veg& v = veg_table.rows[size_t(c.veg_row)];
     const int32_t d = math_helper.direction_exact(c.tile_x, c.tile_y, v.tile_x, v.tile_y);
     return d == 15 ? 4 : d;
-}
-
-int32_t hut_goods(const Chimp& c, int32_t kind) {
-    return structure_table.get_stored_goods(c.work_structure, c.work_serial, kind);
-}
-
-void change_hut_goods(const Chimp& c, int32_t kind, int32_t delta, int32_t capacity) {
-    structure_table.change_stored_goods(c.work_structure, c.work_serial, kind, delta, capacity, 1);
 }
 
 bool valid_tree(const Chimp& c) {
@@ -101,7 +92,7 @@ void at_hut(int32_t row, Chimp& c) {
         return;
     }
     if (++c.anim_frame_no < kWaitAtHut) return;
-    if (hut_goods(c, GOODS_LOGS) >= kHutLogs) {
+    if (workplace_goods(c, GOODS_LOGS) >= kHutLogs) {
         chimp_table.chimp_enter_building(row);
         c.state_counter = 0;
         c.ai_status = BETWEEN_PIECES;
@@ -213,24 +204,16 @@ void carrying_log(int32_t row, Chimp& c) {
     if (!chimp_table.chimp_is_settled(row)) return;
     c.anim_frame_no = kWaitAtHut;
     c.ai_status = AT_HUT;
-    change_hut_goods(c, GOODS_LOGS, 1, kHutLogs);
+    change_workplace_goods(c, GOODS_LOGS, 1, kHutLogs);
     play_at_chimp(c, SOUND_LOG);
 }
 
+// Inside, he keeps the hut's work going: its saw turns only while its worker is marked there.
 void between_pieces(int32_t row, Chimp& c) {
-    roll_chimp_work_average(row, 0);
-    if (++c.state_counter < kPieceTicks) {
-        set_work_state(c.work_structure, kWorkStateWaiting);
-        return;
-    }
-    c.state_counter = 0;
-    if (hut_goods(c, GOODS_LOGS) > 0) {
-        change_hut_goods(c, GOODS_LOGS, -1, kHutLogs);
-        set_work_state(c.work_structure, kWorkStateRestart);
-        c.ai_status = SAWING;
-        return;
-    }
-    change_hut_goods(c, GOODS_WOOD, -kHutLogs, 0);
+    mark_worker_present(row);
+    if (!waited_inside(row, c, kPieceTicks)) return;
+    if (start_piece_from(c, GOODS_LOGS, kHutLogs, SAWING)) return;
+    change_workplace_goods(c, GOODS_WOOD, -kHutLogs, 0);
     set_work_state(c.work_structure, 0);
     chimp_table.chimp_leave_building(row);
     c.ai_status = LEAVING_WITH_WOOD;
@@ -238,8 +221,9 @@ void between_pieces(int32_t row, Chimp& c) {
 
 void sawing(int32_t row, Chimp& c) {
     roll_chimp_work_average(row, 0);
+    mark_worker_present(row);
     if (!set_work_state(c.work_structure, kWorkStateSawing)) return;
-    change_hut_goods(c, GOODS_WOOD, 1, kHutLogs);
+    change_workplace_goods(c, GOODS_WOOD, 1, kHutLogs);
     c.ai_status = BETWEEN_PIECES;
 }
 
@@ -248,13 +232,7 @@ void leaving_with_wood(int32_t row, Chimp& c) {
     c.activity = 1;
     if (++c.state_counter <= kSearchTicks) return;
     c.state_counter = 0;
-    if (!set_off_to_storage(row, GOODS_WOOD)) {
-        if (structure_table.find_storage_with_room(GOODS_WOOD, 1, c.player) == 0 &&
-            c.player == net_session.local_slot) {
-            warn_placement_11();
-        }
-        return;
-    }
+    if (!set_off_with_goods(row, GOODS_WOOD, Store::Yard, warn_placement_11)) return;
     c.ai_status = DELIVERING;
     c.load = int16_t(apply_player_rate(row, kUnitsPerTrip, 1));
 }

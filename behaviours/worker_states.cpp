@@ -1,11 +1,14 @@
 #include "behaviours/worker_states.h"
 
+#include <algorithm>
 #include <array>
 
 #include "chimps/behaviour_services.h"
 #include "engine/sound/fx_manager.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/work_services.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ constexpr int16_t kCorpseTicks = 32;
 constexpr int32_t kStrikeDelay = 3;
 constexpr int32_t kPlainWalk = 1, kClimbingWalk = 128, kWalkCycle = 16;
 constexpr int32_t kAccessMode = 1;
+constexpr int16_t kDoorFadeTicks = 16;
+constexpr int16_t kThirdDeath = 113;
+constexpr int32_t kWorkStateRestart = 2, kWorkStateWaiting = 3;
 
 }  // namespace
 
@@ -24,13 +30,21 @@ int32_t frame_at(FrameTable table, int32_t index) {
 
 bool play_sequence(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
                    int32_t directions) {
+    const int32_t column = directions == 8   ? c.draw_facing
+                           : directions == 4 ? c.draw_facing / 2
+                                             : 0;
+    return play_sequence_in(c, table, base, end_sprite, directions, column);
+}
+
+bool play_sequence_in(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
+                      int32_t directions, int32_t column) {
     c.anim_mode = 0;
     c.anim_frame = frame_at(table, c.anim_frame_no);
     if (c.anim_frame > 0) {
-        c.gfx_no = directions == 8 ? base + c.anim_frame * 8 + c.draw_facing : base + c.anim_frame;
+        c.gfx_no = base + c.anim_frame * directions + column;
         return true;
     }
-    c.gfx_no = directions == 8 ? end_sprite + c.draw_facing : end_sprite;
+    c.gfx_no = end_sprite + column;
     chimp_anim_done = 1;
     return false;
 }
@@ -41,6 +55,10 @@ bool frame_reached(const Chimp& c, int32_t frame) {
 
 void play_at_chimp(const Chimp& c, int32_t group) {
     fx_manager.play_fx_at(group, c.tile_x, c.tile_y);
+}
+
+void network_pace(Chimp& c, int16_t delay) {
+    if (net_session.net_mode) c.base_move_delay = delay;
 }
 
 bool fading_in(Chimp& c) {
@@ -96,14 +114,23 @@ bool run_shared_state(int32_t row, const WorkerLooks& looks) {
             break;
     }
     if (c.ai_status < AI_STATUS_DYING || c.ai_status > AI_STATUS_LAST_DEATH) return false;
-    const bool first = c.ai_status == AI_STATUS_DYING;
+    int32_t base = looks.other_death_base, end = looks.other_death_end;
+    if (c.ai_status == AI_STATUS_DYING) {
+        base = looks.death_base;
+        end = looks.death_end;
+    } else if (c.ai_status == kThirdDeath && looks.third_death_base != 0) {
+        base = looks.third_death_base;
+        end = looks.third_death_end;
+    }
     c.facing = 0;
     c.frame_delay = looks.death_delay;
-    if (!play_sequence(c, looks.death_frames, first ? looks.death_base : looks.other_death_base,
-                       first ? looks.death_end : looks.other_death_end, 1)) {
-        c.ai_status = AI_STATUS_DEAD;
-        c.state_counter = 0;
+    if (play_sequence(c, looks.death_frames, base, end, 1)) return true;
+    if (looks.no_corpse) {
+        c.status = CHIMP_STATUS_REMOVE;
+        return true;
     }
+    c.ai_status = AI_STATUS_DEAD;
+    c.state_counter = 0;
     return true;
 }
 
@@ -145,28 +172,127 @@ void mark_worker_present(int32_t row) {
     structure_table[c.work_structure].worker_here[size_t(c.work_slot)] = int16_t(row);
 }
 
-int32_t set_off_to_storage(int32_t row, int32_t kind) {
+bool set_off_to(int32_t row, int32_t structure) {
+    if (!structure_table.is_row(structure) ||
+        !structure_table.check_access_tile(structure, kAccessMode))
+        return false;
+    const Structure& s = structure_table[structure];
+    if (!chimp_table.chimp_move_to(row, s.access_x, s.access_y, 0)) return false;
     Chimp& c = chimp_table[row];
-    const int32_t yard = structure_table.find_storage_with_room(kind, 1, c.player);
-    if (yard == 0 || !structure_table.check_access_tile(yard, kAccessMode)) return 0;
-    const Structure& s = structure_table[yard];
-    if (!chimp_table.chimp_move_to(row, s.access_x, s.access_y, 0)) return 0;
-    c.target_object = int16_t(yard);
+    c.target_object = int16_t(structure);
     c.target_serial = s.serial;
-    return yard;
+    return true;
 }
 
-Handover hand_over_unit(int32_t row, int32_t kind, int32_t capacity, int32_t sound) {
+int32_t set_off_to_store_holding(int32_t row, int32_t kind) {
+    const int32_t store = structure_table.find_storage_holding(kind, 1, chimp_table[row].player);
+    return store != 0 && set_off_to(row, store) ? store : 0;
+}
+
+Fetch take_raw_unit(int32_t row, int32_t kind, int32_t capacity) {
+    const Chimp& c = chimp_table[row];
+    if (structure_table.get_stored_goods(c.target_object, c.target_serial, kind) > 0) {
+        structure_table.change_stored_goods(c.target_object, c.target_serial, kind, -1, capacity,
+                                            1);
+        return Fetch::Took;
+    }
+    return set_off_to_store_holding(row, kind) ? Fetch::WalkedOn : Fetch::NoneLeft;
+}
+
+namespace {
+
+int32_t find_store_with_room(int32_t row, int32_t kind, Store store) {
+    const Chimp& c = chimp_table[row];
+    if (store == Store::Armoury)
+        return structure_table.find_armoury_with_room(0, c.player, kind,
+                                                      std::max<int32_t>(c.load, 1));
+    return structure_table.find_storage_with_room(kind, 1, c.player);
+}
+
+bool room_for_one(const Chimp& c, int32_t kind, int32_t capacity, Store store) {
+    if (!structure_table.is_row(c.target_object)) return false;
+    switch (store) {
+        case Store::Yard:
+            return structure_table.room_for_goods(c.target_object, kind, capacity) > 0;
+        case Store::Granary:
+            return structure_table.room_left(c.target_object, kind, capacity) > 0;
+        case Store::Armoury:
+            return structure_table.find_armoury_with_room(c.target_object, c.player, kind, 1) != 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t set_off_to_storage(int32_t row, int32_t kind, Store store) {
+    const int32_t found = find_store_with_room(row, kind, store);
+    return found != 0 && set_off_to(row, found) ? found : 0;
+}
+
+int32_t set_off_with_goods(int32_t row, int32_t kind, Store store, void (*warning)()) {
+    const int32_t found = find_store_with_room(row, kind, store);
+    if (found == 0) {
+        if (chimp_table[row].player == net_session.local_slot) warning();
+        return 0;
+    }
+    return set_off_to(row, found) ? found : 0;
+}
+
+Handover hand_over_unit(int32_t row, int32_t kind, int32_t capacity, int32_t sound, Store store) {
     Chimp& c = chimp_table[row];
-    if (structure_table.is_row(c.target_object) &&
-        structure_table.room_for_goods(c.target_object, kind, capacity) > 0) {
-        // A replaced yard refuses the unit; it is counted off the load all the same.
+    if (room_for_one(c, kind, capacity, store)) {
+        // A replaced store refuses the unit; it is counted off the load all the same.
         structure_table.change_stored_goods(c.target_object, c.target_serial, kind, 1, capacity, 1);
         --c.load;
         play_at_chimp(c, sound);
         return Handover::Delivered;
     }
-    if (set_off_to_storage(row, kind)) return Handover::MovedOn;
+    if (set_off_to_storage(row, kind, store)) return Handover::MovedOn;
     c.load = 0;
     return Handover::Dropped;
+}
+
+void start_door_fade(Chimp& c, int8_t from, int8_t step, int16_t resume) {
+    c.ai_status = AI_STATUS_CHANGE_TYPE;
+    c.shade = from;
+    c.change_flag = uint8_t(step);
+    c.resume_status = resume;
+    c.state_counter = 0;
+}
+
+bool door_fade(int32_t row, Chimp& c) {
+    const int8_t step = int8_t(c.change_flag);
+    c.shade = int8_t(std::clamp(c.shade + step, 0, int32_t(kInvisible) - 1));
+    if (++c.state_counter <= kDoorFadeTicks) return false;
+    c.state_counter = 0;
+    c.shade = kOpaque;
+    c.ai_status = c.resume_status;
+    if (step > 0) chimp_table.chimp_enter_building(row);
+    return true;
+}
+
+bool waited_inside(int32_t row, Chimp& c, int32_t ticks) {
+    roll_chimp_work_average(row, 0);
+    if (++c.state_counter < ticks) {
+        set_work_state(c.work_structure, kWorkStateWaiting);
+        return false;
+    }
+    c.state_counter = 0;
+    return true;
+}
+
+bool start_piece_from(Chimp& c, int32_t kind, int32_t capacity, int16_t step) {
+    if (workplace_goods(c, kind) <= 0) return false;
+    change_workplace_goods(c, kind, -1, capacity);
+    set_work_state(c.work_structure, kWorkStateRestart);
+    c.ai_status = step;
+    return true;
+}
+
+int32_t workplace_goods(const Chimp& c, int32_t kind) {
+    return structure_table.get_stored_goods(c.work_structure, c.work_serial, kind);
+}
+
+void change_workplace_goods(const Chimp& c, int32_t kind, int32_t delta, int32_t capacity) {
+    structure_table.change_stored_goods(c.work_structure, c.work_serial, kind, delta, capacity, 1);
 }

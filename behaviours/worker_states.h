@@ -28,12 +28,12 @@ constexpr std::array<int8_t, N> counted(int32_t from, int32_t to) {
         t[i] = int8_t(from + step * int32_t(i));
     return t;
 }
-// A pose of N entries that runs through frames 1..frames at its own length.
+// A table that runs evenly through frames first..last over its N entries.
 template <size_t N>
-constexpr std::array<int8_t, N> poses(int32_t frames) {
+constexpr std::array<int8_t, N> spread_frames(int32_t first, int32_t last) {
     std::array<int8_t, N> t{};
     for (size_t i = 0; i < N; ++i)
-        t[i] = int8_t(1 + int32_t(i) * frames / int32_t(N));
+        t[i] = int8_t(first + int32_t(i) * (last - first + 1) / int32_t(N));
     return t;
 }
 // The standard death: frames 1..24, the last held to 83 entries.
@@ -51,19 +51,29 @@ struct WorkerLooks {
     int32_t strike_sound;        // 0 none
     int32_t strike_sound_index;  // the frame index the blow lands on
     bool loss_recorded;          // a corpse's removal counts against its owner
+    // The types that fall in a third way in state 113 (0: as in 112..116), and those that leave
+    // no corpse: their row goes the moment the fall has played.
+    int32_t third_death_base = 0, third_death_end = 0;
+    bool no_corpse = false;
 };
 
 // The frame the table shows at `index`: an index at or past its end reads as the end.
 int32_t frame_at(FrameTable table, int32_t index);
 
-// Plays one tick of a sequence drawn in eight directions (or one when `directions` is 1):
-// false once the sequence has ended, with the end sprite drawn and `chimp_anim_done` set.
+// Plays one tick of a sequence drawn in eight, four or one directions (base + frame x
+// directions + the view's column): false once the sequence has ended, with the end sprite drawn
+// and `chimp_anim_done` set.
 bool play_sequence(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
                    int32_t directions);
+// The same, drawn in the given column rather than the one the chimp's view facing picks.
+bool play_sequence_in(Chimp& c, FrameTable table, int32_t base, int32_t end_sprite,
+                      int32_t directions, int32_t column);
 // A sound tied to a frame: it sounds on the tick the frame is reached, not while it is held.
 bool frame_reached(const Chimp& c, int32_t frame);
 void play_at_chimp(const Chimp& c, int32_t group);
 
+// In network and skirmish games some workers walk at a pace of their own whatever a step sets.
+void network_pace(Chimp& c, int16_t delay);
 // The fade-in of a worker who was a peasant a tick ago: true while it lasts (nothing else
 // happens meanwhile).
 bool fading_in(Chimp& c);
@@ -84,9 +94,39 @@ SetOff set_off_for_work(int32_t row, Chimp& c);
 // A worker done with a trip turns back to his workplace in `status`, owed the walk there; one
 // whose workplace is gone leaves the map. False when he leaves.
 bool head_back_to_work(int32_t row, Chimp& c, int32_t status);
-// A delivery of one unit to the goods yard in `target_object`: true when it went in or was lost
-// to a replaced yard; false when the yard is full and another was sought (the routine walks on).
+// At a store, one unit of the raw goods the worker came for. When the store has run out he walks
+// on to another that holds some; with none left the routine sends him home.
+enum class Fetch { Took, WalkedOn, NoneLeft };
+Fetch take_raw_unit(int32_t row, int32_t kind, int32_t capacity);
+// Where a worker takes what he made, and how its room is counted: a goods yard by the slot of
+// the kind, a granary by all it holds, an armoury by all it holds against its own limit.
+enum class Store { Yard, Granary, Armoury };
+// Sends him to the structure when its access tile is usable and a route leads there; it becomes
+// his target. False when he cannot go.
+bool set_off_to(int32_t row, int32_t structure);
+// A store of the player's holding at least one unit of the kind, set off to; 0 when none.
+int32_t set_off_to_store_holding(int32_t row, int32_t kind);
+// A store with room for the kind (for an armoury, room for the whole load), set off to; 0 when
+// none or no way there.
+int32_t set_off_to_storage(int32_t row, int32_t kind, Store store = Store::Yard);
+// As set_off_to_storage, and when no store has room at all the local player hears `warning`.
+int32_t set_off_with_goods(int32_t row, int32_t kind, Store store, void (*warning)());
+// A delivery of one unit to the store in `target_object`: true when it went in or was lost to a
+// replaced store; false when the store is full and another was sought (the routine walks on).
 enum class Handover { Delivered, MovedOn, Dropped };
-Handover hand_over_unit(int32_t row, int32_t kind, int32_t capacity, int32_t sound);
-// A goods yard with room for the kind, its access tile usable and a route to it; 0 when none.
-int32_t set_off_to_storage(int32_t row, int32_t kind);
+Handover hand_over_unit(int32_t row, int32_t kind, int32_t capacity, int32_t sound,
+                        Store store = Store::Yard);
+// The door pass: a worker fades out of sight into his workplace (`step` above 0) or out of it
+// into view, over 17 ticks, then takes up `resume`.
+void start_door_fade(Chimp& c, int8_t from, int8_t step, int16_t resume);
+// One tick of the door pass: true on the tick it ends, with the resumed state set and a worker
+// fading out put inside.
+bool door_fade(int32_t row, Chimp& c);
+// The wait inside between two pieces, the workplace's animation held meanwhile (a work unit a
+// tick): true on the tick it is over.
+bool waited_inside(int32_t row, Chimp& c, int32_t ticks);
+// A piece started from one unit of the workplace's raw goods: false when it has none.
+bool start_piece_from(Chimp& c, int32_t kind, int32_t capacity, int16_t step);
+// The goods of the kind his workplace holds, and a change to them within the capacity.
+int32_t workplace_goods(const Chimp& c, int32_t kind);
+void change_workplace_goods(const Chimp& c, int32_t kind, int32_t delta, int32_t capacity);

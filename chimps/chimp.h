@@ -238,7 +238,8 @@ struct Chimp {
     int16_t target_x, target_y;
     uint8_t first_name;
     uint8_t second_name;
-    std::array<uint8_t, 2> behaviour_1006;
+    uint8_t behaviour_1006;
+    uint8_t materials_needed;  // wood one piece of a fletcher or poleturner needs
     int16_t cast_out;
     int16_t job_word;  // a word of the type's own job: the ox's loaded departure
     int16_t route_wait;
@@ -395,6 +396,7 @@ static_assert(offsetof(Chimp, stable) == 982 && offsetof(Chimp, behaviour_984) =
 static_assert(offsetof(Chimp, marked_target) == 990 && offsetof(Chimp, stable_serial) == 992 && offsetof(Chimp, bless) == 996);
 static_assert(offsetof(Chimp, target_x) == 1000 && offsetof(Chimp, target_y) == 1002 && offsetof(Chimp, first_name) == 1004);
 static_assert(offsetof(Chimp, second_name) == 1005 && offsetof(Chimp, behaviour_1006) == 1006 && offsetof(Chimp, cast_out) == 1008);
+static_assert(offsetof(Chimp, materials_needed) == 1007);
 static_assert(offsetof(Chimp, job_word) == 1010 && offsetof(Chimp, route_wait) == 1012 && offsetof(Chimp, behaviour_1016) == 1016);
 static_assert(offsetof(Chimp, tile_blocked) == 1017 && offsetof(Chimp, fade_step) == 1018 && offsetof(Chimp, fade_kind) == 1019);
 static_assert(offsetof(Chimp, pursuit_allowed) == 1020 && offsetof(Chimp, tent_mark) == 1022 && offsetof(Chimp, on_keep) == 1023);

@@ -530,7 +530,7 @@ void ChimpTable::update_chimp_height_on_tile(int32_t row) {
         c.z = world_map.height_layer[size_t(tile)];
         c.was_on_stone_gate = 0;
     }
-    c.jump = int16_t(c.jump + rows[size_t(current_chimp)].height_bonus);
+    c.jump = int16_t(c.jump + c.height_bonus);
 }
 
 void ChimpTable::mark_tiles_seen_by_chimp(int32_t row) {

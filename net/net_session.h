@@ -146,6 +146,7 @@ struct NetSession {
     int32_t transfer_state;
     int32_t game_over;
     std::array<int32_t, kSlotCount> tax_collected;  // by player: the tax of every month settled
+    std::array<int32_t, kSlotCount> trade_income;   // by player: the gold of every market sale
     // The game date at the last calendar step and each player's best population, for the
     // end-of-game views.
     int32_t date_year;

@@ -23,6 +23,7 @@ void NetSession::reset_session_state() {
     local_player_id = kNoPlayerId;
     far_ahead_speed = 1;
     tax_collected.fill(0);
+    trade_income.fill(0);
 
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
     setup_open = 2;

@@ -192,6 +192,7 @@ void apply_market_trade(int32_t player, int32_t mode, int32_t kind) {
         if (r.goods[size_t(kind)] < 0) return;
         const int32_t lot = players.sell_lot_size(player, kind);
         const int32_t value = players.sell_lot_value(player, kind);
+        net_session.trade_income[size_t(player)] += value;
         r.goods[GOODS_GOLD] += value;
         r.monthly_flag_word += value;
         structure_table.take_goods(player, kind, lot, 0);

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
-#include "engine/core/math_helper.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
@@ -14,7 +13,6 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
-#include "world/map_rows.h"
 
 namespace {
 
@@ -31,8 +29,6 @@ constexpr int32_t kArrivalNote = 9;
 constexpr int32_t kArrivingSpeech = 7;
 constexpr int32_t kLeavingSpeech = 8;
 constexpr int16_t kFadingIn = 1;
-constexpr int32_t kCampPlaces = 24;
-constexpr int32_t kCampCentre = 3;  // the fire, from the campground's corner
 
 using StepTable = std::array<int8_t, 21>;
 constexpr StepTable kSmallTownSteps = {-20, -15, -12, -10, -9, -8, -7, -6, -5, -5, 5,
@@ -207,19 +203,12 @@ int32_t Players::send_chimp_to_campground(int32_t row, int32_t place) {
     Chimp& c = chimp_table[row];
     if (!has_campground(c.player)) return -1;
     const int32_t camp = records[size_t(c.player)].key_structures[kCampgroundSlot].structure;
-    const Structure& s = structure_table[camp];
-    const int32_t tile = s.work_tiles[size_t(std::clamp(place - 1, 0, kCampPlaces - 1))];
-    // A place off the map (none yet, or a stored index past the map's end) stands in for the
-    // campground's corner.
-    const bool on_map = tile > 0 && tile < kTileCount;
-    const int32_t y = on_map ? map_rows.tile_row[size_t(tile)] : s.tile_y;
-    const int32_t x = on_map ? map_rows.tile_x_in_row(tile, y) : s.tile_x;
+    StructureTable& st = structure_table;
+    st.get_work_tile_position(camp, place - 1);
     c.work_structure = int16_t(camp);
-    c.work_serial = s.serial;
-    c.work_x = int16_t(x);
-    c.work_y = int16_t(y);
-    // Everyone at the campground faces the fire.
-    c.place_facing =
-        int16_t(math_helper.direction8(x, y, s.tile_x + kCampCentre, s.tile_y + kCampCentre));
-    return c.tile_x == x && c.tile_y == y ? 0 : 1;
+    c.work_serial = st[camp].serial;
+    c.work_x = int16_t(st.work_tile_x);
+    c.work_y = int16_t(st.work_tile_y);
+    c.place_facing = int16_t(st.work_tile_facing);  // everyone there faces the fire
+    return c.tile_x == st.work_tile_x && c.tile_y == st.work_tile_y ? 0 : 1;
 }

@@ -31,7 +31,7 @@ constexpr Span kPerTickCounts[] = {
     {offsetof(PlayerRecord, total_chimps), 4},
     {offsetof(PlayerRecord, peasants_idle), 4},
     {offsetof(PlayerRecord, peasants_waiting), 4},
-    {offsetof(PlayerRecord, peasant_tally), 4},
+    {offsetof(PlayerRecord, peasants_arriving), 4},
     {offsetof(PlayerRecord, non_population), 4},
     {offsetof(PlayerRecord, chickens), 4},
     {offsetof(PlayerRecord, children), 4},

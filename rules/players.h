@@ -118,10 +118,10 @@ struct PlayerRecord {
     int32_t peasants_total;  // per tick
     std::array<uint8_t, 4> reserved_124;
     int32_t crowding;
-    int32_t total_chimps;      // per tick
-    int32_t peasants_idle;     // per tick
-    int32_t peasants_waiting;  // per tick
-    int32_t peasant_tally;     // per tick, kept by the peasants' behaviour
+    int32_t total_chimps;       // per tick
+    int32_t peasants_idle;      // per tick
+    int32_t peasants_waiting;   // per tick: every peasant, each raising it for his place index
+    int32_t peasants_arriving;  // per tick: peasants not yet through their arrival
     std::array<KeyStructureSlot, 20> key_structures;
     int32_t previous_popular;
     int32_t troops_previous;  // troops of the previous tick
@@ -277,7 +277,12 @@ struct PlayerRecord {
     std::array<int32_t, 8> waiting_history;
     int32_t waiting_average;
     int32_t peasants_waiting_previous;  // the count of the tick before
-    std::array<uint8_t, 200> ai_11024;
+    std::array<uint8_t, 40> ai_11024;
+    // The lord's count of turns without a cow reporting at any of his cattle farms.
+    int32_t ai_no_cows_count;
+    std::array<uint8_t, 48> ai_11068;
+    int32_t peasants_at_campground;  // per chimp tick: walking to or standing at their places
+    std::array<uint8_t, 104> ai_11120;
     int32_t ai_target_player;  // the player the computer lord attacks, 0 none
     std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
@@ -364,7 +369,7 @@ static_assert(offsetof(PlayerRecord, crowding) == 128);
 static_assert(offsetof(PlayerRecord, total_chimps) == 132);
 static_assert(offsetof(PlayerRecord, peasants_idle) == 136);
 static_assert(offsetof(PlayerRecord, peasants_waiting) == 140);
-static_assert(offsetof(PlayerRecord, peasant_tally) == 144);
+static_assert(offsetof(PlayerRecord, peasants_arriving) == 144);
 static_assert(offsetof(PlayerRecord, key_structures) == 148);
 static_assert(offsetof(PlayerRecord, previous_popular) == 948);
 static_assert(offsetof(PlayerRecord, troops_previous) == 952);
@@ -501,6 +506,8 @@ static_assert(offsetof(PlayerRecord, waiting_history_cursor) == 10980);
 static_assert(offsetof(PlayerRecord, waiting_history) == 10984);
 static_assert(offsetof(PlayerRecord, waiting_average) == 11016);
 static_assert(offsetof(PlayerRecord, peasants_waiting_previous) == 11020);
+static_assert(offsetof(PlayerRecord, ai_no_cows_count) == 11064);
+static_assert(offsetof(PlayerRecord, peasants_at_campground) == 11116);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);

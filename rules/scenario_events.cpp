@@ -5,10 +5,13 @@
 
 #include <algorithm>
 
+#include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "ui/screen_manager.h"
 
 ScenarioHooks scenario_hooks;
@@ -283,6 +286,30 @@ bool owner_effect(int32_t kind, int32_t amount) {
     return scenario_hooks.effect && scenario_hooks.effect(kind, local(), amount);
 }
 
+// Blight on the player's farms of one kind; nothing to announce when he has none.
+bool blight_farms(int32_t kind, int32_t player) {
+    StructureTable& st = structure_table;
+    switch (kind) {
+        case SCN_EVENT_WHEAT_DIES:
+            if (!st.has_structure_of_type(player, STRUCT_WHEATFARM)) return false;
+            st.reset_wheat_fields(player);
+            return true;
+        case SCN_EVENT_HOPS_DIE:
+            if (!st.has_structure_of_type(player, STRUCT_HOPSFARM)) return false;
+            st.reset_hops_fields(player);
+            return true;
+        case SCN_EVENT_APPLES_DIE:
+            if (!st.has_structure_of_type(player, STRUCT_APPLEFARM)) return false;
+            st.reset_orchard_trees(player);
+            return true;
+        default:
+            if (!st.has_structure_of_type(player, STRUCT_CATTLEFARM)) return false;
+            chimp_table.randomize_cow_timers(player);
+            st.set_cattle_farm_timers(player);
+            return true;
+    }
+}
+
 bool perform_random_event(int32_t kind, int32_t amount) {
     PlayerRecord& r = local_record();
     auto& timers = r.timed_effects;
@@ -311,6 +338,11 @@ bool perform_random_event(int32_t kind, int32_t amount) {
         case SCN_EVENT_TREES_DIE:
             owner_effect(kind, amount);
             return true;
+        case SCN_EVENT_WHEAT_DIES:
+        case SCN_EVENT_HOPS_DIE:
+        case SCN_EVENT_APPLES_DIE:
+        case SCN_EVENT_MAD_COWS:
+            return blight_farms(kind, local());
         default:
             return owner_effect(kind, amount);
     }

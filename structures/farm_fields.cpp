@@ -1,5 +1,98 @@
 #include "structures/farm_fields.h"
 
+#include <array>
+#include <cstdlib>
+
+#include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
+#include "engine/gfx/sprite_bank.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "world/map_rows.h"
+#include "world/veg_table.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kWheatFieldTiles = 36;
+constexpr int32_t kHopsFieldTiles = 24;
+constexpr int32_t kOrchardTrees = 8;
+constexpr int32_t kFirstPastureTile = 4;
+constexpr int32_t kPastureTiles = 23;
+constexpr int32_t kFieldGraphicsFile = 14;
+constexpr int32_t kPastureFrame = 55;
+constexpr uint16_t kPastureClearedFlags = 0x4 | 0x8;
+constexpr int32_t kStandHeightSpread = 16;
+constexpr int16_t kStageIdle = 2;
+// A crop byte neither farm's stage counts.
+constexpr uint8_t kCountsNothing = 2;
+// Hops planted in rows running one way are stood beside from another than those running the
+// other way.
+constexpr int16_t kHopsRowsAcross = 81;
+
+// Crops that are not tended any more.
+constexpr uint8_t kWheatDeadBelow = 8, kWheatDead = 101;
+constexpr uint8_t kHopsDeadBelow = 6, kHopsWithered = 28;
+constexpr int16_t kWheatDeadTimer = -1200, kHopsDeadTimer = -1800;
+constexpr int16_t kOrchardBlightStage = 4, kOrchardBlightTimer = -1200;
+constexpr int16_t kHerdGrace = 1600;
+
+// Wheat: sown to standing corn, standing until cut; dead corn withers until it can be ploughed.
+constexpr uint8_t kWheatSown = 2, kWheatStanding = 100, kWheatWithered = 119;
+// Hops: climbing to ready to withered; withered and picked plants die back.
+constexpr uint8_t kHopsPlanted = 2, kHopsLastWithered = 31, kHopsPicked = 80;
+constexpr uint8_t kHopsDyingBack = 81;
+
+int32_t field_graphics_base() {
+    return sprite_bank.first_image[kFieldGraphicsFile];
+}
+
+bool is_field_tile(int32_t tile) {
+    return tile > 0 && tile < kTileCount;
+}
+
+int32_t tile_y_of(int32_t tile) {
+    return map_rows.tile_row[size_t(tile)];
+}
+
+// Redraws field tiles from `field_refresh` on: one a call, all of them while the fields are to
+// be redrawn; `picture` gives a crop byte's picture for the tile.
+template <typename Picture>
+void refresh_field_tiles(StructureTable& st, Structure& s, int32_t tiles, Picture picture) {
+    WorldMap& w = world_map;
+    const int32_t looked_at = st.redraw_fields ? kWheatFieldTiles : 1;
+    int32_t at = st.redraw_fields ? 0 : s.field_refresh;
+    for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kWheatFieldTiles) {
+        const int32_t tile = at < tiles ? s.work_tiles[size_t(at)] : 0;
+        if (!is_field_tile(tile)) continue;
+        const uint16_t gfx = uint16_t(
+            field_graphics_base() + picture(w.crop_byte(tile), w.tile_random_layer[size_t(tile)]));
+        if (w.tile_gfx_layer[size_t(tile)] != gfx) w.tile_gfx_layer[size_t(tile)] = gfx;
+    }
+    s.field_refresh = int16_t(at);
+}
+
+std::span<const int32_t> field_tiles(const Structure& s, int32_t count) {
+    return std::span<const int32_t>(s.work_tiles).first(size_t(count));
+}
+
+template <size_t N>
+std::array<uint8_t, N> crops_of(const Structure& s) {
+    std::array<uint8_t, N> crops{};
+    for (size_t i = 0; i < N; ++i) {
+        const int32_t tile = s.work_tiles[i];
+        // A field cut off by the map's edge has no tile there; it counts as nothing.
+        crops[i] = is_field_tile(tile) ? world_map.crop_byte(tile) : kCountsNothing;
+    }
+    return crops;
+}
+
+bool is_farm_of(const Structure& s, int32_t owner, int32_t type) {
+    return s.state != STRUCT_STATE_FREE && s.owner == owner && s.type == type;
+}
+
+}  // namespace
+
 int16_t wheat_farm_stage(std::span<const uint8_t> crops) {
     int32_t ones = 0, growing = 0, ripe = 0, bare = 0, ploughed = 0, stubble = 0;
     for (const uint8_t c : crops) {
@@ -70,4 +163,191 @@ int32_t hops_field_picture(int32_t crop, int32_t tile_random) {
     else if (crop >= 28 && crop <= 31)
         e = 8;
     return (tile_random & 1) * 9 + e + 37;
+}
+
+uint8_t grow_wheat_crop(uint8_t crop) {
+    if (crop >= kWheatSown && crop < kWheatStanding) return uint8_t(crop + 1);
+    if (crop >= kWheatDead && crop < kWheatWithered) return uint8_t(crop + 1);
+    return crop;
+}
+
+uint8_t grow_hops_crop(uint8_t crop) {
+    if (crop >= kHopsPlanted && crop < kHopsLastWithered) return uint8_t(crop + 1);
+    if (crop == kHopsLastWithered || crop > kHopsPicked) return 0;
+    if (crop == kHopsPicked) return kHopsDyingBack;
+    return crop;
+}
+
+// ---- The structure table's field services ----
+
+int32_t StructureTable::check_farm_field(int32_t row) {
+    const Structure& s = rows[size_t(row)];
+    for (const int32_t tile : field_tiles(s, kWheatFieldTiles)) {
+        if (!is_field_tile(tile)) continue;
+        field_tile = tile;
+        const uint8_t c = world_map.crop_byte(tile);
+        switch (s.farm_stage) {
+            case 6:
+                if (c > 10 && c <= 100) return 1;
+                break;
+            case 8:
+                if (c == 121) return 1;
+                break;
+            case 3:
+                if (c == 0 || c == 120 || (c > 100 && c < 120)) return 1;
+                break;
+            case 5:
+                if (c == 1) return 1;
+                break;
+            default:
+                return 0;
+        }
+    }
+    return 0;
+}
+
+int32_t StructureTable::check_hops_field(int32_t row) {
+    const Structure& s = rows[size_t(row)];
+    if (s.farm_stage != 3 && s.farm_stage != 5) return 0;
+    if ((s.access_x == 0 && s.access_y == 0) || !is_on_diamond(s.access_x, s.access_y)) return 0;
+    const WorldMap& w = world_map;
+    const int16_t region = w.region_layer[size_t(map_rows.tile_index(s.access_x, s.access_y))];
+    const int32_t first_dir = s.placement_word == kHopsRowsAcross ? 4 : 2;
+    for (const int32_t tile : field_tiles(s, kHopsFieldTiles)) {
+        if (!is_field_tile(tile)) continue;
+        const uint8_t c = w.crop_byte(tile);
+        const bool wanted = s.farm_stage == 5 ? (c > 13 && c < 28) : c < 2;
+        if (!wanted) continue;
+        const int32_t y = tile_y_of(tile), x = map_rows.tile_x_in_row(tile, y);
+        for (int32_t k = 0; k < 4; ++k) {
+            const DirOffset d = DIR_OFFSETS[size_t((first_dir + 2 * k) % 8)];
+            if (!is_on_diamond(x + d.dx, y + d.dy)) continue;
+            const size_t n = size_t(map_rows.tile_index(x + d.dx, y + d.dy));
+            if (w.region_layer[n] != region) continue;
+            if (std::abs(w.height_layer[n] - w.height_layer[size_t(tile)]) >= kStandHeightSpread)
+                continue;
+            field_tile = tile;
+            field_stand_dx = d.dx;
+            field_stand_dy = d.dy;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void StructureTable::update_wheat_stage(int32_t row) {
+    Structure& s = rows[size_t(row)];
+    s.farm_stage = wheat_farm_stage(crops_of<kWheatFieldTiles>(s));
+}
+
+void StructureTable::update_hops_stage(int32_t row) {
+    Structure& s = rows[size_t(row)];
+    s.farm_stage = hops_farm_stage(crops_of<kHopsFieldTiles>(s));
+}
+
+void StructureTable::grow_crops(int32_t row) {
+    const Structure& s = rows[size_t(row)];
+    const bool wheat = s.type == STRUCT_WHEATFARM;
+    WorldMap& w = world_map;
+    for (const int32_t tile : field_tiles(s, wheat ? kWheatFieldTiles : kHopsFieldTiles)) {
+        if (!is_field_tile(tile)) continue;
+        const uint8_t c = w.crop_byte(tile);
+        w.set_crop_byte(tile, wheat ? grow_wheat_crop(c) : grow_hops_crop(c));
+    }
+}
+
+void StructureTable::refresh_wheat_field(int32_t row) {
+    refresh_field_tiles(*this, rows[size_t(row)], kWheatFieldTiles, wheat_field_picture);
+}
+
+void StructureTable::refresh_hops_field(int32_t row) {
+    refresh_field_tiles(*this, rows[size_t(row)], kHopsFieldTiles, hops_field_picture);
+}
+
+void StructureTable::refresh_pasture(int32_t row) {
+    const Structure& s = rows[size_t(row)];
+    WorldMap& w = world_map;
+    for (int32_t i = kFirstPastureTile; i < kFirstPastureTile + kPastureTiles; ++i) {
+        const int32_t tile = s.work_tiles[size_t(i)];
+        if (!is_field_tile(tile)) continue;
+        const uint16_t gfx = uint16_t(field_graphics_base() + kPastureFrame +
+                                      w.piece_frame_for_rotation(w.crop_byte(tile)));
+        if (w.tile_gfx_layer[size_t(tile)] == gfx) continue;
+        w.tile_gfx_layer[size_t(tile)] = gfx;
+        w.tile_flags16_layer[size_t(tile)] &= uint16_t(~kPastureClearedFlags);
+    }
+}
+
+void StructureTable::reset_wheat_fields(int32_t owner) {
+    for (int32_t row = 1; row < row_limit; ++row) {
+        Structure& s = rows[size_t(row)];
+        if (!is_farm_of(s, owner, STRUCT_WHEATFARM)) continue;
+        for (const int32_t tile : field_tiles(s, kWheatFieldTiles))
+            if (is_field_tile(tile))
+                world_map.set_crop_byte(
+                    tile, world_map.crop_byte(tile) < kWheatDeadBelow ? 0 : kWheatDead);
+        s.field_timer = kWheatDeadTimer;
+        s.farm_stage = kStageIdle;
+    }
+}
+
+void StructureTable::reset_hops_fields(int32_t owner) {
+    for (int32_t row = 1; row < row_limit; ++row) {
+        Structure& s = rows[size_t(row)];
+        if (!is_farm_of(s, owner, STRUCT_HOPSFARM)) continue;
+        for (const int32_t tile : field_tiles(s, kHopsFieldTiles))
+            if (is_field_tile(tile))
+                world_map.set_crop_byte(
+                    tile, world_map.crop_byte(tile) < kHopsDeadBelow ? 0 : kHopsWithered);
+        s.field_timer = kHopsDeadTimer;
+        s.farm_stage = kStageIdle;
+    }
+}
+
+void StructureTable::reset_orchard_trees(int32_t owner) {
+    for (int32_t row = 1; row < row_limit; ++row) {
+        const Structure& s = rows[size_t(row)];
+        if (!is_farm_of(s, owner, STRUCT_APPLEFARM)) continue;
+        for (const int32_t tile : field_tiles(s, kOrchardTrees)) {
+            if (!is_field_tile(tile)) continue;
+            const int32_t veg = world_map.veg_layer[size_t(tile)];
+            if (veg <= 0 || veg >= kVegRows) continue;
+            Veg& v = veg_table.rows[size_t(veg)];
+            v.stage = kOrchardBlightStage;
+            v.stage_timer = kOrchardBlightTimer;
+        }
+    }
+}
+
+void StructureTable::set_cattle_farm_timers(int32_t owner) {
+    for (int32_t row = 1; row < row_limit; ++row) {
+        Structure& s = rows[size_t(row)];
+        if (is_farm_of(s, owner, STRUCT_CATTLEFARM)) s.counter = kHerdGrace;
+    }
+}
+
+int32_t StructureTable::find_farm_with_field_tile(int32_t tile) const {
+    for (int32_t row = 1; row < row_limit; ++row) {
+        const Structure& s = rows[size_t(row)];
+        if (s.state != STRUCT_STATE_FINISHED || s.type < STRUCT_WHEATFARM ||
+            s.type > STRUCT_CATTLEFARM)
+            continue;
+        for (const int32_t t : s.work_tiles)
+            if (t == tile) return row;
+    }
+    return 0;
+}
+
+int32_t StructureTable::get_work_tile(int32_t row, int32_t chimp, int32_t index) {
+    const Chimp& c = chimp_table[chimp];
+    if (c.behaviour_962[2] != 0)
+        index = 0;
+    else if (c.load != 0)
+        index = 15 - index;
+    const int32_t tile = rows[size_t(row)].work_tiles[size_t(std::clamp(index, 0, 35))];
+    const int32_t t = is_field_tile(tile) ? tile : 0;
+    const int32_t y = tile_y_of(t);
+    result_x = map_rows.tile_x_in_row(t, y);
+    result_y = y;
+    return c.tile_x == result_x && c.tile_y == result_y ? 0 : 1;
 }

@@ -32,10 +32,13 @@ void tick_paradeground_lgt();
 void tick_paradeground_hvy();
 
 // The tribes stand the campground's idle peasants in rows (spread 1) or a dancing ring (100);
-// installed at start-up, nothing until then.
+// a test may put a recorder in its place.
 extern void (*arrange_idle_peasants)(int32_t campground, int32_t idle, int32_t spread);
 
 // Farms and the mill (handlers_farms.cpp).
+void tick_wheatfarm();
+void tick_hopsfarm();
+void tick_applefarm();
 void tick_cattlefarm();
 void tick_mill();
 

@@ -1,12 +1,16 @@
-// The cattle farm's dairy, which keeps a herd of up to three cows and makes one cheese at a time,
-// and the mill, whose sails and millstones turn while its millers work and slow as their time
-// runs out.
+// The farms: the wheat and hops farms grow their crops and draw their fields, the apple farm
+// only counts itself, and the cattle farm's dairy keeps a herd of up to three cows and makes one
+// cheese at a time; and the mill, whose sails and millstones turn while its millers work and
+// slow as their time runs out.
 #include <array>
+
+#include "ai/structure_checks.h"
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
+#include "structures/handler_shape.h"
 #include "structures/phase_runner.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -14,6 +18,32 @@
 #include "world/world_map.h"
 
 namespace {
+
+// ---- Fields ----
+// Ticks between two looks at a field: the crops grow a step and the farm takes a new stage.
+constexpr int16_t kWheatLookTicks = 150;
+constexpr int16_t kHopsLookTicks = 400;
+
+// The computer lords count every farm, and those whose farmer is not at work; then the row
+// registers like every building's.
+void count_farm(const Structure& s) {
+    ai_count_farm(s.owner, s.worker_here[0] == 0);
+    register_structure(current_structure);
+}
+
+void tick_field_farm(int16_t look_ticks, void (StructureTable::*update_stage)(int32_t),
+                     void (StructureTable::*refresh_field)(int32_t)) {
+    Structure& s = structure_table[current_structure];
+    count_farm(s);
+    s.work_state = 0;
+    if (++s.field_timer > look_ticks) {
+        s.field_timer = 0;
+        structure_table.grow_crops(current_structure);
+        (structure_table.*update_stage)(current_structure);
+    }
+    (structure_table.*refresh_field)(current_structure);
+    wave_owner_flag(s);
+}
 
 // ---- Dairy ----
 enum DairyState : uint8_t {
@@ -228,9 +258,28 @@ bool hoist_miller_valid(const Structure& s) {
 
 }  // namespace
 
-void tick_cattlefarm() {
-    players.add_owned_building(current_structure);
+void tick_wheatfarm() {
+    tick_field_farm(kWheatLookTicks, &StructureTable::update_wheat_stage,
+                    &StructureTable::refresh_wheat_field);
+}
+
+void tick_hopsfarm() {
+    tick_field_farm(kHopsLookTicks, &StructureTable::update_hops_stage,
+                    &StructureTable::refresh_hops_field);
+}
+
+void tick_applefarm() {
     Structure& s = structure_table[current_structure];
+    count_farm(s);
+    s.work_state = 0;
+    wave_owner_flag(s);
+}
+
+void tick_cattlefarm() {
+    Structure& s = structure_table[current_structure];
+    count_farm(s);
+    if (s.animals_seen > 0 && s.owner >= 0 && s.owner < kPlayerRows)
+        players[s.owner].ai_no_cows_count = 0;
     s.work_state = 0;
     const bool farmer = s.worker_here[0] != 0;
     s.layers_on = farmer ? 1 : 0;
@@ -247,6 +296,7 @@ void tick_cattlefarm() {
     } else if (!run_dairy(s)) {
         return;
     }
+    if (structure_table.refresh_countdown != 0) structure_table.refresh_pasture(current_structure);
     s.animals_seen = 0;
     for (int32_t g = 1; g <= kCows; ++g)
         if (s.worker[size_t(g)] != 0 && !live_cow(s, g)) {

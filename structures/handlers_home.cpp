@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "chimps/tribe_table.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
 #include "structures/phase_runner.h"
@@ -150,7 +151,10 @@ void tick_paradeground(int32_t frame) {
 
 }  // namespace
 
-void (*arrange_idle_peasants)(int32_t, int32_t, int32_t) = [](int32_t, int32_t, int32_t) {};
+void (*arrange_idle_peasants)(int32_t, int32_t, int32_t) = [](int32_t camp, int32_t idle,
+                                                              int32_t spread) {
+    tribe_table.arrange_idle_peasants(camp, idle, spread);
+};
 
 // A keep cannot be worn down, and it pays its owner's pending gold into the treasury: in steps of
 // 100 while more than 1,000 wait, of 10 while more than 100 wait, else one at a time.

@@ -72,9 +72,9 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_well", tick_well},  // 27
     {"tick_oil_smelter", tick_oil_smelter},  // 28
     {"empty", empty},  // 29
-    {"tick_wheatfarm", tick_standing},  // 30
-    {"tick_hopsfarm", tick_standing},  // 31
-    {"tick_applefarm", tick_standing},  // 32
+    {"tick_wheatfarm", tick_wheatfarm},  // 30
+    {"tick_hopsfarm", tick_hopsfarm},  // 31
+    {"tick_applefarm", tick_applefarm},  // 32
     {"tick_cattlefarm", tick_cattlefarm},  // 33
     {"tick_mill", tick_mill},  // 34
     {"tick_stables", tick_standing},  // 35

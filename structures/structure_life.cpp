@@ -229,6 +229,7 @@ int32_t StructureTable::create_structure(int32_t owner, int32_t x, int32_t y, in
     s.flag_player = flag_player;
     s.drawn_look = -1;
     s.anchor_marks = 1;
+    s.overlay_shown = 1;
     s.random = random_table.secondary_value;
     random_table.next_secondary();
     copy_type_values(s);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "chimps/chimp_table.h"
+#include "engine/core/math_helper.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -156,6 +157,32 @@ int32_t StructureTable::find_next_reachable_defence(int32_t owner, int32_t x, in
 int32_t StructureTable::find_next_reachable_retreat(int32_t owner, int32_t x, int32_t y,
                                                     int32_t after) {
     return next_reachable(*this, owner, x, y, after, true);
+}
+
+int32_t StructureTable::find_keep_door_tile(int32_t player) {
+    if (player < 0 || player >= kPlayerRows) return 0;
+    const KeyStructureSlot& slot = players[player].key_structures[kKeepSlot];
+    const int32_t row = slot.structure;
+    if (!is_row(row) || !is_live(row) || rows[size_t(row)].type < STRUCT_KEEP1 ||
+        rows[size_t(row)].type > STRUCT_KEEP5) {
+        return 0;
+    }
+    // The keep's slot keeps the standing point before its door, worked out from its facing.
+    result_x = slot.x;
+    result_y = slot.y;
+    return 1;
+}
+
+void StructureTable::get_work_tile_position(int32_t row, int32_t index) {
+    constexpr int32_t kLastWorkTile = 23, kMiddle = 3;
+    const Structure& s = rows[size_t(row)];
+    const int32_t tile = s.work_tiles[size_t(std::clamp(index, 0, kLastWorkTile))];
+    const bool on_map = tile > 0 && tile < kTileCount;
+    const int32_t y = on_map ? map_rows.tile_row[size_t(tile)] : s.tile_y;
+    work_tile_x = on_map ? map_rows.tile_x_in_row(tile, y) : s.tile_x;
+    work_tile_y = y;
+    work_tile_facing =
+        math_helper.direction8(work_tile_x, y, s.tile_x + kMiddle, s.tile_y + kMiddle);
 }
 
 int32_t StructureTable::find_campground_tile(int32_t player) {

@@ -118,12 +118,15 @@ void StructureTable::refresh_all_footprint_marks() {
     }
 }
 
-// Rows written before the anchor-marks word existed read 0 there; every standing structure
-// carries anchor marks, so the upgrade sets the word. The rest of the upgrade is its own issue.
+// Rows written before the anchor-marks and layer-shown words existed read 0 there; every
+// standing structure carries anchor marks and shows its animation layer, so the upgrade sets
+// both. The rest of the upgrade is its own issue.
 void StructureTable::upgrade_after_load(int32_t, int32_t) {
     for (int32_t row = 1; row < kStructureRows; ++row) {
         Structure& s = rows[size_t(row)];
-        if (s.state != STRUCT_STATE_FREE) s.anchor_marks = 1;
+        if (s.state == STRUCT_STATE_FREE) continue;
+        s.anchor_marks = 1;
+        s.overlay_shown = 1;
     }
     restore_gate_tiles();
     restore_keep_tiles();
@@ -167,6 +170,19 @@ bool fire_and_gates_sound(const Structure& s, RowCheck& k) {
     return true;
 }
 
+// The farms' words that pick a dairy step, a cow slot or the next field tile to draw.
+bool farm_words_sound(const Structure& s, RowCheck& k) {
+    if (s.type == STRUCT_CATTLEFARM) {
+        return k.within("cattle_bytes", s.cattle_bytes[0], 0, 6, "a dairy is at no known step") &&
+               k.within("cattle_bytes", s.cattle_bytes[1], 0, 3, "a dairy milks no cow of its own");
+    }
+    if (s.type == STRUCT_WHEATFARM || s.type == STRUCT_HOPSFARM) {
+        return k.within("field_refresh", s.field_refresh, 0, 35,
+                        "a farm draws a field tile it does not have");
+    }
+    return true;
+}
+
 // A stored row whose references all point into their tables and whose footprint lies on the map.
 bool row_is_sound(const Structure& s, RowCheck k) {
     if (s.state == STRUCT_STATE_FREE) return true;
@@ -203,7 +219,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
     for (int32_t tile : s.work_tiles) {
         if (!k.within("work_tiles", tile, 0, kTileCount - 1, kOffTheMap)) return false;
     }
-    return fire_and_gates_sound(s, k);
+    return fire_and_gates_sound(s, k) && farm_words_sound(s, k);
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ struct StructureTable {
     int32_t placement_value;  // set from the placement chore before a placement
     // Result words, read by the caller at once.
     int32_t result_x, result_y;
+    // The farm-field scans' tile, and for hops the step from it to the tile to stand on.
+    int32_t field_tile, field_stand_dx, field_stand_dy;
     int32_t repair_wood, repair_stone;
 
     Structure& operator[](int32_t row) { return rows[size_t(row)]; }
@@ -177,6 +179,13 @@ struct StructureTable {
     int32_t find_next_reachable_retreat(int32_t owner, int32_t x, int32_t y, int32_t after);
     // 1 with a tile inside the player's campground in result_x/result_y; 0 without one.
     int32_t find_campground_tile(int32_t player);
+    // 1 with the tile in front of the player's keep door in result_x/result_y; 0, leaving the
+    // result alone, when he has no keep.
+    int32_t find_keep_door_tile(int32_t player);
+    // The structure's work tile min(index, 23) (a campground's standing places) into
+    // work_tile_x/work_tile_y, and the direction from it to the structure's middle into
+    // work_tile_facing. A tile word off the map stands in as the structure's corner.
+    void get_work_tile_position(int32_t row, int32_t index);
     int32_t has_network_chimp_on_footprint(int32_t row) const;
 
     // ---- Enemy structure targets (structure_targets.cpp) ----
@@ -270,6 +279,32 @@ struct StructureTable {
     int32_t find_tunneler_rally_spot(int32_t player, int32_t chimp);
     int32_t find_monk_rally_spot(int32_t player, int32_t chimp);
     void set_fixed_work_tiles(int32_t row);
+
+    // ---- Farm fields (farm_fields.cpp) ----
+    // 1 with the first field tile that suits the farm's stage in field_tile, else 0. A hops
+    // tile also needs a neighbour the farmer can stand on (field_stand_dx/dy lead there).
+    int32_t check_farm_field(int32_t row);
+    int32_t check_hops_field(int32_t row);
+    // The crops of a wheat or hops farm grow one step.
+    void grow_crops(int32_t row);
+    // The farm's stage follows from its field tiles.
+    void update_wheat_stage(int32_t row);
+    void update_hops_stage(int32_t row);
+    // One field tile a call (every tile while redraw_fields is set) takes the picture of its
+    // crop; the pasture redraws its fence.
+    void refresh_wheat_field(int32_t row);
+    void refresh_hops_field(int32_t row);
+    void refresh_pasture(int32_t row);
+    // The crops of the owner's farms die, and the herds are spared for a while.
+    void reset_wheat_fields(int32_t owner);
+    void reset_hops_fields(int32_t owner);
+    void reset_orchard_trees(int32_t owner);
+    void set_cattle_farm_timers(int32_t owner);
+    // The first finished farm with the tile among its work tiles, else 0.
+    int32_t find_farm_with_field_tile(int32_t tile) const;
+    // 1 when the chimp must walk to work tile `index` (in result_x/result_y), 0 when it stands
+    // there.
+    int32_t get_work_tile(int32_t row, int32_t chimp, int32_t index);
 
     // ---- Workers and the keep household (structure_workers.cpp) ----
     // The player's finished workplaces that miss workers and can be walked to from his

@@ -9,7 +9,7 @@
 #include "structures/structure_types.h"
 
 namespace {
-constexpr int32_t kStateRestart = 2, kStateIdle = 0, kStateInactive = 3;
+constexpr int32_t kStateRestart = 2, kStateIdle = 0, kStatePaused = 3;
 constexpr int32_t kPileReach = 400;
 constexpr int32_t kStockedFrom = 8, kFullyStockedFrom = 41;
 }  // namespace
@@ -19,15 +19,17 @@ int32_t set_work_state(int32_t row, int32_t state) {
     Structure& s = structure_table[row];
     if (state == kStateRestart) {
         s.cycle_done = 0;
-        s.work_cycles = 0;
-        s.work_ticks = 0;
+        s.work_phase = 0;
+        s.anim_step = 0;
         return 0;
     }
-    s.work_state = int16_t(s.workers_present > 0 || s.workers_wanted == 0 ? state : kStateIdle);
-    if (state == kStateInactive) s.work_allowed = 0;
-    if (state == kStateIdle) {
+    // A paused structure keeps its state but its animation stands still.
+    s.step_size = int16_t(state == kStatePaused ? 0 : 1);
+    s.work_state = int16_t(s.work_allowed ? state : kStateIdle);
+    if (s.work_state == kStateIdle) {
+        s.anim_step = 0;
         s.work_cycles = 0;
-        s.work_ticks = 0;
+        s.cycle_done = 0;
     }
     return s.cycle_done;
 }

@@ -3,10 +3,10 @@
 // the cycle it reports back, and the quarry pile a grunt fetches stone from.
 #include <cstdint>
 
-// State 2 clears the finished-cycle word and the production counters and reports 0. Any other
-// state is set (held at 0 while nobody works there; 0 also clears the production) and the
-// finished-cycle word is reported: non-zero once the structure's own work animation has come
-// round.
+// State 2 restarts the structure's work animation and reports 0. Any other state is set (held
+// at 0 while the structure may not work; 0 also clears the production, and 3 pauses the
+// animation) and the finished-cycle word is reported: non-zero once the structure's own work
+// animation has come round.
 int32_t set_work_state(int32_t row, int32_t state);
 // The player's finished quarry pile holding stone, with a usable access tile, that scores best
 // for a grunt at (x, y): 400 less the distance, and while the grunt prefers stocked piles half

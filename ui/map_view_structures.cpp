@@ -21,6 +21,7 @@ namespace {
 
 constexpr int32_t kGm1Floats = 16;
 constexpr int32_t kGm1Castle = 54;
+constexpr int32_t kGm1Fire = 118;
 constexpr int32_t kGm1PopCircle = 85;
 constexpr int32_t kGm1Cracks = 136;
 constexpr int32_t kGm1EventIcons = 172;
@@ -315,10 +316,81 @@ void draw_slot(const Structure& s, const WorkerSlot& w, int32_t frame, int32_t x
     }
 }
 
-// The sprite file of the animation layer. The row keeps no file word of its own, so every type
-// draws its layer from the castle pieces, as gates, bridges and towers do.
-int32_t structure_overlay_gm1(int32_t) {
-    return kGm1Castle;
+// The sprite file of the animation layer, by type. The row keeps no file word of its own: each
+// trade draws its layer from the file its worker slots use, the campground its fire from the
+// fire file, and the castle's structures (keeps, gates, bridge, towers) from the castle pieces.
+int32_t structure_overlay_gm1(int32_t type) {
+    switch (type) {
+        case STRUCT_WOODCUTTERS_HUT:
+            return 67;
+        case STRUCT_IRON_MINE:
+            return 47;
+        case STRUCT_PITCH_DIGGER:
+            return 65;
+        case STRUCT_HUNTERS_HUT:
+            return 90;
+        case STRUCT_FLETCHERS_WORKSHOP:
+            return 27;
+        case STRUCT_BLACKSMITHS_WORKSHOP:
+            return 58;
+        case STRUCT_POLETURNERS_WORKSHOP:
+            return 64;
+        case STRUCT_ARMOURERS_WORKSHOP:
+            return 103;
+        case STRUCT_TANNERS_WORKSHOP:
+            return 69;
+        case STRUCT_BAKERS_WORKSHOP:
+            return 66;
+        case STRUCT_BREWERS_WORKSHOP:
+            return 51;
+        case STRUCT_QUARRY:
+            return 25;
+        case STRUCT_INN:
+            return 171;
+        case STRUCT_HEALER:
+            return 162;
+        case STRUCT_TRADEPOST:
+            return 155;
+        case STRUCT_OIL_SMELTER:
+            return 113;
+        case STRUCT_CATTLEFARM:
+            return 88;
+        case STRUCT_MILL:
+            return 26;
+        case STRUCT_STABLES:
+            return 98;
+        case STRUCT_CAMPGROUND:
+            return kGm1Fire;
+        case STRUCT_GALLOWS:
+            return 114;
+        case STRUCT_STOCKS:
+            return 163;
+        case STRUCT_MAYPOLE:
+            return 115;
+        case STRUCT_KILLING_PIT:
+            return 176;
+        case STRUCT_TUNNEL_ENTRANCE:
+            return 130;
+        case STRUCT_BURNING_STAKE:
+            return 175;
+        case STRUCT_GIBBET:
+            return 161;
+        case STRUCT_DUNGEON:
+            return 160;
+        case STRUCT_RACK_STRETCHING:
+        case STRUCT_RACK_FLOGGING:
+            return 178;
+        case STRUCT_CHOPPING_BLOCK:
+            return 181;
+        case STRUCT_DUNKING_STOOL:
+            return 159;
+        case STRUCT_DOG_CAGE:
+            return 179;
+        case STRUCT_DANCING_BEAR:
+            return 180;
+        default:
+            return kGm1Castle;
+    }
 }
 
 // The store's cell a footprint tile is, counted in the work-tile list (-1 when it is none).
@@ -391,6 +463,11 @@ void MapView::draw_structure_overlay(int32_t row, int32_t x, int32_t y, int32_t,
     }
     const int32_t gm1 = structure_overlay_gm1(s.type);
     set_palette(gm1, s.flag_player);
+    // The fire file's frames stand on their anchor, as fires on the ground do.
+    if (gm1 == kGm1Fire) {
+        x -= sb.gm1_headers[size_t(gm1)].anchor_x - 16;
+        y -= sb.gm1_headers[size_t(gm1)].anchor_y;
+    }
     if (s.shade > 0) {
         sb.draw_image_shaded(gm1, s.anim_frame, x + s.anim_offset_x, y + s.anim_offset_y,
                              std::min<int32_t>(s.shade, 32));

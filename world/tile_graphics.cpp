@@ -295,6 +295,8 @@ void refresh_ground(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
         const int32_t frame = (logic & LOGIC_WHEATFARM_FIELD) ? (r & 3) : 37 + 9 * (r & 1);
         w.tile_gfx_layer[t] = uint16_t(first(GM1_TILE_FARMLAND) + frame);
         w.minimap_refresh_request = 1;
+        // The ground drawn here is bare; the farms draw their crops back over it.
+        structure_table.redraw_fields = 1;
     } else if (logic & (LOGIC_APPLEFARM_FIELD | LOGIC_CATTLEFARM_FIELD)) {
         // Their structures draw them.
     } else if (is_ruin_ground(w, tile)) {

@@ -419,7 +419,7 @@ bool VegTable::tree_has_loads(int32_t row, int32_t serial) const {
 int32_t VegTable::cut_tree(int32_t row, int32_t blow, int32_t serial) {
     if (!is_tree_standing(row, serial)) return 0;
     Veg& v = rows[size_t(row)];
-    v.cut_left = int16_t(v.cut_left + blow);
+    v.cut_left = int16_t(v.cut_left - blow);
     if (v.cut_left > 0) return 0;
     v.cut_left = 0;
     v.felled = 1;

@@ -129,6 +129,7 @@ struct WorldMap {
     TileLayer<uint8_t> shade_layer;
     TileLayer<uint8_t> display_height_layer;
     TileLayer<uint16_t> tile_flags16_layer;
+    // Walls count their lost height here; on a farm's field tiles it is the crop state instead.
     TileLayer<int8_t> damage_layer;
     TileLayer<int16_t> macro_tile_layer;
     TileLayer<int16_t> region_layer;
@@ -221,6 +222,10 @@ struct WorldMap {
     int32_t stair_top_height;
     int32_t moat_stand_x, moat_stand_y, moat_stand_site_tile;
     int32_t side_pick_x, side_pick_y;
+
+    // A field tile's crop state, which the farms read as an unsigned byte.
+    uint8_t crop_byte(int32_t tile) const { return uint8_t(damage_layer[size_t(tile)]); }
+    void set_crop_byte(int32_t tile, uint8_t crop) { damage_layer[size_t(tile)] = int8_t(crop); }
 
     // ---- Geometry (world_map.cpp) ----
     void build_neighbour_offsets();

@@ -58,14 +58,15 @@ protected:
     }
 };
 
-// New peasants walk from where they appear to the campground's standing places, one place each
-// in row order, and are counted as idle and waiting there; when one leaves, the others close up.
+// New peasants walk from where they appear by the keep door to the campground's standing places,
+// one place each in row order, and are counted as idle and waiting there; when one leaves, the
+// others close up.
 TEST_F(PeasantTest, PeasantsTakeTheCampgroundPlacesInOrderAndCloseUpWhenOneLeaves) {
     ASSERT_TRUE(players.has_campground(1));
     std::vector<int32_t> rows;
     for (int32_t i = 0; i < 3; ++i)
         rows.push_back(arrival());
-    ticks(300);
+    ticks(700);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(at(rows[size_t(i)]), place_tile(i + 1)) << i;
         EXPECT_EQ(chimp_table[rows[size_t(i)]].facing, chimp_table[rows[size_t(i)]].place_facing);
@@ -74,7 +75,7 @@ TEST_F(PeasantTest, PeasantsTakeTheCampgroundPlacesInOrderAndCloseUpWhenOneLeave
     EXPECT_EQ(players[1].peasants_idle, 3);
 
     players.send_peasant_away(1);  // the first peasant in row order goes
-    ticks(300);
+    ticks(700);
     EXPECT_EQ(chimp_table[rows[0]].status, CHIMP_STATUS_FREE);
     EXPECT_EQ(at(rows[1]), place_tile(1));
     EXPECT_EQ(at(rows[2]), place_tile(2));

@@ -9,65 +9,13 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "tests/chimps/chimp_fixture.h"
+#include "tests/chimps/worker_fixture.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
 
-constexpr int32_t kBuildWoodcutter = 51, kBuildYard = 52;
-
-class WorkerRoutineTest : public ChimpTest {
-protected:
-    void SetUp() override {
-        ChimpTest::SetUp();
-        for (const int32_t type : {CHIMP_WOODCUTTER, CHIMP_QUARRY_MASON, CHIMP_QUARRY_GRUNT,
-                                   CHIMP_PITCHMAN, CHIMP_MINER1, CHIMP_MINER2}) {
-            chimp_behaviour_table[size_t(type)] = default_routine(type);
-        }
-        structure_table.construct();
-        structure_table.load_cost_table();
-        world_map.skip_site_check = 1;
-        players[1].work_rate = 100;
-    }
-    static ChimpBehaviour default_routine(int32_t type) {
-        switch (type) {
-            case CHIMP_WOODCUTTER:
-                return update_woodcutter;
-            case CHIMP_QUARRY_MASON:
-                return update_quarry_mason;
-            case CHIMP_QUARRY_GRUNT:
-                return update_quarry_grunt;
-            case CHIMP_PITCHMAN:
-                return update_pitchman;
-            case CHIMP_MINER1:
-                return update_miner1;
-            default:
-                return update_miner2;
-        }
-    }
-    // A finished structure of the build kind with its corner at (x, y).
-    static int32_t build(int32_t kind, int32_t x, int32_t y) {
-        world_map.skip_site_check = 1;
-        world_map.place_structure(1, x, y, kind, footprint_size_of_build_kind(kind), 15);
-        const int32_t row = world_map.last_placed_structure;
-        structure_table.tick();
-        return row;
-    }
-    // A worker bound to the structure, standing at its access tile in the given step.
-    static int32_t worker_at(int32_t type, int32_t structure, int16_t step) {
-        const Structure& s = structure_table[structure];
-        const int32_t row = place(type, s.access_x, s.access_y);
-        Chimp& c = chimp_table[row];
-        c.status = CHIMP_STATUS_ALIVE;
-        c.work_structure = int16_t(structure);
-        c.work_serial = s.serial;
-        c.work_x = s.access_x;
-        c.work_y = s.access_y;
-        c.ai_status = step;
-        return row;
-    }
-};
+using WorkerRoutineTest = WorkerTest;
 
 // The tick forces a fall from whatever a chimp was doing, on the same tick and from the first
 // frame; one already falling or dead is left alone, and the burning kinds never fall.
@@ -159,7 +107,7 @@ TEST_F(WorkerRoutineTest, AFrameTiedEventFiresOnceWhileTheFrameIsHeld) {
 // 200 ticks and sets off to rest; at rate 100 he never rests; and with no pleasant place to go,
 // the rest ends on the next tick and he walks home without a second check.
 TEST_F(WorkerRoutineTest, TheWalkHomeRestsOnlyWhenTheRateIsLowAndThereIsAPlaceToRest) {
-    const int32_t hut = build(kBuildWoodcutter, kX, kY);
+    const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
     ASSERT_NE(hut, 0);
     struct Case {
         int16_t rate;
@@ -191,7 +139,7 @@ TEST_F(WorkerRoutineTest, TheWalkHomeRestsOnlyWhenTheRateIsLowAndThereIsAPlaceTo
 // A workplace switched off under a walking worker: he finishes his step between two tiles and
 // waits there to be a peasant, seen whole.
 TEST_F(WorkerRoutineTest, ASwitchedOffWorkplaceTurnsItsWorkerIntoAWaitingPeasantOnAWholeTile) {
-    const int32_t hut = build(kBuildWoodcutter, kX, kY);
+    const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
     const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 9);
     Chimp& c = chimp_table[row];
     c.rest_mode = 0;
@@ -214,7 +162,7 @@ TEST_F(WorkerRoutineTest, ASwitchedOffWorkplaceTurnsItsWorkerIntoAWaitingPeasant
 // A hut holding three logs sends its woodcutter inside to saw with no tree search; with two he
 // goes for a third.
 TEST_F(WorkerRoutineTest, ThreeLogsAtTheHutSendTheWoodcutterInsideWithoutASearch) {
-    const int32_t hut = build(kBuildWoodcutter, kX, kY);
+    const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
     for (const int32_t logs : {3, 2}) {
         structure_table[hut].goods[1] = logs;
         const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 0);
@@ -235,8 +183,8 @@ TEST_F(WorkerRoutineTest, ThreeLogsAtTheHutSendTheWoodcutterInsideWithoutASearch
 // Wood leaves the hut as one trip of 12 units (18 in a network game, whose bonus is half as
 // much again), handed over one unit every five ticks into the yard.
 TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGame) {
-    const int32_t hut = build(kBuildWoodcutter, kX, kY);
-    const int32_t yard = build(kBuildYard, kX + 10, kY);
+    const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
+    const int32_t yard = build(STRUCT_GOODS_YARD, kX + 10, kY);
     ASSERT_NE(yard, 0);
     for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_NETWORK}) {
         net_session.net_mode = mode;
@@ -260,7 +208,7 @@ TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGam
 
 // With no goods yard the wood waits at the hut door and the search comes again every 21 ticks.
 TEST_F(WorkerRoutineTest, WithNoYardTheWoodcutterAsksAgainEveryTwentyOneTicks) {
-    const int32_t hut = build(kBuildWoodcutter, kX, kY);
+    const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
     const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
     Chimp& c = chimp_table[row];
     std::vector<int32_t> searches;
@@ -275,8 +223,9 @@ TEST_F(WorkerRoutineTest, WithNoYardTheWoodcutterAsksAgainEveryTwentyOneTicks) {
 // The pitchman carries one unit a trip; a network game's bonus of a half makes the trips
 // alternate one and two.
 TEST_F(WorkerRoutineTest, APitchmanCarriesOneUnitATripAndInANetworkGameOneAndTwoInTurn) {
-    const int32_t yard = build(kBuildYard, kX + 10, kY);
-    const int32_t hut = build(kBuildWoodcutter, kX, kY);  // any workplace will do for the trip
+    const int32_t yard = build(STRUCT_GOODS_YARD, kX + 10, kY);
+    const int32_t hut =
+        build(STRUCT_WOODCUTTERS_HUT, kX, kY);  // any workplace will do for the trip
     for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_NETWORK}) {
         net_session.net_mode = mode;
         const int32_t row = worker_at(CHIMP_PITCHMAN, hut, 2);

@@ -8,8 +8,12 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario_events.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/map_painter.h"
 #include "ui/screen_manager.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -367,6 +371,33 @@ TEST_F(ScenarioEventsTest, FairFacingsStayWithinEightAndScriptedArchersNeedTheir
         run_scenario_events();
         EXPECT_EQ(r.effects.size(), in_play ? 1u : 0u);
     }
+}
+
+// Blight falls only on a player who has a farm of its kind: his crops die and it is announced;
+// without one nothing happens and nothing is said.
+TEST_F(ScenarioEventsTest, BlightNeedsAFarmOfItsKind) {
+    MapPainter map(400);
+    // The fresh map has cleared the date and the tick flag.
+    g.fifty_tick_flag = 1;
+    g.game_month = 5;
+    g.game_year = 1200;
+    const int32_t farm =
+        structure_table.create_structure(1, 100, 100, 8, STRUCT_WHEATFARM, 3, 0, 0);
+    ASSERT_NE(farm, 0);
+    const int32_t tile = row_start(100) + 104;
+    structure_table[farm].work_tiles[0] = tile;
+    world_map.set_crop_byte(tile, 50);
+    for (const int32_t kind :
+         {SCN_EVENT_HOPS_DIE, SCN_EVENT_APPLES_DIE, SCN_EVENT_MAD_COWS, SCN_EVENT_WHEAT_DIES}) {
+        SCOPED_TRACE(kind);
+        r.posts.clear();
+        s.event_count = 0;
+        event(kind);
+        run_scenario_events();
+        EXPECT_EQ(r.posts.empty(), kind != SCN_EVENT_WHEAT_DIES);
+    }
+    EXPECT_EQ(world_map.crop_byte(tile), 101);
+    EXPECT_TRUE(r.effects.empty()) << "the farms are the simulation's own";
 }
 
 TEST_F(ScenarioEventsTest, CalendarRemindersComeOnTheFirstAndLastShortSteps) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/chore_services.h"
+#include "net/net_session.h"
 #include "rules/market.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
@@ -19,7 +20,8 @@ protected:
     int32_t yard = 0;
 };
 
-// A sale takes a lot out of the stores and pays its worth; the gold reference moves with it.
+// A sale takes a lot out of the stores and pays its worth; the gold reference and the seller's
+// trade income move with it, and a purchase takes nothing off the income.
 TEST_F(MarketTradeTest, SellingTakesALotFromStorageAndPaysIt) {
     chore_services = default_chore_services();
     chore_services.market_trade(1, 1, GOODS_WOOD);
@@ -27,6 +29,11 @@ TEST_F(MarketTradeTest, SellingTakesALotFromStorageAndPaysIt) {
     EXPECT_EQ(players[1].goods[GOODS_WOOD], 50);
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 10);
     EXPECT_EQ(players[1].monthly_flag_word, 10);
+    EXPECT_EQ(net_session.trade_income[1], 10);
+    players[1].goods[GOODS_GOLD] = 100;
+    chore_services.market_trade(1, 0, GOODS_WOOD);
+    EXPECT_EQ(net_session.trade_income[1], 10);
+    EXPECT_EQ(net_session.trade_income[2], 0);
 }
 
 // Buying needs the price of five in gold and room for all five; what a chore cannot buy changes

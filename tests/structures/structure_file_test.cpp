@@ -85,8 +85,8 @@ Bytes stored_rows() {
     return Bytes(at, at + sizeof structure_table.rows);
 }
 
-// Loading re-derives the anchor marks and the drawn top from the map; every other byte of a
-// row, reserved ranges included, comes back as it was written.
+// Loading re-derives the anchor marks, the shown layer and the drawn top from the map; every other
+// byte of a row, reserved ranges included, comes back as it was written.
 TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     fill_sound_row(1);
     fill_sound_row(1234);
@@ -101,9 +101,10 @@ TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     const Bytes after = stored_rows();
     auto derived = [](size_t offset) {
         const size_t at[] = {offsetof(Structure, mark_value), offsetof(Structure, anchor_marks),
-                             offsetof(Structure, top_shown), offsetof(Structure, mark_value2)};
-        const size_t width[] = {4, 2, 4, 4};
-        for (size_t i = 0; i < 4; ++i) {
+                             offsetof(Structure, top_shown), offsetof(Structure, mark_value2),
+                             offsetof(Structure, overlay_shown)};
+        const size_t width[] = {4, 2, 4, 4, 2};
+        for (size_t i = 0; i < 5; ++i) {
             if (offset >= at[i] && offset < at[i] + width[i]) return true;
         }
         return false;
@@ -147,6 +148,10 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"tower without hit points",
          [](Structure& s) { s.type = STRUCT_TOWER2, s.max_hit_points = 0; }},
         {"drawbridge facing", [](Structure& s) { s.type = STRUCT_DRAWBRIDGE, s.variant = 3; }},
+        {"dairy step", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[0] = 7; }},
+        {"dairy cow", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[1] = 4; }},
+        {"field tile to draw",
+         [](Structure& s) { s.type = STRUCT_HOPSFARM, s.field_refresh = 36; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -752,8 +752,8 @@ TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
     ASSERT_TRUE(write_blocks("blocks", 320, 8, 8, 0x7FFF));
     load_files(200, {{1, "land"},
                      {37, "land"},
-                     {53, "blocks"},   // file 54: the castle pieces the pit's layer is drawn from
                      {171, "blocks"},  // file 172: the marks
+                     {175, "blocks"},  // file 176: the pits the pit's layer is drawn from
                      {199, "null"}});
     world_map.reset_world();
     world_map.set_map_size(400);

@@ -98,11 +98,11 @@ TEST_F(VegetationTest, TreesAreCutDownAndCarriedOff) {
     const int32_t row = veg_table.plant_veg(200, 200, VEG_PINE, 3);
     const Veg& v = veg_table.rows[size_t(row)];
     const int32_t serial = v.serial;
-    EXPECT_EQ(veg_table.cut_tree(row, -2, serial + 1), 0) << "another tree's serial";
-    EXPECT_EQ(veg_table.cut_tree(row, -2, serial), 0);
+    EXPECT_EQ(veg_table.cut_tree(row, 2, serial + 1), 0) << "another tree's serial";
+    EXPECT_EQ(veg_table.cut_tree(row, 2, serial), 0);
     grow(row, 200);
     EXPECT_EQ(v.stage, 3) << "a tree being chopped does not grow";
-    EXPECT_EQ(veg_table.cut_tree(row, -3, serial), 1);
+    EXPECT_EQ(veg_table.cut_tree(row, 3, serial), 1);
     EXPECT_FALSE(veg_table.is_tree_standing(row, serial));
     EXPECT_FALSE(world_map.logic_layer[size_t(v.tile)] & LOGIC_VEG_FOOTPRINT);
     for (int32_t load = 0; load < 9; ++load) {
@@ -181,7 +181,7 @@ TEST_F(VegetationTest, WoodcuttersFindTheNearestTreeTheyCanReach) {
     veg_table.update_veg();
     map.update_passability();
     EXPECT_EQ(veg_table.find_tree_for_woodcutter(1, 203, 200), near);
-    veg_table.cut_tree(near, -10, veg_table.rows[size_t(near)].serial);
+    veg_table.cut_tree(near, 10, veg_table.rows[size_t(near)].serial);
     EXPECT_EQ(veg_table.find_tree_for_woodcutter(1, 203, 200), far) << "a felled tree is not";
 }
 

@@ -14,6 +14,7 @@ enum Roof : uint8_t {
     GABLE,  // walls under a pitched roof
     STONE,  // stone walls with battlements
     TENT,   // a cone of canvas
+    SHED,   // an open floor, so that what is stored shows
 };
 
 enum Emblem : uint8_t {
@@ -300,6 +301,17 @@ Building draw_building(const Look& look) {
         return b;
     }
     const uint16_t front = look.wall, side = shade555(look.wall, 72);
+    if (look.roof == SHED) {
+        // Only a floor with a rim, laid as ground: no piece has an upper part that would cover
+        // the piles the map draws on the cells behind it.
+        const int fxs[] = {half, rx, half, lx}, fys[] = {ty, my, by, my};
+        polygon(b.ground, fxs, fys, 4, shade555(look.wall, 70), edge);
+        for (int k = 1; k < 2 * n; ++k)
+            b.ground.line(lx + (half - lx) * k / (2 * n), my - (my - ty) * k / (2 * n),
+                          half + (rx - half) * k / (2 * n), by - (by - my) * k / (2 * n),
+                          shade555(look.wall, 60));
+        return b;
+    }
     const int lxs[] = {lx, half, half, lx}, lys[] = {my, by, by - h, my - h};
     const int rxs[] = {half, rx, rx, half}, rys[] = {by, my, my - h, by - h};
     if (look.roof == TENT) {
@@ -565,7 +577,11 @@ std::vector<Look> looks_of(const SpriteFileInfo& info) {
             continue;
         }
         at(t.graphic, false);
-        if (t.alt_graphic != t.graphic && t.alt_graphic > 1) at(t.alt_graphic, true);
+        if (t.alt_graphic != t.graphic && t.alt_graphic > 1) {
+            at(t.alt_graphic, true);
+            // An open store shows its piles, which the map draws on its cells.
+            if (k.type == STRUCT_GRANARY || k.type == STRUCT_ARMOURY) looks.back().roof = SHED;
+        }
         if (k.type == STRUCT_HOUSE1)
             for (int graphic : {781, 797, 813, 1192, 1208, 1224})
                 at(graphic, false);

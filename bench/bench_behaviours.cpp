@@ -1,0 +1,216 @@
+// The behaviour routines in a full town: eight players, each with a keep and campground, ten
+// woodcutter's huts among trees and a goods yard; 5,000 woodcutters at every point of their cycle
+// (at the hut, walking to a tree, felling, cutting, carrying, sawing, delivering, walking back,
+// idle) and 2,000 peasants at the campgrounds. The table runs 300 ticks before timing starts,
+// so that every man is well into his cycle. Time per chimp tick (the structures' tick and the
+// tallies' reset run between, untimed).
+//
+// The floor: the same table, run on with every routine replaced by one that does nothing; the
+// tick's own work (clocks, facing, the pre-step, walking the routes) stays. Aim: within 1.5x.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+#include "app/win_main.h"
+#include "behaviours/behaviour_table.h"
+#include "chimps/chimp_table.h"
+#include "engine/core/random_table.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/screen_manager.h"
+#include "world/map_search.h"
+#include "world/veg_record.h"
+#include "world/veg_table.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr int32_t kPlayers = 8;
+constexpr int32_t kWorkersEach = 625, kPeasantsEach = 250;
+constexpr int32_t kHutsEach = 10, kTreesEach = 150;
+constexpr int32_t kBuildKeep = 61, kBuildWoodcutter = 51, kBuildYard = 52;
+constexpr int32_t kWarmUpTicks = 300;
+// Woodcutter steps a man may be found in: at the hut, to the tree, carrying, walking back, idle.
+constexpr std::array<int16_t, 5> kStartSteps = {0, 0, 9, 9, 10};
+
+int32_t place(int32_t player, int32_t kind, int32_t x, int32_t y) {
+    world_map.skip_site_check = 1;
+    world_map.last_placed_structure = 0;
+    world_map.place_structure(player, x, y, kind, footprint_size_of_build_kind(kind), 15);
+    return world_map.last_placed_structure;
+}
+
+// What the game tick does round the chimp tick: the tallies cleared, the structures run.
+void prepare_tick() {
+    random_table.next_secondary();
+    ++screen_manager.turn;
+    players.reset_tick_counters();
+    structure_table.tick();
+}
+
+void tick() {
+    prepare_tick();
+    chimp_table.update_chimps();
+}
+
+// The chimp tick alone is timed.
+void run_timed(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare_tick();
+        state.ResumeTiming();
+        chimp_table.update_chimps();
+    }
+    state.counters["chimps"] = double(chimp_table.live_count);
+}
+
+// The town, laid out in a 4 by 2 grid of player quarters of 80 by 80 tiles.
+void build_town() {
+    construct_global_objects();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.construct();
+    structure_table.load_cost_table();
+    screen_manager.current_view = VIEW_GAME;
+    std::array<std::array<int32_t, kHutsEach>, kPlayers + 1> huts{};
+    for (int32_t p = 1; p <= kPlayers; ++p) {
+        const int32_t qx = 40 + ((p - 1) % 4) * 80, qy = 120 + ((p - 1) / 4) * 80;
+        place(p, kBuildKeep, qx, qy);
+        place(p, kBuildYard, qx + 20, qy);
+        for (int32_t h = 0; h < kHutsEach; ++h)
+            huts[size_t(p)][size_t(h)] = place(p, kBuildWoodcutter, qx + 4 * h, qy + 30);
+        for (int32_t t = 0; t < kTreesEach; ++t)
+            veg_table.plant_veg(qx + 2 * (t % 25), qy + 40 + 3 * (t / 25), VEG_CHESTNUT, 3);
+        players[p].work_rate = 100;
+    }
+    structure_table.tick();
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    for (int32_t p = 1; p <= kPlayers; ++p) {
+        const KeyStructureSlot& camp = players[p].key_structures[kCampgroundSlot];
+        for (int32_t i = 0; i < kPeasantsEach; ++i) {
+            const int32_t row =
+                chimp_table.create_chimp(p, p, camp.x * 8, (camp.y + 1) * 8, 8, CHIMP_PEASANT);
+            if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        }
+        for (int32_t i = 0; i < kWorkersEach; ++i) {
+            const Structure& hut = structure_table[huts[size_t(p)][size_t(i % kHutsEach)]];
+            const int32_t row = chimp_table.create_chimp(p, p, hut.access_x * 8, hut.access_y * 8,
+                                                         8, CHIMP_WOODCUTTER);
+            if (row <= 0) continue;
+            Chimp& c = chimp_table[row];
+            c.status = CHIMP_STATUS_ALIVE;
+            c.work_structure = int16_t(huts[size_t(p)][size_t(i % kHutsEach)]);
+            c.work_serial = hut.serial;
+            c.work_x = hut.access_x;
+            c.work_y = hut.access_y;
+            c.ai_status = kStartSteps[size_t(i) % kStartSteps.size()];
+            c.rest_mode = c.ai_status == 9 ? 1 : 0;
+            c.anim_frame_no = i % 10;
+        }
+    }
+    for (int32_t t = 0; t < kWarmUpTicks; ++t)
+        tick();
+}
+
+void BM_BehavioursFullTable(benchmark::State& state) {
+    build_town();
+    run_timed(state);
+}
+BENCHMARK(BM_BehavioursFullTable)->Unit(benchmark::kMicrosecond);
+
+void BM_BehavioursFullTableFloor(benchmark::State& state) {
+    build_town();
+    const auto routines = chimp_behaviour_table;
+    chimp_behaviour_table.fill(behaviour_stand);
+    run_timed(state);
+    chimp_behaviour_table = routines;
+}
+BENCHMARK(BM_BehavioursFullTableFloor)->Unit(benchmark::kMicrosecond);
+
+// ---- Two armies ---------------------------------------------------------------------------------
+// 5,000 soldiers of the six foot kinds, 2,500 a side. Half of each army stands in a long front
+// face to face with the other's, rank against rank, so that they fight; the other half waits in
+// camps 100 tiles apart. The enemy lists are rebuilt and every soldier's wounds healed between
+// ticks (untimed), so that the fight lasts however long the benchmark runs. The floor: the same
+// armies with every routine replaced by one that does nothing. Aim: within 2x.
+
+constexpr int32_t kSoldiersEach = 2500;
+constexpr std::array<int16_t, 6> kArmyTypes = {CHIMP_ARCHER,  CHIMP_XBOWMAN, CHIMP_SPEARMAN,
+                                               CHIMP_PIKEMAN, CHIMP_MACEMAN, CHIMP_SWORDSMAN};
+constexpr int32_t kFrontWidth = 250, kFrontY = 200, kCampWidth = 50;
+
+void prepare_battle_tick() {
+    prepare_tick();
+    chimp_table.rebuild_player_enemy_list(1);
+    chimp_table.rebuild_player_enemy_list(2);
+    for (int32_t r = 1; r < chimp_table.scan_end(); ++r) {
+        Chimp& c = chimp_table[r];
+        if (c.status == CHIMP_STATUS_FREE) continue;
+        c.hps = c.max_hps;
+    }
+}
+
+void build_armies() {
+    construct_global_objects();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.construct();
+    players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int32_t p = 1; p <= 2; ++p) {
+        for (int32_t i = 0; i < kSoldiersEach; ++i) {
+            const bool front = i < kSoldiersEach / 2;
+            const int32_t k = front ? i : i - kSoldiersEach / 2;
+            // The front: five ranks a side, the first ranks face to face; the camps far off.
+            const int32_t x = front ? 75 + k % kFrontWidth : (p == 1 ? 100 : 250) + k % kCampWidth;
+            const int32_t y = front ? kFrontY + (p == 1 ? -1 - k / kFrontWidth : k / kFrontWidth)
+                                    : (p == 1 ? 120 : 280) + k / kCampWidth;
+            const int16_t type = kArmyTypes[size_t(i) % kArmyTypes.size()];
+            const int32_t row = chimp_table.create_chimp(p, p, x * 8 + 4, y * 8 + 4, 8, type);
+            if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        }
+    }
+    for (int32_t t = 0; t < 100; ++t) {
+        prepare_battle_tick();
+        chimp_table.update_chimps();
+    }
+}
+
+void run_battle(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare_battle_tick();
+        state.ResumeTiming();
+        chimp_table.update_chimps();
+    }
+    int32_t striking = 0;
+    for (int32_t r = 1; r < chimp_table.scan_end(); ++r)
+        striking += chimp_table[r].ai_status == AI_STATUS_STRIKE;
+    state.counters["chimps"] = double(chimp_table.live_count);
+    state.counters["striking"] = double(striking);
+}
+
+void BM_SoldiersTwoArmies(benchmark::State& state) {
+    build_armies();
+    run_battle(state);
+}
+BENCHMARK(BM_SoldiersTwoArmies)->Unit(benchmark::kMicrosecond);
+
+void BM_SoldiersTwoArmiesFloor(benchmark::State& state) {
+    build_armies();
+    const auto routines = chimp_behaviour_table;
+    chimp_behaviour_table.fill(behaviour_stand);
+    run_battle(state);
+    chimp_behaviour_table = routines;
+}
+BENCHMARK(BM_SoldiersTwoArmiesFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+# The hand that plays under Xvfb, shared by the screenshot scripts: sourced inside the xvfb-run
+# shell with $out (the picture folder, holding fb/ for the frame buffer) and $data set.
+# The screen is 1024x768: the front end's 800x600 layout sits at (112, 84), and menu clicks are
+# layout positions plus that origin.
+shot() { convert "xwd:$out/fb/Xvfb_screen0" "$out/$1.png"; }
+# A click as a hand makes it: the press and the release in different frames.
+at() {
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool mousedown 1; sleep 0.05; xdotool mouseup 1; sleep "${3:-0.5}"
+}
+right_click() {
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool mousedown 3; sleep 0.05; xdotool mouseup 3; sleep 0.5
+}
+drag() {
+  xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.3
+  xdotool mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"; sleep 0.2
+  xdotool mousemove "$3" "$4"; sleep 0.3; xdotool mouseup 1; sleep 0.5
+}
+menu() { at $((112 + $1)) $((84 + $2)) "${3:-0.5}"; }
+# Views are waited for, not slept for: on a loaded machine a view may come seconds late. The
+# screen is compared on the left part of the layout, away from the video box of the main menu.
+region=480x560+112+104
+grab() { convert "xwd:$out/fb/Xvfb_screen0" -crop "$region" +repage "$1"; }
+unlike() { printf "%.0f" "$(compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 | cut -d" " -f1)"; }
+# Until two grabs a second apart are alike: a fade or a scroll has ended.
+still() {
+  grab "$out/poll-last.png"
+  for _ in $(seq 30); do
+    sleep 1; grab "$out/poll.png"
+    [ "$(unlike "$out/poll.png" "$out/poll-last.png")" -le 50 ] && return 0
+    mv "$out/poll.png" "$out/poll-last.png"
+  done
+  echo "the screen did not settle" >&2
+}
+# Clicks a layout button that leads to another view, and waits until more than a third of the
+# region has changed (a lit or pressed button is far less) and the new view has settled.
+to_view() {
+  xdotool mousemove $((112 + $1)) $((84 + $2)); sleep 0.5
+  grab "$out/poll-before.png"
+  xdotool mousedown 1; sleep 0.05; xdotool mouseup 1
+  for _ in $(seq 120); do
+    sleep 0.25; grab "$out/poll.png"
+    if [ "$(unlike "$out/poll.png" "$out/poll-before.png")" -gt 90000 ]; then still; return 0; fi
+  done
+  echo "no new view after the click at $1,$2" >&2
+}
+# Starts the game and goes through the title pages, Skirmish and the free skirmish's set-up into
+# a game on Riverlands with one computer lord and plentiful starting goods; $pid is the game.
+start_skirmish() {
+  cd "$data"
+  ./ombrevia >"$out/log.txt" 2>&1 &
+  pid=$!
+  sleep 5
+  for _ in 1 2 3 4; do at 512 700 1; done     # two logos, the title page, the intro video
+  sleep 2; still
+  to_view 226 205                             # Skirmish
+  to_view 536 223                             # Free skirmish: the set-up view fades in
+  menu 664 462 1                              # Riverlands
+  menu 505 50 0.8; menu 62 263 0.5            # Lords: the first lord joins
+  menu 589 463                                # the lord choice closes
+  menu 295 294                                # plenty of starting resources
+  to_view 692 565; sleep 2                    # Start
+  xdotool mousemove 1000 300; sleep 0.5
+}
