@@ -6,6 +6,7 @@
 
 #include "app/section_table.h"
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "net/net_session.h"
@@ -48,7 +49,21 @@ void spawn_company(int32_t player, int32_t x, int32_t y, std::initializer_list<C
     }
 }
 
+// The brush's codes and where they go: the meadow south-east of the first start position.
+constexpr int32_t kDeerCode = 220, kWolvesCode = 221;
+constexpr int32_t kDeerX = 146, kDeerY = 146, kWolvesX = 156, kWolvesY = 156;
+
 }  // namespace
+
+void place_quick_game_animals() {
+    for (const auto [code, x, y] :
+         {std::array{kDeerCode, kDeerX, kDeerY}, std::array{kWolvesCode, kWolvesX, kWolvesY}}) {
+        if (!map_rows.is_tile_in_play_area(x, y)) continue;
+        tribe_table.spawn_animal_pack(code, x, y,
+                                      world_map.height_layer[size_t(map_rows.tile_index(x, y))]);
+    }
+    map_view.centre_on_xy(kDeerX, kDeerY);
+}
 
 bool parse_play_map(const char* command_line, std::string& name) {
     std::istringstream words(command_line ? command_line : "");

@@ -13,6 +13,7 @@
 #include "ui/announcement_queue.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
+#include "world/world_map.h"
 #include "world/world_saved_state.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr std::array<int32_t, 8> kDefaultPlayerColours = {0, 1, 3, 4, 2, 6, 5, 7
 
 void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     screen_saved_words.play_time = int32_t(platform::clock_ms() - screen_manager.play_start_time);
+    world_map.clear_preview_marks();
     const MapHeaderValues& m = map_header;
     // Not built here: the minimap rebuilds the thumbnail for the map's size before a save
     // (ui/, the minimap, not built yet); the stored thumbnail is the one it last packed.

@@ -53,9 +53,11 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
+#include "rules/scenario_effects.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
+#include "ui/called_invasion_popups.h"
 #include "ui/chimp_selection.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
@@ -300,6 +302,7 @@ void construct_global_objects() {
     game_setup_snapshot = {};
     net_session.init();
     chore_services = default_chore_services();
+    install_scenario_game_hooks();
     install_panel_commands(chore_services);
     install_selection_hooks();
     chimp_selection.reset();
@@ -595,9 +598,11 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     structure_table.load_cost_table();
     if (int32_t rotation = 0, zoom = 0; parse_map_showcase(command_line, rotation, zoom))
         start_map_showcase(rotation, zoom);
-    if (std::string map; parse_play_map(command_line, map) && !start_play_map(map)) {
-        return fail_startup("The map " + map + " cannot be played: " +
-                            section_file.error_reason(section_file.last_error) + ".");
+    if (std::string map; parse_play_map(command_line, map)) {
+        if (!start_play_map(map))
+            return fail_startup("The map " + map + " cannot be played: " +
+                                section_file.error_reason(section_file.last_error) + ".");
+        if (command_line_has(command_line, "-animals")) place_quick_game_animals();
     }
     mouse.busy = 0;
     note_startup_step("the rest");
@@ -619,4 +624,5 @@ void register_screens() {
     install_interface_hooks();
     register_front_end_views();
     register_game_views();
+    register_called_invasion_popups();
 }

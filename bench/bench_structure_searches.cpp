@@ -9,6 +9,7 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "rules/players.h"
+#include "structures/rally_spiral.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
@@ -75,8 +76,6 @@ BENCHMARK(BM_NearestEnemyTargetFloor);
 
 constexpr int32_t kAsker = 5;
 constexpr TilePoint16 kPoint = {200, 200};
-constexpr int32_t kSpiralTiles = 49;
-constexpr int32_t kSpiralRadius = 3;
 
 // A gathering point with every tile of the 7 by 7 square but its far corner taken.
 void fill_rally() {
@@ -87,9 +86,9 @@ void fill_rally() {
         for (int32_t x = 150; x < 250; ++x)
             world_map.region_layer[size_t(map_rows.tile_index(x, y))] = 1;
     int32_t other = 100;
-    for (int32_t dy = -kSpiralRadius; dy <= kSpiralRadius; ++dy)
-        for (int32_t dx = -kSpiralRadius; dx <= kSpiralRadius; ++dx)
-            if (dx != kSpiralRadius || dy != kSpiralRadius)
+    for (int32_t dy = -kRallySpiralRadius; dy <= kRallySpiralRadius; ++dy)
+        for (int32_t dx = -kRallySpiralRadius; dx <= kRallySpiralRadius; ++dx)
+            if (dx != kRallySpiralRadius || dy != kRallySpiralRadius)
                 world_map
                     .chimp_head_layer[size_t(map_rows.tile_index(kPoint.x + dx, kPoint.y + dy))] =
                     int16_t(other++);
@@ -107,18 +106,21 @@ void BM_RallySpotBehind48(benchmark::State& state) {
 }
 BENCHMARK(BM_RallySpotBehind48);
 
-// The floor: the same 49 tiles tested for a chimp in a plain loop over their indices.
+// The floor: the same spiral round the player's point walked in the same order to the same free
+// tile, each spot's index worked out from its place and tested for a chimp and the asker's region,
+// without the search's checks of the asker, the group's counters, the diamond and the route.
 void BM_RallySpotFloor(benchmark::State& state) {
     fill_rally();
-    std::vector<int32_t> tiles;
-    for (int32_t dy = -kSpiralRadius; dy <= kSpiralRadius; ++dy)
-        for (int32_t dx = -kSpiralRadius; dx <= kSpiralRadius; ++dx)
-            tiles.push_back(map_rows.tile_index(kPoint.x + dx, kPoint.y + dy));
+    const Chimp& c = chimp_table[kAsker];
     for (auto _ : state) {
+        const TilePoint16 point = players[1].group_points[0];
+        const int32_t from = world_map.region_layer[size_t(row_start(c.tile_y) + c.tile_x)];
         int32_t found = -1;
-        for (int32_t i = 0; i < kSpiralTiles && found < 0; ++i) {
-            const size_t t = size_t(tiles[size_t(i)]);
-            if (world_map.chimp_head_layer[t] == 0 && world_map.region_layer[t] == 1) found = i;
+        for (size_t i = 0; i < kRallySpiral.size() && found < 0; ++i) {
+            const size_t t =
+                size_t(row_start(point.y + kRallySpiral[i].y) + point.x + kRallySpiral[i].x);
+            if (world_map.chimp_head_layer[t] == 0 && world_map.region_layer[t] == from)
+                found = int32_t(i);
         }
         benchmark::DoNotOptimize(found);
     }

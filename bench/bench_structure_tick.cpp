@@ -1,6 +1,6 @@
 // One structure tick over 1,999 finished rows of the workshops and the raw-material producers,
-// their first workers at work, against the same walk over rows whose type has the empty handler:
-// the handlers' own share of the tick. Time per tick.
+// their first workers at work, against the same walk over the same rows retyped to a type whose
+// handler is empty: the handlers' own share of the tick. Time per tick.
 #include <benchmark/benchmark.h>
 
 #include "app/win_main.h"
@@ -36,8 +36,13 @@ void fill_table(bool empty_handlers) {
     int32_t n = 0;
     for (int32_t y = 110; y < 290 && n < kStructureRows - 1; y += 4) {
         for (int32_t x = 110; x < 290 && n < kStructureRows - 1; x += 4) {
-            const int32_t type = empty_handlers ? kEmptyHandlerType : kWorking[n % 13];
-            if (structure_table.create_structure(1 + n % 8, x, y, 8, type, 3, 0, 0) != 0) ++n;
+            const int32_t type = kWorking[n % 13];
+            const int32_t row = structure_table.create_structure(1 + n % 8, x, y, 8, type, 3, 0, 0);
+            if (row == 0) continue;
+            // The floor's rows are the same rows, worker slots, timers and all, under a type
+            // whose handler does nothing.
+            if (empty_handlers) structure_table[row].type = kEmptyHandlerType;
+            ++n;
         }
     }
     structure_table.tick();  // every row finished

@@ -126,7 +126,11 @@ enum : int32_t {
     CHORE_FACE_ROW = 117,
     CHORE_REMOVE_COMPUTER_PLAYER = 118,
     CHORE_USE_POWER = 119,
-    CHORE_TYPE_COUNT = 120,
+    // A Just-build map's called army and called event: the popup sends them, so the troops and
+    // effects come at the chore's turn, where replays and saves see them.
+    CHORE_SEND_CALLED_ARMY = 120,
+    CHORE_CALL_EVENT = 121,
+    CHORE_TYPE_COUNT = 122,
 };
 
 enum : uint8_t {

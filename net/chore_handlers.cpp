@@ -125,5 +125,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 117 CHORE_FACE_ROW
     chore_not_built,  // 118 CHORE_REMOVE_COMPUTER_PLAYER
     chore_use_power,  // 119 CHORE_USE_POWER
+    chore_send_called_army,  // 120 CHORE_SEND_CALLED_ARMY
+    chore_call_event,  // 121 CHORE_CALL_EVENT
 }};
 // clang-format on

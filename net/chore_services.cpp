@@ -2,7 +2,9 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/siege_resupply.h"
+#include "rules/called_events.h"
 #include "rules/market.h"
+#include "rules/military_alerts.h"
 #include "rules/players.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
@@ -80,6 +82,10 @@ ChoreServices default_chore_services() {
     s.set_player_tax_level = [](int32_t p, int32_t l) { players.set_player_tax_level(p, l); };
     s.set_player_ration_level = [](int32_t p, int32_t l) { players.set_player_ration_level(p, l); };
     s.use_power = [](int32_t p, int32_t kind, int32_t tile) { players.use_power(p, kind, tile); };
+    s.launch_scratch_invasion = launch_scratch_invasion;
+    s.carry_out_called_event = [](int32_t control, int32_t amount) {
+        carry_out_called_event(control, amount);
+    };
     s.brush_height = [](int32_t tile, int32_t size, int32_t step) {
         if (tile < 0 || tile >= kTileCount) return;
         world_map.brush_height(tile, map_rows.tile_row[size_t(tile)], size, step);

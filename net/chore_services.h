@@ -63,6 +63,9 @@ struct ChoreServices {
     // Players.
     bool (*can_afford)(int32_t item, int32_t player, int32_t notify);
     void (*use_power)(int32_t player, int32_t kind, int32_t tile);
+    // A Just-build map's calls: the army of `Scenario::scratch_troops`, an event by its control.
+    void (*launch_scratch_invasion)();
+    void (*carry_out_called_event)(int32_t control, int32_t amount);
     void (*set_player_tax_level)(int32_t player, int32_t level);
     void (*set_player_ration_level)(int32_t player, int32_t level);
 

@@ -123,5 +123,7 @@ const std::array<ChoreTypeInfo, CHORE_TYPE_COUNT> chore_type_info = {{
     {"CHORE_FACE_ROW", ChoreClass::immediate, 136},
     {"CHORE_REMOVE_COMPUTER_PLAYER", ChoreClass::here_too, 4},
     {"CHORE_USE_POWER", ChoreClass::scheduled, 8},
+    {"CHORE_SEND_CALLED_ARMY", ChoreClass::scheduled, 101},
+    {"CHORE_CALL_EVENT", ChoreClass::scheduled, 3},
 }};
 // clang-format on

@@ -11,8 +11,11 @@
 #include "chimps/chimp_table.h"
 #include "net/chore_fields.h"
 #include "net/chore_services.h"
+#include "rules/called_events.h"
 #include "rules/players.h"
 #include "rules/power_targets.h"
+#include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -708,4 +711,48 @@ void chore_use_power() {
     // since a machine could send any tile.
     if (!power_target_allowed(issuer, a[0], a[1])) return void(refuse_bad_payload());
     call(chore_services.use_power, issuer, a[0], a[1]);
+}
+
+namespace {
+
+// Armies and events are called on a Just-build map played from the map list, and only there.
+bool on_just_build_map() {
+    return screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+           scenario_saved_state.scenario_type == SCN_TYPE_JUST_BUILD;
+}
+
+}  // namespace
+
+void chore_send_called_army() {
+    // The counts travel whole after the side and replace the scratch army only once checked.
+    static std::array<int32_t, kEventTroopSlots> arrived;
+    ScenarioEvent& army = scenario.scratch_troops;
+    transfer_chore_block(reinterpret_cast<uint8_t*>(army.arrival.troops.data()),
+                         reinterpret_cast<uint8_t*>(arrived.data()), int32_t(sizeof arrived));
+    if (!transfer_chore_fields({u8(0)}, int32_t(sizeof arrived))) return;
+    if (!chore_issuer()) return;
+    const int32_t side = args()[0];
+    int32_t total = 0;
+    for (size_t s = 0; s < arrived.size(); ++s) {
+        if (arrived[s] < 0 || arrived[s] > TROOP_SLOT_MAXIMUM[s]) return void(refuse_bad_payload());
+        total += arrived[s];
+    }
+    if (side > 1 || total > kMaxArmyTroops) return void(refuse_bad_payload());
+    if (!on_just_build_map()) return void(refuse_bad_payload());
+    army.init_troops();
+    army.arrival.troops = arrived;
+    army.arrival.side = side;
+    scenario.sum_scratch_troops();
+    call(chore_services.launch_scratch_invasion);
+}
+
+void chore_call_event() {
+    if (!transfer_chore_fields({u16(0), u8(1)})) return;
+    if (!chore_issuer()) return;
+    const auto& a = args();
+    const CalledEvent* e = find_called_event(a[0]);
+    if (!e || (e->max_amount ? a[1] < 1 || a[1] > e->max_amount : a[1] != 0))
+        return void(refuse_bad_payload());
+    if (!on_just_build_map()) return void(refuse_bad_payload());
+    call(chore_services.carry_out_called_event, a[0], a[1]);
 }

@@ -42,3 +42,5 @@ void chore_resupply_siege();
 void chore_remove_tile_fly();
 void chore_set_player_marker();
 void chore_use_power();
+void chore_send_called_army();
+void chore_call_event();

@@ -1,5 +1,7 @@
 // Each player's key-structure slots and the map's signpost slots: the player rules, the workers
 // and the computer lords go through them instead of searching the structure table.
+#include <array>
+
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -239,6 +241,26 @@ int32_t Players::count_signposts() const {
     for (int32_t row : game_state.signpost_slots)
         n += is_live_signpost(row);
     return n;
+}
+
+int32_t Players::pick_entry_signpost() const {
+    constexpr int32_t kLargeRegionTiles = 10000;
+    std::array<int32_t, kSignpostSlots> live{}, large{};
+    int32_t n = 0, b = 0;
+    for (int32_t slot = 0; slot < kSignpostSlots; ++slot) {
+        if (!is_live_signpost(game_state.signpost_slots[size_t(slot)])) continue;
+        live[size_t(n++)] = slot;
+        const int32_t x = game_state.signpost_points[size_t(4 * slot)];
+        const int32_t y = game_state.signpost_points[size_t(4 * slot + 1)];
+        if (!is_on_diamond(x, y)) continue;
+        const int32_t region = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
+        if (region > 0 && region < int32_t(map_search.region_tile_counts.size()) &&
+            map_search.region_tile_counts[size_t(region)] > kLargeRegionTiles)
+            large[size_t(b++)] = slot;
+    }
+    const int32_t r = random_table.primary_value;
+    if (n <= 1 || b == 0) return n == 1 ? live[0] : 0;
+    return b == n ? live[size_t(r % n)] : large[size_t(r % b)];
 }
 
 namespace {

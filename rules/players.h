@@ -83,6 +83,20 @@ constexpr int32_t kCampgroundSlot = 8;
 
 // Bytes 8,960 to the end (the ai_ gaps and the words named there) are the computer lord's part;
 // the words named inside it are the player rules' own.
+// Where a computer lord's attack stands (`PlayerRecord::ai_attack_state`).
+enum AiAttackState : int32_t {
+    AI_ATTACK_IDLE = 0,
+    AI_ATTACK_START = 1,
+    AI_ATTACK_GATHER = 2,
+    AI_ATTACK_MARCH = 3,
+    AI_ATTACK_SETUP = 4,
+    AI_ATTACK_SIEGE = 5,
+    AI_ATTACK_STORM = 6,
+    AI_ATTACK_WITHDRAW = 7,
+    AI_ATTACK_ABORT = 8,
+    AI_ATTACK_COOLDOWN = 9,
+};
+
 struct PlayerRecord {
     std::array<uint8_t, 4> reserved_0;
     int32_t ui_word_4;  // interface word
@@ -282,13 +296,16 @@ struct PlayerRecord {
     int32_t ai_no_cows_count;
     std::array<uint8_t, 48> ai_11068;
     int32_t peasants_at_campground;  // per chimp tick: walking to or standing at their places
-    std::array<uint8_t, 104> ai_11120;
+    std::array<uint8_t, 52> ai_11120;
+    int32_t ai_attack_state;  // AiAttackState: where the lord's attack stands
+    std::array<uint8_t, 48> ai_11176;
     int32_t ai_target_player;  // the player the computer lord attacks, 0 none
     std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
     std::array<uint8_t, 2972> ai_11520;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
-    std::array<uint8_t, 24> ai_14496;
+    int32_t ai_attack_size;  // the army an attack needs beyond the lord's minimum
+    std::array<uint8_t, 20> ai_14500;
     std::array<int32_t, 9> enemy_points_by_owner;
     std::array<uint8_t, 4> ai_14556;
     int32_t enemy_pressure;
@@ -300,7 +317,8 @@ struct PlayerRecord {
     RowSerial monk_recruit_tribe;
     int32_t disease_protection;
     int32_t troops_pending;  // peasants walking off to become troops this tick
-    std::array<uint8_t, 8> ai_14600;
+    int32_t ai_ally_wait;    // allies an attack start waits for, 0..2
+    std::array<uint8_t, 4> ai_14604;
     int32_t enemy_melee_pressure;
     std::array<uint8_t, 12> ai_14612;
     int32_t home_defence_points;
@@ -511,6 +529,9 @@ static_assert(offsetof(PlayerRecord, peasants_at_campground) == 11116);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
+static_assert(offsetof(PlayerRecord, ai_attack_state) == 11172);
+static_assert(offsetof(PlayerRecord, ai_attack_size) == 14496);
+static_assert(offsetof(PlayerRecord, ai_ally_wait) == 14600);
 static_assert(offsetof(PlayerRecord, enemy_points_by_owner) == 14520);
 static_assert(offsetof(PlayerRecord, enemy_pressure) == 14560);
 static_assert(offsetof(PlayerRecord, troop_strength) == 14568);
@@ -824,6 +845,10 @@ struct Players {
     void unregister_signpost(int32_t row);
     void rebuild_signposts();
     int32_t count_signposts() const;
+    // The signpost slot invaders come in at: a random one, preferring signposts in regions large
+    // enough to be the open land rather than an island or a walled yard. Reads the random value
+    // without advancing it.
+    int32_t pick_entry_signpost() const;
     // Whether one player's people can walk to another's home (a ladder-only route in mode 2).
     bool can_reach_player(int32_t player, int32_t other);
     bool can_reach_player_home(int32_t player, int32_t other);

@@ -268,6 +268,12 @@ int32_t Scenario::sum_event_troops(int32_t index) const {
     return sum;
 }
 
+void Scenario::sum_scratch_troops() {
+    scratch_troop_total = 0;
+    for (const int32_t n : scratch_troops.arrival.troops)
+        scratch_troop_total += n;
+}
+
 // ---- Older files ----------------------------------------------------------------------------
 
 void Scenario::upgrade_for_version(int32_t version) {

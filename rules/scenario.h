@@ -34,6 +34,14 @@ constexpr int32_t kScenarioGoods = 25;
 constexpr int32_t kDefaultStartYear = 1181;
 constexpr int32_t kMaxEventTroops = 500;  // per slot of a troop record
 constexpr int32_t kMaxTroopSide = 6;      // side + 2 is the invading player
+constexpr int32_t kMaxArmyTroops = 500;   // all slots of a troop record together
+// The most troops of each slot the editor and the call popup let a record hold; slot 24 has no
+// control.
+// clang-format off
+constexpr std::array<int32_t, kEventTroopSlots> TROOP_SLOT_MAXIMUM = {
+    200, 100, 200, 100, 100, 100, 50, 100, 50, 10, 10, 10, 10, 10, 50, 10,
+    200, 200, 200, 50, 100, 100, 50, 10, 0};
+// clang-format on
 
 enum ScenarioRecordType : int32_t {
     SCN_RECORD_TROOPS = 1,
@@ -211,6 +219,13 @@ struct Scenario {
     int32_t editor_multiplayer_map;
     // Set by the scenario's own events: no announcements of arrivals. Cleared for a new game.
     int32_t attack_alerts_off;
+    // The army and the event the player calls on a Just-build map, not stored: the troop counts
+    // and side of the army being assembled, the event waiting for its amount and its range.
+    ScenarioEvent scratch_troops;
+    int32_t scratch_troop_total;
+    int32_t called_event;
+    int32_t called_event_max;
+    int32_t called_amount;
 
     // Defaults for a new map in the editor.
     void reset();
@@ -241,6 +256,7 @@ struct Scenario {
     void start_clock();
     int32_t sum_troop_entries() const;
     int32_t sum_event_troops(int32_t index) const;
+    void sum_scratch_troops();
 
     // Bringing records of older files up to date, by the file's version.
     void upgrade_for_version(int32_t version);

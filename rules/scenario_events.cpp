@@ -8,6 +8,7 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/military_alerts.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
@@ -153,36 +154,9 @@ int32_t arrival_slot(const ScenarioEvent& e, Walk& walk) {
     return slot;
 }
 
-// Siege engines are the siege AI's to build: their count waits in the slot's data, which
-// holds no more than a byte's worth of each.
-void add_engines(int32_t slot, int32_t byte, int32_t n) {
-    uint8_t* data =
-        scenario_hooks.invasion_slot_data ? scenario_hooks.invasion_slot_data(slot) : nullptr;
-    if (data) data[byte] = uint8_t(std::min(int32_t(data[byte]) + n, int32_t(UINT8_MAX)));
-}
-
 void spawn_troops(const ScenarioEvent& e, int32_t slot, Walk& walk) {
-    const int32_t percent = ARRIVAL_PERCENT[size_t(state().difficulty)];
-    const int32_t player = e.arrival.side + 2;
-    const int32_t positions = std::max(1, scenario_hooks.spawn_positions);
-    for (size_t k = 0; k < TROOP_SLOT_TABLE.size(); ++k) {
-        const TroopSlot& t = TROOP_SLOT_TABLE[k];
-        const int32_t n = e.arrival.troops[k] * percent / 100;
-        if (n <= 0 || t.chimp_type == 0) continue;
-        if (t.engine_byte >= 0) {
-            add_engines(slot, t.engine_byte, n);
-            continue;
-        }
-        split_into_batches(n, t.largest, [&](int32_t take) {
-            int32_t x = 0, y = 0;
-            if (scenario_hooks.entry_spawn_tile)
-                scenario_hooks.entry_spawn_tile(slot, walk.spawn_position, x, y);
-            if (scenario_hooks.spawn_tribe)
-                scenario_hooks.spawn_tribe(walk.tribes_spawned[size_t(e.arrival.side)]++,
-                                           t.tribe_kind, x, y, player, t.chimp_type, take);
-            walk.spawn_position = (walk.spawn_position + 1) % positions;
-        });
-    }
+    spawn_arrival_troops(e.arrival.troops, e.arrival.side + 2, slot, arrival_difficulty_percent(),
+                         walk.tribes_spawned[size_t(e.arrival.side)], walk.spawn_position);
 }
 
 // Answers true when the record was re-dated and the walk revisits its index.
@@ -257,6 +231,14 @@ void announce_kind(int32_t kind, int32_t amount) {
     if (kind == SCN_EVENT_MAD_COWS) announce(0, "action_mad_cows.bik", nullptr);
 }
 
+void celebrate_timers(int32_t kind) {
+    PlayerRecord& r = local_record();
+    const bool marriage = kind == SCN_EVENT_MARRIAGE;
+    (marriage ? state().marriage_word : state().jester_word) = 1;
+    r.timed_effects[marriage ? MARRIAGE : JESTER] = marriage ? 12 : 48;
+    r.popular = std::min(r.popular, int32_t(kPopularityCap));
+}
+
 void halve_popularity_above_limit(PlayerRecord& r) {
     if (r.popular > kPopularityHalvedAbove)
         r.popular = (r.popular - kPopularityHalvedAbove) / 2 + kPopularityHalvedAbove;
@@ -282,8 +264,8 @@ void perform_fair() {
 }
 
 // Effects kept by their owners; a true answer means something happened to announce.
-bool owner_effect(int32_t kind, int32_t amount) {
-    return scenario_hooks.effect && scenario_hooks.effect(kind, local(), amount);
+bool owner_effect(int32_t kind, int32_t amount, bool called) {
+    return scenario_hooks.effect && scenario_hooks.effect(kind, local(), amount, called);
 }
 
 // Blight on the player's farms of one kind; nothing to announce when he has none.
@@ -310,7 +292,7 @@ bool blight_farms(int32_t kind, int32_t player) {
     }
 }
 
-bool perform_random_event(int32_t kind, int32_t amount) {
+bool perform_event_effect(int32_t kind, int32_t amount, bool called) {
     PlayerRecord& r = local_record();
     auto& timers = r.timed_effects;
     switch (kind) {
@@ -320,23 +302,27 @@ bool perform_random_event(int32_t kind, int32_t amount) {
         case SCN_EVENT_PLAGUE:
             timers[PLAGUE] = 24;
             halve_popularity_above_limit(r);
-            owner_effect(kind, amount);
+            owner_effect(kind, amount, called);
             return true;
         case SCN_EVENT_WOLVES:
-            if (!owner_effect(kind, amount)) return false;
+            if (!owner_effect(kind, amount, called)) return false;
             timers[WOLVES] = 12;
             halve_popularity_above_limit(r);
             return true;
         case SCN_EVENT_BANDITS:
-            if (!owner_effect(kind, amount)) return false;
+            if (!owner_effect(kind, amount, called)) return false;
             timers[BANDITS] = 16;
             return true;
         case SCN_EVENT_FIRE:
             timers[FIRE] = 8;
-            owner_effect(kind, amount);
+            owner_effect(kind, amount, called);
             return true;
         case SCN_EVENT_TREES_DIE:
-            owner_effect(kind, amount);
+            owner_effect(kind, amount, called);
+            return true;
+        case SCN_EVENT_MARRIAGE:
+        case SCN_EVENT_JESTER:
+            celebrate_timers(kind);
             return true;
         case SCN_EVENT_WHEAT_DIES:
         case SCN_EVENT_HOPS_DIE:
@@ -344,7 +330,7 @@ bool perform_random_event(int32_t kind, int32_t amount) {
         case SCN_EVENT_MAD_COWS:
             return blight_farms(kind, local());
         default:
-            return owner_effect(kind, amount);
+            return owner_effect(kind, amount, called);
     }
 }
 
@@ -369,13 +355,9 @@ bool repeat(ScenarioEvent& e) {
 }
 
 void celebrate(int32_t kind) {
-    PlayerRecord& r = local_record();
-    const bool marriage = kind == SCN_EVENT_MARRIAGE;
-    (marriage ? state().marriage_word : state().jester_word) = 1;
-    r.timed_effects[marriage ? MARRIAGE : JESTER] = marriage ? 12 : 48;
-    r.popular = std::min(r.popular, int32_t(kPopularityCap));
+    celebrate_timers(kind);
     announce_kind(kind, 0);
-    if (marriage) call(scenario_hooks.play_fx, kMarriageFx);
+    if (kind == SCN_EVENT_MARRIAGE) call(scenario_hooks.play_fx, kMarriageFx);
 }
 
 // The one map that scripts them places them at a fixed tile, which a map of another size may
@@ -384,7 +366,7 @@ void send_scripted_archers(const ScenarioEvent& e) {
     if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN && e.year == kScriptedArchersYear &&
         e.month == kScriptedArchersMonth && scenario_hooks.tile_in_play_area &&
         scenario_hooks.tile_in_play_area(kScriptedArchersX, kScriptedArchersY))
-        owner_effect(SCN_EVENT_SCRIPTED_ARCHERS, 0);
+        owner_effect(SCN_EVENT_SCRIPTED_ARCHERS, 0, false);
 }
 
 // The record becomes a win or a loss due next month.
@@ -414,7 +396,7 @@ bool perform_kind(int32_t index) {
     const int32_t amount = std::clamp(e.amount, 0, kMaxEventAmount);
     const bool decided = local_record().game_result != 0;
     if (is_random_event(kind)) {
-        if (perform_random_event(kind, amount)) announce_kind(kind, amount);
+        if (perform_event_effect(kind, amount, false)) announce_kind(kind, amount);
         return repeat(e);
     }
     switch (kind) {
@@ -423,7 +405,7 @@ bool perform_kind(int32_t index) {
             break;
         case SCN_EVENT_LOSE:
             if (!decided && in_scenario_mode()) {
-                owner_effect(kind, 0);  // the computer lords hold back their attacks
+                owner_effect(kind, 0, false);  // the computer lords hold back their attacks
                 decide(2);
             }
             break;
@@ -457,7 +439,7 @@ bool perform_kind(int32_t index) {
             cancel_repeating_arrivals();
             break;
         default:
-            owner_effect(kind, amount);
+            owner_effect(kind, amount, false);
             break;  // wolf packs, takeover
     }
     scenario.sort_events();
@@ -559,6 +541,58 @@ void run_end_countdown() {
 
 }  // namespace
 
+int32_t arrival_difficulty_percent() {
+    return ARRIVAL_PERCENT[size_t(std::clamp<int32_t>(state().difficulty, 0, 3))];
+}
+
+void decide_scenario_game(int32_t result) {
+    decide(result);
+}
+
+void count_down_decided_game() {
+    run_end_countdown();
+}
+
+bool perform_called_event(int32_t kind, int32_t amount) {
+    return perform_event_effect(kind, amount, true);
+}
+
+void spawn_arrival_troops(const std::array<int32_t, kEventTroopSlots>& troops, int32_t player,
+                          int32_t slot, int32_t percent, int32_t& tribes, int32_t& position) {
+    const int32_t positions = std::max(1, scenario_hooks.spawn_positions);
+    for (size_t k = 0; k < TROOP_SLOT_TABLE.size(); ++k) {
+        const TroopSlot& t = TROOP_SLOT_TABLE[k];
+        const int32_t n = troops[k] * percent / 100;
+        if (n <= 0 || t.chimp_type == 0) continue;
+        if (t.engine_byte >= 0) {
+            add_invasion_engines(slot, t.engine_byte, n);
+            continue;
+        }
+        split_into_batches(n, t.largest, [&](int32_t take) {
+            int32_t x = 0, y = 0;
+            if (scenario_hooks.entry_spawn_tile)
+                scenario_hooks.entry_spawn_tile(slot, position, x, y);
+            if (scenario_hooks.spawn_tribe)
+                scenario_hooks.spawn_tribe(tribes++, t.tribe_kind, x, y, player, t.chimp_type,
+                                           take);
+            position = (position + 1) % positions;
+        });
+    }
+}
+
+int32_t open_invasion_slot_for(int32_t player) {
+    const int32_t slot =
+        scenario_hooks.open_invasion_slot ? scenario_hooks.open_invasion_slot(0) : 0;
+    if (scenario_hooks.set_invasion_player) scenario_hooks.set_invasion_player(slot, player);
+    return slot;
+}
+
+void add_invasion_engines(int32_t slot, int32_t byte, int32_t n) {
+    uint8_t* data =
+        scenario_hooks.invasion_slot_data ? scenario_hooks.invasion_slot_data(slot) : nullptr;
+    if (data) data[byte] = uint8_t(std::min(int32_t(data[byte]) + n, int32_t(UINT8_MAX)));
+}
+
 void play_on_after_win() {
     local_record().game_result = 0;
     scenario.disable_goal_events();
@@ -568,7 +602,7 @@ void play_on_after_win() {
 void run_scenario_events() {
     const int32_t mode = screen_manager.game_mode;
     if (net_session.net_mode != NET_MODE_SINGLE) {
-        if (mode == GAME_MODE_COMBAT_CAMPAIGN) call(scenario_hooks.run_military_alerts);
+        if (mode == GAME_MODE_COMBAT_CAMPAIGN) run_military_alerts();
         return;
     }
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;

@@ -29,7 +29,6 @@ struct ScenarioHooks {
 
     // ---- Game subsystems not built yet ----
     void (*advance_tutorial_script)() = nullptr;
-    void (*run_military_alerts)() = nullptr;
     // The siege AI's invasion slots: the next slot after the current one (after 49 comes 1),
     // reset for the entry marker; making one current; its ten bytes of slot data.
     int32_t (*open_invasion_slot)(int32_t entry_marker) = nullptr;
@@ -43,6 +42,9 @@ struct ScenarioHooks {
     // A tribe of `count` chimps; answers its row, 0 when none was made.
     int32_t (*spawn_tribe)(int32_t counter, int32_t kind, int32_t x, int32_t y, int32_t player,
                            int32_t type, int32_t count) = nullptr;
+    // A scripted wave's troops on (x, y), handed to the computer lords' groups.
+    void (*spawn_ai_troops)(int32_t x, int32_t y, int32_t player, int32_t type, int32_t count,
+                            int32_t colour) = nullptr;
     // Goal queries of the local player's map.
     bool (*sealed_from_enemies)(int32_t player) = nullptr;
     bool (*wolves_alive)() = nullptr;
@@ -50,10 +52,11 @@ struct ScenarioHooks {
     // Goals 18 and 19: the idle cattle farms, the inns that serve.
     int32_t (*structures_for_goal)(int32_t goal) = nullptr;
     int32_t (*ale_coverage_percent)(int32_t player) = nullptr;
-    // Effects: the kind, the local player and the record's amount (clamped by the processor).
-    // Answers false when what the effect needs is missing from the map (no farm, no signpost,
-    // no food), so that nothing is announced.
-    bool (*effect)(int32_t kind, int32_t player, int32_t amount) = nullptr;
+    // Effects: the kind, the local player and the record's amount (clamped by the processor);
+    // `called` when the player called the event himself on a Just-build map. Answers false when
+    // what the effect needs is missing from the map (no farm, no signpost, no food), so that
+    // nothing is announced.
+    bool (*effect)(int32_t kind, int32_t player, int32_t amount, bool called) = nullptr;
     // The keeps' surroundings start to clear a month before an arrival.
     void (*start_keep_clearing)() = nullptr;
     // The fire's warning names the well or water pot the player has, if any.
@@ -101,3 +104,25 @@ GoalCount evaluate_scenario_goals(int32_t index);
 // The player won a map game and chose to play on: the game is undecided again, its goals are
 // off, and a record next month lets the processor run on.
 void play_on_after_win();
+
+// A game decided for the local player: its result, the end countdown, the decided overlay and
+// the panels and selection put back.
+void decide_scenario_game(int32_t result);
+// A decided game counts down, then leaves for its end view.
+void count_down_decided_game();
+// An event the player called on a Just-build map, for the local player: the processor's effect
+// and timers, without a record, a repeat or an announcement. False when its condition fails.
+bool perform_called_event(int32_t kind, int32_t amount);
+
+// Arrivals grow with the difficulty: 50, 100, 140 or 200 percent.
+int32_t arrival_difficulty_percent();
+// The next invasion slot, made ready for the player's troops, whose entry the slot picks.
+int32_t open_invasion_slot_for(int32_t player);
+// Siege engines are the siege AI's to build: their count waits in the slot's data, which holds
+// no more than a byte's worth of each.
+void add_invasion_engines(int32_t slot, int32_t byte, int32_t n);
+// The troops of an arrival's 25 slots for the player, each count scaled by `percent`: engines
+// into the slot's data, the others in batches at the entry's spawn positions in turn.
+// `tribes` counts the tribes made and `position` the next spawn position, across calls.
+void spawn_arrival_troops(const std::array<int32_t, kEventTroopSlots>& troops, int32_t player,
+                          int32_t slot, int32_t percent, int32_t& tribes, int32_t& position);

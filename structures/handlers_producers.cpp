@@ -29,6 +29,7 @@ constexpr int32_t kMeatPileBase = 19;
 constexpr int16_t kDogWait = 400;
 constexpr int16_t kOxWait = 300;
 constexpr int32_t kOxEvery = 100;
+constexpr int32_t kTetherStoneShown = 8;  // an ox's load: the tether holds no more
 constexpr int32_t kIronHeld = 8;
 constexpr int32_t kIronIdleAt = 7;
 constexpr int32_t kIronPileBase = 162;
@@ -360,7 +361,9 @@ void tick_oxen_base() {
     const int32_t row = current_structure;
     Structure& s = structure_table[row];
     s.work_state = 0;
-    const int32_t look = structure_type_props(s.type).graphic + 4 * s.goods[GOODS_STONE];
+    // A row from a file may hold any amount; the pictures run from an empty tether to a full one.
+    const int32_t stone = std::clamp(s.goods[GOODS_STONE], 0, kTetherStoneShown);
+    const int32_t look = structure_type_props(s.type).graphic + 4 * stone;
     if (look != s.drawn_look) {
         world_map.refresh_structure_tiles(row);
         s.drawn_look = int16_t(look);

@@ -16,7 +16,5 @@ bool site_attached_square(int32_t kind, int32_t facing_index, int32_t n, SiteSqu
 // cell itself would carry the item, or it would not.
 constexpr int32_t kPreviewMarkFile = 12;
 constexpr int32_t kPreviewMarkMayUse = 1, kPreviewMarkMayNot = 20;
-// Marks a tile of the preview layer as a pending marker's, not the cursor's.
-constexpr uint16_t kPreviewMarkerFlag = 0x8000;
 // The facing a preview is drawn without.
 constexpr int32_t kPreviewNoFacing = 15;

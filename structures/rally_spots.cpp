@@ -6,6 +6,7 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/rally_spiral.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
@@ -13,21 +14,6 @@
 #include "world/world_map.h"
 
 namespace {
-
-// 49 tiles round a point, nearest rows first.
-// clang-format off
-constexpr std::array<TilePoint16, 49> kSpiral = {{
-    {0, 0}, {1, 0}, {-1, 0}, {2, 0}, {-2, 0},
-    {0, 1}, {1, 1}, {-1, 1}, {2, 1}, {-2, 1},
-    {0, -1}, {1, -1}, {-1, -1}, {2, -1}, {-2, -1},
-    {0, 2}, {1, 2}, {-1, 2}, {2, 2}, {-2, 2},
-    {0, -2}, {1, -2}, {-1, -2}, {2, -2}, {-2, -2},
-    {-3, -2}, {-3, -1}, {-3, 0}, {-3, 1}, {-3, 2},
-    {3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2},
-    {-3, -3}, {-2, -3}, {-1, -3}, {0, -3}, {1, -3}, {2, -3}, {3, -3},
-    {-3, 3}, {-2, 3}, {-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3},
-}};
-// clang-format on
 
 constexpr int32_t kFormationPlaces = 72;
 constexpr int32_t kGuildPlaces = 25;
@@ -42,10 +28,12 @@ int32_t region_of(int32_t x, int32_t y) {
 
 // Free when nobody stands there, when the asking chimp heads the tile, or while the asking
 // chimp is between two tiles.
+bool head_free_for(int32_t head, int32_t chimp, const Chimp& c) {
+    return c.sub_step != kStandingStill || head == 0 || head == chimp;
+}
+
 bool tile_free_for(int32_t x, int32_t y, int32_t chimp, const Chimp& c) {
-    if (c.sub_step != kStandingStill) return true;
-    const int32_t head = world_map.chimp_head_layer[size_t(row_start(y) + x)];
-    return head == 0 || head == chimp;
+    return head_free_for(world_map.chimp_head_layer[size_t(row_start(y) + x)], chimp, c);
 }
 
 bool place_usable(TilePoint16 p) {
@@ -61,12 +49,29 @@ struct Asker {
 
 // The spiral round the point from entry d; the tile must also be reachable for the player.
 bool walk_spiral(StructureTable& t, const Asker& a, TilePoint16 point, int32_t d) {
-    if (d < 0 || d >= int32_t(kSpiral.size())) return false;
+    if (d < 0 || d >= int32_t(kRallySpiral.size())) return false;
     const int32_t from = region_of(a.c.tile_x, a.c.tile_y);
-    for (size_t i = size_t(d); i < kSpiral.size(); ++i) {
-        const int32_t x = point.x + kSpiral[i].x, y = point.y + kSpiral[i].y;
-        if (!is_on_diamond(x, y) || !tile_free_for(x, y, a.chimp, a.c)) continue;
-        const int32_t to = region_of(x, y);
+    // The diamond has no dents: with the square's corners on it, so is every spot.
+    constexpr int32_t r = kRallySpiralRadius;
+    const bool square_on_map =
+        is_on_diamond(point.x - r, point.y - r) && is_on_diamond(point.x + r, point.y - r) &&
+        is_on_diamond(point.x - r, point.y + r) && is_on_diamond(point.x + r, point.y + r);
+    // Read once: for all the compiler knows, the route test in the loop could change them.
+    const bool moving = a.c.sub_step != kStandingStill;
+    const int32_t me = a.chimp;
+    std::array<int32_t, 2 * r + 1> starts{};  // row_start of the square's rows
+    if (square_on_map) {
+        for (int32_t dy = -r; dy <= r; ++dy)
+            starts[size_t(dy + r)] = row_start(point.y + dy);
+    }
+    for (size_t i = size_t(d); i < kRallySpiral.size(); ++i) {
+        const int32_t x = point.x + kRallySpiral[i].x, y = point.y + kRallySpiral[i].y;
+        if (!square_on_map && !is_on_diamond(x, y)) continue;
+        const size_t tile =
+            size_t((square_on_map ? starts[size_t(kRallySpiral[i].y + r)] : row_start(y)) + x);
+        const int32_t head = world_map.chimp_head_layer[tile];
+        if (!moving && head != 0 && head != me) continue;
+        const int32_t to = world_map.region_layer[tile];
         if (to == 0 || map_search.next_region_on_route(a.player, from, to, 0) == 0) continue;
         t.result_x = x;
         t.result_y = y;

@@ -140,6 +140,8 @@ namespace {
 constexpr int32_t kStructureSection = 1013;
 constexpr const char* kNoChimpRow = "a building names a chimp row that does not exist";
 constexpr const char* kOffTheMap = "a building stands off the map";
+// Far more of one kind than any store takes, and little enough that no sum of them overflows.
+constexpr int32_t kMostGoodsHeld = 65535;
 
 template <size_t N>
 bool all_rows_within(RowCheck& k, const char* field, const std::array<int16_t, N>& refs,
@@ -218,6 +220,14 @@ bool row_is_sound(const Structure& s, RowCheck k) {
     }
     for (int32_t tile : s.work_tiles) {
         if (!k.within("work_tiles", tile, 0, kTileCount - 1, kOffTheMap)) return false;
+    }
+    // A row's own random value picks its marks and looks; it was drawn from the 16-bit table.
+    if (!k.within("random", s.random, 0, UINT16_MAX, "a building's random value was never drawn"))
+        return false;
+    // The handlers sum the amounts and draw piles from them.
+    for (int32_t amount : s.goods) {
+        if (!k.within("goods", amount, 0, kMostGoodsHeld, "a building holds an impossible amount"))
+            return false;
     }
     return fire_and_gates_sound(s, k) && farm_words_sound(s, k);
 }

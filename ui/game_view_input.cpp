@@ -260,9 +260,17 @@ void leave_object_panel_on_click() {
     if (mouse.left_pressed) sm.switch_screen(VIEW_GAME, kObjectPanelLeaveDelayMs);
 }
 
+void show_hovered_type_busy(int32_t type, int32_t player) {
+    game_view_input.hover_busy_type = type;
+    game_view_input.hover_busy_owner = player;
+}
+
 int32_t panel_display_timer(int32_t row) {
     if (row <= 0 || row >= kStructureRows) return 0;
-    return game_view_input.panel_display_timers[size_t(row)];
+    const GameViewInput& g = game_view_input;
+    const bool hovered = g.hover_busy_type != 0 &&
+                         structure_table.is_finished_of(row, g.hover_busy_owner, g.hover_busy_type);
+    return std::max<int32_t>(g.panel_display_timers[size_t(row)], hovered ? 1 : 0);
 }
 
 void count_army_by_type() {

@@ -22,6 +22,9 @@ struct GameViewInput {
     // piles redrawn). Kept here by structure row: it is what this player looks at, so it never
     // enters the structure records that every machine must hold alike.
     std::array<int16_t, kStructureRows> panel_display_timers;
+    // The buildings of this type and owner the mouse hovers over this frame are shown busy too
+    // (type 0: none), for the same reason.
+    int32_t hover_busy_type, hover_busy_owner;
     // The times of the last frames, for the frame rate that the scrolling makes up for.
     std::array<uint32_t, 100> frame_times;
     int32_t frame_count;
@@ -67,5 +70,8 @@ void click_minimap_button(int32_t code);
 // First routine of the object panel view: a right press goes back to the game view at once, a
 // left press on the map 100 ms later (so the same click still reaches the map).
 void leave_object_panel_on_click();
+// Shows the player's finished buildings of the type busy while the mouse stays over one of them
+// (the hover asks again every frame); type 0 ends it.
+void show_hovered_type_busy(int32_t type, int32_t player);
 // The view timer of structure row `row` (0 when not shown as busy).
 int32_t panel_display_timer(int32_t row);

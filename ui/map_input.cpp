@@ -18,6 +18,7 @@
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
+#include "ui/object_clicks.h"
 #include "ui/order_speech.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
@@ -63,6 +64,12 @@ MapInput& in() {
 }
 int32_t local_slot() {
     return net_session.local_slot;
+}
+
+// The local player's troops picked on every machine (his shared selection).
+int32_t local_shared_selection() {
+    const int32_t slot = local_slot();
+    return slot >= 1 && slot <= 8 ? chimp_table.shared_selection_counts[size_t(slot - 1)] : 0;
 }
 int32_t scan_limit() {
     return std::clamp(chimp_table.row_limit, 0, kChimpRows - 1);
@@ -1034,9 +1041,7 @@ void handle_map_selection_and_orders() {
     if (m.state == MAP_INPUT_TROOPS) count_selection_by_type();
     const PlayerRecord& me = players[std::clamp(local_slot(), 0, kPlayerRows - 1)];
     if ((me.lord_killed && net_session.net_mode == NET_MODE_SINGLE) || me.game_result) return;
-    const int32_t shared = local_slot() >= 1 && local_slot() <= 8
-                               ? chimp_table.shared_selection_counts[size_t(local_slot() - 1)]
-                               : 0;
+    const int32_t shared = local_shared_selection();
     if (m.state == MAP_INPUT_TROOPS && shared == 0 && s.selection_count == 0) {
         drop_selection();
         return;
@@ -1232,6 +1237,8 @@ void show_start_notices() {
 }
 
 void handle_map_clicks() {
+    // What the mouse hovered over last frame is asked for afresh.
+    show_hovered_type_busy(0, 0);
     if (net_session.splinter_state != 0) return;
     show_start_notices();
     apply_right_gesture();
@@ -1248,4 +1255,6 @@ void handle_map_clicks() {
     // The right button both turns the view and ends this placement: a release after a gesture
     // only ends the gesture.
     if (mouse.right_released && placement_mode == 106 && !g.gesture_used) placement_mode = 0;
+    if (!mouse.left_down && local_shared_selection() == 0)
+        click_structure_anyone(map_view.picked_structure);
 }

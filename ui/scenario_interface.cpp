@@ -44,8 +44,6 @@ constexpr int32_t kHumanFaceFrame = 539, kLordFaceFrame = 522;
 constexpr int32_t kShieldLeft = 80, kShieldAbove = 48;
 constexpr const char* kSpeechFolder = "fx\\speech\\";
 constexpr uint32_t kAnnouncementSpeechFlags = 0xE0000001;
-constexpr int32_t kInvasionSlots = 49;
-constexpr int32_t kSignposts = 8;
 
 PanelManager& announcement_layer() {
     return panel_manager_layer1;
@@ -166,32 +164,6 @@ void restore_game_panel() {
     sm.switch_screen(VIEW_GAME, 0);
 }
 
-// The siege AI keeps the invasion slots once it exists; until then a slot only remembers the
-// signpost its troops come in at.
-struct InvasionEntries {
-    int32_t current = 0;
-    std::array<int32_t, kInvasionSlots + 1> entry{};
-} invasion_entries;
-
-int32_t open_invasion_slot(int32_t entry_marker) {
-    InvasionEntries& e = invasion_entries;
-    e.current = e.current % kInvasionSlots + 1;
-    e.entry[size_t(e.current)] = entry_marker;
-    return e.current;
-}
-
-// A marker naming one of the map's signposts picks it, any other the first.
-bool entry_spawn_tile(int32_t slot, int32_t, int32_t& x, int32_t& y) {
-    if (slot < 1 || slot > kInvasionSlots) return false;
-    const int32_t signposts = std::min(players.count_signposts(), kSignposts);
-    if (signposts == 0) return false;
-    const int32_t marker = invasion_entries.entry[size_t(slot)];
-    const int32_t k = marker >= 1 && marker <= signposts ? marker - 1 : 0;
-    x = players.game_state.signpost_points[size_t(4 * k)];
-    y = players.game_state.signpost_points[size_t(4 * k + 1)];
-    return x > 0 || y > 0;
-}
-
 }  // namespace
 
 void install_scenario_hooks() {
@@ -200,10 +172,10 @@ void install_scenario_hooks() {
     announcement_hooks.show = show_announcement;
     announcement_hooks.close = close_announcement;
     announcement_queue = {};
-    invasion_entries = {};
 
+    // The game's own hooks are the simulation's, set with the global objects; these are the
+    // interface's.
     ScenarioHooks& h = scenario_hooks;
-    h = {};
     h.announce = announce;
     h.announcement_busy = [] {
         return video_player.slot_open(kVideoSlot) || announcement_queue.count > 0;
@@ -218,13 +190,6 @@ void install_scenario_hooks() {
         clear_selection();
     };
     h.play_fx = [](int32_t fx) { fx_manager.play_fx(fx); };
-    h.open_invasion_slot = open_invasion_slot;
-    h.entry_spawn_tile = entry_spawn_tile;
-    h.spawn_tribe = [](int32_t counter, int32_t kind, int32_t x, int32_t y, int32_t player,
-                       int32_t type, int32_t count) {
-        return tribe_table.spawn_tribe(counter, kind, x, y, player, type, 0, count, 0);
-    };
-    h.tile_in_play_area = [](int32_t x, int32_t y) { return map_rows.is_tile_in_play_area(x, y); };
 
     lord_speech_hooks.queue_lord_message = [](int32_t player, int32_t lord, int32_t message) {
         queue_lord_message(player, lord, message, interface_now());

@@ -8,6 +8,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/video/video_player.h"
 #include "rules/players.h"
+#include "ui/called_invasion_popups.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
@@ -172,6 +173,9 @@ void on_key_down(int32_t vk) {
             break;
         case VK_TAB:
             cycle_game_panel_state();
+            break;
+        case VK_F1:
+            if (may_call_invasions(keyboard_state.shift != 0)) open_troop_event_panel(0);
             break;
         case 'V':
             if (screen_manager.is_map_view() && !mouse.right_down) {

@@ -244,6 +244,7 @@ bool is_gate(int32_t type) {
 }
 
 void convert_always(WorldMap& w) {
+    w.clear_preview_marks();
     for (int32_t t = 0; t < kTileCount; ++t) {
         const size_t i = size_t(t);
         if ((w.tile_flags16_layer[i] & kGateMark) &&

@@ -180,6 +180,11 @@ void WorldMap::request_world_refresh() {
     mark_all_tiles_for_refresh();
 }
 
+void WorldMap::clear_preview_marks() {
+    for (uint16_t& flags : tile_flags16_layer)
+        flags &= uint16_t(~kPreviewMarkerFlag);
+}
+
 void WorldMap::recount_moat_site_limit() {
     moat_site_limit = 0;
     for (int32_t row = kMoatSiteRows - 1; row >= 1; --row) {

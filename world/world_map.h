@@ -77,6 +77,8 @@ constexpr int32_t kMaxEmitters = 1000;
 constexpr int32_t kBlocksPerSide = 40;  // the refreshers' 10 by 10 tile blocks
 constexpr int32_t kPlainHeight = 8;     // plain ground after a reset
 constexpr int32_t kNoPendingRotation = 8;
+// Marks a tile of the preview layer as a pending marker's, not the cursor's.
+constexpr uint16_t kPreviewMarkerFlag = 0x8000;
 
 // Build kinds of wall lines.
 constexpr int32_t BUILD_WALL = 25;
@@ -128,7 +130,7 @@ struct WorldMap {
     TileLayer<uint8_t> owner_layer;
     TileLayer<uint8_t> shade_layer;
     TileLayer<uint8_t> display_height_layer;
-    TileLayer<uint16_t> tile_flags16_layer;
+    TileLayer<uint16_t> tile_flags16_layer;  // bit kPreviewMarkerFlag is view state
     // Walls count their lost height here; on a farm's field tiles it is the crop state instead.
     TileLayer<int8_t> damage_layer;
     TileLayer<int16_t> macro_tile_layer;
@@ -248,6 +250,9 @@ struct WorldMap {
     void request_world_refresh();
     void recount_moat_site_limit();
     void prepare_world_after_load();
+    // Drops every tile's pending-marker preview bit: a saved or loaded file never carries it,
+    // since the preview picture it goes with lasts one frame and is not stored.
+    void clear_preview_marks();
     // A saved game carried on: prepared as any loaded map, but it keeps what the game held that
     // the map alone does not give back, so that it runs on as the unbroken game would.
     void prepare_saved_game_after_load();

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "frontend/game_start.h"
 #include "net/chore.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tools/datagen/maps.h"
 #include "tools/harness/harness.h"
@@ -57,7 +60,7 @@ TEST(HarnessScript, RefusesALineThatDoesNotReadAndSaysWhich) {
         {"0 0 SET_TAX 1\n", "line 1: player must be"},
         {"0 9 SET_TAX 1\n", "line 1: player must be"},
         {"0 1 NO_SUCH_CHORE\n", "line 1: 'NO_SUCH_CHORE' is no chore"},
-        {"0 1 120\n", "line 1: '120' is no chore"},
+        {"0 1 122\n", "line 1: '122' is no chore"},
         // Session chores do not wait for a turn; a script cannot replay them.
         {"0 1 JOIN_SESSION\n", "line 1: 'JOIN_SESSION' is no chore"},
         {"0 1 SET_TAX 1 2 3 4 5 6 7\n", "line 1: at most 6 fields"},
@@ -116,6 +119,40 @@ TEST(HarnessGame, EachScriptPlayersChoresAreAppliedAsHis) {
         EXPECT_EQ(structure_table.owner(row), c.owner) << c.x << ", " << c.y;
     }
     EXPECT_EQ(net_session.local_slot, 1) << "the local seat is given back";
+    destroy_global_objects();
+}
+
+// On a Just-build map the popup's calls are chores: the bandits and the army come at their
+// turn at the signpost, and the army drops the map's dated records.
+TEST(HarnessGame, CalledBanditsAndArmiesComeAtTheirTurn) {
+    std::vector<harness::ScriptLine> script;
+    std::string error;
+    ASSERT_TRUE(
+        harness::parse_script("1 1 CALL_EVENT 146 10\n"
+                              "2 1 SEND_CALLED_ARMY 1 4 15 17 3\n",
+                              script, error))
+        << error;
+    harness::StartOptions options;
+    options.kind = harness::GameKind::just_build;
+    ASSERT_TRUE(harness::start_game("Highlands", options));
+    ScenarioEvent& later = scenario.events[0];
+    later.init_troops();
+    later.year = players.game_state.game_year + 2;
+    scenario.event_count = 1;
+    const auto troops_of = [](int32_t player, int32_t type) {
+        int32_t n = 0;
+        for (int32_t row = 1; row < kChimpRows; ++row)
+            n += chimp_table[row].status != 0 && chimp_table[row].player == player &&
+                 chimp_table[row].type == type;
+        return n;
+    };
+    for (int32_t turn = 0; turn < 3; ++turn)
+        harness::run_turn(script);
+    EXPECT_EQ(troops_of(8, CHIMP_MACEMAN), 11);
+    EXPECT_EQ(troops_of(3, CHIMP_MACEMAN), 15);
+    EXPECT_EQ(troops_of(3, CHIMP_SLAVE), 3);
+    EXPECT_EQ(scenario.event_count, 0);
+    EXPECT_EQ(net_session.refusals, (decltype(net_session.refusals){}));
     destroy_global_objects();
 }
 

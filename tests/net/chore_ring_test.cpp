@@ -195,10 +195,10 @@ TEST_F(ChoreRingTest, WireLengthAgainstThePayloadSize) {
     // Nothing at all: the level reads as 0.
     net_session.store_received_chore(CHORE_SET_TAX, kPeerId, 10, {});
     // Types that name no chore are neither issued nor handled.
-    for (int32_t type : {-1, 0, 1, 30, 111, 120})
+    for (int32_t type : {-1, 0, 1, 30, 111, int32_t(CHORE_TYPE_COUNT)})
         EXPECT_FALSE(net_session.issue_chore(type));
     EXPECT_TRUE(sent_packets.empty());
-    for (int32_t type : {0, 1, 8, 108, 120, 125, 255})
+    for (int32_t type : {0, 1, 8, 108, int32_t(CHORE_TYPE_COUNT), 125, 255})
         net_session.store_received_chore(type, kPeerId, 10, {});
     EXPECT_EQ(refusals(ChoreRefusal::unknown_type), 7);
     net_session.run_due_chores();

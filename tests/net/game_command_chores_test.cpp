@@ -6,6 +6,8 @@
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "structures/structure_types.h"
 #include "tests/net/chore_fixture.h"
 #include "world/map_search.h"
@@ -124,6 +126,34 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
         EXPECT_EQ(net_session.refusals, (decltype(net_session.refusals){}));
         net_session.refusals = {};
     }
+}
+
+// On a Just-build map the popup's army travels whole and the events with their amounts; the
+// army the popup assembled is the one that arrives.
+TEST_F(GameCommandTest, CalledArmiesAndEventsArriveOnJustBuildMaps) {
+    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    scenario_saved_state.scenario_type = SCN_TYPE_JUST_BUILD;
+    ScenarioEvent& army = scenario.scratch_troops;
+    army.init_troops();
+    army.arrival.troops[4] = 50;
+    army.arrival.troops[23] = 10;
+    army.arrival.side = 1;
+    issue_and_apply(CHORE_SEND_CALLED_ARMY, {1});
+    EXPECT_EQ(calls_named("launch_scratch_invasion").size(), 1u);
+    EXPECT_EQ(army.arrival.troops[4], 50);
+    EXPECT_EQ(army.arrival.troops[23], 10);
+    EXPECT_EQ(army.arrival.side, 1);
+    EXPECT_EQ(scenario.scratch_troop_total, 60);
+    for (const auto& [control, amount] : {std::pair{146, 50}, {139, 1}, {133, 0}, {179, 10}}) {
+        issue_and_apply(CHORE_CALL_EVENT, {control, amount});
+        EXPECT_EQ(calls_named("carry_out_called_event"),
+                  (std::vector<ServiceCall>{{"carry_out_called_event", {control, amount}}}));
+    }
+    EXPECT_EQ(net_session.refusals, (decltype(net_session.refusals){}));
+    // Any other kind of map calls nothing.
+    scenario_saved_state.scenario_type = SCN_TYPE_ECONOMIC;
+    issue_and_apply(CHORE_CALL_EVENT, {146, 50});
+    EXPECT_TRUE(calls_named("carry_out_called_event").empty());
 }
 
 TEST_F(GameCommandTest, PlacementValueAndTheSharedSetArriveWithTheirCommands) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "net/chore_fields.h"
+#include "rules/scenario.h"
 #include "tests/net/chore_fixture.h"
 
 namespace {
@@ -14,6 +15,19 @@ std::vector<uint8_t> payload(std::initializer_list<std::pair<int64_t, int>> fiel
     for (const auto& [value, width] : fields)
         for (int i = 0; i < width; ++i)
             bytes.push_back(uint8_t(uint64_t(value) >> (8 * i)));
+    return bytes;
+}
+
+// A called army: the 25 slot counts, then the side.
+std::vector<uint8_t> army(std::initializer_list<std::pair<size_t, int32_t>> counts, int32_t side) {
+    std::vector<std::pair<int64_t, int>> fields(kEventTroopSlots, {0, 4});
+    for (const auto& [slot, n] : counts)
+        fields[slot].first = n;
+    std::vector<uint8_t> bytes;
+    for (const auto& [value, width] : fields)
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(uint8_t(uint64_t(value) >> (8 * i)));
+    bytes.push_back(uint8_t(side));
     return bytes;
 }
 
@@ -141,6 +155,17 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
          R::bad_payload},
         {"power on a tile past the map", CHORE_USE_POWER, payload({{1, 2}, {90000, 4}, {2, 2}}),
          R::bad_payload},
+        {"army side 2", CHORE_SEND_CALLED_ARMY, army({{0, 10}}, 2), R::bad_payload},
+        {"army slot past its most", CHORE_SEND_CALLED_ARMY, army({{6, 51}}, 0), R::bad_payload},
+        {"army of a negative count", CHORE_SEND_CALLED_ARMY, army({{0, -1}}, 0), R::bad_payload},
+        {"army past 500", CHORE_SEND_CALLED_ARMY, army({{0, 200}, {2, 200}, {16, 101}}, 1),
+         R::bad_payload},
+        {"army in a lord game", CHORE_SEND_CALLED_ARMY, army({{0, 10}}, 0), R::bad_payload},
+        {"event control 140", CHORE_CALL_EVENT, payload({{140, 2}, {0, 1}}), R::bad_payload},
+        {"bandits 51", CHORE_CALL_EVENT, payload({{146, 2}, {51, 1}}), R::bad_payload},
+        {"plague 0", CHORE_CALL_EVENT, payload({{139, 2}, {0, 1}}), R::bad_payload},
+        {"fair with an amount", CHORE_CALL_EVENT, payload({{133, 2}, {1, 1}}), R::bad_payload},
+        {"event in a lord game", CHORE_CALL_EVENT, payload({{146, 2}, {50, 1}}), R::bad_payload},
         {"long payload", CHORE_SET_TAX, payload({{3, 1}, {0, 1}}), R::long_payload},
         {"long payload", CHORE_RECRUIT, payload({{22, 1}, {6, 2}, {0, 1}}), R::long_payload},
     };

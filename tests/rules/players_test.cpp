@@ -307,7 +307,7 @@ TEST_F(PlayersFileTest, TheFourSectionsComeBackByteForByte) {
     for (int32_t i = 0; i < 300; ++i)
         players.add_to_control_group(i % 10, 50 + i, i * 3);
     players[8].enemy_list[2499] = -7;
-    players[8].ai_14496[23] = 0xAB;
+    players[8].ai_14500[19] = 0xAB;
     players.game_state.network_start_troops.back() = 42;
     players.game_state.event_kind_fired[31] = 1200;
     players.update_step = 199;

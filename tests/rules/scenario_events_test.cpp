@@ -57,7 +57,7 @@ protected:
         };
         h.open_invasion_slot = [](int32_t) { return ++rec->slots_opened; };
         h.invasion_slot_data = [](int32_t) { return rec->slot_data.data(); };
-        h.effect = [](int32_t kind, int32_t, int32_t) {
+        h.effect = [](int32_t kind, int32_t, int32_t, bool) {
             rec->effects.push_back(kind);
             return true;
         };
@@ -429,7 +429,7 @@ TEST_F(ScenarioEventsTest, CalendarRemindersComeOnTheFirstAndLastShortSteps) {
 
 TEST_F(ScenarioEventsTest, EventAmountsAreClampedBeforeTheyDriveALoop) {
     static int32_t amount_seen = -1;
-    scenario_hooks.effect = [](int32_t, int32_t, int32_t amount) {
+    scenario_hooks.effect = [](int32_t, int32_t, int32_t amount, bool) {
         amount_seen = amount;
         return true;
     };

@@ -51,6 +51,15 @@ protected:
         players[1].key_structures[1].structure = 0;
         first_row = 4;
     }
+    // A map game whose player holds ten pitch and has just begun dragging a ditch line.
+    static void begin_ditch_line() {
+        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        net_session.local_slot = 1;
+        storage(1, STRUCT_GOODS_YARD, GOODS_PITCH, 10);
+        first_row = 2;
+        placement_undo.clear();
+        placement_undo.record_tile_change();
+    }
 };
 
 void build(int32_t kind, int32_t facing = 0, int32_t x = kX, int32_t y = kY) {
@@ -314,12 +323,7 @@ TEST_F(PlacementTest, TheUndoNamesTheMainBuildingOfAMultiRecordItem) {
 // The undo's cells come from the wire, so a ditch of another player among them stays, and a
 // claimed count beyond the ditches taken up refunds nothing more.
 TEST_F(PlacementTest, TheUndoTakesBackTheDitchesOfALineAndTheirPitch) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
-    net_session.local_slot = 1;
-    storage(1, STRUCT_GOODS_YARD, GOODS_PITCH, 10);
-    first_row = 2;
-    placement_undo.clear();
-    placement_undo.record_tile_change();
+    begin_ditch_line();
     EXPECT_EQ(placement_undo.countdown, PlacementUndo::kLifeTicks);
     placement_undo.tick();  // no ditch has come yet: the line is still waited for
     EXPECT_GT(placement_undo.countdown, 0);
@@ -356,6 +360,24 @@ TEST_F(PlacementTest, TheUndoTakesBackTheDitchesOfALineAndTheirPitch) {
     world_map.remove_pitch_ditch(world_map.find_pitch_ditch(tile(kX + 1, kY + 10)));
     placement_undo.tick();
     EXPECT_EQ(placement_undo.countdown, 0);
+}
+
+// A line's refund is all the pitch it cost: twenty ditches were paid with five.
+TEST_F(PlacementTest, TwentyDitchesTakenBackGiveBackFivePitch) {
+    begin_ditch_line();
+    for (int32_t x = 0; x < 20; ++x) {
+        build(99, 0, kX + x % 10, kY + x / 10);
+        ASSERT_EQ(world_map.site_refused, 0) << x;
+    }
+    ASSERT_EQ(stock(GOODS_PITCH), 5);
+    ASSERT_EQ(placement_undo.cell_count, 20);
+    placement_undo.apply_cells = placement_undo.cells;
+    placement_undo.undo_pitch_ditch(1, placement_undo.cell_count, placement_undo.amount);
+    EXPECT_EQ(stock(GOODS_PITCH), 10);
+    for (int32_t x = 0; x < 20; ++x) {
+        EXPECT_FALSE(world_map.logic_layer[size_t(tile(kX + x % 10, kY + x / 10))] & LOGIC_PITCH)
+            << x;
+    }
 }
 
 TEST_F(PlacementTest, FarmLayoutsTakeTurns) {

@@ -93,6 +93,19 @@ TEST_F(RallySpotsTest, TheSpiralFromTheGroupsCount) {
     EXPECT_TRUE(result() == (TilePoint16{201, 200}));
 }
 
+// A point at the diamond's top corner: the spots off the map, rows above the first among them,
+// are passed over and the spiral goes on to the next row.
+TEST_F(RallySpotsTest, SpotsOffTheDiamondArePassedOver) {
+    players[1].group_points[2] = {199, 0};
+    for (const TilePoint16 t : {TilePoint16{199, 0}, {200, 0}, {199, 1}, {200, 1}})
+        set_region(t.x, t.y, 1);
+    stand(kOther, 199, 0);
+    stand(kOther + 1, 200, 0);
+    players[1].group_fill[2] = 0;
+    EXPECT_EQ(structure_table.find_rally_spot(1, 2, kAsker), 1);
+    EXPECT_TRUE(result() == (TilePoint16{199, 1}));
+}
+
 TEST_F(RallySpotsTest, AMemberOnItsOwnSpotStays) {
     players[1].group_points[0] = kPoint;
     stand(kAsker, 200, 200);

@@ -62,9 +62,45 @@ void fill_sound_row(int32_t row) {
     s.fired_by = 8;
     for (size_t i = 0; i < s.work_tiles.size(); ++i)
         s.work_tiles[i] = int32_t(i * 2000);
+    for (size_t k = 0; k < s.goods.size(); ++k)
+        s.goods[k] = int32_t(k * 2730);
+    s.random = 65535;
 }
 
 using Bytes = std::vector<uint8_t>;
+
+// The words a load lets through as they are (phases, steps, counters, looks, timers) index the
+// handlers' frame tables: a row of every type filled with stray values, its references made
+// sound as a load demands, ticks without reaching outside any table (the sanitizer build).
+TEST_F(StructureFileTest, StrayWordsOfALoadedRowStayInsideTheHandlersTables) {
+    for (const uint8_t fill : {uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF), uint8_t(0)}) {
+        for (int32_t type = 0; type < kStructureTypeCount; ++type) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " fill " << int32_t(fill));
+            structure_table.clear_rows();
+            fill_sound_row(77);
+            Structure& s = structure_table[77];
+            auto* bytes = reinterpret_cast<uint8_t*>(&s);
+            const Structure sound = s;
+            std::memset(bytes, fill, sizeof s);
+            // What the load check refuses stays as the sound row has it.
+            s.state = sound.state, s.owner = sound.owner, s.size = sound.size;
+            s.tile_x = sound.tile_x, s.tile_y = sound.tile_y, s.tile_index = sound.tile_index;
+            s.access_x = sound.access_x, s.access_y = sound.access_y;
+            s.linked_structure = sound.linked_structure, s.linked_chimp = sound.linked_chimp;
+            s.animal = sound.animal, s.camp_tribe = sound.camp_tribe;
+            s.goods_kind = sound.goods_kind, s.worker = sound.worker, s.attached = sound.attached;
+            s.tower_engine = sound.tower_engine, s.fired_by = sound.fired_by;
+            s.work_tiles = sound.work_tiles, s.gate_passage = 0, s.max_hit_points = 100;
+            s.goods.fill(fill == 0 ? 0 : 65535);
+            s.random = fill == 0 ? 0 : 65535;
+            s.variant = type == STRUCT_DRAWBRIDGE ? 2 : s.variant;
+            s.type = int16_t(type);
+            structure_table.row_limit = 78;
+            for (int32_t t = 0; t < 3; ++t)
+                tick();
+        }
+    }
+}
 
 // A small file: the structure rows alone, closed by the list's end row.
 std::span<const SectionRow> structure_rows_section() {
@@ -141,6 +177,9 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"ox", [](Structure& s) { s.animal = -5; }},
         {"camp tribe", [](Structure& s) { s.camp_tribe = 1250; }},
         {"goods kind", [](Structure& s) { s.goods_kind = 25; }},
+        {"goods held", [](Structure& s) { s.goods[GOODS_STONE] = -1; }},
+        {"random value", [](Structure& s) { s.random = -3; }},
+        {"more goods than any store", [](Structure& s) { s.goods[GOODS_BREAD] = 65536; }},
         {"work tile", [](Structure& s) { s.work_tiles[35] = kTileCount; }},
         {"no footprint", [](Structure& s) { s.size = 0; }},
         {"fire by no player", [](Structure& s) { s.fired_by = 9; }},

@@ -1,12 +1,18 @@
 // The workshops at work: cycle lengths by product and game kind with the sounds of a cycle, the
-// door that stays open while it fades, smoke and forge, and products a workshop does not make.
+// door that stays open while it fades, smoke and forge, products a workshop does not make, and a
+// door that fades alike however a machine groups its ticks into frames.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
 #include "tests/structures/sound_recorder.h"
 #include "tests/structures/structure_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -129,6 +135,61 @@ TEST_F(WorkshopTest, AProductNotItsOwnRunsNoProgramButKeepsTheDoor) {
     s.product = GOODS_BOWS;
     work(row);
     EXPECT_NE(s.anim_frame, 77);
+}
+
+// The brewer works only while his door shows him inside, and that drives the checksummed step
+// timer: a machine that runs two ticks in a frame must see the same door, tick by tick, as one
+// that runs one.
+int32_t brewery_row;
+int32_t brewery_ticks;
+
+void brewery_tick() {
+    Structure& s = structure_table[brewery_row];
+    s.worker_here[0] = 1;
+    s.step_size = 1;
+    // In for thirty ticks, out for thirty: the door opens and fades again and again.
+    chimp_table[s.worker[0]].ai_status = int16_t(brewery_ticks % 60 < 30 ? 5 : 0);
+    structure_table.tick();
+    ++screen_manager.turn;
+    ++brewery_ticks;
+}
+
+int32_t ticks_per_frame;
+
+TEST_F(WorkshopTest, TheDoorFadesAlikeWithOneOrTwoTicksInAFrame) {
+    using Look = std::array<int32_t, 4>;  // door_fade, worker_inside, anim_step, work_cycles
+    auto play = [&](int32_t per_frame) {
+        SetUp();
+        LoopSteps steps{};
+        steps.play_time_reminders = steps.ally_request_tick = steps.keyboard_update =
+            steps.apply_pending_switch = steps.music_director = steps.receive_packets =
+                steps.autosave_tick = steps.tick_interface_redraw = steps.run_due_chores =
+                    steps.video_update = steps.tick_power_hint_flash = steps.watch_stalls = [] {};
+        steps.ticks_to_run = [](int32_t) { return ticks_per_frame; };
+        steps.run_game_tick = brewery_tick;
+        loop_steps = steps;
+        brewery_row = workshop(STRUCT_BREWERS_WORKSHOP, 0, 5);
+        brewery_ticks = 0;
+        ticks_per_frame = per_frame;
+        std::vector<Look> looks;
+        for (int32_t frame = 0; frame < 600 && brewery_ticks < 600; ++frame) {
+            run_frame();
+            const Structure& s = structure_table[brewery_row];
+            if (brewery_ticks % 2 == 0)
+                looks.push_back({s.door_fade, s.worker_inside, s.anim_step, s.work_cycles});
+        }
+        return looks;
+    };
+    const std::vector<Look> one = play(1), two = play(2);
+    ASSERT_EQ(one.size(), 300u);
+    ASSERT_EQ(one.size(), two.size());
+    int32_t fading = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i], two[i]) << "after tick " << 2 * (i + 1);
+        fading += one[i][0] > 0 && one[i][0] < 5;
+    }
+    EXPECT_GT(fading, 10) << "the door went through its fade";
+    EXPECT_GT(one.back()[2], 0) << "the brewer worked";
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ const std::array<const char*, kRecordedServiceCount> kServiceNames = {
      "resupply_tribe_siege_engines",
      "request_minimap_refresh",
      "play_fx_at",
-     "play_speech_file"}};
+     "play_speech_file",
+     "launch_scratch_invasion",
+     "carry_out_called_event"}};
 
 int32_t as_word(int32_t v) {
     return v;
@@ -153,6 +155,8 @@ void record_chore_services() {
     install<52>(&ChoreServices::request_minimap_refresh);
     install<53>(&ChoreServices::play_fx_at);
     install<54>(&ChoreServices::play_speech_file);
+    install<55>(&ChoreServices::launch_scratch_invasion);
+    install<56>(&ChoreServices::carry_out_called_event);
 }
 
 std::vector<ServiceCall> calls_named(const std::string& name) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-constexpr size_t kRecordedServiceCount = 55;
+constexpr size_t kRecordedServiceCount = 57;
 
 struct ServiceCall {
     std::string name;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/core/math_helper.h"
+#include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "rules/players.h"
@@ -19,6 +22,8 @@
 #include "ui/minimap_input.h"
 #include "ui/overlays.h"
 #include "ui/view.h"
+#include "world/fly_record.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -494,6 +499,72 @@ TEST_F(GameViewInputTest, AStoreShownByItsPanelStandsWithItsDoorOpen) {
         EXPECT_EQ(s.worker_inside, c.door_open) << c.what;
     }
     game_view_input.panel_display_timers.fill(0);
+}
+
+// The hover over a team mate's or an unmanned computer player's building shows that type busy
+// and, over a keep or the campground, raises its owner's flag. It runs on this machine alone, so
+// the flag takes a marker row without a serial and nothing checksummed or drawn at random moves.
+TEST_F(GameViewInputTest, TheHoverShowsAnotherPlayersFlagOnThisMachineAlone) {
+    NetSession& n = net_session;
+    n.local_slot = 1;
+    auto& teams = players.game_state.team_of_player;
+    teams[1] = teams[3] = 1, teams[2] = 2, teams[4] = 4;
+    n.slot_player_ids[2] = kNoPlayerId, n.computer_slots[2] = 1;  // a computer lord
+    n.slot_player_ids[3] = 33, n.slot_player_ids[4] = 44;         // an ally, a human enemy
+    struct Case {
+        const char* what;
+        int32_t owner, type;
+        bool left_held;
+        int32_t marker;  // the flag raised; 0 none
+        bool busy;
+    };
+    const Case cases[] = {
+        {"the left button held", 2, STRUCT_KEEP1, true, 0, false},
+        {"a computer lord's keep", 2, STRUCT_KEEP1, false, FLY_MARKER_KEEP, true},
+        {"the same keep again: one flag", 2, STRUCT_KEEP1, false, 0, true},
+        {"an ally's campground", 3, STRUCT_CAMPGROUND, false, FLY_MARKER_CAMP, true},
+        {"an ally's granary", 3, STRUCT_GRANARY, false, 0, true},
+        {"a human enemy's keep", 4, STRUCT_KEEP2, false, 0, false},
+        {"the player's own keep: no flag", 1, STRUCT_KEEP1, false, 0, true},
+    };
+    random_table.secondary_value = 4321;
+    int32_t x = 150;
+    for (const Case& c : cases) {
+        const int32_t row = structure_table.create_structure(c.owner, x, 150, 8, c.type, 3, 0, 0);
+        ASSERT_GT(row, 0) << c.what;
+        structure_table[row].state = STRUCT_STATE_FINISHED;
+        x += 12;
+        const RandomTable random_before = random_table;
+        n.compute_state_checksums(1);
+        const int32_t sum_before = n.reported_checksums[1];
+        std::vector<int32_t> flies_before;
+        for (const Fly& f : fly_table.rows)
+            flies_before.push_back(f.state == FLY_STATE_FREE ? 0 : f.type);
+
+        map_view.picked_structure = row;
+        frame(300, 200, c.left_held);
+        EXPECT_EQ(panel_display_timer(row) > 0, c.busy) << c.what;
+        int32_t raised = 0;
+        for (int32_t r = 1; r < kFlyRows; ++r) {
+            const Fly& f = fly_table.rows[size_t(r)];
+            if (f.state == FLY_STATE_FREE || flies_before[size_t(r)] != 0) continue;
+            EXPECT_LT(r, kReservedFlyRows) << c.what;
+            EXPECT_EQ(f.serial, 0) << c.what;
+            EXPECT_EQ(f.owner, c.owner) << c.what;
+            raised = f.type;
+        }
+        EXPECT_EQ(raised, c.marker) << c.what;
+        n.compute_state_checksums(1);
+        EXPECT_EQ(n.reported_checksums[1], sum_before) << c.what;
+        EXPECT_EQ(std::memcmp(&random_table, &random_before, sizeof random_before), 0) << c.what;
+        if (c.left_held) {
+            map_view.picked_structure = 0;
+            frame(300, 200, false);
+        }
+    }
+    map_view.picked_structure = 0;
+    frame(300, 200);
+    EXPECT_EQ(panel_display_timer(1), 0) << "the mouse moved off: nothing is busy";
 }
 
 // The arrow keys and the screen edges scroll by the scroller's speed in its direction; frames

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/section_hooks.h"
 #include "app/section_table.h"
 #include "tests/world/world_fixture.h"
 
@@ -136,6 +137,27 @@ TEST_F(WorldLoadTest, StoredSizeZeroMeansFourHundred) {
     EXPECT_EQ(world_map.map_size, 400);
     EXPECT_FALSE(world_map.logic_layer[size_t(map.tile(200, 200))] & LOGIC_OFF_MAP)
         << "the middle of the map is in play";
+}
+
+// The pending-marker bit goes with a one-frame preview picture that no file stores: a save leaves
+// it out, and a file that carries it anyway loads without it, the flag's other bits kept.
+TEST_F(WorldLoadTest, ThePreviewMarkerBitIsNeitherSavedNorLoaded) {
+    MapPainter map;
+    const size_t marked = size_t(map.tile(200, 200));
+    constexpr uint16_t kOtherFlags = 0x1010;
+    world_map.tile_flags16_layer[marked] = kPreviewMarkerFlag | kOtherFlags;
+    const SectionFileHooks kept = section_file_hooks;
+    install_section_file_hooks();
+    const bool saved = MapPainter::save(path("marked.map"), world_section_rows());
+    section_file_hooks = kept;
+    ASSERT_TRUE(saved);
+    world_map.tile_flags16_layer[marked] = 0;
+    ASSERT_EQ(section_file.read_all(world_section_rows()), SectionError::none);
+    EXPECT_EQ(world_map.tile_flags16_layer[marked], kOtherFlags) << "as stored";
+
+    world_map.tile_flags16_layer[marked] = kPreviewMarkerFlag | kOtherFlags;
+    world_map.convert_after_load(172, 172);
+    EXPECT_EQ(world_map.tile_flags16_layer[marked], kOtherFlags) << "as loaded";
 }
 
 TEST_F(WorldLoadTest, ConversionRunsOnlyTheStepsOfOlderVersions) {

@@ -18,6 +18,9 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "rules/game_tick.h"
+#include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tools/datagen/maps.h"
 #include "ui/screen_manager.h"
@@ -34,6 +37,16 @@ void share_rows(int32_t player, const std::vector<int32_t>& rows) {
         if (ChimpTable::valid_row(row))
             chimp_table.chore_chimp_set[size_t(row / 8)] |= uint8_t(1u << (row % 8));
     net_session.chore_args[0] = tribe_table.reserve_tribe_row(player);
+}
+
+// The army the call popup assembles: the side, then pairs of a troop slot and its count.
+void assemble_called_army(const std::vector<int32_t>& fields) {
+    ScenarioEvent& army = scenario.scratch_troops;
+    army.init_troops();
+    for (size_t i = 1; i + 1 < fields.size(); i += 2)
+        if (fields[i] >= 0 && fields[i] < kEventTroopSlots)
+            army.arrival.troops[size_t(fields[i])] = fields[i + 1];
+    net_session.chore_args[0] = fields.empty() ? 0 : fields[0];
 }
 
 // Player ids are arbitrary; what matters is that each script player holds its own slot.
@@ -154,7 +167,7 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::
 bool game_kind_by_name(const std::string& word, GameKind& kind) {
     for (const auto& [name, k] :
          {std::pair{"plain", GameKind::plain}, std::pair{"editor", GameKind::editor},
-          std::pair{"setup", GameKind::setup}}) {
+          std::pair{"setup", GameKind::setup}, std::pair{"justbuild", GameKind::just_build}}) {
         if (word != name) continue;
         kind = k;
         return true;
@@ -193,6 +206,12 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
         screen_manager.editor_simulate = 0;  // the editor's pause is off: the world lives
     } else if (options.kind == GameKind::setup && !start_setup_game(*map, options)) {
         return false;
+    } else if (options.kind == GameKind::just_build) {
+        if (!datagen::place_start_keeps(*map)) return false;
+        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        scenario_saved_state.scenario_type = SCN_TYPE_JUST_BUILD;
+        // As a map from the list starts: everyone fights alone, the computer's players together.
+        players.init_teams();
     }
     if (options.seat < 1 || options.seat > kScriptPlayers) return false;
     ns.local_slot = options.seat;
@@ -247,6 +266,8 @@ void run_turn(const std::vector<ScriptLine>& script) {
             ns.chore_args.fill(0);
             if (line.type == CHORE_SHARE_SELECTION) {
                 share_rows(player, line.fields);
+            } else if (line.type == CHORE_SEND_CALLED_ARMY) {
+                assemble_called_army(line.fields);
             } else {
                 for (size_t i = 0; i < line.fields.size() && i < ns.chore_args.size(); ++i)
                     ns.chore_args[i] = line.fields[i];

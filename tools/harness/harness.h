@@ -26,7 +26,8 @@ struct ScriptLine {
 
 // Reads a script: one chore a line, "turn player chore field...", the chore by its name (with
 // or without the CHORE_ prefix) or number; '#' starts a comment. SHARE_SELECTION takes the chimp
-// rows to share, and the harness keeps the tribe row for the player as the interface does. False,
+// rows to share, and the harness keeps the tribe row for the player as the interface does;
+// SEND_CALLED_ARMY takes the side and pairs of a troop slot and its count. False,
 // with the line and the reason in `error`, on the first line that does not read.
 bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
 
@@ -40,6 +41,9 @@ enum class GameKind {
     // A skirmish as the game set-up view starts it: every playing slot gets a keep at its start
     // position, the starting goods, gold and troops of the chosen level, and its team.
     setup,
+    // A map from the map list played alone as a Just-build scenario: the map's keeps and
+    // signpost stand, and the player may call armies and events.
+    just_build,
 };
 
 struct StartOptions {
@@ -55,7 +59,7 @@ struct StartOptions {
     int32_t seat = 1;
 };
 
-// Reads a game kind's name ("plain", "editor", "setup"); false for any other word.
+// Reads a game kind's name ("plain", "editor", "setup", "justbuild"); false for any other word.
 bool game_kind_by_name(const std::string& word, GameKind& kind);
 
 // A fresh headless game on the named generated map, in the map view, every script player in

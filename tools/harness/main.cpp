@@ -1,6 +1,6 @@
 // ombrevia-harness: runs a scripted game headless and prints its state checksums.
 //   ombrevia-harness --map NAME --script FILE --ticks N [--every K]
-//                    [--save-at K FILE]... [--load FILE] [--mode plain|editor|setup]
+//                    [--save-at K FILE]... [--load FILE] [--mode plain|editor|setup|justbuild]
 //                    [--players N] [--resources L] [--handicap H] [--lord SLOT LORD]...
 //                    [--team SLOT TEAM]...
 // Prints "turn T CAT=xxxxxxxx ..." after every K-th tick (and after the last), so two runs
@@ -34,6 +34,8 @@ int usage() {
         "building\n"
         "  --mode setup   a skirmish as the set-up view starts it: a keep on each player's start\n"
         "                 position, starting goods, gold and troops, teams\n"
+        "  --mode justbuild  the map played alone as a Just-build scenario: its keeps and\n"
+        "                 signpost stand, armies and events may be called\n"
         "  set-up options:\n"
         "  --players N        slots 1..N play (default: one per start position of the map)\n"
         "  --resources L      starting goods and gold, level 1..3 (default 2)\n"
