@@ -133,6 +133,23 @@ void staff_workshops() {
     }
 }
 
+// A fire set in the inn by another player, and the north tower brought down by hits until only
+// its ruin stands: the structure fire and the damage code of a played game do the rest, so the
+// inn burns on in the ticks and the ruin stays.
+void burn_and_batter() {
+    if (const int32_t inn = structure_table.find_structure_of_type(1, STRUCT_INN)) {
+        structure_table[inn].fire_guard = 0;
+        structure_table.set_structure_on_fire(inn, 2, 0);
+    }
+    constexpr int32_t kTowerX = 182, kTowerY = 182;
+    const int32_t tile = tile_of(kTowerX, kTowerY);
+    for (int32_t hit = 0; hit < 100 && world_map.structure_layer[size_t(tile)] != 0; ++hit) {
+        const int32_t row = world_map.structure_layer[size_t(tile)];
+        if (structure_table[row].type != STRUCT_TOWER1) break;
+        world_map.damage_tile(tile, kTowerX, kTowerY, 200, 0, 2, 0, 0);
+    }
+}
+
 // People of several kinds made by the chimp table, each walking to and fro between two tiles
 // through the game's own route finding and walking, in the players' colours.
 struct ShowWalker {
@@ -282,6 +299,7 @@ void paint_scene() {
         }
     place_walkers();
     start_flies();
+    burn_and_batter();
 }
 
 // The structures' moving parts, as their handlers will set them: workshop flags wave, the mill

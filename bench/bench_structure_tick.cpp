@@ -1,12 +1,15 @@
-// One structure tick over 1,999 finished rows of the workshops and the raw-material producers,
-// their first workers at work, against the same walk over the same rows retyped to a type whose
-// handler is empty: the handlers' own share of the tick. Time per tick.
+// One structure tick over 1,999 finished rows of the workshops, the raw-material producers and
+// the farms, their first workers at work, against the same walk over the same rows retyped to a
+// type whose handler is empty: the handlers' own share of the tick. Time per tick.
 #include <benchmark/benchmark.h>
+
+#include <iterator>
 
 #include "app/win_main.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
@@ -25,8 +28,20 @@ constexpr int32_t kWorking[] = {
     STRUCT_PITCH_DIGGER,
     STRUCT_HUNTERS_HUT,
     STRUCT_QUARRY,
+    STRUCT_WHEATFARM,
+    STRUCT_HOPSFARM,
+    STRUCT_APPLEFARM,
+    STRUCT_CATTLEFARM,
 };
 constexpr int32_t kEmptyHandlerType = STRUCT_HOUSE;
+
+// The wheat and hops farms draw a field tile a tick: their fields are the 6 by 6 tiles from the
+// farm's corner (the neighbours' footprints; the crops' pictures do not care).
+void lay_fields(Structure& s) {
+    if (s.type != STRUCT_WHEATFARM && s.type != STRUCT_HOPSFARM) return;
+    for (int32_t i = 0; i < 36; ++i)
+        s.work_tiles[size_t(i)] = row_start(s.tile_y + i / 6) + s.tile_x + i % 6;
+}
 
 void fill_table(bool empty_handlers) {
     construct_global_objects();
@@ -36,9 +51,10 @@ void fill_table(bool empty_handlers) {
     int32_t n = 0;
     for (int32_t y = 110; y < 290 && n < kStructureRows - 1; y += 4) {
         for (int32_t x = 110; x < 290 && n < kStructureRows - 1; x += 4) {
-            const int32_t type = kWorking[n % 13];
+            const int32_t type = kWorking[size_t(n) % std::size(kWorking)];
             const int32_t row = structure_table.create_structure(1 + n % 8, x, y, 8, type, 3, 0, 0);
             if (row == 0) continue;
+            lay_fields(structure_table[row]);
             // The floor's rows are the same rows, worker slots, timers and all, under a type
             // whose handler does nothing.
             if (empty_handlers) structure_table[row].type = kEmptyHandlerType;

@@ -46,7 +46,8 @@ to_view() {
   echo "no new view after the click at $1,$2" >&2
 }
 # Starts the game and goes through the title pages, Skirmish and the free skirmish's set-up into
-# a game on Riverlands with one computer lord and plentiful starting goods; $pid is the game.
+# a game with one computer lord and plentiful starting goods, on the map at layout row $1 of the
+# set-up's list (default 462, Riverlands; 422 is Islet); $pid is the game.
 start_skirmish() {
   cd "$data"
   ./ombrevia >"$out/log.txt" 2>&1 &
@@ -56,10 +57,15 @@ start_skirmish() {
   sleep 2; still
   to_view 226 205                             # Skirmish
   to_view 536 223                             # Free skirmish: the set-up view fades in
-  menu 664 462 1                              # Riverlands
+  menu 664 "${1:-462}" 1                       # the map
   menu 505 50 0.8; menu 62 263 0.5            # Lords: the first lord joins
   menu 589 463                                # the lord choice closes
   menu 295 294                                # plenty of starting resources
   to_view 692 565; sleep 2                    # Start
   xdotool mousemove 1000 300; sleep 0.5
+}
+# Thousandths of a screen rectangle (WxH+X+Y) in a colour, give or take 15 %.
+colour_share() {
+  convert "xwd:$out/fb/Xvfb_screen0" -crop "$1" +repage -fuzz 15% -fill white -opaque "$2" \
+    -fill black +opaque white -format "%[fx:int(mean*1000)]" info:
 }

@@ -91,6 +91,27 @@ bool is_farm_of(const Structure& s, int32_t owner, int32_t type) {
     return s.state != STRUCT_STATE_FREE && s.owner == owner && s.type == type;
 }
 
+// Blight on one kind of field: young crops leave bare ground, grown ones die, and the farm waits
+// before it looks at the field again.
+struct Blight {
+    int32_t type, tiles;
+    uint8_t young_below, dead;
+    int16_t wait;
+};
+
+void kill_field_crops(StructureTable& st, int32_t owner, const Blight& b) {
+    for (int32_t row = 1; row < st.row_limit; ++row) {
+        Structure& s = st[row];
+        if (!is_farm_of(s, owner, b.type)) continue;
+        for (const int32_t tile : field_tiles(s, b.tiles))
+            if (is_field_tile(tile))
+                world_map.set_crop_byte(tile,
+                                        world_map.crop_byte(tile) < b.young_below ? 0 : b.dead);
+        s.field_timer = b.wait;
+        s.farm_stage = kStageIdle;
+    }
+}
+
 }  // namespace
 
 int16_t wheat_farm_stage(std::span<const uint8_t> crops) {
@@ -279,29 +300,15 @@ void StructureTable::refresh_pasture(int32_t row) {
 }
 
 void StructureTable::reset_wheat_fields(int32_t owner) {
-    for (int32_t row = 1; row < row_limit; ++row) {
-        Structure& s = rows[size_t(row)];
-        if (!is_farm_of(s, owner, STRUCT_WHEATFARM)) continue;
-        for (const int32_t tile : field_tiles(s, kWheatFieldTiles))
-            if (is_field_tile(tile))
-                world_map.set_crop_byte(
-                    tile, world_map.crop_byte(tile) < kWheatDeadBelow ? 0 : kWheatDead);
-        s.field_timer = kWheatDeadTimer;
-        s.farm_stage = kStageIdle;
-    }
+    kill_field_crops(
+        *this, owner,
+        {STRUCT_WHEATFARM, kWheatFieldTiles, kWheatDeadBelow, kWheatDead, kWheatDeadTimer});
 }
 
 void StructureTable::reset_hops_fields(int32_t owner) {
-    for (int32_t row = 1; row < row_limit; ++row) {
-        Structure& s = rows[size_t(row)];
-        if (!is_farm_of(s, owner, STRUCT_HOPSFARM)) continue;
-        for (const int32_t tile : field_tiles(s, kHopsFieldTiles))
-            if (is_field_tile(tile))
-                world_map.set_crop_byte(
-                    tile, world_map.crop_byte(tile) < kHopsDeadBelow ? 0 : kHopsWithered);
-        s.field_timer = kHopsDeadTimer;
-        s.farm_stage = kStageIdle;
-    }
+    kill_field_crops(
+        *this, owner,
+        {STRUCT_HOPSFARM, kHopsFieldTiles, kHopsDeadBelow, kHopsWithered, kHopsDeadTimer});
 }
 
 void StructureTable::reset_orchard_trees(int32_t owner) {

@@ -172,17 +172,26 @@ bool fire_and_gates_sound(const Structure& s, RowCheck& k) {
     return true;
 }
 
-// The farms' words that pick a dairy step, a cow slot or the next field tile to draw.
-bool farm_words_sound(const Structure& s, RowCheck& k) {
-    if (s.type == STRUCT_CATTLEFARM) {
-        return k.within("cattle_bytes", s.cattle_bytes[0], 0, 6, "a dairy is at no known step") &&
-               k.within("cattle_bytes", s.cattle_bytes[1], 0, 3, "a dairy milks no cow of its own");
+// The words of one family that pick a step, a slot, a look or a chimp: a dairy's step and cow,
+// the next field tile a farm draws, a house's look, the miller at the sack hoist.
+bool family_words_sound(const Structure& s, RowCheck& k) {
+    switch (s.type) {
+        case STRUCT_CATTLEFARM:
+            return k.within("cattle_bytes", s.cattle_bytes[0], 0, 6,
+                            "a dairy is at no known step") &&
+                   k.within("cattle_bytes", s.cattle_bytes[1], 0, 3,
+                            "a dairy milks no cow of its own");
+        case STRUCT_WHEATFARM:
+        case STRUCT_HOPSFARM:
+            return k.within("field_refresh", s.field_refresh, 0, 35,
+                            "a farm draws a field tile it does not have");
+        case STRUCT_HOUSE1:
+            return k.within("house_word", s.house_word, 0, 6, "a house has no known look");
+        case STRUCT_MILL:
+            return k.within("mill_word", s.mill_word, 0, kChimpRowCount - 1, kNoChimpRow);
+        default:
+            return true;
     }
-    if (s.type == STRUCT_WHEATFARM || s.type == STRUCT_HOPSFARM) {
-        return k.within("field_refresh", s.field_refresh, 0, 35,
-                        "a farm draws a field tile it does not have");
-    }
-    return true;
 }
 
 // A stored row whose references all point into their tables and whose footprint lies on the map.
@@ -229,7 +238,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
         if (!k.within("goods", amount, 0, kMostGoodsHeld, "a building holds an impossible amount"))
             return false;
     }
-    return fire_and_gates_sound(s, k) && farm_words_sound(s, k);
+    return fire_and_gates_sound(s, k) && family_words_sound(s, k);
 }
 
 }  // namespace

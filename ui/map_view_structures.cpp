@@ -58,7 +58,8 @@ struct WorkerSlot {
 };
 
 // The worker slots of each structure type, at their offsets from the anchor tile. Rows of one
-// type are drawn in order; a slot holding frame 0 draws nothing.
+// type are drawn in order; a slot holding frame 0 draws nothing. A gate's leaves (slots 5 and 6,
+// one for each way it faces on screen) hang in its gateway while it shuts or stands shut.
 // clang-format off
 constexpr WorkerSlot kWorkerSlots[] = {
     {3, 1, SLOT_UNCOLOURED, 67, -44, -78},
@@ -120,10 +121,16 @@ constexpr WorkerSlot kWorkerSlots[] = {
     {42, 2, SLOT_DAMAGED, 54, -20, -170},
     {45, 1, SLOT_DAMAGED, 54, -40, -120},
     {45, 2, SLOT_PLAIN, 137, -40, -80},
+    {45, 5, SLOT_PLAIN, 137, -40, -56},
+    {45, 6, SLOT_PLAIN, 137, -40, -56},
     {46, 1, SLOT_DAMAGED, 54, -40, -130},
     {46, 2, SLOT_PLAIN, 137, -40, -84},
+    {46, 5, SLOT_PLAIN, 137, -40, -60},
+    {46, 6, SLOT_PLAIN, 137, -40, -60},
     {47, 1, SLOT_DAMAGED, 54, -30, -90},
     {47, 2, SLOT_PLAIN, 137, -30, -60},
+    {47, 5, SLOT_PLAIN, 137, -30, -40},
+    {47, 6, SLOT_PLAIN, 137, -30, -40},
     {49, 1, SLOT_PLAIN, 54, -30, -40},
     {74, 1, SLOT_DAMAGED, 54, -20, -200},
     {75, 1, SLOT_DAMAGED, 54, -40, -150},

@@ -2,14 +2,12 @@
 // the wheat and hops farms take their first stage from their bare fields.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "app/win_main.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
@@ -18,15 +16,8 @@
 namespace {
 
 TEST(HarnessGame, FarmsTakeTheirFieldsAndLookAtThem) {
-    std::ifstream file(OMBREVIA_SOURCE_DIR "/tests/harness/farms.chores");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<harness::ScriptLine> script;
-    std::string error;
-    ASSERT_TRUE(harness::parse_script(text.str(), script, error)) << error;
-    harness::StartOptions options;
-    options.kind = harness::GameKind::setup;
-    ASSERT_TRUE(harness::start_game("Riverlands", options));
+    ASSERT_TRUE(start_checked_in_script("farms", harness::GameKind::setup, script));
     while (screen_manager.turn < 800)
         harness::run_turn(script);
     struct Case {

@@ -2,15 +2,13 @@
 // facing the first player's keep, and the burning animals vanish.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "rules/players.h"
+#include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 
@@ -24,15 +22,8 @@ int32_t rows_of_type(int32_t type) {
 }
 
 TEST(HarnessGame, ATentBecomesAnEngineAndBurningAnimalsBurnOut) {
-    std::ifstream file(OMBREVIA_SOURCE_DIR "/tests/harness/siege_tent.chores");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<harness::ScriptLine> script;
-    std::string error;
-    ASSERT_TRUE(harness::parse_script(text.str(), script, error)) << error;
-    harness::StartOptions options;
-    options.kind = harness::GameKind::editor;
-    ASSERT_TRUE(harness::start_game("Riverlands", options));
+    ASSERT_TRUE(start_checked_in_script("siege_tent", harness::GameKind::editor, script));
     while (screen_manager.turn < 8)
         harness::run_turn(script);
     ASSERT_EQ(rows_of_type(CHIMP_SIEGE_TENT), 1);

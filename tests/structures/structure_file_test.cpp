@@ -65,6 +65,9 @@ void fill_sound_row(int32_t row) {
     for (size_t k = 0; k < s.goods.size(); ++k)
         s.goods[k] = int32_t(k * 2730);
     s.random = 65535;
+    s.field_refresh = 35;
+    s.cattle_bytes[0] = 6;
+    s.cattle_bytes[1] = 3;
 }
 
 using Bytes = std::vector<uint8_t>;
@@ -91,6 +94,7 @@ TEST_F(StructureFileTest, StrayWordsOfALoadedRowStayInsideTheHandlersTables) {
             s.goods_kind = sound.goods_kind, s.worker = sound.worker, s.attached = sound.attached;
             s.tower_engine = sound.tower_engine, s.fired_by = sound.fired_by;
             s.work_tiles = sound.work_tiles, s.gate_passage = 0, s.max_hit_points = 100;
+            s.field_refresh = sound.field_refresh, s.cattle_bytes = sound.cattle_bytes;
             s.goods.fill(fill == 0 ? 0 : 65535);
             s.random = fill == 0 ? 0 : 65535;
             s.variant = type == STRUCT_DRAWBRIDGE ? 2 : s.variant;
@@ -191,6 +195,8 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"dairy cow", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[1] = 4; }},
         {"field tile to draw",
          [](Structure& s) { s.type = STRUCT_HOPSFARM, s.field_refresh = 36; }},
+        {"house look", [](Structure& s) { s.type = STRUCT_HOUSE1, s.house_word = 7; }},
+        {"hoist miller", [](Structure& s) { s.type = STRUCT_MILL, s.mill_word = -1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,27 @@
+#pragma once
+// A chore script kept under tests/harness, played in a whole game the way its ctest entry plays
+// it: read from the source tree and started on "Riverlands". Only the sources that see the
+// source tree's path include this.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/harness/harness.h"
+
+inline ::testing::AssertionResult start_checked_in_script(
+    const char* name, harness::GameKind kind, std::vector<harness::ScriptLine>& script) {
+    std::ifstream file(std::string(OMBREVIA_SOURCE_DIR "/tests/harness/") + name + ".chores");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    if (!harness::parse_script(text.str(), script, error))
+        return ::testing::AssertionFailure() << name << ": " << error;
+    harness::StartOptions options;
+    options.kind = kind;
+    if (!harness::start_game("Riverlands", options))
+        return ::testing::AssertionFailure() << name << ": the game does not start";
+    return ::testing::AssertionSuccess();
+}
