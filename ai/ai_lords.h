@@ -8,8 +8,9 @@ struct AiLords {
     void ally_request_tick() {}
     void count_attack(int32_t) {}
     void roll_attack_bonus(int32_t) {}
-    // A raider camp's tribe left behind when the camp goes; the lords keep no tribes yet.
-    void register_tribe(int32_t) {}
+    // A raider camp's raid, handed over when it is complete or when its camp goes; the lords
+    // keep no tribes yet.
+    void register_tribe(int32_t, int32_t) {}
     // The troop groups the lords send out; a chimp handed over keeps its place until they exist.
     void put_chimp_in_group(int32_t, int32_t) {}
 };

@@ -51,6 +51,13 @@ enum class SiegePointKind : uint8_t {
     count,
 };
 
+// Invasion slots 1..49 (0 is no slot): the troops each still has on the map and the player they
+// belong to. The invasions' driver keeps them; until it is built nothing sets them and they are
+// not saved.
+constexpr int32_t kInvasionSlots = 50;
+extern std::array<int8_t, kInvasionSlots> invasion_active;
+extern std::array<uint8_t, kInvasionSlots> invasion_player;
+
 struct SiegeAi {
     // The player whose castle each attacker's attack-point set describes (0 none).
     std::array<int32_t, 9> attack_target_player;
@@ -90,6 +97,9 @@ struct SiegeAi {
     int32_t invading_troop_count() const { return invading_troops; }
     // A computer player's or invader's tribe works through its siege task; not built yet.
     void run_tribe_task(int32_t) {}
+    // An engine out of a siege tent gets a tribe of its own (siege_tribes.cpp): the player's in
+    // games of several players, the invasion slot's invader otherwise.
+    void put_chimp_in_new_tribe(int32_t chimp, int32_t slot, int32_t kind, int32_t player);
 
     // ---- Stations (siege_stations.cpp) ----
     int32_t find_archer_slot(int32_t tile) { return archer_stations.find(tile); }

@@ -46,7 +46,7 @@ void set_ground(int32_t x, int32_t y, uint32_t logic, int32_t height, int32_t im
 struct ShowStructure {
     int32_t type, x, y;
 };
-constexpr std::array<ShowStructure, 20> kStructures = {{
+constexpr std::array<ShowStructure, 25> kStructures = {{
     {STRUCT_KEEP2, 200, 200},
     {STRUCT_GRANARY, 207, 193},
     {STRUCT_GOODS_YARD, 193, 193},
@@ -67,6 +67,13 @@ constexpr std::array<ShowStructure, 20> kStructures = {{
     {STRUCT_BLACKSMITHS_WORKSHOP, 226, 210},
     {STRUCT_QUARRY, 206, 228},
     {STRUCT_IRON_MINE, 228, 196},
+    // The military corner: stables, a catapult tent and three punishments (the town's fear
+    // level comes to -3).
+    {STRUCT_STABLES, 190, 172},
+    {STRUCT_CATAPULT, 198, 174},
+    {STRUCT_GALLOWS, 204, 176},
+    {STRUCT_STOCKS, 207, 176},
+    {STRUCT_DUNGEON, 205, 180},
 }};
 
 void place_structures() {
@@ -84,10 +91,13 @@ void place_structures() {
     }
 }
 
-// The workshops and producers run their own handlers in the game's ticks.
+// The workshops, producers and the military corner run their own handlers in the game's ticks.
 bool works_by_its_handler(const Structure& s) {
     const bool workshop = s.type >= STRUCT_FLETCHERS_WORKSHOP && s.type <= STRUCT_BREWERS_WORKSHOP;
-    return workshop || s.type == STRUCT_QUARRY || s.type == STRUCT_IRON_MINE;
+    const bool military = s.type == STRUCT_STABLES || s.type == STRUCT_CATAPULT ||
+                          s.type == STRUCT_GALLOWS || s.type == STRUCT_STOCKS ||
+                          s.type == STRUCT_DUNGEON;
+    return workshop || military || s.type == STRUCT_QUARRY || s.type == STRUCT_IRON_MINE;
 }
 
 // Their workers report in at every place before each structure tick, as they do in the chimp
@@ -147,6 +157,27 @@ void burn_and_batter() {
         const int32_t row = world_map.structure_layer[size_t(tile)];
         if (structure_table[row].type != STRUCT_TOWER1) break;
         world_map.damage_tile(tile, kTowerX, kTowerY, 200, 0, 2, 0, 0);
+    }
+}
+
+// Two engineers inside the catapult tent, as their own routine leaves them when they arrive: the
+// tent turns into its catapult once their work is done.
+void staff_tent() {
+    const int32_t row = structure_table.find_structure_of_type(1, STRUCT_CATAPULT);
+    if (row == 0) return;
+    Structure& s = structure_table[row];
+    for (size_t slot = 0; slot < 2; ++slot) {
+        const int32_t chimp = chimp_table.create_chimp(1, 1, s.tile_x * 8, s.tile_y * 8,
+                                                       s.base_height, CHIMP_ENGINEER);
+        if (chimp <= 0) return;
+        chimp_table.activate_chimp(chimp);
+        chimp_table.chimp_enter_building(chimp);
+        Chimp& c = chimp_table[chimp];
+        c.work_structure = int16_t(row);
+        c.work_serial = s.serial;
+        s.worker[slot] = int16_t(chimp);
+        s.worker_serial[slot] = c.serial;
+        ++s.workers_present;
     }
 }
 
@@ -286,6 +317,7 @@ void paint_scene() {
     }
     place_structures();
     staff_workshops();
+    staff_tent();
     report_workers_in_every_tick();
     // Again for the walls and the structures' ground: every raised tile gets its cliff face, so
     // no part of the map buffer is left undrawn.

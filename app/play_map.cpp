@@ -49,9 +49,10 @@ void spawn_company(int32_t player, int32_t x, int32_t y, std::initializer_list<C
     }
 }
 
-// The brush's codes and where they go: the meadow south-east of the first start position.
+// The brush's codes and where they go: the meadow south-east of the first start position, the
+// wolves at the herd's edge, within the herd's sector so that it soon takes fright.
 constexpr int32_t kDeerCode = 220, kWolvesCode = 221;
-constexpr int32_t kDeerX = 146, kDeerY = 146, kWolvesX = 156, kWolvesY = 156;
+constexpr int32_t kDeerX = 146, kDeerY = 146, kWolvesX = 141, kWolvesY = 141;
 
 }  // namespace
 

@@ -271,6 +271,10 @@ void construct_global_objects() {
         map_view.add_tile_overlay(gm1, frame, x, y, tile, flags);
     };
     structure_hooks.picked_tile = [] { return map_view.mouse_tile; };
+    structure_hooks.select_unit_after = [](int32_t chimp, int32_t frames) {
+        map_input.auto_select_chimp = chimp;
+        map_input.auto_select_countdown = frames;
+    };
     view_control_set = {};
     map_view.construct();
     panel_manager.init(PANEL_LAYER_MAIN);
@@ -290,6 +294,8 @@ void construct_global_objects() {
     ai_castle_builder = {};
     ai_lords = {};
     siege_ai = {};
+    invasion_active.fill(0);
+    invasion_player.fill(0);
     video_player = {};
     video_player_services = default_video_player_services();
     video_player_services.redraw_interface = [] { screen_manager.redraw_counter = 1; };

@@ -1,9 +1,12 @@
 // One structure tick over 1,999 finished rows of the workshops, the raw-material producers and
-// the farms, their first workers at work, against the same walk over the same rows retyped to a
-// type whose handler is empty: the handlers' own share of the tick. Time per tick.
+// the farms, their first workers at work, and over as many military rows (towers, tents,
+// barracks, stables, dog cages, killing pits, punishments and pleasant places, raider camps),
+// each against the same walk over the same rows retyped to a type whose handler is empty: the
+// handlers' own share of the tick. Time per tick.
 #include <benchmark/benchmark.h>
 
 #include <iterator>
+#include <span>
 
 #include "app/win_main.h"
 #include "structures/structure_table.h"
@@ -33,6 +36,14 @@ constexpr int32_t kWorking[] = {
     STRUCT_APPLEFARM,
     STRUCT_CATTLEFARM,
 };
+constexpr int32_t kMilitary[] = {
+    STRUCT_TOWER1,         STRUCT_TOWER2,        STRUCT_TOWER3,        STRUCT_TOWER4,
+    STRUCT_TOWER5,         STRUCT_SIEGE_TENT,    STRUCT_CATAPULT,      STRUCT_TREBUCHET,
+    STRUCT_BARRACKS,       STRUCT_STABLES,       STRUCT_DOG_CAGE,      STRUCT_KILLING_PIT,
+    STRUCT_GALLOWS,        STRUCT_STOCKS,        STRUCT_GIBBET,        STRUCT_DUNGEON,
+    STRUCT_CHOPPING_BLOCK, STRUCT_DUNKING_STOOL, STRUCT_BURNING_STAKE, STRUCT_MAYPOLE,
+    STRUCT_DANCING_BEAR,   STRUCT_RAIDER_CAMP,   STRUCT_RAIDER_CAMP2,
+};
 constexpr int32_t kEmptyHandlerType = STRUCT_HOUSE;
 
 // The wheat and hops farms draw a field tile a tick: their fields are the 6 by 6 tiles from the
@@ -43,7 +54,7 @@ void lay_fields(Structure& s) {
         s.work_tiles[size_t(i)] = row_start(s.tile_y + i / 6) + s.tile_x + i % 6;
 }
 
-void fill_table(bool empty_handlers) {
+void fill_table(std::span<const int32_t> types, bool empty_handlers) {
     construct_global_objects();
     world_map.reset_world();
     world_map.set_map_size(400);
@@ -51,10 +62,12 @@ void fill_table(bool empty_handlers) {
     int32_t n = 0;
     for (int32_t y = 110; y < 290 && n < kStructureRows - 1; y += 4) {
         for (int32_t x = 110; x < 290 && n < kStructureRows - 1; x += 4) {
-            const int32_t type = kWorking[size_t(n) % std::size(kWorking)];
+            const int32_t type = types[size_t(n) % types.size()];
             const int32_t row = structure_table.create_structure(1 + n % 8, x, y, 8, type, 3, 0, 0);
             if (row == 0) continue;
             lay_fields(structure_table[row]);
+            // A killing pit stays only while its tile names it.
+            world_map.structure_layer[size_t(structure_table[row].tile_index)] = int16_t(row);
             // The floor's rows are the same rows, worker slots, timers and all, under a type
             // whose handler does nothing.
             if (empty_handlers) structure_table[row].type = kEmptyHandlerType;
@@ -73,8 +86,8 @@ void work_all() {
     }
 }
 
-void run(benchmark::State& state, bool empty_handlers) {
-    fill_table(empty_handlers);
+void run(benchmark::State& state, std::span<const int32_t> types, bool empty_handlers) {
+    fill_table(types, empty_handlers);
     for (auto _ : state) {
         work_all();
         structure_table.tick();
@@ -84,13 +97,21 @@ void run(benchmark::State& state, bool empty_handlers) {
 }
 
 void BM_StructureTickWorking(benchmark::State& state) {
-    run(state, false);
+    run(state, kWorking, false);
 }
 void BM_StructureTickEmptyHandlers(benchmark::State& state) {
-    run(state, true);
+    run(state, kWorking, true);
+}
+void BM_StructureTickMilitary(benchmark::State& state) {
+    run(state, kMilitary, false);
+}
+void BM_StructureTickMilitaryEmptyHandlers(benchmark::State& state) {
+    run(state, kMilitary, true);
 }
 BENCHMARK(BM_StructureTickWorking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StructureTickEmptyHandlers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StructureTickMilitary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StructureTickMilitaryEmptyHandlers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

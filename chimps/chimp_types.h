@@ -152,6 +152,27 @@ inline bool chimp_type_is_engine(int32_t type) {
     }
 }
 // The troops that shoot from afar: bows, crossbows, slings and grenades.
+// The places round an engine where its crew stands to man it or steps off it, and where the
+// engineers a tent sends out are set down, in the order they are taken.
+inline constexpr std::array<std::array<int8_t, 2>, 16> kEngineCrewPlaces = {{
+    {0, -2},
+    {2, -1},
+    {-2, 2},
+    {2, 1},
+    {-2, -1},
+    {2, 0},
+    {-2, 1},
+    {2, 2},
+    {-2, -2},
+    {1, -2},
+    {0, 2},
+    {-1, -2},
+    {2, -2},
+    {-1, 2},
+    {1, 2},
+    {-2, 0},
+}};
+
 inline bool is_ranged(int32_t type) {
     return type == CHIMP_ARCHER || type == CHIMP_XBOWMAN || type == CHIMP_ARAB_ARCHER ||
            type == CHIMP_SLINGER || type == CHIMP_HORSE_ARCHER || type == CHIMP_GRENADIER;

@@ -216,13 +216,13 @@ void count_chimp(Sector& c, int32_t row) {
     }
 }
 
-void count_tile(Sector& c, size_t tile, int32_t region, const HomeRegions& home) {
+// What a tile holds beyond plain ground: walls, the counted logic bits, vegetation, a
+// structure, chimps. Most tiles hold none of it and skip this.
+constexpr uint32_t kCountedLogic = LOGIC_WALL | LOGIC_DARK_GROUND | LOGIC_STONE | LOGIC_SMALL_VEG |
+                                   LOGIC_ROCKS | LOGIC_WHEATFARM_FIELD | LOGIC_HOPSFARM_FIELD;
+
+void count_tile_contents(Sector& c, size_t tile, uint32_t logic) {
     const WorldMap& w = world_map;
-    const uint32_t logic = w.logic_layer[tile];
-    ++c.tiles;
-    if (region == 0) ++c.no_region_tiles;
-    if (home.count != 0) c.home_tiles += home.tiles_for(region);
-    c.height += w.height_layer[tile];
     if (logic & LOGIC_WALL) ++c.wall_tiles, ++c.defence_tiles;
     if (logic & LOGIC_DARK_GROUND) ++c.flag29_tiles;
     c.flag_count_a += bits_set(logic, kFlagCountBits);
@@ -241,39 +241,74 @@ void count_tile(Sector& c, size_t tile, int32_t region, const HomeRegions& home)
     if (const int32_t head = w.chimp_head_layer[tile]; head != 0) count_chimp(c, head);
 }
 
-// Recounts one sector; the spread, working and marking words keep their values.
-void count_sector(SectorMap& m, int32_t sx, int32_t sy, const HomeRegions& home) {
-    Sector& c = m.at(sx, sy);
-    const int32_t castle = c.castle, walls = c.castle_walls, target = c.target_pull;
-    const int32_t camp = c.camp_site, slink = c.slink, threat = c.threat, pull = c.farm_pull;
-    const int32_t search = c.search, visited = c.visited;
-    const auto reserved = c.reserved_120;
-    c = Sector{};
-    c.threat = threat, c.search = search, c.visited = visited, c.farm_pull = pull;
-    c.castle = castle, c.castle_walls = walls, c.target_pull = target, c.camp_site = camp;
-    c.slink = slink, c.reserved_120 = reserved;
-
-    std::array<std::pair<int32_t, int32_t>, kTilesPerSector> tally;  // (region, count)
+// The regions met in one sector with their tile counts, in the order first met, and the home
+// tiles a tile of the current region counts.
+struct RegionTally {
+    std::array<std::pair<int32_t, int32_t>, kTilesPerSector> seen;  // (region, count)
     size_t regions = 0, last = 0;
+    int32_t home_per_tile = 0;
+
+    // Neighbouring tiles mostly share a region: the last one is tried first.
+    void add(int32_t region, const HomeRegions& home) {
+        if (last >= regions || seen[last].first != region) {
+            last = 0;
+            while (last < regions && seen[last].first != region)
+                ++last;
+            if (last == regions) seen[regions++] = {region, 0};
+            home_per_tile = home.count != 0 ? home.tiles_for(region) : 0;
+        }
+        ++seen[last].second;
+    }
+    // The region holding most tiles; the first met wins a tie.
+    int32_t most() const {
+        int32_t best = 0, region = 0;
+        for (size_t i = 0; i < regions; ++i)
+            if (seen[i].second > best) best = seen[i].second, region = seen[i].first;
+        return region;
+    }
+};
+
+// Recounts the 40 sectors of one slice; the spread, working and marking words keep their
+// values. The tiles are read row by row across the whole slice, as they lie in the layers, and
+// counted into local records the layers cannot alias.
+void count_slice(SectorMap& m, int32_t sy, const HomeRegions& home) {
+    std::array<Sector, kSectorsPerSide> counted{};
+    static std::array<RegionTally, kSectorsPerSide> tallies;
+    for (int32_t sx = 0; sx < kSectorsPerSide; ++sx) {
+        const Sector& c = m.at(sx, sy);
+        Sector& n = counted[size_t(sx)];
+        n.threat = c.threat, n.search = c.search, n.visited = c.visited, n.farm_pull = c.farm_pull;
+        n.castle = c.castle, n.castle_walls = c.castle_walls, n.target_pull = c.target_pull;
+        n.camp_site = c.camp_site, n.slink = c.slink, n.reserved_120 = c.reserved_120;
+        tallies[size_t(sx)].regions = tallies[size_t(sx)].last = 0;
+        tallies[size_t(sx)].home_per_tile = 0;
+    }
     for (int32_t y = sy * kSectorSide; y < (sy + 1) * kSectorSide; ++y) {
-        for (int32_t x = sx * kSectorSide; x < (sx + 1) * kSectorSide; ++x) {
-            if (!map_rows.is_tile_in_play_area(x, y)) continue;
-            const auto tile = size_t(map_rows.tile_index(x, y));
-            const int32_t region = world_map.region_layer[tile];
-            count_tile(c, tile, region, home);
-            // Neighbouring tiles mostly share a region: try the last one first.
-            if (last >= regions || tally[last].first != region) {
-                last = 0;
-                while (last < regions && tally[last].first != region)
-                    ++last;
-                if (last == regions) tally[regions++] = {region, 0};
+        const int32_t row_start = map_rows.tile_index(0, y);
+        const uint8_t* mask = &map_rows.play_area_mask[size_t(y * kMapWidth)];
+        for (int32_t sx = 0; sx < kSectorsPerSide; ++sx) {
+            Sector& n = counted[size_t(sx)];
+            RegionTally& tally = tallies[size_t(sx)];
+            for (int32_t x = sx * kSectorSide; x < (sx + 1) * kSectorSide; ++x) {
+                if (mask[x] == 0) continue;
+                const auto tile = size_t(row_start + x);
+                const int32_t region = world_map.region_layer[tile];
+                tally.add(region, home);
+                ++n.tiles;
+                n.no_region_tiles += region == 0;
+                n.home_tiles += tally.home_per_tile;
+                n.height += world_map.height_layer[tile];
+                const uint32_t logic = world_map.logic_layer[tile];
+                if ((logic & kCountedLogic) != 0 || world_map.veg_layer[tile] != 0 ||
+                    world_map.structure_layer[tile] != 0 || world_map.chimp_head_layer[tile] != 0)
+                    count_tile_contents(n, tile, logic);
             }
-            ++tally[last].second;
         }
     }
-    int32_t most = 0;
-    for (size_t i = 0; i < regions; ++i) {
-        if (tally[i].second > most) most = tally[i].second, c.region = tally[i].first;
+    for (int32_t sx = 0; sx < kSectorsPerSide; ++sx) {
+        Sector& n = counted[size_t(sx)];
+        n.region = tallies[size_t(sx)].most();
+        m.at(sx, sy) = n;
     }
 }
 
@@ -295,8 +330,7 @@ void SectorMap::rebuild_sector_slice(int32_t slice) {
     if (slice < 0 || slice >= kSectorsPerSide) return;
     const HomeRegions home = human_home_regions();
     if (network_game()) return;
-    for (int32_t sx = 0; sx < kSectorsPerSide; ++sx)
-        count_sector(*this, sx, slice, home);
+    count_slice(*this, slice, home);
 }
 
 void SectorMap::age_sector_counts() {

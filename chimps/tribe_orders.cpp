@@ -27,26 +27,6 @@ constexpr int16_t kEngineStands = 6;                   // an engine whose crew l
 constexpr int32_t kEngineHeightSpan = 16;
 constexpr uint8_t kFadeIn = 254;
 
-// The places round an engine where its crew stands to man it or steps off it.
-constexpr std::array<std::array<int32_t, 2>, 16> kCrewPlaces = {{
-    {0, -2},
-    {2, -1},
-    {-2, 2},
-    {2, 1},
-    {-2, -1},
-    {2, 0},
-    {-2, 1},
-    {2, 2},
-    {-2, -2},
-    {1, -2},
-    {0, 2},
-    {-1, -2},
-    {2, -2},
-    {-1, 2},
-    {1, 2},
-    {-2, 0},
-}};
-
 void stop_patrol(int32_t row) {
     if (Tribe* t = tribe_table.row_at(row)) t->route_mode = 0;
 }
@@ -79,30 +59,6 @@ bool is_digger(int32_t type) {
         default:
             return false;
     }
-}
-
-// Engineers a structure still wants: the crew of a pot or an engine site less those there.
-int32_t engineers_still_needed(int32_t s) {
-    int32_t crew = 0;
-    switch (structure_table.structure_type(s)) {
-        case 54:
-        case 80:
-            crew = 2;
-            break;
-        case 81:
-            crew = 3;
-            break;
-        case 82:
-        case 83:
-            crew = 4;
-            break;
-        case 84:
-            crew = 1;
-            break;
-        default:
-            return 0;
-    }
-    return std::max(0, crew - int32_t(structure_table.rows[size_t(s)].workers_present));
 }
 
 // Kinds 6 and 7: the diggers walk to the tile (kind 7: to the first dry tile beyond the moat).
@@ -144,7 +100,7 @@ int32_t order_man_structure(int32_t row, const TribeOrder& o) {
     const Structure& st = structure_table.rows[size_t(s)];
     if (!map_rows.is_tile_in_play_area(st.access_x, st.access_y)) return 0;
     const bool smelter = st.type == kOilSmelter;
-    int32_t wanted = engineers_still_needed(s);
+    int32_t wanted = std::max(0, structure_table.engineers_still_needed(s));
     if (wanted == 0 && !smelter) return 1;
     const int32_t entry_region = region_at(st.access_x, st.access_y);
     for (int32_t m : members_of(row)) {
@@ -186,8 +142,8 @@ int32_t order_man_engine(int32_t row, const TribeOrder& o) {
         const int32_t height = engine.z + engine.jump;
         const int32_t from = region_at(c.tile_x, c.tile_y);
         int32_t x = engine.tile_x, y = engine.tile_y;
-        for (int32_t tries = 0; tries < int32_t(kCrewPlaces.size()); ++tries) {
-            const auto& place = kCrewPlaces[size_t(engine.behaviour_950 & 15)];
+        for (int32_t tries = 0; tries < int32_t(kEngineCrewPlaces.size()); ++tries) {
+            const auto& place = kEngineCrewPlaces[size_t(engine.behaviour_950 & 15)];
             engine.behaviour_950 = int16_t((engine.behaviour_950 + 1) & 15);
             x = engine.tile_x + place[0];
             y = engine.tile_y + place[1];
@@ -237,8 +193,8 @@ int32_t order_dismount(const TribeOrder& o) {
         // from the same place, so the men already set down push the next one aside.
         int32_t x = engine.tile_x, y = engine.tile_y;
         bool placed = false;
-        for (int32_t k = 0; k < int32_t(kCrewPlaces.size()) && !placed; ++k) {
-            const auto& place = kCrewPlaces[size_t((start + k) & 15)];
+        for (int32_t k = 0; k < int32_t(kEngineCrewPlaces.size()) && !placed; ++k) {
+            const auto& place = kEngineCrewPlaces[size_t((start + k) & 15)];
             for (int32_t need_empty = 1; need_empty >= 0 && !placed; --need_empty) {
                 map_search.find_tile_at_chimp_height(e, engine.tile_x + place[0],
                                                      engine.tile_y + place[1], need_empty);

@@ -52,6 +52,9 @@ ChoreServices default_chore_services() {
         return (world_map.logic_layer[size_t(tile)] & LOGIC_WALL) ? 0 : 1;
     };
     s.mark_structure_removed = [](int32_t r) { structure_table.mark_structure_removed(r); };
+    s.release_dog_cage = [](int32_t p, int32_t r, int32_t serial) {
+        structure_table.release_dog_cage(p, r, serial);
+    };
     s.set_structure_gate_state = [](int32_t, int32_t r, int32_t state, int32_t serial) {
         structure_table.command_gate(r, state, serial);
     };

@@ -221,6 +221,13 @@ struct NetSession {
     bool slot_has_human(int32_t slot) const {
         return slot >= 0 && slot < kSlotCount && slot_player_ids[size_t(slot)] != kNoPlayerId;
     }
+    // A network player's slot is played while its synced in-game flag is set; every other slot
+    // counts as played (the players' out-of-game states are not kept yet).
+    bool is_player_slot_active(int32_t player) const {
+        if (player < 0 || player >= kSlotCount) return false;
+        if (in_network_game() && slot_has_human(player)) return slot_in_game[size_t(player)] != 0;
+        return true;
+    }
 
     // State checksums: the local slot's objects, categories and overall sum; with report 0
     // the sum also goes to the other machines.

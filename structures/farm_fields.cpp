@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int32_t kWheatFieldTiles = 36;
+// The field redraw goes round all 36 work tiles, whatever the size of the farm's field.
+constexpr int32_t kRedrawRing = 36;
 constexpr int32_t kHopsFieldTiles = 24;
 constexpr int32_t kOrchardTrees = 8;
 constexpr int32_t kFirstPastureTile = 4;
@@ -60,9 +62,9 @@ int32_t tile_y_of(int32_t tile) {
 template <typename Picture>
 void refresh_field_tiles(StructureTable& st, Structure& s, int32_t tiles, Picture picture) {
     WorldMap& w = world_map;
-    const int32_t looked_at = st.redraw_fields ? kWheatFieldTiles : 1;
+    const int32_t looked_at = st.redraw_fields ? kRedrawRing : 1;
     int32_t at = st.redraw_fields ? 0 : s.field_refresh;
-    for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kWheatFieldTiles) {
+    for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kRedrawRing) {
         const int32_t tile = at < tiles ? s.work_tiles[size_t(at)] : 0;
         if (!is_field_tile(tile)) continue;
         const uint16_t gfx = uint16_t(
@@ -115,26 +117,26 @@ void kill_field_crops(StructureTable& st, int32_t owner, const Blight& b) {
 }  // namespace
 
 int16_t wheat_farm_stage(std::span<const uint8_t> crops) {
-    int32_t ones = 0, growing = 0, ripe = 0, bare = 0, ploughed = 0, stubble = 0;
+    int32_t ploughed = 0, standing = 0, sheaves = 0, bare = 0, cut = 0, withering = 0;
     for (const uint8_t c : crops) {
         if (c == 1)
-            ++ones;
-        else if (c >= 11 && c <= 100)
-            ++growing;
-        else if (c >= 102 && c <= 119)
-            ++stubble;
-        else if (c == 120)
             ++ploughed;
+        else if (c >= 11 && c <= 100)
+            ++standing;
+        else if (c >= 102 && c <= 119)
+            ++withering;
+        else if (c == 120)
+            ++cut;
         else if (c == 121)
-            ++ripe;
+            ++sheaves;
         else if (c == 0 || c >= 128)
             ++bare;
     }
-    if (ripe >= 4) return 8;
-    if (growing > 11 || (growing > 0 && ploughed > 0)) return 6;
-    if (ripe > 0) return 8;
-    if (bare > 0 || stubble > 0 || ploughed > 0) return 3;
-    if (ones > 0) return 5;
+    if (sheaves >= 4) return 8;
+    if (standing > 11 || (standing > 0 && cut > 0)) return 6;
+    if (sheaves > 0) return 8;
+    if (bare > 0 || withering > 0 || cut > 0) return 3;
+    if (ploughed > 0) return 5;
     return 2;
 }
 

@@ -5,6 +5,7 @@
 #include "structures/handler_parts.h"
 #include "structures/handler_shape.h"
 #include "structures/handlers_gates.h"
+#include "structures/handlers_military.h"
 #include "structures/handlers_producers.h"
 #include "structures/handlers_workshops.h"
 #include "structures/structure_table.h"
@@ -50,8 +51,8 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_iron_mine", tick_iron_mine},  // 5
     {"tick_pitch_digger", tick_pitch_digger},  // 6
     {"tick_hunters_hut", tick_hunters_hut},  // 7
-    {"tick_barracks", tick_standing},  // 8
-    {"tick_barracks2", tick_standing},  // 9
+    {"tick_barracks", tick_barracks},  // 8
+    {"tick_barracks2", tick_barracks2},  // 9
     {"tick_goods_yard", tick_goods_yard},  // 10
     {"tick_armoury", tick_armoury},  // 11
     {"tick_fletchers_workshop", tick_fletchers_workshop},  // 12
@@ -77,7 +78,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_applefarm", tick_applefarm},  // 32
     {"tick_cattlefarm", tick_cattlefarm},  // 33
     {"tick_mill", tick_mill},  // 34
-    {"tick_stables", tick_standing},  // 35
+    {"tick_stables", tick_stables},  // 35
     {"tick_guild_or_church", tick_guild_or_church},  // 36
     {"tick_guild_or_church", tick_guild_or_church},  // 37
     {"tick_church3", tick_church3},  // 38
@@ -96,7 +97,7 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_idle_structure", tick_idle_structure},  // 51
     {"tick_idle_structure", tick_idle_structure},  // 52
     {"tick_idle_structure", tick_idle_structure},  // 53
-    {"tick_siege_tent", tick_standing},  // 54
+    {"tick_siege_tent", tick_siege_tent},  // 54
     {"tick_campground", tick_campground},  // 55
     {"tick_paradeground_miss", tick_paradeground_miss},  // 56
     {"tick_paradeground_lgt", tick_paradeground_lgt},  // 57
@@ -104,29 +105,29 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"tick_idle_structure", tick_idle_structure},  // 59
     {"tick_idle_structure", tick_idle_structure},  // 60
     {"tick_idle_structure", tick_idle_structure},  // 61
-    {"tick_gallows", tick_standing},  // 62
-    {"tick_stocks", tick_standing},  // 63
+    {"tick_gallows", tick_gallows},  // 62
+    {"tick_stocks", tick_stocks},  // 63
     {"empty", empty},  // 64
-    {"tick_maypole", tick_standing},  // 65
-    {"tick_garden", tick_standing},  // 66
-    {"tick_killing_pit", tick_standing},  // 67
+    {"tick_maypole", tick_maypole},  // 65
+    {"tick_garden", tick_garden},  // 66
+    {"tick_killing_pit", tick_killing_pit},  // 67
     {"empty", empty},  // 68
     {"tick_siege_tower_bridge", tick_siege_tower_bridge},  // 69
     {"tick_well", tick_well},  // 70
     {"tick_keepdoor_left", tick_keepdoor_left},  // 71
     {"tick_keepdoor_right", tick_keepdoor_right},  // 72
     {"tick_keepdoor", tick_keepdoor},  // 73
-    {"tick_tower1", tick_standing},  // 74
-    {"tick_tower2", tick_standing},  // 75
-    {"tick_tower3", tick_standing},  // 76
-    {"tick_tower4", tick_standing},  // 77
-    {"tick_tower5", tick_standing},  // 78
+    {"tick_tower1", tick_tower1},  // 74
+    {"tick_tower2", tick_tower2},  // 75
+    {"tick_tower3", tick_tower3},  // 76
+    {"tick_tower4", tick_tower4},  // 77
+    {"tick_tower5", tick_tower5},  // 78
     {"empty", empty},  // 79
-    {"tick_catapult", tick_standing},  // 80
-    {"tick_trebuchet", tick_standing},  // 81
-    {"tick_siege_tower", tick_standing},  // 82
-    {"tick_battering_ram", tick_standing},  // 83
-    {"tick_portable_shield", tick_standing},  // 84
+    {"tick_catapult", tick_catapult},  // 80
+    {"tick_trebuchet", tick_trebuchet},  // 81
+    {"tick_siege_tower", tick_siege_tower},  // 82
+    {"tick_battering_ram", tick_battering_ram},  // 83
+    {"tick_portable_shield", tick_portable_shield},  // 84
     {"empty", empty},  // 85
     {"empty", empty},  // 86
     {"empty", empty},  // 87
@@ -134,22 +135,22 @@ const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"empty", empty},  // 89
     {"empty", empty},  // 90
     {"tick_decoration", tick_decoration},  // 91
-    {"tick_burning_stake", tick_standing},  // 92
-    {"tick_gibbet", tick_standing},  // 93
-    {"tick_dungeon", tick_standing},  // 94
-    {"tick_rack_stretching", tick_standing},  // 95
-    {"tick_rack_flogging", tick_standing},  // 96
-    {"tick_chopping_block", tick_standing},  // 97
-    {"tick_dunking_stool", tick_standing},  // 98
-    {"tick_dog_cage", tick_standing},  // 99
-    {"tick_statue", tick_standing},  // 100
-    {"tick_shrine", tick_standing},  // 101
+    {"tick_burning_stake", tick_burning_stake},  // 92
+    {"tick_gibbet", tick_gibbet},  // 93
+    {"tick_dungeon", tick_dungeon},  // 94
+    {"tick_rack_stretching", tick_rack_stretching},  // 95
+    {"tick_rack_flogging", tick_rack_flogging},  // 96
+    {"tick_chopping_block", tick_chopping_block},  // 97
+    {"tick_dunking_stool", tick_dunking_stool},  // 98
+    {"tick_dog_cage", tick_dog_cage},  // 99
+    {"tick_statue", tick_statue},  // 100
+    {"tick_shrine", tick_shrine},  // 101
     {"tick_decoration", tick_decoration},  // 102
-    {"tick_dancing_bear", tick_standing},  // 103
+    {"tick_dancing_bear", tick_dancing_bear},  // 103
     {"tick_decoration", tick_decoration},  // 104
     {"tick_decoration", tick_decoration},  // 105
-    {"tick_raider_camp", tick_standing},  // 106
-    {"tick_raider_camp", tick_standing},  // 107
+    {"tick_raider_camp", tick_raider_camp},  // 106
+    {"tick_raider_camp", tick_raider_camp},  // 107
     {"empty", empty},  // 108
     {"empty", empty},  // 109
 }};

@@ -12,6 +12,9 @@ struct StructureHooks {
                              int32_t flags);
     // The tile under the local mouse pointer in the map view, -1 when none; view state only.
     int32_t (*picked_tile)();
+    // A unit came out of a structure whose panel was open: the local interface selects it after
+    // the given number of frames (only when the unit is the local player's).
+    void (*select_unit_after)(int32_t chimp, int32_t frames);
 };
 
 StructureHooks default_structure_hooks();

@@ -107,6 +107,17 @@ void copy_type_values(Structure& s) {
     s.hit_points = s.max_hit_points = p.hit_points;
 }
 
+constexpr int32_t kOrderManStructure = 15, kOrderDigTunnel = 21;
+// A new camp may send all eight of its waves.
+constexpr int16_t kAllCampWaves = 255;
+
+// A network player's new tent or tunnel sends him the tribe he had chosen to work it.
+void order_tent_tribe(int32_t row, int32_t kind) {
+    const Structure& s = structure_table[row];
+    if (!net_session.slot_has_human(s.owner)) return;
+    chimp_table.order_tribe_args(structure_table.tent_tribe, kind, row, s.serial, 0);
+}
+
 void set_up_by_type(int32_t row) {
     StructureTable& st = structure_table;
     Structure& s = st[row];
@@ -153,15 +164,22 @@ void set_up_by_type(int32_t row) {
         case STRUCT_BATTERING_RAM:
         case STRUCT_PORTABLE_SHIELD:
             s.flag_player = s.owner;
+            order_tent_tribe(row, kOrderManStructure);
+            break;
+        case STRUCT_TUNNEL_CONSTRUCTION:
+            order_tent_tribe(row, kOrderDigTunnel);
+            break;
+        case STRUCT_DOG_CAGE:
+            st.fill_dog_cage(row);
             break;
         case STRUCT_KILLING_PIT:
             if (net_session.net_mode == NET_MODE_SINGLE) s.work_phase = -1;
             break;
         case STRUCT_RAIDER_CAMP:
         case STRUCT_RAIDER_CAMP2:
-            s.camp_byte = 255;
-            s.camp_block_words[3] = 1;
-            s.camp_block_words[4] = 0;
+            s.camp_block.wave_kinds = kAllCampWaves;
+            s.camp_block.level = 1;
+            s.camp_block.delay = 0;
             s.attached_count = uint8_t(6 + random_table.secondary_value % 2);
             random_table.next_secondary();
             s.type_timer = 1200;
@@ -288,8 +306,9 @@ void StructureTable::remove_structure(int32_t row) {
     forget_stored_goods(row);
     chimp_table.man_tower_engine(row);
     const bool camp = s.type == STRUCT_RAIDER_CAMP || s.type == STRUCT_RAIDER_CAMP2;
-    if (camp && s.camp_tribe > 0 && tribe_table.tribe_has_serial(s.camp_tribe, s.camp_tribe_serial))
-        ai_lords.register_tribe(s.camp_tribe);
+    const CampBlock& b = s.camp_block;
+    if (camp && b.tribe > 0 && tribe_table.tribe_has_serial(b.tribe, b.tribe_serial))
+        ai_lords.register_tribe(b.tribe, b.tribe_serial);
     if (s.type == STRUCT_OXEN_BASE) chimp_table.remove_chimp_by_serial(s.animal, s.animal_serial);
     if (s.type == STRUCT_CHURCH3) players.game_state.cathedral_lost = 1;
     spawn_removal_dust(row);

@@ -18,6 +18,38 @@ enum : int16_t {
     STRUCT_STATE_REMOVING = 3,
 };
 
+// A raider camp's state: the raid waves it may send, the raid it gathers, its strength and start
+// delay (set in the map editor), and what the raids sent so far have cut from its waits. Packed:
+// the record fills a 26-byte slot of the row.
+struct [[gnu::packed]] CampBlock {
+    int16_t wave_kinds;  // bit k allows wave k (k + 8 for the second camp type)
+    int16_t tribe;       // the raid being gathered, 0 none
+    int32_t tribe_serial;
+    int16_t timer;  // toward the next raid, then toward the next recruit
+    int16_t raid_size;
+    int16_t wave;   // 0..15
+    int16_t level;  // 0..5
+    int16_t delay;  // start delay in ticks, 0..24,000
+    int16_t catapult_due;
+    uint8_t started;
+    uint8_t reserved13;
+    int16_t wait_cut;   // +100 per raid sent
+    int16_t spawn_cut;  // +4 per raid sent
+};
+static_assert(sizeof(CampBlock) == 26);
+static_assert(offsetof(CampBlock, wave_kinds) == 0);
+static_assert(offsetof(CampBlock, tribe) == 2);
+static_assert(offsetof(CampBlock, tribe_serial) == 4);
+static_assert(offsetof(CampBlock, timer) == 8);
+static_assert(offsetof(CampBlock, raid_size) == 10);
+static_assert(offsetof(CampBlock, wave) == 12);
+static_assert(offsetof(CampBlock, level) == 14);
+static_assert(offsetof(CampBlock, delay) == 16);
+static_assert(offsetof(CampBlock, catapult_due) == 18);
+static_assert(offsetof(CampBlock, started) == 20);
+static_assert(offsetof(CampBlock, wait_cut) == 22);
+static_assert(offsetof(CampBlock, spawn_cut) == 24);
+
 struct Structure {
     int32_t graphic;
     int16_t gfx_set;
@@ -198,13 +230,7 @@ struct Structure {
     std::array<int16_t, 2> tower_engine;
     int16_t field_refresh;
     int16_t site_word;
-    // Raider camps' block: the first camp byte, the camp's tribe and its serial, and the words
-    // that follow (their handler's own).
-    uint8_t camp_byte;
-    uint8_t camp_byte2;
-    int16_t camp_tribe;
-    int32_t camp_tribe_serial;
-    std::array<int16_t, 9> camp_block_words;
+    CampBlock camp_block;
     uint8_t reserved794[18];
 
     int32_t special_slot_value() const {
@@ -375,8 +401,9 @@ static_assert(offsetof(Structure, attached_serial) == 744);
 static_assert(offsetof(Structure, tower_engine) == 760);
 static_assert(offsetof(Structure, field_refresh) == 764);
 static_assert(offsetof(Structure, site_word) == 766);
-static_assert(offsetof(Structure, camp_byte) == 768);
-static_assert(offsetof(Structure, camp_tribe) == 770);
-static_assert(offsetof(Structure, camp_tribe_serial) == 772);
-static_assert(offsetof(Structure, camp_block_words) == 776);
+static_assert(offsetof(Structure, camp_block) == 768);
+static_assert(offsetof(Structure, camp_block) + offsetof(CampBlock, tribe) == 770);
+static_assert(offsetof(Structure, camp_block) + offsetof(CampBlock, tribe_serial) == 772);
+static_assert(offsetof(Structure, camp_block) + offsetof(CampBlock, level) == 782);
+static_assert(offsetof(Structure, camp_block) + offsetof(CampBlock, delay) == 784);
 static_assert(offsetof(Structure, reserved794) == 794);

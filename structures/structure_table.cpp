@@ -1,4 +1,6 @@
 #include "structures/structure_table.h"
+
+#include "structures/handlers_military.h"
 #include "structures/structure_types.h"
 
 #include <cstring>
@@ -100,6 +102,13 @@ int32_t StructureTable::is_damageable_structure(int32_t row) const {
 
 int32_t StructureTable::engineers_for_siege_tent(int32_t row) const {
     return engineers_for_siege_tent_type(structure_type(row));
+}
+
+int32_t StructureTable::engineers_still_needed(int32_t row) const {
+    const int32_t type = structure_type(row);
+    if (type == STRUCT_NONE) return 0;
+    const int32_t crew = engineers_for_siege_tent_type(type);
+    return crew == 0 ? 0 : crew - rows[size_t(row)].workers_present;
 }
 
 void StructureTable::refresh_structure_tiles(int32_t row) {
@@ -217,7 +226,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
                   "a building names a building row that does not exist") ||
         !k.within("linked_chimp", s.linked_chimp, 0, kChimpRowCount - 1, kNoChimpRow) ||
         !k.within("animal", s.animal, 0, kChimpRowCount - 1, kNoChimpRow) ||
-        !k.within("camp_tribe", s.camp_tribe, 0, kTribeRowCount - 1,
+        !k.within("camp_block.tribe", s.camp_block.tribe, 0, kTribeRowCount - 1,
                   "a building names a tribe that does not exist") ||
         !k.within("goods_kind", s.goods_kind, 0, 24, "a building holds goods of no known kind")) {
         return false;
@@ -238,7 +247,7 @@ bool row_is_sound(const Structure& s, RowCheck k) {
         if (!k.within("goods", amount, 0, kMostGoodsHeld, "a building holds an impossible amount"))
             return false;
     }
-    return fire_and_gates_sound(s, k) && family_words_sound(s, k);
+    return fire_and_gates_sound(s, k) && family_words_sound(s, k) && military_words_sound(s, k);
 }
 
 }  // namespace

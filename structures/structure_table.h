@@ -49,6 +49,10 @@ struct StructureTable {
     int32_t panel_structure;  // the row the object panel shows
     int32_t tent_tribe;       // the tribe a new siege tent orders
     int32_t placement_value;  // set from the placement chore before a placement
+    // A request to the local interface: the engine a tent with its panel open has just made,
+    // and the frames before its panel follows it. Interface state, never read by the game.
+    int32_t panel_switch_delay;
+    int32_t panel_switch_chimp;
     // Result words, read by the caller at once.
     int32_t result_x, result_y;
     // The farm-field scans' tile, and for hops the step from it to the tile to stand on.
@@ -130,6 +134,8 @@ struct StructureTable {
     void show_structure_info_fly(int32_t row, int32_t second_kind, int32_t value, int32_t offset);
     int32_t is_damageable_structure(int32_t row) const;
     int32_t engineers_for_siege_tent(int32_t row) const;
+    // The engineers a siege-engine tent still lacks for its crew; 0 for every other type.
+    int32_t engineers_still_needed(int32_t row) const;
     void refresh_all_structure_tiles();
     void refresh_all_footprint_marks();
     void upgrade_after_load(int32_t file_version, int32_t current_version);
@@ -320,6 +326,10 @@ struct StructureTable {
     // ---- Stables' riders (stable_riders.cpp) ----
     void recount_attached_chimps(int32_t row);
     void release_attached_chimp(int32_t row, int32_t chimp);
+    // ---- The dog cage's beasts (handlers_stables.cpp) ----
+    void fill_dog_cage(int32_t row);
+    // The cage's release command, for its owner and while the row holds the serial.
+    void release_dog_cage(int32_t player, int32_t row, int32_t serial);
 
     // ---- Workplace settings (workplace_settings.cpp) ----
     // Every finished row of the owner and type takes the owner's switch for the type and starts

@@ -30,6 +30,7 @@
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
+#include "ui/tribe_order_markers.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
 #include "world/wall_lines.h"
@@ -762,6 +763,7 @@ void frame_game_view() {
     check_granary_page();
     game_list.origin_x = origin_x();
     game_list.origin_y = origin_y();
+    draw_local_tribe_order_markers();
     draw_panel();
 }
 
@@ -770,6 +772,7 @@ void frame_object_panel_view() {
     help_tip.tick();
     object_panel_list.origin_x = origin_x();
     object_panel_list.origin_y = origin_y();
+    draw_local_tribe_order_markers();
     const int32_t kind = screen_manager.current_kind;
     const bool barracks = kind == 1 || kind == 44;
     const int32_t mode = screen_manager.game_mode;

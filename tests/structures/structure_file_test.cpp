@@ -54,7 +54,7 @@ void fill_sound_row(int32_t row) {
     s.access_y = 193;
     s.linked_structure = 1999;
     s.linked_chimp = s.animal = 9999;
-    s.camp_tribe = 1249;
+    s.camp_block.tribe = 1249;
     s.goods_kind = 24;
     s.worker = {1, 2, 3, 9999};
     s.attached = {0, 0, 0, 5};
@@ -68,6 +68,16 @@ void fill_sound_row(int32_t row) {
     s.field_refresh = 35;
     s.cattle_bytes[0] = 6;
     s.cattle_bytes[1] = 3;
+    s.house_word = 6;
+    s.mill_word = 9999;
+}
+
+// A raider camp whose own words are the most a camp may hold.
+void sound_camp(Structure& s) {
+    s.type = STRUCT_RAIDER_CAMP2;
+    s.camp_block.wave = 15;
+    s.camp_block.level = 5;
+    s.camp_block.delay = 24000;
 }
 
 using Bytes = std::vector<uint8_t>;
@@ -90,11 +100,15 @@ TEST_F(StructureFileTest, StrayWordsOfALoadedRowStayInsideTheHandlersTables) {
             s.tile_x = sound.tile_x, s.tile_y = sound.tile_y, s.tile_index = sound.tile_index;
             s.access_x = sound.access_x, s.access_y = sound.access_y;
             s.linked_structure = sound.linked_structure, s.linked_chimp = sound.linked_chimp;
-            s.animal = sound.animal, s.camp_tribe = sound.camp_tribe;
+            s.animal = sound.animal, s.camp_block.tribe = sound.camp_block.tribe;
+            s.camp_block.wave = s.camp_block.level = s.camp_block.delay = 0;
+            s.link = 0, s.work_phase = type == STRUCT_KILLING_PIT ? int16_t(-2) : s.work_phase;
+            s.field_refresh = 0, s.cattle_bytes = {0, 0};
             s.goods_kind = sound.goods_kind, s.worker = sound.worker, s.attached = sound.attached;
             s.tower_engine = sound.tower_engine, s.fired_by = sound.fired_by;
             s.work_tiles = sound.work_tiles, s.gate_passage = 0, s.max_hit_points = 100;
             s.field_refresh = sound.field_refresh, s.cattle_bytes = sound.cattle_bytes;
+            s.house_word = sound.house_word, s.mill_word = sound.mill_word;
             s.goods.fill(fill == 0 ? 0 : 65535);
             s.random = fill == 0 ? 0 : 65535;
             s.variant = type == STRUCT_DRAWBRIDGE ? 2 : s.variant;
@@ -130,6 +144,7 @@ Bytes stored_rows() {
 TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     fill_sound_row(1);
     fill_sound_row(1234);
+    sound_camp(structure_table[1234]);
     structure_table[1999].state = STRUCT_STATE_NEW;
     structure_table[1999].tile_x = 200;
     structure_table[1999].size = 1;  // every live row has a footprint
@@ -179,7 +194,7 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"attached chimp", [](Structure& s) { s.attached[0] = -1; }},
         {"tower engine", [](Structure& s) { s.tower_engine[1] = 10000; }},
         {"ox", [](Structure& s) { s.animal = -5; }},
-        {"camp tribe", [](Structure& s) { s.camp_tribe = 1250; }},
+        {"camp tribe", [](Structure& s) { s.camp_block.tribe = 1250; }},
         {"goods kind", [](Structure& s) { s.goods_kind = 25; }},
         {"goods held", [](Structure& s) { s.goods[GOODS_STONE] = -1; }},
         {"random value", [](Structure& s) { s.random = -3; }},
@@ -191,6 +206,11 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         {"tower without hit points",
          [](Structure& s) { s.type = STRUCT_TOWER2, s.max_hit_points = 0; }},
         {"drawbridge facing", [](Structure& s) { s.type = STRUCT_DRAWBRIDGE, s.variant = 3; }},
+        {"camp wave", [](Structure& s) { sound_camp(s), s.camp_block.wave = 16; }},
+        {"camp level", [](Structure& s) { sound_camp(s), s.camp_block.level = -1; }},
+        {"camp delay", [](Structure& s) { sound_camp(s), s.camp_block.delay = 24001; }},
+        {"tent slot", [](Structure& s) { s.type = STRUCT_TREBUCHET, s.link = 50; }},
+        {"pit phase", [](Structure& s) { s.type = STRUCT_KILLING_PIT, s.work_phase = 3; }},
         {"dairy step", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[0] = 7; }},
         {"dairy cow", [](Structure& s) { s.type = STRUCT_CATTLEFARM, s.cattle_bytes[1] = 4; }},
         {"field tile to draw",
