@@ -33,6 +33,24 @@ struct StationList {
 
 enum class StationKind : uint8_t { archer, support, tent };
 
+// What a siege finder hands a unit: the tile to hit, fill or take, and where to stand for it.
+struct SiegePoint {
+    int32_t target_x, target_y;
+    int32_t stand_x, stand_y;
+};
+enum class SiegePointKind : uint8_t {
+    hack,
+    scale,
+    town,
+    gate,
+    moat_to_fill,
+    moat,
+    people,
+    lord,
+    wide,
+    count,
+};
+
 // Invasion slots 1..49 (0 is no slot): the troops each still has on the map and the player they
 // belong to. The invasions' driver keeps them; until it is built nothing sets them and they are
 // not saved.
@@ -44,6 +62,9 @@ struct SiegeAi {
     // The player whose castle each attacker's attack-point set describes (0 none).
     std::array<int32_t, 9> attack_target_player;
     int32_t wall_hits;  // single-tile hits on wall tiles
+    // The attack group the planner hands new tribes, and the round it is in; 0 until built.
+    int32_t current_attack_group;
+    int32_t current_round;
     StationList<199> archer_stations;
     StationList<199> support_stations;
     StationList<1999> tent_stations;
@@ -56,6 +77,19 @@ struct SiegeAi {
     int32_t class_limit_of(int32_t) const { return 0; }
     int32_t target_player_of(int32_t attacker) const {
         return attacker >= 0 && attacker < 9 ? attack_target_player[size_t(attacker)] : 0;
+    }
+    // The castle-distance value up to which an attack's troops hack at walls and gates; no
+    // limit until the planner keeps its attack-point sets.
+    int32_t hack_min_of(int32_t) const { return kNoHackLimit; }
+    static constexpr int32_t kNoHackLimit = 1 << 20;
+    // The target finders of the siege tasks, one per kind of point: 1 with a point (the tile to
+    // work on and the tile to stand on) for the chimp. Each is none until the planner is built;
+    // they are words of the table, so that the planner (and a test) can set them.
+    using PointFinder = int32_t (*)(int32_t chimp, SiegePoint& point);
+    std::array<PointFinder, size_t(SiegePointKind::count)> finders;
+    int32_t find_point(SiegePointKind kind, int32_t chimp, SiegePoint& point) const {
+        const PointFinder f = finders[size_t(kind)];
+        return f ? f(chimp, point) : 0;
     }
     void update_invasions() {}
     // The invading troops on the map, recounted by the invasions' update; 0 while none runs.

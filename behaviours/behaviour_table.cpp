@@ -1,10 +1,10 @@
 #include "behaviours/behaviour_table.h"
 
+#include "behaviours/soldier_states.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "rules/players.h"
-#include "ui/screen_manager.h"
 
 namespace {
 constexpr int8_t kCorpseFaded = 32;
@@ -15,22 +15,6 @@ bool is_soldier(int32_t type) {
     return chimp_type_is_troop(type) || type == CHIMP_TUNNELER || type == CHIMP_MONK;
 }
 
-// What every soldier's routine does first: he counts among his owner's troops, so that the
-// population leaves the army out, and marks himself a fighter, which the army counts and the
-// selection box look for. The ranged and climbing kinds keep the turn they first fought in.
-void soldier_prologue(Chimp& c) {
-    if (c.player >= 0 && c.player < kPlayerRows) ++players[c.player].troops;
-    switch (c.type) {
-        case CHIMP_ARCHER:
-        case CHIMP_XBOWMAN:
-        case CHIMP_LADDERMAN:
-        case CHIMP_TUNNELER:
-            if (c.fighter == 0) c.fighter = int16_t(screen_manager.turn & 0xffff);
-            break;
-        default:
-            c.fighter = 1;
-    }
-}
 }  // namespace
 
 void behaviour_stand() {}
@@ -40,26 +24,29 @@ void behaviour_stand() {}
 // are counted as the start of their routines counts them.
 void behaviour_least() {
     Chimp& c = chimp_table[current_chimp];
-    if (is_soldier(c.type)) soldier_prologue(c);
+    if (is_soldier(c.type)) count_soldier(c);
     if (c.ai_status >= AI_STATUS_DYING && c.ai_status <= AI_STATUS_LAST_DEATH) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
         return;
     }
-    // A change of type that no routine of its own carries out yet (a unit disbanded to be a
-    // peasant): it fades out, leaves its tribe, and is taken up as the new type on the next tick.
-    if (c.ai_status == AI_STATUS_CHANGE_TYPE && c.change_flag) {
-        if (c.shade < kCorpseFaded - 1) ++c.shade;
-        if (++c.state_counter <= kTypeChangeTicks) return;
-        c.state_counter = 0;
-        c.change_flag = 0;
-        tribe_table.remove_chimp_from_tribe(current_chimp);
-        c.status = CHIMP_STATUS_WAITING;
-        return;
-    }
+    if (c.ai_status == AI_STATUS_CHANGE_TYPE) return fade_to_new_type(current_chimp);
     if (c.ai_status != AI_STATUS_DEAD) return;
     if (c.shade < kCorpseFaded) ++c.shade;
     if (++c.state_counter > kCorpseTicks) c.status = CHIMP_STATUS_REMOVE;
+}
+
+// A unit disbanded to be a peasant fades out, leaves its tribe, and is taken up as the new type
+// on the next tick.
+void fade_to_new_type(int32_t row) {
+    Chimp& c = chimp_table[row];
+    if (!c.change_flag) return;
+    if (c.shade < kCorpseFaded - 1) ++c.shade;
+    if (++c.state_counter <= kTypeChangeTicks) return;
+    c.state_counter = 0;
+    c.change_flag = 0;
+    tribe_table.remove_chimp_from_tribe(row);
+    c.status = CHIMP_STATUS_WAITING;
 }
 
 std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
@@ -87,6 +74,12 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_FARMER_APPLES] = update_farmer_apples;
     table[CHIMP_FARMER_CATTLE] = update_farmer_cattle;
     table[CHIMP_SIEGE_TENT] = update_siege_tent;
+    table[CHIMP_ARCHER] = update_archer;
+    table[CHIMP_XBOWMAN] = update_xbowman;
+    table[CHIMP_SPEARMAN] = update_spearman;
+    table[CHIMP_PIKEMAN] = update_pikeman;
+    table[CHIMP_MACEMAN] = update_maceman;
+    table[CHIMP_SWORDSMAN] = update_swordsman;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     return table;

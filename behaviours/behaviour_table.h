@@ -18,6 +18,15 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table();
 void behaviour_stand();
 // behaviour_stand, and a fallen chimp lies dead, fades and is removed.
 void behaviour_least();
+// A change of type under way: the chimp fades out and waits to be taken up as its new type.
+void fade_to_new_type(int32_t row);
+// The troops (ranged_troops.cpp, melee_troops.cpp) on the soldiers' shared states.
+void update_archer();
+void update_xbowman();
+void update_spearman();
+void update_pikeman();
+void update_maceman();
+void update_swordsman();
 // The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
 // there, counted among the idle and waiting peasants.
 void update_peasant();

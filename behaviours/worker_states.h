@@ -19,6 +19,15 @@ constexpr std::array<int8_t, N> counted_then_held(int32_t last) {
         t[i] = int8_t(i < size_t(last) ? int32_t(i) + 1 : last);
     return t;
 }
+// A table that counts from one frame to another, up or down.
+template <size_t N>
+constexpr std::array<int8_t, N> counted(int32_t from, int32_t to) {
+    std::array<int8_t, N> t{};
+    const int32_t step = from <= to ? 1 : -1;
+    for (size_t i = 0; i < N; ++i)
+        t[i] = int8_t(from + step * int32_t(i));
+    return t;
+}
 // A table that runs evenly through frames first..last over its N entries.
 template <size_t N>
 constexpr std::array<int8_t, N> spread_frames(int32_t first, int32_t last) {

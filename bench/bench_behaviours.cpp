@@ -140,6 +140,85 @@ void BM_BehavioursFullTableFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_BehavioursFullTableFloor)->Unit(benchmark::kMicrosecond);
 
+// ---- Two armies ---------------------------------------------------------------------------------
+// 5,000 soldiers of the six foot kinds, 2,500 a side. Half of each army stands in a long front
+// face to face with the other's, rank against rank, so that they fight; the other half waits in
+// camps 100 tiles apart. The enemy lists are rebuilt and every soldier's wounds healed between
+// ticks (untimed), so that the fight lasts however long the benchmark runs. The floor: the same
+// armies with every routine replaced by one that does nothing. Aim: within 2x.
+
+constexpr int32_t kSoldiersEach = 2500;
+constexpr std::array<int16_t, 6> kArmyTypes = {CHIMP_ARCHER,  CHIMP_XBOWMAN, CHIMP_SPEARMAN,
+                                               CHIMP_PIKEMAN, CHIMP_MACEMAN, CHIMP_SWORDSMAN};
+constexpr int32_t kFrontWidth = 250, kFrontY = 200, kCampWidth = 50;
+
+void prepare_battle_tick() {
+    prepare_tick();
+    chimp_table.rebuild_player_enemy_list(1);
+    chimp_table.rebuild_player_enemy_list(2);
+    for (int32_t r = 1; r < chimp_table.scan_end(); ++r) {
+        Chimp& c = chimp_table[r];
+        if (c.status == CHIMP_STATUS_FREE) continue;
+        c.hps = c.max_hps;
+    }
+}
+
+void build_armies() {
+    construct_global_objects();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.construct();
+    players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int32_t p = 1; p <= 2; ++p) {
+        for (int32_t i = 0; i < kSoldiersEach; ++i) {
+            const bool front = i < kSoldiersEach / 2;
+            const int32_t k = front ? i : i - kSoldiersEach / 2;
+            // The front: five ranks a side, the first ranks face to face; the camps far off.
+            const int32_t x = front ? 75 + k % kFrontWidth : (p == 1 ? 100 : 250) + k % kCampWidth;
+            const int32_t y = front ? kFrontY + (p == 1 ? -1 - k / kFrontWidth : k / kFrontWidth)
+                                    : (p == 1 ? 120 : 280) + k / kCampWidth;
+            const int16_t type = kArmyTypes[size_t(i) % kArmyTypes.size()];
+            const int32_t row = chimp_table.create_chimp(p, p, x * 8 + 4, y * 8 + 4, 8, type);
+            if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        }
+    }
+    for (int32_t t = 0; t < 100; ++t) {
+        prepare_battle_tick();
+        chimp_table.update_chimps();
+    }
+}
+
+void run_battle(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare_battle_tick();
+        state.ResumeTiming();
+        chimp_table.update_chimps();
+    }
+    int32_t striking = 0;
+    for (int32_t r = 1; r < chimp_table.scan_end(); ++r)
+        striking += chimp_table[r].ai_status == AI_STATUS_STRIKE;
+    state.counters["chimps"] = double(chimp_table.live_count);
+    state.counters["striking"] = double(striking);
+}
+
+void BM_SoldiersTwoArmies(benchmark::State& state) {
+    build_armies();
+    run_battle(state);
+}
+BENCHMARK(BM_SoldiersTwoArmies)->Unit(benchmark::kMicrosecond);
+
+void BM_SoldiersTwoArmiesFloor(benchmark::State& state) {
+    build_armies();
+    const auto routines = chimp_behaviour_table;
+    chimp_behaviour_table.fill(behaviour_stand);
+    run_battle(state);
+    chimp_behaviour_table = routines;
+}
+BENCHMARK(BM_SoldiersTwoArmiesFloor)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -121,6 +121,19 @@ bool stranded(const Chimp& c) {
            type != STRUCT_DRAWBRIDGE;
 }
 
+// A digger that left his moat work this tick no longer counts on his site; the count is a byte
+// that never goes below 0.
+constexpr int8_t kDiggerInterest = 20;
+void leave_moat_work(Chimp& c) {
+    const bool was_digging =
+        c.status_before == AI_STATUS_DIG_MOAT || c.status_before == AI_STATUS_FILL_MOAT;
+    if (!was_digging || c.ai_status == c.status_before) return;
+    if (c.moat_site <= 0 || c.moat_site >= kMoatSiteRows) return;
+    MoatSite& m = world_map.moat_sites[size_t(c.moat_site)];
+    if (m.player == 0) return;
+    m.assigned = int8_t(std::max(m.assigned - kDiggerInterest, 0));
+}
+
 }  // namespace
 
 void ChimpTable::update_chimps() {
@@ -335,6 +348,7 @@ void ChimpTable::run_chimp_row(int32_t row) {
     if (c.status != CHIMP_STATUS_WAITING) {
         chimp_behaviour_table[size_t(c.type) % chimp_behaviour_table.size()]();
     }
+    leave_moat_work(c);
     c.draw_shift = 0;
     if (c.using_teleport) {
         step_chimp_teleport(row);

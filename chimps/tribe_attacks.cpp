@@ -105,7 +105,7 @@ void shoot_at_chimp(int32_t member, const TribeOrder& o) {
     c.target_chimp = int16_t(o.target);
     c.target_serial = o.second;
     if (o.kind == TRIBE_ORDER_ATTACK_CHIMP) c.shot_target = int16_t(o.target);
-    fire_now(c) = 0;
+    soldier::order_noticed(c) = 0;
     chimp_table.stop_chimp_path(member);
 }
 

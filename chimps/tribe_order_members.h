@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "behaviours/soldier_words.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -70,7 +71,8 @@ inline std::vector<int32_t> members_of(int32_t row) {
 }
 
 // The behaviour words of a member that the record names by offset only: the kind of order
-// received, the order flag, the special-load flag, the reload delay and the fire-now byte.
+// received, the order flag, the special-load flag and the reload delay. An order also clears the
+// word that says an idle shooter noticed it (soldier::order_noticed).
 inline uint8_t& order_byte(Chimp& c) {
     return c.behaviour_962[3];
 }
@@ -82,9 +84,6 @@ inline int16_t& special_load(Chimp& c) {
 }
 inline int16_t& reload_delay(Chimp& c) {
     return c.behaviour_984;
-}
-inline uint8_t& fire_now(Chimp& c) {
-    return c.behaviour_1016;
 }
 
 inline void clear_return_tile(Chimp& c) {
@@ -109,7 +108,7 @@ inline void aim_member_at(int32_t member, int32_t x, int32_t y, int32_t z, int32
     c.target_serial = serial;
     order_byte(c) = uint8_t(kind);
     c.target_type = kind;
-    fire_now(c) = 0;
+    soldier::order_noticed(c) = 0;
     chimp_table.stop_chimp_path(member);
     reload_delay(c) = kShotDelay;
 }

@@ -293,7 +293,7 @@ int32_t order_bombard(int32_t row, const TribeOrder& o) {
             continue;
         end_gathering(c);
         c.target_type = int16_t(o.kind);
-        fire_now(c) = 0;
+        soldier::order_noticed(c) = 0;
         order_byte(c) = uint8_t(o.kind);
         if (lobs && o.kind == TRIBE_ORDER_BOMBARD_LOAD) {
             if (cows) {

@@ -204,6 +204,13 @@ int32_t start_spawned_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, 
 
 }  // namespace
 
+int32_t tribe_kind_of_type(int32_t type) {
+    if (type == CHIMP_TUNNELER) return kTunnelerKind;
+    for (const TroopKind& k : kTroopKinds)
+        if (k.chimp_type == type) return k.tribe_kind;
+    return TRIBE_KIND_NONE;
+}
+
 int32_t TribeTable::spawn_tribe_spread(int32_t origin, int32_t kind, int32_t x, int32_t y,
                                        int32_t player, int32_t type, int32_t count) {
     const int32_t row = start_spawned_tribe(origin, kind, x, y, player);

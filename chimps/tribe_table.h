@@ -320,6 +320,16 @@ public:
     // The live peasants of the structure's owner idling at it: one in about count stands, the
     // others sit.
     void arrange_idle_peasants(int32_t structure, int32_t count, int32_t reset);
+    // The siege tasks of computer players and invaders (tribe_ai_tasks.cpp). A computer's lone
+    // soldier gets a tribe of its own (1); a soldier in a valid tribe keeps it.
+    int32_t form_tribe_for_chimp(int32_t chimp);
+    // Every tribe of the attack group not yet handled in this round takes up the task afresh.
+    void set_attack_group_task(int32_t group, int32_t task);
+    // The next target of the task for one unit, or for every free member of a tribe: the unit
+    // walks to the finder's point (a member that cannot get there is removed). 0 when there is
+    // none, and always for a human player's units.
+    int32_t seek_ai_task_target(int32_t chimp, int32_t code);
+    int32_t seek_ai_task_targets(int32_t tribe, int32_t code);
     // A new recruit joins the standing tribe his player keeps for his kind (tribe_recruits.cpp).
     void add_recruit_to_player_tribe(int32_t player, int32_t type, int32_t chimp);
 };
@@ -338,6 +348,9 @@ extern void (*clear_local_selection)();
 inline int32_t tribe_owner_of(int32_t row) {
     return tribe_table.owner(row);
 }
+
+// The kind of a troop tribe of the chimp type; none for types that form no troop tribe.
+int32_t tribe_kind_of_type(int32_t type);
 
 struct Chimp;
 // The tile a hunted chimp is making for, as a tribe after it keeps it: 0 outside the play area.

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int8_t kMoatDug = 4;
-constexpr int8_t MOAT_TO_DIG = 1;
-constexpr int8_t MOAT_DUG = 2;
 constexpr int16_t kMoatCovered = 2;
 constexpr int8_t kDiggerInterest = 20;
 constexpr int8_t kBusySite = 100;

@@ -18,6 +18,10 @@
 template <typename T>
 using TileLayer = std::array<T, kTileCount>;
 
+// MoatSite::state, and the mode of the moat-site choice: sites to dig, dug sites to fill.
+constexpr int8_t MOAT_TO_DIG = 1;
+constexpr int8_t MOAT_DUG = 2;
+
 // A tile to be dug into moat, or dug. Stored in map files (section 1041): the layout is a format.
 struct MoatSite {
     int32_t tile;

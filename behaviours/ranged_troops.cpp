@@ -1,0 +1,587 @@
+// The archer and the crossbowman: they shoot what they are told to or what comes in range, in a
+// cycle of taking up the bow, aiming and loosing; the archer sits down when nothing happens and
+// lights his arrows at a brazier. The crossbowman's bow is slower, and he neither digs nor waits.
+#include <array>
+
+#include "behaviours/behaviour_table.h"
+#include "behaviours/soldier_states.h"
+#include "net/net_session.h"
+#include "world/fly_record.h"
+#include "world/fly_table.h"
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+namespace {
+
+enum : int16_t {
+    DECIDE = 0,
+    READY = 4,
+    AIM = 5,
+    SHOOT = 6,
+};
+enum : int16_t {
+    ARCHER_WALK = 2,
+    ARCHER_WAIT = 7,
+    ARCHER_ALERT = 8,
+    ARCHER_IDLE = 11,
+    ARCHER_DIG = 12,
+    ARCHER_FILL = 13,
+    XBOW_IDLE = 1,
+    XBOW_ALERT = 2,
+    XBOW_WALK = 3,
+};
+enum : int16_t {
+    SIT_STAND_UP = 100,
+    SIT_SIT_DOWN = 101,
+    SIT_STANDING = 102,
+    SIT_SHIFTING = 106,
+    SIT_STILL = 107,
+};
+constexpr int16_t TARGET_STRUCTURE = 9, TARGET_PITCH_DITCH = 34, TARGET_POINT = 5;
+constexpr int32_t kSight = 400;
+constexpr int32_t kRelease = 6;
+constexpr int32_t kShotLift = 30, kTargetLift = 26, kDitchLift = 4;
+constexpr int32_t kPointFlight = 200;
+constexpr int32_t SOUND_ARROW = 5, SOUND_FLAME_ARROW = 172, SOUND_BOLT = 70, SOUND_WIND = 71;
+constexpr int32_t kWindFrame = 6;
+constexpr int16_t kIdleActivity = 10;
+
+// A table made of runs: each pair is a frame and how many entries hold it.
+template <size_t N>
+constexpr std::array<int8_t, N> runs(std::initializer_list<std::array<int8_t, 2>> parts) {
+    std::array<int8_t, N> t{};
+    size_t i = 0;
+    for (const auto& p : parts)
+        for (int32_t k = 0; k < p[1] && i < N; ++k)
+            t[i++] = p[0];
+    return t;
+}
+
+// ---- The fire cycles ------------------------------------------------------------------------
+
+struct FireLooks {
+    FrameTable ready;
+    int32_t ready_base;
+    int32_t ready_sound;            // at the wind-up frame; 0 none
+    std::array<FrameTable, 3> aim;  // level, down, up
+    std::array<int32_t, 3> aim_base;
+    std::array<FrameTable, 3> shoot;
+    std::array<int32_t, 3> shoot_base;
+    bool release_on_frame_value;  // the archer looses at frame value 6, the crossbow at index 2
+    bool honours_shoot_now;
+    bool burning;  // a brazier near lights the missile
+    int32_t chimp_kind, other_kind;
+    int32_t other_lift;
+    int32_t sound;
+};
+
+constexpr std::array<int8_t, 19> kArcherReady = {1, 1, 1, 1, 2, 2, 2, 3, 3, 4,
+                                                 4, 5, 5, 6, 6, 7, 7, 8, 8};
+constexpr std::array<int8_t, 1> kArcherAimLevel = {1};
+constexpr std::array<int8_t, 8> kArcherAimTilted = {1, 1, 2, 2, 3, 3, 4, 4};
+constexpr std::array<int8_t, 23> kArcherShoot = {1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5,
+                                                 5, 5, 5, 6, 7, 8, 8, 8, 8, 8, 8};
+
+const FireLooks kArcherFire = {
+    kArcherReady,
+    249,
+    0,
+    {kArcherAimLevel, kArcherAimTilted, kArcherAimTilted},
+    {313, 441, 537},
+    {kArcherShoot, kArcherShoot, kArcherShoot},
+    {377, 473, 569},
+    true,
+    true,
+    true,
+    FLY_ARROW,
+    FLY_HIGH_ARROW,
+    kShotLift,
+    SOUND_ARROW,
+};
+
+constexpr auto kXbowReady = runs<46>(
+    {{1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},  {4, 1},  {5, 1},  {6, 1},
+     {7, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {4, 1}, {5, 1},  {6, 1},  {7, 1},  {4, 1},
+     {5, 1},  {6, 1},  {7, 1},  {4, 1},  {5, 1},  {6, 1}, {7, 1},  {4, 1},  {5, 1},  {6, 1},
+     {7, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1},
+     {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}});
+constexpr std::array<int8_t, 6> kXbowAimLevel = {1, 2, 3, 3, 3, 3};
+constexpr std::array<int8_t, 6> kXbowAimDown = {1, 2, 3, 15, 16, 17};
+constexpr std::array<int8_t, 6> kXbowAimUp = {1, 2, 3, 8, 9, 10};
+constexpr auto kXbowShootLevel = runs<24>({{4, 1}, {5, 1}, {6, 1}, {7, 21}});
+constexpr auto kXbowShootDown = runs<20>({{18, 1}, {19, 1}, {20, 17}, {21, 1}});
+constexpr auto kXbowShootUp = runs<20>({{11, 2}, {12, 16}, {13, 1}, {14, 1}});
+
+const FireLooks kXbowFire = {
+    kXbowReady,
+    393,
+    SOUND_WIND,
+    {kXbowAimLevel, kXbowAimDown, kXbowAimUp},
+    {225, 225, 225},
+    {kXbowShootLevel, kXbowShootDown, kXbowShootUp},
+    {225, 225, 225},
+    false,
+    false,
+    false,
+    FLY_BOLT,
+    FLY_HIGH_BOLT,
+    0,
+    SOUND_BOLT,
+};
+
+// 0 level, 1 shooting down, 2 shooting up.
+size_t elevation_index(const Chimp& c) {
+    return c.shot_height > 0 ? 1 : c.shot_height < 0 ? 2 : 0;
+}
+
+bool target_chimp_lost(const Chimp& c) {
+    if (!ChimpTable::valid_row(c.shot_target)) return false;
+    const Chimp& t = chimp_table[c.shot_target];
+    return t.status != CHIMP_STATUS_ALIVE || t.serial != c.shot_target_serial || t.dying;
+}
+
+void ready(int32_t row, const FireLooks& f) {
+    Chimp& c = chimp_table[row];
+    c.frame_delay = 2;
+    c.anim_mode = 0;
+    c.fixed_facing = 0;
+    if (f.ready_sound && c.frame_advanced && c.anim_frame_no == kWindFrame)
+        play_at_chimp(c, f.ready_sound);
+    if (play_sequence(c, f.ready, f.ready_base, f.ready_base + 8, 8)) return;
+    c.anim_frame_no = 0;
+    c.ai_status = AIM;
+}
+
+void turn_to_target(int32_t row) {
+    Chimp& c = chimp_table[row];
+    if (c.target_type == TARGET_STRUCTURE) {
+        chimp_table.turn_chimp_toward_structure(row, c.target_object);
+    } else if (c.target_type == TARGET_PITCH_DITCH && c.target_object > 0 &&
+               c.target_object < kPitchDitchRows) {
+        const PitchDitch& p = world_map.pitch_ditches[size_t(c.target_object)];
+        chimp_table.turn_chimp_toward_tile(row, p.x, p.y);
+    } else if (c.target_type == TARGET_POINT || c.shot_target == -2) {
+        chimp_table.turn_chimp_toward_tile(row, c.aim_x / 8, c.aim_y / 8);
+    } else {
+        chimp_table.turn_chimp_toward_chimp(row, c.shot_target);
+    }
+}
+
+void aim(int32_t row, const FireLooks& f) {
+    Chimp& c = chimp_table[row];
+    c.frame_delay = 2;
+    turn_to_target(row);
+    const size_t e = elevation_index(c);
+    if (play_sequence(c, f.aim[e], f.aim_base[e], f.aim_base[e] + 8, 8)) return;
+    c.anim_frame_no = 0;
+    if (target_chimp_lost(c)) {
+        if (!chimp_table.chimp_ranged_attack(row)) c.ai_status = DECIDE;
+        return;
+    }
+    if (ChimpTable::valid_row(c.shot_target)) {
+        const Chimp& t = chimp_table[c.shot_target];
+        c.aim_x = t.pixel_x;
+        c.aim_y = t.pixel_y;
+        c.aim_z = int16_t(t.z + t.jump);
+    }
+    c.ai_status = SHOOT;
+}
+
+// A target that stepped out of sight or fell since the aim was taken: no missile, and the
+// shooter looks again.
+void aim_again(int32_t row) {
+    Chimp& c = chimp_table[row];
+    c.anim_frame_no = 0;
+    if (!chimp_table.chimp_ranged_attack(row)) {
+        c.ai_status = DECIDE;
+    } else if (c.ai_status != AI_STATUS_WALK) {
+        c.ai_status = AIM;
+    }
+}
+
+// Looses the missile; false when the target was lost at the release.
+bool release(int32_t row, const FireLooks& f) {
+    Chimp& c = chimp_table[row];
+    const bool burning =
+        f.burning && fly_table.is_type14_fly_near(c.tile_x, c.tile_y, c.z + c.jump);
+    const bool ditch = c.target_type == TARGET_PITCH_DITCH;
+    int32_t kind = 0, height = 0;
+    if (ChimpTable::valid_row(c.shot_target)) {
+        const Chimp& t = chimp_table[c.shot_target];
+        const int32_t line =
+            fly_table.check_line_of_flight(c.pixel_x, c.pixel_y, c.z + c.jump + kShotLift,
+                                           t.pixel_x, t.pixel_y, t.z + t.jump + kTargetLift);
+        if (line <= 0 || target_chimp_lost(c)) return false;
+        chimp_table.aim_chimp_shot(row, c.shot_target, line);
+        kind = burning ? FLY_CODE_FIRE_ARROW : f.chimp_kind;
+        const bool low = burning && (c.target_type == TARGET_STRUCTURE || ditch);
+        height = c.aim_z + (low ? 0 : kShotLift);
+    } else if (ditch && c.target_object > 0 && c.target_object < kPitchDitchRows) {
+        const PitchDitch& p = world_map.pitch_ditches[size_t(c.target_object)];
+        height = world_map.height_layer[size_t(p.tile)] + kDitchLift;
+        kind = burning ? FLY_CODE_FIRE_HIGH_ARROW : f.other_kind;
+    } else {
+        chimp_table.aim_chimp_shot(row, -1, kPointFlight);
+        height = c.aim_z + f.other_lift;
+        kind = burning ? FLY_CODE_FIRE_HIGH_ARROW : f.other_kind;
+    }
+    if (burning && ditch) kind = FLY_CODE_FIRE_ARROW_2;
+    chimp_table.launch_fly_from_chimp(row, kind, c.aim_x, c.aim_y, height);
+    play_at_chimp(c, burning ? SOUND_FLAME_ARROW : f.sound);
+    soldier::order_noticed(c) = 0;
+    return true;
+}
+
+void shoot(int32_t row, const FireLooks& f) {
+    Chimp& c = chimp_table[row];
+    c.frame_delay = 2;
+    const size_t e = elevation_index(c);
+    const bool playing = play_sequence(c, f.shoot[e], f.shoot_base[e], f.shoot_base[e] + 8, 8);
+    bool due = c.frame_advanced &&
+               (f.release_on_frame_value ? c.anim_frame == kRelease : c.anim_frame_no == 2);
+    if (f.honours_shoot_now && soldier::shoot_now(c)) {
+        soldier::shoot_now(c) = 0;
+        due = true;
+    }
+    if (due && !release(row, f)) return aim_again(row);
+    if (playing) return;
+    c.anim_frame_no = 0;
+    c.ai_status = DECIDE;
+}
+
+bool run_fire_cycle(int32_t row, const FireLooks& f) {
+    switch (chimp_table[row].ai_status) {
+        case READY:
+            ready(row, f);
+            return true;
+        case AIM:
+            aim(row, f);
+            return true;
+        case SHOOT:
+            shoot(row, f);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- The archer -------------------------------------------------------------------------------
+
+constexpr std::array<int8_t, 12> kArcherStrikeA = {1, 2, 3, 4, 5, 6, 6, 6, 5, 4, 3, 2};
+constexpr std::array<int8_t, 6> kArcherStrikeB = {1, 10, 11, 12, 11, 10};
+constexpr int32_t kArcherStrikeBase = 785, kArcherHurtFrame = 4;
+
+const SoldierLooks kArcher = {
+    .type = CHIMP_ARCHER,
+    .group = 0,
+    .last_state = AI_STATUS_FILL_MOAT,
+    .wait_step = ARCHER_WAIT,
+    .dig_step = ARCHER_DIG,
+    .fill_step = ARCHER_FILL,
+    .ranged = true,
+    .resets_idle_anim = true,
+    .walks_while_fading = false,
+    .gait = SoldierGait::archer,
+    .wall_check = WallCheck::every_tick,
+    .fills_under_task = true,
+    .climb_sprite = 889,
+    .dig_base = kArcherStrikeBase,
+    .blow = {kArcherStrikeA, kArcherStrikeBase, 3, 0, 2, 1, 4},
+    .death = {720, 744, 768, 976},
+};
+
+constexpr auto kArcherAlertEven =
+    runs<34>({{1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},
+              {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1},
+              {15, 1}, {14, 1}, {13, 1}, {12, 1}, {11, 1}, {10, 1}, {9, 1},  {8, 1},
+              {7, 1},  {6, 1},  {5, 1},  {4, 1},  {3, 1},  {2, 1},  {1, 3}});
+constexpr auto kArcherAlertOdd =
+    runs<42>({{1, 1},  {2, 1},  {3, 8},  {2, 1},  {1, 1},  {2, 1},  {3, 1},  {4, 1},  {5, 1},
+              {6, 1},  {7, 1},  {8, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1},
+              {15, 1}, {16, 1}, {15, 1}, {14, 1}, {13, 1}, {12, 1}, {11, 1}, {10, 1}, {9, 1},
+              {8, 1},  {7, 1},  {6, 1},  {5, 1},  {4, 1},  {3, 1},  {2, 1},  {1, 1}});
+constexpr std::array<int8_t, 16> kSitDown = {1, 2, 3, 4, 5, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11};
+constexpr auto kSeatedShifting = runs<32>({{12, 2},
+                                           {13, 2},
+                                           {14, 2},
+                                           {15, 2},
+                                           {12, 2},
+                                           {13, 2},
+                                           {14, 2},
+                                           {15, 2},
+                                           {12, 2},
+                                           {13, 2},
+                                           {14, 2},
+                                           {15, 2},
+                                           {15, 8}});
+constexpr std::array<int8_t, 192> make_seated_still() {
+    std::array<int8_t, 192> t{};
+    t.fill(12);
+    return t;
+}
+constexpr auto kSeatedStill = make_seated_still();
+constexpr auto kStandUp = counted<11>(11, 1);
+constexpr int32_t kSitBase = 704, kAlertBase = 688, kWaitBase = 640;
+
+// The archer's wait: up to the full draw, twice down to half and back, and down again.
+constexpr std::array<int8_t, 155> make_archer_wait() {
+    std::array<int8_t, 55> steps{};
+    size_t n = 0;
+    for (int8_t v = 1; v <= 12; ++v)
+        steps[n++] = v;
+    for (int32_t swing = 0; swing < 2; ++swing) {
+        for (int8_t v = 11; v >= 4; --v)
+            steps[n++] = v;
+        for (int8_t v = 5; v <= 12; ++v)
+            steps[n++] = v;
+    }
+    for (int8_t v = 11; v >= 1; --v)
+        steps[n++] = v;
+    std::array<int8_t, 155> t{};
+    for (size_t i = 0; i < t.size(); ++i)
+        t[i] = steps[i * steps.size() / t.size()];
+    return t;
+}
+constexpr auto kArcherWait = make_archer_wait();
+
+bool on_built_tile(const Chimp& c) {
+    return uint32_t(c.tile_index) < uint32_t(kTileCount) &&
+           (world_map.logic_layer[size_t(c.tile_index)] & (LOGIC_WALL | LOGIC_STRUCTURE)) != 0;
+}
+
+bool selection_stands_up(const Chimp& c) {
+    return c.selected && !net_session.in_network_game();
+}
+
+// One tick of the sitting animation the selector names; false at its end, with the selector
+// moved on.
+bool play_sitting(Chimp& c) {
+    const auto play = [&](FrameTable t) {
+        return play_sequence(c, t, kSitBase, kSitBase + t.back(), 1) && !selection_stands_up(c);
+    };
+    switch (c.idle_anim) {
+        case SIT_SIT_DOWN:
+            if (play(kSitDown)) return true;
+            c.idle_anim = SIT_SHIFTING;
+            c.seated = 1;
+            return false;
+        case SIT_SHIFTING:
+            c.seated = 1;
+            if (play(kSeatedShifting)) return true;
+            c.idle_anim = SIT_STILL;
+            return false;
+        case SIT_STILL:
+            c.seated = 1;
+            if (play(kSeatedStill)) return true;
+            c.idle_anim = SIT_SHIFTING;
+            return false;
+        case SIT_STAND_UP:
+            c.fixed_facing = 1;
+            c.seated = 1;
+            if (play(kStandUp)) return true;
+            c.idle_anim = SIT_STANDING;
+            c.seated = 0;
+            return false;
+        default:
+            c.idle_anim = SIT_STANDING;
+            c.gfx_base = 1;
+            c.anim_mode = 16;
+            return c.anim_frame_no <= (c.random & 31) * 4 + 2;
+    }
+}
+
+void archer_idle(int32_t row, Chimp& c) {
+    c.seated = 0;
+    c.frame_delay = 2;
+    c.anim_mode = 0;
+    c.activity = kIdleActivity;
+    if (c.idle_anim == -1) {
+        c.anim_frame_no = row & 15;
+        c.idle_anim = SIT_STANDING;
+    }
+    const bool cut = c.enemyD < kSight || target_order_arrived(c);
+    if (cut) {
+        soldier::order_noticed(c) = 1;
+        chimp_anim_done = 1;
+    }
+    if (!cut && play_sitting(c)) return;
+    c.anim_frame_no = 0;
+    if (c.enemyD <= kSight || is_shooting_order(c.target_type)) {
+        c.ai_status = DECIDE;
+        return;
+    }
+    if (selection_stands_up(c)) {
+        if (c.seated) c.idle_anim = SIT_STAND_UP;
+        if (c.idle_anim == SIT_SIT_DOWN) c.idle_anim = SIT_STANDING;
+        return;
+    }
+    chimp_table.unstick_chimp(row);
+    // Walls and tower tops are no place to sit.
+    const bool built = on_built_tile(c);
+    if (!c.seated && !built) {
+        c.idle_anim = SIT_SIT_DOWN;
+    } else if (c.seated && built) {
+        c.idle_anim = SIT_STAND_UP;
+    }
+}
+
+void archer_alert(int32_t row, Chimp& c) {
+    c.frame_delay = 5;
+    c.anim_mode = 0;
+    const bool cut = target_order_arrived(c);
+    bool playing;
+    if (c.seated) {
+        c.fixed_facing = 1;
+        playing = play_sequence(c, kStandUp, kSitBase, kSitBase + 1, 1);
+        if (!playing) {
+            c.idle_anim = SIT_STANDING;
+            c.seated = 0;
+        }
+    } else {
+        const FrameTable t = (row & 1) ? FrameTable(kArcherAlertOdd) : FrameTable(kArcherAlertEven);
+        playing = play_sequence(c, t, kAlertBase, kAlertBase + 1, 1);
+    }
+    if (playing && !cut) return;
+    soldier_animation_over(row);
+}
+
+void archer_wait(int32_t row, Chimp& c) {
+    soldier_wait(row, 2);
+    c.anim_frame = frame_at(kArcherWait, c.anim_frame_no);
+    if (c.anim_frame > 0) {
+        c.gfx_no = c.draw_facing / 2 + kWaitBase + 4 * c.anim_frame;
+        return;
+    }
+    chimp_anim_done = 1;
+    c.anim_frame_no = 0;
+    c.ai_status = DECIDE;
+}
+
+void archer_strike(int32_t row, Chimp& c) {
+    const FrameTable t = c.idle_anim == 1 ? FrameTable(kArcherStrikeB) : FrameTable(kArcherStrikeA);
+    if (play_strike(row, t, kArcherStrikeBase, 3, kArcherHurtFrame)) return;
+    c.idle_anim = int16_t(c.idle_anim >= 2 ? 0 : c.idle_anim + 1);
+}
+
+// The shooters' own choice: idle with nobody in sight, else shoot what is in range or stand
+// alert.
+void ranged_decide(int32_t row, const SoldierLooks& looks, int16_t idle, int16_t alert) {
+    Chimp& c = chimp_table[row];
+    switch (soldier_decide(row, looks)) {
+        case Decision::done:
+            return;
+        case Decision::shoot:
+            return soldier_take_aim(row);
+        case Decision::own:
+            break;
+    }
+    if (c.enemyD > kSight) {
+        c.ai_status = idle;
+        c.anim_frame_no = 0;
+    } else if (chimp_table.chimp_ranged_attack(row)) {
+        soldier_take_aim(row);
+    } else {
+        c.ai_status = alert;
+        c.anim_frame_no = 0;
+    }
+}
+
+// ---- The crossbowman --------------------------------------------------------------------------
+
+constexpr auto kXbowStrikeA = counted<8>(1, 8);
+constexpr auto kXbowStrikeB = counted<8>(9, 16);
+constexpr int32_t kXbowStrikeBase = 545, kXbowHurtFrame = 4;
+constexpr int32_t kXbowIdleBase = 144, kXbowAlertBase = 128;
+
+const SoldierLooks kXbow = {
+    .type = CHIMP_XBOWMAN,
+    .group = 1,
+    .last_state = AI_STATUS_TO_FIRING_POSITION,
+    .wait_step = -1,
+    .dig_step = -1,
+    .fill_step = -1,
+    .ranged = true,
+    .resets_idle_anim = true,
+    .walks_while_fading = false,
+    .gait = SoldierGait::plain,
+    .wall_check = WallCheck::every_tick,
+    .fills_under_task = false,
+    .climb_sprite = 385,
+    .dig_base = 0,
+    .blow = {kXbowStrikeB, kXbowStrikeBase, 3, 0, 2, 2, 4},
+    .death = {160, 208, 184, 0},
+};
+
+constexpr auto kXbowIdleA = spread_frames<82>(1, 16);
+constexpr auto kXbowIdleB = spread_frames<53>(1, 16);
+constexpr auto kXbowAlertA = spread_frames<26>(1, 16);
+constexpr auto kXbowAlertB = spread_frames<31>(1, 16);
+
+void xbow_pose(int32_t row, Chimp& c, FrameTable t, int32_t base, bool ends_on_enemy) {
+    c.frame_delay = 3;
+    c.anim_mode = 0;
+    c.activity = kIdleActivity;
+    bool cut = target_order_arrived(c);
+    if (ends_on_enemy && c.enemyD < kSight && owner_has_enemies(c)) cut = true;
+    if (play_sequence(c, t, base, base + 1, 1) && !cut) return;
+    soldier_animation_over(row);
+}
+
+void xbow_strike(int32_t row, Chimp& c) {
+    const FrameTable t = (c.random & 1) ? FrameTable(kXbowStrikeB) : FrameTable(kXbowStrikeA);
+    if (play_strike(row, t, kXbowStrikeBase, 3, kXbowHurtFrame)) return;
+    c.idle_anim = int16_t(c.idle_anim == 0 ? 1 : 0);
+}
+
+}  // namespace
+
+void update_archer() {
+    const int32_t row = current_chimp;
+    Chimp& c = chimp_table[row];
+    if (!soldier_prologue(row, kArcher)) return;
+    if (run_fire_cycle(row, kArcherFire)) return;
+    switch (c.ai_status) {
+        case DECIDE:
+            return ranged_decide(row, kArcher, ARCHER_IDLE, ARCHER_ALERT);
+        case ARCHER_WALK:
+        case AI_STATUS_TO_FIRING_POSITION:
+            return soldier_walk(row, kArcher);
+        case ARCHER_WAIT:
+            return archer_wait(row, c);
+        case ARCHER_ALERT:
+            return archer_alert(row, c);
+        case ARCHER_IDLE:
+            return archer_idle(row, c);
+        case AI_STATUS_STRIKE:
+            return archer_strike(row, c);
+        default:
+            run_soldier_state(row, kArcher);
+    }
+}
+
+void update_xbowman() {
+    const int32_t row = current_chimp;
+    Chimp& c = chimp_table[row];
+    if (!soldier_prologue(row, kXbow)) return;
+    if (run_fire_cycle(row, kXbowFire)) return;
+    switch (c.ai_status) {
+        case DECIDE:
+            return ranged_decide(row, kXbow, XBOW_IDLE, XBOW_ALERT);
+        case XBOW_IDLE:
+            return xbow_pose(row, c,
+                             (c.random & 1) ? FrameTable(kXbowIdleB) : FrameTable(kXbowIdleA),
+                             kXbowIdleBase, true);
+        case XBOW_ALERT:
+            return xbow_pose(row, c,
+                             (c.random & 1) ? FrameTable(kXbowAlertB) : FrameTable(kXbowAlertA),
+                             kXbowAlertBase, false);
+        case XBOW_WALK:
+        case AI_STATUS_TO_FIRING_POSITION:
+            return soldier_walk(row, kXbow);
+        case AI_STATUS_STRIKE:
+            return xbow_strike(row, c);
+        default:
+            run_soldier_state(row, kXbow);
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+// What the troops share: the start of every tick, the decision step, walking, gathering, striking,
+// blows at walls and structures, moat work, route hops, death and the kill credit. Each troop's
+// routine hands over its looks and numbers; the steps below 100 stay the routine's own.
+#include <cstdint>
+
+#include "behaviours/soldier_words.h"
+#include "behaviours/worker_states.h"
+
+// A ranged unit's target orders: a chimp, a point, a structure, a pitch ditch.
+bool is_shooting_order(int32_t target_type);
+
+enum class SoldierGait : uint8_t {
+    archer,    // plain while climbing, on a route or told to; else the relaxed walk
+    spearman,  // plain unless charging
+    maceman,   // plain unless charging, or near enemies outside network games
+    plain,
+};
+
+// What the unit does when a wall or structure tile stands in its way while it walks.
+enum class WallCheck : uint8_t { every_tick, on_arrival };
+
+// A blow at a wall or structure tile: its animation, when it sounds, and what it takes from a
+// wall tile, a gate or tower, and any other structure.
+struct TileBlow {
+    FrameTable frames;
+    int32_t base;
+    int32_t delay;
+    int32_t sound_frame;  // 0 silent; -1 at the end of each blow
+    int32_t wall, gate_or_tower, other;
+};
+
+struct SoldierDeath {
+    int32_t first_base;   // state 111
+    int32_t second_base;  // state 113
+    int32_t other_base;   // states 114..116, and 112 for those that do not fall
+    int32_t fall_base;    // 0: a ladder pushed down kills it without a fall
+};
+
+struct SoldierLooks {
+    int16_t type;
+    int16_t group;                // where it gathers
+    int16_t last_state;           // states above it are left alone
+    int16_t wait_step;            // -1: never waits for the attack
+    int16_t dig_step, fill_step;  // aliases of 124 and 125; -1 none
+    bool ranged;
+    bool resets_idle_anim;  // the decision step restarts the idle animation
+    bool walks_while_fading;
+    SoldierGait gait;
+    WallCheck wall_check;
+    bool fills_under_task;  // a wall met under the moat-filling task is filled, not hit
+    int32_t climb_sprite;   // 0: the climb is not drawn by the routine
+    int32_t dig_base;       // digging and filling, drawn in eight directions
+    TileBlow blow;
+    SoldierDeath death;
+};
+
+// The start of every tick: counted among the owner's troops, marked a fighter, given a tribe
+// when a computer's lone unit. False when the state lies beyond the routine's last.
+bool soldier_prologue(int32_t row, const SoldierLooks& looks);
+// Counted among the owner's troops and marked a fighter (also for troops without a routine).
+void count_soldier(Chimp& c);
+// Under the moat-filling task a wall in the way is the moat site on that tile: the unit fills
+// it and counts as one of its diggers.
+void enter_moat_filling_on_task(int32_t row);
+
+enum class Decision : uint8_t {
+    done,   // a step was chosen
+    shoot,  // a ranged unit has a target: the fire cycle starts
+    own,    // the type's own choice of idle, alert or special step
+};
+// The decision step up to the type's own choice.
+Decision soldier_decide(int32_t row, const SoldierLooks& looks);
+// A ranged unit with something to shoot takes up its bow, unless its target was lost and it
+// walks back to its order; it may first walk to a better spot on a tower.
+void soldier_take_aim(int32_t row);
+
+// The shared states (walking, gathering, blows at tiles, moat work, climbs, standing, route
+// hops, the change of type and death): true when the state was one of them.
+bool run_soldier_state(int32_t row, const SoldierLooks& looks);
+
+// One tick of a strike: the hurt sound of the fight target on the hurt frame; false at its end,
+// when the unit has returned to its order or strikes again.
+bool play_strike(int32_t row, FrameTable frames, int32_t base, int32_t delay, int32_t hurt_frame);
+
+// The waiting step's pose: facing the first signpost; the routine plays its animation once.
+void soldier_wait(int32_t row, int32_t delay);
+// The end of an idle or alert animation: back to the decision step, spread from others.
+void soldier_animation_over(int32_t row);
+// A ranged unit's idle or alert animation is cut short, once per order, by a target order.
+bool target_order_arrived(Chimp& c);
+
+// The owner has enemy fighters in the field.
+bool owner_has_enemies(const Chimp& c);
+// The owner's attack or invasion is being prepared.
+bool attack_pending(const Chimp& c);
+// Walking (AI_STATUS_WALK and the types' own aliases of it).
+void soldier_walk(int32_t row, const SoldierLooks& looks);
+// The ladder-push and moat-warning speech pauses (real time; they gate sounds only).
+bool speech_pause_over(uint32_t& stamp, uint32_t pause_ms);
