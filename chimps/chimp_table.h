@@ -302,6 +302,9 @@ struct ChimpTable {
 
     // ---- The tick (chimp_tick.cpp) ----
     void update_chimps();
+    // Rewrites the presence bytes from the chimps and fires as they stand: a loaded game needs
+    // the bytes the tick would have left, since the save does not hold them.
+    void rebuild_presence_layer();
     void prepare_chimp_step(int32_t row);
     int32_t find_enemy_on_tile(int32_t row, int32_t tile, int32_t height) const;
     int32_t pursue_enemies(int32_t row);
@@ -461,6 +464,7 @@ private:
     void check_chimp_ground(int32_t row);
     void count_chimp_pressure(int32_t row);
     void refresh_chimp_senses(int32_t row);
+    void mark_chimp_presence(int32_t row);
     void release_lost_worker(int32_t row);
     void run_chimp_row(int32_t row);
     void move_chimp(int32_t row);

@@ -257,10 +257,22 @@ void ChimpTable::count_chimp_pressure(int32_t row) {
     if (c.countdown_208 > 0) --c.countdown_208;
 }
 
-void ChimpTable::refresh_chimp_senses(int32_t row) {
-    Chimp& c = rows[size_t(row)];
+void ChimpTable::mark_chimp_presence(int32_t row) {
+    const Chimp& c = rows[size_t(row)];
     if (c.large) mark_tiles_seen_by_chimp(row);
     if (tile_in_map(c.tile_index)) world_map.fire_layer[size_t(c.tile_index)] |= c.player_bit;
+}
+
+void ChimpTable::rebuild_presence_layer() {
+    world_map.fire_layer.fill(0);
+    for (int32_t row = 1; row < kChimpRows; ++row)
+        if (rows[size_t(row)].status != CHIMP_STATUS_FREE) mark_chimp_presence(row);
+    fly_table.mark_fire_tiles();
+}
+
+void ChimpTable::refresh_chimp_senses(int32_t row) {
+    Chimp& c = rows[size_t(row)];
+    mark_chimp_presence(row);
     if (c.fighter) {
         if (screen_manager.turn % kTroopPointsPeriod == 0) {
             add_lord_word(c.player, kLordWordTroopPoints, SiegeAi::troop_points_of_type(c.type));

@@ -310,6 +310,9 @@ void WorldMap::prepare_world_after_load() {
     screen_manager.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;
+    // The presence bytes are not saved; chores applied before the next tick flood around them
+    // as they do in the game that was saved.
+    chimp_table.rebuild_presence_layer();
 }
 
 namespace {
