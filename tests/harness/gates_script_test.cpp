@@ -3,14 +3,12 @@
 // button raises the bridge and shuts the gate again.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "app/win_main.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 
@@ -24,15 +22,8 @@ int32_t row_of_type(int32_t type) {
 }
 
 TEST(HarnessGame, AGateShutsBeforeEnemiesAndItsBridgeFollows) {
-    std::ifstream file(OMBREVIA_SOURCE_DIR "/tests/harness/gates.chores");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<harness::ScriptLine> script;
-    std::string error;
-    ASSERT_TRUE(harness::parse_script(text.str(), script, error)) << error;
-    harness::StartOptions options;
-    options.kind = harness::GameKind::editor;
-    ASSERT_TRUE(harness::start_game("Riverlands", options));
+    ASSERT_TRUE(start_checked_in_script("gates", harness::GameKind::editor, script));
     while (screen_manager.turn < 10)
         harness::run_turn(script);
     const int32_t gate = row_of_type(STRUCT_GATE_MAIN), bridge = row_of_type(STRUCT_DRAWBRIDGE);

@@ -1,9 +1,6 @@
 // The military buildings' script played in a whole game.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "app/win_main.h"
@@ -12,6 +9,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -26,14 +24,8 @@ int32_t row_of_type(int32_t type) {
 }
 
 TEST(HarnessGame, MilitaryBuildingsKeepTheirAnimalsTrapsAndRaids) {
-    std::ifstream file(OMBREVIA_SOURCE_DIR "/tests/harness/military.chores");
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<harness::ScriptLine> script;
-    std::string error;
-    ASSERT_TRUE(harness::parse_script(text.str(), script, error)) << error;
-    harness::StartOptions options;
-    ASSERT_TRUE(harness::start_game("Riverlands", options));
+    ASSERT_TRUE(start_checked_in_script("military", harness::GameKind::plain, script));
     while (screen_manager.turn < 5)
         harness::run_turn(script);
     const int32_t stables = row_of_type(STRUCT_STABLES), pit = row_of_type(STRUCT_KILLING_PIT),
