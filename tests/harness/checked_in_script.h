@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "structures/structure_table.h"
 #include "tools/harness/harness.h"
 
 inline ::testing::AssertionResult start_checked_in_script(const char* name, harness::GameKind kind,
@@ -26,4 +27,12 @@ inline ::testing::AssertionResult start_checked_in_script(const char* name, harn
     if (!harness::start_game("Riverlands", options))
         return ::testing::AssertionFailure() << name << ": the game does not start";
     return ::testing::AssertionSuccess();
+}
+
+// The first row in use of the type, whoever owns it; 0 when none stands.
+inline int32_t row_of_type(int32_t type) {
+    for (int32_t row = 1; row < kStructureRows; ++row)
+        if (structure_table[row].state != STRUCT_STATE_FREE && structure_table[row].type == type)
+            return row;
+    return 0;
 }

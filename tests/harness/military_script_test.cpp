@@ -16,13 +16,6 @@
 
 namespace {
 
-int32_t row_of_type(int32_t type) {
-    for (int32_t row = 1; row < kStructureRows; ++row)
-        if (structure_table[row].state != STRUCT_STATE_FREE && structure_table[row].type == type)
-            return row;
-    return 0;
-}
-
 TEST(HarnessGame, MilitaryBuildingsKeepTheirAnimalsTrapsAndRaids) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("military", harness::GameKind::plain, script));
