@@ -139,6 +139,16 @@ void Players::set_trader_returning() {
     game_state.trader_words[TRADER_COUNTER] = 0;
 }
 
+int32_t Players::trader_state() const {
+    return game_state.trader_words[TRADER_STATE];
+}
+
+int32_t Players::trader_post() const {
+    const int32_t p = game_state.trader_words[TRADER_CURSOR];
+    if (p < kFirstPlayer || p > kLastPlayer) return 0;
+    return records[size_t(p)].key_structures[kTradePostSlot].structure;
+}
+
 void Players::reset_trader_visit() {
     game_state.trader_words[TRADER_STATE] = 0;
     game_state.trader_words[TRADER_COUNTER] = 0;
