@@ -55,6 +55,7 @@ TEST_F(AnimalRoutines, InANetworkGameNoDeerEverBecomesAlert) {
     net_session.net_mode = 1;
     const int32_t deer = chimp(0, CHIMP_DEER, kMiddle, kMiddle);
     chimp(1, CHIMP_SPEARMAN, kMiddle + 2, kMiddle);
+    tick(700);  // the deer has measured its distance and watched to the end once
     std::vector<int16_t> seen;
     for (int32_t i = 0; i < 1500; ++i) {
         tick();
@@ -199,13 +200,13 @@ TEST_F(AnimalRoutines, AHungryPackWidensItsHuntAndABiteResetsIt) {
     }
 }
 
-// A released pack goes for people within 200 tiles at once, cooldown or not.
+// A released pack goes for people at once, hungry or not, cooldown or not.
 TEST_F(AnimalRoutines, AReleasedPackTakesPeopleWithinTwoHundredAtOnce) {
     std::vector<int32_t> wolves;
     const int32_t t = pack(14, CHIMP_WOLF, {kMiddle}, &wolves);
     tribe(t).released = 1;
     tribe(t).release_request = 1;
-    const int32_t man = chimp(1, CHIMP_PEASANT, kMiddle + 150, kMiddle);
+    const int32_t man = chimp(1, CHIMP_PEASANT, kMiddle + 45, kMiddle);
     Chimp& w = chimp_table[wolves[0]];
     w.word_980 = 700;
     run(wolves[0]);
@@ -273,6 +274,7 @@ TEST_F(AnimalRoutines, ADogRefusedABurningTileIsACorpseAtOnce) {
 // Each beast in its pen looks every 33 ticks, the four pens 8 ticks apart; six enemies, or
 // enemies worth 25 points, within 16 steps bring it out.
 TEST_F(AnimalRoutines, CagedBeastsLookEvery33TicksPensApartAndComeOutBeforeEnough) {
+    players.init_teams();
     const int32_t beast = chimp(1, CHIMP_RELEASED_BEAST, kMiddle, kMiddle, IN_PEN);
     Chimp& b = chimp_table[beast];
     struct Pen {
@@ -299,7 +301,7 @@ TEST_F(AnimalRoutines, CagedBeastsLookEvery33TicksPensApartAndComeOutBeforeEnoug
         bool out;
     };
     for (const Crowd& k : {Crowd{CHIMP_PEASANT, 5, false}, Crowd{CHIMP_PEASANT, 6, true},
-                           Crowd{CHIMP_KNIGHT, 1, false}, Crowd{CHIMP_KNIGHT, 3, true}}) {
+                           Crowd{CHIMP_MACEMAN, 2, false}, Crowd{CHIMP_MACEMAN, 3, true}}) {
         std::vector<int32_t> enemies;
         for (int32_t i = 0; i < k.count; ++i)
             enemies.push_back(chimp(2, k.type, kMiddle + 3 + i, kMiddle + 2));

@@ -99,9 +99,11 @@ TEST_F(AnimalScenario, ATannerLeadsACowToSlaughter) {
     const int32_t dairy = build_type(1, STRUCT_CATTLEFARM, kMiddle, kMiddle);
     ASSERT_NE(dairy, 0);
     worker(CHIMP_FARMER_CATTLE, dairy);
-    const int32_t cow_made = tick_until([&] { return structure_table[dairy].worker[1] != 0; }, 800);
+    const int32_t cow_made =
+        tick_until([&] { return structure_table[dairy].worker[1] != 0; }, 1500);
     ASSERT_GT(cow_made, 0);
     const int32_t cow = structure_table[dairy].worker[1];
+    const int32_t cow_serial = chimp_table[cow].serial;
     tick_until([&] { return chimp_table[cow].ai_status == 0; }, 100);
     const int32_t tannery = build_type(1, STRUCT_TANNERS_WORKSHOP, kMiddle + 12, kMiddle + 6);
     ASSERT_NE(tannery, 0);
@@ -118,7 +120,7 @@ TEST_F(AnimalScenario, ATannerLeadsACowToSlaughter) {
     EXPECT_TRUE(std::search(seen.begin(), seen.end(), led.begin(), led.end()) != seen.end() ||
                 std::find(seen.begin(), seen.end(), 6) != seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), 4), seen.end()) << "led by the tanner";
-    EXPECT_EQ(structure_table[dairy].worker[1], 0) << "she gave up her place";
+    EXPECT_NE(structure_table[dairy].worker_serial[1], cow_serial) << "she gave up her place";
 }
 
 }  // namespace

@@ -71,17 +71,22 @@ TEST_F(TownsfolkRoutines, APerformerVanishesAtItsFirstChoiceAfter2000Ticks) {
         c.shot_height = k.age;
         tick();
         EXPECT_EQ(c.ai_status == AI_STATUS_DEAD, k.gone_at_once) << k.type << " " << k.age;
+        std::vector<int16_t> trail;
         if (k.state == TRICK) {
             // Held in its trick past its time, it goes the moment the trick ends.
             int16_t before = c.ai_status;
             tick_until([&] {
                 const bool dead = c.ai_status == AI_STATUS_DEAD;
+                trail.push_back(c.ai_status);
                 if (!dead) before = c.ai_status;
                 return dead;
             });
-            EXPECT_EQ(before, 0);
+            EXPECT_EQ(before, 0) << ::testing::PrintToString(std::vector<int16_t>(trail.end() - std::min<size_t>(trail.size(), 8), trail.end()));
             EXPECT_GT(c.shot_height, 2000);
         }
+        // Past its time, it goes at its next choice whatever it was doing.
+        tick_until([&] { return c.ai_status == AI_STATUS_DEAD; });
+        EXPECT_EQ(c.ai_status, AI_STATUS_DEAD);
         tick_until([&] { return c.status == CHIMP_STATUS_FREE; }, 40);
         EXPECT_EQ(c.status, CHIMP_STATUS_FREE) << "faded away";
     }
@@ -105,6 +110,7 @@ class TraderTest : public TownsfolkRoutines {
 protected:
     void SetUp() override {
         TownsfolkRoutines::SetUp();
+        build(1, 61, kMiddle - 30, kMiddle + 20);  // a keep: without one the calendar stands
         post_ = build_type(1, STRUCT_TRADEPOST, kMiddle, kMiddle);
         ASSERT_NE(post_, 0);
         players.trader_entry_x() = kMiddle - 30;
@@ -121,16 +127,22 @@ protected:
 
 TEST_F(TraderTest, ATraderForAPostWithoutADoorIsGoneOnHisFirstTickAndTheNextComesAfterTheWait) {
     flood_round(post_);
-    ASSERT_GT(until_trader(), 0);
-    EXPECT_EQ(players.trader_state(), 1);
+    // The key slots are checked now and then; this one keeps naming the post.
+    const auto visit_begins = [&] {
+        players[1].key_structures[7].structure = post_;
+        return players.trader_state() == 1;
+    };
+    ASSERT_GT(tick_until(visit_begins), 0);
+    const int32_t first = turn();
     tick();
     EXPECT_EQ(count_type(CHIMP_TRADER), 0) << "gone on his first tick";
-    tick(2);
-    EXPECT_EQ(count_type(CHIMP_TRADER_HORSE), 0);
+    tick_until([] { return players.trader_state() == 0; }, 5);
     EXPECT_EQ(players.trader_state(), 0) << "the cycle waits again";
-    const int32_t wait = until_trader();
-    EXPECT_GT(wait, 200);
-    EXPECT_LE(wait, 3 * 200);
+    EXPECT_EQ(count_type(CHIMP_TRADER_HORSE), 0);
+    ASSERT_GT(tick_until(visit_begins), 0);
+    // Two steps of the player update, 200 ticks each.
+    EXPECT_GE(turn() - first, 2 * 200);
+    EXPECT_LE(turn() - first, 3 * 200);
 }
 
 // However trader or horse leave the map short of its edge, the cycle waits again and another
@@ -199,7 +211,11 @@ protected:
         fireman_ = worker(CHIMP_FIREMAN, well_);
         ASSERT_NE(fireman_, 0);
     }
-    static void burn(int32_t row) { structure_table.set_structure_on_fire(row, 0, 0); }
+    // A new building is safe from fire a while; these burn at once.
+    static void burn(int32_t row) {
+        structure_table[row].fire_guard = 0;
+        ASSERT_EQ(structure_table.set_structure_on_fire(row, 0, 0), 1);
+    }
     int32_t well_ = 0, fireman_ = 0;
 };
 
@@ -281,6 +297,7 @@ TEST_F(TownsfolkRoutines, AGhostMadeToStrikeVanishes) {
 // However quickly it reaches its defences, the ghost is heard at most once in 30 seconds.
 TEST_F(TownsfolkRoutines, TheGhostSoundsAtMostOncePerThirtySeconds) {
     build(1, 61, kMiddle - 10, kMiddle - 10);  // a keep to haunt
+    tick(5);                                   // it marks the tile before its door
     const int32_t ghost = chimp(1, CHIMP_GHOST, kMiddle, kMiddle, GHOST_HAUNTING);
     Chimp& g = chimp_table[ghost];
     std::vector<int32_t> heard_at_s;

@@ -150,15 +150,18 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     struct Case {
         const char* what;
         int32_t net_mode, post, invaders, state;
+        int32_t entry_x = 20;
     } cases[] = {
         {"network game", NET_MODE_NETWORK, 5, 0, 0},
         {"no trading post", NET_MODE_SINGLE, 0, 0, 0},
         {"two invaders", NET_MODE_SINGLE, 5, 2, 0},
         {"one invader", NET_MODE_SINGLE, 5, 1, 1},
+        {"no entry point on the map", NET_MODE_SINGLE, 5, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_market();
+        players.trader_entry_x() = c.entry_x;
         net_session.net_mode = c.net_mode;
         players[1].key_structures[7].structure = c.post;
         siege_ai.invading_troops = c.invaders;
