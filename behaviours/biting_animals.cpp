@@ -285,9 +285,9 @@ void bear_rest(Chimp& c) {
     grazing(c) = 0;
     // The wait before the next rest spreads a pack's bears over the ticks.
     c.state_counter = int16_t(uint32_t(c.random + screen_manager.turn) % kBearWaitSpread);
-    const bool more = c.seated ? play_sequence(c, kBearSeated[size_t(c.idle_anim & 3)],
-                                               kBearLooks, kBearLooks, 1)
-                               : play_sequence(c, kBearSettle, kBearLooks, kBearLooks, 1);
+    const bool more =
+        c.seated ? play_sequence(c, kBearSeated[size_t(c.idle_anim & 3)], kBearLooks, kBearLooks, 1)
+                 : play_sequence(c, kBearSettle, kBearLooks, kBearLooks, 1);
     if (more) return;
     c.idle_anim = int16_t(c.idle_anim >= 3 || c.idle_anim < 0 ? 0 : c.idle_anim + 1);
     c.seated = 1;
@@ -352,20 +352,25 @@ enum : int16_t {
     HUNTER_SHOOTING = 10,
     HUNTER_TO_THE_KILL = 11
 };
-constexpr auto kDogSeated0 = frame_runs<101>({hold_frame(1, 60), {2, 8}, hold_frame(8, 26), {7, 1}});
-constexpr auto kDogSeated1 = frame_runs<121>({hold_frame(1, 80), {2, 8}, hold_frame(8, 26), {7, 1}});
-constexpr auto kDogSeated2 = frame_runs<151>({hold_frame(1, 110), {2, 8}, hold_frame(8, 26), {7, 1}});
-constexpr auto kDogSeated3 = frame_runs<181>({hold_frame(1, 140), {2, 8}, hold_frame(8, 26), {7, 1}});
-constexpr auto kDogSeated4 = frame_runs<201>({hold_frame(1, 160), {2, 8}, hold_frame(8, 26), {7, 1}});
+constexpr auto kDogSeated0 =
+    frame_runs<101>({hold_frame(1, 60), {2, 8}, hold_frame(8, 26), {7, 1}});
+constexpr auto kDogSeated1 =
+    frame_runs<121>({hold_frame(1, 80), {2, 8}, hold_frame(8, 26), {7, 1}});
+constexpr auto kDogSeated2 =
+    frame_runs<151>({hold_frame(1, 110), {2, 8}, hold_frame(8, 26), {7, 1}});
+constexpr auto kDogSeated3 =
+    frame_runs<181>({hold_frame(1, 140), {2, 8}, hold_frame(8, 26), {7, 1}});
+constexpr auto kDogSeated4 =
+    frame_runs<201>({hold_frame(1, 160), {2, 8}, hold_frame(8, 26), {7, 1}});
 const std::array<FrameTable, 5> kDogSeated = {kDogSeated0, kDogSeated1, kDogSeated2, kDogSeated3,
                                               kDogSeated4};
 constexpr auto kDogWaiting = frame_runs<32>({{1, 16}, {15, 1}});
 constexpr auto kDogAlert = frame_runs<6>({{1, 5}});
 constexpr auto kDogErrand = frame_runs<49>({{1, 20, 2}, hold_frame(20, 2), hold_frame(1, 6)});
-constexpr auto kDogBite = std::to_array<int8_t>({1, 1, 1, 2, 3, 2, 1, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0});
+constexpr auto kDogBite =
+    std::to_array<int8_t>({1, 1, 1, 2, 3, 2, 1, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0});
 constexpr auto kDogDying = frame_runs<64>({{1, 24}, hold_frame(24, 39)});
-constexpr auto kDogOtherDeath =
-    frame_runs<53>({{1, 2, 2}, hold_frame(3, 3), hold_frame(4, 45)});
+constexpr auto kDogOtherDeath = frame_runs<53>({{1, 2, 2}, hold_frame(3, 3), hold_frame(4, 45)});
 constexpr int32_t kDogSeatedBase = 408, kDogWaitingBase = 233, kDogAlertBase = 361;
 constexpr int32_t kDogErrandBase = 461, kDogBiteBase = 241, kDogFadingSprite = 409;
 constexpr int32_t SOUND_BARK = 78, SOUND_PANT = 80, SOUND_ERRAND = 81, SOUND_DOG_DIES = 79;
@@ -576,7 +581,8 @@ void dog_states(int32_t row, Chimp& c, const Chimp& master) {
             dog_walks(row, c);
             return;
         case DOG_ERRAND:
-            if (!play_sequence(c, kDogErrand, kDogErrandBase, kDogErrandBase + 1, 1)) go_home(row, c);
+            if (!play_sequence(c, kDogErrand, kDogErrandBase, kDogErrandBase + 1, 1))
+                go_home(row, c);
             return;
         case AI_STATUS_STRIKE:
             c.frame_delay = 2;

@@ -36,22 +36,24 @@ constexpr auto kJugglerDeath = frame_runs<55>({{1, 24}, hold_frame(24, 30)});
 constexpr auto kEatFire = frame_runs<52>({{1, 17}, {1, 17}, {1, 17}});
 constexpr auto kBreatheFire = frame_runs<61>({{1, 16}, {15, 1}, {2, 16}, {15, 2}});
 constexpr auto kFireEaterDeath = frame_runs<47>({{1, 16}, hold_frame(16, 30)});
-const PerformerLooks kJuggler = {{{{kJuggle, 144}, {kJuggle, 144}, {kJuggle, 162}, {kJuggleShort, 144}}},
-                                 4,
-                                 kJugglerDeath,
-                                 kJugglerDeath,
-                                 196,
-                                 220,
-                                 220,
-                                 244};
-const PerformerLooks kFireEater = {{{{kEatFire, 128}, {kBreatheFire, 145}, {kBreatheFire, 161}, {}}},
-                                   3,
-                                   kFireEaterDeath,
-                                   kJugglerDeath,
-                                   177,
-                                   193,
-                                   193,
-                                   217};
+const PerformerLooks kJuggler = {
+    {{{kJuggle, 144}, {kJuggle, 144}, {kJuggle, 162}, {kJuggleShort, 144}}},
+    4,
+    kJugglerDeath,
+    kJugglerDeath,
+    196,
+    220,
+    220,
+    244};
+const PerformerLooks kFireEater = {
+    {{{kEatFire, 128}, {kBreatheFire, 145}, {kBreatheFire, 161}, {}}},
+    3,
+    kFireEaterDeath,
+    kJugglerDeath,
+    177,
+    193,
+    193,
+    217};
 
 int32_t secondary() {
     return random_table.secondary_value;
@@ -112,7 +114,7 @@ void perform(int32_t row, const PerformerLooks& looks) {
     PlayerRecord& r = players[std::clamp<int32_t>(c.player, 0, 8)];
     ++r.non_population;
     c.extra_steps = 0;
-    ++c.shot_height;  // the performer's age
+    ++c.shot_height;    // the performer's age
     r.entertained = 1;  // the fair runs this tick
     const int16_t s = c.ai_status;
     if (s == 0) return choose(row, c, looks);
@@ -151,10 +153,10 @@ void perform(int32_t row, const PerformerLooks& looks) {
     if (s >= AI_STATUS_DYING && s < AI_STATUS_CARCASS) {
         // A performer leaves no corpse.
         const bool first = s == AI_STATUS_DYING;
-        const bool more = first ? play_death(c, looks.dying, looks.dying_base, looks.dying_end,
-                                             kDeathDelay)
-                                : play_death(c, looks.other_death, looks.other_base,
-                                             looks.other_end, kDeathDelay);
+        const bool more =
+            first
+                ? play_death(c, looks.dying, looks.dying_base, looks.dying_end, kDeathDelay)
+                : play_death(c, looks.other_death, looks.other_base, looks.other_end, kDeathDelay);
         if (!more) c.status = CHIMP_STATUS_REMOVE;
         return;
     }

@@ -162,8 +162,16 @@ constexpr int8_t kGhostSeen = 22;
 constexpr std::array<int8_t, 100> kFlicker = [] {
     std::array<int8_t, 100> t{};
     for (size_t i = 0; i < t.size(); ++i)
-        t[i] = int8_t(i < 5 ? 0 : i < 10 ? 1 : i < 40 ? 2 : i < 50 ? 1 : i < 55 ? 2 : i < 60 ? 3
-                    : i < 90 ? 4 : i < 93 ? 3 : i < 97 ? 2 : 1);
+        t[i] = int8_t(i < 5    ? 0
+                      : i < 10 ? 1
+                      : i < 40 ? 2
+                      : i < 50 ? 1
+                      : i < 55 ? 2
+                      : i < 60 ? 3
+                      : i < 90 ? 4
+                      : i < 93 ? 3
+                      : i < 97 ? 2
+                               : 1);
     return t;
 }();
 constexpr int32_t SOUND_GHOST = 60;

@@ -58,14 +58,14 @@ constexpr auto kDeerGrazeC = frame_runs<138>({{1, 8, 2},
                                               hold_frame(8, 14),
                                               hold_frame(7, 12),
                                               {7, 1, 2}});
-constexpr auto kDeerWatchA = frame_runs<59>({hold_frame(1, 1), hold_frame(2, 56), hold_frame(1, 1)});
+constexpr auto kDeerWatchA =
+    frame_runs<59>({hold_frame(1, 1), hold_frame(2, 56), hold_frame(1, 1)});
 constexpr auto kDeerWatchB = frame_runs<121>({hold_frame(1, 120)});
 constexpr auto kDeerLieDown = frame_runs<13>({{1, 12}});
 constexpr auto kDeerStandUp = frame_runs<13>({{12, 1}});
-constexpr auto kDeerResting = frame_runs<110>({hold_frame(13, 15), hold_frame(14, 11),
-                                               hold_frame(15, 16), hold_frame(16, 40),
-                                               hold_frame(15, 13), hold_frame(14, 9),
-                                               hold_frame(13, 5)});
+constexpr auto kDeerResting =
+    frame_runs<110>({hold_frame(13, 15), hold_frame(14, 11), hold_frame(15, 16), hold_frame(16, 40),
+                     hold_frame(15, 13), hold_frame(14, 9), hold_frame(13, 5)});
 constexpr auto kDeerDying = frame_runs<33>({{1, 20}, hold_frame(20, 12)});
 constexpr auto kDeerOtherDeath = frame_runs<25>({{1, 12}, hold_frame(12, 12)});
 const std::array<FrameTable, 4> kDeerGrazes = {kDeerGrazeA, kDeerGrazeC, kDeerGrazeB, kDeerGrazeC};
@@ -170,7 +170,8 @@ void scattered(int32_t row, Chimp& c) {
 
 // ---- Rabbit ----
 
-constexpr auto kRabbitWatchA = frame_runs<36>({{1, 5}, hold_frame(5, 9), hold_frame(6, 12), {8, 16}});
+constexpr auto kRabbitWatchA =
+    frame_runs<36>({{1, 5}, hold_frame(5, 9), hold_frame(6, 12), {8, 16}});
 constexpr auto kRabbitWatchB = frame_runs<42>({{1, 7}, hold_frame(7, 25), {8, 16}});
 constexpr auto kRabbitFeed0 = frame_runs<17>({{1, 16}});
 constexpr auto kRabbitFeed1 = frame_runs<32>({{1, 16}, {15, 1}});
@@ -294,7 +295,13 @@ constexpr auto kCowGraze106 = frame_runs<121>({hold_frame(16, 120)});
 constexpr auto kCowDeath = frame_runs<58>({{1, 12}, hold_frame(12, 45)});
 constexpr int32_t kCowLooks = 121, kCowDeathBase = 384;
 constexpr int32_t SOUND_MOO = 76, SOUND_COW_FALLS = 91;
-enum : int16_t { COW_GRAZING = 0, COW_IN_DAIRY = 3, COW_LED = 4, COW_WAITING = 5, COW_SLAUGHTERED = 6 };
+enum : int16_t {
+    COW_GRAZING = 0,
+    COW_IN_DAIRY = 3,
+    COW_LED = 4,
+    COW_WAITING = 5,
+    COW_SLAUGHTERED = 6
+};
 constexpr int32_t kSlaughterWait = 1000;
 constexpr int32_t kMilkingPhaseFirst = 3, kMilkingPhaseLast = 4;
 constexpr int16_t kCowFadeTicks = 32;
@@ -615,8 +622,7 @@ void update_deer() {
             return;
         case ANIMAL_WATCH:
             c.frame_delay = 2;
-            if (!play_sequence(c, of_four(kDeerWatches, c.idle_anim), kDeerLooks, kDeerLooksEnd,
-                               8))
+            if (!play_sequence(c, of_four(kDeerWatches, c.idle_anim), kDeerLooks, kDeerLooksEnd, 8))
                 next_of_four(c);
             return;
         case ANIMAL_REST:
@@ -646,8 +652,9 @@ void update_deer() {
     c.anim_mode = 0;
     const bool first = c.ai_status == AI_STATUS_DYING;
     if (first) sound_at_index(c, kDeerFallIndex, SOUND_DEER_FALLS);
-    const bool more = first ? play_death(c, kDeerDying, kDeerDeathBase, kDeerDeathEnd, 2)
-                            : play_death(c, kDeerOtherDeath, kDeerOtherDeathBase, kDeerDeathBase, 2);
+    const bool more = first
+                          ? play_death(c, kDeerDying, kDeerDeathBase, kDeerDeathEnd, 2)
+                          : play_death(c, kDeerOtherDeath, kDeerOtherDeathBase, kDeerDeathBase, 2);
     if (more) return;
     c.gfx_no = kDeerDeathEnd;
     c.ai_status = AI_STATUS_CARCASS;

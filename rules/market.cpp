@@ -185,7 +185,7 @@ void Players::update_trader_visits() {
     w[TRADER_COUNTER] = 0;
     if (next_trading_player(w[TRADER_CURSOR]) == 0) return;
     // A map without an entry point for him has none for his horse either: nobody comes.
-    if (!map_rows.is_tile_in_play_area(trader_entry_x(), trader_entry_y())) return;
+    if (!is_on_diamond(trader_entry_x(), trader_entry_y())) return;
     w[TRADER_CURSOR] = net_session.local_slot;
     if (w[TRADER_CURSOR] == 0) return;
     w[TRADER_STATE] = 1;

@@ -153,7 +153,8 @@ TEST_F(AnimalRoutines, AChickenFleesAtOnceFromADogAndOneInSixteenFromOthers) {
         const int32_t other = chimp(0, k.neighbour, kMiddle + 1, kMiddle);
         random_table.secondary_value = k.random;
         run(hen);
-        EXPECT_EQ(chimp_table[hen].ai_status == FLAPPING, k.flees) << k.neighbour << " " << k.random;
+        EXPECT_EQ(chimp_table[hen].ai_status == FLAPPING, k.flees)
+            << k.neighbour << " " << k.random;
         chimp_table[hen].status = chimp_table[other].status = CHIMP_STATUS_REMOVE;
         tick();
     }
@@ -170,16 +171,17 @@ TEST_F(AnimalRoutines, AHungryPackWidensItsHuntAndABiteResetsIt) {
         bool hunts;
     };
     const Case cases[] = {
-        {0, CHIMP_DEER, 5, false},    {8, CHIMP_DEER, 5, false},     {9, CHIMP_DEER, 5, true},
-        {9, CHIMP_DEER, 30, false},   {9, CHIMP_PEASANT, 5, false},  {2999, CHIMP_PEASANT, 40, true},
+        {0, CHIMP_DEER, 5, false},        {8, CHIMP_DEER, 5, false},
+        {9, CHIMP_DEER, 5, true},         {9, CHIMP_DEER, 30, false},
+        {9, CHIMP_PEASANT, 5, false},     {2999, CHIMP_PEASANT, 40, true},
         {2998, CHIMP_PEASANT, 40, false}, {2999, CHIMP_PEASANT, 60, false},
     };
     for (const Case& k : cases) {
         std::vector<int32_t> wolves;
         const int32_t t = pack(14, CHIMP_WOLF, {kMiddle}, &wolves);
         tribe(t).pack_clock = k.hunger;
-        const int32_t prey = chimp(k.prey_type == CHIMP_PEASANT ? 1 : 0, k.prey_type,
-                                   kMiddle + k.prey_dx, kMiddle);
+        const int32_t prey =
+            chimp(k.prey_type == CHIMP_PEASANT ? 1 : 0, k.prey_type, kMiddle + k.prey_dx, kMiddle);
         Chimp& w = chimp_table[wolves[0]];
         w.word_980 = 0;
         run(wolves[0]);
@@ -224,7 +226,10 @@ TEST_F(AnimalRoutines, TheBiteWarningSoundsOncePerNinetySecondsForLocalPeopleOnl
         bool spoken;
     };
     const Case cases[] = {
-        {2, 200000, false}, {1, 200000, true}, {1, 250000, false}, {1, 291000, true},
+        {2, 200000, false},
+        {1, 200000, true},
+        {1, 250000, false},
+        {1, 291000, true},
     };
     std::vector<int32_t> wolves;
     pack(14, CHIMP_WOLF, {kMiddle}, &wolves);
@@ -252,7 +257,8 @@ TEST_F(AnimalRoutines, ABearToldToStrikeGoesBackToItsChoice) {
 }
 
 TEST_F(AnimalRoutines, ADogRefusedABurningTileIsACorpseAtOnce) {
-    const int32_t hut = build(1, structure_type_to_build_kind(STRUCT_HUNTERS_HUT), kMiddle, kMiddle);
+    const int32_t hut =
+        build(1, structure_type_to_build_kind(STRUCT_HUNTERS_HUT), kMiddle, kMiddle);
     ASSERT_NE(hut, 0);
     const int32_t hunter = worker(CHIMP_HUNTER, hut);
     ASSERT_NE(hunter, 0);

@@ -44,9 +44,7 @@ protected:
             }
         map().update_passability();
     }
-    static int32_t count_type(int32_t type) {
-        return chimp_table.count_chimps_of_type(type);
-    }
+    static int32_t count_type(int32_t type) { return chimp_table.count_chimps_of_type(type); }
 };
 
 // ---- The fair ----
@@ -59,10 +57,8 @@ TEST_F(TownsfolkRoutines, APerformerVanishesAtItsFirstChoiceAfter2000Ticks) {
         bool gone_at_once;
     };
     const Case cases[] = {
-        {CHIMP_JUGGLER, 1998, 0, false},
-        {CHIMP_JUGGLER, 1999, 0, true},
-        {CHIMP_FIREEATER, 1999, 0, true},
-        {CHIMP_JUGGLER, 1990, TRICK, false},
+        {CHIMP_JUGGLER, 1998, 0, false},       {CHIMP_JUGGLER, 1999, 0, true},
+        {CHIMP_FIREEATER, 1999, 0, true},      {CHIMP_JUGGLER, 1990, TRICK, false},
         {CHIMP_FIREEATER, 1990, TRICK, false},
     };
     for (const Case& k : cases) {
@@ -81,7 +77,8 @@ TEST_F(TownsfolkRoutines, APerformerVanishesAtItsFirstChoiceAfter2000Ticks) {
                 if (!dead) before = c.ai_status;
                 return dead;
             });
-            EXPECT_EQ(before, 0) << ::testing::PrintToString(std::vector<int16_t>(trail.end() - std::min<size_t>(trail.size(), 8), trail.end()));
+            EXPECT_EQ(before, 0) << ::testing::PrintToString(
+                std::vector<int16_t>(trail.end() - std::min<size_t>(trail.size(), 8), trail.end()));
             EXPECT_GT(c.shot_height, 2000);
         }
         // Past its time, it goes at its next choice whatever it was doing.
@@ -156,9 +153,7 @@ TEST_F(TraderTest, AVisitCutShortLetsTheCycleWaitAgainAndAnotherTraderCome) {
                 chimp_table[row].dying = 1;
         tick_until([] { return players.trader_state() == 0; }, 400);
         EXPECT_EQ(players.trader_state(), 0) << victim;
-        tick_until([] {
-            return count_type(CHIMP_TRADER) + count_type(CHIMP_TRADER_HORSE) == 0;
-        });
+        tick_until([] { return count_type(CHIMP_TRADER) + count_type(CHIMP_TRADER_HORSE) == 0; });
     }
     EXPECT_GT(until_trader(), 0);
 }

@@ -94,8 +94,8 @@ protected:
         reset_market();
         net_session.net_mode = NET_MODE_SINGLE;
         net_session.local_slot = 1;
-        players.trader_entry_x() = 20;
-        players.trader_entry_y() = 30;
+        players.trader_entry_x() = 200;
+        players.trader_entry_y() = 200;
         players[1].key_structures[7].structure = 5;  // a trading post
     }
     int32_t state() const { return w[5]; }
@@ -150,18 +150,18 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     struct Case {
         const char* what;
         int32_t net_mode, post, invaders, state;
-        int32_t entry_x = 20;
+        bool entry_on_map = true;
     } cases[] = {
         {"network game", NET_MODE_NETWORK, 5, 0, 0},
         {"no trading post", NET_MODE_SINGLE, 0, 0, 0},
         {"two invaders", NET_MODE_SINGLE, 5, 2, 0},
         {"one invader", NET_MODE_SINGLE, 5, 1, 1},
-        {"no entry point on the map", NET_MODE_SINGLE, 5, 0, 0, 0},
+        {"no entry point on the map", NET_MODE_SINGLE, 5, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_market();
-        players.trader_entry_x() = c.entry_x;
+        players.trader_entry_x() = players.trader_entry_y() = c.entry_on_map ? 200 : 0;
         net_session.net_mode = c.net_mode;
         players[1].key_structures[7].structure = c.post;
         siege_ai.invading_troops = c.invaders;
