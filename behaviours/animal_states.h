@@ -41,12 +41,6 @@ inline int16_t& pen_index(Chimp& c) {
 inline int16_t& trader_row(Chimp& c) {
     return c.behaviour_876;
 }
-inline int16_t& braves_fire(Chimp& c) {
-    return c.behaviour_1034;
-}
-inline int16_t& fire_blocked(Chimp& c) {
-    return c.route_wait;
-}
 
 // The pack's record, and its leader (0 when the animal has no pack).
 Tribe* pack_of(const Chimp& c);

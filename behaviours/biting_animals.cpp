@@ -802,7 +802,7 @@ void update_dog() {
     c.extra_steps = 0;
     if (c.shade > 0) --c.shade;
     // Refused a burning tile, the dog dies on the spot.
-    if (fire_blocked(c) > 1 && c.ai_status != AI_STATUS_DEAD) lie_dead(c);
+    if (chimp_table.turned_back_by_fire(row) && c.ai_status != AI_STATUS_DEAD) lie_dead(c);
     const int32_t master = master_of(c);
     if (master == 0) {
         c.status = CHIMP_STATUS_REMOVE;

@@ -250,7 +250,7 @@ void update_burning_man() {
 void update_fireman() {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
-    braves_fire(c) = 1;
+    c.braves_fire = 1;  // he walks into fire
     mark_worker_present(row);
     switch (c.ai_status) {
         case AT_WELL:

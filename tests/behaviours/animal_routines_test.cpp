@@ -268,7 +268,10 @@ TEST_F(AnimalRoutines, ADogRefusedABurningTileIsACorpseAtOnce) {
     d.work_serial = structure_table[hut].serial;
     run(dog);
     EXPECT_NE(d.ai_status, AI_STATUS_DEAD) << "a dog at its hut lives on";
-    d.route_wait = 5;  // the step test refused it a burning tile
+    d.route_wait = 40;  // a route wait alone is no refusal
+    run(dog);
+    EXPECT_NE(d.ai_status, AI_STATUS_DEAD);
+    chimp_table.refuse_step_for_fire(dog);  // the step test refused it a burning tile
     run(dog);
     EXPECT_EQ(d.ai_status, AI_STATUS_DEAD);
     // Without its hut's hunter the dog goes at once.

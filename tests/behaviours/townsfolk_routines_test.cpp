@@ -258,7 +258,7 @@ TEST_F(FiremanTest, AFiremanRunsToAFireOfHisTeamAndPutsItOut) {
     burn(house);
     ASSERT_GT(tick_until([&] { return !structure_table.is_burning(house); }, 1500), 0);
     EXPECT_EQ(f.ai_status, FIREMAN_HOME);
-    EXPECT_EQ(f.behaviour_1034, 1) << "he braves fire";
+    EXPECT_EQ(f.braves_fire, 1) << "he braves fire";
 }
 
 // ---- The ghost ----
