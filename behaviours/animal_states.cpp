@@ -15,6 +15,18 @@ constexpr int16_t kCorpseTicks = 32;
 SoundPause wolf_warning_pause;
 SoundPause ghost_sound_pause;
 
+PlayerRecord& owner_record(const Chimp& c) {
+    return players[std::clamp<int32_t>(c.player, 0, kPlayerRows - 1)];
+}
+
+bool fade_over(Chimp& c, int32_t top) {
+    c.shade = int8_t(std::clamp(c.shade + int8_t(c.change_flag), 0, top));
+    if (++c.state_counter <= kCorpseTicks) return false;
+    c.state_counter = 0;
+    c.shade = 0;
+    return true;
+}
+
 Tribe* pack_of(const Chimp& c) {
     return c.tribe > 0 ? tribe_table.in_use(c.tribe) : nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "behaviours/worker_states.h"
 #include "chimps/chimp_table.h"
+#include "rules/players.h"
 
 constexpr int16_t AI_STATUS_WANDER = 120;
 constexpr int16_t AI_STATUS_CARCASS = 117;
@@ -41,6 +42,16 @@ inline int16_t& pen_index(Chimp& c) {
 inline int16_t& trader_row(Chimp& c) {
     return c.behaviour_876;
 }
+
+// The record of the chimp's player (player 0's for the ownerless).
+PlayerRecord& owner_record(const Chimp& c);
+// Playing one of its falls (111..116).
+inline bool falling(const Chimp& c) {
+    return c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_CARCASS;
+}
+// A fade under way in AI_STATUS_CHANGE_TYPE, its step kept within 0..top: true on the tick it
+// is over (after 33 ticks), the chimp then opaque and its counter cleared.
+bool fade_over(Chimp& c, int32_t top);
 
 // The pack's record, and its leader (0 when the animal has no pack).
 Tribe* pack_of(const Chimp& c);

@@ -122,7 +122,7 @@ bool lying_dead(Chimp& c, const Deaths& d) {
         lie_as_carcass(c, kCarcassTicks);
     } else if (c.ai_status == AI_STATUS_DEAD) {
         fade_as_corpse(c);
-    } else if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_CARCASS) {
+    } else if (falling(c)) {
         fall_then_carcass(c, d);
     } else {
         return false;
@@ -597,7 +597,7 @@ void dog_states(int32_t row, Chimp& c, const Chimp& master) {
         default:
             break;
     }
-    if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_CARCASS) {
+    if (falling(c)) {
         // The dog leaves no carcass: its row goes when the fall has played.
         sound_at_index(c, 1, SOUND_DOG_DIES);
         const bool first = c.ai_status == AI_STATUS_DYING;
@@ -653,11 +653,7 @@ void in_pen(int32_t row, Chimp& c) {
     if (map_search.reach_points <= kComeOutPoints && map_search.reach_count <= kComeOutCount)
         return;
     chimp_table.chimp_leave_building(row);
-    c.ai_status = AI_STATUS_CHANGE_TYPE;
-    c.shade = kFadeTop;
-    c.change_flag = uint8_t(int8_t(-2));
-    c.resume_status = 0;
-    c.state_counter = 0;
+    start_door_fade(c, kFadeTop, -2, 0);
 }
 
 void beast_choose(int32_t row, Chimp& c) {
@@ -702,11 +698,7 @@ void back_to_pen(int32_t row, Chimp& c) {
         return;
     }
     if (!chimp_table.chimp_is_settled(row)) return;
-    c.ai_status = AI_STATUS_CHANGE_TYPE;
-    c.shade = 0;
-    c.change_flag = 2;
-    c.resume_status = ANIMAL_IN_PEN;
-    c.state_counter = 0;
+    start_door_fade(c, 0, 2, ANIMAL_IN_PEN);
 }
 
 void beast_fade(int32_t row, Chimp& c) {
@@ -798,7 +790,7 @@ void update_bear() {
 void update_dog() {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
-    ++players[std::clamp<int32_t>(c.player, 0, 8)].non_population;
+    ++owner_record(c).non_population;
     c.extra_steps = 0;
     if (c.shade > 0) --c.shade;
     // Refused a burning tile, the dog dies on the spot.

@@ -70,11 +70,7 @@ void choose(int32_t row, Chimp& c, const PerformerLooks& looks) {
     c.anim_mode = 0;
     c.rest_mode = 1;
     if (c.fading) {
-        c.ai_status = AI_STATUS_CHANGE_TYPE;
-        c.shade = 32;
-        c.change_flag = uint8_t(int8_t(-1));
-        c.resume_status = 0;
-        c.state_counter = 0;
+        start_door_fade(c, 32, -1, 0);
         c.gfx_no = 1;
         c.target_type = 0;
         return;
@@ -100,18 +96,14 @@ void choose(int32_t row, Chimp& c, const PerformerLooks& looks) {
 
 // The fade of a new performer, and of one the fair leaves behind.
 void fade(Chimp& c) {
-    const int8_t step = int8_t(c.change_flag);
-    c.shade = int8_t(std::clamp(c.shade + step, 0, 32));
-    if (++c.state_counter <= 32) return;
-    c.state_counter = 0;
-    c.shade = 0;
+    if (!fade_over(c, 32)) return;
     c.fading = 0;
     c.ai_status = c.resume_status;
 }
 
 void perform(int32_t row, const PerformerLooks& looks) {
     Chimp& c = chimp_table[row];
-    PlayerRecord& r = players[std::clamp<int32_t>(c.player, 0, 8)];
+    PlayerRecord& r = owner_record(c);
     ++r.non_population;
     c.extra_steps = 0;
     ++c.shot_height;    // the performer's age
@@ -150,7 +142,7 @@ void perform(int32_t row, const PerformerLooks& looks) {
         fade_as_corpse(c);
         return;
     }
-    if (s >= AI_STATUS_DYING && s < AI_STATUS_CARCASS) {
+    if (falling(c)) {
         // A performer leaves no corpse.
         const bool first = s == AI_STATUS_DYING;
         const bool more =

@@ -286,7 +286,7 @@ void update_fireman() {
         default:
             break;
     }
-    if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_CARCASS) {
+    if (falling(c)) {
         fireman_dying(c);
         return;
     }
@@ -298,7 +298,7 @@ void update_ghost() {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
     c.extra_steps = 0;
-    ++players[std::clamp<int32_t>(c.player, 0, 8)].non_population;
+    ++owner_record(c).non_population;
     c.fighter = 0;
     c.colour = 0;
     switch (c.ai_status) {

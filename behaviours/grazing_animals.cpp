@@ -304,7 +304,6 @@ enum : int16_t {
 };
 constexpr int32_t kSlaughterWait = 1000;
 constexpr int32_t kMilkingPhaseFirst = 3, kMilkingPhaseLast = 4;
-constexpr int16_t kCowFadeTicks = 32;
 
 struct CowGraze {
     int16_t selector;
@@ -350,7 +349,7 @@ bool dairy_keeps_cow(int32_t row, Chimp& c) {
 }
 
 void cow_lost(Chimp& c) {
-    PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
+    PlayerRecord& owner = owner_record(c);
     --owner.cow_shots;  // the cows that catapults may still throw
     c.shade = 0;
     c.state_counter = 0;
@@ -373,10 +372,7 @@ void cow_fade(int32_t row, Chimp& c) {
     c.gfx_no = c.draw_facing + 1;
     c.anim_mode = 0;
     const int8_t step = int8_t(c.change_flag);
-    c.shade = int8_t(std::clamp(c.shade + step, 0, 31));
-    if (++c.state_counter <= kCowFadeTicks) return;
-    c.state_counter = 0;
-    c.shade = 0;
+    if (!fade_over(c, 31)) return;
     c.anim_frame_no = 0;
     if (step < 0) {
         c.ai_status = COW_GRAZING;
@@ -424,9 +420,7 @@ void cow_states(int32_t row, Chimp& c) {
             const int32_t phase = dairy ? dairy->cattle_bytes[0] : 0;
             if (phase >= kMilkingPhaseFirst && phase <= kMilkingPhaseLast) return;
             chimp_table.chimp_leave_building_if_inside(row);
-            c.ai_status = AI_STATUS_CHANGE_TYPE;
-            c.change_flag = uint8_t(int8_t(-1));
-            c.state_counter = 0;
+            start_door_fade(c, c.shade, -1, COW_GRAZING);
             return;
         }
         case AI_STATUS_CHANGE_TYPE:
@@ -492,11 +486,7 @@ void chicken_choose(int32_t row, Chimp& c) {
     c.anim_frame_no = 0;
     c.anim_mode = 0;
     if (c.fading) {
-        c.ai_status = AI_STATUS_CHANGE_TYPE;
-        c.shade = 32;
-        c.change_flag = uint8_t(int8_t(-1));
-        c.resume_status = 0;
-        c.state_counter = 0;
+        start_door_fade(c, 32, -1, 0);
         c.gfx_no = 1;
         return;
     }
@@ -544,10 +534,7 @@ void look_round(const Chimp& c, Chimp& self) {
 
 void chicken_fade(int32_t row, Chimp& c) {
     const int8_t step = int8_t(c.change_flag);
-    c.shade = int8_t(std::clamp(c.shade + step, 0, 31));
-    if (++c.state_counter <= 32) return;
-    c.state_counter = 0;
-    c.shade = 0;
+    if (!fade_over(c, 31)) return;
     c.ai_status = c.resume_status;
     if (c.fading && step < 0)
         c.ai_status = chimp_table.plan_chimp_path(row, 0, 0, 0) ? AI_STATUS_WANDER : 0;
@@ -588,7 +575,7 @@ void chicken_states(int32_t row, Chimp& c) {
         default:
             break;
     }
-    if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_CARCASS) {
+    if (falling(c)) {
         const bool first = c.ai_status == AI_STATUS_DYING;
         if (first) sound_at_index(c, 1, SOUND_FLAP);
         const int32_t base = first ? kChickenDeathBase : kChickenOtherDeathBase;
@@ -675,7 +662,7 @@ void update_rabbit() {
 void update_cow() {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
-    PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
+    PlayerRecord& owner = owner_record(c);
     ++owner.non_population;
     c.colour = 0;
     c.extra_steps = 0;
@@ -693,7 +680,7 @@ void update_cow() {
 void update_chicken() {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
-    PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
+    PlayerRecord& owner = owner_record(c);
     ++owner.non_population;
     ++owner.chickens;
     c.extra_steps = 0;

@@ -45,7 +45,7 @@ bool shared_state(int32_t row, Chimp& c) {
         default:
             break;
     }
-    if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_CARCASS) {
+    if (falling(c)) {
         chimp_table.chimp_leave_building_if_inside(row);
         lie_dead(c);
         return true;

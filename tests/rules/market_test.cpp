@@ -171,6 +171,7 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     // Once the invaders are gone, the counted wait is already over. (The new map's reset keeps
     // the player of the last visit, so the cycle is set back as a new game finds it.)
     reset_market();
+    players.trader_entry_x() = players.trader_entry_y() = 200;
     w[6] = 0;
     players[1].key_structures[7].structure = 5;
     siege_ai.invading_troops = 3;
