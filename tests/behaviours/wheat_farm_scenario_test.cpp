@@ -33,14 +33,12 @@ protected:
         ASSERT_NE(farmer_, 0);
     }
     int32_t count(uint8_t crop) const {
-        return int32_t(std::count_if(fields_.begin(), fields_.end(), [&](int32_t t) {
-            return world_map.crop_byte(t) == crop;
-        }));
+        return int32_t(std::count_if(fields_.begin(), fields_.end(),
+                                     [&](int32_t t) { return world_map.crop_byte(t) == crop; }));
     }
     int32_t count_at_least(uint8_t crop) const {
-        return int32_t(std::count_if(fields_.begin(), fields_.end(), [&](int32_t t) {
-            return world_map.crop_byte(t) >= crop;
-        }));
+        return int32_t(std::count_if(fields_.begin(), fields_.end(),
+                                     [&](int32_t t) { return world_map.crop_byte(t) >= crop; }));
     }
     int16_t step() const { return chimp_table[farmer_].ai_status; }
     int32_t farm_ = 0, farmer_ = 0;

@@ -24,12 +24,11 @@ TEST(HarnessGame, WorkshopsStandAndHireTheirWorkers) {
         int32_t type;
         bool staffed;
     };
-    for (const Case& k : {Case{STRUCT_MILL, true}, Case{STRUCT_BAKERS_WORKSHOP, true},
-                          Case{STRUCT_BLACKSMITHS_WORKSHOP, true},
-                          Case{STRUCT_FLETCHERS_WORKSHOP, true}, Case{STRUCT_HUNTERS_HUT, true},
-                          Case{STRUCT_POLETURNERS_WORKSHOP, false},
-                          Case{STRUCT_ARMOURERS_WORKSHOP, false},
-                          Case{STRUCT_TANNERS_WORKSHOP, false}}) {
+    for (const Case& k :
+         {Case{STRUCT_MILL, true}, Case{STRUCT_BAKERS_WORKSHOP, true},
+          Case{STRUCT_BLACKSMITHS_WORKSHOP, true}, Case{STRUCT_FLETCHERS_WORKSHOP, true},
+          Case{STRUCT_HUNTERS_HUT, true}, Case{STRUCT_POLETURNERS_WORKSHOP, false},
+          Case{STRUCT_ARMOURERS_WORKSHOP, false}, Case{STRUCT_TANNERS_WORKSHOP, false}}) {
         SCOPED_TRACE(k.type);
         const int32_t row = row_of_type(k.type);
         ASSERT_NE(row, 0);
