@@ -75,6 +75,14 @@ void run_timed(benchmark::State& state) {
     state.counters["woodcutters"] = woodcutters;
 }
 
+// A floor: the same run with every routine replaced by one that does nothing.
+void run_as_floor(benchmark::State& state, void (*run)(benchmark::State&)) {
+    const auto routines = chimp_behaviour_table;
+    chimp_behaviour_table.fill(behaviour_stand);
+    run(state);
+    chimp_behaviour_table = routines;
+}
+
 // The town, laid out in a 4 by 2 grid of player quarters of 60 by 70 tiles.
 void build_town() {
     construct_global_objects();
@@ -134,10 +142,7 @@ BENCHMARK(BM_BehavioursFullTable)->Unit(benchmark::kMicrosecond);
 
 void BM_BehavioursFullTableFloor(benchmark::State& state) {
     build_town();
-    const auto routines = chimp_behaviour_table;
-    chimp_behaviour_table.fill(behaviour_stand);
-    run_timed(state);
-    chimp_behaviour_table = routines;
+    run_as_floor(state, run_timed);
 }
 BENCHMARK(BM_BehavioursFullTableFloor)->Unit(benchmark::kMicrosecond);
 
@@ -213,10 +218,7 @@ BENCHMARK(BM_SoldiersTwoArmies)->Unit(benchmark::kMicrosecond);
 
 void BM_SoldiersTwoArmiesFloor(benchmark::State& state) {
     build_armies();
-    const auto routines = chimp_behaviour_table;
-    chimp_behaviour_table.fill(behaviour_stand);
-    run_battle(state);
-    chimp_behaviour_table = routines;
+    run_as_floor(state, run_battle);
 }
 BENCHMARK(BM_SoldiersTwoArmiesFloor)->Unit(benchmark::kMicrosecond);
 
@@ -288,10 +290,7 @@ BENCHMARK(BM_AnimalsInPacks)->Unit(benchmark::kMicrosecond);
 
 void BM_AnimalsInPacksFloor(benchmark::State& state) {
     build_wild();
-    const auto routines = chimp_behaviour_table;
-    chimp_behaviour_table.fill(behaviour_stand);
-    run_wild(state);
-    chimp_behaviour_table = routines;
+    run_as_floor(state, run_wild);
 }
 BENCHMARK(BM_AnimalsInPacksFloor)->Unit(benchmark::kMicrosecond);
 
