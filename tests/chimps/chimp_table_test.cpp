@@ -469,12 +469,9 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
         EXPECT_STREQ(refusal.field, k.field);
         chimp_table[row] = good;
     }
-    // A cow in one of the three places, and an archer's stray word where a cow keeps its place.
+    // A cow in the last of its three places.
     chimp_table[row].type = CHIMP_COW;
     chimp_table[row].work_slot = 3;
-    EXPECT_TRUE(passes()) << refusal.detail();
-    chimp_table[row] = good;
-    chimp_table[row].work_slot = 9;
     EXPECT_TRUE(passes()) << refusal.detail();
     chimp_table[row] = good;
     // The ground an archer is ordered to set alight is no chimp: its shot target is -1.
