@@ -54,8 +54,8 @@ const BallistaLooks kBallista = {
     {2, false, false}, -40, 7225, 4, 8, kWind, kRelease, 12, {kCrankSound, 2}, 43, 2, 900, true,
 };
 const BallistaLooks kArabBallista = {
-    {2, true, true}, -60, 2916, 5, 5, kArabWind, kArabRelease, 13, {kCrankSound, 1}, 75, 10000,
-    200, false,
+    {2, true, true},  -60, 2916,  5,   5,     kArabWind, kArabRelease, 13,
+    {kCrankSound, 1}, 75,  10000, 200, false,
 };
 
 int32_t crew_offset(const Chimp& c) {
@@ -176,8 +176,7 @@ void loose_bolt(int32_t row, Chimp& c) {
     if (c.type == CHIMP_BALLISTA) {
         chimp_table.aim_chimp_shot(row, -1, kShotLead);
         const int32_t lift = c.shot_target < 0 ? 0 : kBoltLift;
-        chimp_table.launch_fly_from_chimp(row, FLY_BALLISTA_BOLT, c.aim_x, c.aim_y,
-                                          c.aim_z + lift);
+        chimp_table.launch_fly_from_chimp(row, FLY_BALLISTA_BOLT, c.aim_x, c.aim_y, c.aim_z + lift);
         return;
     }
     const bool at_chimp = c.shot_target >= 1;

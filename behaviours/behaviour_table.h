@@ -68,6 +68,8 @@ void update_ballista();
 void update_arab_ballista();
 void update_siege_tower();
 void update_battering_ram();
+// The tower and ram warnings' pauses start over, as for a fresh game.
+void forget_siege_warnings();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.
 void update_animal_burning_big();
 void update_animal_burning_small();

@@ -101,7 +101,8 @@ void capture(int32_t row, int32_t player) {
     if (e.colour) e.colour = player;
     if (e.layer2_colour) e.layer2_colour = int16_t(player);
     // With no free tribe row the engine stays without a tribe rather than join row 0.
-    if (const int32_t tribe = tribe_table.alloc_tribe(player)) tribe_table.add_chimp_to_tribe(row, tribe);
+    if (const int32_t tribe = tribe_table.alloc_tribe(player))
+        tribe_table.add_chimp_to_tribe(row, tribe);
 }
 
 void take_crew(int32_t row, const CrewRule& rule, const CrewLists& lists, int32_t player) {
@@ -115,7 +116,8 @@ void take_crew(int32_t row, const CrewRule& rule, const CrewLists& lists, int32_
         man.target_type = ENGINE_TARGET_SEARCH;
         e.crew_rows[i] = int16_t(m);
         e.crew_serials[i] = man.serial;
-        if (computer && man.ai_role == engine::kSiegeCrewRole) tribe_table.remove_chimp_from_tribe(m);
+        if (computer && man.ai_role == engine::kSiegeCrewRole)
+            tribe_table.remove_chimp_from_tribe(m);
         leave_selections(m);
     }
     e.ai_status = ENGINE_READY;

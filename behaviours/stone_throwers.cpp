@@ -28,7 +28,7 @@ constexpr int32_t kWalkGfx = 449;  // frame 57
 constexpr int32_t kCatapultWalk = 21;
 constexpr int32_t kSlowStart = 70;
 constexpr int32_t kMissesBeforeMoving = 5, kOwnHitsBeforeMoving = 4;
-constexpr int32_t kEnemyNear = 680;     // pixels
+constexpr int32_t kEnemyNear = 680;  // pixels
 constexpr int32_t kMangonelTargetRange = 68;
 constexpr int32_t kMangonelShots = 7;
 
@@ -253,9 +253,9 @@ void turn_toward_cow_target(int32_t row, Chimp& c) {
 bool play_frames(Chimp& c, const Frames& f, const ThrowerLooks& looks) {
     c.anim_frame = frame_at(f.body, c.anim_frame_no);
     if (c.anim_frame <= 0) return false;
-    draw_engine(c,
-         {c.anim_frame, frame_at(f.layer2, c.anim_frame_no), frame_at(f.layer3, c.anim_frame_no)},
-         engine_column(c, looks.turned));
+    draw_engine(
+        c, {c.anim_frame, frame_at(f.layer2, c.anim_frame_no), frame_at(f.layer3, c.anim_frame_no)},
+        engine_column(c, looks.turned));
     return true;
 }
 
@@ -344,8 +344,8 @@ void release(int32_t row, Chimp& c, const ThrowerLooks& looks) {
         }
         return;
     }
-    const int32_t shown = looks.shot_on_layer2 ? frame_at(looks.release.layer2, c.anim_frame_no)
-                                               : c.anim_frame;
+    const int32_t shown =
+        looks.shot_on_layer2 ? frame_at(looks.release.layer2, c.anim_frame_no) : c.anim_frame;
     if (c.frame_advanced != 1 || shown != looks.shot_frame) return;
     if (c.type == CHIMP_MANGONEL) return throw_seven(row, c);
     throw_load(row, c, looks);

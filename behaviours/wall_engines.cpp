@@ -315,8 +315,7 @@ void ram_blow(int32_t row, Chimp& c) {
     uint8_t& blows = soldier::blow_count(c);
     blows ^= 1;
     warn_of_ram(c, tile);
-    if (!world_map.damage_tile(tile, c.target_x, c.target_y, kRamBlow, 0, c.player, 1, row))
-        return;
+    if (!world_map.damage_tile(tile, c.target_x, c.target_y, kRamBlow, 0, c.player, 1, row)) return;
     // Through the breach when a way opens there; else the next target, or stand.
     if (wall && chimp_table.route_chimp_through_gate(row, 0)) return;
     c.target_tile = 0;
@@ -423,4 +422,8 @@ void update_battering_ram() {
         default:
             return;
     }
+}
+
+void forget_siege_warnings() {
+    tower_warning_stamp = ram_warning_stamp = 0;
 }

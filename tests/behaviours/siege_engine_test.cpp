@@ -11,66 +11,13 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "tests/support/scenario.h"
+#include "tests/behaviours/siege_fixture.h"
 #include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
-
-class SiegeEngineTest : public ScenarioTest {
-protected:
-    void SetUp() override {
-        ScenarioTest::SetUp();
-        // The engineers' own routine is not the engines': here they only stand and are taken.
-        chimp_behaviour_table[CHIMP_ENGINEER] = behaviour_stand;
-        net_session.slot_player_ids.fill(kNoPlayerId);
-    }
-    void TearDown() override {
-        chimp_behaviour_table = default_behaviour_table();
-        ScenarioTest::TearDown();
-    }
-
-    static void human(int32_t player) { net_session.slot_player_ids[size_t(player)] = player; }
-
-    // An engine whose crew is inside: `crew` engineers of its owner, hidden and counted.
-    static int32_t engine(int32_t player, int32_t type, int32_t x, int32_t y, int16_t crew,
-                          int16_t step = ENGINE_READY) {
-        const int32_t row = chimp(player, type, x, y, step);
-        Chimp& e = chimp_table[row];
-        for (int16_t i = 0; i < crew; ++i) {
-            const int32_t m = chimp(player, CHIMP_ENGINEER, x, y, ENGINE_CREW_HIDDEN);
-            e.crew_rows[size_t(i)] = int16_t(m);
-            e.crew_serials[size_t(i)] = chimp_table[m].serial;
-        }
-        e.crew = crew;
-        return row;
-    }
-    // An engineer beside the engine, ordered to man it.
-    static int32_t ordered_engineer(int32_t player, int32_t engine_row) {
-        const Chimp& e = chimp_table[engine_row];
-        const int32_t m = chimp(player, CHIMP_ENGINEER, e.tile_x + 1, e.tile_y);
-        chimp_table[m].target_type = ENGINE_TARGET_MAN_ENGINE;
-        chimp_table[m].target_chimp = int16_t(engine_row);
-        return m;
-    }
-
-    // One call of the engine's routine as the tick makes it, on a tick its frame moved on.
-    static void run(int32_t row) {
-        current_chimp = row;
-        chimp_table[row].frame_advanced = 1;
-        chimp_behaviour_table[size_t(chimp_table[row].type)]();
-    }
-
-    static std::vector<const Fly*> flies_from(int32_t row) {
-        std::vector<const Fly*> out;
-        for (int32_t f = 1; f < kFlyRows; ++f)
-            if (fly_table.type(f) != 0 && fly_table.rows[size_t(f)].source == row)
-                out.push_back(&fly_table.rows[size_t(f)]);
-        return out;
-    }
-};
 
 // A catapult needs two: one engineer beside it, even ordered to it, leaves it unmanned; it shows
 // no crew and never throws.
@@ -168,14 +115,14 @@ TEST_F(SiegeEngineTest, AShotThrowsWhatTheEngineHas) {
         bool cow_taken;
     };
     const Case cases[] = {
-        {"computer stone", CHIMP_CATAPULT, false, ENGINE_TARGET_SEARCH, 1, 0, 1,
-         FLY_CATAPULT_STONE, 0, false},
+        {"computer stone", CHIMP_CATAPULT, false, ENGINE_TARGET_SEARCH, 1, 0, 1, FLY_CATAPULT_STONE,
+         0, false},
         {"computer 41st shot", CHIMP_CATAPULT, false, ENGINE_TARGET_SEARCH, 0, 0, 0, 0, 0, false},
         {"cow order, one cow", CHIMP_CATAPULT, true, ENGINE_TARGET_COW, 5, 1, 1, FLY_COW, 5, true},
-        {"cow order, no cow", CHIMP_CATAPULT, true, ENGINE_TARGET_COW, 5, 0, 1,
-         FLY_CATAPULT_STONE, 4, false},
-        {"trebuchet", CHIMP_TREBUCHET, false, ENGINE_TARGET_SEARCH, 3, 0, 1,
-         FLY_TREBUCHET_STONE, 2, false},
+        {"cow order, no cow", CHIMP_CATAPULT, true, ENGINE_TARGET_COW, 5, 0, 1, FLY_CATAPULT_STONE,
+         4, false},
+        {"trebuchet", CHIMP_TREBUCHET, false, ENGINE_TARGET_SEARCH, 3, 0, 1, FLY_TREBUCHET_STONE, 2,
+         false},
         {"mangonel", CHIMP_MANGONEL, true, ENGINE_TARGET_POINT, 0, 0, 7, FLY_MANGONEL_STONE, 0,
          false},
     };
@@ -259,8 +206,8 @@ TEST_F(SiegeEngineTest, MissesMoveAComputerSiegeCatapult) {
         int16_t misses, own_hits;
         bool moves;
     };
-    for (const Case k : {Case{false, 6, 0, true}, Case{false, 5, 0, false},
-                         Case{false, 0, 5, true}, Case{true, 6, 0, false}}) {
+    for (const Case k : {Case{false, 6, 0, true}, Case{false, 5, 0, false}, Case{false, 0, 5, true},
+                         Case{true, 6, 0, false}}) {
         if (k.human) human(2);
         const int32_t e = engine(2, CHIMP_CATAPULT, kMiddle, kMiddle, 2, ENGINE_RELEASE);
         Chimp& c = chimp_table[e];
@@ -281,6 +228,154 @@ TEST_F(SiegeEngineTest, MissesMoveAComputerSiegeCatapult) {
             EXPECT_EQ(c.destination_x, kMiddle + 4);
             EXPECT_EQ(c.destination_y, kMiddle);
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A ballista's bolt flies at the aim point itself at a structure or a point, 26 higher at a
+// chimp; the Arab ballista's fire bolt (a bolt that burns) 30 higher at a chimp.
+TEST_F(SiegeEngineTest, BoltsAreLaunchedAtTheTargetsHeight) {
+    struct Case {
+        int32_t type;
+        bool at_chimp;
+        int32_t lift, fly_type;
+    };
+    for (const Case k : {Case{CHIMP_BALLISTA, true, 26, FLY_BALLISTA_BOLT},
+                         Case{CHIMP_BALLISTA, false, 0, FLY_BALLISTA_BOLT},
+                         Case{CHIMP_ARAB_BALLISTA, true, 30, FLY_BALLISTA_BOLT},
+                         Case{CHIMP_ARAB_BALLISTA, false, 0, FLY_BALLISTA_BOLT}}) {
+        human(1);
+        const int32_t e = engine(1, k.type, kMiddle, kMiddle, 2, ENGINE_RELEASE);
+        const int32_t target = chimp(3, CHIMP_ARCHER, kMiddle + 20, kMiddle);
+        Chimp& c = chimp_table[e];
+        c.shot_target = int16_t(k.at_chimp ? target : -1);
+        c.target_type = k.at_chimp ? ENGINE_TARGET_CHIMP : ENGINE_TARGET_POINT;
+        c.aim_x = int16_t((kMiddle + 20) * 8 + 4);
+        c.aim_y = int16_t(kMiddle * 8 + 4);
+        c.aim_z = 8;
+        c.anim_frame_no = 4;  // the bolt leaves at body 12 (ballista) and 13 (Arab ballista)
+        run(e);
+        const auto flies = flies_from(e);
+        ASSERT_EQ(flies.size(), 1u) << k.type << " " << k.at_chimp;
+        EXPECT_EQ(flies[0]->type, k.fly_type);
+        EXPECT_EQ(flies[0]->target_z - c.aim_z, k.lift) << k.type << " " << k.at_chimp;
+        TearDown();
+        SetUp();
+    }
+}
+
+// A human's ballista with no order stays still while the nearest enemy is farther than 680
+// pixels, even with one in its reach; an order or a nearer enemy sets it turning.
+TEST_F(SiegeEngineTest, AHumansBallistaWaitsForNearEnemiesOrOrders) {
+    struct Case {
+        int16_t enemy_distance;
+        int16_t target_type;
+        bool turns;
+    };
+    for (const Case k :
+         {Case{700, ENGINE_TARGET_SEARCH, false}, Case{600, ENGINE_TARGET_SEARCH, true},
+          Case{700, ENGINE_TARGET_POINT, true}}) {
+        human(1);
+        const int32_t e = engine(1, CHIMP_BALLISTA, kMiddle, kMiddle, 2);
+        const int32_t enemy = chimp(3, CHIMP_ARCHER, kMiddle + 20, kMiddle);
+        chimp_table[enemy].fighter = 1;
+        chimp_table.rebuild_player_enemy_list(1);
+        Chimp& c = chimp_table[e];
+        c.enemyD = k.enemy_distance;
+        c.target_type = k.target_type;
+        c.target_x = kMiddle + 20;
+        c.target_y = kMiddle;
+        run(e);
+        EXPECT_EQ(c.ai_status == ENGINE_TURN, k.turns) << k.enemy_distance << " " << k.target_type;
+        if (!k.turns) {
+            EXPECT_EQ(engine::wait_ticks(c), -40);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A computer Arab ballista with no enemy near takes the nearest enemy building that burns
+// within 52 tiles.
+TEST_F(SiegeEngineTest, AnArabBallistaPicksABuildingToBurn) {
+    constexpr int32_t kBuildWoodcutter = 51;
+    for (const int32_t distance : {50, 55}) {
+        const int32_t e = engine(2, CHIMP_ARAB_BALLISTA, kMiddle - 30, kMiddle, 2);
+        const int32_t hut = build(3, kBuildWoodcutter, kMiddle - 30 + distance, kMiddle);
+        ASSERT_NE(hut, 0);
+        structure_table.build_enemy_target_list(2);
+        Chimp& c = chimp_table[e];
+        c.enemyD = 10000;
+        run(e);
+        if (distance <= 52) {
+            EXPECT_EQ(c.target_type, ENGINE_TARGET_STRUCTURE);
+            EXPECT_EQ(c.target_object, hut);
+            EXPECT_EQ(c.ai_status, ENGINE_TURN);
+        } else {
+            EXPECT_NE(c.target_object, hut);
+            EXPECT_EQ(c.ai_status, ENGINE_READY);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A destroyed engine leaves its wreck a while: a ballista's about 675 ticks, as its frame clock
+// also runs, the others' 200; its hidden crew dies with it.
+TEST_F(SiegeEngineTest, WrecksStayTheirTime) {
+    struct Case {
+        int32_t type;
+        int32_t low, high;
+    };
+    for (const Case k : {Case{CHIMP_BALLISTA, 670, 680}, Case{CHIMP_ARAB_BALLISTA, 199, 202},
+                         Case{CHIMP_CATAPULT, 199, 202}, Case{CHIMP_BATTERING_RAM, 199, 202},
+                         Case{CHIMP_SIEGE_TOWER, 19, 22}}) {
+        const int32_t e = engine(2, k.type, kMiddle, kMiddle, 2);
+        const int32_t man = chimp_table[e].crew_rows[0];
+        chimp_table[e].dying = 1;
+        const int32_t ticks =
+            tick_until([&] { return chimp_table[e].status != CHIMP_STATUS_ALIVE; }, 2000);
+        EXPECT_GE(ticks, k.low) << k.type;
+        EXPECT_LE(ticks, k.high) << k.type;
+        EXPECT_NE(chimp_table[man].status, CHIMP_STATUS_ALIVE) << k.type;
+        TearDown();
+        SetUp();
+    }
+}
+
+// Words of a saved row that point nowhere are passed over: crew lists past their four entries,
+// crew rows and platforms outside their tables, a siege map that is not one of the nine, a
+// killer who is no player.
+TEST_F(SiegeEngineTest, SavedWordsOutOfRangeArePassedOver) {
+    struct Case {
+        int32_t type;
+        int16_t step;
+    };
+    for (const Case k :
+         {Case{CHIMP_CATAPULT, ENGINE_UNMANNED}, Case{CHIMP_CATAPULT, AI_STATUS_DYING},
+          Case{CHIMP_CATAPULT, ENGINE_RELOCATE}, Case{CHIMP_SIEGE_TOWER, TOWER_DOCKED},
+          Case{CHIMP_MANGONEL, ENGINE_REMOVED}, Case{CHIMP_BALLISTA, ENGINE_RELEASE},
+          Case{CHIMP_CATAPULT, AI_STATUS_CHANGE_TYPE}}) {
+        human(1);
+        const int32_t e = engine(1, k.type, kMiddle, kMiddle, 0, k.step);
+        Chimp& c = chimp_table[e];
+        c.crew = 900;
+        c.crew_rows = {-5, 30000, int16_t(kChimpRows - 1), 0};
+        c.crew_serials = {1, 2, 3, 4};
+        c.killer_player = 77;
+        c.work_structure = 30000;
+        c.target_object = -3;
+        c.target_type = ENGINE_TARGET_STRUCTURE;
+        c.shot_target = 30000;
+        c.tent_mark = engine::kSiegeTentOrigin;
+        engine::relocate(c) = 1;
+        engine::siege_map_player(c) = 99;
+        c.anim_frame_no = 4;
+        c.max_hps = 0;
+        for (int32_t i = 0; i < 3; ++i)
+            run(e);
+        SUCCEED();
         TearDown();
         SetUp();
     }
