@@ -63,4 +63,3 @@ protected:
         return out;
     }
 };
-

@@ -135,12 +135,12 @@ TEST_F(WallEngineTest, ARamNearAnEmptyTargetStartsBattering) {
 // The gate warning: a ram's blow at the local player's gate speaks once, then not again for
 // 180 seconds.
 TEST_F(WallEngineTest, TheGateWarningSpeaksOncePerThreeMinutes) {
-    const int32_t gate = build(1, structure_type_to_build_kind(STRUCT_GATE_INNER), kMiddle - 1,
-                               kMiddle + 4);
+    const int32_t gate =
+        build(1, structure_type_to_build_kind(STRUCT_GATE_INNER), kMiddle - 1, kMiddle + 4);
     ASSERT_NE(gate, 0);
     const Structure& g = structure_table[gate];
-    const int32_t r = engine(2, CHIMP_BATTERING_RAM, g.tile_x + 1, g.tile_y + g.size + 1, 4,
-                             RAM_BATTER);
+    const int32_t r =
+        engine(2, CHIMP_BATTERING_RAM, g.tile_x + 1, g.tile_y + g.size + 1, 4, RAM_BATTER);
     Chimp& c = chimp_table[r];
     c.target_x = int16_t(g.tile_x + 1);
     c.target_y = int16_t(g.tile_y + g.size - 1);
