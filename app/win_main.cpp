@@ -609,6 +609,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
             return fail_startup("The map " + map + " cannot be played: " +
                                 section_file.error_reason(section_file.last_error) + ".");
         if (command_line_has(command_line, "-animals")) place_quick_game_animals();
+        if (command_line_has(command_line, "-townsfolk")) place_quick_game_townsfolk();
     }
     mouse.busy = 0;
     note_startup_step("the rest");

@@ -79,6 +79,11 @@ bool chimp_row_sound(const Chimp& c, RowCheck k) {
         k.within("next_tile_y", c.next_tile_y, 0, kMapRows - 1, kNoTile);
     for (int16_t r : c.crew_rows)
         ok = ok && row_ref("crew_rows", r);
+    // Words that some types' routines index with: a cow's place among its dairy's animals (place
+    // 0 is the farmer's) and the trader a horse follows.
+    if (ok && c.type == CHIMP_COW)
+        ok = k.within("work_slot", c.work_slot, 1, 3, "a cow holds no place at its dairy");
+    if (ok && c.type == CHIMP_TRADER_HORSE) ok = row_ref("trader_row", c.behaviour_876);
     return ok;
 }
 
