@@ -80,6 +80,11 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_PIKEMAN] = update_pikeman;
     table[CHIMP_MACEMAN] = update_maceman;
     table[CHIMP_SWORDSMAN] = update_swordsman;
+    table[CHIMP_KNIGHT] = update_knight;
+    table[CHIMP_LADDERMAN] = update_ladderman;
+    table[CHIMP_ENGINEER] = update_engineer;
+    table[CHIMP_TUNNELER] = update_tunneler;
+    table[CHIMP_MONK] = update_monk;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     return table;
