@@ -11,8 +11,8 @@
 #include "net/net_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "structures/work_services.h"
+#include "ui/screen_manager.h"
 #include "world/fly_record.h"
 #include "world/world_map.h"
 
@@ -68,8 +68,7 @@ constexpr int8_t kDoorFadeIn = -2, kDoorFadeOut = 2;
 constexpr int8_t kFadeTicks = 32;
 constexpr uint8_t kSentFromTent = 254;  // the tent sends its men out with the fade-in in this flag
 
-constexpr int32_t kPoseBase = 569, kPotBase = 593, kWorkBase = 609, kPourBase = 617,
-                  kSitBase = 697;
+constexpr int32_t kPoseBase = 569, kPotBase = 593, kWorkBase = 609, kPourBase = 617, kSitBase = 697;
 
 const SoldierLooks kEngineer = {
     .type = CHIMP_ENGINEER,
@@ -249,7 +248,8 @@ void engineer_alert(int32_t row, Chimp& c) {
     animation_over(row, c);
 }
 
-// ---- Siege tents ---------------------------------------------------------------------------------
+// ---- Siege tents
+// ---------------------------------------------------------------------------------
 
 bool tent_takes(const Chimp& c, int32_t tent) {
     if (!structure_table.is_row(tent) || structure_table.serial(tent) != c.target_serial)
@@ -282,7 +282,8 @@ void wait_in_tent(int32_t row, Chimp& c) {
     chimp_table.chimp_leave_building(row);
 }
 
-// ---- The oil smelter -----------------------------------------------------------------------------
+// ---- The oil smelter
+// -----------------------------------------------------------------------------
 
 bool smelter_ok(const Chimp& c) {
     const int32_t s = c.target_object;
@@ -357,8 +358,7 @@ void at_smelter(int32_t row, Chimp& c) {
         return;
     }
     if (structure_table.get_work_tile(smelter, row, index)) {
-        if (!chimp_table.chimp_move_to(row, structure_table.result_x, structure_table.result_y,
-                                       0))
+        if (!chimp_table.chimp_move_to(row, structure_table.result_x, structure_table.result_y, 0))
             go_idle(c);
         return;
     }
@@ -387,7 +387,8 @@ void fetching(int32_t row, Chimp& c) {
         const int32_t store = structure_table.find_storage_holding(GOODS_PITCH, 1, c.player);
         c.stable = int16_t(store);
         c.stable_serial = structure_table.serial(store);
-        if (store == 0 || !structure_table.check_access_tile(store, 1)) return set_step(c, AT_SMELTER);
+        if (store == 0 || !structure_table.check_access_tile(store, 1))
+            return set_step(c, AT_SMELTER);
         const Structure& s = structure_table.rows[size_t(store)];
         chimp_table.chimp_move_to(row, s.access_x, s.access_y, 0);
         return;
@@ -395,8 +396,8 @@ void fetching(int32_t row, Chimp& c) {
     if (!chimp_table.chimp_is_settled(row)) return;
     const int32_t store = c.stable;
     if (structure_table.get_stored_goods(store, c.stable_serial, GOODS_PITCH) > 0 &&
-        structure_table.change_stored_goods(store, c.stable_serial, GOODS_PITCH, -1,
-                                            kPitchCapacity, 1)) {
+        structure_table.change_stored_goods(store, c.stable_serial, GOODS_PITCH, -1, kPitchCapacity,
+                                            1)) {
         c.load = 1;
         c.rest_mode = 1;
         return set_step(c, CARRYING);
@@ -476,7 +477,8 @@ void pour(int32_t row, Chimp& c) {
     set_step(c, AT_SMELTER);
 }
 
-// ---- Walking -------------------------------------------------------------------------------------
+// ---- Walking
+// -------------------------------------------------------------------------------------
 
 void engineer_walk(int32_t row, Chimp& c) {
     chimp_table.chimp_leave_building_if_inside(row);
@@ -513,8 +515,8 @@ bool engineer_counts(int32_t row, Chimp& c) {
     }
     c.colour = c.player;
     const int16_t s = c.ai_status;
-    const bool counted_step = s == IDLE || s == ALERT || s == TO_TENT || s == AI_STATUS_WALK ||
-                              s == AI_STATUS_GATHER;
+    const bool counted_step =
+        s == IDLE || s == ALERT || s == TO_TENT || s == AI_STATUS_WALK || s == AI_STATUS_GATHER;
     if (free_engineer(c) && counted_step) ++r.free_engineer_count;
     (void)row;
     return true;

@@ -30,9 +30,9 @@ constexpr std::array<int8_t, 22> kRiderWait = {1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4,
                                                4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 1};
 constexpr std::array<int8_t, 18> kHorseWait = {1, 1, 2, 2, 3, 3, 4, 4, 5,
                                                5, 6, 6, 7, 7, 8, 8, 9, 9};
-constexpr std::array<int8_t, 18> kRiderStrikeA = {1, 2, 3, 4, 4,  4,  5,  6,  6,
+constexpr std::array<int8_t, 18> kRiderStrikeA = {1, 2, 3, 4, 4, 4,  5,  6,  6,
                                                   7, 8, 9, 9, 9, 10, 11, 11, 12};
-constexpr std::array<int8_t, 20> kRiderStrikeB = {1, 1, 3, 5, 5, 5,  4,  3, 2, 1,
+constexpr std::array<int8_t, 20> kRiderStrikeB = {1, 1, 3, 5, 5,  5,  4, 3, 2, 1,
                                                   6, 6, 6, 8, 10, 10, 9, 8, 7, 6};
 constexpr std::array<int8_t, 20> kHorseStamp = {6, 7, 8, 9, 6, 7, 8, 9, 6, 7,
                                                 8, 9, 6, 7, 8, 9, 6, 7, 8, 9};

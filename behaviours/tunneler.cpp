@@ -213,7 +213,8 @@ void tunnel(int32_t row, Chimp& c) {
     int16_t& counter = c.behaviour_908;
     ++counter;
     if (c.step_state != 0) {
-        const bool bump = std::find(kBumpTicks.begin(), kBumpTicks.end(), counter) != kBumpTicks.end();
+        const bool bump =
+            std::find(kBumpTicks.begin(), kBumpTicks.end(), counter) != kBumpTicks.end();
         if (bump) world_map.adjust_low_tile_height(c.tile_index, c.tile_x, c.tile_y, 1);
         if (counter > kRidgeTicks) {
             counter = 0;
@@ -277,8 +278,7 @@ void update_tunneler() {
         case IDLE:
             return tunneler_pose(c, kIdles[size_t(c.idle_anim & 3)], true);
         case ALERT:
-            return tunneler_pose(c, (row & 1) ? FrameTable(kAlertB) : FrameTable(kAlertA),
-                                 false);
+            return tunneler_pose(c, (row & 1) ? FrameTable(kAlertB) : FrameTable(kAlertA), false);
         case TO_SITE:
             return walk_to_site(row, c);
         case DIGGING_IN:
