@@ -65,6 +65,9 @@ bool chimp_row_sound(const Chimp& c, RowCheck k) {
         k.within("next_tile_y", c.next_tile_y, 0, kMapRows - 1, kNoTile);
     for (int16_t r : c.crew_rows)
         ok = ok && row_ref("crew_rows", r);
+    // The word is a digger's tile elsewhere; on a shield it counts the one man inside.
+    if (c.type == CHIMP_PORTABLE_SHIELD)
+        ok = ok && k.within("crew", c.crew, 0, 1, "a portable shield holds more than its one man");
     return ok;
 }
 

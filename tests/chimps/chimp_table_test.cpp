@@ -449,6 +449,7 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
         {"player", [](Chimp& c) { c.player = 9; }},
         {"facing", [](Chimp& c) { c.facing = 8; }},
         {"status", [](Chimp& c) { c.status = 6; }},
+        {"crew", [](Chimp& c) { c.type = CHIMP_PORTABLE_SHIELD, c.crew = 2; }},
     };
     const Chimp good = chimp_table[row];
     for (const Case& k : cases) {
@@ -459,6 +460,14 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
         EXPECT_STREQ(refusal.field, k.field);
         chimp_table[row] = good;
     }
+    // A manned shield holds its one man; on a digger the same word is his dig tile.
+    chimp_table[row].type = CHIMP_PORTABLE_SHIELD;
+    chimp_table[row].crew = 1;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
+    chimp_table[row].crew = 300;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
     // The ground an archer is ordered to set alight is no chimp: its shot target is -1.
     chimp_table[row].shot_target = -1;
     EXPECT_TRUE(passes()) << refusal.detail();
