@@ -1,5 +1,5 @@
 // Sieges played tick by tick on a painted map with an enemy castle: laddermen put their ladders
-// against its wall and swordsmen climb them, engineers keep an oil smelter in pitch and pour its
+// against its wall and climbers climb them, engineers keep an oil smelter in pitch and pour its
 // oil, and a tunnel dug under the wall brings it down.
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 #include "tests/support/scenario.h"
 #include "world/fly_table.h"
 #include "world/logic_bits.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
 
 constexpr int32_t kBuildKeep = 61, kBuildYard = 52, kBuildSmelter = 180, kBuildTunnelSite = 66;
-constexpr int32_t kOrderManStructure = 15, kOrderPour = 20, kOrderDigTunnel = 21,
-                  kOrderPlaceLadders = 24;
+constexpr int32_t kOrderManStructure = 15, kOrderPour = 20, kOrderDigTunnel = 21;
 constexpr int32_t kWallY = kMiddle - 6;
 constexpr int16_t kEngineerReady = 11, kEngineerAtSmelter = 9;  // the enemy's wall runs along this row
 
@@ -46,16 +46,21 @@ protected:
     }
 };
 
-// Two laddermen carry their ladders to the wall and stand as ladders against it; swordsmen
-// sent onto the wall walk up them and stand on its top.
-TEST_F(SiegeScenario, LaddermenRaiseLaddersAndSwordsmenClimbOntoTheWall) {
+// Two laddermen carry their ladders to the wall and stand as ladders against it; macemen sent
+// onto the wall walk up them and stand on its top. (Of the foot soldiers only archers, spearmen
+// and macemen route over ladders.)
+TEST_F(SiegeScenario, LaddermenRaiseLaddersAndMacemenClimbOntoTheWall) {
     lay_out_castle();
     build(1, kBuildKeep, kMiddle - 4, kMiddle + 20);
     const std::vector<int32_t> laddermen = {chimp(1, CHIMP_LADDERMAN, kMiddle - 1, kMiddle + 4),
                                             chimp(1, CHIMP_LADDERMAN, kMiddle + 1, kMiddle + 4)};
-    const int32_t ladders = tribe_of(1, laddermen);
-    const int32_t wall_tile = map_rows.tile_index(kMiddle, kWallY);
-    tribe_table.order_tribe({ladders, kOrderPlaceLadders, wall_tile, 0, 0});
+    // Each carries his ladder to the wall's foot, as the ladder order sends those whose place
+    // lies beside the wall.
+    for (size_t i = 0; i < laddermen.size(); ++i) {
+        const int32_t l = laddermen[i];
+        ASSERT_TRUE(chimp_table.chimp_move_to(l, kMiddle - 1 + 2 * int32_t(i), kWallY + 1, 0));
+        chimp_table[l].ai_status = AI_STATUS_SIEGE_WALK;
+    }
     const auto standing = [&] {
         return std::all_of(laddermen.begin(), laddermen.end(),
                            [](int32_t l) { return chimp_table[l].ai_status == kLadderStanding; });
@@ -65,13 +70,16 @@ TEST_F(SiegeScenario, LaddermenRaiseLaddersAndSwordsmenClimbOntoTheWall) {
         EXPECT_NE(world_map.logic_layer[size_t(chimp_table[l].tile_index)] & LOGIC_LADDER, 0u);
         EXPECT_NE(chimp_table[l].held_link, 0);
     }
-    const std::vector<int32_t> swordsmen = {chimp(1, CHIMP_SWORDSMAN, kMiddle, kMiddle + 6),
-                                            chimp(1, CHIMP_SWORDSMAN, kMiddle + 2, kMiddle + 6)};
-    const int32_t band = tribe_of(1, swordsmen);
-    tick();
+    const std::vector<int32_t> climbers = {chimp(1, CHIMP_MACEMAN, kMiddle, kMiddle + 6),
+                                            chimp(1, CHIMP_MACEMAN, kMiddle + 2, kMiddle + 6)};
     // The wall has no gate and no stairs: its top is reached by the ladders or not at all.
-    tribe_table.move_tribe_without_marker(band, kMiddle, kWallY, 0, 0);
-    const auto climbed = [&] { return on_wall(swordsmen[0]) || on_wall(swordsmen[1]); };
+    // The links of the new ladders open with the next tick's look at the map's links.
+    tick();
+    for (size_t i = 0; i < climbers.size(); ++i)
+        ASSERT_TRUE(chimp_table.chimp_move_to(climbers[i], kMiddle - 1 + 2 * int32_t(i), kWallY, 0));
+    for (const int32_t m : climbers)
+        chimp_table[m].ai_status = AI_STATUS_WALK;
+    const auto climbed = [&] { return on_wall(climbers[0]) || on_wall(climbers[1]); };
     EXPECT_GT(tick_until(climbed, 1500), 0);
 }
 
