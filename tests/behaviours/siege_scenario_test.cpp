@@ -21,7 +21,8 @@ namespace {
 constexpr int32_t kBuildKeep = 61, kBuildYard = 52, kBuildSmelter = 180, kBuildTunnelSite = 66;
 constexpr int32_t kOrderManStructure = 15, kOrderPour = 20, kOrderDigTunnel = 21;
 constexpr int32_t kWallY = kMiddle - 6;
-constexpr int16_t kEngineerReady = 11, kEngineerAtSmelter = 9;  // the enemy's wall runs along this row
+constexpr int16_t kEngineerReady = 11,
+                  kEngineerAtSmelter = 9;  // the enemy's wall runs along this row
 
 class SiegeScenario : public ScenarioTest {
 protected:
@@ -71,12 +72,13 @@ TEST_F(SiegeScenario, LaddermenRaiseLaddersAndMacemenClimbOntoTheWall) {
         EXPECT_NE(chimp_table[l].held_link, 0);
     }
     const std::vector<int32_t> climbers = {chimp(1, CHIMP_MACEMAN, kMiddle, kMiddle + 6),
-                                            chimp(1, CHIMP_MACEMAN, kMiddle + 2, kMiddle + 6)};
+                                           chimp(1, CHIMP_MACEMAN, kMiddle + 2, kMiddle + 6)};
     // The wall has no gate and no stairs: its top is reached by the ladders or not at all.
     // The links of the new ladders open with the next tick's look at the map's links.
     tick();
     for (size_t i = 0; i < climbers.size(); ++i)
-        ASSERT_TRUE(chimp_table.chimp_move_to(climbers[i], kMiddle - 1 + 2 * int32_t(i), kWallY, 0));
+        ASSERT_TRUE(
+            chimp_table.chimp_move_to(climbers[i], kMiddle - 1 + 2 * int32_t(i), kWallY, 0));
     for (const int32_t m : climbers)
         chimp_table[m].ai_status = AI_STATUS_WALK;
     const auto climbed = [&] { return on_wall(climbers[0]) || on_wall(climbers[1]); };
@@ -113,9 +115,8 @@ TEST_F(OilScenario, ASmelterStocksNinePitchWithoutAWaiterAndMakesOilAtOnceWithOn
         // The one who keeps the smelter is flagged; the other waits for a pot.
         const auto linked = [](int32_t e) { return chimp_table[e].behaviour_962[2] != 0; };
         const auto has_pot = [&] {
-            return std::any_of(men.begin(), men.end(), [&](int32_t e) {
-                return !linked(e) && chimp_table[e].load != 0;
-            });
+            return std::any_of(men.begin(), men.end(),
+                               [&](int32_t e) { return !linked(e) && chimp_table[e].load != 0; });
         };
         int32_t most = 0;
         const auto done = [&] {
@@ -169,7 +170,7 @@ TEST_F(OilScenario, EngineersFetchPitchAndPourTheOilAtTheWallsFoot) {
 TEST_F(SiegeScenario, ATunnelRunsUnderAWallAndBringsItDown) {
     lay_out_castle();
     build(1, kBuildKeep, kMiddle - 4, kMiddle + 20);
-    const int32_t site = build(1, kBuildTunnelSite, kMiddle, kWallY + 3);
+    const int32_t site = build(1, kBuildTunnelSite, kMiddle, kWallY + 2);
     ASSERT_NE(site, 0);
     const int32_t t = chimp(1, CHIMP_TUNNELER, kMiddle + 2, kMiddle + 6);
     const int32_t tribe = tribe_of(1, {t});
@@ -177,7 +178,8 @@ TEST_F(SiegeScenario, ATunnelRunsUnderAWallAndBringsItDown) {
     int32_t walls_before = 0;
     for (int32_t x = kMiddle - 12; x <= kMiddle + 12; ++x)
         for (int32_t y = kWallY - 1; y <= kWallY; ++y)
-            walls_before += (world_map.logic_layer[size_t(map_rows.tile_index(x, y))] & LOGIC_WALL) != 0;
+            walls_before +=
+                (world_map.logic_layer[size_t(map_rows.tile_index(x, y))] & LOGIC_WALL) != 0;
     bool underground = false;
     ASSERT_GT(tick_until(
                   [&] {
@@ -190,7 +192,8 @@ TEST_F(SiegeScenario, ATunnelRunsUnderAWallAndBringsItDown) {
     int32_t walls_after = 0;
     for (int32_t x = kMiddle - 12; x <= kMiddle + 12; ++x)
         for (int32_t y = kWallY - 1; y <= kWallY; ++y)
-            walls_after += (world_map.logic_layer[size_t(map_rows.tile_index(x, y))] & LOGIC_WALL) != 0;
+            walls_after +=
+                (world_map.logic_layer[size_t(map_rows.tile_index(x, y))] & LOGIC_WALL) != 0;
     EXPECT_LT(walls_after, walls_before);
 }
 

@@ -150,7 +150,8 @@ TEST_F(SoldierTest, AnEngineerJoinsATentOnlyWhileItHasRoom) {
         const int32_t tent = structure(1, STRUCT_SIEGE_TENT, kX + 2, kY - 3, 2, 100);
         Structure& s = structure_table[tent];
         s.access_x = kX, s.access_y = kY;
-        if (k == Tent::full) s.workers_present = int16_t(structure_table.engineers_for_siege_tent(tent));
+        if (k == Tent::full)
+            s.workers_present = int16_t(structure_table.engineers_for_siege_tent(tent));
         const int32_t e = troop(CHIMP_ENGINEER, kX, kY, 1, kEngineerToTent);
         Chimp& c = chimp_table[e];
         c.target_object = int16_t(tent);
@@ -220,8 +221,7 @@ TEST_F(SoldierTest, TheTwentyFirstEngineBuilderIsRemoved) {
     tick();
     EXPECT_EQ(players[2].siege_crew_count, 21);
     for (size_t i = 0; i < crew.size(); ++i)
-        EXPECT_EQ(chimp_table[crew[i]].status,
-                  i == 20 ? CHIMP_STATUS_REMOVE : CHIMP_STATUS_ALIVE)
+        EXPECT_EQ(chimp_table[crew[i]].status, i == 20 ? CHIMP_STATUS_REMOVE : CHIMP_STATUS_ALIVE)
             << i;
 }
 
@@ -322,8 +322,8 @@ TEST_F(SoldierTest, AMonkGathersOnlyWhenTheCathedralHiredHim) {
         int32_t hall;
         int16_t first, second;
     };
-    for (const Case k : {Case{STRUCT_CHURCH3, AI_STATUS_GATHER, AI_STATUS_GATHER},
-                         Case{STRUCT_CHURCH2, 0, 1}}) {
+    for (const Case k :
+         {Case{STRUCT_CHURCH3, AI_STATUS_GATHER, AI_STATUS_GATHER}, Case{STRUCT_CHURCH2, 0, 1}}) {
         const int32_t hall = structure(1, k.hall, kX + 10, kY, 2, 100);
         structure_table[hall].access_x = kX + 9, structure_table[hall].access_y = kY;
         const int32_t m = troop(CHIMP_MONK, kX, kY, 1);
