@@ -49,7 +49,6 @@ enum : int16_t {
 
 constexpr int16_t kCrewRole = 22, kLordRole = 10;
 constexpr int32_t kMostCrew = 20;
-constexpr int16_t kTaskLeaveMap = 1024;
 constexpr int32_t kSight = 400;
 constexpr int16_t kIdleActivity = 10;
 constexpr int32_t kTentFinished = STRUCT_STATE_FINISHED;
@@ -120,11 +119,6 @@ uint8_t& linked_flag(Chimp& c) {
     return c.behaviour_962[2];
 }
 
-bool leaving_map(const Chimp& c) {
-    const Tribe* t = tribe_table.in_use(c.tribe);
-    return t && t->serial == c.tribe_serial && t->task == kTaskLeaveMap;
-}
-
 void set_step(Chimp& c, int16_t step) {
     c.ai_status = step;
     c.anim_frame_no = 0;
@@ -177,7 +171,7 @@ bool moat_order(const Chimp& c) {
 void engineer_decide(int32_t row, Chimp& c) {
     if (soldier_decide(row, kEngineer) != Decision::own) return;
     c.anim_frame_no = 0;
-    if (leaving_map(c)) {
+    if (tribe_leaving_map(c)) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
         return;

@@ -13,7 +13,6 @@ namespace {
 enum : int16_t { DECIDE = 0, IDLE = 1, ALERT = 2, LADDER = kLadderStanding };
 
 constexpr int32_t kNoWallNeighbour = 15;
-constexpr int16_t kTaskLeaveMap = 1024;
 constexpr int32_t kNear = 96, kSight = 400;  // pixels
 constexpr int16_t kIdleActivity = 10;
 constexpr int16_t kStandingTaller = 16, kWalkingTaller = 32;  // the ladder over his head
@@ -58,15 +57,10 @@ bool walking_state(int16_t s) {
            s == AI_STATUS_ROUTE_HOP;
 }
 
-bool leaving_map(const Chimp& c) {
-    const Tribe* t = tribe_table.in_use(c.tribe);
-    return t && t->serial == c.tribe_serial && t->task == kTaskLeaveMap;
-}
-
 void ladderman_decide(int32_t row, Chimp& c) {
     if (soldier_decide(row, kLadderman) != Decision::own) return;
     c.anim_frame_no = 0;
-    if (leaving_map(c)) {
+    if (tribe_leaving_map(c)) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
         return;

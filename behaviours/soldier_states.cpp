@@ -185,7 +185,7 @@ void arrive(int32_t row, const SoldierLooks& looks) {
             chimp_table.unstick_chimp(row) ? int16_t(AI_STATUS_TO_FIRING_POSITION) : kReady;
     }
     // A withdrawal off the map: the unit vanishes where it arrives.
-    if (const Tribe* t = own_tribe(c); t && t->task == kTaskLeaveMap) {
+    if (tribe_leaving_map(c)) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
         // The guild's men leave half faded already.
@@ -508,6 +508,11 @@ bool walk_to_rally_spot(int32_t row, const SoldierLooks& looks) {
 bool is_shooting_order(int32_t target_type) {
     return target_type == TARGET_CHIMP || target_type == TARGET_POINT ||
            target_type == TARGET_STRUCTURE || target_type == TARGET_PITCH_DITCH;
+}
+
+bool tribe_leaving_map(const Chimp& c) {
+    const Tribe* t = own_tribe(c);
+    return t && t->task == kTaskLeaveMap;
 }
 
 bool owner_has_enemies(const Chimp& c) {

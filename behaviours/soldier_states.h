@@ -110,6 +110,8 @@ void soldier_die(int32_t row, const SoldierDeath& death);
 // `with_kill` is false).
 void credit_soldier_loss(int32_t row, bool with_kill);
 
+// The unit's tribe withdraws off the map: its members die where they stop.
+bool tribe_leaving_map(const Chimp& c);
 // The owner has enemy fighters in the field.
 bool owner_has_enemies(const Chimp& c);
 // The owner's attack or invasion is being prepared.

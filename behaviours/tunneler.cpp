@@ -29,7 +29,6 @@ enum : int16_t {
     SEEKING_END = 9,
 };
 
-constexpr int16_t kTaskLeaveMap = 1024;
 constexpr int32_t kNear = 96, kSight = 400;  // pixels
 constexpr int16_t kIdleActivity = 10;
 constexpr int32_t kDigSound = 158, kDigSoundFrame = 10, kCollapseSound = 160;
@@ -80,11 +79,6 @@ constexpr std::array<int8_t, 96> kDigIn = [] {
     return t;
 }();
 
-bool leaving_map(const Chimp& c) {
-    const Tribe* t = tribe_table.in_use(c.tribe);
-    return t && t->serial == c.tribe_serial && t->task == kTaskLeaveMap;
-}
-
 // The tunnel and its entrance are gone with him; the ground is drawn afresh.
 void end_tunnel(Chimp& c) {
     if (structure_table.is_row(c.work_structure) &&
@@ -113,7 +107,7 @@ void tunneler_pose(Chimp& c, FrameTable t, bool idle) {
     }
     c.anim_frame_no = 0;
     c.ai_status = DECIDE;
-    if (leaving_map(c)) {
+    if (tribe_leaving_map(c)) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
     }
