@@ -87,6 +87,11 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_ARAB_BALLISTA] = update_arab_ballista;
     table[CHIMP_SIEGE_TOWER] = update_siege_tower;
     table[CHIMP_BATTERING_RAM] = update_battering_ram;
+    table[CHIMP_KNIGHT] = update_knight;
+    table[CHIMP_LADDERMAN] = update_ladderman;
+    table[CHIMP_ENGINEER] = update_engineer;
+    table[CHIMP_TUNNELER] = update_tunneler;
+    table[CHIMP_MONK] = update_monk;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     table[CHIMP_DEER] = update_deer;

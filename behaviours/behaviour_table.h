@@ -27,6 +27,13 @@ void update_spearman();
 void update_pikeman();
 void update_maceman();
 void update_swordsman();
+// The knight (knight.cpp), the ladderman (ladderman.cpp), the engineer (engineer.cpp), the
+// tunneler (tunneler.cpp), the monk (monk.cpp) and the portable shield (portable_shield.cpp).
+void update_knight();
+void update_ladderman();
+void update_engineer();
+void update_tunneler();
+void update_monk();
 // The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
 // there, counted among the idle and waiting peasants.
 void update_peasant();

@@ -84,6 +84,9 @@ bool chimp_row_sound(const Chimp& c, RowCheck k) {
     if (ok && c.type == CHIMP_COW)
         ok = k.within("work_slot", c.work_slot, 1, 3, "a cow holds no place at its dairy");
     if (ok && c.type == CHIMP_TRADER_HORSE) ok = row_ref("trader_row", c.behaviour_876);
+    // The word is a digger's tile elsewhere; on a shield it counts the one man inside.
+    if (c.type == CHIMP_PORTABLE_SHIELD)
+        ok = ok && k.within("crew", c.crew, 0, 1, "a portable shield holds more than its one man");
     return ok;
 }
 

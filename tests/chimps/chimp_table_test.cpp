@@ -459,6 +459,7 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
         {"work_slot", [](Chimp& c) { c.type = CHIMP_COW, c.work_slot = 0; }},
         {"work_slot", [](Chimp& c) { c.type = CHIMP_COW, c.work_slot = 4; }},
         {"trader_row", [](Chimp& c) { c.type = CHIMP_TRADER_HORSE, c.behaviour_876 = -3; }},
+        {"crew", [](Chimp& c) { c.type = CHIMP_PORTABLE_SHIELD, c.crew = 2; }},
     };
     const Chimp good = chimp_table[row];
     for (const Case& k : cases) {
@@ -472,6 +473,14 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
     // A cow in the last of its three places.
     chimp_table[row].type = CHIMP_COW;
     chimp_table[row].work_slot = 3;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
+    // A manned shield holds its one man; on a digger the same word is his dig tile.
+    chimp_table[row].type = CHIMP_PORTABLE_SHIELD;
+    chimp_table[row].crew = 1;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
+    chimp_table[row].crew = 300;
     EXPECT_TRUE(passes()) << refusal.detail();
     chimp_table[row] = good;
     // The ground an archer is ordered to set alight is no chimp: its shot target is -1.
