@@ -54,8 +54,8 @@ TEST_F(SiegeScenario, TwoEngineersCrewACatapultThatBreaksAWall) {
 
 // A manned ram sent at a gate rolls up to it and batters it down.
 TEST_F(SiegeScenario, ARamBattersAGateDown) {
-    const int32_t gate = build(1, structure_type_to_build_kind(STRUCT_GATE_INNER), kMiddle - 2,
-                               kWallY + 1);
+    const int32_t gate =
+        build(1, structure_type_to_build_kind(STRUCT_GATE_INNER), kMiddle - 2, kWallY + 1);
     ASSERT_NE(gate, 0);
     const Structure& g = structure_table[gate];
     const int32_t serial = g.serial;
@@ -89,14 +89,17 @@ TEST_F(SiegeScenario, ATowerDocksAndTroopsCrossOntoTheWall) {
     EXPECT_EQ(structure_table[c.work_structure].type, STRUCT_SIEGE_TOWER_BRIDGE);
     const int32_t man = chimp(2, CHIMP_SPEARMAN, c.tile_x, c.tile_y + 3);
     // The platform opens a way onto the wall; the regions take it in at their next labelling.
-    ASSERT_GT(tick_until([&] { return map().region(c.tile_x, c.tile_y) ==
-                                      map().region(c.target_x, c.target_y); },
-                         400),
+    ASSERT_GT(tick_until(
+                  [&] {
+                      return map().region(c.tile_x, c.tile_y) ==
+                             map().region(c.target_x, c.target_y);
+                  },
+                  400),
               0);
     ASSERT_NE(chimp_table.chimp_move_to(man, c.target_x, c.target_y, 0), 0);
-    EXPECT_GT(tick_until([&] { return is_wall(chimp_table[man].tile_x, chimp_table[man].tile_y); },
-                         2000),
-              0);
+    EXPECT_GT(
+        tick_until([&] { return is_wall(chimp_table[man].tile_x, chimp_table[man].tile_y); }, 2000),
+        0);
 }
 
 // A ram that breaks a wall tile drives on through the breach where the path finder offers a
