@@ -82,7 +82,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_release_dogs,  // 74 CHORE_RELEASE_DOGS
     chore_undo_placement,  // 75 CHORE_UNDO_PLACEMENT
     chore_undo_tiles,  // 76 CHORE_UNDO_TILES
-    chore_not_built,  // 77 CHORE_PLAYER_QUIT
+    chore_player_quit,  // 77 CHORE_PLAYER_QUIT
     chore_deselect_chimp,  // 78 CHORE_DESELECT_CHIMP
     chore_repair_tile_lists,  // 79 CHORE_REPAIR_TILE_LISTS
     chore_not_built,  // 80 CHORE_RESYNC_MOAT
@@ -103,8 +103,8 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 95 CHORE_DROP_PLAYER
     chore_not_built,  // 96 CHORE_SET_PLAYER_NAME
     chore_remove_tile_fly,  // 97 CHORE_REMOVE_TILE_FLY
-    chore_not_built,  // 98 CHORE_PLAYER_STALLED
-    chore_not_built,  // 99 CHORE_STALL_COUNT
+    chore_player_stalled,  // 98 CHORE_PLAYER_STALLED
+    chore_stall_count,  // 99 CHORE_STALL_COUNT
     chore_not_built,  // 100 CHORE_SPLINTER_TOTALS
     chore_not_built,  // 101 CHORE_SPLINTER_CATEGORIES
     chore_set_player_marker,  // 102 CHORE_SET_PLAYER_MARKER
