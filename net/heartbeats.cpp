@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int32_t kMaxLag = 45;
-constexpr int32_t kLagStep = 5;        // the most the lag and the latency rise in one heartbeat
+constexpr int32_t kLagStep = 5;  // the most the lag and the latency rise in one heartbeat
 constexpr int32_t kLatencyOverLag = 10;
 constexpr int32_t kLowerLatencyEvery = 7;
 constexpr uint32_t kPingEveryMs = 1800;

@@ -19,8 +19,9 @@ constexpr int32_t kNoticePlayerGone = 61;
 constexpr int32_t kNewHostChecksumSkips = 2;
 
 const char* const kRefusalText[] = {
-    "own message", "unknown sender",   "empty",      "no chore type",     "wrong length",
-    "bad packed payload", "sender holds no slot", "turn too far ahead", "only the host sends it",
+    "own message",          "unknown sender",     "empty",
+    "no chore type",        "wrong length",       "bad packed payload",
+    "sender holds no slot", "turn too far ahead", "only the host sends it",
 };
 static_assert(std::size(kRefusalText) == size_t(PacketRefusal::count));
 
@@ -115,7 +116,8 @@ void NetSession::receive_packets() {
             on_session_notice(r);
             continue;
         }
-        read_packet(r.sender, std::span(receive_buffer).first(std::min(r.size, receive_buffer.size())));
+        read_packet(r.sender,
+                    std::span(receive_buffer).first(std::min(r.size, receive_buffer.size())));
     }
 }
 
@@ -137,7 +139,8 @@ void NetSession::read_packet(int32_t sender, std::span<const uint8_t> p) {
 
     const uint8_t first = p[0];
     if (first == PACKET_PING || first == PACKET_PONG) {
-        if (p.size() != size_t(kPingPacketBytes)) return refuse_packet(PacketRefusal::bad_length, sender);
+        if (p.size() != size_t(kPingPacketBytes))
+            return refuse_packet(PacketRefusal::bad_length, sender);
         return on_ping(sender, first, int8_t(p[1]));
     }
     // Below 2 as a signed byte: 0, 1 and 128..255.

@@ -89,7 +89,8 @@ SessionResult MemoryNetwork::carry(int32_t from, int32_t target, std::span<const
         const MemorySession* to = find(target);
         if (!to || !to->open_ || target == from) return SessionResult::no_such_player;
     }
-    if (on_send) on_send({from, target, delivery, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    if (on_send)
+        on_send({from, target, delivery, std::vector<uint8_t>(bytes.begin(), bytes.end())});
     if (lose_plain && delivery == Delivery::plain) return SessionResult::ok;
     for (auto& m : machines_) {
         if (m->id_ == from || (target != 0 && m->id_ != target)) continue;
