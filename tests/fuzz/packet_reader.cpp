@@ -42,8 +42,8 @@ void play(const uint8_t* data, size_t size) {
     size_t at = 0;
     while (at + 3 <= size) {
         const uint8_t head = data[at];
-        const size_t length = std::min<size_t>(size_t(data[at + 1]) | size_t(data[at + 2]) << 8,
-                                               size - at - 3);
+        const size_t length =
+            std::min<size_t>(size_t(data[at + 1]) | size_t(data[at + 2]) << 8, size - at - 3);
         at += 3;
         network.inject(kIds[0], kIds[head % 4], std::span(data + at, length));
         at += length;

@@ -45,9 +45,9 @@ TEST_F(HeartbeatTest, TheGapToAMachineRaisesOurLag) {
     };
     n.lag = 0;
     // The gap of 36 turns is reached five at a time; the lag never passes 45.
-    for (const Step s : {Step{960, 5}, Step{960, 10}, Step{996, 10}, Step{900, 15}, Step{900, 20},
-                         Step{900, 25}, Step{900, 30}, Step{900, 35}, Step{900, 40}, Step{900, 45},
-                         Step{900, 45}}) {
+    for (const Step s :
+         {Step{960, 5}, Step{960, 10}, Step{996, 10}, Step{900, 15}, Step{900, 20}, Step{900, 25},
+          Step{900, 30}, Step{900, 35}, Step{900, 40}, Step{900, 45}, Step{900, 45}}) {
         n.chore_latency = 60;
         arrive(kPeer, heartbeat_packet(s.their_turn, 0));
         EXPECT_EQ(n.lag, s.lag) << s.their_turn;
@@ -64,8 +64,15 @@ TEST_F(HeartbeatTest, EverySeventhHeartbeatLowersTheLatencyToTheLinesFloor) {
         int32_t line_class, latency, after;
     };
     for (const Case c : {
-             Case{0, 30, 29}, Case{1, 20, 20}, Case{0, 15, 20}, Case{2, 22, 25}, Case{2, 30, 29},
-             Case{5, 20, 32}, Case{5, 40, 39}, Case{30, 40, 50}, Case{30, 60, 59},
+             Case{0, 30, 29},
+             Case{1, 20, 20},
+             Case{0, 15, 20},
+             Case{2, 22, 25},
+             Case{2, 30, 29},
+             Case{5, 20, 32},
+             Case{5, 40, 39},
+             Case{30, 40, 50},
+             Case{30, 60, 59},
          }) {
         SCOPED_TRACE(c.line_class);
         NetSession& n = net_session;

@@ -103,10 +103,10 @@ TEST_F(WireTest, PackedPayloadsArriveWholeAndChecksumReportsAreNotGuaranteed) {
         int32_t view;
         Delivery delivery;
     };
-    for (const Case c : {Case{CHORE_CHECKSUM_REPORT, VIEW_GAME, Delivery::plain},
-                         Case{CHORE_FACE_ROW, VIEW_GAME, Delivery::guaranteed},
-                         Case{CHORE_FACE_ROW, 0, Delivery::plain},
-                         Case{CHORE_SET_TAX, 0, Delivery::guaranteed}}) {
+    for (const Case c :
+         {Case{CHORE_CHECKSUM_REPORT, VIEW_GAME, Delivery::plain},
+          Case{CHORE_FACE_ROW, VIEW_GAME, Delivery::guaranteed},
+          Case{CHORE_FACE_ROW, 0, Delivery::plain}, Case{CHORE_SET_TAX, 0, Delivery::guaranteed}}) {
         screen_manager.current_view = c.view;
         const uint8_t payload[1] = {1};
         net_session.send_packet(c.type, 5, payload, 1, 0);
@@ -147,9 +147,17 @@ TEST_F(WireTest, PacketsAreDispatchedByTheirFirstByte) {
          heartbeat_seen},
         {"heartbeat 255", kPeer, heartbeat_packet(990, 0, 255), PacketRefusal::count,
          heartbeat_seen},
-        {"ping", kPeer, {126, 9}, PacketRefusal::count,
-         [&] { return wire->received_by(kPeer) == std::vector<Bytes>{{127, 9}}; }},
-        {"pong", kPeer, {127, 0}, PacketRefusal::count,
+        {"ping",
+         kPeer,
+         {126, 9},
+         PacketRefusal::count,
+         [&] {
+             return wire->received_by(kPeer) == std::vector<Bytes>{{127, 9}};
+         }},
+        {"pong",
+         kPeer,
+         {127, 0},
+         PacketRefusal::count,
          [] { return net_session.ping_records[2].last_answer_time != 0; }},
         {"chore 34", kPeer, chore_packet(CHORE_SET_TAX, 1040, {4}), PacketRefusal::count,
          chore_stored},
@@ -211,7 +219,8 @@ TEST_F(WireTest, HostilePacketsChangeNothing) {
         PacketRefusal refusal;
     };
     const Case cases[] = {
-        {"truncated block", kPeer, packed(CHORE_RESYNC_PLAYER, Bytes(good_block.begin(), good_block.end() - 1)),
+        {"truncated block", kPeer,
+         packed(CHORE_RESYNC_PLAYER, Bytes(good_block.begin(), good_block.end() - 1)),
          PacketRefusal::bad_block},
         {"header cut short", kPeer, Bytes{125, CHORE_RESYNC_PLAYER, 0, 0, 0, 8, 0, 0},
          PacketRefusal::bad_length},
@@ -221,7 +230,8 @@ TEST_F(WireTest, HostilePacketsChangeNothing) {
          PacketRefusal::bad_block},
         {"a run past the raw size", kPeer, with([](Bytes& b) { b[11] = 0x40; }),
          PacketRefusal::bad_block},
-        {"a run past the bytes received", kPeer, packed(CHORE_RESYNC_PLAYER, {16, 0, 0, 0, 4, 0, 0, 0, 3, 0x80, 1, 2}),
+        {"a run past the bytes received", kPeer,
+         packed(CHORE_RESYNC_PLAYER, {16, 0, 0, 0, 4, 0, 0, 0, 3, 0x80, 1, 2}),
          PacketRefusal::bad_block},
         {"short heartbeat", kPeer, {0, 1, 2, 3}, PacketRefusal::bad_length},
         {"long heartbeat", kPeer, {0, 1, 2, 3, 4, 5}, PacketRefusal::bad_length},
@@ -231,8 +241,7 @@ TEST_F(WireTest, HostilePacketsChangeNothing) {
         {"empty", kPeer, {}, PacketRefusal::empty},
         {"unknown sender", 99, chore_packet(CHORE_SET_TAX, 1040, {4}),
          PacketRefusal::unknown_sender},
-        {"heartbeat far ahead", kPeer, heartbeat_packet(1000 + 2001, 0),
-         PacketRefusal::far_turn},
+        {"heartbeat far ahead", kPeer, heartbeat_packet(1000 + 2001, 0), PacketRefusal::far_turn},
         {"stall from a joiner", kPeer, chore_packet(CHORE_PLAYER_STALLED, 0, {2, 0}),
          PacketRefusal::not_from_host},
         {"stall count from a joiner", kPeer, chore_packet(CHORE_STALL_COUNT, 0, {66, 0}),
