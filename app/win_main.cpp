@@ -96,6 +96,8 @@ constexpr const char* kMutexName = "Global\\TesmoraVardelmontOmbreviasZenlith";
 constexpr uint32_t kNoPeriod = 0;
 // The overlay that shows a stalled player and the wait for him.
 constexpr int32_t kStallOverlay = 28;
+// The resync notice and its progress bar.
+constexpr int32_t kResyncOverlay = 19;
 
 uint32_t timer_period = kNoPeriod;
 bool minimap_alternation;
@@ -132,6 +134,7 @@ SessionInterfaceHooks session_hooks() {
     };
     h.show_stall_overlay = [] { set_overlay_visible(kStallOverlay, 1); };
     h.normalize_teams = normalize_teams;
+    h.set_resync_overlay = [](int32_t shown) { set_overlay_visible(kResyncOverlay, shown); };
     return h;
 }
 

@@ -144,6 +144,7 @@ void NetSession::close() {
     transport = nullptr;
     net_mode = NET_MODE_SINGLE;
     splinter_state = SPLINTER_STATE_IDLE;
+    splinter_check_running = 0;
     vote_state = 0;
     save_freeze = 0;
 }

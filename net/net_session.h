@@ -114,6 +114,8 @@ struct SessionInterfaceHooks {
     void (*show_stall_overlay)();
     // The set-up's teams renumbered after a player left it.
     void (*normalize_teams)();
+    // The resync notice with its progress bar, shown from a detection to the repair's end.
+    void (*set_resync_overlay)(int32_t shown);
 };
 extern SessionInterfaceHooks session_interface_hooks;
 
@@ -231,6 +233,7 @@ struct NetSession {
     std::array<int32_t, 2> ai_category_totals;  // categories 12 and 13 of the local slot
     int32_t checksum_skip_count;
     int32_t splinter_state;
+    int32_t splinter_check_running;  // the host: a repair is under way
 
     // Per-session words reset with the session.
     int32_t autosave_minutes;
@@ -360,6 +363,8 @@ struct NetSession {
     // State checksums: the local slot's objects, categories and overall sum; with report 0
     // the sum also goes to the other machines.
     void compute_state_checksums(int32_t report);
+    // The host's comparison of the reports, every tick of a network game.
+    void check_splinter();
     int32_t game_state_checksum() const;
 
     // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.

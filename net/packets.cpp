@@ -6,6 +6,7 @@
 
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "net/splinter_chores.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
@@ -51,9 +52,29 @@ int32_t packed_payload_limit(int32_t type) {
     return size >= 0 ? std::min(size, kLargestChorePayload) : kLargestChorePayload;
 }
 
-// Chores that only the host issues, whose word every machine takes.
+// Chores that only the host issues, whose word every machine takes: the stall watch's, the
+// repair's control chores and every record it sends. A peer's messages reach every machine
+// before its leave, so all judge the sender alike.
 bool host_only_chore(int32_t type) {
-    return type == CHORE_PLAYER_STALLED || type == CHORE_STALL_COUNT;
+    switch (type) {
+        case CHORE_PLAYER_STALLED:
+        case CHORE_STALL_COUNT:
+        case CHORE_SPLINTER_DETECTED:
+        case CHORE_SPLINTER_CATEGORIES:
+        case CHORE_RESYNC_BEGIN:
+        case CHORE_RESYNC_STEP:
+        case CHORE_RESYNC_DONE:
+        case CHORE_RESYNC_END:
+        case CHORE_RESYNC_MOAT:
+        case CHORE_RESYNC_TELEPORT:
+        case CHORE_RESYNC_PITCH_DITCH:
+        case CHORE_RESYNC_ZONE:
+        case CHORE_RESYNC_AI_PLAN:
+        case CHORE_RESYNC_AI_GRID:
+            return true;
+        default:
+            return type >= CHORE_RESYNC_CHIMP && type <= CHORE_RESYNC_LOGIC_LAYER;
+    }
 }
 
 bool transport_failed(platform::SessionResult r) {
@@ -177,6 +198,10 @@ void NetSession::read_packet(int32_t sender, std::span<const uint8_t> p) {
     }
     if (host_only_chore(type) && (!transport || sender != transport->host_id()))
         return refuse_packet(PacketRefusal::not_from_host, sender);
+    // The object tables are exactly the flagged categories' tables.
+    if (type == CHORE_OBJECT_CHECKSUMS &&
+        int32_t(payload.size()) != object_tables_size(splinter_flags))
+        return refuse_packet(PacketRefusal::bad_length, sender);
     ++packets_in;
     store_received_chore(type, sender, turn, payload);
 }

@@ -65,6 +65,7 @@ void NetSession::reset_session_state() {
     reset_chore_ring();
     screen_manager.turn = 0;
     splinter_state = 0;
+    splinter_check_running = 0;
     transfer_state = 0;
 }
 

@@ -89,7 +89,8 @@ TEST_F(WireTest, ChorePacketsPackLargePayloads) {
 }
 
 TEST_F(WireTest, PackedPayloadsArriveWholeAndChecksumReportsAreNotGuaranteed) {
-    // A peer's packed resync row reaches the chore's handler as it was sent.
+    // The host's packed resync row reaches the chore's handler as it was sent.
+    join(kPeer);
     const Bytes row = mixed_payload(14840);
     net_session.send_packet(CHORE_RESYNC_PLAYER, 0, row.data(), int32_t(row.size()), kPeer);
     ASSERT_EQ(wire->sent.back().target, kPeer);
