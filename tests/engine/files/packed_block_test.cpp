@@ -177,9 +177,9 @@ TEST(RunLength, BoundIsTheWorstCase) {
         for (size_t i = 0; i < n; ++i)
             count *= 3;
         for (size_t code = 0; code < count; ++code) {
-            Bytes raw(n);
+            Bytes raw;
             for (size_t i = 0, c = code; i < n; ++i, c /= 3)
-                raw[i] = uint8_t(c % 3);
+                raw.push_back(uint8_t(c % 3));
             worst = std::max(worst, rle(raw).size());
         }
         EXPECT_EQ(worst, rle_bound(n)) << n;
