@@ -43,18 +43,33 @@ TEST_F(SplinterTest, TheHostDetectsMachinesThatDisagreeAboutATurn) {
         bool detected;
     };
     const Case cases[] = {
-        {"two at 400 differ, the third at 200", {Report{5, 400}, Report{6, 400}, Report{9, 200}},
-         0, 0, true},
+        {"two at 400 differ, the third at 200",
+         {Report{5, 400}, Report{6, 400}, Report{9, 200}},
+         0,
+         0,
+         true},
         {"all agree", {Report{5, 400}, Report{5, 400}, Report{5, 400}}, 0, 0, false},
-        {"only the other turn differs", {Report{5, 400}, Report{5, 400}, Report{9, 200}}, 0, 0,
+        {"only the other turn differs",
+         {Report{5, 400}, Report{5, 400}, Report{9, 200}},
+         0,
+         0,
          false},
-        {"a report at turn 9 holds it", {Report{5, 400}, Report{6, 400}, Report{9, 9}}, 0, 0,
+        {"a report at turn 9 holds it",
+         {Report{5, 400}, Report{6, 400}, Report{9, 9}},
+         0,
+         0,
          false},
         {"a report of 0 holds it", {Report{5, 400}, Report{6, 400}, Report{0, 400}}, 0, 0, false},
-        {"a dropped slot is not compared", {Report{5, 400}, Report{6, 400}, Report{5, 400}}, 2, 0,
+        {"a dropped slot is not compared",
+         {Report{5, 400}, Report{6, 400}, Report{5, 400}},
+         2,
+         0,
          false},
-        {"a new host skips its first cycles", {Report{5, 400}, Report{6, 400}, Report{5, 400}}, 0,
-         2, false},
+        {"a new host skips its first cycles",
+         {Report{5, 400}, Report{6, 400}, Report{5, 400}},
+         0,
+         2,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,7 +89,8 @@ TEST_F(SplinterTest, TheHostDetectsMachinesThatDisagreeAboutATurn) {
         if (!c.detected) continue;
         EXPECT_EQ(net_session.totals_received[2], 0);
         // Thirty turns later than an ordinary chore, 8 empty bytes.
-        EXPECT_EQ(wire->sent.back().bytes, chore_packet(CHORE_SPLINTER_DETECTED, 1065, Bytes(8, 0)));
+        EXPECT_EQ(wire->sent.back().bytes,
+                  chore_packet(CHORE_SPLINTER_DETECTED, 1065, Bytes(8, 0)));
     }
     // A non-host never compares.
     net_session.init();
