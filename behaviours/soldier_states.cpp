@@ -401,21 +401,6 @@ void route_hop(int32_t row, const SoldierLooks& looks) {
 
 // ---- Death ----------------------------------------------------------------------------------
 
-void credit_loss(int32_t row) {
-    Chimp& c = chimp_table[row];
-    if (c.cast_out) return;
-    players.record_kill(c.player, row);
-    GameStateArea& gs = players.game_state;
-    const int32_t local = net_session.local_slot;
-    // The killer word comes from a saved row: only the nine tallies are written.
-    const int32_t killer = c.killer_player >= 0 && c.killer_player <= 8 ? c.killer_player : 0;
-    if (c.player == local) {
-        ++gs.unit_loss_counters[size_t(killer)];
-    } else if (killer != 0 && killer == local && c.player >= 0 && c.player <= 8) {
-        ++gs.unit_kill_counters[size_t(c.player)];
-    }
-}
-
 void corpse(int32_t row) {
     Chimp& c = chimp_table[row];
     if (++c.shade <= kCorpseFaded) return;
@@ -459,6 +444,21 @@ void die(int32_t row, const SoldierDeath& death) {
 }
 
 }  // namespace
+
+void credit_loss(int32_t row) {
+    Chimp& c = chimp_table[row];
+    if (c.cast_out) return;
+    players.record_kill(c.player, row);
+    GameStateArea& gs = players.game_state;
+    const int32_t local = net_session.local_slot;
+    // The killer word comes from a saved row: only the nine tallies are written.
+    const int32_t killer = c.killer_player >= 0 && c.killer_player <= 8 ? c.killer_player : 0;
+    if (c.player == local) {
+        ++gs.unit_loss_counters[size_t(killer)];
+    } else if (killer != 0 && killer == local && c.player >= 0 && c.player <= 8) {
+        ++gs.unit_kill_counters[size_t(c.player)];
+    }
+}
 
 bool is_shooting_order(int32_t target_type) {
     return target_type == TARGET_CHIMP || target_type == TARGET_POINT ||

@@ -75,6 +75,10 @@ Decision soldier_decide(int32_t row, const SoldierLooks& looks);
 // walks back to its order; it may first walk to a better spot on a tower.
 void soldier_take_aim(int32_t row);
 
+// A corpse cleared away counts as its owner's loss and its killer's kill, on the tallies of
+// this machine's player too; a chimp disbanded with nowhere to go counts for nothing.
+void credit_loss(int32_t row);
+
 // The shared states (walking, gathering, blows at tiles, moat work, climbs, standing, route
 // hops, the change of type and death): true when the state was one of them.
 bool run_soldier_state(int32_t row, const SoldierLooks& looks);
