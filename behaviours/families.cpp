@@ -88,7 +88,8 @@ constexpr auto kGameBSecond = frame_runs<16>({{9, 16, 1}, {1, 8, 1}});
 struct Offset {
     int8_t dx, dy;
 };
-constexpr std::array<Offset, 7> kBesideA = {{{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}}};
+constexpr std::array<Offset, 7> kBesideA = {
+    {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}}};
 constexpr std::array<Offset, 4> kBesideB = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
 // One time stamp for all mothers, for each of the two sounds: they only pace what is heard.
@@ -159,7 +160,8 @@ int32_t first_idle(int32_t row, const Chimp& c, Filter filter) {
         const Chimp& o = chimp_table[r];
         if (r == row || o.status != CHIMP_STATUS_ALIVE || o.type != c.type || o.player != c.player)
             continue;
-        if ((o.ai_status == FAMILY_CHOOSING || o.ai_status == FAMILY_RESTING) && filter(o)) return r;
+        if ((o.ai_status == FAMILY_CHOOSING || o.ai_status == FAMILY_RESTING) && filter(o))
+            return r;
     }
     return 0;
 }
@@ -172,7 +174,8 @@ bool partner_ready(int32_t partner) {
 // Both partners give up their game or chat and choose again.
 void both_choose_again(Chimp& c) {
     c.ai_status = FAMILY_CHOOSING;
-    if (ChimpTable::valid_row(c.target_chimp)) chimp_table[c.target_chimp].ai_status = FAMILY_CHOOSING;
+    if (ChimpTable::valid_row(c.target_chimp))
+        chimp_table[c.target_chimp].ai_status = FAMILY_CHOOSING;
 }
 
 // ---- Mother ----
@@ -196,8 +199,8 @@ void mother_chooses(int32_t row, Chimp& c) {
         c.ai_status = MOTHER_GARDENS;
         return;
     } else if (r == 6) {
-        to = structure_table.pick_random_structure_of_types(c.player, STRUCT_CHURCH1, STRUCT_CHURCH2,
-                                                            STRUCT_CHURCH3);
+        to = structure_table.pick_random_structure_of_types(c.player, STRUCT_CHURCH1,
+                                                            STRUCT_CHURCH2, STRUCT_CHURCH3);
     } else if (r == 7) {
         to = structure_table.pick_random_structure_of_types(c.player, STRUCT_MAYPOLE, STRUCT_STOCKS,
                                                             STRUCT_GALLOWS);
@@ -416,7 +419,8 @@ bool walk_beside(int32_t row, const Chimp& c, const Chimp& caller, bool game_b) 
     const size_t s = size_t(c.random) & 3;
     for (size_t i = 0; i < 4; ++i) {
         const Offset o = game_b ? kBesideB[(s + i) % kBesideB.size()] : kBesideA[s + i];
-        if (chimp_table.chimp_move_to(row, caller.tile_x + o.dx, caller.tile_y + o.dy, 0)) return true;
+        if (chimp_table.chimp_move_to(row, caller.tile_x + o.dx, caller.tile_y + o.dy, 0))
+            return true;
     }
     return false;
 }
@@ -445,7 +449,8 @@ void child_plays(int32_t row, Chimp& c) {
     const bool game_b = c.ai_status == CHILD_PLAYING_B || c.ai_status == CHILD_PARTNER_B;
     const bool first = c.ai_status == CHILD_PLAYING_A || c.ai_status == CHILD_PLAYING_B;
     c.frame_delay = game_b ? 5 : 3;
-    if (ChimpTable::valid_row(c.target_chimp)) chimp_table.turn_chimp_toward_chimp(row, c.target_chimp);
+    if (ChimpTable::valid_row(c.target_chimp))
+        chimp_table.turn_chimp_toward_chimp(row, c.target_chimp);
     if (alarm(c)) {
         c.ai_status = CHILD_ALARMED;
         c.rest_mode = 1;
@@ -561,8 +566,8 @@ void watch_soldier(int32_t row, Chimp& c) {
         int32_t soldier = 0;
         for (int32_t r = 1, end = chimp_table.scan_end(); r < end && soldier == 0; ++r) {
             const Chimp& o = chimp_table[r];
-            if (o.status == CHIMP_STATUS_ALIVE && o.dying == 0 && o.fighter && o.player == c.player &&
-                tile_distance(c, o.tile_x, o.tile_y) <= kWatchReach)
+            if (o.status == CHIMP_STATUS_ALIVE && o.dying == 0 && o.fighter &&
+                o.player == c.player && tile_distance(c, o.tile_x, o.tile_y) <= kWatchReach)
                 soldier = r;
         }
         if (soldier == 0) {
@@ -582,7 +587,8 @@ void watch_soldier(int32_t row, Chimp& c) {
 void with_lord(int32_t row, Chimp& c) {
     running(c);
     const RowSerial& lord = players[c.player].lord_chimp;
-    if (lord.row == 0 || !ChimpTable::valid_row(lord.row) || chimp_table[lord.row].serial != lord.serial) {
+    if (lord.row == 0 || !ChimpTable::valid_row(lord.row) ||
+        chimp_table[lord.row].serial != lord.serial) {
         c.ai_status = FAMILY_CHOOSING;
         return;
     }
@@ -715,8 +721,10 @@ void shared_step(int32_t row, Chimp& c) {
             break;
     }
     if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_LAST_DEATH) return die(c);
-    if (c.type == CHIMP_MOTHER) mother_step(row, c);
-    else child_step(row, c);
+    if (c.type == CHIMP_MOTHER)
+        mother_step(row, c);
+    else
+        child_step(row, c);
 }
 
 // What every tick starts with: the counts, the cap of 75, the colour and the hit points.

@@ -55,13 +55,13 @@ const std::array<FrameTable, 4> kLadyGestures = {kLadyGesture0, kLadyGesture1, k
                                                  kLadyGesture3};
 constexpr auto kTrick16 = frame_runs<16>({{1, 16, 1}});
 constexpr auto kTrick1 = frame_runs<22>({{1, 11, 1}, {9, 11, 1}, {9, 11, 1}, {12, 16, 1}});
-constexpr auto kTrick3 = frame_runs<36>(
-    {{1, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {12, 16, 1}});
+constexpr auto kTrick3 =
+    frame_runs<36>({{1, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {12, 16, 1}});
 const std::array<FrameTable, 4> kTricks = {kTrick16, kTrick1, kTrick16, kTrick3};
 
 const WorkerLooks kLadyLooks = {448, 472, 448, 472, kStandardDeath, 2, {}, 0, 0, 0, 0, false};
-const WorkerLooks kJesterLooks = {408,   432, 384, 408, kStandardDeath, 2, kTrick16, 425, 433, 0, 0,
-                                  false, 0,   0,   false, 3};
+const WorkerLooks kJesterLooks = {408, 432,   384, 408, kStandardDeath, 2, kTrick16, 425, 433, 0,
+                                  0,   false, 0,   0,   false,          3};
 
 // ---- The outing both share ----
 
@@ -146,13 +146,13 @@ void lady_chooses(int32_t row, Chimp& c) {
     c.state_counter = 0;
     c.anim_frame_no = 0;
     c.idle_anim = 0;
-    const int32_t v = chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 0, kAtWork);
+    const int32_t v =
+        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 0, kAtWork);
     const int32_t r = random_table.secondary_value & 7;
     int16_t next = OUTING_INSIDE;
     if (r <= 1) {
         const int32_t church = structure_table.find_next_structure_of_types(
-            c.player, STRUCT_CHURCH1, STRUCT_CHURCH2, STRUCT_CHURCH3,
-            c.target_object);
+            c.player, STRUCT_CHURCH1, STRUCT_CHURCH2, STRUCT_CHURCH3, c.target_object);
         if (church) c.target_object = int16_t(church), next = LADY_TO_CHURCH;
     } else if (r <= 3) {
         const int32_t garden =
@@ -191,7 +191,8 @@ void lady_talking(int32_t row, Chimp& c) {
     c.idle_anim = int16_t((c.idle_anim + 1) & 3);
     c.anim_frame_no = 0;
     if (++c.load >= kLadyVisits) return go_home(c);
-    const int32_t v = chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 1, kAtWork);
+    const int32_t v =
+        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 1, kAtWork);
     if (v == 0) return go_home(c);
     call_on(c, v);
     c.ai_status = LADY_TO_VISIT;
@@ -240,7 +241,8 @@ void lady_step(int32_t row, Chimp& c) {
 // ---- Jester ----
 
 void jester_chooses(int32_t row, Chimp& c) {
-    const int32_t v = chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 0, kAnyone);
+    const int32_t v =
+        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 0, kAnyone);
     const int32_t inn = structure_table.find_structure_of_type(c.player, STRUCT_INN);
     const int32_t r = random_table.secondary_value & 7;
     int16_t next = JESTER_CARTWHEELS;
@@ -267,7 +269,8 @@ void jester_trick(int32_t row, Chimp& c) {
     c.idle_anim = int16_t((c.idle_anim + 1) & 3);
     c.anim_frame_no = 0;
     if (++c.load >= kJesterTricks) return go_home(c);
-    const int32_t v = chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 1, kAnyone);
+    const int32_t v =
+        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 1, kAnyone);
     if (v == 0) return go_home(c);
     call_on(c, v);
     c.ai_status = JESTER_TO_AUDIENCE;

@@ -69,16 +69,12 @@ constexpr auto kGesture4 = frame_runs<50>({{1, 2, 1},
                                            {21, 22, 2},
                                            {23, 23, 3},
                                            {24, 24, 4}});
-const std::array<FrameTable, 5> kGestures = {kGesture0, kGesture1, kGesture2, kGesture3,
-                                             kGesture4};
-constexpr auto kInspection = frame_runs<31>({{1, 1, 4},
-                                             {2, 3, 3},
-                                             {2, 1, 3},
-                                             {4, 5, 3},
-                                             {4, 4, 3},
-                                             {1, 1, 6}});
+const std::array<FrameTable, 5> kGestures = {kGesture0, kGesture1, kGesture2, kGesture3, kGesture4};
+constexpr auto kInspection =
+    frame_runs<31>({{1, 1, 4}, {2, 3, 3}, {2, 1, 3}, {4, 5, 3}, {4, 4, 3}, {1, 1, 6}});
 constexpr auto kGuard = frame_runs<8>({{1, 1, 8}});
-constexpr auto kStrikeA = frame_runs<17>({{1, 8, 1}, {8, 9, 1}, {10, 10, 4}, {11, 11, 2}, {12, 12, 1}});
+constexpr auto kStrikeA =
+    frame_runs<17>({{1, 8, 1}, {8, 9, 1}, {10, 10, 4}, {11, 11, 2}, {12, 12, 1}});
 constexpr auto kStrikeB = frame_runs<14>({{13, 22, 1}, {23, 23, 3}, {24, 24, 1}});
 constexpr auto kStrikeC = frame_runs<12>({{25, 36, 1}});
 const std::array<FrameTable, 4> kStrikes = {kStrikeA, kStrikeB, kStrikeC, kStrikeB};
@@ -154,8 +150,8 @@ void choose_outing(int32_t row, Chimp& c) {
         next = LORD_BESIDE_LADY;
     } else if (r <= 3) {
         const KeyStructureSlot& camp = players[c.player].key_structures[kCampgroundSlot];
-        const int32_t s =
-            structure_table.find_next_reachable_defence(c.player, camp.x, camp.y - 1, c.target_object);
+        const int32_t s = structure_table.find_next_reachable_defence(c.player, camp.x, camp.y - 1,
+                                                                      c.target_object);
         if (s == 0) return;  // another 11 ticks at the keep
         c.target_object = int16_t(s);
         next = LORD_TO_DEFENCE;
@@ -297,7 +293,8 @@ void guard_place(int32_t row, Chimp& c, int32_t keep, int32_t& x, int32_t& y) {
     const int32_t a = c.last_attacker;
     if (!ChimpTable::valid_row(a) || a == row) return;
     const Chimp& attacker = chimp_table[a];
-    if (std::max(std::abs(attacker.tile_x - camp.x), std::abs(attacker.tile_y - camp.y)) <= kNearCamp)
+    if (std::max(std::abs(attacker.tile_x - camp.x), std::abs(attacker.tile_y - camp.y)) <=
+        kNearCamp)
         x = attacker.tile_x, y = attacker.tile_y;
 }
 
@@ -363,7 +360,8 @@ void strike(int32_t row, Chimp& c) {
         play_at_chimp(c, SOUND_LORD_SWING);
         warn_of_duel(c);
     }
-    if (c.frame_advanced && c.anim_frame_no == 12) chimp_table.play_chimp_hurt_sound(c.fight_target);
+    if (c.frame_advanced && c.anim_frame_no == 12)
+        chimp_table.play_chimp_hurt_sound(c.fight_target);
     if (c.frame_advanced && c.anim_frame_no == 10 && chimp_table.type(c.fight_target) == CHIMP_LORD)
         play_at_chimp(c, SOUND_CLASH);
     if (play_sequence(c, kStrikes[size_t(c.idle_anim) & 3], 441 - m, 449 - m, 8)) return;
@@ -406,7 +404,8 @@ void attack_tile(int32_t row, Chimp& c) {
     // The tile fell: through the breach, a computer lord's next task, or back to his steps.
     if (wall && chimp_table.route_chimp_through_gate(row, 1)) return;
     c.target_tile = 0;
-    if (net_session.is_computer_slot(c.player) && tribe_table.seek_ai_task_target(row, c.behaviour_770))
+    if (net_session.is_computer_slot(c.player) &&
+        tribe_table.seek_ai_task_target(row, c.behaviour_770))
         return;
     ends_attack(c);
 }

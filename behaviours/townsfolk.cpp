@@ -272,7 +272,8 @@ void healer_in_hut(int32_t row, Chimp& c) {
         return;
     }
     const int32_t s = random_table.secondary_value;
-    const int32_t garden = (s & 7) >= 4 ? structure_table.pick_random_structure(c.player, STRUCT_GARDEN) : 0;
+    const int32_t garden =
+        (s & 7) >= 4 ? structure_table.pick_random_structure(c.player, STRUCT_GARDEN) : 0;
     if (garden) c.target_object = int16_t(garden);
     c.load = int16_t(((s >> 8) & 7) + 1);
     pass_door_out(row, c, garden ? HEALER_GARDENS : HEALER_STROLL);
@@ -388,8 +389,8 @@ constexpr auto kInnIdle1 = spread_frames<85>(1, 16);
 constexpr auto kInnIdle2 = spread_frames<16>(17, 32);
 constexpr auto kInnIdle3 = spread_frames<79>(1, 16);
 const std::array<FrameTable, 4> kInnIdles = {kInnIdle0, kInnIdle1, kInnIdle2, kInnIdle3};
-const WorkerLooks kInnkeeperLooks = {288, 312, 312, 336, kShortDeath, 2, {}, 0, 0, 0, 0, false,
-                                     336, 360};
+const WorkerLooks kInnkeeperLooks = {288, 312, 312, 336, kShortDeath, 2,   {},
+                                     0,   0,   0,   0,   false,       336, 360};
 
 Structure* inn_of(const Chimp& c) {
     return structure_table.matches(c.work_structure, c.work_serial)
@@ -546,8 +547,10 @@ void staggering(int32_t row, Chimp& c) {
 void swaying(Chimp& c) {
     c.frame_delay = 4;
     const int32_t sway = c.idle_anim % 3;
-    const bool playing = sway == 0 ? play_sequence(c, kSway0, 256, 257, 1)
-                                   : play_sequence(c, sway == 1 ? FrameTable(kSway1) : FrameTable(kSway2), 121, 129, 8);
+    const bool playing =
+        sway == 0
+            ? play_sequence(c, kSway0, 256, 257, 1)
+            : play_sequence(c, sway == 1 ? FrameTable(kSway1) : FrameTable(kSway2), 121, 129, 8);
     if (playing) return;
     c.idle_anim = int16_t((sway + 1) % 3);
     c.anim_frame_no = 0;
