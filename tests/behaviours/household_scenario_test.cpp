@@ -48,8 +48,9 @@ protected:
         c.work_x = int16_t(camp.x);
         c.work_y = int16_t(camp.y);
         PlayerRecord& r = players[player];
-        RowSerial& ref = type == CHIMP_LORD ? r.lord_chimp : type == CHIMP_LADY ? r.lady_chimp
-                                                                                : r.jester_chimp;
+        RowSerial& ref = type == CHIMP_LORD   ? r.lord_chimp
+                         : type == CHIMP_LADY ? r.lady_chimp
+                                              : r.jester_chimp;
         ref = {row, c.serial};
         return row;
     }
@@ -118,8 +119,8 @@ TEST(LordLoot, AQuarterOfTheGoldWithinItsBoundsAndAQuarterOfEachStockRoundedDown
         int64_t gold;
         int32_t taken;
     };
-    for (const Case& k : {Case{1000, 500}, Case{4000, 1000}, Case{1000000, 100000},
-                          Case{-5, 500}, Case{int64_t(1) << 40, 100000}})
+    for (const Case& k : {Case{1000, 500}, Case{4000, 1000}, Case{1000000, 100000}, Case{-5, 500},
+                          Case{int64_t(1) << 40, 100000}})
         EXPECT_EQ(lord_loot_gold(k.gold), k.taken) << k.gold;
     for (const Case& k : {Case{7, 1}, Case{3, 0}, Case{100, 25}, Case{-8, 0}})
         EXPECT_EQ(lord_loot_share(k.gold), k.taken) << k.gold;
@@ -209,11 +210,11 @@ TEST_F(HouseholdScenario, TheDuelWarningSpeaksOnceInTwoMinutesAcrossLords) {
         bool spoken;
     };
     const Case cases[] = {
-        {first, deer, 0, false},       // an animal is no duel
-        {first, foe, 0, true},         // the first duel
-        {second, foe, 60000, false},   // another lord within the two minutes
-        {first, foe, 59000, false},    // still within them
-        {second, foe, 1001, true},     // past them
+        {first, deer, 0, false},      // an animal is no duel
+        {first, foe, 0, true},        // the first duel
+        {second, foe, 60000, false},  // another lord within the two minutes
+        {first, foe, 59000, false},   // still within them
+        {second, foe, 1001, true},    // past them
     };
     for (const Case& k : cases) {
         advance_ms(k.wait_ms);

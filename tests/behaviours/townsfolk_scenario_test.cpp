@@ -56,7 +56,8 @@ protected:
         const Chimp& c = chimp_table[row];
         tick_until(
             [&] {
-                if (c.ai_status != AI_STATUS_CHANGE_TYPE && (seen.empty() || seen.back() != c.ai_status))
+                if (c.ai_status != AI_STATUS_CHANGE_TYPE &&
+                    (seen.empty() || seen.back() != c.ai_status))
                     seen.push_back(c.ai_status);
                 return c.ai_status == last;
             },
@@ -90,7 +91,8 @@ TEST_F(TownScenario, UnpopularRuleSendsChildrenHomeButNotMothers) {
         players[1].popular = k.popular;
         const int32_t row = belonging(k.type, house, kChoosing);
         run(row);
-        EXPECT_EQ(chimp_table[row].ai_status == kChildUnhappy, k.home) << k.popular << " " << k.type;
+        EXPECT_EQ(chimp_table[row].ai_status == kChildUnhappy, k.home)
+            << k.popular << " " << k.type;
         chimp_table.remove_chimp(row);
     }
 }
