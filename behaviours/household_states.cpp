@@ -54,6 +54,31 @@ void call_on(Chimp& c, int32_t other) {
     c.target_serial = chimp_table[other].serial;
 }
 
+bool act_played(int32_t row, Chimp& c, FrameTable frames, int32_t base, int32_t delay,
+                int32_t variants) {
+    if (c.sub_step < kWholeTile) {
+        walking(c);
+        return false;
+    }
+    if (!called_on_gone(c)) chimp_table.turn_chimp_toward_chimp(row, c.target_chimp);
+    c.frame_delay = delay;
+    if (play_sequence(c, frames, base, base + 8, 8)) return false;
+    c.idle_anim = int16_t((c.idle_anim + 1) % variants);
+    c.anim_frame_no = 0;
+    return true;
+}
+
+void call_on_next(int32_t row, Chimp& c, int16_t most, int16_t walk_step, int32_t by_distance,
+                  int32_t kind) {
+    if (++c.load >= most) return go_home(c);
+    const int32_t v =
+        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, by_distance, kind);
+    if (v == 0) return go_home(c);
+    call_on(c, v);
+    c.ai_status = walk_step;
+    c.rest_mode = 1;
+}
+
 void pass_door_in(Chimp& c, int16_t resume) {
     start_door_fade(c, kOpaque, kFadeOut, resume);
 }

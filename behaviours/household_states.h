@@ -36,6 +36,16 @@ void pass_door_out(int32_t row, Chimp& c, int16_t resume);
 // state in both directions.
 bool door_pass(int32_t row, Chimp& c, bool marks_workplace);
 
+// An act before the chimp called on (a talk, a trick): it waits for the walk to end on a whole
+// tile, faces the chimp and plays the act. True on the tick the act ends, the next of its
+// `variants` then due.
+bool act_played(int32_t row, Chimp& c, FrameTable frames, int32_t base, int32_t delay,
+                int32_t variants);
+// After an act: one more on this outing and, below `most` acts, the next chimp to call on
+// (walked to in `walk_step`); with that many acts, or nobody left, the chimp goes home.
+void call_on_next(int32_t row, Chimp& c, int16_t most, int16_t walk_step, int32_t by_distance,
+                  int32_t kind);
+
 // Step 0: a new chimp fades in; one just taken up goes home.
 void first_step(Chimp& c);
 // A chimp whose step into fire was just refused lies dead at once, without its fall; its corpse

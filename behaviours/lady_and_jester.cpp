@@ -183,20 +183,9 @@ void lady_gardens(int32_t row, Chimp& c) {
 }
 
 void lady_talking(int32_t row, Chimp& c) {
-    if (c.sub_step < kWholeTile) return walking(c);
-    if (!called_on_gone(c)) chimp_table.turn_chimp_toward_chimp(row, c.target_chimp);
-    c.frame_delay = 2;
     const FrameTable gesture = kLadyGestures[size_t(c.idle_anim) & 3];
-    if (play_sequence(c, gesture, 249, 257, 8)) return;
-    c.idle_anim = int16_t((c.idle_anim + 1) & 3);
-    c.anim_frame_no = 0;
-    if (++c.load >= kLadyVisits) return go_home(c);
-    const int32_t v =
-        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 1, kAtWork);
-    if (v == 0) return go_home(c);
-    call_on(c, v);
-    c.ai_status = LADY_TO_VISIT;
-    c.rest_mode = 1;
+    if (act_played(row, c, gesture, 249, 2, int32_t(kLadyGestures.size())))
+        call_on_next(row, c, kLadyVisits, LADY_TO_VISIT, 1, kAtWork);
 }
 
 void lady_to_church(int32_t row, Chimp& c) {
@@ -260,21 +249,9 @@ void jester_chooses(int32_t row, Chimp& c) {
 }
 
 void jester_trick(int32_t row, Chimp& c) {
-    if (c.sub_step < kWholeTile) return walking(c);
-    if (!called_on_gone(c)) chimp_table.turn_chimp_toward_chimp(row, c.target_chimp);
-    c.frame_delay = 3;
     const size_t trick = size_t(c.idle_anim) & 3;
-    const int32_t base = trick == 2 ? 121 : 425;
-    if (play_sequence(c, kTricks[trick], base, base + 8, 8)) return;
-    c.idle_anim = int16_t((c.idle_anim + 1) & 3);
-    c.anim_frame_no = 0;
-    if (++c.load >= kJesterTricks) return go_home(c);
-    const int32_t v =
-        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 1, kAnyone);
-    if (v == 0) return go_home(c);
-    call_on(c, v);
-    c.ai_status = JESTER_TO_AUDIENCE;
-    c.rest_mode = 1;
+    if (act_played(row, c, kTricks[trick], trick == 2 ? 121 : 425, 3, int32_t(kTricks.size())))
+        call_on_next(row, c, kJesterTricks, JESTER_TO_AUDIENCE, 1, kAnyone);
 }
 
 void jester_to_inn(int32_t row, Chimp& c) {

@@ -204,22 +204,10 @@ void to_visit(int32_t row, Chimp& c) {
 }
 
 void talking(int32_t row, Chimp& c) {
-    if (c.sub_step < kWholeTile) return walking(c);
-    if (!called_on_gone(c)) chimp_table.turn_chimp_toward_chimp(row, c.target_chimp);
-    c.frame_delay = 6;
-    const int32_t m = shift(c);
     const FrameTable gesture = kGestures[size_t(c.idle_anim) % kGestures.size()];
-    if (play_sequence(c, gesture, 249 - m, 257 - m, 8)) return;
-    c.idle_anim = int16_t((c.idle_anim + 1) % 5);
-    c.anim_frame_no = 0;
+    if (!act_played(row, c, gesture, 249 - shift(c), 6, int32_t(kGestures.size()))) return;
     if (lord_in_danger(c, false)) return go_home(c);
-    if (++c.load >= kVisitsAnOuting) return go_home(c);
-    const int32_t v =
-        chimp_table.pick_chimp_to_visit(row, c.player, c.tile_x, c.tile_y, 0, kIdleSoldier);
-    if (v == 0) return go_home(c);
-    call_on(c, v);
-    c.ai_status = LORD_TO_VISIT;
-    c.rest_mode = 1;
+    call_on_next(row, c, kVisitsAnOuting, LORD_TO_VISIT, 0, kIdleSoldier);
 }
 
 void to_defence(int32_t row, Chimp& c) {

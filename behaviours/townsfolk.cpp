@@ -266,10 +266,8 @@ void healer_in_hut(int32_t row, Chimp& c) {
     c.state_counter = 0;
     const int32_t cloud = early ? early : fly_table.find_disease_for_healer(row);
     if (cloud) {
-        pass_door_out(row, c, HEALER_TO_CLOUD);
         head_for_cloud(row, c, cloud);
-        c.ai_status = AI_STATUS_CHANGE_TYPE;
-        return;
+        return pass_door_out(row, c, HEALER_TO_CLOUD);
     }
     const int32_t s = random_table.secondary_value;
     const int32_t garden =
