@@ -85,6 +85,13 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_CHILD] = update_child, table[CHIMP_PRIEST] = update_priest;
     table[CHIMP_HEALER] = update_healer, table[CHIMP_INNKEEPER] = update_innkeeper;
     table[CHIMP_DRUNKARD] = update_drunkard;
+    table[CHIMP_CATAPULT] = update_catapult;
+    table[CHIMP_TREBUCHET] = update_trebuchet;
+    table[CHIMP_MANGONEL] = update_mangonel;
+    table[CHIMP_BALLISTA] = update_ballista;
+    table[CHIMP_ARAB_BALLISTA] = update_arab_ballista;
+    table[CHIMP_SIEGE_TOWER] = update_siege_tower;
+    table[CHIMP_BATTERING_RAM] = update_battering_ram;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     return table;
