@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "chimps/chimp_table.h"
@@ -34,6 +35,24 @@ constexpr std::array<int8_t, N> spread_frames(int32_t first, int32_t last) {
     std::array<int8_t, N> t{};
     for (size_t i = 0; i < N; ++i)
         t[i] = int8_t(first + int32_t(i) * (last - first + 1) / int32_t(N));
+    return t;
+}
+// Frame tables written as runs: each value from `from` to `to` (either way), `times` each.
+struct FrameRun {
+    int8_t from, to, times;
+};
+template <size_t N>
+constexpr std::array<int8_t, N> frame_runs(std::initializer_list<FrameRun> list) {
+    std::array<int8_t, N> t{};
+    size_t i = 0;
+    for (const FrameRun& r : list) {
+        const int8_t step = r.to >= r.from ? 1 : -1;
+        for (int8_t f = r.from;; f = int8_t(f + step)) {
+            for (int8_t k = 0; k < r.times && i < N; ++k)
+                t[i++] = f;
+            if (f == r.to) break;
+        }
+    }
     return t;
 }
 // The standard death: frames 1..24, the last held to 83 entries.
