@@ -67,23 +67,23 @@ constexpr int32_t kWanderNear = 1, kWanderFar = 2;
 constexpr int32_t SOUND_BABY = 162, SOUND_SCREAM = 183;
 constexpr uint32_t kBabyPauseMs = 8000, kScreamPauseMs = 5000;
 
-constexpr auto kMotherRest = frame_runs<48>({{1, 9, 1},
-                                             {9, 9, 9},
-                                             {8, 7, 1},
-                                             {6, 6, 3},
-                                             {7, 9, 1},
-                                             {8, 6, 1},
-                                             {7, 9, 1},
-                                             {8, 6, 1},
-                                             {7, 9, 1},
-                                             {8, 6, 1},
-                                             {10, 16, 1}});
-constexpr auto kMotherAlarmed = frame_runs<16>({{1, 16, 1}});
-constexpr auto kLookRound = frame_runs<31>({{1, 16, 1}, {15, 1, 1}});
-constexpr auto kGameAFirst = frame_runs<22>({{1, 16, 1}, {16, 16, 6}});
-constexpr auto kGameASecond = frame_runs<22>({{1, 1, 7}, {2, 16, 1}});
-constexpr auto kGameBFirst = frame_runs<16>({{1, 16, 1}});
-constexpr auto kGameBSecond = frame_runs<16>({{9, 16, 1}, {1, 8, 1}});
+constexpr auto kMotherRest = open_frame_runs<48>({{1, 9, 1},
+                                                  {9, 9, 9},
+                                                  {8, 7, 1},
+                                                  {6, 6, 3},
+                                                  {7, 9, 1},
+                                                  {8, 6, 1},
+                                                  {7, 9, 1},
+                                                  {8, 6, 1},
+                                                  {7, 9, 1},
+                                                  {8, 6, 1},
+                                                  {10, 16, 1}});
+constexpr auto kMotherAlarmed = open_frame_runs<16>({{1, 16, 1}});
+constexpr auto kLookRound = open_frame_runs<31>({{1, 16, 1}, {15, 1, 1}});
+constexpr auto kGameAFirst = open_frame_runs<22>({{1, 16, 1}, {16, 16, 6}});
+constexpr auto kGameASecond = open_frame_runs<22>({{1, 1, 7}, {2, 16, 1}});
+constexpr auto kGameBFirst = open_frame_runs<16>({{1, 16, 1}});
+constexpr auto kGameBSecond = open_frame_runs<16>({{9, 16, 1}, {1, 8, 1}});
 
 struct Offset {
     int8_t dx, dy;

@@ -53,10 +53,10 @@ constexpr auto kLadyGesture2 = spread_frames<115>(1, 24);
 constexpr auto kLadyGesture3 = spread_frames<67>(1, 24);
 const std::array<FrameTable, 4> kLadyGestures = {kLadyGesture0, kLadyGesture1, kLadyGesture2,
                                                  kLadyGesture3};
-constexpr auto kTrick16 = frame_runs<16>({{1, 16, 1}});
-constexpr auto kTrick1 = frame_runs<22>({{1, 11, 1}, {9, 11, 1}, {9, 11, 1}, {12, 16, 1}});
+constexpr auto kTrick16 = open_frame_runs<16>({{1, 16, 1}});
+constexpr auto kTrick1 = open_frame_runs<22>({{1, 11, 1}, {9, 11, 1}, {9, 11, 1}, {12, 16, 1}});
 constexpr auto kTrick3 =
-    frame_runs<36>({{1, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {12, 16, 1}});
+    open_frame_runs<36>({{1, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {7, 11, 1}, {12, 16, 1}});
 const std::array<FrameTable, 4> kTricks = {kTrick16, kTrick1, kTrick16, kTrick3};
 
 const WorkerLooks kLadyLooks = {448, 472, 448, 472, kStandardDeath, 2, {}, 0, 0, 0, 0, false};

@@ -53,30 +53,30 @@ constexpr int32_t SOUND_LORD_SWING = 233, SOUND_CLASH = 65, SOUND_WOOD_HIT = 164
 constexpr int32_t kWallBlow = 10, kGateOrTowerBlow = 6, kOtherBlow = 70;
 constexpr uint32_t kDuelWarningMs = 120000;
 
-constexpr auto kGesture0 = frame_runs<31>({{1, 1, 5}, {2, 2, 1}, {3, 3, 23}, {2, 1, 1}});
-constexpr auto kGesture1 = frame_runs<50>({{1, 17, 1}, {18, 18, 16}, {17, 1, 1}});
-constexpr auto kGesture2 = frame_runs<50>({{1, 9, 1}, {10, 10, 32}, {9, 1, 1}});
+constexpr auto kGesture0 = open_frame_runs<31>({{1, 1, 5}, {2, 2, 1}, {3, 3, 23}, {2, 1, 1}});
+constexpr auto kGesture1 = open_frame_runs<50>({{1, 17, 1}, {18, 18, 16}, {17, 1, 1}});
+constexpr auto kGesture2 = open_frame_runs<50>({{1, 9, 1}, {10, 10, 32}, {9, 1, 1}});
 constexpr auto kGesture3 =
-    frame_runs<63>({{1, 15, 1}, {20, 20, 18}, {19, 4, 1}, {3, 3, 12}, {2, 1, 1}});
-constexpr auto kGesture4 = frame_runs<50>({{1, 2, 1},
-                                           {3, 3, 4},
-                                           {4, 9, 1},
-                                           {10, 10, 5},
-                                           {11, 17, 1},
-                                           {18, 18, 5},
-                                           {19, 19, 2},
-                                           {20, 20, 8},
-                                           {21, 22, 2},
-                                           {23, 23, 3},
-                                           {24, 24, 4}});
+    open_frame_runs<63>({{1, 15, 1}, {20, 20, 18}, {19, 4, 1}, {3, 3, 12}, {2, 1, 1}});
+constexpr auto kGesture4 = open_frame_runs<50>({{1, 2, 1},
+                                                {3, 3, 4},
+                                                {4, 9, 1},
+                                                {10, 10, 5},
+                                                {11, 17, 1},
+                                                {18, 18, 5},
+                                                {19, 19, 2},
+                                                {20, 20, 8},
+                                                {21, 22, 2},
+                                                {23, 23, 3},
+                                                {24, 24, 4}});
 const std::array<FrameTable, 5> kGestures = {kGesture0, kGesture1, kGesture2, kGesture3, kGesture4};
 constexpr auto kInspection =
-    frame_runs<31>({{1, 1, 4}, {2, 3, 3}, {2, 1, 3}, {4, 5, 3}, {4, 4, 3}, {1, 1, 6}});
-constexpr auto kGuard = frame_runs<8>({{1, 1, 8}});
+    open_frame_runs<31>({{1, 1, 4}, {2, 3, 3}, {2, 1, 3}, {4, 5, 3}, {4, 4, 3}, {1, 1, 6}});
+constexpr auto kGuard = open_frame_runs<8>({{1, 1, 8}});
 constexpr auto kStrikeA =
-    frame_runs<17>({{1, 8, 1}, {8, 9, 1}, {10, 10, 4}, {11, 11, 2}, {12, 12, 1}});
-constexpr auto kStrikeB = frame_runs<14>({{13, 22, 1}, {23, 23, 3}, {24, 24, 1}});
-constexpr auto kStrikeC = frame_runs<12>({{25, 36, 1}});
+    open_frame_runs<17>({{1, 8, 1}, {8, 9, 1}, {10, 10, 4}, {11, 11, 2}, {12, 12, 1}});
+constexpr auto kStrikeB = open_frame_runs<14>({{13, 22, 1}, {23, 23, 3}, {24, 24, 1}});
+constexpr auto kStrikeC = open_frame_runs<12>({{25, 36, 1}});
 const std::array<FrameTable, 4> kStrikes = {kStrikeA, kStrikeB, kStrikeC, kStrikeB};
 
 // Every timestamp of the duel warning is one for the whole program, across lords and games.

@@ -212,7 +212,7 @@ constexpr int16_t kHutTicks = 300, kHutLookEvery = 10;
 constexpr int32_t kCloudCured = 1016;
 constexpr int32_t kStrollClass = 2;
 constexpr int32_t kCuresPerCloud = 2;
-constexpr auto kCuring = frame_runs<16>({{1, 16, 1}});
+constexpr auto kCuring = open_frame_runs<16>({{1, 16, 1}});
 const WorkerLooks kHealerLooks = {
     256, 280, 280, 304, counted_then_held<54>(24), 2, {}, 0, 0, 0, 0, false, 0, 0, true};
 
@@ -525,7 +525,7 @@ constexpr int16_t kSways = 6;
 constexpr auto kSway0 = spread_frames<60>(1, 16);
 constexpr auto kSway1 = spread_frames<27>(1, 16);
 constexpr auto kSway2 = spread_frames<49>(1, 16);
-constexpr auto kDrunkStrike = frame_runs<12>({{1, 1, 12}});
+constexpr auto kDrunkStrike = open_frame_runs<12>({{1, 1, 12}});
 
 void staggering(int32_t row, Chimp& c) {
     walking(c);

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "chimps/chimp_table.h"
+#include "structures/frame_runs.h"
 
 using FrameTable = std::span<const int8_t>;
 
@@ -37,22 +38,14 @@ constexpr std::array<int8_t, N> spread_frames(int32_t first, int32_t last) {
         t[i] = int8_t(first + int32_t(i) * (last - first + 1) / int32_t(N));
     return t;
 }
-// Frame tables written as runs: each value from `from` to `to` (either way), `times` each.
-struct FrameRun {
-    int8_t from, to, times;
-};
+// A frame table written as runs (structures/frame_runs.h) that ends with its last frame, not a 0:
+// these routines read the table's own length as its end.
 template <size_t N>
-constexpr std::array<int8_t, N> frame_runs(std::initializer_list<FrameRun> list) {
+constexpr std::array<int8_t, N> open_frame_runs(std::initializer_list<FrameRun> runs) {
+    const auto closed = frame_runs<N + 1>(runs);
     std::array<int8_t, N> t{};
-    size_t i = 0;
-    for (const FrameRun& r : list) {
-        const int8_t step = r.to >= r.from ? 1 : -1;
-        for (int8_t f = r.from;; f = int8_t(f + step)) {
-            for (int8_t k = 0; k < r.times && i < N; ++k)
-                t[i++] = f;
-            if (f == r.to) break;
-        }
-    }
+    for (size_t i = 0; i < N; ++i)
+        t[i] = closed[i];
     return t;
 }
 // The standard death: frames 1..24, the last held to 83 entries.

@@ -205,11 +205,6 @@ struct NetSession {
     PacketRefusal last_packet_refusal;
     // The leave notice (text group 76) the next leave carries: 61 gone, 62 silent for a minute.
     int32_t quit_notice;
-    // The chat's newest message, until the chat is built: sender and recipient slots and text.
-    std::array<char, kSlotNameBytes> chat_text;
-    int32_t chat_sender;
-    int32_t chat_recipient;
-    int32_t chat_count;
 
     // Tick pacing.
     int32_t chore_latency;
@@ -344,8 +339,6 @@ struct NetSession {
     void became_host();
     // The chore came from the host (a chore only the host may send).
     bool sent_by_host() const;
-    // Least code until the chat is built: keeps chat_text as the newest message.
-    void add_chat_message(int32_t sender, int32_t recipient);
     // The one way the system removes a player (gone from the session, silent for a minute);
     // quit_notice holds the notice first.
     void drop_player(int32_t slot);

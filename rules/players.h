@@ -1015,10 +1015,6 @@ struct Players {
     int32_t& group_shift(int32_t player, int32_t set) {
         return records[size_t(player)].group_fill[size_t(6 + 10 * set)];
     }
-    // The wolves, bears and released beasts whose routines ran so far this tick.
-    int32_t& wolf_tick_count() { return game_state.tick_tally_10128; }
-    int32_t& bear_tick_count() { return game_state.tick_tally_10148; }
-    int32_t& beast_tick_count() { return game_state.tick_tally_10156; }
     int32_t& trader_entry_x() { return game_state.edge_points[0]; }
     int32_t& trader_entry_y() { return game_state.edge_points[1]; }
 };
