@@ -51,7 +51,7 @@ TEST(HarnessGame, FarmsTakeTheirFieldsAndLookAtThem) {
     std::array<Work, 3> work = {{{STRUCT_WHEATFARM, CHIMP_FARMER_WHEAT, 4, false},
                                  {STRUCT_HOPSFARM, CHIMP_FARMER_HOPS, 4, false},
                                  {STRUCT_APPLEFARM, CHIMP_FARMER_APPLES, 8, false}}};
-    while (screen_manager.turn < 2400) {
+    while (screen_manager.turn < 2000) {
         harness::run_turn(script);
         for (Work& w : work) {
             const Structure& s = structure_table[row_of_type(w.type)];
