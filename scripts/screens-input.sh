@@ -47,7 +47,8 @@ to_view() {
 }
 # Starts the game and goes through the title pages, Skirmish and the free skirmish's set-up into
 # a game with one computer lord and plentiful starting goods, on the map at layout row $1 of the
-# set-up's list (default 462, Riverlands; 422 is Islet); $pid is the game.
+# set-up's list (default 462, Riverlands; 422 is Islet), the game speed $2 steps faster on the
+# options' slider (default none); $pid is the game.
 start_skirmish() {
   cd "$data"
   ./ombrevia >"$out/log.txt" 2>&1 &
@@ -61,6 +62,12 @@ start_skirmish() {
   menu 505 50 0.8; menu 62 263 0.5            # Lords: the first lord joins
   menu 589 463                                # the lord choice closes
   menu 295 294                                # plenty of starting resources
+  if [ "${2:-0}" -gt 0 ]; then
+    menu 311 385 0.8; menu 400 400 0.6          # the game options: the game speed slider
+    for _ in $(seq "$2"); do menu 560 401 0.3; done
+    menu 400 150 0.5                            # a click beside the slider closes it
+    menu 400 461 0.8                            # OK
+  fi
   to_view 692 565; sleep 2                    # Start
   xdotool mousemove 1000 300; sleep 0.5
 }

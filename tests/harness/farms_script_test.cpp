@@ -1,10 +1,13 @@
-// The farms script played in a whole game: the farms stand on the meadows with their fields, and
-// the wheat and hops farms take their first stage from their bare fields.
+// The farms script played in a whole game: the farms stand on the meadows with their fields, the
+// wheat and hops farms take their first stage from their bare fields, and the farmers work them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
@@ -38,6 +41,26 @@ TEST(HarnessGame, FarmsTakeTheirFieldsAndLookAtThem) {
         EXPECT_EQ(fields, c.fields);
         EXPECT_EQ(s.farm_stage, c.stage) << "bare fields are ploughed or planted first";
     }
+    // The farms hire their farmers from the campground, who go out to their work: the wheat
+    // farmer ploughs, the hops farmer plants, the apple farmer picks round a tree.
+    struct Work {
+        int32_t type, farmer;
+        int16_t step;
+        bool seen;
+    };
+    std::array<Work, 3> work = {{{STRUCT_WHEATFARM, CHIMP_FARMER_WHEAT, 4, false},
+                                 {STRUCT_HOPSFARM, CHIMP_FARMER_HOPS, 4, false},
+                                 {STRUCT_APPLEFARM, CHIMP_FARMER_APPLES, 8, false}}};
+    while (screen_manager.turn < 2000) {
+        harness::run_turn(script);
+        for (Work& w : work) {
+            const Structure& s = structure_table[row_of_type(w.type)];
+            const Chimp& c = chimp_table[s.worker[0]];
+            if (s.worker[0] != 0 && c.type == w.farmer && c.ai_status == w.step) w.seen = true;
+        }
+    }
+    for (const Work& w : work)
+        EXPECT_TRUE(w.seen) << w.type;
     destroy_global_objects();
 }
 
