@@ -42,12 +42,15 @@ int32_t place(int32_t player, int32_t kind, int32_t x, int32_t y) {
     return world_map.last_placed_structure;
 }
 
-// What the game tick does round the chimp tick: the tallies cleared, the structures run.
+// What the game tick does round the chimp tick: the tallies cleared, the structures and the
+// vegetation run (a tree planted comes alive at its first vegetation tick, and only a live tree
+// is felled).
 void prepare_tick() {
     random_table.next_secondary();
     ++screen_manager.turn;
     players.reset_tick_counters();
     structure_table.tick();
+    veg_table.update_veg();
 }
 
 void tick() {
@@ -139,6 +142,140 @@ void BM_BehavioursFullTableFloor(benchmark::State& state) {
     chimp_behaviour_table = routines;
 }
 BENCHMARK(BM_BehavioursFullTableFloor)->Unit(benchmark::kMicrosecond);
+
+// ---- The food and weapon trades
+// ------------------------------------------------------------------- The same eight quarters, each
+// with its keep, a goods yard stocked with wood, iron, hops, wheat and flour, a granary and an
+// armoury, one of each farm, the mill, the bakery, the brewery, the five weapon and armour
+// workshops and the hunter's hut, and a herd of deer by the hut. 40 men of each trade work each
+// quarter's workplace of their trade (4,160 workers in all) beside the 2,000 peasants. They start
+// as just hired, a few tiles off, and 600 ticks run before timing: crowds of 40 walk slowly, so by
+// then the men are spread over walks, fetches, work inside and idling. The floor: the same table
+// with every routine replaced by one that does nothing. Aim: within 1.5x, as the woodcutters'.
+
+struct TradePlace {
+    int32_t build_kind, dx, dy;
+};
+// Build kinds: wheat, hops, apple and cattle farms; mill, bakery, brewery; fletcher, poleturner,
+// blacksmith, armourer, tanner; hunter's hut.
+constexpr std::array<TradePlace, 13> kTradePlaces = {{
+    {70, 0, 44},
+    {71, 14, 44},
+    {72, 28, 44},
+    {73, 42, 44},
+    {74, 0, 30},
+    {75, 8, 30},
+    {76, 16, 30},
+    {50, 24, 30},
+    {82, 32, 30},
+    {83, 40, 30},
+    {84, 48, 30},
+    {85, 0, 20},
+    {78, 10, 20},
+}};
+constexpr int32_t kBuildGranary = 80, kBuildArmoury = 81;
+constexpr int32_t kTradesmenEach = 40, kDeerEach = 30, kTradesWarmUpTicks = 600;
+constexpr std::array<std::array<int32_t, 2>, 5> kStartingStock = {{
+    {GOODS_WOOD, 80},
+    {GOODS_IRON, 40},
+    {GOODS_HOPS, 40},
+    {GOODS_WHEAT, 40},
+    {GOODS_FLOUR, 40},
+}};
+
+struct TradeCounts {
+    int32_t workplaces = 0, workers = 0;
+};
+
+TradeCounts build_trades_town() {
+    construct_global_objects();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.construct();
+    structure_table.load_cost_table();
+    screen_manager.current_view = VIEW_GAME;
+    TradeCounts counts;
+    std::array<std::array<int32_t, kTradePlaces.size()>, kPlayers + 1> places{};
+    for (int32_t p = 1; p <= kPlayers; ++p) {
+        const int32_t qx = 90 + ((p - 1) % 4) * 60, qy = 140 + ((p - 1) / 4) * 70;
+        place(p, kBuildKeep, qx, qy);
+        place(p, kBuildYard, qx + 20, qy);
+        place(p, kBuildGranary, qx + 30, qy);
+        place(p, kBuildArmoury, qx + 40, qy);
+        for (size_t i = 0; i < kTradePlaces.size(); ++i) {
+            const TradePlace& t = kTradePlaces[i];
+            places[size_t(p)][i] = place(p, t.build_kind, qx + t.dx, qy + t.dy);
+            counts.workplaces += places[size_t(p)][i] != 0;
+        }
+        players[p].work_rate = 100;
+    }
+    structure_table.tick();
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    for (int32_t p = 1; p <= kPlayers; ++p) {
+        for (const auto& [kind, amount] : kStartingStock)
+            structure_table.store_goods(p, kind, amount);
+        const KeyStructureSlot& camp = players[p].key_structures[kCampgroundSlot];
+        for (int32_t i = 0; i < kPeasantsEach; ++i) {
+            const int32_t row =
+                chimp_table.create_chimp(p, p, camp.x * 8, (camp.y + 1) * 8, 8, CHIMP_PEASANT);
+            if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        }
+        const int32_t qx = 90 + ((p - 1) % 4) * 60, qy = 140 + ((p - 1) / 4) * 70;
+        for (int32_t d = 0; d < kDeerEach; ++d) {
+            const int32_t row = chimp_table.create_chimp(0, 0, (qx + 20 + d % 10) * 8,
+                                                         (qy + 14 + d / 10) * 8, 8, CHIMP_DEER);
+            if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        }
+        for (const int32_t workplace : places[size_t(p)]) {
+            if (workplace == 0) continue;
+            const Structure& w = structure_table[workplace];
+            const int16_t type = structure_type_props(w.type).worker_chimp_type;
+            for (int32_t i = 0; i < kTradesmenEach; ++i) {
+                // Each starts a few tiles off, as if just hired, so that they reach the
+                // workplace one after another.
+                const int32_t x = w.access_x + i % 8 - 4, y = w.access_y + 2 + i / 8;
+                const int32_t row = chimp_table.create_chimp(p, p, x * 8, y * 8, 8, type);
+                if (row <= 0) continue;
+                Chimp& c = chimp_table[row];
+                c.status = CHIMP_STATUS_ALIVE;
+                c.order_pending = 1;
+                c.work_structure = int16_t(workplace);
+                c.work_serial = w.serial;
+                c.work_x = w.access_x;
+                c.work_y = w.access_y;
+                c.anim_frame_no = int16_t(i % 10);
+                ++counts.workers;
+            }
+        }
+    }
+    for (int32_t t = 0; t < kTradesWarmUpTicks; ++t)
+        tick();
+    return counts;
+}
+
+void run_trades(benchmark::State& state, const TradeCounts& counts) {
+    run_timed(state);
+    state.counters["workplaces"] = counts.workplaces;
+    state.counters["tradesmen"] = counts.workers;
+}
+
+void BM_BehavioursTrades(benchmark::State& state) {
+    const TradeCounts counts = build_trades_town();
+    run_trades(state, counts);
+}
+BENCHMARK(BM_BehavioursTrades)->Unit(benchmark::kMicrosecond);
+
+void BM_BehavioursTradesFloor(benchmark::State& state) {
+    const TradeCounts counts = build_trades_town();
+    const auto routines = chimp_behaviour_table;
+    chimp_behaviour_table.fill(behaviour_stand);
+    run_trades(state, counts);
+    chimp_behaviour_table = routines;
+}
+BENCHMARK(BM_BehavioursTradesFloor)->Unit(benchmark::kMicrosecond);
 
 // ---- Two armies ---------------------------------------------------------------------------------
 // 5,000 soldiers of the six foot kinds, 2,500 a side. Half of each army stands in a long front
