@@ -241,9 +241,12 @@ struct Chimp {
     uint8_t behaviour_1006;
     uint8_t materials_needed;  // wood one piece of a fletcher or poleturner needs
     int16_t cast_out;
-    int16_t job_word;  // a word of the type's own job: the ox's loaded departure
-    int16_t route_wait;
-    std::array<uint8_t, 2> reserved_1014;
+    int16_t job_word;    // a word of the type's own job: the ox's loaded departure
+    int16_t route_wait;  // also the wait of a step refused for fire
+    // Steps into fire refused since the last step the fire test let pass: civilians who shrink
+    // back from a fire die of it. It has a word of its own because the route wait is also set by
+    // a failed re-plan, which must not kill anyone.
+    int16_t fire_refusals;
     uint8_t behaviour_1016;
     uint8_t tile_blocked;
     uint8_t fade_step;
@@ -255,7 +258,8 @@ struct Chimp {
     uint8_t passage_count;
     uint8_t was_on_stone_gate;
     int32_t previous_tile_index;
-    int16_t behaviour_1032, behaviour_1034;
+    int16_t behaviour_1032;
+    int16_t braves_fire;  // not 0: the step test lets the chimp walk into fire
     uint8_t tribe_pace;
     std::array<uint8_t, 2> behaviour_1037;
     int8_t search_tries;
@@ -397,11 +401,11 @@ static_assert(offsetof(Chimp, marked_target) == 990 && offsetof(Chimp, stable_se
 static_assert(offsetof(Chimp, target_x) == 1000 && offsetof(Chimp, target_y) == 1002 && offsetof(Chimp, first_name) == 1004);
 static_assert(offsetof(Chimp, second_name) == 1005 && offsetof(Chimp, behaviour_1006) == 1006 && offsetof(Chimp, cast_out) == 1008);
 static_assert(offsetof(Chimp, materials_needed) == 1007);
-static_assert(offsetof(Chimp, job_word) == 1010 && offsetof(Chimp, route_wait) == 1012 && offsetof(Chimp, behaviour_1016) == 1016);
+static_assert(offsetof(Chimp, job_word) == 1010 && offsetof(Chimp, route_wait) == 1012 && offsetof(Chimp, fire_refusals) == 1014 && offsetof(Chimp, behaviour_1016) == 1016);
 static_assert(offsetof(Chimp, tile_blocked) == 1017 && offsetof(Chimp, fade_step) == 1018 && offsetof(Chimp, fade_kind) == 1019);
 static_assert(offsetof(Chimp, pursuit_allowed) == 1020 && offsetof(Chimp, tent_mark) == 1022 && offsetof(Chimp, on_keep) == 1023);
 static_assert(offsetof(Chimp, killer_player) == 1024 && offsetof(Chimp, passage_count) == 1026 && offsetof(Chimp, was_on_stone_gate) == 1027);
-static_assert(offsetof(Chimp, previous_tile_index) == 1028 && offsetof(Chimp, behaviour_1032) == 1032 && offsetof(Chimp, behaviour_1034) == 1034);
+static_assert(offsetof(Chimp, previous_tile_index) == 1028 && offsetof(Chimp, behaviour_1032) == 1032 && offsetof(Chimp, braves_fire) == 1034);
 static_assert(offsetof(Chimp, tribe_pace) == 1036 && offsetof(Chimp, behaviour_1037) == 1037 && offsetof(Chimp, search_tries) == 1039);
 static_assert(offsetof(Chimp, prefer_stock) == 1040 && offsetof(Chimp, list_exempt) == 1043 && offsetof(Chimp, behaviour_1044) == 1044);
 static_assert(offsetof(Chimp, behaviour_1046) == 1046 && offsetof(Chimp, height_bonus) == 1048 && offsetof(Chimp, behaviour_1050) == 1050);

@@ -411,16 +411,29 @@ struct ChimpTable {
     void set_status(int32_t row, int16_t status) {
         if (in_table(row)) rows[size_t(row)].status = status;
     }
+    // The fire refusal the world map's step test keeps in a row. A chimp is refused one step
+    // into fire in its life: the refusal counts, makes it wait 5 ticks and marks it, and once
+    // marked it walks into fire (so does the fireman, who marks himself every tick). The count
+    // falls back to 0 at the next step the fire test passes over.
+    bool fire_refused(int32_t row) const {
+        return in_table(row) && rows[size_t(row)].braves_fire != 0;
+    }
+    void refuse_step_for_fire(int32_t row);
+    void clear_fire_refusals(int32_t row) {
+        if (in_table(row)) rows[size_t(row)].fire_refusals = 0;
+    }
+    // A civilian or a dog whose step was just refused for fire dies at once. A route wait alone
+    // (a failed re-plan waits 40 ticks) is no refusal.
+    bool turned_back_by_fire(int32_t row) const {
+        return in_table(row) && rows[size_t(row)].fire_refusals >= 1;
+    }
     // Words the world map's step test and moat-site choice keep in a row: a digger's digging
-    // mark and second position, the fire refusal (mark, counter, wait) and the assassin's climb.
-    // The record's layout gives them no place yet; until the behaviours that own them place
-    // them, these answer as for a chimp that has none.
+    // mark and second position and the assassin's climb. The record's layout gives them no
+    // place yet; until the behaviours that own them place them, these answer as for a chimp
+    // that has none.
     int32_t digging_mark(int32_t) const { return 0; }
     int32_t second_x(int32_t) const { return 0; }
     int32_t second_y(int32_t) const { return 0; }
-    bool fire_refused(int32_t) const { return false; }
-    void refuse_step_for_fire(int32_t) {}
-    void clear_fire_refusals(int32_t) {}
     void start_climb(int32_t, bool, int32_t, int32_t) {}
 
     // ---- The selection chores' apply steps, alike on every machine (selection_chores.cpp) ----
