@@ -2,8 +2,8 @@
 // woodcutter's huts among trees and a goods yard; 5,000 woodcutters at every point of their cycle
 // (at the hut, walking to a tree, felling, cutting, carrying, sawing, delivering, walking back,
 // idle) and 2,000 peasants at the campgrounds. The table runs 300 ticks before timing starts,
-// so that every man is well into his cycle. Time per chimp tick (the structures' tick and the
-// tallies' reset run between, untimed).
+// so that every man is well into his cycle. Time per chimp tick (the structures' and the
+// vegetation's ticks and the tallies' reset run between, untimed).
 //
 // The floor: the same table, run on with every routine replaced by one that does nothing; the
 // tick's own work (clocks, facing, the pre-step, walking the routes) stays. Aim: within 1.5x.
@@ -43,12 +43,15 @@ int32_t place(int32_t player, int32_t kind, int32_t x, int32_t y) {
     return world_map.last_placed_structure;
 }
 
-// What the game tick does round the chimp tick: the tallies cleared, the structures run.
+// What the game tick does round the chimp tick: the tallies cleared, the structures and the
+// vegetation run (a tree planted comes alive at its first vegetation tick, and only a live tree
+// is felled).
 void prepare_tick() {
     random_table.next_secondary();
     ++screen_manager.turn;
     players.reset_tick_counters();
     structure_table.tick();
+    veg_table.update_veg();
 }
 
 void tick() {
@@ -76,15 +79,16 @@ void run_timed(benchmark::State& state) {
 }
 
 // A floor: the same run with every routine replaced by one that does nothing.
-void run_as_floor(benchmark::State& state, void (*run)(benchmark::State&)) {
+template <typename Run>
+void run_as_floor(benchmark::State& state, Run run) {
     const auto routines = chimp_behaviour_table;
     chimp_behaviour_table.fill(behaviour_stand);
     run(state);
     chimp_behaviour_table = routines;
 }
 
-// The town, laid out in a 4 by 2 grid of player quarters of 60 by 70 tiles.
-void build_town() {
+// An open 400 map with fresh tables, for a town of player quarters.
+void open_town_map() {
     construct_global_objects();
     world_map.reset_world();
     world_map.set_map_size(400);
@@ -93,9 +97,51 @@ void build_town() {
     structure_table.construct();
     structure_table.load_cost_table();
     screen_manager.current_view = VIEW_GAME;
+}
+
+// The town is laid out in a 4 by 2 grid of player quarters of 60 by 70 tiles.
+struct Quarter {
+    int32_t x, y;
+};
+Quarter quarter_of(int32_t player) {
+    return {90 + ((player - 1) % 4) * 60, 140 + ((player - 1) / 4) * 70};
+}
+
+// The placed buildings finished, and the ground's moves and regions worked out around them.
+void settle_town() {
+    structure_table.tick();
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+}
+
+void seat_peasants(int32_t player) {
+    const KeyStructureSlot& camp = players[player].key_structures[kCampgroundSlot];
+    for (int32_t i = 0; i < kPeasantsEach; ++i) {
+        const int32_t row = chimp_table.create_chimp(player, player, camp.x * 8, (camp.y + 1) * 8,
+                                                     8, CHIMP_PEASANT);
+        if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+    }
+}
+
+// A worker of the workplace standing at (x, y); null when the table is full.
+Chimp* add_worker(int32_t player, int32_t x, int32_t y, int32_t type, int32_t workplace) {
+    const int32_t row = chimp_table.create_chimp(player, player, x * 8, y * 8, 8, type);
+    if (row <= 0) return nullptr;
+    const Structure& w = structure_table[workplace];
+    Chimp& c = chimp_table[row];
+    c.status = CHIMP_STATUS_ALIVE;
+    c.work_structure = int16_t(workplace);
+    c.work_serial = w.serial;
+    c.work_x = w.access_x;
+    c.work_y = w.access_y;
+    return &c;
+}
+
+void build_town() {
+    open_town_map();
     std::array<std::array<int32_t, kHutsEach>, kPlayers + 1> huts{};
     for (int32_t p = 1; p <= kPlayers; ++p) {
-        const int32_t qx = 90 + ((p - 1) % 4) * 60, qy = 140 + ((p - 1) / 4) * 70;
+        const auto [qx, qy] = quarter_of(p);
         place(p, kBuildKeep, qx, qy);
         place(p, kBuildYard, qx + 20, qy);
         for (int32_t h = 0; h < kHutsEach; ++h)
@@ -104,30 +150,17 @@ void build_town() {
             veg_table.plant_veg(qx + 2 * (t % 25), qy + 40 + 3 * (t / 25), VEG_CHESTNUT, 3);
         players[p].work_rate = 100;
     }
-    structure_table.tick();
-    map_search.refresh_all_tile_moves();
-    map_search.relabel_regions(1);
+    settle_town();
     for (int32_t p = 1; p <= kPlayers; ++p) {
-        const KeyStructureSlot& camp = players[p].key_structures[kCampgroundSlot];
-        for (int32_t i = 0; i < kPeasantsEach; ++i) {
-            const int32_t row =
-                chimp_table.create_chimp(p, p, camp.x * 8, (camp.y + 1) * 8, 8, CHIMP_PEASANT);
-            if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
-        }
+        seat_peasants(p);
         for (int32_t i = 0; i < kWorkersEach; ++i) {
-            const Structure& hut = structure_table[huts[size_t(p)][size_t(i % kHutsEach)]];
-            const int32_t row = chimp_table.create_chimp(p, p, hut.access_x * 8, hut.access_y * 8,
-                                                         8, CHIMP_WOODCUTTER);
-            if (row <= 0) continue;
-            Chimp& c = chimp_table[row];
-            c.status = CHIMP_STATUS_ALIVE;
-            c.work_structure = int16_t(huts[size_t(p)][size_t(i % kHutsEach)]);
-            c.work_serial = hut.serial;
-            c.work_x = hut.access_x;
-            c.work_y = hut.access_y;
-            c.ai_status = kStartSteps[size_t(i) % kStartSteps.size()];
-            c.rest_mode = c.ai_status == 9 ? 1 : 0;
-            c.anim_frame_no = i % 10;
+            const int32_t hut = huts[size_t(p)][size_t(i % kHutsEach)];
+            const Structure& h = structure_table[hut];
+            Chimp* c = add_worker(p, h.access_x, h.access_y, CHIMP_WOODCUTTER, hut);
+            if (!c) continue;
+            c->ai_status = kStartSteps[size_t(i) % kStartSteps.size()];
+            c->rest_mode = c->ai_status == 9 ? 1 : 0;
+            c->anim_frame_no = int16_t(i % 10);
         }
     }
     for (int32_t t = 0; t < kWarmUpTicks; ++t)
@@ -145,6 +178,117 @@ void BM_BehavioursFullTableFloor(benchmark::State& state) {
     run_as_floor(state, run_timed);
 }
 BENCHMARK(BM_BehavioursFullTableFloor)->Unit(benchmark::kMicrosecond);
+
+// ---- The food and weapon trades ---------------------------------------------------------------
+// The same eight quarters, each with its keep, a goods yard stocked with wood, iron, hops, wheat
+// and flour, a granary and an armoury, one of each farm, the mill, the bakery, the brewery, the
+// five weapon and armour workshops and the hunter's hut, and a herd of deer by the hut. 40 men of
+// each trade work each quarter's workplace of their trade (4,160 workers in all) beside the 2,000
+// peasants. They start as just hired, a few tiles off, and 600 ticks run before timing: crowds of
+// 40 walk slowly, so by then the men are spread over walks, fetches, work inside and idling. The
+// floor: the same table with every routine replaced by one that does nothing. Aim: within 1.5x,
+// as the woodcutters'.
+
+struct TradePlace {
+    int32_t build_kind, dx, dy;
+};
+// Build kinds: wheat, hops, apple and cattle farms; mill, bakery, brewery; fletcher, poleturner,
+// blacksmith, armourer, tanner; hunter's hut.
+constexpr std::array<TradePlace, 13> kTradePlaces = {{
+    {70, 0, 44},
+    {71, 14, 44},
+    {72, 28, 44},
+    {73, 42, 44},
+    {74, 0, 30},
+    {75, 8, 30},
+    {76, 16, 30},
+    {50, 24, 30},
+    {82, 32, 30},
+    {83, 40, 30},
+    {84, 48, 30},
+    {85, 0, 20},
+    {78, 10, 20},
+}};
+constexpr int32_t kBuildGranary = 80, kBuildArmoury = 81;
+constexpr int32_t kTradesmenEach = 40, kDeerEach = 30, kTradesWarmUpTicks = 600;
+constexpr std::array<std::array<int32_t, 2>, 5> kStartingStock = {{
+    {GOODS_WOOD, 80},
+    {GOODS_IRON, 40},
+    {GOODS_HOPS, 40},
+    {GOODS_WHEAT, 40},
+    {GOODS_FLOUR, 40},
+}};
+
+struct TradeCounts {
+    int32_t workplaces = 0, workers = 0;
+};
+
+TradeCounts build_trades_town() {
+    open_town_map();
+    TradeCounts counts;
+    std::array<std::array<int32_t, kTradePlaces.size()>, kPlayers + 1> places{};
+    for (int32_t p = 1; p <= kPlayers; ++p) {
+        const auto [qx, qy] = quarter_of(p);
+        place(p, kBuildKeep, qx, qy);
+        place(p, kBuildYard, qx + 20, qy);
+        place(p, kBuildGranary, qx + 30, qy);
+        place(p, kBuildArmoury, qx + 40, qy);
+        for (size_t i = 0; i < kTradePlaces.size(); ++i) {
+            const TradePlace& t = kTradePlaces[i];
+            places[size_t(p)][i] = place(p, t.build_kind, qx + t.dx, qy + t.dy);
+            counts.workplaces += places[size_t(p)][i] != 0;
+        }
+        players[p].work_rate = 100;
+    }
+    settle_town();
+    for (int32_t p = 1; p <= kPlayers; ++p) {
+        for (const auto& [kind, amount] : kStartingStock)
+            structure_table.store_goods(p, kind, amount);
+        seat_peasants(p);
+        const auto [qx, qy] = quarter_of(p);
+        for (int32_t d = 0; d < kDeerEach; ++d) {
+            const int32_t row = chimp_table.create_chimp(0, 0, (qx + 20 + d % 10) * 8,
+                                                         (qy + 14 + d / 10) * 8, 8, CHIMP_DEER);
+            if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+        }
+        for (const int32_t workplace : places[size_t(p)]) {
+            if (workplace == 0) continue;
+            const Structure& w = structure_table[workplace];
+            const int16_t type = structure_type_props(w.type).worker_chimp_type;
+            for (int32_t i = 0; i < kTradesmenEach; ++i) {
+                // Each starts a few tiles off, as if just hired, so that they reach the
+                // workplace one after another.
+                Chimp* c =
+                    add_worker(p, w.access_x + i % 8 - 4, w.access_y + 2 + i / 8, type, workplace);
+                if (!c) continue;
+                c->order_pending = 1;
+                c->anim_frame_no = int16_t(i % 10);
+                ++counts.workers;
+            }
+        }
+    }
+    for (int32_t t = 0; t < kTradesWarmUpTicks; ++t)
+        tick();
+    return counts;
+}
+
+void run_trades(benchmark::State& state, const TradeCounts& counts) {
+    run_timed(state);
+    state.counters["workplaces"] = counts.workplaces;
+    state.counters["tradesmen"] = counts.workers;
+}
+
+void BM_BehavioursTrades(benchmark::State& state) {
+    const TradeCounts counts = build_trades_town();
+    run_trades(state, counts);
+}
+BENCHMARK(BM_BehavioursTrades)->Unit(benchmark::kMicrosecond);
+
+void BM_BehavioursTradesFloor(benchmark::State& state) {
+    const TradeCounts counts = build_trades_town();
+    run_as_floor(state, [&](benchmark::State& s) { run_trades(s, counts); });
+}
+BENCHMARK(BM_BehavioursTradesFloor)->Unit(benchmark::kMicrosecond);
 
 // ---- Two armies ---------------------------------------------------------------------------------
 // 5,000 soldiers of the six foot kinds, 2,500 a side. Half of each army stands in a long front

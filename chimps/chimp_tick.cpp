@@ -6,6 +6,7 @@
 #include "ai/siege_ai.h"
 #include "behaviours/behaviour_table.h"
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "structures/structure_table.h"
@@ -137,6 +138,7 @@ void leave_moat_work(Chimp& c) {
 }  // namespace
 
 void ChimpTable::update_chimps() {
+    const TribeTable::TakenRowsMemo taken_rows;
     const int32_t slice = int16_t(random_table.secondary_value) % kRowSlices;
     world_map.fire_layer.fill(0);
     for (int32_t p = 0; p <= 8; ++p)

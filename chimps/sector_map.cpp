@@ -248,8 +248,9 @@ struct RegionTally {
     size_t regions = 0, last = 0;
     int32_t home_per_tile = 0;
 
-    // Neighbouring tiles mostly share a region: the last one is tried first.
-    void add(int32_t region, const HomeRegions& home) {
+    // A run of `count` neighbouring tiles of one region; runs mostly continue the last region
+    // met, which is tried first. Answers the home tiles the run counts.
+    int32_t add(int32_t region, int32_t count, const HomeRegions& home) {
         if (last >= regions || seen[last].first != region) {
             last = 0;
             while (last < regions && seen[last].first != region)
@@ -257,7 +258,8 @@ struct RegionTally {
             if (last == regions) seen[regions++] = {region, 0};
             home_per_tile = home.count != 0 ? home.tiles_for(region) : 0;
         }
-        ++seen[last].second;
+        seen[last].second += count;
+        return count * home_per_tile;
     }
     // The region holding most tiles; the first met wins a tie.
     int32_t most() const {
@@ -289,20 +291,33 @@ void count_slice(SectorMap& m, int32_t sy, const HomeRegions& home) {
         for (int32_t sx = 0; sx < kSectorsPerSide; ++sx) {
             Sector& n = counted[size_t(sx)];
             RegionTally& tally = tallies[size_t(sx)];
+            // The plain counts of the row's run are kept in locals and added once: the record
+            // is written through a reference the rare contents call also takes.
+            int32_t tiles = 0, no_region = 0, home_tiles = 0, height = 0;
+            int32_t run_region = 0, run = 0;
             for (int32_t x = sx * kSectorSide; x < (sx + 1) * kSectorSide; ++x) {
                 if (mask[x] == 0) continue;
                 const auto tile = size_t(row_start + x);
                 const int32_t region = world_map.region_layer[tile];
-                tally.add(region, home);
-                ++n.tiles;
-                n.no_region_tiles += region == 0;
-                n.home_tiles += tally.home_per_tile;
-                n.height += world_map.height_layer[tile];
+                if (region != run_region && run != 0) {
+                    home_tiles += tally.add(run_region, run, home);
+                    run = 0;
+                }
+                run_region = region;
+                ++run;
+                ++tiles;
+                no_region += region == 0;
+                height += world_map.height_layer[tile];
                 const uint32_t logic = world_map.logic_layer[tile];
                 if ((logic & kCountedLogic) != 0 || world_map.veg_layer[tile] != 0 ||
                     world_map.structure_layer[tile] != 0 || world_map.chimp_head_layer[tile] != 0)
                     count_tile_contents(n, tile, logic);
             }
+            if (run != 0) home_tiles += tally.add(run_region, run, home);
+            n.tiles += tiles;
+            n.no_region_tiles += no_region;
+            n.home_tiles += home_tiles;
+            n.height += height;
         }
     }
     for (int32_t sx = 0; sx < kSectorsPerSide; ++sx) {

@@ -45,17 +45,28 @@ void TribeTable::clear() {
     tribes_in_use = 0;
     highest_row = 1;
     tribe_cursor = 1;
+    if (taken_below != 0) taken_below = 1;
 }
 
 int32_t TribeTable::alloc_tribe(int32_t player, bool make_current) {
-    for (int32_t row = 1; row < kTribeRows; ++row) {
+    for (int32_t row = std::max(taken_below, 1); row < kTribeRows; ++row) {
         Tribe& t = rows[size_t(row)];
         if (t.state != TRIBE_STATE_FREE) continue;
         start_tribe(t, player);
         if (make_current && player == net_session.local_slot) current_tribe = row;
+        if (taken_below != 0) taken_below = row + 1;
         return row;
     }
+    if (taken_below != 0) taken_below = kTribeRows;
     return 0;
+}
+
+TribeTable::TakenRowsMemo::TakenRowsMemo() {
+    tribe_table.taken_below = 1;
+}
+
+TribeTable::TakenRowsMemo::~TakenRowsMemo() {
+    tribe_table.taken_below = 0;
 }
 
 int32_t TribeTable::alloc_tribe_from_top(int32_t player) {
@@ -76,7 +87,10 @@ int32_t TribeTable::init_tribe_row(int32_t player, int32_t row) {
 }
 
 void TribeTable::free_tribe(int32_t row) {
-    if (Tribe* t = row > 0 ? row_at(row) : nullptr) *t = Tribe{};
+    Tribe* t = row > 0 ? row_at(row) : nullptr;
+    if (!t) return;
+    *t = Tribe{};
+    if (taken_below > row) taken_below = row;
 }
 
 bool TribeTable::tribe_has_serial(int32_t row, int32_t serial) {

@@ -81,6 +81,10 @@ struct TribeTable {
     // Set while scratch row 0 holds a whole copy of the one tribe a selection came from; only
     // between compute_selection_stance and copy_scratch_orders_to_tribe in one apply step.
     int32_t scratch_is_copy;
+    // While the chimp tick runs, every row below this one is known to be taken (0 outside it):
+    // a crowd of soldiers each asking for a row of a full table then costs one scan, not one
+    // each. Only free_tribe frees a row inside the tick, and it lowers the mark.
+    int32_t taken_below;
 
     // The row, or null outside the table.
     Tribe* row_at(int32_t row) {
@@ -120,6 +124,13 @@ struct TribeTable {
     // Rows and members (tribe_table.cpp). Allocation is lockstep state: it never looks at a
     // reservation, which only the reserving machine holds.
     int32_t alloc_tribe(int32_t player, bool make_current = false);
+    // The chimp tick holds the taken-rows mark for its length.
+    struct TakenRowsMemo {
+        TakenRowsMemo();
+        ~TakenRowsMemo();
+        TakenRowsMemo(const TakenRowsMemo&) = delete;
+        TakenRowsMemo& operator=(const TakenRowsMemo&) = delete;
+    };
     // Each player draws from his own stripe of rows, from the top down.
     int32_t alloc_tribe_from_top(int32_t player);
     // Turns the row a selection chore names into a tribe when it is still free; else the tribe

@@ -29,6 +29,14 @@ int32_t ring_start_x(int32_t side, bool outer) {
     return (side - 1) / 2;
 }
 
+// p modulo n, never negative. The ring walks ask for positions just past the ring's length far
+// more often than for any other, and a division per cell is most of a walk's cost.
+int32_t wrap(int32_t p, int32_t n) {
+    if (p >= 0 && p < n) return p;
+    if (p >= n && p < 2 * n) return p - n;
+    return (p % n + n) % n;
+}
+
 // Cell i of the clockwise ring of tiles sharing an edge with a side by side square (edge
 // ring), or of the ring around it with its corners (outer ring).
 Offset ring_cell(int32_t side, int32_t index, bool outer) {
@@ -36,14 +44,14 @@ Offset ring_cell(int32_t side, int32_t index, bool outer) {
     if (k < 1) return {0, 0};
     if (!outer) {
         const int32_t n = 4 * k;
-        const int32_t p = ((index + ring_start_x(k, false)) % n + n) % n;
+        const int32_t p = wrap(index + ring_start_x(k, false), n);
         if (p < k) return {p, -1};
         if (p < 2 * k) return {k, p - k};
         if (p < 3 * k) return {k - 1 - (p - 2 * k), k};
         return {-1, k - 1 - (p - 3 * k)};
     }
     const int32_t n = 4 * k + 4;
-    const int32_t p = ((index + ring_start_x(k, true) + 1) % n + n) % n;
+    const int32_t p = wrap(index + ring_start_x(k, true) + 1, n);
     if (p < k + 2) return {p - 1, -1};
     if (p < 2 * k + 3) return {k, p - (k + 2)};
     if (p < 3 * k + 4) return {k - 1 - (p - (2 * k + 3)), k};
@@ -57,8 +65,10 @@ int32_t tile_at(int32_t x, int32_t y) {
 
 // Ground height plus the top of any structure standing on the tile.
 int32_t standing_height(int32_t tile) {
-    return world_map.height_layer[size_t(tile)] +
-           structure_table.get_structure_top_height(world_map.structure_layer[size_t(tile)]);
+    const int32_t ground = world_map.height_layer[size_t(tile)];
+    const int32_t row = world_map.structure_layer[size_t(tile)];
+    // Most tiles beside a footprint carry no structure, and row 0's top is the ground.
+    return row == 0 ? ground : ground + structure_table.get_structure_top_height(row);
 }
 
 bool is_open_tile(int32_t tile) {
@@ -85,12 +95,15 @@ int32_t search_access(const AccessSearch& a, int32_t wanted, int32_t d) {
     Structure& s = st[a.row];
     const int32_t side = s.size + 2 * d, n = 4 * side;
     if (side < 1) return 0;
-    const int32_t start = s.access_start % n;
+    const int32_t start =
+        s.access_start >= 0 && s.access_start < n ? s.access_start : s.access_start % n;
     s.access_start = int16_t(start);
     s.access_x = s.access_y = 0;
     const int32_t h = s.base_height;
     const int32_t ox = s.tile_x - d, oy = s.tile_y - d;
-    const bool unneeded = a.allow_unneeded && structure_type_props(s.type).no_access_needed;
+    // Only a search from a region asks whether the type needs its tile at all.
+    const bool unneeded =
+        a.allow_unneeded && a.reference != 0 && structure_type_props(s.type).no_access_needed;
     int32_t accepted = 0;
     const int32_t need = wanted < 1 ? 1 : wanted;
     auto try_pass = [&](bool outer, int32_t tolerance, bool any_region) {

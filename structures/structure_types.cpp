@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <span>
 
-namespace {
-
 // clang-format off
 // The graphics of a set's own types lie apart, so that every kind of building has its own look;
 // a type that works without a second look of its own shows its first one while it works.
@@ -12,7 +10,7 @@ namespace {
 // graphic, animation offset x, y, step interval, panel picture, housing, workers, map flag,
 // height flag, blocks flood, defence, worker chimp, damageable, no access needed, wreck, fire
 // class, top height, platform height
-constexpr std::array<StructureTypeProps, kStructureTypeCount> kTypeProps = {{
+constexpr std::array<StructureTypeProps, kStructureTypeCount> structure_type_rows = {{
     {0, 0, 7, 1, 1, 0, 0, 0, 0, 4, 22, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},  // 0 NONE
     {54, 100, 7, 765, 1, 0, 0, 0, 0, 6, 22, 8, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0},  // 1 HOUSE1
     {53, 100, 7, 765, 1, 0, 0, 0, 0, 4, 22, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0},  // 2 HOUSE
@@ -124,6 +122,8 @@ constexpr std::array<StructureTypeProps, kStructureTypeCount> kTypeProps = {{
     {0, 100, 7, 1, 1, 0, 0, 0, 0, 4, 22, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0},  // 108 SPARE108
     {0, 100, 7, 1, 1, 0, 0, 0, 0, 4, 22, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0},  // 109 SPARE109
 }};
+
+namespace {
 
 struct KindRange {
     int16_t first;
@@ -314,10 +314,6 @@ const VariantOffsets* variants_of(int32_t type) {
 }
 
 }  // namespace
-
-const StructureTypeProps& structure_type_props(int32_t type) {
-    return kTypeProps[uint32_t(type) < uint32_t(kStructureTypeCount) ? size_t(type) : 0];
-}
 
 int32_t build_kind_to_structure_type(int32_t kind) {
     for (const KindRange& r : kKindTypes) {

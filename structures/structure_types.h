@@ -147,8 +147,14 @@ struct StructureTypeProps {
     int16_t platform_height;
 };
 
-// The per-type properties; a type outside 0..109 reads the row of type 0.
-const StructureTypeProps& structure_type_props(int32_t type);
+// The per-type properties (structure_types.cpp), read through structure_type_props.
+extern const std::array<StructureTypeProps, kStructureTypeCount> structure_type_rows;
+
+// The per-type properties; a type outside 0..109 reads the row of type 0. Inline: the ticks and
+// searches ask for a row per structure they look at.
+inline const StructureTypeProps& structure_type_props(int32_t type) {
+    return structure_type_rows[uint32_t(type) < uint32_t(kStructureTypeCount) ? size_t(type) : 0];
+}
 
 int32_t build_kind_to_structure_type(int32_t kind);
 int32_t structure_type_to_build_kind(int32_t type);

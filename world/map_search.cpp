@@ -145,12 +145,13 @@ void MapSearch::mark_changed_area(int32_t limit, int32_t x, int32_t y) {
         // Steps count from 1, so the tiles marked lie within limit - 1.
         const int32_t r = limit - 1;
         for (int32_t ty = y - r; ty <= y + r; ++ty) {
-            const int32_t start = row_start(ty);
-            for (int32_t tx = x - r; tx <= x + r; ++tx) {
-                mark_block(tx, ty);
-                w.refresh_mark_layer[size_t(start + tx)] = 2;
-            }
+            const auto start = w.refresh_mark_layer.begin() + (row_start(ty) + x - r);
+            std::fill(start, start + (2 * r + 1), uint8_t(2));
         }
+        // The square's tiles mark the blocks it overlaps, each once: its corners name them.
+        for (int32_t by = (y - r) / kBlockSize; by <= (y + r) / kBlockSize; ++by)
+            for (int32_t bx = (x - r) / kBlockSize; bx <= (x + r) / kBlockSize; ++bx)
+                mark_block(bx * kBlockSize, by * kBlockSize);
         const DirOffset beyond = kFirstTileBeyond[size_t(limit)];
         mark_block(x + beyond.dx, y + beyond.dy);
         changed_min_y = std::min(changed_min_y, std::min(y - r, y + beyond.dy));

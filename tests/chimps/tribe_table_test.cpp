@@ -136,6 +136,29 @@ TEST_F(TribeTableTest, ReservationsStayLocalAndNeverGuardARow) {
     EXPECT_EQ(row(single).reservation, 0);
 }
 
+// Within the chimp tick the table remembers its taken rows: a full table is not scanned again,
+// yet a row freed or a table cleared meanwhile is handed out as a plain scan would; outside the
+// tick a row freed behind the table's back is found again.
+TEST_F(TribeTableTest, TheTickKeepsHandingOutTheLowestFreeRow) {
+    {
+        const TribeTable::TakenRowsMemo taken;
+        for (int32_t r = 1; r < kTribeRows; ++r)
+            ASSERT_EQ(tribe_table.alloc_tribe(1), r);
+        EXPECT_EQ(tribe_table.alloc_tribe(1), 0);
+        tribe_table.free_tribe(700);
+        tribe_table.free_tribe(5);
+        EXPECT_EQ(tribe_table.alloc_tribe(2), 5);
+        EXPECT_EQ(tribe_table.alloc_tribe(2), 700);
+        EXPECT_EQ(tribe_table.alloc_tribe(2), 0);
+        tribe_table.clear();
+        EXPECT_EQ(tribe_table.alloc_tribe(3), 1);
+        EXPECT_EQ(tribe_table.alloc_tribe(3), 2);
+    }
+    EXPECT_EQ(tribe_table.taken_below, 0);
+    std::memset(tribe_table.stored_row(1), 0, sizeof(Tribe));
+    EXPECT_EQ(tribe_table.alloc_tribe(3), 1);
+}
+
 TEST_F(TribeTableTest, CullingThirtyOfThirtyFiveMarksTheLastSix) {
     const auto m = paint(100, 35);
     const int32_t t = tribe_with(m);
