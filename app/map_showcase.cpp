@@ -13,7 +13,6 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
-#include "net/net_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -339,23 +338,22 @@ void paint_walls() {
     }
 }
 
-// The siege corner: a second player's engines at the castle, each with its crew hidden inside,
-// run by their own routines in the game's ticks. Their owner gives orders as a player does, so
-// its slot is taken as held by one.
+// The siege corner: a computer player's engines at the castle, each with its crew hidden
+// inside, run by their own routines in the game's ticks.
 constexpr int32_t kBesieger = 2;
 
 int32_t place_engine(int32_t type, int32_t x, int32_t y, int16_t crew, int16_t state) {
     const int32_t h = world_map.height_layer[size_t(tile_of(x, y))];
     const int32_t row = chimp_table.create_chimp(kBesieger, kBesieger, x * 8, y * 8, h, type);
     if (row <= 0) return 0;
-    chimp_table.activate_chimp(row);
     Chimp& e = chimp_table[row];
+    e.status = CHIMP_STATUS_ALIVE;
     e.ai_status = state;
     for (int16_t i = 0; i < crew; ++i) {
         const int32_t m =
             chimp_table.create_chimp(kBesieger, kBesieger, x * 8, y * 8, h, CHIMP_ENGINEER);
         if (m <= 0) break;
-        chimp_table.activate_chimp(m);
+        chimp_table[m].status = CHIMP_STATUS_ALIVE;
         chimp_table.chimp_enter_building(m);
         chimp_table[m].ai_status = ENGINE_CREW_HIDDEN;
         e.crew_rows[size_t(i)] = int16_t(m);
@@ -374,20 +372,25 @@ void aim_engine_at(int32_t row, int32_t x, int32_t y, int16_t target_type) {
     e.facing = int16_t(math_helper.direction8(e.tile_x, e.tile_y, x, y));
 }
 
+// Before the south wall, clear of the buildings: the ram at a gate, the tower against the wall
+// beside it, the catapult a little way off throwing at the wall.
 void stage_siege() {
-    net_session.slot_player_ids[kBesieger] = kBesieger;
-    // A gate in the south wall, for the ram.
     const int32_t gate_kind = structure_type_to_build_kind(STRUCT_GATE_INNER);
     world_map.skip_site_check = 1;
-    world_map.place_structure(1, 198, 212, gate_kind, footprint_size_of_build_kind(gate_kind), 0);
-    if (const int32_t c = place_engine(CHIMP_CATAPULT, 222, 176, 2, ENGINE_READY)) {
+    world_map.last_placed_structure = 0;
+    world_map.place_structure(1, 202, 212, gate_kind, footprint_size_of_build_kind(gate_kind), 0);
+    const int32_t gate = world_map.last_placed_structure;
+    if (const int32_t r = place_engine(CHIMP_BATTERING_RAM, 204, 219, 4, RAM_BATTER))
+        aim_engine_at(r, 204, 216, ENGINE_TARGET_STRUCTURE);
+    if (const int32_t t = place_engine(CHIMP_SIEGE_TOWER, 194, 216, 4, ENGINE_TURN))
+        aim_engine_at(t, 194, 214, ENGINE_TARGET_DOCK);
+    // The catapult's target is the gate; the aiming of a computer's engine keeps to it.
+    if (const int32_t c = place_engine(CHIMP_CATAPULT, 211, 226, 2, ENGINE_READY)) {
         chimp_table[c].ammunition = 1000;
-        aim_engine_at(c, 212, 186, ENGINE_TARGET_POINT);
+        aim_engine_at(c, 204, 214, ENGINE_TARGET_STRUCTURE);
+        chimp_table[c].target_object = int16_t(gate);
+        chimp_table[c].target_serial = structure_table.serial(gate);
     }
-    if (const int32_t t = place_engine(CHIMP_SIEGE_TOWER, 183, 199, 4, ENGINE_TURN))
-        aim_engine_at(t, 186, 199, ENGINE_TARGET_DOCK);
-    if (const int32_t r = place_engine(CHIMP_BATTERING_RAM, 200, 219, 4, RAM_BATTER))
-        aim_engine_at(r, 200, 216, ENGINE_TARGET_STRUCTURE);
 }
 
 void paint_scene() {

@@ -25,10 +25,6 @@ constexpr int32_t kRepairGiveUp = 50;
 constexpr uint8_t kMountedMangonel = 1;
 constexpr uint8_t kMountedBallista = 2;
 
-bool slot_is_computer(int32_t player) {
-    return net_session.is_computer_slot(player);
-}
-
 bool slot_has_human(int32_t player) {
     return player >= 0 && player < kSlotCount &&
            net_session.slot_player_ids[size_t(player)] != kNoPlayerId;
@@ -80,7 +76,8 @@ int32_t ChimpTable::create_chimp(int32_t player, int32_t colour, int32_t x8, int
     random_table.next_secondary();
 
     if (type == CHIMP_CATAPULT || type == CHIMP_TREBUCHET) {
-        c.ammunition = slot_is_computer(player) && !net_session.in_network_game()
+        // A computer-run slot is one without a human, whether or not a lord sits in it.
+        c.ammunition = !slot_has_human(player) && !net_session.in_network_game()
                            ? kComputerAmmunition
                            : kHumanAmmunition;
     }

@@ -45,6 +45,7 @@ TEST_F(SiegeEngineTest, FullCrewsManOrCaptureAnEngine) {
         int32_t owner_after;
         int16_t crew_after;
         bool no_tribe_rows = false;
+        bool search_tick = true;
     };
     const Case cases[] = {
         {CHIMP_CATAPULT, 0, 2, 3, 2},
@@ -59,6 +60,8 @@ TEST_F(SiegeEngineTest, FullCrewsManOrCaptureAnEngine) {
         {CHIMP_BALLISTA, 2, 0, 2, 2},
         // With no tribe row left the captured engine stays without a tribe.
         {CHIMP_CATAPULT, 0, 2, 3, 2, true},
+        // Off its one tick in sixteen nobody is looked for.
+        {CHIMP_CATAPULT, 0, 2, 2, 0, false, false},
     };
     for (const Case& k : cases) {
         const int32_t e = engine(2, k.type, kMiddle, kMiddle, 0, ENGINE_UNMANNED);
@@ -71,7 +74,7 @@ TEST_F(SiegeEngineTest, FullCrewsManOrCaptureAnEngine) {
             for (Tribe& t : tribe_table.rows)
                 t.state = TRIBE_STATE_IN_USE;
         // This tick is the engine's one in sixteen for its crew search.
-        chimp_table[e].random = (screen_manager.turn & 15) ^ 8;
+        chimp_table[e].random = (screen_manager.turn & 15) ^ (k.search_tick ? 8 : 9);
         run(e);
         const Chimp& c = chimp_table[e];
         EXPECT_EQ(c.player, k.owner_after) << k.type << " " << k.own << " " << k.enemy;
@@ -130,6 +133,10 @@ TEST_F(SiegeEngineTest, AShotThrowsWhatTheEngineHas) {
         if (k.human) human(1);
         const int32_t e = engine(1, k.type, kMiddle, kMiddle, 3, ENGINE_RELEASE);
         Chimp& c = chimp_table[e];
+        // A new thrower holds 20 stones, a computer's 40 outside network and skirmish games.
+        if (k.type != CHIMP_MANGONEL) {
+            EXPECT_EQ(c.ammunition, k.human ? 20 : 40) << k.what;
+        }
         c.ammunition = k.stones;
         c.target_type = k.target_type;
         c.aim_x = int16_t((kMiddle + 20) * 8);
@@ -213,7 +220,8 @@ TEST_F(SiegeEngineTest, MissesMoveAComputerSiegeCatapult) {
         Chimp& c = chimp_table[e];
         c.tent_mark = engine::kSiegeTentOrigin;
         c.anim_frame_no = 15;  // past the release table's end
-        c.missed_shots = k.misses;
+        for (int16_t i = 0; i < k.misses; ++i)
+            chimp_table.count_landed_shot(e);
         c.friendly_hits = k.own_hits;
         run(e);
         ASSERT_EQ(c.ai_status == ENGINE_RELOCATE, k.moves) << k.misses << " " << k.own_hits;
