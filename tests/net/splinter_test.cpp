@@ -386,7 +386,7 @@ TEST_F(SplinterTest, RecordsRepairEveryCategory) {
 
 // The measured line decides the step's budget: smaller steps above a half delay of two turns.
 TEST_F(SplinterTest, ASlowLineGetsSmallerSteps) {
-    for (const auto [line_class, budget] : {std::pair{2, 40000}, std::pair{3, 10000}}) {
+    for (const auto& [line_class, budget] : {std::pair{2, 40000}, std::pair{3, 10000}}) {
         net_session.splinter_state = SPLINTER_STATE_COMPARE;
         net_session.tables_received.fill(1);
         net_session.ping_records[3].average_half_delay = line_class;
