@@ -61,17 +61,17 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_game_settings,  // 52 CHORE_GAME_SETTINGS
     chore_not_built,  // 53 CHORE_LOAD_SLOT_MAP
     chore_splinter_detected,  // 54 CHORE_SPLINTER_DETECTED
-    chore_not_built,  // 55 CHORE_RESYNC_DONE
-    chore_not_built,  // 56 CHORE_RESYNC_CHIMP
-    chore_not_built,  // 57 CHORE_RESYNC_STRUCTURE
-    chore_not_built,  // 58 CHORE_RESYNC_VEG
-    chore_not_built,  // 59 CHORE_RESYNC_TRIBE
-    chore_not_built,  // 60 CHORE_RESYNC_PLAYER
-    chore_not_built,  // 61 CHORE_RESYNC_GAME_ELEMENT
-    chore_not_built,  // 62 CHORE_RESYNC_FLY
-    chore_not_built,  // 63 CHORE_RESYNC_BYTE_LAYER
-    chore_not_built,  // 64 CHORE_RESYNC_WORD_LAYER
-    chore_not_built,  // 65 CHORE_RESYNC_LOGIC_LAYER
+    chore_resync_done,  // 55 CHORE_RESYNC_DONE
+    chore_resync_record,  // 56 CHORE_RESYNC_CHIMP
+    chore_resync_record,  // 57 CHORE_RESYNC_STRUCTURE
+    chore_resync_record,  // 58 CHORE_RESYNC_VEG
+    chore_resync_record,  // 59 CHORE_RESYNC_TRIBE
+    chore_resync_record,  // 60 CHORE_RESYNC_PLAYER
+    chore_resync_record,  // 61 CHORE_RESYNC_GAME_ELEMENT
+    chore_resync_record,  // 62 CHORE_RESYNC_FLY
+    chore_resync_record,  // 63 CHORE_RESYNC_BYTE_LAYER
+    chore_resync_record,  // 64 CHORE_RESYNC_WORD_LAYER
+    chore_resync_record,  // 65 CHORE_RESYNC_LOGIC_LAYER
     chore_resync_ack,  // 66 CHORE_RESYNC_ACK
     chore_resync_end,  // 67 CHORE_RESYNC_END
     chore_repair_structure,  // 68 CHORE_REPAIR_STRUCTURE
@@ -86,15 +86,15 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_player_quit,  // 77 CHORE_PLAYER_QUIT
     chore_deselect_chimp,  // 78 CHORE_DESELECT_CHIMP
     chore_repair_tile_lists,  // 79 CHORE_REPAIR_TILE_LISTS
-    chore_not_built,  // 80 CHORE_RESYNC_MOAT
-    chore_not_built,  // 81 CHORE_RESYNC_TELEPORT
-    chore_not_built,  // 82 CHORE_RESYNC_PITCH_DITCH
+    chore_resync_record,  // 80 CHORE_RESYNC_MOAT
+    chore_resync_record,  // 81 CHORE_RESYNC_TELEPORT
+    chore_resync_record,  // 82 CHORE_RESYNC_PITCH_DITCH
     chore_not_built,  // 83 CHORE_CHANGE_TEAM
-    chore_not_built,  // 84 CHORE_RESYNC_ZONE
+    chore_resync_record,  // 84 CHORE_RESYNC_ZONE
     chore_not_built,  // 85 CHORE_KICK_PLAYER
     chore_resupply_siege,  // 86 CHORE_RESUPPLY_SIEGE
-    chore_not_built,  // 87 CHORE_RESYNC_STEP
-    chore_not_built,  // 88 CHORE_RESYNC_STEP_ACK
+    chore_resync_step,  // 87 CHORE_RESYNC_STEP
+    chore_resync_step_ack,  // 88 CHORE_RESYNC_STEP_ACK
     chore_not_built,  // 89 CHORE_END_GAME
     chore_resync_begin,  // 90 CHORE_RESYNC_BEGIN
     chore_not_built,  // 91 CHORE_VOTE_END
@@ -120,8 +120,8 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_nothing,  // 111 CHORE_UNUSED_111
     chore_not_built,  // 112 CHORE_SET_COMPUTER_PLAYER
     chore_not_built,  // 113 CHORE_DIPLOMACY
-    chore_not_built,  // 114 CHORE_RESYNC_AI_PLAN
-    chore_not_built,  // 115 CHORE_RESYNC_AI_GRID
+    chore_resync_record,  // 114 CHORE_RESYNC_AI_PLAN
+    chore_resync_record,  // 115 CHORE_RESYNC_AI_GRID
     chore_not_built,  // 116 CHORE_LAYOUT_SUMS
     chore_not_built,  // 117 CHORE_FACE_ROW
     chore_not_built,  // 118 CHORE_REMOVE_COMPUTER_PLAYER

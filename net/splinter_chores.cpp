@@ -18,6 +18,9 @@ constexpr int32_t kDetectionExtraTurns = 30;
 constexpr int32_t kDetectionPayload = 8;
 constexpr int32_t kFirstComparedTurn = 10;
 constexpr int32_t kTotalsBytes = 48;
+constexpr int32_t kResyncDoneBytes = 64;
+// The done chore's words: the turn, its ninth field, follows the 28-byte block at byte 56.
+constexpr int32_t kResyncDoneTurnWord = 14;
 
 // The object tables travel in this order: the zones last.
 constexpr std::array<int32_t, SPLINTER_CATEGORY_COUNT> kTableOrder = {
@@ -188,4 +191,60 @@ void chore_resync_end() {
     n.splinter_state = SPLINTER_STATE_IDLE;
     n.splinter_check_running = 0;
     if (session_interface_hooks.set_resync_overlay) session_interface_hooks.set_resync_overlay(0);
+}
+
+void chore_resync_step() {
+    NetSession& n = net_session;
+    immediate(8);
+    if (n.chore_mode == CHORE_MODE_PACK) {
+        // Every machine still playing must answer this step before the next one goes out.
+        for (int32_t s = 1; s < kSlotCount; ++s)
+            n.step_acks[size_t(s)] = takes_part(s) ? 0 : 1;
+        if (n.local_slot >= 1 && n.local_slot < kSlotCount) n.step_acks[size_t(n.local_slot)] = 1;
+        n.save_wait_time = platform::clock_ms();
+        n.save_wait_started = 0;
+    }
+    int32_t progress = n.resync_progress, total = n.resync_total;
+    field(&progress, 4);
+    field(&total, 4);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    n.chore_args.fill(0);
+    n.issue_chore(CHORE_RESYNC_STEP_ACK);
+    if (n.is_host) return;
+    n.resync_progress = progress;
+    n.resync_total = total;
+}
+
+void chore_resync_step_ack() {
+    NetSession& n = net_session;
+    immediate(0);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    const int32_t slot = issuer_or_refuse();
+    if (!slot) return;
+    n.step_acks[size_t(slot)] = 1;
+    if (!n.is_host) return;
+    n.save_wait_started = 1;
+    n.save_wait_time = platform::clock_ms();
+}
+
+void chore_resync_done() {
+    NetSession& n = net_session;
+    immediate(kResyncDoneBytes);
+    // Of the host's counters only its turn travels yet; the other words keep their places in
+    // the payload, sent as 0 and not taken, until their owners map them.
+    std::array<int32_t, kResyncDoneBytes / 4> words{};
+    words[kResyncDoneTurnWord] = screen_manager.turn;
+    field(words.data(), kResyncDoneBytes);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    screen_manager.turn = words[kResyncDoneTurnWord];
+    n.splinter_state = SPLINTER_STATE_RESYNC_RECEIVED;
+    if (n.is_host) {
+        n.save_wait_time = platform::clock_ms();
+        n.save_wait_started = 0;
+    }
+    n.compute_state_checksums(1);
+    // No report of the half-repaired game may start another check before the next cycle.
+    n.checksum_skip_count = 1;
+    for (int32_t s = 0; s < kSlotCount; ++s)
+        n.reported_turns[size_t(s)] = s;
 }

@@ -16,6 +16,14 @@ void chore_object_checksums();
 void chore_resync_begin();
 void chore_resync_ack();
 void chore_resync_end();
+// Every record chore: the host's copy of one differing object, written over the others' own;
+// a number outside its table changes nothing.
+void chore_resync_record();
+// The steps between the records: each machine acknowledges a step before the host sends the
+// next, and the end of the records carries the host's turn.
+void chore_resync_step();
+void chore_resync_step_ack();
+void chore_resync_done();
 
 // The bytes of the object tables of the flagged categories.
 int32_t object_tables_size(const std::array<uint8_t, SPLINTER_CATEGORY_COUNT>& flags);

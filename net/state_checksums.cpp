@@ -80,7 +80,7 @@ int16_t read_i16(const uint8_t* p) {
 }
 
 template <size_t N>
-const uint8_t* row_of(const std::array<uint8_t, N>& rows, int32_t row_bytes, int32_t object) {
+uint8_t* row_of(std::array<uint8_t, N>& rows, int32_t row_bytes, int32_t object) {
     return rows.data() + size_t(object) * size_t(row_bytes);
 }
 
@@ -118,14 +118,9 @@ uint32_t player_checksum(int32_t object) {
     return r ? sum_stored_bytes(r, 88, kPlayerBytes, kPlayerLocalWords) : 0;
 }
 
-int32_t game_element_bytes(int32_t object) {
-    if (object < kGameChunks) return kGameChunkBytes;
-    return object == kGameChunks ? kGameTailBytes : int32_t(ai_saved_state.castle_block.size());
-}
-
 uint32_t game_element_checksum(int32_t object) {
     const uint8_t* r = splinter_categories[SPLINTER_GAM].object_bytes(object);
-    return r ? sum_stored_bytes(r, 0, game_element_bytes(object), {}) : 0;
+    return r ? sum_stored_bytes(r, 0, game_element_size(object), {}) : 0;
 }
 
 int32_t layer_chunks(int32_t layer) {
@@ -135,12 +130,11 @@ int32_t layer_chunks(int32_t layer) {
 
 uint32_t layer_checksum(int32_t object) {
     const int32_t layer = object / 128, chunk = object % 128;
-    const ChecksumLayer& l = checksum_layers[size_t(layer)];
-    if (chunk >= layer_chunks(layer) || !l.bytes || l.sum == LayerSum::none) return 0;
-    const size_t at = size_t(chunk) * kLayerChunkBytes;
-    if (at + kLayerChunkBytes > size_t(l.byte_count)) return 0;
-    const uint32_t mask = l.sum == LayerSum::owner_bits ? kOwnerBitsMask : 0xFFFFFFFFu;
-    return MathHelper::checksum_masked(kLayerChunkBytes, l.bytes + at, mask);
+    const uint8_t* bytes = layer_chunk_bytes(layer, chunk);
+    const LayerSum sum = checksum_layers[size_t(layer)].sum;
+    if (!bytes || sum == LayerSum::none) return 0;
+    const uint32_t mask = sum == LayerSum::owner_bits ? kOwnerBitsMask : 0xFFFFFFFFu;
+    return MathHelper::checksum_masked(kLayerChunkBytes, bytes, mask);
 }
 
 uint32_t fly_checksum(int32_t object) {
@@ -158,7 +152,7 @@ uint32_t whole_record_checksum(int32_t object) {
 uint32_t zone_checksum(int32_t) {
     return 0;
 }
-const uint8_t* no_bytes(int32_t) {
+uint8_t* no_bytes(int32_t) {
     return nullptr;
 }
 
@@ -185,50 +179,50 @@ uint32_t sum_stored_bytes(const uint8_t* record, int32_t from, int32_t to,
 void install_checksum_sources() {
     splinter_categories = {{
         {"CHI", 10000,
-         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&chimp_table.rows[size_t(o)]); },
+         [](int32_t o) { return reinterpret_cast<uint8_t*>(&chimp_table.rows[size_t(o)]); },
          chimp_checksum},
         {"STR", 2000,
          [](int32_t o) {
-             return reinterpret_cast<const uint8_t*>(structure_table.rows.data()) +
+             return reinterpret_cast<uint8_t*>(structure_table.rows.data()) +
                     size_t(o) * kStructureBytes;
          },
          structure_checksum},
         {"VEG", 2000,
-         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&veg_table.rows[size_t(o)]); },
+         [](int32_t o) { return reinterpret_cast<uint8_t*>(&veg_table.rows[size_t(o)]); },
          veg_checksum},
         {"TRI", 1250,
-         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&tribe_table.rows[size_t(o)]); },
+         [](int32_t o) { return reinterpret_cast<uint8_t*>(&tribe_table.rows[size_t(o)]); },
          tribe_checksum},
         {"PLA", 9,
-         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&players.records[size_t(o)]); },
+         [](int32_t o) { return reinterpret_cast<uint8_t*>(&players.records[size_t(o)]); },
          player_checksum},
         {"GAM", 20,
-         [](int32_t o) -> const uint8_t* {
+         [](int32_t o) -> uint8_t* {
              if (o <= kGameChunks)
-                 return reinterpret_cast<const uint8_t*>(&players.game_state) +
+                 return reinterpret_cast<uint8_t*>(&players.game_state) +
                         size_t(o) * kGameChunkBytes;
              return ai_saved_state.castle_block.data();
          },
          game_element_checksum},
         {"LAY", 30 * 128, no_bytes, layer_checksum},
         {"FLY", 6000,
-         [](int32_t o) { return reinterpret_cast<const uint8_t*>(&fly_table.rows[size_t(o)]); },
+         [](int32_t o) { return reinterpret_cast<uint8_t*>(&fly_table.rows[size_t(o)]); },
          fly_checksum},
         {"MOAT", 160,
          [](int32_t o) {
-             return reinterpret_cast<const uint8_t*>(world_map.moat_sites.data()) +
+             return reinterpret_cast<uint8_t*>(world_map.moat_sites.data()) +
                     size_t(o) * kMoatChunkBytes;
          },
          whole_record_checksum<SPLINTER_MOAT, kMoatChunkBytes>},
         {"TELE", 200,
          [](int32_t o) {
-             return reinterpret_cast<const uint8_t*>(map_search.links.data()) +
+             return reinterpret_cast<uint8_t*>(map_search.links.data()) +
                     size_t(o) * kRegionLinkBytes;
          },
          whole_record_checksum<SPLINTER_TELE, kRegionLinkBytes>},
         {"PIDI", 40,
          [](int32_t o) {
-             return reinterpret_cast<const uint8_t*>(world_map.pitch_ditches.data()) +
+             return reinterpret_cast<uint8_t*>(world_map.pitch_ditches.data()) +
                     size_t(o) * kPitchChunkBytes;
          },
          whole_record_checksum<SPLINTER_PIDI, kPitchChunkBytes>},
@@ -241,11 +235,10 @@ void install_checksum_sources() {
          whole_record_checksum<SPLINTER_AI_GRID, kAiGridRowBytes>},
     }};
 
-    auto layer = [](const auto& tiles, LayerSum sum) {
-        return ChecksumLayer{reinterpret_cast<const uint8_t*>(tiles.data()), int32_t(sizeof(tiles)),
-                             sum};
+    auto layer = [](auto& tiles, LayerSum sum) {
+        return ChecksumLayer{reinterpret_cast<uint8_t*>(tiles.data()), int32_t(sizeof(tiles)), sum};
     };
-    const WorldMap& w = world_map;
+    WorldMap& w = world_map;
     checksum_layers = {};
     checksum_layers[0] = layer(w.logic_layer, LayerSum::plain);
     checksum_layers[3] = layer(w.veg_layer, LayerSum::plain);
@@ -264,6 +257,20 @@ void install_checksum_sources() {
     checksum_layers[19] = layer(w.death_mark_map, LayerSum::plain);
     for (size_t p = 0; p < 9; ++p)
         checksum_layers[20 + p] = layer(w.player_tile_maps[p], LayerSum::plain);
+}
+
+int32_t game_element_size(int32_t element) {
+    if (element < kGameChunks) return kGameChunkBytes;
+    return element == kGameChunks ? kGameTailBytes : int32_t(ai_saved_state.castle_block.size());
+}
+
+uint8_t* layer_chunk_bytes(int32_t layer, int32_t chunk) {
+    if (layer < 0 || layer >= kChecksumLayerCount || chunk < 0 || chunk >= layer_chunks(layer))
+        return nullptr;
+    const ChecksumLayer& l = checksum_layers[size_t(layer)];
+    const size_t at = size_t(chunk) * kLayerChunkBytes;
+    if (!l.bytes || at + kLayerChunkBytes > size_t(l.byte_count)) return nullptr;
+    return l.bytes + at;
 }
 
 uint32_t object_checksum(int32_t category, int32_t object) {

@@ -40,7 +40,7 @@ struct ZeroedField {
 // One map layer as the layer category sees it.
 enum class LayerSum : uint8_t { none, plain, owner_bits };
 struct ChecksumLayer {
-    const uint8_t* bytes;  // null: not stored yet, its chunks stay 0
+    uint8_t* bytes;  // null: not stored yet, its chunks stay 0
     int32_t byte_count;
     LayerSum sum;
 };
@@ -51,7 +51,7 @@ struct SplinterCategory {
     const char* name;
     int32_t object_count;
     // The stored bytes of one object, null when it has none (those objects sum to 0).
-    const uint8_t* (*object_bytes)(int32_t object);
+    uint8_t* (*object_bytes)(int32_t object);
     // The object's checksum from those bytes.
     uint32_t (*object_checksum)(int32_t object);
 };
@@ -68,6 +68,12 @@ uint32_t sum_stored_bytes(const uint8_t* record, int32_t from, int32_t to,
                           std::span<const ZeroedField> zeroed);
 
 uint32_t object_checksum(int32_t category, int32_t object);
+
+// The stored bytes of one chunk of a layer, null when the layer is not stored or the chunk lies
+// outside it; what the layer entries sum and a repair overwrites.
+uint8_t* layer_chunk_bytes(int32_t layer, int32_t chunk);
+// The bytes of a game element: a chunk of the players' game state, its tail, or the castle block.
+int32_t game_element_size(int32_t element);
 
 // The per-object checksums of every slot, by category (slot-major rows of object_count).
 struct ObjectChecksums {

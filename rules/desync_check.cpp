@@ -159,6 +159,88 @@ int32_t resync_budget() {
     return line_class <= 2 ? 40000 : 10000;
 }
 
+// The resync's category steps in sending order; the layers come after the zones, in three steps
+// by the width of their cells.
+struct ResyncStep {
+    int32_t category;
+    int32_t chore;
+    int32_t first_layer, last_layer;  // the layer steps' layers; -1 for the object steps
+};
+constexpr int32_t kObjectStep = -1;
+constexpr std::array<ResyncStep, 16> kResyncSteps = {{
+    {SPLINTER_CHI, CHORE_RESYNC_CHIMP, kObjectStep, kObjectStep},
+    {SPLINTER_STR, CHORE_RESYNC_STRUCTURE, kObjectStep, kObjectStep},
+    {SPLINTER_VEG, CHORE_RESYNC_VEG, kObjectStep, kObjectStep},
+    {SPLINTER_TRI, CHORE_RESYNC_TRIBE, kObjectStep, kObjectStep},
+    {SPLINTER_PLA, CHORE_RESYNC_PLAYER, kObjectStep, kObjectStep},
+    {SPLINTER_GAM, CHORE_RESYNC_GAME_ELEMENT, kObjectStep, kObjectStep},
+    {SPLINTER_FLY, CHORE_RESYNC_FLY, kObjectStep, kObjectStep},
+    {SPLINTER_MOAT, CHORE_RESYNC_MOAT, kObjectStep, kObjectStep},
+    {SPLINTER_TELE, CHORE_RESYNC_TELEPORT, kObjectStep, kObjectStep},
+    {SPLINTER_PIDI, CHORE_RESYNC_PITCH_DITCH, kObjectStep, kObjectStep},
+    {SPLINTER_ZONE, CHORE_RESYNC_ZONE, kObjectStep, kObjectStep},
+    {SPLINTER_LAY, CHORE_RESYNC_LOGIC_LAYER, 0, 0},
+    {SPLINTER_LAY, CHORE_RESYNC_WORD_LAYER, 1, 9},
+    {SPLINTER_LAY, CHORE_RESYNC_BYTE_LAYER, 10, 29},
+    {SPLINTER_AI_PLAN, CHORE_RESYNC_AI_PLAN, kObjectStep, kObjectStep},
+    {SPLINTER_AI_GRID, CHORE_RESYNC_AI_GRID, kObjectStep, kObjectStep},
+}};
+
+// Each machine has acknowledged the last step, or the wait for it is over.
+bool step_acknowledged() {
+    NetSession& ns = net_session;
+    bool missing = false;
+    for (int32_t s = 1; s <= 8; ++s)
+        missing |= ns.step_acks[size_t(s)] == 0;
+    if (!missing) return true;
+    if (!ns.save_wait_started || platform::clock_ms() - ns.save_wait_time <= kDropSilentMs)
+        return false;
+    for (int32_t s = 1; s <= 8; ++s) {
+        if (ns.step_acks[size_t(s)] != 0) continue;
+        issue(CHORE_DROP_PLAYER, s, kTimedOutNotice);
+        ns.step_acks[size_t(s)] = 1;
+    }
+    return true;
+}
+
+// One step of the repair: the host's records of differing objects from where the last step
+// ended, until the step has sent more than its budget.
+void resync_step() {
+    NetSession& ns = net_session;
+    if (!step_acknowledged()) return;
+    int32_t sent = 0;
+    for (; ns.resync_category < int32_t(kResyncSteps.size()); ++ns.resync_category) {
+        const ResyncStep& step = kResyncSteps[size_t(ns.resync_category)];
+        if (!ns.splinter_flags[size_t(step.category)]) {
+            ns.resync_object = ns.resync_chunk = 0;
+            continue;
+        }
+        const bool layers = step.first_layer != kObjectStep;
+        const int32_t first =
+            layers ? std::max(ns.resync_object, step.first_layer) : ns.resync_object;
+        const int32_t last =
+            layers ? step.last_layer : splinter_categories[size_t(step.category)].object_count - 1;
+        for (int32_t object = first; object <= last; ++object) {
+            const int32_t chunks = layers ? layer_chunks(object) : 1;
+            for (int32_t chunk = object == first ? ns.resync_chunk : 0; chunk < chunks; ++chunk) {
+                const int32_t entry = layers ? object * kLayerEntryStride + chunk : object;
+                if (!object_differs(step.category, entry)) continue;
+                issue(step.chore, object, chunk);
+                sent += ns.last_packet_size;
+                ns.resync_progress += ns.last_packet_size;
+                if (sent <= ns.resync_budget) continue;
+                ns.resync_object = layers ? object : object + 1;
+                ns.resync_chunk = layers ? chunk + 1 : 0;
+                issue(CHORE_RESYNC_STEP);
+                return;
+            }
+        }
+        ns.resync_object = ns.resync_chunk = 0;
+    }
+    issue(CHORE_RESYNC_DONE);
+    ns.splinter_state = SPLINTER_STATE_RESYNC_RECEIVED;
+}
+
 void compare_tables() {
     NetSession& ns = net_session;
     if (wait_for_slots(ns.tables_received, 1) != Wait::done) return;
@@ -207,7 +289,7 @@ void run_desync_step() {
     } else if (state == SPLINTER_STATE_COMPARE) {
         compare_tables();
     } else if (state == SPLINTER_STATE_RESYNC) {
-        // The resync proper comes with multiplayer; until then the host sends nothing.
+        resync_step();
     } else if (state >= SPLINTER_STATE_RESYNC_RECEIVED) {
         await_acknowledgements();
     }

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "chimps/chimp_table.h"
+#include "engine/files/compressor.h"
 #include "net/splinter_chores.h"
 #include "platform/clock.h"
+#include "rules/desync_check.h"
+#include "rules/players.h"
 #include "tests/net/wire_fixture.h"
 
 namespace {
@@ -181,4 +187,211 @@ TEST_F(SplinterTest, RepairChoresFromAJoinerChangeNothing) {
     for (const auto& row : net_session.category_totals)
         for (const int32_t total : row)
             EXPECT_EQ(total, 0);
+}
+
+namespace {
+
+// Fresh checksums of this machine, and the same tables from the other two.
+void checksums_agree() {
+    net_session.compute_state_checksums(1);
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
+        const int32_t count = splinter_categories[size_t(c)].object_count;
+        for (const int32_t s : {2, 3})
+            std::copy_n(object_checksums.row(c, 1), count, object_checksums.row(c, s));
+    }
+}
+
+// The host's repair in state 2 with every machine's tables in: objects flagged as differing on
+// slot 2 are the ones it must send.
+void differ_on_slot_2(int32_t category, std::initializer_list<int32_t> objects) {
+    net_session.splinter_flags[size_t(category)] = 1;
+    for (const int32_t o : objects)
+        object_checksums.row(category, 2)[o] = object_checksums.row(category, 1)[o] + 1;
+}
+
+void start_repair(int32_t budget) {
+    NetSession& n = net_session;
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    n.resync_category = n.resync_object = n.resync_chunk = 0;
+    n.resync_budget = budget;
+    n.step_acks.fill(1);
+}
+
+// A packet's payload, unpacked when it travelled packed.
+Bytes payload_of(const platform::MemoryNetwork::Sent& s) {
+    if (s.bytes[0] != PACKET_PACKED) return Bytes(s.bytes.begin() + 4, s.bytes.end());
+    Bytes payload(static_cast<size_t>(kLargestChorePayload), 0);
+    payload.resize(size_t(std::max(unpack_rle(std::span(s.bytes).subspan(5), payload), 0)));
+    return payload;
+}
+
+// Record chores sent, as (type, number) pairs.
+std::vector<std::pair<int32_t, int32_t>> records_sent(const ScriptedPeers& wire) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const auto& s : wire.sent) {
+        const bool packed = s.bytes[0] == PACKET_PACKED;
+        const int32_t type = packed ? s.bytes[1] : s.bytes[0];
+        if (type == PACKET_HEARTBEAT || type == PACKET_PING || type == CHORE_RESYNC_STEP_ACK)
+            continue;
+        // A record's number is its payload's first word; the steps and the end carry none.
+        int32_t number = -1;
+        const Bytes payload = payload_of(s);
+        if (type != CHORE_RESYNC_STEP && type != CHORE_RESYNC_DONE && payload.size() >= 4)
+            std::memcpy(&number, payload.data(), 4);
+        out.emplace_back(type, number);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SplinterTest, ThreeDifferingChimpsAreThreeRecordsThenTheEnd) {
+    checksums_agree();
+    differ_on_slot_2(SPLINTER_CHI, {4, 90, 9999});
+    start_repair(40000);
+    run_desync_step();
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{CHORE_RESYNC_CHIMP, 4},
+                                                               {CHORE_RESYNC_CHIMP, 90},
+                                                               {CHORE_RESYNC_CHIMP, 9999},
+                                                               {CHORE_RESYNC_DONE, -1}};
+    EXPECT_EQ(records_sent(*wire), expected);
+    EXPECT_EQ(net_session.splinter_state, SPLINTER_STATE_RESYNC_RECEIVED);
+    EXPECT_EQ(net_session.checksum_skip_count, 1);
+    for (int32_t s = 0; s < kSlotCount; ++s)
+        EXPECT_EQ(net_session.reported_turns[size_t(s)], s);
+}
+
+// A step ends after the record that passes the budget and the next resumes behind it, once every
+// machine has answered.
+TEST_F(SplinterTest, StepsStopAtTheBudgetAndResumeWhereTheyStopped) {
+    NetSession& n = net_session;
+    // Player records of noise, which packing cannot shrink: about 14,850 bytes each.
+    uint32_t seed = 7;
+    for (auto& record : players.records) {
+        auto* bytes = reinterpret_cast<uint8_t*>(&record);
+        for (size_t i = 0; i < sizeof record; ++i)
+            bytes[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    }
+    checksums_agree();
+    differ_on_slot_2(SPLINTER_PLA, {0, 1, 2, 3, 4});
+    differ_on_slot_2(SPLINTER_LAY, {0 * 128 + 3, 0 * 128 + 4, 0 * 128 + 5});
+    start_repair(40000);
+    run_desync_step();
+    using Sent = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(records_sent(*wire), (Sent{{CHORE_RESYNC_PLAYER, 0},
+                                         {CHORE_RESYNC_PLAYER, 1},
+                                         {CHORE_RESYNC_PLAYER, 2},
+                                         {CHORE_RESYNC_STEP, -1}}));
+    EXPECT_EQ(n.resync_category, 4);
+    EXPECT_EQ(n.resync_object, 3);
+    EXPECT_EQ(n.step_acks[2], 0);
+    EXPECT_EQ(n.step_acks[1], 1);  // the host answered its own step
+    // Until the others answer, nothing more goes out.
+    wire->sent.clear();
+    run_desync_step();
+    EXPECT_TRUE(records_sent(*wire).empty());
+    arrive(kPeer, chore_packet(CHORE_RESYNC_STEP_ACK, 0, {}));
+    arrive(kThird, chore_packet(CHORE_RESYNC_STEP_ACK, 0, {}));
+    // The rest: players 3 and 4, then the logic layer's chunks at a smaller budget.
+    n.resync_budget = 30000;
+    run_desync_step();
+    EXPECT_EQ(records_sent(*wire), (Sent{{CHORE_RESYNC_PLAYER, 3},
+                                         {CHORE_RESYNC_PLAYER, 4},
+                                         {CHORE_RESYNC_LOGIC_LAYER, 0},
+                                         {CHORE_RESYNC_STEP, -1}}));
+    EXPECT_EQ(n.resync_category, 11);
+    EXPECT_EQ(n.resync_object, 0);
+    EXPECT_EQ(n.resync_chunk, 4);
+    n.step_acks.fill(1);
+    wire->sent.clear();
+    run_desync_step();
+    EXPECT_EQ(records_sent(*wire), (Sent{{CHORE_RESYNC_LOGIC_LAYER, 0},
+                                         {CHORE_RESYNC_LOGIC_LAYER, 0},
+                                         {CHORE_RESYNC_DONE, -1}}));
+    EXPECT_GT(n.resync_progress, 5 * 14836);
+}
+
+// The host's records put a damaged machine back: after them its checksums are the host's, and its
+// own selection and reservations stay its own.
+TEST_F(SplinterTest, RecordsRepairEveryCategory) {
+    NetSession& n = net_session;
+    struct Damage {
+        int32_t category, object, byte;  // a byte the category's checksum sums
+    };
+    const Damage damage[] = {
+        {SPLINTER_CHI, 7, 300},           {SPLINTER_STR, 3, 300},
+        {SPLINTER_VEG, 4, 100},           {SPLINTER_TRI, 5, 300},
+        {SPLINTER_PLA, 2, 300},           {SPLINTER_GAM, 1, 300},
+        {SPLINTER_GAM, 19, 300},          {SPLINTER_FLY, 30, 100},
+        {SPLINTER_MOAT, 1, 300},          {SPLINTER_TELE, 2, 300},
+        {SPLINTER_PIDI, 3, 300},          {SPLINTER_AI_PLAN, 1, 300},
+        {SPLINTER_AI_GRID, 6, 300},       {SPLINTER_LAY, 0 * 128 + 3, 300},
+        {SPLINTER_LAY, 4 * 128 + 2, 300}, {SPLINTER_LAY, 12 * 128 + 5, 300},
+    };
+    const auto object_bytes = [](const Damage& d) -> uint8_t* {
+        if (d.category == SPLINTER_LAY) return layer_chunk_bytes(d.object / 128, d.object % 128);
+        return splinter_categories[size_t(d.category)].object_bytes(d.object);
+    };
+    // Selected and reserved here as on the host: their words travel as 0 and each machine keeps
+    // its own.
+    chimp_table.rows[7].selected = 3;
+    tribe_table.rows[5].reservation = 4;
+    checksums_agree();
+    for (const Damage& d : damage)
+        differ_on_slot_2(d.category, {d.object});
+    std::array<std::vector<int32_t>, SPLINTER_CATEGORY_COUNT> host_sums;
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c)
+        host_sums[size_t(c)].assign(
+            object_checksums.row(c, 1),
+            object_checksums.row(c, 1) + splinter_categories[size_t(c)].object_count);
+    start_repair(1 << 30);
+    run_desync_step();
+    const std::vector<platform::MemoryNetwork::Sent> records = wire->sent;
+    for (const auto& r : records) {
+        const int32_t type = r.bytes[0] == PACKET_PACKED ? r.bytes[1] : r.bytes[0];
+        const Bytes payload = payload_of(r);
+        if (type == CHORE_RESYNC_CHIMP) {
+            EXPECT_EQ(payload[4 + 180], 0);
+        }
+        if (type == CHORE_RESYNC_TRIBE) {
+            EXPECT_EQ(payload[4 + 2], 0);
+        }
+    }
+
+    // This machine, now a non-host, is damaged in every one of those objects.
+    join(kPeer);
+    screen_manager.current_view = VIEW_GAME;
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    for (const Damage& d : damage)
+        object_bytes(d)[d.byte] ^= 0x5A;
+    for (const auto& r : records)
+        arrive(kPeer, r.bytes);
+    EXPECT_EQ(n.splinter_state, SPLINTER_STATE_RESYNC_RECEIVED);
+    n.checksum_skip_count = 0;
+    n.compute_state_checksums(1);
+    const int32_t local = n.local_slot;
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_TRUE(std::equal(host_sums[size_t(c)].begin(), host_sums[size_t(c)].end(),
+                               object_checksums.row(c, local)));
+    }
+    EXPECT_EQ(chimp_table.rows[7].selected, 3);
+    EXPECT_EQ(tribe_table.rows[5].reservation, 4);
+    // A record numbering nothing in its table changes nothing.
+    Bytes far(1172, 0);
+    far[0] = 0x10, far[1] = 0x27;  // chimp 10,000
+    arrive(kPeer, chore_packet(CHORE_RESYNC_CHIMP, 0, far));
+    EXPECT_EQ(n.last_refusal, ChoreRefusal::bad_payload);
+}
+
+// The measured line decides the step's budget: smaller steps above a half delay of two turns.
+TEST_F(SplinterTest, ASlowLineGetsSmallerSteps) {
+    for (const auto& [line_class, budget] : {std::pair{2, 40000}, std::pair{3, 10000}}) {
+        net_session.splinter_state = SPLINTER_STATE_COMPARE;
+        net_session.tables_received.fill(1);
+        net_session.ping_records[3].average_half_delay = line_class;
+        run_desync_step();
+        EXPECT_EQ(net_session.splinter_state, SPLINTER_STATE_RESYNC);
+        EXPECT_EQ(net_session.resync_budget, budget) << line_class;
+    }
 }
