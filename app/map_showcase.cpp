@@ -229,8 +229,9 @@ void start_household() {
     r.lord_chimp = {lord, chimp_table[lord].serial};
     const Structure& h = structure_table[house];
     for (int32_t i = 0; i < 6; ++i) {
-        const int32_t child = show_chimp(CHIMP_CHILD, h.access_x + i % 3, h.access_y + i / 3,
-                                         i == 0 ? kGathering : kResting);
+        // At the house's door, where the families spawner puts them.
+        const int32_t child =
+            show_chimp(CHIMP_CHILD, h.access_x, h.access_y, i == 0 ? kGathering : kResting);
         if (child == 0) continue;
         chimp_table[child].work_structure = int16_t(house);
         chimp_table[child].work_serial = h.serial;
