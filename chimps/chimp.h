@@ -54,7 +54,9 @@ struct Chimp {
     uint8_t bounce_start;
     uint8_t bounce;
     int16_t platform_height;
-    std::array<int16_t, 3> view_134;
+    // How far up the map view draws the body and the two layers over it (a siege tower's
+    // parts stand at different heights).
+    std::array<int16_t, 3> layer_dy;
     int16_t status;
     int16_t type;
     int16_t large;
@@ -78,7 +80,7 @@ struct Chimp {
     int16_t route_end_x, route_end_y;
     int16_t route_start_x, route_start_y;
     int16_t countdown_208;
-    int16_t behaviour_210;
+    int16_t missed_shots;  // an engine's stones that fell on open ground
     int32_t tile_index;
     int32_t route_end_index;
     int32_t route_start_index;
@@ -338,7 +340,7 @@ static_assert(offsetof(Chimp, view_108) == 108 && offsetof(Chimp, view_110) == 1
 static_assert(offsetof(Chimp, mud) == 112 && offsetof(Chimp, behaviour_113) == 113 && offsetof(Chimp, gfx_layer2) == 116);
 static_assert(offsetof(Chimp, gfx_layer3) == 120 && offsetof(Chimp, countdown) == 124 && offsetof(Chimp, default_sprite_set) == 126);
 static_assert(offsetof(Chimp, birth_colour) == 128 && offsetof(Chimp, bounce_start) == 130 && offsetof(Chimp, bounce) == 131);
-static_assert(offsetof(Chimp, platform_height) == 132 && offsetof(Chimp, view_134) == 134);
+static_assert(offsetof(Chimp, platform_height) == 132 && offsetof(Chimp, layer_dy) == 134);
 static_assert(offsetof(Chimp, status) == 140 && offsetof(Chimp, type) == 142 && offsetof(Chimp, large) == 144);
 static_assert(offsetof(Chimp, underground) == 148 && offsetof(Chimp, player) == 150 && offsetof(Chimp, serial) == 152);
 static_assert(offsetof(Chimp, created_tick) == 156 && offsetof(Chimp, shot_target_serial) == 160 && offsetof(Chimp, object_serial) == 168);
@@ -348,7 +350,7 @@ static_assert(offsetof(Chimp, jump) == 188 && offsetof(Chimp, aim_x) == 190 && o
 static_assert(offsetof(Chimp, aim_z) == 194 && offsetof(Chimp, tile_x) == 196 && offsetof(Chimp, tile_y) == 198);
 static_assert(offsetof(Chimp, route_end_x) == 200 && offsetof(Chimp, route_end_y) == 202);
 static_assert(offsetof(Chimp, route_start_x) == 204 && offsetof(Chimp, route_start_y) == 206);
-static_assert(offsetof(Chimp, countdown_208) == 208 && offsetof(Chimp, behaviour_210) == 210 && offsetof(Chimp, tile_index) == 212);
+static_assert(offsetof(Chimp, countdown_208) == 208 && offsetof(Chimp, missed_shots) == 210 && offsetof(Chimp, tile_index) == 212);
 static_assert(offsetof(Chimp, route_end_index) == 216 && offsetof(Chimp, route_start_index) == 220);
 static_assert(offsetof(Chimp, next_tile_x) == 224 && offsetof(Chimp, next_tile_y) == 226 && offsetof(Chimp, next_tile_index) == 228);
 static_assert(offsetof(Chimp, crossing) == 232 && offsetof(Chimp, destination_x) == 236 && offsetof(Chimp, destination_y) == 238);

@@ -162,8 +162,12 @@ struct ChimpTable {
     void set_targeted_by_missile(int32_t row, int32_t value) {
         if (in_table(row)) rows[size_t(row)].targeted = int16_t(value);
     }
-    // The engines' count of shots landed on open ground has no place in the record yet.
-    void count_landed_shot(int32_t) {}
+    // An engine's stone fell on open ground: a computer catapult moves after a few.
+    void count_landed_shot(int32_t row) {
+        if (!valid_row(row)) return;
+        int16_t& n = rows[size_t(row)].missed_shots;
+        if (n < INT16_MAX) ++n;
+    }
     int32_t work_structure(int32_t row) const {
         return in_table(row) ? rows[size_t(row)].work_structure : 0;
     }
@@ -245,6 +249,10 @@ struct ChimpTable {
     void chimp_leave_building(int32_t row);
     void chimp_leave_building_if_inside(int32_t row);
     void put_chimp_on_tile(int32_t row, int32_t x, int32_t y, int32_t z);
+    // A man of an engine's crew steps out beside it: from ring place `start` round the engine
+    // on, the nearest tile of its region at its height, a free one first, then any; else the
+    // engine's own tile. The men already set down push the next one aside.
+    void set_crew_down_beside_engine(int32_t engine, int32_t man, int32_t start);
     void relink_chimp_tile(int32_t row);
     void unlink_chimp_tile(int32_t row);
     void sync_chimp_pixel_position(int32_t row);
