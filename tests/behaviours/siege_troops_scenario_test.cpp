@@ -164,6 +164,26 @@ TEST_F(OilScenario, ASmelterStocksNinePitchWithoutAWaiterAndMakesOilAtOnceWithOn
     }
 }
 
+// Seventeen men at one smelter: the smelter has sixteen tiles, the linked man's and fifteen to
+// wait on, and the men beyond them wait on the last instead of giving up at its door.
+TEST_F(OilScenario, MenBeyondTheSmeltersTilesWaitOnItsLast) {
+    lay_out();
+    std::vector<int32_t> men;
+    for (int32_t i = 0; i < 17; ++i)
+        men.push_back(send_engineer(kMiddle + 8 + i % 4, kMiddle + 4 + i / 4));
+    tick(400);
+    const Structure& s = structure_table[smelter_];
+    const int32_t last = s.work_tiles[15];
+    ASSERT_NE(last, 0);
+    int32_t on_last = 0;
+    for (const int32_t e : men) {
+        const Chimp& c = chimp_table[e];
+        EXPECT_NE(c.ai_status, 1) << e;  // none has given up
+        on_last += c.ai_status == kEngineerAtSmelter && c.tile_index == last;
+    }
+    EXPECT_GE(on_last, 2);
+}
+
 // A man given his pot stands ready with it, pours it where he is told, at the foot of a wall,
 // and goes back to the smelter for the next.
 TEST_F(OilScenario, EngineersFetchPitchAndPourTheOilAtTheWallsFoot) {
