@@ -956,6 +956,10 @@ struct Players {
     void update_trader_visits();
     void set_trader_returning();
     void reset_trader_visit();
+    // The cycle's state (0 waiting, 1 a trader on the map, 2 his business done), and the trade
+    // post of the player he visits (0 none).
+    int32_t trader_state() const;
+    int32_t trader_post() const;
     int32_t next_trading_player(int32_t after) const;
 
     // Powers bought with power points (powers.cpp). The cost is 0 for a kind without a power.
@@ -1007,6 +1011,10 @@ struct Players {
     int32_t& group_shift(int32_t player, int32_t set) {
         return records[size_t(player)].group_fill[size_t(6 + 10 * set)];
     }
+    // The wolves, bears and released beasts whose routines ran so far this tick.
+    int32_t& wolf_tick_count() { return game_state.tick_tally_10128; }
+    int32_t& bear_tick_count() { return game_state.tick_tally_10148; }
+    int32_t& beast_tick_count() { return game_state.tick_tally_10156; }
     int32_t& trader_entry_x() { return game_state.edge_points[0]; }
     int32_t& trader_entry_y() { return game_state.edge_points[1]; }
 };
