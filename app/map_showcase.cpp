@@ -262,7 +262,7 @@ void paint_siege_wall() {
     }
 }
 
-void stage_siege() {
+void stage_troop_siege() {
     paint_siege_wall();
     for (const int32_t dx : {-3, 1, 5})
         siege_chimp(2, CHIMP_LADDERMAN, kSiegeX + dx, kSiegeWallY + 1, AI_STATUS_SIEGE_WALK);
@@ -447,7 +447,7 @@ void paint_scene() {
         }
     stage_siege();
     place_walkers();
-    stage_siege();
+    stage_troop_siege();
     start_flies();
     burn_and_batter();
 }

@@ -45,8 +45,7 @@ void walk(int32_t row, Chimp& c) {
     engine::wait_ticks(c) = 0;
     // A computer's shield turns the way the siege planner last sent its tribe.
     const Tribe* t = tribe_table.in_use(c.tribe);
-    if (computer_engine(c) && t && t->serial == c.tribe_serial)
-        c.facing = int16_t(t->heading & 7);
+    if (computer_engine(c) && t && t->serial == c.tribe_serial) c.facing = int16_t(t->heading & 7);
 }
 
 void broken(int32_t row, Chimp& c) {
@@ -57,8 +56,7 @@ void broken(int32_t row, Chimp& c) {
 
 // A disbanded shield goes without a word; any other that fades out counts once as a loss.
 void disband_fade(int32_t row, Chimp& c) {
-    if (engine_disband_fade(row, kShieldCrew.full) && !c.cast_out)
-        credit_soldier_loss(row, false);
+    if (engine_disband_fade(row, kShieldCrew.full) && !c.cast_out) credit_soldier_loss(row, false);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "rules/players.h"
-#include "ui/screen_manager.h"
 #include "tests/behaviours/siege_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ TEST_F(SiegeEngineTest, TheLowestPlayerWithAnOrderedManCapturesAShield) {
     EXPECT_EQ(chimp_table[lower].ai_status, AI_STATUS_CHANGE_TYPE);
     EXPECT_NE(chimp_table[later].ai_status, AI_STATUS_CHANGE_TYPE);
     // Off the search tick nobody is looked for.
-    const int32_t other = engine(2, CHIMP_PORTABLE_SHIELD, kMiddle + 10, kMiddle, 0, ENGINE_UNMANNED);
+    const int32_t other =
+        engine(2, CHIMP_PORTABLE_SHIELD, kMiddle + 10, kMiddle, 0, ENGINE_UNMANNED);
     ordered_engineer(2, other);
     chimp_table[other].random = (screen_manager.turn & 15) ^ 9;
     run(other);
@@ -47,7 +48,8 @@ TEST_F(SiegeEngineTest, ABrokenShieldsEngineerGoesAtOnce) {
 TEST_F(SiegeEngineTest, ADisbandedShieldRecordsNothing) {
     net_session.local_slot = 1;
     for (const bool disbanded : {false, true}) {
-        const int32_t shield = engine(1, CHIMP_PORTABLE_SHIELD, kMiddle, kMiddle, 1, AI_STATUS_DEAD);
+        const int32_t shield =
+            engine(1, CHIMP_PORTABLE_SHIELD, kMiddle, kMiddle, 1, AI_STATUS_DEAD);
         chimp_table[shield].cast_out = disbanded ? 1 : 0;
         chimp_table[shield].killer_player = 2;
         const int32_t lost = players[1].units_lost;
