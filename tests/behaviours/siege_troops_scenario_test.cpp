@@ -113,7 +113,7 @@ TEST_F(SiegeTroopScenario, AnEngineerMansAShieldAndStepsOffIt) {
     EXPECT_EQ(chimp_table[shield].ai_status, 6);
 }
 
-class OilScenario : public ScenarioTest {
+class SmelterScenario : public ScenarioTest {
 protected:
     void lay_out() {
         build(1, kBuildKeep, kMiddle - 30, kMiddle - 30);
@@ -135,7 +135,7 @@ protected:
 
 // Alone at the smelter the engineer fetches pitch a unit a trip until it holds nine, and no
 // more; with a man waiting with his pot the smelter's first unit goes into his oil at once.
-TEST_F(OilScenario, ASmelterStocksNinePitchWithoutAWaiterAndMakesOilAtOnceWithOne) {
+TEST_F(SmelterScenario, ASmelterStocksNinePitchWithoutAWaiterAndMakesOilAtOnceWithOne) {
     for (const bool waiter : {false, true}) {
         lay_out();
         std::vector<int32_t> men = {send_engineer(kMiddle + 8, kMiddle + 4)};
@@ -166,7 +166,7 @@ TEST_F(OilScenario, ASmelterStocksNinePitchWithoutAWaiterAndMakesOilAtOnceWithOn
 
 // Seventeen men at one smelter: the smelter has sixteen tiles, the linked man's and fifteen to
 // wait on, and the men beyond them wait on the last instead of giving up at its door.
-TEST_F(OilScenario, MenBeyondTheSmeltersTilesWaitOnItsLast) {
+TEST_F(SmelterScenario, MenBeyondTheSmeltersTilesWaitOnItsLast) {
     lay_out();
     std::vector<int32_t> men;
     for (int32_t i = 0; i < 17; ++i)
@@ -186,7 +186,7 @@ TEST_F(OilScenario, MenBeyondTheSmeltersTilesWaitOnItsLast) {
 
 // A man given his pot stands ready with it, pours it where he is told, at the foot of a wall,
 // and goes back to the smelter for the next.
-TEST_F(OilScenario, EngineersFetchPitchAndPourTheOilAtTheWallsFoot) {
+TEST_F(SmelterScenario, EngineersFetchPitchAndPourTheOilAtTheWallsFoot) {
     lay_out();
     map().fill(kMiddle - 4, kMiddle + 12, kMiddle + 4, kMiddle + 12, '#').update_passability();
     const std::vector<int32_t> men = {send_engineer(kMiddle + 8, kMiddle + 4),
