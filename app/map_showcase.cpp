@@ -279,6 +279,69 @@ void place_walkers() {
     }
 }
 
+// The siege corner, on open ground south of the castle: a stretch of wall of player 1's, where
+// player 2's laddermen raise their ladders against it and his macemen go for its top, player
+// 1's engineer on the wall pours his oil at its foot (the scene's hand fills his pot again every
+// few seconds), player 2's tunneler digs a tunnel under it, and player 2's knights charge along
+// it. Their own routines do the rest.
+constexpr int32_t kSiegeX = 196, kSiegeWallY = 240;
+int32_t siege_pourer;
+
+int32_t siege_chimp(int32_t player, int32_t type, int32_t x, int32_t y, int16_t step) {
+    const int32_t row = chimp_table.create_chimp(
+        player, player, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], type);
+    if (row <= 0) return 0;
+    chimp_table.activate_chimp(row);
+    chimp_table[row].order_pending = 0;
+    chimp_table[row].ai_status = step;
+    return row;
+}
+
+void arm_pourer() {
+    if (siege_pourer == 0) return;
+    Chimp& c = chimp_table[siege_pourer];
+    if (c.status != CHIMP_STATUS_ALIVE || c.type != CHIMP_ENGINEER) return;
+    c.load = 1;
+    c.ai_status = 10;  // pouring
+    c.anim_frame_no = 0;
+    c.target_x = int16_t(kSiegeX), c.target_y = int16_t(kSiegeWallY + 2);
+}
+
+void paint_siege_wall() {
+    WorldMap& w = world_map;
+    const int32_t castle = sprite_bank.first_image[kCastle];
+    for (int32_t x = kSiegeX - 10; x <= kSiegeX + 10; ++x) {
+        const size_t t = size_t(tile_of(x, kSiegeWallY));
+        w.logic_layer[t] = LOGIC_WALL;
+        w.tile_gfx_layer[t] = uint16_t(castle + 100 + x % 3);
+        w.upper_gfx_layer[t] = w.side_gfx_layer[size_t(tile_of(x + 1, kSiegeWallY + 1))];
+    }
+}
+
+void stage_troop_siege() {
+    paint_siege_wall();
+    for (const int32_t dx : {-3, 1, 5})
+        siege_chimp(2, CHIMP_LADDERMAN, kSiegeX + dx, kSiegeWallY + 1, AI_STATUS_SIEGE_WALK);
+    for (const int32_t dx : {-4, -2, 0, 2, 4}) {
+        if (const int32_t m = siege_chimp(2, CHIMP_MACEMAN, kSiegeX + dx, kSiegeWallY + 4, 0))
+            chimp_table.chimp_move_to(m, kSiegeX + dx, kSiegeWallY, 0);
+    }
+    siege_pourer = siege_chimp(1, CHIMP_ENGINEER, kSiegeX, kSiegeWallY, 0);
+    arm_pourer();
+    if (const int32_t t = siege_chimp(2, CHIMP_TUNNELER, kSiegeX - 7, kSiegeWallY + 7, 3)) {
+        chimp_table.chimp_move_to(t, kSiegeX - 7, kSiegeWallY - 7, 2);
+        chimp_table[t].underground = 1;
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t y = kSiegeWallY + 6 + i;
+        const int32_t k = siege_chimp(2, CHIMP_KNIGHT, kSiegeX - 14 + 2 * i, y, 0);
+        if (k == 0) continue;
+        chimp_table[k].target_type = 4;  // riding at an enemy
+        chimp_table.chimp_move_to(k, kSiegeX + 14, y, 0);
+        chimp_table[k].ai_status = AI_STATUS_WALK;
+    }
+}
+
 // Fire in a corner of the wood, gulls over the sea shore and, every second, arrows from the
 // towers toward the fields: flies of the fly table, moved by the game tick.
 void start_flies() {
@@ -445,6 +508,7 @@ void paint_scene() {
     stage_siege();
     place_walkers();
     start_household();
+    stage_troop_siege();
     start_flies();
     burn_and_batter();
 }
@@ -503,6 +567,7 @@ void animate_structures() {
 }
 
 int32_t showcase_rotation, showcase_zoom;
+int32_t showcase_x = kCentre, showcase_y = kCentre;
 int32_t last_turn = -1;
 
 void draw_showcase_frame() {
@@ -512,6 +577,7 @@ void draw_showcase_frame() {
     turn_walkers();
     animate_structures();
     if (screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
+    if (screen_manager.turn / 75 != last_turn / 75) arm_pourer();
     last_turn = screen_manager.turn;
     // Arrow keys and the screen edges move the view, as in a game view.
     const int32_t d = key_scroller.direction;
@@ -542,6 +608,14 @@ bool parse_map_showcase(const char* command_line, int32_t& rotation, int32_t& zo
         p = end;
         const long z = std::strtol(p, &end, 10);
         if (end != p) zoom = int32_t(z);
+        // Then the tile the view opens on; the map's middle unless both lie on the play area.
+        p = end;
+        const long x = std::strtol(p, &end, 10);
+        const char* q = end;
+        const long y = std::strtol(q, &end, 10);
+        const bool centred = end != q && map_rows.is_tile_in_play_area(int32_t(x), int32_t(y));
+        showcase_x = centred ? int32_t(x) : kCentre;
+        showcase_y = centred ? int32_t(y) : kCentre;
     }
     if (rotation < 0 || rotation > 6 || rotation % 2 != 0) rotation = 0;
     zoom = zoom != 0 ? 1 : 0;
@@ -552,6 +626,7 @@ void start_map_showcase(int32_t rotation, int32_t zoom) {
     showcase_rotation = rotation;
     showcase_zoom = zoom;
     walker_count = 0;
+    siege_pourer = 0;
     world_map.view_rotation = rotation;
     world_map.set_view_rotation(rotation);
     world_map.set_height_view_mode(HEIGHT_VIEW_FULL);
@@ -563,7 +638,7 @@ void start_map_showcase(int32_t rotation, int32_t zoom) {
     screen_manager.requested_kind = 62;
     screen_manager.switch_delay = -1;
     map_view.set_zoom(zoom);
-    map_view.centre_on_xy(kCentre, kCentre);
+    map_view.centre_on_xy(showcase_x, showcase_y);
     loop_steps.draw_map_view = draw_showcase_frame;
     loop_steps.run_current_view = [] {};
 }

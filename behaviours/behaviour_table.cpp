@@ -85,6 +85,12 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_CHILD] = update_child, table[CHIMP_PRIEST] = update_priest;
     table[CHIMP_HEALER] = update_healer, table[CHIMP_INNKEEPER] = update_innkeeper;
     table[CHIMP_DRUNKARD] = update_drunkard;
+    table[CHIMP_KNIGHT] = update_knight;
+    table[CHIMP_LADDERMAN] = update_ladderman;
+    table[CHIMP_ENGINEER] = update_engineer;
+    table[CHIMP_TUNNELER] = update_tunneler;
+    table[CHIMP_MONK] = update_monk;
+    table[CHIMP_PORTABLE_SHIELD] = update_portable_shield;
     table[CHIMP_CATAPULT] = update_catapult;
     table[CHIMP_TREBUCHET] = update_trebuchet;
     table[CHIMP_MANGONEL] = update_mangonel;
@@ -92,11 +98,6 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_ARAB_BALLISTA] = update_arab_ballista;
     table[CHIMP_SIEGE_TOWER] = update_siege_tower;
     table[CHIMP_BATTERING_RAM] = update_battering_ram;
-    table[CHIMP_KNIGHT] = update_knight;
-    table[CHIMP_LADDERMAN] = update_ladderman;
-    table[CHIMP_ENGINEER] = update_engineer;
-    table[CHIMP_TUNNELER] = update_tunneler;
-    table[CHIMP_MONK] = update_monk;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     table[CHIMP_DEER] = update_deer;

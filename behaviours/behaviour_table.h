@@ -34,6 +34,7 @@ void update_ladderman();
 void update_engineer();
 void update_tunneler();
 void update_monk();
+void update_portable_shield();
 // The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
 // there, counted among the idle and waiting peasants.
 void update_peasant();

@@ -65,7 +65,6 @@ constexpr int32_t kLastWaitingTile = 15;
 constexpr int16_t kPotWalk = 501, kPlainWalk = 1, kRelaxedWalk = 129;
 constexpr int8_t kDoorFadeIn = -2, kDoorFadeOut = 2;
 constexpr int8_t kFadeTicks = 32;
-constexpr uint8_t kSentFromTent = 254;  // the tent sends its men out with the fade-in in this flag
 
 constexpr int32_t kPoseBase = 569, kPotBase = 593, kWorkBase = 609, kPourBase = 617, kSitBase = 697;
 
@@ -131,19 +130,20 @@ void go_idle(Chimp& c) {
 }
 
 // He fades out of sight into a building or engine (`out`) or back out of it, and then takes
-// up `resume`.
+// up `resume`. The fade's step is the record's fade-step byte, as the engines and the tents
+// write it when they take men in or send them out.
 void start_hiding_fade(Chimp& c, bool out, int16_t resume) {
     c.ai_status = AI_STATUS_CHANGE_TYPE;
     c.anim_frame_no = 0;
     c.shade = out ? 0 : kFadeTicks;
-    c.fade_step = uint8_t(out ? kDoorFadeOut : kDoorFadeIn);
-    c.change_flag = 0;
+    c.change_flag = uint8_t(out ? kDoorFadeOut : kDoorFadeIn);
     c.resume_status = resume;
     c.state_counter = 0;
 }
 
 void hiding_fade(int32_t row, Chimp& c) {
-    const int32_t step = c.change_flag == kSentFromTent ? kDoorFadeIn : int8_t(c.fade_step);
+    // The crew's step off an engine leaves its step in the other fade byte.
+    const int32_t step = c.change_flag != 0 ? int8_t(c.change_flag) : int8_t(c.fade_step);
     c.shade = int8_t(std::clamp<int32_t>(c.shade + step, 0, kFadeTicks - 1));
     if (++c.state_counter <= kFadeTicks) return;
     c.state_counter = 0;
@@ -560,7 +560,7 @@ void update_engineer() {
         case AI_STATUS_ATTACK_TILE:
             return set_step(c, DECIDE);
         case AI_STATUS_CHANGE_TYPE:
-            if (c.change_flag == 1) return fade_to_new_type(row);
+            if (c.fading) return fade_to_new_type(row);
             return hiding_fade(row, c);
         default:
             if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_LAST_DEATH)

@@ -138,7 +138,7 @@ void dig_in(Chimp& c) {
     c.anim_frame_no = 0;
     c.ai_status = AI_STATUS_CHANGE_TYPE;
     c.shade = 0;
-    c.fade_step = 1;
+    c.change_flag = 1;  // fading out, a step a tick
     c.resume_status = SEEKING_END;
     c.state_counter = 0;
     const int32_t site = c.work_structure;
@@ -157,8 +157,9 @@ void dig_in(Chimp& c) {
 // Half way into the ground the entrance takes the site's place. Refused there, it never comes:
 // the job ends as a tunnel without a way does, and no row is taken for it.
 void fade_into_ground(int32_t row, Chimp& c) {
-    c.shade = int8_t(std::clamp<int32_t>(c.shade + int8_t(c.fade_step), 0, kFadeTicks - 1));
-    if (c.shade == 1 && c.fade_step == 1 && c.work_structure == 0) {
+    const int32_t step = int8_t(c.change_flag);
+    c.shade = int8_t(std::clamp<int32_t>(c.shade + step, 0, kFadeTicks - 1));
+    if (c.shade == 1 && step == 1 && c.work_structure == 0) {
         world_map.last_placed_structure = 0;
         world_map.place_structure(c.player, c.target_x, c.target_y, kEntranceKind, kEntranceSide,
                                   kNoFacing);
@@ -176,7 +177,8 @@ void fade_into_ground(int32_t row, Chimp& c) {
     if (++c.state_counter <= kFadeTicks) return;
     c.state_counter = 0;
     c.ai_status = c.resume_status;
-    if (c.fade_step == 1) chimp_table.chimp_enter_building(row);
+    c.change_flag = 0;
+    if (step > 0) chimp_table.chimp_enter_building(row);
 }
 
 // One stage of the search a tick; once the end is found he goes under from the entrance's
@@ -280,7 +282,7 @@ void update_tunneler() {
         case SEEKING_END:
             return seek_tunnel_end(row, c);
         case AI_STATUS_CHANGE_TYPE:
-            if (c.resume_status == SEEKING_END && !c.change_flag) return fade_into_ground(row, c);
+            if (c.resume_status == SEEKING_END && !c.fading) return fade_into_ground(row, c);
             run_soldier_state(row, kTunneler);
             return;
         case AI_STATUS_STRIKE:

@@ -121,7 +121,8 @@ struct Tribe {
     // A tile index needs all four bytes, so the lord's mark lives in the tail instead.
     int32_t target_destination;
     int16_t stance;
-    std::array<int16_t, 2> siege_words2;
+    int16_t heading;  // the way the siege planner last sent the tribe, from its leader (0..7)
+    int16_t siege_word_1552;
     int16_t target_recheck;
     int16_t target_chimp;
     std::array<uint8_t, 2> reserved_1558;
@@ -175,7 +176,7 @@ static_assert(offsetof(Tribe, attacker_cursor) == 1508 && offsetof(Tribe, origin
 static_assert(offsetof(Tribe, dying_percent) == 1514 && offsetof(Tribe, unsettled_percent) == 1516 && offsetof(Tribe, striking_percent) == 1518);
 static_assert(offsetof(Tribe, busy_percent) == 1522 && offsetof(Tribe, waiting_percent) == 1526 && offsetof(Tribe, siege_round) == 1528);
 static_assert(offsetof(Tribe, stations) == 1530 && offsetof(Tribe, target_destination) == 1544 && offsetof(Tribe, stance) == 1548);
-static_assert(offsetof(Tribe, siege_words2) == 1550 && offsetof(Tribe, target_recheck) == 1554 && offsetof(Tribe, target_chimp) == 1556);
+static_assert(offsetof(Tribe, heading) == 1550 && offsetof(Tribe, siege_word_1552) == 1552 && offsetof(Tribe, target_recheck) == 1554 && offsetof(Tribe, target_chimp) == 1556);
 static_assert(offsetof(Tribe, target_serial) == 1560 && offsetof(Tribe, target_tile) == 1564 && offsetof(Tribe, scan_start) == 1568);
 static_assert(offsetof(Tribe, target_player) == 1570 && offsetof(Tribe, target_structure) == 1572 && offsetof(Tribe, target_structure_serial) == 1576);
 static_assert(offsetof(Tribe, attacker_serials) == 1580 && offsetof(Tribe, lord_word_1620) == 1620 && offsetof(Tribe, lord_word_1622) == 1622);

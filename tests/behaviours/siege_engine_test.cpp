@@ -62,6 +62,10 @@ TEST_F(SiegeEngineTest, FullCrewsManOrCaptureAnEngine) {
         {CHIMP_CATAPULT, 0, 2, 3, 2, true},
         // Off its one tick in sixteen nobody is looked for.
         {CHIMP_CATAPULT, 0, 2, 2, 0, false, false},
+        // The shield is manned by one: its owner's man beats an enemy's.
+        {CHIMP_PORTABLE_SHIELD, 1, 1, 2, 1},
+        {CHIMP_PORTABLE_SHIELD, 0, 1, 3, 1},
+        {CHIMP_PORTABLE_SHIELD, 0, 1, 3, 1, true},
     };
     for (const Case& k : cases) {
         const int32_t e = engine(2, k.type, kMiddle, kMiddle, 0, ENGINE_UNMANNED);
@@ -338,7 +342,7 @@ TEST_F(SiegeEngineTest, WrecksStayTheirTime) {
     };
     for (const Case k : {Case{CHIMP_BALLISTA, 670, 680}, Case{CHIMP_ARAB_BALLISTA, 199, 202},
                          Case{CHIMP_CATAPULT, 199, 202}, Case{CHIMP_BATTERING_RAM, 199, 202},
-                         Case{CHIMP_SIEGE_TOWER, 19, 22}}) {
+                         Case{CHIMP_SIEGE_TOWER, 19, 22}, Case{CHIMP_PORTABLE_SHIELD, 199, 202}}) {
         const int32_t e = engine(2, k.type, kMiddle, kMiddle, 2);
         const int32_t man = chimp_table[e].crew_rows[0];
         chimp_table[e].dying = 1;

@@ -266,7 +266,7 @@ TEST_F(SoldierTest, ATunnelWithoutAWayOnTakesItsEntranceAndTunneler) {
     const int32_t digger = troop(CHIMP_TUNNELER, kX, kY, 1, AI_STATUS_CHANGE_TYPE);
     Chimp& d = chimp_table[digger];
     d.shade = 0;
-    d.fade_step = 1;
+    d.change_flag = 1;
     d.resume_status = kTunnelerSeeksEnd;
     d.target_x = kX + 10, d.target_y = kY;
     const int32_t before = structure_table.row_limit;
