@@ -56,7 +56,7 @@ struct BuildPage {
     int32_t page;
     std::array<int32_t, 11> kinds;
 };
-constexpr std::array<BuildPage, 11> kPages = {{
+constexpr std::array<BuildPage, 13> kPages = {{
     {10, {25, 26, 27, 46, 81, 87, 86, -11, -12, -14, 0}},
     {11, {110, 111, 112, 113, 114, -10, 0}},
     {12, {-18, -19, 106, 107, 105, 148, 98, 99, 312, -10, 0}},
@@ -68,8 +68,13 @@ constexpr std::array<BuildPage, 11> kPages = {{
     {30, {54, 93, 95, 96, 97, 330, 342, -15, 0}},
     {15, {120, 122, 123, 121, 175, 160, 166, 169, 313, -30, 0}},
     {25, {80, 74, 75, 76, 92, 0}},
+    {28, {83, 84, 85, 50, 82, 0}},
+    {49, {80, 0}},
 }};
 constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
+// The weapons page's button stands apart, beside the delete tool: the five page buttons fill
+// their row.
+constexpr int32_t kWeaponsPage = 28;
 
 // Button captions until the button pictures of the build menu are drawn.
 const char* caption_of(int32_t kind) {
@@ -84,6 +89,8 @@ const char* caption_of(int32_t kind) {
             return "Town";
         case 25:
             return "Food";
+        case kWeaponsPage:
+            return "Weapons";
         case 26:
             return "Crenel wall";
         case 27:
@@ -144,6 +151,16 @@ const char* caption_of(int32_t kind) {
             return "Brewery";
         case 92:
             return "Inn";
+        case 83:
+            return "Blacksmith";
+        case 84:
+            return "Armourer";
+        case 85:
+            return "Tanner";
+        case 50:
+            return "Fletcher";
+        case 82:
+            return "Poleturner";
         case 39:
             return "Demolish";
         case -10:
@@ -531,7 +548,7 @@ constexpr Control troop_button(int32_t i) {
 }
 // The menu bar's undo of the last placement, beside the page buttons.
 constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
-constexpr int32_t kDeleteY = 542;
+constexpr int32_t kDeleteY = 542, kWeaponsY = 516;
 constexpr Control delete_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kDeleteY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, -3, draw_delete_button, 0, DRAW_KIND_PLAIN, -1,
@@ -540,6 +557,11 @@ constexpr Control delete_button() {
 constexpr Control undo_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kUndoY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, -2, draw_undo_button, 0, DRAW_KIND_PLAIN, -1, -1);
+}
+constexpr Control weapons_page_button() {
+    return control_record(CONTROL_BUTTON, kUndoX, kWeaponsY, kUndoWidth, kUndoHeight,
+                          press_menu_bar_button, kWeaponsPage, draw_page_button, 0, DRAW_KIND_PLAIN,
+                          -1, -1);
 }
 constexpr Control page_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
@@ -615,7 +637,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 42> game_records = {
+std::array<Control, 43> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -643,6 +665,7 @@ std::array<Control, 42> game_records = {
     page_button(2),
     page_button(3),
     page_button(4),
+    weapons_page_button(),
     troop_button(0),
     troop_button(1),
     troop_button(2),

@@ -11,6 +11,7 @@
 
 #include "app/play_map.h"
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
@@ -27,6 +28,7 @@
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "ui/announcement_queue.h"
+#include "ui/chimp_selection.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/game_views.h"
@@ -60,12 +62,10 @@ protected:
         platform::null_screen_offer({{1024, 768}});
         display.set_video_mode(1, SCREEN_MODE_1024X768);
         register_screens();
+        map_view.construct();
         // Pictures numbered as if loaded, so that no preview mark is picture 0 ("none").
         sprite_bank.first_image.fill(1000);
         ASSERT_TRUE(start_play_map("Riverlands"));
-        // The start keeps come without a granary: as if one stood, the granary-first page gives
-        // way to the whole build menu.
-        players.game_state.local_has_keep_and_granary = 1;
         frames(3);
     }
     void TearDown() override {
@@ -150,6 +150,34 @@ TEST_F(PlayMapTest, AWallDraggedOnTheMapShowsItsLineAndStandsAfterTheRelease) {
     EXPECT_EQ(int32_t(built.size()), cells) << "the wall rises on release";
     EXPECT_EQ(built, line) << "where the line was shown";
     EXPECT_EQ(players[1].goods[GOODS_STONE], stone - cells / 2) << "half a stone a cell";
+}
+
+// The quick game's company answers the hand at once: the start holds a granary, so the whole
+// build menu shows and the map takes a box over the men.
+TEST_F(PlayMapTest, TheCompanyIsTakenWithABoxAtOnce) {
+    EXPECT_EQ(players.has_keep_and_granary(), 1);
+    EXPECT_EQ(screen_manager.current_kind, 20) << "the industry page, not the granary-first page";
+    EXPECT_FALSE(is_overlay_visible(20)) << "no warning holds the map";
+    // Where the drawing would leave each man on the screen (the test has no sprites to draw).
+    for (int32_t row = 1; row < kChimpRows; ++row)
+        if (chimp_table[row].status == CHIMP_STATUS_ALIVE)
+            map_view.chimp_words[size_t(row)] = {int16_t(300 + 4 * row), 300, 20, 30, 0, 0, 0, 1};
+    frames(3, 40, 40);
+    frames(3, 40, 40, true);
+    frames(3, 500, 300, true);
+    frames(3, 980, 600, true);
+    frames(2, 980, 600);
+    int32_t company = 0, chosen = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status != CHIMP_STATUS_ALIVE || c.player != 1 || !c.fighter) continue;
+        ++company;
+        chosen += c.selected ? 1 : 0;
+    }
+    ASSERT_GT(company, 0);
+    EXPECT_EQ(chosen, company) << "the box takes every man on the screen";
+    EXPECT_EQ(chimp_selection.selection_count, company);
+    EXPECT_EQ(screen_manager.current_kind, 61) << "the troop panel";
 }
 
 // The scenario reaches the interface through what start-up installs: its announcement opens the
