@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -23,12 +24,16 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "ui/announcement_queue.h"
 #include "ui/chimp_selection.h"
+#include "ui/object_clicks.h"
+#include "ui/object_panels.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/game_views.h"
@@ -178,6 +183,50 @@ TEST_F(PlayMapTest, TheCompanyIsTakenWithABoxAtOnce) {
     EXPECT_EQ(chosen, company) << "the box takes every man on the screen";
     EXPECT_EQ(chimp_selection.selection_count, company);
     EXPECT_EQ(screen_manager.current_kind, 61) << "the troop panel";
+}
+
+// A click on the player's finished barracks opens its panel; its archer button sends the recruit
+// chore, and when it comes due an idle peasant pays with the gold and a bow and goes off to
+// become an archer.
+TEST_F(PlayMapTest, AClickOnTheBarracksOpensItsPanelAndItsButtonRecruits) {
+    for (const auto [type, x, y] : {std::array{int32_t(STRUCT_BARRACKS2), 112, 112},
+                                    std::array{int32_t(STRUCT_ARMOURY), 141, 129}}) {
+        const int32_t kind = structure_type_to_build_kind(type);
+        world_map.skip_site_check = 1;
+        world_map.place_structure(1, x, y, kind, footprint_size_of_build_kind(kind), 0);
+    }
+    frames(2);
+    const auto finished = [](int32_t type) {
+        for (int32_t row = 1; row < kStructureRows; ++row)
+            if (structure_table.is_finished_of(row, 1, type)) return row;
+        return 0;
+    };
+    const int32_t barracks = finished(STRUCT_BARRACKS2);
+    ASSERT_GT(barracks, 0);
+    ASSERT_GT(finished(STRUCT_ARMOURY), 0);
+    structure_table.store_goods(1, GOODS_BOWS, 2);
+    const int32_t peasant = chimp_table.create_chimp(1, 1, 120 * 8, 126 * 8, 8, CHIMP_PEASANT);
+    ASSERT_GT(peasant, 0);
+    frames(3);
+    // What the drawing would find under the mouse (the test draws no sprites).
+    map_view.picked_structure = barracks;
+    click(600, 300);
+    frames(3);
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME_OBJECT_PANEL);
+    EXPECT_EQ(screen_manager.current_kind, 1) << "the barracks panel";
+    EXPECT_EQ(object_panel_state.structure, barracks);
+    EXPECT_EQ(structure_table.panel_structure, barracks);
+
+    const int32_t gold = players[1].goods[GOODS_GOLD];
+    ASSERT_EQ(european_recruit_status(CHIMP_ARCHER), RECRUIT_STATUS_READY);
+    map_view.picked_structure = 0;
+    click(178, 681);  // the archer, first of the recruit buttons
+    const int32_t due = screen_manager.turn + net_session.chore_latency;
+    for (int32_t i = 0; i < 200 && screen_manager.turn <= due + 1; ++i)
+        frames(1, 178, 681);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], gold - 12);
+    EXPECT_EQ(players[1].goods[GOODS_BOWS], 1);
+    EXPECT_EQ(chimp_table[peasant].new_type, CHIMP_ARCHER) << "off to become an archer";
 }
 
 // The scenario reaches the interface through what start-up installs: its announcement opens the
