@@ -23,6 +23,12 @@ struct AiCastleBuilder {
 };
 
 extern AiLords ai_lords;
+
+// Whether a computer lord's stone thrower throws a cow with this shot. The lords' personalities
+// are not read yet, so none calls for one.
+inline bool ai_engine_shot_due(int32_t) {
+    return false;
+}
 extern AiCastleBuilder ai_castle_builder;
 
 inline void clear_ai_state_of_humans() {}

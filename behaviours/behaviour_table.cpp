@@ -80,6 +80,13 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_PIKEMAN] = update_pikeman;
     table[CHIMP_MACEMAN] = update_maceman;
     table[CHIMP_SWORDSMAN] = update_swordsman;
+    table[CHIMP_CATAPULT] = update_catapult;
+    table[CHIMP_TREBUCHET] = update_trebuchet;
+    table[CHIMP_MANGONEL] = update_mangonel;
+    table[CHIMP_BALLISTA] = update_ballista;
+    table[CHIMP_ARAB_BALLISTA] = update_arab_ballista;
+    table[CHIMP_SIEGE_TOWER] = update_siege_tower;
+    table[CHIMP_BATTERING_RAM] = update_battering_ram;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
     return table;

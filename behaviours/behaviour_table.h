@@ -58,6 +58,18 @@ void update_farmer_cattle();
 void update_hunter();
 // The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
 void update_siege_tent();
+// The siege engines (siege_engines.cpp holds what they share): the stone throwers
+// (stone_throwers.cpp), the ballistas (ballistas.cpp), the siege tower and the battering ram
+// (wall_engines.cpp).
+void update_catapult();
+void update_trebuchet();
+void update_mangonel();
+void update_ballista();
+void update_arab_ballista();
+void update_siege_tower();
+void update_battering_ram();
+// The tower and ram warnings' pauses start over, as for a fresh game.
+void forget_siege_warnings();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.
 void update_animal_burning_big();
 void update_animal_burning_small();

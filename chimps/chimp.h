@@ -54,7 +54,9 @@ struct Chimp {
     uint8_t bounce_start;
     uint8_t bounce;
     int16_t platform_height;
-    std::array<int16_t, 3> view_134;
+    // How far up the map view draws the body and the two layers over it (a siege tower's
+    // parts stand at different heights).
+    std::array<int16_t, 3> layer_dy;
     int16_t status;
     int16_t type;
     int16_t large;
@@ -78,7 +80,7 @@ struct Chimp {
     int16_t route_end_x, route_end_y;
     int16_t route_start_x, route_start_y;
     int16_t countdown_208;
-    int16_t behaviour_210;
+    int16_t missed_shots;  // an engine's stones that fell on open ground
     int32_t tile_index;
     int32_t route_end_index;
     int32_t route_start_index;
@@ -241,9 +243,12 @@ struct Chimp {
     uint8_t behaviour_1006;
     uint8_t materials_needed;  // wood one piece of a fletcher or poleturner needs
     int16_t cast_out;
-    int16_t job_word;  // a word of the type's own job: the ox's loaded departure
-    int16_t route_wait;
-    std::array<uint8_t, 2> reserved_1014;
+    int16_t job_word;    // a word of the type's own job: the ox's loaded departure
+    int16_t route_wait;  // also the wait of a step refused for fire
+    // Steps into fire refused since the last step the fire test let pass: civilians who shrink
+    // back from a fire die of it. It has a word of its own because the route wait is also set by
+    // a failed re-plan, which must not kill anyone.
+    int16_t fire_refusals;
     uint8_t behaviour_1016;
     uint8_t tile_blocked;
     uint8_t fade_step;
@@ -255,7 +260,8 @@ struct Chimp {
     uint8_t passage_count;
     uint8_t was_on_stone_gate;
     int32_t previous_tile_index;
-    int16_t behaviour_1032, behaviour_1034;
+    int16_t behaviour_1032;
+    int16_t braves_fire;  // not 0: the step test lets the chimp walk into fire
     uint8_t tribe_pace;
     std::array<uint8_t, 2> behaviour_1037;
     int8_t search_tries;
@@ -334,7 +340,7 @@ static_assert(offsetof(Chimp, view_108) == 108 && offsetof(Chimp, view_110) == 1
 static_assert(offsetof(Chimp, mud) == 112 && offsetof(Chimp, behaviour_113) == 113 && offsetof(Chimp, gfx_layer2) == 116);
 static_assert(offsetof(Chimp, gfx_layer3) == 120 && offsetof(Chimp, countdown) == 124 && offsetof(Chimp, default_sprite_set) == 126);
 static_assert(offsetof(Chimp, birth_colour) == 128 && offsetof(Chimp, bounce_start) == 130 && offsetof(Chimp, bounce) == 131);
-static_assert(offsetof(Chimp, platform_height) == 132 && offsetof(Chimp, view_134) == 134);
+static_assert(offsetof(Chimp, platform_height) == 132 && offsetof(Chimp, layer_dy) == 134);
 static_assert(offsetof(Chimp, status) == 140 && offsetof(Chimp, type) == 142 && offsetof(Chimp, large) == 144);
 static_assert(offsetof(Chimp, underground) == 148 && offsetof(Chimp, player) == 150 && offsetof(Chimp, serial) == 152);
 static_assert(offsetof(Chimp, created_tick) == 156 && offsetof(Chimp, shot_target_serial) == 160 && offsetof(Chimp, object_serial) == 168);
@@ -344,7 +350,7 @@ static_assert(offsetof(Chimp, jump) == 188 && offsetof(Chimp, aim_x) == 190 && o
 static_assert(offsetof(Chimp, aim_z) == 194 && offsetof(Chimp, tile_x) == 196 && offsetof(Chimp, tile_y) == 198);
 static_assert(offsetof(Chimp, route_end_x) == 200 && offsetof(Chimp, route_end_y) == 202);
 static_assert(offsetof(Chimp, route_start_x) == 204 && offsetof(Chimp, route_start_y) == 206);
-static_assert(offsetof(Chimp, countdown_208) == 208 && offsetof(Chimp, behaviour_210) == 210 && offsetof(Chimp, tile_index) == 212);
+static_assert(offsetof(Chimp, countdown_208) == 208 && offsetof(Chimp, missed_shots) == 210 && offsetof(Chimp, tile_index) == 212);
 static_assert(offsetof(Chimp, route_end_index) == 216 && offsetof(Chimp, route_start_index) == 220);
 static_assert(offsetof(Chimp, next_tile_x) == 224 && offsetof(Chimp, next_tile_y) == 226 && offsetof(Chimp, next_tile_index) == 228);
 static_assert(offsetof(Chimp, crossing) == 232 && offsetof(Chimp, destination_x) == 236 && offsetof(Chimp, destination_y) == 238);
@@ -397,11 +403,11 @@ static_assert(offsetof(Chimp, marked_target) == 990 && offsetof(Chimp, stable_se
 static_assert(offsetof(Chimp, target_x) == 1000 && offsetof(Chimp, target_y) == 1002 && offsetof(Chimp, first_name) == 1004);
 static_assert(offsetof(Chimp, second_name) == 1005 && offsetof(Chimp, behaviour_1006) == 1006 && offsetof(Chimp, cast_out) == 1008);
 static_assert(offsetof(Chimp, materials_needed) == 1007);
-static_assert(offsetof(Chimp, job_word) == 1010 && offsetof(Chimp, route_wait) == 1012 && offsetof(Chimp, behaviour_1016) == 1016);
+static_assert(offsetof(Chimp, job_word) == 1010 && offsetof(Chimp, route_wait) == 1012 && offsetof(Chimp, fire_refusals) == 1014 && offsetof(Chimp, behaviour_1016) == 1016);
 static_assert(offsetof(Chimp, tile_blocked) == 1017 && offsetof(Chimp, fade_step) == 1018 && offsetof(Chimp, fade_kind) == 1019);
 static_assert(offsetof(Chimp, pursuit_allowed) == 1020 && offsetof(Chimp, tent_mark) == 1022 && offsetof(Chimp, on_keep) == 1023);
 static_assert(offsetof(Chimp, killer_player) == 1024 && offsetof(Chimp, passage_count) == 1026 && offsetof(Chimp, was_on_stone_gate) == 1027);
-static_assert(offsetof(Chimp, previous_tile_index) == 1028 && offsetof(Chimp, behaviour_1032) == 1032 && offsetof(Chimp, behaviour_1034) == 1034);
+static_assert(offsetof(Chimp, previous_tile_index) == 1028 && offsetof(Chimp, behaviour_1032) == 1032 && offsetof(Chimp, braves_fire) == 1034);
 static_assert(offsetof(Chimp, tribe_pace) == 1036 && offsetof(Chimp, behaviour_1037) == 1037 && offsetof(Chimp, search_tries) == 1039);
 static_assert(offsetof(Chimp, prefer_stock) == 1040 && offsetof(Chimp, list_exempt) == 1043 && offsetof(Chimp, behaviour_1044) == 1044);
 static_assert(offsetof(Chimp, behaviour_1046) == 1046 && offsetof(Chimp, height_bonus) == 1048 && offsetof(Chimp, behaviour_1050) == 1050);

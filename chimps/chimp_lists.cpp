@@ -103,6 +103,24 @@ int32_t ChimpTable::create_chimp(int32_t player, int32_t colour, int32_t x8, int
     return row;
 }
 
+void ChimpTable::set_crew_down_beside_engine(int32_t engine, int32_t man, int32_t start) {
+    const Chimp& e = rows[size_t(engine)];
+    int32_t x = e.tile_x, y = e.tile_y;
+    bool placed = false;
+    for (int32_t k = 0; k < int32_t(kEngineCrewPlaces.size()) && !placed; ++k) {
+        const auto& place = kEngineCrewPlaces[size_t((start + k) & 15)];
+        for (int32_t need_empty = 1; need_empty >= 0 && !placed; --need_empty) {
+            map_search.find_tile_at_chimp_height(engine, e.tile_x + place[0], e.tile_y + place[1],
+                                                 need_empty);
+            if (map_search.result_c_tile == 0) continue;
+            x = map_search.result_c_x, y = map_search.result_c_y, placed = true;
+        }
+    }
+    chimp_leave_building(man);
+    if (!is_on_diamond(x, y)) return;
+    put_chimp_on_tile(man, x, y, world_map.height_layer[size_t(map_rows.tile_index(x, y))]);
+}
+
 int32_t ChimpTable::activate_chimp(int32_t row) {
     Chimp& c = rows[size_t(row)];
     c.ai_status = c.new_status;

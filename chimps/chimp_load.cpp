@@ -7,6 +7,8 @@
 
 #include "chimps/chimp_table.h"
 #include "world/map_rows.h"
+#include "world/veg_record.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -14,6 +16,11 @@ constexpr int32_t kChimpSection = 1015;
 constexpr int32_t kChimpHeadSection = 1010;
 constexpr int32_t kStructureRows = 2000;
 constexpr int32_t kRegionLinks = 200;
+// A worker's place in his workplace's four-entry worker list (a cage's beast, a farm's cow alike).
+constexpr int32_t kWorkSlots = 4;
+// The thing a shot or a blow is aimed at is a building row or a pitch ditch row, the larger table.
+constexpr int32_t kTargetObjectRows =
+    kPitchDitchRows > kStructureRows ? kPitchDitchRows : kStructureRows;
 
 constexpr const char* kNoChimpRow = "a chimp names a chimp row that does not exist";
 constexpr const char* kNoTile = "a chimp stands on or walks to a tile that does not exist";
@@ -44,6 +51,13 @@ bool chimp_row_sound(const Chimp& c, RowCheck k) {
                  "a chimp is in a tribe that does not exist") &&
         structure_ref("work_structure", c.work_structure) && structure_ref("stable", c.stable) &&
         structure_ref("pen_structure", c.pen_structure) &&
+        k.within("work_slot", c.work_slot, 0, kWorkSlots - 1,
+                 "a worker holds a place his workplace's list does not have") &&
+        k.within("target_object", c.target_object, 0, kTargetObjectRows - 1,
+                 "a chimp aims at a building or ditch row that does not exist") &&
+        k.within("veg_row", c.veg_row, 0, kVegRows - 1,
+                 "a chimp names a tree row that does not exist") &&
+        k.within("killer_player", c.killer_player, 0, 8, "a chimp was struck by no player slot") &&
         k.within("route_link", c.route_link, 0, kRegionLinks,
                  "a chimp names a region link that does not exist") &&
         k.within("held_link", c.held_link, 0, kRegionLinks,

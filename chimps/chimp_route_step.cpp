@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t kRouteWaitAfterFailedPlan = 40;
+constexpr int16_t kRouteWaitAfterFireRefusal = 5;
 constexpr int32_t kStepGoesOn = -1;
 constexpr int32_t kLadderStageTicks = 96;
 constexpr int32_t kLadderStageRise = 15;
@@ -261,6 +262,16 @@ int32_t ChimpTable::begin_tile_step(int32_t row) {
     c.pixel_x = int16_t(c.tile_x * 8 + 4);
     c.pixel_y = int16_t(c.tile_y * 8 + 4);
     return kStepGoesOn;
+}
+
+// The refused chimp waits at the edge of the fire as a blocked step waits, then re-plans and,
+// being marked, may walk on through.
+void ChimpTable::refuse_step_for_fire(int32_t row) {
+    if (!in_table(row)) return;
+    Chimp& c = rows[size_t(row)];
+    if (c.fire_refusals < INT16_MAX) ++c.fire_refusals;
+    c.route_wait = kRouteWaitAfterFireRefusal;
+    c.braves_fire = 1;
 }
 
 int32_t ChimpTable::blocked_step(int32_t row) {

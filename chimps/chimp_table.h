@@ -165,8 +165,12 @@ struct ChimpTable {
     void set_targeted_by_missile(int32_t row, int32_t value) {
         if (in_table(row)) rows[size_t(row)].targeted = int16_t(value);
     }
-    // The engines' count of shots landed on open ground has no place in the record yet.
-    void count_landed_shot(int32_t) {}
+    // An engine's stone fell on open ground: a computer catapult moves after a few.
+    void count_landed_shot(int32_t row) {
+        if (!valid_row(row)) return;
+        int16_t& n = rows[size_t(row)].missed_shots;
+        if (n < INT16_MAX) ++n;
+    }
     int32_t work_structure(int32_t row) const {
         return in_table(row) ? rows[size_t(row)].work_structure : 0;
     }
@@ -246,6 +250,10 @@ struct ChimpTable {
     void chimp_leave_building(int32_t row);
     void chimp_leave_building_if_inside(int32_t row);
     void put_chimp_on_tile(int32_t row, int32_t x, int32_t y, int32_t z);
+    // A man of an engine's crew steps out beside it: from ring place `start` round the engine
+    // on, the nearest tile of its region at its height, a free one first, then any; else the
+    // engine's own tile. The men already set down push the next one aside.
+    void set_crew_down_beside_engine(int32_t engine, int32_t man, int32_t start);
     void relink_chimp_tile(int32_t row);
     void unlink_chimp_tile(int32_t row);
     void sync_chimp_pixel_position(int32_t row);
@@ -419,16 +427,29 @@ struct ChimpTable {
     void set_status(int32_t row, int16_t status) {
         if (in_table(row)) rows[size_t(row)].status = status;
     }
+    // The fire refusal the world map's step test keeps in a row. A chimp is refused one step
+    // into fire in its life: the refusal counts, makes it wait 5 ticks and marks it, and once
+    // marked it walks into fire (so does the fireman, who marks himself every tick). The count
+    // falls back to 0 at the next step the fire test passes over.
+    bool fire_refused(int32_t row) const {
+        return in_table(row) && rows[size_t(row)].braves_fire != 0;
+    }
+    void refuse_step_for_fire(int32_t row);
+    void clear_fire_refusals(int32_t row) {
+        if (in_table(row)) rows[size_t(row)].fire_refusals = 0;
+    }
+    // A civilian or a dog whose step was just refused for fire dies at once. A route wait alone
+    // (a failed re-plan waits 40 ticks) is no refusal.
+    bool turned_back_by_fire(int32_t row) const {
+        return in_table(row) && rows[size_t(row)].fire_refusals >= 1;
+    }
     // Words the world map's step test and moat-site choice keep in a row: a digger's digging
-    // mark and second position, the fire refusal (mark, counter, wait) and the assassin's climb.
-    // The record's layout gives them no place yet; until the behaviours that own them place
-    // them, these answer as for a chimp that has none.
+    // mark and second position and the assassin's climb. The record's layout gives them no
+    // place yet; until the behaviours that own them place them, these answer as for a chimp
+    // that has none.
     int32_t digging_mark(int32_t) const { return 0; }
     int32_t second_x(int32_t) const { return 0; }
     int32_t second_y(int32_t) const { return 0; }
-    bool fire_refused(int32_t) const { return false; }
-    void refuse_step_for_fire(int32_t) {}
-    void clear_fire_refusals(int32_t) {}
     void start_climb(int32_t, bool, int32_t, int32_t) {}
 
     // ---- The selection chores' apply steps, alike on every machine (selection_chores.cpp) ----

@@ -333,7 +333,9 @@ void ChimpTable::release_lost_worker(int32_t row) {
 
 void ChimpTable::run_chimp_row(int32_t row) {
     Chimp& c = rows[size_t(row)];
-    if (++c.anim_clock > c.last_frame_clock + c.frame_delay) {
+    // A loaded row's clock words may be anything: the sum is taken wide and the count wraps.
+    c.anim_clock = int32_t(uint32_t(c.anim_clock) + 1u);
+    if (int64_t(c.anim_clock) > int64_t(c.last_frame_clock) + c.frame_delay) {
         c.last_frame_clock = c.anim_clock;
         if (++c.anim_frame_no >= kAnimFrameWrap) c.anim_frame_no = 0;
         c.frame_advanced = 1;

@@ -188,24 +188,8 @@ int32_t order_dismount(const TribeOrder& o) {
         if (gunners) c.order_pending = 1;
         c.state_counter = 0;
         c.fixed_facing = 1;
-        // From each place round the engine in turn, the nearest tile of the engine's region at
-        // its height: a free one first, then any; else the engine's own tile. Every man starts
-        // from the same place, so the men already set down push the next one aside.
-        int32_t x = engine.tile_x, y = engine.tile_y;
-        bool placed = false;
-        for (int32_t k = 0; k < int32_t(kEngineCrewPlaces.size()) && !placed; ++k) {
-            const auto& place = kEngineCrewPlaces[size_t((start + k) & 15)];
-            for (int32_t need_empty = 1; need_empty >= 0 && !placed; --need_empty) {
-                map_search.find_tile_at_chimp_height(e, engine.tile_x + place[0],
-                                                     engine.tile_y + place[1], need_empty);
-                if (map_search.result_c_tile == 0) continue;
-                x = map_search.result_c_x, y = map_search.result_c_y, placed = true;
-            }
-        }
         c.route_length = 0;
-        chimp_table.chimp_leave_building(m);
-        chimp_table.put_chimp_on_tile(m, x, y,
-                                      world_map.height_layer[size_t(map_rows.tile_index(x, y))]);
+        chimp_table.set_crew_down_beside_engine(e, m, start);
         c.gfx_base = 1;
         c.anim_mode = 16;
     }
@@ -481,6 +465,10 @@ void (*clear_local_selection)() = [] {
     for (Chimp& c : chimp_table.rows)
         c.selected = 0;
     chimp_table.selected_count = 0;
+};
+
+void (*deselect_local_chimp)(int32_t row) = [](int32_t row) {
+    if (ChimpTable::valid_row(row)) chimp_table[row].selected = 0;
 };
 
 int32_t TribeTable::order_tribe(const TribeOrder& o) {

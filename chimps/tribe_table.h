@@ -345,6 +345,9 @@ extern void (*selection_tribe_changed)(int32_t player, int32_t tribe, int32_t ch
 // Clears this machine's own selection when a disband of the local player's tribe has sent its
 // units away; the interface sets it at start-up to clear its counts too.
 extern void (*clear_local_selection)();
+// Takes one chimp out of this machine's own selection (an engine changing hands, an engineer
+// going into his engine); the interface sets it at start-up to keep its counts too.
+extern void (*deselect_local_chimp)(int32_t row);
 inline int32_t tribe_owner_of(int32_t row) {
     return tribe_table.owner(row);
 }

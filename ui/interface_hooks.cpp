@@ -22,6 +22,7 @@ void install_interface_hooks() {
     tribe_stance_changed = [] { screen_manager.redraw_counter = 1; };
     local_gold_paid = [] { screen_manager.redraw_counter = 1; };
     clear_local_selection = [] { clear_selection(); };
+    deselect_local_chimp = [](int32_t row) { deselect_chimp(row); };
     selected_chimp_lost = [] { screen_manager.redraw_counter = 2; };
     install_scenario_hooks();
 }

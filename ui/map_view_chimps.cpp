@@ -225,13 +225,14 @@ ChimpLook chimp_look(const Chimp& c) {
 void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x, int32_t y) {
     if (k.extra) map_view.draw_chimp_extra_sprite(row);
     const int32_t colour = palette_colour(c);
-    draw_layer(c.sprite_set, colour, c.gfx_no, x, y, k.main_shade);
+    // Each layer stands as high as its word says (a siege tower's top over its body).
+    draw_layer(c.sprite_set, colour, c.gfx_no, x, y - c.layer_dy[0], k.main_shade);
     if (k.layer2)
-        draw_layer(c.layer2_gm1, c.layer2_colour ? c.layer2_colour : colour, c.gfx_layer2, x, y,
-                   k.layer2_shade);
+        draw_layer(c.layer2_gm1, c.layer2_colour ? c.layer2_colour : colour, c.gfx_layer2, x,
+                   y - c.layer_dy[1], k.layer2_shade);
     if (k.layer3)
-        draw_layer(c.layer3_gm1, c.layer3_colour ? c.layer3_colour : colour, c.gfx_layer3, x, y,
-                   k.layer3_shade);
+        draw_layer(c.layer3_gm1, c.layer3_colour ? c.layer3_colour : colour, c.gfx_layer3, x,
+                   y - c.layer_dy[2], k.layer3_shade);
     if (k.main_shade == 0) draw_engine_flag(c, x, y);
 }
 

@@ -78,6 +78,55 @@ TEST_F(ChimpMoveTest, ABlockedStepReplansAroundTheObstacle) {
     EXPECT_EQ(chimp_table[row].ai_status, 0);
 }
 
+TEST_F(ChimpMoveTest, AWalkerShrinksBackFromFireOnceThenWalksThrough) {
+    struct Case {
+        const char* what;
+        int16_t braves_fire;
+        bool starts_in_fire, refused;
+    };
+    const Case cases[] = {
+        {"the first step into fire", 0, false, true},
+        {"a chimp that braves fire", 1, false, false},
+        {"from fire into fire", 0, true, false},
+    };
+    for (const Case& k : cases) {
+        MapPainter fresh(160);
+        fresh.update_passability();
+        fly_table.clear_flies();
+        for (int32_t x = kX + 2; x <= kX + 3; ++x) {
+            const int32_t fire = fly_table.spawn_fly(0, 0, 0, x * 8 + 4, kY * 8 + 4, 8, x * 8 + 4,
+                                                     kY * 8 + 4, 8, FLY_FIRE, 0);
+            ASSERT_NE(fire, 0);
+            // Burning from the start, as after its first flight step.
+            fly_table.rows[size_t(fire)].state = FLY_STATE_ACTIVE;
+            fly_table.link_fly_to_tile(fire);
+        }
+        const int32_t row = place(CHIMP_PEASANT, k.starts_in_fire ? kX + 2 : kX, kY);
+        Chimp& c = chimp_table[row];
+        c.braves_fire = k.braves_fire;
+        ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 5, kY, 0), 1);
+        int32_t refused_at = -1, waited = 0;
+        for (int32_t t = 0; t < 200 && c.step_state != STEP_IDLE; ++t) {
+            tick();
+            if (chimp_table.turned_back_by_fire(row) && refused_at < 0) refused_at = c.tile_x;
+            if (chimp_table.turned_back_by_fire(row)) ++waited;
+        }
+        EXPECT_EQ(refused_at >= 0, k.refused) << k.what;
+        EXPECT_TRUE(at(row, kX + 5, kY)) << k.what << ": refused once, then through";
+        EXPECT_EQ(c.fire_refusals, 0) << k.what << ": a passed step clears the count";
+        EXPECT_EQ(c.braves_fire, k.refused || k.braves_fire ? 1 : 0) << k.what;
+        if (k.refused) {
+            EXPECT_EQ(refused_at, kX + 1) << "at the edge of the fire";
+            EXPECT_GE(waited, 5) << "the refused step waits before it re-plans";
+        }
+        chimp_table.remove_chimp(row);
+    }
+    // A failed re-plan's wait is no refusal.
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    chimp_table[row].route_wait = 40;
+    EXPECT_FALSE(chimp_table.turned_back_by_fire(row));
+}
+
 TEST_F(ChimpMoveTest, AChimpCutOffFromItsRouteEndDiesUnlessItFights) {
     struct Case {
         int32_t type, fighter, ai_status;

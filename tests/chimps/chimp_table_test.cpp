@@ -439,6 +439,13 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
         {"shot_target", [](Chimp& c) { c.shot_target = -2; }},
         {"tribe", [](Chimp& c) { c.tribe = 1250; }},
         {"work_structure", [](Chimp& c) { c.work_structure = 2000; }},
+        {"work_slot", [](Chimp& c) { c.work_slot = 4; }},
+        {"work_slot", [](Chimp& c) { c.work_slot = -1; }},
+        {"target_object", [](Chimp& c) { c.target_object = 4000; }},
+        {"target_object", [](Chimp& c) { c.target_object = -1; }},
+        {"veg_row", [](Chimp& c) { c.veg_row = 2000; }},
+        {"killer_player", [](Chimp& c) { c.killer_player = 9; }},
+        {"killer_player", [](Chimp& c) { c.killer_player = -1; }},
         {"tile_index", [](Chimp& c) { c.tile_index = kTileCount; }},
         {"route_end_index", [](Chimp& c) { c.route_end_index = -1; }},
         {"route_index", [](Chimp& c) { c.route_length = 3, c.route_index = 4; }},
@@ -461,6 +468,12 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
     }
     // The ground an archer is ordered to set alight is no chimp: its shot target is -1.
     chimp_table[row].shot_target = -1;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    // A ditch row lies past the last building row; the last worker place and player pass too.
+    chimp_table[row].target_object = 3999;
+    chimp_table[row].work_slot = 3;
+    chimp_table[row].killer_player = 8;
+    chimp_table[row].veg_row = 1999;
     EXPECT_TRUE(passes()) << refusal.detail();
     chimp_table[row] = good;
     // A free row carries nothing, whatever its stale words say, except a list link.
