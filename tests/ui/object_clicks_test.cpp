@@ -138,8 +138,7 @@ TEST_F(ObjectClicksTest, TheRecruitButtonFollowsLimitGoldWeaponsHorseAndPeasants
         {"at the troop limit", CHIMP_ARCHER, 12, 1, 0, 0, 0, 1, 5, RECRUIT_STATUS_TROOP_LIMIT},
         {"a knight", CHIMP_KNIGHT, 40, 0, 1, 1, 1, 1, 0, RECRUIT_STATUS_READY},
         {"a knight without a horse", CHIMP_KNIGHT, 40, 0, 1, 1, 0, 1, 0, RECRUIT_STATUS_SHORT},
-        {"a peasant is no soldier", CHIMP_PEASANT, 99, 1, 1, 1, 1, 1, 0,
-         RECRUIT_STATUS_UNOFFERED},
+        {"a peasant is no soldier", CHIMP_PEASANT, 99, 1, 1, 1, 1, 1, 0, RECRUIT_STATUS_UNOFFERED},
     };
     players.game_state.troop_limit = 5;
     for (const Case& c : cases) {
