@@ -706,9 +706,10 @@ void on_recruit_button(int32_t type) {
     recruit_european(type);
 }
 
-// The barracks: the seven soldiers in a row, the weapons and horses they take below.
-constexpr int32_t kRecruitY = kPanelTop + 26, kRecruitWidth = 92, kRecruitHeight = 30;
-constexpr int32_t kGoodsY = kPanelTop + 62, kGoodsWidth = 64, kGoodsHeight = 26;
+// The barracks: the seven soldiers in a row, the weapons and horses they take below, both left
+// of the minimap.
+constexpr int32_t kRecruitY = kPanelTop + 26, kRecruitWidth = 74, kRecruitHeight = 30;
+constexpr int32_t kGoodsY = kPanelTop + 62, kGoodsWidth = 56, kGoodsHeight = 26;
 constexpr Control recruit_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kRecruitWidth + 4), kRecruitY, kRecruitWidth,
                           kRecruitHeight, on_recruit_button, CHIMP_ARCHER + i, draw_recruit_button,
@@ -742,7 +743,7 @@ std::array<Control, 33> object_panel_records = {
     control_routine(routine_face),
     control_routine(routine_wheel),
     panel_text(25, kPanelTop + 6, draw_object_panel_title),
-    panel_text(600, kPanelTop + 6, draw_peasant_count),
+    panel_text(540, kPanelTop + 6, draw_peasant_count),
     recruit_button(0),
     recruit_button(1),
     recruit_button(2),

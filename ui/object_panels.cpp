@@ -69,7 +69,7 @@ const char* troop_caption(int32_t type) {
         case CHIMP_MACEMAN:
             return "Maceman";
         case CHIMP_SWORDSMAN:
-            return "Swordsman";
+            return "Sword";
         default:
             return "Knight";
     }
