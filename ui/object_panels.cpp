@@ -1,6 +1,7 @@
 #include "ui/object_panels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "chimps/chimp_table.h"
@@ -37,42 +38,27 @@ const PlayerRecord& me() {
     return players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
 }
 
-const char* recruit_speech(int32_t type) {
-    switch (type) {
-        case CHIMP_ARCHER:
-            return "arch_s2.wav";
-        case CHIMP_XBOWMAN:
-            return "cross_s1.wav";
-        case CHIMP_SPEARMAN:
-            return "spear_s1.wav";
-        case CHIMP_PIKEMAN:
-            return "pike_s1.wav";
-        case CHIMP_MACEMAN:
-            return "mace_s2.wav";
-        case CHIMP_SWORDSMAN:
-            return "sword_s2.wav";
-        default:
-            return "knight_s4.wav";
-    }
-}
+// The soldiers of the barracks, archer to knight: the button's caption and the line the new
+// recruit speaks.
+struct TroopRow {
+    int32_t type;
+    const char* caption;
+    const char* speech;
+};
+constexpr std::array<TroopRow, 7> kTroopRows = {{
+    {CHIMP_ARCHER, "Archer", "arch_s2.wav"},
+    {CHIMP_XBOWMAN, "Crossbow", "cross_s1.wav"},
+    {CHIMP_SPEARMAN, "Spearman", "spear_s1.wav"},
+    {CHIMP_PIKEMAN, "Pikeman", "pike_s1.wav"},
+    {CHIMP_MACEMAN, "Maceman", "mace_s2.wav"},
+    {CHIMP_SWORDSMAN, "Sword", "sword_s2.wav"},
+    {CHIMP_KNIGHT, "Knight", "knight_s4.wav"},
+}};
 
-const char* troop_caption(int32_t type) {
-    switch (type) {
-        case CHIMP_ARCHER:
-            return "Archer";
-        case CHIMP_XBOWMAN:
-            return "Crossbow";
-        case CHIMP_SPEARMAN:
-            return "Spearman";
-        case CHIMP_PIKEMAN:
-            return "Pikeman";
-        case CHIMP_MACEMAN:
-            return "Maceman";
-        case CHIMP_SWORDSMAN:
-            return "Sword";
-        default:
-            return "Knight";
-    }
+const TroopRow& troop_row(int32_t type) {
+    for (const TroopRow& r : kTroopRows)
+        if (r.type == type) return r;
+    return kTroopRows.back();
 }
 
 const char* goods_caption(int32_t kind) {
@@ -108,7 +94,7 @@ void speak_recruit(int32_t type) {
     Speech& s = last_recruit_speech;
     if (type == s.type && now - s.time <= kRepeatSpeechMs) return;
     s = {type, now};
-    fx_manager.play_speech_file(recruit_speech(type));
+    fx_manager.play_speech_file(troop_row(type).speech);
 }
 
 }  // namespace
@@ -188,7 +174,7 @@ void draw_recruit_button(int32_t type) {
     RecruitNeeds needs{};
     recruit_needs(type, needs);
     char caption[32];
-    std::snprintf(caption, sizeof caption, "%s %d", troop_caption(type), needs.gold);
+    std::snprintf(caption, sizeof caption, "%s %d", troop_row(type).caption, needs.gold);
     draw_caption_button(caption, b.lit != 0 && status == RECRUIT_STATUS_READY, false,
                         status != RECRUIT_STATUS_READY);
 }
