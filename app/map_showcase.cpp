@@ -7,11 +7,13 @@
 #include <string>
 
 #include "app/win_main.h"
+#include "behaviours/siege_engines.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "net/net_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -281,6 +283,57 @@ void paint_walls() {
     }
 }
 
+// The siege corner: a second player's engines at the castle, each with its crew hidden inside,
+// run by their own routines in the game's ticks. Their owner gives orders as a player does, so
+// its slot is taken as held by one.
+constexpr int32_t kBesieger = 2;
+
+int32_t place_engine(int32_t type, int32_t x, int32_t y, int16_t crew, int16_t state) {
+    const int32_t h = world_map.height_layer[size_t(tile_of(x, y))];
+    const int32_t row = chimp_table.create_chimp(kBesieger, kBesieger, x * 8, y * 8, h, type);
+    if (row <= 0) return 0;
+    chimp_table.activate_chimp(row);
+    Chimp& e = chimp_table[row];
+    e.ai_status = state;
+    for (int16_t i = 0; i < crew; ++i) {
+        const int32_t m =
+            chimp_table.create_chimp(kBesieger, kBesieger, x * 8, y * 8, h, CHIMP_ENGINEER);
+        if (m <= 0) break;
+        chimp_table.activate_chimp(m);
+        chimp_table.chimp_enter_building(m);
+        chimp_table[m].ai_status = ENGINE_CREW_HIDDEN;
+        e.crew_rows[size_t(i)] = int16_t(m);
+        e.crew_serials[size_t(i)] = chimp_table[m].serial;
+        e.crew = int16_t(i + 1);
+    }
+    return row;
+}
+
+void aim_engine_at(int32_t row, int32_t x, int32_t y, int16_t target_type) {
+    Chimp& e = chimp_table[row];
+    e.target_type = target_type;
+    e.target_x = int16_t(x);
+    e.target_y = int16_t(y);
+    e.target_tile = tile_of(x, y);
+    e.facing = int16_t(math_helper.direction8(e.tile_x, e.tile_y, x, y));
+}
+
+void stage_siege() {
+    net_session.slot_player_ids[kBesieger] = kBesieger;
+    // A gate in the south wall, for the ram.
+    const int32_t gate_kind = structure_type_to_build_kind(STRUCT_GATE_INNER);
+    world_map.skip_site_check = 1;
+    world_map.place_structure(1, 198, 212, gate_kind, footprint_size_of_build_kind(gate_kind), 0);
+    if (const int32_t c = place_engine(CHIMP_CATAPULT, 222, 176, 2, ENGINE_READY)) {
+        chimp_table[c].ammunition = 1000;
+        aim_engine_at(c, 212, 186, ENGINE_TARGET_POINT);
+    }
+    if (const int32_t t = place_engine(CHIMP_SIEGE_TOWER, 183, 199, 4, ENGINE_TURN))
+        aim_engine_at(t, 186, 199, ENGINE_TARGET_DOCK);
+    if (const int32_t r = place_engine(CHIMP_BATTERING_RAM, 200, 219, 4, RAM_BATTER))
+        aim_engine_at(r, 200, 216, ENGINE_TARGET_STRUCTURE);
+}
+
 void paint_scene() {
     WorldMap& w = world_map;
     const int32_t land = sprite_bank.first_image[kLand];
@@ -329,6 +382,7 @@ void paint_scene() {
             if (px * px + py * py < 30 && map_rows.is_tile_in_play_area(x, y))
                 w.display_height_layer[size_t(tile_of(x, y))] = 32;
         }
+    stage_siege();
     place_walkers();
     start_flies();
     burn_and_batter();

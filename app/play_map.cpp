@@ -69,6 +69,68 @@ void place_quick_game_animals() {
     map_view.centre_on_xy(kDeerX, kDeerY);
 }
 
+namespace {
+
+constexpr int32_t kFinishedStage = 15;
+constexpr int32_t kBuildGranary = 80, kBuildWell = 330, kBuildHouse = 54;
+constexpr int32_t kGranaryX = 150, kGranaryY = 140, kWellX = 156, kWellY = 148;
+constexpr int32_t kHouseX = 162, kHouseY = 140;
+constexpr int32_t kChickens = 5;
+
+int32_t place_finished(int32_t kind, int32_t x, int32_t y) {
+    world_map.skip_site_check = 1;
+    world_map.last_placed_structure = 0;
+    world_map.place_structure(kLocalPlayer, x, y, kind, footprint_size_of_build_kind(kind),
+                              kFinishedStage);
+    world_map.skip_site_check = 0;
+    return world_map.last_placed_structure;
+}
+
+int32_t townsfolk_at(int32_t type, int32_t x, int32_t y) {
+    if (!map_rows.is_tile_in_play_area(x, y)) return 0;
+    const int32_t height = world_map.height_layer[size_t(map_rows.tile_index(x, y))];
+    const int32_t row =
+        chimp_table.create_chimp(kLocalPlayer, kLocalPlayer, x * 8, y * 8, height, type);
+    if (row > 0) chimp_table[row].status = CHIMP_STATUS_ALIVE;
+    return row;
+}
+
+}  // namespace
+
+void place_quick_game_townsfolk() {
+    const int32_t granary = place_finished(kBuildGranary, kGranaryX, kGranaryY);
+    const int32_t well = place_finished(kBuildWell, kWellX, kWellY);
+    const int32_t house = place_finished(kBuildHouse, kHouseX, kHouseY);
+    structure_table.tick();  // they finish and take their places
+    if (granary != 0) {
+        const Structure& g = structure_table[granary];
+        for (int32_t i = 0; i < kChickens; ++i)
+            townsfolk_at(CHIMP_CHICKEN, g.access_x + i % 3, g.access_y + i / 3);
+    }
+    if (well != 0) {
+        const Structure& w = structure_table[well];
+        if (const int32_t man = townsfolk_at(CHIMP_FIREMAN, w.access_x, w.access_y)) {
+            Chimp& c = chimp_table[man];
+            c.work_structure = int16_t(well);
+            c.work_serial = w.serial;
+            c.work_x = w.access_x;
+            c.work_y = w.access_y;
+            c.order_pending = 1;
+            structure_table.attach_worker(well, man, 0);
+        }
+    }
+    if (house != 0) {
+        structure_table[house].fire_guard = 0;  // a new building would not catch fire yet
+        structure_table.set_structure_on_fire(house, kEnemy, 0);
+    }
+    const KeyStructureSlot& keep = players[kLocalPlayer].key_structures[kKeepSlot];
+    if (const int32_t ghost = townsfolk_at(CHIMP_GHOST, keep.x, keep.y + 2)) {
+        chimp_table[ghost].shade = 32;
+        players[kLocalPlayer].ghost_chimp = {ghost, chimp_table[ghost].serial};
+    }
+    map_view.centre_on_xy(kWellX, kWellY - 4);
+}
+
 bool parse_play_map(const char* command_line, std::string& name) {
     std::istringstream words(command_line ? command_line : "");
     for (std::string w; words >> w;) {

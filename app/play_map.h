@@ -14,3 +14,6 @@ bool start_play_map(const std::string& name);
 // player's keep and a wolf pack at the herd's edge, since no generated map carries packs of its
 // own.
 void place_quick_game_animals();
+// "-townsfolk" with it: by the keep a granary with chickens about it, a well with its fireman
+// and a house set alight, and a ghost at the keep, so that each is seen at work at once.
+void place_quick_game_townsfolk();

@@ -7,6 +7,7 @@
 #include "engine/files/section_file.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_saved_state.h"
+#include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
@@ -193,4 +194,5 @@ void install_section_file_hooks() {
     section_file_hooks.after_load = after_load;
     section_file_hooks.clear_preview = clear_preview;
     section_file_hooks.apply_preview = apply_preview;
+    section_file_hooks.section_written = [] { net_session.heartbeat_tick(); };
 }

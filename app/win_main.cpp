@@ -40,6 +40,8 @@
 #include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
 #include "frontend/mission_loading.h"
+#include "frontend/setup_panels.h"
+#include "frontend/setup_rules.h"
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_saved_state.h"
@@ -92,6 +94,10 @@ namespace {
 
 constexpr const char* kMutexName = "Global\\TesmoraVardelmontOmbreviasZenlith";
 constexpr uint32_t kNoPeriod = 0;
+// The overlay that shows a stalled player and the wait for him.
+constexpr int32_t kStallOverlay = 28;
+// The resync notice and its progress bar.
+constexpr int32_t kResyncOverlay = 19;
 
 uint32_t timer_period = kNoPeriod;
 bool minimap_alternation;
@@ -117,6 +123,19 @@ PlayTimeServices game_play_time_services() {
     s.leading_ai_lord = leading_ai_lord;
     s.lord_say_extra = lord_say_extra;
     return s;
+}
+
+// What the session asks of the set-up screens and the game view.
+SessionInterfaceHooks session_hooks() {
+    SessionInterfaceHooks h{};
+    h.became_host_in_setup = [] {
+        if (teams_panel_open()) panel_manager.open_panel(-1, true);
+        normalize_teams();
+    };
+    h.show_stall_overlay = [] { set_overlay_visible(kStallOverlay, 1); };
+    h.normalize_teams = normalize_teams;
+    h.set_resync_overlay = [](int32_t shown) { set_overlay_visible(kResyncOverlay, shown); };
+    return h;
 }
 
 // The lock lives as long as the process, like the mutex handle it stands for.
@@ -308,6 +327,7 @@ void construct_global_objects() {
     game_setup_snapshot = {};
     net_session.init();
     chore_services = default_chore_services();
+    session_interface_hooks = session_hooks();
     install_scenario_game_hooks();
     install_panel_commands(chore_services);
     install_selection_hooks();
@@ -609,6 +629,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
             return fail_startup("The map " + map + " cannot be played: " +
                                 section_file.error_reason(section_file.last_error) + ".");
         if (command_line_has(command_line, "-animals")) place_quick_game_animals();
+        if (command_line_has(command_line, "-townsfolk")) place_quick_game_townsfolk();
     }
     mouse.busy = 0;
     note_startup_step("the rest");

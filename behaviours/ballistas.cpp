@@ -33,19 +33,9 @@ struct BallistaLooks {
     bool unmanned_turned;
 };
 
-constexpr auto kWind = [] {
-    std::array<int8_t, 12> t{};
-    for (size_t i = 0; i < t.size(); ++i)
-        t[i] = int8_t(i < 7 ? i + 1 : 7);
-    return t;
-}();
+constexpr auto kWind = counted_then_held<12>(7);
 constexpr auto kRelease = counted<14>(8, 21);
-constexpr auto kArabWind = [] {
-    std::array<int8_t, 9> t{};
-    for (size_t i = 0; i < t.size(); ++i)
-        t[i] = int8_t(i < 8 ? i + 1 : 8);
-    return t;
-}();
+constexpr auto kArabWind = counted_then_held<9>(8);
 constexpr auto kArabRelease = counted<13>(9, 21);
 
 // Layer 2 is the crew: 21 frames on from the body over the wind-up and release, 20 on the Arab
@@ -214,28 +204,14 @@ void arab_walk(int32_t row, Chimp& c) {
     settle_engine(row, c);
 }
 
-bool wreck_or_fade(int32_t row, Chimp& c, const BallistaLooks& looks) {
-    const int32_t s = c.ai_status;
-    const bool tower_engine = c.type == CHIMP_BALLISTA;
-    if (s == AI_STATUS_DYING || s == AI_STATUS_DYING + 2 || s == AI_STATUS_KILLED) {
-        draw_engine(c, {looks.wreck_frame, 0, 0}, engine_column(c, tower_engine));
-        if (engine_wreck(row, looks.wreck_delay, looks.wreck_ticks) && tower_engine)
-            clear_engine_mark(c);
-        return true;
-    }
-    if (s == AI_STATUS_CHANGE_TYPE || s == AI_STATUS_DEAD) {
-        if (engine_disband_fade(row, looks.crew.full) && tower_engine) clear_engine_mark(c);
-        return true;
-    }
-    return false;
-}
-
 void run_ballista(const BallistaLooks& looks) {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
     engine_head(c);
-    if (wreck_or_fade(row, c, looks)) return;
     const bool arab = c.type == CHIMP_ARAB_BALLISTA;
+    const EngineEnd end = {engine_sprite(looks.wreck_frame, engine_column(c, !arab)),
+                           looks.wreck_delay, looks.wreck_ticks, looks.crew.full, !arab};
+    if (engine_wreck_or_fade(row, end)) return;
     switch (c.ai_status) {
         case ENGINE_READY:
             return arab ? arab_ballista_ready(row, c) : ballista_ready(row, c);
@@ -258,12 +234,8 @@ void run_ballista(const BallistaLooks& looks) {
         case AI_STATUS_WALK:
             if (arab) return arab_walk(row, c);
             // A ballista on its tower never walks.
-            if (c.ai_status == AI_STATUS_WALK) {
-                c.frame_delay = kReleaseDelay;
-                draw_engine(c, {1, 0, 0}, engine_column(c, false));
-                set_engine_state(c, ENGINE_READY);
-            }
-            return;
+            if (c.ai_status == AI_STATUS_WALK) draw_engine(c, {1, 0, 0}, engine_column(c, false));
+            return stand_instead_of_walking(c);
         case ENGINE_STAND:
             if (arab) engine_stand(c);
             return;

@@ -87,8 +87,28 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_ARAB_BALLISTA] = update_arab_ballista;
     table[CHIMP_SIEGE_TOWER] = update_siege_tower;
     table[CHIMP_BATTERING_RAM] = update_battering_ram;
+    table[CHIMP_KNIGHT] = update_knight;
+    table[CHIMP_LADDERMAN] = update_ladderman;
+    table[CHIMP_ENGINEER] = update_engineer;
+    table[CHIMP_TUNNELER] = update_tunneler;
+    table[CHIMP_MONK] = update_monk;
     table[CHIMP_ANIMAL_BURNING_BIG] = update_animal_burning_big;
     table[CHIMP_ANIMAL_BURNING_SMALL] = update_animal_burning_small;
+    table[CHIMP_DEER] = update_deer;
+    table[CHIMP_RABBIT] = update_rabbit;
+    table[CHIMP_COW] = update_cow;
+    table[CHIMP_CHICKEN] = update_chicken;
+    table[CHIMP_WOLF] = update_wolf;
+    table[CHIMP_BEAR] = update_bear;
+    table[CHIMP_DOG] = update_dog;
+    table[CHIMP_RELEASED_BEAST] = update_released_beast;
+    table[CHIMP_JUGGLER] = update_juggler;
+    table[CHIMP_FIREEATER] = update_fireeater;
+    table[CHIMP_TRADER] = update_trader;
+    table[CHIMP_TRADER_HORSE] = update_trader_horse;
+    table[CHIMP_BURNING_MAN] = update_burning_man;
+    table[CHIMP_FIREMAN] = update_fireman;
+    table[CHIMP_GHOST] = update_ghost;
     return table;
 }
 

@@ -27,6 +27,13 @@ void update_spearman();
 void update_pikeman();
 void update_maceman();
 void update_swordsman();
+// The knight (knight.cpp), the ladderman (ladderman.cpp), the engineer (engineer.cpp), the
+// tunneler (tunneler.cpp), the monk (monk.cpp) and the portable shield (portable_shield.cpp).
+void update_knight();
+void update_ladderman();
+void update_engineer();
+void update_tunneler();
+void update_monk();
 // The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
 // there, counted among the idle and waiting peasants.
 void update_peasant();
@@ -73,3 +80,22 @@ void forget_siege_warnings();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.
 void update_animal_burning_big();
 void update_animal_burning_small();
+// The peaceful animals (grazing_animals.cpp), the biting animals and the bear
+// (biting_animals.cpp).
+void update_deer();
+void update_rabbit();
+void update_cow();
+void update_chicken();
+void update_wolf();
+void update_bear();
+void update_dog();
+void update_released_beast();
+// The fair's performers (fair_performers.cpp), the trader and his horse (trader.cpp), and the
+// burning man, the fireman and the ghost (fire_and_ghost.cpp).
+void update_juggler();
+void update_fireeater();
+void update_trader();
+void update_trader_horse();
+void update_burning_man();
+void update_fireman();
+void update_ghost();

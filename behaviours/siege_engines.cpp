@@ -28,6 +28,7 @@ constexpr int32_t kGoodEnoughSpot = 15;  // a tile of this class or better needs
 constexpr std::array<int32_t, 5> kRelocationLimits = {5, 10, 20, 60, 120};
 constexpr int32_t kRelocationGain = 2;  // a search that gained no more goes on wider
 constexpr uint8_t kNoEngineMark = 0;
+constexpr int32_t kStandDelay = 2;
 
 bool live(const Chimp& c) {
     return c.status == CHIMP_STATUS_ALIVE && !c.dying;
@@ -344,4 +345,27 @@ void remove_with_tower(int32_t row) {
     for (size_t i = 0; i < kCrewEntries; ++i)
         if (crew_member_present(c, i)) chimp_table[c.crew_rows[i]].status = CHIMP_STATUS_REMOVE;
     c.status = CHIMP_STATUS_REMOVE;
+}
+
+bool engine_wreck_or_fade(int32_t row, const EngineEnd& end) {
+    Chimp& c = chimp_table[row];
+    const int32_t s = c.ai_status;
+    bool over = false;
+    if (s == AI_STATUS_DYING || s == AI_STATUS_DYING + 2 || s == AI_STATUS_KILLED) {
+        c.gfx_no = end.wreck_sprite;
+        c.gfx_layer2 = c.gfx_layer3 = 0;
+        over = engine_wreck(row, end.delay, end.lasting);
+    } else if (s == AI_STATUS_CHANGE_TYPE || s == AI_STATUS_DEAD) {
+        over = engine_disband_fade(row, end.full);
+    } else {
+        return false;
+    }
+    if (over && end.tower_engine) clear_engine_mark(c);
+    return true;
+}
+
+void stand_instead_of_walking(Chimp& c) {
+    if (c.ai_status != AI_STATUS_WALK) return;
+    c.frame_delay = kStandDelay;
+    set_engine_state(c, ENGINE_READY);
 }

@@ -124,6 +124,20 @@ bool engine_wreck(int32_t row, int32_t delay, int32_t lasting);
 // once when it was fully manned and not merely disbanded.
 bool engine_disband_fade(int32_t row, int16_t full);
 
+// How an engine ends: its wreck's sprite (already in its column), how long the wreck stays, its
+// full crew for the loss of a disbanded engine, and whether it stood on a tower that carried it.
+struct EngineEnd {
+    int32_t wreck_sprite;
+    int32_t delay, lasting;
+    int16_t full;
+    bool tower_engine;
+};
+// The wreck (states 111, 113, 114) and the disband fade (109, 110): true when the state was
+// one of them.
+bool engine_wreck_or_fade(int32_t row, const EngineEnd& end);
+// The engines that never walk stand ready again at once, drawn as they stand.
+void stand_instead_of_walking(Chimp& c);
+
 // ---- What the shooting engines share --------------------------------------------------------
 
 // A new state, its animation from the start.

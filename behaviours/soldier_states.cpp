@@ -44,6 +44,7 @@ constexpr int32_t kMoatDigSound = 69, kMoatSoundFrame = 5, kDigFrames = 16;
 constexpr int32_t kWoodHit = 164, kStoneHit = 163;
 constexpr int32_t kGateHackMargin = 10, kWallHackMargin = 15;
 constexpr int8_t kCorpseFaded = 32;
+constexpr int8_t kLeavingShade = 4;
 constexpr int32_t kFallFrames = 128, kFallDropFrom = 4, kDeathDelay = 2;
 constexpr uint32_t kMoatWarningMs = 180000;
 
@@ -120,6 +121,9 @@ bool plain_gait(Chimp& c, const SoldierLooks& looks) {
             return c.climb_slow || (soldier::charge_target(c) == 0 &&
                                     (soldier::walk_plain(c) ||
                                      (!net_session.in_network_game() && c.enemyD > kCloseEnemies)));
+        case SoldierGait::knight:
+        case SoldierGait::burdened:
+            return c.climb_slow || soldier::walk_plain(c);
         case SoldierGait::plain:
             break;
     }
@@ -136,8 +140,8 @@ void set_walk_fields(Chimp& c, const SoldierLooks& looks) {
         c.gfx_base = kPlainWalk;
         c.extra_steps = 0;
     } else {
-        c.gfx_base = kRelaxedWalk;
-        c.extra_steps = 1;
+        c.gfx_base = looks.gait == SoldierGait::burdened ? kPlainWalk : kRelaxedWalk;
+        c.extra_steps = looks.gait == SoldierGait::knight ? 2 : 1;
     }
 }
 
@@ -161,7 +165,8 @@ bool leader_orders_attack(int32_t row) {
 // there. True when the unit left its walk.
 bool meet_wall(int32_t row, const SoldierLooks& looks) {
     Chimp& c = chimp_table[row];
-    if (chimp_table.check_chimp_tile_gate(row) <= 0) return false;
+    if (looks.wall_check == WallCheck::never || chimp_table.check_chimp_tile_gate(row) <= 0)
+        return false;
     if (soldier::task_code(c) != kTaskFillMoat || !looks.fills_under_task) {
         set_state(c, AI_STATUS_ATTACK_TILE);
         return true;
@@ -174,15 +179,17 @@ void arrive(int32_t row, const SoldierLooks& looks) {
     Chimp& c = chimp_table[row];
     c.extra_steps = 0;
     set_state(c, kDecide);
-    if (looks.type == CHIMP_MACEMAN) c.idle_anim = -1;
+    if (looks.type == CHIMP_MACEMAN || looks.type == CHIMP_MONK) c.idle_anim = -1;
     if (looks.ranged && c.status_before == AI_STATUS_TO_FIRING_POSITION) {
         c.ai_status =
             chimp_table.unstick_chimp(row) ? int16_t(AI_STATUS_TO_FIRING_POSITION) : kReady;
     }
     // A withdrawal off the map: the unit vanishes where it arrives.
-    if (const Tribe* t = own_tribe(c); t && t->task == kTaskLeaveMap) {
+    if (tribe_leaving_map(c)) {
         c.ai_status = AI_STATUS_DEAD;
         c.state_counter = 0;
+        // The guild's men leave half faded already.
+        if (looks.gather_point == GatherPoint::engineers) c.shade = kLeavingShade;
     }
 }
 
@@ -198,15 +205,24 @@ void walk(int32_t row, const SoldierLooks& looks) {
 
 // ---- Gathering ----------------------------------------------------------------------------------
 
-void walk_to_rally_spot(int32_t row, const SoldierLooks& looks) {
-    const Chimp& c = chimp_table[row];
-    if (structure_table.find_rally_spot(c.player, looks.group, row)) {
-        chimp_table.chimp_move_to(row, structure_table.result_x, structure_table.result_y, 0);
-    }
-}
-
 void count_gathered(const Chimp& c, const SoldierLooks& looks) {
-    ++owner_record(c).group_fill[size_t(looks.group)];
+    PlayerRecord& r = owner_record(c);
+    switch (looks.gather_point) {
+        case GatherPoint::group:
+            ++r.group_fill[size_t(looks.group)];
+            if (looks.also_counted >= 0) ++r.group_fill[size_t(looks.also_counted)];
+            break;
+        case GatherPoint::engineers:
+            ++r.climber_tally;
+            if (c.type == CHIMP_LADDERMAN) ++r.ladderman_gather_count;
+            break;
+        case GatherPoint::tunnelers:
+            ++r.tunneller_tally;
+            break;
+        case GatherPoint::monks:
+            ++r.monk_gather_count;
+            break;
+    }
 }
 
 void gather(int32_t row, const SoldierLooks& looks) {
@@ -217,6 +233,13 @@ void gather(int32_t row, const SoldierLooks& looks) {
     if (!looks.ranged) soldier::stance_active(c) = 1;
     count_gathered(c, looks);
     if (!chimp_table.chimp_is_settled(row)) return;
+    const bool guild = looks.gather_point == GatherPoint::engineers ||
+                       looks.gather_point == GatherPoint::tunnelers;
+    if (guild) {
+        if (!walk_to_rally_spot(row, looks)) c.facing = 4;
+        return;
+    }
+    if (looks.gather_point == GatherPoint::monks) chimp_table.unstick_chimp(row);
     c.facing = 4;
     if ((screen_manager.turn + row) % kGatherPeriod != 0) return;
     if (looks.ranged && c.enemyD <= kGatherRange && chimp_table.chimp_ranged_attack(row)) {
@@ -401,30 +424,6 @@ void route_hop(int32_t row, const SoldierLooks& looks) {
 
 // ---- Death ----------------------------------------------------------------------------------
 
-void credit_loss(int32_t row) {
-    Chimp& c = chimp_table[row];
-    if (c.cast_out) return;
-    players.record_kill(c.player, row);
-    GameStateArea& gs = players.game_state;
-    const int32_t local = net_session.local_slot;
-    // The killer word comes from a saved row: only the nine tallies are written.
-    const int32_t killer = c.killer_player >= 0 && c.killer_player <= 8 ? c.killer_player : 0;
-    if (c.player == local) {
-        ++gs.unit_loss_counters[size_t(killer)];
-    } else if (killer != 0 && killer == local && c.player >= 0 && c.player <= 8) {
-        ++gs.unit_kill_counters[size_t(c.player)];
-    }
-}
-
-void corpse(int32_t row) {
-    Chimp& c = chimp_table[row];
-    if (++c.shade <= kCorpseFaded) return;
-    c.shade = kCorpseFaded;
-    if (c.status == CHIMP_STATUS_REMOVE) return;
-    c.status = CHIMP_STATUS_REMOVE;
-    credit_loss(row);
-}
-
 void fall_from_ladder(int32_t row, const SoldierDeath& death) {
     Chimp& c = chimp_table[row];
     c.frame_delay = 1;
@@ -444,7 +443,33 @@ void fall_from_ladder(int32_t row, const SoldierDeath& death) {
     }
 }
 
-void die(int32_t row, const SoldierDeath& death) {
+}  // namespace
+
+void credit_soldier_loss(int32_t row, bool with_kill) {
+    Chimp& c = chimp_table[row];
+    if (with_kill) players.record_kill(c.player, row);
+    GameStateArea& gs = players.game_state;
+    const int32_t local = net_session.local_slot;
+    // The killer word comes from a saved row: only the nine tallies are written.
+    const int32_t killer = c.killer_player >= 0 && c.killer_player <= 8 ? c.killer_player : 0;
+    if (c.player == local) {
+        ++gs.unit_loss_counters[size_t(killer)];
+    } else if (killer != 0 && killer == local && c.player >= 0 && c.player <= 8) {
+        ++gs.unit_kill_counters[size_t(c.player)];
+    }
+}
+
+bool soldier_corpse(int32_t row) {
+    Chimp& c = chimp_table[row];
+    if (++c.shade <= kCorpseFaded) return false;
+    c.shade = kCorpseFaded;
+    if (c.status == CHIMP_STATUS_REMOVE) return false;
+    c.status = CHIMP_STATUS_REMOVE;
+    if (!c.cast_out) credit_soldier_loss(row, true);
+    return true;
+}
+
+void soldier_die(int32_t row, const SoldierDeath& death) {
     Chimp& c = chimp_table[row];
     if (c.ai_status == AI_STATUS_PUSHED_OFF && death.fall_base) return fall_from_ladder(row, death);
     c.facing = 0;
@@ -458,11 +483,36 @@ void die(int32_t row, const SoldierDeath& death) {
     }
 }
 
-}  // namespace
+bool walk_to_rally_spot(int32_t row, const SoldierLooks& looks) {
+    const Chimp& c = chimp_table[row];
+    int32_t found = 0;
+    switch (looks.gather_point) {
+        case GatherPoint::group:
+            found = structure_table.find_rally_spot(c.player, looks.group, row);
+            break;
+        case GatherPoint::engineers:
+            found = structure_table.find_engineer_rally_spot(c.player, row);
+            break;
+        case GatherPoint::tunnelers:
+            found = structure_table.find_tunneler_rally_spot(c.player, row);
+            break;
+        case GatherPoint::monks:
+            found = structure_table.find_monk_rally_spot(c.player, row);
+            break;
+    }
+    if (!found) return false;
+    chimp_table.chimp_move_to(row, structure_table.result_x, structure_table.result_y, 0);
+    return true;
+}
 
 bool is_shooting_order(int32_t target_type) {
     return target_type == TARGET_CHIMP || target_type == TARGET_POINT ||
            target_type == TARGET_STRUCTURE || target_type == TARGET_PITCH_DITCH;
+}
+
+bool tribe_leaving_map(const Chimp& c) {
+    const Tribe* t = own_tribe(c);
+    return t && t->task == kTaskLeaveMap;
 }
 
 bool owner_has_enemies(const Chimp& c) {
@@ -471,6 +521,10 @@ bool owner_has_enemies(const Chimp& c) {
 
 bool attack_pending(const Chimp& c) {
     return owner_record(c).invasion_countdown > 0;
+}
+
+void set_soldier_walk_fields(Chimp& c, const SoldierLooks& looks) {
+    set_walk_fields(c, looks);
 }
 
 void soldier_walk(int32_t row, const SoldierLooks& looks) {
@@ -605,9 +659,9 @@ bool run_soldier_state(int32_t row, const SoldierLooks& looks) {
     } else if (s == AI_STATUS_CHANGE_TYPE) {
         fade_to_new_type(row);
     } else if (s == AI_STATUS_DEAD) {
-        corpse(row);
+        soldier_corpse(row);
     } else if (s >= AI_STATUS_DYING && s < AI_STATUS_LAST_DEATH) {
-        die(row, looks.death);
+        soldier_die(row, looks.death);
     } else {
         return false;
     }

@@ -15,10 +15,17 @@ enum class SoldierGait : uint8_t {
     spearman,  // plain unless charging
     maceman,   // plain unless charging, or near enemies outside network games
     plain,
+    knight,    // plain while climbing or told to; else the relaxed walk two ticks slower a step
+    burdened,  // the plain walk, a tick slower a step unless climbing or told to walk plainly
 };
 
 // What the unit does when a wall or structure tile stands in its way while it walks.
-enum class WallCheck : uint8_t { every_tick, on_arrival };
+enum class WallCheck : uint8_t { every_tick, on_arrival, never };
+
+// Where the unit gathers and whose count it adds to there: its group's point, or the point the
+// engineers share with the laddermen, the tunnelers' or the monks'. The guilds' kinds look for
+// a better spot every tick (the monks every 40th, as the groups do).
+enum class GatherPoint : uint8_t { group, engineers, tunnelers, monks };
 
 // A blow at a wall or structure tile: its animation, when it sounds, and what it takes from a
 // wall tile, a gate or tower, and any other structure.
@@ -53,6 +60,8 @@ struct SoldierLooks {
     int32_t dig_base;       // digging and filling, drawn in eight directions
     TileBlow blow;
     SoldierDeath death;
+    GatherPoint gather_point = GatherPoint::group;
+    int16_t also_counted = -1;  // a second group whose gathering count the unit adds to
 };
 
 // The start of every tick: counted among the owner's troops, marked a fighter, given a tribe
@@ -90,10 +99,25 @@ void soldier_animation_over(int32_t row);
 // A ranged unit's idle or alert animation is cut short, once per order, by a target order.
 bool target_order_arrived(Chimp& c);
 
+// The rally finder of the unit's gathering point: true when it walks to a better spot.
+bool walk_to_rally_spot(int32_t row, const SoldierLooks& looks);
+// The corpse fades out and is removed with its owner's loss and its killer's credit, unless it
+// was disbanded; true on the tick it is removed.
+bool soldier_corpse(int32_t row);
+// Death states: the fall from a pushed ladder or the death table of the state.
+void soldier_die(int32_t row, const SoldierDeath& death);
+// The loss of a unit recorded as the corpse's removal records it (the local tallies only when
+// `with_kill` is false).
+void credit_soldier_loss(int32_t row, bool with_kill);
+
+// The unit's tribe withdraws off the map: its members die where they stop.
+bool tribe_leaving_map(const Chimp& c);
 // The owner has enemy fighters in the field.
 bool owner_has_enemies(const Chimp& c);
 // The owner's attack or invasion is being prepared.
 bool attack_pending(const Chimp& c);
+// The walk's sprites and pace by the unit's gait and slow start.
+void set_soldier_walk_fields(Chimp& c, const SoldierLooks& looks);
 // Walking (AI_STATUS_WALK and the types' own aliases of it).
 void soldier_walk(int32_t row, const SoldierLooks& looks);
 // The ladder-push and moat-warning speech pauses (real time; they gate sounds only).

@@ -374,28 +374,13 @@ void unmanned(int32_t row, Chimp& c, const ThrowerLooks& looks) {
     man_engine(row, looks.crew);
 }
 
-bool wreck_or_fade(int32_t row, Chimp& c, const ThrowerLooks& looks) {
-    const int32_t s = c.ai_status;
-    if (s == AI_STATUS_DYING || s == AI_STATUS_DYING + 2 || s == AI_STATUS_KILLED) {
-        c.gfx_no = engine_sprite(looks.wreck_frame, engine_column(c, false));
-        c.gfx_layer2 = c.gfx_layer3 = 0;
-        if (engine_wreck(row, kWreckDelay, kWreckTicks) && c.type == CHIMP_MANGONEL)
-            clear_engine_mark(c);
-        return true;
-    }
-    if (s == AI_STATUS_CHANGE_TYPE || s == AI_STATUS_DEAD) {
-        if (engine_disband_fade(row, looks.crew.full) && c.type == CHIMP_MANGONEL)
-            clear_engine_mark(c);
-        return true;
-    }
-    return false;
-}
-
 void run_thrower(const ThrowerLooks& looks) {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
     engine_head(c);
-    if (wreck_or_fade(row, c, looks)) return;
+    const EngineEnd end = {engine_sprite(looks.wreck_frame, engine_column(c, false)), kWreckDelay,
+                           kWreckTicks, looks.crew.full, c.type == CHIMP_MANGONEL};
+    if (engine_wreck_or_fade(row, end)) return;
     const bool catapult = c.type == CHIMP_CATAPULT;
     const bool mangonel = c.type == CHIMP_MANGONEL;
     switch (c.ai_status) {
@@ -422,11 +407,7 @@ void run_thrower(const ThrowerLooks& looks) {
         case ENGINE_WALKING:
         case AI_STATUS_WALK:
             if (catapult) return walk(row, c, kCatapultWalk);
-            if (c.ai_status == AI_STATUS_WALK) {
-                c.frame_delay = kReleaseDelay;
-                set_engine_state(c, ENGINE_READY);
-            }
-            return;
+            return stand_instead_of_walking(c);
         case ENGINE_STAND:
             if (catapult) engine_stand(c);
             return;

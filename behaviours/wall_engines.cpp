@@ -339,12 +339,6 @@ void batter(int32_t row, Chimp& c) {
     }
 }
 
-void ram_wreck(int32_t row, Chimp& c) {
-    c.gfx_no = kRamWreckSprite;
-    c.gfx_layer2 = c.gfx_layer3 = 0;
-    engine_wreck(row, kWreckDelay, kRamWreckTicks);
-}
-
 bool dying(const Chimp& c) {
     return c.ai_status == AI_STATUS_DYING || c.ai_status == AI_STATUS_DYING + 2 ||
            c.ai_status == AI_STATUS_KILLED;
@@ -393,11 +387,9 @@ void update_battering_ram() {
     Chimp& c = chimp_table[row];
     engine_head(c);
     c.layer2_colour = int16_t(engine_owner(c));
-    if (dying(c)) return ram_wreck(row, c);
-    if (disbanding(c)) {
-        engine_disband_fade(row, kCrew.full);
+    if (engine_wreck_or_fade(row,
+                             {kRamWreckSprite, kWreckDelay, kRamWreckTicks, kCrew.full, false}))
         return;
-    }
     switch (c.ai_status) {
         case ENGINE_READY:
             c.idle_anim = -1;

@@ -15,6 +15,7 @@
 #include "app/win_main.h"
 #include "behaviours/behaviour_table.h"
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -72,6 +73,14 @@ void run_timed(benchmark::State& state) {
     }
     state.counters["peasants"] = peasants;
     state.counters["woodcutters"] = woodcutters;
+}
+
+// A floor: the same run with every routine replaced by one that does nothing.
+void run_as_floor(benchmark::State& state, void (*run)(benchmark::State&)) {
+    const auto routines = chimp_behaviour_table;
+    chimp_behaviour_table.fill(behaviour_stand);
+    run(state);
+    chimp_behaviour_table = routines;
 }
 
 // The town, laid out in a 4 by 2 grid of player quarters of 60 by 70 tiles.
@@ -133,10 +142,7 @@ BENCHMARK(BM_BehavioursFullTable)->Unit(benchmark::kMicrosecond);
 
 void BM_BehavioursFullTableFloor(benchmark::State& state) {
     build_town();
-    const auto routines = chimp_behaviour_table;
-    chimp_behaviour_table.fill(behaviour_stand);
-    run_timed(state);
-    chimp_behaviour_table = routines;
+    run_as_floor(state, run_timed);
 }
 BENCHMARK(BM_BehavioursFullTableFloor)->Unit(benchmark::kMicrosecond);
 
@@ -212,12 +218,81 @@ BENCHMARK(BM_SoldiersTwoArmies)->Unit(benchmark::kMicrosecond);
 
 void BM_SoldiersTwoArmiesFloor(benchmark::State& state) {
     build_armies();
-    const auto routines = chimp_behaviour_table;
-    chimp_behaviour_table.fill(behaviour_stand);
-    run_battle(state);
-    chimp_behaviour_table = routines;
+    run_as_floor(state, run_battle);
 }
 BENCHMARK(BM_SoldiersTwoArmiesFloor)->Unit(benchmark::kMicrosecond);
+
+// ---- The wild ----------------------------------------------------------------------------------
+// 500 deer in herds of 10, 500 rabbits in warrens of 20 and 500 wolves in packs of 5 on an
+// empty map, the wolves hungry for the deer and rabbits beside them. The packs' controllers run
+// between ticks (untimed), so that herds wake, walk and scatter as in a game. The floor: the same
+// animals with every routine replaced by one that does nothing. Aim: within 1.5x.
+
+struct Pack {
+    int32_t kind, type, size;
+};
+constexpr std::array<Pack, 3> kPacks = {
+    {{13, CHIMP_DEER, 10}, {15, CHIMP_RABBIT, 20}, {14, CHIMP_WOLF, 5}}};
+constexpr int32_t kAnimalsEach = 500;
+
+void prepare_wild_tick() {
+    prepare_tick();
+    tribe_table.update_tribes();
+}
+
+void build_wild() {
+    construct_global_objects();
+    world_map.reset_world();
+    world_map.set_map_size(400);
+    map_search.refresh_all_tile_moves();
+    map_search.relabel_regions(1);
+    structure_table.construct();
+    int32_t spot = 0;
+    for (const Pack& p : kPacks) {
+        for (int32_t n = 0; n < kAnimalsEach; n += p.size, ++spot) {
+            // Packs on a grid of 20-tile squares, deer, rabbits and wolves side by side.
+            const int32_t x0 = 80 + (spot % 12) * 20, y0 = 100 + (spot / 12) * 20;
+            const int32_t t = tribe_table.alloc_tribe(0);
+            tribe_table.rows[size_t(t)].kind = int16_t(p.kind);
+            for (int32_t i = 0; i < p.size; ++i) {
+                const int32_t row = chimp_table.create_chimp(0, 0, (x0 + i % 5 * 2) * 8 + 4,
+                                                             (y0 + i / 5 * 2) * 8 + 4, 8, p.type);
+                if (row <= 0) continue;
+                Chimp& c = chimp_table[row];
+                c.status = CHIMP_STATUS_ALIVE;
+                c.word_980 = int16_t(i * 37 % 400);  // the wolves' first hunts spread out
+                tribe_table.add_chimp_to_tribe(row, t);
+            }
+            tribe_table.rows[size_t(t)].pack_clock = int16_t(spot * 13 % 100);
+        }
+    }
+    for (int32_t t = 0; t < 300; ++t) {
+        prepare_wild_tick();
+        chimp_table.update_chimps();
+    }
+}
+
+void run_wild(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare_wild_tick();
+        state.ResumeTiming();
+        chimp_table.update_chimps();
+    }
+    state.counters["animals"] = double(chimp_table.live_count);
+}
+
+void BM_AnimalsInPacks(benchmark::State& state) {
+    build_wild();
+    run_wild(state);
+}
+BENCHMARK(BM_AnimalsInPacks)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimalsInPacksFloor(benchmark::State& state) {
+    build_wild();
+    run_as_floor(state, run_wild);
+}
+BENCHMARK(BM_AnimalsInPacksFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -316,8 +316,10 @@ int32_t TribeTable::scatter_tribe(int32_t row) {
         if (d >= reached) return false;
         const int32_t tile = map_search.queued_tile(d);
         const int32_t y = map_rows.tile_row[size_t(tile)];
+        // Each sets off for its tile on a tick of its own, so the pack spreads out.
         c.ai_status = AI_STATUS_SCATTER;
-        chimp_table.chimp_move_to(m, map_rows.tile_x_in_row(tile, y), y, 0);
+        c.home_x = int16_t(map_rows.tile_x_in_row(tile, y));
+        c.home_y = int16_t(y);
         return true;
     });
     return 1;

@@ -150,6 +150,9 @@ void ChimpTable::remove_chimp(int32_t row) {
     if (!c.ambient && !slot_has_human(c.player) && tile_in_map(c.tile_index)) {
         map_search.add_death_marks_around(c.tile_x, c.tile_y);
     }
+    // A ladderman removed without his routine running again (a wall built on his tile) would
+    // otherwise leave his ladder tile and its link standing for ever.
+    if (c.tile_blocked) unblock_chimp_tile(row);
     unlink_chimp_tile(row);
     std::memset(static_cast<void*>(&c), 0, sizeof c);
 }
@@ -305,6 +308,34 @@ bool ChimpTable::ladder_on_tile(int32_t tile) const {
         }
     }
     return false;
+}
+
+void block_chimp_tile(int32_t row) {
+    if (!ChimpTable::valid_row(row)) return;
+    Chimp& c = chimp_table[row];
+    if (c.tile_index <= 0 || c.tile_index >= kTileCount) return;
+    world_map.logic_layer[size_t(c.tile_index)] |= LOGIC_LADDER;
+    map_search.add_region_link(REGION_LINK_LADDER, 0, row, c.facing);
+    c.tile_blocked = 1;
+}
+
+void unblock_chimp_tile(int32_t row) {
+    if (!ChimpTable::valid_row(row)) return;
+    Chimp& c = chimp_table[row];
+    if (c.tile_index > 0 && c.tile_index < kTileCount)
+        world_map.logic_layer[size_t(c.tile_index)] &= ~uint32_t(LOGIC_LADDER);
+    // The link may already have gone with the ladder; a slot since handed to another holder is
+    // left alone.
+    const int32_t slot = c.held_link;
+    if (slot > 0 && slot < kRegionLinkSlots) {
+        const RegionLink& l = map_search.links[size_t(slot)];
+        if (l.active && l.kind == REGION_LINK_LADDER && l.chimp == row &&
+            l.holder_serial == c.serial) {
+            map_search.free_region_link(slot);
+        }
+    }
+    c.held_link = 0;
+    c.tile_blocked = 0;
 }
 
 bool ChimpTable::ladder_beside_tile(int32_t tile, int32_t y) const {

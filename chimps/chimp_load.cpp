@@ -79,6 +79,14 @@ bool chimp_row_sound(const Chimp& c, RowCheck k) {
         k.within("next_tile_y", c.next_tile_y, 0, kMapRows - 1, kNoTile);
     for (int16_t r : c.crew_rows)
         ok = ok && row_ref("crew_rows", r);
+    // Words that some types' routines index with: a cow's place among its dairy's animals (place
+    // 0 is the farmer's) and the trader a horse follows.
+    if (ok && c.type == CHIMP_COW)
+        ok = k.within("work_slot", c.work_slot, 1, 3, "a cow holds no place at its dairy");
+    if (ok && c.type == CHIMP_TRADER_HORSE) ok = row_ref("trader_row", c.behaviour_876);
+    // The word is a digger's tile elsewhere; on a shield it counts the one man inside.
+    if (c.type == CHIMP_PORTABLE_SHIELD)
+        ok = ok && k.within("crew", c.crew, 0, 1, "a portable shield holds more than its one man");
     return ok;
 }
 

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The move mode of a walk beneath the ground: a straight way under whatever stands above.
+constexpr int32_t kUndergroundWalk = 2;
+
 // Step i of a route buffer.
 void route_xy_after(const Chimp& c, int32_t steps, int32_t& x, int32_t& y) {
     x = c.route_start_x;
@@ -88,7 +91,9 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
     if (goal_logic & LOGIC_OFF_MAP) return fail();
     c.destination_region = w.region_layer[size_t(goal_tile)];
     const bool enters_walls = chimp_type_has(c.type, CHIMP_FLAG_ENTERS_WALLS);
-    if (!enters_walls && (goal_logic & (LOGIC_WALL | LOGIC_STRUCTURE))) return fail();
+    if (!enters_walls && direct != kUndergroundWalk &&
+        (goal_logic & (LOGIC_WALL | LOGIC_STRUCTURE)))
+        return fail();
     int32_t gx = x, gy = y;
     const int32_t own_region = w.region_layer[size_t(c.tile_index)];
     if (own_region != c.destination_region) {
@@ -110,8 +115,9 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
     map_search.route_to_y = gy;
     if (routes_carefully(c)) map_search.force_full_search = 1;
     // A chimp that may walk the walls keeps a route over them; others look again on the ground.
-    const int32_t length = direct ? map_search.trace_route_default()
-                                  : map_search.find_route(c.player, enters_walls ? 1 : 0);
+    const int32_t length = direct == kUndergroundWalk ? map_search.trace_underground_route()
+                           : direct                   ? map_search.trace_route_default()
+                                    : map_search.find_route(c.player, enters_walls ? 1 : 0);
     map_search.force_full_search = 0;
     map_search.set_route_buffer(map_search.own_route.data());
     if (length <= 0) return fail();

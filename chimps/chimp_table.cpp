@@ -92,6 +92,12 @@ void apply_sprite_record(Chimp& c, int32_t type) {
 
 }  // namespace
 
+int16_t ChimpTable::sprite_set_height(int32_t set) {
+    int16_t width = 0, height = 0;
+    sprite_size(set, width, height);
+    return height;
+}
+
 void ChimpTable::refresh_chimp_sprite_records() {
     current_chimp = kChimpRows;
     for (int32_t row = 1; row < kChimpRows; ++row) {

@@ -97,6 +97,11 @@ constexpr int32_t kMaxEnemyDistance = 32000;
 // larger and b the smaller of |dx| and |dy|, each division truncating in that order.
 int32_t chimp_distance(int32_t dx, int32_t dy);
 
+// A ladderman's ladder: his tile becomes a ladder tile, joined to the wall he faces by a region
+// link he holds; the unblocking undoes both (also when he left the ladder some other way).
+void block_chimp_tile(int32_t row);
+void unblock_chimp_tile(int32_t row);
+
 // The voice a person cries out with, hurt or falling: one of eight, fixed by its random word.
 inline int32_t pain_cry_of(const Chimp& c) {
     constexpr std::array<int32_t, 8> kPainCries = {120, 155, 156, 157, 246, 247, 248, 249};
@@ -174,12 +179,14 @@ struct ChimpTable {
     int32_t work_structure(int32_t row) const {
         return in_table(row) ? rows[size_t(row)].work_structure : 0;
     }
-    // The pourer's word copied into boiling oil belongs to the oil behaviour, not built yet.
-    int32_t pour_value(int32_t) const { return 0; }
+    // Boiling oil carries its pourer's own random word, so that each pot spreads apart.
+    int32_t pour_value(int32_t row) const { return in_table(row) ? rows[size_t(row)].random : 0; }
 
     Chimp& operator[](int32_t row) { return rows[size_t(row)]; }
     const Chimp& operator[](int32_t row) const { return rows[size_t(row)]; }
     static bool valid_row(int32_t row) { return row > 0 && row < kChimpRows; }
+    // The height of a sprite set's images, from its header (0 while the set is not loaded).
+    static int16_t sprite_set_height(int32_t set);
 
     // ---- Table and type set-up (chimp_table.cpp) ----
     void construct();

@@ -147,7 +147,10 @@ enum : int32_t {
 
 constexpr int32_t kChoreRingSize = 200;
 constexpr int32_t kChorePayloadBytes = 1260;
-constexpr int32_t kImmediateBufferBytes = 61000;
+// The largest payload a chore carries: the object checksums with every category flagged. The
+// immediate buffer and the packet buffers hold it whole on every machine.
+constexpr int32_t kLargestChorePayload = 102592;
+constexpr int32_t kImmediateBufferBytes = kLargestChorePayload;
 constexpr int32_t kMaxDueChores = 100;
 constexpr int32_t kChoreArgCount = 6;
 // Due turns travel in three bytes.

@@ -1,6 +1,7 @@
 #include "net/chore.h"
 #include "net/game_command_chores.h"
 #include "net/session_chores.h"
+#include "net/splinter_chores.h"
 
 // The handler of each chore type, in type order.
 // clang-format off
@@ -51,7 +52,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_toggle_structure_type,  // 43 CHORE_TOGGLE_STRUCTURE_TYPE
     chore_spawn_animals,  // 44 CHORE_SPAWN_ANIMALS
     chore_set_gate_state,  // 45 CHORE_SET_GATE_STATE
-    chore_not_built,  // 46 CHORE_OBJECT_CHECKSUMS
+    chore_object_checksums,  // 46 CHORE_OBJECT_CHECKSUMS
     chore_select_map,  // 47 CHORE_SELECT_MAP
     chore_not_built,  // 48 CHORE_CHECK_MAP_FILE
     chore_not_built,  // 49 CHORE_MAP_FILE_STATUS
@@ -59,7 +60,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 51 CHORE_SAVE_FILE_STATUS
     chore_game_settings,  // 52 CHORE_GAME_SETTINGS
     chore_not_built,  // 53 CHORE_LOAD_SLOT_MAP
-    chore_not_built,  // 54 CHORE_SPLINTER_DETECTED
+    chore_splinter_detected,  // 54 CHORE_SPLINTER_DETECTED
     chore_not_built,  // 55 CHORE_RESYNC_DONE
     chore_not_built,  // 56 CHORE_RESYNC_CHIMP
     chore_not_built,  // 57 CHORE_RESYNC_STRUCTURE
@@ -71,8 +72,8 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 63 CHORE_RESYNC_BYTE_LAYER
     chore_not_built,  // 64 CHORE_RESYNC_WORD_LAYER
     chore_not_built,  // 65 CHORE_RESYNC_LOGIC_LAYER
-    chore_not_built,  // 66 CHORE_RESYNC_ACK
-    chore_not_built,  // 67 CHORE_RESYNC_END
+    chore_resync_ack,  // 66 CHORE_RESYNC_ACK
+    chore_resync_end,  // 67 CHORE_RESYNC_END
     chore_repair_structure,  // 68 CHORE_REPAIR_STRUCTURE
     chore_place_tile_fly,  // 69 CHORE_PLACE_TILE_FLY
     chore_set_tribe_stance,  // 70 CHORE_SET_TRIBE_STANCE
@@ -82,7 +83,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_release_dogs,  // 74 CHORE_RELEASE_DOGS
     chore_undo_placement,  // 75 CHORE_UNDO_PLACEMENT
     chore_undo_tiles,  // 76 CHORE_UNDO_TILES
-    chore_not_built,  // 77 CHORE_PLAYER_QUIT
+    chore_player_quit,  // 77 CHORE_PLAYER_QUIT
     chore_deselect_chimp,  // 78 CHORE_DESELECT_CHIMP
     chore_repair_tile_lists,  // 79 CHORE_REPAIR_TILE_LISTS
     chore_not_built,  // 80 CHORE_RESYNC_MOAT
@@ -95,7 +96,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 87 CHORE_RESYNC_STEP
     chore_not_built,  // 88 CHORE_RESYNC_STEP_ACK
     chore_not_built,  // 89 CHORE_END_GAME
-    chore_not_built,  // 90 CHORE_RESYNC_BEGIN
+    chore_resync_begin,  // 90 CHORE_RESYNC_BEGIN
     chore_not_built,  // 91 CHORE_VOTE_END
     chore_not_built,  // 92 CHORE_VOTE_END_ANSWER
     chore_not_built,  // 93 CHORE_SAVE_DONE
@@ -103,10 +104,10 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 95 CHORE_DROP_PLAYER
     chore_not_built,  // 96 CHORE_SET_PLAYER_NAME
     chore_remove_tile_fly,  // 97 CHORE_REMOVE_TILE_FLY
-    chore_not_built,  // 98 CHORE_PLAYER_STALLED
-    chore_not_built,  // 99 CHORE_STALL_COUNT
-    chore_not_built,  // 100 CHORE_SPLINTER_TOTALS
-    chore_not_built,  // 101 CHORE_SPLINTER_CATEGORIES
+    chore_player_stalled,  // 98 CHORE_PLAYER_STALLED
+    chore_stall_count,  // 99 CHORE_STALL_COUNT
+    chore_splinter_totals,  // 100 CHORE_SPLINTER_TOTALS
+    chore_splinter_categories,  // 101 CHORE_SPLINTER_CATEGORIES
     chore_set_player_marker,  // 102 CHORE_SET_PLAYER_MARKER
     chore_not_built,  // 103 CHORE_CHECK_MAP
     chore_not_built,  // 104 CHORE_MAP_STATUS

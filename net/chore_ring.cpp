@@ -139,8 +139,6 @@ void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_
         last_refused_type = type;
         return;
     }
-    // The receive loop names the sender before it hands the chore over; until the transport
-    // exists the sender given here stands for it.
     sender_id = sender;
     const int32_t turn = screen_manager.turn;
     if (due_turn != 0 && due_turn > turn) {
@@ -180,6 +178,8 @@ void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_
         std::copy(payload.begin(), payload.end(), c.payload.begin());
         c.sequence = next_sequence++;
         clear_chore_slot(kImmediateRecord);
+        // Until the leave is due, this machine does not wait for the leaver's turns.
+        if (type == CHORE_PLAYER_QUIT) far_ahead_speed += kQuitPendingSpeed;
         return;
     }
     std::fill_n(immediate_buffer.begin(), size, uint8_t(0));
@@ -213,6 +213,9 @@ bool NetSession::collect_due_chores() {
             current_chore = index;
             refuse_chore(ChoreRefusal::no_slot);
             c.status = CHORE_STATUS_DONE;
+            // A skipped leave is no longer waiting either.
+            if (c.type == CHORE_PLAYER_QUIT)
+                far_ahead_speed = std::max(far_ahead_speed - kQuitPendingSpeed, 1);
             return;
         }
         due.push_back({index, slot, c.sequence});
@@ -268,36 +271,8 @@ void NetSession::clear_chore_slot(int32_t index) {
     chore_record(index) = Chore{};
 }
 
-void NetSession::send_packet(int32_t type, int32_t due_turn, const uint8_t* payload, int32_t size,
-                             int32_t target) {
-    if (!in_network_game() || !packet_sink) return;
-    // The plain chore packet: type, the due turn's low three bytes, the payload. Run-length
-    // packing of large payloads comes with the transport.
-    const int32_t n = std::clamp(size, 0, kImmediateBufferBytes);
-    send_buffer[0] = uint8_t(type);
-    const uint32_t turn = uint32_t(due_turn) & kDueTurnMask;
-    send_buffer[1] = uint8_t(turn);
-    send_buffer[2] = uint8_t(turn >> 8);
-    send_buffer[3] = uint8_t(turn >> 16);
-    if (n > 0) std::memcpy(send_buffer.data() + 4, payload, size_t(n));
-    packet_sink(std::span<const uint8_t>(send_buffer.data(), size_t(n) + 4), target);
-}
-
 int32_t NetSession::packed_chore_size(int32_t type) const {
     constexpr int32_t kPacketHeaderBytes = 4;
     if (type < 0 || type >= CHORE_TYPE_COUNT) return 0;
     return kPacketHeaderBytes + std::max(chore_type_info[size_t(type)].payload_size, 0);
-}
-
-int32_t NetSession::slot_of_player(int32_t player_id) const {
-    if (!in_network_game()) return local_slot;
-    int32_t found = 0;
-    for (int32_t s = 1; s < kSlotCount; ++s)
-        if (slot_player_ids[size_t(s)] == player_id && player_id != kNoPlayerId) found = s;
-    return found;
-}
-
-bool NetSession::is_computer_slot(int32_t slot) const {
-    return slot >= 1 && slot < kSlotCount && slot_player_ids[size_t(slot)] == kNoPlayerId &&
-           computer_slots[size_t(slot)] != 0;
 }

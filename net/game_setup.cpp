@@ -54,7 +54,6 @@ namespace {
 
 constexpr int32_t kLordCount = 16;
 constexpr int32_t kLordNames = 8;
-constexpr int8_t kFreePosition = -10;
 constexpr int32_t kMaxMapListRows = 1 << 20;
 
 // A value read from a map or saved game that names nothing in its table becomes "none".
@@ -84,7 +83,7 @@ void GameSetupSnapshot::restore() {
         n.slot_teams[i] = uint8_t(in_range_or(slot_teams[i], 0, 8, 0));
     }
     for (size_t i = 0; i < 8; ++i)
-        n.position_owner[i] = int8_t(in_range_or(position_owner[i], 0, 7, kFreePosition));
+        n.position_owner[i] = int8_t(in_range_or(position_owner[i], 0, 7, kPositionFree));
     n.local_side = in_range_or(local_side, 0, 1, 0);
     g.percent_option = percent_option;
     g.map_list_sort_column = map_list_sort_column;

@@ -136,11 +136,15 @@ void NetSession::parse_command_line(const char* command_line) {
     if (any) command_line_network = 1;
 }
 
-void NetSession::receive_packets() {}
 void NetSession::autosave_tick() {}
 
-void NetSession::watch_stalls() {
-    if (!in_network_game()) chore_latency = 0;
+// Leaves the session. Not built yet: the connection and session lists of the sockets half.
+void NetSession::close() {
+    if (transport) transport->close();
+    transport = nullptr;
+    net_mode = NET_MODE_SINGLE;
+    splinter_state = SPLINTER_STATE_IDLE;
+    splinter_check_running = 0;
+    vote_state = 0;
+    save_freeze = 0;
 }
-
-void NetSession::close() {}

@@ -1,17 +1,20 @@
 #pragma once
 // The network session: the chore ring and lockstep execution, the player slots, the tick pacing,
-// the state checksums and the session's start-up and reset. Single player takes the same road
-// with nothing sent. Not built yet: the socket transport (behind platform/session.h), the join
-// handshake of network games, heartbeats and pings, the desync repair, chat, transfers and the
-// stall watch; their chores keep their sizes so that they travel, and do nothing on arrival.
+// the state checksums and the session's start-up and reset, the packets between machines, the
+// heartbeats, pings and stall watch. Single player takes the same road with nothing sent. Not
+// built yet: hosting, finding and joining sessions (the sockets half of platform/session.h), the
+// join handshake of network games, the desync repair, chat, transfers and leaving; their chores
+// keep their sizes so that they travel, and do nothing on arrival.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/files/compressor.h"
 #include "net/chore.h"
 #include "net/state_checksums.h"
+#include "platform/session.h"
 
 enum : int32_t {
     SPLINTER_STATE_IDLE = 0,
@@ -50,6 +53,71 @@ enum class ChoreRefusal : int32_t {
 };
 
 using ChoreSlotPlayerIds = std::array<int32_t, kSlotCount>;
+
+// Packets between machines, by first byte: 2..119 a chore, 125 a chore with its payload packed,
+// 0 a heartbeat (1 and 128..255 are read as one too), 126 a ping, 127 its answer.
+enum : uint8_t {
+    PACKET_HEARTBEAT = 0,
+    PACKET_FIRST_CHORE = 2,
+    PACKET_LAST_CHORE = 119,
+    PACKET_PACKED = 125,
+    PACKET_PING = 126,
+    PACKET_PONG = 127,
+};
+constexpr int32_t kChorePacketHeader = 4;   // type, due turn in three bytes
+constexpr int32_t kPackedPacketHeader = 5;  // 125, type, due turn in three bytes
+constexpr int32_t kHeartbeatPacketBytes = 5;
+constexpr int32_t kPingPacketBytes = 2;
+// Payloads above this travel packed, except the logic layer's resync rows.
+constexpr int32_t kPackAbove = 200;
+// The longest packet: the largest payload packed at its worst, 153,901 bytes.
+constexpr int32_t kLargestChorePacket =
+    kPackedPacketHeader + int32_t(rle_bound(size_t(kLargestChorePayload)));
+static_assert(kLargestChorePacket == 153901);
+static_assert(size_t(kLargestChorePacket) <= platform::kSessionMessageLimit);
+
+// Why a received packet was dropped before anything used it.
+enum class PacketRefusal : int32_t {
+    own_id,          // our own message, echoed
+    unknown_sender,  // a sender the session does not know
+    empty,
+    no_chore_type,  // first byte 120..124, or a packed type outside 2..119
+    bad_length,     // a heartbeat, ping or chore header of the wrong length
+    bad_block,      // a packed payload that does not unpack within its type's size
+    no_slot,        // a heartbeat or answer from a player without a slot
+    far_turn,       // a heartbeat turn further ahead than any honest machine runs
+    not_from_host,  // a chore only the host sends, from another machine
+    count,
+};
+
+// A slot's ping bookkeeping, fields in their order.
+struct PingRecord {
+    int32_t ping_turn;        // the turn the last ping went out
+    int32_t half_turn_delay;  // half the turns until its answer
+    int32_t sequence;         // of the last ping
+    int32_t average_half_delay;
+    uint32_t ping_time;
+    int32_t pong_seen;  // an answer arrived on a map view
+    uint32_t last_answer_time;
+};
+constexpr int32_t kPingSamples = 5;
+// Ticks per second a waiting leave adds to the far-ahead speed.
+constexpr int32_t kQuitPendingSpeed = 40;
+// A start position no slot holds.
+constexpr int8_t kPositionFree = -10;
+
+// What the session asks of the interface, set at start-up; an empty entry does nothing.
+struct SessionInterfaceHooks {
+    // This machine became host outside a game: the teams panel closes and the teams renumber.
+    void (*became_host_in_setup)();
+    // The waiting overlay for a stalled player.
+    void (*show_stall_overlay)();
+    // The set-up's teams renumbered after a player left it.
+    void (*normalize_teams)();
+    // The resync notice with its progress bar, shown from a detection to the repair's end.
+    void (*set_resync_overlay)(int32_t shown);
+};
+extern SessionInterfaceHooks session_interface_hooks;
 
 struct NetSession {
     struct DueEntry {
@@ -107,16 +175,33 @@ struct NetSession {
     int32_t issuer_slot;
     uint32_t next_sequence;
     std::array<uint8_t, kImmediateBufferBytes> immediate_buffer;
-    std::array<uint8_t, kImmediateBufferBytes + 8> send_buffer;
     std::array<DueEntry, kMaxDueChores> due_list;
     int32_t due_count;
     std::array<int16_t, kSlotCount> min_lead;
     std::array<int32_t, size_t(ChoreRefusal::count)> refusals;
     ChoreRefusal last_refusal;
     int32_t last_refused_type;
-    // The transport: takes every chore packet meant for other machines. None until the socket
-    // session exists; tests record here.
-    void (*packet_sink)(std::span<const uint8_t> packet, int32_t target);
+
+    // Packets. The transport is the open session, none outside a network game. Every buffer
+    // holds the longest packet whole, alike on every machine; the receive buffer takes whatever
+    // the session may carry, so no message is ever refused for its size.
+    platform::Session* transport;
+    std::array<uint8_t, kLargestChorePacket> send_buffer;
+    std::array<uint8_t, platform::kSessionMessageLimit> receive_buffer;
+    std::array<uint8_t, kChorePacketHeader + kLargestChorePayload> unpack_buffer;
+    int32_t packets_in;  // chore packets received
+    int32_t last_packet_size;
+    uint32_t last_receive_time;
+    platform::SessionResult last_transport_result;
+    std::array<int32_t, size_t(PacketRefusal::count)> packets_refused;
+    PacketRefusal last_packet_refusal;
+    // The leave notice (text group 76) the next leave carries: 61 gone, 62 silent for a minute.
+    int32_t quit_notice;
+    // The chat's newest message, until the chat is built: sender and recipient slots and text.
+    std::array<char, kSlotNameBytes> chat_text;
+    int32_t chat_sender;
+    int32_t chat_recipient;
+    int32_t chat_count;
 
     // Tick pacing.
     int32_t chore_latency;
@@ -127,6 +212,19 @@ struct NetSession {
     int32_t relative_turns;
     int32_t session_speed;
     int32_t tick_accumulator;  // ms by which real time is ahead of the ticks run
+    // Heartbeats, pings and the stall watch: this machine's own view of the line, never part of
+    // the lockstep state.
+    int32_t lag;  // 0..45, sent in every heartbeat
+    int32_t heartbeat_count;
+    int8_t ping_sequence;
+    std::array<PingRecord, kSlotCount> ping_records;
+    std::array<std::array<int32_t, kPingSamples>, kSlotCount> ping_samples;
+    int32_t ping_write_position;  // shared by all slots; -1 fills every sample of the next
+    uint32_t last_ping_time;
+    uint32_t last_heartbeat_time;
+    int32_t stalled_slot;
+    int32_t stall_state;
+    uint32_t stall_state_time;
 
     // State checksums.
     std::array<int32_t, kSlotCount> reported_checksums;
@@ -135,6 +233,7 @@ struct NetSession {
     std::array<int32_t, 2> ai_category_totals;  // categories 12 and 13 of the local slot
     int32_t checksum_skip_count;
     int32_t splinter_state;
+    int32_t splinter_check_running;  // the host: a repair is under way
 
     // Per-session words reset with the session.
     int32_t autosave_minutes;
@@ -211,12 +310,44 @@ struct NetSession {
     int32_t count_pending_chores() const;
     int32_t next_free_chore_index() const;
     Chore& chore_record(int32_t index);
+    void refuse_chore(ChoreRefusal why);
+
+    // Packets. Sending builds one chore packet (packed above 200 bytes) for one player or all
+    // (target 0); the receive loop reads every waiting message, and read_packet checks one
+    // message from a player before anything uses it.
     void send_packet(int32_t type, int32_t due_turn, const uint8_t* payload, int32_t size,
                      int32_t target);
-    void refuse_chore(ChoreRefusal why);
+    void receive_packets();
+    void read_packet(int32_t sender, std::span<const uint8_t> packet);
+    void refuse_packet(PacketRefusal why, int32_t sender);
+    void on_session_notice(const platform::Received& notice);
+    void became_host();
+    // The chore came from the host (a chore only the host may send).
+    bool sent_by_host() const;
+    // Least code until the chat is built: keeps chat_text as the newest message.
+    void add_chat_message(int32_t sender, int32_t recipient);
+    // The one way the system removes a player (gone from the session, silent for a minute);
+    // quit_notice holds the notice first.
+    void drop_player(int32_t slot);
+
+    // Heartbeats and pings.
+    void send_heartbeat(int32_t kind);
+    void on_heartbeat(int32_t sender, int32_t turn, int32_t sender_lag);
+    void send_ping();
+    void on_ping(int32_t sender, uint8_t kind, int8_t sequence);
+    void heartbeat_tick();
+    void heartbeat_tick_throttled();
+    void reset_ping_words();
+    // The largest averaged half turn delay among the players' slots: the line class.
+    int32_t line_class() const;
 
     // Player slots.
     int32_t slot_of_player(int32_t player_id) const;
+    int32_t claim_slot_for_player(int32_t player_id);
+    int32_t count_human_slots() const;
+    int32_t count_occupied_slots() const;
+    int32_t count_valid_teams() const;
+    int32_t team_size_of_slot(int32_t slot) const;
     bool is_computer_slot(int32_t slot) const;
     bool slot_has_human(int32_t slot) const {
         return slot >= 0 && slot < kSlotCount && slot_player_ids[size_t(slot)] != kNoPlayerId;
@@ -232,21 +363,24 @@ struct NetSession {
     // State checksums: the local slot's objects, categories and overall sum; with report 0
     // the sum also goes to the other machines.
     void compute_state_checksums(int32_t report);
+    // The host's comparison of the reports, every tick of a network game.
+    void check_splinter();
     int32_t game_state_checksum() const;
 
     // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.
     int32_t ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick);
     void parse_command_line(const char* command_line);
-    void receive_packets();
     void autosave_tick();
     // The host's wait for every machine's save while a network game is frozen for saving; no
     // network game can be frozen until the session exists.
     void check_save_done() {}
-    // The bytes a chore of the type would take on the wire: its header and payload. Run-length
-    // packing comes with the transport.
+    // The bytes a chore of the type takes on the wire unpacked: its header and payload (the
+    // resync's estimate of what it will send; packing makes large ones smaller).
     int32_t packed_chore_size(int32_t type) const;
-    // A slot's averaged half turn delay from its pings. Not built yet: no pings are measured.
-    int32_t average_half_turn_delay(int32_t) const { return 0; }
+    // A slot's averaged half turn delay from its pings.
+    int32_t average_half_turn_delay(int32_t slot) const {
+        return slot >= 1 && slot < kSlotCount ? ping_records[size_t(slot)].average_half_delay : 0;
+    }
     void watch_stalls();
     void close();
 };

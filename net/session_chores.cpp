@@ -5,8 +5,10 @@
 
 #include "engine/files/file_manager.h"
 #include "engine/gfx/sprite_bank.h"
+#include "net/chore_fields.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -221,4 +223,43 @@ void chore_not_built() {
     n.payload_size = std::max(info.payload_size, 0);
     if (info.chore_class == ChoreClass::immediate || info.chore_class == ChoreClass::here_too)
         n.chore_record(n.current_chore).due_turn = 0;
+}
+
+void chore_player_stalled() {
+    NetSession& n = net_session;
+    immediate(2);
+    int16_t slot = int16_t(n.chore_args[0]);
+    field(&slot, 2);
+    if (n.chore_mode == CHORE_MODE_PACK) {
+        n.chore_mode = CHORE_MODE_APPLY;
+        return;
+    }
+    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::bad_payload);
+    n.stalled_slot = slot;
+    n.stall_state = 0;
+    if (session_interface_hooks.show_stall_overlay) session_interface_hooks.show_stall_overlay();
+}
+
+void chore_stall_count() {
+    NetSession& n = net_session;
+    immediate(2);
+    int16_t state = int16_t(n.stall_state);
+    field(&state, 2);
+    if (n.chore_mode == CHORE_MODE_PACK) {
+        n.chore_mode = CHORE_MODE_APPLY;
+        return;
+    }
+    // The host's overlay decided; the others follow it.
+    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    n.stall_state = state;
+    n.stall_state_time = platform::clock_ms();
+}
+
+void chore_player_quit() {
+    NetSession& n = net_session;
+    if (!transfer_chore_fields({s16(0), s16(1)})) return;
+    // The leave is due: the others wait for the leaver's turns no more. Not built yet: the
+    // leaver's assets, slot and notice (the leaving chores).
+    n.far_ahead_speed = std::max(n.far_ahead_speed - kQuitPendingSpeed, 1);
 }

@@ -9,6 +9,12 @@ void chore_checksum_report();
 void chore_slot_state();
 void chore_select_map();
 void chore_game_settings();
+// The stall watch's chores, from the host only: the stalled slot and the waiting overlay, and
+// the overlay's decision on the other machines.
+void chore_player_stalled();
+void chore_stall_count();
+// A leave waits for its turn; until then the others run on without waiting for the leaver.
+void chore_player_quit();
 // Heartbeat bytes and unused numbers.
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.

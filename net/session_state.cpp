@@ -41,6 +41,8 @@ void NetSession::reset_session_state() {
     for (auto& name : slot_names_short)
         name.fill(0);
     heartbeat_turns.fill(-1);
+    reset_ping_words();
+    quit_notice = 0;
     reported_checksums.fill(0);
     reported_turns.fill(0);
     for (auto& totals : category_totals)
@@ -63,6 +65,7 @@ void NetSession::reset_session_state() {
     reset_chore_ring();
     screen_manager.turn = 0;
     splinter_state = 0;
+    splinter_check_running = 0;
     transfer_state = 0;
 }
 

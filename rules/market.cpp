@@ -11,6 +11,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "world/map_rows.h"
 
 namespace {
 
@@ -139,9 +140,22 @@ void Players::set_trader_returning() {
     game_state.trader_words[TRADER_COUNTER] = 0;
 }
 
+int32_t Players::trader_state() const {
+    return game_state.trader_words[TRADER_STATE];
+}
+
+int32_t Players::trader_post() const {
+    const int32_t p = game_state.trader_words[TRADER_CURSOR];
+    if (p < kFirstPlayer || p > kLastPlayer) return 0;
+    return records[size_t(p)].key_structures[kTradePostSlot].structure;
+}
+
+// A visit cut short leaves the cursor on the visited player; cleared, the next visit looks from
+// the first player again, or a lone trading player would never be visited again.
 void Players::reset_trader_visit() {
     game_state.trader_words[TRADER_STATE] = 0;
     game_state.trader_words[TRADER_COUNTER] = 0;
+    game_state.trader_words[TRADER_CURSOR] = 0;
 }
 
 // Once per step of the player update: the trader waits, walks to the trading post and, once his
@@ -170,6 +184,8 @@ void Players::update_trader_visits() {
     if (!way_clear || w[TRADER_COUNTER] < w[TRADER_FIRST_WAIT]) return;
     w[TRADER_COUNTER] = 0;
     if (next_trading_player(w[TRADER_CURSOR]) == 0) return;
+    // A map without an entry point for him has none for his horse either: nobody comes.
+    if (!is_on_diamond(trader_entry_x(), trader_entry_y())) return;
     w[TRADER_CURSOR] = net_session.local_slot;
     if (w[TRADER_CURSOR] == 0) return;
     w[TRADER_STATE] = 1;

@@ -61,6 +61,8 @@ constexpr Span kPerTickCounts[] = {
     {offsetof(PlayerRecord, tunneller_tally), 4},
     {offsetof(PlayerRecord, ladderman_gather_count), 4},  // and monk_gather_count
     {offsetof(PlayerRecord, drawbridges_up), 2},
+    {offsetof(PlayerRecord, free_engineer_count), 4},
+    {offsetof(PlayerRecord, siege_crew_count), 4},
     {13756, 400},
     {offsetof(PlayerRecord, group_fill), 80},
     {offsetof(PlayerRecord, troops_by_type), sizeof(PlayerRecord::troops_by_type)},

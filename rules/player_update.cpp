@@ -104,7 +104,7 @@ PlayerUpdateJobs default_player_update_jobs() {
             {"Players::update_granary_chickens", [](int32_t) { players.update_granary_chickens(); }},
             {"Players::count_stable_horses", [](int32_t) { players.count_stable_horses(); }},
         }},
-        {"NetSession::check_splinter", nothing},
+        {"NetSession::check_splinter", [](int32_t) { net_session.check_splinter(); }},
         {"advisor_analyse", [](int32_t) { advisor_analyse(); }},
         {"NetSession::compute_state_checksums", [](int32_t) { net_session.compute_state_checksums(0); }},
         {{

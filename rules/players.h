@@ -301,7 +301,10 @@ struct PlayerRecord {
     std::array<uint8_t, 16> ai_11048;
     // The lord's count of turns without a cow reporting at any of his cattle farms.
     int32_t ai_no_cows_count;
-    std::array<uint8_t, 48> ai_11068;
+    std::array<uint8_t, 32> ai_11068;
+    // Engineers free for a lord's use this tick: not crew, not staff of a smelter.
+    int32_t free_engineer_count;
+    std::array<uint8_t, 12> ai_11104;
     int32_t peasants_at_campground;  // per chimp tick: walking to or standing at their places
     std::array<uint8_t, 24> ai_11120;
     // The workshops of this tick that use wood, iron, flour and hops (the same reset).
@@ -366,7 +369,7 @@ struct PlayerRecord {
     int16_t drawbridges_up;
     std::array<uint8_t, 10> ai_14784;
     int16_t dog_cages;
-    std::array<uint8_t, 4> ai_14796;
+    int32_t siege_crew_count;  // engine-builder engineers this tick; past 20 they are removed
     int32_t fire_warning_turn;
     int32_t power_points;  // 0..7000
     int32_t pending_gold;  // paid in at 10 a tick
@@ -547,6 +550,8 @@ static_assert(offsetof(PlayerRecord, ai_no_cows_count) == 11064);
 static_assert(offsetof(PlayerRecord, ai_wood_workshops) == 11144);
 static_assert(offsetof(PlayerRecord, ai_breweries) == 11156);
 static_assert(offsetof(PlayerRecord, peasants_at_campground) == 11116);
+static_assert(offsetof(PlayerRecord, free_engineer_count) == 11100);
+static_assert(offsetof(PlayerRecord, siege_crew_count) == 14796);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
@@ -951,6 +956,10 @@ struct Players {
     void update_trader_visits();
     void set_trader_returning();
     void reset_trader_visit();
+    // The cycle's state (0 waiting, 1 a trader on the map, 2 his business done), and the trade
+    // post of the player he visits (0 none).
+    int32_t trader_state() const;
+    int32_t trader_post() const;
     int32_t next_trading_player(int32_t after) const;
 
     // Powers bought with power points (powers.cpp). The cost is 0 for a kind without a power.
@@ -1002,6 +1011,10 @@ struct Players {
     int32_t& group_shift(int32_t player, int32_t set) {
         return records[size_t(player)].group_fill[size_t(6 + 10 * set)];
     }
+    // The wolves, bears and released beasts whose routines ran so far this tick.
+    int32_t& wolf_tick_count() { return game_state.tick_tally_10128; }
+    int32_t& bear_tick_count() { return game_state.tick_tally_10148; }
+    int32_t& beast_tick_count() { return game_state.tick_tally_10156; }
     int32_t& trader_entry_x() { return game_state.edge_points[0]; }
     int32_t& trader_entry_y() { return game_state.edge_points[1]; }
 };

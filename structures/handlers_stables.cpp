@@ -233,6 +233,7 @@ void StructureTable::fill_dog_cage(int32_t row) {
         chimp_table.chimp_enter_building(c);
         beast.ai_status = kBeastInCage;
         beast.work_slot = int16_t(pen);
+        beast.behaviour_1100 = int16_t(pen);  // its pen staggers its looks out of the cage
         s.attached[size_t(pen)] = int16_t(c);
         s.attached_serial[size_t(pen)] = beast.serial;
         if (pen == kDogCageBeasts - 1) {

@@ -432,6 +432,12 @@ int32_t place_with_ground(const Place& p, int32_t ground_type, int32_t ground_si
     if (!row) return 0;
     finish_record(row);
     map_search.mark_changed_area(8, gx, gy);
+    // The smelter's engineers wait on its ground: its sixteen tiles in their fixed order, which
+    // the smelter's own row lists as its work tiles.
+    if (p.type == STRUCT_OIL_SMELTER) {
+        structure_table.set_fixed_work_tiles(row);
+        structure_table[main].work_tiles = structure_table[row].work_tiles;
+    }
     if (p.type == STRUCT_ENGINEERS_GUILD) structure_table.build_engineer_places(p.player);
     if (p.type == STRUCT_TUNNELLERS_GUILD) structure_table.build_tunneller_places(p.player);
     worker_tip(p, main);

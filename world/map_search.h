@@ -209,6 +209,9 @@ struct MapSearch {
     int32_t trace_route_default();
     int32_t plan_route(int32_t range, int32_t come_back, int32_t strict);
     bool try_straight_route(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A walk beneath the ground: straight from route_from to route_to whatever stands above;
+    // its length, 0 when an end lies off the play area.
+    int32_t trace_underground_route();
     void reverse_route();
     void trace_route(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind);
     bool search_path_to_tile(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t budget,

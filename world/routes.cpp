@@ -305,6 +305,20 @@ bool MapSearch::try_straight_route(int32_t x1, int32_t y1, int32_t x2, int32_t y
     return false;
 }
 
+int32_t MapSearch::trace_underground_route() {
+    route_length = 0;
+    const int32_t x2 = route_to_x, y2 = route_to_y;
+    int32_t x = route_from_x, y = route_from_y;
+    if (!map_rows.is_tile_in_play_area(x, y) || !map_rows.is_tile_in_play_area(x2, y2)) return 0;
+    while ((x != x2 || y != y2) && route_length < kMaxRouteSteps) {
+        const int32_t d = toward(x, y, x2, y2);
+        append_step(*this, d);
+        x += DIR_OFFSETS[d].dx;
+        y += DIR_OFFSETS[d].dy;
+    }
+    return x == x2 && y == y2 ? route_length : 0;
+}
+
 void MapSearch::reverse_route() {
     for (int32_t i = 0, j = route_length - 1; i < j; ++i, --j) {
         const int32_t a = route_step(i), b = route_step(j);

@@ -106,6 +106,9 @@ int32_t pack_rle(std::span<const uint8_t> source, std::span<uint8_t> out) {
     if (n > size_t(INT32_MAX) / 2 || out.size() < rle_bound(n)) return -1;
     const uint8_t* in = source.data();
     uint8_t* o = out.data() + kRleHeaderSize;
+    // rle_bound is the worst case, so these never fail; every record is still checked against
+    // the room, since the buffers it fills sit beside the session's other state.
+    const uint8_t* const end = out.data() + out.size();
     auto three_equal_at = [&](size_t i) {
         return i + 2 < n && in[i] == in[i + 1] && in[i] == in[i + 2];
     };
@@ -116,6 +119,7 @@ int32_t pack_rle(std::span<const uint8_t> source, std::span<uint8_t> out) {
             while (i + count < n && count < size_t(kRleMaxRecord) && in[i + count] == in[i]) {
                 ++count;
             }
+            if (end - o < 3) return -1;
             store16(o, uint32_t(count - 1));
             o[2] = in[i];
             o += 3;
@@ -123,6 +127,7 @@ int32_t pack_rle(std::span<const uint8_t> source, std::span<uint8_t> out) {
             while (i + count < n && count < size_t(kRleMaxRecord) && !three_equal_at(i + count)) {
                 ++count;
             }
+            if (size_t(end - o) < 2 + count) return -1;
             store16(o, uint32_t(count - 1) | 0x8000u);
             std::memcpy(o + 2, in + i, count);
             o += 2 + count;

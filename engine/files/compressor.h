@@ -60,9 +60,11 @@ extern Compressor compressor;
 constexpr size_t kRleHeaderSize = 8;
 constexpr int32_t kRleMaxRecord = 32767;
 
-// Most bytes pack_rle writes for n raw bytes (a one-byte literal between runs costs 3 bytes).
+// Most bytes pack_rle writes for n raw bytes. The worst is a lone byte before each run of three,
+// six bytes for four; a tail of one to three bytes is a literal of its own.
 constexpr size_t rle_bound(size_t n) {
-    return kRleHeaderSize + n + n * 2 / 3 + 2 * (n / 32767) + 4;
+    constexpr size_t tail[4] = {0, 3, 4, 5};
+    return kRleHeaderSize + n / 4 * 6 + tail[n % 4];
 }
 
 // Packs the source into a block at out; returns the packed size, or -1 when out holds fewer than

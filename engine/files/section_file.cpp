@@ -498,7 +498,7 @@ bool pack_sections(std::span<const SectionRow> list, ProgressCallback progress, 
         d.stored_sizes[n] = int32_t(data.size() - offset);
         done += row.size;
         if (total > 0) call_progress(progress, int32_t(done * 1000 / total));
-        // A network game's heartbeat during long saves belongs to the session, not built yet.
+        if (section_file_hooks.section_written) section_file_hooks.section_written();
         ++n;
     }
     d.count = n;

@@ -118,6 +118,8 @@ struct SectionFileHooks {
     void (*clear_preview)(bool with_pictures) = nullptr;
     void (*apply_preview)(const SectionHeader& header, std::span<const uint8_t> thumbnail,
                           bool with_pictures) = nullptr;
+    // After each section written: a network game keeps its heartbeats going through a long save.
+    void (*section_written)() = nullptr;
 };
 extern SectionFileHooks section_file_hooks;
 

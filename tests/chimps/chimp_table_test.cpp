@@ -456,6 +456,10 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
         {"player", [](Chimp& c) { c.player = 9; }},
         {"facing", [](Chimp& c) { c.facing = 8; }},
         {"status", [](Chimp& c) { c.status = 6; }},
+        {"work_slot", [](Chimp& c) { c.type = CHIMP_COW, c.work_slot = 0; }},
+        {"work_slot", [](Chimp& c) { c.type = CHIMP_COW, c.work_slot = 4; }},
+        {"trader_row", [](Chimp& c) { c.type = CHIMP_TRADER_HORSE, c.behaviour_876 = -3; }},
+        {"crew", [](Chimp& c) { c.type = CHIMP_PORTABLE_SHIELD, c.crew = 2; }},
     };
     const Chimp good = chimp_table[row];
     for (const Case& k : cases) {
@@ -466,6 +470,19 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
         EXPECT_STREQ(refusal.field, k.field);
         chimp_table[row] = good;
     }
+    // A cow in the last of its three places.
+    chimp_table[row].type = CHIMP_COW;
+    chimp_table[row].work_slot = 3;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
+    // A manned shield holds its one man; on a digger the same word is his dig tile.
+    chimp_table[row].type = CHIMP_PORTABLE_SHIELD;
+    chimp_table[row].crew = 1;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
+    chimp_table[row].crew = 300;
+    EXPECT_TRUE(passes()) << refusal.detail();
+    chimp_table[row] = good;
     // The ground an archer is ordered to set alight is no chimp: its shot target is -1.
     chimp_table[row].shot_target = -1;
     EXPECT_TRUE(passes()) << refusal.detail();

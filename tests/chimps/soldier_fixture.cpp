@@ -19,6 +19,11 @@ void SoldierTest::SetUp() {
     chimp_behaviour_table[CHIMP_PIKEMAN] = update_pikeman;
     chimp_behaviour_table[CHIMP_MACEMAN] = update_maceman;
     chimp_behaviour_table[CHIMP_SWORDSMAN] = update_swordsman;
+    chimp_behaviour_table[CHIMP_KNIGHT] = update_knight;
+    chimp_behaviour_table[CHIMP_LADDERMAN] = update_ladderman;
+    chimp_behaviour_table[CHIMP_ENGINEER] = update_engineer;
+    chimp_behaviour_table[CHIMP_TUNNELER] = update_tunneler;
+    chimp_behaviour_table[CHIMP_MONK] = update_monk;
     players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     net_session.slot_player_ids[1] = 1;
     net_session.slot_player_ids[2] = 2;

@@ -204,9 +204,11 @@ TEST_F(SoldierTest, EachTypeHitsWallsGatesAndOtherStructuresByItsOwnTable) {
     const int32_t wall_tile = map_rows.tile_index(kX, kY - 1);
     const int32_t gate = structure(2, STRUCT_GATE_MAIN, kX + 20, kY - 1, 1, 1000);
     const int32_t hut = structure(2, STRUCT_STABLES, kX + 40, kY - 1, 1, 1000);
-    for (const Case k : {Case{CHIMP_ARCHER, 2, 1, 4}, Case{CHIMP_XBOWMAN, 2, 2, 4},
-                         Case{CHIMP_SPEARMAN, 4, 3, 8}, Case{CHIMP_PIKEMAN, 6, 4, 20},
-                         Case{CHIMP_MACEMAN, 6, 4, 35}, Case{CHIMP_SWORDSMAN, 10, 6, 70}}) {
+    for (const Case k :
+         {Case{CHIMP_ARCHER, 2, 1, 4}, Case{CHIMP_XBOWMAN, 2, 2, 4}, Case{CHIMP_SPEARMAN, 4, 3, 8},
+          Case{CHIMP_PIKEMAN, 6, 4, 20}, Case{CHIMP_MACEMAN, 6, 4, 35},
+          Case{CHIMP_SWORDSMAN, 10, 6, 70}, Case{CHIMP_KNIGHT, 10, 6, 70},
+          Case{CHIMP_TUNNELER, 6, 4, 20}, Case{CHIMP_MONK, 4, 3, 20}}) {
         for (int32_t dx = -1; dx <= 1; ++dx) {
             const size_t t = size_t(map_rows.tile_index(kX + dx, kY - 1));
             world_map.logic_layer[t] = LOGIC_WALL;

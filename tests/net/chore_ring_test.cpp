@@ -2,14 +2,12 @@
 
 #include <vector>
 
+#include <memory>
+
 #include "tests/net/chore_fixture.h"
+#include "tests/support/scripted_peers.h"
 
 namespace {
-
-std::vector<std::vector<uint8_t>> sent_packets;
-void keep_packet(std::span<const uint8_t> packet, int32_t) {
-    sent_packets.emplace_back(packet.begin(), packet.end());
-}
 
 // The tax levels applied, with the slot each was applied for.
 std::vector<std::vector<int32_t>> taxes_applied() {
@@ -28,9 +26,15 @@ class ChoreRingTest : public ChoreTest {
 protected:
     void SetUp() override {
         ChoreTest::SetUp();
-        sent_packets.clear();
-        net_session.packet_sink = keep_packet;
+        wire = std::make_unique<ScriptedPeers>(
+            std::initializer_list<ScriptedPeer>{{kLocalId, 1}, {kPeerId, 2}}, kLocalId, kLocalId);
     }
+    void TearDown() override {
+        wire.reset();
+        ChoreTest::TearDown();
+    }
+    std::vector<std::vector<uint8_t>> sent_packets() const { return wire->packets(); }
+    std::unique_ptr<ScriptedPeers> wire;
 };
 
 TEST_F(ChoreRingTest, SinglePlayerChoreIsDueThisTurnAndRunsAtTheNextTickBeforeTheGameTick) {
@@ -38,7 +42,7 @@ TEST_F(ChoreRingTest, SinglePlayerChoreIsDueThisTurnAndRunsAtTheNextTickBeforeTh
     set_args({4});
     ASSERT_TRUE(net_session.issue_chore(CHORE_SET_TAX));
     EXPECT_EQ(net_session.chore_ring[0].due_turn, 10);
-    EXPECT_TRUE(sent_packets.empty());  // single player sends nothing
+    EXPECT_TRUE(sent_packets().empty());  // single player sends nothing
 
     // The frame loop runs the due chores first in each logic tick, then the game tick.
     net_session.run_due_chores();
@@ -62,7 +66,7 @@ TEST_F(ChoreRingTest, DueTurnIsTheLaterOfTurnAndFloorPlusLatency) {
         const Chore& issued = net_session.chore_ring[size_t(net_session.next_chore_index - 1)];
         EXPECT_EQ(issued.due_turn, c.due);
         // The packet carries the type, the due turn in three bytes and the payload.
-        EXPECT_EQ(sent_packets.back(),
+        EXPECT_EQ(sent_packets().back(),
                   (std::vector<uint8_t>{CHORE_SET_TAX, uint8_t(c.due), uint8_t(c.due >> 8), 0, 1}));
     }
     // Even due at turn 0, a scheduled chore waits in the ring and runs.
@@ -77,7 +81,7 @@ TEST_F(ChoreRingTest, PacketLayoutOfAGameCommand) {
     screen_manager.turn = 0x012345;
     set_args({3, 9, 0x01020304, 77, -1});
     ASSERT_TRUE(net_session.issue_chore(CHORE_ORDER_TRIBE));
-    EXPECT_EQ(sent_packets.back(),
+    EXPECT_EQ(sent_packets().back(),
               (std::vector<uint8_t>{CHORE_ORDER_TRIBE, 0x45, 0x23, 0x01, 3, 0, 9, 4, 3, 2, 1, 77, 0,
                                     0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
@@ -166,7 +170,7 @@ TEST_F(ChoreRingTest, FullRingRefusesToIssueAndArrivalsStillFindRoom) {
     }
     set_args({3});
     EXPECT_FALSE(net_session.issue_chore(CHORE_SET_TAX));
-    EXPECT_EQ(sent_packets.size(), size_t(kChoreRingSize));
+    EXPECT_EQ(sent_packets().size(), size_t(kChoreRingSize));
     EXPECT_EQ(refusals(ChoreRefusal::ring_full), 1);
     EXPECT_EQ(net_session.last_refused_type, CHORE_SET_TAX);
 
@@ -197,7 +201,7 @@ TEST_F(ChoreRingTest, WireLengthAgainstThePayloadSize) {
     // Types that name no chore are neither issued nor handled.
     for (int32_t type : {-1, 0, 1, 30, 111, int32_t(CHORE_TYPE_COUNT)})
         EXPECT_FALSE(net_session.issue_chore(type));
-    EXPECT_TRUE(sent_packets.empty());
+    EXPECT_TRUE(sent_packets().empty());
     for (int32_t type : {0, 1, 8, 108, int32_t(CHORE_TYPE_COUNT), 125, 255})
         net_session.store_received_chore(type, kPeerId, 10, {});
     EXPECT_EQ(refusals(ChoreRefusal::unknown_type), 7);

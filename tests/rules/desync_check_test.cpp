@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "rules/game_tick.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scripted_peers.h"
 #include "world/world_map.h"
 
 namespace {
@@ -22,8 +24,9 @@ struct Issued {
 std::vector<Issued> issued;
 
 // Every chore this machine issues goes out as a packet; its argument words are still set then.
-void record_chore(std::span<const uint8_t> packet, int32_t) {
-    issued.push_back({packet[0], net_session.chore_args[0], net_session.chore_args[1]});
+void record_chore(std::span<const uint8_t> packet) {
+    const int32_t type = packet[0] == PACKET_PACKED ? packet[1] : packet[0];
+    issued.push_back({type, net_session.chore_args[0], net_session.chore_args[1]});
 }
 
 // A network game of three machines, slots 1..3, this one in slot 1.
@@ -33,16 +36,18 @@ protected:
         GameTest::SetUp();
         world_map.reset_world();
         issued.clear();
-        NetSession& ns = net_session;
-        ns.packet_sink = record_chore;
-        ns.net_mode = NET_MODE_NETWORK;
-        ns.local_slot = 1;
-        ns.is_host = 1;
-        ns.local_player_id = 11;
-        ns.slot_player_ids[1] = 11;
-        ns.slot_player_ids[2] = 12;
-        ns.slot_player_ids[3] = 13;
+        wire = std::make_unique<ScriptedPeers>(
+            std::initializer_list<ScriptedPeer>{{11, 1}, {12, 2}, {13, 3}}, 11, 11);
+        wire->seat();
+        wire->network.on_send = [](const platform::MemoryNetwork::Sent& s) {
+            if (s.from == 11) record_chore(s.bytes);
+        };
     }
+    void TearDown() override {
+        wire.reset();
+        GameTest::TearDown();
+    }
+    std::unique_ptr<ScriptedPeers> wire;
     // The check begins now, as the detection chore would start it.
     static void begin_check(int32_t state) {
         net_session.splinter_state = state;

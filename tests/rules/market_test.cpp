@@ -94,8 +94,8 @@ protected:
         reset_market();
         net_session.net_mode = NET_MODE_SINGLE;
         net_session.local_slot = 1;
-        players.trader_entry_x() = 20;
-        players.trader_entry_y() = 30;
+        players.trader_entry_x() = 200;
+        players.trader_entry_y() = 200;
         players[1].key_structures[7].structure = 5;  // a trading post
     }
     int32_t state() const { return w[5]; }
@@ -150,15 +150,18 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     struct Case {
         const char* what;
         int32_t net_mode, post, invaders, state;
+        bool entry_on_map = true;
     } cases[] = {
         {"network game", NET_MODE_NETWORK, 5, 0, 0},
         {"no trading post", NET_MODE_SINGLE, 0, 0, 0},
         {"two invaders", NET_MODE_SINGLE, 5, 2, 0},
         {"one invader", NET_MODE_SINGLE, 5, 1, 1},
+        {"no entry point on the map", NET_MODE_SINGLE, 5, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset_market();
+        players.trader_entry_x() = players.trader_entry_y() = c.entry_on_map ? 200 : 0;
         net_session.net_mode = c.net_mode;
         players[1].key_structures[7].structure = c.post;
         siege_ai.invading_troops = c.invaders;
@@ -168,6 +171,7 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     // Once the invaders are gone, the counted wait is already over. (The new map's reset keeps
     // the player of the last visit, so the cycle is set back as a new game finds it.)
     reset_market();
+    players.trader_entry_x() = players.trader_entry_y() = 200;
     w[6] = 0;
     players[1].key_structures[7].structure = 5;
     siege_ai.invading_troops = 3;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -166,6 +167,28 @@ TEST(RunLength, WorstCaseFitsTheBound) {
     EXPECT_LE(block.size(), rle_bound(raw.size()));
     Bytes small(rle_bound(raw.size()) - 1);
     EXPECT_EQ(pack_rle(raw, small), -1);
+}
+
+// The bound is the true worst case: every payload of up to nine bytes over three values fits it,
+// some meet it exactly, and a lone byte before each run of three meets it at any length.
+TEST(RunLength, BoundIsTheWorstCase) {
+    for (size_t n = 0; n <= 9; ++n) {
+        size_t worst = 0, count = 1;
+        for (size_t i = 0; i < n; ++i)
+            count *= 3;
+        for (size_t code = 0; code < count; ++code) {
+            Bytes raw;
+            for (size_t i = 0, c = code; i < n; ++i, c /= 3)
+                raw.push_back(uint8_t(c % 3));
+            worst = std::max(worst, rle(raw).size());
+        }
+        EXPECT_EQ(worst, rle_bound(n)) << n;
+    }
+    Bytes raw;
+    while (raw.size() < 102592)
+        raw.insert(raw.end(), {uint8_t(raw.size() / 4 % 200 + 8), 7, 7, 7});
+    EXPECT_EQ(rle(raw).size(), rle_bound(raw.size()));
+    EXPECT_EQ(rle_bound(102592), 153896u);
 }
 
 TEST(RunLength, DamagedBlocksAreRefused) {

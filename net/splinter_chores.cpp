@@ -1,0 +1,191 @@
+// Splinter detection: the host compares the machines' reported checksums, and the chores that
+// freeze every machine, exchange the category totals and flags, and carry the object tables.
+#include "net/splinter_chores.h"
+
+#include <algorithm>
+#include <array>
+
+#include "net/chore_fields.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+// Every machine freezes this much later than an ordinary chore would run, so the detection
+// reaches them all in time.
+constexpr int32_t kDetectionExtraTurns = 30;
+constexpr int32_t kDetectionPayload = 8;
+constexpr int32_t kFirstComparedTurn = 10;
+constexpr int32_t kTotalsBytes = 48;
+
+// The object tables travel in this order: the zones last.
+constexpr std::array<int32_t, SPLINTER_CATEGORY_COUNT> kTableOrder = {
+    SPLINTER_CHI,  SPLINTER_STR,     SPLINTER_VEG,     SPLINTER_TRI,  SPLINTER_PLA,
+    SPLINTER_GAM,  SPLINTER_LAY,     SPLINTER_FLY,     SPLINTER_MOAT, SPLINTER_TELE,
+    SPLINTER_PIDI, SPLINTER_AI_PLAN, SPLINTER_AI_GRID, SPLINTER_ZONE,
+};
+
+// Copies one block of the immediate buffer in the current mode.
+void field(void* variable, int32_t bytes) {
+    NetSession& n = net_session;
+    if (n.chore_mode == CHORE_MODE_SIZE) return;
+    n.copy_chore_bytes(variable, bytes, false, n.chore_mode == CHORE_MODE_APPLY);
+}
+
+// An immediate chore's size, and its due turn 0.
+void immediate(int32_t size) {
+    NetSession& n = net_session;
+    n.payload_size = size;
+    n.chore_record(n.current_chore).due_turn = 0;
+}
+
+bool applied_here_too() {
+    NetSession& n = net_session;
+    if (n.chore_mode == CHORE_MODE_PACK) n.chore_mode = CHORE_MODE_APPLY;
+    return false;
+}
+
+int32_t issuer_or_refuse() {
+    const int32_t slot = net_session.issuer_slot;
+    if (slot >= 1 && slot < kSlotCount) return slot;
+    net_session.refuse_chore(ChoreRefusal::no_slot);
+    return 0;
+}
+
+bool takes_part(int32_t slot) {
+    const NetSession& n = net_session;
+    return n.slot_has_human(slot) && !n.slot_dropped[size_t(slot)];
+}
+
+}  // namespace
+
+int32_t object_tables_size(const std::array<uint8_t, SPLINTER_CATEGORY_COUNT>& flags) {
+    int32_t size = 0;
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c)
+        if (flags[size_t(c)]) size += 4 * splinter_categories[size_t(c)].object_count;
+    return size;
+}
+
+void NetSession::check_splinter() {
+    if (checksum_skip_count > 0) return;
+    int32_t reference = 0;
+    for (int32_t s = 1; s < kSlotCount && reference == 0; ++s)
+        if (takes_part(s)) reference = s;
+    if (reference == 0 || !is_host || splinter_check_running) return;
+    bool differs = false;
+    for (int32_t s = 1; s < kSlotCount; ++s) {
+        if (!takes_part(s)) continue;
+        // A machine without a report yet, or with one from the first turns, holds the check.
+        if (reported_checksums[size_t(s)] == 0 || reported_turns[size_t(s)] < kFirstComparedTurn)
+            return;
+        differs |= reported_turns[size_t(s)] == reported_turns[size_t(reference)] &&
+                   reported_checksums[size_t(s)] != reported_checksums[size_t(reference)];
+    }
+    if (!differs) return;
+    chore_args.fill(0);
+    issue_chore(CHORE_SPLINTER_DETECTED);
+    splinter_check_running = 1;
+    tables_received.fill(0);
+    totals_received.fill(0);
+}
+
+void chore_splinter_detected() {
+    NetSession& n = net_session;
+    if (n.chore_mode == CHORE_MODE_PACK)
+        n.chore_record(n.current_chore).due_turn += kDetectionExtraTurns;
+    if (!transfer_chore_fields({}, kDetectionPayload)) return;
+    n.splinter_state = SPLINTER_STATE_CHECK;
+    n.compute_state_checksums(1);
+    n.splinter_time = n.resync_shown_time = n.save_wait_time = platform::clock_ms();
+    n.save_wait_started = 0;
+    n.resync_progress = 0;
+    if (session_interface_hooks.set_resync_overlay) session_interface_hooks.set_resync_overlay(1);
+}
+
+void chore_splinter_totals() {
+    NetSession& n = net_session;
+    immediate(kTotalsBytes);
+    const size_t own = size_t(std::clamp(n.local_slot, 0, kSlotCount - 1));
+    std::array<int32_t, 12> totals = n.category_totals[own];
+    field(totals.data(), kTotalsBytes);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    const int32_t slot = issuer_or_refuse();
+    if (!slot) return;
+    n.category_totals[size_t(slot)] = totals;
+    n.totals_received[size_t(slot)] = 1;
+}
+
+void chore_splinter_categories() {
+    NetSession& n = net_session;
+    immediate(SPLINTER_CATEGORY_COUNT);
+    std::array<uint8_t, SPLINTER_CATEGORY_COUNT> flags = n.splinter_flags;
+    field(flags.data(), SPLINTER_CATEGORY_COUNT);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    for (size_t c = 0; c < flags.size(); ++c)
+        n.splinter_flags[c] = flags[c] != 0 ? 1 : 0;
+    n.splinter_state = SPLINTER_STATE_COMPARE;
+}
+
+void chore_object_checksums() {
+    NetSession& n = net_session;
+    // Its size follows the flags every machine took from the host's categories chore.
+    immediate(object_tables_size(n.splinter_flags));
+    if (n.chore_mode == CHORE_MODE_SIZE) return;
+    const bool apply = n.chore_mode == CHORE_MODE_APPLY;
+    // Only the host compares tables; the others keep theirs and only reset the progress bar.
+    const int32_t slot = apply ? n.issuer_slot : n.local_slot;
+    const bool keep = !apply || n.is_host;
+    if (apply && keep && (slot < 1 || slot >= kSlotCount))
+        return n.refuse_chore(ChoreRefusal::no_slot);
+    for (const int32_t c : kTableOrder) {
+        if (!n.splinter_flags[size_t(c)]) continue;
+        const int32_t bytes = 4 * splinter_categories[size_t(c)].object_count;
+        if (!keep) {
+            n.payload_cursor += bytes;
+            continue;
+        }
+        field(object_checksums.row(c, slot), bytes);
+    }
+    if (!apply) return;
+    if (n.is_host) {
+        n.tables_received[size_t(slot)] = 1;
+        n.save_wait_started = 1;
+        n.save_wait_time = platform::clock_ms();
+    }
+    n.resync_progress = n.resync_total = 0;
+}
+
+void chore_resync_begin() {
+    NetSession& n = net_session;
+    immediate(12);
+    int32_t progress = n.resync_progress, total = n.resync_total, one = 1;
+    field(&progress, 4);
+    field(&total, 4);
+    field(&one, 4);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    if (n.is_host) return;
+    n.resync_progress = progress;
+    n.resync_total = total;
+}
+
+void chore_resync_ack() {
+    NetSession& n = net_session;
+    immediate(0);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    if (!n.is_host) return;
+    const int32_t slot = issuer_or_refuse();
+    if (!slot) return;
+    n.tables_received[size_t(slot)] = 2;
+    n.save_wait_started = 1;
+    n.save_wait_time = platform::clock_ms();
+}
+
+void chore_resync_end() {
+    NetSession& n = net_session;
+    immediate(0);
+    if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
+    n.splinter_state = SPLINTER_STATE_IDLE;
+    n.splinter_check_running = 0;
+    if (session_interface_hooks.set_resync_overlay) session_interface_hooks.set_resync_overlay(0);
+}

@@ -1,0 +1,102 @@
+#include "platform/session_memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+int32_t MemorySession::host_id() const {
+    return open_ ? network_->host() : 0;
+}
+
+bool MemorySession::is_peer(int32_t id) const {
+    if (!open_ || id == id_) return false;
+    const MemorySession* other = network_->find(id);
+    return other && other->open_;
+}
+
+SessionResult MemorySession::send(int32_t target, std::span<const uint8_t> bytes,
+                                  Delivery delivery) {
+    if (!open_) return SessionResult::not_open;
+    return network_->carry(id_, target, bytes, delivery);
+}
+
+SessionResult MemorySession::receive(Received& out, std::span<uint8_t> buffer) {
+    if (!open_) return SessionResult::not_open;
+    if (queue_.empty()) return SessionResult::no_messages;
+    Entry& e = queue_.front();
+    if (e.bytes.size() > buffer.size()) return SessionResult::too_large;
+    out = e.head;
+    out.size = e.bytes.size();
+    if (!e.bytes.empty()) std::memcpy(buffer.data(), e.bytes.data(), e.bytes.size());
+    queue_.pop_front();
+    return SessionResult::ok;
+}
+
+void MemorySession::close() {
+    if (open_) network_->drop(id_);
+}
+
+void MemorySession::deliver(const Received& head, std::span<const uint8_t> bytes) {
+    if (open_) queue_.push_back({head, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+}
+
+MemorySession* MemoryNetwork::join(int32_t id) {
+    if (id == 0 || id == -1 || find(id)) return nullptr;
+    machines_.push_back(std::make_unique<MemorySession>(*this, id));
+    if (host_id_ == 0) host_id_ = id;
+    return machines_.back().get();
+}
+
+MemorySession* MemoryNetwork::find(int32_t id) {
+    for (auto& m : machines_)
+        if (m->id_ == id) return m.get();
+    return nullptr;
+}
+
+void MemoryNetwork::drop(int32_t id) {
+    MemorySession* gone = find(id);
+    if (!gone || !gone->open_) return;
+    gone->open_ = false;
+    gone->queue_.clear();
+    for (auto& m : machines_)
+        m->deliver({SessionEvent::player_gone, 0, id, 0}, {});
+    if (host_id_ != id) return;
+    host_id_ = 0;
+    for (auto& m : machines_)
+        if (m->open_ && (host_id_ == 0 || m->id_ < host_id_)) host_id_ = m->id_;
+    for (auto& m : machines_) {
+        if (m->id_ == host_id_)
+            m->deliver({SessionEvent::became_host, 0, host_id_, 0}, {});
+        else
+            m->deliver({SessionEvent::host_is, 0, host_id_, 0}, {});
+    }
+}
+
+void MemoryNetwork::inject(int32_t to, int32_t sender, std::span<const uint8_t> bytes) {
+    if (MemorySession* m = find(to)) m->deliver({SessionEvent::message, sender, 0, 0}, bytes);
+}
+
+SessionResult MemoryNetwork::carry(int32_t from, int32_t target, std::span<const uint8_t> bytes,
+                                   Delivery delivery) {
+    if (bytes.size() > kSessionMessageLimit) {
+        // A peer that sends more than a message may hold is broken; closing it keeps the others'
+        // queues moving.
+        drop(from);
+        return SessionResult::too_large;
+    }
+    if (target != 0) {
+        const MemorySession* to = find(target);
+        if (!to || !to->open_ || target == from) return SessionResult::no_such_player;
+    }
+    if (on_send)
+        on_send({from, target, delivery, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    if (lose_plain && delivery == Delivery::plain) return SessionResult::ok;
+    for (auto& m : machines_) {
+        if (m->id_ == from || (target != 0 && m->id_ != target)) continue;
+        m->deliver({SessionEvent::message, from, 0, 0}, bytes);
+    }
+    return SessionResult::ok;
+}
+
+}  // namespace platform
