@@ -76,3 +76,6 @@ void lord_say_gloat(int32_t owner, int32_t destroyer) {
     if (!cooldown_passed(players[destroyer].ai_gloat_cooldown, kGloatCooldown)) return;
     if (owner == net_session.local_slot) speak(destroyer, LORD_MSG_GLOAT);
 }
+
+// The computer lords' remarks on a fallen lord are not written yet: nothing is said.
+void lords_speak_on_lord_killed(int32_t, int32_t) {}

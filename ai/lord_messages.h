@@ -33,3 +33,5 @@ void lord_say_team_losing(int32_t player);
 // until then each lord says each of the two once in a game.
 void lord_say_anger_at_loss(int32_t owner, int32_t destroyer);
 void lord_say_gloat(int32_t owner, int32_t destroyer);
+// The computer lords' remarks when the killer's men bring down the loser's lord.
+void lords_speak_on_lord_killed(int32_t killer, int32_t loser);

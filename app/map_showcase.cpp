@@ -48,7 +48,7 @@ void set_ground(int32_t x, int32_t y, uint32_t logic, int32_t height, int32_t im
 struct ShowStructure {
     int32_t type, x, y;
 };
-constexpr std::array<ShowStructure, 25> kStructures = {{
+constexpr std::array<ShowStructure, 27> kStructures = {{
     {STRUCT_KEEP2, 200, 200},
     {STRUCT_GRANARY, 207, 193},
     {STRUCT_GOODS_YARD, 193, 193},
@@ -76,6 +76,8 @@ constexpr std::array<ShowStructure, 25> kStructures = {{
     {STRUCT_GALLOWS, 204, 176},
     {STRUCT_STOCKS, 207, 176},
     {STRUCT_DUNGEON, 205, 180},
+    {STRUCT_GARDEN, 212, 196},
+    {STRUCT_HOUSE1, 170, 196},
 }};
 
 void place_structures() {
@@ -191,6 +193,60 @@ struct ShowWalker {
 };
 std::array<ShowWalker, 48> walkers;
 int32_t walker_count;
+
+// The household and the townsfolk at their own routines: the lady strolls to the garden with the
+// lord walking beside her, the children of a house play chase, and the priest goes out to bless
+// a worker who stands by the church.
+int32_t show_chimp(int32_t type, int32_t x, int32_t y, int16_t step) {
+    const int32_t row = chimp_table.create_chimp(
+        1, 1, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], type);
+    if (row <= 0) return 0;
+    chimp_table.activate_chimp(row);
+    chimp_table[row].ai_status = step;
+    chimp_table[row].rest_mode = 1;
+    return row;
+}
+
+void start_household() {
+    const int32_t keep = structure_table.find_structure_of_type(1, STRUCT_KEEP2);
+    const int32_t garden = structure_table.find_structure_of_type(1, STRUCT_GARDEN);
+    const int32_t house = structure_table.find_structure_of_type(1, STRUCT_HOUSE1);
+    const int32_t church = structure_table.find_structure_of_type(1, STRUCT_CHURCH1);
+    if (keep == 0 || garden == 0 || house == 0 || church == 0) return;
+    PlayerRecord& r = players[1];
+    r.popular = 10000;
+    constexpr int16_t kStrolling = 3, kGathering = 16, kResting = 1, kToBless = 8, kStand = 108;
+    const Structure& k = structure_table[keep];
+    const int32_t lady = show_chimp(CHIMP_LADY, k.access_x, k.access_y, kStrolling);
+    const int32_t lord = show_chimp(CHIMP_LORD, k.access_x + 1, k.access_y, kStrolling);
+    for (const int32_t row : {lady, lord}) {
+        if (row == 0) return;
+        Chimp& c = chimp_table[row];
+        c.work_structure = int16_t(keep);
+        c.work_x = k.access_x, c.work_y = k.access_y;
+        c.target_object = int16_t(garden);
+    }
+    r.lady_chimp = {lady, chimp_table[lady].serial};
+    r.lord_chimp = {lord, chimp_table[lord].serial};
+    const Structure& h = structure_table[house];
+    for (int32_t i = 0; i < 6; ++i) {
+        const int32_t child = show_chimp(CHIMP_CHILD, h.access_x + i % 3, h.access_y + i / 3,
+                                         i == 0 ? kGathering : kResting);
+        if (child == 0) continue;
+        chimp_table[child].work_structure = int16_t(house);
+        chimp_table[child].work_serial = h.serial;
+    }
+    const Structure& ch = structure_table[church];
+    const int32_t worker = show_chimp(CHIMP_PEASANT, ch.access_x - 9, ch.access_y + 4, kStand);
+    const int32_t priest = show_chimp(CHIMP_PRIEST, ch.access_x, ch.access_y, kToBless);
+    if (worker == 0 || priest == 0) return;
+    Chimp& p = chimp_table[priest];
+    p.work_structure = int16_t(church);
+    p.work_serial = ch.serial;
+    p.work_x = ch.access_x, p.work_y = ch.access_y;
+    p.target_chimp = int16_t(worker);
+    p.target_serial = chimp_table[worker].serial;
+}
 
 void place_walkers() {
     constexpr std::array<int32_t, 12> types = {CHIMP_PEASANT, CHIMP_ARCHER,     CHIMP_SPEARMAN,
@@ -384,6 +440,7 @@ void paint_scene() {
         }
     stage_siege();
     place_walkers();
+    start_household();
     start_flies();
     burn_and_batter();
 }

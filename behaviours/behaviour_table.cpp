@@ -80,6 +80,11 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_PIKEMAN] = update_pikeman;
     table[CHIMP_MACEMAN] = update_maceman;
     table[CHIMP_SWORDSMAN] = update_swordsman;
+    table[CHIMP_LORD] = update_lord, table[CHIMP_LADY] = update_lady;
+    table[CHIMP_JESTER] = update_jester, table[CHIMP_MOTHER] = update_mother;
+    table[CHIMP_CHILD] = update_child, table[CHIMP_PRIEST] = update_priest;
+    table[CHIMP_HEALER] = update_healer, table[CHIMP_INNKEEPER] = update_innkeeper;
+    table[CHIMP_DRUNKARD] = update_drunkard;
     table[CHIMP_CATAPULT] = update_catapult;
     table[CHIMP_TREBUCHET] = update_trebuchet;
     table[CHIMP_MANGONEL] = update_mangonel;

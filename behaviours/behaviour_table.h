@@ -65,6 +65,17 @@ void update_farmer_cattle();
 void update_hunter();
 // The siege tent (siege_tent.cpp): becomes a catapult or trebuchet when its time is up.
 void update_siege_tent();
+// The keep's household (lord.cpp, lady_and_jester.cpp), the families of the houses
+// (families.cpp) and the townsfolk of the church, healer's hut and inn (townsfolk.cpp).
+void update_lord();
+void update_lady();
+void update_jester();
+void update_mother();
+void update_child();
+void update_priest();
+void update_healer();
+void update_innkeeper();
+void update_drunkard();
 // The siege engines (siege_engines.cpp holds what they share): the stone throwers
 // (stone_throwers.cpp), the ballistas (ballistas.cpp), the siege tower and the battering ram
 // (wall_engines.cpp).

@@ -768,7 +768,7 @@ void update_wolf() {
     Chimp& c = chimp_table[row];
     c.extra_steps = 0;
     fade_while_seen(c);
-    ++players.wolf_tick_count();
+    ++players.game_state.wolf_tick_count;
     if (hunt_cooldown(c) > 0) --hunt_cooldown(c);
     if (Tribe* pack = pack_of(c); pack && pack->released) {
         hunt_cooldown(c) = 0;
@@ -782,7 +782,7 @@ void update_bear() {
     Chimp& c = chimp_table[row];
     c.extra_steps = 0;
     fade_while_seen(c);
-    ++players.bear_tick_count();
+    ++players.game_state.bear_tick_count;
     if (hunt_cooldown(c) > 0) --hunt_cooldown(c);
     bear_states(row, c);
 }
@@ -808,7 +808,7 @@ void update_released_beast() {
     Chimp& c = chimp_table[row];
     c.extra_steps = 0;
     fade_while_seen(c);
-    ++players.beast_tick_count();
+    ++players.game_state.beast_tick_count;
     if (hunt_cooldown(c) > 0) --hunt_cooldown(c);
     // A beast whose cage is gone dies where it is; one let out of its cage for good has none.
     if (c.dying == 0 && c.work_structure != 0 && !cage_of(c)) {

@@ -53,46 +53,28 @@ constexpr int32_t kDogSlot = 1;
 constexpr int32_t SOUND_BOW = 5, SOUND_FOOD = 33;
 constexpr int32_t kWorkStateWorking = 1, kWorkStateRestart = 2;
 
-// Frame tables written as runs: each value from `from` to `to` (either way), `times` each.
-struct Run {
-    int8_t from, to, times;
-};
-template <size_t N>
-constexpr std::array<int8_t, N> runs(std::initializer_list<Run> list) {
-    std::array<int8_t, N> t{};
-    size_t i = 0;
-    for (const Run& r : list) {
-        const int8_t step = r.to >= r.from ? 1 : -1;
-        for (int8_t f = r.from;; f = int8_t(f + step)) {
-            for (int8_t k = 0; k < r.times && i < N; ++k)
-                t[i++] = f;
-            if (f == r.to) break;
-        }
-    }
-    return t;
-}
-
-constexpr auto kShooting = runs<46>({{1, 22, 1}, {23, 23, 3}, {24, 24, 21}});
+constexpr auto kShooting = open_frame_runs<46>({{1, 22, 1}, {23, 23, 3}, {24, 24, 21}});
 constexpr auto kAlone0 =
-    runs<127>({{1, 1, 86}, {2, 4, 2}, {5, 30, 1}, {30, 30, 2}, {31, 33, 2}, {1, 1, 1}});
-constexpr auto kAlone1 = runs<103>({{1, 1, 38}, {2, 33, 2}, {1, 1, 1}});
-constexpr auto kAlone2 = runs<167>({{1, 1, 14}, {2, 29, 2}, {28, 7, 2}, {8, 33, 2}, {1, 1, 1}});
-constexpr auto kAlone3 =
-    runs<250>({{1, 1, 9}, {2, 29, 2}, {28, 7, 2}, {8, 29, 2}, {28, 7, 2}, {8, 33, 2}, {1, 1, 1}});
+    open_frame_runs<127>({{1, 1, 86}, {2, 4, 2}, {5, 30, 1}, {30, 30, 2}, {31, 33, 2}, {1, 1, 1}});
+constexpr auto kAlone1 = open_frame_runs<103>({{1, 1, 38}, {2, 33, 2}, {1, 1, 1}});
+constexpr auto kAlone2 =
+    open_frame_runs<167>({{1, 1, 14}, {2, 29, 2}, {28, 7, 2}, {8, 33, 2}, {1, 1, 1}});
+constexpr auto kAlone3 = open_frame_runs<250>(
+    {{1, 1, 9}, {2, 29, 2}, {28, 7, 2}, {8, 29, 2}, {28, 7, 2}, {8, 33, 2}, {1, 1, 1}});
 const std::array<FrameTable, 4> kAloneIdles = {kAlone0, kAlone1, kAlone2, kAlone3};
-constexpr auto kDog0 = runs<16>({{1, 16, 1}});
-constexpr auto kDog1 = runs<50>({{1, 3, 1},
-                                 {4, 4, 3},
-                                 {5, 5, 7},
-                                 {6, 6, 7},
-                                 {5, 5, 3},
-                                 {4, 4, 4},
-                                 {5, 5, 6},
-                                 {6, 6, 4},
-                                 {7, 12, 1},
-                                 {12, 12, 4},
-                                 {13, 15, 1}});
-constexpr auto kStrike = runs<16>({{1, 16, 1}});
+constexpr auto kDog0 = open_frame_runs<16>({{1, 16, 1}});
+constexpr auto kDog1 = open_frame_runs<50>({{1, 3, 1},
+                                            {4, 4, 3},
+                                            {5, 5, 7},
+                                            {6, 6, 7},
+                                            {5, 5, 3},
+                                            {4, 4, 4},
+                                            {5, 5, 6},
+                                            {6, 6, 4},
+                                            {7, 12, 1},
+                                            {12, 12, 4},
+                                            {13, 15, 1}});
+constexpr auto kStrike = open_frame_runs<16>({{1, 16, 1}});
 
 const WorkerLooks kLooks = {
     704, 728,  752, 776, kStandardDeath, kDeathDelay, kStrike, kStrikeBase, kStrikeBase, 0,

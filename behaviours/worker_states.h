@@ -5,9 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "chimps/chimp_table.h"
+#include "structures/frame_runs.h"
 
 using FrameTable = std::span<const int8_t>;
 
@@ -34,6 +36,16 @@ constexpr std::array<int8_t, N> spread_frames(int32_t first, int32_t last) {
     std::array<int8_t, N> t{};
     for (size_t i = 0; i < N; ++i)
         t[i] = int8_t(first + int32_t(i) * (last - first + 1) / int32_t(N));
+    return t;
+}
+// A frame table written as runs (structures/frame_runs.h) that ends with its last frame, not a 0:
+// these routines read the table's own length as its end.
+template <size_t N>
+constexpr std::array<int8_t, N> open_frame_runs(std::initializer_list<FrameRun> runs) {
+    const auto closed = frame_runs<N + 1>(runs);
+    std::array<int8_t, N> t{};
+    for (size_t i = 0; i < N; ++i)
+        t[i] = closed[i];
     return t;
 }
 // The standard death: frames 1..24, the last held to 83 entries.

@@ -265,8 +265,9 @@ struct Chimp {
     uint8_t tribe_pace;
     std::array<uint8_t, 2> behaviour_1037;
     int8_t search_tries;
-    uint8_t prefer_stock;  // quarry grunt: trips left that favour well-stocked piles
-    std::array<uint8_t, 2> behaviour_1041;
+    uint8_t prefer_stock;   // quarry grunt: trips left that favour well-stocked piles
+    uint8_t death_settled;  // 99 once a lord's fall in a network game has been settled
+    uint8_t behaviour_1042;
     uint8_t list_exempt;
     int16_t behaviour_1044, behaviour_1046;
     int16_t height_bonus;
@@ -280,7 +281,7 @@ struct Chimp {
     int16_t word_1072;  // cleared at type set-up
     int16_t ai_target_player;
     int16_t enemy_lord_mark;
-    int16_t behaviour_1078;
+    int16_t last_attacker;  // the chimp that last attacked this one
     int32_t nearest_fighter;
     int32_t enemy_check_mask;
     int16_t step_count;
@@ -414,7 +415,7 @@ static_assert(offsetof(Chimp, behaviour_1046) == 1046 && offsetof(Chimp, height_
 static_assert(offsetof(Chimp, view_1052) == 1052 && offsetof(Chimp, view_1056) == 1056 && offsetof(Chimp, behaviour_1060) == 1060);
 static_assert(offsetof(Chimp, behaviour_1062) == 1062 && offsetof(Chimp, walk24) == 1064 && offsetof(Chimp, ai_role) == 1066);
 static_assert(offsetof(Chimp, tribe_hold) == 1068 && offsetof(Chimp, tribe_word_1070) == 1070 && offsetof(Chimp, word_1072) == 1072);
-static_assert(offsetof(Chimp, ai_target_player) == 1074 && offsetof(Chimp, enemy_lord_mark) == 1076 && offsetof(Chimp, behaviour_1078) == 1078);
+static_assert(offsetof(Chimp, ai_target_player) == 1074 && offsetof(Chimp, enemy_lord_mark) == 1076 && offsetof(Chimp, last_attacker) == 1078);
 static_assert(offsetof(Chimp, nearest_fighter) == 1080 && offsetof(Chimp, enemy_check_mask) == 1084 && offsetof(Chimp, step_count) == 1088);
 static_assert(offsetof(Chimp, view_1090) == 1090 && offsetof(Chimp, view_1092) == 1092 && offsetof(Chimp, obeys_tribe_moves) == 1094);
 static_assert(offsetof(Chimp, friendly_hits) == 1096 && offsetof(Chimp, lord_look) == 1098 && offsetof(Chimp, behaviour_1100) == 1100);

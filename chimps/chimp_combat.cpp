@@ -278,7 +278,7 @@ void fall(Chimp& c, int32_t ai_status) {
 void remember_attacker(Chimp& v, int32_t player, int32_t row) {
     if (player != 0 && player != v.player) {
         v.killer_player = int16_t(player);  // the last attacker's player
-        v.behaviour_1078 = int16_t(row);    // and row
+        v.last_attacker = int16_t(row);     // and row
         players.record_attack(v.player, int32_t(&v - chimp_table.rows.data()));
     }
 }
@@ -651,7 +651,7 @@ int32_t ChimpTable::burn_chimp(int32_t v, int32_t player, int32_t half) {
     if (half) damage /= 2;
     if (player != 0 && player != c.player) {
         c.killer_player = int16_t(player);
-        c.behaviour_1078 = 0;
+        c.last_attacker = 0;
     }
     take_damage(c, damage);
     if (c.hps > 0) return 1;

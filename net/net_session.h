@@ -119,6 +119,14 @@ struct SessionInterfaceHooks {
 };
 extern SessionInterfaceHooks session_interface_hooks;
 
+// A line of the chat as this machine shows it, from one player to another (0: to all).
+constexpr int32_t kChatLineBytes = 128;
+constexpr int32_t kChatLines = 8;
+struct ChatLine {
+    int32_t from, to;
+    std::array<char, kChatLineBytes> text;
+};
+
 struct NetSession {
     struct DueEntry {
         int32_t ring_index;
@@ -197,11 +205,6 @@ struct NetSession {
     PacketRefusal last_packet_refusal;
     // The leave notice (text group 76) the next leave carries: 61 gone, 62 silent for a minute.
     int32_t quit_notice;
-    // The chat's newest message, until the chat is built: sender and recipient slots and text.
-    std::array<char, kSlotNameBytes> chat_text;
-    int32_t chat_sender;
-    int32_t chat_recipient;
-    int32_t chat_count;
 
     // Tick pacing.
     int32_t chore_latency;
@@ -283,6 +286,16 @@ struct NetSession {
     // The highest and lowest fear levels each slot reached while its lord lived (end statistics).
     std::array<int8_t, kSlotCount> best_fear_level;
     std::array<int8_t, kSlotCount> worst_fear_level;
+    // Each player's lord: the turn he was last seen alive, the month he fell (year x 12 + month),
+    // the lords he killed and the gold he took from them.
+    std::array<int32_t, kSlotCount> lord_seen_turn;
+    std::array<int32_t, kSlotCount> lord_death_month;
+    std::array<int32_t, kSlotCount> lords_killed;
+    std::array<int32_t, kSlotCount> gold_taken;
+
+    // The chat lines shown, newest last; presentation only, never read by the game.
+    std::array<ChatLine, kChatLines> chat_lines;
+    int32_t chat_count;
 
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join
@@ -292,6 +305,8 @@ struct NetSession {
     std::string command_line_player_name;
 
     void init();
+    // A chat line, cut to the line's room; the oldest gives way once the lines are full.
+    void add_chat_message(int32_t from, int32_t to, const char* text);
     void reset_session_state();
     void reset_slots_for_game();
     bool in_network_game() const {
@@ -324,8 +339,6 @@ struct NetSession {
     void became_host();
     // The chore came from the host (a chore only the host may send).
     bool sent_by_host() const;
-    // Least code until the chat is built: keeps chat_text as the newest message.
-    void add_chat_message(int32_t sender, int32_t recipient);
     // The one way the system removes a player (gone from the session, silent for a minute);
     // quit_notice holds the notice first.
     void drop_player(int32_t slot);

@@ -238,16 +238,9 @@ void NetSession::became_host() {
     reported_checksums.fill(0);
     reported_turns.fill(0);
     const char* text = text_resources.get_text(kNoticeTextGroup, kNoticeBecameHost);
-    std::snprintf(chat_text.data(), chat_text.size(), "%s", text ? text : "");
-    add_chat_message(local_slot, 0);
+    add_chat_message(local_slot, 0, text);
     if (!screen_manager.is_map_view() && session_interface_hooks.became_host_in_setup)
         session_interface_hooks.became_host_in_setup();
-}
-
-void NetSession::add_chat_message(int32_t sender, int32_t recipient) {
-    chat_sender = sender;
-    chat_recipient = recipient;
-    ++chat_count;
 }
 
 void NetSession::drop_player(int32_t slot) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "engine/gfx/bmp_loader.h"
@@ -84,6 +85,11 @@ void NetSession::reset_slots_for_game() {
     structures_lost.fill(0);
     best_fear_level.fill(0);
     worst_fear_level.fill(0);
+    lord_seen_turn.fill(0);
+    lord_death_month.fill(0);
+    lords_killed.fill(0);
+    gold_taken.fill(0);
+    chat_count = 0;
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const bool taken =
             slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;
@@ -94,4 +100,17 @@ void NetSession::reset_slots_for_game() {
                     slot_names_short[0].size() - 1);
         slot_names_short[size_t(s)].back() = 0;
     }
+}
+
+void NetSession::add_chat_message(int32_t from, int32_t to, const char* text) {
+    if (chat_count >= kChatLines) {
+        std::memmove(&chat_lines[0], &chat_lines[1], sizeof(ChatLine) * (kChatLines - 1));
+        chat_count = kChatLines - 1;
+    }
+    ChatLine& line = chat_lines[size_t(std::max(chat_count, 0))];
+    line.from = from;
+    line.to = to;
+    line.text.fill(0);
+    if (text) std::strncpy(line.text.data(), text, line.text.size() - 1);
+    chat_count = std::max(chat_count, 0) + 1;
 }

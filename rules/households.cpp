@@ -58,6 +58,7 @@ int32_t create_at_tile(int32_t player, int32_t type, int32_t x, int32_t y) {
 // A mother or child belongs to the house: it keeps her as its workplace.
 void link_to_house(int32_t chimp, int32_t house) {
     Chimp& c = chimp_table[chimp];
+    c.fading = 1;  // it appears as the others do
     c.work_structure = int16_t(house);
     c.work_serial = structure_table[house].serial;
 }
@@ -199,7 +200,11 @@ void Players::spawn_drunkards_at_inn(int32_t inn) {
     for (int32_t i = 0; i < count && i < kMostDrunkards; ++i) {
         const int32_t row = create_at_tile(s.owner, CHIMP_DRUNKARD, s.access_x, s.access_y);
         if (row == 0) break;
-        chimp_table[row].ai_status = 1;
+        Chimp& c = chimp_table[row];
+        c.ai_status = 1;
+        c.rest_mode = 1;  // his staggering walk is still to be ordered
+        c.load = 0;
+        c.idle_anim = int16_t(random_table.secondary_value & 1);
     }
 }
 

@@ -25,7 +25,7 @@ int32_t killer_of(const Chimp& c) {
 
 // The row of the chimp attacking it, 0 when it names none within the table.
 int32_t attacker_of(const Chimp& c) {
-    const int32_t row = c.behaviour_1078;
+    const int32_t row = c.last_attacker;
     return ChimpTable::valid_row(row) ? row : 0;
 }
 

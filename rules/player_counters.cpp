@@ -45,7 +45,8 @@ constexpr Span kPerTickCounts[] = {
     {offsetof(PlayerRecord, special_civilians), 4},
     {offsetof(PlayerRecord, blessed), 4},
     {offsetof(PlayerRecord, unblessed), 4},
-    {offsetof(PlayerRecord, behaviour_tally), 4},
+    {offsetof(PlayerRecord, priests_tick_count), 4},
+    {offsetof(PlayerRecord, disease_protection), 4},       // the healers of the tick
     {offsetof(PlayerRecord, granary_food), 24},            // through food_kinds_in_store
     {offsetof(PlayerRecord, ai_woodcutters_staffed), 12},  // through ai_far_woodcutter
     {offsetof(PlayerRecord, ai_wood_workshops), 16},       // through ai_breweries
@@ -90,9 +91,9 @@ void Players::reset_tick_counters() {
     g.tick_tally_408 = 0;
     g.deer_tick_count = 0;
     g.rabbit_tick_count = 0;
-    g.tick_tally_10128 = 0;
-    g.tick_tally_10148 = 0;
-    g.tick_tally_10156 = 0;
+    g.wolf_tick_count = 0;
+    g.bear_tick_count = 0;
+    g.beast_tick_count = 0;
     for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p) {
         PlayerRecord& r = records[size_t(p)];
         count_down(r.keep_marker_cooldown);

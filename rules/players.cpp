@@ -93,9 +93,7 @@ void Players::init_player_defaults() {
         r.tax_level = 3;
         r.food_rations = 2;
         r.rations_shown = r.rations_shown2 = records[size_t(local)].food_rations;
-        r.lord_word_56 = 1;
-        r.lord_word_52 = 0;
-        r.lord_word_60 = 60;
+        r.loot_notice = {0, 1, 60};
         r.families_allowed = 1;
         r.intake_pause = 0;
         r.game_result = 0;

@@ -110,9 +110,9 @@ struct PlayerRecord {
     int32_t trade_goods_selected;  // goods kind chosen on the market panel
     int32_t trade_notice;          // market notice code of the local player
     int32_t trade_notice_time;     // ms
-    int32_t lord_word_52;          // 0 at a new game; the lord and the interface use it
-    int32_t lord_word_56;          // 1 at a new game
-    int32_t lord_word_60;          // 60 at a new game
+    // The interface's loot notice (scroll position, kind, height): 0, 1, 60 at a new game; a
+    // killed lord's loot opens it.
+    std::array<int32_t, 3> loot_notice;
     int16_t popularity_falling;
     int16_t peasants_leaving;
     int32_t ui_word_68;            // interface word
@@ -218,12 +218,12 @@ struct PlayerRecord {
     RowSerial lord_chimp;
     RowSerial lady_chimp;
     RowSerial jester_chimp;
-    int32_t lord_killed;      // the player is out
-    int32_t lord_event_word;  // the lord and the scenario events use it
+    int32_t lord_killed;        // the player is out
+    int32_t other_lord_killed;  // another player's lord fell outside a network game
     int16_t wall_refund_quarters;
     int16_t palisade_refund_quarters;
     int32_t chickens;
-    std::array<int32_t, 2> child_words;
+    RowSerial chase_leader;  // the child leading the player's chase game
     int32_t entertained;
     int32_t entertainment_effect;
     int32_t units_lost;
@@ -251,8 +251,8 @@ struct PlayerRecord {
     int32_t churches_medium;
     int32_t churches_large;
     int32_t religion_points;
-    int32_t behaviour_tally;  // per tick
-    int32_t game_over_word;   // the network game-over check and the interface use it
+    int32_t priests_tick_count;  // priests whose routine ran this tick
+    int32_t game_over_word;      // the network game-over check and the interface use it
     int32_t loss_value;
     int32_t ale_percent;
     int16_t last_ditch_tiles;
@@ -304,7 +304,9 @@ struct PlayerRecord {
     std::array<uint8_t, 32> ai_11068;
     // Engineers free for a lord's use this tick: not crew, not staff of a smelter.
     int32_t free_engineer_count;
-    std::array<uint8_t, 12> ai_11104;
+    std::array<uint8_t, 4> ai_11104;
+    int32_t lord_enemy_d;  // the lord's distance to the nearest enemy, copied every tick
+    std::array<uint8_t, 4> ai_11112;
     int32_t peasants_at_campground;  // per chimp tick: walking to or standing at their places
     std::array<uint8_t, 24> ai_11120;
     // The workshops of this tick that use wood, iron, flour and hops (the same reset).
@@ -335,9 +337,9 @@ struct PlayerRecord {
     int32_t ai_besieged;     // the lord's siege countdown, turns: above 0 while besieged
     std::array<uint8_t, 4> ai_14580;
     RowSerial monk_recruit_tribe;
-    int32_t disease_protection;
-    int32_t troops_pending;  // peasants walking off to become troops this tick
-    int32_t ai_ally_wait;    // allies an attack start waits for, 0..2
+    int32_t disease_protection;  // the healers whose routine ran this tick
+    int32_t troops_pending;      // peasants walking off to become troops this tick
+    int32_t ai_ally_wait;        // allies an attack start waits for, 0..2
     std::array<uint8_t, 4> ai_14604;
     int32_t enemy_melee_pressure;
     std::array<uint8_t, 12> ai_14612;
@@ -367,7 +369,9 @@ struct PlayerRecord {
     int16_t monk_gather_count;
     std::array<uint8_t, 2> ai_14780;
     int16_t drawbridges_up;
-    std::array<uint8_t, 10> ai_14784;
+    std::array<uint8_t, 4> ai_14784;
+    // A marker kind and a tile near the keep: a network lord's fall marks kind 5 at his keep.
+    std::array<int16_t, 3> keep_marker;
     int16_t dog_cages;
     int32_t siege_crew_count;  // engine-builder engineers this tick; past 20 they are removed
     int32_t fire_warning_turn;
@@ -385,9 +389,7 @@ static_assert(offsetof(PlayerRecord, rations_shown2) == 36);
 static_assert(offsetof(PlayerRecord, trade_goods_selected) == 40);
 static_assert(offsetof(PlayerRecord, trade_notice) == 44);
 static_assert(offsetof(PlayerRecord, trade_notice_time) == 48);
-static_assert(offsetof(PlayerRecord, lord_word_52) == 52);
-static_assert(offsetof(PlayerRecord, lord_word_56) == 56);
-static_assert(offsetof(PlayerRecord, lord_word_60) == 60);
+static_assert(offsetof(PlayerRecord, loot_notice) == 52);
 static_assert(offsetof(PlayerRecord, popularity_falling) == 64);
 static_assert(offsetof(PlayerRecord, peasants_leaving) == 66);
 static_assert(offsetof(PlayerRecord, ui_word_68) == 68);
@@ -480,11 +482,11 @@ static_assert(offsetof(PlayerRecord, lord_chimp) == 8696);
 static_assert(offsetof(PlayerRecord, lady_chimp) == 8704);
 static_assert(offsetof(PlayerRecord, jester_chimp) == 8712);
 static_assert(offsetof(PlayerRecord, lord_killed) == 8720);
-static_assert(offsetof(PlayerRecord, lord_event_word) == 8724);
+static_assert(offsetof(PlayerRecord, other_lord_killed) == 8724);
 static_assert(offsetof(PlayerRecord, wall_refund_quarters) == 8728);
 static_assert(offsetof(PlayerRecord, palisade_refund_quarters) == 8730);
 static_assert(offsetof(PlayerRecord, chickens) == 8732);
-static_assert(offsetof(PlayerRecord, child_words) == 8736);
+static_assert(offsetof(PlayerRecord, chase_leader) == 8736);
 static_assert(offsetof(PlayerRecord, entertained) == 8744);
 static_assert(offsetof(PlayerRecord, entertainment_effect) == 8748);
 static_assert(offsetof(PlayerRecord, units_lost) == 8752);
@@ -512,7 +514,7 @@ static_assert(offsetof(PlayerRecord, churches_small) == 8840);
 static_assert(offsetof(PlayerRecord, churches_medium) == 8844);
 static_assert(offsetof(PlayerRecord, churches_large) == 8848);
 static_assert(offsetof(PlayerRecord, religion_points) == 8852);
-static_assert(offsetof(PlayerRecord, behaviour_tally) == 8856);
+static_assert(offsetof(PlayerRecord, priests_tick_count) == 8856);
 static_assert(offsetof(PlayerRecord, game_over_word) == 8860);
 static_assert(offsetof(PlayerRecord, loss_value) == 8864);
 static_assert(offsetof(PlayerRecord, ale_percent) == 8868);
@@ -547,6 +549,7 @@ static_assert(offsetof(PlayerRecord, peasants_waiting_previous) == 11020);
 static_assert(offsetof(PlayerRecord, ai_woodcutters_staffed) == 11036);
 static_assert(offsetof(PlayerRecord, ai_far_woodcutter) == 11044);
 static_assert(offsetof(PlayerRecord, ai_no_cows_count) == 11064);
+static_assert(offsetof(PlayerRecord, lord_enemy_d) == 11108);
 static_assert(offsetof(PlayerRecord, ai_wood_workshops) == 11144);
 static_assert(offsetof(PlayerRecord, ai_breweries) == 11156);
 static_assert(offsetof(PlayerRecord, peasants_at_campground) == 11116);
@@ -585,6 +588,7 @@ static_assert(offsetof(PlayerRecord, monk_point) == 14768);
 static_assert(offsetof(PlayerRecord, ladderman_gather_count) == 14776);
 static_assert(offsetof(PlayerRecord, monk_gather_count) == 14778);
 static_assert(offsetof(PlayerRecord, drawbridges_up) == 14782);
+static_assert(offsetof(PlayerRecord, keep_marker) == 14788);
 static_assert(offsetof(PlayerRecord, dog_cages) == 14794);
 static_assert(offsetof(PlayerRecord, fire_warning_turn) == 14800);
 static_assert(offsetof(PlayerRecord, power_points) == 14804);
@@ -671,11 +675,11 @@ struct GameStateArea {
     int32_t keep_clearing_radius;
     int32_t rabbit_tick_count;
     std::array<TilePoint16, 4> rabbit_markers;
-    int32_t tick_tally_10128;  // cleared every tick
+    int32_t wolf_tick_count;  // wolves whose routine ran so far this tick
     std::array<TilePoint16, 4> bear_markers;
-    int32_t tick_tally_10148;  // cleared every tick
+    int32_t bear_tick_count;  // bears whose routine ran so far this tick
     int32_t scenario_lord_word;
-    int32_t tick_tally_10156;  // cleared every tick
+    int32_t beast_tick_count;  // released beasts whose routine ran so far this tick
     std::array<uint8_t, 28> reserved_10160;
     int32_t deer_count;
     int32_t troop_limit;
@@ -757,11 +761,11 @@ static_assert(offsetof(GameStateArea, keep_clearing_countdown) == 10100);
 static_assert(offsetof(GameStateArea, keep_clearing_radius) == 10104);
 static_assert(offsetof(GameStateArea, rabbit_tick_count) == 10108);
 static_assert(offsetof(GameStateArea, rabbit_markers) == 10112);
-static_assert(offsetof(GameStateArea, tick_tally_10128) == 10128);
+static_assert(offsetof(GameStateArea, wolf_tick_count) == 10128);
 static_assert(offsetof(GameStateArea, bear_markers) == 10132);
-static_assert(offsetof(GameStateArea, tick_tally_10148) == 10148);
+static_assert(offsetof(GameStateArea, bear_tick_count) == 10148);
 static_assert(offsetof(GameStateArea, scenario_lord_word) == 10152);
-static_assert(offsetof(GameStateArea, tick_tally_10156) == 10156);
+static_assert(offsetof(GameStateArea, beast_tick_count) == 10156);
 static_assert(offsetof(GameStateArea, deer_count) == 10188);
 static_assert(offsetof(GameStateArea, troop_limit) == 10192);
 static_assert(offsetof(GameStateArea, power_switch) == 10212);
@@ -1011,10 +1015,6 @@ struct Players {
     int32_t& group_shift(int32_t player, int32_t set) {
         return records[size_t(player)].group_fill[size_t(6 + 10 * set)];
     }
-    // The wolves, bears and released beasts whose routines ran so far this tick.
-    int32_t& wolf_tick_count() { return game_state.tick_tally_10128; }
-    int32_t& bear_tick_count() { return game_state.tick_tally_10148; }
-    int32_t& beast_tick_count() { return game_state.tick_tally_10156; }
     int32_t& trader_entry_x() { return game_state.edge_points[0]; }
     int32_t& trader_entry_y() { return game_state.edge_points[1]; }
 };

@@ -64,7 +64,7 @@ bool goal_met(int32_t index, size_t k, const GoalEntry& goal) {
                    (goal.option == 0 || r.lord_killed == kLordKilledByAnyone ||
                     r.lord_killed == goal.option + 1);
         case GOAL_RECORD_WORD:
-            return r.lord_event_word != 0;
+            return r.other_lord_killed != 0;
         case GOAL_GOLD:
             return r.goods[GOODS_GOLD] >= scaled;
         case GOAL_FOOD:

@@ -74,6 +74,7 @@ constexpr int16_t kDyingAtOnce = 113;
 constexpr int8_t kGhostShade = 32;
 constexpr int32_t kGhostPopulation = 40;
 constexpr int32_t kLordKeptStaleScenario = 3;
+constexpr int16_t kHouseholdAtKeep = 2;  // the household's step of waiting at the keep
 
 bool live_finished(const Structure& s) {
     return s.state == STRUCT_STATE_FINISHED;
@@ -255,6 +256,7 @@ void StructureTable::spawn_keep_household(int32_t player) {
             const int32_t row = create_household_chimp(player, type, keep, x, y);
             if (row == 0) return;
             ref = {row, chimp_table.serial(row)};
+            chimp_table[row].ai_status = kHouseholdAtKeep;
             if (type == CHIMP_LORD) mark_new_lord(player, row);
         } else if (!reference_matches(ref)) {
             if (clear_stale) ref = {0, 0};

@@ -180,9 +180,9 @@ TEST_F(ChimpCombatTest, BlowsScaleByFearAndKillWithTheirWeapon) {
     EXPECT_EQ(v.hps, full - 25);
     players[1].fear_factor = 5;
     chimp_table.melee_hit_chimp(mace, sword);
-    EXPECT_EQ(v.hps, full - 25 - 31);   // 25 x 25 x 5 / 100
-    EXPECT_EQ(v.killer_player, 1);      // the last attacker's player
-    EXPECT_EQ(v.behaviour_1078, mace);  // and row
+    EXPECT_EQ(v.hps, full - 25 - 31);  // 25 x 25 x 5 / 100
+    EXPECT_EQ(v.killer_player, 1);     // the last attacker's player
+    EXPECT_EQ(v.last_attacker, mace);  // and row
     EXPECT_EQ(v.hp_percent, v.hps * 100 / v.max_hps);
 
     // The lord's blow is never scaled.

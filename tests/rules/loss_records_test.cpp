@@ -30,7 +30,7 @@ protected:
         c.type = type;
         c.player = int16_t(owner);
         c.killer_player = killer;
-        c.behaviour_1078 = attacker;
+        c.last_attacker = attacker;
         c.tile_x = 120;
         c.tile_y = 130;
         return c;

@@ -108,7 +108,7 @@ TEST_F(PlayersTest, StartValuesOfANewGame) {
     EXPECT_EQ(r.tax_level, 3);
     EXPECT_EQ(r.food_rations, 2);
     EXPECT_EQ(r.vclock, 2000);
-    EXPECT_EQ(r.lord_word_60, 60);
+    EXPECT_EQ(r.loot_notice[2], 60);
     EXPECT_EQ(r.families_allowed, 1);
     EXPECT_EQ(r.invasion_countdown, -1000);
     EXPECT_EQ(r.ai_attack_word, 48);

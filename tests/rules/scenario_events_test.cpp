@@ -175,7 +175,7 @@ TEST_F(ScenarioEventsTest, EachGoalEntryTestsItsOwnState) {
         {GOAL_LORD_KILLED, {0, 2, 1}, [](PlayerRecord& r, GameStateArea&) { r.lord_killed = 10; }},
         {GOAL_RECORD_WORD,
          {0, 0, 1},
-         [](PlayerRecord& r, GameStateArea&) { r.lord_event_word = 1; }},
+         [](PlayerRecord& r, GameStateArea&) { r.other_lord_killed = 1; }},
         {GOAL_GOLD, {10, 0, 1}, [](PlayerRecord& r, GameStateArea&) { r.goods[GOODS_GOLD] = 10; }},
         {GOAL_FOOD,
          {10, 0, 1},
