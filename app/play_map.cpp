@@ -24,6 +24,9 @@ namespace {
 
 constexpr int32_t kLocalPlayer = 1, kEnemy = 2;
 constexpr int32_t kEnemyTowerX = 136, kEnemyTowerY = 134;
+// On open ground right of the company: with a keep but no granary the game would hold the player on
+// the granary-first page, where the map takes no selection, and the company could not be sent.
+constexpr int32_t kStartGranaryX = 135, kStartGranaryY = 121;
 // Two piles each of wood and stone in the keep's goods yard.
 constexpr int32_t kStartStock = 96, kStartGold = 500;
 
@@ -166,6 +169,7 @@ bool start_play_map(const std::string& name) {
     world_map.skip_site_check = 1;
     world_map.place_structure(kEnemy, kEnemyTowerX, kEnemyTowerY, tower,
                               footprint_size_of_build_kind(tower), 0);
+    place_finished(kBuildGranary, kStartGranaryX, kStartGranaryY);
 
     ScreenManager& sm = screen_manager;
     sm.game_paused = 0;

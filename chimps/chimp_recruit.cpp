@@ -88,6 +88,13 @@ bool is_recruitable_soldier(int32_t type) {
     return recruit_price(type) != nullptr;
 }
 
+bool recruit_needs(int32_t type, RecruitNeeds& needs) {
+    const RecruitPrice* p = recruit_price(type);
+    if (!p) return false;
+    needs = {p->gold, {p->goods[0], p->goods[1], p->goods[2]}, type == CHIMP_KNIGHT};
+    return true;
+}
+
 bool is_hired_for_gold(int32_t type) {
     return hire_price(type) != nullptr;
 }

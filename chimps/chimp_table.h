@@ -79,6 +79,14 @@ enum : int32_t {
 };
 // The soldiers recruited for gold and weapons (archer to knight), and the units hired for gold.
 bool is_recruitable_soldier(int32_t type);
+// What a soldier costs: gold, up to three goods kinds (0 unused) and, for the knight, a horse.
+// False for types nobody recruits.
+struct RecruitNeeds {
+    int32_t gold;
+    std::array<int32_t, 3> goods;
+    bool horse;
+};
+bool recruit_needs(int32_t type, RecruitNeeds& needs);
 bool is_hired_for_gold(int32_t type);
 
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder

@@ -27,6 +27,7 @@
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
+#include "ui/object_panels.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
@@ -56,7 +57,7 @@ struct BuildPage {
     int32_t page;
     std::array<int32_t, 11> kinds;
 };
-constexpr std::array<BuildPage, 11> kPages = {{
+constexpr std::array<BuildPage, 13> kPages = {{
     {10, {25, 26, 27, 46, 81, 87, 86, -11, -12, -14, 0}},
     {11, {110, 111, 112, 113, 114, -10, 0}},
     {12, {-18, -19, 106, 107, 105, 148, 98, 99, 312, -10, 0}},
@@ -68,8 +69,37 @@ constexpr std::array<BuildPage, 11> kPages = {{
     {30, {54, 93, 95, 96, 97, 330, 342, -15, 0}},
     {15, {120, 122, 123, 121, 175, 160, 166, 169, 313, -30, 0}},
     {25, {80, 74, 75, 76, 92, 0}},
+    {28, {83, 84, 85, 50, 82, 0}},
+    {49, {80, 0}},
 }};
 constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
+// The weapons page's button stands apart, beside the delete tool: the five page buttons fill
+// their row.
+constexpr int32_t kWeaponsPage = 28;
+
+const char* caption_of(int32_t kind);
+
+}  // namespace
+
+void draw_caption_button(const char* text, bool lit, bool chosen, bool greyed) {
+    const CurrentButton& b = current_button;
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
+                     chosen ? colour_dark_green : colour_dark_grey);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
+                     lit ? colour_gold : colour_grey);
+    text_resources.draw_string(text, b.x, b.y + (b.height - 12) / 2, b.width,
+                               greyed ? kGreyedColour
+                               : lit  ? kLitColour
+                                      : kCaptionColour,
+                               FONT_SMALL, 0);
+}
+
+const char* build_kind_caption(int32_t kind) {
+    return caption_of(kind);
+}
+
+namespace {
 
 // Button captions until the button pictures of the build menu are drawn.
 const char* caption_of(int32_t kind) {
@@ -84,6 +114,8 @@ const char* caption_of(int32_t kind) {
             return "Town";
         case 25:
             return "Food";
+        case kWeaponsPage:
+            return "Weapons";
         case 26:
             return "Crenel wall";
         case 27:
@@ -144,6 +176,16 @@ const char* caption_of(int32_t kind) {
             return "Brewery";
         case 92:
             return "Inn";
+        case 83:
+            return "Blacksmith";
+        case 84:
+            return "Armourer";
+        case 85:
+            return "Tanner";
+        case 50:
+            return "Fletcher";
+        case 82:
+            return "Poleturner";
         case 39:
             return "Demolish";
         case -10:
@@ -319,14 +361,7 @@ int32_t origin_y() {
 }
 
 void draw_text_button(const char* text, bool lit, bool chosen) {
-    const CurrentButton& b = current_button;
-    draw2d.to_map_buffer = 0;
-    draw2d.fill_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
-                     chosen ? colour_dark_green : colour_dark_grey);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
-                     lit ? colour_gold : colour_grey);
-    text_resources.draw_string(text, b.x, b.y + (b.height - 12) / 2, b.width,
-                               lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    draw_caption_button(text, lit, chosen, false);
 }
 
 // A build button's argument is its place on the page; the kind comes from the page shown.
@@ -531,7 +566,7 @@ constexpr Control troop_button(int32_t i) {
 }
 // The menu bar's undo of the last placement, beside the page buttons.
 constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
-constexpr int32_t kDeleteY = 542;
+constexpr int32_t kDeleteY = 542, kWeaponsY = 516;
 constexpr Control delete_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kDeleteY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, -3, draw_delete_button, 0, DRAW_KIND_PLAIN, -1,
@@ -540,6 +575,11 @@ constexpr Control delete_button() {
 constexpr Control undo_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kUndoY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, -2, draw_undo_button, 0, DRAW_KIND_PLAIN, -1, -1);
+}
+constexpr Control weapons_page_button() {
+    return control_record(CONTROL_BUTTON, kUndoX, kWeaponsY, kUndoWidth, kUndoHeight,
+                          press_menu_bar_button, kWeaponsPage, draw_page_button, 0, DRAW_KIND_PLAIN,
+                          -1, -1);
 }
 constexpr Control page_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
@@ -615,7 +655,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 42> game_records = {
+std::array<Control, 43> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -643,6 +683,7 @@ std::array<Control, 42> game_records = {
     page_button(2),
     page_button(3),
     page_button(4),
+    weapons_page_button(),
     troop_button(0),
     troop_button(1),
     troop_button(2),
@@ -661,8 +702,35 @@ std::array<Control, 42> game_records = {
 };
 ControlList game_list;
 
+void on_recruit_button(int32_t type) {
+    recruit_european(type);
+}
+
+// The barracks: the seven soldiers in a row, the weapons and horses they take below, both left
+// of the minimap.
+constexpr int32_t kRecruitY = kPanelTop + 26, kRecruitWidth = 74, kRecruitHeight = 30;
+constexpr int32_t kGoodsY = kPanelTop + 62, kGoodsWidth = 56, kGoodsHeight = 26;
+constexpr Control recruit_button(int32_t i) {
+    return control_record(CONTROL_BUTTON, 20 + i * (kRecruitWidth + 4), kRecruitY, kRecruitWidth,
+                          kRecruitHeight, on_recruit_button, CHIMP_ARCHER + i, draw_recruit_button,
+                          0, DRAW_KIND_PLAIN, -1, -1);
+}
+constexpr std::array<int32_t, 9> kBarracksGoods = {
+    GOODS_BOWS,           GOODS_SPEARS,       GOODS_MACES,
+    GOODS_CROSSBOWS,      GOODS_PIKES,        GOODS_SWORDS,
+    GOODS_LEATHER_ARMOUR, GOODS_METAL_ARMOUR, -1};
+constexpr Control barracks_goods(int32_t i) {
+    return control_record(CONTROL_BUTTON, 20 + i * (kGoodsWidth + 4), kGoodsY, kGoodsWidth,
+                          kGoodsHeight, nullptr, kBarracksGoods[size_t(i)], draw_barracks_goods, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
+}
+constexpr Control panel_text(int32_t x, int32_t y, ControlDraw draw) {
+    return control_record(CONTROL_BUTTON, x, y, 200, 14, nullptr, 0, draw, 0, DRAW_KIND_PLAIN, -1,
+                          -1);
+}
+
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 15> object_panel_records = {
+std::array<Control, 33> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -674,6 +742,24 @@ std::array<Control, 15> object_panel_records = {
     control_routine(routine_cursor),
     control_routine(routine_face),
     control_routine(routine_wheel),
+    panel_text(25, kPanelTop + 6, draw_object_panel_title),
+    panel_text(540, kPanelTop + 6, draw_peasant_count),
+    recruit_button(0),
+    recruit_button(1),
+    recruit_button(2),
+    recruit_button(3),
+    recruit_button(4),
+    recruit_button(5),
+    recruit_button(6),
+    barracks_goods(0),
+    barracks_goods(1),
+    barracks_goods(2),
+    barracks_goods(3),
+    barracks_goods(4),
+    barracks_goods(5),
+    barracks_goods(6),
+    barracks_goods(7),
+    barracks_goods(8),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
@@ -875,7 +961,7 @@ void register_game_views() {
     View::register_view(game_view, VIEW_GAME, enter_game_view, nullptr, frame_game_view);
     game_list.init(game_records);
     set_view_list(VIEW_GAME, game_list);
-    View::register_view(object_panel_view, VIEW_GAME_OBJECT_PANEL, nullptr, nullptr,
+    View::register_view(object_panel_view, VIEW_GAME_OBJECT_PANEL, enter_object_panel_view, nullptr,
                         frame_object_panel_view);
     object_panel_list.init(object_panel_records);
     set_view_list(VIEW_GAME_OBJECT_PANEL, object_panel_list);

@@ -10,6 +10,11 @@ void register_game_views();
 void reset_game_interface();
 // The build kinds of a build menu page, up to ten, 0 after the last.
 const int32_t* build_page_kinds(int32_t page);
+// The caption of a build kind or page on its button ("" for none).
+const char* build_kind_caption(int32_t kind);
+// A panel button drawn as a framed caption at `current_button`: lit under the mouse, chosen in
+// green, greyed when it cannot be used now.
+void draw_caption_button(const char* text, bool lit, bool chosen, bool greyed);
 
 // The popularity face of the panel: the rest frame follows the local player's popularity; a
 // reaction started by placing good or bad things plays its frames, one step per 60 ms.

@@ -1257,4 +1257,10 @@ void handle_map_clicks() {
     if (mouse.right_released && placement_mode == 106 && !g.gesture_used) placement_mode = 0;
     if (!mouse.left_down && local_shared_selection() == 0)
         click_structure_anyone(map_view.picked_structure);
+    if (!mouse.left_released || placement_mode != 0) return;
+    // A click with troops in hand is an order, and a box's end is a selection.
+    if (local_shared_selection() != 0 || chimp_selection.selection_count != 0) return;
+    if (mouse.dragged || in().previous_dragged) return;
+    if (click_own_chimp(map_view.picked_chimp)) return;
+    click_own_structure(map_view.picked_structure);
 }

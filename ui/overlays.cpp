@@ -1,8 +1,13 @@
 #include "ui/overlays.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 
@@ -56,6 +61,35 @@ std::array<Overlay, kOverlayRows.size()> overlays;
 // The contents of each overlay are drawn by the parts that own them once they exist.
 void draw_nothing(int32_t, int32_t, int32_t) {}
 
+constexpr int32_t kWarningTextGroup = 10, kWarningTextBase = 9, kWarningWidth = 580;
+constexpr int32_t kLitColour = 0xCCFAFF, kShadowColour = 0;
+
+// What the player lacks before he may go on (no keep, no granary): the text ends at the anchor,
+// and its line is spoken once each time the sign goes up.
+void draw_warning_overlay(int32_t x, int32_t y, int32_t value) {
+    const ScreenManager& sm = screen_manager;
+    if (!sm.is_map_view() || sm.game_mode == GAME_MODE_TUTORIAL) {
+        set_overlay_visible(kWarningOverlay, 0);
+        return;
+    }
+    const int32_t index = value + kWarningTextBase;
+    const int32_t width = std::min(
+        kWarningWidth, text_resources.text_id_width(kWarningTextGroup, index, FONT_MEDIUM));
+    const int32_t height =
+        text_resources.text_id_block_height(kWarningTextGroup, index, width, FONT_MEDIUM);
+    const int32_t saved = text_resources.draw_target;
+    text_resources.draw_target = 1;
+    draw2d.to_map_buffer = 1;
+    text_resources.draw_text_id_block_shadowed(kWarningTextGroup, index, x - width, y - height,
+                                               width, kLitColour, kShadowColour, FONT_MEDIUM, 0);
+    draw2d.to_map_buffer = 0;
+    text_resources.draw_target = saved;
+    if (warning_speech_latch) return;
+    warning_speech_latch = 1;
+    if (value == 1) fx_manager.play_speech_file("other_warning1.wav");
+    if (value == 2) fx_manager.play_speech_file("other_warning2.wav");
+}
+
 // The warning that a keep or granary is missing holds the calendar while it is shown.
 void note_shown(const Overlay& o) {
     if (o.id == kWarningOverlay) screen_manager.calendar_word = o.shown != 0 ? 1 : 0;
@@ -77,7 +111,8 @@ void Overlay::register_overlay(Overlay& o, int32_t id, int32_t x, int32_t y, int
 void register_overlays() {
     for (size_t i = 0; i < kOverlayRows.size(); ++i) {
         const OverlayRow& r = kOverlayRows[i];
-        Overlay::register_overlay(overlays[i], r.id, r.x, r.y, r.shown, draw_nothing, r.anchor);
+        const OverlayDraw draw = r.id == kWarningOverlay ? draw_warning_overlay : draw_nothing;
+        Overlay::register_overlay(overlays[i], r.id, r.x, r.y, r.shown, draw, r.anchor);
     }
 }
 

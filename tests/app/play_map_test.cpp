@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "app/play_map.h"
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
@@ -22,16 +24,21 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "ui/announcement_queue.h"
+#include "ui/chimp_selection.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
+#include "ui/object_clicks.h"
+#include "ui/object_panels.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/popup_panels.h"
@@ -60,12 +67,10 @@ protected:
         platform::null_screen_offer({{1024, 768}});
         display.set_video_mode(1, SCREEN_MODE_1024X768);
         register_screens();
+        map_view.construct();
         // Pictures numbered as if loaded, so that no preview mark is picture 0 ("none").
         sprite_bank.first_image.fill(1000);
         ASSERT_TRUE(start_play_map("Riverlands"));
-        // The start keeps come without a granary: as if one stood, the granary-first page gives
-        // way to the whole build menu.
-        players.game_state.local_has_keep_and_granary = 1;
         frames(3);
     }
     void TearDown() override {
@@ -150,6 +155,78 @@ TEST_F(PlayMapTest, AWallDraggedOnTheMapShowsItsLineAndStandsAfterTheRelease) {
     EXPECT_EQ(int32_t(built.size()), cells) << "the wall rises on release";
     EXPECT_EQ(built, line) << "where the line was shown";
     EXPECT_EQ(players[1].goods[GOODS_STONE], stone - cells / 2) << "half a stone a cell";
+}
+
+// The quick game's company answers the hand at once: the start holds a granary, so the whole
+// build menu shows and the map takes a box over the men.
+TEST_F(PlayMapTest, TheCompanyIsTakenWithABoxAtOnce) {
+    EXPECT_EQ(players.has_keep_and_granary(), 1);
+    EXPECT_EQ(screen_manager.current_kind, 20) << "the industry page, not the granary-first page";
+    EXPECT_FALSE(is_overlay_visible(20)) << "no warning holds the map";
+    // Where the drawing would leave each man on the screen (the test has no sprites to draw).
+    for (int32_t row = 1; row < kChimpRows; ++row)
+        if (chimp_table[row].status == CHIMP_STATUS_ALIVE)
+            map_view.chimp_words[size_t(row)] = {int16_t(300 + 4 * row), 300, 20, 30, 0, 0, 0, 1};
+    frames(3, 40, 40);
+    frames(3, 40, 40, true);
+    frames(3, 500, 300, true);
+    frames(3, 980, 600, true);
+    frames(2, 980, 600);
+    int32_t company = 0, chosen = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status != CHIMP_STATUS_ALIVE || c.player != 1 || !c.fighter) continue;
+        ++company;
+        chosen += c.selected ? 1 : 0;
+    }
+    ASSERT_GT(company, 0);
+    EXPECT_EQ(chosen, company) << "the box takes every man on the screen";
+    EXPECT_EQ(chimp_selection.selection_count, company);
+    EXPECT_EQ(screen_manager.current_kind, 61) << "the troop panel";
+}
+
+// A click on the player's finished barracks opens its panel; its archer button sends the recruit
+// chore, and when it comes due an idle peasant pays with the gold and a bow and goes off to
+// become an archer.
+TEST_F(PlayMapTest, AClickOnTheBarracksOpensItsPanelAndItsButtonRecruits) {
+    for (const auto [type, x, y] : {std::array{int32_t(STRUCT_BARRACKS2), 112, 112},
+                                    std::array{int32_t(STRUCT_ARMOURY), 141, 129}}) {
+        const int32_t kind = structure_type_to_build_kind(type);
+        world_map.skip_site_check = 1;
+        world_map.place_structure(1, x, y, kind, footprint_size_of_build_kind(kind), 0);
+    }
+    frames(2);
+    const auto finished = [](int32_t type) {
+        for (int32_t row = 1; row < kStructureRows; ++row)
+            if (structure_table.is_finished_of(row, 1, type)) return row;
+        return 0;
+    };
+    const int32_t barracks = finished(STRUCT_BARRACKS2);
+    ASSERT_GT(barracks, 0);
+    ASSERT_GT(finished(STRUCT_ARMOURY), 0);
+    structure_table.store_goods(1, GOODS_BOWS, 2);
+    const int32_t peasant = chimp_table.create_chimp(1, 1, 120 * 8, 126 * 8, 8, CHIMP_PEASANT);
+    ASSERT_GT(peasant, 0);
+    frames(3);
+    // What the drawing would find under the mouse (the test draws no sprites).
+    map_view.picked_structure = barracks;
+    click(600, 300);
+    frames(3);
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME_OBJECT_PANEL);
+    EXPECT_EQ(screen_manager.current_kind, 1) << "the barracks panel";
+    EXPECT_EQ(object_panel_state.structure, barracks);
+    EXPECT_EQ(structure_table.panel_structure, barracks);
+
+    const int32_t gold = players[1].goods[GOODS_GOLD];
+    ASSERT_EQ(european_recruit_status(CHIMP_ARCHER), RECRUIT_STATUS_READY);
+    map_view.picked_structure = 0;
+    click(178, 681);  // the archer, first of the recruit buttons
+    const int32_t due = screen_manager.turn + net_session.chore_latency;
+    for (int32_t i = 0; i < 200 && screen_manager.turn <= due + 1; ++i)
+        frames(1, 178, 681);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], gold - 12);
+    EXPECT_EQ(players[1].goods[GOODS_BOWS], 1);
+    EXPECT_EQ(chimp_table[peasant].new_type, CHIMP_ARCHER) << "off to become an archer";
 }
 
 // The scenario reaches the interface through what start-up installs: its announcement opens the

@@ -86,6 +86,31 @@ TEST_F(OverlaysTest, TheWarningOverlaySetsTheCalendarWordWhileShown) {
     }
 }
 
+// The no-keep and no-granary sign belongs to the map views: elsewhere, or in the tutorial, it
+// takes itself down the first time it is drawn.
+TEST_F(OverlaysTest, TheWarningSignStaysOnlyOnTheMapViewsOutsideTheTutorial) {
+    struct Case {
+        int32_t view, mode;
+        bool stays;
+    };
+    const Case cases[] = {
+        {VIEW_GAME, GAME_MODE_SETUP_GAME, true},
+        {VIEW_GAME_OBJECT_PANEL, GAME_MODE_MAP_PLAY, true},
+        {VIEW_MAIN_MENU, GAME_MODE_SETUP_GAME, false},
+        {VIEW_GAME, GAME_MODE_TUTORIAL, false},
+    };
+    register_overlays();
+    for (const Case& c : cases) {
+        screen_manager.current_view = c.view;
+        screen_manager.game_mode = c.mode;
+        set_overlay_visible(20, 2);
+        draw_visible_overlays();
+        EXPECT_EQ(is_overlay_visible(20), c.stays) << c.view << " " << c.mode;
+        EXPECT_EQ(warning_speech_latch, c.stays ? 1 : 0) << "spoken once when shown";
+        set_overlay_visible(20, 0);
+    }
+}
+
 TEST_F(OverlaysTest, AnchorsPlaceOverlaysByScreenEdgeOrLayout) {
     display.set_video_mode(1, SCREEN_MODE_1024X768);
     const struct {

@@ -1,0 +1,179 @@
+// The clicks that open an own building's or worker's bottom panel, and the barracks' recruit
+// buttons behind it.
+#include <string>
+
+#include "chimps/chimp_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/object_clicks.h"
+#include "ui/object_panels.h"
+
+namespace {
+
+class ObjectClicksTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        net_session.local_slot = 1;
+        object_panel_state.reset();
+        screen_manager.current_view = VIEW_GAME;
+        screen_manager.switch_delay = -1;
+    }
+    static int32_t structure(int32_t row, int32_t type, int32_t owner) {
+        Structure& s = structure_table.rows[size_t(row)];
+        s.type = int16_t(type);
+        s.owner = int16_t(owner);
+        s.state = STRUCT_STATE_FINISHED;
+        s.serial = 700 + row;
+        structure_table.row_limit = std::max(structure_table.row_limit, row + 1);
+        return row;
+    }
+};
+
+TEST_F(ObjectClicksTest, AClickOpensThePanelOfTheTypeOrOnlyExaminesAnothersBuilding) {
+    struct Case {
+        const char* what;
+        int32_t type, owner;
+        int32_t kind;  // 0: no panel
+        bool examined;
+    };
+    const Case cases[] = {
+        {"own barracks", STRUCT_BARRACKS2, 1, 1, false},
+        {"mercenary post", STRUCT_BARRACKS, 1, 44, false},
+        {"fletcher", STRUCT_FLETCHERS_WORKSHOP, 1, 13, false},
+        {"tanner", STRUCT_TANNERS_WORKSHOP, 1, 17, false},
+        {"armoury", STRUCT_ARMOURY, 1, 12, false},
+        {"quarry pile", STRUCT_QUARRYPILE, 1, 21, false},
+        {"oil smelter", STRUCT_OIL_SMELTER, 1, 27, false},
+        {"keep door", STRUCT_KEEPDOOR_RIGHT, 1, 2, false},
+        {"dog cage", STRUCT_DOG_CAGE, 1, 88, false},
+        {"statue", STRUCT_STATUE, 1, 89, false},
+        {"bear cave", STRUCT_BEAR_CAVE, 1, 94, false},
+        {"ruins have none", STRUCT_RUINS, 1, 0, false},
+        {"an enemy's house", STRUCT_HOUSE, 2, 0, true},
+        {"an enemy's tower", STRUCT_TOWER2, 2, 0, true},
+        {"a team mate's tower", STRUCT_TOWER2, 3, 46, false},
+        {"an enemy's signpost", STRUCT_SIGNPOST, 2, 0, false},
+        {"nobody's statue", STRUCT_STATUE, 0, 89, false},
+        {"a raider camp outside the editor", STRUCT_RAIDER_CAMP, 2, 0, true},
+    };
+    players.game_state.team_of_player = {0, 1, 2, 1, 4, 5, 6, 7, 8};
+    for (const Case& c : cases) {
+        object_panel_state.reset();
+        screen_manager.requested_view = VIEW_GAME;
+        const int32_t row = structure(9, c.type, c.owner);
+        EXPECT_EQ(click_own_structure(row), c.kind ? 1 : 0) << c.what;
+        EXPECT_EQ(object_panel_state.requested_structure, c.kind ? row : 0) << c.what;
+        EXPECT_EQ(object_panel_state.examined_structure, c.examined ? row : 0) << c.what;
+        if (c.kind == 0) continue;
+        EXPECT_EQ(screen_manager.requested_view, VIEW_GAME_OBJECT_PANEL) << c.what;
+        EXPECT_EQ(screen_manager.requested_kind, c.kind) << c.what;
+    }
+}
+
+// A gate being taken, or a drawbridge beside one, answers no orders; the pause opens nothing.
+TEST_F(ObjectClicksTest, ABusyGateOrThePauseOpensNothing) {
+    const int32_t gate = structure(4, STRUCT_GATE_MAIN, 1);
+    EXPECT_EQ(click_own_structure(gate), 1);
+    structure_table.rows[size_t(gate)].captured_by = 2;
+    EXPECT_EQ(click_own_structure(gate), 0);
+    const int32_t granary = structure(5, STRUCT_GRANARY, 1);
+    screen_manager.paused = 1;
+    EXPECT_EQ(click_own_structure(granary), 0);
+    screen_manager.paused = 0;
+    // The rations slider starts at the level in force.
+    players[1].food_rations = 3;
+    EXPECT_EQ(click_own_structure(granary), 1);
+    EXPECT_EQ(players[1].rations_shown, 3);
+    EXPECT_EQ(players[1].rations_shown2, 3);
+    EXPECT_EQ(click_own_structure(0), 0);
+}
+
+TEST_F(ObjectClicksTest, OnlyAnOwnWorkerOpensTheChimpPanel) {
+    struct Case {
+        const char* what;
+        int32_t player, fighter, type, mode;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"own peasant", 1, 0, CHIMP_PEASANT, GAME_MODE_SETUP_GAME, true},
+        {"own archer", 1, 1, CHIMP_ARCHER, GAME_MODE_SETUP_GAME, false},
+        {"another's peasant", 2, 0, CHIMP_PEASANT, GAME_MODE_SETUP_GAME, false},
+        {"own siege tower", 1, 0, CHIMP_SIEGE_TOWER, GAME_MODE_SETUP_GAME, false},
+        {"in the map editor", 1, 0, CHIMP_PEASANT, GAME_MODE_MAP_EDITOR, false},
+    };
+    for (const Case& c : cases) {
+        object_panel_state.reset();
+        Chimp& chimp = chimp_table[7];
+        chimp.status = CHIMP_STATUS_ALIVE;
+        chimp.player = int16_t(c.player);
+        chimp.fighter = int16_t(c.fighter);
+        chimp.type = int16_t(c.type);
+        screen_manager.game_mode = c.mode;
+        EXPECT_EQ(click_own_chimp(7), c.opens ? 1 : 0) << c.what;
+        EXPECT_EQ(object_panel_state.requested_chimp, c.opens ? 7 : 0) << c.what;
+        if (c.opens) {
+            EXPECT_EQ(screen_manager.requested_kind, 70) << c.what;
+        }
+    }
+    EXPECT_EQ(click_own_chimp(0), 0);
+}
+
+// The button's state follows, in order, the troop limit, the gold, the weapons and the horse,
+// then an idle peasant; a ready recruit sends the chore and leaves the peasant as he was.
+TEST_F(ObjectClicksTest, TheRecruitButtonFollowsLimitGoldWeaponsHorseAndPeasants) {
+    struct Case {
+        const char* what;
+        int32_t type, gold, bows, swords, metal, horses, waiting, troops;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"an archer", CHIMP_ARCHER, 12, 1, 0, 0, 0, 1, 0, RECRUIT_STATUS_READY},
+        {"an archer short of gold", CHIMP_ARCHER, 11, 1, 0, 0, 0, 1, 0, RECRUIT_STATUS_SHORT},
+        {"an archer without a bow", CHIMP_ARCHER, 12, 0, 0, 0, 0, 1, 0, RECRUIT_STATUS_SHORT},
+        {"nobody idle", CHIMP_ARCHER, 12, 1, 0, 0, 0, 0, 0, RECRUIT_STATUS_NO_PEASANT},
+        {"at the troop limit", CHIMP_ARCHER, 12, 1, 0, 0, 0, 1, 5, RECRUIT_STATUS_TROOP_LIMIT},
+        {"a knight", CHIMP_KNIGHT, 40, 0, 1, 1, 1, 1, 0, RECRUIT_STATUS_READY},
+        {"a knight without a horse", CHIMP_KNIGHT, 40, 0, 1, 1, 0, 1, 0, RECRUIT_STATUS_SHORT},
+        {"a peasant is no soldier", CHIMP_PEASANT, 99, 1, 1, 1, 1, 1, 0, RECRUIT_STATUS_UNOFFERED},
+    };
+    players.game_state.troop_limit = 5;
+    for (const Case& c : cases) {
+        PlayerRecord& r = players[1];
+        r.goods[GOODS_GOLD] = c.gold;
+        r.goods[GOODS_BOWS] = c.bows;
+        r.goods[GOODS_SWORDS] = c.swords;
+        r.goods[GOODS_METAL_ARMOUR] = c.metal;
+        r.stable_horses_free = c.horses;
+        r.peasants_waiting = c.waiting;
+        r.peasants_arriving = 0;
+        r.troops = c.troops;
+        EXPECT_EQ(european_recruit_status(c.type), c.status) << c.what;
+    }
+
+    // A ready archer: the barracks and an idle peasant by the fire.
+    PlayerRecord& r = players[1];
+    r.goods = {};
+    r.goods[GOODS_GOLD] = 50;
+    r.goods[GOODS_BOWS] = 2;
+    r.peasants_waiting = 1;
+    r.troops = 0;
+    r.key_structures[5].structure = structure(3, STRUCT_BARRACKS2, 1);
+    Chimp& peasant = chimp_table[8];
+    peasant.status = CHIMP_STATUS_ALIVE;
+    peasant.type = CHIMP_PEASANT;
+    peasant.player = 1;
+    chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+    const int32_t pending = net_session.count_pending_chores();
+    recruit_european(CHIMP_ARCHER);
+    EXPECT_EQ(net_session.count_pending_chores(), pending + 1) << "the recruit chore";
+    EXPECT_EQ(peasant.type, CHIMP_PEASANT) << "changed only when the chore comes due";
+    EXPECT_EQ(r.goods[GOODS_GOLD], 50) << "paid only when the chore comes due";
+    recruit_european(CHIMP_KNIGHT);
+    EXPECT_EQ(net_session.count_pending_chores(), pending + 1) << "a knight without swords";
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "ui/object_panels.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "chimps/chimp_table.h"
+#include "engine/sound/fx_manager.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/build_menu.h"
+#include "ui/controls.h"
+#include "ui/game_views.h"
+#include "ui/object_clicks.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+constexpr int32_t kBarracksKind = 1, kBarracksSlot = 5;
+constexpr int32_t kRecruitEffect = 181;
+constexpr uint32_t kRepeatSpeechMs = 8000;
+constexpr int32_t kTextColour = 0xC2F0EB;
+constexpr int32_t kPeasantTextGroup = 22, kPeasantTextIndex = 3;
+
+struct Speech {
+    int32_t type = 0;
+    uint32_t time = 0;
+};
+Speech last_recruit_speech;
+int32_t barracks_recruit_ready = 0;
+
+const PlayerRecord& me() {
+    return players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
+}
+
+// The soldiers of the barracks, archer to knight: the button's caption and the line the new
+// recruit speaks.
+struct TroopRow {
+    int32_t type;
+    const char* caption;
+    const char* speech;
+};
+constexpr std::array<TroopRow, 7> kTroopRows = {{
+    {CHIMP_ARCHER, "Archer", "arch_s2.wav"},
+    {CHIMP_XBOWMAN, "Crossbow", "cross_s1.wav"},
+    {CHIMP_SPEARMAN, "Spearman", "spear_s1.wav"},
+    {CHIMP_PIKEMAN, "Pikeman", "pike_s1.wav"},
+    {CHIMP_MACEMAN, "Maceman", "mace_s2.wav"},
+    {CHIMP_SWORDSMAN, "Sword", "sword_s2.wav"},
+    {CHIMP_KNIGHT, "Knight", "knight_s4.wav"},
+}};
+
+const TroopRow& troop_row(int32_t type) {
+    for (const TroopRow& r : kTroopRows)
+        if (r.type == type) return r;
+    return kTroopRows.back();
+}
+
+const char* goods_caption(int32_t kind) {
+    switch (kind) {
+        case GOODS_BOWS:
+            return "Bows";
+        case GOODS_CROSSBOWS:
+            return "Xbows";
+        case GOODS_SPEARS:
+            return "Spears";
+        case GOODS_PIKES:
+            return "Pikes";
+        case GOODS_MACES:
+            return "Maces";
+        case GOODS_SWORDS:
+            return "Swords";
+        case GOODS_LEATHER_ARMOUR:
+            return "Leather";
+        case GOODS_METAL_ARMOUR:
+            return "Armour";
+        default:
+            return "Horses";
+    }
+}
+
+bool on_barracks() {
+    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL &&
+           screen_manager.current_kind == kBarracksKind;
+}
+
+void speak_recruit(int32_t type) {
+    const uint32_t now = platform::clock_ms();
+    Speech& s = last_recruit_speech;
+    if (type == s.type && now - s.time <= kRepeatSpeechMs) return;
+    s = {type, now};
+    fx_manager.play_speech_file(troop_row(type).speech);
+}
+
+}  // namespace
+
+void enter_object_panel_view() {
+    ObjectPanelState& o = object_panel_state;
+    o.structure = o.requested_structure;
+    o.chimp = o.requested_chimp;
+    structure_table.panel_structure = o.structure;
+    barracks_recruit_ready = screen_manager.current_kind == kBarracksKind ? 1 : 0;
+}
+
+int32_t free_peasant_count() {
+    return std::max(0, me().peasants_waiting - me().peasants_arriving);
+}
+
+int32_t european_recruit_status(int32_t type) {
+    RecruitNeeds needs{};
+    if (!recruit_needs(type, needs)) return RECRUIT_STATUS_UNOFFERED;
+    const PlayerRecord& r = me();
+    if (r.troops + r.troops_pending >= players.game_state.troop_limit)
+        return RECRUIT_STATUS_TROOP_LIMIT;
+    if (r.goods[GOODS_GOLD] < needs.gold) return RECRUIT_STATUS_SHORT;
+    for (const int32_t kind : needs.goods)
+        if (kind != 0 && r.goods[size_t(kind)] <= 0) return RECRUIT_STATUS_SHORT;
+    if (needs.horse && r.stable_horses_free <= 0) return RECRUIT_STATUS_SHORT;
+    return free_peasant_count() > 0 ? RECRUIT_STATUS_READY : RECRUIT_STATUS_NO_PEASANT;
+}
+
+void recruit_european(int32_t type) {
+    const int32_t status = european_recruit_status(type);
+    const int32_t slot = net_session.local_slot;
+    if (status == RECRUIT_STATUS_READY) {
+        const int32_t barracks = me().key_structures[kBarracksSlot].structure;
+        if (chimp_table.recruit_soldier(type, barracks, slot, 1)) {
+            net_session.chore_args[0] = type;
+            net_session.chore_args[1] = barracks;
+            net_session.issue_chore(CHORE_RECRUIT);
+            barracks_recruit_ready = 1;
+            fx_manager.play_fx(kRecruitEffect);
+            speak_recruit(type);
+            return;
+        }
+        switch (chimp_table.recruit_failure) {
+            case RECRUIT_NO_GOLD:
+                notify_shortage(1, SHORTAGE_GOLD);
+                return;
+            case RECRUIT_NO_GOODS:
+                fx_manager.play_speech_file("other_warning6.wav");
+                return;
+            case RECRUIT_NO_PEASANT:
+                fx_manager.play_speech_file("other_warning5.wav");
+                return;
+            default:
+                return;
+        }
+    }
+    if (status == RECRUIT_STATUS_NO_PEASANT) fx_manager.play_speech_file("other_warning5.wav");
+    if (status != RECRUIT_STATUS_SHORT) return;
+    RecruitNeeds needs{};
+    recruit_needs(type, needs);
+    if (me().goods[GOODS_GOLD] < needs.gold)
+        notify_shortage(1, SHORTAGE_GOLD);
+    else
+        fx_manager.play_speech_file("other_warning6.wav");
+}
+
+void draw_recruit_button(int32_t type) {
+    CurrentButton& b = current_button;
+    b.disabled = !on_barracks() || !barracks_recruit_ready;
+    if (b.disabled) return;
+    const int32_t status = european_recruit_status(type);
+    if (status == RECRUIT_STATUS_UNOFFERED) {
+        b.disabled = 1;
+        return;
+    }
+    RecruitNeeds needs{};
+    recruit_needs(type, needs);
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "%s %d", troop_row(type).caption, needs.gold);
+    draw_caption_button(caption, b.lit != 0 && status == RECRUIT_STATUS_READY, false,
+                        status != RECRUIT_STATUS_READY);
+}
+
+void draw_barracks_goods(int32_t kind) {
+    CurrentButton& b = current_button;
+    b.disabled = !on_barracks() || !barracks_recruit_ready;
+    if (b.disabled) return;
+    const PlayerRecord& r = me();
+    const int32_t stock = kind < 0 ? r.stable_horses_free : r.goods[size_t(kind)];
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "%s %d", goods_caption(kind), stock);
+    draw_caption_button(caption, false, false, stock <= 0);
+}
+
+void draw_object_panel_title(int32_t) {
+    const int32_t row = object_panel_state.structure;
+    if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || !structure_table.is_row(row))
+        return;
+    const CurrentButton& b = current_button;
+    const int32_t type = structure_table.structure_type(row);
+    const int32_t saved = text_resources.draw_target;
+    text_resources.draw_target = 0;
+    text_resources.draw_string(build_kind_caption(structure_type_to_build_kind(type)), b.x, b.y, 0,
+                               kTextColour, FONT_MEDIUM, 0);
+    text_resources.draw_target = saved;
+}
+
+void draw_peasant_count(int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = !on_barracks();
+    if (b.disabled) return;
+    const int32_t saved = text_resources.draw_target;
+    text_resources.draw_target = 0;
+    const int32_t w =
+        text_resources.text_id_width(kPeasantTextGroup, kPeasantTextIndex, FONT_SMALL);
+    text_resources.draw_text_id(kPeasantTextGroup, kPeasantTextIndex, b.x - w - 5, b.y, 0,
+                                kTextColour, FONT_SMALL, 0);
+    text_resources.draw_number(free_peasant_count(), b.x, b.y, 0, kTextColour, FONT_SMALL, 0, 0);
+    text_resources.draw_target = saved;
+}

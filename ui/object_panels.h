@@ -1,0 +1,31 @@
+#pragma once
+// The contents of the object panel view's bottom panel: the shown object's title and the
+// barracks, where idle peasants are recruited as soldiers for gold and weapons. The other kinds
+// show their title until their own pages are built.
+#include <cstdint>
+
+// Makes the clicked object the shown one as the view opens.
+void enter_object_panel_view();
+
+// Whether the local player could recruit a soldier of the type now: 1 yes; 0 short of gold,
+// weapons or a horse; 2 not offered; 3 at the troop limit; 4 no idle peasant.
+enum : int32_t {
+    RECRUIT_STATUS_SHORT = 0,
+    RECRUIT_STATUS_READY = 1,
+    RECRUIT_STATUS_UNOFFERED = 2,
+    RECRUIT_STATUS_TROOP_LIMIT = 3,
+    RECRUIT_STATUS_NO_PEASANT = 4,
+};
+int32_t european_recruit_status(int32_t type);
+// The barracks' recruit button of the type: on success the recruit chore goes out.
+void recruit_european(int32_t type);
+
+// The idle peasants a recruit may come from.
+int32_t free_peasant_count();
+
+// Control callbacks of the view: the recruit buttons (argument: the chimp type), the goods row
+// (argument: the goods kind, -1 the horses), the title and the barracks' idle peasants.
+void draw_recruit_button(int32_t type);
+void draw_barracks_goods(int32_t kind);
+void draw_object_panel_title(int32_t);
+void draw_peasant_count(int32_t);
