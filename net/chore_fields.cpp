@@ -45,6 +45,18 @@ void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes
     if (n.chore_mode == CHORE_MODE_APPLY) n.copy_chore_bytes(apply_into, bytes, true, true);
 }
 
+void start_immediate_chore(int32_t size) {
+    NetSession& n = net_session;
+    n.payload_size = size;
+    n.chore_record(n.current_chore).due_turn = 0;
+}
+
+void immediate_field(void* variable, int32_t bytes) {
+    NetSession& n = net_session;
+    if (n.chore_mode == CHORE_MODE_SIZE) return;
+    n.copy_chore_bytes(variable, bytes, false, n.chore_mode == CHORE_MODE_APPLY);
+}
+
 int32_t chore_tile(int32_t x, int32_t y) {
     return map_rows.is_tile_in_play_area(x, y) ? map_rows.tile_index(x, y) : -1;
 }

@@ -36,6 +36,11 @@ constexpr ChoreField zero_byte() {
 
 // Walks the fields in the current mode; true only in apply mode, once the words hold the payload.
 bool transfer_chore_fields(std::initializer_list<ChoreField> fields, int32_t extra_bytes = 0);
+// The common start of an immediate handler (one that acts at once, outside the ring): its
+// payload size, and the due turn 0 that keeps it out of the ring.
+void start_immediate_chore(int32_t size);
+// Copies one field of an immediate chore's buffer in the current mode.
+void immediate_field(void* variable, int32_t bytes);
 // Copies a block of game state into or out of the payload after the word fields.
 void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes);
 

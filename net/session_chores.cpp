@@ -15,21 +15,6 @@ namespace {
 constexpr int32_t kFaceChoiceOffset = 2;
 constexpr int32_t kFirstSlotFace = 19;
 
-// The common start of an immediate handler: its size, and the due turn 0 that keeps it out of
-// the ring.
-void immediate(int32_t size) {
-    NetSession& n = net_session;
-    n.payload_size = size;
-    n.chore_record(n.current_chore).due_turn = 0;
-}
-
-// Copies one field of the immediate buffer in the current mode.
-void field(void* variable, int32_t bytes) {
-    NetSession& n = net_session;
-    if (n.chore_mode == CHORE_MODE_SIZE) return;
-    n.copy_chore_bytes(variable, bytes, false, n.chore_mode == CHORE_MODE_APPLY);
-}
-
 void copy_face_tile(int32_t from, int32_t to) {
     auto& tiles = sprite_bank.face_tiles;
     constexpr size_t pixels = size_t(kFaceTileWidth) * kFaceTileHeight;
@@ -45,10 +30,10 @@ void copy_face_tile(int32_t from, int32_t to) {
 
 void chore_join_session() {
     NetSession& n = net_session;
-    immediate(1);
+    start_immediate_chore(1);
     const bool packing = n.chore_mode == CHORE_MODE_PACK;
     uint8_t host = uint8_t(n.is_host != 0);
-    field(&host, 1);
+    immediate_field(&host, 1);
     if (packing) {
         n.chore_mode = CHORE_MODE_APPLY;
         return;
@@ -70,13 +55,13 @@ void chore_join_session() {
 
 void chore_checksum_report() {
     NetSession& n = net_session;
-    immediate(10);
+    start_immediate_chore(10);
     const size_t own = size_t(std::clamp(n.local_slot, 0, 8));
     int16_t lead = n.min_lead[own];
     int32_t sum = n.reported_checksums[own], turn = n.reported_turns[own];
-    field(&lead, 2);
-    field(&sum, 4);
-    field(&turn, 4);
+    immediate_field(&lead, 2);
+    immediate_field(&sum, 4);
+    immediate_field(&turn, 4);
     if (n.chore_mode != CHORE_MODE_APPLY) return;
     const int32_t slot = n.issuer_slot;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::no_slot);
@@ -109,18 +94,18 @@ bool valid_positions(const std::array<int8_t, 8>& owners) {
 
 void chore_slot_state() {
     NetSession& n = net_session;
-    immediate(33);
+    start_immediate_chore(33);
     const size_t own = size_t(std::clamp(n.local_slot, 0, 8));
     int32_t ready = n.slot_ready[own], lord = n.computer_slots[own];
     int32_t variant = n.computer_name_index[own], host = n.is_host != 0 ? 1 : 0;
     std::array<uint8_t, kSlotCount> teams = n.slot_teams;
     std::array<int8_t, 8> positions = n.position_owner;
-    field(&ready, 4);
-    field(&lord, 4);
-    field(&variant, 4);
-    field(&host, 4);
-    field(teams.data(), int32_t(teams.size()));
-    field(positions.data(), int32_t(positions.size()));
+    immediate_field(&ready, 4);
+    immediate_field(&lord, 4);
+    immediate_field(&variant, 4);
+    immediate_field(&host, 4);
+    immediate_field(teams.data(), int32_t(teams.size()));
+    immediate_field(positions.data(), int32_t(positions.size()));
     if (n.chore_mode == CHORE_MODE_PACK) {
         n.chore_mode = CHORE_MODE_APPLY;
         return;
@@ -145,13 +130,13 @@ void chore_slot_state() {
 void chore_select_map() {
     NetSession& n = net_session;
     GameSetup& g = game_setup;
-    immediate(2004);
+    start_immediate_chore(2004);
     int32_t index = g.map_index;
     std::array<char16_t, kMapNameChars> wide{};
     for (size_t i = 0; i + 1 < wide.size() && g.map_name[i] != 0; ++i)
         wide[i] = char16_t(uint8_t(g.map_name[i]));
-    field(&index, 4);
-    field(wide.data(), int32_t(wide.size() * sizeof(char16_t)));
+    immediate_field(&index, 4);
+    immediate_field(wide.data(), int32_t(wide.size() * sizeof(char16_t)));
     if (n.chore_mode == CHORE_MODE_PACK) {
         n.chore_mode = CHORE_MODE_APPLY;
         return;
@@ -179,19 +164,19 @@ void chore_select_map() {
 
 void chore_game_settings() {
     NetSession& n = net_session;
-    immediate(88);
+    start_immediate_chore(88);
     GameSetup received = game_setup;
     std::array<int8_t, 8> positions = n.position_owner;
-    field(received.option_switches.data(), 16);
+    immediate_field(received.option_switches.data(), 16);
     for (int32_t* word : {&received.slider_option, &received.percent_option, &received.option_one_a,
                           &received.option_one_b, &received.handicap, &received.option_four,
                           &received.three_way_choice, &received.on_off_one})
-        field(word, 4);
-    field(received.on_off_options.data(), 20);
+        immediate_field(word, 4);
+    immediate_field(received.on_off_options.data(), 20);
     for (int32_t* word :
          {&received.game_rule_option, &received.on_off_one_b, &received.last_on_off})
-        field(word, 4);
-    field(positions.data(), 8);
+        immediate_field(word, 4);
+    immediate_field(positions.data(), 8);
     if (n.chore_mode == CHORE_MODE_PACK) {
         n.chore_mode = CHORE_MODE_APPLY;
         return;
@@ -227,9 +212,9 @@ void chore_not_built() {
 
 void chore_player_stalled() {
     NetSession& n = net_session;
-    immediate(2);
+    start_immediate_chore(2);
     int16_t slot = int16_t(n.chore_args[0]);
-    field(&slot, 2);
+    immediate_field(&slot, 2);
     if (n.chore_mode == CHORE_MODE_PACK) {
         n.chore_mode = CHORE_MODE_APPLY;
         return;
@@ -243,9 +228,9 @@ void chore_player_stalled() {
 
 void chore_stall_count() {
     NetSession& n = net_session;
-    immediate(2);
+    start_immediate_chore(2);
     int16_t state = int16_t(n.stall_state);
-    field(&state, 2);
+    immediate_field(&state, 2);
     if (n.chore_mode == CHORE_MODE_PACK) {
         n.chore_mode = CHORE_MODE_APPLY;
         return;

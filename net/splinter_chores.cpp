@@ -29,20 +29,6 @@ constexpr std::array<int32_t, SPLINTER_CATEGORY_COUNT> kTableOrder = {
     SPLINTER_PIDI, SPLINTER_AI_PLAN, SPLINTER_AI_GRID, SPLINTER_ZONE,
 };
 
-// Copies one block of the immediate buffer in the current mode.
-void field(void* variable, int32_t bytes) {
-    NetSession& n = net_session;
-    if (n.chore_mode == CHORE_MODE_SIZE) return;
-    n.copy_chore_bytes(variable, bytes, false, n.chore_mode == CHORE_MODE_APPLY);
-}
-
-// An immediate chore's size, and its due turn 0.
-void immediate(int32_t size) {
-    NetSession& n = net_session;
-    n.payload_size = size;
-    n.chore_record(n.current_chore).due_turn = 0;
-}
-
 bool applied_here_too() {
     NetSession& n = net_session;
     if (n.chore_mode == CHORE_MODE_PACK) n.chore_mode = CHORE_MODE_APPLY;
@@ -108,10 +94,10 @@ void chore_splinter_detected() {
 
 void chore_splinter_totals() {
     NetSession& n = net_session;
-    immediate(kTotalsBytes);
+    start_immediate_chore(kTotalsBytes);
     const size_t own = size_t(std::clamp(n.local_slot, 0, kSlotCount - 1));
     std::array<int32_t, 12> totals = n.category_totals[own];
-    field(totals.data(), kTotalsBytes);
+    immediate_field(totals.data(), kTotalsBytes);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     const int32_t slot = issuer_or_refuse();
     if (!slot) return;
@@ -121,9 +107,9 @@ void chore_splinter_totals() {
 
 void chore_splinter_categories() {
     NetSession& n = net_session;
-    immediate(SPLINTER_CATEGORY_COUNT);
+    start_immediate_chore(SPLINTER_CATEGORY_COUNT);
     std::array<uint8_t, SPLINTER_CATEGORY_COUNT> flags = n.splinter_flags;
-    field(flags.data(), SPLINTER_CATEGORY_COUNT);
+    immediate_field(flags.data(), SPLINTER_CATEGORY_COUNT);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     for (size_t c = 0; c < flags.size(); ++c)
         n.splinter_flags[c] = flags[c] != 0 ? 1 : 0;
@@ -133,7 +119,7 @@ void chore_splinter_categories() {
 void chore_object_checksums() {
     NetSession& n = net_session;
     // Its size follows the flags every machine took from the host's categories chore.
-    immediate(object_tables_size(n.splinter_flags));
+    start_immediate_chore(object_tables_size(n.splinter_flags));
     if (n.chore_mode == CHORE_MODE_SIZE) return;
     const bool apply = n.chore_mode == CHORE_MODE_APPLY;
     // Only the host compares tables; the others keep theirs and only reset the progress bar.
@@ -148,7 +134,7 @@ void chore_object_checksums() {
             n.payload_cursor += bytes;
             continue;
         }
-        field(object_checksums.row(c, slot), bytes);
+        immediate_field(object_checksums.row(c, slot), bytes);
     }
     if (!apply) return;
     if (n.is_host) {
@@ -161,11 +147,11 @@ void chore_object_checksums() {
 
 void chore_resync_begin() {
     NetSession& n = net_session;
-    immediate(12);
+    start_immediate_chore(12);
     int32_t progress = n.resync_progress, total = n.resync_total, one = 1;
-    field(&progress, 4);
-    field(&total, 4);
-    field(&one, 4);
+    immediate_field(&progress, 4);
+    immediate_field(&total, 4);
+    immediate_field(&one, 4);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     if (n.is_host) return;
     n.resync_progress = progress;
@@ -174,7 +160,7 @@ void chore_resync_begin() {
 
 void chore_resync_ack() {
     NetSession& n = net_session;
-    immediate(0);
+    start_immediate_chore(0);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     if (!n.is_host) return;
     const int32_t slot = issuer_or_refuse();
@@ -186,7 +172,7 @@ void chore_resync_ack() {
 
 void chore_resync_end() {
     NetSession& n = net_session;
-    immediate(0);
+    start_immediate_chore(0);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     n.splinter_state = SPLINTER_STATE_IDLE;
     n.splinter_check_running = 0;
@@ -195,7 +181,7 @@ void chore_resync_end() {
 
 void chore_resync_step() {
     NetSession& n = net_session;
-    immediate(8);
+    start_immediate_chore(8);
     if (n.chore_mode == CHORE_MODE_PACK) {
         // Every machine still playing must answer this step before the next one goes out.
         for (int32_t s = 1; s < kSlotCount; ++s)
@@ -205,8 +191,8 @@ void chore_resync_step() {
         n.save_wait_started = 0;
     }
     int32_t progress = n.resync_progress, total = n.resync_total;
-    field(&progress, 4);
-    field(&total, 4);
+    immediate_field(&progress, 4);
+    immediate_field(&total, 4);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     n.chore_args.fill(0);
     n.issue_chore(CHORE_RESYNC_STEP_ACK);
@@ -217,7 +203,7 @@ void chore_resync_step() {
 
 void chore_resync_step_ack() {
     NetSession& n = net_session;
-    immediate(0);
+    start_immediate_chore(0);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     const int32_t slot = issuer_or_refuse();
     if (!slot) return;
@@ -229,12 +215,12 @@ void chore_resync_step_ack() {
 
 void chore_resync_done() {
     NetSession& n = net_session;
-    immediate(kResyncDoneBytes);
+    start_immediate_chore(kResyncDoneBytes);
     // Of the host's counters only its turn travels yet; the other words keep their places in
     // the payload, sent as 0 and not taken, until their owners map them.
     std::array<int32_t, kResyncDoneBytes / 4> words{};
     words[kResyncDoneTurnWord] = screen_manager.turn;
-    field(words.data(), kResyncDoneBytes);
+    immediate_field(words.data(), kResyncDoneBytes);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
     screen_manager.turn = words[kResyncDoneTurnWord];
     n.splinter_state = SPLINTER_STATE_RESYNC_RECEIVED;
