@@ -63,6 +63,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
+#include "ui/interface_random.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/order_speech.h"
@@ -644,6 +645,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
 }
 
 void register_screens() {
+    seed_interface_random(platform::clock_ms());
     register_interface_views();
     register_panel_descriptors();
     register_overlays();

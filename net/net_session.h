@@ -13,6 +13,7 @@
 
 #include "engine/files/compressor.h"
 #include "net/chore.h"
+#include "net/recent_hosts.h"
 #include "net/state_checksums.h"
 #include "platform/session.h"
 
@@ -24,6 +25,12 @@ enum : int32_t {
     SPLINTER_STATE_RESYNC_ACKED = 4,
     SPLINTER_STATE_CHECK = 10,
     SPLINTER_STATE_TOTALS_SENT = 11,
+};
+
+// The popup panels the network entry view may open first.
+enum : int32_t {
+    NET_ENTRY_CONNECT = 17,
+    NET_ENTRY_WAIT = 21,
 };
 
 enum : int32_t {
@@ -296,6 +303,14 @@ struct NetSession {
     // The chat lines shown, newest last; presentation only, never read by the game.
     std::array<ChatLine, kChatLines> chat_lines;
     int32_t chat_count;
+
+    // The connection panels: the host addresses joined last (the settings file keeps them), the
+    // recall button's cursor into them, the panel the network entry view opens, and when this
+    // machine was kicked (0 not lately), for the notice over the connection panel.
+    RecentHosts recent_hosts;
+    int32_t recent_host_cursor;
+    int32_t entry_panel;
+    uint32_t kick_time;
 
     // Command line and the outside lobby client.
     int32_t command_line_network;  // the command line asked to host or join
