@@ -61,8 +61,8 @@ void write_header(Writer& w, uint8_t kind) {
 }
 
 bool read_header(Reader& r, uint8_t kind) {
-    const bool ours = r.u32() == kDatagramMagic && r.u8() == kind && r.u8() == 0 &&
-                      r.u16() == kProtocolVersion;
+    const bool ours =
+        r.u32() == kDatagramMagic && r.u8() == kind && r.u8() == 0 && r.u16() == kProtocolVersion;
     return ours && r.guid() == kApplicationGuid && r.ok;
 }
 
@@ -87,6 +87,7 @@ Join read_join_fields(Reader& r) {
 std::vector<uint8_t> write_request() {
     Writer w;
     write_header(w, DATAGRAM_REQUEST);
+    w.bytes.resize(kRequestBytes, 0);
     return w.bytes;
 }
 
@@ -108,7 +109,7 @@ std::vector<uint8_t> write_reply(const Reply& reply) {
 
 bool read_request(std::span<const uint8_t> datagram) {
     Reader r{datagram};
-    return read_header(r, DATAGRAM_REQUEST) && r.done();
+    return datagram.size() == kRequestBytes && read_header(r, DATAGRAM_REQUEST);
 }
 
 bool read_reply(std::span<const uint8_t> datagram, Reply& out) {
@@ -158,8 +159,7 @@ FrameStatus next_frame(std::span<const uint8_t> buffered, Frame& out) {
 void append_frame(std::vector<uint8_t>& out, uint8_t kind, std::span<const uint8_t> payload) {
     const uint32_t length = uint32_t(payload.size() + 1);
     const uint8_t header[kFrameHeaderBytes] = {uint8_t(length), uint8_t(length >> 8),
-                                               uint8_t(length >> 16), uint8_t(length >> 24),
-                                               kind};
+                                               uint8_t(length >> 16), uint8_t(length >> 24), kind};
     out.insert(out.end(), header, header + kFrameHeaderBytes);
     out.insert(out.end(), payload.begin(), payload.end());
 }

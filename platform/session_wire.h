@@ -4,8 +4,8 @@
 // false (or broken) rather than trusting a length, a count or a name.
 //
 // Enumeration datagrams (UDP): a fixed 24-byte header (magic, kind, version, the application
-// GUID); a reply adds the instance, the session's TCP port, its players, limit, joinable flag
-// and its name in 256 UTF-16 units, zero-terminated.
+// GUID); a request pads it with zeros to a reply's length; a reply adds the instance, the session's
+// TCP port, its players, limit, joinable flag and its name in 256 UTF-16 units, zero-terminated.
 //
 // Frames (TCP): a 4-byte little-endian length of what follows, a kind byte, then the payload.
 #include <cstddef>
@@ -25,8 +25,10 @@ enum : uint8_t {
     DATAGRAM_REPLY = 2,
 };
 constexpr size_t kDatagramHeaderBytes = 24;
-constexpr size_t kRequestBytes = kDatagramHeaderBytes;
 constexpr size_t kReplyBytes = kDatagramHeaderBytes + 16 + 8 + 2 * kSessionNameUnits;
+// A request is as long as its reply (zeros after the header), so that a forged sender address
+// cannot turn a host into an amplifier of traffic towards someone else.
+constexpr size_t kRequestBytes = kReplyBytes;
 
 // A session as its reply carries it; the looker adds the address the reply came from.
 struct Reply {

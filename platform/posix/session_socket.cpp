@@ -215,7 +215,7 @@ private:
     int32_t next_id_ = kFirstId + 1;
     uint32_t join_started_ = 0;
     std::vector<std::unique_ptr<Link>> links_;
-    std::vector<Player> players_;  // every other player this machine knows
+    std::vector<Player> players_;          // every other player this machine knows
     std::vector<uint8_t> before_welcome_;  // a joiner's frames to everyone, until it has an id
     std::deque<Entry> events_;
 };
@@ -398,12 +398,12 @@ void SocketSession::accept_connections() {
 }
 
 void SocketSession::answer_requests() {
-    uint8_t datagram[kReplyBytes + 1];
+    uint8_t datagram[kRequestBytes + 1];
     for (;;) {
         sockaddr_in from{};
         socklen_t size = sizeof from;
-        const ssize_t n = recvfrom(udp_, datagram, sizeof datagram, 0,
-                                   reinterpret_cast<sockaddr*>(&from), &size);
+        const ssize_t n =
+            recvfrom(udp_, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&from), &size);
         if (n < 0) return;
         const int32_t players = int32_t(players_.size()) + 1;
         const bool listed = state_ == SessionState::open && host_id_ == local_id_ &&
@@ -734,8 +734,8 @@ SessionResult SocketProvider::enumerate(const SessionAddress& where) {
     bool any = false;
     for (uint32_t target : targets) {
         sockaddr_in to = address_of(target, port);
-        any |= sendto(finder_, request.data(), request.size(), 0,
-                      reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0;
+        any |= sendto(finder_, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                      sizeof to) >= 0;
     }
     return any ? SessionResult::ok : SessionResult::failed;
 }
@@ -758,8 +758,12 @@ void SocketProvider::read_replies() {
             if (at != found_.end()) found_.erase(at);
             continue;
         }
-        SessionListing listing{reply.instance,       reply.name, reply.players,
-                               reply.player_limit,   ntohl(from.sin_addr.s_addr), reply.port};
+        SessionListing listing{reply.instance,
+                               reply.name,
+                               reply.players,
+                               reply.player_limit,
+                               ntohl(from.sin_addr.s_addr),
+                               reply.port};
         if (at != found_.end())
             *at = {listing, now};
         else if (found_.size() < kMaxListedSessions)

@@ -43,8 +43,9 @@ struct Machine {
         std::vector<uint8_t> buffer(kSessionMessageLimit);
         Received r{};
         while (session->receive(r, buffer) == SessionResult::ok)
-            got.push_back({r.event, r.sender, r.player,
-                           std::vector<uint8_t>(buffer.begin(), buffer.begin() + ptrdiff_t(r.size))});
+            got.push_back(
+                {r.event, r.sender, r.player,
+                 std::vector<uint8_t>(buffer.begin(), buffer.begin() + ptrdiff_t(r.size))});
     }
     int32_t id() const { return session->local_id(); }
     uint16_t port() const { return provider.session_port(); }
@@ -124,11 +125,12 @@ protected:
     // Joins the host's session by its address and waits until the joiner has its id.
     void join(Machine& joiner, Machine& host_machine, Machines everyone) {
         SessionResult r{};
-        joiner.session = joiner.provider.join_at(kLoopback, host_machine.port(),
-                                                  instance_of(host_machine), r);
+        joiner.session =
+            joiner.provider.join_at(kLoopback, host_machine.port(), instance_of(host_machine), r);
         ASSERT_EQ(r, SessionResult::pending);
         everyone.push_back(&joiner);
-        ASSERT_TRUE(until(everyone, [&] { return joiner.session->state() != SessionState::connecting; }));
+        ASSERT_TRUE(
+            until(everyone, [&] { return joiner.session->state() != SessionState::connecting; }));
         ASSERT_EQ(joiner.session->state(), SessionState::open);
         // Every player connected to every other: each knows the joiner.
         ASSERT_TRUE(until(everyone, [&] {
@@ -187,8 +189,8 @@ TEST_F(SocketSessionTest, ClosedAndFullSessionsAreNeitherListedNorJoinable) {
         Machine* host;
         Guid instance;
     };
-    for (const Row& row : {Row{"closed", &closed_host, closed_instance},
-                           Row{"full", &full_host, full_instance}}) {
+    for (const Row& row :
+         {Row{"closed", &closed_host, closed_instance}, Row{"full", &full_host, full_instance}}) {
         SCOPED_TRACE(row.what);
         // Asked together with an open session: the open one answers, this one never does.
         Machine looker;
@@ -306,8 +308,8 @@ TEST_F(SocketSessionTest, AJoinerThatLeavesIsReportedOnceToEverySurvivor) {
     b.pump();
     b.session->close();
     ASSERT_TRUE(until({&h, &a, &c}, [&] {
-        return h.count(SessionEvent::player_gone, gone) && a.count(SessionEvent::player_gone, gone) &&
-               c.count(SessionEvent::player_gone, gone);
+        return h.count(SessionEvent::player_gone, gone) &&
+               a.count(SessionEvent::player_gone, gone) && c.count(SessionEvent::player_gone, gone);
     }));
     run_seconds({&h, &a, &c}, 30);
     for (Machine* m : {&h, &a, &c}) {
@@ -431,8 +433,10 @@ TEST_F(SocketSessionTest, HostileFramesCloseTheirConnectionAndHarmNoOne) {
         {"empty frame", false, {0, 0, 0, 0}, 0},
         {"unknown kind", false, frame(99, {}), 0},
         {"message before saying who it is", false, frame(wire::FRAME_MESSAGE, {1}), 0},
-        {"another program's join", false, frame(wire::FRAME_JOIN, wire::write_join(other_program)), 0},
-        {"another version's join", false, frame(wire::FRAME_JOIN, wire::write_join(other_version)), 0},
+        {"another program's join", false, frame(wire::FRAME_JOIN, wire::write_join(other_program)),
+         0},
+        {"another version's join", false, frame(wire::FRAME_JOIN, wire::write_join(other_version)),
+         0},
         {"short join", false, frame(wire::FRAME_JOIN, {1, 2, 3}), 0},
         {"join sent to a joiner", true, frame(wire::FRAME_JOIN, wire::write_join(honest)), 0},
         {"forged sender: the connected joiner's id", false,
@@ -442,7 +446,8 @@ TEST_F(SocketSessionTest, HostileFramesCloseTheirConnectionAndHarmNoOne) {
         {"mesh id the host never announced", true,
          frame(wire::FRAME_MESH, wire::write_mesh({honest, 77})), 11},
         {"silent pending connection", false, {}, 11},
-        {"welcome from a stranger", true, frame(wire::FRAME_WELCOME, {1, 0, 0, 0, 1, 0, 0, 0, 0}), 0},
+        {"welcome from a stranger", true, frame(wire::FRAME_WELCOME, {1, 0, 0, 0, 1, 0, 0, 0, 0}),
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -513,9 +518,11 @@ TEST_F(SocketSessionTest, ABadWelcomeFailsTheJoin) {
             if (poll(&p, 1, 0) > 0) fd = accept(listener, nullptr, nullptr);
             return fd >= 0;
         }));
-        const std::vector<uint8_t> bytes = frame(wire::FRAME_WELCOME, wire::write_welcome(row.welcome));
+        const std::vector<uint8_t> bytes =
+            frame(wire::FRAME_WELCOME, wire::write_welcome(row.welcome));
         ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
-        EXPECT_TRUE(until({&joiner}, [&] { return joiner.session->state() == SessionState::failed; }));
+        EXPECT_TRUE(
+            until({&joiner}, [&] { return joiner.session->state() == SessionState::failed; }));
         EXPECT_EQ(joiner.session->local_id(), 0);
         ::close(fd);
         ::close(listener);
@@ -534,7 +541,7 @@ TEST_F(SocketSessionTest, HostileRepliesAreNotListed) {
     getsockname(udp, reinterpret_cast<sockaddr*>(&a), &size);
     Machine looker;
     ASSERT_EQ(looker.provider.enumerate({"127.0.0.1", ntohs(a.sin_port)}), SessionResult::ok);
-    uint8_t request[64];
+    uint8_t request[wire::kRequestBytes + 1];
     sockaddr_in from{};
     socklen_t from_size = sizeof from;
     ssize_t n = -1;
