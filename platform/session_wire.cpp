@@ -73,6 +73,20 @@ void write_join_fields(Writer& w, const Join& join) {
     w.u16(join.listen_port);
 }
 
+void write_peer_fields(Writer& w, const PeerEntry& p) {
+    w.u32(uint32_t(p.id));
+    w.u32(p.ipv4);
+    w.u16(p.port);
+}
+
+PeerEntry read_peer_fields(Reader& r) {
+    PeerEntry p;
+    p.id = int32_t(r.u32());
+    p.ipv4 = r.u32();
+    p.port = r.u16();
+    return p;
+}
+
 Join read_join_fields(Reader& r) {
     Join j;
     j.application = r.guid();
@@ -182,19 +196,14 @@ std::vector<uint8_t> write_welcome(const Welcome& welcome) {
     w.u32(uint32_t(welcome.your_id));
     w.u32(uint32_t(welcome.host_id));
     w.u8(uint8_t(welcome.peers.size()));
-    for (const PeerEntry& p : welcome.peers) {
-        w.u32(uint32_t(p.id));
-        w.u32(p.ipv4);
-        w.u16(p.port);
-    }
+    for (const PeerEntry& p : welcome.peers)
+        write_peer_fields(w, p);
     return w.bytes;
 }
 
 std::vector<uint8_t> write_peer(const PeerEntry& peer) {
     Writer w;
-    w.u32(uint32_t(peer.id));
-    w.u32(peer.ipv4);
-    w.u16(peer.port);
+    write_peer_fields(w, peer);
     return w.bytes;
 }
 
@@ -218,10 +227,7 @@ bool read_mesh(std::span<const uint8_t> payload, Mesh& out) {
 
 bool read_peer(std::span<const uint8_t> payload, PeerEntry& out) {
     Reader r{payload};
-    PeerEntry p;
-    p.id = int32_t(r.u32());
-    p.ipv4 = r.u32();
-    p.port = r.u16();
+    const PeerEntry p = read_peer_fields(r);
     if (!r.done() || !valid_id(p.id) || p.port == 0) return false;
     out = p;
     return true;
@@ -236,10 +242,7 @@ bool read_welcome(std::span<const uint8_t> payload, Welcome& out) {
     if (!r.ok || count + 2 > size_t(kSessionPlayerLimit)) return false;
     std::vector<int32_t> ids = {w.your_id, w.host_id};
     for (size_t i = 0; i < count; ++i) {
-        PeerEntry p;
-        p.id = int32_t(r.u32());
-        p.ipv4 = r.u32();
-        p.port = r.u16();
+        const PeerEntry p = read_peer_fields(r);
         if (p.port == 0) return false;
         w.peers.push_back(p);
         ids.push_back(p.id);

@@ -58,24 +58,24 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
-int udp_socket(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+// A socket of the type bound to the port on every address (0: the system picks the port).
+int bound_socket(int type, uint16_t port, int option) {
+    int fd = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, option, &on, sizeof on);
     sockaddr_in a = address_of(INADDR_ANY, port);
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) close_fd(fd);
     return fd;
 }
 
+int udp_socket(uint16_t port) {
+    return bound_socket(SOCK_DGRAM, port, SO_BROADCAST);
+}
+
 int tcp_listener(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = address_of(INADDR_ANY, port);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 16) != 0)
-        close_fd(fd);
+    int fd = bound_socket(SOCK_STREAM, port, SO_REUSEADDR);
+    if (fd >= 0 && listen(fd, 16) != 0) close_fd(fd);
     return fd;
 }
 

@@ -529,6 +529,31 @@ TEST_F(SocketSessionTest, ABadWelcomeFailsTheJoin) {
     }
 }
 
+TEST_F(SocketSessionTest, AJoinWithNoAnswerFails) {
+    // A port held by a socket that does not listen: the refused connection fails the join.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(kLoopback);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t size = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+    Machine joiner;
+    SessionResult r{};
+    joiner.session = joiner.provider.join_at(kLoopback, ntohs(a.sin_port), Guid{}, r);
+    ASSERT_NE(joiner.session, nullptr);
+    EXPECT_TRUE(until({&joiner}, [&] { return joiner.session->state() == SessionState::failed; }));
+    // Listening, it takes the connection and never answers: the join gives up after a while.
+    ASSERT_EQ(listen(listener, 1), 0);
+    Machine waiting;
+    waiting.session = waiting.provider.join_at(kLoopback, ntohs(a.sin_port), Guid{}, r);
+    run_seconds({&waiting}, int(kJoinTimeoutMs / 1000) - 1);
+    EXPECT_EQ(waiting.session->state(), SessionState::connecting);
+    run_seconds({&waiting}, 1);
+    EXPECT_EQ(waiting.session->state(), SessionState::failed);
+    ::close(listener);
+}
+
 // A stand-in host on a UDP port of the test's own that answers a looker with the datagrams a
 // row gives: nothing malformed is listed, and no more than the list holds.
 TEST_F(SocketSessionTest, HostileRepliesAreNotListed) {
