@@ -514,7 +514,7 @@ bool run_loop_pass() {
 namespace {
 
 void startup_empty_world() {
-    if (!net_session.command_line_network) world_map.reset_world();
+    if (!net_session.command_line_start) world_map.reset_world();
     world_map.map_size = 400;
     world_map.set_map_size(400);
     map_search.passability_dirty = 1;

@@ -10,6 +10,13 @@
 
 NetSession net_session;
 
+namespace {
+
+// The network entry view opens on the connection panel unless a join from the command line waits.
+constexpr int32_t kConnectPanel = 17;
+
+}  // namespace
+
 void NetSession::init() {
     // Value-initialised in place: the session is too large for a temporary on the stack.
     std::destroy_at(this);
@@ -24,6 +31,7 @@ void NetSession::init() {
     lobby_client_path = platform::lobby_client_path();
     lobby_client_found = lobby_client_path.empty() ? 0 : 1;
     autosave_minutes = 10;
+    entry_panel = kConnectPanel;
 }
 
 int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
@@ -103,37 +111,6 @@ int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
         return q + 1;
     }
     return 1;
-}
-
-namespace {
-
-// Takes the argument after a switch: a quoted string or the next word.
-std::string switch_argument(const std::string& line, size_t at) {
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    if (at < line.size() && line[at] == '"') {
-        size_t end = line.find('"', at + 1);
-        return line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    }
-    size_t end = line.find(' ', at);
-    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
-}  // namespace
-
-void NetSession::parse_command_line(const char* command_line) {
-    const std::string line = command_line ? command_line : "";
-    bool any = false;
-    for (const char* name : {"+connect", "+host", "+name"}) {
-        size_t at = line.find(name);
-        if (at == std::string::npos) continue;
-        any = true;
-        std::string value = switch_argument(line, at + std::char_traits<char>::length(name));
-        if (std::string(name) == "+name") command_line_player_name = value;
-    }
-    // Hosting and joining need the session layer, which is not built yet: the switches are
-    // recognised so start-up keeps its order, and nothing is connected.
-    if (any) command_line_network = 1;
 }
 
 void NetSession::autosave_tick() {}
