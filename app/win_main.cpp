@@ -454,6 +454,7 @@ void run_frame() {
     }
 
     logic_ticks_due = s.ticks_to_run(net_session.local_slot);
+    screen_manager.ticks_last_frame = logic_ticks_due;
     s.autosave_tick();
     s.tick_interface_redraw();
     if (logic_ticks_due > 0) {

@@ -417,6 +417,9 @@ struct NetSession {
     }
     void watch_stalls();
     void close();
+    // The developer's read-outs (net/debug_page.h), drawn with their corner at (x, y).
+    void draw_debug_page(int32_t x, int32_t y);
+    void draw_splinter_box(int32_t x, int32_t y);
 };
 
 extern NetSession net_session;
