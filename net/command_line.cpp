@@ -1,9 +1,9 @@
 // The network switches of the command line: "+connect ADDRESS:PORT" joins, "+host PORT" hosts,
 // "+name NAME" names the player.
+#include <strings.h>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
@@ -85,8 +85,9 @@ void NetSession::parse_command_line(const char* command_line) {
             const size_t kept = std::min({colon == std::string::npos ? value.size() : colon + 1,
                                           value.size(), command_line_address.size() - 1});
             std::copy_n(value.begin(), kept, command_line_address.begin());
-            command_line_port =
-                colon == std::string::npos ? 0 : port_number(std::string_view(value).substr(colon + 1));
+            command_line_port = colon == std::string::npos
+                                    ? 0
+                                    : port_number(std::string_view(value).substr(colon + 1));
             // The field takes what it has room for; the value may be longer.
             edit_boxes.set_field_text(kAddressField, value.c_str());
             if (command_line_port != 0)

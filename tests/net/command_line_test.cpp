@@ -36,8 +36,8 @@ TEST_F(CommandLineTest, SwitchesFillTheSessionAndTheFields) {
         std::string address, host_field, port_field, name;
     };
     const Case cases[] = {
-        {"a join", "+connect 192.168.100.200:2300 +name Bob", 1, 0, 2300, "192.168.100.200:",
-         "192.168.100.200:2300", "2300", "Bob"},
+        {"a join", "+connect 192.168.100.200:2300 +name Bob", 1, 0, 2300,
+         "192.168.100.200:", "192.168.100.200:2300", "2300", "Bob"},
         {"host without a port", "+host 0", 1, 1, 0, "", "", "", ""},
         {"host on a port, switches in any case", "+HOST 2301", 1, 1, 2301, "", "", "2301", ""},
         {"a quoted value keeps its blanks", "+name \"Sir Bob the Bold\" +host 7", 1, 1, 7, "", "",
@@ -46,8 +46,7 @@ TEST_F(CommandLineTest, SwitchesFillTheSessionAndTheFields) {
         {"a switch followed by a switch", "+connect +name Bob", 1, 0, 0, "", "", "", "Bob"},
         {"an address without a port", "+connect host.example", 1, 0, 0, "host.example",
          "host.example", "", ""},
-        {"ports that are not ports", "+connect h:23x +host 70000", 1, 1, 0, "h:", "h:23x", "",
-         ""},
+        {"ports that are not ports", "+connect h:23x +host 70000", 1, 1, 0, "h:", "h:23x", "", ""},
         {"unknown switches are ignored", "+hostile 5 +connector x +name Al", 0, 0, 0, "", "", "",
          "Al"},
         {"tokens are cut to 255", "+name " + long_name, 0, 0, 0, "", "", "",
