@@ -275,19 +275,23 @@ struct RegionTally {
 // sum of its heights; any other row is counted tile by tile.
 bool plain_sector_row(const uint8_t* mask, size_t first, int32_t x0, int32_t& region,
                       int32_t& height) {
+    // Tiles out of play have no place in the layers: the row's index is only good in play.
+    uint32_t outside = 0;
+    for (int32_t i = 0; i < kSectorSide; ++i)
+        outside |= uint32_t(mask[x0 + i] == 0);
+    if (outside != 0) return false;
     const WorldMap& w = world_map;
     region = w.region_layer[first];
-    uint32_t outside = 0, other_region = 0, contents = 0;
+    uint32_t other_region = 0, contents = 0;
     int32_t sum = 0;
     for (int32_t i = 0; i < kSectorSide; ++i) {
         const size_t t = first + size_t(i);
-        outside |= uint32_t(mask[x0 + i] == 0);
         other_region |= uint32_t(uint16_t(w.region_layer[t] ^ region));
         contents |= (w.logic_layer[t] & kCountedLogic) | uint16_t(w.veg_layer[t]) |
                     uint16_t(w.structure_layer[t]) | uint16_t(w.chimp_head_layer[t]);
         sum += w.height_layer[t];
     }
-    if ((outside | other_region | contents) != 0) return false;
+    if ((other_region | contents) != 0) return false;
     height = sum;
     return true;
 }
