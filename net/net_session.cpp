@@ -170,7 +170,7 @@ platform::SessionResult NetSession::build_address(platform::SessionAddress& out)
 
 void NetSession::make_session_name() {
     session_name.fill(0);
-    if (command_line_network) {
+    if (command_line_start) {
         std::copy(std::begin(kApplicationWord), std::end(kApplicationWord), session_name.begin());
         return;
     }
@@ -291,7 +291,7 @@ void NetSession::close() {
     net_mode = NET_MODE_SINGLE;
     splinter_state = SPLINTER_STATE_IDLE;
     splinter_check_running = 0;
-    command_line_network = 0;
+    command_line_start = 0;
     vote_state = 0;
     save_freeze = 0;
 }
