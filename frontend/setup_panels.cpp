@@ -14,6 +14,7 @@
 #include "frontend/game_start.h"
 #include "frontend/setup_rules.h"
 #include "net/net_session.h"
+#include "net/teams.h"
 #include "ui/controls.h"
 #include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
@@ -255,13 +256,13 @@ void on_team_button(int32_t argument) {
             setup_options.changed = 1;
             return;
         case 100:
-            normalize_teams();
+            net_session.normalize_teams();
             if (const char* line = teams_done_line(); line && screen_manager.speech_flag)
                 fx_manager.play_speech_file(line);
             return close_main_panel();
         case 101:
             n.slot_teams = team_backup;
-            normalize_teams();
+            net_session.normalize_teams();
             setup_options.changed = 1;
             return close_main_panel();
         default:
@@ -486,7 +487,7 @@ void open_teams_panel() {
     selected_team_row = 0;
     teams_speech = {};
     panel_manager.open_panel(PANEL_TEAMS, false);
-    normalize_teams();
+    net_session.normalize_teams();
 }
 
 void open_options_panel() {

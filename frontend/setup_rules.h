@@ -55,14 +55,6 @@ int32_t add_computer_lord(int32_t lord);
 // The host's remove button on a computer lord's row.
 void remove_computer_lord(int32_t slot);
 
-// Teams: the number of teams of the occupied slots (a slot without a team is a team of its
-// own); 0 when fewer than one slot is occupied.
-int32_t count_valid_teams();
-void normalize_teams();
-// The teams panel: the selected slot joins the other's team, or both found a new one when the
-// other has none; nothing when they are already together or four teams exist.
-void join_teams(int32_t selected, int32_t other);
-void leave_team(int32_t slot);
 // Slots 2 .. count + 1 get lords drawn at random (the secondary cursor), every other computer
 // slot is emptied; humans keep their slots.
 void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& position_marks_x);
