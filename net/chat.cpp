@@ -8,6 +8,7 @@
 #include "net/chore_fields.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/players.h"
 
 namespace {
 
@@ -85,9 +86,9 @@ void NetSession::add_chat_message(int32_t sender, int32_t recipient, const char*
     ChatText line{};
     copy_text(line, text ? text : chat_text.data());
     chat_ring_text[i] = line;
-    copy_text(chat_ring_sender[i],
-              sender == 0 ? text_resources.get_text(kNetTextGroup, kProgramSenderText)
-                          : slot_names[size_t(sender)].data());
+    copy_text(chat_ring_sender[i], sender == 0
+                                       ? text_resources.get_text(kNetTextGroup, kProgramSenderText)
+                                       : slot_names[size_t(sender)].data());
     copy_text(chat_ring_recipient[i], recipient == 0 ? "" : slot_names[size_t(recipient)].data());
     chat_scroll = 0;
 }
@@ -168,6 +169,12 @@ bool announce_to_others(const char* text) {
 
 void select_all_chat_recipients() {
     net_session.chat_recipients.fill(1);
+}
+
+void select_team_chat_recipients() {
+    NetSession& n = net_session;
+    for (int32_t s = 0; s < kSlotCount; ++s)
+        n.chat_recipients[size_t(s)] = s >= 1 && players.same_team(s, n.local_slot) ? 1 : 0;
 }
 
 const char* quick_chat_speech(int32_t n) {

@@ -25,6 +25,9 @@ bool send_typed_chat(const char* text);
 bool announce_to_others(const char* text);
 // Every slot a recipient.
 void select_all_chat_recipients();
+// The slots on the local player's team in the game: without set-up teams every player is a team
+// of his own, so only the local slot.
+void select_team_chat_recipients();
 
 // The speech file of quick-chat line n 1..20 (in the speech folder), nullptr outside.
 const char* quick_chat_speech(int32_t n);

@@ -238,8 +238,8 @@ int32_t goods_index_of_button(int32_t button) {
 }
 
 int32_t goods_of_index(int32_t index) {
-    const bool offered =
-        index > 0 && std::find(kButtonIndex.begin(), kButtonIndex.end(), index) != kButtonIndex.end();
+    const bool offered = index > 0 && std::find(kButtonIndex.begin(), kButtonIndex.end(), index) !=
+                                          kButtonIndex.end();
     if (!offered) return 0;
     return index == kPitchIndex ? GOODS_PITCH : index + 1;
 }

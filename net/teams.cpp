@@ -17,7 +17,8 @@ constexpr int32_t kProposalText = 37, kJoinedText = 38, kOwnTeamText = 39;
 constexpr int32_t kGameTeams = 8;
 
 bool occupied(const NetSession& n, int32_t slot) {
-    return n.slot_has_human(slot) || (slot >= 1 && slot < kSlotCount && n.computer_slots[size_t(slot)] > 0);
+    return n.slot_has_human(slot) ||
+           (slot >= 1 && slot < kSlotCount && n.computer_slots[size_t(slot)] > 0);
 }
 
 // Slots without a player hold no team and the others at least none; how many play in each.
@@ -179,7 +180,8 @@ int32_t teams_holding_humans() {
         const int32_t team = players.game_state.team_of_player[size_t(s)];
         bool first = true;
         for (int32_t o = 1; o < s; ++o)
-            if (net_session.slot_has_human(o) && players.game_state.team_of_player[size_t(o)] == team)
+            if (net_session.slot_has_human(o) &&
+                players.game_state.team_of_player[size_t(o)] == team)
                 first = false;
         teams += first ? 1 : 0;
     }
@@ -216,8 +218,8 @@ void chore_change_team() {
         return;
     }
     if (op == 1) {
-        const bool alone = humans_in_team(teams[size_t(slot)]) == 1 &&
-                           humans_in_team(teams[size_t(issuer)]) == 1;
+        const bool alone =
+            humans_in_team(teams[size_t(slot)]) == 1 && humans_in_team(teams[size_t(issuer)]) == 1;
         if (!alone || !proposal_test(slot)) return;
         teams[size_t(slot)] = teams[size_t(issuer)];
         return team_notice(kJoinedText, slot, issuer);

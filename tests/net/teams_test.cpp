@@ -183,9 +183,9 @@ TEST_F(ChangeTeamTest, AHostileChangeIsRefusedWhole) {
         const char* what;
         int32_t issuer, slot, op;
     };
-    for (const Case& c : {Case{"op 3", 2, 1, 3}, Case{"slot 9", 2, 9, 1}, Case{"slot 0", 2, 0, 0},
-                          Case{"a slot without a human", 2, 6, 1},
-                          Case{"the issuer himself", 2, 2, 1}}) {
+    for (const Case& c :
+         {Case{"op 3", 2, 1, 3}, Case{"slot 9", 2, 9, 1}, Case{"slot 0", 2, 0, 0},
+          Case{"a slot without a human", 2, 6, 1}, Case{"the issuer himself", 2, 2, 1}}) {
         SCOPED_TRACE(c.what);
         const int32_t refused = net_session.refusals[size_t(ChoreRefusal::bad_payload)];
         change_team(c.issuer, c.slot, c.op);
