@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
@@ -13,6 +14,7 @@
 #include "engine/text/text_resources.h"
 #include "frontend/game_start.h"
 #include "frontend/setup_rules.h"
+#include "net/chat.h"
 #include "net/net_session.h"
 #include "net/teams.h"
 #include "ui/controls.h"
@@ -365,6 +367,18 @@ void draw_option_row(int32_t argument) {
 constexpr int32_t kSpeedRow = 6;
 constexpr int32_t kSliderOverRowX = 140, kSliderOverRowY = 7;
 
+// The other players read each change of an announced option in their chat.
+void announce_option(int32_t argument) {
+    const std::string line = setup_option_announcement(argument);
+    if (!line.empty()) announce_to_others(line.c_str());
+}
+
+// The speed slider's closing callback: the value held to its limits, then announced.
+void speed_slider_closed(int32_t value) {
+    hold_setup_slider_values(value);
+    announce_option(82);
+}
+
 void on_option_row(int32_t argument) {
     if (argument == -1000) return close_main_panel();
     if (!net_session.is_host) return;
@@ -377,6 +391,7 @@ void on_option_row(int32_t argument) {
     }
     if (!apply_setup_option(argument)) return;
     fx_manager.play_fx(kClickSound);
+    announce_option(argument);
 }
 
 void draw_options_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -506,7 +521,7 @@ void open_setup_slider(int32_t which, int32_t x, int32_t y) {
                               hold_setup_slider_values);
     else
         setup_dropdown_slider(kMinGameSpeed, kMaxGameSpeed, o.game_speed_choice,
-                              &o.game_speed_choice, hold_setup_slider_values);
+                              &o.game_speed_choice, speed_slider_closed);
     open_dropdown_slider_at(x, y);
 }
 

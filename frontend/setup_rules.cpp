@@ -285,6 +285,64 @@ int32_t setup_option_shown(int32_t argument) {
     }
 }
 
+namespace {
+
+struct TextId {
+    int32_t group, index;
+};
+
+// The label of an announced row, {0, 0} for the others.
+TextId option_label(int32_t argument) {
+    switch (argument) {
+        case 99:
+            return {79, 99};
+        case -10:
+            return {252, 5};
+        case -11:
+            return {252, 6};
+        case -12:
+            return {252, 7};
+        case -13:
+            return {252, 13};
+        case -14:
+            return {252, 14};
+        case 82:
+            return {79, 82};
+        case 94:
+            return {79, 94};
+        default:
+            return {0, 0};
+    }
+}
+
+// The word of a row's value: off and on, the peace time's and the autosave's minutes.
+TextId option_value_word(int32_t argument, int32_t shown) {
+    constexpr std::array<TextId, kPeaceChoices> kPeace = {
+        {{79, 95}, {79, 96}, {79, 97}, {79, 98}, {252, 8}, {252, 9}}};
+    if (argument == -12) return kPeace[size_t(std::clamp(shown, 0, kPeaceChoices - 1))];
+    if (argument == 94) {
+        const auto at = std::find(kAutosaveSteps.begin(), kAutosaveSteps.end(), shown);
+        return {79, 95 + int32_t(at == kAutosaveSteps.end() ? 0 : at - kAutosaveSteps.begin())};
+    }
+    return shown ? TextId{74, 13} : TextId{79, 95};
+}
+
+std::string text_of(TextId id) {
+    const char* t = text_resources.get_text(id.group, id.index);
+    return t ? t : "";
+}
+
+}  // namespace
+
+std::string setup_option_announcement(int32_t argument) {
+    const TextId label = option_label(argument);
+    if (label.group == 0) return {};
+    const int32_t shown = setup_option_shown(argument);
+    const std::string value =
+        argument == 82 ? std::to_string(shown) : text_of(option_value_word(argument, shown));
+    return text_of(label) + " :" + value;
+}
+
 int32_t check_setup_values() {
     NetSession& n = net_session;
     SetupOptions& o = setup_options;

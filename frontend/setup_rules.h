@@ -9,6 +9,7 @@
 // accept_setup_map_name before anything reads them.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "frontend/map_preview.h"
 
@@ -77,6 +78,10 @@ void hold_setup_slider_values(int32_t);
 // The value a row shows: 0 off, 1 on for the rules; the choice for peace time and autosave; the
 // speed. The last rule shows on only while the one before it is on too.
 int32_t setup_option_shown(int32_t argument);
+
+// The chat line that tells the other players of an option row's new value: "label :value" (the
+// speed as its number); empty for the rows that are not announced.
+std::string setup_option_announcement(int32_t argument);
 
 // Brings every set-up value back within its limits after values arrived from outside: a slot
 // table entry, team, position byte or option outside its range takes its reset value. Returns

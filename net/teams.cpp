@@ -104,8 +104,9 @@ std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams) {
         teams[s] = t;
         largest = std::max(largest, t);
     }
+    // Empty slots too, so that no two slots share a number by chance.
     for (size_t s = 1; s <= 8; ++s)
-        if (int8_t(slot_teams[s]) == 0) teams[s] = ++largest;
+        if (int8_t(slot_teams[s]) <= 0) teams[s] = ++largest;
     return teams;
 }
 

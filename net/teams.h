@@ -14,7 +14,7 @@ inline bool valid_team_byte(uint8_t team) {
 }
 
 // The in-game team of each slot from the set-up's: a team's number for its members, and a
-// number of his own above the highest team for every other slot.
+// number of his own above the highest team for every other slot, held or not.
 std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams);
 
 // The teams panel: the selected slot joins the other's team, or both found a new one when the

@@ -5,6 +5,7 @@
 
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
+#include "engine/text/text_resources.h"
 #include "frontend/game_start.h"
 #include "frontend/map_lists.h"
 #include "net/game_setup.h"
@@ -304,6 +305,38 @@ TEST_F(SetupRulesTest, TheOptionsRowsStepTheirValues) {
     EXPECT_EQ(setup_option_shown(-14), 1);
     EXPECT_FALSE(apply_setup_option(103));
     EXPECT_FALSE(apply_setup_option(-1));
+}
+
+// The other players read an option's change as "label :value"; the rows not announced say
+// nothing.
+TEST_F(SetupRulesTest, OptionChangesAreAnnouncedByLabelAndValueWord) {
+    const auto text = [](int32_t group, int32_t index) {
+        const char* t = text_resources.get_text(group, index);
+        return std::string(t ? t : "");
+    };
+    struct Case {
+        int32_t argument, presses;
+        std::string line;
+    };
+    net_session.autosave_minutes = 0;
+    setup_options.game_speed_choice = 50;
+    const Case cases[] = {
+        {99, 1, text(79, 99) + " :" + text(74, 13)},
+        {99, 1, text(79, 99) + " :" + text(79, 95)},
+        {-12, 2, text(252, 7) + " :" + text(79, 97)},
+        {-12, 3, text(252, 7) + " :" + text(252, 8)},
+        {94, 3, text(79, 94) + " :" + text(79, 98)},
+        {-14, 1, text(252, 14) + " :" + text(79, 95)},  // shown off while -13 is off
+        {82, 0, text(79, 82) + " :50"},
+        {-1, 0, ""},
+        {103, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        for (int32_t i = 0; i < c.presses; ++i)
+            apply_setup_option(c.argument);
+        EXPECT_EQ(setup_option_announcement(c.argument), c.line);
+    }
 }
 
 TEST(StartMarks, AMarkCoversItsPictureBesideItsKeep) {
