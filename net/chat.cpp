@@ -22,9 +22,12 @@ constexpr std::array<const char*, kQuickChatLines> kQuickChatSpeech = {
     "insult16.wav", "insult17.wav", "insult18.wav", "insult19.wav", "insult20.wav",
 };
 
+// Cut to the field's room, always terminated.
 void copy_text(ChatText& into, const char* text) {
     into.fill(0);
-    if (text) std::strncpy(into.data(), text, into.size() - 1);
+    if (!text) return;
+    const size_t n = strnlen(text, into.size() - 1);
+    std::memcpy(into.data(), text, n);
 }
 
 WideChatText widen(const ChatText& text) {
