@@ -424,7 +424,11 @@ void SocketSession::read_link(Link& link) {
     }
     uint8_t chunk[kReadChunk];
     bool ended = false;  // what came before the end is still read
+    // A connection whose frames are not read yet (its claim waits for the host's word) is read
+    // no further than one frame: the rest waits in the system's buffers.
+    const bool held = link.claimed_id != 0 || link.closing;
     for (size_t total = 0; total < kReadPerPump;) {
+        if (held && link.in.size() >= kFrameHeaderBytes + kFramePayloadLimit) break;
         const ssize_t n = recv(link.fd, chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
         if (n <= 0) {
