@@ -55,6 +55,9 @@ public:
     Session* join(const Guid& instance, SessionResult& result) override;
     void close() override;
 
+    // A host given by name is looked up in the background: enumerate answers pending, and the
+    // request goes out once the name is known (failed if it is not).
+
     // Joins the session `instance` at a host's address (host byte order), listed or not.
     Session* join_at(uint32_t ipv4, uint16_t port, const Guid& instance, SessionResult& result);
     // The port this machine's session listens on (TCP and UDP alike); 0 without a session.
@@ -66,9 +69,14 @@ private:
         SessionListing listing;
         uint32_t heard;
     };
+    struct Lookup;  // a host name being looked up in the background
     void read_replies();
+    SessionResult ask(const std::vector<uint32_t>& targets, uint16_t port);
+    void finish_lookup();
+    void drop_lookup();
 
     uint16_t default_port_;
+    std::unique_ptr<Lookup> lookup_;
     int finder_ = -1;  // the looker's UDP socket
     std::vector<Found> found_;
     std::unique_ptr<SocketSession> session_;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -97,12 +98,8 @@ void tune_stream(int fd) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-// Text to an IPv4 address without a name lookup, which could wait on the network.
+// A numeric IPv4 address; names are looked up apart, since a lookup can wait on the network.
 bool parse_host(const std::string& host, uint32_t& ipv4) {
-    if (host == "localhost") {
-        ipv4 = kLoopback;
-        return true;
-    }
     in_addr a{};
     if (inet_pton(AF_INET, host.c_str(), &a) != 1) return false;
     ipv4 = ntohl(a.s_addr);
@@ -427,7 +424,11 @@ void SocketSession::read_link(Link& link) {
     }
     uint8_t chunk[kReadChunk];
     bool ended = false;  // what came before the end is still read
+    // A connection whose frames are not read yet (its claim waits for the host's word) is read
+    // no further than one frame: the rest waits in the system's buffers.
+    const bool held = link.claimed_id != 0 || link.closing;
     for (size_t total = 0; total < kReadPerPump;) {
+        if (held && link.in.size() >= kFrameHeaderBytes + kFramePayloadLimit) break;
         const ssize_t n = recv(link.fd, chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
         if (n <= 0) {
@@ -717,16 +718,46 @@ SocketProvider::~SocketProvider() {
     close();
 }
 
+struct SocketProvider::Lookup {
+    std::string host;
+    uint16_t port = 0;
+    addrinfo hints{};
+    gaicb request{};
+    bool done = false;
+    bool found = false;
+    uint32_t ipv4 = 0;
+};
+
 SessionResult SocketProvider::enumerate(const SessionAddress& where) {
     const uint16_t port = where.port ? where.port : kDefaultSessionPort;
-    std::vector<uint32_t> targets;
     uint32_t ipv4 = 0;
-    if (where.host.empty())
-        targets = {kBroadcast, kLoopback};
-    else if (parse_host(where.host, ipv4))
-        targets = {ipv4};
-    else
+    if (where.host.empty()) return ask({kBroadcast, kLoopback}, port);
+    if (parse_host(where.host, ipv4)) return ask({ipv4}, port);
+    if (lookup_ && lookup_->host == where.host) {
+        finish_lookup();
+        lookup_->port = port;
+        if (!lookup_->done) return SessionResult::pending;
+        if (lookup_->found) return ask({lookup_->ipv4}, port);
+        drop_lookup();  // the next enumeration looks again
         return SessionResult::failed;
+    }
+    drop_lookup();
+    lookup_ = std::make_unique<Lookup>();
+    lookup_->host = where.host;
+    lookup_->port = port;
+    lookup_->hints.ai_family = AF_INET;
+    lookup_->hints.ai_socktype = SOCK_DGRAM;
+    lookup_->request.ar_name = lookup_->host.c_str();
+    lookup_->request.ar_request = &lookup_->hints;
+    gaicb* list[] = {&lookup_->request};
+    if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+        lookup_.reset();
+        return SessionResult::failed;
+    }
+    return SessionResult::pending;
+}
+
+SessionResult SocketProvider::ask(const std::vector<uint32_t>& targets, uint16_t port) {
     if (finder_ < 0) finder_ = udp_socket(0);
     if (finder_ < 0) return SessionResult::failed;
     read_replies();
@@ -740,7 +771,37 @@ SessionResult SocketProvider::enumerate(const SessionAddress& where) {
     return any ? SessionResult::ok : SessionResult::failed;
 }
 
+// A lookup that has just ended sends its request at once.
+void SocketProvider::finish_lookup() {
+    if (!lookup_ || lookup_->done) return;
+    const int status = gai_error(&lookup_->request);
+    if (status == EAI_INPROGRESS) return;
+    lookup_->done = true;
+    const addrinfo* result = status == 0 ? lookup_->request.ar_result : nullptr;
+    if (result && result->ai_family == AF_INET) {
+        lookup_->found = true;
+        lookup_->ipv4 =
+            ntohl(reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr.s_addr);
+    }
+    if (lookup_->request.ar_result) freeaddrinfo(lookup_->request.ar_result);
+    lookup_->request.ar_result = nullptr;
+    if (lookup_->found) ask({lookup_->ipv4}, lookup_->port);
+}
+
+void SocketProvider::drop_lookup() {
+    if (!lookup_) return;
+    finish_lookup();
+    if (!lookup_->done && gai_cancel(&lookup_->request) == EAI_NOTCANCELED) {
+        // The resolver still writes into the request: it is left to it rather than freed.
+        static_cast<void>(lookup_.release());
+        return;
+    }
+    if (lookup_->request.ar_result) freeaddrinfo(lookup_->request.ar_result);
+    lookup_.reset();
+}
+
 void SocketProvider::read_replies() {
+    finish_lookup();
     if (finder_ < 0) return;
     const uint32_t now = clock_ms();
     uint8_t datagram[wire::kReplyBytes + 1];
@@ -783,6 +844,7 @@ std::vector<SessionListing> SocketProvider::listings() {
 }
 
 void SocketProvider::stop_enumeration() {
+    drop_lookup();
     close_fd(finder_);
     found_.clear();
 }
