@@ -40,7 +40,8 @@ void fill_tables() {
     for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
         const SplinterCategory& k = splinter_categories[size_t(c)];
         for (int32_t o = 0; o < k.object_count; ++o) {
-            const int32_t bytes = c == SPLINTER_GAM ? game_element_size(o) : kRecordBytes[size_t(c)];
+            const int32_t bytes =
+                c == SPLINTER_GAM ? game_element_size(o) : kRecordBytes[size_t(c)];
             if (uint8_t* r = bytes ? k.object_bytes(o) : nullptr) fill_noise(r, bytes, rng);
         }
     }

@@ -33,9 +33,7 @@ std::string number(int32_t value) {
 // Rows of labels and values that follow each other from the left edge.
 class RunList {
 public:
-    void row(int32_t y, int32_t font = FONT_SMALL) {
-        y_ = y, font_ = font, first_ = true;
-    }
+    void row(int32_t y, int32_t font = FONT_SMALL) { y_ = y, font_ = font, first_ = true; }
     void add(std::string text, bool red = false) {
         runs_.push_back({first_ ? kLineX : kContinue, y_, font_, red, std::move(text)});
         first_ = false;
@@ -59,8 +57,7 @@ bool holds_player(int32_t slot) {
 std::string per_slot(const std::array<int32_t, kSlotCount>& values, int32_t mask) {
     std::string out;
     for (int32_t s = 1; s < kSlotCount; ++s)
-        if (holds_player(s))
-            out += " p" + number(s) + ":" + number(values[size_t(s)] & mask);
+        if (holds_player(s)) out += " p" + number(s) + ":" + number(values[size_t(s)] & mask);
     return out;
 }
 

@@ -69,8 +69,9 @@ TEST_F(DebugPageTest, TheSplinterBoxMarksTheChimpsThatDiffer) {
     EXPECT_EQ(row_at(runs, 70).text, "0123456789");
     EXPECT_EQ(row_at(runs, 70).red, "39");
     EXPECT_EQ(row_at(runs, 84).red, "310");
-    const auto last = std::find_if(runs.begin(), runs.end(),
-                                   [](const DebugTextRun& r) { return r.y == 84 && r.text == "10"; });
+    const auto last = std::find_if(runs.begin(), runs.end(), [](const DebugTextRun& r) {
+        return r.y == 84 && r.text == "10";
+    });
     ASSERT_NE(last, runs.end());
     EXPECT_EQ(last->x, 12 + 9 * 40);
 }
