@@ -209,7 +209,7 @@ void chore_assign_slot() {
 void chore_slot_table() {
     NetSession& n = net_session;
     start_immediate_chore(170);
-    SlotTable t{n.slot_player_ids, n.slot_reserved_a, n.slot_reserved_b, n.slot_ready,
+    SlotTable t{n.slot_player_ids, n.slot_reserved_a,     n.slot_reserved_b, n.slot_ready,
                 n.computer_slots,  n.computer_name_index, n.position_owner};
     immediate_field(t.ids.data(), 36);
     immediate_field(t.reserved_a.data(), 9);
@@ -439,8 +439,8 @@ void chore_face_row() {
     int32_t row = n.chore_args[0], slot = n.chore_args[1];
     std::array<uint8_t, kFaceRowBytes> pixels{};
     const int32_t own = n.local_face_choice - kFaceChoiceOffset;
-    if (n.chore_mode == CHORE_MODE_PACK && own >= 0 && own < 20 && face_tiles_ready() &&
-        row >= 0 && row < kFaceTileHeight) {
+    if (n.chore_mode == CHORE_MODE_PACK && own >= 0 && own < 20 && face_tiles_ready() && row >= 0 &&
+        row < kFaceTileHeight) {
         // The low bytes of the row, then the high bytes.
         const uint16_t* line = face_tile(own) + size_t(row) * kFaceTileWidth;
         for (int32_t x = 0; x < kFaceTileWidth; ++x) {

@@ -87,7 +87,8 @@ bool NetSession::join_host() {
     while (!host_answered && platform::clock_ms() - start < kJoinWaitMs) {
         receive_packets();
         if (host_answered) break;
-        if (session_interface_hooks.pump_window_events) session_interface_hooks.pump_window_events();
+        if (session_interface_hooks.pump_window_events)
+            session_interface_hooks.pump_window_events();
         if (!platform::fake_clock_enabled())
             std::this_thread::sleep_for(std::chrono::milliseconds(kJoinWaitSleepMs));
     }

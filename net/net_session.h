@@ -416,6 +416,9 @@ struct NetSession {
     int32_t count_valid_teams() const;
     int32_t team_size_of_slot(int32_t slot) const;
     bool is_computer_slot(int32_t slot) const;
+    // 0 European, 1 Arabian: a human's own choice, else his computer lord's; an empty slot
+    // counts as Arabian.
+    int32_t side_of_slot(int32_t slot) const;
     bool slot_has_human(int32_t slot) const {
         return slot >= 0 && slot < kSlotCount && slot_player_ids[size_t(slot)] != kNoPlayerId;
     }

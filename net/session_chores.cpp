@@ -84,7 +84,9 @@ void chore_select_map() {
     NetSession& n = net_session;
     GameSetup& g = game_setup;
     start_immediate_chore(2004);
-    int32_t index = g.map_index;
+    // Receivers find the map by its name in their own lists; the index says only whether a map
+    // is chosen (-1: none), since the host's own apply leaves the set-up block's index at -1.
+    int32_t index = g.map_name[0] != 0 ? std::max(g.map_index, 0) : -1;
     std::array<char16_t, kMapNameChars> wide{};
     for (size_t i = 0; i + 1 < wide.size() && g.map_name[i] != 0; ++i)
         wide[i] = char16_t(uint8_t(g.map_name[i]));

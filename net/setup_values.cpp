@@ -14,7 +14,8 @@ bool setup_positions_valid(const std::array<int8_t, kSetupStartPositions>& owner
     return true;
 }
 
-bool setup_map_name_from_wide(const std::array<char16_t, 1000>& wide, std::array<char, 1000>& name) {
+bool setup_map_name_from_wide(const std::array<char16_t, 1000>& wide,
+                              std::array<char, 1000>& name) {
     constexpr size_t kRoomForExtension = 4;
     const auto end = std::find(wide.begin(), wide.end(), char16_t(0));
     const size_t length = size_t(end - wide.begin());

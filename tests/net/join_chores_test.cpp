@@ -18,45 +18,18 @@
 #include "platform/clock.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_peers.h"
+#include "tests/support/setup_packets.h"
 #include "ui/screen_manager.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace setup_packets;
 
 constexpr int32_t kHost = 11, kJoiner = 22, kThird = 33;
 
 int32_t assigned_positions = 0, games_started = 0, timeouts = 0, returns_to_setup = 0;
 // What the scripted host does while a joiner waits for its answer; runs once per pump.
 void (*on_pump)() = nullptr;
-
-void put(Bytes& p, const void* v, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(v);
-    p.insert(p.end(), b, b + n);
-}
-void put32(Bytes& p, int32_t v) {
-    put(p, &v, 4);
-}
-void put_name(Bytes& p, const std::u16string& name, size_t chars) {
-    std::vector<char16_t> wide(chars, 0);
-    std::copy_n(name.begin(), std::min(name.size(), chars), wide.begin());
-    put(p, wide.data(), chars * 2);
-}
-
-Bytes chore_packet(int32_t type, const Bytes& payload) {
-    Bytes p = {uint8_t(type), 0, 0, 0};
-    p.insert(p.end(), payload.begin(), payload.end());
-    return p;
-}
-
-Bytes player_info(int32_t slot, int32_t face, int32_t side, const std::u16string& name) {
-    Bytes p;
-    for (int32_t w : {slot, face, side})
-        put32(p, w);
-    put_name(p, name, 250);
-    p.resize(p.size() + 80, 0);
-    return p;
-}
 
 Bytes layout_sums(int32_t base) {
     Bytes p;
@@ -79,27 +52,6 @@ Bytes start_game(int32_t seed, int32_t autosave, int32_t speed, const std::u16st
         put32(p, w);
     put_name(p, map, 1000);
     return p;
-}
-
-struct SlotTableArgs {
-    std::array<int32_t, 9> ids, ready, lords, name_index;
-    std::array<int8_t, 8> positions;
-};
-Bytes slot_table(const SlotTableArgs& t) {
-    Bytes p;
-    put(p, t.ids.data(), 36);
-    p.resize(p.size() + 18, 0);
-    put(p, t.ready.data(), 36);
-    put(p, t.lords.data(), 36);
-    put(p, t.name_index.data(), 36);
-    put(p, t.positions.data(), 8);
-    return p;
-}
-constexpr std::array<int8_t, 8> kAllFree = {-10, -10, -10, -10, -10, -10, -10, -10};
-constexpr std::array<int32_t, 9> kNone9 = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-int32_t type_of(const Bytes& packet) {
-    return packet[0] == PACKET_PACKED ? packet[1] : packet[0];
 }
 
 class JoinTest : public GameTest {
@@ -186,9 +138,9 @@ TEST_F(JoinTest, TheHostsOwnJoinTakesSlotOneWithoutAnAssignment) {
     EXPECT_EQ(slot_face_pixel(1, 0), 0x1234);
     // No assignment; its own hello is answered here too, sums and all.
     const Sent expected = {
-        {CHORE_JOIN_SESSION, 0},  {CHORE_LAYOUT_SUMS, 0},  {CHORE_SLOT_TABLE, 0},
-        {CHORE_HOST_HELLO, 0},    {CHORE_VERSION_STAMP, 0}, {CHORE_PLAYER_INFO, 0},
-        {CHORE_LAYOUT_SUMS, 0},   {CHORE_SELECT_MAP, 0},    {CHORE_GAME_SETTINGS, 0},
+        {CHORE_JOIN_SESSION, 0}, {CHORE_LAYOUT_SUMS, 0},   {CHORE_SLOT_TABLE, 0},
+        {CHORE_HOST_HELLO, 0},   {CHORE_VERSION_STAMP, 0}, {CHORE_PLAYER_INFO, 0},
+        {CHORE_LAYOUT_SUMS, 0},  {CHORE_SELECT_MAP, 0},    {CHORE_GAME_SETTINGS, 0},
     };
     EXPECT_EQ(sent_chores(), expected);
     EXPECT_EQ(n.host_slot, 1);
@@ -207,8 +159,8 @@ TEST_F(JoinTest, TheHostAnswersAJoinerAndTheSameIdTwiceKeepsOneSlot) {
     EXPECT_EQ(n.slot_player_ids[2], kJoiner);
     // The slot to the joiner alone, then the set-up to everyone.
     const Sent expected = {
-        {CHORE_ASSIGN_SLOT, kJoiner}, {CHORE_SLOT_TABLE, 0},  {CHORE_HOST_HELLO, 0},
-        {CHORE_VERSION_STAMP, 0},     {CHORE_PLAYER_INFO, 0}, {CHORE_LAYOUT_SUMS, 0},
+        {CHORE_ASSIGN_SLOT, kJoiner}, {CHORE_SLOT_TABLE, 0},    {CHORE_HOST_HELLO, 0},
+        {CHORE_VERSION_STAMP, 0},     {CHORE_PLAYER_INFO, 0},   {CHORE_LAYOUT_SUMS, 0},
         {CHORE_SELECT_MAP, 0},        {CHORE_GAME_SETTINGS, 0},
     };
     EXPECT_EQ(sent_chores(), expected);
@@ -247,7 +199,7 @@ TEST_F(JoinTest, AJoinerWaitsForTheHostThenTakesItsSlotAndAnswersTheHello) {
     EXPECT_EQ(n.slot_player_ids[2], kJoiner);
     EXPECT_EQ(sprite_bank.face_tile_bytes[21], 0);
     EXPECT_EQ(sent_chores(), (Sent{{CHORE_LAYOUT_SUMS, 0}}));
-    SlotTableArgs t{{-1, kHost, kJoiner, -1, -1, -1, -1, -1, -1}, {}, {}, kNone9, kAllFree};
+    SlotTableArgs t{{-1, kHost, kJoiner, -1, -1, -1, -1, -1, -1}, {}, {}, kNoNames, kAllFree};
     t.positions[4] = 1;
     arrive(kHost, CHORE_SLOT_TABLE, slot_table(t));
     EXPECT_EQ(n.position_owner[4], 1);
@@ -307,7 +259,7 @@ TEST_F(JoinTest, AJoinersChoresThatComeBeforeTheSlotTableWaitForIt) {
     EXPECT_EQ(ai_castle_builder.reported_byte_sums[2][0], 0);
     EXPECT_EQ(n.info_received[2], 0);
     arrive(kHost, CHORE_LAYOUT_SUMS, layout_sums(100));
-    SlotTableArgs t{{-1, kHost, kJoiner, kThird, -1, -1, -1, -1, -1}, {}, {}, kNone9, kAllFree};
+    SlotTableArgs t{{-1, kHost, kJoiner, kThird, -1, -1, -1, -1, -1}, {}, {}, kNoNames, kAllFree};
     arrive(kHost, CHORE_SLOT_TABLE, slot_table(t));
     EXPECT_TRUE(n.held_chores.empty());
     // Every row as its machine sent it: the same table the host holds.
@@ -478,7 +430,8 @@ TEST_F(JoinTest, HostileSetUpChoresChangeNothing) {
     Bytes far_save;
     for (int32_t w : {3, 3, 4, 1})  // answers for slot 3, which the joiner never held
         put32(far_save, w);
-    SlotTableArgs twice{{-1, kHost, kJoiner, kJoiner, -1, -1, -1, -1, -1}, {}, {}, kNone9, kAllFree};
+    SlotTableArgs twice{
+        {-1, kHost, kJoiner, kJoiner, -1, -1, -1, -1, -1}, {}, {}, kNoNames, kAllFree};
     Bytes unterminated = player_info(2, 4, 1, std::u16string(250, u'x'));
     const Case cases[] = {
         {"host reply from a joiner", kJoiner, CHORE_HOST_REPLY, {}},
@@ -504,12 +457,7 @@ TEST_F(JoinTest, HostileSetUpChoresChangeNothing) {
         {"face 22", kJoiner, CHORE_PLAYER_INFO, player_info(2, 22, 1, u"Joiner")},
         {"speed 0", kHost, CHORE_START_GAME, start_game(1, 10, 0, u"Islet")},
         {"the start on ../x", kHost, CHORE_START_GAME, start_game(1, 10, 40, u"../x")},
-        {"a map ../x", kHost, CHORE_SELECT_MAP, [] {
-             Bytes p;
-             put32(p, 2);
-             put_name(p, u"../x", 1000);
-             return p;
-         }()},
+        {"a map ../x", kHost, CHORE_SELECT_MAP, select_map(2, u"../x")},
         {"a load answer for another's slot", kJoiner, CHORE_LOAD_SLOT_MAP, far_save},
     };
     n.ids_before_load = {-1, kHost, kJoiner, kThird, -1, -1, -1, -1, -1};
