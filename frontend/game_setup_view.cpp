@@ -991,6 +991,22 @@ void assign_slot_on_chosen_map(int32_t slot) {
     assign_setup_slot(slot, start_marks_x(map_list.selected_entry()));
 }
 
+bool begin_network_setup() {
+    NetSession& n = net_session;
+    n.net_mode = NET_MODE_NETWORK;
+    screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
+    reset_game_setup();
+    for (auto& name : n.slot_names)
+        name.fill(0);
+    // The host names itself; a joiner's name comes with its player information.
+    if (n.is_host)
+        std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s",
+                      edit_boxes.field_text(0));
+    if (!n.join_host()) return false;
+    n.issue_chore(CHORE_JOIN_SESSION);
+    return true;
+}
+
 void return_to_connection_panel() {
     screen_manager.switch_screen(VIEW_NETWORK_ENTRY, 0);
     panel_manager.open_panel(kNetworkConnectPanel, false);

@@ -11,6 +11,10 @@ void register_game_setup_views();
 // (the host's to give), the way back to the connection panel when the join wait runs out, and
 // back to a fresh set-up of the open session after a network game.
 void assign_slot_on_chosen_map(int32_t slot);
+// After a session was hosted or joined (the transport open, is_host and the local id set): the
+// set-up view opens, the join wait runs and the machine joins. False when no host answered
+// (the player is back at the connection panel).
+bool begin_network_setup();
 void return_to_connection_panel();
 void return_to_network_setup();
 

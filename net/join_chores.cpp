@@ -118,22 +118,12 @@ bool valid_slot_table(const SlotTable& t) {
 
 void chore_query_host() {
     start_immediate_chore(0);
-    NetSession& n = net_session;
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode == CHORE_MODE_APPLY && n.is_host) n.issue_chore(CHORE_HOST_REPLY);
+    if (here_too_fields_read() && net_session.is_host) net_session.issue_chore(CHORE_HOST_REPLY);
 }
 
 void chore_host_reply() {
     start_immediate_chore(0);
-    NetSession& n = net_session;
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode == CHORE_MODE_APPLY) n.host_answered = 1;
+    if (here_too_fields_read()) net_session.host_answered = 1;
 }
 
 namespace {
@@ -171,15 +161,10 @@ void answer_join(int32_t joiner) {
 void chore_join_session() {
     NetSession& n = net_session;
     start_immediate_chore(1);
-    const bool packing = n.chore_mode == CHORE_MODE_PACK;
     // The byte is carried for the wire's sake; whether the sender hosts is the transport's word.
     uint8_t host = uint8_t(n.is_host != 0);
     immediate_field(&host, 1);
-    if (packing) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (n.net_mode == NET_MODE_SINGLE) {
         // Single player and the trail starts: the one human is slot 1.
         n.slot_player_ids.fill(kNoPlayerId);
@@ -218,11 +203,7 @@ void chore_slot_table() {
     immediate_field(t.lords.data(), 36);
     immediate_field(t.name_index.data(), 36);
     immediate_field(t.positions.data(), 8);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (!valid_slot_table(t)) return n.refuse_chore(ChoreRefusal::bad_payload);
     n.slot_player_ids = t.ids;
     n.slot_reserved_a = t.reserved_a;
@@ -242,11 +223,7 @@ void chore_version_stamp() {
     start_immediate_chore(4);
     int32_t stamp = n.local_version_stamp;
     immediate_field(&stamp, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (!is_slot(n.issuer_slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     n.version_stamps[size_t(n.issuer_slot)] = stamp;
 }
@@ -257,11 +234,7 @@ void chore_host_hello() {
     int32_t ask_sums = n.chore_args[0], host = n.is_host != 0 ? 1 : 0;
     immediate_field(&ask_sums, 4);
     immediate_field(&host, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (!is_slot(n.local_slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     if (n.sent_by_host() && is_slot(n.issuer_slot)) n.host_slot = n.issuer_slot;
     n.issue_chore(CHORE_VERSION_STAMP);
@@ -282,11 +255,7 @@ void chore_player_info() {
     immediate_field(&side, 4);
     immediate_field(wide.data(), int32_t(sizeof wide));
     immediate_field(counts.data(), int32_t(sizeof counts));
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     // A machine speaks for its own slot only.
     if (!is_slot(slot) || slot != n.issuer_slot) return n.refuse_chore(ChoreRefusal::no_slot);
     std::array<char, kNameChars> name{};
@@ -327,11 +296,7 @@ void chore_start_game() {
     immediate_field(&autosave, 4);
     immediate_field(&speed, 4);
     immediate_field(wide.data(), int32_t(sizeof wide));
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     std::array<char, kMapNameChars> name{};
     // A speed of 0 would divide by zero in the pacing; a name must stay in the maps folder.
     if (!setup_speed_in_range(speed) || !setup_map_name_from_wide(wide, name) || name[0] == 0)
@@ -353,11 +318,7 @@ void chore_load_slot_map() {
     immediate_field(&before, 4);
     immediate_field(&face, 4);
     immediate_field(&side, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     // B is the slot the issuer held before the load, so one machine cannot answer for another.
     if (!is_slot(saved) || !is_slot(before) || n.ids_before_load[size_t(before)] != n.sender_id)
         return n.refuse_chore(ChoreRefusal::no_slot);
@@ -386,11 +347,7 @@ void chore_set_computer_player() {
     immediate_field(&slot, 4);
     immediate_field(&lord, 4);
     immediate_field(&name_index, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (!is_slot(slot) || !setup_lord_in_range(lord) || !setup_name_index_in_range(name_index))
         return n.refuse_chore(ChoreRefusal::bad_payload);
     n.computer_slots[size_t(slot)] = lord;
@@ -405,12 +362,8 @@ void chore_remove_computer_player() {
     start_immediate_chore(4);
     int32_t slot = n.chore_args[0];
     immediate_field(&slot, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
     // The host removed the lord before it sent the chore.
-    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    if (!here_too_fields_read() || n.is_host) return;
     if (!is_slot(slot)) return n.refuse_chore(ChoreRefusal::bad_payload);
     n.computer_slots[size_t(slot)] = 0;
     if (session_interface_hooks.release_setup_slot)
@@ -424,11 +377,7 @@ void chore_layout_sums() {
     start_immediate_chore(512);
     std::array<int32_t, kLayoutFiles> sums = ai_castle_builder.layout_byte_sums;
     immediate_field(sums.data(), int32_t(sizeof sums));
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (!is_slot(n.issuer_slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     ai_castle_builder.reported_byte_sums[size_t(n.issuer_slot)] = sums;
 }

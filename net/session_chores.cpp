@@ -54,11 +54,7 @@ void chore_slot_state() {
     immediate_field(&host, 4);
     immediate_field(teams.data(), int32_t(teams.size()));
     immediate_field(positions.data(), int32_t(positions.size()));
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     const int32_t slot = n.issuer_slot;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::no_slot);
     // Joiners only declare themselves ready: the start positions and teams are the host's,
@@ -92,11 +88,7 @@ void chore_select_map() {
         wide[i] = char16_t(uint8_t(g.map_name[i]));
     immediate_field(&index, 4);
     immediate_field(wide.data(), int32_t(wide.size() * sizeof(char16_t)));
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     std::array<char, kMapNameChars> name{};
     if (!in_range(index, -1, kListSize - 1) || !setup_map_name_from_wide(wide, name))
         return n.refuse_chore(ChoreRefusal::bad_payload);
@@ -121,11 +113,7 @@ void chore_game_settings() {
          {&received.game_rule_option, &received.on_off_one_b, &received.last_on_off})
         immediate_field(word, 4);
     immediate_field(positions.data(), 8);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     const auto on_off = [](int32_t v) { return in_range(v, 0, 1); };
     const GameSetup& r = received;
     const bool valid = std::all_of(r.option_switches.begin(), r.option_switches.end(), on_off) &&
@@ -161,11 +149,7 @@ void chore_player_stalled() {
     start_immediate_chore(2);
     int16_t slot = int16_t(n.chore_args[0]);
     immediate_field(&slot, 2);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::bad_payload);
     n.stalled_slot = slot;
     n.stall_state = 0;
@@ -177,12 +161,8 @@ void chore_stall_count() {
     start_immediate_chore(2);
     int16_t state = int16_t(n.stall_state);
     immediate_field(&state, 2);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
     // The host's overlay decided; the others follow it.
-    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    if (!here_too_fields_read() || n.is_host) return;
     n.stall_state = state;
     n.stall_state_time = platform::clock_ms();
 }

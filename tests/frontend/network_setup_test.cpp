@@ -33,16 +33,12 @@ protected:
             std::initializer_list<ScriptedPeer>{{kHost, 1}, {kJoiner, 2}}, local, kHost);
         NetSession& n = net_session;
         n.reset_session_state();
-        n.net_mode = NET_MODE_NETWORK;
         n.is_host = local == kHost ? 1 : 0;
         n.local_player_id = local;
         edit_boxes.set_field_text(0, local == kHost ? "Alda" : "Bran");
-        screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
-        reset_game_setup();
         // The host's answer waits for the joiner's query.
         if (local != kHost) wire->send_from(kHost, chore_packet(CHORE_HOST_REPLY, {}));
-        ASSERT_TRUE(n.join_host());
-        n.issue_chore(CHORE_JOIN_SESSION);
+        ASSERT_TRUE(begin_network_setup());
         frames(1);
         settle();
     }
