@@ -113,7 +113,7 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     EXPECT_TRUE(sent_types().empty());
     Bytes ready = words({1, 0, -1, 0});
     ready.resize(ready.size() + 9, 0);
-    ready.insert(ready.end(), kAllFree.begin(), kAllFree.end());
+    put(ready, kAllFree.data(), kAllFree.size());
     arrive(kJoiner, CHORE_SLOT_STATE, ready);
     EXPECT_EQ(n.slot_ready[2], 1);
     EXPECT_NE(start_position_of_slot(2), 0);  // a joiner's positions are not taken

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace setup_packets {
 using Bytes = std::vector<uint8_t>;
 
 inline void put(Bytes& p, const void* v, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(v);
-    p.insert(p.end(), b, b + n);
+    const size_t at = p.size();
+    p.resize(at + n);
+    std::memcpy(p.data() + at, v, n);
 }
 inline void put32(Bytes& p, int32_t v) {
     put(p, &v, 4);
@@ -34,7 +36,7 @@ inline Bytes words(std::initializer_list<int32_t> values) {
 // A plain chore packet due at once: type, three bytes of turn, the payload.
 inline Bytes chore_packet(int32_t type, const Bytes& payload) {
     Bytes p = {uint8_t(type), 0, 0, 0};
-    p.insert(p.end(), payload.begin(), payload.end());
+    if (!payload.empty()) put(p, payload.data(), payload.size());
     return p;
 }
 
@@ -60,12 +62,17 @@ struct SlotTableArgs {
 };
 inline Bytes slot_table(const SlotTableArgs& t) {
     Bytes p;
-    put(p, t.ids.data(), 36);
-    p.resize(p.size() + 18, 0);
-    put(p, t.ready.data(), 36);
-    put(p, t.lords.data(), 36);
-    put(p, t.name_index.data(), 36);
-    put(p, t.positions.data(), 8);
+    const auto table = [&p](const std::array<int32_t, 9>& words) {
+        for (int32_t w : words)
+            put32(p, w);
+    };
+    table(t.ids);
+    p.resize(p.size() + 18, 0);  // the two reserved rows
+    table(t.ready);
+    table(t.lords);
+    table(t.name_index);
+    for (int8_t owner : t.positions)
+        p.push_back(uint8_t(owner));
     return p;
 }
 
