@@ -2,7 +2,11 @@
 // The computer lords and their castle builder. Not built yet: the per-frame ally request, the
 // start-up scan of the layout files, the per-tick driver of the computer players and the reset of
 // a lord's attack counters do nothing, and no lord state needs clearing.
+#include <array>
 #include <cstdint>
+
+// Byte sums of every castle layout file (eight per lord), -1 for a missing file.
+constexpr int32_t kLayoutFiles = 128;
 
 struct AiLords {
     void ally_request_tick() {}
@@ -27,7 +31,12 @@ struct AiLords {
 bool ai_can_spare_goods(int32_t player, int32_t kind, int32_t amount);
 
 struct AiCastleBuilder {
-    void scan_layout_files() {}
+    // This machine's layout files as the start-up scan found them (the scan is not built yet:
+    // every file reads as missing), and every slot's as its machine reported them, which the
+    // layout agreement at the start compares.
+    std::array<int32_t, kLayoutFiles> layout_byte_sums;
+    std::array<std::array<int32_t, kLayoutFiles>, 9> reported_byte_sums;
+    void scan_layout_files() { layout_byte_sums.fill(-1); }
     void update_computer_players() {}
     // The lords' grid is not kept yet: a tile counted in it is forgotten.
     void count_grid_cell_use(int32_t, int32_t) {}

@@ -39,6 +39,8 @@
 #include "engine/video/video_player.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/frontend_services.h"
+#include "frontend/game_setup_view.h"
+#include "frontend/game_start.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
@@ -133,6 +135,8 @@ PlayTimeServices game_play_time_services() {
     return s;
 }
 
+void pump_one_message();
+
 // What the session asks of the set-up screens and the game view.
 SessionInterfaceHooks session_hooks() {
     SessionInterfaceHooks h{};
@@ -142,6 +146,12 @@ SessionInterfaceHooks session_hooks() {
     };
     h.show_stall_overlay = [] { set_overlay_visible(kStallOverlay, 1); };
     h.set_resync_overlay = [](int32_t shown) { set_overlay_visible(kResyncOverlay, shown); };
+    h.assign_setup_slot = assign_slot_on_chosen_map;
+    h.release_setup_slot = release_setup_slot;
+    h.start_game_from_map = [] { start_game_from_map(nullptr); };
+    h.pump_window_events = pump_one_message;
+    h.join_timed_out = return_to_connection_panel;
+    h.return_to_setup = return_to_network_setup;
     return h;
 }
 

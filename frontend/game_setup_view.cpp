@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/core/random_table.h"
@@ -11,6 +12,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
+#include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
@@ -64,6 +66,11 @@ constexpr int32_t kOptionsSound = 252;
 constexpr int32_t kIconFileFaces = 46;
 constexpr int32_t kMapMarkFile = 156, kMapMarkFrame = 210;
 constexpr int32_t kHandicapBarFrame = 674;
+constexpr int32_t kFirstSlotFaceTile = 19;  // + slot
+constexpr int32_t kNetworkConnectPanel = 17;
+// The ready column outside a skirmish: a human's mark, or the side of a computer lord.
+constexpr int32_t kReadyFrame = 206, kNotReadyFrame = 207;
+constexpr int32_t kEuropeanLordFrame = 626, kArabianLordFrame = 627;
 
 View skirmish_menu_view, setup_view;
 
@@ -294,18 +301,23 @@ std::array<int32_t, 8> start_marks_x(int32_t entry) {
 void select_setup_map(bool force_reassign) {
     const int32_t entry = map_list.selected_entry();
     if (entry < 0) return;
-    const bool changed = entry != game_setup.map_index || force_reassign;
+    // In a network game the chosen map comes back by name from its chore, and is no change.
+    const bool same_name = std::strcmp(map_list.entry_name(entry), game_setup.map_name.data()) == 0;
+    const bool changed = force_reassign || (entry != game_setup.map_index &&
+                                            !(net_session.in_network_game() && same_name));
     accept_setup_map_name(map_list.entry_name(entry));
     game_setup.map_index = entry;
     description_scroll = kDescriptionTop;
     const std::string file = std::string(game_setup.map_name.data()) + ".map";
     if (file_manager.set_path(FILE_TYPE_MAPS, file.c_str())) section_file.read_header(1);
     setup_options.king_of_the_hill = map_header.preview_king_of_the_hill != 0 ? 1 : 0;
-    if (!changed) return;
+    // The start positions are the host's to give; a joiner takes them from the host's chores.
+    if (!changed || !net_session.is_host) return;
     net_session.position_owner.fill(kFreePosition);
     const std::array<int32_t, 8> marks = start_marks_x(entry);
     for (int32_t s = 1; s <= kSetupSlots; ++s)
         if (slot_is_occupied(s)) assign_setup_slot(s, marks);
+    send_setup_slot_state();
 }
 
 // After a change: rebuild the list, keep the selection when it has room for every player, else
@@ -448,6 +460,16 @@ void draw_face(int32_t frame, int32_t x, int32_t y) {
     draw_interface_picture(kIconFileFaces, frame, x, y);
 }
 
+// A human's own face, as his rows arrived, at half size within his square.
+void draw_player_face(int32_t slot, int32_t x, int32_t y) {
+    const int32_t tile = kFirstSlotFaceTile + slot;
+    if (!slot_is_human(slot) || sprite_bank.face_tile_bytes[size_t(tile)] == 0) return;
+    const int32_t kept = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    sprite_bank.blit_face_tile_half(tile, x + 2, y + 1);
+    sprite_bank.draw_target = kept;
+}
+
 bool mouse_over_players_box() {
     const int32_t x = mouse.x - display.origin_x, y = mouse.y - display.origin_y;
     return !setup_is_fading() && x >= 383 && x <= 548 && y >= 350 && y <= 425;
@@ -525,6 +547,7 @@ void draw_players_box() {
         const int32_t x = layout_x(f.x), y = layout_y(f.y);
         draw_face(f.back_frame, x, y);
         if (f.face_frame > 0) draw_face(f.face_frame, x, y);
+        draw_player_face(f.slot, x, y);
         draw2d.draw_rect(x, y, x + 35, y + 35, colour_black);
     }
 }
@@ -532,10 +555,14 @@ void draw_players_box() {
 void run_game_setup_view() {
     draw_centred_picture(0);
     SetupOptions& o = setup_options;
-    if (net_session.setup_dirty) {  // a set-up chore arrived
-        net_session.setup_dirty = 0;
+    NetSession& n = net_session;
+    if (n.setup_dirty) {  // a set-up chore arrived
+        n.setup_dirty = 0;
+        n.setup_changed = 0;
+        if (!n.is_host) take_setup_options();
         o.changed = 1;
     }
+    n.setup_network_tick(interface_now());
     if (!o.changed) step_front_fade(interface_now());
     if (o.changed) {
         o.changed = 0;
@@ -558,16 +585,17 @@ void on_setup_button(int32_t argument) {
         case kNetworkBack:
             screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
             return;
+        case 3:
+        case -20:
+            toggle_own_ready();
+            return;
         case 4:
-            if (!setup_can_start()) return;
-            random_table.seed_from_clock();
-            // A map that cannot be read leaves the set-up as it was, with the notice saying why
-            // and the map greyed in the list, so that the player picks another.
-            start_game_from_map(nullptr);
+            start_setup_game();
             return;
         case -10:
         case -11:
             scroll_map_list(argument == -10 ? -1 : 1, kSetupMapRows);
+            send_setup_map();
             return;
         case -100:
         case -101:
@@ -613,6 +641,12 @@ void draw_setup_button(int32_t argument) {
 void on_setup_slot_button(int32_t argument) {
     if (setup_is_fading() || teams_panel_open()) return;
     NetSession& n = net_session;
+    // A ready mark: only on the player's own row.
+    if (argument <= -1 && argument >= -9) {
+        if (n.team_order[size_t(std::min(-argument, kSetupSlots))] == n.local_slot)
+            toggle_own_ready();
+        return;
+    }
     if (!n.is_host) return;
     const std::array<int32_t, 8> marks = start_marks_x(map_list.selected_entry());
     if (const char* line = setup_button_speech(argument, screen_manager.speech_flag))
@@ -662,6 +696,41 @@ void draw_slot_button(int32_t argument) {
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
     text_resources.draw_string("X", b.x, b.y + 2, b.width, b.lit ? kLitColour : kCaptionColour,
                                FONT_SMALL, 0);
+}
+
+bool network_setup_shown() {
+    return net_session.in_network_game();
+}
+
+// The ready column: a human's mark, a computer lord's side; nothing in a skirmish, where every
+// slot is ready.
+void draw_ready_mark(int32_t argument) {
+    CurrentButton& b = current_button;
+    b.disabled = 1;
+    if (setup_covered_by_popup() || !network_setup_shown()) return;
+    const NetSession& n = net_session;
+    const int32_t slot = n.team_order[size_t(std::clamp(-argument, 0, kSetupSlots))];
+    if (!slot_is_occupied(slot)) return;
+    b.disabled = slot == n.local_slot ? 0 : 1;
+    if (slot_is_human(slot))
+        return draw_face(n.slot_ready[size_t(slot)] ? kReadyFrame : kNotReadyFrame, b.x, b.y);
+    draw_face(n.side_of_slot(slot) == 0 ? kEuropeanLordFrame : kArabianLordFrame, b.x, b.y);
+}
+
+// The player's own ready button, under the slot box.
+void draw_ready_button(int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = 1;
+    if (setup_covered_by_popup() || !network_setup_shown()) return;
+    const NetSession& n = net_session;
+    const bool ready =
+        n.local_slot >= 1 && n.local_slot <= kSetupSlots && n.slot_ready[size_t(n.local_slot)] != 0;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit || ready ? 8 : 20);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    draw_face(ready ? kReadyFrame : kNotReadyFrame, b.x + (b.width - 18) / 2,
+              b.y + (b.height - 18) / 2);
+    b.disabled = 0;
 }
 
 // The slot rows' two columns: the colour column (team badge) and the name column (the slot's
@@ -732,6 +801,7 @@ void drag_start_marks(int32_t) {
     const int32_t dropped = start_mark_under(marks, x, y);
     if (dropped != 0 && dropped != dragged_position) {
         swap_start_positions(dragged_position, dropped);
+        send_setup_slot_state();
         fx_manager.play_fx(kOptionsSound);
     }
     dragged_position = 0;
@@ -740,9 +810,10 @@ void drag_start_marks(int32_t) {
 void on_resource_button(int32_t argument) {
     if (setup_is_fading() || !net_session.is_host) return;
     if (argument >= 1 && argument <= 3) {
-        set_start_resources(argument);
+        if (set_start_resources(argument)) send_setup_settings();
     } else if (argument >= 10 && argument <= 14 && set_handicap(argument - 9)) {
         fx_manager.play_fx(kHandicapSounds[argument - 10]);
+        send_setup_settings();
     }
 }
 
@@ -799,6 +870,7 @@ void on_map_row(int32_t row) {
     // A refused start's notice was about the map left behind; the list keeps its reason.
     front_end_notice.clear();
     select_setup_map(false);
+    send_setup_map();
 }
 
 void draw_map_row(int32_t row) {
@@ -832,6 +904,7 @@ void on_map_heading(int32_t column) {
     if (setup_is_fading() || !net_session.is_host) return;
     sort_map_list(column);
     select_setup_map(true);
+    send_setup_map();
 }
 
 constexpr Control slot_row(int32_t r) {
@@ -840,6 +913,9 @@ constexpr Control slot_row(int32_t r) {
 constexpr Control remove_button(int32_t r) {
     return button(kSetupRemoveButton, on_setup_slot_button, -200 - r, draw_slot_button, 0,
                   20 * (r - 1));
+}
+constexpr Control ready_mark(int32_t r) {
+    return button(kSetupReadyMark, on_setup_slot_button, -r, draw_ready_mark, 0, 20 * (r - 1));
 }
 constexpr Control map_row(int32_t k) {
     return button(kSetupMapRow, on_map_row, k, draw_map_row, 0, 20 * k);
@@ -853,8 +929,17 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 54> setup_records = {
+std::array<Control, 63> setup_records = {
     control_routine(drag_start_marks),
+    ready_mark(1),
+    ready_mark(2),
+    ready_mark(3),
+    ready_mark(4),
+    ready_mark(5),
+    ready_mark(6),
+    ready_mark(7),
+    ready_mark(8),
+    button(kSetupReadyButton, on_setup_button, -20, draw_ready_button),
     slot_row(1),
     slot_row(2),
     slot_row(3),
@@ -917,6 +1002,40 @@ std::array<Control, 54> setup_records = {
 ControlList setup_list;
 
 }  // namespace
+
+void assign_slot_on_chosen_map(int32_t slot) {
+    if (!net_session.is_host) return;
+    assign_setup_slot(slot, start_marks_x(map_list.selected_entry()));
+}
+
+bool begin_network_setup() {
+    NetSession& n = net_session;
+    n.net_mode = NET_MODE_NETWORK;
+    screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
+    reset_game_setup();
+    for (auto& name : n.slot_names)
+        name.fill(0);
+    // The host names itself; a joiner's name comes with its player information.
+    if (n.is_host)
+        std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s",
+                      edit_boxes.field_text(0));
+    if (!n.join_host()) return false;
+    n.issue_chore(CHORE_JOIN_SESSION);
+    return true;
+}
+
+void return_to_connection_panel() {
+    screen_manager.switch_screen(VIEW_NETWORK_ENTRY, 0);
+    panel_manager.open_panel(kNetworkConnectPanel, false);
+}
+
+void return_to_network_setup() {
+    panel_manager.open_panel(-1, true);
+    panel_manager_layer2.open_panel(-1, false);
+    sound_system.stop_all_sounds();
+    reset_game_setup();
+    screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
+}
 
 void register_game_setup_views() {
     View::register_view(skirmish_menu_view, VIEW_SKIRMISH_MENU, enter_skirmish_menu_view,

@@ -7,6 +7,17 @@
 
 void register_game_setup_views();
 
+// What the session asks of the set-up (its hooks): a slot's start position on the chosen map
+// (the host's to give), the way back to the connection panel when the join wait runs out, and
+// back to a fresh set-up of the open session after a network game.
+void assign_slot_on_chosen_map(int32_t slot);
+// After a session was hosted or joined (the transport open, is_host and the local id set): the
+// set-up view opens, the join wait runs and the machine joins. False when no host answered
+// (the player is back at the connection panel).
+bool begin_network_setup();
+void return_to_connection_panel();
+void return_to_network_setup();
+
 // Where the controls sit in the 800x600 layout (the screenshots script clicks them too).
 struct LayoutRect {
     int32_t x, y, width, height;
@@ -35,6 +46,9 @@ inline constexpr LayoutRect kSetupHillPointsButton = {383, 352, 165, 16};
 inline constexpr LayoutRect kSetupMapRow = {564, 372, 200, 20};  // row k at y + 20k
 inline constexpr LayoutRect kSetupSlotRow = {125, 22, 210, 18};  // row r at y + 20(r - 1)
 inline constexpr LayoutRect kSetupRemoveButton = {400, 22, 40, 18};
+// A network set-up's ready marks (row r at y + 20(r - 1)) and the player's own ready button.
+inline constexpr LayoutRect kSetupReadyMark = {360, 23, 18, 18};
+inline constexpr LayoutRect kSetupReadyButton = {300, 540, 100, 40};
 inline constexpr LayoutRect kSetupResourceButton = {75, 274, 80, 40};  // levels at x 75, 165, 255
 inline constexpr LayoutRect kSetupHandicapButton = {20, 243, 60, 27};  // k = 0..4 at x + 70k
 inline constexpr int32_t kResourceSpacing = 90, kHandicapSpacing = 70;

@@ -389,6 +389,7 @@ void on_option_row(int32_t argument) {
         return;
     }
     if (!apply_setup_option(argument)) return;
+    send_setup_settings();
     fx_manager.play_fx(kClickSound);
     announce_option(argument);
 }

@@ -141,6 +141,7 @@ int32_t add_computer_lord(int32_t lord) {
         net_session.computer_slots[size_t(s)] = lord;
         net_session.slot_ready[size_t(s)] = 1;
         choose_lord_name_variant(s);
+        send_computer_player(s);
         net_session.normalize_teams();
         setup_options.changed = 1;
         return s;
@@ -155,6 +156,7 @@ void remove_computer_lord(int32_t slot) {
     release_setup_slot(slot);
     net_session.normalize_teams();
     setup_options.changed = 1;
+    send_computer_player_removed(slot);
 }
 
 void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& position_marks_x) {
@@ -267,6 +269,7 @@ void hold_setup_slider_values(int32_t) {
     SetupOptions& o = setup_options;
     o.game_speed_choice = std::clamp(o.game_speed_choice, kMinGameSpeed, kMaxGameSpeed);
     o.hill_points = std::clamp(o.hill_points, kMinHillPoints, kMaxHillPoints);
+    send_setup_settings();
 }
 
 int32_t setup_option_shown(int32_t argument) {
@@ -431,6 +434,99 @@ void reset_game_setup() {
         net_session.normalize_teams();
     }
     if (n.start_resources < 1 || n.start_resources > kMaxResources) n.start_resources = 2;
+    store_setup_options();
+}
+
+// Which set-up field each word of the settings chore carries (the rest travel as they are).
+void store_setup_options() {
+    const SetupOptions& o = setup_options;
+    GameSetup& g = game_setup;
+    g.slider_option = o.hill_points;
+    g.option_one_a = net_session.start_resources;
+    g.option_one_b = o.game_type;
+    g.option_four = o.peace_time_choice;
+    std::copy_n(o.setup_flags.begin(), g.on_off_options.size(), g.on_off_options.begin());
+    g.last_on_off = o.setup_flags[kSetupFlags - 1];
+}
+
+void take_setup_options() {
+    SetupOptions& o = setup_options;
+    const GameSetup& g = game_setup;
+    if (g.slider_option >= kMinHillPoints && g.slider_option <= kMaxHillPoints)
+        o.hill_points = g.slider_option;
+    set_start_resources(g.option_one_a);
+    if (g.option_one_b >= 0 && g.option_one_b <= kMaxGameType) o.game_type = g.option_one_b;
+    if (g.option_four >= 0 && g.option_four < kPeaceChoices) o.peace_time_choice = g.option_four;
+    std::copy_n(g.on_off_options.begin(), g.on_off_options.size(), o.setup_flags.begin());
+    o.setup_flags[kSetupFlags - 1] = g.last_on_off;
+}
+
+namespace {
+
+bool network_setup() {
+    return net_session.in_network_game();
+}
+
+}  // namespace
+
+void send_setup_settings() {
+    if (!network_setup() || !net_session.is_host) return;
+    store_setup_options();
+    net_session.issue_chore(CHORE_GAME_SETTINGS);
+}
+
+void send_setup_slot_state() {
+    if (network_setup()) net_session.issue_chore(CHORE_SLOT_STATE);
+}
+
+void send_setup_map() {
+    if (!network_setup() || !net_session.is_host) return;
+    net_session.issue_chore(CHORE_SELECT_MAP);
+}
+
+void send_computer_player(int32_t slot) {
+    if (!network_setup() || !net_session.is_host) return;
+    net_session.chore_args.fill(0);
+    net_session.chore_args[0] = slot;
+    net_session.issue_chore(CHORE_SET_COMPUTER_PLAYER);
+    // The lord's start position is the host's choice, and goes with the host's slot state.
+    send_setup_slot_state();
+}
+
+void send_computer_player_removed(int32_t slot) {
+    if (!network_setup() || !net_session.is_host) return;
+    net_session.chore_args.fill(0);
+    net_session.chore_args[0] = slot;
+    net_session.issue_chore(CHORE_REMOVE_COMPUTER_PLAYER);
+}
+
+bool toggle_own_ready() {
+    NetSession& n = net_session;
+    const int32_t own = n.local_slot;
+    if (!network_setup() || own < 1 || own > kSetupSlots) return false;
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        if (slot_is_human(s) && !n.info_received[size_t(s)]) return false;
+    n.slot_ready[size_t(own)] = n.slot_ready[size_t(own)] ? 0 : 1;
+    n.issue_chore(CHORE_SLOT_STATE);
+    if (n.is_host && n.slot_ready[size_t(own)]) send_setup_settings();
+    return true;
+}
+
+void start_setup_game() {
+    NetSession& n = net_session;
+    if (!n.is_host || !setup_can_start()) return;
+    random_table.seed_from_clock();
+    if (!network_setup()) {
+        // A map that cannot be read leaves the set-up as it was, with the notice saying why
+        // and the map greyed in the list, so that the player picks another.
+        start_game_from_map(nullptr);
+        return;
+    }
+    n.chore_args.fill(0);
+    n.issue_chore(CHORE_HOST_HELLO);
+    send_setup_settings();
+    n.session_speed = setup_options.game_speed_choice;
+    n.issue_chore(CHORE_START_GAME);
 }
 
 void claim_local_slot() {

@@ -97,6 +97,26 @@ bool setup_can_start();
 
 // Prepares a fresh set-up (the skirmish entries call it before opening the view).
 void reset_game_setup();
+
+// The option words the settings chore carries, written from the set-up's own fields (the host,
+// before each send) and read back into them (a joiner, after one arrived).
+void store_setup_options();
+void take_setup_options();
+
+// In a network set-up every change travels as its chore and is applied on every machine; in a
+// skirmish the set-up changes here alone and these send nothing.
+void send_setup_settings();
+void send_setup_slot_state();
+void send_setup_map();
+void send_computer_player(int32_t slot);
+void send_computer_player_removed(int32_t slot);
+// The player's own ready mark, once every player's information has arrived; the host's
+// settings follow it. False when the mark cannot change yet (or in a skirmish, where every
+// slot is ready).
+bool toggle_own_ready();
+// The host's start: everyone is greeted once more, the settings go out and the game starts on
+// every machine (in a skirmish, here).
+void start_setup_game();
 // The local player takes slot 1 of a skirmish set-up, as the host's join logic gives it.
 void claim_local_slot();
 

@@ -158,12 +158,18 @@ bool send_typed_chat(const char* text) {
 }
 
 bool announce_to_others(const char* text) {
+    std::array<int32_t, kSlotCount> others;
+    others.fill(1);
+    others[size_t(std::clamp(net_session.local_slot, 0, kSlotCount - 1))] = 0;
+    return send_chat_notice(others, text);
+}
+
+bool send_chat_notice(const std::array<int32_t, kSlotCount>& recipients, const char* text) {
     NetSession& n = net_session;
-    copy_text(n.chat_text, text);
+    copy_text(n.chat_text, text ? text : "");
     n.chat_code = kChatNoticeCode;
     n.chore_args[0] = 0;
-    n.chat_recipients.fill(1);
-    n.chat_recipients[size_t(std::clamp(n.local_slot, 0, kSlotCount - 1))] = 0;
+    n.chat_recipients = recipients;
     const bool sent = n.issue_chore(CHORE_CHAT);
     n.chat_text.fill(0);
     select_all_chat_recipients();

@@ -2,7 +2,10 @@
 // Chat and quick chat: every message is a CHORE_CHAT applied on the sender too, and each machine
 // keeps in its ring only what it was meant to see. The ring itself is NetSession's (add, clear);
 // here are the chore, the senders and the quick-chat speech.
+#include <array>
 #include <cstdint>
+
+#include "net/net_session.h"
 
 // The text group of the quick-chat lines (line n is index n) and of the program's notices.
 constexpr int32_t kQuickChatTextGroup = 93;
@@ -23,6 +26,8 @@ bool send_typed_chat(const char* text);
 // A notice without sender for every other machine (the host's option changes); afterwards every
 // slot is a recipient again.
 bool announce_to_others(const char* text);
+// A notice without sender for the slots flagged; afterwards every slot is a recipient again.
+bool send_chat_notice(const std::array<int32_t, kSlotCount>& recipients, const char* text);
 // Every slot a recipient.
 void select_all_chat_recipients();
 // The slots on the local player's team in the game: without set-up teams every player is a team

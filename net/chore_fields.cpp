@@ -57,6 +57,15 @@ void immediate_field(void* variable, int32_t bytes) {
     n.copy_chore_bytes(variable, bytes, false, n.chore_mode == CHORE_MODE_APPLY);
 }
 
+bool here_too_fields_read() {
+    NetSession& n = net_session;
+    if (n.chore_mode == CHORE_MODE_PACK) {
+        n.chore_mode = CHORE_MODE_APPLY;
+        return false;
+    }
+    return n.chore_mode == CHORE_MODE_APPLY;
+}
+
 int32_t chore_tile(int32_t x, int32_t y) {
     return map_rows.is_tile_in_play_area(x, y) ? map_rows.tile_index(x, y) : -1;
 }

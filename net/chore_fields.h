@@ -41,6 +41,9 @@ bool transfer_chore_fields(std::initializer_list<ChoreField> fields, int32_t ext
 void start_immediate_chore(int32_t size);
 // Copies one field of an immediate chore's buffer in the current mode.
 void immediate_field(void* variable, int32_t bytes);
+// After a here-too chore's fields: packing marks it to be applied on this machine as well;
+// true only in apply mode, when the fields hold what arrived.
+bool here_too_fields_read();
 // Copies a block of game state into or out of the payload after the word fields.
 void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes);
 

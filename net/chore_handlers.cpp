@@ -11,16 +11,16 @@
 const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_nothing,  // 0 CHORE_HEARTBEAT
     chore_nothing,  // 1 CHORE_UNUSED_1
-    chore_not_built,  // 2 CHORE_QUERY_HOST
-    chore_not_built,  // 3 CHORE_HOST_REPLY
+    chore_query_host,  // 2 CHORE_QUERY_HOST
+    chore_host_reply,  // 3 CHORE_HOST_REPLY
     chore_join_session,  // 4 CHORE_JOIN_SESSION
-    chore_not_built,  // 5 CHORE_ASSIGN_SLOT
-    chore_not_built,  // 6 CHORE_SLOT_TABLE
-    chore_not_built,  // 7 CHORE_VERSION_STAMP
+    chore_assign_slot,  // 5 CHORE_ASSIGN_SLOT
+    chore_slot_table,  // 6 CHORE_SLOT_TABLE
+    chore_version_stamp,  // 7 CHORE_VERSION_STAMP
     chore_size_zero,  // 8 CHORE_UNUSED_8
-    chore_not_built,  // 9 CHORE_HOST_HELLO
-    chore_not_built,  // 10 CHORE_PLAYER_INFO
-    chore_not_built,  // 11 CHORE_START_GAME
+    chore_host_hello,  // 9 CHORE_HOST_HELLO
+    chore_player_info,  // 10 CHORE_PLAYER_INFO
+    chore_start_game,  // 11 CHORE_START_GAME
     chore_checksum_report,  // 12 CHORE_CHECKSUM_REPORT
     chore_slot_state,  // 13 CHORE_SLOT_STATE
     chore_chat,  // 14 CHORE_CHAT
@@ -62,7 +62,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 50 CHORE_CHECK_SAVE_FILE
     chore_not_built,  // 51 CHORE_SAVE_FILE_STATUS
     chore_game_settings,  // 52 CHORE_GAME_SETTINGS
-    chore_not_built,  // 53 CHORE_LOAD_SLOT_MAP
+    chore_load_slot_map,  // 53 CHORE_LOAD_SLOT_MAP
     chore_splinter_detected,  // 54 CHORE_SPLINTER_DETECTED
     chore_resync_done,  // 55 CHORE_RESYNC_DONE
     chore_resync_record,  // 56 CHORE_RESYNC_CHIMP
@@ -121,13 +121,13 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_nothing,  // 109 CHORE_UNUSED_109
     chore_not_built,  // 110 CHORE_TEAM_TABLE
     chore_nothing,  // 111 CHORE_UNUSED_111
-    chore_not_built,  // 112 CHORE_SET_COMPUTER_PLAYER
+    chore_set_computer_player,  // 112 CHORE_SET_COMPUTER_PLAYER
     chore_diplomacy,  // 113 CHORE_DIPLOMACY
     chore_resync_record,  // 114 CHORE_RESYNC_AI_PLAN
     chore_resync_record,  // 115 CHORE_RESYNC_AI_GRID
-    chore_not_built,  // 116 CHORE_LAYOUT_SUMS
-    chore_not_built,  // 117 CHORE_FACE_ROW
-    chore_not_built,  // 118 CHORE_REMOVE_COMPUTER_PLAYER
+    chore_layout_sums,  // 116 CHORE_LAYOUT_SUMS
+    chore_face_row,  // 117 CHORE_FACE_ROW
+    chore_remove_computer_player,  // 118 CHORE_REMOVE_COMPUTER_PLAYER
     chore_use_power,  // 119 CHORE_USE_POWER
     chore_send_called_army,  // 120 CHORE_SEND_CALLED_ARMY
     chore_call_event,  // 121 CHORE_CALL_EVENT

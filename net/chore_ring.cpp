@@ -182,8 +182,23 @@ void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_
         if (type == CHORE_PLAYER_QUIT) far_ahead_speed += kQuitPendingSpeed;
         return;
     }
+    clear_chore_slot(kImmediateRecord);
+    if (hold_until_named(type, sender, payload)) return;
+    apply_received_immediate(type, sender, payload);
+}
+
+void NetSession::apply_received_immediate(int32_t type, int32_t sender,
+                                          std::span<const uint8_t> payload) {
+    current_chore = kImmediateRecord;
+    begin_record(immediate_chore, type, sender, 0);
+    chore_mode = CHORE_MODE_SIZE;
+    payload_cursor = 0;
+    chore_handler_table[size_t(type)]();
+    const int32_t size = std::clamp(payload_size, 0, kImmediateBufferBytes);
+    const size_t taken = std::min(payload.size(), size_t(size));
     std::fill_n(immediate_buffer.begin(), size, uint8_t(0));
-    std::copy(payload.begin(), payload.end(), immediate_buffer.begin());
+    std::copy_n(payload.begin(), taken, immediate_buffer.begin());
+    sender_id = sender;
     issuer_slot = slot_of_player(sender);
     chore_args.fill(0);
     chore_mode = CHORE_MODE_APPLY;

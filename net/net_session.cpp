@@ -30,6 +30,7 @@ void NetSession::init() {
     lobby_client_found = lobby_client_path.empty() ? 0 : 1;
     autosave_minutes = 10;
     entry_panel = NET_ENTRY_CONNECT;
+    local_version_stamp = kVersionStamp;
 }
 
 int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {

@@ -43,6 +43,16 @@ enum : int32_t {
 
 constexpr int32_t kSlotCount = 9;  // slot 0 holds no player
 constexpr int32_t kSlotNameBytes = 250;
+constexpr int32_t kSlotShortNameBytes = 90;
+// Each machine's castle-layout summary: per computer lord the layout files it holds, and four
+// words more.
+constexpr int32_t kLayoutCountWords = 20;
+// The version this build reports in its stamp.
+constexpr int32_t kVersionStamp = 0x2A004C;
+// The join wait gives up when the host has not answered in this time.
+constexpr uint32_t kJoinWaitMs = 20000;
+// Chores from a machine the slot table does not name yet, kept until it does.
+constexpr size_t kMostHeldChores = 32;
 constexpr int32_t kNoPlayerId = -1;
 // The record index of the scratch record that immediate chores borrow; overflow records follow.
 constexpr int32_t kImmediateRecord = kChoreRingSize;
@@ -137,6 +147,18 @@ struct SessionInterfaceHooks {
     void (*set_resync_overlay)(int32_t shown);
     // A join from the command line: the network entry view with its wait box.
     void (*show_network_entry)();
+    // The set-up's start positions, owned by the set-up screen, which knows the chosen map's.
+    void (*assign_setup_slot)(int32_t slot);
+    void (*release_setup_slot)(int32_t slot);
+    // The game start every machine runs from the set-up's values.
+    void (*start_game_from_map)();
+    // The window's events during the join wait, so that the window stays alive.
+    void (*pump_window_events)();
+    // The join wait ran out: back to the connection panel.
+    void (*join_timed_out)();
+    // Back to a fresh set-up of the open session: panels closed, sound stopped, colours back,
+    // the set-up reset and shown.
+    void (*return_to_setup)();
 };
 extern SessionInterfaceHooks session_interface_hooks;
 
@@ -206,7 +228,29 @@ struct NetSession {
     std::array<uint8_t, kSlotCount> slot_teams;
     std::array<uint8_t, kSlotCount> team_order;
     std::array<std::array<char, kSlotNameBytes>, kSlotCount> slot_names;
-    std::array<std::array<char, 90>, kSlotCount> slot_names_short;
+    std::array<std::array<char, kSlotShortNameBytes>, kSlotCount> slot_names_short;
+    // Carried by the slot table and read by nothing; this machine sends zeros.
+    std::array<uint8_t, kSlotCount> slot_reserved_a;
+    std::array<uint8_t, kSlotCount> slot_reserved_b;
+    std::array<std::array<int32_t, kLayoutCountWords>, kSlotCount> slot_layout_counts;
+    int32_t setup_changed;  // a slot table arrived; the set-up view redraws and clears it
+    int32_t local_version_stamp;
+    int32_t stamps_differed;  // at the previous version check
+    // A saved game's load: this machine's slot before it, and the session's names then.
+    int32_t slot_before_load;
+    std::array<std::array<char, kSlotNameBytes>, kSlotCount> names_before_load;
+    // The set-up's senders: the next face row and when it went, the last hello.
+    int32_t face_row_counter;
+    uint32_t face_row_time;
+    uint32_t hello_time;
+    // A joiner's chores that reached this machine before the host's slot table named him: they
+    // apply once it does, so every machine holds the same tables at the start.
+    struct HeldChore {
+        int32_t type;
+        int32_t sender;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<HeldChore> held_chores;
     // The local player's own choices, set by the profile panel and sent with the join.
     int32_t local_face_choice;  // 2..21 picks face 0..19; 0 and 1 none
     int32_t local_side;         // 0 European, 1 Arabian
@@ -414,6 +458,11 @@ struct NetSession {
     bool issue_chore(int32_t type);
     void store_received_chore(int32_t type, int32_t sender, int32_t due_turn,
                               std::span<const uint8_t> payload);
+    // Applies an immediate chore that arrived from a peer.
+    void apply_received_immediate(int32_t type, int32_t sender, std::span<const uint8_t> payload);
+    // Keeps a chore whose sender holds no slot yet when it speaks for its own slot; true when kept.
+    bool hold_until_named(int32_t type, int32_t sender, std::span<const uint8_t> payload);
+    void replay_held_chores();
     void run_due_chores();
     bool collect_due_chores();
     void reset_chore_ring();
@@ -459,6 +508,9 @@ struct NetSession {
     int32_t count_valid_teams() const;
     int32_t team_size_of_slot(int32_t slot) const;
     bool is_computer_slot(int32_t slot) const;
+    // 0 European, 1 Arabian: a human's own choice, else his computer lord's; an empty slot
+    // counts as Arabian.
+    int32_t side_of_slot(int32_t slot) const;
     bool slot_has_human(int32_t slot) const {
         return slot >= 0 && slot < kSlotCount && slot_player_ids[size_t(slot)] != kNoPlayerId;
     }
@@ -516,6 +568,16 @@ struct NetSession {
     // The developer's read-outs (net/debug_page.h), drawn with their corner at (x, y).
     void draw_debug_page(int32_t x, int32_t y);
     void draw_splinter_box(int32_t x, int32_t y);
+
+    // Joining: the join wait after a session was hosted or joined (true once the host answered;
+    // on a time-out the session is closed and the player is back at the connection panel), the
+    // way back to a fresh set-up after a network game, and the set-up's per-frame senders.
+    bool join_host();
+    void host_new_game();
+    void setup_network_tick(uint32_t now_ms);
+    void check_version_stamps();
+    // After a saved game's load: every player of the session before it has answered.
+    bool all_setup_slots_ready();
 };
 
 extern NetSession net_session;

@@ -52,11 +52,20 @@ int32_t packed_payload_limit(int32_t type) {
     return size >= 0 ? std::min(size, kLargestChorePayload) : kLargestChorePayload;
 }
 
-// Chores that only the host issues, whose word every machine takes: the stall watch's, the
-// repair's control chores and every record it sends. A peer's messages reach every machine
-// before its leave, so all judge the sender alike.
+// Chores that only the host issues, whose word every machine takes: the set-up's answers and
+// values, the stall watch's, the repair's control chores and every record it sends. A peer's
+// messages reach every machine before its leave, so all judge the sender alike.
 bool host_only_chore(int32_t type) {
     switch (type) {
+        case CHORE_HOST_REPLY:
+        case CHORE_ASSIGN_SLOT:
+        case CHORE_SLOT_TABLE:
+        case CHORE_START_GAME:
+        case CHORE_SELECT_MAP:
+        case CHORE_GAME_SETTINGS:
+        case CHORE_TEAM_TABLE:
+        case CHORE_SET_COMPUTER_PLAYER:
+        case CHORE_REMOVE_COMPUTER_PLAYER:
         case CHORE_PLAYER_STALLED:
         case CHORE_STALL_COUNT:
         case CHORE_SPLINTER_DETECTED:

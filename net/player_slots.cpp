@@ -18,6 +18,26 @@ bool NetSession::is_computer_slot(int32_t slot) const {
            computer_slots[size_t(slot)] != 0;
 }
 
+int32_t NetSession::side_of_slot(int32_t slot) const {
+    if (slot < 1 || slot >= kSlotCount) return 1;
+    if (slot_has_human(slot)) return slot_side[size_t(slot)] != 0 ? 1 : 0;
+    switch (computer_slots[size_t(slot)]) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 8:
+        case 9:
+        case 10:
+        case 14:
+        case 15:
+        case 16:
+            return 0;
+        default:
+            return 1;
+    }
+}
+
 int32_t NetSession::claim_slot_for_player(int32_t player_id) {
     if (player_id == kNoPlayerId) return 0;
     for (int32_t s = 1; s < kSlotCount; ++s)

@@ -4,55 +4,12 @@
 #include <cstring>
 
 #include "engine/files/file_manager.h"
-#include "engine/gfx/sprite_bank.h"
 #include "net/chore_fields.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "net/setup_values.h"
 #include "net/teams.h"
 #include "platform/clock.h"
-
-namespace {
-
-constexpr int32_t kFaceChoiceOffset = 2;
-constexpr int32_t kFirstSlotFace = 19;
-
-void copy_face_tile(int32_t from, int32_t to) {
-    auto& tiles = sprite_bank.face_tiles;
-    constexpr size_t pixels = size_t(kFaceTileWidth) * kFaceTileHeight;
-    if (from < 0 || from >= kFaceTiles || to < 0 || to >= kFaceTiles ||
-        tiles.size() < pixels * kFaceTiles)
-        return;
-    std::copy_n(tiles.begin() + ptrdiff_t(size_t(from) * pixels), pixels,
-                tiles.begin() + ptrdiff_t(size_t(to) * pixels));
-    sprite_bank.face_tile_bytes[size_t(to)] = kFaceTileBytes;
-}
-
-}  // namespace
-
-void chore_join_session() {
-    NetSession& n = net_session;
-    start_immediate_chore(1);
-    const bool packing = n.chore_mode == CHORE_MODE_PACK;
-    uint8_t host = uint8_t(n.is_host != 0);
-    immediate_field(&host, 1);
-    if (packing) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
-    if (n.net_mode == NET_MODE_SINGLE) {
-        // Single player and the trail starts: the one human is slot 1.
-        n.slot_player_ids.fill(kNoPlayerId);
-        n.slot_player_ids[1] = 1;
-        n.local_slot = 1;
-        if (n.local_face_choice >= kFaceChoiceOffset)
-            copy_face_tile(n.local_face_choice - kFaceChoiceOffset, kFirstSlotFace + 1);
-        return;
-    }
-    // Joining a network game (slots claimed by the host, start positions, the replies to the
-    // joiner) comes with the session layer.
-    if (host) n.setup_open = 2;
-}
 
 void chore_checksum_report() {
     NetSession& n = net_session;
@@ -73,22 +30,12 @@ void chore_checksum_report() {
 
 namespace {
 
-constexpr int32_t kLords = 16, kLordVariants = 9, kStartPositions = 8;
 constexpr int32_t kMapNameChars = 1000;
+// The King of the Hill points' slider.
+constexpr int32_t kMinHill = 2000, kMaxHill = 150000;
 
 bool in_range(int32_t v, int32_t low, int32_t high) {
     return v >= low && v <= high;
-}
-
-// Each start position is free (negative) or holds one slot 0..7, and no slot holds two.
-bool valid_positions(const std::array<int8_t, 8>& owners) {
-    std::array<bool, kStartPositions> seen{};
-    for (const int8_t o : owners) {
-        if (o < 0) continue;
-        if (o >= kStartPositions || seen[size_t(o)]) return false;
-        seen[size_t(o)] = true;
-    }
-    return true;
 }
 
 }  // namespace
@@ -107,23 +54,24 @@ void chore_slot_state() {
     immediate_field(&host, 4);
     immediate_field(teams.data(), int32_t(teams.size()));
     immediate_field(positions.data(), int32_t(positions.size()));
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     const int32_t slot = n.issuer_slot;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::no_slot);
+    // Joiners only declare themselves ready: the start positions and teams are the host's,
+    // whatever the payload's own host word claims.
+    const bool from_host = n.sent_by_host();
     const bool teams_valid = std::all_of(teams.begin(), teams.end(), valid_team_byte);
-    if (!in_range(ready, 0, 1) || !in_range(lord, 0, kLords) ||
-        !in_range(variant, -1, kLordVariants - 1) || !valid_positions(positions) ||
-        (host && !teams_valid))
+    if (!setup_ready_in_range(ready) || !setup_lord_in_range(lord) ||
+        !setup_name_index_in_range(variant) || !setup_positions_valid(positions) ||
+        (from_host && !teams_valid))
         return n.refuse_chore(ChoreRefusal::bad_payload);
     n.slot_ready[size_t(slot)] = ready;
     n.computer_slots[size_t(slot)] = lord;
     n.computer_name_index[size_t(slot)] = variant;
-    n.position_owner = positions;
-    if (host) n.slot_teams = teams;
+    if (from_host) {
+        n.position_owner = positions;
+        n.slot_teams = teams;
+    }
     n.setup_dirty = 1;
 }
 
@@ -131,33 +79,20 @@ void chore_select_map() {
     NetSession& n = net_session;
     GameSetup& g = game_setup;
     start_immediate_chore(2004);
-    int32_t index = g.map_index;
+    // Receivers find the map by its name in their own lists; the index says only whether a map
+    // is chosen (-1: none), since the host's own apply leaves the set-up block's index at -1.
+    int32_t index = g.map_name[0] != 0 ? std::max(g.map_index, 0) : -1;
     std::array<char16_t, kMapNameChars> wide{};
     for (size_t i = 0; i + 1 < wide.size() && g.map_name[i] != 0; ++i)
         wide[i] = char16_t(uint8_t(g.map_name[i]));
     immediate_field(&index, 4);
     immediate_field(wide.data(), int32_t(wide.size() * sizeof(char16_t)));
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     std::array<char, kMapNameChars> name{};
-    size_t length = 0;
-    while (length < wide.size() && wide[length] != 0)
-        ++length;
-    // A name that fills its field has no end, and a character beyond one byte names no file
-    // this machine lists: both are refused with the names that would leave the folder.
-    const bool narrow = std::all_of(wide.begin(), wide.begin() + ptrdiff_t(length),
-                                    [](char16_t c) { return c < 0x100; });
-    for (size_t i = 0; i < length && i < name.size(); ++i)
-        name[i] = char(wide[i]);
-    const bool empty = index < 0 || length == 0;
-    if (!in_range(index, -1, kListSize - 1) || length >= wide.size() || !narrow ||
-        (!empty && !FileManager::name_stays_in_folder(name.data())))
+    if (!in_range(index, -1, kListSize - 1) || !setup_map_name_from_wide(wide, name))
         return n.refuse_chore(ChoreRefusal::bad_payload);
     g.map_name.fill(0);
-    if (!empty) std::copy_n(name.begin(), length, g.map_name.begin());
+    if (index >= 0) g.map_name = name;
     g.map_index = -1;
     n.setup_dirty = 1;
 }
@@ -177,19 +112,17 @@ void chore_game_settings() {
          {&received.game_rule_option, &received.on_off_one_b, &received.last_on_off})
         immediate_field(word, 4);
     immediate_field(positions.data(), 8);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     const auto on_off = [](int32_t v) { return in_range(v, 0, 1); };
     const GameSetup& r = received;
     const bool valid = std::all_of(r.option_switches.begin(), r.option_switches.end(), on_off) &&
                        std::all_of(r.on_off_options.begin(), r.on_off_options.end(), on_off) &&
-                       in_range(r.slider_option, 0, 10000) && in_range(r.percent_option, 0, 100) &&
-                       in_range(r.handicap, 0, 5) && in_range(r.three_way_choice, 0, 2) &&
+                       (r.slider_option == 0 || in_range(r.slider_option, kMinHill, kMaxHill)) &&
+                       in_range(r.percent_option, 0, 100) && in_range(r.option_one_a, 1, 3) &&
+                       in_range(r.option_one_b, 0, 5) && in_range(r.handicap, 0, 5) &&
+                       in_range(r.option_four, 0, 5) && in_range(r.three_way_choice, 0, 2) &&
                        on_off(r.on_off_one) && on_off(r.on_off_one_b) && on_off(r.last_on_off) &&
-                       valid_positions(positions);
+                       in_range(r.game_rule_option, 0, 2) && setup_positions_valid(positions);
     if (!valid) return n.refuse_chore(ChoreRefusal::bad_payload);
     game_setup = received;
     n.position_owner = positions;
@@ -215,11 +148,7 @@ void chore_player_stalled() {
     start_immediate_chore(2);
     int16_t slot = int16_t(n.chore_args[0]);
     immediate_field(&slot, 2);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!here_too_fields_read()) return;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::bad_payload);
     n.stalled_slot = slot;
     n.stall_state = 0;
@@ -231,12 +160,8 @@ void chore_stall_count() {
     start_immediate_chore(2);
     int16_t state = int16_t(n.stall_state);
     immediate_field(&state, 2);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
     // The host's overlay decided; the others follow it.
-    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    if (!here_too_fields_read() || n.is_host) return;
     n.stall_state = state;
     n.stall_state_time = platform::clock_ms();
 }

@@ -1,8 +1,24 @@
 #pragma once
 // The handlers of the session chores built so far, and the shared handlers of the types that
 // carry nothing or whose Parts are not built yet.
-void chore_join_session();
 void chore_checksum_report();
+// Joining and the set-up (net/join_chores.cpp): the handshake, everyone's player information,
+// faces, versions and layouts, the computer players and the start. Each checks what a peer sent
+// before anything changes.
+void chore_query_host();
+void chore_host_reply();
+void chore_join_session();
+void chore_assign_slot();
+void chore_slot_table();
+void chore_version_stamp();
+void chore_host_hello();
+void chore_player_info();
+void chore_start_game();
+void chore_load_slot_map();
+void chore_set_computer_player();
+void chore_remove_computer_player();
+void chore_layout_sums();
+void chore_face_row();
 // The set-up's chores. They carry values another machine chose: a value outside its range, a
 // start position held twice or a map name that would leave the maps folder refuses the chore and
 // changes nothing. Each marks the set-up as changed for the set-up view.
@@ -19,7 +35,7 @@ void chore_player_quit();
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// Chores of the network game not built yet (the rest of the set-up, transfers, chat, saves, the
+// Chores of the network game not built yet (transfers, chat, saves, the
 // desync repair, teams and leaving): they tell their payload size, so that they travel and are
 // stored, and do nothing when applied.
 void chore_not_built();

@@ -52,6 +52,22 @@ void NetSession::reset_session_state() {
     loaded_slot_taken.fill(0);
     load_answered.fill(0);
     slot_in_game.fill(0);
+    slot_reserved_a.fill(0);
+    slot_reserved_b.fill(0);
+    for (auto& counts : slot_layout_counts)
+        counts.fill(0);
+    slot_face_choice.fill(0);
+    slot_side.fill(0);
+    setup_changed = 0;
+    setup_dirty = 0;
+    stamps_differed = 0;
+    slot_before_load = 0;
+    face_row_counter = 0;
+    face_row_time = 0;
+    hello_time = 0;
+    held_chores.clear();
+    chat_code = 0;
+    chat_recipients.fill(1);
 
     reset_game_setup_options();
     session_speed = 40;

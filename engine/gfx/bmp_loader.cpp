@@ -192,4 +192,7 @@ void BmpLoader::clear_player_face_tiles() {
     if (tiles.empty()) return;
     const size_t tile_pixels = size_t(kFaceTileWidth) * kFaceTileHeight;
     std::fill(tiles.begin() + 20 * tile_pixels, tiles.begin() + 28 * tile_pixels, colour_magenta);
+    // The slots' pictures are gone until their rows arrive again.
+    std::fill(sprite_bank.face_tile_bytes.begin() + 20, sprite_bank.face_tile_bytes.begin() + 28,
+              0);
 }

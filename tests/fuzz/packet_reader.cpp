@@ -1,7 +1,8 @@
 // Fuzz target: messages from the machines of a network game, from this one echoed and from a
 // sender the session does not know, read by the receive loop. Whatever the bytes, the reader
 // neither reads nor writes outside its buffers, the chores it stores stay within the ring and
-// their payloads, and nothing it believes moves the latency or the lag out of their ranges.
+// their payloads, the chores held for unnamed joiners stay bounded, and nothing it believes moves
+// the latency or the lag out of their ranges.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -53,6 +54,8 @@ void play(const uint8_t* data, size_t size) {
         if (n.chore_latency < 0 || n.chore_latency > 60 || n.lag < 0 || n.lag > 45) std::abort();
         if (n.count_pending_chores() > kChoreRingSize + int32_t(n.chore_overflow.size()))
             std::abort();
+        // Chores kept for a joiner the slot table does not name yet stay few.
+        if (n.held_chores.size() > kMostHeldChores) std::abort();
     }
     n.transport = nullptr;
 }

@@ -2,16 +2,18 @@
 // anything else refuses the chore whole and changes nothing.
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "net/chore.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/scripted_peers.h"
 
 namespace {
 
-constexpr int32_t kHostId = 21, kJoinerId = 22;
+constexpr int32_t kHostId = 21, kJoinerId = 22, kLocalId = 23;
 
 class SetupChoresTest : public GameTest {
 protected:
@@ -19,12 +21,19 @@ protected:
         GameTest::SetUp();
         NetSession& n = net_session;
         n.reset_session_state();
-        n.net_mode = NET_MODE_NETWORK;
-        n.slot_player_ids[1] = kHostId;
-        n.slot_player_ids[2] = kJoinerId;
+        // The host is the transport's: whose word counts is never the payload's to say.
+        wire = std::make_unique<ScriptedPeers>(
+            std::initializer_list<ScriptedPeer>{{kHostId, 1}, {kJoinerId, 2}, {kLocalId, 3}},
+            kLocalId, kHostId);
+        wire->seat();
         n.position_owner.fill(-10);
         reset_game_setup_options();
     }
+    void TearDown() override {
+        wire.reset();
+        GameTest::TearDown();
+    }
+    std::unique_ptr<ScriptedPeers> wire;
     static void put(std::vector<uint8_t>& p, const void* v, size_t n) {
         const auto* b = static_cast<const uint8_t*>(v);
         for (size_t i = 0; i < n; ++i)
@@ -54,24 +63,28 @@ protected:
     static int32_t refused() { return net_session.refusals[size_t(ChoreRefusal::bad_payload)]; }
 };
 
-TEST_F(SetupChoresTest, SlotStateTakesTheSendersEntriesAndTheHostsTeams) {
+TEST_F(SetupChoresTest, SlotStateTakesTheSendersEntriesAndTheHostsTeamsAndPositions) {
     NetSession& n = net_session;
+    // A joiner claiming to be host: his ready flag is taken, his teams and positions are not.
     arrive(
         CHORE_SLOT_STATE, kJoinerId,
-        slot_state(1, 0, -1, 0, {0, 4, 4, 0, 0, 0, 0, 0, 0}, {1, 0, -10, -10, -10, -10, -10, -10}));
+        slot_state(1, 0, -1, 1, {0, 4, 4, 0, 0, 0, 0, 0, 0}, {1, 0, -10, -10, -10, -10, -10, -10}));
     EXPECT_EQ(refused(), 0);
     EXPECT_EQ(n.slot_ready[2], 1);
-    EXPECT_EQ(n.position_owner[0], 1);
-    EXPECT_EQ(n.slot_teams[1], 0);  // a joiner's teams are not taken
+    EXPECT_EQ(n.position_owner[0], -10);
+    EXPECT_EQ(n.slot_teams[1], 0);
     EXPECT_EQ(n.setup_dirty, 1);
+    // The host's payload says it is no host; the transport says otherwise.
     arrive(
         CHORE_SLOT_STATE, kHostId,
-        slot_state(1, 0, -1, 1, {0, 4, 4, 0, 0, 0, 0, 0, 0}, {1, 0, -10, -10, -10, -10, -10, -10}));
+        slot_state(1, 0, -1, 0, {0, 4, 4, 0, 0, 0, 0, 0, 0}, {1, 0, -10, -10, -10, -10, -10, -10}));
     EXPECT_EQ(n.slot_teams[1], 4);
+    EXPECT_EQ(n.position_owner[0], 1);
 
     struct Case {
         const char* what;
         std::vector<uint8_t> payload;
+        int32_t sender = kJoinerId;
     };
     const std::array<int8_t, 8> free{-10, -10, -10, -10, -10, -10, -10, -10};
     const std::array<uint8_t, 9> none{};
@@ -79,7 +92,7 @@ TEST_F(SetupChoresTest, SlotStateTakesTheSendersEntriesAndTheHostsTeams) {
         {"ready 2", slot_state(2, 0, -1, 0, none, free)},
         {"lord 17", slot_state(1, 17, 0, 0, none, free)},
         {"variant 9", slot_state(1, 3, 9, 0, none, free)},
-        {"team 5 from the host", slot_state(1, 0, -1, 1, {0, 5}, free)},
+        {"team 5 from the host", slot_state(1, 0, -1, 1, {0, 5}, free), kHostId},
         {"a position held twice",
          slot_state(1, 0, -1, 0, none, {3, 3, -10, -10, -10, -10, -10, -10})},
         {"slot 8 of 0..7", slot_state(1, 0, -1, 0, none, {8, -10, -10, -10, -10, -10, -10, -10})},
@@ -89,7 +102,7 @@ TEST_F(SetupChoresTest, SlotStateTakesTheSendersEntriesAndTheHostsTeams) {
         const int32_t before = refused();
         const auto owners = n.position_owner;
         const auto lords = n.computer_slots;
-        arrive(CHORE_SLOT_STATE, kJoinerId, c.payload);
+        arrive(CHORE_SLOT_STATE, c.sender, c.payload);
         EXPECT_EQ(refused(), before + 1);
         EXPECT_EQ(n.position_owner, owners);
         EXPECT_EQ(n.computer_slots, lords);
@@ -119,9 +132,10 @@ TEST_F(SetupChoresTest, ChosenMapNamesStayInTheMapsFolder) {
 
 TEST_F(SetupChoresTest, GameSettingsAreTakenWholeOrNotAtAll) {
     // Packed by the host, applied here too.
-    net_session.is_host = 1;
-    net_session.local_slot = 1;
-    net_session.local_player_id = kHostId;
+    wire.reset();
+    wire = std::make_unique<ScriptedPeers>(
+        std::initializer_list<ScriptedPeer>{{kHostId, 1}, {kJoinerId, 2}}, kHostId, kHostId);
+    wire->seat();
     game_setup.handicap = 5;
     game_setup.percent_option = 40;
     net_session.position_owner[2] = 0;

@@ -1,0 +1,164 @@
+// The game set-up of a network game, clicked through its controls: every change the host makes
+// goes to the other machines as its chore, a joiner only declares himself ready, and what the
+// host sends shows on the joiner's screen.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/text/edit_boxes.h"
+#include "frontend/map_lists.h"
+#include "frontend/setup_rules.h"
+#include "net/chore.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
+#include "tests/frontend/setup_view_fixture.h"
+#include "tests/support/scripted_peers.h"
+#include "tests/support/setup_packets.h"
+
+namespace {
+
+using namespace setup_packets;
+
+constexpr int32_t kHost = 11, kJoiner = 22;
+
+class NetworkSetupTest : public SetupViewTest {
+protected:
+    void TearDown() override {
+        wire.reset();
+        SetupViewTest::TearDown();
+    }
+    // A session of two machines, this one `local`, on the set-up screen before anyone joined.
+    void open_setup(int32_t local) {
+        wire = std::make_unique<ScriptedPeers>(
+            std::initializer_list<ScriptedPeer>{{kHost, 1}, {kJoiner, 2}}, local, kHost);
+        NetSession& n = net_session;
+        n.reset_session_state();
+        n.is_host = local == kHost ? 1 : 0;
+        n.local_player_id = local;
+        edit_boxes.set_field_text(0, local == kHost ? "Alda" : "Bran");
+        // The host's answer waits for the joiner's query.
+        if (local != kHost) wire->send_from(kHost, chore_packet(CHORE_HOST_REPLY, {}));
+        ASSERT_TRUE(begin_network_setup());
+        frames(1);
+        settle();
+    }
+    void arrive(int32_t from, int32_t type, const Bytes& payload) {
+        wire->send_from(from, chore_packet(type, payload));
+        net_session.receive_packets();
+    }
+    std::vector<int32_t> sent_types() {
+        std::vector<int32_t> out;
+        for (const auto& s : wire->sent)
+            out.push_back(type_of(s.bytes));
+        wire->sent.clear();
+        return out;
+    }
+    // The joiner has joined the host and both have told who they are.
+    void joiner_arrives() {
+        arrive(kJoiner, CHORE_JOIN_SESSION, {0});
+        arrive(kJoiner, CHORE_PLAYER_INFO, player_info(2, 0, 1, u"Bran"));
+        frames(1);
+        sent_types();
+    }
+    static int32_t row_of(int32_t slot) {
+        for (int32_t r = 1; r <= 8; ++r)
+            if (net_session.team_order[size_t(r)] == slot) return r;
+        return 0;
+    }
+
+    std::unique_ptr<ScriptedPeers> wire;
+};
+
+TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone) {
+    open_setup(kHost);
+    NetSession& n = net_session;
+    ASSERT_EQ(n.local_slot, 1);
+    ASSERT_STREQ(game_setup.map_name.data(), "Islet");
+    joiner_arrives();
+    ASSERT_EQ(n.slot_player_ids[2], kJoiner);
+    EXPECT_STREQ(n.slot_names[2].data(), "Bran");
+    EXPECT_NE(start_position_of_slot(2), 0);
+
+    click(kSetupReadyButton);
+    EXPECT_EQ(n.slot_ready[1], 1);
+    EXPECT_EQ(sent_types(), (std::vector<int32_t>{CHORE_SLOT_STATE, CHORE_GAME_SETTINGS}));
+    click(kSetupHandicapButton, 4 * kHandicapSpacing);
+    EXPECT_EQ(game_setup.handicap, 5);
+    EXPECT_EQ(sent_types(), (std::vector<int32_t>{CHORE_GAME_SETTINGS}));
+    click(kSetupMapRow, 0, 20);
+    EXPECT_STREQ(game_setup.map_name.data(), "Marsh");
+    const std::vector<int32_t> map_sent = sent_types();
+    EXPECT_EQ(std::count(map_sent.begin(), map_sent.end(), CHORE_SELECT_MAP), 1);
+    EXPECT_EQ(std::count(map_sent.begin(), map_sent.end(), CHORE_SLOT_STATE), 1);
+
+    // Nine lords on offer open the larger panel; the lord goes out with his position.
+    setup_options.selectable_lords = 9;
+    click(kSetupAddLordButton);
+    EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);
+    click_lord(9);
+    EXPECT_EQ(n.computer_slots[3], 9);
+    const std::vector<int32_t> lord_sent = sent_types();
+    EXPECT_EQ(std::count(lord_sent.begin(), lord_sent.end(), CHORE_SET_COMPUTER_PLAYER), 1);
+    EXPECT_EQ(std::count(lord_sent.begin(), lord_sent.end(), CHORE_SLOT_STATE), 1);
+    click_in_panel(kLordCloseX, kLordCloseY, 90, 28);
+    frames(1);
+    click(kSetupRemoveButton, 0, 20 * (row_of(3) - 1));
+    EXPECT_EQ(n.computer_slots[3], 0);
+    const std::vector<int32_t> removed = sent_types();
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), CHORE_REMOVE_COMPUTER_PLAYER), 1);
+
+    // The joiner is not ready: no start.
+    EXPECT_FALSE(setup_can_start());
+    click(kSetupStartButton);
+    EXPECT_TRUE(sent_types().empty());
+    Bytes ready = words({1, 0, -1, 0});
+    ready.resize(ready.size() + 9, 0);
+    put(ready, kAllFree.data(), kAllFree.size());
+    arrive(kJoiner, CHORE_SLOT_STATE, ready);
+    EXPECT_EQ(n.slot_ready[2], 1);
+    EXPECT_NE(start_position_of_slot(2), 0);  // a joiner's positions are not taken
+    frames(1);
+    ASSERT_TRUE(setup_can_start());
+    click(kSetupStartButton);
+    const std::vector<int32_t> start = sent_types();
+    // The greeting, the settings, then the start (applied here too, so the game runs on).
+    const auto at = [&](int32_t type) { return std::find(start.begin(), start.end(), type); };
+    ASSERT_NE(at(CHORE_START_GAME), start.end());
+    EXPECT_EQ(start.front(), CHORE_HOST_HELLO);
+    EXPECT_LT(at(CHORE_GAME_SETTINGS), at(CHORE_START_GAME));
+    EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+}
+
+TEST_F(NetworkSetupTest, AJoinerShowsTheHostsSetUpAndOnlyDeclaresHimselfReady) {
+    open_setup(kJoiner);
+    NetSession& n = net_session;
+    EXPECT_EQ(n.local_slot, 0);
+    arrive(kHost, CHORE_ASSIGN_SLOT, words({2}));
+    ASSERT_EQ(n.local_slot, 2);
+    SlotTableArgs table{{-1, kHost, kJoiner, -1, -1, -1, -1, -1, -1}, {}, {}, kNoNames, kAllFree};
+    table.positions[1] = 1;  // the joiner starts at the host's second position
+    table.positions[0] = 0;
+    arrive(kHost, CHORE_SLOT_TABLE, slot_table(table));
+    arrive(kHost, CHORE_SELECT_MAP, select_map(1, u"Marsh"));
+    arrive(kHost, CHORE_PLAYER_INFO, player_info(1, 0, 0, u"Alda"));
+    arrive(kHost, CHORE_HOST_HELLO, words({1, 1}));
+    frames(2);
+    EXPECT_STREQ(game_setup.map_name.data(), "Marsh");
+    EXPECT_STREQ(map_list.entry_name(map_list.selected_entry()), "Marsh");
+    // The host's positions stand: the joiner's screen gives out none of its own.
+    EXPECT_EQ(start_position_of_slot(2), 2);
+    EXPECT_EQ(start_position_of_slot(1), 1);
+    EXPECT_STREQ(n.slot_names[1].data(), "Alda");
+    EXPECT_STREQ(n.slot_names[2].data(), "Bran");
+    sent_types();
+
+    // The host's list is the host's: a click on it changes nothing here.
+    click(kSetupMapRow);
+    EXPECT_STREQ(game_setup.map_name.data(), "Marsh");
+    EXPECT_TRUE(sent_types().empty());
+    click(kSetupReadyMark, 0, 20 * (row_of(2) - 1));
+    EXPECT_EQ(n.slot_ready[2], 1);
+    EXPECT_EQ(sent_types(), (std::vector<int32_t>{CHORE_SLOT_STATE}));
+}
+
+}  // namespace
