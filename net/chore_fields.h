@@ -4,6 +4,7 @@
 // field widths. Also the checks every game command makes before it acts for its issuer.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "net/net_session.h"
 
@@ -43,6 +44,14 @@ void start_immediate_chore(int32_t size);
 void immediate_field(void* variable, int32_t bytes);
 // Copies a block of game state into or out of the payload after the word fields.
 void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes);
+
+// File names that arrive in a chore, as a UTF-16 field or an 8-bit one: taken into out (zeroed
+// first) only when the name ends inside its field and inside out, every unit fits a byte and the
+// name stays in its folder; false (out empty) otherwise.
+bool take_wide_file_name(std::span<const char16_t> field, std::span<char> out);
+bool take_file_name(std::span<const char> field, std::span<char> out);
+// An 8-bit name widened into a UTF-16 field, a unit a byte, cut to keep the field's end.
+void widen_name(const char* name, std::span<char16_t> field);
 
 // The tile index of (x, y) when it lies in the play area, else -1.
 int32_t chore_tile(int32_t x, int32_t y);

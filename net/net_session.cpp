@@ -136,8 +136,6 @@ void NetSession::parse_command_line(const char* command_line) {
     if (any) command_line_network = 1;
 }
 
-void NetSession::autosave_tick() {}
-
 // Leaves the session. Not built yet: the connection and session lists of the sockets half.
 void NetSession::close() {
     if (transport) transport->close();
@@ -147,4 +145,5 @@ void NetSession::close() {
     splinter_check_running = 0;
     vote_state = 0;
     save_freeze = 0;
+    reset_transfer_and_leaving();
 }

@@ -7,12 +7,15 @@
 // keep their sizes so that they travel, and do nothing on arrival.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/files/compressor.h"
+#include "engine/files/file_manager.h"
 #include "net/chore.h"
+#include "net/game_setup.h"
 #include "net/state_checksums.h"
 #include "platform/session.h"
 
@@ -127,6 +130,13 @@ struct ChatLine {
     std::array<char, kChatLineBytes> text;
 };
 
+// A map arriving from the host: where it goes, and its bytes so far.
+struct ReceivedMap {
+    bool open;
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
 struct NetSession {
     struct DueEntry {
         int32_t ring_index;
@@ -151,6 +161,8 @@ struct NetSession {
     std::array<int32_t, kSlotCount> version_stamps;
     std::array<int32_t, kSlotCount> info_received;
     std::array<int32_t, kSlotCount> ids_before_load;
+    std::array<std::array<char, kSlotNameBytes>, kSlotCount> names_before_load;
+    int32_t slot_before_load;
     std::array<int32_t, kSlotCount> loaded_slot_taken;
     std::array<int32_t, kSlotCount> load_answered;
     std::array<int32_t, kSlotCount> slot_dropped;
@@ -255,6 +267,36 @@ struct NetSession {
     int32_t date_month;
     std::array<int32_t, kSlotCount> best_population;
 
+    // Map transfer: the answers to the last map offer (0 awaited, 1 wants it, 2 has it or
+    // declined), what the host sends each receiver and what a receiver gathers. A received map
+    // is held in memory and written over the old one only once it is whole and its byte sum is
+    // the one offered, so a cancelled or damaged transfer leaves the player's map as it was.
+    std::array<int16_t, kSlotCount> map_answers;
+    int32_t transfer_size;
+    std::array<int32_t, kSlotCount> transfer_done;  // entry 0: the receiver's bytes gathered
+    std::array<int32_t, kSlotCount> transfer_blocks;
+    std::array<int32_t, kSlotCount> transfer_ack;  // 0 none, 1 awaited, 2 arrived
+    std::array<std::FILE*, kSlotCount> transfer_files;
+    ReceivedMap receive_file;
+    std::array<char, kSetupMapNameBytes> offered_map_name;
+    int32_t offered_map_sum;
+    int32_t offer_accepted;  // the player said yes to the offered map
+    std::array<int32_t, kListSize> map_ready;
+    int32_t map_list_refresh;
+
+    // Network saves and autosave.
+    std::array<int32_t, kSlotCount> save_done;
+    int32_t saved_turn;
+    int32_t saved_checksum;
+    uint32_t autosave_timer;  // 0: not running
+
+    // Leaving, kicking and the end of a network game.
+    std::array<uint8_t, kSlotCount> kick_sent;
+    uint32_t kick_time;
+    std::array<int32_t, kSlotCount> votes;
+    int32_t vote_asker;                            // the slot that asked for the last vote
+    std::array<int32_t, kSlotCount> slot_results;  // 1 won, 0 lost, once the game is over
+
     // The game tick's desync check and vote time-out, and the set-up words the players' start
     // values read.
     uint32_t vote_time;
@@ -308,6 +350,7 @@ struct NetSession {
     // A chat line, cut to the line's room; the oldest gives way once the lines are full.
     void add_chat_message(int32_t from, int32_t to, const char* text);
     void reset_session_state();
+    void reset_transfer_and_leaving();
     void reset_slots_for_game();
     bool in_network_game() const {
         return net_mode != NET_MODE_SINGLE && net_mode != NET_MODE_SKIRMISH_SETUP;
@@ -383,10 +426,10 @@ struct NetSession {
     // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.
     int32_t ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick);
     void parse_command_line(const char* command_line);
+    // The host's autosave, once per frame.
     void autosave_tick();
-    // The host's wait for every machine's save while a network game is frozen for saving; no
-    // network game can be frozen until the session exists.
-    void check_save_done() {}
+    // The host's wait for every machine's save while a network game is frozen for saving.
+    void check_save_done();
     // The bytes a chore of the type takes on the wire unpacked: its header and payload (the
     // resync's estimate of what it will send; packing makes large ones smaller).
     int32_t packed_chore_size(int32_t type) const;
@@ -400,5 +443,6 @@ struct NetSession {
 
 extern NetSession net_session;
 
-// The per-tick end-of-game test of network and skirmish games. Not built yet.
-inline void check_multiplayer_game_over() {}
+// The per-tick end-of-game test of network and skirmish games: the last team standing wins, at
+// the same tick on every machine.
+void check_multiplayer_game_over();
