@@ -225,7 +225,7 @@ void chore_end_game() {
     }
     if (n.chore_mode != CHORE_MODE_APPLY) return;
     // The failed wait's end comes from the host, the agreed end from the vote's asker.
-    const bool allowed = agreed == 0 ? n.sent_by_host()
+    const bool allowed = agreed == 0   ? n.sent_by_host()
                          : agreed == 1 ? valid_slot(n.issuer_slot) && n.issuer_slot == n.vote_asker
                                        : false;
     if (!allowed) return n.refuse_chore(ChoreRefusal::bad_payload);
@@ -289,10 +289,10 @@ void end_game_for(int32_t winning_team) {
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const size_t i = size_t(s);
         const bool occupied = n.slot_has_human(s) || n.computer_slots[i] > 0;
-        n.slot_results[i] = occupied && winning_team != 0 &&
-                                    players.game_state.team_of_player[i] == winning_team
-                                ? 1
-                                : 0;
+        n.slot_results[i] =
+            occupied && winning_team != 0 && players.game_state.team_of_player[i] == winning_team
+                ? 1
+                : 0;
         if (occupied) players.records[i].game_result = 1;
     }
     n.game_over = std::max(screen_manager.turn, 1);

@@ -323,7 +323,8 @@ void chore_map_transfer_data() {
     start_immediate_chore(kTransferBlockBytes + 5);
     int32_t count = 0;
     uint8_t request = 0;
-    if (n.chore_mode == CHORE_MODE_PACK) pack_block(n.chore_args[0], n.chore_args[1], data, count, request);
+    if (n.chore_mode == CHORE_MODE_PACK)
+        pack_block(n.chore_args[0], n.chore_args[1], data, count, request);
     immediate_field(data.data(), kTransferBlockBytes);
     immediate_field(&count, 4);
     immediate_field(&request, 1);

@@ -303,9 +303,10 @@ void chore_check_save_file() {
     if (units <= kSaveNameUnits) std::copy_n(name.begin(), 2 * units, wire.begin());
     const auto encoded = encoded_save_name(wire);
     int32_t own_turn = 0, own_checksum = 0;
-    const bool same = units > 0 && units <= kSaveNameUnits &&
-                      saved_header(save_file_name(encoded.data()).c_str(), own_turn, own_checksum) &&
-                      own_turn == turn && own_checksum == checksum;
+    const bool same =
+        units > 0 && units <= kSaveNameUnits &&
+        saved_header(save_file_name(encoded.data()).c_str(), own_turn, own_checksum) &&
+        own_turn == turn && own_checksum == checksum;
     if (!same) issue(CHORE_SAVE_FILE_STATUS, 0, entry);
 }
 
