@@ -73,7 +73,9 @@ protected:
             if (bytes.empty()) break;
         }
     }
-    static int32_t bad_payloads() { return net_session.refusals[size_t(ChoreRefusal::bad_payload)]; }
+    static int32_t bad_payloads() {
+        return net_session.refusals[size_t(ChoreRefusal::bad_payload)];
+    }
 };
 
 }  // namespace
@@ -88,9 +90,9 @@ TEST_F(MapTransferTest, TheHostSendsBlocksAndWaitsForAnAcknowledgementEveryTenBl
     std::vector<Block> eleven = ten;
     eleven.push_back({760, true});
     const Case cases[] = {
-        {10240, ten},       // block 9 is the last: it asks and closes the file at once
-        {0, {{0, true}}},   // the first block reads nothing, reaches the size and asks
-        {11000, eleven},    // the tenth block asks, the last asks again
+        {10240, ten},      // block 9 is the last: it asks and closes the file at once
+        {0, {{0, true}}},  // the first block reads nothing, reaches the size and asks
+        {11000, eleven},   // the tenth block asks, the last asks again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

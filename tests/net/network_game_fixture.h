@@ -15,6 +15,7 @@
 #include "platform/os.h"
 #include "tests/net/wire_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "world/world_map.h"
 
 struct SentChore {
     int32_t type;
@@ -30,6 +31,7 @@ class NetworkGameTest : public WireTest {
 protected:
     void SetUp() override {
         WireTest::SetUp();
+        world_map.reset_world();  // a tick that runs on after a resume finds a world
         folder = std::make_unique<WorkingFolder>("netgame");
         panels_opened = panels_closed = games_left = victories = end_overlays = 0;
         opened_panels.clear();
@@ -55,8 +57,7 @@ protected:
         std::vector<SentChore> out;
         for (const auto& s : wire->sent) {
             const Bytes& p = s.bytes;
-            if (p.empty() || p[0] == PACKET_HEARTBEAT || p[0] == PACKET_PING ||
-                p[0] == PACKET_PONG)
+            if (p.empty() || p[0] == PACKET_HEARTBEAT || p[0] == PACKET_PING || p[0] == PACKET_PONG)
                 continue;
             if (p[0] != PACKET_PACKED) {
                 out.push_back({p[0], s.target, Bytes(p.begin() + kChorePacketHeader, p.end())});
