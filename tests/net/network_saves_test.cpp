@@ -62,7 +62,8 @@ protected:
             Issued i{c.type, 0, 0};
             if (c.type == CHORE_DROP_PLAYER) i = {c.type, c.payload[0], c.payload[2]};
             if (c.type == CHORE_END_GAME || c.type == CHORE_SAVE_FILE_STATUS)
-                i = {c.type, get_i32(c.payload, 0), c.type == CHORE_END_GAME ? 0 : get_i32(c.payload, 4)};
+                i = {c.type, get_i32(c.payload, 0),
+                     c.type == CHORE_END_GAME ? 0 : get_i32(c.payload, 4)};
             out.push_back(i);
         }
         return out;
@@ -236,7 +237,8 @@ TEST_F(NetworkSavesTest, ASaveThatCannotBeWrittenKeepsTheOldFileTellsWhyAndStill
     save_from(kPeer, "Burg");
     EXPECT_EQ(read_bytes(file), (Bytes{1, 2, 3}));
     ASSERT_GE(net_session.chat_count, 1);
-    const std::string notice = net_session.chat_lines[size_t(net_session.chat_count - 1)].text.data();
+    const std::string notice =
+        net_session.chat_lines[size_t(net_session.chat_count - 1)].text.data();
     EXPECT_NE(notice.find("QgB1AHIAZw.msv"), std::string::npos) << notice;
     EXPECT_EQ(net_session.save_freeze, 1);
     take_sent();
