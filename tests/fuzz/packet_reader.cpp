@@ -1,7 +1,8 @@
 // Fuzz target: messages from the machines of a network game, from this one echoed and from a
 // sender the session does not know, read by the receive loop. Whatever the bytes, the reader
 // neither reads nor writes outside its buffers, the chores it stores stay within the ring and
-// their payloads, and nothing it believes moves the latency or the lag out of their ranges.
+// their payloads, and nothing it believes moves the latency or the lag out of their ranges. The
+// map and save checks look for files, so the target runs in a folder of its own.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/session_memory.h"
+#include "tests/fuzz/driver/fuzz_support.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 constexpr int32_t kIds[4] = {11, 22, 33, 44};  // this machine, two peers (33 hosts), a stranger
 
 void play(const uint8_t* data, size_t size) {
+    fuzz::enter_scratch_folder();
     // No world: only immediate chores run here, and they touch the session and the set-up.
     net_session.init();
     chore_services = ChoreServices{};
