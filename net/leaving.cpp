@@ -26,31 +26,18 @@ constexpr char kKickedSpeech[] = "insult1.wav";
 enum : int32_t { VOTE_NONE = 0, VOTE_ASKED = 1, VOTE_COUNTING = 2 };
 enum : int32_t { VOTE_AGREE = 0, VOTE_REFUSE = 1, VOTE_TIMED_OUT = 2 };
 
-NetSession& ns() {
-    return net_session;
-}
-
-void issue(int32_t type, int32_t a0 = 0, int32_t a1 = 0) {
-    ns().chore_args = {a0, a1, 0, 0, 0, 0};
-    ns().issue_chore(type);
-}
-
-bool valid_slot(int32_t slot) {
-    return slot >= 1 && slot < kSlotCount;
-}
-
 void chat_text(int32_t slot, int32_t group, int32_t index) {
-    ns().add_chat_message(slot, 0, text_resources.get_text(group, index));
+    net_session.add_chat_message(slot, 0, text_resources.get_text(group, index));
 }
 
 void release_start_position(int32_t slot) {
-    for (int8_t& owner : ns().position_owner)
+    for (int8_t& owner : net_session.position_owner)
         if (owner == slot - 1) owner = kPositionFree;
 }
 
 // The notice of this machine's own removal, shown once.
 void show_local_notice(int32_t notice) {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     if (n.quit_notice_shown) return;
     n.quit_notice_shown = 1;
     chat_text(n.local_slot, kNoticeGroup, notice);
@@ -60,7 +47,7 @@ void show_local_notice(int32_t notice) {
 // and his lord's fall counts as nobody's kill. A full removal also forgets what he told the
 // session (a drop during a repair or a save keeps it).
 void remove_remote_human(int32_t slot, bool full) {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     const size_t s = size_t(slot);
     players.remove_player_assets(slot);
     const RowSerial lord = players.records[s].lord_chimp;
@@ -79,15 +66,15 @@ void remove_remote_human(int32_t slot, bool full) {
 
 // Reads a leave chore's slot and notice; false (refused) when either is out of range.
 bool leave_fields_valid(int32_t slot, int32_t notice) {
-    if (valid_slot(slot) && notice >= kFirstNotice && notice <= kLastNotice) return true;
-    ns().refuse_chore(ChoreRefusal::bad_payload);
+    if (is_player_slot(slot) && notice >= kFirstNotice && notice <= kLastNotice) return true;
+    net_session.refuse_chore(ChoreRefusal::bad_payload);
     return false;
 }
 
 }  // namespace
 
 void chore_player_quit() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     if (!transfer_chore_fields({s16(0), s16(1)})) return;
     // The leave is due: the others wait for the leaver's turns no more.
     n.far_ahead_speed = std::max(n.far_ahead_speed - kQuitPendingSpeed, 1);
@@ -98,16 +85,12 @@ void chore_player_quit() {
 }
 
 void chore_drop_player() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(4);
     int16_t slot = int16_t(n.chore_args[0]), notice = int16_t(n.chore_args[1]);
     immediate_field(&slot, 2);
     immediate_field(&notice, 2);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || !leave_fields_valid(slot, notice)) return;
+    if (!immediate_chore_applies() || !leave_fields_valid(slot, notice)) return;
     if (slot == n.local_slot) return show_local_notice(notice);
     if (!n.slot_has_human(slot)) return;
     remove_remote_human(slot, false);
@@ -117,21 +100,21 @@ void chore_drop_player() {
 }
 
 void kick_player(int32_t slot) {
-    NetSession& n = ns();
-    if (!n.is_host || !valid_slot(slot) || slot == n.local_slot || !n.slot_has_human(slot) ||
+    NetSession& n = net_session;
+    if (!n.is_host || !is_player_slot(slot) || slot == n.local_slot || !n.slot_has_human(slot) ||
         n.kick_sent[size_t(slot)])
         return;
     n.kick_sent[size_t(slot)] = 1;
-    issue(CHORE_KICK_PLAYER, slot);
+    issue_chore_with_args(CHORE_KICK_PLAYER, slot);
 }
 
 void chore_kick_player() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(4);
     int32_t slot = n.chore_args[0];
     immediate_field(&slot, 4);
     if (n.chore_mode != CHORE_MODE_APPLY) return;
-    if (!valid_slot(slot)) return n.refuse_chore(ChoreRefusal::bad_payload);
+    if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::bad_payload);
     release_start_position(slot);
     if (slot != n.local_slot) {
         n.computer_slots[size_t(slot)] = 0;
@@ -145,15 +128,15 @@ void chore_kick_player() {
 }
 
 void leave_network_game() {
-    ns().net_mode = NET_MODE_DROPPED;
+    net_session.net_mode = NET_MODE_DROPPED;
     if (network_game_hooks.leave_game) network_game_hooks.leave_game();
 }
 
 void ask_vote_end() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     if (n.count_human_slots() <= 1) return leave_network_game();
     if (network_game_hooks.close_panel) network_game_hooks.close_panel();
-    issue(CHORE_VOTE_END);
+    issue_chore_with_args(CHORE_VOTE_END);
     n.vote_state = VOTE_COUNTING;
     for (int32_t s = 1; s < kSlotCount; ++s)
         n.votes[size_t(s)] = s == n.local_slot || !n.slot_has_human(s) ? 1 : 0;
@@ -161,15 +144,11 @@ void ask_vote_end() {
 }
 
 void chore_vote_end() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(0);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!immediate_chore_applies()) return;
     const int32_t asker = n.issuer_slot;
-    if (!valid_slot(asker)) return n.refuse_chore(ChoreRefusal::no_slot);
+    if (!is_player_slot(asker)) return n.refuse_chore(ChoreRefusal::no_slot);
     // Every machine remembers who asked: only he may end the game by agreement, whether or not
     // the vote is still open here.
     n.vote_asker = asker;
@@ -183,21 +162,17 @@ void chore_vote_end() {
 
 void answer_vote_end(int32_t answer) {
     if (network_game_hooks.close_panel) network_game_hooks.close_panel();
-    issue(CHORE_VOTE_END_ANSWER, answer);
+    issue_chore_with_args(CHORE_VOTE_END_ANSWER, answer);
 }
 
 void chore_vote_end_answer() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(4);
     int32_t answer = n.chore_args[0];
     immediate_field(&answer, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!immediate_chore_applies()) return;
     const int32_t slot = n.issuer_slot;
-    if (!valid_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
+    if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     if (answer < VOTE_AGREE || answer > VOTE_TIMED_OUT)
         return n.refuse_chore(ChoreRefusal::bad_payload);
     if (answer != VOTE_AGREE) {
@@ -211,23 +186,20 @@ void chore_vote_end_answer() {
     if (n.vote_state != VOTE_COUNTING) return;
     n.votes[size_t(slot)] = 1;
     if (std::all_of(n.votes.begin() + 1, n.votes.end(), [](int32_t v) { return v == 1; }))
-        issue(CHORE_END_GAME, 1);
+        issue_chore_with_args(CHORE_END_GAME, 1);
 }
 
 void chore_end_game() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(4);
     int32_t agreed = n.chore_args[0];
     immediate_field(&agreed, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!immediate_chore_applies()) return;
     // The failed wait's end comes from the host, the agreed end from the vote's asker.
-    const bool allowed = agreed == 0   ? n.sent_by_host()
-                         : agreed == 1 ? valid_slot(n.issuer_slot) && n.issuer_slot == n.vote_asker
-                                       : false;
+    const bool allowed = agreed == 0 ? n.sent_by_host()
+                         : agreed == 1
+                             ? is_player_slot(n.issuer_slot) && n.issuer_slot == n.vote_asker
+                             : false;
     if (!allowed) return n.refuse_chore(ChoreRefusal::bad_payload);
     if (agreed == 1) {
         n.vote_state = VOTE_NONE;
@@ -239,7 +211,7 @@ void chore_end_game() {
 }
 
 void chore_set_player_name() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     static std::array<char16_t, kNameUnits> wide;
     start_immediate_chore(2 * kNameUnits);
     if (n.chore_mode == CHORE_MODE_PACK) {
@@ -247,13 +219,9 @@ void chore_set_player_name() {
         widen_name(name ? name : "", wide);
     }
     immediate_field(wide.data(), 2 * kNameUnits);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!immediate_chore_applies()) return;
     const int32_t slot = n.issuer_slot;
-    if (!valid_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
+    if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     const auto end = std::find(wide.begin(), wide.end(), char16_t(0));
     if (end == wide.end()) return n.refuse_chore(ChoreRefusal::bad_payload);
     // Chat lines name their sender by slot, so the old lines show the new name from now on.
@@ -271,7 +239,7 @@ namespace {
 // The team of the players still in the game, when at most one team has any: 0 when none has,
 // -1 when several still play.
 int32_t last_team_standing() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     int32_t team = 0;
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const bool occupied = n.slot_has_human(s) || n.computer_slots[size_t(s)] > 0;
@@ -285,7 +253,7 @@ int32_t last_team_standing() {
 
 // The game is decided: every machine marks it at the same tick, from the game state alone.
 void end_game_for(int32_t winning_team) {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const size_t i = size_t(s);
         const bool occupied = n.slot_has_human(s) || n.computer_slots[i] > 0;
@@ -302,7 +270,7 @@ void end_game_for(int32_t winning_team) {
 }  // namespace
 
 void check_multiplayer_game_over() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     ScreenManager& sm = screen_manager;
     if (n.net_mode == NET_MODE_SINGLE || !sm.is_map_view() || n.game_over) return;
     // The win request is one machine's own: in a network game it would decide the game on that
@@ -313,7 +281,7 @@ void check_multiplayer_game_over() {
         for (int32_t s = 1; s < kSlotCount; ++s)
             players.records[size_t(s)].game_result = 1;
         n.slot_results.fill(0);
-        if (valid_slot(n.local_slot)) n.slot_results[size_t(n.local_slot)] = 1;
+        if (is_player_slot(n.local_slot)) n.slot_results[size_t(n.local_slot)] = 1;
         n.game_over = std::max(sm.turn, 1);
         if (network_game_hooks.show_end_overlay) network_game_hooks.show_end_overlay();
         return;

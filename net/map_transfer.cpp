@@ -24,19 +24,6 @@ enum : int32_t { TRANSFER_IDLE = 0, TRANSFER_SENDING = 1, TRANSFER_RECEIVING = 2
 enum : int16_t { ANSWER_AWAITED = 0, ANSWER_WANTS_IT = 1, ANSWER_DONE = 2 };
 enum : int32_t { ACK_NONE = 0, ACK_AWAITED = 1, ACK_ARRIVED = 2 };
 
-NetSession& ns() {
-    return net_session;
-}
-
-void issue(int32_t type, int32_t a0 = 0, int32_t a1 = 0) {
-    ns().chore_args = {a0, a1, 0, 0, 0, 0};
-    ns().issue_chore(type);
-}
-
-bool valid_slot(int32_t slot) {
-    return slot >= 1 && slot < kSlotCount;
-}
-
 bool listed_row(int32_t row) {
     return row >= 0 && row < std::min(file_manager.map_list_count, kListSize);
 }
@@ -64,14 +51,14 @@ void close_panel() {
 }
 
 void close_slot_file(int32_t slot) {
-    std::FILE*& f = ns().transfer_files[size_t(slot)];
+    std::FILE*& f = net_session.transfer_files[size_t(slot)];
     if (f) std::fclose(f);
     f = nullptr;
 }
 
 // The receiver's transfer is over, the map taken or not: the list shows what the folder holds.
 void end_receiving() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     n.receive_file = {};
     n.transfer_state = TRANSFER_IDLE;
     close_panel();
@@ -81,7 +68,7 @@ void end_receiving() {
 
 // The whole map has arrived: it replaces the old one only when it is the map that was offered.
 void take_received_map() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     const ReceivedMap& r = n.receive_file;
     const int32_t sum = FileManager::byte_sum(r.bytes);
     if (sum != n.offered_map_sum) {
@@ -102,7 +89,7 @@ int32_t largest_transferred_map() {
 }
 
 void chore_check_map_file() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     static std::array<char16_t, kNameUnits> wide;
     start_immediate_chore(2 * kNameUnits + 8);
     int32_t sum = 0, row = n.chore_args[0];
@@ -113,29 +100,22 @@ void chore_check_map_file() {
     immediate_field(wide.data(), 2 * kNameUnits);
     immediate_field(&sum, 4);
     immediate_field(&row, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    if (!immediate_chore_applies() || n.is_host) return;
     std::array<char, kNameUnits> name;
     if (row < 0 || row >= kListSize || !take_wide_file_name(wide, name))
         return n.refuse_chore(ChoreRefusal::bad_payload);
     // A missing map sums to 0 here.
-    if (file_manager.map_value_by_name(name.data()) != sum) issue(CHORE_MAP_FILE_STATUS, 0, row);
+    if (file_manager.map_value_by_name(name.data()) != sum)
+        issue_chore_with_args(CHORE_MAP_FILE_STATUS, 0, row);
 }
 
 void chore_map_file_status() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(8);
     int32_t status = n.chore_args[0], row = n.chore_args[1];
     immediate_field(&status, 4);
     immediate_field(&row, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || !n.is_host) return;
+    if (!immediate_chore_applies() || !n.is_host) return;
     if (!listed_row(row)) return n.refuse_chore(ChoreRefusal::bad_payload);
     if (status != 0) return;
     n.map_ready[size_t(row)] = 0;
@@ -143,7 +123,7 @@ void chore_map_file_status() {
 }
 
 void chore_check_map() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     static std::array<char, kNameUnits> field;
     start_immediate_chore(kNameUnits + 4);
     int32_t sum = 0;
@@ -158,27 +138,23 @@ void chore_check_map() {
     }
     immediate_field(field.data(), kNameUnits);
     immediate_field(&sum, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    if (!immediate_chore_applies() || n.is_host) return;
     std::array<char, kNameUnits> name;
     if (!take_file_name(field, name)) return n.refuse_chore(ChoreRefusal::bad_payload);
     n.offered_map_name = name;
     n.offered_map_sum = sum;
     n.offer_accepted = 0;
-    if (local_map_sum(name.data()) == sum) return issue(CHORE_MAP_STATUS, 1);
+    if (local_map_sum(name.data()) == sum) return void(issue_chore_with_args(CHORE_MAP_STATUS, 1));
     open_panel(NET_PANEL_CONFIRM_WIDE, kConfirmMapOffer);
 }
 
 void answer_map_offer(bool send_it) {
-    ns().offer_accepted = send_it ? 1 : 0;
-    issue(CHORE_MAP_STATUS, send_it ? 0 : 1);
+    net_session.offer_accepted = send_it ? 1 : 0;
+    issue_chore_with_args(CHORE_MAP_STATUS, send_it ? 0 : 1);
 }
 
 void chore_map_status() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(1);
     uint8_t has = uint8_t(n.chore_args[0] != 0);
     immediate_field(&has, 1);
@@ -189,7 +165,7 @@ void chore_map_status() {
     // Only the host counts the answers, so only its send panel can open.
     if (n.chore_mode != CHORE_MODE_APPLY || !n.is_host) return;
     const int32_t slot = n.issuer_slot;
-    if (!valid_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
+    if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     if (slot != n.local_slot) n.map_answers[size_t(slot)] = has ? ANSWER_DONE : ANSWER_WANTS_IT;
     const bool all = std::none_of(n.map_answers.begin() + 1, n.map_answers.end(),
                                   [](int16_t a) { return a == ANSWER_AWAITED; });
@@ -197,7 +173,7 @@ void chore_map_status() {
 }
 
 void start_map_send(int32_t row) {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     if (!n.is_host || n.transfer_state != TRANSFER_IDLE || !listed_row(row)) return;
     if (!file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, map_file(listed_name(row)).c_str()))
         return;
@@ -211,12 +187,12 @@ void start_map_send(int32_t row) {
         if (n.map_answers[i] != ANSWER_WANTS_IT) continue;
         close_slot_file(s);
         n.transfer_files[i] = std::fopen(path.c_str(), "rb");
-        issue(CHORE_MAP_TRANSFER_BEGIN, row, s);
+        issue_chore_with_args(CHORE_MAP_TRANSFER_BEGIN, row, s);
     }
 }
 
 void send_map_blocks() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     if (!n.is_host || n.transfer_state != TRANSFER_SENDING) return;
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const size_t i = size_t(s);
@@ -227,7 +203,7 @@ void send_map_blocks() {
             continue;
         }
         if (n.map_answers[i] != ANSWER_WANTS_IT || n.transfer_ack[i] == ACK_AWAITED) continue;
-        issue(CHORE_MAP_TRANSFER_DATA, n.transfer_blocks[i]++, s);
+        issue_chore_with_args(CHORE_MAP_TRANSFER_DATA, n.transfer_blocks[i]++, s);
     }
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const size_t i = size_t(s);
@@ -240,24 +216,24 @@ void send_map_blocks() {
 }
 
 void cancel_map_transfer() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     if (n.transfer_state == TRANSFER_SENDING) {
         for (int32_t s = 1; s < kSlotCount; ++s) {
             if (!n.transfer_files[size_t(s)]) continue;
             // The receiver's end block closes his progress box too.
-            if (n.slot_has_human(s)) issue(CHORE_MAP_TRANSFER_DATA, kEndBlock, s);
+            if (n.slot_has_human(s)) issue_chore_with_args(CHORE_MAP_TRANSFER_DATA, kEndBlock, s);
             close_slot_file(s);
         }
     } else if (n.transfer_state == TRANSFER_RECEIVING) {
         n.receive_file = {};
-        issue(CHORE_MAP_TRANSFER_ACK, 1);
+        issue_chore_with_args(CHORE_MAP_TRANSFER_ACK, 1);
     }
     n.transfer_state = TRANSFER_IDLE;
     close_panel();
 }
 
 void chore_map_transfer_begin() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     static std::array<char, kNameUnits> field;
     start_immediate_chore(kNameUnits + 4);
     int32_t size = n.transfer_size;
@@ -265,7 +241,7 @@ void chore_map_transfer_begin() {
         const int32_t slot = n.chore_args[1];
         field.fill(0);
         std::snprintf(field.data(), field.size(), "%s", listed_name(n.chore_args[0]));
-        n.send_target = valid_slot(slot) ? n.slot_player_ids[size_t(slot)] : kNoPlayerId;
+        n.send_target = is_player_slot(slot) ? n.slot_player_ids[size_t(slot)] : kNoPlayerId;
     }
     immediate_field(field.data(), kNameUnits);
     immediate_field(&size, 4);
@@ -291,11 +267,11 @@ namespace {
 // the receiver must acknowledge it.
 void pack_block(int32_t block, int32_t slot, std::array<uint8_t, kTransferBlockBytes>& data,
                 int32_t& count, uint8_t& request) {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     data.fill(0);
     count = 0;
     request = 0;
-    if (!valid_slot(slot)) return;
+    if (!is_player_slot(slot)) return;
     const size_t i = size_t(slot);
     n.send_target = n.slot_player_ids[i];
     if (block == kEndBlock) {
@@ -318,7 +294,7 @@ void pack_block(int32_t block, int32_t slot, std::array<uint8_t, kTransferBlockB
 }  // namespace
 
 void chore_map_transfer_data() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     static std::array<uint8_t, kTransferBlockBytes> data;
     start_immediate_chore(kTransferBlockBytes + 5);
     int32_t count = 0;
@@ -328,11 +304,7 @@ void chore_map_transfer_data() {
     immediate_field(data.data(), kTransferBlockBytes);
     immediate_field(&count, 4);
     immediate_field(&request, 1);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    if (!immediate_chore_applies() || n.is_host) return;
     if (count < kEndBlock || count > kTransferBlockBytes || request > 1)
         return n.refuse_chore(ChoreRefusal::bad_payload);
     if (n.transfer_state == TRANSFER_RECEIVING) {
@@ -347,19 +319,19 @@ void chore_map_transfer_data() {
         }
     }
     // A receiver answers every request, even after a cancel, so the host is never left waiting.
-    if (request) issue(CHORE_MAP_TRANSFER_ACK, 0);
+    if (request) issue_chore_with_args(CHORE_MAP_TRANSFER_ACK, 0);
 }
 
 void chore_map_transfer_ack() {
-    NetSession& n = ns();
+    NetSession& n = net_session;
     start_immediate_chore(1);
     uint8_t cancelled = uint8_t(n.chore_args[0] != 0);
-    if (n.chore_mode == CHORE_MODE_PACK && valid_slot(n.host_slot))
+    if (n.chore_mode == CHORE_MODE_PACK && is_player_slot(n.host_slot))
         n.send_target = n.slot_player_ids[size_t(n.host_slot)];
     immediate_field(&cancelled, 1);
     if (n.chore_mode != CHORE_MODE_APPLY || !n.is_host) return;
     const int32_t slot = n.issuer_slot;
-    if (!valid_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
+    if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     n.transfer_ack[size_t(slot)] = ACK_ARRIVED;
     // A receiver who cancelled is sent nothing more.
     if (cancelled) close_slot_file(slot);

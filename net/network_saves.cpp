@@ -34,11 +34,6 @@ NetworkGameHooks& hooks() {
     return network_game_hooks;
 }
 
-void issue(int32_t type, int32_t a0 = 0, int32_t a1 = 0, int32_t a2 = 0) {
-    net_session.chore_args = {a0, a1, a2, 0, 0, 0};
-    net_session.issue_chore(type);
-}
-
 // The code units of a wire name up to its first zero.
 int32_t unit_count(const uint8_t* bytes, int32_t units) {
     int32_t n = 0;
@@ -186,11 +181,7 @@ void chore_save_game() {
 void chore_save_done() {
     NetSession& n = net_session;
     start_immediate_chore(0);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || !n.is_host) return;
+    if (!immediate_chore_applies() || !n.is_host) return;
     const int32_t slot = n.issuer_slot;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::no_slot);
     n.save_done[size_t(slot)] = 1;
@@ -201,11 +192,7 @@ void chore_save_done() {
 void chore_resume_after_save() {
     NetSession& n = net_session;
     start_immediate_chore(0);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!immediate_chore_applies()) return;
     n.save_freeze = 0;
     if (hooks().close_panel) hooks().close_panel();
 }
@@ -214,7 +201,7 @@ void NetSession::check_save_done() {
     // A game the wait has ended waits no more.
     if (net_mode == NET_MODE_DROPPED) return;
     if (wait_for_slots(save_done, 1, kSaveSilenceMs) == SlotWait::done)
-        issue(CHORE_RESUME_AFTER_SAVE);
+        issue_chore_with_args(CHORE_RESUME_AFTER_SAVE);
 }
 
 void NetSession::autosave_tick() {
@@ -227,7 +214,7 @@ void NetSession::autosave_tick() {
     autosave_timer = now;
     game_setup.save_name.fill(0);
     std::memcpy(game_setup.save_name.data(), kAutosaveName, sizeof kAutosaveName);
-    issue(CHORE_SAVE_GAME, screen_manager.turn, game_state_checksum(), 1);
+    issue_chore_with_args(CHORE_SAVE_GAME, screen_manager.turn, game_state_checksum(), 1);
 }
 
 void chore_load_game() {
@@ -236,11 +223,7 @@ void chore_load_game() {
     start_immediate_chore(kSaveNameBytes);
     if (n.chore_mode == CHORE_MODE_PACK) name = wire_save_name(game_setup.save_name.data());
     immediate_field(name.data(), kSaveNameBytes);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    if (!immediate_chore_applies()) return;
     take_arrived_save_name(name);
     const char* saved = game_setup.save_name.data();
     const std::string file = save_file_name(saved);
@@ -257,7 +240,7 @@ void chore_load_game() {
         return;
     }
     n.setup_dirty = 0;
-    issue(CHORE_LOAD_SLOT_MAP);
+    issue_chore_with_args(CHORE_LOAD_SLOT_MAP);
 }
 
 namespace {
@@ -291,11 +274,7 @@ void chore_check_save_file() {
     immediate_field(&entry, 4);
     immediate_field(&turn, 4);
     immediate_field(&checksum, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || n.is_host) return;
+    if (!immediate_chore_applies() || n.is_host) return;
     if (entry < 0 || entry >= kListSize) return n.refuse_chore(ChoreRefusal::bad_payload);
     // A name longer than a save name was never saved under it here.
     const int32_t units = unit_count(name.data(), kListNameUnits);
@@ -307,7 +286,7 @@ void chore_check_save_file() {
         units > 0 && units <= kSaveNameUnits &&
         saved_header(save_file_name(encoded.data()).c_str(), own_turn, own_checksum) &&
         own_turn == turn && own_checksum == checksum;
-    if (!same) issue(CHORE_SAVE_FILE_STATUS, 0, entry);
+    if (!same) issue_chore_with_args(CHORE_SAVE_FILE_STATUS, 0, entry);
 }
 
 void chore_save_file_status() {
@@ -316,11 +295,7 @@ void chore_save_file_status() {
     int32_t status = n.chore_args[0], entry = n.chore_args[1];
     immediate_field(&status, 4);
     immediate_field(&entry, 4);
-    if (n.chore_mode == CHORE_MODE_PACK) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return;
-    }
-    if (n.chore_mode != CHORE_MODE_APPLY || !n.is_host) return;
+    if (!immediate_chore_applies() || !n.is_host) return;
     if (entry < 0 || entry >= std::min(file_manager.list_count, kListSize))
         return n.refuse_chore(ChoreRefusal::bad_payload);
     if (status == 0) save_list_loadable[size_t(entry)] = 0;
