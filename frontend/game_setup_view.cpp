@@ -26,6 +26,7 @@
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
+#include "net/leaving.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "ui/controls.h"
@@ -63,6 +64,7 @@ constexpr int32_t kNetworkBack = 1002;
 
 constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
 constexpr int32_t kOptionsSound = 252;
+constexpr int32_t kKickSound = 96, kKickSoundVariant = 2;
 constexpr int32_t kIconFileFaces = 46;
 constexpr int32_t kMapMarkFile = 156, kMapMarkFrame = 210;
 constexpr int32_t kHandicapBarFrame = 674;
@@ -668,7 +670,14 @@ void on_setup_slot_button(int32_t argument) {
     }
     if (argument <= -201 && argument >= -208) {
         const int32_t slot = n.team_order[size_t(-200 - argument)];
-        if (slot == n.local_slot || slot_is_human(slot) || !slot_is_occupied(slot)) return;
+        if (slot == n.local_slot || !slot_is_occupied(slot)) return;
+        if (slot_is_human(slot)) {
+            // A human is kicked once; his slot is freed when the session reports him gone.
+            if (n.kick_sent[size_t(slot)]) return;
+            kick_player(slot);
+            fx_manager.play_fx_variant(kKickSound, kKickSoundVariant);
+            return;
+        }
         if (const char* line = lord_message_speech(kLordMessageRemoved))
             fx_manager.play_speech_file(line);
         remove_computer_lord(slot);
@@ -687,11 +696,14 @@ void draw_slot_button(int32_t argument) {
             break;
     }
     if (setup_covered_by_popup()) return;
-    // A remove button: only on a computer lord's row.
-    const int32_t slot = net_session.team_order[size_t(std::clamp(-200 - argument, 0, 8))];
+    // A remove button: on the host, not on its own row, and for a human only until he is kicked.
+    const NetSession& n = net_session;
+    const int32_t slot = n.team_order[size_t(std::clamp(-200 - argument, 0, 8))];
     CurrentButton& b = current_button;
     b.disabled = 1;
-    if (slot < 1 || slot_is_human(slot) || !slot_is_occupied(slot)) return;
+    if (slot < 1 || slot >= kSlotCount || !n.is_host || slot == n.local_slot ||
+        !slot_is_occupied(slot) || (slot_is_human(slot) && n.kick_sent[size_t(slot)]))
+        return;
     b.disabled = 0;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
     text_resources.draw_string("X", b.x, b.y + 2, b.width, b.lit ? kLitColour : kCaptionColour,

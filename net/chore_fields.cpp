@@ -1,6 +1,10 @@
 #include "net/chore_fields.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "chimps/chimp_table.h"
+#include "engine/files/file_manager.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "world/map_rows.h"
@@ -51,6 +55,20 @@ void start_immediate_chore(int32_t size) {
     n.chore_record(n.current_chore).due_turn = 0;
 }
 
+bool immediate_chore_applies(bool here_too) {
+    NetSession& n = net_session;
+    if (n.chore_mode == CHORE_MODE_PACK && here_too) {
+        n.chore_mode = CHORE_MODE_APPLY;
+        return false;
+    }
+    return n.chore_mode == CHORE_MODE_APPLY;
+}
+
+bool issue_chore_with_args(int32_t type, int32_t a0, int32_t a1, int32_t a2) {
+    net_session.chore_args = {a0, a1, a2, 0, 0, 0};
+    return net_session.issue_chore(type);
+}
+
 void immediate_field(void* variable, int32_t bytes) {
     NetSession& n = net_session;
     if (n.chore_mode == CHORE_MODE_SIZE) return;
@@ -64,6 +82,39 @@ bool here_too_fields_read() {
         return false;
     }
     return n.chore_mode == CHORE_MODE_APPLY;
+}
+
+namespace {
+
+template <typename Unit>
+bool take_name(std::span<const Unit> field, std::span<char> out) {
+    std::fill(out.begin(), out.end(), char(0));
+    const auto end = std::find(field.begin(), field.end(), Unit(0));
+    const size_t length = size_t(end - field.begin());
+    const bool narrow = std::all_of(
+        field.begin(), end, [](Unit c) { return uint32_t(std::make_unsigned_t<Unit>(c)) < 0x100; });
+    if (end == field.end() || length >= out.size() || !narrow) return false;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = char(field[i]);
+    if (FileManager::name_stays_in_folder(out.data())) return true;
+    std::fill(out.begin(), out.end(), char(0));
+    return false;
+}
+
+}  // namespace
+
+bool take_wide_file_name(std::span<const char16_t> field, std::span<char> out) {
+    return take_name(field, out);
+}
+
+bool take_file_name(std::span<const char> field, std::span<char> out) {
+    return take_name(field, out);
+}
+
+void widen_name(const char* name, std::span<char16_t> field) {
+    std::fill(field.begin(), field.end(), char16_t(0));
+    for (size_t i = 0; i + 1 < field.size() && name[i] != 0; ++i)
+        field[i] = char16_t(uint8_t(name[i]));
 }
 
 int32_t chore_tile(int32_t x, int32_t y) {

@@ -2,6 +2,9 @@
 #include "net/chore.h"
 #include "net/diplomacy.h"
 #include "net/game_command_chores.h"
+#include "net/leaving.h"
+#include "net/map_transfer.h"
+#include "net/network_saves.h"
 #include "net/session_chores.h"
 #include "net/splinter_chores.h"
 #include "net/teams.h"
@@ -48,8 +51,8 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_order_tribe,  // 36 CHORE_ORDER_TRIBE
     chore_set_raise_state,  // 37 CHORE_SET_RAISE_STATE
     chore_market_trade,  // 38 CHORE_MARKET_TRADE
-    chore_not_built,  // 39 CHORE_SAVE_GAME
-    chore_not_built,  // 40 CHORE_LOAD_GAME
+    chore_save_game,  // 39 CHORE_SAVE_GAME
+    chore_load_game,  // 40 CHORE_LOAD_GAME
     chore_demolish_tile,  // 41 CHORE_DEMOLISH_TILE
     chore_place_chimp,  // 42 CHORE_PLACE_CHIMP
     chore_toggle_structure_type,  // 43 CHORE_TOGGLE_STRUCTURE_TYPE
@@ -57,10 +60,10 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_set_gate_state,  // 45 CHORE_SET_GATE_STATE
     chore_object_checksums,  // 46 CHORE_OBJECT_CHECKSUMS
     chore_select_map,  // 47 CHORE_SELECT_MAP
-    chore_not_built,  // 48 CHORE_CHECK_MAP_FILE
-    chore_not_built,  // 49 CHORE_MAP_FILE_STATUS
-    chore_not_built,  // 50 CHORE_CHECK_SAVE_FILE
-    chore_not_built,  // 51 CHORE_SAVE_FILE_STATUS
+    chore_check_map_file,  // 48 CHORE_CHECK_MAP_FILE
+    chore_map_file_status,  // 49 CHORE_MAP_FILE_STATUS
+    chore_check_save_file,  // 50 CHORE_CHECK_SAVE_FILE
+    chore_save_file_status,  // 51 CHORE_SAVE_FILE_STATUS
     chore_game_settings,  // 52 CHORE_GAME_SETTINGS
     chore_load_slot_map,  // 53 CHORE_LOAD_SLOT_MAP
     chore_splinter_detected,  // 54 CHORE_SPLINTER_DETECTED
@@ -94,29 +97,29 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_resync_record,  // 82 CHORE_RESYNC_PITCH_DITCH
     chore_change_team,  // 83 CHORE_CHANGE_TEAM
     chore_resync_record,  // 84 CHORE_RESYNC_ZONE
-    chore_not_built,  // 85 CHORE_KICK_PLAYER
+    chore_kick_player,  // 85 CHORE_KICK_PLAYER
     chore_resupply_siege,  // 86 CHORE_RESUPPLY_SIEGE
     chore_resync_step,  // 87 CHORE_RESYNC_STEP
     chore_resync_step_ack,  // 88 CHORE_RESYNC_STEP_ACK
-    chore_not_built,  // 89 CHORE_END_GAME
+    chore_end_game,  // 89 CHORE_END_GAME
     chore_resync_begin,  // 90 CHORE_RESYNC_BEGIN
-    chore_not_built,  // 91 CHORE_VOTE_END
-    chore_not_built,  // 92 CHORE_VOTE_END_ANSWER
-    chore_not_built,  // 93 CHORE_SAVE_DONE
-    chore_not_built,  // 94 CHORE_RESUME_AFTER_SAVE
-    chore_not_built,  // 95 CHORE_DROP_PLAYER
-    chore_not_built,  // 96 CHORE_SET_PLAYER_NAME
+    chore_vote_end,  // 91 CHORE_VOTE_END
+    chore_vote_end_answer,  // 92 CHORE_VOTE_END_ANSWER
+    chore_save_done,  // 93 CHORE_SAVE_DONE
+    chore_resume_after_save,  // 94 CHORE_RESUME_AFTER_SAVE
+    chore_drop_player,  // 95 CHORE_DROP_PLAYER
+    chore_set_player_name,  // 96 CHORE_SET_PLAYER_NAME
     chore_remove_tile_fly,  // 97 CHORE_REMOVE_TILE_FLY
     chore_player_stalled,  // 98 CHORE_PLAYER_STALLED
     chore_stall_count,  // 99 CHORE_STALL_COUNT
     chore_splinter_totals,  // 100 CHORE_SPLINTER_TOTALS
     chore_splinter_categories,  // 101 CHORE_SPLINTER_CATEGORIES
     chore_set_player_marker,  // 102 CHORE_SET_PLAYER_MARKER
-    chore_not_built,  // 103 CHORE_CHECK_MAP
-    chore_not_built,  // 104 CHORE_MAP_STATUS
-    chore_not_built,  // 105 CHORE_MAP_TRANSFER_BEGIN
-    chore_not_built,  // 106 CHORE_MAP_TRANSFER_DATA
-    chore_not_built,  // 107 CHORE_MAP_TRANSFER_ACK
+    chore_check_map,  // 103 CHORE_CHECK_MAP
+    chore_map_status,  // 104 CHORE_MAP_STATUS
+    chore_map_transfer_begin,  // 105 CHORE_MAP_TRANSFER_BEGIN
+    chore_map_transfer_data,  // 106 CHORE_MAP_TRANSFER_DATA
+    chore_map_transfer_ack,  // 107 CHORE_MAP_TRANSFER_ACK
     chore_nothing,  // 108 CHORE_UNUSED_108
     chore_nothing,  // 109 CHORE_UNUSED_109
     chore_not_built,  // 110 CHORE_TEAM_TABLE

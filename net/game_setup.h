@@ -32,6 +32,9 @@ struct GameSetup {
     int32_t last_on_off;                     // 0
     std::array<int32_t, 2> after_handicap;   // -1, not carried by the settings chore
     int32_t trail_game;                      // a skirmish trail mission is being set up
+    // The name a network game is saved and loaded under: the typed 8-bit name on the host, its
+    // encoded form on the other machines.
+    std::array<char, kSetupMapNameBytes> save_name;
 };
 
 extern GameSetup game_setup;

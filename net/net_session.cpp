@@ -112,8 +112,6 @@ int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
     return 1;
 }
 
-void NetSession::autosave_tick() {}
-
 namespace {
 
 constexpr char16_t kApplicationWord[] = u"Ombrevia";
@@ -295,4 +293,5 @@ void NetSession::close() {
     command_line_start = 0;
     vote_state = 0;
     save_freeze = 0;
+    reset_transfer_and_leaving();
 }

@@ -7,13 +7,16 @@
 // keep their sizes so that they travel, and do nothing on arrival.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/files/compressor.h"
+#include "engine/files/file_manager.h"
 #include "net/chore.h"
+#include "net/game_setup.h"
 #include "net/recent_hosts.h"
 #include "net/state_checksums.h"
 #include "platform/session.h"
@@ -196,6 +199,13 @@ struct ChatEntry {
 };
 using ChatText = std::array<char, kChatTextBytes>;
 
+// A map arriving from the host: where it goes, and its bytes so far.
+struct ReceivedMap {
+    bool open;
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
 struct NetSession {
     struct DueEntry {
         int32_t ring_index;
@@ -219,7 +229,10 @@ struct NetSession {
     std::array<int32_t, kSlotCount> slot_face_choice;
     std::array<int32_t, kSlotCount> version_stamps;
     std::array<int32_t, kSlotCount> info_received;
+    // A saved game's load: the session's ids and names before it, and this machine's slot then.
     std::array<int32_t, kSlotCount> ids_before_load;
+    std::array<std::array<char, kSlotNameBytes>, kSlotCount> names_before_load;
+    int32_t slot_before_load;
     std::array<int32_t, kSlotCount> loaded_slot_taken;
     std::array<int32_t, kSlotCount> load_answered;
     std::array<int32_t, kSlotCount> slot_dropped;
@@ -236,9 +249,6 @@ struct NetSession {
     int32_t setup_changed;  // a slot table arrived; the set-up view redraws and clears it
     int32_t local_version_stamp;
     int32_t stamps_differed;  // at the previous version check
-    // A saved game's load: this machine's slot before it, and the session's names then.
-    int32_t slot_before_load;
-    std::array<std::array<char, kSlotNameBytes>, kSlotCount> names_before_load;
     // The set-up's senders: the next face row and when it went, the last hello.
     int32_t face_row_counter;
     uint32_t face_row_time;
@@ -346,6 +356,35 @@ struct NetSession {
     int32_t date_month;
     std::array<int32_t, kSlotCount> best_population;
 
+    // Map transfer: the answers to the last map offer (0 awaited, 1 wants it, 2 has it or
+    // declined), what the host sends each receiver and what a receiver gathers. A received map
+    // is held in memory and written over the old one only once it is whole and its byte sum is
+    // the one offered, so a cancelled or damaged transfer leaves the player's map as it was.
+    std::array<int16_t, kSlotCount> map_answers;
+    int32_t transfer_size;
+    std::array<int32_t, kSlotCount> transfer_done;  // entry 0: the receiver's bytes gathered
+    std::array<int32_t, kSlotCount> transfer_blocks;
+    std::array<int32_t, kSlotCount> transfer_ack;  // 0 none, 1 awaited, 2 arrived
+    std::array<std::FILE*, kSlotCount> transfer_files;
+    ReceivedMap receive_file;
+    std::array<char, kSetupMapNameBytes> offered_map_name;
+    int32_t offered_map_sum;
+    int32_t offer_accepted;  // the player said yes to the offered map
+    std::array<int32_t, kListSize> map_ready;
+    int32_t map_list_refresh;
+
+    // Network saves and autosave.
+    std::array<int32_t, kSlotCount> save_done;
+    int32_t saved_turn;
+    int32_t saved_checksum;
+    uint32_t autosave_timer;  // 0: not running
+
+    // Leaving, kicking and the end of a network game.
+    std::array<uint8_t, kSlotCount> kick_sent;  // kick_time (with the connection panels) says when
+    std::array<int32_t, kSlotCount> votes;
+    int32_t vote_asker;                            // the slot that asked for the last vote
+    std::array<int32_t, kSlotCount> slot_results;  // 1 won, 0 lost, once the game is over
+
     // The game tick's desync check and vote time-out, and the set-up words the players' start
     // values read.
     uint32_t vote_time;
@@ -449,6 +488,7 @@ struct NetSession {
     // teams; the host of a network game sends the table on.
     int32_t normalize_teams();
     void reset_session_state();
+    void reset_transfer_and_leaving();
     void reset_slots_for_game();
     bool in_network_game() const {
         return net_mode != NET_MODE_SINGLE && net_mode != NET_MODE_SKIRMISH_SETUP;
@@ -534,10 +574,10 @@ struct NetSession {
     // Takes "+connect", "+host" and "+name" from the program's command line and prepares the
     // host or the join they ask for.
     void parse_command_line(const char* command_line);
+    // The host's autosave, once per frame.
     void autosave_tick();
-    // The host's wait for every machine's save while a network game is frozen for saving; no
-    // network game can be frozen until the session exists.
-    void check_save_done() {}
+    // The host's wait for every machine's save while a network game is frozen for saving.
+    void check_save_done();
     // The bytes a chore of the type takes on the wire unpacked: its header and payload (the
     // resync's estimate of what it will send; packing makes large ones smaller).
     int32_t packed_chore_size(int32_t type) const;
@@ -582,5 +622,6 @@ struct NetSession {
 
 extern NetSession net_session;
 
-// The per-tick end-of-game test of network and skirmish games. Not built yet.
-inline void check_multiplayer_game_over() {}
+// The per-tick end-of-game test of network and skirmish games: the last team standing wins, at
+// the same tick on every machine.
+void check_multiplayer_game_over();

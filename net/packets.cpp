@@ -6,11 +6,13 @@
 
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
 #include "net/splinter_chores.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
 SessionInterfaceHooks session_interface_hooks;
+NetworkGameHooks network_game_hooks;
 
 namespace {
 
@@ -80,6 +82,16 @@ bool host_only_chore(int32_t type) {
         case CHORE_RESYNC_ZONE:
         case CHORE_RESYNC_AI_PLAN:
         case CHORE_RESYNC_AI_GRID:
+        // Loading, the transfer's offers and blocks, the save list's checks, the end of a save
+        // and kicking are the host's alone.
+        case CHORE_LOAD_GAME:
+        case CHORE_CHECK_MAP_FILE:
+        case CHORE_CHECK_SAVE_FILE:
+        case CHORE_CHECK_MAP:
+        case CHORE_MAP_TRANSFER_BEGIN:
+        case CHORE_MAP_TRANSFER_DATA:
+        case CHORE_RESUME_AFTER_SAVE:
+        case CHORE_KICK_PLAYER:
             return true;
         default:
             return type >= CHORE_RESYNC_CHIMP && type <= CHORE_RESYNC_LOGIC_LAYER;
@@ -247,6 +259,7 @@ void NetSession::became_host() {
     is_host = 1;
     host_slot = local_slot;
     checksum_skip_count = kNewHostChecksumSkips;
+    autosave_timer = platform::clock_ms();
     reported_checksums.fill(0);
     reported_turns.fill(0);
     const char* text = text_resources.get_text(kNoticeTextGroup, kNoticeBecameHost);
@@ -277,12 +290,13 @@ void NetSession::drop_player(int32_t slot) {
         return;
     }
     // In the set-up, or for this machine itself, the slot is freed at once. Not built yet: the
-    // selectable lords' list, the layout summaries and the kick marks of the set-up.
+    // selectable lords' list and the layout summaries of the set-up.
     slot_names[s].fill(0);
     slot_player_ids[s] = kNoPlayerId;
     slot_ready[s] = 0;
     info_received[s] = 0;
     version_stamps[s] = 0;
+    kick_sent[s] = 0;
     for (int8_t& owner : position_owner)
         if (owner == slot - 1) owner = kPositionFree;
     setup_dirty = 1;

@@ -165,11 +165,3 @@ void chore_stall_count() {
     n.stall_state = state;
     n.stall_state_time = platform::clock_ms();
 }
-
-void chore_player_quit() {
-    NetSession& n = net_session;
-    if (!transfer_chore_fields({s16(0), s16(1)})) return;
-    // The leave is due: the others wait for the leaver's turns no more. Not built yet: the
-    // leaver's assets, slot and notice (the leaving chores).
-    n.far_ahead_speed = std::max(n.far_ahead_speed - kQuitPendingSpeed, 1);
-}

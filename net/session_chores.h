@@ -29,13 +29,10 @@ void chore_game_settings();
 // the overlay's decision on the other machines.
 void chore_player_stalled();
 void chore_stall_count();
-// A leave waits for its turn; until then the others run on without waiting for the leaver.
-void chore_player_quit();
 // Heartbeat bytes and unused numbers.
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// Chores of the network game not built yet (transfers, chat, saves, the
-// desync repair, teams and leaving): they tell their payload size, so that they travel and are
+// Chores whose work is not built yet: they tell their payload size, so that they travel and are
 // stored, and do nothing when applied.
 void chore_not_built();

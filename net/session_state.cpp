@@ -83,10 +83,38 @@ void NetSession::reset_session_state() {
     screen_manager.turn = 0;
     splinter_state = 0;
     splinter_check_running = 0;
-    transfer_state = 0;
     clear_chat();
     chat_code = 0;
     chat_recipients.fill(1);
+    reset_transfer_and_leaving();
+}
+
+// The map transfer, the save wait and the words of leaving and voting start again with each
+// session; a file still open for a receiver is closed.
+void NetSession::reset_transfer_and_leaving() {
+    transfer_state = 0;
+    transfer_size = 0;
+    for (std::FILE*& f : transfer_files) {
+        if (f) std::fclose(f);
+        f = nullptr;
+    }
+    receive_file = {};
+    map_answers.fill(2);
+    transfer_done.fill(0);
+    transfer_blocks.fill(0);
+    transfer_ack.fill(0);
+    offered_map_name.fill(0);
+    offered_map_sum = 0;
+    offer_accepted = 0;
+    map_list_refresh = 0;
+    save_done.fill(1);
+    saved_turn = saved_checksum = 0;
+    autosave_timer = 0;
+    kick_sent.fill(0);
+    kick_time = 0;
+    votes.fill(0);
+    vote_asker = 0;
+    slot_results.fill(0);
 }
 
 // The players' statistics words that a game start also clears belong to the players object, not

@@ -25,35 +25,6 @@ void issue(int32_t type, int32_t arg0 = 0, int32_t arg1 = 0) {
     net_session.issue_chore(type);
 }
 
-enum class Wait { done, waiting, ended };
-
-// The wait every host step begins with. `flags` holds each slot's answer; `answered` the value
-// that counts as an answer.
-Wait wait_for_slots(std::array<int32_t, 9>& flags, int32_t answered) {
-    NetSession& ns = net_session;
-    const int32_t local = ns.local_slot;
-    if (local >= 1 && local <= 8) flags[size_t(local)] = answered;
-    bool missing = false;
-    for (int32_t s = 1; s <= 8; ++s)
-        missing |= slot_occupied(s) && flags[size_t(s)] != answered;
-    if (!missing) return Wait::done;
-    const uint32_t waited = platform::clock_ms() - ns.save_wait_time;
-    if (ns.save_wait_started) {
-        if (waited <= kDropSilentMs) return Wait::waiting;
-        for (int32_t s = 1; s <= 8; ++s) {
-            if (!slot_occupied(s) || flags[size_t(s)] == answered) continue;
-            issue(CHORE_DROP_PLAYER, s, kTimedOutNotice);
-            flags[size_t(s)] = answered;
-        }
-        return Wait::done;
-    }
-    if (waited > kEndGameMs) {
-        issue(CHORE_END_GAME, 0);
-        return Wait::ended;
-    }
-    return Wait::waiting;
-}
-
 int32_t first_occupied_slot() {
     for (int32_t s = 1; s <= 8; ++s) {
         if (slot_occupied(s)) return s;
@@ -63,7 +34,7 @@ int32_t first_occupied_slot() {
 
 void compare_totals() {
     NetSession& ns = net_session;
-    if (wait_for_slots(ns.totals_received, 1) != Wait::done) return;
+    if (wait_for_slots(ns.totals_received, 1, kEndGameMs) != SlotWait::done) return;
     ns.splinter_state = SPLINTER_STATE_COMPARE;
     ns.save_wait_time = ns.resync_shown_time = ns.splinter_time;
     ns.save_wait_started = 0;
@@ -243,7 +214,7 @@ void resync_step() {
 
 void compare_tables() {
     NetSession& ns = net_session;
-    if (wait_for_slots(ns.tables_received, 1) != Wait::done) return;
+    if (wait_for_slots(ns.tables_received, 1, kEndGameMs) != SlotWait::done) return;
     ns.resync_category = ns.resync_object = ns.resync_chunk = 0;
     ns.resync_progress = 0;
     ns.resync_total = resync_bytes();
@@ -255,7 +226,8 @@ void compare_tables() {
 
 void await_acknowledgements() {
     // Both the answers and the drop path end the check.
-    if (wait_for_slots(net_session.tables_received, 2) == Wait::done) issue(CHORE_RESYNC_END);
+    if (wait_for_slots(net_session.tables_received, 2, kEndGameMs) == SlotWait::done)
+        issue(CHORE_RESYNC_END);
 }
 
 void answer_as_non_host() {
@@ -279,6 +251,31 @@ void answer_as_non_host() {
 }
 
 }  // namespace
+
+SlotWait wait_for_slots(std::array<int32_t, 9>& flags, int32_t answered, uint32_t end_after_ms) {
+    NetSession& ns = net_session;
+    const int32_t local = ns.local_slot;
+    if (local >= 1 && local <= 8) flags[size_t(local)] = answered;
+    bool missing = false;
+    for (int32_t s = 1; s <= 8; ++s)
+        missing |= slot_occupied(s) && flags[size_t(s)] != answered;
+    if (!missing) return SlotWait::done;
+    const uint32_t waited = platform::clock_ms() - ns.save_wait_time;
+    if (ns.save_wait_started) {
+        if (waited <= kDropSilentMs) return SlotWait::waiting;
+        for (int32_t s = 1; s <= 8; ++s) {
+            if (!slot_occupied(s) || flags[size_t(s)] == answered) continue;
+            issue(CHORE_DROP_PLAYER, s, kTimedOutNotice);
+            flags[size_t(s)] = answered;
+        }
+        return SlotWait::done;
+    }
+    if (waited > end_after_ms) {
+        issue(CHORE_END_GAME, 0);
+        return SlotWait::ended;
+    }
+    return SlotWait::waiting;
+}
 
 void run_desync_step() {
     const int32_t state = net_session.splinter_state;

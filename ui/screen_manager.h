@@ -138,6 +138,7 @@ struct ScreenManager {
     int32_t missions_open;
     int32_t mission_outcome;
     int32_t campaign_continues;
+    int32_t win_request;  // the local player asks to win a skirmish now; the game tick answers it
     int32_t game_mode;
     int32_t editor_play;
     int32_t mission_chosen;

@@ -182,6 +182,9 @@ bool FileManager::set_path(int32_t type, const char* name) {
 bool FileManager::name_stays_in_folder(const char* name) {
     if (!name || !*name) return false;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    // A control character names no file a player could see or pick.
+    for (const char* c = name; *c; ++c)
+        if (uint8_t(*c) < 0x20 || *c == 0x7F) return false;
     return std::strpbrk(name, "/\\:") == nullptr;
 }
 
@@ -265,14 +268,20 @@ int32_t FileManager::read_more_with_extension(std::span<uint8_t> buffer, const c
 int32_t FileManager::file_byte_sum(const char* path) {
     std::FILE* f = open_for_reading(path);
     if (!f) return -1;
-    uint32_t sum = 0;
-    int8_t block[1024];
+    int32_t sum = 0;
+    uint8_t block[1024];
     size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
-        for (size_t i = 0; i < n; ++i)
-            sum += uint32_t(int32_t(block[i]));
-    }
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+        sum = byte_sum(std::span<const uint8_t>(block, n), sum);
     std::fclose(f);
+    return sum;
+}
+
+int32_t FileManager::byte_sum(std::span<const uint8_t> bytes, int32_t start) {
+    // Bytes count as signed, as every machine has always summed them.
+    uint32_t sum = uint32_t(start);
+    for (const uint8_t b : bytes)
+        sum += uint32_t(int32_t(int8_t(b)));
     return int32_t(sum);
 }
 

@@ -94,6 +94,8 @@ struct FileManager {
     int32_t read_with_extension(std::span<uint8_t> buffer, const char* extension);
     int32_t read_more_with_extension(std::span<uint8_t> buffer, const char* extension);
     static int32_t file_byte_sum(const char* path);  // -1 when the file cannot be opened
+    // The same sum over bytes in memory, carried on from start.
+    static int32_t byte_sum(std::span<const uint8_t> bytes, int32_t start = 0);
     int32_t current_file_byte_sum() const { return file_byte_sum(current_path()); }
 
     // Listings and the map list.

@@ -217,6 +217,10 @@ std::unique_ptr<uint8_t[]> staging_block(size_t size) {
 
 }  // namespace
 
+size_t largest_readable_file(std::span<const SectionRow> list) {
+    return header_limit() + size_t(kDirectorySize) + data_limit(list);
+}
+
 // Sections checked and expanded aside, copied into the game only once the whole file passed.
 class Staging {
 public:

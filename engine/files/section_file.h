@@ -197,6 +197,9 @@ using LoadCheck = bool (*)(std::span<const StagedSection> sections, LoadRefusal&
 // the name itself is returned).
 using MapTitleLookup = const char* (*)(const char* name, int32_t& number);
 
+// The largest file of the list's sections a reader takes whole: bigger ones are refused unread.
+size_t largest_readable_file(std::span<const SectionRow> list);
+
 struct SectionRead;
 class Staging;
 

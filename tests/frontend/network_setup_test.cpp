@@ -99,7 +99,9 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     EXPECT_EQ(n.computer_slots[3], 9);
     const std::vector<int32_t> lord_sent = sent_types();
     EXPECT_EQ(std::count(lord_sent.begin(), lord_sent.end(), CHORE_SET_COMPUTER_PLAYER), 1);
-    EXPECT_EQ(std::count(lord_sent.begin(), lord_sent.end(), CHORE_SLOT_STATE), 1);
+    // The host's renumbered teams follow the new lord, with the slots again.
+    EXPECT_EQ(std::count(lord_sent.begin(), lord_sent.end(), CHORE_TEAM_TABLE), 1);
+    EXPECT_GE(std::count(lord_sent.begin(), lord_sent.end(), CHORE_SLOT_STATE), 1);
     click_in_panel(kLordCloseX, kLordCloseY, 90, 28);
     frames(1);
     click(kSetupRemoveButton, 0, 20 * (row_of(3) - 1));

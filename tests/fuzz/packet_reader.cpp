@@ -12,6 +12,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/session_memory.h"
+#include "tests/fuzz/driver/fuzz_support.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 constexpr int32_t kIds[4] = {11, 22, 33, 44};  // this machine, two peers (33 hosts), a stranger
 
 void play(const uint8_t* data, size_t size) {
+    fuzz::enter_scratch_folder();
     // No world: only immediate chores run here, and they touch the session and the set-up.
     net_session.init();
     chore_services = ChoreServices{};

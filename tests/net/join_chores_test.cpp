@@ -16,6 +16,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "tests/net/chat_ring_view.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_peers.h"
 #include "tests/support/setup_packets.h"
@@ -141,6 +142,7 @@ TEST_F(JoinTest, TheHostsOwnJoinTakesSlotOneWithoutAnAssignment) {
         {CHORE_JOIN_SESSION, 0}, {CHORE_LAYOUT_SUMS, 0},   {CHORE_SLOT_TABLE, 0},
         {CHORE_HOST_HELLO, 0},   {CHORE_VERSION_STAMP, 0}, {CHORE_PLAYER_INFO, 0},
         {CHORE_LAYOUT_SUMS, 0},  {CHORE_SELECT_MAP, 0},    {CHORE_GAME_SETTINGS, 0},
+        {CHORE_TEAM_TABLE, 0},   {CHORE_SLOT_STATE, 0},
     };
     EXPECT_EQ(sent_chores(), expected);
     EXPECT_EQ(n.host_slot, 1);
@@ -161,7 +163,8 @@ TEST_F(JoinTest, TheHostAnswersAJoinerAndTheSameIdTwiceKeepsOneSlot) {
     const Sent expected = {
         {CHORE_ASSIGN_SLOT, kJoiner}, {CHORE_SLOT_TABLE, 0},    {CHORE_HOST_HELLO, 0},
         {CHORE_VERSION_STAMP, 0},     {CHORE_PLAYER_INFO, 0},   {CHORE_LAYOUT_SUMS, 0},
-        {CHORE_SELECT_MAP, 0},        {CHORE_GAME_SETTINGS, 0},
+        {CHORE_SELECT_MAP, 0},        {CHORE_GAME_SETTINGS, 0}, {CHORE_TEAM_TABLE, 0},
+        {CHORE_SLOT_STATE, 0},
     };
     EXPECT_EQ(sent_chores(), expected);
     const auto to_joiner = wire->received_by(kJoiner);
@@ -270,13 +273,6 @@ TEST_F(JoinTest, AJoinersChoresThatComeBeforeTheSlotTableWaitForIt) {
     EXPECT_EQ(n.info_received[2], 1);
     EXPECT_STREQ(n.slot_names[2].data(), "Joiner");
     EXPECT_EQ(n.slot_face_choice[2], 4);
-}
-
-// The messages in this machine's chat ring.
-int32_t chat_messages() {
-    const auto& e = net_session.chat_entries;
-    return int32_t(
-        std::count_if(e.begin(), e.end(), [](const ChatEntry& c) { return c.shown != 0; }));
 }
 
 TEST_F(JoinTest, OnlyTheNewerVersionShowsItsNoticeAndTheOlderHearOnce) {

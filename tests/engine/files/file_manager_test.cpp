@@ -158,7 +158,8 @@ TEST_F(FileManagerTest, DataPathsAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(FileManagerTest, OutsideNamesNeverLeaveTheirFolder) {
-    for (const char* bad : {"", ".", "..", "../x", "..\\x", "a/b", "a\\b", "/etc/passwd", "C:x"}) {
+    for (const char* bad : {"", ".", "..", "../x", "..\\x", "a/b", "a\\b", "/etc/passwd", "C:x",
+                            "tab\there", "bell\a", "del\x7f"}) {
         EXPECT_FALSE(FileManager::name_stays_in_folder(bad)) << bad;
         EXPECT_FALSE(file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, bad)) << bad;
         EXPECT_STREQ(file_manager.current_path(), "") << bad;
