@@ -89,8 +89,9 @@ void place_structures() {
         if (side < 1) continue;
         // The scene's ground is painted clear for them; the site rules (fertile ground, the
         // height tolerance) are the placing player's business, not the scene's.
+        // Facing 15: none, as the placement sends for every kind but the wall-side workshops.
         world_map.skip_site_check = 1;
-        world_map.place_structure(1, s.x, s.y, kind, side, 0);
+        world_map.place_structure(1, s.x, s.y, kind, side, 15);
     }
 }
 
