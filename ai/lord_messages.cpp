@@ -124,6 +124,21 @@ void lord_say_thanks(int32_t player, int32_t giver) {
     thanks_time = now;
     speak(player, LORD_MSG_THANKS);
 }
-
-// The computer lords' remarks on a fallen lord are not written yet: nothing is said.
-void lords_speak_on_lord_killed(int32_t, int32_t) {}
+// Only the first case that fits is said. The loser's lines are queued though his lord is dying;
+// the killer speaks only while his lord lives.
+void lords_speak_on_lord_killed(int32_t killer, int32_t loser) {
+    if (killer < 1 || killer > 8 || loser < 1 || loser > 8) return;
+    const int32_t local = net_session.local_slot;
+    auto loser_says = [&](int32_t message) { say(loser, players[loser].ai_lord - 1, message); };
+    if (loser == local) return speak(killer, LORD_MSG_KILLED_YOU);
+    if (killer == local) {
+        loser_says(LORD_MSG_FALLEN);
+        for (int32_t p = 1; p <= 8; ++p)
+            if (players[p].ai_lord != 0 && players.same_team(p, local))
+                speak(p, LORD_MSG_ALLY_KILLED_A_LORD);
+        return;
+    }
+    if (players.same_team(local, loser)) return loser_says(LORD_MSG_FALLEN_ALLY);
+    loser_says(LORD_MSG_FALLEN);
+    speak(killer, players.same_team(local, killer) ? LORD_MSG_KILLED_FOR_ALLY : LORD_MSG_KILLED);
+}

@@ -6,9 +6,15 @@
 
 enum LordMessage : int32_t {
     LORD_MSG_ANGER_AT_LOSS = 6,
+    LORD_MSG_FALLEN = 7,  // the fallen lord's last words
     LORD_MSG_VICTORY_FAR_BEHIND = 10,
     LORD_MSG_GLOAT = 11,
+    LORD_MSG_KILLED_YOU = 12,  // to the player whose lord he killed
+    LORD_MSG_KILLED = 13,
     LORD_MSG_THANKS = 15,
+    LORD_MSG_FALLEN_ALLY = 16,         // a lord of the listener's team has fallen
+    LORD_MSG_ALLY_KILLED_A_LORD = 17,  // the listener's team mate praises his kill
+    LORD_MSG_KILLED_FOR_ALLY = 18,
     LORD_MSG_EXTRA = 20,
     LORD_MSG_NO_ATTACK = 24,
     LORD_MSG_NO_ATTACK2 = 25,
@@ -52,4 +58,6 @@ void lord_say_no_attack2(int32_t player, int32_t to);
 // once in 20 minutes on this machine.
 void lord_say_thanks(int32_t player, int32_t giver);
 // The computer lords' remarks when the killer's men bring down the loser's lord.
+// The computer lords' remarks when the killer's men bring down the loser's lord, by who hears
+// them: the loser, the killer, the loser's team, the killer's team, anyone else.
 void lords_speak_on_lord_killed(int32_t killer, int32_t loser);

@@ -89,8 +89,9 @@ void place_structures() {
         if (side < 1) continue;
         // The scene's ground is painted clear for them; the site rules (fertile ground, the
         // height tolerance) are the placing player's business, not the scene's.
+        // Facing 15: none, as the placement sends for every kind but the wall-side workshops.
         world_map.skip_site_check = 1;
-        world_map.place_structure(1, s.x, s.y, kind, side, 0);
+        world_map.place_structure(1, s.x, s.y, kind, side, 15);
     }
 }
 
@@ -136,6 +137,7 @@ void staff_workshops() {
         const int32_t chimp = chimp_table.create_chimp(
             1, 1, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], w.chimp);
         if (chimp <= 0) continue;
+        chimp_table[chimp].new_type = int16_t(w.chimp);
         chimp_table.activate_chimp(chimp);
         Chimp& c = chimp_table[chimp];
         c.work_structure = int16_t(row);
@@ -173,6 +175,7 @@ void staff_tent() {
         const int32_t chimp = chimp_table.create_chimp(1, 1, s.tile_x * 8, s.tile_y * 8,
                                                        s.base_height, CHIMP_ENGINEER);
         if (chimp <= 0) return;
+        chimp_table[chimp].new_type = CHIMP_ENGINEER;
         chimp_table.activate_chimp(chimp);
         chimp_table.chimp_enter_building(chimp);
         Chimp& c = chimp_table[chimp];
@@ -200,6 +203,8 @@ int32_t show_chimp(int32_t type, int32_t x, int32_t y, int16_t step) {
     const int32_t row = chimp_table.create_chimp(
         1, 1, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], type);
     if (row <= 0) return 0;
+    // Activation takes on the type waiting in `new_type`: unset, it would be type 0's.
+    chimp_table[row].new_type = int16_t(type);
     chimp_table.activate_chimp(row);
     chimp_table[row].ai_status = step;
     chimp_table[row].rest_mode = 1;
@@ -291,6 +296,7 @@ int32_t siege_chimp(int32_t player, int32_t type, int32_t x, int32_t y, int16_t 
     const int32_t row = chimp_table.create_chimp(
         player, player, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], type);
     if (row <= 0) return 0;
+    chimp_table[row].new_type = int16_t(type);
     chimp_table.activate_chimp(row);
     chimp_table[row].order_pending = 0;
     chimp_table[row].ai_status = step;

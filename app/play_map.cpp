@@ -71,7 +71,7 @@ void place_quick_game_animals() {
 
 namespace {
 
-constexpr int32_t kFinishedStage = 15;
+constexpr int32_t kNoFacing = 15;  // buildings that turn to no wall or gate
 constexpr int32_t kBuildGranary = 80, kBuildWell = 330, kBuildHouse = 54;
 constexpr int32_t kGranaryX = 150, kGranaryY = 140, kWellX = 156, kWellY = 148;
 constexpr int32_t kHouseX = 162, kHouseY = 140;
@@ -81,7 +81,7 @@ int32_t place_finished(int32_t kind, int32_t x, int32_t y) {
     world_map.skip_site_check = 1;
     world_map.last_placed_structure = 0;
     world_map.place_structure(kLocalPlayer, x, y, kind, footprint_size_of_build_kind(kind),
-                              kFinishedStage);
+                              kNoFacing);
     world_map.skip_site_check = 0;
     return world_map.last_placed_structure;
 }
@@ -168,7 +168,7 @@ bool start_play_map(const std::string& name) {
     const int32_t tower = structure_type_to_build_kind(STRUCT_TOWER2);
     world_map.skip_site_check = 1;
     world_map.place_structure(kEnemy, kEnemyTowerX, kEnemyTowerY, tower,
-                              footprint_size_of_build_kind(tower), 0);
+                              footprint_size_of_build_kind(tower), kNoFacing);
     place_finished(kBuildGranary, kStartGranaryX, kStartGranaryY);
 
     ScreenManager& sm = screen_manager;

@@ -46,9 +46,10 @@ to_view() {
   echo "no new view after the click at $1,$2" >&2
 }
 # Starts the game and goes through the title pages, Skirmish and the free skirmish's set-up into
-# a game with one computer lord and plentiful starting goods, on the map at layout row $1 of the
-# set-up's list (default 462, Riverlands; 422 is Islet), the game speed $2 steps faster on the
-# options' slider (default none); $pid is the game.
+# a game with one computer lord, on the map at layout row $1 of the set-up's list (default 462,
+# Riverlands; 422 is Islet), the game speed $2 steps faster on the options' slider (default
+# none), with the starting goods of the level button at layout column $3 (default 295, plenty;
+# 205 is the middle level); $pid is the game.
 start_skirmish() {
   cd "$data"
   ./ombrevia >"$out/log.txt" 2>&1 &
@@ -61,7 +62,7 @@ start_skirmish() {
   menu 664 "${1:-462}" 1                       # the map
   menu 505 50 0.8; menu 62 263 0.5            # Lords: the first lord joins
   menu 589 463                                # the lord choice closes
-  menu 295 294                                # plenty of starting resources
+  menu "${3:-295}" 294                         # the level of starting resources
   if [ "${2:-0}" -gt 0 ]; then
     menu 311 385 0.8; menu 400 400 0.6          # the game options: the game speed slider
     for _ in $(seq "$2"); do menu 560 401 0.3; done

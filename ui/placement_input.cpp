@@ -202,14 +202,14 @@ void place_structure_at(int32_t x, int32_t y) {
     world_map.site_refusal = 0;
     world_map.check_structure_site(local_slot(), p.place_x, p.place_y, kind, side);
     // A workshop turns to the wall it leans on, a drawbridge to its gate (refused without one);
-    // the side found is the facing the chore carries.
-    if (faces_a_wall(kind)) {
+    // the side found is the facing the chore carries. Every other kind carries the site check's
+    // "no side": a facing left over from an earlier workshop or bridge would make a tower or a
+    // farm draw another facing's block of pictures.
+    if (faces_a_wall(kind))
         world_map.find_wall_side(p.place_x, p.place_y);
-        p.place_variant = world_map.placement_side;
-    } else if (kind == kDrawbridgeKind) {
+    else if (kind == kDrawbridgeKind)
         world_map.find_gate_facing(p.place_x, p.place_y);
-        p.place_variant = world_map.placement_side;
-    }
+    p.place_variant = world_map.placement_side;
     p.place_refused = world_map.site_refused != 0;
     p.place_warning = world_map.site_refusal;
     p.place_warning2 = 0;

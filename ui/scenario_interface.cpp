@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ai/lord_messages.h"
+#include "behaviours/lord.h"
 #include "chimps/tribe_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -193,5 +194,10 @@ void install_scenario_hooks() {
 
     lord_speech_hooks.queue_lord_message = [](int32_t player, int32_t lord, int32_t message) {
         queue_lord_message(player, lord, message, interface_now());
+    };
+    // The fallen player's game view shows the page of the fallen from the next frame on.
+    lord_death_hooks.local_lord_fell = [] {
+        screen_manager.game_view_kind = GAME_PAGE_FIRST;
+        screen_manager.switch_screen(VIEW_GAME, 0);
     };
 }

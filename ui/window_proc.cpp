@@ -1,5 +1,7 @@
 #include "ui/window_proc.h"
 
+#include <array>
+
 #include "chimps/chimp_table.h"
 #include "engine/core/code_page.h"
 #include "engine/gfx/display.h"
@@ -8,6 +10,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/video/video_player.h"
 #include "rules/players.h"
+#include "ui/build_menu.h"
 #include "ui/called_invasion_popups.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
@@ -104,14 +107,34 @@ void on_arrow_down(int32_t vk) {
     }
 }
 
-// A digit on the map: with Control the selected troops become the digit's control group;
-// alone it recalls the group onto the troop panel, or, when the group is already the selection,
-// brings its first chimp to the middle of the view.
+// The gathering marker a digit chooses on a building's panel (by its bottom-panel kind), in the
+// order of the panel's markers; 0 when it chooses none.
+int32_t panel_marker_of_digit(int32_t kind, int32_t digit) {
+    static constexpr std::array<int32_t, 7> kKind1 = {332, 334, 335, 333, 336, 337, 338};
+    static constexpr std::array<int32_t, 7> kKind44 = {360, 362, 364, 363, 361, 366, 365};
+    const bool first_seven = digit >= 1 && digit <= 7;
+    if (kind == 1 && first_seven) return kKind1[size_t(digit - 1)];
+    if (kind == 44 && first_seven) return kKind44[size_t(digit - 1)];
+    if (kind == 23 && (digit == 1 || digit == 2)) return 366 + digit;
+    if (kind == 24 && digit == 1) return 369;
+    if (kind == 96 && digit == 1) return 370;
+    return 0;
+}
+
+// A digit on the map: with Control the selected troops become the digit's control group; on a
+// building's panel it chooses one of the panel's gathering markers; alone it recalls the group
+// onto the troop panel, or, when the group is already the selection, brings its first chimp to
+// the middle of the view.
 void on_group_digit(int32_t group) {
     ScreenManager& sm = screen_manager;
     if (!sm.is_map_view() || keyboard_state.alt) return;
     if (keyboard_state.control) {
         if (chimp_selection.selection_count > 0) store_control_group(group);
+        return;
+    }
+    if (sm.current_view == VIEW_GAME_OBJECT_PANEL) {
+        if (const int32_t marker = panel_marker_of_digit(sm.current_kind, group))
+            press_build_menu_button(marker);
         return;
     }
     if (sm.current_view != VIEW_GAME) return;

@@ -125,4 +125,41 @@ TEST_F(LordMessageTest, AngerAndGloatOverAFallenBuildingRunTheirCoolDowns) {
     EXPECT_EQ(players[3].ai_gloat_cooldown, 0) << "no line, no cool-down";
 }
 
+// Who speaks on a fallen lord depends on who hears it: the local player 1 with the computer
+// lord 3 on his team, lords 2 and 4 on teams of their own.
+TEST_F(LordMessageTest, AFallenLordIsMournedByWhoeverHearsIt) {
+    net_session.local_slot = 1;
+    seat(1, 0);
+    seat(2, 5);
+    seat(3, 6);
+    seat(4, 7);
+    auto& teams = players.game_state.team_of_player;
+    teams[1] = teams[3] = 1, teams[2] = 2, teams[4] = 4;
+    struct Case {
+        const char* what;
+        int32_t killer, loser;
+        std::vector<Said> heard;
+    };
+    const Case cases[] = {
+        {"the listener's own lord fell", 2, 1, {{2, 5, 12}}},
+        {"the listener killed him; his team mate praises it", 1, 2, {{2, 5, 7}, {3, 6, 17}}},
+        {"a team mate fell", 4, 3, {{3, 6, 16}}},
+        {"a team mate killed him", 3, 4, {{4, 7, 7}, {3, 6, 18}}},
+        {"strangers", 2, 4, {{4, 7, 7}, {2, 5, 13}}},
+        {"no killer", 0, 4, {}},
+    };
+    for (const Case& c : cases) {
+        said.clear();
+        chimp_table[c.loser].dying = 1;  // the loser speaks from his deathbed
+        lords_speak_on_lord_killed(c.killer, c.loser);
+        EXPECT_EQ(said, c.heard) << c.what;
+        chimp_table[c.loser].dying = 0;
+    }
+    // A killer whose own lord has died meanwhile says nothing; the loser still does.
+    chimp_table[2].dying = 1;
+    said.clear();
+    lords_speak_on_lord_killed(2, 4);
+    EXPECT_EQ(said, (std::vector<Said>{{4, 7, 7}}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The workshops script played in a whole game: every workshop it builds stands, and those that
-// found people hired the worker of their trade, who works there; the hunter keeps his dog.
+// The workshops script played in a whole game: every workshop it builds stands and, with the
+// peasants its houses brought, hired the worker of its trade, who works there; the hunter keeps
+// his dog.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -27,8 +28,8 @@ TEST(HarnessGame, WorkshopsStandAndHireTheirWorkers) {
     for (const Case& k :
          {Case{STRUCT_MILL, true}, Case{STRUCT_BAKERS_WORKSHOP, true},
           Case{STRUCT_BLACKSMITHS_WORKSHOP, true}, Case{STRUCT_FLETCHERS_WORKSHOP, true},
-          Case{STRUCT_HUNTERS_HUT, true}, Case{STRUCT_POLETURNERS_WORKSHOP, false},
-          Case{STRUCT_ARMOURERS_WORKSHOP, false}, Case{STRUCT_TANNERS_WORKSHOP, false}}) {
+          Case{STRUCT_HUNTERS_HUT, true}, Case{STRUCT_POLETURNERS_WORKSHOP, true},
+          Case{STRUCT_ARMOURERS_WORKSHOP, true}, Case{STRUCT_TANNERS_WORKSHOP, true}}) {
         SCOPED_TRACE(k.type);
         const int32_t row = row_of_type(k.type);
         ASSERT_NE(row, 0);

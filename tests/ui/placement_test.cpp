@@ -123,7 +123,7 @@ TEST_F(PlacementInputTest, AClickWhereTheSiteIsFreeSendsThePlaceStructureChore) 
     EXPECT_TRUE(calls_named("place_structure").empty());  // hovering only previews
     click(200, 201);
     EXPECT_EQ(calls_named("place_structure"),
-              (std::vector<ServiceCall>{{"place_structure", {1, 199, 200, kind, side, 0}}}));
+              (std::vector<ServiceCall>{{"place_structure", {1, 199, 200, kind, side, 15}}}));
     EXPECT_EQ(placement_mode, kind);  // stays chosen for the next building
 }
 
@@ -320,7 +320,7 @@ TEST_F(PlacementInputTest, APitchDitchIsLaidTileByTileWhileTheButtonIsHeld) {
     ASSERT_EQ(placement_mode, 99);
     service_calls.clear();
     const auto ditch = [](int32_t x, int32_t y) {
-        return ServiceCall{"place_structure", {1, x, y, 99, 1, 0}};
+        return ServiceCall{"place_structure", {1, x, y, 99, 1, 15}};
     };
     frame(200, 200, true, true, false);
     EXPECT_EQ(placement_undo.kind, PlacementUndo::KIND_DITCH_LINE);
@@ -992,6 +992,11 @@ TEST_F(PlacementInputTest, ADrawbridgeFacesTheGateBesideItAndAWorkshopItsWall) {
         {"bridge away from any gate", 105, 200, 200, false, 0},
         {"workshop under a wall", 82, 200, 230, true, 0},
         {"workshop in the open", 82, 210, 240, true, 8},
+        // Nothing that turns to no wall keeps the last workshop's or bridge's facing: a tower or
+        // a house sent with one would draw another facing's block of pictures.
+        {"tower after the workshop", 111, 230, 160, true, 15},
+        {"bridge again", 105, 175, 181, true, 2},
+        {"house after the bridge", 51, 240, 160, true, 15},
     };
     for (int32_t x = 200; x < 204; ++x)
         world_map.logic_layer[size_t(map_rows.tile_index(x, 229))] |= LOGIC_WALL;

@@ -1,5 +1,7 @@
 #include <array>
 
+#include "behaviours/lord.h"
+#include "net/net_session.h"
 #include "rules/scenario_events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/announcement_queue.h"
@@ -172,6 +174,22 @@ TEST_F(PopupPanelsTest, APanelReplacingTheAnnouncementEndsItAndAWaitingOneKeepsT
     announcement_hooks = {};
     scenario_hooks = {};
     q = {};
+}
+
+// A network game's fallen player is shown the page of the fallen, through the hook the lord's
+// corpse calls.
+TEST_F(PopupPanelsTest, TheLocalLordsFallOpensThePageOfTheFallen) {
+    install_scenario_hooks();
+    ASSERT_NE(lord_death_hooks.local_lord_fell, nullptr);
+    net_session.net_mode = NET_MODE_NETWORK;  // his keep is gone, but no page asks for one
+    screen_manager.game_view_kind = GAME_PANEL_TROOPS;
+    lord_death_hooks.local_lord_fell();
+    EXPECT_EQ(screen_manager.game_view_kind, GAME_PAGE_FIRST);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+    EXPECT_EQ(screen_manager.switch_delay, 0);
+    lord_death_hooks = {};
+    scenario_hooks = {};
+    net_session.net_mode = NET_MODE_SINGLE;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "engine/input/input.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
+#include "net/net_session.h"
 #include "tests/support/game_fixture.h"
+#include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 #include "world/world_map.h"
@@ -224,4 +226,32 @@ TEST_F(WindowProcInput, ReactivationClearsClicksAndGestures) {
     EXPECT_EQ(mouse.left_down, 0);
     EXPECT_EQ(mouse.gesture_locks, (std::array<int32_t, 4>{}));
     EXPECT_EQ(mouse.gesture_anchor_x, 30);
+}
+
+// On a building's panel the digits choose the panel's gathering markers for the next click on
+// the map; elsewhere they stay the control groups' keys.
+TEST_F(WindowProcInput, DigitsOnABuildingsPanelChooseItsGatheringMarkers) {
+    struct Case {
+        int32_t view, kind, digit, mode;
+    };
+    net_session.local_slot = 1;
+    const Case cases[] = {
+        {VIEW_GAME_OBJECT_PANEL, 1, 1, 332},  {VIEW_GAME_OBJECT_PANEL, 1, 2, 334},
+        {VIEW_GAME_OBJECT_PANEL, 1, 4, 333},  {VIEW_GAME_OBJECT_PANEL, 1, 7, 338},
+        {VIEW_GAME_OBJECT_PANEL, 1, 8, 0},    {VIEW_GAME_OBJECT_PANEL, 44, 2, 362},
+        {VIEW_GAME_OBJECT_PANEL, 44, 7, 365}, {VIEW_GAME_OBJECT_PANEL, 23, 2, 368},
+        {VIEW_GAME_OBJECT_PANEL, 23, 3, 0},   {VIEW_GAME_OBJECT_PANEL, 24, 1, 369},
+        {VIEW_GAME_OBJECT_PANEL, 96, 1, 370}, {VIEW_GAME_OBJECT_PANEL, 96, 2, 0},
+        {VIEW_GAME_OBJECT_PANEL, 30, 1, 0},   {VIEW_GAME, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        screen_manager.current_view = c.view;
+        screen_manager.current_kind = c.kind;
+        keyboard_state = {};
+        placement_mode = 0;
+        send(MessageKind::key_down, '0' + c.digit);
+        send(MessageKind::key_up, '0' + c.digit);
+        EXPECT_EQ(placement_mode, c.mode) << c.view << " " << c.kind << " " << c.digit;
+    }
+    placement_mode = 0;
 }

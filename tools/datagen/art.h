@@ -55,6 +55,9 @@ void draw_structure_art(const SpriteFileInfo& info, ArtFile& file);
 // The side in tiles of the look a structure type shows for a build kind (0: the type's own):
 // its footprint, except that a farm shows only its farmhouse; below 1 the kind has no look.
 int structure_look_side(int type, int kind = 0);
+// The top layer of a standing tower (the castle overlay frame its handler shows), into `out`:
+// the front its pictures, shared with its ruin, show broken, mended. False for other frames.
+bool draw_tower_layer(int frame, ArtImage& out);
 void draw_figure_art(const SpriteFileInfo& info, ArtFile& file);
 void draw_effect_art(const SpriteFileInfo& info, ArtFile& file);
 void draw_interface_art(const SpriteFileInfo& info, ArtFile& file);

@@ -43,6 +43,35 @@ void draw_flame(Canvas16& c, int size, int phase) {
     }
 }
 
+// Boiling oil poured from a wall: in each half of the file, frames 1..8 the falling gush (a black
+// stream with a hot glint, lengthening), 9..16 its splash spreading into a glossy pool with steam.
+void draw_oil(Canvas16& c, int f) {
+    const int k = (f - 1) % 16, cx = c.width / 2, base = c.height - 3;
+    const uint16_t oil = rgb555(30, 24, 16), sheen = rgb555(120, 100, 60),
+                   hot = rgb555(240, 150, 40), steam = rgb555(225, 225, 230);
+    if (k < 8) {
+        const int top = 2, bottom = std::min(base, top + 8 + k * 4);
+        for (int y = top; y <= bottom; ++y) {
+            const int wobble = ((y + k) / 3) % 3 - 1;
+            c.fill_rect(cx - 2 + wobble, y, 4, 1, oil);
+        }
+        c.fill_rect(cx - 1, top + 2 + k, 1, 3, sheen);
+        c.fill_ellipse(cx, bottom, 3, 2, oil);
+        c.set(cx + 1, bottom - 1, hot);
+        return;
+    }
+    const int r = 4 + (k - 8) * 3 / 2;
+    c.fill_ellipse(cx, base - 2, r, std::max(2, r / 2), oil);
+    c.fill_ellipse(cx - r / 3, base - 3, std::max(1, r / 3), 1, sheen);
+    for (int d = 0; d < 6; ++d) {
+        const int a = (d * 5 + k) % 16;
+        c.fill_rect(cx + SIN16[a] * (r + 3) / 64, base - 2 - std::abs(COS16[a]) * (r / 2 + 3) / 64,
+                    2, 2, d % 2 ? oil : hot);
+    }
+    for (int p = 0; p < 3; ++p)
+        c.fill_ellipse(cx - 6 + p * 6, base - 10 - (k + p * 3) % 8, 3, 2, steam);
+}
+
 void draw_cloud(Canvas16& c, int size, uint16_t colour, bool as_weight) {
     const int cx = c.width / 2, cy = c.height / 2;
     const int r = 3 + size * (c.width / 2 - 4) / 16;
@@ -283,7 +312,7 @@ void draw_effect_art(const SpriteFileInfo& info, ArtFile& file) {
                 break;
             case ART_FIRE:
                 if (info.number == 116)
-                    draw_ball(c, 3 + f % 4, info.colour, f);
+                    draw_oil(c, f);
                 else
                     draw_flame(c, (f - 1) % 16, f);
                 break;

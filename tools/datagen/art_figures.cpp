@@ -24,10 +24,18 @@ bool label_is(const SpriteFileInfo& info, std::string_view what) {
 
 enum class Pose { walk, carry, work, sit, die };
 
+enum class PotLook { none, held, pouring };
+
 struct PersonFrame {
     Pose pose;
     int facing, step, progress;  // progress 0..23 for dying
+    PotLook pot = PotLook::none;
 };
+
+// The ladderman's raised ladder, one frame a facing.
+constexpr int kStandingLadderFirst = 161;
+// The engineer's frames with his pot of oil: walking with it, standing with it, pouring it.
+constexpr int kPotWalkFirst = 501, kPotHoldLast = 608, kPourFirst = 617, kPourLast = 744;
 
 // Frames inside the file's deaths show the figure falling; where a file's deaths are not known,
 // its last frames do.
@@ -70,12 +78,72 @@ PersonFrame person_frame(const SpriteFileInfo& info, int s) {
     if (label_is(info, "PEASANT") && peasant_frame(s, campground)) return campground;
     const int block = (s - 1) / 128;
     const PersonFrame f{Pose::walk, (s - 1) % 8, ((s - 1) % 128) / 8, 0};
+    if (label_is(info, "ENGINEER")) {
+        if (s >= kPotWalkFirst && s <= kPotHoldLast)
+            return {Pose::walk, f.facing, s < 593 ? f.step : 0, 0, PotLook::held};
+        if (s >= kPourFirst && s <= kPourLast)
+            return {Pose::work, f.facing, (s - kPourFirst) / 8, 0, PotLook::pouring};
+    }
     if (block == 0) return f;
     return {block % 2 ? Pose::carry : Pose::work, f.facing, f.step, 0};
 }
 
+// The standing ladder, leaning toward the wall it stands against (its frame's facing): two rails
+// and their rungs, taller than a man.
+void draw_standing_ladder(Canvas8& c, int facing) {
+    const int dx = FACING_DX[facing], dy = FACING_DY[facing];
+    const int foot = c.height - 4, top = 1;
+    const int lean = dx * 7 + (dx == 0 ? 0 : 0), spread = dx == 0 ? 5 : 3;
+    const int x0 = c.width / 2 - lean / 2, x1 = x0 + lean;
+    const uint8_t rail = ramp_index(RAMP_WOOD, 4), rung = ramp_index(RAMP_WOOD, 6);
+    const uint8_t shade = ramp_index(RAMP_WOOD, 1);
+    for (int side = -1; side <= 1; side += 2) {
+        c.thick_line(x0 + side * spread, foot, x1 + side * spread, top, 2, rail);
+        c.line(x0 + side * spread + 1, foot, x1 + side * spread + 1, top, shade);
+    }
+    for (int y = foot - 4; y > top + 1; y -= 5) {
+        const int x = x0 + lean * (foot - y) / std::max(1, foot - top);
+        c.line(x - spread, y, x + spread, y, rung);
+    }
+    if (dy > 0)
+        c.fill_rect(x1 - spread, top, 2 * spread + 1, 1, shade);  // its top against the wall
+}
+
+// A ladder carried on the shoulder along the way the man walks.
+void draw_carried_ladder(Canvas8& c, int cx, int y, int dx, int dy) {
+    const int half = dx != 0 ? 13 : 4, rise = dx != 0 ? -dy * 2 : 7;
+    const uint8_t rail = ramp_index(RAMP_WOOD, 4), rung = ramp_index(RAMP_WOOD, 6);
+    c.thick_line(cx - half * (dx ? dx : 1), y + rise, cx + half * (dx ? dx : 1), y - rise, 2, rail);
+    c.line(cx - half * (dx ? dx : 1), y + rise - 3, cx + half * (dx ? dx : 1), y - rise - 3, rail);
+    for (int k = -half + 2; k < half; k += 4) {
+        const int x = cx + k * (dx ? dx : 1), yy = y - rise * k / std::max(1, half);
+        c.line(x, yy, x, yy - 3, rung);
+    }
+}
+
+// The engineer's iron pot of boiling oil, held before him; tipped while he pours, with the oil
+// running out of it toward the wall's foot.
+void draw_oil_pot(Canvas8& c, int x, int y, int dx, bool pouring, int step) {
+    const uint8_t iron = ramp_index(RAMP_IRON, 3), rim = ramp_index(RAMP_IRON, 6);
+    const uint8_t oil = ramp_index(RAMP_BLACK, 1), glow = ramp_index(RAMP_FIRE, 6);
+    const int tip = pouring ? (dx >= 0 ? 1 : -1) : 0;
+    c.fill_ellipse(x, y, 5, 4, iron);
+    c.line(x - 5 + tip * 2, y - 3 - tip, x + 5 + tip * 2, y - 3 + tip, rim);
+    c.fill_rect(x - 3, y - 3, 7, 1, oil);
+    c.set(x - 1 + step % 3, y - 3, glow);
+    // Steam over the hot oil.
+    c.set(x - 1, y - 6 - step % 2, ramp_index(RAMP_WHITE, 5));
+    c.set(x + 1, y - 8 + step % 2, ramp_index(RAMP_WHITE, 4));
+    if (!pouring) return;
+    const int sx = x + tip * 6;
+    for (int k = 0; k < 4 + step % 4; ++k)
+        c.fill_rect(sx + tip * (k / 3), y - 2 + k * 2, 2, 2, k % 3 == 2 ? glow : oil);
+}
+
 void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
-    const int cx = 16, foot = 44;
+    // A rider sits on his horse's back, drawn from the same anchor as the horse.
+    const bool rider = label_is(info, "KNIGHT");
+    const int cx = 16, foot = rider ? 30 : 44;
     const uint8_t skin = ramp_index(RAMP_SKIN, 5), skin_dark = ramp_index(RAMP_SKIN, 3);
     const uint8_t outline = ramp_index(RAMP_BLACK, 1);
     const uint8_t hat = ramp_index(RAMP_MAIN, 5), hat_dark = ramp_index(RAMP_MAIN, 3);
@@ -112,7 +180,14 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     // Hose in the trade's colour: with the hat it tells the types apart in any player colour.
     const uint8_t legs = ghost ? ramp_index(RAMP_WHITE, 5) : ramp_index(RAMP_MAIN, 3);
     const int sx = dx != 0 ? swing * 2 : 1, sy = dx == 0 ? (swing > 0 ? 1 : 0) : 0;
-    if (f.pose == Pose::sit) {
+    if (rider && f.pose != Pose::die) {
+        // Astride: the legs hang down the horse's flanks.
+        const uint8_t boot = ramp_index(RAMP_WOOD, 1);
+        c.thick_line(cx - 2, Y(16), cx - 3 - (dx == 0 ? 2 : 0), foot + 6, 2, legs);
+        c.thick_line(cx + 2, Y(16), cx + 3 + (dx == 0 ? 2 : 0), foot + 6, 2, legs);
+        c.set(cx - 3 - (dx == 0 ? 2 : 0), foot + 7, boot);
+        c.set(cx + 3 + (dx == 0 ? 2 : 0), foot + 7, boot);
+    } else if (f.pose == Pose::sit) {
         const int reach = dx != 0 ? 8 : 3;
         c.thick_line(cx - 1, Y(16), cx - 1 + dx * reach, foot - 1 + (dx == 0 ? dy * 2 : 0), 2,
                      legs);
@@ -152,7 +227,9 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
                      hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0), long_weapon ? 1 : 2,
                      long_weapon ? wood : iron);
     }
-    if (f.pose == Pose::carry) {
+    if (label_is(info, "LADDER") && f.pose != Pose::sit) {
+        draw_carried_ladder(c, cx, body_top - 2, dx, dy);
+    } else if (f.pose == Pose::carry) {
         // A load on the shoulder in the file's colour.
         c.fill_rect(cx - 6, body_top - 5, 12, 5, ramp_index(RAMP_MAIN, 4));
         c.frame_rect(cx - 6, body_top - 5, 12, 5, ramp_index(RAMP_MAIN, 1));
@@ -175,6 +252,8 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     // Hat in the colour of the trade, so that types tell apart at a glance.
     c.fill_rect(hx - 5, head_y - 5, 11, 2, hat_dark);
     c.fill_rect(hx - 4, head_y - 8, 9, 3, hat);
+    if (f.pot != PotLook::none)
+        draw_oil_pot(c, cx + dx * 6, Y(20), dx, f.pot == PotLook::pouring, f.step);
 }
 
 enum class Build { small, medium, large };
@@ -208,8 +287,16 @@ void draw_animal(Canvas8& c, const SpriteFileInfo& info, int s, Build build) {
     }
     c.fill_ellipse(cx, cy, rx, ry, body);
     c.fill_ellipse(cx - dx * rx / 3, cy + ry / 2, rx * 2 / 3, ry / 2, dark);
-    if (label_is(info, "HORSE") || label_is(info, "CAMEL"))
+    if (label_is(info, "HORSE")) {
+        // Mane and tail in a darker brown, and the saddle cloth in the owner's colour.
+        const uint8_t hair = ramp_index(RAMP_HAIR, 1);
+        c.thick_line(cx - dx * rx, cy - ry / 2, cx - dx * (rx + 3), cy + ry + 2, 2, hair);
+        c.thick_line(cx + dx * rx / 2, cy - ry - 1, cx + dx * (rx + 1), cy - ry - 5, 2, hair);
+        c.fill_rect(cx - 5, cy - ry - 1, 10, ry + 2, player_index(9));
+        c.fill_rect(cx - 5, cy - ry - 1, 10, 1, player_index(5));
+    } else if (label_is(info, "CAMEL")) {
         c.fill_rect(cx - 4, cy - ry, 8, 3, player_index(9));  // saddle cloth
+    }
     // Head toward the facing.
     const int head_x = cx + dx * (rx + 2), head_y = cy - ry - (dy < 0 ? 2 : 0) + (dy > 0 ? 1 : 0);
     c.thick_line(cx + dx * rx / 2, cy - ry / 2, head_x, head_y, build == Build::small ? 2 : 4,
@@ -445,7 +532,11 @@ void draw_figure_art(const SpriteFileInfo& info, ArtFile& file) {
         image.image8 = Canvas8(w, h, CANVAS_KEY8);
         switch (info.art) {
             case ART_PERSON:
-                draw_person(image.image8, info, person_frame(info, f));
+                if (label_is(info, "LADDER") && f >= kStandingLadderFirst &&
+                    f < kStandingLadderFirst + 8)
+                    draw_standing_ladder(image.image8, f - kStandingLadderFirst);
+                else
+                    draw_person(image.image8, info, person_frame(info, f));
                 break;
             case ART_ANIMAL:
                 draw_animal(image.image8, info, f, build);

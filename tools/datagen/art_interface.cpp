@@ -350,6 +350,10 @@ void draw_wall_overlay(const SpriteFileInfo& info, ArtFile& file) {
     file.anchor_y = 40;
     for (int f = 1; f <= info.frames; ++f) {
         ArtImage image;
+        if (draw_tower_layer(f, image)) {
+            file.images.push_back(std::move(image));
+            continue;
+        }
         image.image = Canvas16(30, 44, CANVAS_KEY);
         Canvas16& c = image.image;
         const uint16_t stone = shade555(info.colour, 85 + (f % 4) * 8);

@@ -58,6 +58,9 @@ struct Look {
     uint16_t wall, top;  // wall colour; roof or ground colour
     Emblem emblem;
     bool working;  // the second look: lit windows and smoke
+    // A tower's pictures, which its ruin shares: drawn with the front broken open, the breach
+    // that the tower's own top layer mends (below). 0 for every other look.
+    int breached_tower = 0;
 };
 
 constexpr int GROUND_MARGIN = 3;
@@ -261,6 +264,72 @@ void draw_emblem(Canvas16& c, Emblem e, int x, int y, int n, uint16_t base) {
     }
 }
 
+// Where the map view draws a standing tower's first layer, from the front corner cell's
+// diamond: the towers' top layers are cut to sit there.
+struct TowerLayer {
+    int type, frame, dx, dy;
+};
+constexpr TowerLayer kTowerLayers[] = {{STRUCT_TOWER1, 125, -20, -200},
+                                       {STRUCT_TOWER2, 1, -40, -150},
+                                       {STRUCT_TOWER3, 4, -44, -160},
+                                       {STRUCT_TOWER4, 2, -50, -180},
+                                       {STRUCT_TOWER5, 3, -56, -200}};
+
+const TowerLayer* tower_layer_of(int type) {
+    for (const TowerLayer& t : kTowerLayers)
+        if (t.type == type) return &t;
+    return nullptr;
+}
+
+// The point of the building's canvas that a tower's layer image starts at. The front corner
+// cell's piece is drawn with its canvas column (n - 1) x 16 and row 16 (n - 1) + top at the
+// anchor the layer is placed from.
+void tower_layer_origin(const TowerLayer& t, int n, int top, int& x0, int& y0) {
+    x0 = t.dx + 16 * (n - 1);
+    y0 = t.dy + 16 * (n - 1) + top;
+}
+
+// The breach: the front corner's battlements and the top of both front faces knocked out in a
+// jagged hole, dark inside, with a few loose blocks on its sill. Only what the tower's layer can
+// cover is broken, so the standing tower shows whole.
+void break_tower_front(Canvas16& c, const Look& look, int top, int lx, int half, int rx, int my,
+                       int by) {
+    const TowerLayer* layer = tower_layer_of(look.breached_tower);
+    if (!layer) return;
+    int x0 = 0, y0 = 0;
+    tower_layer_origin(*layer, look.side, top, x0, y0);
+    const int h = look.height, reach = (rx - lx) * 3 / 10;
+    const int corner_y = by - h, depth = h * 62 / 100;
+    auto edge_y = [&](int x) {
+        return x <= half ? my - h + (x - lx) * (by - my) / std::max(1, half - lx)
+                         : by - h - (x - half) * (by - my) / std::max(1, rx - half);
+    };
+    std::vector<int> xs, ys;
+    xs.push_back(half - reach), ys.push_back(edge_y(half - reach) - 7);
+    xs.push_back(half), ys.push_back(corner_y - 7);
+    xs.push_back(half + reach), ys.push_back(edge_y(half + reach) - 7);
+    constexpr int kJags = 8;
+    for (int k = kJags; k >= 0; --k) {
+        const int x = half - reach + 2 * reach * k / kJags;
+        const int fall = depth * (reach - std::abs(x - half)) / std::max(1, reach);
+        ys.push_back(edge_y(x) + 4 + fall + (k % 2 ? 6 : -2));
+        xs.push_back(x);
+    }
+    Canvas16 hole(c.width, c.height, CANVAS_KEY);
+    const uint16_t dark = shade555(look.wall, 30), rim = shade555(look.wall, 118);
+    hole.fill_polygon(xs.data(), ys.data(), int(xs.size()), dark);
+    for (size_t k = 3; k + 1 < xs.size(); ++k)
+        hole.line(xs[k], ys[k], xs[k + 1], ys[k + 1], rim);
+    for (int k = 1; k < kJags; k += 2) {
+        const size_t i = size_t(3 + k);
+        hole.fill_rect(xs[i] - 3, ys[i] - 4, 6, 4, shade555(look.wall, 90));
+        hole.frame_rect(xs[i] - 3, ys[i] - 4, 6, 4, shade555(look.wall, 55));
+    }
+    for (int y = std::max(0, y0); y < c.height; ++y)
+        for (int x = std::max(0, x0); x < c.width; ++x)
+            if (hole.at(x, y) != CANVAS_KEY && c.at(x, y) != CANVAS_KEY) c.set(x, y, hole.at(x, y));
+}
+
 Building draw_building(const Look& look) {
     Building b{look.side, look.height, {}, {}};
     const int n = look.side, w = footprint_width(n), rise = roof_rise(look);
@@ -371,6 +440,7 @@ Building draw_building(const Look& look) {
         c.fill_ellipse(half + 6, ty - h - rise - 6, 4, 3, rgb555(200, 200, 205));
         c.fill_ellipse(half + 10, ty - h - rise - 12, 5, 4, rgb555(170, 170, 180));
     }
+    break_tower_front(c, look, top, lx, half, rx, my, by);
     // The trade's emblem: on the front face, beside the door, or on the roof.
     switch (look.emblem) {
         case LOGS:
@@ -564,6 +634,7 @@ std::vector<Look> looks_of(const SpriteFileInfo& info) {
         };
         if (t.top_graphic > 0) {
             at(t.top_graphic, false);
+            if (tower_layer_of(k.type)) looks.back().breached_tower = k.type;
             if (t.leaf_graphic > 0) at(t.leaf_graphic, false);
             continue;
         }
@@ -637,4 +708,32 @@ void draw_structure_art(const SpriteFileInfo& info, ArtFile& file) {
     const ArtImage plain = plain_piece(info);
     for (int index = 0; index < info.frames; ++index)
         if (!done[index]) file.images[index] = plain;
+}
+
+bool draw_tower_layer(int frame, ArtImage& out) {
+    const TowerLayer* layer = nullptr;
+    for (const TowerLayer& t : kTowerLayers)
+        if (t.frame == frame) layer = &t;
+    if (!layer) return false;
+    const KindLook* kind = nullptr;
+    for (const KindLook& k : kind_looks())
+        if (k.type == layer->type) kind = &k;
+    const int side = structure_look_side(layer->type);
+    if (!kind || side < 1) return false;
+    Look whole{1, side, 1, kind->height, kind->roof, kind->wall, kind->top, kind->emblem, false};
+    Look broken = whole;
+    broken.breached_tower = layer->type;
+    const Building a = draw_building(whole), b = draw_building(broken);
+    int x0 = 0, y0 = 0;
+    tower_layer_origin(*layer, side, a.height + 12, x0, y0);
+    // Only the mended pixels: the rest of the tower shows through from its pieces.
+    out.image =
+        Canvas16(std::max(1, a.block.width - x0), std::max(1, a.block.height - y0), CANVAS_KEY);
+    for (int y = 0; y < out.image.height; ++y)
+        for (int x = 0; x < out.image.width; ++x) {
+            const int cx = x + x0, cy = y + y0;
+            if (!a.block.inside(cx, cy)) continue;
+            if (a.block.at(cx, cy) != b.block.at(cx, cy)) out.image.set(x, y, a.block.at(cx, cy));
+        }
+    return true;
 }

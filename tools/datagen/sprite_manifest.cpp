@@ -54,7 +54,7 @@ constexpr std::array<SpriteFileInfo, SPRITE_FILE_COUNT> MANIFEST = {{
     {41, "body_crossbowman", 2, 681, ART_PERSON, c555(90, 90, 110), "XBOW", 161, 232},
     {42, "body_swordsman", 2, 384, ART_PERSON, c555(170, 170, 190), "SWORD", 0, 0},
     {43, "body_maceman", 2, 624, ART_PERSON, c555(120, 60, 40), "MACE", 0, 0},
-    {44, "body_knight", 2, 384, ART_ANIMAL, c555(230, 230, 230), "HORSE", 0, 0},
+    {44, "body_knight", 2, 384, ART_ANIMAL, c555(150, 105, 65), "HORSE", 0, 0},
     {45, "interface_buttons", 1, 80, ART_ICONS, c555(90, 70, 50), "B", 0, 0},
     {46, "interface_icons2", 1, 751, ART_ICONS, c555(80, 80, 120), "I", 0, 0},
     {47, "anim_iron_miner", 2, 176, ART_OVERLAY, c555(120, 90, 90), "IRON", 0, 0},
