@@ -324,6 +324,10 @@ SessionResult SocketSession::describe(const SessionDescription& description) {
     if (state_ != SessionState::open) return SessionResult::not_open;
     if (host_id_ != local_id_) return SessionResult::failed;
     description_ = description;
+    const std::vector<uint8_t> told = write_description(description_);
+    for (Player& p : players_)
+        queue_to(p, FRAME_DESCRIBE, told);
+    pump();
     return SessionResult::ok;
 }
 
@@ -595,6 +599,7 @@ bool SocketSession::on_join(Link& link, const Join& join) {
     players_.push_back({joiner.id, joiner.ipv4, joiner.port, nullptr, {}, clock_ms()});
     attach(link, players_.back());
     queue(link, FRAME_WELCOME, write_welcome(welcome));
+    queue(link, FRAME_DESCRIBE, write_description(description_));
     return true;
 }
 
@@ -671,6 +676,12 @@ bool SocketSession::on_player_frame(Link& link, const Frame& frame) {
             if (!read_peer(frame.payload, peer)) return false;
             // Only the host names new players; anyone else's word is ignored.
             if (link.id == host_id_) on_peer(peer);
+            return true;
+        }
+        case FRAME_DESCRIBE: {
+            SessionDescription d;
+            if (!read_description(frame.payload, d)) return false;
+            if (link.id == host_id_) description_ = std::move(d);
             return true;
         }
         case FRAME_HOST_NOW:
