@@ -209,6 +209,8 @@ private:
     SessionDescription description_;
     int32_t local_id_ = 0;
     int32_t host_id_ = 0;
+    // Above every id this machine has heard of, those of players gone included, so that a new
+    // host never hands out an id twice in a session.
     int32_t next_id_ = kFirstId + 1;
     uint32_t join_started_ = 0;
     std::vector<std::unique_ptr<Link>> links_;
@@ -543,9 +545,6 @@ void SocketSession::choose_new_host() {
     // Before anything else this machine sends, every survivor learns who hosts now.
     for (Player& p : players_)
         queue_to(p, FRAME_HOST_NOW, {});
-    for (const Player& p : players_)
-        next_id_ = std::max(next_id_, p.id + 1);
-    next_id_ = std::max(next_id_, local_id_ + 1);
     notice(SessionEvent::became_host, local_id_);
 }
 
@@ -631,6 +630,9 @@ void SocketSession::attach(Link& link, Player& p) {
 bool SocketSession::on_welcome(Link& link, const Welcome& welcome) {
     local_id_ = welcome.your_id;
     host_id_ = welcome.host_id;
+    next_id_ = std::max(local_id_, host_id_) + 1;
+    for (const PeerEntry& peer : welcome.peers)
+        next_id_ = std::max(next_id_, peer.id + 1);
     state_ = SessionState::open;
     const uint32_t now = clock_ms();
     players_.push_back({host_id_, link.peer_ipv4, 0, nullptr, {}, now});

@@ -368,6 +368,20 @@ TEST_F(SocketSessionTest, WhenTheHostLeavesTheLowestIdHostsAndIsKnownToAll) {
     EXPECT_EQ(d.session->host_id(), a.id());
 }
 
+TEST_F(SocketSessionTest, ANewHostNeverHandsOutAnIdAgain) {
+    Machine h, a, b, c;
+    host(h);
+    join(a, h, {&h});
+    join(b, h, {&h, &a});
+    const int32_t gone = b.id();
+    b.session->close();
+    ASSERT_TRUE(until({&h, &a}, [&] { return a.count(SessionEvent::player_gone, gone) == 1; }));
+    h.session->close();
+    ASSERT_TRUE(until({&a}, [&] { return a.count(SessionEvent::became_host, a.id()) == 1; }));
+    join(c, a, {&a});
+    EXPECT_GT(c.id(), gone);
+}
+
 TEST_F(SocketSessionTest, ANewHostKeepsASessionClosedToJoiners) {
     Machine h, a, b;
     host(h);
