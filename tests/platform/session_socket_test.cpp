@@ -168,6 +168,18 @@ TEST_F(SocketSessionTest, SessionsAreFoundByAddressAndByBroadcast) {
     }
 }
 
+TEST_F(SocketSessionTest, HostingOnATakenPortFails) {
+    Machine h, second;
+    host(h);
+    SessionResult r{};
+    EXPECT_EQ(second.provider.host({"", h.port()}, named("second"), r), nullptr);
+    EXPECT_EQ(r, SessionResult::failed);
+    EXPECT_EQ(second.port(), 0);
+    // The first is untouched and still answers.
+    Machine looker;
+    EXPECT_EQ(look(looker, {"127.0.0.1", h.port()}, {&h}).size(), 1u);
+}
+
 TEST_F(SocketSessionTest, ClosedAndFullSessionsAreNeitherListedNorJoinable) {
     Machine open_host, closed_host, full_host, first;
     host(open_host, named("open"));
