@@ -64,6 +64,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
+#include "ui/interface_random.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/order_speech.h"
@@ -462,6 +463,7 @@ void run_frame() {
     }
 
     logic_ticks_due = s.ticks_to_run(net_session.local_slot);
+    screen_manager.ticks_last_frame = logic_ticks_due;
     s.autosave_tick();
     s.tick_interface_redraw();
     if (logic_ticks_due > 0) {
@@ -522,7 +524,7 @@ bool run_loop_pass() {
 namespace {
 
 void startup_empty_world() {
-    if (!net_session.command_line_network) world_map.reset_world();
+    if (!net_session.command_line_start) world_map.reset_world();
     world_map.map_size = 400;
     world_map.set_map_size(400);
     map_search.passability_dirty = 1;
@@ -652,6 +654,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
 }
 
 void register_screens() {
+    seed_interface_random(platform::clock_ms());
     register_interface_views();
     register_panel_descriptors();
     register_overlays();
