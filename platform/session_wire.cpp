@@ -161,7 +161,7 @@ FrameStatus next_frame(std::span<const uint8_t> buffered, Frame& out) {
     const uint32_t length = r.u32();
     if (length == 0 || length - 1 > kFramePayloadLimit) return FrameStatus::broken;
     const uint8_t kind = r.u8();
-    if (buffered.size() >= 5 && (kind < FRAME_JOIN || kind > FRAME_KEEPALIVE))
+    if (buffered.size() >= 5 && (kind < FRAME_JOIN || kind > FRAME_LAST))
         return FrameStatus::broken;
     if (buffered.size() - 4 < length) return FrameStatus::need_more;
     out.kind = kind;
@@ -176,6 +176,37 @@ void append_frame(std::vector<uint8_t>& out, uint8_t kind, std::span<const uint8
                                                uint8_t(length >> 16), uint8_t(length >> 24), kind};
     out.insert(out.end(), header, header + kFrameHeaderBytes);
     out.insert(out.end(), payload.begin(), payload.end());
+}
+
+std::vector<uint8_t> write_description(const SessionDescription& description) {
+    Writer w;
+    w.u8(uint8_t(std::clamp(description.player_limit, 0, 255)));
+    w.u8(description.joinable ? 1 : 0);
+    const size_t units = std::min(description.name.size(), kSessionNameUnits - 1);
+    w.u16(uint16_t(units));
+    for (size_t i = 0; i < units; ++i)
+        w.u16(uint16_t(description.name[i]));
+    return w.bytes;
+}
+
+bool read_description(std::span<const uint8_t> payload, SessionDescription& out) {
+    Reader r{payload};
+    SessionDescription d;
+    d.player_limit = r.u8();
+    const uint8_t joinable = r.u8();
+    const size_t units = r.u16();
+    if (!r.ok || d.player_limit < 1 || d.player_limit > kSessionPlayerLimit || joinable > 1 ||
+        units >= kSessionNameUnits)
+        return false;
+    d.joinable = joinable == 1;
+    for (size_t i = 0; i < units; ++i) {
+        const char16_t unit = char16_t(r.u16());
+        if (unit == 0) return false;
+        d.name.push_back(unit);
+    }
+    if (!r.done()) return false;
+    out = std::move(d);
+    return true;
 }
 
 std::vector<uint8_t> write_join(const Join& join) {

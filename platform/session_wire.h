@@ -57,6 +57,9 @@ enum FrameKind : uint8_t {
     FRAME_HOST_NOW = 6,   // the new host to every survivor, before anything else it sends
     FRAME_MESSAGE = 7,    // a message of the session's user
     FRAME_KEEPALIVE = 8,  // sent when a connection was quiet for a while
+    FRAME_DESCRIBE = 9,   // host to every player: the session's description, kept by all so
+                          // that a new host lists the session as the old one did
+    FRAME_LAST = FRAME_DESCRIBE,
 };
 constexpr size_t kFrameHeaderBytes = 5;
 // A frame's payload is at most one message.
@@ -110,6 +113,9 @@ constexpr bool valid_id(int32_t id) {
 }
 
 std::vector<uint8_t> write_join(const Join& join);
+std::vector<uint8_t> write_description(const SessionDescription& description);
+// A limit 1..8, a joinable flag 0 or 1, and a name of at most 255 units without a terminator.
+bool read_description(std::span<const uint8_t> payload, SessionDescription& out);
 std::vector<uint8_t> write_mesh(const Mesh& mesh);
 std::vector<uint8_t> write_welcome(const Welcome& welcome);
 std::vector<uint8_t> write_peer(const PeerEntry& peer);

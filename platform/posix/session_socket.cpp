@@ -209,6 +209,8 @@ private:
     SessionDescription description_;
     int32_t local_id_ = 0;
     int32_t host_id_ = 0;
+    // Above every id this machine has heard of, those of players gone included, so that a new
+    // host never hands out an id twice in a session.
     int32_t next_id_ = kFirstId + 1;
     uint32_t join_started_ = 0;
     std::vector<std::unique_ptr<Link>> links_;
@@ -324,6 +326,10 @@ SessionResult SocketSession::describe(const SessionDescription& description) {
     if (state_ != SessionState::open) return SessionResult::not_open;
     if (host_id_ != local_id_) return SessionResult::failed;
     description_ = description;
+    const std::vector<uint8_t> told = write_description(description_);
+    for (Player& p : players_)
+        queue_to(p, FRAME_DESCRIBE, told);
+    pump();
     return SessionResult::ok;
 }
 
@@ -539,9 +545,6 @@ void SocketSession::choose_new_host() {
     // Before anything else this machine sends, every survivor learns who hosts now.
     for (Player& p : players_)
         queue_to(p, FRAME_HOST_NOW, {});
-    for (const Player& p : players_)
-        next_id_ = std::max(next_id_, p.id + 1);
-    next_id_ = std::max(next_id_, local_id_ + 1);
     notice(SessionEvent::became_host, local_id_);
 }
 
@@ -595,6 +598,7 @@ bool SocketSession::on_join(Link& link, const Join& join) {
     players_.push_back({joiner.id, joiner.ipv4, joiner.port, nullptr, {}, clock_ms()});
     attach(link, players_.back());
     queue(link, FRAME_WELCOME, write_welcome(welcome));
+    queue(link, FRAME_DESCRIBE, write_description(description_));
     return true;
 }
 
@@ -626,6 +630,9 @@ void SocketSession::attach(Link& link, Player& p) {
 bool SocketSession::on_welcome(Link& link, const Welcome& welcome) {
     local_id_ = welcome.your_id;
     host_id_ = welcome.host_id;
+    next_id_ = std::max(local_id_, host_id_) + 1;
+    for (const PeerEntry& peer : welcome.peers)
+        next_id_ = std::max(next_id_, peer.id + 1);
     state_ = SessionState::open;
     const uint32_t now = clock_ms();
     players_.push_back({host_id_, link.peer_ipv4, 0, nullptr, {}, now});
@@ -671,6 +678,12 @@ bool SocketSession::on_player_frame(Link& link, const Frame& frame) {
             if (!read_peer(frame.payload, peer)) return false;
             // Only the host names new players; anyone else's word is ignored.
             if (link.id == host_id_) on_peer(peer);
+            return true;
+        }
+        case FRAME_DESCRIBE: {
+            SessionDescription d;
+            if (!read_description(frame.payload, d)) return false;
+            if (link.id == host_id_) description_ = std::move(d);
             return true;
         }
         case FRAME_HOST_NOW:

@@ -45,6 +45,12 @@ void read_payload(const Frame& frame) {
                 check(valid_id(p.id) && p.id != w.your_id && p.id != w.host_id && p.port != 0);
             break;
         }
+        case FRAME_DESCRIBE: {
+            platform::SessionDescription d;
+            if (!read_description(frame.payload, d)) break;
+            check(write_description(d) == bytes && d.name.size() < platform::kSessionNameUnits);
+            break;
+        }
         default:
             break;
     }
@@ -61,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(frame.consumed == kFrameHeaderBytes + frame.payload.size());
         check(frame.consumed <= rest.size());
         check(frame.payload.size() <= kFramePayloadLimit);
-        check(frame.kind >= FRAME_JOIN && frame.kind <= FRAME_KEEPALIVE);
+        check(frame.kind >= FRAME_JOIN && frame.kind <= FRAME_LAST);
         read_payload(frame);
         rest = rest.subspan(frame.consumed);
     }

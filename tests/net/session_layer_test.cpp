@@ -3,6 +3,8 @@
 // new host's duties in the set-up, and close.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "frontend/setup_panels.h"
 #include "net/net_session.h"
 #include "platform/session_memory.h"
+#include "platform/session_socket.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -273,6 +276,62 @@ TEST_F(SessionLayerTest, CloseEndsTheSessionAndResetsItsWords) {
     EXPECT_EQ(n.vote_state, 0);
     EXPECT_EQ(n.save_freeze, 0);
     EXPECT_TRUE(network.listings().empty());
+}
+
+// The game's own road over real sockets: this machine hosts through its fields, a second machine
+// finds and joins it, and a ping from the joiner is answered by the host's receive loop.
+TEST_F(SessionLayerTest, OverSocketsAJoinerReachesTheHostsReceiveLoop) {
+    NetSession& n = net_session;
+    platform::SocketProvider sockets(0);  // port field "0": a port the system gives
+    n.session_provider = &sockets;
+    // Gone before the provider, whichever way the test ends.
+    struct Leave {
+        ~Leave() {
+            net_session.close();
+            net_session.session_provider = nullptr;
+        }
+    } leave;
+    edit_boxes.set_field_text(FIELD_PLAYER_NAME, "Ann");
+    edit_boxes.set_field_text(FIELD_PORT, "0");
+    n.is_host = 1;
+    ASSERT_EQ(n.open_connection(0), SessionResult::ok);
+    n.net_mode = NET_MODE_NETWORK;
+    const uint16_t port = sockets.session_port();
+    ASSERT_NE(port, 0);
+
+    platform::SocketProvider other(0);
+    std::vector<platform::SessionListing> found;
+    platform::Session* joiner = nullptr;
+    std::vector<uint8_t> buffer(platform::kSessionMessageLimit);
+    platform::Received r{};
+    bool answered = false;
+    for (int round = 0; round < 4000 && !answered; ++round) {
+        n.receive_packets();
+        if (found.empty()) {
+            if (round % 100 == 0) other.enumerate({"127.0.0.1", port});
+            found = other.listings();
+            if (found.empty()) continue;
+            EXPECT_EQ(found[0].name, u"Vardelmont-Ann");
+            SessionResult joined{};
+            joiner = other.join(found[0].instance, joined);
+            ASSERT_NE(joiner, nullptr);
+        }
+        if (joiner->state() == platform::SessionState::open &&
+            n.slot_player_ids[2] == kNoPlayerId) {
+            n.slot_player_ids[1] = n.local_player_id;
+            n.slot_player_ids[2] = joiner->local_id();
+            const uint8_t ping[] = {PACKET_PING, 5};
+            joiner->send(0, ping, platform::Delivery::guaranteed);
+        }
+        while (joiner->receive(r, buffer) == SessionResult::ok)
+            answered |= r.event == platform::SessionEvent::message && r.size == 2 &&
+                        buffer[0] == PACKET_PONG && buffer[1] == 5 && r.sender == n.local_player_id;
+        usleep(1000);
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(n.transport->is_peer(joiner->local_id()));
+    n.close();
+    EXPECT_EQ(sockets.session(), nullptr);
 }
 
 }  // namespace

@@ -168,6 +168,18 @@ TEST_F(SocketSessionTest, SessionsAreFoundByAddressAndByBroadcast) {
     }
 }
 
+TEST_F(SocketSessionTest, HostingOnATakenPortFails) {
+    Machine h, second;
+    host(h);
+    SessionResult r{};
+    EXPECT_EQ(second.provider.host({"", h.port()}, named("second"), r), nullptr);
+    EXPECT_EQ(r, SessionResult::failed);
+    EXPECT_EQ(second.port(), 0);
+    // The first is untouched and still answers.
+    Machine looker;
+    EXPECT_EQ(look(looker, {"127.0.0.1", h.port()}, {&h}).size(), 1u);
+}
+
 TEST_F(SocketSessionTest, ClosedAndFullSessionsAreNeitherListedNorJoinable) {
     Machine open_host, closed_host, full_host, first;
     host(open_host, named("open"));
@@ -361,10 +373,65 @@ TEST_F(SocketSessionTest, WhenTheHostLeavesTheLowestIdHostsAndIsKnownToAll) {
     auto found = look(looker, {"127.0.0.1", a.port()}, {&a, &b, &c});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].players, 3);
+    EXPECT_EQ(found[0].name, u"Vardelmont-ann");
     join(d, a, {&a, &b, &c});
     for (Machine* m : {&a, &b, &c})
         EXPECT_NE(d.id(), m->id());
     EXPECT_EQ(d.session->host_id(), a.id());
+}
+
+TEST_F(SocketSessionTest, ANewHostNeverHandsOutAnIdAgain) {
+    Machine h, a, b, c;
+    host(h);
+    join(a, h, {&h});
+    join(b, h, {&h, &a});
+    const int32_t gone = b.id();
+    b.session->close();
+    ASSERT_TRUE(until({&h, &a}, [&] { return a.count(SessionEvent::player_gone, gone) == 1; }));
+    h.session->close();
+    ASSERT_TRUE(until({&a}, [&] { return a.count(SessionEvent::became_host, a.id()) == 1; }));
+    join(c, a, {&a});
+    EXPECT_GT(c.id(), gone);
+}
+
+TEST_F(SocketSessionTest, ANewHostKeepsASessionClosedToJoiners) {
+    Machine h, a, b;
+    host(h);
+    const Guid instance = instance_of(h);
+    join(a, h, {&h});
+    join(b, h, {&h, &a});
+    SessionDescription closed = named("Vardelmont-ann");
+    closed.joinable = false;
+    ASSERT_EQ(h.session->describe(closed), SessionResult::ok);
+    EXPECT_EQ(a.session->describe(named("mine")), SessionResult::failed);  // only the host
+    // What the host said reaches the others before it leaves.
+    const std::vector<uint8_t> word = {1};
+    h.session->send(0, word, Delivery::guaranteed);
+    ASSERT_TRUE(until({&h, &a, &b}, [&] {
+        return a.messages_from(h.id()).size() == 1 && b.messages_from(h.id()).size() == 1;
+    }));
+    h.session->close();
+    ASSERT_TRUE(until({&a, &b}, [&] { return b.session->host_id() == a.id(); }));
+    {
+        // Asked beside an open session, so that its silence is not for want of time.
+        Machine looker, other;
+        host(other, named("other"));
+        looker.provider.enumerate({"127.0.0.1", a.port()});
+        auto found = look(looker, {"127.0.0.1", other.port()}, {&a, &b, &other});
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].name, u"other");
+        Machine c;
+        SessionResult r{};
+        c.session = c.provider.join_at(kLoopback, a.port(), instance, r);
+        ASSERT_TRUE(
+            until({&a, &b, &c}, [&] { return c.session->state() != SessionState::connecting; }));
+        EXPECT_EQ(c.session->state(), SessionState::failed);
+    }
+    ASSERT_EQ(a.session->describe(named("Vardelmont-ann")), SessionResult::ok);
+    Machine looker;
+    auto found = look(looker, {"127.0.0.1", a.port()}, {&a, &b});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, u"Vardelmont-ann");
 }
 
 // A connection of the test's own to a machine, to say what no honest player says.
