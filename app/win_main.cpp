@@ -61,6 +61,7 @@
 #include "ui/build_menu.h"
 #include "ui/called_invasion_popups.h"
 #include "ui/chimp_selection.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
 #include "ui/interface_services.h"
@@ -651,4 +652,5 @@ void register_screens() {
     register_front_end_views();
     register_game_views();
     register_called_invasion_popups();
+    register_diplomacy_panels();
 }
