@@ -11,7 +11,6 @@
 #include "net/chat.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
-#include "rules/rules_saved_state.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 
@@ -25,10 +24,10 @@ constexpr int32_t kHistoryRows = 5, kHistoryStep = 17, kTwoRowLift = 18, kOneRow
 constexpr int32_t kHistoryTop = 72, kHistoryBottom = 18;
 constexpr int32_t kTextGap = 6;
 constexpr int32_t kProgramColour = 0xD0D0D0;
-// The colour indexes 0..8 of the player colours, as text colours.
-constexpr std::array<int32_t, 9> kColourOfIndex = {0xE03030, 0xF08020, 0x3060F0, 0xF0E020,
-                                                   0x404040, 0xC040F0, 0x40E0F0, 0x40D040,
-                                                   0xB0B0B0};
+// Each slot's colour as its people wear it (player colour = slot), as text colours (0xBBGGRR, as
+// the fonts take them), a little lighter where the dark ones would not read on the shade.
+constexpr std::array<int32_t, 9> kSlotColours = {
+    kProgramColour, 0x3C3CE6, 0x1E8CF0, 0x32D7EB, 0xF07850, 0xA0A0A0, 0xDC5AB4, 0xE6BE5A, 0x50BE50};
 
 const ChatText& text_of(const std::array<ChatText, kChatRingSize>& ring, size_t i) {
     return ring[i];
@@ -54,7 +53,8 @@ bool still_shown(ChatEntry& e, uint32_t now) {
 void draw_overlay_entry(size_t i, int32_t x, int32_t y) {
     const NetSession& n = net_session;
     const ChatEntry& e = n.chat_entries[i];
-    const std::string sender = clip_to_width(n.chat_ring_sender[i].data(), kChatNameWidth, FONT_TINY);
+    const std::string sender =
+        clip_to_width(n.chat_ring_sender[i].data(), kChatNameWidth, FONT_TINY);
     const char* text = text_of(n.chat_ring_text, i).data();
     const std::string recipient =
         e.recipient ? clip_to_width(n.chat_ring_recipient[i].data(), kChatNameWidth, FONT_TINY)
@@ -67,10 +67,12 @@ void draw_overlay_entry(size_t i, int32_t x, int32_t y) {
     if (gone) width += width_of(dead.c_str(), FONT_TINY) + kTextGap;
     draw2d.shade_rect(x - 5, y - 4, x + width, y + 9, 16);
     int32_t at = x;
-    text_resources.draw_text(sender.c_str(), at, y, 0, player_text_colour(e.sender), FONT_TINY, 0, 0);
+    text_resources.draw_text(sender.c_str(), at, y, 0, player_text_colour(e.sender), FONT_TINY, 0,
+                             0);
     at += width_of(sender.c_str(), FONT_TINY);
     if (gone) {
-        text_resources.draw_text(dead.c_str(), at + kTextGap / 2, y, 0, kProgramColour, FONT_TINY, 0, 0);
+        text_resources.draw_text(dead.c_str(), at + kTextGap / 2, y, 0, kProgramColour, FONT_TINY,
+                                 0, 0);
         at += width_of(dead.c_str(), FONT_TINY) + kTextGap;
     }
     at += kTextGap;
@@ -93,9 +95,7 @@ bool chat_sender_lord_gone(int32_t sender) {
 }
 
 int32_t player_text_colour(int32_t slot) {
-    if (slot < 1 || slot >= kSlotCount) return kProgramColour;
-    const int32_t index = players_saved_state.player_colours[size_t(slot - 1)];
-    return kColourOfIndex[size_t(std::clamp(index, 0, 8))];
+    return slot >= 1 && slot < kSlotCount ? kSlotColours[size_t(slot)] : kProgramColour;
 }
 
 std::string clip_to_width(const char* text, int32_t width, int32_t font) {
@@ -135,7 +135,8 @@ void draw_chat_history(int32_t x, int32_t y, int32_t scroll) {
             row_y -= kHistoryStep, ++rows;
             continue;
         }
-        const std::string name = clip_to_width(n.chat_ring_sender[i].data(), kChatNameWidth, FONT_SMALL);
+        const std::string name =
+            clip_to_width(n.chat_ring_sender[i].data(), kChatNameWidth, FONT_SMALL);
         const int32_t name_width = width_of(name.c_str(), FONT_SMALL);
         const int32_t wrap = chat_wrap_width(name_width);
         const char* text = n.chat_ring_text[i].data();
@@ -143,7 +144,8 @@ void draw_chat_history(int32_t x, int32_t y, int32_t scroll) {
         const int32_t height = lines * text_resources.font(FONT_SMALL).line_step();
         if (height > kOneRowHeight) row_y -= kTwoRowLift, ++rows;
         if (row_y < top || row_y > bottom) break;
-        text_resources.draw_text(name.c_str(), x, row_y, 0, player_text_colour(e.sender), FONT_SMALL, 0, 0);
+        text_resources.draw_text(name.c_str(), x, row_y, 0, player_text_colour(e.sender),
+                                 FONT_SMALL, 0, 0);
         text_resources.draw_text_block(text, x + name_width + kTextGap, row_y, wrap, kProgramColour,
                                        FONT_SMALL, 0);
         row_y -= kHistoryStep, ++rows;

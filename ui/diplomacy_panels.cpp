@@ -24,7 +24,9 @@
 #include "structures/structure_types.h"
 #include "ui/chat_drawing.h"
 #include "ui/controls.h"
+#include "ui/map_view.h"
 #include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
 
 DiplomacyPanels diplomacy_panels;
 
@@ -68,24 +70,48 @@ void open(int32_t id) {
 
 // ---- Drawing ------------------------------------------------------------------------------
 
+// Over a map view the panels are written into the map buffer at the view's offset, as the
+// panel's frame and all other writing over the map are; elsewhere straight to the screen.
+class Canvas {
+public:
+    Canvas() : kept_target_(text_resources.draw_target), kept_buffer_(draw2d.to_map_buffer) {
+        const bool over_map = screen_manager.is_map_view();
+        draw2d.to_map_buffer = over_map ? 1 : 0;
+        text_resources.draw_target = over_map ? 1 : 0;
+        dx = over_map ? map_view.view_offset_x : 0;
+        dy = over_map ? map_view.view_offset_y : 0;
+    }
+    ~Canvas() {
+        text_resources.draw_target = kept_target_;
+        draw2d.to_map_buffer = kept_buffer_;
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    int32_t dx = 0, dy = 0;
+
+private:
+    int32_t kept_target_, kept_buffer_;
+};
+
 void fill_inside(int32_t x, int32_t y, int32_t width, int32_t height) {
     constexpr int32_t kBorder = 10;
-    draw2d.to_map_buffer = 0;
     draw2d.fill_rect(x + kBorder, y + kBorder, x + width - 1 - kBorder, y + height - 1 - kBorder,
                      make_pixel(28, 30, 38));
 }
 
 void draw_title(int32_t index, int32_t x, int32_t y, int32_t width) {
-    text_resources.draw_text_id(kPanelTextGroup, index, x, y + 18, width, kLitColour, FONT_LARGE, 0);
+    text_resources.draw_text_id(kPanelTextGroup, index, x, y + 18, width, kLitColour, FONT_LARGE,
+                                0);
 }
 
 void draw_caption(const char* text, bool selected = false) {
-    CurrentButton& b = current_button;
+    const CurrentButton& b = current_button;
     const int32_t level = b.lit || selected ? 8 : 20;
-    draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, level);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    text_resources.draw_text(text, b.x, b.y + (b.height - 12) / 2, b.width,
+    const Canvas c;
+    const int32_t x = b.x + c.dx, y = b.y + c.dy;
+    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, level);
+    draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
+    text_resources.draw_text(text, x, y + (b.height - 12) / 2, b.width,
                              b.lit || selected ? kLitColour : kCaptionColour, FONT_SMALL, 0, 0);
 }
 
@@ -135,12 +161,17 @@ void draw_chat_code(int32_t code) {
 }
 
 void draw_chat_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Canvas c;
+    x += c.dx;
+    y += c.dy;
     fill_inside(x, y, width, height);
     const int32_t line = diplomacy_panels.hovered_line;
     const char* preview = line >= 1 ? text_resources.get_text(kQuickChatTextGroup, line) : nullptr;
     const char* typed = edit_boxes.field_text(kChatEntryField);
-    text_resources.draw_text(preview ? preview : typed ? typed : "", x + 24, y + 150, 0,
-                             kLitColour, FONT_SMALL, 0, 0);
+    text_resources.draw_text(preview ? preview
+                             : typed ? typed
+                                     : "",
+                             x + 24, y + 150, 0, kLitColour, FONT_SMALL, 0, 0);
     diplomacy_panels.hovered_line = 0;
 }
 
@@ -195,12 +226,14 @@ void on_allies_button(int32_t code) {
 
 void draw_list_row(const std::array<int32_t, kListRows>& slots, int32_t count, int32_t row,
                    bool chosen) {
-    CurrentButton& b = current_button;
+    const CurrentButton& b = current_button;
     if (row >= count) return;
     const int32_t s = slots[size_t(row)];
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, chosen ? 8 : 20);
-    if (chosen) draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_white);
-    text_resources.draw_text(slot_name(s).c_str(), b.x + 6, b.y + 8, 0, player_text_colour(s),
+    const Canvas c;
+    const int32_t x = b.x + c.dx, y = b.y + c.dy;
+    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, chosen ? 8 : 20);
+    if (chosen) draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_white);
+    text_resources.draw_text(slot_name(s).c_str(), x + 6, y + 8, 0, player_text_colour(s),
                              FONT_SMALL, 0, 0);
 }
 
@@ -217,6 +250,9 @@ void draw_enemy_row(int32_t code) {
 }
 
 void draw_allies_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Canvas c;
+    x += c.dx;
+    y += c.dy;
     fill_inside(x, y, width, height);
     std::array<int32_t, kListRows> slots{};
     const int32_t count = list_allies(slots);
@@ -229,12 +265,14 @@ void draw_allies_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     const int32_t kind = me.goods_request_kind[size_t(ally - 1)];
     if (kind > 0) {
         const char* goods = text_resources.get_text(kGoodsNameGroup, kind);
-        const std::string line = std::to_string(me.goods_request_amount[size_t(ally - 1)]) + " " +
-                                 (goods ? goods : "");
-        text_resources.draw_text(line.c_str(), x + 40, y + 246, 0, kCaptionColour, FONT_SMALL, 0, 0);
+        const std::string line =
+            std::to_string(me.goods_request_amount[size_t(ally - 1)]) + " " + (goods ? goods : "");
+        text_resources.draw_text(line.c_str(), x + 40, y + 246, 0, kCaptionColour, FONT_SMALL, 0,
+                                 0);
     }
     if (players[ally].ai_in_danger && (platform::clock_ms() / 500) % 2 == 0)
-        text_resources.draw_text_id(kPanelTextGroup, 4, x + 40, y + 268, 0, kLitColour, FONT_SMALL, 0);
+        text_resources.draw_text_id(kPanelTextGroup, 4, x + 40, y + 268, 0, kLitColour, FONT_SMALL,
+                                    0);
 }
 
 void on_enemies_button(int32_t code) {
@@ -258,6 +296,9 @@ void on_enemies_button(int32_t code) {
 }
 
 void draw_enemies_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Canvas c;
+    x += c.dx;
+    y += c.dy;
     fill_inside(x, y, width, height);
     draw_title(5, x, y, width);
 }
@@ -309,11 +350,18 @@ void draw_goods_button(int32_t button) {
 }
 
 void draw_amount_button(int32_t code) {
-    const int32_t adds = code == 53 ? 5 : code == 50 ? 10 : code == 51 ? 25 : code == 52 ? 100 : 500;
+    const int32_t adds = code == 53   ? 5
+                         : code == 50 ? 10
+                         : code == 51 ? 25
+                         : code == 52 ? 100
+                                      : 500;
     draw_caption(("+" + std::to_string(adds)).c_str());
 }
 
 void draw_goods_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Canvas c;
+    x += c.dx;
+    y += c.dy;
     fill_inside(x, y, width, height);
     const bool giving = panel_manager.open_id == PANEL_GIVE_GOODS;
     draw_title(giving ? 6 : 7, x, y, width);
@@ -356,8 +404,12 @@ void draw_order_button(int32_t code) {
 }
 
 void draw_standings_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Canvas c;
+    x += c.dx;
+    y += c.dy;
     fill_inside(x, y, width, height);
-    text_resources.draw_text_id(kStandingsTextGroup, 0, x, y + 18, width, kLitColour, FONT_LARGE, 0);
+    text_resources.draw_text_id(kStandingsTextGroup, 0, x, y + 18, width, kLitColour, FONT_LARGE,
+                                0);
     std::array<int32_t, 8> slots{};
     const int32_t order = std::clamp(diplomacy_panels.standings_order, 10, 12);
     const int32_t count = standings_rows(order, slots);
@@ -382,12 +434,34 @@ void draw_standings_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
 // ---- Lists of controls --------------------------------------------------------------------
 
 std::array<Control, 35> chat_records = {
-    chat_slot(1),    chat_slot(2),    chat_slot(3),    chat_slot(4),    chat_slot(5),
-    chat_slot(6),    chat_slot(7),    chat_slot(8),    chat_number(1),  chat_number(2),
-    chat_number(3),  chat_number(4),  chat_number(5),  chat_number(6),  chat_number(7),
-    chat_number(8),  chat_number(9),  chat_number(10), chat_number(11), chat_number(12),
-    chat_number(13), chat_number(14), chat_number(15), chat_number(16), chat_number(17),
-    chat_number(18), chat_number(19), chat_number(20),
+    chat_slot(1),
+    chat_slot(2),
+    chat_slot(3),
+    chat_slot(4),
+    chat_slot(5),
+    chat_slot(6),
+    chat_slot(7),
+    chat_slot(8),
+    chat_number(1),
+    chat_number(2),
+    chat_number(3),
+    chat_number(4),
+    chat_number(5),
+    chat_number(6),
+    chat_number(7),
+    chat_number(8),
+    chat_number(9),
+    chat_number(10),
+    chat_number(11),
+    chat_number(12),
+    chat_number(13),
+    chat_number(14),
+    chat_number(15),
+    chat_number(16),
+    chat_number(17),
+    chat_number(18),
+    chat_number(19),
+    chat_number(20),
     button(24, 180, 90, 28, on_chat_button, 31, draw_chat_code),
     button(120, 180, 90, 28, on_chat_button, 32, draw_chat_code),
     button(216, 180, 90, 28, on_chat_button, 35, draw_chat_code),
@@ -432,12 +506,31 @@ std::array<Control, 11> enemies_records = {
 ControlList enemies_list;
 
 std::array<Control, 31> goods_records = {
-    goods_button(1),  goods_button(2),  goods_button(3),  goods_button(4),  goods_button(5),
-    goods_button(6),  goods_button(7),  goods_button(8),  goods_button(9),  goods_button(10),
-    goods_button(11), goods_button(12), goods_button(13), goods_button(14), goods_button(15),
-    goods_button(16), goods_button(17), goods_button(18), goods_button(19), goods_button(20),
+    goods_button(1),
+    goods_button(2),
+    goods_button(3),
+    goods_button(4),
+    goods_button(5),
+    goods_button(6),
+    goods_button(7),
+    goods_button(8),
+    goods_button(9),
+    goods_button(10),
+    goods_button(11),
+    goods_button(12),
+    goods_button(13),
+    goods_button(14),
+    goods_button(15),
+    goods_button(16),
+    goods_button(17),
+    goods_button(18),
+    goods_button(19),
+    goods_button(20),
     goods_button(21),
-    amount_button(0, 53), amount_button(1, 50), amount_button(2, 51), amount_button(3, 52),
+    amount_button(0, 53),
+    amount_button(1, 50),
+    amount_button(2, 51),
+    amount_button(3, 52),
     amount_button(4, 54),
     button(30, 360, 120, 28, on_goods_button, 100, [](int32_t) { draw_caption("OK"); }),
     button(160, 360, 120, 28, on_goods_button, 102, [](int32_t) { draw_caption("Clear"); }),
@@ -545,8 +638,12 @@ int32_t chosen_ally() {
 }
 
 void add_offer_amount(int32_t code) {
-    const int32_t adds = code == 53 ? 5 : code == 50 ? 10 : code == 51 ? 25 : code == 52 ? 100
-                       : code == 54 ? 500 : 0;
+    const int32_t adds = code == 53   ? 5
+                         : code == 50 ? 10
+                         : code == 51 ? 25
+                         : code == 52 ? 100
+                         : code == 54 ? 500
+                                      : 0;
     int32_t& amount = diplomacy_panels.amount;
     amount = std::min(std::max(amount, 0) + adds, kDiplomacyAmountLimit);
 }
@@ -604,11 +701,12 @@ int32_t standings_rows(int32_t order, std::array<int32_t, 8>& slots) {
     for (int32_t s = 1; s < kSlotCount; ++s)
         if (occupied(s) && net_session.is_player_slot_active(s))
             keys[size_t(count++)] = standings_key(order, s);
-    std::stable_sort(keys.begin(), keys.begin() + count, [](const StandingsKey& a, const StandingsKey& b) {
-        if (a.first != b.first) return a.first > b.first;
-        if (a.second != b.second) return a.second > b.second;
-        return a.slot < b.slot;
-    });
+    std::stable_sort(keys.begin(), keys.begin() + count,
+                     [](const StandingsKey& a, const StandingsKey& b) {
+                         if (a.first != b.first) return a.first > b.first;
+                         if (a.second != b.second) return a.second > b.second;
+                         return a.slot < b.slot;
+                     });
     slots.fill(0);
     for (int32_t i = 0; i < count; ++i)
         slots[size_t(i)] = keys[size_t(i)].slot;

@@ -21,7 +21,7 @@ constexpr int32_t kListRows = 6;
 constexpr int32_t kListLordTurns = 400, kStandingsLordTurns = 200;
 
 struct DiplomacyPanels {
-    int32_t chosen_row;  // 0..5 of the allies list
+    int32_t chosen_row;    // 0..5 of the allies list
     int32_t goods_button;  // 1..21, 0 none
     int32_t amount;
     int32_t request_pending;  // the give panel answers the chosen ally's request
