@@ -191,6 +191,10 @@ int32_t allies_row(int32_t row) {
     return row >= 0 && row < count ? slots[size_t(row)] : 0;
 }
 
+void draw_answer_button(int32_t code) {
+    if (answer_buttons_shown(chosen_ally())) draw_caption(code == 110 ? "Yes" : "No");
+}
+
 void on_allies_button(int32_t code) {
     DiplomacyPanels& d = diplomacy_panels;
     if (code >= 1 && code <= kListRows) {
@@ -217,7 +221,8 @@ void on_allies_button(int32_t code) {
             return open(PANEL_ASK_GOODS);
         case 110:
         case 111:
-            if (ally) send_diplomacy(code == 110 ? DIPLOMACY_YES : DIPLOMACY_NO, ally, 0, 0, local);
+            if (answer_buttons_shown(ally))
+                send_diplomacy(code == 110 ? DIPLOMACY_YES : DIPLOMACY_NO, ally, 0, 0, local);
             return;
         default:
             return close_panels();
@@ -482,8 +487,8 @@ std::array<Control, 14> allies_records = {
     button(40, 320, 110, 28, on_allies_button, 20, [](int32_t) { draw_text_button(2); }),
     button(160, 320, 110, 28, on_allies_button, 21, [](int32_t) { draw_text_button(6); }),
     button(280, 320, 110, 28, on_allies_button, 22, [](int32_t) { draw_text_button(7); }),
-    button(400, 320, 60, 28, on_allies_button, 110, [](int32_t) { draw_caption("Yes"); }),
-    button(470, 320, 60, 28, on_allies_button, 111, [](int32_t) { draw_caption("No"); }),
+    button(400, 320, 60, 28, on_allies_button, 110, draw_answer_button),
+    button(470, 320, 60, 28, on_allies_button, 111, draw_answer_button),
     button(560, 320, 100, 28, on_allies_button, 100, [](int32_t) { draw_caption("Close"); }),
     control_routine([](int32_t) {}),
     control_end(),
@@ -626,6 +631,14 @@ int32_t list_allies(std::array<int32_t, kListRows>& slots) {
 
 int32_t list_enemies(std::array<int32_t, kListRows>& slots) {
     return build_list(slots, false);
+}
+
+bool answer_buttons_shown(int32_t ally) {
+    if (ally < 1 || ally >= kSlotCount) return false;
+    const PlayerRecord& me = players[net_session.local_slot];
+    const bool asked_to_attack = me.ai_ally_order == ALLY_ORDER_ATTACK && me.ai_ally == ally &&
+                                 net_session.slot_has_human(ally);
+    return asked_to_attack || players[ally].ai_in_danger != 0;
 }
 
 int32_t chosen_ally() {

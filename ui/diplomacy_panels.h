@@ -44,6 +44,9 @@ int32_t list_allies(std::array<int32_t, kListRows>& slots);
 int32_t list_enemies(std::array<int32_t, kListRows>& slots);
 // The ally of the chosen row, 0 for none.
 int32_t chosen_ally();
+// The yes and no buttons answer the ally's request to attack, or his call for help: they show
+// only while he has made one.
+bool answer_buttons_shown(int32_t ally);
 
 // The amount buttons add 5, 10, 25, 100 or 500, up to the diplomacy chore's bound.
 void add_offer_amount(int32_t code);

@@ -143,6 +143,21 @@ TEST_F(DiplomacyPanelsTest, AlliesAndEnemiesAreListedInSlotOrderSixAtMost) {
     EXPECT_EQ(chosen_ally(), 0);
 }
 
+TEST_F(DiplomacyPanelsTest, TheAnswerButtonsShowOnlyForARequestOfThatAlly) {
+    net_session.slot_player_ids[2] = 22;
+    lords({3});
+    PlayerRecord& me = players[1];
+    EXPECT_FALSE(answer_buttons_shown(2));
+    me.ai_ally_order = ALLY_ORDER_ATTACK;
+    me.ai_ally = 2;
+    EXPECT_TRUE(answer_buttons_shown(2));
+    EXPECT_FALSE(answer_buttons_shown(3)) << "the request is the other ally's";
+    me.ai_ally = 3;
+    EXPECT_FALSE(answer_buttons_shown(3)) << "a lord's order is his own to keep";
+    players[3].ai_in_danger = 1;
+    EXPECT_TRUE(answer_buttons_shown(3)) << "he waits for help";
+}
+
 TEST_F(DiplomacyPanelsTest, TheGiftsTheGivePanelRefusesAndTheOneItCuts) {
     lords({2});
     players.game_state.team_of_player = {0, 1, 1, 3, 4, 5, 6, 7, 8};
