@@ -18,6 +18,7 @@
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
+#include "tests/support/stores.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 
@@ -65,18 +66,6 @@ protected:
         std::array<int32_t, kListRows> slots{};
         const int32_t n = list_enemies(slots);
         return {slots.begin(), slots.begin() + n};
-    }
-    static void store(int32_t owner, int32_t type, int32_t kind = 0, int32_t amount = 0) {
-        static int32_t used = 0;
-        const int32_t row =
-            structure_table.create_structure(owner, 120 + 4 * (used % 40), 150, 8, type, 3, 0, 0);
-        ++used;
-        Structure& s = structure_table[row];
-        s.state = STRUCT_STATE_FINISHED;
-        if (kind == 0) return;
-        s.goods[size_t(kind)] = amount;
-        structure_table.recount_structure_goods(row);
-        structure_table.recount_player_goods(owner);
     }
     static int32_t pending_diplomacy() {
         int32_t n = 0;
@@ -174,14 +163,14 @@ TEST_F(DiplomacyPanelsTest, TheGiftsTheGivePanelRefusesAndTheOneItCuts) {
     d.amount = 300;
     EXPECT_EQ(give_offer(2), OfferRefusal::sent);
     // Stone: the ally has no yard; then one with less room than the gift.
-    store(1, STRUCT_GOODS_YARD, GOODS_STONE, 40);
+    finished_store(1, STRUCT_GOODS_YARD, GOODS_STONE, 40);
     d.goods_button = 3;
     d.amount = 45;
     EXPECT_EQ(give_offer(2), OfferRefusal::no_stock);
     d.amount = 40;
     EXPECT_EQ(give_offer(2), OfferRefusal::no_room);
-    store(2, STRUCT_GOODS_YARD, GOODS_WOOD, 1);
-    store(2, STRUCT_GOODS_YARD, GOODS_STONE, 40);
+    finished_store(2, STRUCT_GOODS_YARD, GOODS_WOOD, 1);
+    finished_store(2, STRUCT_GOODS_YARD, GOODS_STONE, 40);
     const int32_t room = structure_table.goods_room(2, GOODS_STONE);
     ASSERT_LT(room, 40);
     EXPECT_EQ(give_offer(2), OfferRefusal::sent);
@@ -204,7 +193,7 @@ TEST_F(DiplomacyPanelsTest, AskingNeedsRoomHereAndALordThatCanSpare) {
     EXPECT_EQ(ask_offer(2), OfferRefusal::no_room);
     EXPECT_EQ(players[1].trade_notice, 3);
     EXPECT_EQ(fx_manager.remembered_speech, "space_warning1.wav");
-    store(1, STRUCT_GRANARY, GOODS_BREAD, 245);
+    finished_store(1, STRUCT_GRANARY, GOODS_BREAD, 245);
     EXPECT_EQ(ask_offer(2), OfferRefusal::no_room);
     EXPECT_EQ(players[1].trade_notice, 4);
     EXPECT_EQ(fx_manager.remembered_speech, "space_warning4.wav");
@@ -212,7 +201,7 @@ TEST_F(DiplomacyPanelsTest, AskingNeedsRoomHereAndALordThatCanSpare) {
     EXPECT_EQ(ask_offer(2), OfferRefusal::cannot_spare) << "the lord holds no bread";
     d.goods_button = kGoodsButtons;
     EXPECT_EQ(ask_offer(2), OfferRefusal::cannot_spare) << "a lord never gives gold";
-    store(2, STRUCT_GRANARY, GOODS_BREAD, 50);
+    finished_store(2, STRUCT_GRANARY, GOODS_BREAD, 50);
     d.goods_button = 7;
     EXPECT_EQ(ask_offer(2), OfferRefusal::sent);
     EXPECT_EQ(pending_diplomacy(), 1);
