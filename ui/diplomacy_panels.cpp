@@ -275,6 +275,17 @@ void draw_allies_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
         text_resources.draw_text(line.c_str(), x + 40, y + 246, 0, kCaptionColour, FONT_SMALL, 0,
                                  0);
     }
+    // What the ally asked of this player: an attack on his target, help, or nothing.
+    const bool asked_us = me.ai_ally == ally;
+    const int32_t order = asked_us ? me.ai_ally_order : ALLY_ORDER_NONE;
+    const int32_t request_text = order == ALLY_ORDER_ATTACK ? 16
+                                 : order == ALLY_ORDER_HELP ? 17
+                                                            : 18;
+    text_resources.draw_text_id(kPanelTextGroup, request_text, x + 300, y + 246, 0, kCaptionColour,
+                                FONT_SMALL, 0);
+    if (order == ALLY_ORDER_ATTACK && me.ai_ally_target >= 1 && me.ai_ally_target < kSlotCount)
+        text_resources.draw_text(slot_name(me.ai_ally_target).c_str(), x + 300, y + 264, 0,
+                                 player_text_colour(me.ai_ally_target), FONT_SMALL, 0, 0);
     if (players[ally].ai_in_danger && (platform::clock_ms() / 500) % 2 == 0)
         text_resources.draw_text_id(kPanelTextGroup, 4, x + 40, y + 268, 0, kLitColour, FONT_SMALL,
                                     0);
