@@ -304,6 +304,29 @@ struct NetSession {
     std::array<ChatLine, kChatLines> chat_lines;
     int32_t chat_count;
 
+    // The session layer: the connections offered, the games found, hosting and joining. Least
+    // code until the sockets backend is built: one TCP/IP row, no game found, nothing opens.
+    int32_t connection_count;
+    int32_t list_scroll;        // first visible row of the list the open panel shows
+    int32_t chosen_connection;  // a row below list_scroll
+    int32_t connection_type;    // 1 modem, 4 TCP/IP
+    int32_t modem_count;
+    int32_t session_count;
+    int32_t chosen_session;  // a row below list_scroll; -1 none
+    int32_t enumerating;
+    std::array<std::array<uint8_t, 16>, 50> session_guids;
+    std::array<uint8_t, 16> join_guid;
+    std::array<int32_t, 2> local_address_valid;
+    std::array<uint32_t, 2> local_addresses;  // network byte order
+    const char* connection_name(int32_t entry) const;
+    const char* session_name_of(int32_t entry) const;
+    void reset_connections();
+    void select_service_provider(int32_t row);
+    // 0 or above on success.
+    int32_t open_connection(int32_t join);
+    void enumerate_sessions(int32_t throttled);
+    void stop_session_enumeration();
+
     // The connection panels: the host addresses joined last (the settings file keeps them), the
     // recall button's cursor into them, the panel the network entry view opens, and when this
     // machine was kicked (0 not lately), for the notice over the connection panel.

@@ -1,0 +1,89 @@
+// The way from the main menu into a network game: the connection panel, the session list and the
+// network views, clicked through their own controls.
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/text/edit_boxes.h"
+#include "frontend/front_end_menus.h"
+#include "frontend/network_panels.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "tests/frontend/front_end_clicks.h"
+
+namespace {
+
+constexpr int32_t kDirectDraw7 = 0x700;
+
+class NetworkPanelsTest : public FrontEndClickTest {
+protected:
+    void SetUp() override {
+        FrontEndClickTest::SetUp();
+        screen_manager.directx_level = kDirectDraw7;
+        screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+        frames(2);
+    }
+    void enter_network() {
+        const MenuButtonPlace& network = kMainMenuButtons[1];
+        ASSERT_EQ(network.argument, 4);
+        click({network.x, network.y, network.width, kMenuButtonHeight});
+        frames(1);
+    }
+};
+
+TEST_F(NetworkPanelsTest, TheNetworkButtonOpensTheConnectionPanelAndBackLeadsToTheMenu) {
+    edit_boxes.set_field_text(5, "left.over");
+    enter_network();
+    EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_ENTRY);
+    EXPECT_EQ(popup_stack.current, PANEL_NETWORK_CONNECT);
+    EXPECT_STREQ(edit_boxes.field_text(5), "");  // a fresh address
+    // On this system one connection is offered, TCP/IP, chosen.
+    const NetSession& n = net_session;
+    EXPECT_EQ(n.connection_count, 1);
+    EXPECT_EQ(n.connection_type, 4);
+    click_in_panel(kConnectBackButton);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(popup_stack.current, 0);
+    EXPECT_EQ(n.net_mode, NET_MODE_SINGLE);
+}
+
+TEST_F(NetworkPanelsTest, RecallPutsTheRecentAddressesIntoTheFieldInTurnEmptyOnesIncluded) {
+    remember_recent_host(net_session.recent_hosts, "10.0.0.7");
+    remember_recent_host(net_session.recent_hosts, "10.0.0.8");
+    enter_network();
+    std::vector<std::string> recalled;
+    for (int32_t k = 0; k < 5; ++k) {
+        click_in_panel(kRecallButton);
+        recalled.emplace_back(edit_boxes.field_text(5));
+    }
+    EXPECT_EQ(recalled, (std::vector<std::string>{"10.0.0.7", "10.0.0.8", "", "", "10.0.0.7"}));
+}
+
+TEST_F(NetworkPanelsTest, TheKickedNoticeGoesFiveSecondsAfterTheKickWhileThePanelStays) {
+    enter_network();
+    NetSession& n = net_session;
+    n.kick_time = platform::clock_ms();
+    advance_ms(kKickNoticeMs - 100);
+    frames(1);
+    EXPECT_NE(n.kick_time, 0u);
+    advance_ms(200);
+    frames(1);
+    EXPECT_EQ(n.kick_time, 0u);
+    EXPECT_EQ(popup_stack.current, PANEL_NETWORK_CONNECT);
+}
+
+TEST_F(NetworkPanelsTest, TheNetworkBackgroundLeadsBackToTheMenuUnlessAPanelIsOpen) {
+    screen_manager.switch_screen(VIEW_NETWORK_BACKGROUND, 0);
+    frames(1);
+    popup_stack.open_popup(PANEL_NETWORK_WAIT);
+    click(kBackgroundLeftBox);
+    EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_BACKGROUND);
+    popup_stack.close_all();
+    click(kBackgroundLeftBox);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+}
+
+}  // namespace
