@@ -130,8 +130,8 @@ bool modem_without_modems() {
 
 void draw_connect_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     fill_panel(x, y, width, height);
-    text_resources.draw_text_id(kNetGroup, kCaptionTitle, x, y + 16, width, kLitColour,
-                                FONT_MEDIUM, 0);
+    text_resources.draw_text_id(kNetGroup, kCaptionTitle, x, y + 16, width, kLitColour, FONT_MEDIUM,
+                                0);
     text_resources.draw_text_id(kNetGroup, kCaptionConnection, x + kConnectRow.x,
                                 y + kConnectRow.y - 18, 0, kCaptionColour, FONT_SMALL, 0);
     NetSession& n = net_session;
@@ -162,8 +162,8 @@ void draw_connect_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     const char* caption = text_resources.get_text(kNetGroup, kCaptionLocal);
     char shown[160];
     std::snprintf(shown, sizeof shown, "%s%s", caption ? caption : "", line);
-    text_resources.draw_string(shown, x + kConnectRow.x, y + kLocalAddressY, width - 2 * kConnectRow.x,
-                               kCaptionColour, FONT_SMALL, 0);
+    text_resources.draw_string(shown, x + kConnectRow.x, y + kLocalAddressY,
+                               width - 2 * kConnectRow.x, kCaptionColour, FONT_SMALL, 0);
 }
 
 void draw_connect_row(int32_t row) {
@@ -236,8 +236,8 @@ void on_connect_button(int32_t code) {
     switch (code) {
         case CODE_UP:
         case CODE_DOWN:
-            n.list_scroll = scrolled(n.list_scroll, code == CODE_UP ? -1 : 1, n.connection_count,
-                                     kConnectRows);
+            n.list_scroll =
+                scrolled(n.list_scroll, code == CODE_UP ? -1 : 1, n.connection_count, kConnectRows);
             break;
         case CODE_RECALL:
             edit_boxes.set_field_text(5, recall_recent_host(n.recent_hosts, n.recent_host_cursor));
@@ -364,8 +364,8 @@ void on_session_button(int32_t code) {
     switch (code) {
         case CODE_UP:
         case CODE_DOWN:
-            n.list_scroll = scrolled(n.list_scroll, code == CODE_UP ? -1 : 1, n.session_count,
-                                     kSessionRows);
+            n.list_scroll =
+                scrolled(n.list_scroll, code == CODE_UP ? -1 : 1, n.session_count, kSessionRows);
             break;
         case CODE_JOIN_SESSION: {
             const int32_t entry = n.list_scroll + n.chosen_session;

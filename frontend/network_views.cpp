@@ -127,8 +127,7 @@ void register_network_views() {
     View::register_view(network_wait_view, VIEW_NETWORK_WAIT, enter_network_wait_view,
                         redraw_background_view, run_background_view);
     View::register_view(network_background_view, VIEW_NETWORK_BACKGROUND,
-                        enter_network_background_view, redraw_background_view,
-                        run_background_view);
+                        enter_network_background_view, redraw_background_view, run_background_view);
     background_list.init(background_records);
     set_view_list(VIEW_NETWORK_BACKGROUND, background_list);
     register_network_panels();

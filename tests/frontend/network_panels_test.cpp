@@ -8,9 +8,12 @@
 #include "engine/text/edit_boxes.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/network_panels.h"
+#include "frontend/setup_chat_box.h"
+#include "frontend/setup_rules.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "ui/chat_entry.h"
 
 namespace {
 
@@ -82,6 +85,33 @@ TEST_F(NetworkPanelsTest, TheNetworkBackgroundLeadsBackToTheMenuUnlessAPanelIsOp
     EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_BACKGROUND);
     popup_stack.close_all();
     click(kBackgroundLeftBox);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+}
+
+TEST_F(NetworkPanelsTest, TheSetUpChatBoxScrollsWithinItsHistoryAndTakesTheTypedLine) {
+    net_session.net_mode = NET_MODE_NETWORK;
+    reset_game_setup();
+    screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
+    frames(1);
+    settle();
+    EXPECT_TRUE(chat_entry_open());
+    EXPECT_EQ(edit_boxes.active, kSetupChatField);
+    for (int32_t k = 0; k < kSetupChatMostScroll + 3; ++k)
+        click(kSetupChatUpArrow);
+    EXPECT_EQ(setup_chat_scroll(), kSetupChatMostScroll);
+    click(kSetupChatDownArrow);
+    EXPECT_EQ(setup_chat_scroll(), kSetupChatMostScroll - 1);
+    for (int32_t k = 0; k < kSetupChatMostScroll + 3; ++k)
+        click(kSetupChatDownArrow);
+    EXPECT_EQ(setup_chat_scroll(), 0);
+    // Another field edited, a click on the line takes the typing back there.
+    edit_boxes.begin_edit(0);
+    EXPECT_FALSE(chat_entry_open());
+    click(kSetupChatEntry);
+    EXPECT_TRUE(chat_entry_open());
+    // The back button moved below the box leads out.
+    click(kSetupNetworkBackButton);
     frames(1);
     EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
 }
