@@ -166,16 +166,30 @@ void draw_connect_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
                                width - 2 * kConnectRow.x, kCaptionColour, FONT_SMALL, 0);
 }
 
-void draw_connect_row(int32_t row) {
+// A row of a list box below the list's scroll: the entry's name clipped to the row (names can
+// come from other machines), the chosen row and the one under the mouse lit; past the list's end
+// an empty row that takes no click.
+template <typename NameOf>
+void draw_list_row(int32_t row, int32_t count, int32_t chosen_row, NameOf name_of) {
     CurrentButton& b = current_button;
-    const NetSession& n = net_session;
-    const int32_t entry = n.list_scroll + row;
-    b.disabled = entry < n.connection_count ? 0 : 1;
-    const bool chosen = row == n.chosen_connection && !b.disabled;
+    const int32_t entry = net_session.list_scroll + row;
+    b.disabled = entry < count ? 0 : 1;
+    const bool chosen = row == chosen_row && !b.disabled;
     shade_button(b, chosen || b.lit ? 8 : 24);
     if (b.disabled) return;
-    text_resources.draw_string(n.connection_name(entry), b.x + 6, b.y + 3, b.width - 12,
-                               chosen || b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    // Only the glyphs that start a glyph's width before the row's end are drawn.
+    constexpr int32_t kWidestGlyph = 14;
+    TextResources& t = text_resources;
+    t.set_clip_x(b.x + 6, b.x + b.width - 6 - kWidestGlyph);
+    t.draw_string(name_of(entry), b.x + 6, b.y + (b.height - 16) / 2, 0,
+                  chosen || b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    t.reset_clip_x();
+}
+
+void draw_connect_row(int32_t row) {
+    const NetSession& n = net_session;
+    draw_list_row(row, n.connection_count, n.chosen_connection,
+                  [&n](int32_t entry) { return n.connection_name(entry); });
 }
 
 void on_connect_row(int32_t row) {
@@ -332,16 +346,9 @@ void draw_session_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 void draw_session_row(int32_t row) {
-    CurrentButton& b = current_button;
     const NetSession& n = net_session;
-    const int32_t entry = n.list_scroll + row;
-    b.disabled = entry < n.session_count ? 0 : 1;
-    const bool chosen = row == n.chosen_session && !b.disabled;
-    shade_button(b, chosen || b.lit ? 8 : 24);
-    if (b.disabled) return;
-    // A name from another machine: clipped to its row.
-    text_resources.draw_string(n.session_name_of(entry), b.x + 6, b.y + 2, b.width - 12,
-                               chosen || b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    draw_list_row(row, n.session_count, n.chosen_session,
+                  [&n](int32_t entry) { return n.session_name_of(entry); });
 }
 
 void on_session_row(int32_t row) {
@@ -446,20 +453,13 @@ std::array<Control, 2> wait_records = {
 };
 ControlList wait_list;
 
-void attach(int32_t id, PanelDraw draw, ControlList& list) {
-    PanelDescriptor* d = PanelDescriptor::find(id);
-    if (!d) return;
-    d->draw = draw;
-    d->list = &list;
-}
-
 }  // namespace
 
 void register_network_panels() {
     connect_list.init(connect_records);
     session_list.init(session_records);
     wait_list.init(wait_records);
-    attach(PANEL_NETWORK_CONNECT, draw_connect_panel, connect_list);
-    attach(PANEL_NETWORK_SESSIONS, draw_session_panel, session_list);
-    attach(PANEL_NETWORK_WAIT, draw_wait_panel, wait_list);
+    PanelDescriptor::attach(PANEL_NETWORK_CONNECT, draw_connect_panel, connect_list);
+    PanelDescriptor::attach(PANEL_NETWORK_SESSIONS, draw_session_panel, session_list);
+    PanelDescriptor::attach(PANEL_NETWORK_WAIT, draw_wait_panel, wait_list);
 }

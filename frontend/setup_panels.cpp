@@ -448,13 +448,6 @@ std::array<Control, 9> random_records = {
 };
 ControlList random_list;
 
-void attach(int32_t id, PanelDraw draw, ControlList& list) {
-    PanelDescriptor* d = PanelDescriptor::find(id);
-    if (!d) return;
-    d->draw = draw;
-    d->list = &list;
-}
-
 }  // namespace
 
 void register_setup_panels() {
@@ -462,11 +455,11 @@ void register_setup_panels() {
     team_list.init(team_records);
     option_list.init(option_records);
     random_list.init(random_records);
-    attach(PANEL_ADD_COMPUTER_PLAYER, draw_lord_panel, lord_list);
-    attach(PANEL_ADD_COMPUTER_PLAYER_LARGE, draw_lord_panel, lord_list);
-    attach(PANEL_TEAMS, draw_teams_panel, team_list);
-    attach(PANEL_GAME_SETUP_OPTIONS, draw_options_panel, option_list);
-    attach(PANEL_RANDOM_OPPONENTS, draw_random_panel, random_list);
+    PanelDescriptor::attach(PANEL_ADD_COMPUTER_PLAYER, draw_lord_panel, lord_list);
+    PanelDescriptor::attach(PANEL_ADD_COMPUTER_PLAYER_LARGE, draw_lord_panel, lord_list);
+    PanelDescriptor::attach(PANEL_TEAMS, draw_teams_panel, team_list);
+    PanelDescriptor::attach(PANEL_GAME_SETUP_OPTIONS, draw_options_panel, option_list);
+    PanelDescriptor::attach(PANEL_RANDOM_OPPONENTS, draw_random_panel, random_list);
 }
 
 void open_lord_panel(const std::array<int32_t, 8>& position_marks_x) {

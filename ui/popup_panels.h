@@ -59,6 +59,8 @@ struct PanelDescriptor {
 
     static void register_panel(PanelDescriptor& descriptor);
     static PanelDescriptor* find(int32_t id);
+    // Gives a registered panel its contents: the draw callback and the control list.
+    static void attach(int32_t id, PanelDraw draw, ControlList& list);
 };
 extern PanelDescriptor* panel_descriptor_list;
 // The descriptors of every panel, registered at start-up.
