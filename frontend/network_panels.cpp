@@ -177,13 +177,9 @@ void draw_list_row(int32_t row, int32_t count, int32_t chosen_row, NameOf name_o
     const bool chosen = row == chosen_row && !b.disabled;
     shade_button(b, chosen || b.lit ? 8 : 24);
     if (b.disabled) return;
-    // Only the glyphs that start a glyph's width before the row's end are drawn.
-    constexpr int32_t kWidestGlyph = 14;
-    TextResources& t = text_resources;
-    t.set_clip_x(b.x + 6, b.x + b.width - 6 - kWidestGlyph);
-    t.draw_string(name_of(entry), b.x + 6, b.y + (b.height - 16) / 2, 0,
-                  chosen || b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
-    t.reset_clip_x();
+    text_resources.draw_string_clipped(name_of(entry), b.x + 6, b.y + (b.height - 16) / 2,
+                                       b.width - 12, chosen || b.lit ? kLitColour : kCaptionColour,
+                                       FONT_SMALL);
 }
 
 void draw_connect_row(int32_t row) {
@@ -217,7 +213,7 @@ void draw_input_box(int32_t box) {
     EditBoxes& e = edit_boxes;
     const int32_t font = e.font[size_t(field)];
     const char* text = e.field_text(field);
-    text_resources.draw_string(text, b.x + 4, b.y + 4, b.width - 8, kLitColour, font, 0);
+    text_resources.draw_string(text, b.x + 4, b.y + 4, 0, kLitColour, font, 0);
     if (!e.editing || e.active != field) return;
     const int32_t caret = b.x + 4 + text_resources.text_width_n(text, e.caret[size_t(field)], font);
     draw2d.fill_rect(caret, b.y + 3, caret + 1, b.y + b.height - 4, make_pixel(0xCC, 0xFA, 0xFF));

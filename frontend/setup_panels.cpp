@@ -190,8 +190,9 @@ void draw_team_row(int32_t row) {
     const int32_t colour = slot == n.local_slot ? kLitColour : kCaptionColour;
     if (slot_is_human(slot)) {
         const char* name = n.slot_names[size_t(slot)].data();
-        if (name[0])
-            text_resources.draw_string(name, b.x + 76, b.y + 36, 0, colour, FONT_NORMAL, 0);
+        if (name[0])  // a name from another machine, cut to the row
+            text_resources.draw_string_clipped(name, b.x + 76, b.y + 36, b.width - 80, colour,
+                                               FONT_NORMAL);
         else  // a player who has not given a name
             text_resources.draw_text_id(kSetupGroup, 28, b.x + 76, b.y + 36, 0, colour, FONT_NORMAL,
                                         0);
