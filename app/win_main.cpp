@@ -48,6 +48,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
+#include "platform/session_socket.h"
 #include "platform/window.h"
 #include "rules/advisor.h"
 #include "rules/game_tick.h"
@@ -92,6 +93,12 @@ uint32_t paused_since_ms;
 void empty_callback() {}
 
 namespace {
+
+// This machine's way onto the network, for the whole run.
+platform::SocketProvider& socket_provider() {
+    static platform::SocketProvider provider;
+    return provider;
+}
 
 constexpr const char* kMutexName = "Global\\TesmoraVardelmontOmbreviasZenlith";
 constexpr uint32_t kNoPeriod = 0;
@@ -327,6 +334,7 @@ void construct_global_objects() {
     game_setup = {};
     game_setup_snapshot = {};
     net_session.init();
+    net_session.session_provider = &socket_provider();
     chore_services = default_chore_services();
     session_interface_hooks = session_hooks();
     install_scenario_game_hooks();

@@ -51,10 +51,6 @@ constexpr std::array<int32_t, 4> kBoxField = {5, 6, 7, 0};
 // caption has.
 constexpr std::array<int32_t, 4> kBoxCaption = {0, 1, 2, 4};
 
-bool succeeded(int32_t result) {
-    return result >= 0;
-}
-
 void shade_button(const CurrentButton& b, int32_t level) {
     draw2d.to_map_buffer = 0;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, level);
@@ -121,11 +117,13 @@ int32_t scrolled(int32_t scroll, int32_t step, int32_t count, int32_t visible) {
     return std::clamp(scroll + step, 0, std::max(0, count - visible));
 }
 
+bool joining;  // a join from the session list goes on in the background
+
 // ---- Connection panel ------------------------------------------------------------------------
 
+// No modem is ever found on this system: a modem connection can neither host nor join.
 bool modem_without_modems() {
-    const NetSession& n = net_session;
-    return n.connection_type == kModemConnection && n.modem_count == 0;
+    return net_session.connection_type == kModemConnection;
 }
 
 void draw_connect_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -146,9 +144,8 @@ void draw_connect_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     }
     // This machine's own addresses, for the players who join it.
     char line[96] = "";
-    auto dotted = [](uint32_t a, char* out, size_t size) {
-        const auto* b = reinterpret_cast<const uint8_t*>(&a);  // network byte order
-        std::snprintf(out, size, "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
+    auto dotted = [](uint32_t a, char* out, size_t size) {  // host byte order
+        std::snprintf(out, size, "%u.%u.%u.%u", a >> 24, a >> 16 & 255u, a >> 8 & 255u, a & 255u);
     };
     char first[20], second[20];
     dotted(n.local_addresses[0], first, sizeof first);
@@ -177,15 +174,15 @@ void draw_list_row(int32_t row, int32_t count, int32_t chosen_row, NameOf name_o
     const bool chosen = row == chosen_row && !b.disabled;
     shade_button(b, chosen || b.lit ? 8 : 24);
     if (b.disabled) return;
-    text_resources.draw_string_clipped(name_of(entry), b.x + 6, b.y + (b.height - 16) / 2,
-                                       b.width - 12, chosen || b.lit ? kLitColour : kCaptionColour,
-                                       FONT_SMALL);
+    text_resources.draw_wide_string_clipped(
+        name_of(entry), b.x + 6, b.y + (b.height - 16) / 2, b.width - 12,
+        chosen || b.lit ? kLitColour : kCaptionColour, FONT_SMALL);
 }
 
 void draw_connect_row(int32_t row) {
     const NetSession& n = net_session;
     draw_list_row(row, n.connection_count, n.chosen_connection,
-                  [&n](int32_t entry) { return n.connection_name(entry); });
+                  [&n](int32_t entry) { return n.connection_names[size_t(entry)].c_str(); });
 }
 
 void on_connect_row(int32_t row) {
@@ -233,11 +230,12 @@ void join_from_connect_panel() {
     const char* address = edit_boxes.field_text(5);
     if (n.connection_type != kModemConnection && address[0])
         remember_recent_host(n.recent_hosts, address);
-    if (!succeeded(n.open_connection(0))) return;
+    if (n.open_connection(0) != platform::SessionResult::ok) return;
     n.chosen_session = -1;
     n.list_scroll = 0;
     n.enumerating = 0;
     n.enumerate_sessions(0);
+    joining = false;
     open_network_panel(PANEL_NETWORK_SESSIONS);
 }
 
@@ -263,7 +261,7 @@ void on_connect_button(int32_t code) {
             if (modem_without_modems()) break;
             n.is_host = 1;
             n.kick_time = 0;
-            if (succeeded(n.open_connection(0))) enter_network_setup(true);
+            if (n.open_connection(0) == platform::SessionResult::ok) enter_network_setup(true);
             break;
         case CODE_JOIN:
             if (modem_without_modems()) break;
@@ -318,13 +316,28 @@ ControlList connect_list;
 
 int32_t wait_step;  // the waiting animation's frame counter
 
-// Every frame while the list shows: the games found are asked for again (the session layer
-// keeps to its own pace), and the first one listed is chosen when none is.
+void leave_session_list();
+
+// A join asked for: the set-up once the session is joined, the connection panel again when it
+// was refused or could not be reached.
+void follow_join(platform::SessionResult result) {
+    NetSession& n = net_session;
+    joining = result == platform::SessionResult::pending;
+    if (joining) return;
+    if (result != platform::SessionResult::ok) return leave_session_list();
+    n.stop_session_enumeration();
+    enter_network_setup(false);
+}
+
+// Every frame while the list shows: a join going on is followed; otherwise the games found are
+// asked for again (the session layer keeps to its own pace), and the first one listed is chosen
+// when none is.
 void refresh_session_list(int32_t) {
     NetSession& n = net_session;
+    ++wait_step;
+    if (joining) return follow_join(n.poll_connection());
     n.enumerate_sessions(1);
     if (n.session_count > 0 && n.chosen_session < 0) n.chosen_session = 0;
-    ++wait_step;
 }
 
 void draw_session_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -344,7 +357,7 @@ void draw_session_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
 void draw_session_row(int32_t row) {
     const NetSession& n = net_session;
     draw_list_row(row, n.session_count, n.chosen_session,
-                  [&n](int32_t entry) { return n.session_name_of(entry); });
+                  [&n](int32_t entry) { return n.session_list[size_t(entry)].name.c_str(); });
 }
 
 void on_session_row(int32_t row) {
@@ -356,6 +369,7 @@ void on_session_row(int32_t row) {
 // Back to the connection panel with fresh lists: after a failed join, or the player's back.
 void leave_session_list() {
     NetSession& n = net_session;
+    joining = false;
     n.stop_session_enumeration();
     n.close();
     n.reset_connections();
@@ -373,11 +387,9 @@ void on_session_button(int32_t code) {
         case CODE_JOIN_SESSION: {
             const int32_t entry = n.list_scroll + n.chosen_session;
             if (n.chosen_session < 0 || entry >= n.session_count) break;
-            n.join_guid = n.session_guids[size_t(entry)];
-            if (!succeeded(n.open_connection(1))) return leave_session_list();
-            n.stop_session_enumeration();
-            enter_network_setup(false);
-            return;
+            if (joining) break;
+            n.join_guid = n.session_list[size_t(entry)].instance;
+            return follow_join(n.open_connection(1));
         }
         case CODE_BACK:
         case CODE_CLOSE:
@@ -395,7 +407,7 @@ void draw_session_button(int32_t code) {
         case CODE_DOWN:
             return draw_arrow(code == CODE_UP);
         case CODE_JOIN_SESSION:
-            return draw_caption_button(kNetGroup, kCaptionJoin, n.chosen_session >= 0);
+            return draw_caption_button(kNetGroup, kCaptionJoin, n.chosen_session >= 0 && !joining);
         default:
             return draw_caption_button(kNetGroup, CODE_BACK, true);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The network session: the chore ring and lockstep execution, the player slots, the tick pacing,
 // the state checksums and the session's start-up and reset, the packets between machines, the
-// heartbeats, pings and stall watch. Single player takes the same road with nothing sent. Not
-// built yet: hosting, finding and joining sessions (the sockets half of platform/session.h), the
-// join handshake of network games, the desync repair, chat, transfers and leaving; their chores
+// heartbeats, pings and stall watch, and the session layer: the connection list, addresses,
+// hosting, the session list and joining. Single player takes the same road with nothing sent.
+// Not built yet: the join handshake of network games, chat, transfers and leaving; their chores
 // keep their sizes so that they travel, and do nothing on arrival.
 #include <array>
 #include <cstdint>
@@ -125,6 +125,24 @@ struct SessionInterfaceHooks {
     void (*set_resync_overlay)(int32_t shown);
 };
 extern SessionInterfaceHooks session_interface_hooks;
+
+// The session layer's lists.
+constexpr int32_t kConnectionRows = 10;
+constexpr int32_t kVisibleSessionRows = 10;
+constexpr int32_t kSessionEnumerateMs = 3000;  // the throttled refresh of the session list
+enum : int32_t {
+    CONNECTION_MODEM = 1,
+    CONNECTION_OTHER = 2,
+    CONNECTION_IPX = 3,
+    CONNECTION_TCPIP = 4,
+};
+// The input fields the connection panel edits.
+enum : int32_t {
+    FIELD_PLAYER_NAME = 0,
+    FIELD_HOST_ADDRESS = 5,
+    FIELD_PORT = 6,
+};
+constexpr size_t kSessionNameUnits = platform::kSessionNameUnits;
 
 // A line of the chat as this machine shows it, from one player to another (0: to all).
 constexpr int32_t kChatLineBytes = 128;
@@ -304,28 +322,24 @@ struct NetSession {
     std::array<ChatLine, kChatLines> chat_lines;
     int32_t chat_count;
 
-    // The session layer: the connections offered, the games found, hosting and joining. Least
-    // code until the sockets backend is built: one TCP/IP row, no game found, nothing opens.
-    int32_t connection_count;
-    int32_t list_scroll;        // first visible row of the list the open panel shows
-    int32_t chosen_connection;  // a row below list_scroll
-    int32_t connection_type;    // 1 modem, 4 TCP/IP
-    int32_t modem_count;
+    // The session layer. The provider is this machine's way onto the network, set at start-up
+    // (the sockets; tests give the in-memory network); the transport is the session it opened.
+    platform::SessionProvider* session_provider;
+    int32_t connection_count;  // one row: TCP/IP
+    int32_t list_scroll;       // first visible row of the connection or session list
+    int32_t chosen_connection;
+    std::array<std::u16string, kConnectionRows> connection_names;
+    int32_t connection_type;
     int32_t session_count;
-    int32_t chosen_session;  // a row below list_scroll; -1 none
+    int32_t chosen_session;                              // row below list_scroll; -1 none
+    std::vector<platform::SessionListing> session_list;  // instances and names, at most 50
     int32_t enumerating;
-    std::array<std::array<uint8_t, 16>, 50> session_guids;
-    std::array<uint8_t, 16> join_guid;
+    uint32_t enumeration_end_time;
+    platform::Guid join_guid;
+    platform::SessionAddress session_address;  // the address last built
+    std::array<char16_t, kSessionNameUnits> session_name;
     std::array<int32_t, 2> local_address_valid;
-    std::array<uint32_t, 2> local_addresses;  // network byte order
-    const char* connection_name(int32_t entry) const;
-    const char* session_name_of(int32_t entry) const;
-    void reset_connections();
-    void select_service_provider(int32_t row);
-    // 0 or above on success.
-    int32_t open_connection(int32_t join);
-    void enumerate_sessions(int32_t throttled);
-    void stop_session_enumeration();
+    std::array<uint32_t, 2> local_addresses;  // host byte order, display only
 
     // The connection panels: the host addresses joined last (the settings file keeps them), the
     // recall button's cursor into them, the panel the network entry view opens, and when this
@@ -433,6 +447,24 @@ struct NetSession {
         return slot >= 1 && slot < kSlotCount ? ping_records[size_t(slot)].average_half_delay : 0;
     }
     void watch_stalls();
+
+    // The session layer. open_connection(0) hosts when is_host is set (the session is open at
+    // once) and otherwise only prepares the address for the session list; open_connection(1)
+    // joins the session of join_guid, which connects in the background: poll_connection says
+    // when it is open (local_player_id set) or failed. Nothing here waits on the network.
+    void reset_connections();
+    void list_connections();
+    void update_connection_type();
+    void select_service_provider(int32_t row);
+    platform::SessionResult build_address(platform::SessionAddress& out) const;
+    void make_session_name();
+    platform::SessionResult open_connection(int32_t join);
+    platform::SessionResult poll_connection();
+    void enumerate_sessions(int32_t throttled);
+    void choose_session_row(const platform::Guid& instance);
+    void stop_session_enumeration();
+    void close_session_to_joiners();
+    void open_session_to_joiners();
     void close();
 };
 

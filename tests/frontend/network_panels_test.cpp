@@ -12,20 +12,30 @@
 #include "frontend/setup_rules.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "platform/session_memory.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "ui/chat_entry.h"
 
 namespace {
 
 constexpr int32_t kDirectDraw7 = 0x700;
+constexpr int32_t kHostId = 5;  // another machine's game, for the joining tests
 
+// The panels over the in-memory network: this machine hosts on it or joins the game that a
+// test's other machine holds there.
 class NetworkPanelsTest : public FrontEndClickTest {
 protected:
     void SetUp() override {
         FrontEndClickTest::SetUp();
+        net_session.session_provider = &network;
         screen_manager.directx_level = kDirectDraw7;
         screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
         frames(2);
+    }
+    void TearDown() override {
+        net_session.close();
+        net_session.session_provider = nullptr;
+        FrontEndClickTest::TearDown();
     }
     void enter_network() {
         const MenuButtonPlace& network = kMainMenuButtons[1];
@@ -33,6 +43,8 @@ protected:
         click({network.x, network.y, network.width, kMenuButtonHeight});
         frames(1);
     }
+
+    platform::MemoryNetwork network;
 };
 
 TEST_F(NetworkPanelsTest, TheNetworkButtonOpensTheConnectionPanelAndBackLeadsToTheMenu) {
@@ -50,6 +62,69 @@ TEST_F(NetworkPanelsTest, TheNetworkButtonOpensTheConnectionPanelAndBackLeadsToT
     EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
     EXPECT_EQ(popup_stack.current, 0);
     EXPECT_EQ(n.net_mode, NET_MODE_SINGLE);
+}
+
+TEST_F(NetworkPanelsTest, HostingOpensTheSessionAndLeadsIntoTheSetUpAsItsHost) {
+    enter_network();
+    edit_boxes.set_field_text(0, "Aldric");
+    click_in_panel(kHostButton);
+    frames(1);
+    const NetSession& n = net_session;
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    EXPECT_EQ(popup_stack.current, 0);
+    EXPECT_EQ(n.is_host, 1);
+    EXPECT_EQ(n.net_mode, NET_MODE_NETWORK);
+    EXPECT_NE(n.transport, nullptr);
+    EXPECT_STREQ(n.slot_names[1].data(), "Aldric");
+}
+
+TEST_F(NetworkPanelsTest, JoiningRemembersTheAddressListsTheGameFoundAndJoinsIt) {
+    network.description = {u"Vardelmont-Ann", 8, true};
+    network.join(kHostId);
+    enter_network();
+    edit_boxes.set_field_text(5, "127.0.0.1");
+    click_in_panel(kJoinButton);
+    ASSERT_EQ(popup_stack.current, PANEL_NETWORK_SESSIONS);
+    EXPECT_STREQ(net_session.recent_hosts[0].data(), "127.0.0.1");
+    frames(2);  // the answers of the first request show at the next
+    const NetSession& n = net_session;
+    ASSERT_EQ(n.session_count, 1);
+    EXPECT_EQ(n.chosen_session, 0);  // the first found is chosen
+    click_in_panel(kSessionJoinButton);
+    frames(2);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    EXPECT_EQ(popup_stack.current, 0);
+    EXPECT_EQ(n.is_host, 0);
+    EXPECT_EQ(n.net_mode, NET_MODE_NETWORK);
+    EXPECT_NE(n.local_player_id, kNoPlayerId);
+}
+
+TEST_F(NetworkPanelsTest, ARefusedJoinAndTheBackButtonBothReturnToAFreshConnectionPanel) {
+    network.description = {u"Vardelmont-Ann", 8, true};
+    network.join(kHostId);
+    enter_network();
+    click_in_panel(kJoinButton);
+    frames(2);
+    ASSERT_EQ(net_session.session_count, 1);
+    network.description.joinable = false;  // the host closed it meanwhile
+    click_in_panel(kSessionJoinButton);
+    frames(2);
+    EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_ENTRY);
+    EXPECT_EQ(popup_stack.current, PANEL_NETWORK_CONNECT);
+    EXPECT_EQ(net_session.transport, nullptr);
+    EXPECT_EQ(net_session.connection_count, 1);
+
+    // Closed to joiners, the game is not listed: nothing is chosen and the join does nothing.
+    click_in_panel(kJoinButton);
+    frames(2);
+    EXPECT_EQ(net_session.session_count, 0);
+    click_in_panel(kSessionJoinButton);
+    EXPECT_EQ(popup_stack.current, PANEL_NETWORK_SESSIONS);
+    EXPECT_EQ(net_session.transport, nullptr);
+    click_in_panel(kSessionBackButton);
+    EXPECT_EQ(popup_stack.current, PANEL_NETWORK_CONNECT);
+    EXPECT_EQ(net_session.session_count, 0);
+    EXPECT_EQ(net_session.connection_count, 1);
 }
 
 TEST_F(NetworkPanelsTest, RecallPutsTheRecentAddressesIntoTheFieldInTurnEmptyOnesIncluded) {
