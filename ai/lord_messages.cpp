@@ -2,6 +2,7 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "platform/clock.h"
 #include "rules/players.h"
 
 LordSpeechHooks lord_speech_hooks;
@@ -75,6 +76,53 @@ void lord_say_gloat(int32_t owner, int32_t destroyer) {
     if (!net_session.slot_has_human(owner) || !lord_lives(owner) || !lord_lives(destroyer)) return;
     if (!cooldown_passed(players[destroyer].ai_gloat_cooldown, kGloatCooldown)) return;
     if (owner == net_session.local_slot) speak(destroyer, LORD_MSG_GLOAT);
+}
+
+namespace {
+
+constexpr uint32_t kThanksInterval = 1200000;  // ms
+uint32_t thanks_time;
+
+void speak_to(int32_t player, int32_t to, int32_t message) {
+    if (to == net_session.local_slot) speak(player, message);
+}
+
+}  // namespace
+
+void lord_say_not_sent(int32_t player) {
+    speak(player, LORD_MSG_NOT_SENT);
+}
+
+void lord_say_sent(int32_t player, int32_t to) {
+    speak_to(player, to, LORD_MSG_SENT);
+}
+
+void lord_say_no_help(int32_t player, int32_t to) {
+    speak_to(player, to, LORD_MSG_NO_HELP);
+}
+
+void lord_say_no_help2(int32_t player, int32_t to) {
+    speak_to(player, to, LORD_MSG_NO_HELP2);
+}
+
+void lord_say_no_attack(int32_t player, int32_t to) {
+    speak_to(player, to, LORD_MSG_NO_ATTACK);
+}
+
+void lord_say_no_attack2(int32_t player, int32_t to) {
+    speak_to(player, to, LORD_MSG_NO_ATTACK2);
+}
+
+// The lord's cool-down after thanks (which keeps him from asking for goods) waits for the lords'
+// personalities.
+void lord_say_thanks(int32_t player, int32_t giver) {
+    if (giver != net_session.local_slot || giver < 1 || giver > 8 || players[giver].lord_killed)
+        return;
+    const uint32_t now = platform::clock_ms();
+    if (thanks_time != 0 && now - thanks_time < kThanksInterval) return;
+    if (!lord_lives(player)) return;
+    thanks_time = now;
+    speak(player, LORD_MSG_THANKS);
 }
 
 // The computer lords' remarks on a fallen lord are not written yet: nothing is said.

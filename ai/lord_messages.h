@@ -8,7 +8,14 @@ enum LordMessage : int32_t {
     LORD_MSG_ANGER_AT_LOSS = 6,
     LORD_MSG_VICTORY_FAR_BEHIND = 10,
     LORD_MSG_GLOAT = 11,
+    LORD_MSG_THANKS = 15,
     LORD_MSG_EXTRA = 20,
+    LORD_MSG_NO_ATTACK = 24,
+    LORD_MSG_NO_ATTACK2 = 25,
+    LORD_MSG_NO_HELP = 26,
+    LORD_MSG_NO_HELP2 = 27,
+    LORD_MSG_NOT_SENT = 28,
+    LORD_MSG_SENT = 29,
     LORD_MSG_TEAM_WINNING = 30,
     LORD_MSG_TEAM_LOSING = 31,
 };
@@ -33,5 +40,16 @@ void lord_say_team_losing(int32_t player);
 // until then each lord says each of the two once in a game.
 void lord_say_anger_at_loss(int32_t owner, int32_t destroyer);
 void lord_say_gloat(int32_t owner, int32_t destroyer);
+// A lord's answers to his allies' requests, said to the asker (`to`) when he is this machine's
+// player; that he sends nothing is said to whoever asked here.
+void lord_say_not_sent(int32_t player);
+void lord_say_sent(int32_t player, int32_t to);
+void lord_say_no_help(int32_t player, int32_t to);
+void lord_say_no_help2(int32_t player, int32_t to);
+void lord_say_no_attack(int32_t player, int32_t to);
+void lord_say_no_attack2(int32_t player, int32_t to);
+// A lord's thanks for a gift, when the giver is this machine's player and is not out, at most
+// once in 20 minutes on this machine.
+void lord_say_thanks(int32_t player, int32_t giver);
 // The computer lords' remarks when the killer's men bring down the loser's lord.
 void lords_speak_on_lord_killed(int32_t killer, int32_t loser);

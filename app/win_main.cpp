@@ -138,10 +138,9 @@ SessionInterfaceHooks session_hooks() {
     SessionInterfaceHooks h{};
     h.became_host_in_setup = [] {
         if (teams_panel_open()) panel_manager.open_panel(-1, true);
-        normalize_teams();
+        net_session.normalize_teams();
     };
     h.show_stall_overlay = [] { set_overlay_visible(kStallOverlay, 1); };
-    h.normalize_teams = normalize_teams;
     h.set_resync_overlay = [](int32_t shown) { set_overlay_visible(kResyncOverlay, shown); };
     return h;
 }

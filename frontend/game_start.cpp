@@ -201,20 +201,6 @@ std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, i
     return counts;
 }
 
-std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams) {
-    std::array<int32_t, 9> teams{};
-    int32_t largest = 0;
-    for (size_t s = 1; s <= 8; ++s) {
-        const int32_t t = int8_t(slot_teams[s]);
-        if (t <= 0) continue;
-        teams[s] = t;
-        largest = std::max(largest, t);
-    }
-    for (size_t s = 1; s <= 8; ++s)
-        if (int8_t(slot_teams[s]) == 0) teams[s] = ++largest;
-    return teams;
-}
-
 bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     (void)layouts;  // fixed layouts load through the castle builder (ai/), not built yet
     NetSession& n = net_session;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "net/teams.h"
 #include "rules/players.h"
 
 extern const std::array<std::array<int32_t, 25>, 4> start_goods_table;  // by level 1..3
@@ -29,10 +30,6 @@ extern const std::array<StartingTroopRow, kStartingTroopRows> starting_troop_row
 constexpr int32_t kHumanGiver = 18, kActiveHumanGiver = 19;
 // The 20 troop counts a giver starts with at a level, scaled by percent (rounded toward zero).
 std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, int32_t percent);
-
-// Team numbers of slots 1..8 from their team bytes: a team byte above 0 is kept, every slot
-// without one gets a team of its own after the largest. Index 0 is unused.
-std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams);
 
 // The keep position of each start position 1..8 in the map just loaded; (-1, -1) where none.
 struct KeepPosition {

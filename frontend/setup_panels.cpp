@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -12,7 +13,9 @@
 #include "engine/text/text_resources.h"
 #include "frontend/game_start.h"
 #include "frontend/setup_rules.h"
+#include "net/chat.h"
 #include "net/net_session.h"
+#include "net/teams.h"
 #include "ui/controls.h"
 #include "ui/dropdown_slider.h"
 #include "ui/interface_random.h"
@@ -255,13 +258,13 @@ void on_team_button(int32_t argument) {
             setup_options.changed = 1;
             return;
         case 100:
-            normalize_teams();
+            net_session.normalize_teams();
             if (const char* line = teams_done_line(); line && screen_manager.speech_flag)
                 fx_manager.play_speech_file(line);
             return close_main_panel();
         case 101:
             n.slot_teams = team_backup;
-            normalize_teams();
+            net_session.normalize_teams();
             setup_options.changed = 1;
             return close_main_panel();
         default:
@@ -364,6 +367,18 @@ void draw_option_row(int32_t argument) {
 constexpr int32_t kSpeedRow = 6;
 constexpr int32_t kSliderOverRowX = 140, kSliderOverRowY = 7;
 
+// The other players read each change of an announced option in their chat.
+void announce_option(int32_t argument) {
+    const std::string line = setup_option_announcement(argument);
+    if (!line.empty()) announce_to_others(line.c_str());
+}
+
+// The speed slider's closing callback: the value held to its limits, then announced.
+void speed_slider_closed(int32_t value) {
+    hold_setup_slider_values(value);
+    announce_option(82);
+}
+
 void on_option_row(int32_t argument) {
     if (argument == -1000) return close_main_panel();
     if (!net_session.is_host) return;
@@ -376,6 +391,7 @@ void on_option_row(int32_t argument) {
     }
     if (!apply_setup_option(argument)) return;
     fx_manager.play_fx(kClickSound);
+    announce_option(argument);
 }
 
 void draw_options_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -479,7 +495,7 @@ void open_teams_panel() {
     selected_team_row = 0;
     teams_speech = {};
     panel_manager.open_panel(PANEL_TEAMS, false);
-    normalize_teams();
+    net_session.normalize_teams();
 }
 
 void open_options_panel() {
@@ -498,7 +514,7 @@ void open_setup_slider(int32_t which, int32_t x, int32_t y) {
                               hold_setup_slider_values);
     else
         setup_dropdown_slider(kMinGameSpeed, kMaxGameSpeed, o.game_speed_choice,
-                              &o.game_speed_choice, hold_setup_slider_values);
+                              &o.game_speed_choice, speed_slider_closed);
     open_dropdown_slider_at(x, y);
 }
 

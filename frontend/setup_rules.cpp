@@ -12,6 +12,7 @@
 #include "frontend/map_lists.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "net/teams.h"
 #include "rules/players.h"
 #include "ui/announcement_queue.h"
 #include "ui/interface_services.h"
@@ -23,7 +24,6 @@ SetupOptions setup_options;
 
 namespace {
 
-constexpr int32_t kTeams = 4;
 constexpr int32_t kMaxHandicap = 5;
 constexpr int32_t kMaxResources = 3;
 constexpr int32_t kMaxGameType = 5;
@@ -141,7 +141,7 @@ int32_t add_computer_lord(int32_t lord) {
         net_session.computer_slots[size_t(s)] = lord;
         net_session.slot_ready[size_t(s)] = 1;
         choose_lord_name_variant(s);
-        normalize_teams();
+        net_session.normalize_teams();
         setup_options.changed = 1;
         return s;
     }
@@ -153,91 +153,8 @@ void remove_computer_lord(int32_t slot) {
     net_session.computer_slots[size_t(slot)] = 0;
     net_session.computer_name_index[size_t(slot)] = 0;
     release_setup_slot(slot);
-    normalize_teams();
+    net_session.normalize_teams();
     setup_options.changed = 1;
-}
-
-// ---- Teams ----------------------------------------------------------------------------------
-
-int32_t count_valid_teams() {
-    std::array<bool, kTeams + 1> team_seen{};
-    int32_t loners = 0;
-    for (int32_t s = 1; s <= kSetupSlots; ++s) {
-        if (!slot_is_occupied(s)) continue;
-        const int32_t t = net_session.slot_teams[size_t(s)];
-        if (t >= 1 && t <= kTeams)
-            team_seen[size_t(t)] = true;
-        else
-            ++loners;
-    }
-    return loners + int32_t(std::count(team_seen.begin() + 1, team_seen.end(), true));
-}
-
-// Slots without a player lose their team; a team of one player, or one that holds every
-// player, is no team; the numbers close up; the slot list shows the teams in order, then the
-// players without one.
-void normalize_teams() {
-    NetSession& n = net_session;
-    std::array<int32_t, kTeams + 1> members{};
-    int32_t all = 0;
-    for (int32_t s = 1; s <= kSetupSlots; ++s) {
-        uint8_t& team = n.slot_teams[size_t(s)];
-        if (!slot_is_occupied(s) || team > kTeams) team = 0;
-        if (!slot_is_occupied(s)) continue;
-        ++all;
-        ++members[team];
-    }
-    for (int32_t t = 1; t <= kTeams; ++t) {
-        if (members[size_t(t)] == 0) continue;
-        const bool everybody = members[size_t(t)] == all;
-        if (!everybody && members[size_t(t)] != 1) continue;
-        for (int32_t s = 1; s <= kSetupSlots; ++s)
-            if (everybody || n.slot_teams[size_t(s)] == t) n.slot_teams[size_t(s)] = 0;
-        if (everybody) break;
-    }
-    std::array<int32_t, kTeams + 1> renumber{};
-    int32_t next = 1;
-    for (int32_t t = 1; t <= kTeams; ++t)
-        for (int32_t s = 1; s <= kSetupSlots; ++s)
-            if (n.slot_teams[size_t(s)] == t && renumber[size_t(t)] == 0)
-                renumber[size_t(t)] = next++;
-    for (int32_t s = 1; s <= kSetupSlots; ++s)
-        n.slot_teams[size_t(s)] = uint8_t(renumber[n.slot_teams[size_t(s)]]);
-    // Rows: by team (no team last), then by slot.
-    n.team_order.fill(0);
-    int32_t row = 1;
-    for (int32_t key = 1; key <= kTeams + 1; ++key)
-        for (int32_t s = 1; s <= kSetupSlots; ++s) {
-            const int32_t team = n.slot_teams[size_t(s)];
-            if (slot_is_occupied(s) && (team == 0 ? kTeams + 1 : team) == key)
-                n.team_order[size_t(row++)] = uint8_t(s);
-        }
-    for (int32_t s = 1; s <= kSetupSlots; ++s)
-        if (!slot_is_occupied(s)) n.team_order[size_t(row++)] = uint8_t(s);
-}
-
-void join_teams(int32_t selected, int32_t other) {
-    NetSession& n = net_session;
-    if (selected == other || !slot_is_occupied(selected) || !slot_is_occupied(other)) return;
-    uint8_t& mine = n.slot_teams[size_t(selected)];
-    const uint8_t theirs = n.slot_teams[size_t(other)];
-    if (mine == theirs && theirs != 0) return;
-    if (theirs != 0) {
-        mine = theirs;
-    } else {
-        int32_t highest = 0;
-        for (int32_t s = 1; s <= kSetupSlots; ++s)
-            highest = std::max(highest, int32_t(n.slot_teams[size_t(s)]));
-        if (highest >= kTeams) return;  // four teams are all there are
-        mine = n.slot_teams[size_t(other)] = uint8_t(highest + 1);
-    }
-    normalize_teams();
-}
-
-void leave_team(int32_t slot) {
-    if (slot < 1 || slot > kSetupSlots) return;
-    net_session.slot_teams[size_t(slot)] = 0;
-    normalize_teams();
 }
 
 void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& position_marks_x) {
@@ -259,7 +176,7 @@ void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& po
         n.slot_ready[size_t(s)] = 1;
         assign_setup_slot(s, position_marks_x);
     }
-    normalize_teams();
+    net_session.normalize_teams();
     setup_options.changed = 1;
 }
 
@@ -368,6 +285,64 @@ int32_t setup_option_shown(int32_t argument) {
     }
 }
 
+namespace {
+
+struct TextId {
+    int32_t group, index;
+};
+
+// The label of an announced row, {0, 0} for the others.
+TextId option_label(int32_t argument) {
+    switch (argument) {
+        case 99:
+            return {79, 99};
+        case -10:
+            return {252, 5};
+        case -11:
+            return {252, 6};
+        case -12:
+            return {252, 7};
+        case -13:
+            return {252, 13};
+        case -14:
+            return {252, 14};
+        case 82:
+            return {79, 82};
+        case 94:
+            return {79, 94};
+        default:
+            return {0, 0};
+    }
+}
+
+// The word of a row's value: off and on, the peace time's and the autosave's minutes.
+TextId option_value_word(int32_t argument, int32_t shown) {
+    constexpr std::array<TextId, kPeaceChoices> kPeace = {
+        {{79, 95}, {79, 96}, {79, 97}, {79, 98}, {252, 8}, {252, 9}}};
+    if (argument == -12) return kPeace[size_t(std::clamp(shown, 0, kPeaceChoices - 1))];
+    if (argument == 94) {
+        const auto at = std::find(kAutosaveSteps.begin(), kAutosaveSteps.end(), shown);
+        return {79, 95 + int32_t(at == kAutosaveSteps.end() ? 0 : at - kAutosaveSteps.begin())};
+    }
+    return shown ? TextId{74, 13} : TextId{79, 95};
+}
+
+std::string text_of(TextId id) {
+    const char* t = text_resources.get_text(id.group, id.index);
+    return t ? t : "";
+}
+
+}  // namespace
+
+std::string setup_option_announcement(int32_t argument) {
+    const TextId label = option_label(argument);
+    if (label.group == 0) return {};
+    const int32_t shown = setup_option_shown(argument);
+    const std::string value =
+        argument == 82 ? std::to_string(shown) : text_of(option_value_word(argument, shown));
+    return text_of(label) + " :" + value;
+}
+
 int32_t check_setup_values() {
     NetSession& n = net_session;
     SetupOptions& o = setup_options;
@@ -375,7 +350,7 @@ int32_t check_setup_values() {
     for (int32_t s = 0; s < kSlotCount; ++s) {
         hold(n.computer_slots[size_t(s)], 0, s == 0 ? 0 : kLordCount, 0, fixes);
         hold(n.computer_name_index[size_t(s)], -1, kLordVariants - 1, -1, fixes);
-        hold(n.slot_teams[size_t(s)], 0, kTeams, 0, fixes);
+        if (uint8_t& team = n.slot_teams[size_t(s)]; !valid_team_byte(team)) team = 0, ++fixes;
         hold(n.slot_ready[size_t(s)], 0, 1, 0, fixes);
     }
     // A position belongs to one slot at most; a second claim is dropped.
@@ -427,8 +402,8 @@ bool setup_can_start() {
     for (int32_t s = 1; s <= kSetupSlots; ++s)
         if (slot_is_human(s) && net_session.slot_ready[size_t(s)] == 0) return false;
     const int32_t entry = map_list.selected_entry();
-    return count_valid_teams() >= 2 && entry >= 0 && map_list.enough[size_t(entry)] > 0 &&
-           !map_list.refused(entry);
+    return net_session.count_valid_teams() >= 2 && entry >= 0 &&
+           map_list.enough[size_t(entry)] > 0 && !map_list.refused(entry);
 }
 
 void reset_game_setup() {
@@ -453,7 +428,7 @@ void reset_game_setup() {
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
     if (n.is_host) {
         n.slot_teams.fill(0);
-        normalize_teams();
+        net_session.normalize_teams();
     }
     if (n.start_resources < 1 || n.start_resources > kMaxResources) n.start_resources = 2;
 }
@@ -466,7 +441,7 @@ void claim_local_slot() {
     n.local_slot = 1;
     if (n.local_player_id == 0 || n.local_player_id == kNoPlayerId) n.local_player_id = 1;
     n.slot_player_ids[1] = n.local_player_id;
-    normalize_teams();
+    net_session.normalize_teams();
 }
 
 int32_t scroll_map_description(int32_t offset, int32_t direction, int32_t text_height,

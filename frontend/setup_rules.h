@@ -9,6 +9,7 @@
 // accept_setup_map_name before anything reads them.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "frontend/map_preview.h"
 
@@ -55,14 +56,6 @@ int32_t add_computer_lord(int32_t lord);
 // The host's remove button on a computer lord's row.
 void remove_computer_lord(int32_t slot);
 
-// Teams: the number of teams of the occupied slots (a slot without a team is a team of its
-// own); 0 when fewer than one slot is occupied.
-int32_t count_valid_teams();
-void normalize_teams();
-// The teams panel: the selected slot joins the other's team, or both found a new one when the
-// other has none; nothing when they are already together or four teams exist.
-void join_teams(int32_t selected, int32_t other);
-void leave_team(int32_t slot);
 // Slots 2 .. count + 1 get lords drawn at random (the secondary cursor), every other computer
 // slot is emptied; humans keep their slots.
 void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& position_marks_x);
@@ -85,6 +78,10 @@ void hold_setup_slider_values(int32_t);
 // The value a row shows: 0 off, 1 on for the rules; the choice for peace time and autosave; the
 // speed. The last rule shows on only while the one before it is on too.
 int32_t setup_option_shown(int32_t argument);
+
+// The chat line that tells the other players of an option row's new value: "label :value" (the
+// speed as its number); empty for the rows that are not announced.
+std::string setup_option_announcement(int32_t argument);
 
 // Brings every set-up value back within its limits after values arrived from outside: a slot
 // table entry, team, position byte or option outside its range takes its reset value. Returns

@@ -1,7 +1,10 @@
+#include "net/chat.h"
 #include "net/chore.h"
+#include "net/diplomacy.h"
 #include "net/game_command_chores.h"
 #include "net/session_chores.h"
 #include "net/splinter_chores.h"
+#include "net/teams.h"
 
 // The handler of each chore type, in type order.
 // clang-format off
@@ -20,7 +23,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 11 CHORE_START_GAME
     chore_checksum_report,  // 12 CHORE_CHECKSUM_REPORT
     chore_slot_state,  // 13 CHORE_SLOT_STATE
-    chore_not_built,  // 14 CHORE_CHAT
+    chore_chat,  // 14 CHORE_CHAT
     chore_clear_shared_selection,  // 15 CHORE_CLEAR_SHARED_SELECTION
     chore_share_selection,  // 16 CHORE_SHARE_SELECTION
     chore_move_tribe,  // 17 CHORE_MOVE_TRIBE
@@ -89,7 +92,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_resync_record,  // 80 CHORE_RESYNC_MOAT
     chore_resync_record,  // 81 CHORE_RESYNC_TELEPORT
     chore_resync_record,  // 82 CHORE_RESYNC_PITCH_DITCH
-    chore_not_built,  // 83 CHORE_CHANGE_TEAM
+    chore_change_team,  // 83 CHORE_CHANGE_TEAM
     chore_resync_record,  // 84 CHORE_RESYNC_ZONE
     chore_not_built,  // 85 CHORE_KICK_PLAYER
     chore_resupply_siege,  // 86 CHORE_RESUPPLY_SIEGE
@@ -119,7 +122,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_not_built,  // 110 CHORE_TEAM_TABLE
     chore_nothing,  // 111 CHORE_UNUSED_111
     chore_not_built,  // 112 CHORE_SET_COMPUTER_PLAYER
-    chore_not_built,  // 113 CHORE_DIPLOMACY
+    chore_diplomacy,  // 113 CHORE_DIPLOMACY
     chore_resync_record,  // 114 CHORE_RESYNC_AI_PLAN
     chore_resync_record,  // 115 CHORE_RESYNC_AI_GRID
     chore_not_built,  // 116 CHORE_LAYOUT_SUMS

@@ -119,8 +119,6 @@ struct SessionInterfaceHooks {
     void (*became_host_in_setup)();
     // The waiting overlay for a stalled player.
     void (*show_stall_overlay)();
-    // The set-up's teams renumbered after a player left it.
-    void (*normalize_teams)();
     // The resync notice with its progress bar, shown from a detection to the repair's end.
     void (*set_resync_overlay)(int32_t shown);
 };
@@ -144,13 +142,21 @@ enum : int32_t {
 };
 constexpr size_t kSessionNameUnits = platform::kSessionNameUnits;
 
-// A line of the chat as this machine shows it, from one player to another (0: to all).
-constexpr int32_t kChatLineBytes = 128;
-constexpr int32_t kChatLines = 8;
-struct ChatLine {
-    int32_t from, to;
-    std::array<char, kChatLineBytes> text;
+// The chat ring: the last 20 messages this machine was meant to see, with their sender and
+// recipient names copied at arrival, so that a player who leaves keeps his name in the history.
+constexpr int32_t kChatTextBytes = 250;
+constexpr int32_t kChatRingSize = 20;
+// The message codes of CHORE_CHAT: 0 typed text, 1..20 a quick-chat line, -(n + 1) quick line n
+// said by a computer lord, and a program notice without sender.
+constexpr int32_t kQuickChatLines = 20;
+constexpr int32_t kChatNoticeCode = 10000;
+struct ChatEntry {
+    int32_t sender;  // slot, 0 the program
+    uint32_t time;   // arrival, ms
+    int32_t shown;   // 0 once the overlay has let it go
+    int32_t recipient;
 };
+using ChatText = std::array<char, kChatTextBytes>;
 
 struct NetSession {
     struct DueEntry {
@@ -318,9 +324,22 @@ struct NetSession {
     std::array<int32_t, kSlotCount> lords_killed;
     std::array<int32_t, kSlotCount> gold_taken;
 
-    // The chat lines shown, newest last; presentation only, never read by the game.
-    std::array<ChatLine, kChatLines> chat_lines;
-    int32_t chat_count;
+    // The goods' worth each player received from allies and gave them (gold at face value).
+    std::array<int32_t, kSlotCount> goods_received;
+    std::array<int32_t, kSlotCount> goods_given;
+    // When each player last proposed a team to this machine's player (ms; this machine's view).
+    std::array<uint32_t, kSlotCount> team_proposal_time;
+
+    // The chat: this machine's own view, never read by the game and never part of its checksums.
+    ChatText chat_text;  // the message being added or sent
+    int32_t chat_code;
+    std::array<int32_t, kSlotCount> chat_recipients;  // by slot, for the next CHORE_CHAT
+    int32_t chat_ring_index;                          // the newest entry
+    std::array<ChatEntry, kChatRingSize> chat_entries;
+    std::array<ChatText, kChatRingSize> chat_ring_text;
+    std::array<ChatText, kChatRingSize> chat_ring_sender;
+    std::array<ChatText, kChatRingSize> chat_ring_recipient;
+    int32_t chat_scroll;  // how far the set-up's chat box is scrolled back, 0 the newest
 
     // The session layer. The provider is this machine's way onto the network, set at start-up
     // (the sockets; tests give the in-memory network); the transport is the session it opened.
@@ -357,8 +376,14 @@ struct NetSession {
     std::string command_line_player_name;
 
     void init();
-    // A chat line, cut to the line's room; the oldest gives way once the lines are full.
-    void add_chat_message(int32_t from, int32_t to, const char* text);
+    // Appends a message as the newest of the ring (text nullptr: chat_text), cut to its room;
+    // the oldest gives way. Sender 0 is the program; recipient 0 is everybody.
+    void add_chat_message(int32_t sender, int32_t recipient, const char* text = nullptr);
+    void clear_chat();
+    // After any change of the set-up's teams: slots without a player hold no team, a team of one
+    // or of everybody is none, the numbers close up and the teams panel's rows follow the
+    // teams; the host of a network game sends the table on.
+    int32_t normalize_teams();
     void reset_session_state();
     void reset_slots_for_game();
     bool in_network_game() const {

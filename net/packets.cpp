@@ -277,6 +277,5 @@ void NetSession::drop_player(int32_t slot) {
     for (int8_t& owner : position_owner)
         if (owner == slot - 1) owner = kPositionFree;
     setup_dirty = 1;
-    if (is_host && slot != local_slot && session_interface_hooks.normalize_teams)
-        session_interface_hooks.normalize_teams();
+    if (is_host && slot != local_slot) normalize_teams();
 }

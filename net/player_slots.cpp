@@ -4,13 +4,6 @@
 
 #include "net/net_session.h"
 
-namespace {
-
-constexpr int32_t kTeamCount = 8;
-constexpr int32_t kMostInATeam = 2;
-
-}  // namespace
-
 int32_t NetSession::slot_of_player(int32_t player_id) const {
     // Single player and the skirmish set-up have one human, whoever sent the chore.
     if (net_mode == NET_MODE_SINGLE || net_mode == NET_MODE_SKIRMISH_SETUP) return local_slot;
@@ -65,24 +58,4 @@ int32_t NetSession::team_size_of_slot(int32_t slot) const {
     for (int32_t s = 1; s < kSlotCount; ++s)
         n += slot_has_human(s) && slot_teams[size_t(s)] == slot_teams[size_t(slot)] ? 1 : 0;
     return n;
-}
-
-int32_t NetSession::count_valid_teams() const {
-    const bool setup = net_mode == NET_MODE_SKIRMISH_SETUP;
-    std::array<int32_t, kTeamCount + 1> members{};
-    int32_t counted = 0;
-    for (int32_t s = 1; s < kSlotCount; ++s) {
-        const bool human = slot_has_human(s), computer = !human && computer_slots[size_t(s)] > 0;
-        if (human) counted += setup ? 2 : 1;
-        if (computer && setup) ++counted;
-        const int32_t team = slot_teams[size_t(s)];
-        if ((human || computer) && team <= kTeamCount) ++members[size_t(team)];
-    }
-    if (counted < 2) return 0;
-    int32_t teams = 0;
-    for (int32_t t = 1; t <= kTeamCount; ++t) {
-        if (members[size_t(t)] > kMostInATeam) return 0;
-        teams += members[size_t(t)] > 0 ? 1 : 0;
-    }
-    return teams;
 }

@@ -8,6 +8,7 @@
 #include "net/chore_fields.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "net/teams.h"
 #include "platform/clock.h"
 
 namespace {
@@ -72,7 +73,7 @@ void chore_checksum_report() {
 
 namespace {
 
-constexpr int32_t kLords = 16, kLordVariants = 9, kTeams = 4, kStartPositions = 8;
+constexpr int32_t kLords = 16, kLordVariants = 9, kStartPositions = 8;
 constexpr int32_t kMapNameChars = 1000;
 
 bool in_range(int32_t v, int32_t low, int32_t high) {
@@ -113,8 +114,7 @@ void chore_slot_state() {
     if (n.chore_mode != CHORE_MODE_APPLY) return;
     const int32_t slot = n.issuer_slot;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::no_slot);
-    const bool teams_valid =
-        std::all_of(teams.begin(), teams.end(), [](uint8_t t) { return t <= kTeams; });
+    const bool teams_valid = std::all_of(teams.begin(), teams.end(), valid_team_byte);
     if (!in_range(ready, 0, 1) || !in_range(lord, 0, kLords) ||
         !in_range(variant, -1, kLordVariants - 1) || !valid_positions(positions) ||
         (host && !teams_valid))

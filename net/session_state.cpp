@@ -8,8 +8,8 @@
 #include "ui/screen_manager.h"
 
 // Everything per session goes back to its start before a game is hosted or joined, or a
-// skirmish set-up begins. Not built yet, and so not reset here: the chat (its history), the
-// teams of the players object, and the end-of-game overlay.
+// skirmish set-up begins. Not built yet, and so not reset here: the teams of the players object
+// and the end-of-game overlay.
 void NetSession::reset_session_state() {
     net_mode = NET_MODE_SINGLE;
     checksum_skip_count = 0;
@@ -68,6 +68,9 @@ void NetSession::reset_session_state() {
     splinter_state = 0;
     splinter_check_running = 0;
     transfer_state = 0;
+    clear_chat();
+    chat_code = 0;
+    chat_recipients.fill(1);
 }
 
 // The players' statistics words that a game start also clears belong to the players object, not
@@ -89,7 +92,10 @@ void NetSession::reset_slots_for_game() {
     lord_death_month.fill(0);
     lords_killed.fill(0);
     gold_taken.fill(0);
-    chat_count = 0;
+    goods_received.fill(0);
+    goods_given.fill(0);
+    team_proposal_time.fill(0);
+    clear_chat();
     for (int32_t s = 1; s < kSlotCount; ++s) {
         const bool taken =
             slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;
@@ -100,17 +106,4 @@ void NetSession::reset_slots_for_game() {
                     slot_names_short[0].size() - 1);
         slot_names_short[size_t(s)].back() = 0;
     }
-}
-
-void NetSession::add_chat_message(int32_t from, int32_t to, const char* text) {
-    if (chat_count >= kChatLines) {
-        std::memmove(&chat_lines[0], &chat_lines[1], sizeof(ChatLine) * (kChatLines - 1));
-        chat_count = kChatLines - 1;
-    }
-    ChatLine& line = chat_lines[size_t(std::max(chat_count, 0))];
-    line.from = from;
-    line.to = to;
-    line.text.fill(0);
-    if (text) std::strncpy(line.text.data(), text, line.text.size() - 1);
-    chat_count = std::max(chat_count, 0) + 1;
 }

@@ -97,6 +97,13 @@ enum AiAttackState : int32_t {
     AI_ATTACK_COOLDOWN = 9,
 };
 
+// What an ally asked of a player (`PlayerRecord::ai_ally_order`).
+enum AllyOrder : int32_t {
+    ALLY_ORDER_NONE = 0,
+    ALLY_ORDER_ATTACK = 1,
+    ALLY_ORDER_HELP = 2,
+};
+
 struct PlayerRecord {
     std::array<uint8_t, 4> reserved_0;
     int32_t ui_word_4;  // interface word
@@ -320,7 +327,18 @@ struct PlayerRecord {
     int32_t ai_target_player;  // the player the computer lord attacks, 0 none
     std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
-    std::array<uint8_t, 2972> ai_11520;
+    std::array<uint8_t, 2848> ai_11520;
+    // Diplomacy: the player waits for an ally's answer to his call for help (a computer lord
+    // also sets it when his castle is threatened); the goods each player 1..8 asked this one
+    // for (by asking player - 1; kind 15 gold, 0 none) and how many; the request an ally made.
+    int32_t ai_in_danger;
+    std::array<int16_t, 8> goods_request_kind;
+    std::array<uint8_t, 4> ai_14388;
+    std::array<int16_t, 8> goods_request_amount;
+    std::array<uint8_t, 4> ai_14408;
+    int32_t ai_ally_order;   // AllyOrder: what the ally in ai_ally asked of this player
+    int32_t ai_ally_target;  // the player to attack under an attack order
+    std::array<uint8_t, 72> ai_14420;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
     int32_t ai_attack_size;  // the army an attack needs beyond the lord's minimum
     // The lord's speech cool-downs, counted in his army turns: after an angry line at a loss,
@@ -331,7 +349,7 @@ struct PlayerRecord {
     std::array<int32_t, 9> enemy_points_by_owner;
     std::array<uint8_t, 4> ai_14556;
     int32_t enemy_pressure;
-    std::array<uint8_t, 4> ai_14564;
+    int32_t ai_ally;         // the ally who made the request of ai_ally_order
     int32_t troop_strength;  // accumulated every 64 ticks
     int32_t ai_crisis;       // the lord's crisis countdown, turns
     int32_t ai_besieged;     // the lord's siege countdown, turns: above 0 while besieged
@@ -558,6 +576,12 @@ static_assert(offsetof(PlayerRecord, siege_crew_count) == 14796);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
 static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
+static_assert(offsetof(PlayerRecord, ai_in_danger) == 14368);
+static_assert(offsetof(PlayerRecord, goods_request_kind) == 14372);
+static_assert(offsetof(PlayerRecord, goods_request_amount) == 14392);
+static_assert(offsetof(PlayerRecord, ai_ally_order) == 14412);
+static_assert(offsetof(PlayerRecord, ai_ally_target) == 14416);
+static_assert(offsetof(PlayerRecord, ai_ally) == 14564);
 static_assert(offsetof(PlayerRecord, ai_anger_cooldown) == 14500);
 static_assert(offsetof(PlayerRecord, ai_gloat_cooldown) == 14504);
 static_assert(offsetof(PlayerRecord, ai_attack_state) == 11172);

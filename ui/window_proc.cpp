@@ -9,6 +9,7 @@
 #include "engine/video/video_player.h"
 #include "rules/players.h"
 #include "ui/called_invasion_popups.h"
+#include "ui/chat_entry.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
@@ -149,6 +150,7 @@ void on_key_down(int32_t vk) {
         case VK_RETURN:
             edit_boxes.set_done_flag();
             edit_boxes.queue_key(EDIT_KEY_ENTER);
+            send_chat_entry();
             break;
         case VK_PRIOR:
             edit_boxes.queue_key(EDIT_KEY_PAGE_UP);

@@ -142,7 +142,7 @@ TEST_F(HouseholdScenario, ALordKilledInANetworkGameSettlesOnceAndTakesHisPlayerO
     };
     for (const Case& k : cases) {
         net_session.net_mode = NET_MODE_NETWORK;
-        net_session.chat_count = 0;
+        net_session.clear_chat();
         net_session.gold_taken.fill(0);
         PlayerRecord& winner = players[1];
         PlayerRecord& loser = players[2];
@@ -164,7 +164,7 @@ TEST_F(HouseholdScenario, ALordKilledInANetworkGameSettlesOnceAndTakesHisPlayerO
         EXPECT_EQ(winner.goods[GOODS_GOLD], k.gold_taken) << k.what;
         EXPECT_EQ(net_session.gold_taken[1], k.gold_taken) << k.what;
         EXPECT_EQ(winner.pending_goods[GOODS_WOOD], k.gold_taken ? 1 : 0) << k.what;
-        EXPECT_EQ(net_session.chat_count, k.chat_lines) << k.what;
+        EXPECT_EQ(net_session.chat_ring_index, k.chat_lines) << k.what;
         EXPECT_EQ(loser.goods[GOODS_GOLD], 1000) << k.what << ": the loser keeps his";
         tick(5);
         EXPECT_EQ(winner.goods[GOODS_GOLD], k.gold_taken) << k.what << ": settled once";

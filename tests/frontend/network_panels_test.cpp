@@ -15,6 +15,7 @@
 #include "platform/session_memory.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "ui/chat_entry.h"
+#include "ui/window_proc.h"
 
 namespace {
 
@@ -185,6 +186,20 @@ TEST_F(NetworkPanelsTest, TheSetUpChatBoxScrollsWithinItsHistoryAndTakesTheTyped
     EXPECT_FALSE(chat_entry_open());
     click(kSetupChatEntry);
     EXPECT_TRUE(chat_entry_open());
+    // Enter sends the typed line, which comes back into this machine's history; a line of
+    // spaces stays where it is and sends nothing.
+    NetSession& n = net_session;
+    n.local_slot = 1;
+    n.slot_player_ids[1] = n.local_player_id = 11;
+    const int32_t newest = n.chat_ring_index;
+    for (const char* line : {"   ", "well met"}) {
+        edit_boxes.set_field_text(kSetupChatField, line);
+        main_window_proc(platform::Message{platform::MessageKind::key_down, platform::VK_RETURN});
+        main_window_proc(platform::Message{platform::MessageKind::key_up, platform::VK_RETURN});
+    }
+    EXPECT_STREQ(edit_boxes.field_text(kSetupChatField), "");
+    EXPECT_EQ(n.chat_ring_index, (newest + 1) % kChatRingSize);  // one line came, not two
+    EXPECT_STREQ(n.chat_ring_text[size_t(n.chat_ring_index)].data(), "well met");
     // The back button moved below the box leads out.
     click(kSetupNetworkBackButton);
     frames(1);

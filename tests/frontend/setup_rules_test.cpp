@@ -5,6 +5,7 @@
 
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
+#include "engine/text/text_resources.h"
 #include "frontend/game_start.h"
 #include "frontend/map_lists.h"
 #include "net/game_setup.h"
@@ -195,7 +196,7 @@ TEST_F(SetupRulesTest, StartPositionsAreGivenFromTheFreeOnesAndSwapped) {
 }
 
 TEST_F(SetupRulesTest, LordsTakeFreeSlotsWithDistinctNamesAndTheStartNeedsTwoTeams) {
-    EXPECT_EQ(count_valid_teams(), 1);
+    EXPECT_EQ(net_session.count_valid_teams(), 1);
     EXPECT_EQ(add_computer_lord(3), 2);
     EXPECT_EQ(add_computer_lord(3), 3);
     EXPECT_EQ(add_computer_lord(0), 0);   // no lord 0
@@ -203,10 +204,10 @@ TEST_F(SetupRulesTest, LordsTakeFreeSlotsWithDistinctNamesAndTheStartNeedsTwoTea
     NetSession& n = net_session;
     EXPECT_EQ(n.computer_name_index[2], 0);
     EXPECT_EQ(n.computer_name_index[3], 1);
-    EXPECT_EQ(count_valid_teams(), 3);
+    EXPECT_EQ(net_session.count_valid_teams(), 3);
     n.slot_teams = {0, 2, 2, 0, 0, 0, 0, 0, 0};  // the player and one lord together
-    EXPECT_EQ(count_valid_teams(), 2);
-    normalize_teams();
+    EXPECT_EQ(net_session.count_valid_teams(), 2);
+    net_session.normalize_teams();
     EXPECT_EQ(n.slot_teams[1], 1);  // teams close up
     EXPECT_EQ(n.team_order[1], 1);
     EXPECT_EQ(n.team_order[3], 3);
@@ -215,7 +216,7 @@ TEST_F(SetupRulesTest, LordsTakeFreeSlotsWithDistinctNamesAndTheStartNeedsTwoTea
     EXPECT_EQ(count_occupied_slots(), 2);
     // The team now holds everybody, which is no team: the two play each for himself.
     EXPECT_EQ(n.slot_teams[1], 0);
-    EXPECT_EQ(count_valid_teams(), 2);
+    EXPECT_EQ(net_session.count_valid_teams(), 2);
     for (int32_t lord = 1; lord <= 6; ++lord)
         add_computer_lord(lord);
     EXPECT_EQ(count_occupied_slots(), 8);
@@ -242,47 +243,6 @@ TEST_F(SetupRulesTest, TheStartWaitsForAMapWithRoomForEveryone) {
     EXPECT_TRUE(setup_can_start());
     net_session.slot_ready[1] = 0;
     EXPECT_FALSE(setup_can_start());  // a human is not ready
-}
-
-TEST_F(SetupRulesTest, TeamsAreJoinedAndKeptInShape) {
-    for (int32_t lord : {2, 3, 4, 5})
-        add_computer_lord(lord);  // slots 2..5
-    NetSession& n = net_session;
-    auto teams = [&n] {
-        std::array<int32_t, 6> t{};
-        for (size_t s = 1; s < t.size(); ++s)
-            t[s] = n.slot_teams[s];
-        return t;
-    };
-    struct Step {
-        const char* what;
-        int32_t selected, other;  // join; other 0: selected leaves
-        std::array<int32_t, 6> teams;
-    };
-    const Step steps[] = {
-        {"two without a team found team 1", 1, 2, {0, 1, 1, 0, 0, 0}},
-        {"another pair founds team 2", 4, 5, {0, 1, 1, 0, 2, 2}},
-        {"joining a team takes its number", 3, 4, {0, 1, 1, 2, 2, 2}},
-        {"the same team again changes nothing", 3, 5, {0, 1, 1, 2, 2, 2}},
-        {"a team left with one player is none; the numbers close up", 2, 5, {0, 0, 1, 1, 1, 1}},
-        {"leaving", 5, 0, {0, 0, 1, 1, 1, 0}},
-        {"four of five", 1, 3, {0, 1, 1, 1, 1, 0}},
-        {"a team that holds everybody is none", 5, 3, {0, 0, 0, 0, 0, 0}},
-    };
-    for (const Step& st : steps) {
-        SCOPED_TRACE(st.what);
-        if (st.other == 0)
-            leave_team(st.selected);
-        else
-            join_teams(st.selected, st.other);
-        EXPECT_EQ(teams(), st.teams);
-    }
-    // Team 3 closes up to 2; rows list the teams in order, then the players without one, each
-    // by slot, then the empty slots.
-    n.slot_teams = {0, 0, 3, 3, 1, 1, 0, 0, 0};
-    normalize_teams();
-    EXPECT_EQ(teams(), (std::array<int32_t, 6>{0, 0, 2, 2, 1, 1}));
-    EXPECT_EQ(n.team_order, (std::array<uint8_t, 9>{0, 4, 5, 2, 3, 1, 6, 7, 8}));
 }
 
 TEST_F(SetupRulesTest, RandomOpponentsTakeSlotsTwoOnAndDrawFromTheSecondaryCursor) {
@@ -345,6 +305,38 @@ TEST_F(SetupRulesTest, TheOptionsRowsStepTheirValues) {
     EXPECT_EQ(setup_option_shown(-14), 1);
     EXPECT_FALSE(apply_setup_option(103));
     EXPECT_FALSE(apply_setup_option(-1));
+}
+
+// The other players read an option's change as "label :value"; the rows not announced say
+// nothing.
+TEST_F(SetupRulesTest, OptionChangesAreAnnouncedByLabelAndValueWord) {
+    const auto text = [](int32_t group, int32_t index) {
+        const char* t = text_resources.get_text(group, index);
+        return std::string(t ? t : "");
+    };
+    struct Case {
+        int32_t argument, presses;
+        std::string line;
+    };
+    net_session.autosave_minutes = 0;
+    setup_options.game_speed_choice = 50;
+    const Case cases[] = {
+        {99, 1, text(79, 99) + " :" + text(74, 13)},
+        {99, 1, text(79, 99) + " :" + text(79, 95)},
+        {-12, 2, text(252, 7) + " :" + text(79, 97)},
+        {-12, 3, text(252, 7) + " :" + text(252, 8)},
+        {94, 3, text(79, 94) + " :" + text(79, 98)},
+        {-14, 1, text(252, 14) + " :" + text(79, 95)},  // shown off while -13 is off
+        {82, 0, text(79, 82) + " :50"},
+        {-1, 0, ""},
+        {103, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        for (int32_t i = 0; i < c.presses; ++i)
+            apply_setup_option(c.argument);
+        EXPECT_EQ(setup_option_announcement(c.argument), c.line);
+    }
 }
 
 TEST(StartMarks, AMarkCoversItsPictureBesideItsKeep) {
@@ -453,7 +445,8 @@ TEST_F(SetupRulesTest, EachSlotRowShowsItsBadgeShieldNameAndWhoPlaysIt) {
     add_computer_lord(4);   // slot 4
     add_computer_lord(16);  // slot 5
     n.slot_teams = {0, 1, 2, 1, 2, 0, 0, 0, 0};
-    normalize_teams();  // rows: team 1 (slots 1, 3), team 2 (2, 4), then slot 5, then empties
+    net_session
+        .normalize_teams();  // rows: team 1 (slots 1, 3), team 2 (2, 4), then slot 5, then empties
     struct Row {
         int32_t row, slot, badge, shield, lord_name;
         bool own;

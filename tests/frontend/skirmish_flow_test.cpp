@@ -236,7 +236,7 @@ TEST_F(SkirmishFlowTest, TheTeamsPanelJoinsPlayersAndCancelPutsTheTeamsBack) {
     EXPECT_EQ(teams(), (std::array<int32_t, 4>{1, 1, 2, 2}));
     click_in_panel(384, 334, 160, 30);  // done
     EXPECT_EQ(panel_manager.open_id, -1);
-    EXPECT_EQ(count_valid_teams(), 2);
+    EXPECT_EQ(net_session.count_valid_teams(), 2);
 
     click(kSetupTeamsButton);
     row(1);

@@ -341,8 +341,8 @@ TEST_F(WireTest, BecomingHostTakesOverTheHostsDuties) {
         EXPECT_EQ(net_session.checksum_skip_count, 2);
         EXPECT_EQ(net_session.reported_checksums[2], 0);
         EXPECT_EQ(net_session.reported_turns[2], 0);
-        ASSERT_EQ(net_session.chat_count, 1);
-        EXPECT_EQ(net_session.chat_lines[0].from, 1);
+        ASSERT_EQ(net_session.chat_ring_index, 1);
+        EXPECT_EQ(net_session.chat_entries[1].sender, 1);
         EXPECT_EQ(setup_host_duties, c.setup_duties);
     }
     // When a lower id takes over, this machine only learns where the host is now.

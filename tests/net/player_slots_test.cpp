@@ -152,12 +152,12 @@ TEST_F(PlayerSlotsTest, SlotCounts) {
          3,
          2,
          1},
-        {"players without a team",
+        {"players without a team play as teams of their own",
          NET_MODE_NETWORK,
          {Seat{11, 0, 0}, Seat{22, 0, 0}, Seat{33, 0, 3}, kFree, kFree, kFree, kFree, kFree},
          3,
          3,
-         1,
+         3,
          2},
     };
     for (const Case& c : cases) {

@@ -135,21 +135,4 @@ TEST_F(SessionStateTest, SnapshotFromAFileStaysInRange) {
         EXPECT_EQ(name, -1);
 }
 
-// A chat line is cut to its room, and the oldest of the shown lines gives way to a new one.
-TEST_F(SessionStateTest, ChatLinesAreCutToTheirRoomAndTheOldestGivesWay) {
-    net_session.chat_count = 0;
-    const std::string long_line(300, 'x');
-    net_session.add_chat_message(2, 0, long_line.c_str());
-    EXPECT_EQ(net_session.chat_count, 1);
-    EXPECT_EQ(std::strlen(net_session.chat_lines[0].text.data()), size_t(kChatLineBytes - 1));
-    for (int32_t i = 1; i <= kChatLines; ++i)
-        net_session.add_chat_message(i % 8 + 1, 3, std::to_string(i).c_str());
-    EXPECT_EQ(net_session.chat_count, kChatLines);
-    EXPECT_STREQ(net_session.chat_lines[0].text.data(), "1") << "the cut line gave way";
-    EXPECT_STREQ(net_session.chat_lines[kChatLines - 1].text.data(), "8");
-    EXPECT_EQ(net_session.chat_lines[kChatLines - 1].to, 3);
-    net_session.add_chat_message(1, 0, nullptr);
-    EXPECT_STREQ(net_session.chat_lines[kChatLines - 1].text.data(), "");
-}
-
 }  // namespace
