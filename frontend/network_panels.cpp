@@ -12,6 +12,7 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "frontend/front_end_state.h"
+#include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/net_session.h"
 #include "net/recent_hosts.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
-constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kNetGroup = 76, kSetupGroup = 79;
 constexpr int32_t kCaptionTitle = 6, kCaptionSessions = 11, kCaptionWait = 20;
 constexpr int32_t kCaptionJoin = 8, kCaptionRecall = 12, kCaptionLocal = 36;
@@ -55,31 +55,6 @@ void shade_button(const CurrentButton& b, int32_t level) {
     draw2d.to_map_buffer = 0;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, level);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-}
-
-// A framed button with its caption centred, highlighted under the mouse; a disabled one greyed.
-void draw_caption_button(int32_t group, int32_t index, bool enabled) {
-    CurrentButton& b = current_button;
-    if (!enabled) b.lit = 0;
-    b.disabled = enabled ? 0 : 1;
-    shade_button(b, !enabled ? 16 : b.lit ? 8 : 20);
-    const int32_t colour = !enabled ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
-    text_resources.draw_text_id(group, index, b.x, b.y + (b.height - 16) / 2, b.width, colour,
-                                FONT_SMALL, 0);
-}
-
-void draw_arrow(bool up) {
-    CurrentButton& b = current_button;
-    shade_button(b, b.lit ? 8 : 20);
-    text_resources.draw_string(up ? "^" : "v", b.x, b.y + 3, b.width,
-                               b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
-}
-
-void fill_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    constexpr int32_t kBorder = 10;
-    draw2d.to_map_buffer = 0;
-    draw2d.fill_rect(x + kBorder, y + kBorder, x + width - 1 - kBorder, y + height - 1 - kBorder,
-                     make_pixel(28, 30, 38));
 }
 
 // Every panel closes, with the clicks of the frame, so that the view beneath does not take them.
@@ -127,7 +102,7 @@ bool modem_without_modems() {
 }
 
 void draw_connect_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    fill_panel(x, y, width, height);
+    fill_panel_inside(x, y, width, height);
     text_resources.draw_text_id(kNetGroup, kCaptionTitle, x, y + 16, width, kLitColour, FONT_MEDIUM,
                                 0);
     text_resources.draw_text_id(kNetGroup, kCaptionConnection, x + kConnectRow.x,
@@ -277,13 +252,13 @@ void draw_connect_button(int32_t code) {
     switch (code) {
         case CODE_UP:
         case CODE_DOWN:
-            return draw_arrow(code == CODE_UP);
+            return draw_arrow_box(code == CODE_UP);
         case CODE_RECALL:
-            return draw_caption_button(kNetGroup, kCaptionRecall, true);
+            return draw_box_button(kNetGroup, kCaptionRecall, true);
         case CODE_BACK:
-            return draw_caption_button(kNetGroup, CODE_BACK, true);
+            return draw_box_button(kNetGroup, CODE_BACK, true);
         default:
-            return draw_caption_button(kNetGroup, code, !modem_without_modems());
+            return draw_box_button(kNetGroup, code, !modem_without_modems());
     }
 }
 
@@ -341,7 +316,7 @@ void refresh_session_list(int32_t) {
 }
 
 void draw_session_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    fill_panel(x, y, width, height);
+    fill_panel_inside(x, y, width, height);
     text_resources.draw_text_id(kNetGroup, kCaptionSessions, x, y + 16, width, kLitColour,
                                 FONT_MEDIUM, 0);
     // The waiting animation: one lit mark walks along the row, a step every second frame.
@@ -405,11 +380,11 @@ void draw_session_button(int32_t code) {
     switch (code) {
         case CODE_UP:
         case CODE_DOWN:
-            return draw_arrow(code == CODE_UP);
+            return draw_arrow_box(code == CODE_UP);
         case CODE_JOIN_SESSION:
-            return draw_caption_button(kNetGroup, kCaptionJoin, n.chosen_session >= 0 && !joining);
+            return draw_box_button(kNetGroup, kCaptionJoin, n.chosen_session >= 0 && !joining);
         default:
-            return draw_caption_button(kNetGroup, CODE_BACK, true);
+            return draw_box_button(kNetGroup, CODE_BACK, true);
     }
 }
 
@@ -440,7 +415,7 @@ ControlList session_list;
 // ---- Wait box ------------------------------------------------------------------------------
 
 void draw_wait_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    fill_panel(x, y, width, height);
+    fill_panel_inside(x, y, width, height);
     text_resources.draw_text_id(kNetGroup, kCaptionWait, x, y + 20, width, kLitColour, FONT_MEDIUM,
                                 0);
 }
@@ -452,7 +427,7 @@ void on_wait_button(int32_t) {
 }
 
 void draw_wait_button(int32_t) {
-    draw_caption_button(kNetGroup, CODE_BACK, true);
+    draw_box_button(kNetGroup, CODE_BACK, true);
 }
 
 std::array<Control, 2> wait_records = {

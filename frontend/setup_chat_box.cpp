@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
-constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kEntryTextX = 4, kEntryTextY = 5;
 
 void shade_button(const CurrentButton& b, int32_t level) {
@@ -58,9 +57,7 @@ void draw_setup_chat_arrow(int32_t argument) {
     b.disabled = 1;
     if (!setup_chat_shown()) return;
     b.disabled = 0;
-    shade_button(b, b.lit ? 8 : 20);
-    text_resources.draw_string(argument == -1 ? "^" : "v", b.x, b.y + 3, b.width,
-                               b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    draw_arrow_box(argument == -1);
 }
 
 void on_setup_chat_entry(int32_t) {
