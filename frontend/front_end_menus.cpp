@@ -18,6 +18,7 @@
 #include "frontend/game_setup_view.h"
 #include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
+#include "frontend/network_panels.h"
 #include "rules/players.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
@@ -277,10 +278,10 @@ int32_t caption_index(int32_t argument) {
     return argument + 25;
 }
 
-// Buttons whose destinations are not built yet (network games, the credits, the options and the
-// map editor) are greyed and do nothing, like the network button without its display driver.
+// Buttons whose destinations are not built yet (the credits, the options and the map editor) are
+// greyed and do nothing, like the network button without its display driver.
 bool destination_built(int32_t argument) {
-    return argument == 2 || argument == 5;
+    return argument == 2 || argument == 4 || argument == 5;
 }
 
 void draw_main_menu_button(int32_t argument) {
@@ -320,6 +321,9 @@ void on_main_menu_button(int32_t argument) {
     switch (argument) {
         case 2:
             screen_manager.switch_screen(VIEW_SKIRMISH_MENU, 0);
+            break;
+        case 4:
+            if (network_offered()) enter_network_from_menu();
             break;
         case 5:
             open_confirm_box(CONFIRM_QUIT_PROGRAM);
@@ -367,6 +371,7 @@ void register_front_end_views() {
     set_view_list(VIEW_LOGOS, logos_list);
     set_view_list(VIEW_MAIN_MENU, main_menu_list);
     register_game_setup_views();
+    register_network_views();
     register_map_select_view();
     register_confirm_boxes();
 }

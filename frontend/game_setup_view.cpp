@@ -626,7 +626,11 @@ void draw_setup_button(int32_t argument) {
             return draw_text_button(kMenuGroup, kCaptionBack, true);
         case 4:
             return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
-        case 413:  // the hall of fame is not built yet
+        case 413:  // the hall of fame is not built yet; a network set-up has none
+            if (net_session.net_mode != NET_MODE_SKIRMISH_SETUP) {
+                current_button.disabled = 1;
+                return;
+            }
             return draw_text_button(kSetupGroup, kCaptionHallOfFame, false);
         case -100:
         case -101:

@@ -14,10 +14,7 @@
 namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
-constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kEntryTextX = 4, kEntryTextY = 5;
-
-int32_t scroll;
 
 void shade_button(const CurrentButton& b, int32_t level) {
     draw2d.to_map_buffer = 0;
@@ -32,11 +29,11 @@ bool setup_chat_shown() {
 }
 
 int32_t setup_chat_scroll() {
-    return scroll;
+    return net_session.chat_scroll;
 }
 
 void begin_setup_chat() {
-    scroll = 0;
+    net_session.chat_scroll = 0;
     edit_boxes.begin_edit(kSetupChatField);
     edit_boxes.clear_text();
 }
@@ -51,6 +48,7 @@ void draw_setup_chat_history(int32_t) {
 
 void on_setup_chat_arrow(int32_t argument) {
     if (!setup_chat_shown()) return;
+    int32_t& scroll = net_session.chat_scroll;
     scroll = std::clamp(scroll + (argument == -1 ? 1 : -1), 0, kSetupChatMostScroll);
 }
 
@@ -59,9 +57,7 @@ void draw_setup_chat_arrow(int32_t argument) {
     b.disabled = 1;
     if (!setup_chat_shown()) return;
     b.disabled = 0;
-    shade_button(b, b.lit ? 8 : 20);
-    text_resources.draw_string(argument == -1 ? "^" : "v", b.x, b.y + 3, b.width,
-                               b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    draw_arrow_box(argument == -1);
 }
 
 void on_setup_chat_entry(int32_t) {

@@ -39,28 +39,6 @@ constexpr int32_t kClickSound = 252, kTeamSound = 253;
 
 std::array<int32_t, 8> panel_marks;  // the selected map's positions when a panel opened
 
-void draw_box_button(int32_t group, int32_t index, bool enabled, bool selected = false) {
-    CurrentButton& b = current_button;
-    if (!enabled) b.lit = 0;
-    const int32_t level = !enabled ? 16 : b.lit || selected ? 8 : 20;
-    draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, level);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    const int32_t colour = !enabled ? kGreyColour : b.lit || selected ? kLitColour : kCaptionColour;
-    text_resources.draw_text_id(group, index, b.x, b.y + (b.height - 16) / 2, b.width, colour,
-                                FONT_SMALL, 0);
-    b.disabled = enabled ? 0 : 1;
-}
-
-// The inside of a framed panel is filled, so that the view beneath does not show through its
-// rows; the frame's border stays as it is drawn.
-void fill_panel_inside(int32_t x, int32_t y, int32_t width, int32_t height) {
-    constexpr int32_t kBorder = 10;
-    draw2d.to_map_buffer = 0;
-    draw2d.fill_rect(x + kBorder, y + kBorder, x + width - 1 - kBorder, y + height - 1 - kBorder,
-                     make_pixel(28, 30, 38));
-}
-
 void close_main_panel() {
     mouse.clear_clicks();
     panel_manager.open_panel(-1, true);
@@ -193,8 +171,9 @@ void draw_team_row(int32_t row) {
     const int32_t colour = slot == n.local_slot ? kLitColour : kCaptionColour;
     if (slot_is_human(slot)) {
         const char* name = n.slot_names[size_t(slot)].data();
-        if (name[0])
-            text_resources.draw_string(name, b.x + 76, b.y + 36, 0, colour, FONT_NORMAL, 0);
+        if (name[0])  // a name from another machine, cut to the row
+            text_resources.draw_string_clipped(name, b.x + 76, b.y + 36, b.width - 80, colour,
+                                               FONT_NORMAL);
         else  // a player who has not given a name
             text_resources.draw_text_id(kSetupGroup, 28, b.x + 76, b.y + 36, 0, colour, FONT_NORMAL,
                                         0);
@@ -465,25 +444,49 @@ std::array<Control, 9> random_records = {
 };
 ControlList random_list;
 
-void attach(int32_t id, PanelDraw draw, ControlList& list) {
-    PanelDescriptor* d = PanelDescriptor::find(id);
-    if (!d) return;
-    d->draw = draw;
-    d->list = &list;
+}  // namespace
+
+void draw_box_button(int32_t group, int32_t index, bool enabled, bool selected) {
+    CurrentButton& b = current_button;
+    if (!enabled) b.lit = 0;
+    const int32_t level = !enabled ? 16 : b.lit || selected ? 8 : 20;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, level);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    const int32_t colour = !enabled ? kGreyColour : b.lit || selected ? kLitColour : kCaptionColour;
+    text_resources.draw_text_id(group, index, b.x, b.y + (b.height - 16) / 2, b.width, colour,
+                                FONT_SMALL, 0);
+    b.disabled = enabled ? 0 : 1;
 }
 
-}  // namespace
+// The inside of a framed panel is filled, so that the view beneath does not show through its
+// rows; the frame's border stays as it is drawn.
+void fill_panel_inside(int32_t x, int32_t y, int32_t width, int32_t height) {
+    constexpr int32_t kBorder = 10;
+    draw2d.to_map_buffer = 0;
+    draw2d.fill_rect(x + kBorder, y + kBorder, x + width - 1 - kBorder, y + height - 1 - kBorder,
+                     make_pixel(28, 30, 38));
+}
+
+void draw_arrow_box(bool up) {
+    CurrentButton& b = current_button;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    text_resources.draw_string(up ? "^" : "v", b.x, b.y + 3, b.width,
+                               b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+}
 
 void register_setup_panels() {
     lord_list.init(lord_records);
     team_list.init(team_records);
     option_list.init(option_records);
     random_list.init(random_records);
-    attach(PANEL_ADD_COMPUTER_PLAYER, draw_lord_panel, lord_list);
-    attach(PANEL_ADD_COMPUTER_PLAYER_LARGE, draw_lord_panel, lord_list);
-    attach(PANEL_TEAMS, draw_teams_panel, team_list);
-    attach(PANEL_GAME_SETUP_OPTIONS, draw_options_panel, option_list);
-    attach(PANEL_RANDOM_OPPONENTS, draw_random_panel, random_list);
+    PanelDescriptor::attach(PANEL_ADD_COMPUTER_PLAYER, draw_lord_panel, lord_list);
+    PanelDescriptor::attach(PANEL_ADD_COMPUTER_PLAYER_LARGE, draw_lord_panel, lord_list);
+    PanelDescriptor::attach(PANEL_TEAMS, draw_teams_panel, team_list);
+    PanelDescriptor::attach(PANEL_GAME_SETUP_OPTIONS, draw_options_panel, option_list);
+    PanelDescriptor::attach(PANEL_RANDOM_OPPONENTS, draw_random_panel, random_list);
 }
 
 void open_lord_panel(const std::array<int32_t, 8>& position_marks_x) {

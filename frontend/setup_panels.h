@@ -40,3 +40,10 @@ inline constexpr int32_t kLordCloseX = 540, kLordCloseY = 244;
 inline constexpr int32_t kTeamRowX = 16, kTeamRowY = 40, kTeamRowWidth = 372, kTeamRowHeight = 68;
 inline constexpr int32_t kTeamColumnStep = 388, kTeamRowStep = 72;
 inline constexpr int32_t kOptionRowX = 29, kOptionRowY = 90, kOptionRowStep = 30;
+
+// The front end's framed text button at the current button: greyed and taking no click when not
+// enabled, lit under the mouse or when selected. Its small arrow button, and a framed panel's
+// filled inside (the view beneath does not show through the panel's rows).
+void draw_box_button(int32_t group, int32_t index, bool enabled, bool selected = false);
+void draw_arrow_box(bool up);
+void fill_panel_inside(int32_t x, int32_t y, int32_t width, int32_t height);

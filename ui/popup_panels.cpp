@@ -64,6 +64,13 @@ PanelDescriptor* PanelDescriptor::find(int32_t id) {
     return nullptr;
 }
 
+void PanelDescriptor::attach(int32_t id, PanelDraw draw, ControlList& list) {
+    PanelDescriptor* d = find(id);
+    if (!d) return;
+    d->draw = draw;
+    d->list = &list;
+}
+
 void apply_panel_list_layouts() {
     for (PanelDescriptor* d = panel_descriptor_list; d; d = d->next)
         if (d->list) d->list->apply_layout(0);

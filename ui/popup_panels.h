@@ -31,7 +31,10 @@ enum : int32_t {
     PANEL_CONFIRM = 11,
     PANEL_LOAD_SAVE_PROGRESS = 14,
     PANEL_HELP_PAGE = 15,
+    PANEL_NETWORK_CONNECT = 17,
+    PANEL_NETWORK_SESSIONS = 18,
     PANEL_ANNOUNCEMENT = 19,
+    PANEL_NETWORK_WAIT = 21,
     PANEL_DROPDOWN = 23,
     PANEL_CHOICE_LIST = 24,
     PANEL_HELP_BRIEFING = 26,
@@ -58,6 +61,8 @@ struct PanelDescriptor {
 
     static void register_panel(PanelDescriptor& descriptor);
     static PanelDescriptor* find(int32_t id);
+    // Gives a registered panel its contents: the draw callback and the control list.
+    static void attach(int32_t id, PanelDraw draw, ControlList& list);
 };
 extern PanelDescriptor* panel_descriptor_list;
 // The descriptors of every panel, registered at start-up.

@@ -12,6 +12,7 @@
 #include "rules/players.h"
 #include "ui/build_menu.h"
 #include "ui/called_invasion_popups.h"
+#include "ui/chat_entry.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
@@ -181,6 +182,7 @@ void on_key_down(int32_t vk) {
         case VK_RETURN:
             edit_boxes.set_done_flag();
             edit_boxes.queue_key(EDIT_KEY_ENTER);
+            send_chat_entry();
             break;
         case VK_PRIOR:
             edit_boxes.queue_key(EDIT_KEY_PAGE_UP);

@@ -330,6 +330,31 @@ int32_t TextResources::draw_string(const char* str, int32_t x, int32_t y, int32_
     return draw_text(str, x, y, width, colour, font_number, continue_flag, 0);
 }
 
+int32_t TextResources::draw_string_clipped(const char* str, int32_t x, int32_t y, int32_t width,
+                                           int32_t colour, int32_t font_number) {
+    running_x = 0;
+    if (!str || width <= 0) return 0;
+    FontRecord& f = font(font_number);
+    // A longer start is never narrower: the longest that fits is found by halving.
+    int32_t fits = 0, longest = int32_t(std::strlen(str));
+    while (fits < longest) {
+        const int32_t middle = (fits + longest + 1) / 2;
+        if (f.measure(str, middle) <= width)
+            fits = middle;
+        else
+            longest = middle - 1;
+    }
+    return f.draw_line(str, fits, x, y, colour, 0);
+}
+
+int32_t TextResources::draw_wide_string_clipped(const char16_t* wstr, int32_t x, int32_t y,
+                                                int32_t width, int32_t colour,
+                                                int32_t font_number) {
+    if (!wstr) return draw_string_clipped(nullptr, x, y, width, colour, font_number);
+    const WideToNarrow narrow(wstr);
+    return draw_string_clipped(narrow.chars, x, y, width, colour, font_number);
+}
+
 int32_t TextResources::draw_string_shadowed(const char* str, int32_t x, int32_t y, int32_t width,
                                             int32_t text_colour, int32_t shadow_colour,
                                             int32_t font_number, int32_t continue_flag) {

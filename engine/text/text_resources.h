@@ -148,6 +148,12 @@ struct TextResources {
     // Shorter forms.
     int32_t draw_string(const char* str, int32_t x, int32_t y, int32_t width, int32_t colour,
                         int32_t font_number, int32_t continue_flag);
+    // Left-aligned and cut to its box: only the longest start of the text that fits the width is
+    // drawn (names and texts from other machines, whatever their length).
+    int32_t draw_string_clipped(const char* str, int32_t x, int32_t y, int32_t width,
+                                int32_t colour, int32_t font_number);
+    int32_t draw_wide_string_clipped(const char16_t* wstr, int32_t x, int32_t y, int32_t width,
+                                     int32_t colour, int32_t font_number);
     int32_t draw_string_shadowed(const char* str, int32_t x, int32_t y, int32_t width,
                                  int32_t text_colour, int32_t shadow_colour, int32_t font_number,
                                  int32_t continue_flag);

@@ -1,57 +1,18 @@
 #pragma once
-// The front end as a player meets it: two generated maps listed, the views registered, and
-// frames that feed the mouse through the popups and the view's controls as the frame loop does.
-#include "app/win_main.h"
-#include "engine/gfx/display.h"
-#include "engine/input/input.h"
+// The front end as a player meets it at the set-up: two generated maps listed and the main menu
+// shown, with the clicks that reach the skirmish set-up and its lord panel.
 #include "frontend/front_end_menus.h"
-#include "frontend/game_setup_view.h"
 #include "frontend/setup_panels.h"
-#include "platform/screen.h"
-#include "tests/frontend/front_end_fixture.h"
-#include "ui/popup_panels.h"
-#include "ui/screen_manager.h"
-#include "ui/view.h"
-#include "ui/view_lists.h"
+#include "tests/frontend/front_end_clicks.h"
 
-class SetupViewTest : public FrontEndGameTest {
+class SetupViewTest : public FrontEndClickTest {
 protected:
     void SetUp() override {
-        FrontEndGameTest::SetUp();
-        platform::null_screen_offer({{800, 600}});
-        display.set_video_mode(1, SCREEN_MODE_800X600);
-        register_screens();
+        FrontEndClickTest::SetUp();
         write_generated("Islet", "Islet");
         write_generated("Marsh", "Marsh");
         screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
         frames(2);
-    }
-    void TearDown() override {
-        platform::null_screen_offer({});
-        FrontEndGameTest::TearDown();
-    }
-    void frame(int32_t x, int32_t y, bool left = false) {
-        screen_manager.apply_pending_switch();
-        mouse.raw_buttons = left ? 0x01 : 0;
-        mouse.on_mouse_message(x, y, 0);
-        mouse.update();
-        // As the frame loop: the open popups take the mouse before the view, the top layer (the
-        // drop-down slider) first.
-        panel_manager_layer1.drag_panel();
-        if (panel_manager_layer1.busy == 0) panel_manager.drag_panel();
-        ControlList* list = view_control_set.active_list;
-        if (panel_manager_layer1.busy == 0 && panel_manager.busy == 0) list->handle_input();
-        run_current_view();
-        list->walk(WALK_DRAW);
-        list->update();
-        panel_manager.draw_open_panel();
-        panel_manager_layer1.draw_open_panel();
-    }
-    // A click in the middle of a control placed in an open panel.
-    void click_in_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-        int32_t px = 0, py = 0, w = 0, h = 0;
-        ASSERT_TRUE(panel_manager.open_panel_rect(px, py, w, h));
-        click({px + x - display.origin_x, py + y - display.origin_y, width, height});
     }
     void click_lord(int32_t lord) {
         click_in_panel(kLordPortraitX + kLordPortraitStep * ((lord - 1) % 8),
@@ -63,23 +24,5 @@ protected:
         click(kSkirmishPlainButton);
         frames(1);
         settle();
-    }
-    void frames(int32_t n) {
-        for (int32_t i = 0; i < n; ++i)
-            frame(0, 0);
-    }
-    // A click in the middle of a control placed in the 800x600 layout.
-    void click(const LayoutRect& r, int32_t dx = 0, int32_t dy = 0) {
-        const int32_t x = display.origin_x + r.x + dx + r.width / 2;
-        const int32_t y = display.origin_y + r.y + dy + r.height / 2;
-        frame(x, y);
-        frame(x, y, true);
-        frame(x, y);
-    }
-    void settle() {  // the set-up view's fade
-        for (int32_t i = 0; i < 4; ++i) {
-            advance_ms(500);
-            frames(1);
-        }
     }
 };

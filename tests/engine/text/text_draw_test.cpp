@@ -354,3 +354,37 @@ TEST_F(HintTextTest, HintsStandWhereThePanelLeavesRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name from another machine stays in its box however long it is; one that fits is drawn
+// whole, and a box too small for a single glyph draws nothing.
+TEST_F(TextDrawTest, ClippedTextStaysInItsBox) {
+    TextResources& t = text_resources;
+    const std::string name(250, 'W');
+    const std::u16string wide(250, u'W');
+    struct Case {
+        const char* what;
+        bool wide;
+        int32_t width;
+    };
+    for (const Case& c : {Case{"narrow", false, 120}, Case{"wide", true, 120},
+                          Case{"one glyph too few", false, 3}}) {
+        clear();
+        if (c.wide)
+            t.draw_wide_string_clipped(wide.c_str(), 100, 50, c.width, kWhite, FONT_NORMAL);
+        else
+            t.draw_string_clipped(name.c_str(), 100, 50, c.width, kWhite, FONT_NORMAL);
+        const Ink k = ink();
+        EXPECT_LE(k.right, 100 + c.width) << c.what;
+        EXPECT_EQ(k.count > 0, c.width >= t.char_width('W', FONT_NORMAL)) << c.what;
+    }
+    clear();
+    t.draw_string_clipped("Ann", 100, 50, 400, kWhite, FONT_NORMAL);
+    const Ink whole = ink();
+    clear();
+    t.draw_string("Ann", 100, 50, 0, kWhite, FONT_NORMAL, 0);
+    EXPECT_EQ(ink().count, whole.count);
+}
+
+}  // namespace

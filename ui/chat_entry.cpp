@@ -1,0 +1,34 @@
+#include "ui/chat_entry.h"
+
+#include "engine/text/edit_boxes.h"
+#include "net/chat.h"
+#include "net/net_session.h"
+#include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
+
+namespace {
+constexpr int32_t kChatPanel = 27;
+constexpr int32_t kChatField = 4;
+}  // namespace
+
+bool chat_entry_open() {
+    const ScreenManager& sm = screen_manager;
+    if (sm.game_mode != GAME_MODE_SETUP_GAME) return false;
+    if (panel_manager.open_id == kChatPanel) return true;
+    return sm.current_view == VIEW_GAME_SETUP && edit_boxes.editing &&
+           edit_boxes.active == kChatField;
+}
+
+bool send_chat_entry() {
+    const ScreenManager& sm = screen_manager;
+    const bool setup_view = sm.current_view == VIEW_GAME_SETUP;
+    const bool chat_panel = sm.game_mode == GAME_MODE_SETUP_GAME &&
+                            panel_manager.open_id == kChatPanel &&
+                            net_session.net_mode != NET_MODE_SKIRMISH_SETUP;
+    if (!setup_view && !chat_panel) return false;
+    EditBoxes& e = edit_boxes;
+    if (e.active != kChatField || !send_typed_chat(e.field_text(kChatField))) return false;
+    e.clear_field(kChatField);
+    if (!setup_view) panel_manager.open_panel(-1, true);
+    return true;
+}
