@@ -272,6 +272,21 @@ TEST_F(JoinTest, AJoinersChoresThatComeBeforeTheSlotTableWaitForIt) {
     EXPECT_EQ(n.slot_face_choice[2], 4);
 }
 
+TEST_F(JoinTest, AnUnnamedSenderCannotFillTheHeldChores) {
+    seated_session(kThird);
+    NetSession& n = net_session;
+    n.slot_player_ids[2] = kNoPlayerId;
+    for (int32_t i = 0; i < 40; ++i)
+        arrive(kJoiner, CHORE_VERSION_STAMP, words({i}));
+    EXPECT_EQ(n.held_chores.size(), kMostHeldChores);
+    EXPECT_EQ(n.refusals[size_t(ChoreRefusal::no_slot)], 40 - int32_t(kMostHeldChores));
+    // The newest are kept: the stamp that stands is the last one sent.
+    SlotTableArgs t{{-1, kHost, kJoiner, kThird, -1, -1, -1, -1, -1}, {}, {}, kNoNames, kAllFree};
+    arrive(kHost, CHORE_SLOT_TABLE, slot_table(t));
+    EXPECT_EQ(n.version_stamps[2], 39);
+    EXPECT_TRUE(n.held_chores.empty());
+}
+
 TEST_F(JoinTest, OnlyTheNewerVersionShowsItsNoticeAndTheOlderHearOnce) {
     seated_session(kHost);
     NetSession& n = net_session;
