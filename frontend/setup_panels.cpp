@@ -97,6 +97,8 @@ void on_lord_button(int32_t lord) {
     if (slot == 0) return close_main_panel();  // every slot is taken
     assign_setup_slot(slot, panel_marks);
     fx_manager.play_fx(kClickSound);
+    if (const char* line = lord_message_speech(kLordMessageAdded))
+        fx_manager.play_speech_file(line);
     if (count_occupied_slots() >= kSetupSlots) close_main_panel();
 }
 

@@ -164,7 +164,7 @@ SlotRowLook slot_row_look(int32_t row);
 // (nullptr outside the range).
 const char* setup_button_speech(int32_t argument, int32_t speech_on);
 const char* lord_message_speech(int32_t message);
-constexpr int32_t kLordMessageRemoved = 21;
+constexpr int32_t kLordMessageRemoved = 21, kLordMessageAdded = 22;
 
 // The teams panel: on the host the selected row's portrait is carried centred under the mouse,
 // its corner kept 4..724 across and 4..364 down within the panel. Takes and gives coordinates

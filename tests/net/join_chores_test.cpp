@@ -275,6 +275,21 @@ TEST_F(JoinTest, AJoinersChoresThatComeBeforeTheSlotTableWaitForIt) {
     EXPECT_EQ(n.slot_face_choice[2], 4);
 }
 
+TEST_F(JoinTest, AnUnnamedSenderCannotFillTheHeldChores) {
+    seated_session(kThird);
+    NetSession& n = net_session;
+    n.slot_player_ids[2] = kNoPlayerId;
+    for (int32_t i = 0; i < 40; ++i)
+        arrive(kJoiner, CHORE_VERSION_STAMP, words({i}));
+    EXPECT_EQ(n.held_chores.size(), kMostHeldChores);
+    EXPECT_EQ(n.refusals[size_t(ChoreRefusal::no_slot)], 40 - int32_t(kMostHeldChores));
+    // The newest are kept: the stamp that stands is the last one sent.
+    SlotTableArgs t{{-1, kHost, kJoiner, kThird, -1, -1, -1, -1, -1}, {}, {}, kNoNames, kAllFree};
+    arrive(kHost, CHORE_SLOT_TABLE, slot_table(t));
+    EXPECT_EQ(n.version_stamps[2], 39);
+    EXPECT_TRUE(n.held_chores.empty());
+}
+
 TEST_F(JoinTest, OnlyTheNewerVersionShowsItsNoticeAndTheOlderHearOnce) {
     seated_session(kHost);
     NetSession& n = net_session;
@@ -487,6 +502,138 @@ TEST_F(JoinTest, HostileSetUpChoresChangeNothing) {
     }
     EXPECT_EQ(n.packets_refused[size_t(PacketRefusal::not_from_host)], 9);
     EXPECT_TRUE(sent_chores().empty());
+}
+
+// Three machines in one process: each keeps its own session, set-up and layout sums, brought in
+// in turn as the frame loop of its own process would run.
+class ThreeMachinesTest : public GameTest {
+protected:
+    struct Machine {
+        int32_t id;
+        std::unique_ptr<NetSession> session = std::make_unique<NetSession>();
+        GameSetup setup{};
+        AiCastleBuilder builder{};
+        const char* name;
+    };
+
+    void SetUp() override {
+        GameTest::SetUp();
+        session_interface_hooks = {};
+        for (int32_t id : {kHost, kJoiner, kThird})
+            network.join(id);
+        const char* names[] = {"Alda", "Bran", "Cade"};
+        for (size_t i = 0; i < machines.size(); ++i) {
+            Machine& m = machines[i];
+            m.id = std::array{kHost, kJoiner, kThird}[i];
+            m.name = names[i];
+            run(m, [&] {
+                NetSession& n = net_session;
+                n.init();
+                n.transport = network.find(m.id);
+                n.net_mode = NET_MODE_NETWORK;
+                n.local_player_id = m.id;
+                n.is_host = m.id == kHost ? 1 : 0;
+                n.position_owner.fill(kPositionFree);  // as the set-up's reset leaves them
+                // Every machine's layout files differ, so each row tells whose it is.
+                for (int32_t f = 0; f < kLayoutFiles; ++f)
+                    ai_castle_builder.layout_byte_sums[size_t(f)] = m.id * 1000 + f;
+            });
+        }
+    }
+    void TearDown() override {
+        for (Machine& m : machines)
+            m.session->transport = nullptr;
+        net_session.transport = nullptr;
+        GameTest::TearDown();
+    }
+    // Brings the machine's state in, runs what it does, and puts the state back.
+    template <typename Step>
+    void run(Machine& m, Step step) {
+        swap_state(m);
+        edit_boxes.set_field_text(0, m.name);
+        step();
+        swap_state(m);
+    }
+    static void swap_state(Machine& m) {
+        auto kept = std::make_unique<NetSession>(std::move(net_session));
+        net_session = std::move(*m.session);
+        *m.session = std::move(*kept);
+        std::swap(game_setup, m.setup);
+        std::swap(ai_castle_builder, m.builder);
+    }
+    // Every machine reads what waits for it, until nothing is left anywhere.
+    void settle() {
+        for (int32_t round = 0; round < 20; ++round) {
+            bool any = false;
+            for (Machine& m : machines) {
+                if (network.find(m.id)->waiting() == 0) continue;
+                any = true;
+                run(m, [] { net_session.receive_packets(); });
+            }
+            if (!any) return;
+        }
+        FAIL() << "the machines never went quiet";
+    }
+    // What waits for a machine, taken and handed back with one sender's messages first.
+    void reorder_first(int32_t machine, int32_t sender) {
+        std::vector<std::pair<int32_t, Bytes>> first, rest;
+        std::vector<uint8_t> buffer(platform::kSessionMessageLimit);
+        platform::Received r{};
+        while (network.find(machine)->receive(r, buffer) == platform::SessionResult::ok)
+            (r.sender == sender ? first : rest)
+                .emplace_back(r.sender, Bytes(buffer.begin(), buffer.begin() + ptrdiff_t(r.size)));
+        for (auto* list : {&first, &rest})
+            for (const auto& [from, bytes] : *list)
+                network.inject(machine, from, bytes);
+    }
+    void join(Machine& m) {
+        run(m, [] { net_session.issue_chore(CHORE_QUERY_HOST); });
+        settle();
+        run(m, [] {
+            ASSERT_EQ(net_session.host_answered, 1);
+            net_session.issue_chore(CHORE_JOIN_SESSION);
+        });
+    }
+
+    platform::MemoryNetwork network;
+    std::array<Machine, 3> machines;
+};
+
+TEST_F(ThreeMachinesTest, EveryMachineEndsTheHandshakeWithTheSameTables) {
+    Machine &host = machines[0], &joiner = machines[1], &third = machines[2];
+    run(host, [] {
+        ASSERT_TRUE(net_session.join_host());
+        net_session.issue_chore(CHORE_JOIN_SESSION);
+    });
+    join(third);
+    settle();
+    // The second joiner's first chores reach the third machine before the host's answer does.
+    join(joiner);
+    run(host, [] { net_session.receive_packets(); });
+    run(joiner, [] { net_session.receive_packets(); });
+    reorder_first(kThird, kJoiner);
+    settle();
+
+    const NetSession& h = *host.session;
+    EXPECT_EQ(h.slot_player_ids[1], kHost);
+    EXPECT_EQ(h.slot_player_ids[2], kThird);
+    EXPECT_EQ(h.slot_player_ids[3], kJoiner);
+    EXPECT_EQ(joiner.session->local_slot, 3);
+    for (const Machine* m : {&joiner, &third}) {
+        SCOPED_TRACE(m->name);
+        const NetSession& n = *m->session;
+        EXPECT_TRUE(n.held_chores.empty());
+        EXPECT_EQ(n.slot_player_ids, h.slot_player_ids);
+        EXPECT_EQ(n.slot_names, h.slot_names);
+        EXPECT_EQ(n.info_received, h.info_received);
+        EXPECT_EQ(n.version_stamps, h.version_stamps);
+        EXPECT_EQ(n.host_slot, 1);
+        EXPECT_EQ(m->builder.reported_byte_sums, host.builder.reported_byte_sums);
+    }
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(host.builder.reported_byte_sums[size_t(slot)][5],
+                  h.slot_player_ids[size_t(slot)] * 1000 + 5);
+    EXPECT_STREQ(h.slot_names[3].data(), "Bran");
 }
 
 }  // namespace
