@@ -12,6 +12,7 @@
 #include "ai/siege_ai.h"
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
+#include "app/network_hooks.h"
 #include "app/play_map.h"
 #include "app/section_hooks.h"
 #include "app/section_table.h"
@@ -278,6 +279,7 @@ void construct_global_objects() {
     install_section_file_hooks();
     section_file.load_check = check_game_sections;
     game_section_list = map_save_sections;
+    install_network_game_hooks();
     file_manager.map_sections = map_save_sections;
     reset_front_end_state();
     compressor.construct();

@@ -25,8 +25,10 @@
 #include "frontend/setup_chat_box.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
+#include "net/chore_fields.h"
 #include "net/game_setup.h"
 #include "net/leaving.h"
+#include "net/map_transfer.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "ui/controls.h"
@@ -65,6 +67,7 @@ constexpr int32_t kNetworkBack = 1002;
 constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
 constexpr int32_t kOptionsSound = 252;
 constexpr int32_t kKickSound = 96, kKickSoundVariant = 2;
+constexpr int32_t kSendMapCaption = 105;
 constexpr int32_t kIconFileFaces = 46;
 constexpr int32_t kMapMarkFile = 156, kMapMarkFrame = 210;
 constexpr int32_t kHandicapBarFrame = 674;
@@ -339,10 +342,10 @@ void rebuild_setup_list() {
     if (chosen >= 0) select_map_entry(chosen, kSetupMapRows);
     if (m.selected < 0) m.selected = 0, m.first_row = 0;
     const int32_t at = m.first_row + m.selected;
-    if (m.enough[size_t(m.sorted[size_t(at)])] < 0) {
+    if (net_session.map_ready[size_t(m.sorted[size_t(at)])] < 0) {
         for (int32_t k = 1; k < m.count; ++k) {
             const int32_t entry = m.sorted[size_t((at + k) % m.count)];
-            if (m.enough[size_t(entry)] > 0) {
+            if (net_session.map_ready[size_t(entry)] > 0) {
                 select_map_entry(entry, kSetupMapRows);
                 break;
             }
@@ -566,6 +569,7 @@ void run_game_setup_view() {
     }
     n.setup_network_tick(interface_now());
     if (!o.changed) step_front_fade(interface_now());
+    send_map_blocks();  // a running map transfer sends each receiver his next block
     if (o.changed) {
         o.changed = 0;
         if (check_setup_values() > 0)
@@ -578,6 +582,14 @@ void run_game_setup_view() {
     draw_setup_map_panel();
     draw_players_box();
     if (!front_end_notice.empty()) draw_front_end_notice();
+}
+
+// The host's chosen map is missing or different on another machine.
+bool some_machine_lacks_the_map() {
+    const int32_t entry = map_list.selected_entry();
+    return net_session.is_host && net_session.in_network_game() && entry >= 0 &&
+           entry < kListSize && net_session.map_ready[size_t(entry)] == 0 &&
+           net_session.transfer_state == 0;
 }
 
 void on_setup_button(int32_t argument) {
@@ -598,6 +610,10 @@ void on_setup_button(int32_t argument) {
         case -11:
             scroll_map_list(argument == -10 ? -1 : 1, kSetupMapRows);
             send_setup_map();
+            return;
+        case kSendMapCaption:
+            if (some_machine_lacks_the_map())
+                issue_chore_with_args(CHORE_CHECK_MAP, map_list.selected_entry());
             return;
         case -100:
         case -101:
@@ -626,6 +642,9 @@ void draw_setup_button(int32_t argument) {
             return draw_text_button(kMenuGroup, kCaptionBack, true);
         case 4:
             return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
+        case kSendMapCaption:
+            if (some_machine_lacks_the_map()) draw_text_button(kSetupGroup, kSendMapCaption, true);
+            return;
         case 413:  // the hall of fame is not built yet; a network set-up has none
             if (net_session.net_mode != NET_MODE_SKIRMISH_SETUP) {
                 current_button.disabled = 1;
@@ -897,9 +916,9 @@ void draw_map_row(int32_t row) {
     const CurrentButton& b = current_button;
     const bool selected = row == m.selected;
     if (selected) draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, 4);
-    const int32_t colour = m.enough[size_t(entry)] < 0 ? kGreyColour
-                           : selected || b.lit         ? kLitColour
-                                                       : kCaptionColour;
+    const int32_t colour = net_session.map_ready[size_t(entry)] < 0 ? kGreyColour
+                           : selected || b.lit                      ? kLitColour
+                                                                    : kCaptionColour;
     char count[8];
     // A map that cannot be played has no count to trust.
     if (m.refused(entry))
@@ -945,7 +964,7 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 63> setup_records = {
+std::array<Control, 64> setup_records = {
     control_routine(drag_start_marks),
     ready_mark(1),
     ready_mark(2),
@@ -1013,6 +1032,7 @@ std::array<Control, 63> setup_records = {
     button(kSetupHallButton, on_setup_button, 413, draw_setup_button),
     button(kSetupRulesButton, on_setup_button, 103, draw_setup_button),
     button(kSetupHillPointsButton, on_hill_points_button, -1, draw_hill_points_button),
+    button(kSetupSendMapButton, on_setup_button, kSendMapCaption, draw_setup_button),
     control_end(),
 };
 ControlList setup_list;

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "engine/files/section_file.h"
+#include "net/chore_fields.h"
+#include "net/net_session.h"
 
 MapList map_list;
 SiegeTroopBudget siege_troop_budget;
@@ -152,7 +154,11 @@ void rebuild_setup_map_list(int32_t occupied) {
         if (!refused && (s[MAP_SETUP_IS_MULTIPLAYER] != 1 || positions <= 1)) continue;
         m.start_counts[size_t(j)] = int8_t(positions);
         m.option_marks[size_t(j)] = s[MAP_SETUP_MULTIPLAYER_OPTION];
-        m.enough[size_t(j)] = positions >= occupied && !refused ? 1 : -1;
+        // 1 room for every player, -1 too few (or the map cannot be played); the host asks the
+        // others whether they hold the map, and a machine that lacks it sets 0.
+        net_session.map_ready[size_t(j)] = positions >= occupied && !refused ? 1 : -1;
+        if (net_session.is_host && net_session.in_network_game())
+            issue_chore_with_args(CHORE_CHECK_MAP_FILE, j);
         m.dates[size_t(j)] = file_manager.map_list_dates[j];
         m.sorted[size_t(m.count)] = m.unsorted[size_t(m.count)] = int16_t(j);
         ++m.count;

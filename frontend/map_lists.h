@@ -27,8 +27,6 @@ struct MapList {
     std::array<int8_t, kListSize> marks;   // settings byte 3 (map select view)
     std::array<int8_t, kListSize> start_counts;
     std::array<int8_t, kListSize> option_marks;  // settings byte 2 (set-up list)
-    // 1 room for every player, -1 too few (or the map cannot be played), 0 missing
-    std::array<int8_t, kListSize> enough;
     // Sort states: the map select view's name/date word (0..3), and the word the set-up list
     // shares with the map select view's mark column (1..11).
     int32_t date_sort_state;

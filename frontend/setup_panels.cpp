@@ -12,9 +12,12 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "frontend/game_start.h"
+#include "frontend/map_lists.h"
 #include "frontend/setup_rules.h"
 #include "net/chat.h"
+#include "net/map_transfer.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
 #include "net/teams.h"
 #include "ui/controls.h"
 #include "ui/dropdown_slider.h"
@@ -446,6 +449,78 @@ std::array<Control, 9> random_records = {
 };
 ControlList random_list;
 
+// ---- Map transfer ----------------------------------------------------------------------
+
+constexpr int32_t kNoticeGroup = 76;
+constexpr int32_t kSendMapTitle = 106, kReceiveMapTitle = 107;
+constexpr int32_t kSendButton = 68, kCancelButton = 3;
+constexpr int32_t kTransferRowsY = 80, kTransferRowStep = 30, kBarHeight = 19;
+
+// A progress bar: its frame and the part done, from left to right.
+void draw_transfer_bar(int32_t left, int32_t top, int32_t right, int32_t done, int32_t size) {
+    draw2d.draw_rect(left, top, right, top + kBarHeight - 1, colour_black);
+    if (size <= 0 || done <= 0) return;
+    const int32_t filled = int32_t(int64_t(right - left - 1) * std::min(done, size) / size);
+    draw2d.fill_rect(left + 1, top + 1, left + filled, top + kBarHeight - 2, colour_gold);
+}
+
+// The host's panel: a row for each machine that lacks the map, with its bar while sending.
+void draw_send_map_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const NetSession& n = net_session;
+    fill_panel_inside(x, y, width, height);
+    draw2d.draw_tiled_box_shaded(x, y, width, height, 0);
+    text_resources.draw_text_id(kSetupGroup, kSendMapTitle, x, y + 20, width, kCaptionColour,
+                                FONT_MEDIUM, 0);
+    int32_t row = 0;
+    for (int32_t s = 1; s < kSlotCount; ++s) {
+        if (n.map_answers[size_t(s)] != 1) continue;
+        const int32_t top = y + kTransferRowsY + kTransferRowStep * row++;
+        text_resources.draw_string(n.slot_names[size_t(s)].data(), x + 20, top, 0, kCaptionColour,
+                                   FONT_NORMAL, 0);
+        if (n.transfer_state == 1)
+            draw_transfer_bar(x + width / 2, top, x + width - 20, n.transfer_done[size_t(s)],
+                              n.transfer_size);
+    }
+}
+
+// A receiver's panel: one bar of the bytes arrived.
+void draw_receive_map_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const NetSession& n = net_session;
+    fill_panel_inside(x, y, width, height);
+    draw2d.draw_tiled_box_shaded(x, y, width, height, 0);
+    text_resources.draw_text_id(kSetupGroup, kReceiveMapTitle, x, y + 20, width, kCaptionColour,
+                                FONT_MEDIUM, 0);
+    draw_transfer_bar(x + width / 4, y + 90, x + 3 * width / 4, n.transfer_done[0],
+                      n.transfer_size);
+}
+
+void on_send_map_button(int32_t argument) {
+    if (argument == kSendButton && net_session.transfer_state == 0)
+        start_map_send(map_list.selected_entry());
+    if (argument == kCancelButton) cancel_map_transfer();
+}
+
+void draw_send_map_button(int32_t argument) {
+    // Sending cannot start twice.
+    if (argument == kSendButton && net_session.transfer_state != 0) {
+        current_button.disabled = 1;
+        return;
+    }
+    draw_box_button(kNoticeGroup, argument, true);
+}
+
+std::array<Control, 3> send_map_records = {
+    panel_button(60, 290, 160, 30, on_send_map_button, kSendButton, draw_send_map_button),
+    panel_button(284, 290, 160, 30, on_send_map_button, kCancelButton, draw_send_map_button),
+    control_end(),
+};
+ControlList send_map_list;
+std::array<Control, 2> receive_map_records = {
+    panel_button(124, 150, 160, 30, on_send_map_button, kCancelButton, draw_send_map_button),
+    control_end(),
+};
+ControlList receive_map_list;
+
 }  // namespace
 
 void draw_box_button(int32_t group, int32_t index, bool enabled, bool selected) {
@@ -484,6 +559,10 @@ void register_setup_panels() {
     team_list.init(team_records);
     option_list.init(option_records);
     random_list.init(random_records);
+    send_map_list.init(send_map_records);
+    receive_map_list.init(receive_map_records);
+    PanelDescriptor::attach(NET_PANEL_SEND_MAP, draw_send_map_panel, send_map_list);
+    PanelDescriptor::attach(NET_PANEL_TRANSFER_PROGRESS, draw_receive_map_panel, receive_map_list);
     PanelDescriptor::attach(PANEL_ADD_COMPUTER_PLAYER, draw_lord_panel, lord_list);
     PanelDescriptor::attach(PANEL_ADD_COMPUTER_PLAYER_LARGE, draw_lord_panel, lord_list);
     PanelDescriptor::attach(PANEL_TEAMS, draw_teams_panel, team_list);

@@ -406,7 +406,7 @@ bool setup_can_start() {
         if (slot_is_human(s) && net_session.slot_ready[size_t(s)] == 0) return false;
     const int32_t entry = map_list.selected_entry();
     return net_session.count_valid_teams() >= 2 && entry >= 0 &&
-           map_list.enough[size_t(entry)] > 0 && !map_list.refused(entry);
+           net_session.map_ready[size_t(entry)] > 0 && !map_list.refused(entry);
 }
 
 void reset_game_setup() {

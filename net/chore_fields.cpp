@@ -55,15 +55,6 @@ void start_immediate_chore(int32_t size) {
     n.chore_record(n.current_chore).due_turn = 0;
 }
 
-bool immediate_chore_applies(bool here_too) {
-    NetSession& n = net_session;
-    if (n.chore_mode == CHORE_MODE_PACK && here_too) {
-        n.chore_mode = CHORE_MODE_APPLY;
-        return false;
-    }
-    return n.chore_mode == CHORE_MODE_APPLY;
-}
-
 bool issue_chore_with_args(int32_t type, int32_t a0, int32_t a1, int32_t a2) {
     net_session.chore_args = {a0, a1, a2, 0, 0, 0};
     return net_session.issue_chore(type);

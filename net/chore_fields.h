@@ -40,16 +40,6 @@ bool transfer_chore_fields(std::initializer_list<ChoreField> fields, int32_t ext
 // The common start of an immediate handler (one that acts at once, outside the ring): its
 // payload size, and the due turn 0 that keeps it out of the ring.
 void start_immediate_chore(int32_t size);
-// After an immediate chore's fields: true only in apply mode. A chore applied here too hands over
-// from packing to applying on this machine; one that is not (`here_too` false) stops after
-// packing.
-bool immediate_chore_applies(bool here_too = true);
-// Issues a chore with these argument words, the others zero.
-bool issue_chore_with_args(int32_t type, int32_t a0 = 0, int32_t a1 = 0, int32_t a2 = 0);
-// A player slot 1..8.
-constexpr bool is_player_slot(int32_t slot) {
-    return slot >= 1 && slot < kSlotCount;
-}
 // Copies one field of an immediate chore's buffer in the current mode.
 void immediate_field(void* variable, int32_t bytes);
 // After a here-too chore's fields: packing marks it to be applied on this machine as well;
@@ -57,6 +47,12 @@ void immediate_field(void* variable, int32_t bytes);
 bool here_too_fields_read();
 // Copies a block of game state into or out of the payload after the word fields.
 void transfer_chore_block(uint8_t* pack_from, uint8_t* apply_into, int32_t bytes);
+// Issues a chore with these argument words, the others zero.
+bool issue_chore_with_args(int32_t type, int32_t a0 = 0, int32_t a1 = 0, int32_t a2 = 0);
+// A player slot 1..8.
+constexpr bool is_player_slot(int32_t slot) {
+    return slot >= 1 && slot < kSlotCount;
+}
 
 // File names that arrive in a chore, as a UTF-16 field or an 8-bit one: taken into out (zeroed
 // first) only when the name ends inside its field and inside out, every unit fits a byte and the

@@ -90,7 +90,7 @@ void chore_drop_player() {
     int16_t slot = int16_t(n.chore_args[0]), notice = int16_t(n.chore_args[1]);
     immediate_field(&slot, 2);
     immediate_field(&notice, 2);
-    if (!immediate_chore_applies() || !leave_fields_valid(slot, notice)) return;
+    if (!here_too_fields_read() || !leave_fields_valid(slot, notice)) return;
     if (slot == n.local_slot) return show_local_notice(notice);
     if (!n.slot_has_human(slot)) return;
     remove_remote_human(slot, false);
@@ -146,7 +146,7 @@ void ask_vote_end() {
 void chore_vote_end() {
     NetSession& n = net_session;
     start_immediate_chore(0);
-    if (!immediate_chore_applies()) return;
+    if (!here_too_fields_read()) return;
     const int32_t asker = n.issuer_slot;
     if (!is_player_slot(asker)) return n.refuse_chore(ChoreRefusal::no_slot);
     // Every machine remembers who asked: only he may end the game by agreement, whether or not
@@ -170,7 +170,7 @@ void chore_vote_end_answer() {
     start_immediate_chore(4);
     int32_t answer = n.chore_args[0];
     immediate_field(&answer, 4);
-    if (!immediate_chore_applies()) return;
+    if (!here_too_fields_read()) return;
     const int32_t slot = n.issuer_slot;
     if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     if (answer < VOTE_AGREE || answer > VOTE_TIMED_OUT)
@@ -194,7 +194,7 @@ void chore_end_game() {
     start_immediate_chore(4);
     int32_t agreed = n.chore_args[0];
     immediate_field(&agreed, 4);
-    if (!immediate_chore_applies()) return;
+    if (!here_too_fields_read()) return;
     // The failed wait's end comes from the host, the agreed end from the vote's asker.
     const bool allowed = agreed == 0 ? n.sent_by_host()
                          : agreed == 1
@@ -219,7 +219,7 @@ void chore_set_player_name() {
         widen_name(name ? name : "", wide);
     }
     immediate_field(wide.data(), 2 * kNameUnits);
-    if (!immediate_chore_applies()) return;
+    if (!here_too_fields_read()) return;
     const int32_t slot = n.issuer_slot;
     if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     const auto end = std::find(wide.begin(), wide.end(), char16_t(0));

@@ -100,7 +100,7 @@ void chore_check_map_file() {
     immediate_field(wide.data(), 2 * kNameUnits);
     immediate_field(&sum, 4);
     immediate_field(&row, 4);
-    if (!immediate_chore_applies() || n.is_host) return;
+    if (!here_too_fields_read() || n.is_host) return;
     std::array<char, kNameUnits> name;
     if (row < 0 || row >= kListSize || !take_wide_file_name(wide, name))
         return n.refuse_chore(ChoreRefusal::bad_payload);
@@ -115,7 +115,7 @@ void chore_map_file_status() {
     int32_t status = n.chore_args[0], row = n.chore_args[1];
     immediate_field(&status, 4);
     immediate_field(&row, 4);
-    if (!immediate_chore_applies() || !n.is_host) return;
+    if (!here_too_fields_read() || !n.is_host) return;
     if (!listed_row(row)) return n.refuse_chore(ChoreRefusal::bad_payload);
     if (status != 0) return;
     n.map_ready[size_t(row)] = 0;
@@ -138,7 +138,7 @@ void chore_check_map() {
     }
     immediate_field(field.data(), kNameUnits);
     immediate_field(&sum, 4);
-    if (!immediate_chore_applies() || n.is_host) return;
+    if (!here_too_fields_read() || n.is_host) return;
     std::array<char, kNameUnits> name;
     if (!take_file_name(field, name)) return n.refuse_chore(ChoreRefusal::bad_payload);
     n.offered_map_name = name;
@@ -304,7 +304,7 @@ void chore_map_transfer_data() {
     immediate_field(data.data(), kTransferBlockBytes);
     immediate_field(&count, 4);
     immediate_field(&request, 1);
-    if (!immediate_chore_applies() || n.is_host) return;
+    if (!here_too_fields_read() || n.is_host) return;
     if (count < kEndBlock || count > kTransferBlockBytes || request > 1)
         return n.refuse_chore(ChoreRefusal::bad_payload);
     if (n.transfer_state == TRANSFER_RECEIVING) {

@@ -181,7 +181,7 @@ void chore_save_game() {
 void chore_save_done() {
     NetSession& n = net_session;
     start_immediate_chore(0);
-    if (!immediate_chore_applies() || !n.is_host) return;
+    if (!here_too_fields_read() || !n.is_host) return;
     const int32_t slot = n.issuer_slot;
     if (slot < 1 || slot >= kSlotCount) return n.refuse_chore(ChoreRefusal::no_slot);
     n.save_done[size_t(slot)] = 1;
@@ -192,7 +192,7 @@ void chore_save_done() {
 void chore_resume_after_save() {
     NetSession& n = net_session;
     start_immediate_chore(0);
-    if (!immediate_chore_applies()) return;
+    if (!here_too_fields_read()) return;
     n.save_freeze = 0;
     if (hooks().close_panel) hooks().close_panel();
 }
@@ -223,7 +223,7 @@ void chore_load_game() {
     start_immediate_chore(kSaveNameBytes);
     if (n.chore_mode == CHORE_MODE_PACK) name = wire_save_name(game_setup.save_name.data());
     immediate_field(name.data(), kSaveNameBytes);
-    if (!immediate_chore_applies()) return;
+    if (!here_too_fields_read()) return;
     take_arrived_save_name(name);
     const char* saved = game_setup.save_name.data();
     const std::string file = save_file_name(saved);
@@ -274,7 +274,7 @@ void chore_check_save_file() {
     immediate_field(&entry, 4);
     immediate_field(&turn, 4);
     immediate_field(&checksum, 4);
-    if (!immediate_chore_applies() || n.is_host) return;
+    if (!here_too_fields_read() || n.is_host) return;
     if (entry < 0 || entry >= kListSize) return n.refuse_chore(ChoreRefusal::bad_payload);
     // A name longer than a save name was never saved under it here.
     const int32_t units = unit_count(name.data(), kListNameUnits);
@@ -295,7 +295,7 @@ void chore_save_file_status() {
     int32_t status = n.chore_args[0], entry = n.chore_args[1];
     immediate_field(&status, 4);
     immediate_field(&entry, 4);
-    if (!immediate_chore_applies() || !n.is_host) return;
+    if (!here_too_fields_read() || !n.is_host) return;
     if (entry < 0 || entry >= std::min(file_manager.list_count, kListSize))
         return n.refuse_chore(ChoreRefusal::bad_payload);
     if (status == 0) save_list_loadable[size_t(entry)] = 0;

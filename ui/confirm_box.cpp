@@ -7,7 +7,9 @@
 #include "engine/input/input.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "net/map_transfer.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
 #include "rules/scenario_events.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
@@ -90,6 +92,7 @@ void on_confirm_box_answer(int32_t button) {
         net_session.close();
         request_quit(0);
     }
+    if (purpose == kConfirmMapOffer) answer_map_offer(button == kYes);
     if (purpose == CONFIRM_MISSION_WON) {
         ScreenManager& sm = screen_manager;
         if (button == kYes) {

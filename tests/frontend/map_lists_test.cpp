@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/files/file_manager.h"
+#include "net/net_session.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/game_fixture.h"
 
@@ -71,8 +72,8 @@ TEST_F(MapListTest, EachListTakesOnlyItsOwnMapsInFolderOrder) {
     });
     rebuild_setup_map_list(3);
     EXPECT_EQ(shown(), (Names{"Alder", "Fell"}));
-    EXPECT_EQ(map_list.enough[0], 1);   // 4 positions for 3 players
-    EXPECT_EQ(map_list.enough[5], -1);  // 2 positions for 3 players
+    EXPECT_EQ(net_session.map_ready[0], 1);   // 4 positions for 3 players
+    EXPECT_EQ(net_session.map_ready[5], -1);  // 2 positions for 3 players
 
     map_list.list_kind = 0;
     rebuild_map_select_list();
@@ -272,5 +273,6 @@ TEST_F(MapListingTest, MapsThatCannotBePlayedAreListedWithTheirReason) {
     // Not offered for a set-up game: no room for anybody.
     rebuild_setup_map_list(2);
     for (const Case& c : cases)
-        EXPECT_EQ(map_list.enough[size_t(entry_named(c.name))], c.refusal[0] ? -1 : 1) << c.name;
+        EXPECT_EQ(net_session.map_ready[size_t(entry_named(c.name))], c.refusal[0] ? -1 : 1)
+            << c.name;
 }

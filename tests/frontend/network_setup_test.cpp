@@ -46,10 +46,12 @@ protected:
         wire->send_from(from, chore_packet(type, payload));
         net_session.receive_packets();
     }
+    // What the set-up sent, but the host's questions whether the others hold each listed map,
+    // which go out with every rebuilt map list.
     std::vector<int32_t> sent_types() {
         std::vector<int32_t> out;
         for (const auto& s : wire->sent)
-            out.push_back(type_of(s.bytes));
+            if (type_of(s.bytes) != CHORE_CHECK_MAP_FILE) out.push_back(type_of(s.bytes));
         wire->sent.clear();
         return out;
     }

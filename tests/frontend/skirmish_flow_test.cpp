@@ -18,10 +18,12 @@
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
 #include "platform/screen.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/frontend/setup_view_fixture.h"
+#include "tests/support/scripted_peers.h"
 #include "ui/confirm_box.h"
 #include "ui/overlays.h"
 #include "ui/popup_panels.h"
@@ -446,3 +448,39 @@ TEST_F(SkirmishFlowTest, DraggingAStartMarkOntoAnotherSwapsTheirPlayers) {
 }
 
 }  // namespace
+
+TEST_F(SkirmishFlowTest, InANetworkSetUpTheHostKicksAHumanOnceAndSendsAMissingMap) {
+    enter_skirmish_setup();
+    ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
+    wire.seat();
+    NetSession& n = net_session;
+    for (int32_t s = 0; s < kSlotCount; ++s)
+        n.team_order[size_t(s)] = uint8_t(s);
+    const auto sent = [&](int32_t type) {
+        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
+            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
+        });
+    };
+    click(kSetupRemoveButton, 0, 20);  // the second row: the joiner
+    click(kSetupRemoveButton, 0, 20);
+    EXPECT_EQ(sent(CHORE_KICK_PLAYER), 1);
+    EXPECT_EQ(n.kick_sent[2], 1);
+    EXPECT_EQ(n.slot_player_ids[2], 22);  // freed only when the session says he is gone
+
+    // The joiner lacks the chosen map: the host offers it, he asks for it, the host sends it.
+    const int32_t entry = map_list.selected_entry();
+    ASSERT_GE(entry, 0);
+    n.map_ready[size_t(entry)] = 0;
+    click(kSetupSendMapButton);
+    EXPECT_EQ(sent(CHORE_CHECK_MAP), 1);
+    wire.send_from(22, {CHORE_MAP_STATUS, 0, 0, 0, 0});
+    n.receive_packets();
+    frames(1);
+    EXPECT_EQ(panel_manager.open_id, NET_PANEL_SEND_MAP);
+    click_in_panel(60, 290, 160, 30);  // send
+    EXPECT_EQ(sent(CHORE_MAP_TRANSFER_BEGIN), 1);
+    EXPECT_EQ(n.transfer_state, 1);
+    const auto blocks = sent(CHORE_MAP_TRANSFER_DATA);
+    frames(3);
+    EXPECT_EQ(sent(CHORE_MAP_TRANSFER_DATA), blocks + 3);  // a block a frame
+}

@@ -1,0 +1,35 @@
+#include "app/network_hooks.h"
+
+#include "app/section_table.h"
+#include "engine/files/section_file.h"
+#include "engine/sound/fx_manager.h"
+#include "net/net_session.h"
+#include "net/network_game_hooks.h"
+#include "ui/confirm_box.h"
+#include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+void install_network_game_hooks() {
+    NetworkGameHooks& h = network_game_hooks;
+    h = {};
+    h.game_sections = map_save_sections;
+    h.open_panel = [](int32_t panel, int32_t purpose) {
+        if (panel == NET_PANEL_CONFIRM_WIDE) return open_wide_confirm_box(purpose);
+        panel_manager.open_panel(panel, false);
+    };
+    h.close_panel = [] { panel_manager.open_panel(-1, true); };
+    // The leave action: the session closes and the menus come back.
+    h.leave_game = [] {
+        net_session.close();
+        screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    };
+    h.show_victory = [] { screen_manager.switch_screen(VIEW_VICTORY, 0); };
+    h.play_speech = [](const char* file) { fx_manager.play_speech_file(file); };
+    h.load_game = [](const char* path) {
+        if (!file_manager.set_path(FILE_TYPE_NONE, path)) return false;
+        if (section_file.read_all(map_save_sections) != SectionError::none) return false;
+        world_map.prepare_saved_game_after_load();
+        return true;
+    };
+}
