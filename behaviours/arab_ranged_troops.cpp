@@ -86,8 +86,8 @@ const std::array<DeathPose, 3> kBowDeaths = {{
     {kShortDeath, 456, 936, 2},
 }};
 
-constexpr auto kBowWait = open_frame_runs<27>({{1, 11}, hold_frame(11, 1), hold_frame(12, 3),
-                                               hold_frame(11, 1), {11, 1}});
+constexpr auto kBowWait = open_frame_runs<27>(
+    {{1, 11}, hold_frame(11, 1), hold_frame(12, 3), hold_frame(11, 1), {11, 1}});
 constexpr int32_t kBowWaitBase = 876, kBowWaitEnd = 889;
 
 constexpr auto kBowSitDown = open_frame_runs<8>({{1, 7}, hold_frame(7, 1)});
@@ -107,8 +107,8 @@ void bow_idle(int32_t row, Chimp& c) {
     c.anim_mode = 0;
     c.activity = kIdleActivity;
     if (c.idle_anim == -1) c.idle_anim = SIT_STANDING;
-    const bool called = c.enemyD < kSight || target_order_arrived(c) ||
-                        is_shooting_order(c.target_type);
+    const bool called =
+        c.enemyD < kSight || target_order_arrived(c) || is_shooting_order(c.target_type);
     if (called && c.idle_anim == SIT_SEATED) {
         c.idle_anim = SIT_STAND_UP;
         c.anim_frame_no = 0;
@@ -276,8 +276,8 @@ const FireLooks kPotFire = {
     .sound = SOUND_FIRE_THROW,
 };
 
-constexpr auto kPotStrike =
-    open_frame_runs<32>({hold_frame(1, 5), {2, 11}, hold_frame(11, 1), {11, 17}, hold_frame(17, 1), {17, 24}});
+constexpr auto kPotStrike = open_frame_runs<32>(
+    {hold_frame(1, 5), {2, 11}, hold_frame(11, 1), {11, 17}, hold_frame(17, 1), {17, 24}});
 constexpr int32_t kPotStrikeBase = 121;
 
 const SoldierLooks kGrenadier = {

@@ -68,14 +68,22 @@ const std::array<DeathPose, 3> kDeaths = {{
 
 constexpr auto kIdle0 = open_frame_runs<29>({hold_frame(20, 10), {19, 1}});
 constexpr auto kIdle1 = open_frame_runs<42>({{1, 20}, hold_frame(20, 3), {19, 1}});
-constexpr auto kIdle2 = open_frame_runs<44>(
-    {hold_frame(1, 26), {2, 6}, hold_frame(6, 1), hold_frame(7, 4), hold_frame(6, 2), hold_frame(5, 1), {5, 1}});
-constexpr auto kIdle3 = open_frame_runs<42>({hold_frame(4, 10), {5, 18}, hold_frame(18, 5), {17, 5}});
+constexpr auto kIdle2 = open_frame_runs<44>({hold_frame(1, 26),
+                                             {2, 6},
+                                             hold_frame(6, 1),
+                                             hold_frame(7, 4),
+                                             hold_frame(6, 2),
+                                             hold_frame(5, 1),
+                                             {5, 1}});
+constexpr auto kIdle3 =
+    open_frame_runs<42>({hold_frame(4, 10), {5, 18}, hold_frame(18, 5), {17, 5}});
 const std::array<FrameTable, 4> kIdles = {kIdle0, kIdle1, kIdle2, kIdle3};
 
 // The hook's throw swings it round once more for each step of the wall's height.
-constexpr auto kThrowLow = open_frame_runs<46>({{1, 6}, {6, 1}, {16, 12}, {12, 16}, {1, 22}, hold_frame(22, 2)});
-constexpr auto kThrowMid = open_frame_runs<62>({{1, 6}, {6, 1}, {16, 12}, {12, 16}, {1, 16}, {1, 22}, hold_frame(22, 2)});
+constexpr auto kThrowLow =
+    open_frame_runs<46>({{1, 6}, {6, 1}, {16, 12}, {12, 16}, {1, 22}, hold_frame(22, 2)});
+constexpr auto kThrowMid =
+    open_frame_runs<62>({{1, 6}, {6, 1}, {16, 12}, {12, 16}, {1, 16}, {1, 22}, hold_frame(22, 2)});
 constexpr auto kThrowHigh = open_frame_runs<78>(
     {{1, 6}, {6, 1}, {16, 12}, {12, 16}, {1, 16}, {1, 16}, {1, 22}, hold_frame(22, 2)});
 constexpr auto kClimb = counted<20>(1, 20);
@@ -262,7 +270,8 @@ void update_assassin() {
             return slide(row, c);
         case AI_STATUS_DYING:
             // Killed on the rope, he sinks down it.
-            c.rope_progress = int16_t(c.rope_progress < kDeathDrop ? 0 : c.rope_progress - kDeathDrop);
+            c.rope_progress =
+                int16_t(c.rope_progress < kDeathDrop ? 0 : c.rope_progress - kDeathDrop);
             return soldier_die_posed(row, kDeaths);
         default:
             if (c.ai_status > AI_STATUS_DYING && c.ai_status < AI_STATUS_LAST_DEATH)

@@ -124,9 +124,8 @@ bool release(int32_t row, const FireLooks& f) {
         if (burning && f.ditch_redirect) siege_ai.archer_target_pitch_ditch(row, c.shot_target);
         chimp_table.aim_chimp_shot(row, c.shot_target, line);
         kind = burning ? FLY_CODE_FIRE_ARROW : f.chimp_kind;
-        const bool low =
-            burning && f.burns_low &&
-            (c.target_type == TARGET_STRUCTURE || c.target_type == TARGET_PITCH_DITCH);
+        const bool low = burning && f.burns_low &&
+                         (c.target_type == TARGET_STRUCTURE || c.target_type == TARGET_PITCH_DITCH);
         height = c.aim_z + (low ? 0 : f.chimp_lift);
     } else if (c.target_type == TARGET_PITCH_DITCH && valid_ditch(c.target_object)) {
         const PitchDitch& p = world_map.pitch_ditches[size_t(c.target_object)];
@@ -211,7 +210,6 @@ void ranged_decide(int32_t row, const SoldierLooks& looks, int16_t idle, int16_t
         c.anim_frame_no = 0;
     }
 }
-
 
 bool run_fire_cycle(int32_t row, const FireLooks& f) {
     switch (chimp_table[row].ai_status) {

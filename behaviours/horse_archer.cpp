@@ -29,7 +29,8 @@ constexpr int32_t SOUND_ARROW = 5, SOUND_SWISH = 145, SOUND_CLANG = 65, SOUND_HO
 
 constexpr auto kDraw = counted<20>(1, 20);
 constexpr std::array<int8_t, 2> kAim = {21, 21};
-constexpr auto kLoose = open_frame_runs<17>({{22, 30}, hold_frame(30, 1), hold_frame(31, 3), hold_frame(32, 4)});
+constexpr auto kLoose =
+    open_frame_runs<17>({{22, 30}, hold_frame(30, 1), hold_frame(31, 3), hold_frame(32, 4)});
 
 constexpr auto kRiderStrike = open_frame_runs<18>(
     {{1, 4}, hold_frame(4, 1), {4, 6}, {6, 9}, hold_frame(9, 1), {9, 11}, {11, 12}});
@@ -64,8 +65,8 @@ const SoldierLooks kHorseArcher = {
     .walk_cycle = 8,
 };
 
-constexpr auto kIdle =
-    open_frame_runs<71>({hold_frame(1, 29), {2, 21}, {20, 19}, {19, 24}, hold_frame(24, 2), {23, 12}});
+constexpr auto kIdle = open_frame_runs<71>(
+    {hold_frame(1, 29), {2, 21}, {20, 19}, {19, 24}, hold_frame(24, 2), {23, 12}});
 constexpr int32_t kIdleBase = 592;
 const std::array<DeathPose, 3> kDeaths = {{
     {counted_then_held<73>(26), 640, 666, 2},

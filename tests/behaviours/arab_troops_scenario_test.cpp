@@ -32,7 +32,8 @@ protected:
         for (int32_t x = kWest; x <= kEast; ++x) {
             for (int32_t y = kNorth; y <= kWallY; ++y) {
                 const size_t t = size_t(map_rows.tile_index(x, y));
-                if (world_map.logic_layer[t] & LOGIC_WALL) world_map.owner_layer[t] = 1;  // player 2
+                if (world_map.logic_layer[t] & LOGIC_WALL)
+                    world_map.owner_layer[t] = 1;  // player 2
             }
         }
         map().update_passability();

@@ -64,9 +64,9 @@ TEST_F(ArabTroopTest, EachMissileTroopKeepsItsPace) {
         int32_t ready_delay;
         int32_t ready, aim, release, cycle;
     };
-    for (const Case k : {Case{CHIMP_ARAB_ARCHER, 2, 30, 6, 27, 90},
-                         Case{CHIMP_SLINGER, 2, 21, 32, 2, 55},
-                         Case{CHIMP_GRENADIER, 6, 14, 30, 18, 143}}) {
+    for (const Case k :
+         {Case{CHIMP_ARAB_ARCHER, 2, 30, 6, 27, 90}, Case{CHIMP_SLINGER, 2, 21, 32, 2, 55},
+          Case{CHIMP_GRENADIER, 6, 14, 30, 18, 143}}) {
         const int32_t u = troop(k.type, kX, kY, 1, kReady);
         Chimp& c = chimp_table[u];
         c.frame_delay = k.ready_delay;
@@ -301,8 +301,8 @@ TEST_F(ArabTroopTest, ShortRopesEndOnTheirFirstTick) {
         int16_t height;
         bool ends;
     };
-    for (const Case k : {Case{127, 35, true}, Case{127, 37, false}, Case{129, 34, true},
-                         Case{129, 35, false}}) {
+    for (const Case k :
+         {Case{127, 35, true}, Case{127, 37, false}, Case{129, 34, true}, Case{129, 35, false}}) {
         const int32_t a = troop(CHIMP_ASSASSIN, kX, kY, 1, k.state);
         Chimp& c = chimp_table[a];
         c.rope_height = k.height;
@@ -333,11 +333,11 @@ TEST_F(ArabTroopTest, HookWarningsComeOncePerThirtySeconds) {
         uint32_t wait_ms;
         bool warned;
     };
-    for (const Step k : {Step{NET_MODE_SINGLE, false, 0, true}, Step{NET_MODE_SINGLE, false, 0, false},
-                         Step{NET_MODE_SINGLE, false, 30001, true},
-                         Step{NET_MODE_NETWORK, true, 30001, false},
-                         Step{NET_MODE_NETWORK, false, 20000, false},
-                         Step{NET_MODE_NETWORK, false, 10001, true}}) {
+    for (const Step k :
+         {Step{NET_MODE_SINGLE, false, 0, true}, Step{NET_MODE_SINGLE, false, 0, false},
+          Step{NET_MODE_SINGLE, false, 30001, true}, Step{NET_MODE_NETWORK, true, 30001, false},
+          Step{NET_MODE_NETWORK, false, 20000, false},
+          Step{NET_MODE_NETWORK, false, 10001, true}}) {
         net_session.net_mode = k.mode;
         players.game_state.team_of_player = {0, 1, k.ally ? 1 : 2, 3, 4, 5, 6, 7, 8};
         advance_ms(k.wait_ms);
@@ -363,9 +363,9 @@ TEST_F(ArabTroopTest, AssassinsCountOnlyTheirStillTicks) {
         int16_t state;
         bool counts;
     };
-    for (const Case k : {Case{0, true}, Case{1, true}, Case{AI_STATUS_GATHER, true},
-                         Case{AI_STATUS_WALK, false}, Case{AI_STATUS_STRIKE, false},
-                         Case{127, false}, Case{AI_STATUS_DYING, false}}) {
+    for (const Case k :
+         {Case{0, true}, Case{1, true}, Case{AI_STATUS_GATHER, true}, Case{AI_STATUS_WALK, false},
+          Case{AI_STATUS_STRIKE, false}, Case{127, false}, Case{AI_STATUS_DYING, false}}) {
         const int32_t a = troop(CHIMP_ASSASSIN, kX, kY, 1, k.state);
         Chimp& c = chimp_table[a];
         c.still_ticks = 50;
