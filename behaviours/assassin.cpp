@@ -60,10 +60,11 @@ const SoldierLooks kAssassin = {
 };
 
 constexpr auto kLongDeath = counted_then_held<71>(24);
+constexpr auto kShortFall = counted_then_held<64>(22);
 const std::array<DeathPose, 3> kDeaths = {{
     {kLongDeath, 804, 828, 2},
     {kLongDeath, 850, 874, 1},
-    {counted_then_held<64>(22), 828, 850, 1},
+    {kShortFall, 828, 850, 1},
 }};
 
 constexpr auto kIdle0 = open_frame_runs<29>({hold_frame(20, 10), {19, 1}});
@@ -186,27 +187,11 @@ void slide(int32_t row, Chimp& c) {
     play_at_chimp(c, SOUND_LAND);
 }
 
-bool armed(int32_t type) {
-    switch (type) {
-        case CHIMP_SPEARMAN:
-        case CHIMP_PIKEMAN:
-        case CHIMP_LORD:
-        case CHIMP_MACEMAN:
-        case CHIMP_SWORDSMAN:
-        case CHIMP_KNIGHT:
-        case CHIMP_ASSASSIN:
-        case CHIMP_ARAB_SWORDSMAN:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The two frames before the one shown trail behind it.
 void strike(int32_t row, Chimp& c) {
     const int32_t shown = c.gfx_no;
     if (c.frame_advanced && ChimpTable::valid_row(c.fight_target)) {
-        if (c.anim_frame_no == 5 && armed(chimp_table[c.fight_target].type))
+        if (c.anim_frame_no == 5 && is_armed_fighter(chimp_table[c.fight_target].type))
             play_at_chimp(c, SOUND_CLANG);
         if (c.anim_frame_no == 4) play_at_chimp(c, SOUND_SWISH);
     }

@@ -68,8 +68,9 @@ const SoldierLooks kHorseArcher = {
 constexpr auto kIdle = open_frame_runs<71>(
     {hold_frame(1, 29), {2, 21}, {20, 19}, {19, 24}, hold_frame(24, 2), {23, 12}});
 constexpr int32_t kIdleBase = 592;
+constexpr auto kThrownDeath = counted_then_held<73>(26);
 const std::array<DeathPose, 3> kDeaths = {{
-    {counted_then_held<73>(26), 640, 666, 2},
+    {kThrownDeath, 640, 666, 2},
     {kStandardDeath, 616, 640, 2},
     {kStandardDeath, 616, 640, 2},
 }};

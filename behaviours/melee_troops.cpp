@@ -435,10 +435,12 @@ const SoldierLooks kArabSwordsman = {
     .also_counted = 13,
 };
 
+constexpr auto kArabSwordDeath2 = counted_then_held<73>(26);
+constexpr auto kArabSwordDeath3 = counted_then_held<72>(25);
 const std::array<DeathPose, 3> kArabSwordDeaths = {{
     {kStandardDeath, 381, 405, 2},
-    {counted_then_held<73>(26), 405, 431, 2},
-    {counted_then_held<72>(25), 431, 456, 2},
+    {kArabSwordDeath2, 405, 431, 2},
+    {kArabSwordDeath3, 431, 456, 2},
 }};
 
 constexpr auto kArabIdle0 = counted_then_held<83>(13);

@@ -47,10 +47,14 @@ const SoldierLooks kSlave = {
     .walk_cycle = 8,
 };
 
+// The tables the death poses play: a span keeps no copy of its frames.
+constexpr auto kDeath1 = counted_then_held<73>(13);
+constexpr auto kDeath2 = counted_then_held<76>(16);
+constexpr auto kDeath3 = counted_then_held<75>(15);
 const std::array<DeathPose, 3> kDeaths = {{
-    {counted_then_held<73>(13), 410, 423, 2},
-    {counted_then_held<76>(16), 423, 439, 1},
-    {counted_then_held<75>(15), 439, 454, 1},
+    {kDeath1, 410, 423, 2},
+    {kDeath2, 423, 439, 1},
+    {kDeath3, 439, 454, 1},
 }};
 
 constexpr std::array<int8_t, 4> kIdle0 = {1, 1, 1, 1};

@@ -545,6 +545,22 @@ bool walk_to_rally_spot(int32_t row, const SoldierLooks& looks) {
     return true;
 }
 
+bool is_armed_fighter(int32_t type) {
+    switch (type) {
+        case CHIMP_SPEARMAN:
+        case CHIMP_PIKEMAN:
+        case CHIMP_LORD:
+        case CHIMP_MACEMAN:
+        case CHIMP_SWORDSMAN:
+        case CHIMP_KNIGHT:
+        case CHIMP_ASSASSIN:
+        case CHIMP_ARAB_SWORDSMAN:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool is_shooting_order(int32_t target_type) {
     return target_type == TARGET_CHIMP || target_type == TARGET_POINT ||
            target_type == TARGET_STRUCTURE || target_type == TARGET_PITCH_DITCH;

@@ -134,6 +134,8 @@ bool attack_pending(const Chimp& c);
 void set_soldier_walk_fields(Chimp& c, const SoldierLooks& looks);
 // Walking (AI_STATUS_WALK and the types' own aliases of it).
 void soldier_walk(int32_t row, const SoldierLooks& looks);
+// The fighters in armour or with blades of their own, on whom a sword rings.
+bool is_armed_fighter(int32_t type);
 // The unit's attack order in the way, under the moat-filling task or not, as its walk meets it.
 bool soldier_meets_wall(int32_t row, const SoldierLooks& looks);
 // A blow at a wall or structure tile is over: after a fall the unit goes on to the next target,
