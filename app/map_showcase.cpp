@@ -291,6 +291,8 @@ int32_t siege_chimp(int32_t player, int32_t type, int32_t x, int32_t y, int16_t 
     const int32_t row = chimp_table.create_chimp(
         player, player, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], type);
     if (row <= 0) return 0;
+    // Activation takes the row's type from its new-type word, which a fresh row leaves 0.
+    chimp_table[row].new_type = int16_t(type);
     chimp_table.activate_chimp(row);
     chimp_table[row].order_pending = 0;
     chimp_table[row].ai_status = step;
@@ -354,7 +356,7 @@ void stage_troop_siege() {
 // raised stretch of wall and climbs it while another slides down its far side, his slaves put
 // their torches to player 2's wooden hut, and his horse archers gallop past player 2's
 // spearmen shooting. Their own routines do the rest.
-constexpr int32_t kHiredX = 160, kHiredWallY = 250, kHiredWallRise = 60;
+constexpr int32_t kHiredX = 160, kHiredWallY = 250, kHiredWallRise = 150;
 
 // An assassin at the wall's foot (or on its top) set to climb onto the tile beside him.
 void start_rope(int32_t x, int32_t y, int32_t to_y, bool up) {
@@ -380,13 +382,14 @@ void stage_hired_troops() {
                               footprint_size_of_build_kind(hut_kind), 0);
     if (const int32_t hut = world_map.last_placed_structure) {
         structure_table[hut].fire_guard = 0;
+        // Beside the hut's first column, each at a tile of it.
+        const int32_t hx = structure_table.tile_x(hut), hy = structure_table.tile_y(hut);
         for (const int32_t dy : {0, 1}) {
-            const int32_t v = siege_chimp(1, CHIMP_SLAVE, kHiredX + 1, kHiredWallY + 8 + dy,
-                                          AI_STATUS_ATTACK_TILE);
+            const int32_t v = siege_chimp(1, CHIMP_SLAVE, hx - 1, hy + dy, AI_STATUS_ATTACK_TILE);
             if (v == 0) continue;
             Chimp& c = chimp_table[v];
-            c.target_x = int16_t(kHiredX + 2), c.target_y = int16_t(kHiredWallY + 8 + dy);
-            c.target_tile = tile_of(c.target_x, c.target_y);
+            c.target_x = int16_t(hx), c.target_y = int16_t(hy + dy);
+            c.target_tile = tile_of(hx, hy + dy);
         }
     }
     for (const int32_t dx : {-2, 0, 2})

@@ -243,6 +243,38 @@ TEST_F(ArabTroopTest, SlavesChipAtStoneAndTorchWood) {
     }
 }
 
+// An enemy's slaves and spearmen filling the local player's moat each warn once in 180 s, by
+// pauses of their own: one kind's warning does not silence the other's.
+TEST_F(ArabTroopTest, SlavesAndSpearmenWarnOfFilledMoatsApart) {
+    struct Step {
+        int16_t type;
+        bool warned;
+    };
+    int32_t x = kX;
+    for (const Step k : {Step{CHIMP_SPEARMAN, true}, Step{CHIMP_SLAVE, true},
+                         Step{CHIMP_SPEARMAN, false}, Step{CHIMP_SLAVE, false}}) {
+        x += 4;
+        const int32_t site = world_map.add_moat_site(1, x + 1, kY, 1);
+        ASSERT_NE(site, 0);
+        MoatSite& m = world_map.moat_sites[size_t(site)];
+        world_map.logic_layer[size_t(m.tile)] |= LOGIC_MOAT;
+        m.progress = 1;
+        const int32_t u = troop(k.type, x, kY, 2, AI_STATUS_FILL_MOAT);
+        Chimp& c = chimp_table[u];
+        c.moat_site = site;
+        soldier::dig_tile_x(c) = int16_t(x + 1);
+        soldier::dig_tile_y(c) = int16_t(kY);
+        fx_manager.remembered_speech.clear();
+        for (int32_t t = 0; t < 100 && c.ai_status == AI_STATUS_FILL_MOAT; ++t)
+            tick();
+        EXPECT_EQ(world_map.logic_layer[size_t(map_rows.tile_index(x + 1, kY))] & LOGIC_MOAT, 0u)
+            << k.type;
+        EXPECT_EQ(fx_manager.remembered_speech == "General_Warning11.wav", k.warned) << k.type;
+        remove_all();
+        tick();
+    }
+}
+
 // ---- Arab swordsmen ---------------------------------------------------------------------------
 
 // They stand round the assassins' point: each gathering tick counts in their group and the
