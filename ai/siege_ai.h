@@ -91,6 +91,9 @@ struct SiegeAi {
         const PointFinder f = finders[size_t(kind)];
         return f ? f(chimp, point) : 0;
     }
+    // A computer's archer whose target stands on a pitch ditch is turned on the ditch; 1 when
+    // the order changed. Not built: the siege finders of the planner are not kept yet.
+    int32_t archer_target_pitch_ditch(int32_t, int32_t) { return 0; }
     void update_invasions() {}
     // The invading troops on the map, recounted by the invasions' update; 0 while none runs.
     int32_t invading_troops;

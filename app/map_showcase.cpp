@@ -296,6 +296,7 @@ int32_t siege_chimp(int32_t player, int32_t type, int32_t x, int32_t y, int16_t 
     const int32_t row = chimp_table.create_chimp(
         player, player, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], type);
     if (row <= 0) return 0;
+    // Activation takes the row's type from its new-type word, which a fresh row leaves 0.
     chimp_table[row].new_type = int16_t(type);
     chimp_table.activate_chimp(row);
     chimp_table[row].order_pending = 0;
@@ -313,15 +314,23 @@ void arm_pourer() {
     c.target_x = int16_t(kSiegeX), c.target_y = int16_t(kSiegeWallY + 2);
 }
 
-void paint_siege_wall() {
+// A straight stretch of wall 21 tiles long round x on row y, raised by `rise` over the ground
+// and owned by `owner_layer` (0: player 1).
+void paint_wall_row(int32_t x0, int32_t y, int32_t rise, uint8_t owner_layer) {
     WorldMap& w = world_map;
     const int32_t castle = sprite_bank.first_image[kCastle];
-    for (int32_t x = kSiegeX - 10; x <= kSiegeX + 10; ++x) {
-        const size_t t = size_t(tile_of(x, kSiegeWallY));
+    for (int32_t x = x0 - 10; x <= x0 + 10; ++x) {
+        const size_t t = size_t(tile_of(x, y));
         w.logic_layer[t] = LOGIC_WALL;
+        w.height_layer[t] = int16_t(w.height_layer[t] + rise);
+        w.owner_layer[t] = owner_layer;
         w.tile_gfx_layer[t] = uint16_t(castle + 100 + x % 3);
-        w.upper_gfx_layer[t] = w.side_gfx_layer[size_t(tile_of(x + 1, kSiegeWallY + 1))];
+        w.upper_gfx_layer[t] = w.side_gfx_layer[size_t(tile_of(x + 1, y + 1))];
     }
+}
+
+void paint_siege_wall() {
+    paint_wall_row(kSiegeX, kSiegeWallY, 0, 0);
 }
 
 void stage_troop_siege() {
@@ -345,6 +354,58 @@ void stage_troop_siege() {
         chimp_table[k].target_type = 4;  // riding at an enemy
         chimp_table.chimp_move_to(k, kSiegeX + 14, y, 0);
         chimp_table[k].ai_status = AI_STATUS_WALK;
+    }
+}
+
+// The hired troops' corner, south-west of the siege: player 1's assassin throws his hook at a
+// raised stretch of wall and climbs it while another slides down its far side, his slaves put
+// their torches to player 2's wooden hut, and his horse archers gallop past player 2's
+// spearmen shooting. Their own routines do the rest.
+constexpr int32_t kHiredX = 160, kHiredWallY = 250, kHiredWallRise = 150;
+
+// An assassin at the wall's foot (or on its top) set to climb onto the tile beside him.
+void start_rope(int32_t x, int32_t y, int32_t to_y, bool up) {
+    const int32_t a = siege_chimp(1, CHIMP_ASSASSIN, x, y, AI_STATUS_WALK);
+    if (a == 0) return;
+    Chimp& c = chimp_table[a];
+    c.facing = int16_t(up ? 0 : 4);
+    c.next_tile_x = int16_t(x), c.next_tile_y = int16_t(to_y);
+    c.next_tile_index = tile_of(x, to_y);
+    const int32_t rise = world_map.height_layer[size_t(tile_of(x, kHiredWallY))] -
+                         world_map.height_layer[size_t(tile_of(x, kHiredWallY + 1))];
+    chimp_table.start_climb(a, up, rise, 2);
+}
+
+void stage_hired_troops() {
+    paint_wall_row(kHiredX, kHiredWallY, kHiredWallRise, 1);  // player 2's
+    start_rope(kHiredX - 3, kHiredWallY + 1, kHiredWallY, true);
+    start_rope(kHiredX + 4, kHiredWallY, kHiredWallY - 1, false);
+    world_map.skip_site_check = 1;
+    world_map.last_placed_structure = 0;
+    const int32_t hut_kind = structure_type_to_build_kind(STRUCT_WOODCUTTERS_HUT);
+    world_map.place_structure(2, kHiredX + 2, kHiredWallY + 8, hut_kind,
+                              footprint_size_of_build_kind(hut_kind), 0);
+    if (const int32_t hut = world_map.last_placed_structure) {
+        structure_table[hut].fire_guard = 0;
+        // Beside the hut's first column, each at a tile of it.
+        const int32_t hx = structure_table.tile_x(hut), hy = structure_table.tile_y(hut);
+        for (const int32_t dy : {0, 1}) {
+            const int32_t v = siege_chimp(1, CHIMP_SLAVE, hx - 1, hy + dy, AI_STATUS_ATTACK_TILE);
+            if (v == 0) continue;
+            Chimp& c = chimp_table[v];
+            c.target_x = int16_t(hx), c.target_y = int16_t(hy + dy);
+            c.target_tile = tile_of(hx, hy + dy);
+        }
+    }
+    for (const int32_t dx : {-2, 0, 2})
+        siege_chimp(2, CHIMP_SPEARMAN, kHiredX + dx, kHiredWallY + 20, 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t y = kHiredWallY + 14 + i;
+        const int32_t h = siege_chimp(1, CHIMP_HORSE_ARCHER, kHiredX - 24 + 2 * i, y, 0);
+        if (h == 0) continue;
+        chimp_table[h].enemyD = 64;  // the band is in sight as they set off
+        chimp_table.chimp_move_to(h, kHiredX + 30, y, 0);
+        chimp_table[h].ai_status = AI_STATUS_WALK;
     }
 }
 
@@ -515,6 +576,7 @@ void paint_scene() {
     place_walkers();
     start_household();
     stage_troop_siege();
+    stage_hired_troops();
     start_flies();
     burn_and_batter();
 }

@@ -91,6 +91,13 @@ std::array<ChimpBehaviour, kBehaviourCount> default_behaviour_table() {
     table[CHIMP_TUNNELER] = update_tunneler;
     table[CHIMP_MONK] = update_monk;
     table[CHIMP_PORTABLE_SHIELD] = update_portable_shield;
+    table[CHIMP_ARAB_ARCHER] = update_arab_archer;
+    table[CHIMP_SLAVE] = update_slave;
+    table[CHIMP_SLINGER] = update_slinger;
+    table[CHIMP_ASSASSIN] = update_assassin;
+    table[CHIMP_HORSE_ARCHER] = update_horse_archer;
+    table[CHIMP_ARAB_SWORDSMAN] = update_arab_swordsman;
+    table[CHIMP_GRENADIER] = update_grenadier;
     table[CHIMP_CATAPULT] = update_catapult;
     table[CHIMP_TREBUCHET] = update_trebuchet;
     table[CHIMP_MANGONEL] = update_mangonel;

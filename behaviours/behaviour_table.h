@@ -35,6 +35,18 @@ void update_engineer();
 void update_tunneler();
 void update_monk();
 void update_portable_shield();
+// The troops hired for gold: the Arab archer, the slinger and the grenadier
+// (arab_ranged_troops.cpp), the horse archer (horse_archer.cpp), the slave (slave.cpp), the Arab
+// swordsman (melee_troops.cpp) and the assassin (assassin.cpp).
+void update_arab_archer();
+void update_slinger();
+void update_grenadier();
+void update_horse_archer();
+// One tick of the horse archer's shot under way, standing or at the gallop; nothing without one.
+void horse_archer_shoot(int32_t row);
+void update_slave();
+void update_arab_swordsman();
+void update_assassin();
 // The peasant (peasant.cpp): goes to a standing place at his player's campground and idles
 // there, counted among the idle and waiting peasants.
 void update_peasant();

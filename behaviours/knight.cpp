@@ -104,22 +104,6 @@ void knight_wait(int32_t row, Chimp& c) {
     soldier_animation_over(row);
 }
 
-bool armed(int32_t type) {
-    switch (type) {
-        case CHIMP_SPEARMAN:
-        case CHIMP_PIKEMAN:
-        case CHIMP_LORD:
-        case CHIMP_MACEMAN:
-        case CHIMP_SWORDSMAN:
-        case CHIMP_KNIGHT:
-        case CHIMP_ASSASSIN:
-        case CHIMP_ARAB_SWORDSMAN:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool at_any(const Chimp& c, const std::array<int32_t, 2>& frames) {
     return c.anim_frame_no == frames[0] || c.anim_frame_no == frames[1];
 }
@@ -129,7 +113,7 @@ void knight_strike(int32_t row, Chimp& c) {
     c.frame_delay = 3;
     if (c.fight_target && c.frame_advanced && ChimpTable::valid_row(c.fight_target)) {
         if (at_any(c, kSwingFrames)) play_at_chimp(c, kSwishSound);
-        if (at_any(c, kClangFrames) && armed(chimp_table[c.fight_target].type))
+        if (at_any(c, kClangFrames) && is_armed_fighter(chimp_table[c.fight_target].type))
             play_at_chimp(c, kClangSound);
         if (at_any(c, kHurtFrames)) chimp_table.play_chimp_hurt_sound(c.fight_target);
     }

@@ -9,6 +9,7 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/frame_runs.h"
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
@@ -384,13 +385,16 @@ void maybe_sheath_sound(const Chimp& c, int32_t group) {
     if (random_table.primary_value & 1) play_at_chimp(c, group);
 }
 
+// Only the fourth idle draws and sheathes the blade, and audibly only about half the times.
+void sheath_sounds(int32_t row, const Chimp& c) {
+    if ((row & 3) != 3 || !c.frame_advanced) return;
+    if (c.anim_frame_no == kSheathOutIndex) maybe_sheath_sound(c, SOUND_SHEATH_OUT);
+    if (c.anim_frame_no == kSheathInIndex) maybe_sheath_sound(c, SOUND_SHEATH_IN);
+}
+
 void swordsman_idle(int32_t row, Chimp& c) {
-    const int32_t variant = row & 3;
-    if (variant == 3 && c.frame_advanced) {
-        if (c.anim_frame_no == kSheathOutIndex) maybe_sheath_sound(c, SOUND_SHEATH_OUT);
-        if (c.anim_frame_no == kSheathInIndex) maybe_sheath_sound(c, SOUND_SHEATH_IN);
-    }
-    play_pose(row, c, kSwordIdles[size_t(variant)], 5, attack_pending(c));
+    sheath_sounds(row, c);
+    play_pose(row, c, kSwordIdles[size_t(row & 3)], 5, attack_pending(c));
 }
 
 void swordsman_strike(int32_t row, Chimp& c) {
@@ -405,7 +409,101 @@ void swordsman_strike(int32_t row, Chimp& c) {
     c.idle_anim = int16_t(first ? 1 : 0);
 }
 
+// ---- The Arab swordsman ------------------------------------------------------------------------
+
+constexpr auto kArabSword = spread_frames<44>(1, 16);
+constexpr int32_t kArabSwordBase = 121;
+
+const SoldierLooks kArabSwordsman = {
+    .type = CHIMP_ARAB_SWORDSMAN,
+    .group = 16,
+    .last_state = AI_STATUS_ROUTE_HOP,
+    .wait_step = WAIT,
+    .dig_step = -1,
+    .fill_step = -1,
+    .ranged = false,
+    .resets_idle_anim = true,
+    .walks_while_fading = false,
+    .gait = SoldierGait::plain,
+    .wall_check = WallCheck::on_arrival,
+    .fills_under_task = false,
+    .climb_sprite = 0,
+    .dig_base = 0,
+    .blow = {kArabSword, kArabSwordBase, 3, 7, 10, 6, 70},
+    .death = {381, 405, 431, 0},
+    // They stand round the assassins' point and count there too.
+    .also_counted = 13,
+};
+
+constexpr auto kArabSwordDeath2 = counted_then_held<73>(26);
+constexpr auto kArabSwordDeath3 = counted_then_held<72>(25);
+const std::array<DeathPose, 3> kArabSwordDeaths = {{
+    {kStandardDeath, 381, 405, 2},
+    {kArabSwordDeath2, 405, 431, 2},
+    {kArabSwordDeath3, 431, 456, 2},
+}};
+
+constexpr auto kArabIdle0 = counted_then_held<83>(13);
+constexpr auto kArabIdle1 = open_frame_runs<21>({hold_frame(2, 21)});
+constexpr auto kArabIdle2 = spread_frames<59>(1, 16);
+constexpr auto kArabIdle3 = spread_frames<82>(1, 16);
+const std::array<FrameTable, 4> kArabIdles = {kArabIdle0, kArabIdle1, kArabIdle2, kArabIdle3};
+constexpr auto kArabWait =
+    open_frame_runs<64>({{1, 16}, {9, 16}, {9, 16}, {9, 16}, {9, 16}, {9, 16}, {8, 1}});
+constexpr int32_t kArabIdleBase = 368, kArabWaitBase = 352;
+
+void arab_swordsman_idle(int32_t row, Chimp& c) {
+    sheath_sounds(row, c);
+    c.frame_delay = 3;
+    c.anim_mode = 0;
+    const FrameTable t = kArabIdles[size_t(row & 3)];
+    if (play_sequence(c, t, kArabIdleBase, kArabIdleBase + 1, 1) && !attack_pending(c)) return;
+    soldier_animation_over(row);
+}
+
+void arab_swordsman_wait(int32_t row, Chimp& c) {
+    soldier_wait(row, 4);
+    if (play_sequence(c, kArabWait, kArabWaitBase, kArabWaitBase + 1, 1)) return;
+    c.anim_frame_no = 0;
+    c.ai_status = DECIDE;
+}
+
+// One strike, no second swing: every armed man rings his blade.
+void arab_swordsman_strike(int32_t row, Chimp& c) {
+    if (c.frame_advanced && ChimpTable::valid_row(c.fight_target)) {
+        if (c.anim_frame_no == 4) play_at_chimp(c, SOUND_SWISH);
+        if (c.anim_frame_no == 5 && rings_sword(chimp_table[c.fight_target].type, true))
+            play_at_chimp(c, SOUND_CLANG);
+    }
+    play_strike(row, kArabSword, kArabSwordBase, 2, 7);
+}
+
 }  // namespace
+
+void update_arab_swordsman() {
+    const int32_t row = current_chimp;
+    Chimp& c = chimp_table[row];
+    if (!soldier_prologue(row, kArabSwordsman)) return;
+    c.colour = c.player;
+    switch (c.ai_status) {
+        case DECIDE:
+            if (decide_common<kArabSwordsman>(row)) {
+                c.ai_status = IDLE;
+                c.anim_frame_no = 0;
+            }
+            return;
+        case IDLE:
+            return arab_swordsman_idle(row, c);
+        case WAIT:
+            return arab_swordsman_wait(row, c);
+        case AI_STATUS_STRIKE:
+            return arab_swordsman_strike(row, c);
+        default:
+            if (c.ai_status >= AI_STATUS_DYING && c.ai_status < AI_STATUS_LAST_DEATH)
+                return soldier_die_posed(row, kArabSwordDeaths);
+            run_soldier_state(row, kArabSwordsman);
+    }
+}
 
 void update_spearman() {
     const int32_t row = current_chimp;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "behaviours/behaviour_table.h"
+#include "behaviours/fire_cycle.h"
 #include "behaviours/soldier_states.h"
 #include "net/net_session.h"
 #include "world/fly_record.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-enum : int16_t {
-    DECIDE = 0,
-    READY = 4,
-    AIM = 5,
-    SHOOT = 6,
-};
+constexpr int16_t DECIDE = 0;
 enum : int16_t {
     ARCHER_WALK = 2,
     ARCHER_WAIT = 7,
@@ -38,13 +34,10 @@ enum : int16_t {
     SIT_SHIFTING = 106,
     SIT_STILL = 107,
 };
-constexpr int16_t TARGET_STRUCTURE = 9, TARGET_PITCH_DITCH = 34, TARGET_POINT = 5;
 constexpr int32_t kSight = 400;
 constexpr int32_t kRelease = 6;
-constexpr int32_t kShotLift = 30, kTargetLift = 26, kDitchLift = 4;
-constexpr int32_t kPointFlight = 200;
-constexpr int32_t SOUND_ARROW = 5, SOUND_FLAME_ARROW = 172, SOUND_BOLT = 70, SOUND_WIND = 71;
-constexpr int32_t kWindFrame = 6;
+constexpr int32_t kShotLift = 30, kTargetLift = 26;
+constexpr int32_t SOUND_ARROW = 5, SOUND_BOLT = 70, SOUND_WIND = 71;
 constexpr int16_t kIdleActivity = 10;
 
 // A table made of runs: each pair is a frame and how many entries hold it.
@@ -60,22 +53,6 @@ constexpr std::array<int8_t, N> runs(std::initializer_list<std::array<int8_t, 2>
 
 // ---- The fire cycles ------------------------------------------------------------------------
 
-struct FireLooks {
-    FrameTable ready;
-    int32_t ready_base;
-    int32_t ready_sound;            // at the wind-up frame; 0 none
-    std::array<FrameTable, 3> aim;  // level, down, up
-    std::array<int32_t, 3> aim_base;
-    std::array<FrameTable, 3> shoot;
-    std::array<int32_t, 3> shoot_base;
-    bool release_on_frame_value;  // the archer looses at frame value 6, the crossbow at index 2
-    bool honours_shoot_now;
-    bool burning;  // a brazier near lights the missile
-    int32_t chimp_kind, other_kind;
-    int32_t other_lift;
-    int32_t sound;
-};
-
 constexpr std::array<int8_t, 19> kArcherReady = {1, 1, 1, 1, 2, 2, 2, 3, 3, 4,
                                                  4, 5, 5, 6, 6, 7, 7, 8, 8};
 constexpr std::array<int8_t, 1> kArcherAimLevel = {1};
@@ -84,20 +61,29 @@ constexpr std::array<int8_t, 23> kArcherShoot = {1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5
                                                  5, 5, 5, 6, 7, 8, 8, 8, 8, 8, 8};
 
 const FireLooks kArcherFire = {
-    kArcherReady,
-    249,
-    0,
-    {kArcherAimLevel, kArcherAimTilted, kArcherAimTilted},
-    {313, 441, 537},
-    {kArcherShoot, kArcherShoot, kArcherShoot},
-    {377, 473, 569},
-    true,
-    true,
-    true,
-    FLY_ARROW,
-    FLY_HIGH_ARROW,
-    kShotLift,
-    SOUND_ARROW,
+    .ready = {kArcherReady, kArcherReady, kArcherReady},
+    .ready_base = {249, 249, 249},
+    .ready_delay = 2,
+    .ready_sound = 0,
+    .reach = ReachCheck::none,
+    .aim = {kArcherAimLevel, kArcherAimTilted, kArcherAimTilted},
+    .aim_base = {313, 441, 537},
+    .aim_delay = 2,
+    .aim_sound = 0,
+    .shoot = {kArcherShoot, kArcherShoot, kArcherShoot},
+    .shoot_base = {377, 473, 569},
+    .shoot_delay = 2,
+    .release_frame = kRelease,
+    .honours_shoot_now = true,
+    .burning = true,
+    .burns_low = true,
+    .ditch_redirect = false,
+    .chimp_kind = FLY_ARROW,
+    .other_kind = FLY_HIGH_ARROW,
+    .chimp_lift = kShotLift,
+    .other_lift = kShotLift,
+    .target_lift = kTargetLift,
+    .sound = SOUND_ARROW,
 };
 
 constexpr auto kXbowReady = runs<46>(
@@ -114,157 +100,30 @@ constexpr auto kXbowShootDown = runs<20>({{18, 1}, {19, 1}, {20, 17}, {21, 1}});
 constexpr auto kXbowShootUp = runs<20>({{11, 2}, {12, 16}, {13, 1}, {14, 1}});
 
 const FireLooks kXbowFire = {
-    kXbowReady,
-    393,
-    SOUND_WIND,
-    {kXbowAimLevel, kXbowAimDown, kXbowAimUp},
-    {225, 225, 225},
-    {kXbowShootLevel, kXbowShootDown, kXbowShootUp},
-    {225, 225, 225},
-    false,
-    false,
-    false,
-    FLY_BOLT,
-    FLY_HIGH_BOLT,
-    0,
-    SOUND_BOLT,
+    .ready = {kXbowReady, kXbowReady, kXbowReady},
+    .ready_base = {393, 393, 393},
+    .ready_delay = 2,
+    .ready_sound = SOUND_WIND,
+    .reach = ReachCheck::none,
+    .aim = {kXbowAimLevel, kXbowAimDown, kXbowAimUp},
+    .aim_base = {225, 225, 225},
+    .aim_delay = 2,
+    .aim_sound = 0,
+    .shoot = {kXbowShootLevel, kXbowShootDown, kXbowShootUp},
+    .shoot_base = {225, 225, 225},
+    .shoot_delay = 2,
+    .release_frame = 0,
+    .honours_shoot_now = false,
+    .burning = false,
+    .burns_low = false,
+    .ditch_redirect = false,
+    .chimp_kind = FLY_BOLT,
+    .other_kind = FLY_HIGH_BOLT,
+    .chimp_lift = kShotLift,
+    .other_lift = 0,
+    .target_lift = kTargetLift,
+    .sound = SOUND_BOLT,
 };
-
-// 0 level, 1 shooting down, 2 shooting up.
-size_t elevation_index(const Chimp& c) {
-    return c.shot_height > 0 ? 1 : c.shot_height < 0 ? 2 : 0;
-}
-
-bool target_chimp_lost(const Chimp& c) {
-    if (!ChimpTable::valid_row(c.shot_target)) return false;
-    const Chimp& t = chimp_table[c.shot_target];
-    return t.status != CHIMP_STATUS_ALIVE || t.serial != c.shot_target_serial || t.dying;
-}
-
-void ready(int32_t row, const FireLooks& f) {
-    Chimp& c = chimp_table[row];
-    c.frame_delay = 2;
-    c.anim_mode = 0;
-    c.fixed_facing = 0;
-    if (f.ready_sound && c.frame_advanced && c.anim_frame_no == kWindFrame)
-        play_at_chimp(c, f.ready_sound);
-    if (play_sequence(c, f.ready, f.ready_base, f.ready_base + 8, 8)) return;
-    c.anim_frame_no = 0;
-    c.ai_status = AIM;
-}
-
-void turn_to_target(int32_t row) {
-    Chimp& c = chimp_table[row];
-    if (c.target_type == TARGET_STRUCTURE) {
-        chimp_table.turn_chimp_toward_structure(row, c.target_object);
-    } else if (c.target_type == TARGET_PITCH_DITCH && c.target_object > 0 &&
-               c.target_object < kPitchDitchRows) {
-        const PitchDitch& p = world_map.pitch_ditches[size_t(c.target_object)];
-        chimp_table.turn_chimp_toward_tile(row, p.x, p.y);
-    } else if (c.target_type == TARGET_POINT || c.shot_target == -2) {
-        chimp_table.turn_chimp_toward_tile(row, c.aim_x / 8, c.aim_y / 8);
-    } else {
-        chimp_table.turn_chimp_toward_chimp(row, c.shot_target);
-    }
-}
-
-void aim(int32_t row, const FireLooks& f) {
-    Chimp& c = chimp_table[row];
-    c.frame_delay = 2;
-    turn_to_target(row);
-    const size_t e = elevation_index(c);
-    if (play_sequence(c, f.aim[e], f.aim_base[e], f.aim_base[e] + 8, 8)) return;
-    c.anim_frame_no = 0;
-    if (target_chimp_lost(c)) {
-        if (!chimp_table.chimp_ranged_attack(row)) c.ai_status = DECIDE;
-        return;
-    }
-    if (ChimpTable::valid_row(c.shot_target)) {
-        const Chimp& t = chimp_table[c.shot_target];
-        c.aim_x = t.pixel_x;
-        c.aim_y = t.pixel_y;
-        c.aim_z = int16_t(t.z + t.jump);
-    }
-    c.ai_status = SHOOT;
-}
-
-// A target that stepped out of sight or fell since the aim was taken: no missile, and the
-// shooter looks again.
-void aim_again(int32_t row) {
-    Chimp& c = chimp_table[row];
-    c.anim_frame_no = 0;
-    if (!chimp_table.chimp_ranged_attack(row)) {
-        c.ai_status = DECIDE;
-    } else if (c.ai_status != AI_STATUS_WALK) {
-        c.ai_status = AIM;
-    }
-}
-
-// Looses the missile; false when the target was lost at the release.
-bool release(int32_t row, const FireLooks& f) {
-    Chimp& c = chimp_table[row];
-    const bool burning =
-        f.burning && fly_table.is_type14_fly_near(c.tile_x, c.tile_y, c.z + c.jump);
-    const bool ditch = c.target_type == TARGET_PITCH_DITCH;
-    int32_t kind = 0, height = 0;
-    if (ChimpTable::valid_row(c.shot_target)) {
-        const Chimp& t = chimp_table[c.shot_target];
-        const int32_t line =
-            fly_table.check_line_of_flight(c.pixel_x, c.pixel_y, c.z + c.jump + kShotLift,
-                                           t.pixel_x, t.pixel_y, t.z + t.jump + kTargetLift);
-        if (line <= 0 || target_chimp_lost(c)) return false;
-        chimp_table.aim_chimp_shot(row, c.shot_target, line);
-        kind = burning ? FLY_CODE_FIRE_ARROW : f.chimp_kind;
-        const bool low = burning && (c.target_type == TARGET_STRUCTURE || ditch);
-        height = c.aim_z + (low ? 0 : kShotLift);
-    } else if (ditch && c.target_object > 0 && c.target_object < kPitchDitchRows) {
-        const PitchDitch& p = world_map.pitch_ditches[size_t(c.target_object)];
-        height = world_map.height_layer[size_t(p.tile)] + kDitchLift;
-        kind = burning ? FLY_CODE_FIRE_HIGH_ARROW : f.other_kind;
-    } else {
-        chimp_table.aim_chimp_shot(row, -1, kPointFlight);
-        height = c.aim_z + f.other_lift;
-        kind = burning ? FLY_CODE_FIRE_HIGH_ARROW : f.other_kind;
-    }
-    if (burning && ditch) kind = FLY_CODE_FIRE_ARROW_2;
-    chimp_table.launch_fly_from_chimp(row, kind, c.aim_x, c.aim_y, height);
-    play_at_chimp(c, burning ? SOUND_FLAME_ARROW : f.sound);
-    soldier::order_noticed(c) = 0;
-    return true;
-}
-
-void shoot(int32_t row, const FireLooks& f) {
-    Chimp& c = chimp_table[row];
-    c.frame_delay = 2;
-    const size_t e = elevation_index(c);
-    const bool playing = play_sequence(c, f.shoot[e], f.shoot_base[e], f.shoot_base[e] + 8, 8);
-    bool due = c.frame_advanced &&
-               (f.release_on_frame_value ? c.anim_frame == kRelease : c.anim_frame_no == 2);
-    if (f.honours_shoot_now && soldier::shoot_now(c)) {
-        soldier::shoot_now(c) = 0;
-        due = true;
-    }
-    if (due && !release(row, f)) return aim_again(row);
-    if (playing) return;
-    c.anim_frame_no = 0;
-    c.ai_status = DECIDE;
-}
-
-bool run_fire_cycle(int32_t row, const FireLooks& f) {
-    switch (chimp_table[row].ai_status) {
-        case READY:
-            ready(row, f);
-            return true;
-        case AIM:
-            aim(row, f);
-            return true;
-        case SHOOT:
-            shoot(row, f);
-            return true;
-        default:
-            return false;
-    }
-}
 
 // ---- The archer -------------------------------------------------------------------------------
 
@@ -462,29 +321,6 @@ void archer_strike(int32_t row, Chimp& c) {
     const FrameTable t = c.idle_anim == 1 ? FrameTable(kArcherStrikeB) : FrameTable(kArcherStrikeA);
     if (play_strike(row, t, kArcherStrikeBase, 3, kArcherHurtFrame)) return;
     c.idle_anim = int16_t(c.idle_anim >= 2 ? 0 : c.idle_anim + 1);
-}
-
-// The shooters' own choice: idle with nobody in sight, else shoot what is in range or stand
-// alert.
-void ranged_decide(int32_t row, const SoldierLooks& looks, int16_t idle, int16_t alert) {
-    Chimp& c = chimp_table[row];
-    switch (soldier_decide(row, looks)) {
-        case Decision::done:
-            return;
-        case Decision::shoot:
-            return soldier_take_aim(row);
-        case Decision::own:
-            break;
-    }
-    if (c.enemyD > kSight) {
-        c.ai_status = idle;
-        c.anim_frame_no = 0;
-    } else if (chimp_table.chimp_ranged_attack(row)) {
-        soldier_take_aim(row);
-    } else {
-        c.ai_status = alert;
-        c.anim_frame_no = 0;
-    }
 }
 
 // ---- The crossbowman --------------------------------------------------------------------------

@@ -39,6 +39,7 @@ constexpr int16_t kTaskFillMoat = 1015, kTaskLeaveMap = 1024;
 constexpr int32_t kSlowStart = 71;
 constexpr int32_t kPlainWalk = 1, kRelaxedWalk = 129, kWalkCycle = 16;
 constexpr int32_t kCloseEnemies = 192;
+constexpr int32_t kCloseStalk = 193;
 constexpr int8_t kDiggerInterest = 20, kMostInterest = 127;
 constexpr int32_t kMoatDigSound = 69, kMoatSoundFrame = 5, kDigFrames = 16;
 constexpr int32_t kWoodHit = 164, kStoneHit = 163;
@@ -124,6 +125,10 @@ bool plain_gait(Chimp& c, const SoldierLooks& looks) {
         case SoldierGait::knight:
         case SoldierGait::burdened:
             return c.climb_slow || soldier::walk_plain(c);
+        case SoldierGait::mounted:
+            return soldier::walk_plain(c);
+        case SoldierGait::stalker:
+            return c.enemyD >= kCloseStalk;
         case SoldierGait::plain:
             break;
     }
@@ -131,8 +136,9 @@ bool plain_gait(Chimp& c, const SoldierLooks& looks) {
 }
 
 void set_walk_fields(Chimp& c, const SoldierLooks& looks) {
-    c.anim_mode = kWalkCycle;
+    c.anim_mode = looks.walk_cycle;
     const int32_t delay = soldier::start_delay(c);
+    const SoldierGait g = looks.gait;
     if (delay >= kSlowStart) {
         c.extra_steps = -1;
         c.anim_mode = 0;
@@ -140,8 +146,11 @@ void set_walk_fields(Chimp& c, const SoldierLooks& looks) {
         c.gfx_base = kPlainWalk;
         c.extra_steps = 0;
     } else {
-        c.gfx_base = looks.gait == SoldierGait::burdened ? kPlainWalk : kRelaxedWalk;
-        c.extra_steps = looks.gait == SoldierGait::knight ? 2 : 1;
+        const bool plain_frames = g == SoldierGait::burdened || g == SoldierGait::mounted;
+        c.gfx_base = plain_frames ? kPlainWalk : kRelaxedWalk;
+        c.extra_steps = g == SoldierGait::knight || g == SoldierGait::mounted ? 2
+                        : g == SoldierGait::stalker                           ? 0
+                                                                              : 1;
     }
 }
 
@@ -197,7 +206,8 @@ void walk(int32_t row, const SoldierLooks& looks) {
     Chimp& c = chimp_table[row];
     set_walk_fields(c, looks);
     if (!looks.ranged && own_tribe(c) && own_tribe(c)->route_mode) soldier::stance_active(c) = 1;
-    if (looks.ranged && leader_orders_attack(row)) return;
+    // The horse archer shoots from the saddle instead.
+    if (looks.ranged && looks.type != CHIMP_HORSE_ARCHER && leader_orders_attack(row)) return;
     const bool settled = chimp_table.chimp_is_settled(row);
     if ((settled || looks.wall_check == WallCheck::every_tick) && meet_wall(row, looks)) return;
     if (settled) arrive(row, looks);
@@ -228,7 +238,7 @@ void count_gathered(const Chimp& c, const SoldierLooks& looks) {
 void gather(int32_t row, const SoldierLooks& looks) {
     Chimp& c = chimp_table[row];
     c.gfx_base = kPlainWalk;
-    c.anim_mode = kWalkCycle;
+    c.anim_mode = looks.walk_cycle;
     c.move_delay = c.base_move_delay;
     if (!looks.ranged) soldier::stance_active(c) = 1;
     count_gathered(c, looks);
@@ -311,11 +321,7 @@ void attack_tile(int32_t row, const SoldierLooks& looks) {
     const int32_t fell = world_map.damage_tile(tile, tile_x_of(tile), tile_y_of(tile), damage,
                                                soldier::blow_count(c), c.player, 1, row);
     c.anim_frame_no = 0;
-    if (fell) {
-        after_tile_fell(row, wall);
-    } else {
-        computer_keeps_hitting(row, wall, looks.type == CHIMP_ARCHER);
-    }
+    soldier_blow_landed(row, wall, fell, looks.type == CHIMP_ARCHER);
 }
 
 // ---- Moat work ----------------------------------------------------------------------------------
@@ -351,24 +357,27 @@ bool start_moat_work(int32_t row) {
 }
 
 void warn_of_filled_moat(const Chimp& c, int32_t site_owner) {
-    static uint32_t stamp = 0;
-    if (c.type != CHIMP_SPEARMAN || site_owner != net_session.local_slot ||
+    const bool spearman = c.type == CHIMP_SPEARMAN;
+    if ((!spearman && c.type != CHIMP_SLAVE) || site_owner != net_session.local_slot ||
         c.player == site_owner) {
         return;
     }
-    if (speech_pause_over(stamp, kMoatWarningMs))
+    // One kind filling the moat does not silence the other.
+    TroopWarningStamps& t = troop_warning_stamps;
+    if (speech_pause_over(spearman ? t.spearmen_moat : t.slaves_moat, kMoatWarningMs))
         fx_manager.play_speech_file("General_Warning11.wav");
 }
 
 void moat_work(int32_t row, const SoldierLooks& looks, bool dig) {
     Chimp& c = chimp_table[row];
+    const bool slave = looks.type == CHIMP_SLAVE;
     if (!chimp_table.chimp_is_settled(row)) {
-        c.anim_mode = kWalkCycle;
+        c.anim_mode = looks.walk_cycle;
         c.gfx_base = kPlainWalk;
-        c.extra_steps = 0;
+        c.extra_steps = slave ? 1 : 0;
         return;
     }
-    c.frame_delay = !dig && looks.type == CHIMP_SPEARMAN ? 2 : 3;
+    c.frame_delay = !dig && (looks.type == CHIMP_SPEARMAN || slave) ? 2 : 3;
     c.anim_mode = 0;
     const int32_t x = soldier::dig_tile_x(c), y = soldier::dig_tile_y(c);
     const int32_t site = c.moat_site;
@@ -445,6 +454,21 @@ void fall_from_ladder(int32_t row, const SoldierDeath& death) {
 
 }  // namespace
 
+TroopWarningStamps troop_warning_stamps{};
+
+void soldier_die_posed(int32_t row, const std::array<DeathPose, 3>& poses) {
+    Chimp& c = chimp_table[row];
+    const DeathPose& p = c.ai_status == AI_STATUS_DYING       ? poses[0]
+                         : c.ai_status == AI_STATUS_DYING + 2 ? poses[1]
+                                                              : poses[2];
+    c.facing = 0;
+    c.anim_mode = 0;
+    c.frame_delay = p.delay;
+    if (play_sequence(c, p.frames, p.base, p.end_sprite, 1)) return;
+    c.ai_status = AI_STATUS_DEAD;
+    c.state_counter = 0;
+}
+
 void credit_soldier_loss(int32_t row, bool with_kill) {
     Chimp& c = chimp_table[row];
     if (with_kill) players.record_kill(c.player, row);
@@ -483,12 +507,26 @@ void soldier_die(int32_t row, const SoldierDeath& death) {
     }
 }
 
+void soldier_blow_landed(int32_t row, bool wall, bool fell, bool archer) {
+    if (fell) {
+        after_tile_fell(row, wall);
+    } else {
+        computer_keeps_hitting(row, wall, archer);
+    }
+}
+
+bool soldier_meets_wall(int32_t row, const SoldierLooks& looks) {
+    return meet_wall(row, looks);
+}
+
 bool walk_to_rally_spot(int32_t row, const SoldierLooks& looks) {
     const Chimp& c = chimp_table[row];
     int32_t found = 0;
     switch (looks.gather_point) {
         case GatherPoint::group:
-            found = structure_table.find_rally_spot(c.player, looks.group, row);
+            found = looks.group >= kSecondGroupSet
+                        ? structure_table.find_rally_spot_group2(c.player, looks.group, row)
+                        : structure_table.find_rally_spot(c.player, looks.group, row);
             break;
         case GatherPoint::engineers:
             found = structure_table.find_engineer_rally_spot(c.player, row);
@@ -501,8 +539,26 @@ bool walk_to_rally_spot(int32_t row, const SoldierLooks& looks) {
             break;
     }
     if (!found) return false;
+    // Assassins walk straight to their spot, over walls if need be.
+    if (looks.type == CHIMP_ASSASSIN) ChimpTable::direct_route_flag() = 1;
     chimp_table.chimp_move_to(row, structure_table.result_x, structure_table.result_y, 0);
     return true;
+}
+
+bool is_armed_fighter(int32_t type) {
+    switch (type) {
+        case CHIMP_SPEARMAN:
+        case CHIMP_PIKEMAN:
+        case CHIMP_LORD:
+        case CHIMP_MACEMAN:
+        case CHIMP_SWORDSMAN:
+        case CHIMP_KNIGHT:
+        case CHIMP_ASSASSIN:
+        case CHIMP_ARAB_SWORDSMAN:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool is_shooting_order(int32_t target_type) {
@@ -547,6 +603,9 @@ void count_soldier(Chimp& c) {
         case CHIMP_XBOWMAN:
         case CHIMP_LADDERMAN:
         case CHIMP_TUNNELER:
+        case CHIMP_ARAB_ARCHER:
+        case CHIMP_SLINGER:
+        case CHIMP_GRENADIER:
             // The ranged and climbing kinds keep the turn they first fought in.
             if (c.fighter == 0) c.fighter = int16_t(screen_manager.turn & 0xffff);
             break;
@@ -564,8 +623,9 @@ bool soldier_prologue(int32_t row, const SoldierLooks& looks) {
         const int32_t ditch = c.target_object;
         const bool gone = ditch <= 0 || ditch >= kPitchDitchRows ||
                           world_map.pitch_ditches[size_t(ditch)].state > 1;
-        // A crossbowman never shoots at a ditch: he keeps to his own sightings instead.
-        if (gone || looks.type != CHIMP_ARCHER) c.target_type = TARGET_SEARCH;
+        // Only bowmen shoot at a ditch: the others keep to their own sightings instead.
+        const bool bowman = looks.type == CHIMP_ARCHER || looks.type == CHIMP_ARAB_ARCHER;
+        if (gone || !bowman) c.target_type = TARGET_SEARCH;
     }
     return c.ai_status <= looks.last_state;
 }

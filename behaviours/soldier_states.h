@@ -2,6 +2,7 @@
 // What the troops share: the start of every tick, the decision step, walking, gathering, striking,
 // blows at walls and structures, moat work, route hops, death and the kill credit. Each troop's
 // routine hands over its looks and numbers; the steps below 100 stay the routine's own.
+#include <array>
 #include <cstdint>
 
 #include "behaviours/soldier_words.h"
@@ -10,6 +11,9 @@
 // A ranged unit's target orders: a chimp, a point, a structure, a pitch ditch.
 bool is_shooting_order(int32_t target_type);
 
+// Groups from this number on gather by the second set of unit groups (the troops hired for gold).
+constexpr int16_t kSecondGroupSet = 10;
+
 enum class SoldierGait : uint8_t {
     archer,    // plain while climbing, on a route or told to; else the relaxed walk
     spearman,  // plain unless charging
@@ -17,6 +21,8 @@ enum class SoldierGait : uint8_t {
     plain,
     knight,    // plain while climbing or told to; else the relaxed walk two ticks slower a step
     burdened,  // the plain walk, a tick slower a step unless climbing or told to walk plainly
+    mounted,   // the plain walk two ticks slower a step unless told to walk plainly
+    stalker,   // the plain walk, the second one with enemies close
 };
 
 // What the unit does when a wall or structure tile stands in its way while it walks.
@@ -62,6 +68,7 @@ struct SoldierLooks {
     SoldierDeath death;
     GatherPoint gather_point = GatherPoint::group;
     int16_t also_counted = -1;  // a second group whose gathering count the unit adds to
+    int16_t walk_cycle = 16;    // the walk's frame cycle
 };
 
 // The start of every tick: counted among the owner's troops, marked a fighter, given a tribe
@@ -106,6 +113,13 @@ bool walk_to_rally_spot(int32_t row, const SoldierLooks& looks);
 bool soldier_corpse(int32_t row);
 // Death states: the fall from a pushed ladder or the death table of the state.
 void soldier_die(int32_t row, const SoldierDeath& death);
+// A death drawn in one direction from its own table, base, end sprite and pace.
+struct DeathPose {
+    FrameTable frames;
+    int32_t base, end_sprite, delay;
+};
+// The death states by their poses: state 111, state 113, and every other (112 included).
+void soldier_die_posed(int32_t row, const std::array<DeathPose, 3>& poses);
 // The loss of a unit recorded as the corpse's removal records it (the local tallies only when
 // `with_kill` is false).
 void credit_soldier_loss(int32_t row, bool with_kill);
@@ -120,5 +134,18 @@ bool attack_pending(const Chimp& c);
 void set_soldier_walk_fields(Chimp& c, const SoldierLooks& looks);
 // Walking (AI_STATUS_WALK and the types' own aliases of it).
 void soldier_walk(int32_t row, const SoldierLooks& looks);
+// The fighters in armour or with blades of their own, on whom a sword rings.
+bool is_armed_fighter(int32_t type);
+// The unit's attack order in the way, under the moat-filling task or not, as its walk meets it.
+bool soldier_meets_wall(int32_t row, const SoldierLooks& looks);
+// A blow at a wall or structure tile is over: after a fall the unit goes on to the next target,
+// else a computer's unit may give up the tile.
+void soldier_blow_landed(int32_t row, bool wall, bool fell, bool archer);
 // The ladder-push and moat-warning speech pauses (real time; they gate sounds only).
 bool speech_pause_over(uint32_t& stamp, uint32_t pause_ms);
+// The troops' warnings' last moments, one per warning: spearmen's and slaves' moat warnings
+// apart, and the assassins' hooks caught on the local walls. A new game starts them over.
+struct TroopWarningStamps {
+    uint32_t spearmen_moat, slaves_moat, assassin_hook;
+};
+extern TroopWarningStamps troop_warning_stamps;

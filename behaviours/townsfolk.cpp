@@ -213,8 +213,10 @@ constexpr int32_t kCloudCured = 1016;
 constexpr int32_t kStrollClass = 2;
 constexpr int32_t kCuresPerCloud = 2;
 constexpr auto kCuring = open_frame_runs<16>({{1, 16, 1}});
-const WorkerLooks kHealerLooks = {
-    256, 280, 280, 304, counted_then_held<54>(24), 2, {}, 0, 0, 0, 0, false, 0, 0, true};
+// The looks hold a view of the death table, so the table has a name of its own.
+constexpr auto kHealerDeath = counted_then_held<54>(24);
+const WorkerLooks kHealerLooks = {256, 280,   280, 304, kHealerDeath, 2, {}, 0, 0, 0,
+                                  0,   false, 0,   0,   true};
 
 // The cloud he heads for is marked his, so no other healer takes it.
 void head_for_cloud(int32_t row, Chimp& c, int32_t cloud) {

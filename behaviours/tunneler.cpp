@@ -40,6 +40,8 @@ constexpr std::array<int16_t, 3> kBumpTicks = {6, 12, 18};
 constexpr int16_t kCollapseWait = 60, kCollapseDown = 65, kCollapseDamage = 10;
 constexpr int16_t kFadeTicks = 32;
 constexpr int32_t kPoseBase = 337, kDigBase = 209;
+// The blow at a wall drawn from the dig frames; kept here, since the looks hold only a view of it.
+constexpr auto kBlowFrames = counted<12>(1, 12);
 
 const SoldierLooks kTunneler = {
     .type = CHIMP_TUNNELER,
@@ -57,7 +59,7 @@ const SoldierLooks kTunneler = {
     .fills_under_task = false,
     .climb_sprite = 0,
     .dig_base = 0,
-    .blow = {counted<12>(1, 12), kDigBase, 3, 0, 6, 4, 20},
+    .blow = {kBlowFrames, kDigBase, 3, 0, 6, 4, 20},
     .death = {265, 289, 313, 0},
     .gather_point = GatherPoint::tunnelers,
 };

@@ -267,13 +267,21 @@ struct Chimp {
     int8_t search_tries;
     uint8_t prefer_stock;   // quarry grunt: trips left that favour well-stocked piles
     uint8_t death_settled;  // 99 once a lord's fall in a network game has been settled
-    uint8_t behaviour_1042;
-    uint8_t list_exempt;
-    int16_t behaviour_1044, behaviour_1046;
-    int16_t height_bonus;
-    int16_t behaviour_1050;
+    // The assassin's rope: the owner (1..8) of the wall he climbs, set while on it (the tribe
+    // moves and the searches pass over him then), the height between the rope's two tiles, which
+    // way he goes, how high he is drawn up it (added to his height every tick) and its swing.
+    int8_t rope_wall_owner;
+    uint8_t on_rope;
+    int16_t rope_height;
+    union {
+        int16_t rope_up;       // the assassin: 1 up onto a wall, 0 down off it
+        int16_t rider_facing;  // the horse archer: the way his rider shoots
+    };
+    int16_t rope_progress;
+    int16_t rope_slack;
     int32_t view_1052, view_1056;
-    int16_t behaviour_1060, behaviour_1062;
+    int16_t shoot_mode;  // the horse archer's shot: 0 none, 4 drawing, 5 aiming, 6 loosing
+    int16_t ride_timer;  // his ticks ridden since he last looked for a target
     int16_t walk24;
     int16_t ai_role;
     int16_t tribe_hold;
@@ -285,7 +293,8 @@ struct Chimp {
     int32_t nearest_fighter;
     int32_t enemy_check_mask;
     int16_t step_count;
-    int16_t view_1090, view_1092;
+    int16_t view_1090;
+    int16_t still_ticks;  // an assassin's ticks standing still; the map view uncovers him by it
     int16_t obeys_tribe_moves;
     int16_t friendly_hits;
     int16_t lord_look;
@@ -304,9 +313,10 @@ struct Chimp {
     // shows each once per new value.
     int16_t alert_icon, bubble_icon, alert_dx;
     int16_t flag_counter;  // phase of an engine's owner flag
-    // An assassin is seen while its seen timer is low; past the second timer it is drawn
-    // plainly outside network games.
-    int16_t seen_timer, hidden_timer;
+    // An assassin is seen while its seen timer is low; once he has stood still long enough
+    // (`still_ticks`) he is drawn plainly outside network games.
+    int16_t seen_timer;
+    std::array<uint8_t, 2> reserved_1136;
     int16_t lord_bar_step;  // the lord's own health bar picture, 0 the plain bar
     // Pixels the chimp's image is let down into the ground (a wader, a digger in his ditch); the
     // screen rectangle then ends that much nearer the feet.
@@ -322,6 +332,15 @@ struct Chimp {
         return (i & 1) ? b >> 4 : b & 15;
     }
 };
+
+// An assassin's older after-image during a strike: the word that holds a siege tower's third
+// drawing height.
+inline int16_t& assassin_trail_gfx(Chimp& c) {
+    return c.layer_dy[2];
+}
+inline int16_t assassin_trail_gfx(const Chimp& c) {
+    return c.layer_dy[2];
+}
 
 // clang-format off
 static_assert(sizeof(Chimp) == 1168);
@@ -410,21 +429,21 @@ static_assert(offsetof(Chimp, pursuit_allowed) == 1020 && offsetof(Chimp, tent_m
 static_assert(offsetof(Chimp, killer_player) == 1024 && offsetof(Chimp, passage_count) == 1026 && offsetof(Chimp, was_on_stone_gate) == 1027);
 static_assert(offsetof(Chimp, previous_tile_index) == 1028 && offsetof(Chimp, behaviour_1032) == 1032 && offsetof(Chimp, braves_fire) == 1034);
 static_assert(offsetof(Chimp, tribe_pace) == 1036 && offsetof(Chimp, behaviour_1037) == 1037 && offsetof(Chimp, search_tries) == 1039);
-static_assert(offsetof(Chimp, prefer_stock) == 1040 && offsetof(Chimp, list_exempt) == 1043 && offsetof(Chimp, behaviour_1044) == 1044);
-static_assert(offsetof(Chimp, behaviour_1046) == 1046 && offsetof(Chimp, height_bonus) == 1048 && offsetof(Chimp, behaviour_1050) == 1050);
-static_assert(offsetof(Chimp, view_1052) == 1052 && offsetof(Chimp, view_1056) == 1056 && offsetof(Chimp, behaviour_1060) == 1060);
-static_assert(offsetof(Chimp, behaviour_1062) == 1062 && offsetof(Chimp, walk24) == 1064 && offsetof(Chimp, ai_role) == 1066);
+static_assert(offsetof(Chimp, prefer_stock) == 1040 && offsetof(Chimp, rope_wall_owner) == 1042 && offsetof(Chimp, on_rope) == 1043 && offsetof(Chimp, rope_height) == 1044);
+static_assert(offsetof(Chimp, rope_up) == 1046 && offsetof(Chimp, rider_facing) == 1046 && offsetof(Chimp, rope_progress) == 1048 && offsetof(Chimp, rope_slack) == 1050);
+static_assert(offsetof(Chimp, view_1052) == 1052 && offsetof(Chimp, view_1056) == 1056 && offsetof(Chimp, shoot_mode) == 1060);
+static_assert(offsetof(Chimp, ride_timer) == 1062 && offsetof(Chimp, walk24) == 1064 && offsetof(Chimp, ai_role) == 1066);
 static_assert(offsetof(Chimp, tribe_hold) == 1068 && offsetof(Chimp, tribe_word_1070) == 1070 && offsetof(Chimp, word_1072) == 1072);
 static_assert(offsetof(Chimp, ai_target_player) == 1074 && offsetof(Chimp, enemy_lord_mark) == 1076 && offsetof(Chimp, last_attacker) == 1078);
 static_assert(offsetof(Chimp, nearest_fighter) == 1080 && offsetof(Chimp, enemy_check_mask) == 1084 && offsetof(Chimp, step_count) == 1088);
-static_assert(offsetof(Chimp, view_1090) == 1090 && offsetof(Chimp, view_1092) == 1092 && offsetof(Chimp, obeys_tribe_moves) == 1094);
+static_assert(offsetof(Chimp, view_1090) == 1090 && offsetof(Chimp, still_ticks) == 1092 && offsetof(Chimp, obeys_tribe_moves) == 1094);
 static_assert(offsetof(Chimp, friendly_hits) == 1096 && offsetof(Chimp, lord_look) == 1098 && offsetof(Chimp, behaviour_1100) == 1100);
 static_assert(offsetof(Chimp, layer2_gm1) == 1102 && offsetof(Chimp, layer2_colour) == 1104 && offsetof(Chimp, layer3_gm1) == 1106);
 static_assert(offsetof(Chimp, layer3_colour) == 1108 && offsetof(Chimp, extra_gm1) == 1110 && offsetof(Chimp, extra_frame) == 1112);
 static_assert(offsetof(Chimp, extra_lift) == 1114 && offsetof(Chimp, extra_shade) == 1116 && offsetof(Chimp, extra_behind) == 1118);
 static_assert(offsetof(Chimp, colour_override) == 1120 && offsetof(Chimp, bar_offset) == 1122 && offsetof(Chimp, draw_order) == 1124);
 static_assert(offsetof(Chimp, alert_icon) == 1126 && offsetof(Chimp, bubble_icon) == 1128 && offsetof(Chimp, alert_dx) == 1130);
-static_assert(offsetof(Chimp, flag_counter) == 1132 && offsetof(Chimp, seen_timer) == 1134 && offsetof(Chimp, hidden_timer) == 1136);
+static_assert(offsetof(Chimp, flag_counter) == 1132 && offsetof(Chimp, seen_timer) == 1134 && offsetof(Chimp, reserved_1136) == 1136);
 static_assert(offsetof(Chimp, lord_bar_step) == 1138 && offsetof(Chimp, lift) == 1140 && offsetof(Chimp, facing_request) == 1141);
 // clang-format on
 
@@ -450,5 +469,5 @@ constexpr std::array<ChimpViewWord, 16> kChimpViewWords = {{
     {offsetof(Chimp, view_1052), 4},
     {offsetof(Chimp, view_1056), 4},
     {offsetof(Chimp, view_1090), 2},
-    {offsetof(Chimp, view_1092), 2},
+    {offsetof(Chimp, still_ticks), 2},
 }};

@@ -350,7 +350,7 @@ namespace {
 // A chimp that stands in a list other than its own tile's, while not passing a link and not
 // exempt from the checks.
 bool stands_elsewhere(const Chimp& c, int32_t tile) {
-    return c.tile_index != tile && c.using_teleport == 0 && c.list_exempt == 0;
+    return c.tile_index != tile && c.using_teleport == 0 && c.on_rope == 0;
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ bool ChimpTable::route_toward_next_region(int32_t row, int32_t from, int32_t& gx
     return true;
 }
 
+int32_t& ChimpTable::direct_route_flag() {
+    return map_search.wall_mode;
+}
+
 int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t direct) {
     if (!map_rows.is_tile_in_play_area(x, y)) {
         map_search.wall_mode = 0;
@@ -136,6 +140,7 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
 }
 
 int32_t ChimpTable::plan_chimp_path(int32_t row, int32_t range, int32_t come_back, int32_t strict) {
+    direct_route_flag() = 0;
     Chimp& c = rows[size_t(row)];
     c.route_link = 0;
     clear_search_flags();

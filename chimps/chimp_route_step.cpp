@@ -203,6 +203,8 @@ int32_t ChimpTable::step_chimp_on_path(int32_t row, int32_t extra) {
         if (c.sub_step >= kAtTileCentre) {
             const int32_t stop = begin_tile_step(row);
             if (stop != kStepGoesOn) return stop;
+            // A step that became a rope climb waits at the tile centre for the landing.
+            if (c.ai_status >= AI_STATUS_ROPE_FIRST && c.ai_status <= AI_STATUS_ROPE_LAST) return 1;
         } else if (c.sub_step == kCrossingPoint[size_t(c.facing & 7)]) {
             c.crossing = 1;
         }
@@ -541,7 +543,7 @@ void ChimpTable::update_chimp_height_on_tile(int32_t row) {
         c.z = world_map.height_layer[size_t(tile)];
         c.was_on_stone_gate = 0;
     }
-    c.jump = int16_t(c.jump + c.height_bonus);
+    c.jump = int16_t(c.jump + c.rope_progress);
 }
 
 void ChimpTable::mark_tiles_seen_by_chimp(int32_t row) {
@@ -550,4 +552,35 @@ void ChimpTable::mark_tiles_seen_by_chimp(int32_t row) {
 
 void ChimpTable::mark_chimp_area_layer(int32_t row, int32_t value) {
     mark_block(row, [&](size_t t) { world_map.penalty_map[t] = uint8_t(value); });
+}
+
+void ChimpTable::start_climb(int32_t row, bool up, int32_t height, int32_t wall_owner) {
+    if (!in_table(row)) return;
+    Chimp& c = rows[size_t(row)];
+    c.anim_frame_no = 0;
+    c.rope_progress = 0;
+    c.rope_height = int16_t(std::clamp(height, 0, int32_t(INT16_MAX)));
+    c.on_rope = 1;
+    if (up) {
+        c.ai_status = AI_STATUS_ROPE_FIRST;
+        c.rope_up = 1;
+        c.rope_wall_owner = int8_t(wall_owner);
+    } else {
+        c.ai_status = AI_STATUS_CLIMB_DOWN;
+        c.rope_up = 0;
+    }
+}
+
+void ChimpTable::land_assassin(int32_t row) {
+    if (!in_table(row)) return;
+    Chimp& c = rows[size_t(row)];
+    const int32_t tile = c.next_tile_index;
+    if (!tile_in_map(tile)) return;
+    // Set down on the far tile, the route going on from the step he had taken.
+    const int16_t route_index = c.route_index, step_state = c.step_state;
+    c.previous_tile_index = c.tile_index;
+    put_chimp_on_tile(row, c.next_tile_x, c.next_tile_y, world_map.height_layer[size_t(tile)]);
+    c.route_index = route_index;
+    c.step_state = step_state;
+    update_chimp_height_on_tile(row);
 }

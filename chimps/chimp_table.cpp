@@ -110,6 +110,19 @@ void ChimpTable::refresh_chimp_sprite_records() {
     }
 }
 
+void ChimpTable::clear_stray_rope_marks() {
+    for (Chimp& c : rows) {
+        const bool roped = c.type == CHIMP_ASSASSIN && c.ai_status >= AI_STATUS_ROPE_FIRST &&
+                           c.ai_status <= AI_STATUS_ROPE_LAST;
+        if (!roped) c.on_rope = 0;
+        if (c.rope_height < 0 && c.type == CHIMP_ASSASSIN) c.rope_height = 0;
+        if (c.type == CHIMP_HORSE_ARCHER && c.shoot_mode != 0 &&
+            (c.shoot_mode < 4 || c.shoot_mode > 6)) {
+            c.shoot_mode = 0;
+        }
+    }
+}
+
 void ChimpTable::set_chimp_type(int32_t row, int32_t type) {
     Chimp& c = rows[size_t(row)];
     const ChimpTypeInfo& t = chimp_type(type);

@@ -450,14 +450,25 @@ struct ChimpTable {
     bool turned_back_by_fire(int32_t row) const {
         return in_table(row) && rows[size_t(row)].fire_refusals >= 1;
     }
-    // Words the world map's step test and moat-site choice keep in a row: a digger's digging
-    // mark and second position and the assassin's climb. The record's layout gives them no
-    // place yet; until the behaviours that own them place them, these answer as for a chimp
-    // that has none.
+    // Words the world map's moat-site choice keeps in a row: a digger's digging mark and second
+    // position. The record's layout gives them no place yet; until the behaviours that own them
+    // place them, these answer as for a chimp that has none.
     int32_t digging_mark(int32_t) const { return 0; }
     int32_t second_x(int32_t) const { return 0; }
     int32_t second_y(int32_t) const { return 0; }
-    void start_climb(int32_t, bool, int32_t, int32_t) {}
+    // An assassin's step across a wall's edge becomes a rope climb, up (the wall's owner given)
+    // or down; his route step holds the far tile until land_assassin sets him down on it, at its
+    // ground height, with his route going on from there (chimp_route_step.cpp).
+    void start_climb(int32_t row, bool up, int32_t height, int32_t wall_owner);
+    // Loaded rows: a rope mark off the rope is cleared (the tribe orders and searches would pass
+    // over the chimp for good), a negative rope height reads 0, and a horse archer's shot in no
+    // known mode is none.
+    void clear_stray_rope_marks();
+    void land_assassin(int32_t row);
+    // Set just before chimp_move_to, this one walk is planned straight through the path finder
+    // over walls, without the routing over region links; chimp_move_to and plan_chimp_path
+    // clear it. It is the path finder's own wall mode, which the tribe moves of assassins set.
+    static int32_t& direct_route_flag();
 
     // ---- The selection chores' apply steps, alike on every machine (selection_chores.cpp) ----
     // chimp > 0 drops that chimp; 0 drops the player's whole shared selection but leaves the

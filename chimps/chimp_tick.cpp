@@ -405,8 +405,7 @@ void ChimpTable::choose_sprite_frame(Chimp& c) {
     switch (c.anim_mode) {
         case 8:
             c.gfx_no = b + c.walk16 * 8;
-            if (horse_archer && (c.behaviour_1060 < 4 || c.behaviour_1060 > 6))
-                c.gfx_layer2 = c.gfx_no;
+            if (horse_archer && (c.shoot_mode < 4 || c.shoot_mode > 6)) c.gfx_layer2 = c.gfx_no;
             break;
         case 9:
             c.gfx_no = b + c.walk16 * 4;

@@ -31,7 +31,7 @@ int16_t& task_word(Chimp& c) {
 }
 
 bool free_to_seek(const Chimp& c) {
-    return c.status == CHIMP_STATUS_ALIVE && !c.dying && !c.using_teleport && !c.list_exempt;
+    return c.status == CHIMP_STATUS_ALIVE && !c.dying && !c.using_teleport && !c.on_rope;
 }
 
 // The finder of a task for one unit; false for codes without one.

@@ -27,7 +27,7 @@ bool walking(const Chimp& c) {
 
 // A member the tribe may not take over now: changing tiles, working, walking or striking.
 bool occupied(const Chimp& c) {
-    return c.using_teleport || c.list_exempt || walking(c) || c.ai_status == AI_STATUS_STRIKE;
+    return c.using_teleport || c.on_rope || walking(c) || c.ai_status == AI_STATUS_STRIKE;
 }
 
 // Calls f(row, chimp) for each live member until f answers false; false when it was stopped.
@@ -136,7 +136,7 @@ bool TribeTable::tribe_member_blocked_by_other(int32_t row) {
 bool TribeTable::stop_tribe_walkers(int32_t row) {
     bool none_busy = true;
     each_live_member(row, [&](int32_t m, const Chimp& c) {
-        if (c.using_teleport || c.list_exempt || walking(c)) none_busy = false;
+        if (c.using_teleport || c.on_rope || walking(c)) none_busy = false;
         if (c.ai_status == AI_STATUS_WALK) chimp_table.stop_chimp_path(m);
         return true;
     });

@@ -75,7 +75,7 @@ int32_t crew_to_move(int32_t type) {
 
 // Whether a move of its tribe takes the member along.
 bool moves_with_tribe(const Chimp& c) {
-    if (!live(c) || c.using_teleport || c.list_exempt || c.ai_status == AI_STATUS_CHASE_PREY ||
+    if (!live(c) || c.using_teleport || c.on_rope || c.ai_status == AI_STATUS_CHASE_PREY ||
         c.tribe_hold || c.underground || !c.obeys_tribe_moves) {
         return false;
     }
@@ -321,7 +321,7 @@ int32_t TribeTable::move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t ord
     for_each_mover(*t, [](int32_t, Chimp& c) {
         c.walk_countdown_654 = 0;
         c.sloth = 0;
-        c.behaviour_1060 = 0;
+        c.shoot_mode = 0;
         c.target_type = kTargetMove;
     });
     return 1;

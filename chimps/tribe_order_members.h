@@ -54,7 +54,7 @@ inline bool live(const Chimp& c) {
 }
 // A live member not bound to a job of its own.
 inline bool usable(const Chimp& c) {
-    return live(c) && c.list_exempt == 0;
+    return live(c) && c.on_rope == 0;
 }
 
 // The member rows of a tribe in use, in row order: a list taken before the order changes the

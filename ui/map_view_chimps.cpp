@@ -193,7 +193,7 @@ ChimpLook chimp_look(const Chimp& c, bool enemy, bool network) {
     const bool has3 = c.gfx_layer3 > 0 && c.layer3_gm1 > 0;
     if (enemy && c.type == CHIMP_ASSASSIN) {
         const bool seen = c.seen_timer <= kAssassinSeen || assassin_in_shown_state(c);
-        const bool exposed = !network && c.hidden_timer > kAssassinExposed;
+        const bool exposed = !network && c.still_ticks > kAssassinExposed;
         if (!seen && !exposed) return k;
         if (seen && c.seen_timer > kAssassinFading && !exposed) {
             // Half way to gone: the layers fade further than the body.
@@ -208,7 +208,8 @@ ChimpLook chimp_look(const Chimp& c, bool enemy, bool network) {
         }
     }
     k.drawn = true;
-    k.layer2 = has2 && ((layers >= 2 && layers <= 3) || layers > 4);
+    // An assassin's second layer is his rope.
+    k.layer2 = has2 && ((layers >= 2 && layers <= 3) || layers > 4 || c.type == CHIMP_ASSASSIN);
     k.layer3 = has3 && layers > 2;
     if (shade > 0) {
         k.main_shade = k.layer2_shade = k.layer3_shade = shade;
@@ -230,9 +231,15 @@ void draw_chimp_sprites(int32_t row, const Chimp& c, const ChimpLook& k, int32_t
     if (k.layer2)
         draw_layer(c.layer2_gm1, c.layer2_colour ? c.layer2_colour : colour, c.gfx_layer2, x,
                    y - c.layer_dy[1], k.layer2_shade);
-    if (k.layer3)
+    if (k.layer3 && c.type == CHIMP_ASSASSIN) {
+        // His third layer and the word after it are the two last frames of his blade, fading.
+        const int32_t trail = assassin_trail_gfx(c);
+        if (trail > 0) draw_layer(c.layer3_gm1, colour, trail, x, y, std::max(k.layer3_shade, 24));
+        draw_layer(c.layer3_gm1, colour, c.gfx_layer3, x, y, std::max(k.layer3_shade, 16));
+    } else if (k.layer3) {
         draw_layer(c.layer3_gm1, c.layer3_colour ? c.layer3_colour : colour, c.gfx_layer3, x,
                    y - c.layer_dy[2], k.layer3_shade);
+    }
     if (k.main_shade == 0) draw_engine_flag(c, x, y);
 }
 

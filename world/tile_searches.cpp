@@ -550,7 +550,7 @@ bool MapSearch::player_unit_near_tile(int32_t player, int32_t x, int32_t y, int3
         // A row freed or taken over since the list was built no longer holds the enemy.
         if (c.serial != chimp_table.enemy_serial(player, i)) continue;
         if (c.player == 0 || c.status == CHIMP_STATUS_FREE || c.dying || c.inside_building ||
-            c.tribe_hold == 1 || c.list_exempt != 0) {
+            c.tribe_hold == 1 || c.on_rope != 0) {
             continue;
         }
         const int64_t dx = c.tile_x - x, dy = c.tile_y - y;

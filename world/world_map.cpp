@@ -303,6 +303,7 @@ void WorldMap::prepare_world_after_load() {
     veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
     veg_table.restamp_after_load(platform::clock_ms());
     chimp_table.refresh_chimp_sprite_records();
+    chimp_table.clear_stray_rope_marks();
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
     // The chimps' other load fix-ups, tribes, players, scenario and the interface

@@ -8,7 +8,7 @@ namespace {
 
 // How high a chimp is drawn: `z` is the ground he stands on, in height units, and `jump` the
 // pixels above it that the tick works out from what the tile holds, the assassin's rope
-// (`height_bonus`) added in once. The map view draws at the display height of `z` plus `jump`.
+// (`rope_progress`) added in once. The map view draws at the display height of `z` plus `jump`.
 TEST_F(ChimpTest, TheTickLiftsAChimpByWhatHisTileHoldsAndHisRope) {
     map().paint(kX + 4, kY, {"#"}).update_passability();
     struct Case {
@@ -21,7 +21,7 @@ TEST_F(ChimpTest, TheTickLiftsAChimpByWhatHisTileHoldsAndHisRope) {
         const int32_t row = place(CHIMP_ASSASSIN, k.x, kY);
         Chimp& c = chimp_table[row];
         c.status = CHIMP_STATUS_ALIVE;
-        c.height_bonus = k.bonus;
+        c.rope_progress = k.bonus;
         tick();
         EXPECT_EQ(c.jump, k.jump) << k.x << " " << k.bonus;
         EXPECT_EQ(c.z, world_map.height_layer[size_t(map_rows.tile_index(k.x, kY))]);

@@ -2,6 +2,7 @@
 
 #include "ai/siege_ai.h"
 #include "behaviours/behaviour_table.h"
+#include "behaviours/soldier_states.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_hooks.h"
 #include "net/net_session.h"
@@ -24,6 +25,14 @@ void SoldierTest::SetUp() {
     chimp_behaviour_table[CHIMP_ENGINEER] = update_engineer;
     chimp_behaviour_table[CHIMP_TUNNELER] = update_tunneler;
     chimp_behaviour_table[CHIMP_MONK] = update_monk;
+    chimp_behaviour_table[CHIMP_ARAB_ARCHER] = update_arab_archer;
+    chimp_behaviour_table[CHIMP_SLINGER] = update_slinger;
+    chimp_behaviour_table[CHIMP_GRENADIER] = update_grenadier;
+    chimp_behaviour_table[CHIMP_HORSE_ARCHER] = update_horse_archer;
+    chimp_behaviour_table[CHIMP_SLAVE] = update_slave;
+    chimp_behaviour_table[CHIMP_ARAB_SWORDSMAN] = update_arab_swordsman;
+    chimp_behaviour_table[CHIMP_ASSASSIN] = update_assassin;
+    troop_warning_stamps = {};
     players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     net_session.slot_player_ids[1] = 1;
     net_session.slot_player_ids[2] = 2;

@@ -165,7 +165,7 @@ TEST_F(TribeMoveTest, EnginesMoveOnlyWithTheirCrewAndTheBigOnesNever) {
 TEST_F(TribeMoveTest, HeldOrBusyMembersAreLeftAsTheyAre) {
     const auto rows = archers(6);
     chimp_table[rows[0]].tribe_hold = 1;
-    chimp_table[rows[1]].list_exempt = 1;
+    chimp_table[rows[1]].on_rope = 1;
     chimp_table[rows[2]].using_teleport = 1;
     chimp_table[rows[3]].ai_status = AI_STATUS_CHASE_PREY;
     chimp_table[rows[4]].underground = 1;

@@ -25,7 +25,7 @@ Chimp layered(int16_t layers) {
 Chimp assassin(int16_t seen, int16_t hidden) {
     Chimp c = layered(3);
     c.type = CHIMP_ASSASSIN;
-    c.seen_timer = seen, c.hidden_timer = hidden;
+    c.seen_timer = seen, c.still_ticks = hidden;
     return c;
 }
 

@@ -210,7 +210,7 @@ TEST_F(TileSearchesTest, PlayerUnitNearTileSeesOnlyEnemyUnitsInTheOpen) {
              Case{"dying", 201, 200, 2, [](Chimp& u) { u.dying = 1; }, false},
              Case{"inside a building", 201, 200, 2, [](Chimp& u) { u.inside_building = 1; }, false},
              Case{"held by its tribe", 201, 200, 2, [](Chimp& u) { u.tribe_hold = 1; }, false},
-             Case{"excluded", 201, 200, 2, [](Chimp& u) { u.list_exempt = 1; }, false},
+             Case{"excluded", 201, 200, 2, [](Chimp& u) { u.on_rope = 1; }, false},
              Case{"a free row", 201, 200, 2, [](Chimp& u) { u.status = CHIMP_STATUS_FREE; }, false},
          }) {
         chimp_table.clear();
