@@ -13,7 +13,6 @@ namespace {
 
 constexpr int32_t kNameField = 0, kAddressField = 5, kPortField = 6, kChatField = 9;
 constexpr int32_t kUnnamedGroup = 74, kUnnamedIndex = 48;
-constexpr int32_t kWaitBoxPanel = 21;
 constexpr int32_t kHighestPort = 65535;
 
 // A pair ends when the next switch follows: a plus sign, or a quote and a plus sign.
@@ -22,19 +21,18 @@ bool switch_follows(std::string_view text, size_t at) {
     return text[at] == '+' || (text[at] == '"' && at + 1 < text.size() && text[at + 1] == '+');
 }
 
-// A port is a whole number in 1..65535; anything else is no port.
+bool is_switch(const std::string& name, const char* wanted) {
+    return strcasecmp(name.c_str(), wanted) == 0;
+}
+
+}  // namespace
+
 int32_t port_number(std::string_view text) {
     int32_t port = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (error != std::errc{} || end != text.data() + text.size()) return 0;
     return port >= 1 && port <= kHighestPort ? port : 0;
 }
-
-bool is_switch(const std::string& name, const char* wanted) {
-    return strcasecmp(name.c_str(), wanted) == 0;
-}
-
-}  // namespace
 
 std::vector<CommandLinePair> scan_command_line(std::string_view text) {
     std::vector<CommandLinePair> pairs;
@@ -113,7 +111,7 @@ void NetSession::parse_command_line(const char* command_line) {
     is_host = command_line_host;
     // Hosting opens its session here once the sockets layer offers one to open.
     if (command_line_host) return;
-    entry_panel = kWaitBoxPanel;
+    entry_panel = NET_ENTRY_WAIT;
     lobby_connect_state = 0;
     if (session_interface_hooks.show_network_entry) session_interface_hooks.show_network_entry();
 }
