@@ -14,12 +14,10 @@ void NetSession::compute_state_checksums(int32_t report) {
     uint32_t overall = 0;
     for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
         int32_t* row = object_checksums.row(c, slot);
+        category_object_checksums(c, row);
         uint32_t total = 0;
-        for (int32_t o = 0; o < splinter_categories[size_t(c)].object_count; ++o) {
-            const uint32_t sum = object_checksum(c, o);
-            row[o] = int32_t(sum);
-            total += sum;
-        }
+        for (int32_t o = 0; o < splinter_categories[size_t(c)].object_count; ++o)
+            total += uint32_t(row[o]);
         if (c < SPLINTER_ZONE)
             category_totals[size_t(slot)][size_t(c)] = int32_t(total);
         else if (c > SPLINTER_ZONE)

@@ -84,38 +84,102 @@ uint8_t* row_of(std::array<uint8_t, N>& rows, int32_t row_bytes, int32_t object)
     return rows.data() + size_t(object) * size_t(row_bytes);
 }
 
-// Chimps: the record from the status on, plus the animation clock words that the routines time
-// their steps by.
-uint32_t chimp_checksum(int32_t object) {
-    const uint8_t* r = splinter_categories[SPLINTER_CHI].object_bytes(object);
-    if (!r) return 0;
-    return sum_stored_bytes(r, 140, kChimpBytes, kChimpLocalWords) + uint32_t(read_i32(r + 60)) +
-           uint32_t(read_i32(r + 64)) + uint32_t(read_i32(r + 68));
+constexpr int32_t kLanes = int32_t(MathHelper::kChecksumLanes);
+using Blocks = std::array<const uint8_t*, MathHelper::kChecksumLanes>;
+using Sums = std::array<uint32_t, MathHelper::kChecksumLanes>;
+
+// The words a category adds whole to its record's sum.
+// Chimps: the animation clock words that the routines time their steps by.
+uint32_t chimp_extra(const uint8_t* r) {
+    return uint32_t(read_i32(r + 60)) + uint32_t(read_i32(r + 64)) + uint32_t(read_i32(r + 68));
 }
 
-uint32_t structure_checksum(int32_t object) {
-    const uint8_t* r = splinter_categories[SPLINTER_STR].object_bytes(object);
-    if (!r) return 0;
-    uint32_t sum = sum_stored_bytes(r, 208, kStructureBytes, kStructureLocalWords);
+uint32_t structure_extra(const uint8_t* r) {
+    uint32_t sum = 0;
     for (int32_t at : {16, 72, 76, 80, 84})
         sum += uint32_t(read_i32(r + at));
     return sum + uint32_t(int32_t(read_i16(r + 32)));
 }
 
-uint32_t veg_checksum(int32_t object) {
-    const uint8_t* r = splinter_categories[SPLINTER_VEG].object_bytes(object);
-    return r ? sum_stored_bytes(r, 68, kVegBytes, {}) : 0;
+uint32_t no_extra(const uint8_t*) {
+    return 0;
 }
 
-// The tribe's first word is a reservation local to each machine.
-uint32_t tribe_checksum(int32_t object) {
-    const uint8_t* r = splinter_categories[SPLINTER_TRI].object_bytes(object);
-    return r ? sum_stored_bytes(r, 4, kTribeBytes, {}) : 0;
+// A record category's sum: its bytes [from, to) with the local words as 0, plus the words it
+// adds whole; objects below the first summed one count 0.
+struct RecordSum {
+    int32_t category;
+    int32_t from, to;
+    std::span<const ZeroedField> zeroed;
+    uint32_t (*extra)(const uint8_t*);
+    int32_t first_summed;
+};
+
+// Chimps from the status on; the tribe's first word is a reservation local to each machine.
+constexpr std::array<RecordSum, 6> kRecordSums = {{
+    {SPLINTER_CHI, 140, kChimpBytes, kChimpLocalWords, chimp_extra, 0},
+    {SPLINTER_STR, 208, kStructureBytes, kStructureLocalWords, structure_extra, 0},
+    {SPLINTER_VEG, 68, kVegBytes, {}, no_extra, 0},
+    {SPLINTER_TRI, 4, kTribeBytes, {}, no_extra, 0},
+    {SPLINTER_PLA, 88, kPlayerBytes, kPlayerLocalWords, no_extra, 0},
+    {SPLINTER_FLY, 0, kFlyBytes, kFlyViewWords, no_extra, kFirstSummedFly},
+}};
+
+const RecordSum* record_sum_of(int32_t category) {
+    for (const RecordSum& k : kRecordSums)
+        if (k.category == category) return &k;
+    return nullptr;
 }
 
-uint32_t player_checksum(int32_t object) {
-    const uint8_t* r = splinter_categories[SPLINTER_PLA].object_bytes(object);
-    return r ? sum_stored_bytes(r, 88, kPlayerBytes, kPlayerLocalWords) : 0;
+uint32_t record_checksum(const RecordSum& k, int32_t object) {
+    if (object < k.first_summed) return 0;
+    const uint8_t* r = splinter_categories[size_t(k.category)].object_bytes(object);
+    return r ? sum_stored_bytes(r, k.from, k.to, k.zeroed) + k.extra(r) : 0;
+}
+
+template <int32_t Category>
+uint32_t record_checksum(int32_t object) {
+    return record_checksum(*record_sum_of(Category), object);
+}
+
+// The same sums with the local words masked in place of the copy: one mask per summed word.
+std::vector<uint32_t> record_word_masks(const RecordSum& k) {
+    std::vector<uint32_t> masks(size_t(k.to - k.from) / 4, 0xFFFFFFFFu);
+    for (const ZeroedField& f : k.zeroed)
+        for (int32_t b = f.offset; b < f.offset + f.width; ++b)
+            if (b >= k.from && b < k.to)
+                masks[size_t(b - k.from) / 4] &= ~(0xFFu << (8 * ((b - k.from) % 4)));
+    return masks;
+}
+
+// Every object of a record category, several at a time.
+void record_checksums(const RecordSum& k, int32_t* row) {
+    static std::array<std::vector<uint32_t>, kRecordSums.size()> masks_by_sum;
+    std::vector<uint32_t>& masks = masks_by_sum[size_t(&k - kRecordSums.data())];
+    if (masks.empty()) masks = record_word_masks(k);
+    const SplinterCategory& c = splinter_categories[size_t(k.category)];
+    int32_t o = 0;
+    for (; o < k.first_summed && o < c.object_count; ++o)
+        row[o] = 0;
+    for (; o + kLanes <= c.object_count; o += kLanes) {
+        Blocks records{};
+        for (int32_t i = 0; i < kLanes; ++i)
+            records[size_t(i)] = c.object_bytes(o + i);
+        if (std::find(records.begin(), records.end(), nullptr) != records.end()) {
+            for (int32_t i = 0; i < kLanes; ++i)
+                row[o + i] = int32_t(record_checksum(k, o + i));
+            continue;
+        }
+        Blocks blocks{};
+        for (size_t i = 0; i < blocks.size(); ++i)
+            blocks[i] = records[i] + k.from;
+        Sums sums{};
+        MathHelper::checksum_lanes(k.to - k.from, blocks, masks.data(), sums);
+        for (size_t i = 0; i < sums.size(); ++i)
+            row[o + int32_t(i)] = int32_t(sums[i] + k.extra(records[i]));
+    }
+    for (; o < c.object_count; ++o)
+        row[o] = int32_t(record_checksum(k, o));
 }
 
 uint32_t game_element_checksum(int32_t object) {
@@ -137,10 +201,28 @@ uint32_t layer_checksum(int32_t object) {
     return MathHelper::checksum_masked(kLayerChunkBytes, bytes, mask);
 }
 
-uint32_t fly_checksum(int32_t object) {
-    if (object < kFirstSummedFly) return 0;
-    const uint8_t* r = splinter_categories[SPLINTER_FLY].object_bytes(object);
-    return r ? sum_stored_bytes(r, 0, kFlyBytes, kFlyViewWords) : 0;
+// Every chunk of every layer, several chunks of a layer at a time.
+void layer_checksums(int32_t* row) {
+    constexpr size_t kWords = kLayerChunkBytes / 4;
+    static const std::vector<uint32_t> plain(kWords, 0xFFFFFFFFu), owner(kWords, kOwnerBitsMask);
+    for (int32_t layer = 0; layer < kChecksumLayerCount; ++layer) {
+        int32_t* out = row + layer * 128;
+        const ChecksumLayer& l = checksum_layers[size_t(layer)];
+        const std::vector<uint32_t>& masks = l.sum == LayerSum::owner_bits ? owner : plain;
+        int32_t chunk = 0;
+        for (; l.sum != LayerSum::none && chunk + kLanes <= layer_chunks(layer); chunk += kLanes) {
+            Blocks blocks{};
+            for (int32_t i = 0; i < kLanes; ++i)
+                blocks[size_t(i)] = layer_chunk_bytes(layer, chunk + i);
+            if (std::find(blocks.begin(), blocks.end(), nullptr) != blocks.end()) break;
+            Sums sums{};
+            MathHelper::checksum_lanes(kLayerChunkBytes, blocks, masks.data(), sums);
+            for (int32_t i = 0; i < kLanes; ++i)
+                out[chunk + i] = int32_t(sums[size_t(i)]);
+        }
+        for (; chunk < 128; ++chunk)
+            out[chunk] = int32_t(layer_checksum(layer * 128 + chunk));
+    }
 }
 
 template <int32_t Category, int32_t Bytes>
@@ -180,22 +262,22 @@ void install_checksum_sources() {
     splinter_categories = {{
         {"CHI", 10000,
          [](int32_t o) { return reinterpret_cast<uint8_t*>(&chimp_table.rows[size_t(o)]); },
-         chimp_checksum},
+         record_checksum<SPLINTER_CHI>},
         {"STR", 2000,
          [](int32_t o) {
              return reinterpret_cast<uint8_t*>(structure_table.rows.data()) +
                     size_t(o) * kStructureBytes;
          },
-         structure_checksum},
+         record_checksum<SPLINTER_STR>},
         {"VEG", 2000,
          [](int32_t o) { return reinterpret_cast<uint8_t*>(&veg_table.rows[size_t(o)]); },
-         veg_checksum},
+         record_checksum<SPLINTER_VEG>},
         {"TRI", 1250,
          [](int32_t o) { return reinterpret_cast<uint8_t*>(&tribe_table.rows[size_t(o)]); },
-         tribe_checksum},
+         record_checksum<SPLINTER_TRI>},
         {"PLA", 9,
          [](int32_t o) { return reinterpret_cast<uint8_t*>(&players.records[size_t(o)]); },
-         player_checksum},
+         record_checksum<SPLINTER_PLA>},
         {"GAM", 20,
          [](int32_t o) -> uint8_t* {
              if (o <= kGameChunks)
@@ -207,7 +289,7 @@ void install_checksum_sources() {
         {"LAY", 30 * 128, no_bytes, layer_checksum},
         {"FLY", 6000,
          [](int32_t o) { return reinterpret_cast<uint8_t*>(&fly_table.rows[size_t(o)]); },
-         fly_checksum},
+         record_checksum<SPLINTER_FLY>},
         {"MOAT", 160,
          [](int32_t o) {
              return reinterpret_cast<uint8_t*>(world_map.moat_sites.data()) +
@@ -278,6 +360,13 @@ uint32_t object_checksum(int32_t category, int32_t object) {
     const SplinterCategory& c = splinter_categories[size_t(category)];
     if (object < 0 || object >= c.object_count || !c.object_checksum) return 0;
     return c.object_checksum(object);
+}
+
+void category_object_checksums(int32_t category, int32_t* row) {
+    if (const RecordSum* k = record_sum_of(category)) return record_checksums(*k, row);
+    if (category == SPLINTER_LAY) return layer_checksums(row);
+    for (int32_t o = 0; o < splinter_categories[size_t(category)].object_count; ++o)
+        row[o] = int32_t(object_checksum(category, o));
 }
 
 void ObjectChecksums::allocate() {

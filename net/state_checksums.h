@@ -68,6 +68,9 @@ uint32_t sum_stored_bytes(const uint8_t* record, int32_t from, int32_t to,
                           std::span<const ZeroedField> zeroed);
 
 uint32_t object_checksum(int32_t category, int32_t object);
+// Every object's checksum of the category into row, as object_checksum gives them, several
+// objects at a time where their layout allows.
+void category_object_checksums(int32_t category, int32_t* row);
 
 // The stored bytes of one chunk of a layer, null when the layer is not stored or the chunk lies
 // outside it; what the layer entries sum and a repair overwrites.

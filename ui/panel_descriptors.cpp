@@ -1,9 +1,12 @@
 // The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
 // nine debug pages share one list whose only record scrolls with the arrow keys.
+#include "engine/gfx/draw2d.h"
+#include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -98,18 +101,24 @@ std::array<Control, 2> debug_list_records = {control_routine(scroll_debug_page),
 ControlList debug_list;
 std::array<PanelDescriptor, kDescriptorRows.size()> descriptors;
 
-// The network's two read-outs draw at the panel's corner, below its title strip.
+// The network's two read-outs draw at the panel's corner, below its title strip. On a map view
+// the frame shows the map buffer there, so their text goes into it, as the overlays' does.
 constexpr int32_t kDebugPageTop = 20;
-void draw_debug_network_panel(int32_t x, int32_t y, int32_t, int32_t) {
-    net_session.draw_debug_page(x, y + kDebugPageTop);
-}
-void draw_debug_splinter_panel(int32_t x, int32_t y, int32_t, int32_t) {
-    net_session.draw_splinter_box(x, y + kDebugPageTop);
+template <void (NetSession::*Draw)(int32_t, int32_t)>
+void draw_network_read_out(int32_t x, int32_t y, int32_t, int32_t) {
+    const int32_t saved_target = text_resources.draw_target, saved_buffer = draw2d.to_map_buffer;
+    if (screen_manager.is_map_view()) {
+        text_resources.draw_target = 1;
+        draw2d.to_map_buffer = 1;
+    }
+    (net_session.*Draw)(x, y + kDebugPageTop);
+    text_resources.draw_target = saved_target;
+    draw2d.to_map_buffer = saved_buffer;
 }
 
 PanelDraw descriptor_draw(int32_t id) {
-    if (id == PANEL_DEBUG_NETWORK) return draw_debug_network_panel;
-    if (id == PANEL_DEBUG_SPLINTER) return draw_debug_splinter_panel;
+    if (id == PANEL_DEBUG_NETWORK) return draw_network_read_out<&NetSession::draw_debug_page>;
+    if (id == PANEL_DEBUG_SPLINTER) return draw_network_read_out<&NetSession::draw_splinter_box>;
     return nullptr;
 }
 

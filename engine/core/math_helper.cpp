@@ -22,6 +22,12 @@ uint32_t rotate_left1(uint32_t v) {
     return (v << 1) | (v >> 31);
 }
 
+// The checksums read stored bytes in their stored order, whatever the processor's.
+uint32_t little_endian_word(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
 }  // namespace
 
 void set_tile_row_start(TileRowStart row_start) {
@@ -135,12 +141,22 @@ int32_t MathHelper::percent(int32_t a, int32_t b) {
 uint32_t MathHelper::checksum_masked(int32_t count, const void* data, uint32_t mask) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     uint32_t sum = 0;
-    for (int32_t i = 0; i + 4 <= count; i += 4) {
-        uint32_t word = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 |
-                        uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24;
-        sum = rotate_left1(sum + (word & mask));
-    }
+    for (int32_t i = 0; i + 4 <= count; i += 4)
+        sum = rotate_left1(sum + (little_endian_word(bytes + i) & mask));
     return sum;
+}
+
+void MathHelper::checksum_lanes(int32_t count,
+                                const std::array<const uint8_t*, kChecksumLanes>& blocks,
+                                const uint32_t* word_masks,
+                                std::array<uint32_t, kChecksumLanes>& sums) {
+    std::array<uint32_t, kChecksumLanes> lane{};
+    for (int32_t i = 0; i + 4 <= count; i += 4) {
+        const uint32_t mask = word_masks[i / 4];
+        for (size_t l = 0; l < kChecksumLanes; ++l)
+            lane[l] = rotate_left1(lane[l] + (little_endian_word(blocks[l] + i) & mask));
+    }
+    sums = lane;
 }
 
 uint32_t MathHelper::checksum(int32_t count, const void* data) {

@@ -1,6 +1,8 @@
 #pragma once
 // Directions, facings and distances between points and tiles, percentages, and the rotate-add
 // checksums of the desync check. Direction results are left in `direction` for the caller.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum : int32_t {
@@ -33,6 +35,14 @@ struct MathHelper {
     static int32_t percent(int32_t a, int32_t b);
     static uint32_t checksum(int32_t count, const void* data);
     static uint32_t checksum_masked(int32_t count, const void* data, uint32_t mask);
+    // The same sum of several blocks of one layout at once, word i of each taken through
+    // word_masks[i]: chains side by side, which a processor runs in little more than the time
+    // of one.
+    static constexpr size_t kChecksumLanes = 8;
+    static void checksum_lanes(int32_t count,
+                               const std::array<const uint8_t*, kChecksumLanes>& blocks,
+                               const uint32_t* word_masks,
+                               std::array<uint32_t, kChecksumLanes>& sums);
     static uint32_t rotate_byte_left(uint32_t value, int32_t n);
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "net/net_session.h"
 #include "net/state_checksums.h"
 #include "tests/support/game_fixture.h"
@@ -130,3 +132,31 @@ TEST_F(StateChecksumTest, SkippedCyclesComputeNothing) {
 }
 
 }  // namespace
+
+// The whole-table sums that run several objects at a time give every object's own checksum,
+// local words left out alike, on tables of noise.
+TEST_F(StateChecksumTest, WholeTablesSumAsEachObjectDoes) {
+    uint32_t seed = 3;
+    auto noise = [&seed](uint8_t* bytes, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    };
+    for (const ChecksumLayer& l : checksum_layers)
+        if (l.bytes) noise(l.bytes, size_t(l.byte_count));
+    for (const int32_t c :
+         {SPLINTER_CHI, SPLINTER_STR, SPLINTER_VEG, SPLINTER_TRI, SPLINTER_PLA, SPLINTER_FLY}) {
+        const SplinterCategory& k = splinter_categories[size_t(c)];
+        const size_t stride = size_t(k.object_bytes(1) - k.object_bytes(0));
+        noise(k.object_bytes(0), stride * size_t(k.object_count));
+    }
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
+        SCOPED_TRACE(splinter_categories[size_t(c)].name);
+        const int32_t count = splinter_categories[size_t(c)].object_count;
+        std::vector<int32_t> row(size_t(count), -1);
+        category_object_checksums(c, row.data());
+        int32_t differing = 0;
+        for (int32_t o = 0; o < count; ++o)
+            differing += row[size_t(o)] != int32_t(object_checksum(c, o)) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}

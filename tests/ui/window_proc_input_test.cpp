@@ -13,6 +13,7 @@
 #include "net/net_session.h"
 #include "tests/support/game_fixture.h"
 #include "ui/interface_services.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 #include "world/world_map.h"
@@ -254,4 +255,20 @@ TEST_F(WindowProcInput, DigitsOnABuildingsPanelChooseItsGatheringMarkers) {
         EXPECT_EQ(placement_mode, c.mode) << c.view << " " << c.kind << " " << c.digit;
     }
     placement_mode = 0;
+}
+
+// F11 and F12 show and hide the network's debug page and splinter box over the map, nowhere else.
+TEST_F(WindowProcInput, DebugReadOutKeys) {
+    register_panel_descriptors();
+    constexpr int32_t kF11 = platform::VK_F1 + 10;
+    screen_manager.current_view = VIEW_MAIN_MENU;
+    send(MessageKind::key_down, kF11);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    screen_manager.current_view = VIEW_GAME;
+    send(MessageKind::key_down, kF11);
+    EXPECT_EQ(panel_manager.open_id, 4);
+    send(MessageKind::key_down, platform::VK_F12);
+    EXPECT_EQ(panel_manager.open_id, 200);
+    send(MessageKind::key_down, platform::VK_F12);
+    EXPECT_EQ(panel_manager.open_id, -1);
 }
