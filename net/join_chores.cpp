@@ -306,6 +306,7 @@ void chore_start_game() {
     n.session_speed = speed;
     game_setup.map_name = name;
     n.setup_open = 0;
+    n.close_session_to_joiners();
     if (session_interface_hooks.start_game_from_map) session_interface_hooks.start_game_from_map();
 }
 

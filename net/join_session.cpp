@@ -95,6 +95,7 @@ bool NetSession::join_host() {
     if (host_answered) return true;
     // Nothing else is shown: the player is back where he chose the connection.
     close();
+    reset_connections();
     if (session_interface_hooks.join_timed_out) session_interface_hooks.join_timed_out();
     return false;
 }
@@ -186,5 +187,6 @@ void NetSession::host_new_game() {
     chore_latency = kNewGameLatency;
     autosave_minutes = setup_autosave_or_default(autosave_minutes);
     if (session_interface_hooks.return_to_setup) session_interface_hooks.return_to_setup();
+    open_session_to_joiners();
     issue_chore(CHORE_JOIN_SESSION);
 }
