@@ -104,13 +104,13 @@ TEST_F(LeavingTest, TheLeaversLordFallsToNobodyAndHisNoticeShowsOnce) {
     EXPECT_EQ(chimp_table[lord].killer_player, 0);
     EXPECT_EQ(n.slot_player_ids[2], kNoPlayerId);
     EXPECT_EQ(n.slot_teams[2], 0);
-    ASSERT_GE(n.chat_count, 1);
-    EXPECT_EQ(n.chat_lines[size_t(n.chat_count - 1)].from, 2);
+    ASSERT_GE(chat_shown(), 1);
+    EXPECT_EQ(newest_chat_sender(), 2);
     // This machine's own removal shows its notice once.
-    const int32_t lines = n.chat_count;
+    const int32_t lines = chat_shown();
     for (int32_t i = 0; i < 2; ++i)
         arrive(kThird, chore_packet(CHORE_DROP_PLAYER, 0, leave_payload(1, 63)));
-    EXPECT_EQ(n.chat_count, lines + 1);
+    EXPECT_EQ(chat_shown(), lines + 1);
     EXPECT_EQ(n.slot_player_ids[1], kLocal);
 }
 
@@ -232,7 +232,7 @@ TEST_F(LeavingTest, RenamingTakesTheNewNameBoundedAndTerminated) {
     EXPECT_STREQ(n.slot_names[2].data(), "Neu");
     EXPECT_STREQ(n.slot_names_short[2].data(), "Neu");
     // The old line names its sender by slot, and so shows the new name.
-    EXPECT_STREQ(n.slot_names[size_t(n.chat_lines[0].from)].data(), "Neu");
+    EXPECT_STREQ(n.slot_names[size_t(newest_chat_sender())].data(), "Neu");
     const int32_t before = refusals(ChoreRefusal::bad_payload);
     arrive(kPeer, chore_packet(CHORE_SET_PLAYER_NAME, 0, Bytes(500, 'x')));
     EXPECT_EQ(refusals(ChoreRefusal::bad_payload), before + 1);

@@ -123,5 +123,14 @@ protected:
         return b;
     }
 
+    // The chat as this machine shows it: how many lines, and the newest line's sender and text.
+    static int32_t chat_shown() { return net_session.chat_count; }
+    static int32_t newest_chat_sender() {
+        return net_session.chat_lines[size_t(std::max(net_session.chat_count - 1, 0))].from;
+    }
+    static std::string newest_chat_text() {
+        return net_session.chat_lines[size_t(std::max(net_session.chat_count - 1, 0))].text.data();
+    }
+
     std::unique_ptr<WorkingFolder> folder;
 };

@@ -236,9 +236,8 @@ TEST_F(NetworkSavesTest, ASaveThatCannotBeWrittenKeepsTheOldFileTellsWhyAndStill
     std::filesystem::create_directory(file + ".writing");
     save_from(kPeer, "Burg");
     EXPECT_EQ(read_bytes(file), (Bytes{1, 2, 3}));
-    ASSERT_GE(net_session.chat_count, 1);
-    const std::string notice =
-        net_session.chat_lines[size_t(net_session.chat_count - 1)].text.data();
+    ASSERT_GE(chat_shown(), 1);
+    const std::string notice = newest_chat_text();
     EXPECT_NE(notice.find("QgB1AHIAZw.msv"), std::string::npos) << notice;
     EXPECT_EQ(net_session.save_freeze, 1);
     take_sent();
