@@ -380,7 +380,7 @@ struct NetSession {
     uint32_t autosave_timer;  // 0: not running
 
     // Leaving, kicking and the end of a network game.
-    std::array<uint8_t, kSlotCount> kick_sent;  // kick_time (with the connection panels) says when
+    std::array<uint8_t, kSlotCount> kick_sent;
     std::array<int32_t, kSlotCount> votes;
     int32_t vote_asker;                            // the slot that asked for the last vote
     std::array<int32_t, kSlotCount> slot_results;  // 1 won, 0 lost, once the game is over

@@ -111,7 +111,6 @@ void NetSession::reset_transfer_and_leaving() {
     saved_turn = saved_checksum = 0;
     autosave_timer = 0;
     kick_sent.fill(0);
-    kick_time = 0;
     votes.fill(0);
     vote_asker = 0;
     slot_results.fill(0);

@@ -7,7 +7,6 @@
 #include "net/leaving.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
-#include "tests/net/chat_ring_view.h"
 #include "tests/net/network_game_fixture.h"
 
 namespace {
@@ -101,13 +100,13 @@ TEST_F(LeavingTest, TheLeaversLordFallsToNobodyAndHisNoticeShowsOnce) {
     EXPECT_EQ(chimp_table[lord].killer_player, 0);
     EXPECT_EQ(n.slot_player_ids[2], kNoPlayerId);
     EXPECT_EQ(n.slot_teams[2], 0);
-    ASSERT_GE(chat_messages(), 1);
-    EXPECT_EQ(newest_chat().sender, 2);
+    ASSERT_GE(chat_shown(), 1);
+    EXPECT_EQ(newest_chat_sender(), 2);
     // This machine's own removal shows its notice once.
-    const int32_t lines = chat_messages();
+    const int32_t lines = chat_shown();
     for (int32_t i = 0; i < 2; ++i)
         arrive(kThird, chore_packet(CHORE_DROP_PLAYER, 0, leave_payload(1, 63)));
-    EXPECT_EQ(chat_messages(), lines + 1);
+    EXPECT_EQ(chat_shown(), lines + 1);
     EXPECT_EQ(n.slot_player_ids[1], kLocal);
 }
 
@@ -229,7 +228,7 @@ TEST_F(LeavingTest, RenamingTakesTheNewNameBoundedAndTerminated) {
     EXPECT_STREQ(n.slot_names[2].data(), "Neu");
     EXPECT_STREQ(n.slot_names_short[2].data(), "Neu");
     // The old line names its sender by slot, and so shows the new name.
-    EXPECT_STREQ(n.slot_names[size_t(newest_chat().sender)].data(), "Neu");
+    EXPECT_STREQ(n.slot_names[size_t(newest_chat_sender())].data(), "Neu");
     const int32_t before = refusals(ChoreRefusal::bad_payload);
     arrive(kPeer, chore_packet(CHORE_SET_PLAYER_NAME, 0, Bytes(500, 'x')));
     EXPECT_EQ(refusals(ChoreRefusal::bad_payload), before + 1);

@@ -8,6 +8,8 @@
 #include "net/map_transfer.h"
 #include "net/net_session.h"
 #include "tests/net/network_game_fixture.h"
+#include "ui/confirm_box.h"
+#include "ui/popup_panels.h"
 
 namespace {
 
@@ -250,4 +252,20 @@ TEST_F(MapTransferTest, AnOfferOrTransferFromOutsideItsBoundsChangesNothing) {
     block(map_bytes(1024, 1), 0, 1024, false);
     EXPECT_EQ(net_session.transfer_done[0], 100);  // never more than the map, and then it ends
     EXPECT_EQ(net_session.transfer_state, 0);
+}
+
+TEST_F(MapTransferTest, TheConfirmBoxAnswersTheOfferYesToSendNoToDecline) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        join(kPeer);
+        offer("hill", 5);
+        take_sent();
+        popup_stack.confirm_purpose = kConfirmMapOffer;
+        on_confirm_box_answer(yes ? 22 : 23);
+        const std::vector<SentChore> sent = take_sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].type, CHORE_MAP_STATUS);
+        EXPECT_EQ(sent[0].payload, Bytes{uint8_t(yes ? 0 : 1)});
+        EXPECT_EQ(net_session.offer_accepted, yes ? 1 : 0);
+    }
 }

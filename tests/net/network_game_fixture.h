@@ -13,6 +13,7 @@
 #include "engine/files/file_manager.h"
 #include "net/network_game_hooks.h"
 #include "platform/os.h"
+#include "tests/net/chat_ring_view.h"
 #include "tests/net/wire_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "world/world_map.h"
@@ -122,6 +123,10 @@ protected:
         }
         return b;
     }
+
+    // The chat as this machine shows it: how many lines, and the newest line's sender and text.
+    static int32_t chat_shown() { return chat_messages(); }
+    static int32_t newest_chat_sender() { return newest_chat().sender; }
 
     std::unique_ptr<WorkingFolder> folder;
 };

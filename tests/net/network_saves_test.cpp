@@ -12,7 +12,6 @@
 #include "net/network_saves.h"
 #include "platform/clock.h"
 #include "rules/game_tick.h"
-#include "tests/net/chat_ring_view.h"
 #include "tests/net/network_game_fixture.h"
 
 namespace {
@@ -237,7 +236,7 @@ TEST_F(NetworkSavesTest, ASaveThatCannotBeWrittenKeepsTheOldFileTellsWhyAndStill
     std::filesystem::create_directory(file + ".writing");
     save_from(kPeer, "Burg");
     EXPECT_EQ(read_bytes(file), (Bytes{1, 2, 3}));
-    ASSERT_GE(chat_messages(), 1);
+    ASSERT_GE(chat_shown(), 1);
     const std::string notice = newest_chat_text();
     EXPECT_NE(notice.find("QgB1AHIAZw.msv"), std::string::npos) << notice;
     EXPECT_EQ(net_session.save_freeze, 1);
