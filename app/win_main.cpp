@@ -48,6 +48,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/os.h"
+#include "platform/session_socket.h"
 #include "platform/window.h"
 #include "rules/advisor.h"
 #include "rules/game_tick.h"
@@ -63,6 +64,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
+#include "ui/interface_random.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/order_speech.h"
@@ -91,6 +93,12 @@ uint32_t paused_since_ms;
 void empty_callback() {}
 
 namespace {
+
+// This machine's way onto the network, for the whole run.
+platform::SocketProvider& socket_provider() {
+    static platform::SocketProvider provider;
+    return provider;
+}
 
 constexpr const char* kMutexName = "Global\\TesmoraVardelmontOmbreviasZenlith";
 constexpr uint32_t kNoPeriod = 0;
@@ -326,6 +334,7 @@ void construct_global_objects() {
     game_setup = {};
     game_setup_snapshot = {};
     net_session.init();
+    net_session.session_provider = &socket_provider();
     chore_services = default_chore_services();
     session_interface_hooks = session_hooks();
     install_scenario_game_hooks();
@@ -454,6 +463,7 @@ void run_frame() {
     }
 
     logic_ticks_due = s.ticks_to_run(net_session.local_slot);
+    screen_manager.ticks_last_frame = logic_ticks_due;
     s.autosave_tick();
     s.tick_interface_redraw();
     if (logic_ticks_due > 0) {
@@ -514,7 +524,7 @@ bool run_loop_pass() {
 namespace {
 
 void startup_empty_world() {
-    if (!net_session.command_line_network) world_map.reset_world();
+    if (!net_session.command_line_start) world_map.reset_world();
     world_map.map_size = 400;
     world_map.set_map_size(400);
     map_search.passability_dirty = 1;
@@ -644,6 +654,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
 }
 
 void register_screens() {
+    seed_interface_random(platform::clock_ms());
     register_interface_views();
     register_panel_descriptors();
     register_overlays();

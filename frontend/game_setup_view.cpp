@@ -20,6 +20,7 @@
 #include "frontend/map_lists.h"
 #include "frontend/map_preview.h"
 #include "frontend/mission_loading.h"
+#include "frontend/setup_chat_box.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
@@ -55,6 +56,8 @@ constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionHallOfFame = 413
 constexpr int32_t kRandomGroup = 230, kCaptionRandom = 1;
 constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kMenuTitle = 26;
+// The back button's own argument where the network set-up moves it.
+constexpr int32_t kNetworkBack = 1002;
 
 constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
 constexpr int32_t kOptionsSound = 252;
@@ -356,6 +359,7 @@ void enter_game_setup_view() {
     sprite_bank.load_tgx("pick_opponent_large.tgx");
     sprite_bank.load_tgx("kvr_back.tgx");
     set_front_layout_origin();
+    begin_setup_chat();
 }
 
 void redraw_setup_view() {
@@ -551,6 +555,7 @@ void on_setup_button(int32_t argument) {
     if (setup_is_fading() || popup_stack.current != 0) return;
     switch (argument) {
         case 2:
+        case kNetworkBack:
             screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
             return;
         case 4:
@@ -581,6 +586,13 @@ void on_setup_button(int32_t argument) {
 void draw_setup_button(int32_t argument) {
     switch (argument) {
         case 2:
+        case kNetworkBack:
+            // The network set-up's chat box takes the corner where a skirmish has its back
+            // button: there it sits below the box.
+            if ((argument == kNetworkBack) != setup_chat_shown()) {
+                current_button.disabled = 1;
+                return;
+            }
             return draw_text_button(kMenuGroup, kCaptionBack, true);
         case 4:
             return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
@@ -841,7 +853,7 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 49> setup_records = {
+std::array<Control, 54> setup_records = {
     control_routine(drag_start_marks),
     slot_row(1),
     slot_row(2),
@@ -891,6 +903,11 @@ std::array<Control, 49> setup_records = {
     handicap_button(3),
     handicap_button(4),
     button(kSetupBackButton, on_setup_button, 2, draw_setup_button),
+    button(kSetupNetworkBackButton, on_setup_button, kNetworkBack, draw_setup_button),
+    button(kSetupChatHistory, nullptr, -3, draw_setup_chat_history),
+    button(kSetupChatUpArrow, on_setup_chat_arrow, -1, draw_setup_chat_arrow),
+    button(kSetupChatDownArrow, on_setup_chat_arrow, -2, draw_setup_chat_arrow),
+    button(kSetupChatEntry, on_setup_chat_entry, -2, draw_setup_chat_entry),
     button(kSetupStartButton, on_setup_button, 4, draw_setup_button),
     button(kSetupHallButton, on_setup_button, 413, draw_setup_button),
     button(kSetupRulesButton, on_setup_button, 103, draw_setup_button),

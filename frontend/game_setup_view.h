@@ -16,6 +16,12 @@ inline constexpr LayoutRect kSkirmishTrailButton = {140, 242, 240, 44};
 inline constexpr int32_t kQuickSkirmishX = 195, kQuickSkirmishY = 300, kQuickSkirmishStep = 60;
 inline constexpr LayoutRect kSkirmishBackButton = {10, 484, 120, 40};
 inline constexpr LayoutRect kSetupBackButton = {10, 484, 120, 40};
+inline constexpr LayoutRect kSetupNetworkBackButton = {10, 548, 120, 40};
+// The network set-up's chat box: the history with its arrows, the entry line below it.
+inline constexpr LayoutRect kSetupChatHistory = {10, 428, 530, 107};
+inline constexpr LayoutRect kSetupChatUpArrow = {522, 440, 16, 20};
+inline constexpr LayoutRect kSetupChatDownArrow = {522, 491, 16, 20};
+inline constexpr LayoutRect kSetupChatEntry = {14, 519, 520, 20};
 // Below the map list, whose eight rows reach down to 532.
 inline constexpr LayoutRect kSetupStartButton = {620, 545, 144, 40};
 inline constexpr LayoutRect kSetupAddLordButton = {460, 30, 90, 40};

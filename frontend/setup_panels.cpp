@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
@@ -16,6 +15,7 @@
 #include "net/net_session.h"
 #include "ui/controls.h"
 #include "ui/dropdown_slider.h"
+#include "ui/interface_random.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
@@ -236,10 +236,9 @@ void on_team_row(int32_t row) {
     if (joined && screen_manager.speech_flag) {
         if (const char* line = team_lord_line(selected, slot, teams_speech))
             fx_manager.play_speech_file(line);
-        if (!other_had_team) {
-            random_table.next_primary();
-            fx_manager.play_speech_if_idle(founded_team_line(random_table.primary_value));
-        }
+        // Which line announces the new team is this machine's own choice.
+        if (!other_had_team)
+            fx_manager.play_speech_if_idle(founded_team_line(interface_random.next()));
     }
     selected_team_row = 0;
     setup_options.changed = 1;

@@ -138,6 +138,8 @@ void NetSession::on_ping(int32_t sender, uint8_t kind, int8_t sequence) {
 }
 
 void NetSession::heartbeat_tick() {
+    // Also during a long save: what waits on the network keeps moving.
+    if (transport) transport->pump();
     const uint32_t now = platform::clock_ms();
     if (now - last_ping_time > kPingEveryMs) {
         send_ping();

@@ -4,7 +4,10 @@
 #include <climits>
 #include <memory>
 
+#include "engine/core/code_page.h"
 #include "engine/core/stopwatch.h"
+#include "engine/text/edit_boxes.h"
+#include "platform/clock.h"
 #include "platform/os.h"
 #include "ui/screen_manager.h"
 
@@ -21,9 +24,12 @@ void NetSession::init() {
     install_checksum_sources();
     object_checksums.allocate();
     reset_session_state();
+    make_session_name();
+    chosen_session = -1;
     lobby_client_path = platform::lobby_client_path();
     lobby_client_found = lobby_client_path.empty() ? 0 : 1;
     autosave_minutes = 10;
+    entry_panel = NET_ENTRY_CONNECT;
 }
 
 int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
@@ -105,46 +111,187 @@ int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
     return 1;
 }
 
+void NetSession::autosave_tick() {}
+
 namespace {
 
-// Takes the argument after a switch: a quoted string or the next word.
-std::string switch_argument(const std::string& line, size_t at) {
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    if (at < line.size() && line[at] == '"') {
-        size_t end = line.find('"', at + 1);
-        return line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    }
-    size_t end = line.find(' ', at);
-    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
+constexpr char16_t kApplicationWord[] = u"Ombrevia";
+constexpr char kSessionNamePrefix[] = "Vardelmont-";
+constexpr char16_t kTcpIpName[] = u"TCP/IP";
 
 }  // namespace
 
-void NetSession::parse_command_line(const char* command_line) {
-    const std::string line = command_line ? command_line : "";
-    bool any = false;
-    for (const char* name : {"+connect", "+host", "+name"}) {
-        size_t at = line.find(name);
-        if (at == std::string::npos) continue;
-        any = true;
-        std::string value = switch_argument(line, at + std::char_traits<char>::length(name));
-        if (std::string(name) == "+name") command_line_player_name = value;
+void NetSession::reset_connections() {
+    list_scroll = 0;
+    chosen_connection = 0;
+    chosen_session = -1;
+    session_list.clear();
+    session_count = 0;
+    enumerating = 0;
+    session_address = {};
+    list_connections();
+    local_address_valid.fill(0);
+    local_addresses.fill(0);
+    const std::vector<uint32_t> addresses = platform::local_ipv4_addresses();
+    for (size_t i = 0; i < std::min(addresses.size(), local_addresses.size()); ++i) {
+        local_addresses[i] = addresses[i];
+        local_address_valid[i] = 1;
     }
-    // Hosting and joining need the session layer, which is not built yet: the switches are
-    // recognised so start-up keeps its order, and nothing is connected.
-    if (any) command_line_network = 1;
+    reset_session_state();
 }
 
-void NetSession::autosave_tick() {}
+// Linux has one way onto a network: the sockets over TCP/IP, no modems and no IPX.
+void NetSession::list_connections() {
+    for (auto& name : connection_names)
+        name.clear();
+    connection_names[0] = kTcpIpName;
+    connection_count = 1;
+    update_connection_type();
+}
 
-// Leaves the session. Not built yet: the connection and session lists of the sockets half.
+void NetSession::update_connection_type() {
+    connection_type = CONNECTION_TCPIP;
+}
+
+void NetSession::select_service_provider(int32_t row) {
+    if (row < 0 || list_scroll + row >= connection_count) return;
+    chosen_connection = row;
+    update_connection_type();
+    edit_boxes.begin_edit(FIELD_HOST_ADDRESS);
+}
+
+platform::SessionResult NetSession::build_address(platform::SessionAddress& out) const {
+    EditBoxes& fields = edit_boxes;
+    out.host = fields.field_text(FIELD_HOST_ADDRESS);
+    // Anything but a port 1..65535 leaves the port to the default.
+    out.port = uint16_t(port_number(fields.field_text(FIELD_PORT)));
+    return platform::SessionResult::ok;
+}
+
+void NetSession::make_session_name() {
+    session_name.fill(0);
+    if (command_line_start) {
+        std::copy(std::begin(kApplicationWord), std::end(kApplicationWord), session_name.begin());
+        return;
+    }
+    std::string narrow = kSessionNamePrefix;
+    narrow += edit_boxes.field_text(FIELD_PLAYER_NAME);
+    const int32_t n = int32_t(std::min(narrow.size(), kSessionNameUnits - 1));
+    CodePage::to_wide(session_name.data(), narrow.c_str(), n);
+}
+
+platform::SessionResult NetSession::open_connection(int32_t join) {
+    using platform::SessionResult;
+    if (!session_provider) return SessionResult::not_open;
+    SessionResult result = SessionResult::ok;
+    if (join == 0) {
+        if (transport) transport->close();
+        transport = nullptr;
+        session_provider->close();
+        result = build_address(session_address);
+        if (result != SessionResult::ok) return result;
+        if (!is_host) {
+            join_guid = {};
+            return SessionResult::ok;
+        }
+        make_session_name();
+        const platform::SessionDescription description{std::u16string(session_name.data()),
+                                                       platform::kSessionPlayerLimit, true};
+        transport = session_provider->host(session_address, description, result);
+    } else {
+        transport = session_provider->join(join_guid, result);
+    }
+    if (!transport) return result;
+    poll_connection();
+    return result;
+}
+
+platform::SessionResult NetSession::poll_connection() {
+    using platform::SessionState;
+    if (!transport) return platform::SessionResult::not_open;
+    transport->pump();
+    switch (transport->state()) {
+        case SessionState::open:
+            local_player_id = transport->local_id();
+            return platform::SessionResult::ok;
+        case SessionState::connecting:
+            return platform::SessionResult::pending;
+        default:
+            return platform::SessionResult::failed;
+    }
+}
+
+void NetSession::enumerate_sessions(int32_t throttled) {
+    platform::Guid chosen{};
+    const int32_t chosen_index = list_scroll + chosen_session;
+    if (chosen_session >= 0 && chosen_index < int32_t(session_list.size()))
+        chosen = session_list[size_t(chosen_index)].instance;
+    const uint32_t now = platform::clock_ms();
+    if (enumerating || (throttled && uint32_t(now - enumeration_end_time) < kSessionEnumerateMs))
+        return;
+    session_list.clear();
+    session_count = 0;
+    enumerating = 1;
+    if (session_provider) {
+        // The answers to the requests so far, then a fresh request for the next refresh.
+        session_list = session_provider->listings();
+        session_provider->enumerate(session_address);
+    }
+    if (session_list.size() > platform::kMaxListedSessions)
+        session_list.resize(platform::kMaxListedSessions);
+    for (auto& listing : session_list)
+        if (listing.name.size() >= kSessionNameUnits) listing.name.resize(kSessionNameUnits - 1);
+    session_count = int32_t(session_list.size());
+    enumerating = 0;
+    choose_session_row(chosen);
+    enumeration_end_time = platform::clock_ms();
+}
+
+void NetSession::choose_session_row(const platform::Guid& instance) {
+    for (int32_t i = 0; i < session_count; ++i) {
+        if (session_list[size_t(i)].instance != instance) continue;
+        if (i < list_scroll || i >= list_scroll + kVisibleSessionRows)
+            list_scroll = std::max(0, std::min(i, session_count - kVisibleSessionRows));
+        chosen_session = i - list_scroll;
+        return;
+    }
+    list_scroll = 0;
+    chosen_session = -1;
+}
+
+void NetSession::stop_session_enumeration() {
+    if (session_provider) session_provider->stop_enumeration();
+    enumerating = 0;
+}
+
+void NetSession::close_session_to_joiners() {
+    if (!transport || !is_host) return;
+    make_session_name();
+    transport->describe(
+        {std::u16string(session_name.data()), platform::kSessionPlayerLimit, false});
+}
+
+void NetSession::open_session_to_joiners() {
+    if (!transport || !is_host) return;
+    make_session_name();
+    transport->describe({std::u16string(session_name.data()), platform::kSessionPlayerLimit, true});
+}
+
+// Leaves the session and forgets the lists.
 void NetSession::close() {
+    session_list.clear();
+    session_count = 0;
+    chosen_session = -1;
+    for (auto& name : connection_names)
+        name.clear();
+    connection_count = 0;
     if (transport) transport->close();
     transport = nullptr;
+    if (session_provider) session_provider->close();
     net_mode = NET_MODE_SINGLE;
     splinter_state = SPLINTER_STATE_IDLE;
     splinter_check_running = 0;
+    command_line_start = 0;
     vote_state = 0;
     save_freeze = 0;
 }

@@ -1,18 +1,20 @@
 #pragma once
 // The network session: the chore ring and lockstep execution, the player slots, the tick pacing,
 // the state checksums and the session's start-up and reset, the packets between machines, the
-// heartbeats, pings and stall watch. Single player takes the same road with nothing sent. Not
-// built yet: hosting, finding and joining sessions (the sockets half of platform/session.h), the
-// join handshake of network games, the desync repair, chat, transfers and leaving; their chores
+// heartbeats, pings and stall watch, and the session layer: the connection list, addresses,
+// hosting, the session list and joining. Single player takes the same road with nothing sent.
+// Not built yet: the join handshake of network games, chat, transfers and leaving; their chores
 // keep their sizes so that they travel, and do nothing on arrival.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/files/compressor.h"
 #include "net/chore.h"
+#include "net/recent_hosts.h"
 #include "net/state_checksums.h"
 #include "platform/session.h"
 
@@ -24,6 +26,12 @@ enum : int32_t {
     SPLINTER_STATE_RESYNC_ACKED = 4,
     SPLINTER_STATE_CHECK = 10,
     SPLINTER_STATE_TOTALS_SENT = 11,
+};
+
+// The popup panels the network entry view may open first.
+enum : int32_t {
+    NET_ENTRY_CONNECT = 17,
+    NET_ENTRY_WAIT = 21,
 };
 
 enum : int32_t {
@@ -107,6 +115,19 @@ constexpr int32_t kQuitPendingSpeed = 40;
 constexpr int8_t kPositionFree = -10;
 
 // What the session asks of the interface, set at start-up; an empty entry does nothing.
+// The address part of a "+connect" value kept for the join: up to its colon.
+constexpr int32_t kCommandLineAddressBytes = 30;
+// Switch and value tokens of the command line are cut to this length.
+constexpr size_t kCommandLineTokenChars = 255;
+
+// One switch of the command line and its value, as the scan cut them.
+struct CommandLinePair {
+    std::string name, value;
+};
+std::vector<CommandLinePair> scan_command_line(std::string_view text);
+// A port is a whole number in 1..65535; anything else (text after it too) is no port, 0.
+int32_t port_number(std::string_view text);
+
 struct SessionInterfaceHooks {
     // This machine became host outside a game: the teams panel closes and the teams renumber.
     void (*became_host_in_setup)();
@@ -116,8 +137,28 @@ struct SessionInterfaceHooks {
     void (*normalize_teams)();
     // The resync notice with its progress bar, shown from a detection to the repair's end.
     void (*set_resync_overlay)(int32_t shown);
+    // A join from the command line: the network entry view with its wait box.
+    void (*show_network_entry)();
 };
 extern SessionInterfaceHooks session_interface_hooks;
+
+// The session layer's lists.
+constexpr int32_t kConnectionRows = 10;
+constexpr int32_t kVisibleSessionRows = 10;
+constexpr int32_t kSessionEnumerateMs = 3000;  // the throttled refresh of the session list
+enum : int32_t {
+    CONNECTION_MODEM = 1,
+    CONNECTION_OTHER = 2,
+    CONNECTION_IPX = 3,
+    CONNECTION_TCPIP = 4,
+};
+// The input fields the connection panel edits.
+enum : int32_t {
+    FIELD_PLAYER_NAME = 0,
+    FIELD_HOST_ADDRESS = 5,
+    FIELD_PORT = 6,
+};
+constexpr size_t kSessionNameUnits = platform::kSessionNameUnits;
 
 // A line of the chat as this machine shows it, from one player to another (0: to all).
 constexpr int32_t kChatLineBytes = 128;
@@ -297,12 +338,43 @@ struct NetSession {
     std::array<ChatLine, kChatLines> chat_lines;
     int32_t chat_count;
 
+    // The connection panels: the host addresses joined last (the settings file keeps them), the
+    // recall button's cursor into them, the panel the network entry view opens, and when this
+    // machine was kicked (0 not lately), for the notice over the connection panel.
+    RecentHosts recent_hosts;
+    int32_t recent_host_cursor;
+    int32_t entry_panel;
+    uint32_t kick_time;
+
+    // The session layer. The provider is this machine's way onto the network, set at start-up
+    // (the sockets; tests give the in-memory network); the transport is the session it opened.
+    platform::SessionProvider* session_provider;
+    int32_t connection_count;  // one row: TCP/IP
+    int32_t list_scroll;       // first visible row of the connection or session list
+    int32_t chosen_connection;
+    std::array<std::u16string, kConnectionRows> connection_names;
+    int32_t connection_type;
+    int32_t session_count;
+    int32_t chosen_session;                              // row below list_scroll; -1 none
+    std::vector<platform::SessionListing> session_list;  // instances and names, at most 50
+    int32_t enumerating;
+    uint32_t enumeration_end_time;
+    platform::Guid join_guid;
+    platform::SessionAddress session_address;  // the address last built
+    std::array<char16_t, kSessionNameUnits> session_name;
+    std::array<int32_t, 2> local_address_valid;
+    std::array<uint32_t, 2> local_addresses;  // host byte order, display only
+
     // Command line and the outside lobby client.
-    int32_t command_line_network;  // the command line asked to host or join
+    int32_t command_line_start;  // "+connect" or "+host" was given
+    int32_t command_line_host;
+    int32_t command_line_port;  // 0 when none or not a port number
+    std::array<char, kCommandLineAddressBytes> command_line_address;
+    std::string command_line_name;
+    int32_t lobby_connect_state;  // command-line join: 0 not connected, 1 looking, 2 joined
     int32_t lobby_client_found;
     int32_t return_to_lobby;
     std::string lobby_client_path;
-    std::string command_line_player_name;
 
     void init();
     // A chat line, cut to the line's room; the oldest gives way once the lines are full.
@@ -382,6 +454,8 @@ struct NetSession {
 
     // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.
     int32_t ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick);
+    // Takes "+connect", "+host" and "+name" from the program's command line and prepares the
+    // host or the join they ask for.
     void parse_command_line(const char* command_line);
     void autosave_tick();
     // The host's wait for every machine's save while a network game is frozen for saving; no
@@ -395,7 +469,28 @@ struct NetSession {
         return slot >= 1 && slot < kSlotCount ? ping_records[size_t(slot)].average_half_delay : 0;
     }
     void watch_stalls();
+
+    // The session layer. open_connection(0) hosts when is_host is set (the session is open at
+    // once) and otherwise only prepares the address for the session list; open_connection(1)
+    // joins the session of join_guid, which connects in the background: poll_connection says
+    // when it is open (local_player_id set) or failed. Nothing here waits on the network.
+    void reset_connections();
+    void list_connections();
+    void update_connection_type();
+    void select_service_provider(int32_t row);
+    platform::SessionResult build_address(platform::SessionAddress& out) const;
+    void make_session_name();
+    platform::SessionResult open_connection(int32_t join);
+    platform::SessionResult poll_connection();
+    void enumerate_sessions(int32_t throttled);
+    void choose_session_row(const platform::Guid& instance);
+    void stop_session_enumeration();
+    void close_session_to_joiners();
+    void open_session_to_joiners();
     void close();
+    // The developer's read-outs (net/debug_page.h), drawn with their corner at (x, y).
+    void draw_debug_page(int32_t x, int32_t y);
+    void draw_splinter_box(int32_t x, int32_t y);
 };
 
 extern NetSession net_session;

@@ -126,6 +126,9 @@ void NetSession::receive_packets() {
     last_receive_time = platform::clock_ms();
     while (net_mode != NET_MODE_SINGLE) {
         if (net_mode == NET_MODE_SKIRMISH_SETUP || !transport) return;
+        // A join completes in the background; the id is the session's once it is in.
+        if (local_player_id == kNoPlayerId && transport->state() == platform::SessionState::open)
+            local_player_id = transport->local_id();
         platform::Received r{};
         last_transport_result = transport->receive(r, receive_buffer);
         if (last_transport_result != platform::SessionResult::ok) {

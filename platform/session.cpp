@@ -18,6 +18,10 @@ const char* session_result_text(SessionResult result) {
             return "message too large";
         case SessionResult::failed:
             return "session failed";
+        case SessionResult::refused:
+            return "session refused the join";
+        case SessionResult::no_session:
+            return "no such session";
     }
     return "unknown session result";
 }

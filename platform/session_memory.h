@@ -20,11 +20,15 @@ class MemorySession final : public Session {
 public:
     MemorySession(MemoryNetwork& network, int32_t id) : network_(&network), id_(id) {}
 
+    SessionState state() const override {
+        return open_ ? SessionState::open : SessionState::closed;
+    }
     int32_t local_id() const override { return id_; }
     int32_t host_id() const override;
     bool is_peer(int32_t id) const override;
     SessionResult send(int32_t target, std::span<const uint8_t> bytes, Delivery delivery) override;
     SessionResult receive(Received& out, std::span<uint8_t> buffer) override;
+    SessionResult describe(const SessionDescription& description) override;
     void close() override;
 
     bool open() const { return open_; }
@@ -44,7 +48,9 @@ private:
     std::deque<Entry> queue_;
 };
 
-class MemoryNetwork {
+// The network is also a provider, for the machine a test watches: it lists the one session
+// the network holds (when its host takes joiners), hosts it, or joins it with a fresh id.
+class MemoryNetwork final : public SessionProvider {
 public:
     struct Sent {
         int32_t from;
@@ -65,6 +71,20 @@ public:
     // what a broken or hostile backend could hand up.
     void inject(int32_t to, int32_t sender, std::span<const uint8_t> bytes);
 
+    // The session every machine of this network is in, as a looker sees it.
+    static constexpr Guid kInstance = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    SessionDescription description;
+    // The addresses the provider was asked to look at, in order.
+    std::vector<SessionAddress> enumerated;
+
+    SessionResult enumerate(const SessionAddress& where) override;
+    std::vector<SessionListing> listings() override;
+    void stop_enumeration() override {}
+    Session* host(const SessionAddress& where, const SessionDescription& description,
+                  SessionResult& result) override;
+    Session* join(const Guid& instance, SessionResult& result) override;
+    void close() override;
+
     // While set, plain messages are lost on the way.
     bool lose_plain = false;
     // Sees every message a machine sends, before it is delivered.
@@ -75,8 +95,12 @@ private:
     SessionResult carry(int32_t from, int32_t target, std::span<const uint8_t> bytes,
                         Delivery delivery);
 
+    int32_t open_count() const;
+    int32_t fresh_id() const;
+
     std::vector<std::unique_ptr<MemorySession>> machines_;  // in the order they joined
     int32_t host_id_ = 0;
+    MemorySession* provided_ = nullptr;  // the session the provider hosted or joined
 };
 
 }  // namespace platform

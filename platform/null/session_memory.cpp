@@ -33,6 +33,13 @@ SessionResult MemorySession::receive(Received& out, std::span<uint8_t> buffer) {
     return SessionResult::ok;
 }
 
+SessionResult MemorySession::describe(const SessionDescription& description) {
+    if (!open_) return SessionResult::not_open;
+    if (network_->host() != id_) return SessionResult::failed;
+    network_->description = description;
+    return SessionResult::ok;
+}
+
 void MemorySession::close() {
     if (open_) network_->drop(id_);
 }
@@ -97,6 +104,62 @@ SessionResult MemoryNetwork::carry(int32_t from, int32_t target, std::span<const
         m->deliver({SessionEvent::message, from, 0, 0}, bytes);
     }
     return SessionResult::ok;
+}
+
+int32_t MemoryNetwork::open_count() const {
+    return int32_t(
+        std::count_if(machines_.begin(), machines_.end(), [](const auto& m) { return m->open_; }));
+}
+
+int32_t MemoryNetwork::fresh_id() const {
+    int32_t id = 1;
+    for (const auto& m : machines_)
+        id = std::max(id, m->id_ + 1);
+    return id;
+}
+
+SessionResult MemoryNetwork::enumerate(const SessionAddress& where) {
+    enumerated.push_back(where);
+    return SessionResult::ok;
+}
+
+std::vector<SessionListing> MemoryNetwork::listings() {
+    const int32_t players = open_count();
+    if (host_id_ == 0 || players == 0 || !description.joinable ||
+        players >= description.player_limit)
+        return {};
+    return {{kInstance, description.name, players, description.player_limit, 0x7F000001, 1}};
+}
+
+Session* MemoryNetwork::host(const SessionAddress&, const SessionDescription& d,
+                             SessionResult& result) {
+    close();
+    if (host_id_ != 0 && open_count() > 0) {
+        result = SessionResult::failed;  // one session per network
+        return nullptr;
+    }
+    machines_.clear();
+    host_id_ = 0;
+    description = d;
+    provided_ = join(fresh_id());
+    result = SessionResult::ok;
+    return provided_;
+}
+
+Session* MemoryNetwork::join(const Guid& instance, SessionResult& result) {
+    close();
+    if (instance != kInstance || listings().empty()) {
+        result = instance != kInstance ? SessionResult::no_session : SessionResult::refused;
+        return nullptr;
+    }
+    provided_ = join(fresh_id());
+    result = SessionResult::ok;
+    return provided_;
+}
+
+void MemoryNetwork::close() {
+    if (provided_) provided_->close();
+    provided_ = nullptr;
 }
 
 }  // namespace platform

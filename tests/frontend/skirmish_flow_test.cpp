@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/win_main.h"
+#include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
@@ -263,9 +264,16 @@ TEST_F(SkirmishFlowTest, TheTeamsPanelJoinsPlayersAndCancelPutsTheTeamsBack) {
         return std::array<int32_t, 4>{n.slot_teams[1], n.slot_teams[2], n.slot_teams[3],
                                       n.slot_teams[4]};
     };
+    // Founding a team is announced by a line each machine picks for itself: the shared table,
+    // which every machine must draw alike, stays where it was.
+    screen_manager.speech_flag = 1;
+    const RandomTable shared = random_table;
     row(1);  // the player selects himself, then joins slot 2
     row(2);
     EXPECT_EQ(teams(), (std::array<int32_t, 4>{1, 1, 0, 0}));
+    EXPECT_EQ(random_table.primary_cursor, shared.primary_cursor);
+    EXPECT_EQ(random_table.primary_value, shared.primary_value);
+    EXPECT_EQ(random_table.secondary_cursor, shared.secondary_cursor);
     const int32_t slot_three_row = [&n] {
         for (int32_t r = 1; r <= 8; ++r)
             if (n.team_order[size_t(r)] == 3) return r;
