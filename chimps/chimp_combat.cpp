@@ -873,7 +873,9 @@ int32_t ChimpTable::launch_fly_from_chimp(int32_t row, int32_t kind, int32_t a, 
     const FacingOffsets* offsets = &kNoOffsets;
     int32_t lift = c.type == CHIMP_HORSE_ARCHER ? 45 : 30;
     int32_t spawned = kind;
-    int32_t target = c.shot_target;
+    // A missile follows a chimp row only; a shot at a point or a building follows none (a
+    // negative word in a saved missile would refuse the save).
+    int32_t target = c.shot_target > 0 ? c.shot_target : 0;
     switch (kind) {
         case FLY_CATAPULT_STONE:
             offsets = &kCatapultOffsets;
