@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "app/section_table.h"
@@ -14,9 +15,12 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/game_views.h"
 #include "ui/map_view.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
 #include "ui/view.h"
 #include "world/world_map.h"
 
@@ -129,6 +133,38 @@ void place_quick_game_townsfolk() {
         players[kLocalPlayer].ghost_chimp = {ghost, chimp_table[ghost].serial};
     }
     map_view.centre_on_xy(kWellX, kWellY - 4);
+}
+
+void place_quick_game_diplomacy(const char* panel) {
+    NetSession& n = net_session;
+    // The ally's lord is on the player's team; the rival's slot has no lord left on the map.
+    constexpr int32_t kAlly = 3, kRival = 6, kAllyLord = 5, kRivalLord = 6;
+    n.computer_slots[kAlly] = kAllyLord;
+    n.computer_slots[kRival] = kRivalLord;
+    players.game_state.team_of_player[kAlly] = players.game_state.team_of_player[kLocalPlayer];
+    std::snprintf(n.slot_names[kLocalPlayer].data(), kSlotNameBytes, "Player");
+    std::snprintf(n.slot_names[kRival].data(), kSlotNameBytes, "The rival lord of the hills");
+    std::snprintf(n.slot_names[kAlly].data(), kSlotNameBytes, "Allied lord");
+    structure_table.store_goods(kAlly, GOODS_GOLD, 1500);
+    players[kAlly].troops = 24;
+    players[kRival].troops = 10;
+    // The game counts as long under way, so that the fallen lord shows his mark.
+    screen_saved_words.second_turn = screen_manager.turn - 300;
+    n.add_chat_message(kRival, 0, "You will not hold the crossing for long");
+    n.add_chat_message(kAlly, 0, "My archers are on their way");
+    n.add_chat_message(kLocalPlayer, kAlly, "Hold the river until I come");
+    n.add_chat_message(0, 0, "Speed :40");
+    players[kLocalPlayer].goods_request_kind[kAlly - 1] = GOODS_STONE;
+    players[kLocalPlayer].goods_request_amount[kAlly - 1] = 20;
+    DiplomacyPanels& d = diplomacy_panels;
+    if (std::strcmp(panel, "allies") == 0) panel_manager.open_panel(PANEL_ALLIES, false);
+    if (std::strcmp(panel, "standings") == 0) panel_manager.open_panel(PANEL_STANDINGS, false);
+    if (std::strcmp(panel, "chat") == 0) panel_manager.open_panel(PANEL_CHAT, false);
+    if (std::strcmp(panel, "give") == 0) {
+        d.goods_button = 3;
+        d.amount = 20;
+        panel_manager.open_panel(PANEL_GIVE_GOODS, false);
+    }
 }
 
 bool parse_play_map(const char* command_line, std::string& name) {

@@ -62,6 +62,7 @@
 #include "ui/build_menu.h"
 #include "ui/called_invasion_popups.h"
 #include "ui/chimp_selection.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
 #include "ui/interface_random.h"
@@ -638,6 +639,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
                                 section_file.error_reason(section_file.last_error) + ".");
         if (command_line_has(command_line, "-animals")) place_quick_game_animals();
         if (command_line_has(command_line, "-townsfolk")) place_quick_game_townsfolk();
+        for (const char* panel : {"allies", "give", "standings", "chat", "none"})
+            if (command_line_has(command_line, (std::string("-diplomacy-") + panel).c_str()))
+                place_quick_game_diplomacy(panel);
     }
     mouse.busy = 0;
     note_startup_step("the rest");
@@ -661,4 +665,5 @@ void register_screens() {
     register_front_end_views();
     register_game_views();
     register_called_invasion_popups();
+    register_diplomacy_panels();
 }

@@ -8,6 +8,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "ui/chat_drawing.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
 
@@ -18,6 +19,7 @@ int32_t warning_speech_latch;
 namespace {
 
 constexpr int32_t kWarningOverlay = 20;
+constexpr int32_t kChatOverlay = 3;
 constexpr int32_t kLayoutWidth = 800, kLayoutHeight = 600;
 
 struct OverlayRow {
@@ -111,7 +113,9 @@ void Overlay::register_overlay(Overlay& o, int32_t id, int32_t x, int32_t y, int
 void register_overlays() {
     for (size_t i = 0; i < kOverlayRows.size(); ++i) {
         const OverlayRow& r = kOverlayRows[i];
-        const OverlayDraw draw = r.id == kWarningOverlay ? draw_warning_overlay : draw_nothing;
+        const OverlayDraw draw = r.id == kWarningOverlay ? draw_warning_overlay
+                                 : r.id == kChatOverlay  ? draw_chat_overlay_cb
+                                                         : draw_nothing;
         Overlay::register_overlay(overlays[i], r.id, r.x, r.y, r.shown, draw, r.anchor);
     }
 }

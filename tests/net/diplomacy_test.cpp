@@ -16,6 +16,7 @@
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
+#include "tests/support/stores.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -44,19 +45,6 @@ protected:
         n.slot_player_ids[kEnemy] = kEnemyId;
         n.computer_slots[kLord] = 5;
         players.game_state.team_of_player = {0, 1, 1, 1, 4, 5, 6, 7, 8};
-    }
-    // A finished store of the player, holding the goods.
-    static void store(int32_t owner, int32_t type, int32_t kind = 0, int32_t amount = 0) {
-        static int32_t used = 0;
-        const int32_t row =
-            structure_table.create_structure(owner, 120 + 4 * (used % 40), 150, 8, type, 3, 0, 0);
-        ++used;
-        Structure& s = structure_table[row];
-        s.state = STRUCT_STATE_FINISHED;
-        if (kind == 0) return;
-        s.goods[size_t(kind)] = amount;
-        structure_table.recount_structure_goods(row);
-        structure_table.recount_player_goods(owner);
     }
     // The chore as the slot's machine sends it, applied at its turn.
     static void from(int32_t id, int32_t action, int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -118,9 +106,9 @@ TEST_F(DiplomacyTest, AGiftIsCutToWhatTheGiverHoldsAndTheReceiverCanStoreAtItsTu
     EXPECT_EQ(newest_text(), "300 " + std::string(text_resources.get_text(2, GOODS_GOLD)));
 
     // Stone: the giver holds 30, the ally's yard has room for less.
-    store(kLocal, STRUCT_GOODS_YARD, GOODS_STONE, 30);
-    store(kAlly, STRUCT_GOODS_YARD, GOODS_WOOD, 1);
-    store(kAlly, STRUCT_GOODS_YARD, GOODS_STONE, 40);
+    finished_store(kLocal, STRUCT_GOODS_YARD, GOODS_STONE, 30);
+    finished_store(kAlly, STRUCT_GOODS_YARD, GOODS_WOOD, 1);
+    finished_store(kAlly, STRUCT_GOODS_YARD, GOODS_STONE, 40);
     const int32_t room = structure_table.goods_room(kAlly, GOODS_STONE);
     ASSERT_GT(room, 0);
     ASSERT_LT(room, 30);
@@ -140,8 +128,8 @@ TEST_F(DiplomacyTest, PitchIsAskedByItsIndexGivenAsKindEightAndStoredAsPitch) {
     EXPECT_EQ(players[kLocal].goods_request_amount[kAlly - 1], 12);
     EXPECT_EQ(lines_added(before), 1);
     // Given as kind 8, it moves the pitch and clears the request it answers.
-    store(kLocal, STRUCT_GOODS_YARD, GOODS_PITCH, 20);
-    store(kAlly, STRUCT_GOODS_YARD);
+    finished_store(kLocal, STRUCT_GOODS_YARD, GOODS_PITCH, 20);
+    finished_store(kAlly, STRUCT_GOODS_YARD);
     from(kLocalId, DIPLOMACY_GIVE, kAlly, kPitchIndex + 1, 12, kLocal);
     EXPECT_EQ(players[kLocal].goods[GOODS_PITCH], 8);
     EXPECT_EQ(players[kAlly].goods[GOODS_PITCH], 12);
@@ -154,8 +142,8 @@ TEST_F(DiplomacyTest, PitchIsAskedByItsIndexGivenAsKindEightAndStoredAsPitch) {
 }
 
 TEST_F(DiplomacyTest, AComputerLordGivesGoodsHeCanSpareButNeverGold) {
-    store(kLord, STRUCT_GOODS_YARD, GOODS_PITCH, 20);
-    store(kLocal, STRUCT_GOODS_YARD);
+    finished_store(kLord, STRUCT_GOODS_YARD, GOODS_PITCH, 20);
+    finished_store(kLocal, STRUCT_GOODS_YARD);
     gold(kLord) = 5000;
     from(kLocalId, DIPLOMACY_ASK_GOODS, kLord, kGoldIndex, 100, kLocal);
     EXPECT_EQ(gold(kLord), 5000);
@@ -203,8 +191,8 @@ TEST_F(DiplomacyTest, RequestsToAttackOrHelpAndTheirAnswers) {
 TEST_F(DiplomacyTest, AHostileDiplomacyChoreChangesNothing) {
     gold(kLocal) = 1000;
     gold(kAlly) = 1000;
-    store(kLocal, STRUCT_GOODS_YARD, GOODS_WOOD, 20);
-    store(kAlly, STRUCT_GOODS_YARD, GOODS_WOOD, 20);
+    finished_store(kLocal, STRUCT_GOODS_YARD, GOODS_WOOD, 20);
+    finished_store(kAlly, STRUCT_GOODS_YARD, GOODS_WOOD, 20);
     struct Case {
         const char* what;
         int32_t from, action, a, b, c, d;
