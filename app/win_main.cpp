@@ -463,6 +463,7 @@ void run_frame() {
     }
 
     logic_ticks_due = s.ticks_to_run(net_session.local_slot);
+    screen_manager.ticks_last_frame = logic_ticks_due;
     s.autosave_tick();
     s.tick_interface_redraw();
     if (logic_ticks_due > 0) {
@@ -523,7 +524,7 @@ bool run_loop_pass() {
 namespace {
 
 void startup_empty_world() {
-    if (!net_session.command_line_network) world_map.reset_world();
+    if (!net_session.command_line_start) world_map.reset_world();
     world_map.map_size = 400;
     world_map.set_map_size(400);
     map_search.passability_dirty = 1;

@@ -270,6 +270,32 @@ struct RegionTally {
     }
 };
 
+// Most of a sector's rows of ten tiles lie wholly in play, in one region, and hold nothing
+// beyond plain ground: such a row is read without a branch a tile, giving its region and the
+// sum of its heights; any other row is counted tile by tile.
+bool plain_sector_row(const uint8_t* mask, size_t first, int32_t x0, int32_t& region,
+                      int32_t& height) {
+    // Tiles out of play have no place in the layers: the row's index is only good in play.
+    uint32_t outside = 0;
+    for (int32_t i = 0; i < kSectorSide; ++i)
+        outside |= uint32_t(mask[x0 + i] == 0);
+    if (outside != 0) return false;
+    const WorldMap& w = world_map;
+    region = w.region_layer[first];
+    uint32_t other_region = 0, contents = 0;
+    int32_t sum = 0;
+    for (int32_t i = 0; i < kSectorSide; ++i) {
+        const size_t t = first + size_t(i);
+        other_region |= uint32_t(uint16_t(w.region_layer[t] ^ region));
+        contents |= (w.logic_layer[t] & kCountedLogic) | uint16_t(w.veg_layer[t]) |
+                    uint16_t(w.structure_layer[t]) | uint16_t(w.chimp_head_layer[t]);
+        sum += w.height_layer[t];
+    }
+    if ((other_region | contents) != 0) return false;
+    height = sum;
+    return true;
+}
+
 // Recounts the 40 sectors of one slice; the spread, working and marking words keep their
 // values. The tiles are read row by row across the whole slice, as they lie in the layers, and
 // counted into local records the layers cannot alias.
@@ -295,23 +321,30 @@ void count_slice(SectorMap& m, int32_t sy, const HomeRegions& home) {
             // is written through a reference the rare contents call also takes.
             int32_t tiles = 0, no_region = 0, home_tiles = 0, height = 0;
             int32_t run_region = 0, run = 0;
-            for (int32_t x = sx * kSectorSide; x < (sx + 1) * kSectorSide; ++x) {
-                if (mask[x] == 0) continue;
-                const auto tile = size_t(row_start + x);
-                const int32_t region = world_map.region_layer[tile];
-                if (region != run_region && run != 0) {
-                    home_tiles += tally.add(run_region, run, home);
-                    run = 0;
+            const int32_t x0 = sx * kSectorSide;
+            if (int32_t r = 0; plain_sector_row(mask, size_t(row_start + x0), x0, r, height)) {
+                run_region = r, run = tiles = kSectorSide;
+                no_region = r == 0 ? kSectorSide : 0;
+            } else {
+                for (int32_t x = x0; x < x0 + kSectorSide; ++x) {
+                    if (mask[x] == 0) continue;
+                    const auto tile = size_t(row_start + x);
+                    const int32_t region = world_map.region_layer[tile];
+                    if (region != run_region && run != 0) {
+                        home_tiles += tally.add(run_region, run, home);
+                        run = 0;
+                    }
+                    run_region = region;
+                    ++run;
+                    ++tiles;
+                    no_region += region == 0;
+                    height += world_map.height_layer[tile];
+                    const uint32_t logic = world_map.logic_layer[tile];
+                    if ((logic & kCountedLogic) != 0 || world_map.veg_layer[tile] != 0 ||
+                        world_map.structure_layer[tile] != 0 ||
+                        world_map.chimp_head_layer[tile] != 0)
+                        count_tile_contents(n, tile, logic);
                 }
-                run_region = region;
-                ++run;
-                ++tiles;
-                no_region += region == 0;
-                height += world_map.height_layer[tile];
-                const uint32_t logic = world_map.logic_layer[tile];
-                if ((logic & kCountedLogic) != 0 || world_map.veg_layer[tile] != 0 ||
-                    world_map.structure_layer[tile] != 0 || world_map.chimp_head_layer[tile] != 0)
-                    count_tile_contents(n, tile, logic);
             }
             if (run != 0) home_tiles += tally.add(run_region, run, home);
             n.tiles += tiles;

@@ -111,37 +111,6 @@ int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
     return 1;
 }
 
-namespace {
-
-// Takes the argument after a switch: a quoted string or the next word.
-std::string switch_argument(const std::string& line, size_t at) {
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    if (at < line.size() && line[at] == '"') {
-        size_t end = line.find('"', at + 1);
-        return line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    }
-    size_t end = line.find(' ', at);
-    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
-}  // namespace
-
-void NetSession::parse_command_line(const char* command_line) {
-    const std::string line = command_line ? command_line : "";
-    bool any = false;
-    for (const char* name : {"+connect", "+host", "+name"}) {
-        size_t at = line.find(name);
-        if (at == std::string::npos) continue;
-        any = true;
-        std::string value = switch_argument(line, at + std::char_traits<char>::length(name));
-        if (std::string(name) == "+name") command_line_player_name = value;
-    }
-    // Hosting and joining need the session layer, which is not built yet: the switches are
-    // recognised so start-up keeps its order, and nothing is connected.
-    if (any) command_line_network = 1;
-}
-
 void NetSession::autosave_tick() {}
 
 namespace {
@@ -149,16 +118,6 @@ namespace {
 constexpr char16_t kApplicationWord[] = u"Ombrevia";
 constexpr char kSessionNamePrefix[] = "Vardelmont-";
 constexpr char16_t kTcpIpName[] = u"TCP/IP";
-
-// The port field's number; anything but a port 1..65535 leaves the port to the default.
-uint16_t port_of_field(const char* text) {
-    uint32_t port = 0;
-    for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
-        port = port * 10 + uint32_t(*c - '0');
-        if (port > 65535) return 0;
-    }
-    return uint16_t(port);
-}
 
 }  // namespace
 
@@ -204,13 +163,14 @@ void NetSession::select_service_provider(int32_t row) {
 platform::SessionResult NetSession::build_address(platform::SessionAddress& out) const {
     EditBoxes& fields = edit_boxes;
     out.host = fields.field_text(FIELD_HOST_ADDRESS);
-    out.port = port_of_field(fields.field_text(FIELD_PORT));
+    // Anything but a port 1..65535 leaves the port to the default.
+    out.port = uint16_t(port_number(fields.field_text(FIELD_PORT)));
     return platform::SessionResult::ok;
 }
 
 void NetSession::make_session_name() {
     session_name.fill(0);
-    if (command_line_network) {
+    if (command_line_start) {
         std::copy(std::begin(kApplicationWord), std::end(kApplicationWord), session_name.begin());
         return;
     }
@@ -331,7 +291,7 @@ void NetSession::close() {
     net_mode = NET_MODE_SINGLE;
     splinter_state = SPLINTER_STATE_IDLE;
     splinter_check_running = 0;
-    command_line_network = 0;
+    command_line_start = 0;
     vote_state = 0;
     save_freeze = 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/files/compressor.h"
@@ -114,6 +115,19 @@ constexpr int32_t kQuitPendingSpeed = 40;
 constexpr int8_t kPositionFree = -10;
 
 // What the session asks of the interface, set at start-up; an empty entry does nothing.
+// The address part of a "+connect" value kept for the join: up to its colon.
+constexpr int32_t kCommandLineAddressBytes = 30;
+// Switch and value tokens of the command line are cut to this length.
+constexpr size_t kCommandLineTokenChars = 255;
+
+// One switch of the command line and its value, as the scan cut them.
+struct CommandLinePair {
+    std::string name, value;
+};
+std::vector<CommandLinePair> scan_command_line(std::string_view text);
+// A port is a whole number in 1..65535; anything else (text after it too) is no port, 0.
+int32_t port_number(std::string_view text);
+
 struct SessionInterfaceHooks {
     // This machine became host outside a game: the teams panel closes and the teams renumber.
     void (*became_host_in_setup)();
@@ -121,6 +135,8 @@ struct SessionInterfaceHooks {
     void (*show_stall_overlay)();
     // The resync notice with its progress bar, shown from a detection to the repair's end.
     void (*set_resync_overlay)(int32_t shown);
+    // A join from the command line: the network entry view with its wait box.
+    void (*show_network_entry)();
 };
 extern SessionInterfaceHooks session_interface_hooks;
 
@@ -341,6 +357,14 @@ struct NetSession {
     std::array<ChatText, kChatRingSize> chat_ring_recipient;
     int32_t chat_scroll;  // how far the set-up's chat box is scrolled back, 0 the newest
 
+    // The connection panels: the host addresses joined last (the settings file keeps them), the
+    // recall button's cursor into them, the panel the network entry view opens, and when this
+    // machine was kicked (0 not lately), for the notice over the connection panel.
+    RecentHosts recent_hosts;
+    int32_t recent_host_cursor;
+    int32_t entry_panel;
+    uint32_t kick_time;
+
     // The session layer. The provider is this machine's way onto the network, set at start-up
     // (the sockets; tests give the in-memory network); the transport is the session it opened.
     platform::SessionProvider* session_provider;
@@ -360,20 +384,16 @@ struct NetSession {
     std::array<int32_t, 2> local_address_valid;
     std::array<uint32_t, 2> local_addresses;  // host byte order, display only
 
-    // The connection panels: the host addresses joined last (the settings file keeps them), the
-    // recall button's cursor into them, the panel the network entry view opens, and when this
-    // machine was kicked (0 not lately), for the notice over the connection panel.
-    RecentHosts recent_hosts;
-    int32_t recent_host_cursor;
-    int32_t entry_panel;
-    uint32_t kick_time;
-
     // Command line and the outside lobby client.
-    int32_t command_line_network;  // the command line asked to host or join
+    int32_t command_line_start;  // "+connect" or "+host" was given
+    int32_t command_line_host;
+    int32_t command_line_port;  // 0 when none or not a port number
+    std::array<char, kCommandLineAddressBytes> command_line_address;
+    std::string command_line_name;
+    int32_t lobby_connect_state;  // command-line join: 0 not connected, 1 looking, 2 joined
     int32_t lobby_client_found;
     int32_t return_to_lobby;
     std::string lobby_client_path;
-    std::string command_line_player_name;
 
     void init();
     // Appends a message as the newest of the ring (text nullptr: chat_text), cut to its room;
@@ -459,6 +479,8 @@ struct NetSession {
 
     // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.
     int32_t ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick);
+    // Takes "+connect", "+host" and "+name" from the program's command line and prepares the
+    // host or the join they ask for.
     void parse_command_line(const char* command_line);
     void autosave_tick();
     // The host's wait for every machine's save while a network game is frozen for saving; no
@@ -491,6 +513,9 @@ struct NetSession {
     void close_session_to_joiners();
     void open_session_to_joiners();
     void close();
+    // The developer's read-outs (net/debug_page.h), drawn with their corner at (x, y).
+    void draw_debug_page(int32_t x, int32_t y);
+    void draw_splinter_box(int32_t x, int32_t y);
 };
 
 extern NetSession net_session;

@@ -4,11 +4,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 
+#include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
+#include "engine/core/random_table.h"
 #include "net/chore_fields.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "structures/structure_table.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
+#include "world/map_search.h"
+#include "world/veg_table.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -18,9 +30,35 @@ constexpr int32_t kDetectionExtraTurns = 30;
 constexpr int32_t kDetectionPayload = 8;
 constexpr int32_t kFirstComparedTurn = 10;
 constexpr int32_t kTotalsBytes = 48;
-constexpr int32_t kResyncDoneBytes = 64;
-// The done chore's words: the turn, its ninth field, follows the 28-byte block at byte 56.
-constexpr int32_t kResyncDoneTurnWord = 14;
+
+// The host's counters that no record carries, in the done chore's order. Without them a repaired
+// machine would hand out other serials, draw other random values or run its periodic updates at
+// other turns, and part again at once.
+struct ResyncCounters {
+    int32_t serial_counter;
+    // The secondary value and the seed's low half, as they lie in the random table.
+    std::array<uint8_t, 4> random_words;
+    int32_t secondary_cursor;
+    // The ambient emitters' counter and quiet countdowns, kept by the world map.
+    int32_t emitter_counter;
+    int32_t emitter_quiet_1;
+    int32_t emitter_quiet_2;
+    int32_t moat_site_count;
+    VegWind wind;  // the pulse that flags, smoke and the wind's sound follow
+    int32_t turn;
+    // The counter the periodic table updates take their phase from: the turn itself here.
+    int32_t tick_counter;
+};
+static_assert(sizeof(ResyncCounters) == 64);
+static_assert(offsetof(ResyncCounters, random_words) == 4);
+static_assert(offsetof(ResyncCounters, emitter_counter) == 12);
+static_assert(offsetof(ResyncCounters, moat_site_count) == 24);
+static_assert(offsetof(ResyncCounters, wind) == 28);
+static_assert(offsetof(ResyncCounters, turn) == 56);
+static_assert(offsetof(ResyncCounters, tick_counter) == 60);
+constexpr size_t kRandomWordsAt = offsetof(RandomTable, secondary_value);
+static_assert(offsetof(RandomTable, seed) == kRandomWordsAt + 2);
+constexpr int32_t kResyncDoneBytes = sizeof(ResyncCounters);
 
 // The object tables travel in this order: the zones last.
 constexpr std::array<int32_t, SPLINTER_CATEGORY_COUNT> kTableOrder = {
@@ -213,16 +251,73 @@ void chore_resync_step_ack() {
     n.save_wait_time = platform::clock_ms();
 }
 
+namespace {
+
+ResyncCounters local_counters() {
+    ResyncCounters c{};
+    c.serial_counter = players_saved_state.serial_counter;
+    std::memcpy(c.random_words.data(),
+                reinterpret_cast<const uint8_t*>(&random_table) + kRandomWordsAt,
+                c.random_words.size());
+    c.secondary_cursor = random_table.secondary_cursor;
+    c.emitter_counter = world_map.emitter_counter;
+    c.emitter_quiet_1 = world_map.emitter_quiet_1;
+    c.emitter_quiet_2 = world_map.emitter_quiet_2;
+    c.moat_site_count = world_map.moat_site_count;
+    c.wind = veg_table.wind;
+    c.turn = c.tick_counter = screen_manager.turn;
+    return c;
+}
+
+void take_counters(const ResyncCounters& c) {
+    players_saved_state.serial_counter = c.serial_counter;
+    std::memcpy(reinterpret_cast<uint8_t*>(&random_table) + kRandomWordsAt, c.random_words.data(),
+                c.random_words.size());
+    // A cursor outside the table restarts its walk at the next draw, as after a load.
+    random_table.secondary_cursor = c.secondary_cursor;
+    world_map.emitter_counter = c.emitter_counter;
+    world_map.emitter_quiet_1 = c.emitter_quiet_1;
+    world_map.emitter_quiet_2 = c.emitter_quiet_2;
+    // Bounded as a loaded file's count is: the building costs read it.
+    world_map.moat_site_count = std::clamp(c.moat_site_count, 0, kMoatSiteRows - 1);
+    veg_table.wind = c.wind;
+    // One counter serves both: the host's turn, which its tick counter follows.
+    screen_manager.turn = c.turn;
+}
+
+// What is derived from the repaired records and layers is built again from them, alike on every
+// machine, and every table is walked whole until its own recount narrows it.
+void rebuild_after_repair() {
+    WorldMap& w = world_map;
+    w.request_world_refresh();
+    w.collect_emitter_tiles();
+    w.visit_stamp_layer.fill(0);
+    map_search.stamp = 1;
+    map_search.passability_dirty = 1;  // the regions are labelled again
+    sector_map.refresh_all();
+    w.minimap_refresh_request = 1;
+    fly_table.high_water = kFlyRows;
+    structure_table.row_limit = kStructureRows;
+    veg_table.high_water = kVegRows;
+    chimp_table.row_limit = kChimpRows;
+    w.moat_site_limit = kMoatSiteRows;
+    w.pitch_ditch_limit = kPitchDitchRows;
+    players.assign_workers();
+    // The region pairs known to connect and the gates' passages are looked at afresh.
+    map_search.pair_cache_valid = 0;
+    structure_table.passability_dirty = 1;
+}
+
+}  // namespace
+
 void chore_resync_done() {
     NetSession& n = net_session;
     start_immediate_chore(kResyncDoneBytes);
-    // Of the host's counters only its turn travels yet; the other words keep their places in
-    // the payload, sent as 0 and not taken, until their owners map them.
-    std::array<int32_t, kResyncDoneBytes / 4> words{};
-    words[kResyncDoneTurnWord] = screen_manager.turn;
-    immediate_field(words.data(), kResyncDoneBytes);
+    ResyncCounters counters = local_counters();
+    immediate_field(&counters, kResyncDoneBytes);
     if (n.chore_mode != CHORE_MODE_APPLY) return void(applied_here_too());
-    screen_manager.turn = words[kResyncDoneTurnWord];
+    take_counters(counters);
+    rebuild_after_repair();
     n.splinter_state = SPLINTER_STATE_RESYNC_RECEIVED;
     if (n.is_host) {
         n.save_wait_time = platform::clock_ms();

@@ -12,7 +12,7 @@ void chore_splinter_totals();
 void chore_splinter_categories();
 void chore_object_checksums();
 // The repair's frame: its start with the progress bar's figures, each machine's answer after the
-// records, and the end that lets the game go on. The records and steps between are not built yet.
+// records, and the end that lets the game go on.
 void chore_resync_begin();
 void chore_resync_ack();
 void chore_resync_end();
@@ -20,7 +20,8 @@ void chore_resync_end();
 // a number outside its table changes nothing.
 void chore_resync_record();
 // The steps between the records: each machine acknowledges a step before the host sends the
-// next, and the end of the records carries the host's turn.
+// next, and the end of the records carries the host's counters and rebuilds what is derived
+// from the repaired data.
 void chore_resync_step();
 void chore_resync_step_ack();
 void chore_resync_done();

@@ -1,6 +1,7 @@
 // The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
 // nine debug pages share one list whose only record scrolls with the arrow keys.
+#include "net/net_session.h"
 #include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
 
@@ -97,6 +98,21 @@ std::array<Control, 2> debug_list_records = {control_routine(scroll_debug_page),
 ControlList debug_list;
 std::array<PanelDescriptor, kDescriptorRows.size()> descriptors;
 
+// The network's two read-outs draw at the panel's corner, below its title strip.
+constexpr int32_t kDebugPageTop = 20;
+void draw_debug_network_panel(int32_t x, int32_t y, int32_t, int32_t) {
+    net_session.draw_debug_page(x, y + kDebugPageTop);
+}
+void draw_debug_splinter_panel(int32_t x, int32_t y, int32_t, int32_t) {
+    net_session.draw_splinter_box(x, y + kDebugPageTop);
+}
+
+PanelDraw descriptor_draw(int32_t id) {
+    if (id == PANEL_DEBUG_NETWORK) return draw_debug_network_panel;
+    if (id == PANEL_DEBUG_SPLINTER) return draw_debug_splinter_panel;
+    return nullptr;
+}
+
 }  // namespace
 
 void register_panel_descriptors() {
@@ -107,9 +123,15 @@ void register_panel_descriptors() {
         // A second registration refills the rows in place: each keeps its link so the list
         // is not cut short behind it.
         PanelDescriptor* const next = descriptors[i].next;
-        descriptors[i] = {r.id,     r.x,      r.y,
-                          r.width,  r.height, r.flags,
-                          r.colour, nullptr,  r.debug_list ? &debug_list : nullptr,
+        descriptors[i] = {r.id,
+                          r.x,
+                          r.y,
+                          r.width,
+                          r.height,
+                          r.flags,
+                          r.colour,
+                          descriptor_draw(r.id),
+                          r.debug_list ? &debug_list : nullptr,
                           next};
         PanelDescriptor::register_panel(descriptors[i]);
     }

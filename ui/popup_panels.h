@@ -26,6 +26,7 @@ enum : int32_t {
 
 enum : int32_t {
     PANEL_DEBUG_TOTALS = 1,
+    PANEL_DEBUG_NETWORK = 4,
     PANEL_GAME_MENU = 5,
     PANEL_CONFIRM = 11,
     PANEL_LOAD_SAVE_PROGRESS = 14,
@@ -41,6 +42,7 @@ enum : int32_t {
     PANEL_PLAYER_NAME_ENTRY = 36,
     PANEL_FRONT_END_OPTIONS_MENU = 44,
     PANEL_POWERS = 130,
+    PANEL_DEBUG_SPLINTER = 200,
 };
 
 constexpr int32_t kPanelCentred = -1;

@@ -146,7 +146,8 @@ struct ScreenManager {
     int32_t map_view_shown;
     int32_t redraw_counter;  // frames of full interface redraw still due
     int32_t serial_counter;
-    int32_t game_speed;  // logic ticks per second; 0 is taken as 40
+    int32_t game_speed;        // logic ticks per second; 0 is taken as 40
+    int32_t ticks_last_frame;  // logic ticks the frame loop ran in its last frame
     int32_t help_tips;
     int32_t calendar_stopped;
     int32_t mission_end;

@@ -14,6 +14,7 @@
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 #include "world/world_map.h"
@@ -133,6 +134,14 @@ void on_group_digit(int32_t group) {
     view_redraw_request = 1;
 }
 
+// The developer's read-outs of the network over the map: F11 the debug page, F12 the splinter box.
+constexpr int32_t kNetworkDebugKey = VK_F1 + 10, kSplinterBoxKey = VK_F12;
+
+void toggle_debug_panel(int32_t id) {
+    if (!screen_manager.is_map_view()) return;
+    panel_manager.open_panel(panel_manager.open_id == id ? -1 : id, false);
+}
+
 void on_key_down(int32_t vk) {
     if (vk >= '0' && vk <= '9') return on_group_digit(vk - '0');
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return on_group_digit(vk - VK_NUMPAD0);
@@ -178,6 +187,12 @@ void on_key_down(int32_t vk) {
             break;
         case VK_F1:
             if (may_call_invasions(keyboard_state.shift != 0)) open_troop_event_panel(0);
+            break;
+        case kNetworkDebugKey:
+            toggle_debug_panel(PANEL_DEBUG_NETWORK);
+            break;
+        case kSplinterBoxKey:
+            toggle_debug_panel(PANEL_DEBUG_SPLINTER);
             break;
         case 'V':
             if (screen_manager.is_map_view() && !mouse.right_down) {

@@ -127,7 +127,7 @@ TEST_F(SectorMapTest, ASliceCountsWhatStandsOnEachSector) {
 
 TEST_F(SectorMapTest, TheMajorityRegionNamesTheSectorAndHumansMarkTheirHome) {
     // Water cuts the map: 60 tiles of the sector west of it, 30 east, 10 of water (region 0).
-    map().fill(206, 0, 206, 399, '~').update_passability();
+    map().fill(206, 0, 206, 399, '~').fill(220, 200, 229, 209, '~').update_passability();
     net_session.slot_player_ids[2] = 102;
     players[2].key_structures[8].tile = map_rows.tile_index(208, 204);
     players[3].key_structures[8].tile = map_rows.tile_index(201, 204);  // no human holds slot 3
@@ -136,6 +136,12 @@ TEST_F(SectorMapTest, TheMajorityRegionNamesTheSectorAndHumansMarkTheirHome) {
     EXPECT_EQ(c.region, map().region(200, 200));
     EXPECT_EQ(c.no_region_tiles, 10);
     EXPECT_EQ(c.home_tiles, 30);
+    // Sectors whose rows are each all of one region: wholly home land, wholly water.
+    EXPECT_EQ(cell(21, 20).home_tiles, 100);
+    EXPECT_EQ(cell(21, 20).no_region_tiles, 0);
+    EXPECT_EQ(cell(22, 20).no_region_tiles, 100);
+    EXPECT_EQ(cell(22, 20).home_tiles, 0);
+    EXPECT_EQ(cell(22, 20).region, 0);
 }
 
 TEST_F(SectorMapTest, ASpreadGivesOneLessToEachRingUntilOne) {

@@ -93,11 +93,11 @@ TEST_F(SessionLayerTest, SessionNamesCarryThePlayerOrTheApplicationWord) {
     edit_boxes.set_field_text(FIELD_PLAYER_NAME, "Ann");
     n.make_session_name();
     EXPECT_EQ(name_of(n), u"Vardelmont-Ann");
-    n.command_line_network = 1;
+    n.command_line_start = 1;
     n.make_session_name();
     EXPECT_EQ(name_of(n), u"Ombrevia");
     // The longest player name still leaves the name terminated within its room.
-    n.command_line_network = 0;
+    n.command_line_start = 0;
     edit_boxes.set_field_text(FIELD_PLAYER_NAME, std::string(kEditTextBytes - 1, 'x').c_str());
     n.make_session_name();
     EXPECT_LE(name_of(n).size(), kSessionNameUnits - 1);
@@ -255,7 +255,7 @@ TEST_F(SessionLayerTest, CloseEndsTheSessionAndResetsItsWords) {
     n.net_mode = NET_MODE_NETWORK;
     n.splinter_state = SPLINTER_STATE_RESYNC;
     n.splinter_check_running = 1;
-    n.command_line_network = 1;
+    n.command_line_start = 1;
     n.vote_state = 2;
     n.save_freeze = 1;
     n.chosen_session = 0;
@@ -269,7 +269,7 @@ TEST_F(SessionLayerTest, CloseEndsTheSessionAndResetsItsWords) {
     EXPECT_EQ(n.net_mode, NET_MODE_SINGLE);
     EXPECT_EQ(n.splinter_state, SPLINTER_STATE_IDLE);
     EXPECT_EQ(n.splinter_check_running, 0);
-    EXPECT_EQ(n.command_line_network, 0);
+    EXPECT_EQ(n.command_line_start, 0);
     EXPECT_EQ(n.vote_state, 0);
     EXPECT_EQ(n.save_freeze, 0);
     EXPECT_TRUE(network.listings().empty());

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "chimps/chimp_table.h"
+#include "engine/core/random_table.h"
 #include "engine/files/compressor.h"
 #include "net/splinter_chores.h"
 #include "platform/clock.h"
 #include "rules/desync_check.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "structures/structure_table.h"
 #include "tests/net/wire_fixture.h"
+#include "world/fly_table.h"
+#include "world/veg_table.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -394,4 +400,71 @@ TEST_F(SplinterTest, ASlowLineGetsSmallerSteps) {
         EXPECT_EQ(net_session.splinter_state, SPLINTER_STATE_RESYNC);
         EXPECT_EQ(net_session.resync_budget, budget) << line_class;
     }
+}
+
+// The end of the records carries the host's counters that no record holds; every machine takes
+// them, rebuilds what the repaired data derives and walks every table whole again.
+TEST_F(SplinterTest, TheEndOfTheRecordsCarriesTheHostsCounters) {
+    NetSession& n = net_session;
+    WorldMap& w = world_map;
+    auto set_counters = [&w](int32_t base) {
+        players_saved_state.serial_counter = base + 1;
+        random_table.secondary_value = uint16_t(base + 2);
+        random_table.seed = 0x7FFF0000 | (base + 3);
+        random_table.secondary_cursor = base + 4;
+        w.emitter_counter = base + 5;
+        w.emitter_quiet_1 = base + 6;
+        w.emitter_quiet_2 = base + 7;
+        w.moat_site_count = base + 8;
+        veg_table.wind = {2, base + 9, 17, 1, 0, 1, 0};
+        screen_manager.turn = base + 10;
+    };
+    set_counters(100);
+    ASSERT_TRUE(n.issue_chore(CHORE_RESYNC_DONE));
+    const Bytes done = wire->sent.back().bytes;
+    ASSERT_EQ(done.size(), 4u + 64);
+    auto word = [&done](size_t at) {
+        int32_t v;
+        std::memcpy(&v, done.data() + 4 + at, 4);
+        return v;
+    };
+    EXPECT_EQ(word(0), 101);                // the serial counter
+    EXPECT_EQ(word(4), 102 | (103 << 16));  // secondary value, low half of the seed
+    EXPECT_EQ(word(8), 104);                // the secondary cursor
+    EXPECT_EQ(word(12) + word(16) + word(20), 105 + 106 + 107);
+    EXPECT_EQ(word(24), 108);  // moat tiles
+    EXPECT_EQ(word(32), 109);  // the wind block's pattern
+    EXPECT_EQ(word(56), 110);  // the turn, and the tick counter after it
+    EXPECT_EQ(word(60), 110);
+
+    // A machine that drifted takes all of them, and its seed keeps its own high half.
+    join(kPeer);
+    screen_manager.current_view = VIEW_GAME;
+    set_counters(500);
+    random_table.seed = 0x12340000;
+    chimp_table.row_limit = 3;
+    structure_table.row_limit = 4;
+    veg_table.high_water = 5;
+    fly_table.high_water = 30;
+    w.moat_site_limit = w.pitch_ditch_limit = 2;
+    w.visit_stamp_layer[77] = 9;
+    w.minimap_refresh_request = 0;
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    arrive(kPeer, done);
+    EXPECT_EQ(players_saved_state.serial_counter, 101);
+    EXPECT_EQ(random_table.secondary_value, 102);
+    EXPECT_EQ(random_table.seed, 0x12340000 | 103);
+    EXPECT_EQ(random_table.secondary_cursor, 104);
+    EXPECT_EQ(std::tuple(w.emitter_counter, w.emitter_quiet_1, w.emitter_quiet_2),
+              std::tuple(105, 106, 107));
+    EXPECT_EQ(w.moat_site_count, 108);
+    EXPECT_EQ(veg_table.wind.pattern_index, 109);
+    EXPECT_EQ(screen_manager.turn, 110);
+    EXPECT_EQ(std::tuple(chimp_table.row_limit, structure_table.row_limit, veg_table.high_water,
+                         fly_table.high_water, w.moat_site_limit, w.pitch_ditch_limit),
+              std::tuple(10000, 2000, 2000, 6000, 16000, 4000));
+    EXPECT_EQ(w.visit_stamp_layer[77], 0);
+    EXPECT_EQ(w.minimap_refresh_request, 1);
+    EXPECT_EQ(n.splinter_state, SPLINTER_STATE_RESYNC_RECEIVED);
+    EXPECT_EQ(n.checksum_skip_count, 1);
 }
