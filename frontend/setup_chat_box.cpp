@@ -9,12 +9,16 @@
 #include "engine/text/text_resources.h"
 #include "frontend/setup_panels.h"
 #include "net/net_session.h"
+#include "ui/chat_drawing.h"
 #include "ui/controls.h"
 
 namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kEntryTextX = 4, kEntryTextY = 5;
+// The history's newest row, from the box's corner: its five rows go up from there and stay
+// clear of the entry line below.
+constexpr int32_t kNewestRowX = 6, kNewestRowY = 70;
 
 void shade_button(const CurrentButton& b, int32_t level) {
     draw2d.to_map_buffer = 0;
@@ -42,8 +46,8 @@ void draw_setup_chat_history(int32_t) {
     CurrentButton& b = current_button;
     b.disabled = 1;
     if (!setup_chat_shown()) return;
-    // The chat's lines are drawn over the box once the chat keeps its history.
     shade_button(b, 20);
+    draw_chat_history(b.x + kNewestRowX, b.y + kNewestRowY, net_session.chat_scroll);
 }
 
 void on_setup_chat_arrow(int32_t argument) {

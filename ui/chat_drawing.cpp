@@ -100,10 +100,8 @@ int32_t player_text_colour(int32_t slot) {
 
 std::string clip_to_width(const char* text, int32_t width, int32_t font) {
     if (!text) return {};
-    std::string s(text, strnlen(text, kChatTextBytes));
-    while (!s.empty() && text_resources.text_width(s.c_str(), font) > width)
-        s.pop_back();
-    return s;
+    const int32_t length = int32_t(strnlen(text, kChatTextBytes));
+    return std::string(text, size_t(text_resources.fitting_length(text, length, width, font)));
 }
 
 void draw_chat_overlay(int32_t x, int32_t y) {

@@ -334,9 +334,16 @@ int32_t TextResources::draw_string_clipped(const char* str, int32_t x, int32_t y
                                            int32_t colour, int32_t font_number) {
     running_x = 0;
     if (!str || width <= 0) return 0;
+    const int32_t fits = fitting_length(str, int32_t(std::strlen(str)), width, font_number);
+    return font(font_number).draw_line(str, fits, x, y, colour, 0);
+}
+
+int32_t TextResources::fitting_length(const char* str, int32_t length, int32_t width,
+                                      int32_t font_number) {
+    if (!str || width < 0) return 0;
     FontRecord& f = font(font_number);
     // A longer start is never narrower: the longest that fits is found by halving.
-    int32_t fits = 0, longest = int32_t(std::strlen(str));
+    int32_t fits = 0, longest = length;
     while (fits < longest) {
         const int32_t middle = (fits + longest + 1) / 2;
         if (f.measure(str, middle) <= width)
@@ -344,7 +351,7 @@ int32_t TextResources::draw_string_clipped(const char* str, int32_t x, int32_t y
         else
             longest = middle - 1;
     }
-    return f.draw_line(str, fits, x, y, colour, 0);
+    return fits;
 }
 
 int32_t TextResources::draw_wide_string_clipped(const char16_t* wstr, int32_t x, int32_t y,

@@ -82,6 +82,8 @@ struct TextResources {
     // Measuring.
     int32_t text_width_n(const char* str, int32_t n, int32_t font_number);
     int32_t text_width(const char* str, int32_t font_number);
+    // How many of the first `length` characters fit the width: the longest start that does.
+    int32_t fitting_length(const char* str, int32_t length, int32_t width, int32_t font_number);
     int32_t text_id_width(int32_t group, int32_t index, int32_t font_number);
     int32_t char_width(uint8_t ch, int32_t font_number);
     int32_t number_width(int32_t value, int32_t font_number);
