@@ -1044,7 +1044,7 @@ void assign_slot_on_chosen_map(int32_t slot) {
     assign_setup_slot(slot, start_marks_x(map_list.selected_entry()));
 }
 
-bool begin_network_setup() {
+void show_network_setup() {
     NetSession& n = net_session;
     n.net_mode = NET_MODE_NETWORK;
     screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
@@ -1055,8 +1055,12 @@ bool begin_network_setup() {
     if (n.is_host)
         std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s",
                       edit_boxes.field_text(0));
-    if (!n.join_host()) return false;
-    n.issue_chore(CHORE_JOIN_SESSION);
+}
+
+bool begin_network_setup() {
+    show_network_setup();
+    if (!net_session.join_host()) return false;
+    net_session.issue_chore(CHORE_JOIN_SESSION);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "frontend/front_end_state.h"
+#include "frontend/game_setup_view.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/net_session.h"
@@ -73,19 +74,10 @@ void open_network_panel(int32_t id) {
 
 // After the session was opened (host) or joined: the set-up, fresh, with this machine in it; the
 // host's own join gives it its slot.
-void enter_network_setup(bool host) {
-    NetSession& n = net_session;
+void enter_network_setup() {
     close_network_panels();
-    screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
-    reset_game_setup();
-    n.net_mode = NET_MODE_NETWORK;
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
-    for (auto& name : n.slot_names)
-        name.fill(0);
-    if (host)
-        std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s",
-                      edit_boxes.field_text(0));
-    n.issue_chore(CHORE_JOIN_SESSION);
+    show_network_setup();
+    net_session.issue_chore(CHORE_JOIN_SESSION);
 }
 
 int32_t scrolled(int32_t scroll, int32_t step, int32_t count, int32_t visible) {
@@ -236,7 +228,7 @@ void on_connect_button(int32_t code) {
             if (modem_without_modems()) break;
             n.is_host = 1;
             n.kick_time = 0;
-            if (n.open_connection(0) == platform::SessionResult::ok) enter_network_setup(true);
+            if (n.open_connection(0) == platform::SessionResult::ok) enter_network_setup();
             break;
         case CODE_JOIN:
             if (modem_without_modems()) break;
@@ -301,7 +293,7 @@ void follow_join(platform::SessionResult result) {
     if (joining) return;
     if (result != platform::SessionResult::ok) return leave_session_list();
     n.stop_session_enumeration();
-    enter_network_setup(false);
+    enter_network_setup();
 }
 
 // Every frame while the list shows: a join going on is followed; otherwise the games found are
