@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "rules/players.h"
 #include "ui/screen_manager.h"
-#include "ui/ui_saved_state.h"
 #include "world/map_search.h"
 
 namespace {
@@ -315,7 +314,7 @@ void check_multiplayer_game_over() {
     }
     const int32_t team = last_team_standing();
     if (team >= 0) return end_game_for(team);
-    if (!map_header.king_of_the_hill) return;
+    if (!network_game_hooks.hill_game || !network_game_hooks.hill_game()) return;
     const int32_t hill_team = hill_winner_team();
     if (hill_team >= 0) end_game_for(hill_team);
 }

@@ -11,11 +11,11 @@
 #include "structures/structure_types.h"
 #include "tests/net/network_game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/ui_saved_state.h"
 
 namespace {
 
 std::string speech;
+bool hill_map = false;
 
 class LeavingTest : public NetworkGameTest {
 protected:
@@ -234,7 +234,8 @@ TEST_F(LeavingTest, OnAHillMapTheLastSlotWhoseCounterRanOutWinsForItsTeam) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        map_header.king_of_the_hill = c.hill;
+        hill_map = c.hill != 0;
+        network_game_hooks.hill_game = [] { return hill_map; };
         players.game_state.team_of_player = {0, 1, 1, 2, 4, 5, 6, 7, 8};
         for (int32_t s = 1; s <= 8; ++s)
             players.records[size_t(s)].hill_count = 5000;
@@ -247,7 +248,6 @@ TEST_F(LeavingTest, OnAHillMapTheLastSlotWhoseCounterRanOutWinsForItsTeam) {
         EXPECT_EQ(net_session.slot_results, c.results);
         TearDown();
     }
-    map_header.king_of_the_hill = 0;
     SetUp();
 }
 
