@@ -107,6 +107,8 @@ void NetSession::reset_transfer_and_leaving() {
     offered_map_sum = 0;
     offer_accepted = 0;
     map_list_refresh = 0;
+    map_check_list = 0;
+    map_missing.fill(0);
     save_done.fill(1);
     saved_turn = saved_checksum = 0;
     autosave_timer = 0;
