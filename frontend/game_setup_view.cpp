@@ -72,7 +72,6 @@ constexpr int32_t kIconFileFaces = 46;
 constexpr int32_t kMapMarkFile = 156, kMapMarkFrame = 210;
 constexpr int32_t kHandicapBarFrame = 674;
 constexpr int32_t kFirstSlotFaceTile = 19;  // + slot
-constexpr int32_t kNetworkConnectPanel = 17;
 // The ready column outside a skirmish: a human's mark, or the side of a computer lord.
 constexpr int32_t kReadyFrame = 206, kNotReadyFrame = 207;
 constexpr int32_t kEuropeanLordFrame = 626, kArabianLordFrame = 627;
@@ -1044,7 +1043,7 @@ void assign_slot_on_chosen_map(int32_t slot) {
     assign_setup_slot(slot, start_marks_x(map_list.selected_entry()));
 }
 
-void show_network_setup() {
+bool begin_network_setup() {
     NetSession& n = net_session;
     n.net_mode = NET_MODE_NETWORK;
     screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
@@ -1055,18 +1054,15 @@ void show_network_setup() {
     if (n.is_host)
         std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s",
                       edit_boxes.field_text(0));
-}
-
-bool begin_network_setup() {
-    show_network_setup();
-    if (!net_session.join_host()) return false;
-    net_session.issue_chore(CHORE_JOIN_SESSION);
+    if (!n.join_host()) return false;
+    n.issue_chore(CHORE_JOIN_SESSION);
     return true;
 }
 
 void return_to_connection_panel() {
+    // The entry view opens the connection panel itself.
+    net_session.entry_panel = NET_ENTRY_CONNECT;
     screen_manager.switch_screen(VIEW_NETWORK_ENTRY, 0);
-    panel_manager.open_panel(kNetworkConnectPanel, false);
 }
 
 void return_to_network_setup() {
