@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ai/ai_lords.h"
 #include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -217,9 +218,10 @@ void on_quick_skirmish_button(int32_t n) {
     if (n < 1 || n > kMostOpponents) return;
     begin_plain_skirmish();
     NetSession& s = net_session;
-    const uint32_t lords = uint32_t(std::max(1, setup_options.selectable_lords));
-    for (int32_t slot = 2; slot <= n + 1; ++slot) {
-        s.computer_slots[size_t(slot)] = int32_t(random_table.primary_value % lords) + 1;
+    const SelectableLords& offered = ai_castle_builder.selectable_lords;
+    const uint32_t lords = uint32_t(std::clamp(offered.count, 0, kLordCount));
+    for (int32_t slot = 2; slot <= n + 1 && lords > 0; ++slot) {
+        s.computer_slots[size_t(slot)] = offered.lords[random_table.primary_value % lords];
         random_table.next_primary();
         choose_lord_name_variant(slot);
         s.slot_ready[size_t(slot)] = 1;
@@ -574,6 +576,7 @@ void run_game_setup_view() {
         if (check_setup_values() > 0)
             std::fprintf(stderr, "ombrevia: set-up values out of range were reset\n");
         rebuild_setup_list();
+        fit_lord_panel_to_offer();
         front_end_state.fade_start = interface_now();
     }
     if (setup_covered_by_popup()) return;
@@ -1069,6 +1072,7 @@ void return_to_network_setup() {
     panel_manager.open_panel(-1, true);
     panel_manager_layer2.open_panel(-1, false);
     sound_system.stop_all_sounds();
+    front_end_state.player_colour_table = front_end_state.saved_player_colours;
     reset_game_setup();
     screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
 }

@@ -55,7 +55,7 @@ void NetSession::reset_session_state() {
     slot_reserved_a.fill(0);
     slot_reserved_b.fill(0);
     for (auto& counts : slot_layout_counts)
-        counts.fill(0);
+        counts.fill(-1);  // nothing reported yet
     slot_face_choice.fill(0);
     slot_side.fill(0);
     setup_changed = 0;

@@ -102,7 +102,7 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     EXPECT_EQ(std::count(map_sent.begin(), map_sent.end(), CHORE_SLOT_STATE), 1);
 
     // Nine lords on offer open the larger panel; the lord goes out with his position.
-    setup_options.selectable_lords = 9;
+    offer_lords(9);
     click(kSetupAddLordButton);
     EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);
     click_lord(9);
