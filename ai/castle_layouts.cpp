@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::array<const char*, kLayoutLords> kLayoutStems = {
-    "rat",       "snake",   "pig",  "wolf", "haldric", "caliph",  "sultan",  "corwenna",
+    "rat",       "snake",   "pig",   "wolf", "haldric", "caliph",  "sultan",  "corwenna",
     "ostrabend", "meliant", "wazir", "emir", "quessa",  "sheriff", "marshal", "abbot"};
 
 }  // namespace
@@ -93,7 +93,8 @@ void AiCastleBuilder::list_selectable_lords() {
         const int32_t lord = n.computer_slots[size_t(s)];
         if (n.slot_has_human(s) || lord == 0 || offered(list, lord)) continue;
         n.computer_slots[size_t(s)] = 0;
-        if (session_interface_hooks.release_setup_slot) session_interface_hooks.release_setup_slot(s);
+        if (session_interface_hooks.release_setup_slot)
+            session_interface_hooks.release_setup_slot(s);
         n.chore_args.fill(0);
         n.chore_args[0] = s;
         n.issue_chore(CHORE_REMOVE_COMPUTER_PLAYER);

@@ -82,12 +82,12 @@ TEST_F(CastleLayoutsTest, ALayoutIsAgreedOnlyWhenEveryHumansMachineHoldsTheSameF
         int32_t layout, slot1, slot2, slot3;
         int32_t agreed;
     } cases[] = {
-        {0, 500, 500, 500, 1},   // the same file everywhere
-        {1, 500, 500, 501, 0},   // a copy that differs
-        {2, -1, -1, -1, 0},      // missing everywhere
-        {3, 700, 9, 700, 1},     // the slot without a human does not count
-        {4, 700, 700, -1, 0},    // missing on one machine
-        {5, -1, 700, 700, 0},    // missing on the first
+        {0, 500, 500, 500, 1},  // the same file everywhere
+        {1, 500, 500, 501, 0},  // a copy that differs
+        {2, -1, -1, -1, 0},     // missing everywhere
+        {3, 700, 9, 700, 1},    // the slot without a human does not count
+        {4, 700, 700, -1, 0},   // missing on one machine
+        {5, -1, 700, 700, 0},   // missing on the first
     };
     for (const auto& c : cases) {
         b.reported_byte_sums[1][size_t(c.layout)] = c.slot1;

@@ -141,6 +141,34 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
 }
 
+// A joiner without some lords' layouts: the host offers only the lords both have, his lord panel
+// takes the size of the new offer, and a computer player of a lord now missing leaves.
+TEST_F(NetworkSetupTest, AJoinerLackingLordsTakesThemOffTheHostsOffer) {
+    open_setup(kHost);
+    NetSession& n = net_session;
+    arrive(kJoiner, CHORE_JOIN_SESSION, {0});
+    frames(1);
+    click(kSetupAddLordButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);  // all sixteen
+    click_lord(9);
+    click_lord(2);
+    ASSERT_EQ(n.computer_slots[3], 9);
+    ASSERT_EQ(n.computer_slots[4], 2);
+    sent_types();
+    Bytes info = words({2, 0, 1});
+    put_name(info, u"Bran", 250);
+    for (int32_t lord = 1; lord <= 20; ++lord)
+        put32(info, lord <= 8 ? 1 : 0);  // lords 1..8 only, then the spare words
+    arrive(kJoiner, CHORE_PLAYER_INFO, info);
+    frames(1);
+    EXPECT_EQ(ai_castle_builder.selectable_lords.count, 8);
+    EXPECT_EQ(n.computer_slots[3], 0);
+    EXPECT_EQ(n.computer_slots[4], 2);
+    const std::vector<int32_t> sent = sent_types();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), CHORE_REMOVE_COMPUTER_PLAYER), 1);
+    EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER);
+}
+
 // The host asks about its maps when the list or the players change, not after every change of
 // the set-up, and a map someone lacks stays marked until it asks again.
 TEST_F(NetworkSetupTest, TheHostAsksAboutItsMapsOnlyWhenTheListOrThePlayersChange) {
