@@ -83,7 +83,8 @@ void set_structure_product(int32_t player, int32_t structure, int32_t goods, int
     if (!structure_table.matches(structure, serial)) return;
     Structure& s = structure_table[structure];
     if (s.owner != player || !workshop_makes(s.type, goods)) return;
-    s.product = int16_t(goods);
+    // The worker takes the choice up with his next piece; the piece under way stays as it is.
+    s.next_product = int16_t(goods);
 }
 
 void toggle_structure_type_flag(int32_t player, int32_t type) {

@@ -18,6 +18,7 @@
 #include "ui/game_views.h"
 #include "ui/object_clicks.h"
 #include "ui/screen_manager.h"
+#include "ui/structure_panels.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void enter_object_panel_view() {
     o.chimp = o.requested_chimp;
     structure_table.panel_structure = o.structure;
     barracks_recruit_ready = screen_manager.current_kind == kBarracksKind ? 1 : 0;
+    enter_structure_panel(screen_manager.current_kind);
 }
 
 int32_t free_peasant_count() {
@@ -205,7 +207,10 @@ void draw_object_panel_title(int32_t) {
 
 void draw_peasant_count(int32_t) {
     CurrentButton& b = current_button;
-    b.disabled = !on_barracks();
+    const int32_t kind = screen_manager.current_kind;
+    // Every panel that turns idle peasants into troops shows how many there are.
+    b.disabled = screen_manager.current_view != VIEW_GAME_OBJECT_PANEL ||
+                 (kind != kBarracksKind && kind != 23 && kind != 24 && kind != 44 && kind != 96);
     if (b.disabled) return;
     const int32_t saved = text_resources.draw_target;
     text_resources.draw_target = 0;

@@ -166,11 +166,11 @@ TEST_F(HiringTest, AWorkshopTakesOnlyOneOfItsOwnProducts) {
     const int32_t fletcher = building(STRUCT_FLETCHERS_WORKSHOP, kX, kY);
     const int32_t serial = structure_table[fletcher].serial;
     set_structure_product(1, fletcher, GOODS_CROSSBOWS, serial);
-    EXPECT_EQ(structure_table[fletcher].product, GOODS_CROSSBOWS);
+    EXPECT_EQ(structure_table[fletcher].next_product, GOODS_CROSSBOWS);
     set_structure_product(1, fletcher, GOODS_PIKES, serial);
     set_structure_product(1, fletcher, GOODS_BOWS, serial + 1);
     set_structure_product(2, fletcher, GOODS_BOWS, serial);
-    EXPECT_EQ(structure_table[fletcher].product, GOODS_CROSSBOWS);
+    EXPECT_EQ(structure_table[fletcher].next_product, GOODS_CROSSBOWS);
 }
 
 // A new workshop makes whichever of its two products fewer of its owner's workshops make; a tie
