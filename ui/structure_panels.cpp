@@ -64,8 +64,7 @@ PlayerRecord& me() {
 }
 
 int32_t kind_shown() {
-    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind
-                                                                 : 0;
+    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
 }
 
 // The shown building, while the panel shows one of the local player's.
@@ -218,9 +217,8 @@ void draw_store(std::span<const StoreGoods> goods, int32_t x0, int32_t y0, int32
     int32_t x = x0 + 30;
     for (const StoreGoods& g : goods) {
         const int32_t stock = me().goods[size_t(g.kind)];
-        with_screen_target([&] {
-            sprite_bank.draw_image(kGoodsIcons, 2 * g.kind + 42, x + g.dx, y0 + y + g.dy);
-        });
+        with_screen_target(
+            [&] { sprite_bank.draw_image(kGoodsIcons, 2 * g.kind + 42, x + g.dx, y0 + y + g.dy); });
         number(stock, x + 12, y0 + 559);
         x += 60;
     }
@@ -362,7 +360,8 @@ void recruit_mercenary(int32_t type) {
             speak_once(last_mercenary_speech, type, row->speech);
             return;
         }
-        if (chimp_table.recruit_failure == RECRUIT_NO_GOLD) return notify_shortage(1, SHORTAGE_GOLD);
+        if (chimp_table.recruit_failure == RECRUIT_NO_GOLD)
+            return notify_shortage(1, SHORTAGE_GOLD);
         if (chimp_table.recruit_failure == RECRUIT_NO_PEASANT)
             fx_manager.play_speech_file("other_warning5.wav");
         return;
@@ -445,8 +444,7 @@ void draw_structure_panel(int32_t) {
             default:
                 break;
         }
-        if ((kind >= PANEL_CATAPULT && kind <= PANEL_PORTABLE_SHIELD) ||
-            kind == PANEL_STRUCTURE_54)
+        if ((kind >= PANEL_CATAPULT && kind <= PANEL_PORTABLE_SHIELD) || kind == PANEL_STRUCTURE_54)
             draw_tent_progress(*s, kind, x0, y0);
         if (is_guild_kind(kind) && !guild_recruit_ready) {
             const int32_t group = kind == PANEL_ENGINEERS_GUILD   ? 42

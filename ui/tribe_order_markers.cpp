@@ -50,7 +50,7 @@ void draw_member_marks(const Chimp& c) {
         const int32_t tile = tile_of(c.stand_x, c.stand_y);
         const int32_t shade =
             c.countdown < kMarkerFadeSteps ? kFullShade - kMarkerFadeStep * c.countdown : 0;
-        if (tile >= 0)
+        if (tile >= 0 && c.countdown < kMarkerLastFrame)
             map_view.add_tile_overlay(kMarkerFile, kMarkerLastFrame - c.countdown, kMarkerDx,
                                       kMarkerDy, tile, kMarkOverlay | shade << 16);
     }
