@@ -908,6 +908,8 @@ void frame_object_panel_view() {
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
     draw_panel_numbers();
+    // The barracks, the mercenary post and the guilds show where their men gather.
+    draw_gathering_point_markers();
     minimap_update_panel();
 }
 

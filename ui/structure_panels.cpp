@@ -12,7 +12,6 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
-#include "platform/clock.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -52,7 +51,6 @@ enum : int32_t {
 
 constexpr int32_t kTextColour = 0xC2F0EB, kWarningColour = 0xFF6060;
 constexpr int32_t kRecruitEffect = 181;
-constexpr uint32_t kRepeatSpeechMs = 8000;
 constexpr int32_t kGoodsIcons = 46;  // the interface file: goods pictures at 2 x kind + 42
 constexpr int32_t kMercenarySlot = 11;
 
@@ -75,13 +73,8 @@ const Structure* shown() {
     return s.state == STRUCT_STATE_FREE ? nullptr : &s;
 }
 
-// The units each hiring panel offers, with the line a new one speaks.
-struct HireRow {
-    int32_t type;
-    const char* caption;
-    const char* speech;
-};
-constexpr std::array<HireRow, 7> kMercenaries = {{
+// The units the mercenary post offers.
+constexpr std::array<RecruitRow, 7> kMercenaries = {{
     {CHIMP_ARAB_ARCHER, "Archer", "abow_s3.wav"},
     {CHIMP_SLAVE, "Slave", "aslave_m3.wav"},
     {CHIMP_SLINGER, "Slinger", "asling_s2.wav"},
@@ -90,10 +83,8 @@ constexpr std::array<HireRow, 7> kMercenaries = {{
     {CHIMP_ARAB_SWORDSMAN, "Sword", "asword_s3.wav"},
     {CHIMP_GRENADIER, "Fire thrower", "agrenadier_s6.wav"},
 }};
-const HireRow* mercenary_row(int32_t type) {
-    for (const HireRow& r : kMercenaries)
-        if (r.type == type) return &r;
-    return nullptr;
+const RecruitRow* mercenary_row(int32_t type) {
+    return find_recruit_row(kMercenaries, type);
 }
 
 // The guilds' units: the panel that offers each, the gold its panel needs to be ready, the line
@@ -122,18 +113,7 @@ bool is_guild_kind(int32_t kind) {
 int32_t mercenary_recruit_ready = 0;
 int32_t guild_recruit_ready = 0;
 
-// A unit's line is spoken once for a run of clicks on the same button.
-struct Speech {
-    int32_t type = 0;
-    uint32_t time = 0;
-};
-Speech last_mercenary_speech, last_guild_speech;
-void speak_once(Speech& s, int32_t type, const char* file) {
-    const uint32_t now = platform::clock_ms();
-    if (type == s.type && now - s.time <= kRepeatSpeechMs) return;
-    s = {type, now};
-    fx_manager.play_speech_file(file);
-}
+RecruitSpeech last_mercenary_speech, last_guild_speech;
 
 void refresh_guild_ready(int32_t kind) {
     for (const GuildRow& r : kGuildRows)
@@ -350,14 +330,14 @@ void draw_product_button(int32_t button) {
 }
 
 void recruit_mercenary(int32_t type) {
-    const HireRow* row = mercenary_row(type);
+    const RecruitRow* row = mercenary_row(type);
     if (!row || kind_shown() != PANEL_MERCENARY_POST || !mercenary_recruit_ready) return;
     const int32_t status = hire_status(type);
     if (status == RECRUIT_STATUS_READY) {
         const int32_t post = me().key_structures[kMercenarySlot].structure;
         if (send_hire(type, post)) {
             mercenary_recruit_ready = 1;
-            speak_once(last_mercenary_speech, type, row->speech);
+            speak_recruit_line(last_mercenary_speech, type, row->speech);
             return;
         }
         if (chimp_table.recruit_failure == RECRUIT_NO_GOLD)
@@ -373,7 +353,7 @@ void recruit_mercenary(int32_t type) {
 
 void draw_mercenary_button(int32_t type) {
     CurrentButton& b = current_button;
-    const HireRow* row = mercenary_row(type);
+    const RecruitRow* row = mercenary_row(type);
     b.disabled = !row || kind_shown() != PANEL_MERCENARY_POST || !mercenary_recruit_ready;
     if (b.disabled) return;
     const int32_t status = hire_status(type);
@@ -389,7 +369,7 @@ void recruit_at_guild(int32_t type) {
     if (!row || row->kind != kind || !guild_recruit_ready || at_troop_limit()) return;
     if (send_hire(type, object_panel_state.structure)) {
         refresh_guild_ready(kind);
-        speak_once(last_guild_speech, type, row->speech);
+        speak_recruit_line(last_guild_speech, type, row->speech);
         return;
     }
     const bool gold = me().goods[GOODS_GOLD] >= hire_gold(type);

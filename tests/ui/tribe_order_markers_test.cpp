@@ -49,7 +49,8 @@ protected:
 TEST_F(OrderMarkersTest, EachMemberMarksWhatItIsAfterOnThisMachineAlone) {
     const int32_t own = tribe_table.alloc_tribe(1), other = tribe_table.alloc_tribe(2);
     const int32_t enemy = chimp(2, 210, 200), stale = chimp(2, 212, 200);
-    const int32_t granary = structure_table.create_structure(2, 220, 200, 8, STRUCT_GRANARY, 3, 0, 0);
+    const int32_t granary =
+        structure_table.create_structure(2, 220, 200, 8, STRUCT_GRANARY, 3, 0, 0);
     const int32_t house = structure_table.create_structure(2, 230, 200, 8, STRUCT_HOUSE, 3, 0, 0);
     const int32_t ditch = world_map.add_pitch_ditch(2, 200, 215);
     ASSERT_GT(enemy, 0);
@@ -66,7 +67,7 @@ TEST_F(OrderMarkersTest, EachMemberMarksWhatItIsAfterOnThisMachineAlone) {
         {own, 4, stale, chimp_table.serial(stale) + 1},  // the serial of a chimp since gone
         {own, 9, granary, structure_table.serial(granary)},
         {own, 34, ditch, world_map.pitch_ditches[size_t(ditch)].serial},
-        {own, 1, 0, 0},  // any other order: what stands on its tile
+        {own, 1, 0, 0},                                // any other order: what stands on its tile
         {other, 4, stale, chimp_table.serial(stale)},  // another player's troops mark nothing
     };
     int32_t x = 200;
