@@ -752,7 +752,7 @@ constexpr Control guild_button(int32_t i, int32_t type) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 48> object_panel_records = {
+std::array<Control, 51> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -782,6 +782,12 @@ std::array<Control, 48> object_panel_records = {
     guild_button(1, CHIMP_LADDERMAN),
     guild_button(0, CHIMP_TUNNELER),
     guild_button(0, CHIMP_MONK),
+    panel_button(180, kPanelTop + 30, kWideButton, kWideHeight, choose_gate_state, 10,
+                 draw_gate_button),
+    panel_button(290, kPanelTop + 30, kWideButton, kWideHeight, choose_gate_state, 11,
+                 draw_gate_button),
+    panel_button(400, kPanelTop + 30, kWideButton, kWideHeight, repair_button, 0,
+                 draw_repair_button),
     recruit_button(0),
     recruit_button(1),
     recruit_button(2),

@@ -21,6 +21,7 @@
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
 #include "ui/screen_manager.h"
+#include "world/map_search.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ enum : int32_t {
     PANEL_OIL_SMELTER = 27,
     PANEL_STABLES = 34,
     PANEL_GATE = 36,
+    PANEL_DRAWBRIDGE = 37,
     PANEL_CAMPGROUND = 43,
     PANEL_MERCENARY_POST = 44,
     PANEL_TOWER = 46,
@@ -53,6 +55,10 @@ constexpr int32_t kTextColour = 0xC2F0EB, kWarningColour = 0xFF6060;
 constexpr int32_t kRecruitEffect = 181;
 constexpr int32_t kGoodsIcons = 46;  // the interface file: goods pictures at 2 x kind + 42
 constexpr int32_t kMercenarySlot = 11;
+constexpr int32_t kOpenState = 10, kShutState = 11;
+constexpr int32_t kOpenEffect = 140, kShutEffect = 142;
+// Enemies within this many tiles stop a repair (half as far in a network game).
+constexpr int32_t kRepairEnemyRadius = 30;
 
 int32_t local_slot() {
     return std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
@@ -385,6 +391,73 @@ void draw_guild_button(int32_t type) {
     char caption[32];
     std::snprintf(caption, sizeof caption, "%s %d", row->caption, hire_gold(type));
     draw_caption_button(caption, b.lit != 0 && covered, false, !covered);
+}
+
+void choose_gate_state(int32_t state) {
+    const int32_t kind = kind_shown(), row = object_panel_state.structure;
+    if ((kind != PANEL_GATE && kind != PANEL_DRAWBRIDGE) || !shown()) return;
+    if (state != kOpenState && state != kShutState) return;
+    net_session.chore_args[0] = row;
+    net_session.chore_args[1] = state;
+    net_session.chore_args[2] = structure_table.serial(row);
+    if (kind == PANEL_DRAWBRIDGE) {
+        net_session.issue_chore(CHORE_SET_RAISE_STATE);
+        me().ui_word_28 = state;
+        return;
+    }
+    net_session.issue_chore(CHORE_SET_GATE_STATE);
+    me().ui_word_4 = state;
+    fx_manager.play_fx(state == kOpenState ? kOpenEffect : kShutEffect);
+}
+
+void draw_gate_button(int32_t state) {
+    CurrentButton& b = current_button;
+    const int32_t kind = kind_shown();
+    b.disabled = (kind != PANEL_GATE && kind != PANEL_DRAWBRIDGE) || !shown();
+    if (b.disabled) return;
+    const bool bridge = kind == PANEL_DRAWBRIDGE;
+    const int32_t chosen = bridge ? me().ui_word_28 : me().ui_word_4;
+    const char* caption =
+        state == kOpenState ? (bridge ? "Lower" : "Open") : (bridge ? "Raise" : "Close");
+    draw_caption_button(caption, b.lit != 0, chosen == state, false);
+}
+
+namespace {
+
+// Whether the shown gate or tower may be repaired now: 0 not at all (not the local player's),
+// 1 greyed (whole, or enemies close), 2 ready.
+int32_t repair_state() {
+    const int32_t kind = kind_shown(), row = object_panel_state.structure;
+    const Structure* s = shown();
+    if ((kind != PANEL_GATE && kind != PANEL_TOWER) || !s || s->owner != net_session.local_slot)
+        return 0;
+    const int32_t radius =
+        net_session.in_network_game() ? kRepairEnemyRadius / 2 : kRepairEnemyRadius;
+    if (map_search.player_unit_near_tile(s->owner, s->tile_x, s->tile_y, radius)) return 1;
+    return structure_table.compute_repair_cost(row) ? 2 : 1;
+}
+
+}  // namespace
+
+void repair_button(int32_t) {
+    if (repair_state() != 2) return;
+    const int32_t row = object_panel_state.structure;
+    const int32_t wood = structure_table.repair_wood, stone = structure_table.repair_stone;
+    if (me().goods[GOODS_WOOD] < wood) return notify_shortage(1, SHORTAGE_WOOD);
+    if (me().goods[GOODS_STONE] < stone) return notify_shortage(1, SHORTAGE_STONE);
+    net_session.chore_args[0] = row;
+    net_session.chore_args[1] = wood;
+    net_session.chore_args[2] = stone;
+    net_session.chore_args[3] = structure_table.serial(row);
+    net_session.issue_chore(CHORE_REPAIR_STRUCTURE);
+}
+
+void draw_repair_button(int32_t) {
+    CurrentButton& b = current_button;
+    const int32_t state = repair_state();
+    b.disabled = state == 0;
+    if (b.disabled) return;
+    draw_caption_button("Repair", state == 2 && b.lit != 0, false, state != 2);
 }
 
 void draw_structure_panel(int32_t) {

@@ -27,6 +27,12 @@ void recruit_mercenary(int32_t type);
 void draw_mercenary_button(int32_t type);
 void recruit_at_guild(int32_t type);
 void draw_guild_button(int32_t type);
+// A gate's open (10) and shut (11) buttons, a drawbridge's lower (10) and raise (11).
+void choose_gate_state(int32_t state);
+void draw_gate_button(int32_t state);
+// A gate's or tower's repair: greyed while it is whole or enemies are near.
+void repair_button(int32_t);
+void draw_repair_button(int32_t);
 // The figures of the shown building, drawn from the panel's origin: the status line of its
 // workers, its stock, text block or hit points.
 void draw_structure_panel(int32_t);

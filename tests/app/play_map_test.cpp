@@ -284,6 +284,31 @@ TEST_F(PlayMapTest, TheMercenaryPostsButtonsHireForGold) {
     EXPECT_EQ(chimp_table[peasant].new_type, CHIMP_ARAB_ARCHER);
 }
 
+// A battered tower's panel shows its hit points; its repair button mends it whole for its stone
+// once the chore comes due, and is greyed while the tower is whole.
+TEST_F(PlayMapTest, ATowersRepairButtonMendsItForItsStone) {
+    structure_table.load_cost_table();  // as the program's start-up does
+    const int32_t tower = place_finished(STRUCT_TOWER1, 112, 112);
+    ASSERT_GT(tower, 0);
+    Structure& s = structure_table[tower];
+    ASSERT_GT(s.max_hit_points, 0);
+    s.hit_points = int16_t(s.max_hit_points / 2);
+    open_panel(tower);
+    ASSERT_EQ(screen_manager.current_kind, 46) << "the tower's panel";
+    const int32_t stone = players[1].goods[GOODS_STONE];
+    ASSERT_GT(stone, 10) << "the start stone lies in the keep's yard";
+    ASSERT_LT(s.hit_points, s.max_hit_points) << "battered still";
+    const int32_t sent = net_session.count_pending_chores();
+    click(562, 683);  // repair
+    EXPECT_EQ(net_session.count_pending_chores(), sent + 1) << "the repair chore";
+    click_and_apply(0, 0);
+    EXPECT_EQ(s.hit_points, s.max_hit_points);
+    EXPECT_LT(players[1].goods[GOODS_STONE], stone);
+    const int32_t pending = net_session.count_pending_chores();
+    click(562, 683);
+    EXPECT_EQ(net_session.count_pending_chores(), pending) << "a whole tower needs no repair";
+}
+
 // The scenario reaches the interface through what start-up installs: its announcement opens the
 // announcement panel, and a lost game shows its sign, waits out its countdown and leaves.
 TEST_F(PlayMapTest, AScenarioRecordIsAnnouncedAndALossLeavesForTheDefeatView) {
