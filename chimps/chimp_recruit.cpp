@@ -99,6 +99,11 @@ bool is_hired_for_gold(int32_t type) {
     return hire_price(type) != nullptr;
 }
 
+int32_t hire_gold(int32_t type) {
+    const HirePrice* p = hire_price(type);
+    return p ? p->gold : 0;
+}
+
 int32_t ChimpTable::find_free_peasant(int32_t player, bool skip_fading_idle,
                                       int32_t from_row) const {
     const int32_t limit = std::min(row_limit, kChimpRows);

@@ -88,6 +88,8 @@ struct RecruitNeeds {
 };
 bool recruit_needs(int32_t type, RecruitNeeds& needs);
 bool is_hired_for_gold(int32_t type);
+// The gold a unit hired for gold costs; 0 for other types.
+int32_t hire_gold(int32_t type);
 
 constexpr int32_t kLadderStanding = 3;  // Chimp::ai_status of a ladderman holding his ladder
 constexpr int32_t kAtTileCentre = 8;    // Chimp::sub_step at a tile centre

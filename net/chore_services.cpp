@@ -81,6 +81,7 @@ ChoreServices default_chore_services() {
     s.market_trade = apply_market_trade;
     s.set_structure_product = set_structure_product;
     s.toggle_structure_type_flag = toggle_structure_type_flag;
+    s.repair_structure = repair_structure;
     s.resupply_tribe_siege_engines = resupply_tribe_siege_engines;
     s.set_player_tax_level = [](int32_t p, int32_t l) { players.set_player_tax_level(p, l); };
     s.set_player_ration_level = [](int32_t p, int32_t l) { players.set_player_ration_level(p, l); };

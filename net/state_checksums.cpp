@@ -49,7 +49,8 @@ constexpr std::array<ZeroedField, kChimpViewWords.size()> chimp_local_words() {
 }
 constexpr auto kChimpLocalWords = chimp_local_words();
 static_assert(sizeof(Chimp) == kChimpBytes);
-constexpr std::array<ZeroedField, 1> kStructureLocalWords = {{{764, 2}}};
+// A structure's highlight byte is the order overlay's mark of this machine's view.
+constexpr std::array<ZeroedField, 2> kStructureLocalWords = {{{603, 1}, {764, 2}}};
 constexpr std::array<ZeroedField, 5> kPlayerLocalWords = {
     {{14500, 4}, {14504, 4}, {14508, 4}, {14512, 4}, {14800, 4}}};
 constexpr std::array<ZeroedField, 14> kFlyViewWords = {{{0, 4},

@@ -83,7 +83,8 @@ void set_structure_product(int32_t player, int32_t structure, int32_t goods, int
     if (!structure_table.matches(structure, serial)) return;
     Structure& s = structure_table[structure];
     if (s.owner != player || !workshop_makes(s.type, goods)) return;
-    s.product = int16_t(goods);
+    // The worker takes the choice up with his next piece; the piece under way stays as it is.
+    s.next_product = int16_t(goods);
 }
 
 void toggle_structure_type_flag(int32_t player, int32_t type) {
@@ -93,4 +94,21 @@ void toggle_structure_type_flag(int32_t player, int32_t type) {
     if (player == net_session.local_slot)
         fx_manager.play_speech_file(off ? "other_warning12.wav" : "other_warning7.wav");
     structure_table.sync_type_setting(player, type);
+}
+
+void repair_structure(int32_t player, int32_t structure, int32_t, int32_t, int32_t serial) {
+    if (!structure_table.matches(structure, serial) || structure_table.owner(structure) != player)
+        return;
+    if (!structure_table.compute_repair_cost(structure)) return;
+    const int32_t wood = structure_table.repair_wood, stone = structure_table.repair_stone;
+    const PlayerRecord& r = players[player];
+    if (r.goods[GOODS_WOOD] < wood || r.goods[GOODS_STONE] < stone) {
+        if (player == net_session.local_slot && notify_player_shortage)
+            notify_player_shortage(1, r.goods[GOODS_WOOD] < wood ? SHORTAGE_WOOD : SHORTAGE_STONE);
+        return;
+    }
+    Structure& s = structure_table[structure];
+    s.hit_points = s.max_hit_points;
+    if (wood > 0) structure_table.take_goods(player, GOODS_WOOD, wood, 0);
+    if (stone > 0) structure_table.take_goods(player, GOODS_STONE, stone, 0);
 }

@@ -77,3 +77,20 @@ colour_share() {
   convert "xwd:$out/fb/Xvfb_screen0" -crop "$1" +repage -fuzz 15% -fill white -opaque "$2" \
     -fill black +opaque white -format "%[fx:int(mean*1000)]" info:
 }
+# Each building goes on the first of its candidate sites that the build menu does not refuse
+# (the panel line then reads "(refused here)"). $1 and $2: the page and the button; the sites
+# follow. The site taken is left in $site.
+place_first() {
+  local page="$1" button="$2"; shift 2
+  site=""
+  for xy in "$@"; do
+    at $page 0.8; at $button 0.3
+    set -- $xy
+    xdotool mousemove "$1" "$2"; sleep 0.8
+    if [ "$(colour_share 100x14+262+593 white)" -lt 20 ]; then
+      site="$xy"; at "$1" "$2" 1; right_click 600 600; return 0
+    fi
+    right_click 600 600
+  done
+  echo "no site took the building of $page / $button" >&2
+}

@@ -133,6 +133,9 @@ void StructureTable::refresh_all_footprint_marks() {
 void StructureTable::upgrade_after_load(int32_t, int32_t) {
     for (int32_t row = 1; row < kStructureRows; ++row) {
         Structure& s = rows[size_t(row)];
+        // The highlight byte is one machine's view; what another machine saved there means
+        // nothing here.
+        s.highlighted = 0;
         if (s.state == STRUCT_STATE_FREE) continue;
         s.anchor_marks = 1;
         s.overlay_shown = 1;

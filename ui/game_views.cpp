@@ -31,6 +31,7 @@
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
+#include "ui/structure_panels.h"
 #include "ui/tribe_order_markers.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
@@ -728,9 +729,30 @@ constexpr Control panel_text(int32_t x, int32_t y, ControlDraw draw) {
     return control_record(CONTROL_BUTTON, x, y, 200, 14, nullptr, 0, draw, 0, DRAW_KIND_PLAIN, -1,
                           -1);
 }
+// The other buildings' buttons, each drawn only in the kinds that carry it: the switch of a
+// workplace's type, a workshop's two products, the mercenary post's seven units in the recruit
+// row's places and the guilds' units.
+constexpr Control panel_button(int32_t x, int32_t y, int32_t width, int32_t height,
+                               ControlAction action, int32_t argument, ControlDraw draw) {
+    return control_record(CONTROL_BUTTON, x, y, width, height, action, argument, draw, 0,
+                          DRAW_KIND_PLAIN, -1, -1);
+}
+constexpr int32_t kSwitchX = 440, kSwitchWidth = 110, kWideButton = 100, kWideHeight = 26;
+constexpr Control product_button(int32_t i) {
+    return panel_button(180 + i * (kWideButton + 10), kPanelTop + 30, kWideButton, kWideHeight,
+                        choose_product, i, draw_product_button);
+}
+constexpr Control mercenary_button(int32_t i) {
+    return panel_button(20 + i * (kRecruitWidth + 4), kRecruitY, kRecruitWidth, kRecruitHeight,
+                        recruit_mercenary, CHIMP_ARAB_ARCHER + i, draw_mercenary_button);
+}
+constexpr Control guild_button(int32_t i, int32_t type) {
+    return panel_button(180 + i * (kWideButton + 10), kPanelTop + 30, kWideButton, kWideHeight,
+                        recruit_at_guild, type, draw_guild_button);
+}
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 33> object_panel_records = {
+std::array<Control, 51> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -744,6 +766,28 @@ std::array<Control, 33> object_panel_records = {
     control_routine(routine_wheel),
     panel_text(25, kPanelTop + 6, draw_object_panel_title),
     panel_text(540, kPanelTop + 6, draw_peasant_count),
+    panel_button(0, 0, 1, 1, nullptr, 0, draw_structure_panel),
+    panel_button(kSwitchX, kPanelTop + 4, kSwitchWidth, 22, toggle_type_switch, 0,
+                 draw_type_switch),
+    product_button(0),
+    product_button(1),
+    mercenary_button(0),
+    mercenary_button(1),
+    mercenary_button(2),
+    mercenary_button(3),
+    mercenary_button(4),
+    mercenary_button(5),
+    mercenary_button(6),
+    guild_button(0, CHIMP_ENGINEER),
+    guild_button(1, CHIMP_LADDERMAN),
+    guild_button(0, CHIMP_TUNNELER),
+    guild_button(0, CHIMP_MONK),
+    panel_button(180, kPanelTop + 30, kWideButton, kWideHeight, choose_gate_state, 10,
+                 draw_gate_button),
+    panel_button(290, kPanelTop + 30, kWideButton, kWideHeight, choose_gate_state, 11,
+                 draw_gate_button),
+    panel_button(400, kPanelTop + 30, kWideButton, kWideHeight, repair_button, 0,
+                 draw_repair_button),
     recruit_button(0),
     recruit_button(1),
     recruit_button(2),
@@ -870,6 +914,8 @@ void frame_object_panel_view() {
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_black);
     draw_panel_numbers();
+    // The barracks, the mercenary post and the guilds show where their men gather.
+    draw_gathering_point_markers();
     minimap_update_panel();
 }
 

@@ -187,6 +187,13 @@ struct MapView {
     // The one-shot icon each structure row showed last (the stored word stays the structure's),
     // and likewise each chimp row's alert and speech bubble.
     std::array<int16_t, kViewStructureRows> structure_icons_seen;
+    // What the order overlay marks for the next frame alone: the structures and chimps the
+    // local player's troops are after and the pitch ditches they are to fire. They are this
+    // machine's view, so they live here and never in the records every machine holds alike; the
+    // renderer clears each mark once it has drawn it.
+    std::array<uint8_t, kViewStructureRows> order_structure_marks;
+    std::array<uint8_t, kViewChimpRows> order_chimp_marks;
+    std::array<uint8_t, kTileCount> order_ditch_marks;
     // How many footprint tiles of each structure row the last frame drew well inside the view
     // (rows of the view proper, cells clear of the left edge).
     std::array<int16_t, kViewStructureRows> structure_tiles_drawn;

@@ -50,6 +50,7 @@ constexpr int32_t kGm1Cliffs = 9;          // side faces and river banks
 constexpr int32_t kGm1WallTiles = 12;      // wall and stair tiles
 constexpr int32_t kGm1Flatties = 157;      // the plan view's flat pictures
 constexpr int32_t kGm1Sparkles = 173;      // sea sparkles
+constexpr int32_t kGm1EventIcons = 172;    // one-shot event icons
 constexpr int32_t kGm1SmallVeg = 56;       // rocks
 constexpr int32_t kSmallMapEdgeRow = 716;  // zoomed-out buffer row where a 160-tile map fades out
 constexpr int32_t kBorderFrame = 321;
@@ -893,6 +894,15 @@ void pass_2(int32_t t, int32_t x, int32_t row_y, bool inner) {
                            row_y + drop - ground, false, 0);
         if (!frame.plan_view) draw_structure_parts(structure, t, flags16, x, row_y, drop, ground);
         guard_end(structure, 0);
+    }
+    // A pitch ditch the troops are ordered to fire shows its icon once.
+    if (uint8_t& ditch = map_view.order_ditch_marks[size_t(t)]; ditch != 0) {
+        ditch = 0;
+        if (w.logic_layer[size_t(t)] & LOGIC_PITCH) {
+            const int32_t a = 1 + anim_16();
+            sprite_bank.draw_image_highlighted(
+                kGm1EventIcons, a, x - 35, row_y + drop - ground - 74, kGm1EventIcons, a + 16, 8);
+        }
     }
     // Marks that stand on what a walker stands on there (a wall walk, a tower top) with full
     // heights.

@@ -261,11 +261,14 @@ void draw_health_bar(const Structure& s, int32_t x, int32_t y) {
 
 // The highlight mark over a structure, or else its special mark. A single map played as a
 // plain scenario shows neither.
-void draw_marks(const Structure& s, int32_t x, int32_t y) {
+void draw_marks(int32_t row, const Structure& s, int32_t x, int32_t y) {
+    uint8_t& ordered = map_view.order_structure_marks[size_t(row)];
+    const bool highlighted = s.highlighted != 0 || ordered != 0;
+    ordered = 0;
     if (screen_manager.game_mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0)
         return;
     const int32_t a = icon_step();
-    if (s.highlighted) {
+    if (highlighted) {
         sprite_bank.draw_image_highlighted(kGm1PopCircle, (a - 1) % 8 + 203, x - 35, y - 42,
                                            kGm1PopCircle, (a - 1) % 8 + 211, 8);
     } else if (s.special_mark && map_view.special_marks_shown) {
@@ -492,7 +495,7 @@ void MapView::draw_structure_effects(int32_t row, int32_t x, int32_t y, int32_t 
         const int32_t lift = s.type == 62 || s.type == 93 ? 80 : s.type == 74 ? 30 : 0;
         if (panel_shows(row)) draw_health_bar(s, x + 4, y - m - lift - 12);
         const int32_t t = m == 0 ? s.size * 32 : 0;
-        draw_marks(s, x, y - m - t);
+        draw_marks(row, s, x, y - m - t);
         draw_event_icon(row, s, x, y - m - t);
     }
     const int32_t cracks = crack_row(s.type);
@@ -579,6 +582,6 @@ void MapView::draw_structure_workers(int32_t row, int32_t x, int32_t y, int32_t 
     }
     const bool keep_or_camp = (s.type >= 40 && s.type <= 44) || s.type == STRUCT_CAMPGROUND;
     if (!keep_or_camp && panel_shows(row)) draw_health_bar(s, x + 4, y - m - u - 12);
-    draw_marks(s, x, y - m - u);
+    draw_marks(row, s, x, y - m - u);
     draw_event_icon(row, s, x, y - m - (m == 0 ? s.size * 32 : 0));
 }

@@ -18,6 +18,7 @@
 #include "ui/game_views.h"
 #include "ui/object_clicks.h"
 #include "ui/screen_manager.h"
+#include "ui/structure_panels.h"
 
 namespace {
 
@@ -27,25 +28,15 @@ constexpr uint32_t kRepeatSpeechMs = 8000;
 constexpr int32_t kTextColour = 0xC2F0EB;
 constexpr int32_t kPeasantTextGroup = 22, kPeasantTextIndex = 3;
 
-struct Speech {
-    int32_t type = 0;
-    uint32_t time = 0;
-};
-Speech last_recruit_speech;
+RecruitSpeech last_recruit_speech;
 int32_t barracks_recruit_ready = 0;
 
 const PlayerRecord& me() {
     return players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
 }
 
-// The soldiers of the barracks, archer to knight: the button's caption and the line the new
-// recruit speaks.
-struct TroopRow {
-    int32_t type;
-    const char* caption;
-    const char* speech;
-};
-constexpr std::array<TroopRow, 7> kTroopRows = {{
+// The soldiers of the barracks, archer to knight.
+constexpr std::array<RecruitRow, 7> kTroopRows = {{
     {CHIMP_ARCHER, "Archer", "arch_s2.wav"},
     {CHIMP_XBOWMAN, "Crossbow", "cross_s1.wav"},
     {CHIMP_SPEARMAN, "Spearman", "spear_s1.wav"},
@@ -55,10 +46,9 @@ constexpr std::array<TroopRow, 7> kTroopRows = {{
     {CHIMP_KNIGHT, "Knight", "knight_s4.wav"},
 }};
 
-const TroopRow& troop_row(int32_t type) {
-    for (const TroopRow& r : kTroopRows)
-        if (r.type == type) return r;
-    return kTroopRows.back();
+const RecruitRow& troop_row(int32_t type) {
+    const RecruitRow* r = find_recruit_row(kTroopRows, type);
+    return r ? *r : kTroopRows.back();
 }
 
 const char* goods_caption(int32_t kind) {
@@ -90,14 +80,23 @@ bool on_barracks() {
 }
 
 void speak_recruit(int32_t type) {
-    const uint32_t now = platform::clock_ms();
-    Speech& s = last_recruit_speech;
-    if (type == s.type && now - s.time <= kRepeatSpeechMs) return;
-    s = {type, now};
-    fx_manager.play_speech_file(troop_row(type).speech);
+    speak_recruit_line(last_recruit_speech, type, troop_row(type).speech);
 }
 
 }  // namespace
+
+const RecruitRow* find_recruit_row(std::span<const RecruitRow> rows, int32_t type) {
+    for (const RecruitRow& r : rows)
+        if (r.type == type) return &r;
+    return nullptr;
+}
+
+void speak_recruit_line(RecruitSpeech& last, int32_t type, const char* file) {
+    const uint32_t now = platform::clock_ms();
+    if (type == last.type && now - last.time <= kRepeatSpeechMs) return;
+    last = {type, now};
+    fx_manager.play_speech_file(file);
+}
 
 void enter_object_panel_view() {
     ObjectPanelState& o = object_panel_state;
@@ -105,6 +104,7 @@ void enter_object_panel_view() {
     o.chimp = o.requested_chimp;
     structure_table.panel_structure = o.structure;
     barracks_recruit_ready = screen_manager.current_kind == kBarracksKind ? 1 : 0;
+    enter_structure_panel(screen_manager.current_kind);
 }
 
 int32_t free_peasant_count() {
@@ -205,7 +205,10 @@ void draw_object_panel_title(int32_t) {
 
 void draw_peasant_count(int32_t) {
     CurrentButton& b = current_button;
-    b.disabled = !on_barracks();
+    const int32_t kind = screen_manager.current_kind;
+    // Every panel that turns idle peasants into troops shows how many there are.
+    b.disabled = screen_manager.current_view != VIEW_GAME_OBJECT_PANEL ||
+                 (kind != kBarracksKind && kind != 23 && kind != 24 && kind != 44 && kind != 96);
     if (b.disabled) return;
     const int32_t saved = text_resources.draw_target;
     text_resources.draw_target = 0;

@@ -3,6 +3,7 @@
 // barracks, where idle peasants are recruited as soldiers for gold and weapons. The other kinds
 // show their title until their own pages are built.
 #include <cstdint>
+#include <span>
 
 // Makes the clicked object the shown one as the view opens.
 void enter_object_panel_view();
@@ -22,6 +23,21 @@ void recruit_european(int32_t type);
 
 // The idle peasants a recruit may come from.
 int32_t free_peasant_count();
+
+// A unit a recruit or hire button offers: its caption and the line a new one speaks.
+struct RecruitRow {
+    int32_t type;
+    const char* caption;
+    const char* speech;
+};
+const RecruitRow* find_recruit_row(std::span<const RecruitRow> rows, int32_t type);
+// A new unit's line is spoken once for a run of clicks on the same button; another unit's line
+// at once.
+struct RecruitSpeech {
+    int32_t type = 0;
+    uint32_t time = 0;
+};
+void speak_recruit_line(RecruitSpeech& last, int32_t type, const char* file);
 
 // Control callbacks of the view: the recruit buttons (argument: the chimp type), the goods row
 // (argument: the goods kind, -1 the horses), the title and the barracks' idle peasants.

@@ -5,11 +5,9 @@
 #include "ui/order_speech.h"
 #include "world/world_map.h"
 
-void repair_structure(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void request_minimap_refresh(int32_t) {}
 
 void install_panel_commands(ChoreServices& s) {
-    s.repair_structure = repair_structure;
     s.request_minimap_refresh = request_minimap_refresh;
     show_placement_tip = [](int32_t kind, int32_t group, int32_t index, int32_t value,
                             int32_t priority, int32_t time_out) {

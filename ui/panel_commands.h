@@ -6,8 +6,6 @@
 
 struct ChoreServices;
 
-void repair_structure(int32_t player, int32_t structure, int32_t wood, int32_t stone,
-                      int32_t serial);
 void request_minimap_refresh(int32_t mode);
 
 // Hands these to the chores, which sit below the interface, with the simulation's own apply

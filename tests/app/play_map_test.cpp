@@ -43,6 +43,7 @@
 #include "ui/placement_input.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/structure_panels.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
 #include "world/map_rows.h"
@@ -111,6 +112,31 @@ protected:
         frames(3, x, y);
         frames(2, x, y, true);
         frames(3, x, y);
+    }
+    // A building of the player's, put up finished at (x, y); its row.
+    int32_t place_finished(int32_t type, int32_t x, int32_t y) {
+        const int32_t kind = structure_type_to_build_kind(type);
+        world_map.skip_site_check = 1;
+        world_map.place_structure(1, x, y, kind, footprint_size_of_build_kind(kind), 0);
+        frames(2);
+        for (int32_t row = 1; row < kStructureRows; ++row)
+            if (structure_table.is_finished_of(row, 1, type)) return row;
+        return 0;
+    }
+    // A click on the building opens its bottom panel.
+    void open_panel(int32_t row) {
+        // What the drawing would find under the mouse (the test draws no sprites).
+        map_view.picked_structure = row;
+        click(600, 300);
+        frames(3);
+        map_view.picked_structure = 0;
+    }
+    // A panel button clicked, and the frames run until its chore has come due.
+    void click_and_apply(int32_t x, int32_t y) {
+        click(x, y);
+        const int32_t due = screen_manager.turn + net_session.chore_latency;
+        for (int32_t i = 0; i < 200 && screen_manager.turn <= due + 1; ++i)
+            frames(1, x, y);
     }
     static std::set<int32_t> wall_tiles() {
         std::set<int32_t> walls;
@@ -189,29 +215,15 @@ TEST_F(PlayMapTest, TheCompanyIsTakenWithABoxAtOnce) {
 // chore, and when it comes due an idle peasant pays with the gold and a bow and goes off to
 // become an archer.
 TEST_F(PlayMapTest, AClickOnTheBarracksOpensItsPanelAndItsButtonRecruits) {
-    for (const auto [type, x, y] : {std::array{int32_t(STRUCT_BARRACKS2), 112, 112},
-                                    std::array{int32_t(STRUCT_ARMOURY), 141, 129}}) {
-        const int32_t kind = structure_type_to_build_kind(type);
-        world_map.skip_site_check = 1;
-        world_map.place_structure(1, x, y, kind, footprint_size_of_build_kind(kind), 0);
-    }
-    frames(2);
-    const auto finished = [](int32_t type) {
-        for (int32_t row = 1; row < kStructureRows; ++row)
-            if (structure_table.is_finished_of(row, 1, type)) return row;
-        return 0;
-    };
-    const int32_t barracks = finished(STRUCT_BARRACKS2);
+    const int32_t barracks = place_finished(STRUCT_BARRACKS2, 112, 112);
     ASSERT_GT(barracks, 0);
-    ASSERT_GT(finished(STRUCT_ARMOURY), 0);
+    ASSERT_GT(place_finished(STRUCT_ARMOURY, 141, 129), 0);
+    frames(2);
     structure_table.store_goods(1, GOODS_BOWS, 2);
     const int32_t peasant = chimp_table.create_chimp(1, 1, 120 * 8, 126 * 8, 8, CHIMP_PEASANT);
     ASSERT_GT(peasant, 0);
     frames(3);
-    // What the drawing would find under the mouse (the test draws no sprites).
-    map_view.picked_structure = barracks;
-    click(600, 300);
-    frames(3);
+    open_panel(barracks);
     ASSERT_EQ(screen_manager.current_view, VIEW_GAME_OBJECT_PANEL);
     EXPECT_EQ(screen_manager.current_kind, 1) << "the barracks panel";
     EXPECT_EQ(object_panel_state.structure, barracks);
@@ -219,14 +231,82 @@ TEST_F(PlayMapTest, AClickOnTheBarracksOpensItsPanelAndItsButtonRecruits) {
 
     const int32_t gold = players[1].goods[GOODS_GOLD];
     ASSERT_EQ(european_recruit_status(CHIMP_ARCHER), RECRUIT_STATUS_READY);
-    map_view.picked_structure = 0;
-    click(178, 681);  // the archer, first of the recruit buttons
-    const int32_t due = screen_manager.turn + net_session.chore_latency;
-    for (int32_t i = 0; i < 200 && screen_manager.turn <= due + 1; ++i)
-        frames(1, 178, 681);
+    click_and_apply(178, 681);  // the archer, first of the recruit buttons
     EXPECT_EQ(players[1].goods[GOODS_GOLD], gold - 12);
     EXPECT_EQ(players[1].goods[GOODS_BOWS], 1);
     EXPECT_EQ(chimp_table[peasant].new_type, CHIMP_ARCHER) << "off to become an archer";
+}
+
+// A workshop's panel shows the product it makes next; its other product's button and its type
+// switch each send their chore, and the workshop changes only when the chore comes due.
+TEST_F(PlayMapTest, AWorkshopsPanelChoosesItsNextProductAndSwitchesItsTypeOff) {
+    const int32_t fletcher = place_finished(STRUCT_FLETCHERS_WORKSHOP, 112, 112);
+    ASSERT_GT(fletcher, 0);
+    frames(2);
+    const Structure& s = structure_table[fletcher];
+    const int32_t making = s.product;
+    open_panel(fletcher);
+    ASSERT_EQ(screen_manager.current_kind, 13) << "the fletcher's panel";
+    EXPECT_EQ(players[1].ui_word_16, GOODS_BOWS) << "the product it makes next is lit";
+
+    click_and_apply(452, 683);  // crossbows, the second product
+    EXPECT_EQ(players[1].ui_word_16, GOODS_CROSSBOWS);
+    EXPECT_EQ(s.next_product, GOODS_CROSSBOWS) << "taken up with the next piece";
+    EXPECT_EQ(s.product, making) << "the piece under way stays as it was";
+
+    EXPECT_EQ(players[1].type_switches[STRUCT_FLETCHERS_WORKSHOP], 0);
+    click_and_apply(607, 655);  // the type switch
+    EXPECT_EQ(players[1].type_switches[STRUCT_FLETCHERS_WORKSHOP], 1);
+    EXPECT_EQ(s.switched_off, 1);
+    click_and_apply(607, 655);
+    EXPECT_EQ(s.switched_off, 0) << "and on again";
+}
+
+// The mercenary post hires for gold alone: its first button sends an idle peasant off to become
+// an Arab archer when the chore comes due; a unit the gold does not cover sends nothing.
+TEST_F(PlayMapTest, TheMercenaryPostsButtonsHireForGold) {
+    const int32_t post = place_finished(STRUCT_BARRACKS, 112, 112);
+    ASSERT_GT(post, 0);
+    const int32_t peasant = chimp_table.create_chimp(1, 1, 120 * 8, 126 * 8, 8, CHIMP_PEASANT);
+    ASSERT_GT(peasant, 0);
+    frames(3);
+    open_panel(post);
+    ASSERT_EQ(screen_manager.current_kind, 44) << "the mercenary post's panel";
+    players[1].goods[GOODS_GOLD] = 99;
+    ASSERT_EQ(hire_status(CHIMP_GRENADIER), RECRUIT_STATUS_SHORT);
+    const int32_t pending = net_session.count_pending_chores();
+    click(169 + 6 * 78, 681);  // the grenadier costs 100
+    EXPECT_EQ(net_session.count_pending_chores(), pending);
+
+    ASSERT_EQ(hire_status(CHIMP_ARAB_ARCHER), RECRUIT_STATUS_READY);
+    click_and_apply(169, 681);  // the Arab archer, 75
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 24);
+    EXPECT_EQ(chimp_table[peasant].new_type, CHIMP_ARAB_ARCHER);
+}
+
+// A battered tower's panel shows its hit points; its repair button mends it whole for its stone
+// once the chore comes due, and is greyed while the tower is whole.
+TEST_F(PlayMapTest, ATowersRepairButtonMendsItForItsStone) {
+    structure_table.load_cost_table();  // as the program's start-up does
+    const int32_t tower = place_finished(STRUCT_TOWER1, 112, 112);
+    ASSERT_GT(tower, 0);
+    Structure& s = structure_table[tower];
+    ASSERT_GT(s.max_hit_points, 0);
+    s.hit_points = int16_t(s.max_hit_points / 2);
+    open_panel(tower);
+    ASSERT_EQ(screen_manager.current_kind, 46) << "the tower's panel";
+    const int32_t stone = players[1].goods[GOODS_STONE];
+    ASSERT_GT(stone, 10) << "the start stone lies in the keep's yard";
+    ASSERT_LT(s.hit_points, s.max_hit_points) << "battered still";
+    const int32_t sent = net_session.count_pending_chores();
+    click(562, 683);  // repair
+    EXPECT_EQ(net_session.count_pending_chores(), sent + 1) << "the repair chore";
+    click_and_apply(0, 0);
+    EXPECT_EQ(s.hit_points, s.max_hit_points);
+    EXPECT_LT(players[1].goods[GOODS_STONE], stone);
+    const int32_t pending = net_session.count_pending_chores();
+    click(562, 683);
+    EXPECT_EQ(net_session.count_pending_chores(), pending) << "a whole tower needs no repair";
 }
 
 // The scenario reaches the interface through what start-up installs: its announcement opens the

@@ -166,11 +166,49 @@ TEST_F(HiringTest, AWorkshopTakesOnlyOneOfItsOwnProducts) {
     const int32_t fletcher = building(STRUCT_FLETCHERS_WORKSHOP, kX, kY);
     const int32_t serial = structure_table[fletcher].serial;
     set_structure_product(1, fletcher, GOODS_CROSSBOWS, serial);
-    EXPECT_EQ(structure_table[fletcher].product, GOODS_CROSSBOWS);
+    EXPECT_EQ(structure_table[fletcher].next_product, GOODS_CROSSBOWS);
     set_structure_product(1, fletcher, GOODS_PIKES, serial);
     set_structure_product(1, fletcher, GOODS_BOWS, serial + 1);
     set_structure_product(2, fletcher, GOODS_BOWS, serial);
-    EXPECT_EQ(structure_table[fletcher].product, GOODS_CROSSBOWS);
+    EXPECT_EQ(structure_table[fletcher].next_product, GOODS_CROSSBOWS);
+}
+
+// A repair pays what the damage costs when the chore comes due, whatever the panel saw: the
+// tower comes back whole for its stone; a stale serial, another player or too little stone
+// mends nothing, and the short player alone is told.
+TEST_F(HiringTest, ARepairPaysTheDamageAsItStandsWhenItComesDue) {
+    static int32_t told = 0;
+    told = 0;
+    notify_player_shortage = [](int32_t, int32_t kind) { told = kind; };
+    structure_table.load_cost_table();
+    const int32_t tower = building(STRUCT_TOWER1, kX, kY);
+    const int32_t yard = building(STRUCT_GOODS_YARD, kX + 6, kY);
+    Structure& s = structure_table[tower];
+    s.max_hit_points = 1000;
+    const int32_t serial = s.serial;
+    PlayerRecord& r = players[1];
+    struct Case {
+        const char* what;
+        int32_t player, serial, stone;
+        bool mended;
+        int32_t told;
+    };
+    const Case cases[] = {
+        {"a stale serial", 1, serial + 1, 20, false, 0},
+        {"another player", 2, serial, 20, false, 0},
+        {"too little stone", 1, serial, 4, false, SHORTAGE_STONE},
+        {"half the tower for half its stone", 1, serial, 20, true, 0},
+    };
+    for (const Case& c : cases) {
+        s.hit_points = 500;
+        r.goods[GOODS_STONE] = structure_table[yard].goods[GOODS_STONE] = c.stone;
+        told = 0;
+        repair_structure(c.player, tower, 0, 0, c.serial);  // the panel's figures are not used
+        EXPECT_EQ(s.hit_points, c.mended ? 1000 : 500) << c.what;
+        EXPECT_EQ(r.goods[GOODS_STONE], c.mended ? c.stone - 5 : c.stone) << c.what;
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+    notify_player_shortage = nullptr;
 }
 
 // A new workshop makes whichever of its two products fewer of its owner's workshops make; a tie

@@ -154,11 +154,12 @@ TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     ASSERT_EQ(MapPainter::load(path()), SectionError::none);
     const Bytes after = stored_rows();
     auto derived = [](size_t offset) {
-        const size_t at[] = {offsetof(Structure, mark_value), offsetof(Structure, anchor_marks),
-                             offsetof(Structure, top_shown), offsetof(Structure, mark_value2),
-                             offsetof(Structure, overlay_shown)};
-        const size_t width[] = {4, 2, 4, 4, 2};
-        for (size_t i = 0; i < 5; ++i) {
+        // The highlight byte is one machine's view, cleared by the load.
+        const size_t at[] = {offsetof(Structure, mark_value),    offsetof(Structure, anchor_marks),
+                             offsetof(Structure, top_shown),     offsetof(Structure, mark_value2),
+                             offsetof(Structure, overlay_shown), offsetof(Structure, highlighted)};
+        const size_t width[] = {4, 2, 4, 4, 2, 1};
+        for (size_t i = 0; i < 6; ++i) {
             if (offset >= at[i] && offset < at[i] + width[i]) return true;
         }
         return false;

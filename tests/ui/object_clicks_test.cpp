@@ -5,11 +5,13 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
+#include "ui/structure_panels.h"
 
 namespace {
 
@@ -174,6 +176,55 @@ TEST_F(ObjectClicksTest, TheRecruitButtonFollowsLimitGoldWeaponsHorseAndPeasants
     EXPECT_EQ(r.goods[GOODS_GOLD], 50) << "paid only when the chore comes due";
     recruit_european(CHIMP_KNIGHT);
     EXPECT_EQ(net_session.count_pending_chores(), pending + 1) << "a knight without swords";
+}
+
+// Every panel that carries the type switch belongs to a type the switch chore accepts, so no
+// button sends a chore that every machine refuses; stores carry none.
+TEST_F(ObjectClicksTest, EveryTypeSwitchOnAPanelIsOneTheChoreAccepts) {
+    for (int32_t type = 1; type < kStructureTypeCount; ++type) {
+        const int32_t kind = panel_kind_of_structure_type(type);
+        if (kind == 0 || !panel_has_type_switch(kind)) continue;
+        EXPECT_TRUE(has_type_switch(type)) << "type " << type << ", panel " << kind;
+    }
+    for (const int32_t store : {STRUCT_GOODS_YARD, STRUCT_GRANARY, STRUCT_ARMOURY})
+        EXPECT_FALSE(panel_has_type_switch(panel_kind_of_structure_type(store))) << store;
+}
+
+// A guild is ready to hire only above its gold; then its button sends the unit from the guild
+// shown, and a click with too little gold left sends nothing.
+TEST_F(ObjectClicksTest, AGuildHiresOnlyWhenItsGoldCoversTheUnit) {
+    const int32_t guild = structure(6, STRUCT_TUNNELLERS_GUILD, 1);
+    Chimp& peasant = chimp_table[8];
+    peasant.status = CHIMP_STATUS_ALIVE;
+    peasant.type = CHIMP_PEASANT;
+    peasant.player = 1;
+    chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+    players.game_state.troop_limit = 10;
+    PlayerRecord& r = players[1];
+    r.peasants_waiting = 1;
+    const auto open = [&](int32_t gold) {
+        r.goods[GOODS_GOLD] = gold;
+        screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
+        screen_manager.current_kind = 24;
+        object_panel_state.requested_structure = guild;
+        enter_object_panel_view();
+    };
+    const int32_t pending = net_session.count_pending_chores();
+    open(29);
+    recruit_at_guild(CHIMP_TUNNELER);
+    EXPECT_EQ(net_session.count_pending_chores(), pending) << "29 gold: not ready";
+    open(30);
+    recruit_at_guild(CHIMP_ENGINEER);
+    EXPECT_EQ(net_session.count_pending_chores(), pending) << "not this guild's unit";
+    recruit_at_guild(CHIMP_TUNNELER);
+    EXPECT_EQ(net_session.count_pending_chores(), pending + 1);
+    EXPECT_EQ(net_session.chore_args[0], CHIMP_TUNNELER);
+    EXPECT_EQ(net_session.chore_args[1], guild) << "sent from the guild shown";
+    EXPECT_EQ(peasant.type, CHIMP_PEASANT) << "changed only when the chore comes due";
+    EXPECT_EQ(hire_status(CHIMP_TUNNELER), RECRUIT_STATUS_READY);
+    r.troops = 10;
+    EXPECT_EQ(hire_status(CHIMP_TUNNELER), RECRUIT_STATUS_TROOP_LIMIT);
+    EXPECT_EQ(hire_status(CHIMP_KNIGHT), RECRUIT_STATUS_UNOFFERED) << "the barracks' soldier";
 }
 
 }  // namespace
