@@ -198,8 +198,30 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
         c.set(cx - 2 + sx, foot, outline);
         c.set(cx + 2 - sx, foot, outline);
     }
-    // Body: tunic in the player's colour, shaded on its far side.
+    // The household and the clergy are told apart by their dress, not only by their hats: the
+    // lady and a mother in gowns to the ground, the priest in a long black robe, the lord in a
+    // purple cloak hanging behind him.
+    const bool lady = label_is(info, "LADY"), mother = label_is(info, "MOTHER");
+    const bool priest = label_is(info, "PRIEST"), lord = label_is(info, "LORD");
+    const bool jester = label_is(info, "JESTER");
     const int body_top = Y(31), body_bottom = Y(14);
+    if (lord && f.pose != Pose::sit) {
+        const uint8_t cloak = ramp_index(RAMP_PURPLE, 3), cloak_dark = ramp_index(RAMP_PURPLE, 1);
+        c.fill_rect(cx - 7, body_top, 14, Y(4) - body_top, cloak);
+        c.fill_rect(dx >= 0 ? cx + 4 : cx - 7, body_top, 3, Y(4) - body_top, cloak_dark);
+    }
+    if ((lady || mother || priest) && f.pose != Pose::sit) {
+        const uint8_t gown = priest ? ramp_index(RAMP_BLACK, 2) : ramp_index(RAMP_MAIN, 5);
+        const uint8_t fold = priest ? ramp_index(RAMP_BLACK, 1) : ramp_index(RAMP_MAIN, 3);
+        const int waist = Y(18);
+        for (int y = waist; y <= foot; ++y) {
+            const int half = 5 + (y - waist) * 4 / std::max(1, foot - waist);
+            c.fill_rect(cx - half, y, 2 * half, 1, gown);
+            c.set(dx >= 0 ? cx + half - 1 : cx - half, y, fold);
+        }
+        // The hem sways with the stride.
+        c.fill_rect(cx - 9 + (swing > 0 ? 1 : 0), foot, 18, 1, fold);
+    }
     c.fill_rect(cx - 5, body_top, 10, body_bottom - body_top, cloth);
     c.fill_rect(dx >= 0 ? cx + 2 : cx - 5, body_top, 3, body_bottom - body_top, cloth_dark);
     c.fill_rect(cx - 5, Y(18), 10, 2, ramp_index(RAMP_WOOD, 1));  // belt
@@ -221,8 +243,15 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
         c.line(hand_x + dx * 2, hand_y - 7, hand_x + dx * 4, hand_y, wood);
         c.line(hand_x + dx * 4, hand_y, hand_x + dx * 2, hand_y + 7, wood);
         c.line(hand_x + dx * 2, hand_y - 7, hand_x + dx * 2, hand_y + 7, ramp_index(RAMP_WHITE, 5));
-    } else if (!child && !label_is(info, "LADY") && !label_is(info, "MOTHER") && !ghost &&
-               !label_is(info, "PEASANT") && !label_is(info, "DRUNK")) {
+    } else if (priest) {
+        // A small gold cross held up as he blesses.
+        if (f.pose == Pose::work) {
+            const uint8_t gold = ramp_index(RAMP_GOLD, 6);
+            c.fill_rect(hand_x, hand_y - 6, 1, 7, gold);
+            c.fill_rect(hand_x - 2, hand_y - 4, 5, 1, gold);
+        }
+    } else if (!child && !lady && !mother && !ghost && !jester && !label_is(info, "PEASANT") &&
+               !label_is(info, "DRUNK")) {
         c.thick_line(hand_x, hand_y, hand_x + dx * reach + (dx == 0 ? 3 : 0),
                      hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0), long_weapon ? 1 : 2,
                      long_weapon ? wood : iron);
@@ -249,9 +278,33 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
             c.fill_rect(dx > 0 ? hx - 4 : hx + 2, head_y - 3, 3, 4, ramp_index(RAMP_HAIR, 3));
         }
     }
-    // Hat in the colour of the trade, so that types tell apart at a glance.
-    c.fill_rect(hx - 5, head_y - 5, 11, 2, hat_dark);
-    c.fill_rect(hx - 4, head_y - 8, 9, 3, hat);
+    // Hat in the colour of the trade, so that types tell apart at a glance; the household wear
+    // headgear of their own.
+    if (lord) {
+        const uint8_t gold = ramp_index(RAMP_GOLD, 6), gold_dark = ramp_index(RAMP_GOLD, 3);
+        c.fill_rect(hx - 4, head_y - 6, 9, 2, gold_dark);
+        for (int k = -4; k <= 4; k += 4)
+            c.fill_rect(hx + k, head_y - 9, 1, 3, gold);
+        c.set(hx, head_y - 6, ramp_index(RAMP_RED, 5));
+    } else if (lady) {
+        // A tall pointed hat with a veil falling from its tip.
+        for (int k = 0; k < 10; ++k)
+            c.fill_rect(hx - 3 + k * 3 / 10, head_y - 5 - k, 7 - k * 6 / 10, 1, hat);
+        c.line(hx + 1, head_y - 14, hx - dx * 5 - 1, head_y + 2, ramp_index(RAMP_WHITE, 6));
+    } else if (jester) {
+        // A cap of two floppy horns, each with a bell.
+        c.fill_rect(hx - 4, head_y - 6, 9, 2, hat_dark);
+        c.thick_line(hx - 2, head_y - 6, hx - 7, head_y - 10, 2, hat);
+        c.thick_line(hx + 2, head_y - 6, hx + 7, head_y - 10, 2, ramp_index(RAMP_RED, 5));
+        c.set(hx - 8, head_y - 9, ramp_index(RAMP_GOLD, 6));
+        c.set(hx + 8, head_y - 9, ramp_index(RAMP_GOLD, 6));
+    } else if (mother) {
+        c.fill_ellipse(hx, head_y - 3, 5, 3, ramp_index(RAMP_WHITE, 6));  // a kerchief
+    } else {
+        c.fill_rect(hx - 5, head_y - 5, 11, 2, hat_dark);
+        c.fill_rect(hx - 4, head_y - 8, 9, 3, hat);
+    }
+    if (priest) c.fill_rect(cx - 2, body_top, 4, 1, ramp_index(RAMP_WHITE, 6));  // his collar
     if (f.pot != PotLook::none)
         draw_oil_pot(c, cx + dx * 6, Y(20), dx, f.pot == PotLook::pouring, f.step);
 }
