@@ -34,6 +34,8 @@ struct PersonFrame {
 
 // The ladderman's raised ladder, one frame a facing.
 constexpr int kStandingLadderFirst = 161;
+// The priest's blessing, eight directions a frame.
+constexpr int kBlessFirst = 129, kBlessLast = 256;
 // The engineer's frames with his pot of oil: walking with it, standing with it, pouring it.
 constexpr int kPotWalkFirst = 501, kPotHoldLast = 608, kPourFirst = 617, kPourLast = 744;
 
@@ -84,6 +86,9 @@ PersonFrame person_frame(const SpriteFileInfo& info, int s) {
         if (s >= kPourFirst && s <= kPourLast)
             return {Pose::work, f.facing, (s - kPourFirst) / 8, 0, PotLook::pouring};
     }
+    // The priest's blessing (from 129, eight directions) raises his cross; he carries nothing.
+    if (label_is(info, "PRIEST") && s >= kBlessFirst && s <= kBlessLast)
+        return {Pose::work, f.facing, (s - kBlessFirst) / 8, 0};
     if (block == 0) return f;
     return {block % 2 ? Pose::carry : Pose::work, f.facing, f.step, 0};
 }
