@@ -158,7 +158,8 @@ TEST_F(SoldierScenario, AMacemansBlowsAtAWallAreNoneOfHisDeaths) {
         blows.insert(c.gfx_no);
     }
     ASSERT_GT(blows.size(), 8u);  // a whole blow or more was played
-    for (const int16_t death : {int16_t(AI_STATUS_DYING), int16_t(AI_STATUS_DYING + 2), int16_t(AI_STATUS_KILLED)}) {
+    for (const int16_t death :
+         {int16_t(AI_STATUS_DYING), int16_t(AI_STATUS_DYING + 2), int16_t(AI_STATUS_KILLED)}) {
         c.ai_status = death;
         c.anim_frame_no = 0;
         std::set<int32_t> shown;
@@ -168,7 +169,8 @@ TEST_F(SoldierScenario, AMacemansBlowsAtAWallAreNoneOfHisDeaths) {
         }
         EXPECT_EQ(c.ai_status, AI_STATUS_DEAD) << death;
         for (const int32_t sprite : shown)
-            EXPECT_FALSE(blows.count(sprite)) << "death " << death << " shows blow sprite " << sprite;
+            EXPECT_FALSE(blows.count(sprite))
+                << "death " << death << " shows blow sprite " << sprite;
     }
 }
 
