@@ -249,17 +249,27 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
         c.line(hand_x + dx * 4, hand_y, hand_x + dx * 2, hand_y + 7, wood);
         c.line(hand_x + dx * 2, hand_y - 7, hand_x + dx * 2, hand_y + 7, ramp_index(RAMP_WHITE, 5));
     } else if (priest) {
-        // A small gold cross held up as he blesses.
+        // A gold cross held up high beside his head as he blesses, the arm raised to it.
         if (f.pose == Pose::work) {
-            const uint8_t gold = ramp_index(RAMP_GOLD, 6);
-            c.fill_rect(hand_x, hand_y - 6, 1, 7, gold);
-            c.fill_rect(hand_x - 2, hand_y - 4, 5, 1, gold);
+            const uint8_t gold = ramp_index(RAMP_GOLD, 6), gold_dark = ramp_index(RAMP_GOLD, 2);
+            const int side = dx >= 0 ? 1 : -1;
+            const int x = cx + side * 8, y = Y(44) - f.step % 2;
+            c.thick_line(cx + side * 4, shoulder, x, y + 6, 2, skin_dark);
+            c.fill_rect(x - 1, y - 1, 3, 11, gold_dark);
+            c.fill_rect(x - 3, y + 1, 7, 3, gold_dark);
+            c.fill_rect(x, y, 1, 9, gold);
+            c.fill_rect(x - 2, y + 2, 5, 1, gold);
         }
     } else if (!child && !lady && !mother && !ghost && !jester && !label_is(info, "PEASANT") &&
                !label_is(info, "DRUNK")) {
-        c.thick_line(hand_x, hand_y, hand_x + dx * reach + (dx == 0 ? 3 : 0),
-                     hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0), long_weapon ? 1 : 2,
-                     long_weapon ? wood : iron);
+        const int tip_x = hand_x + dx * reach + (dx == 0 ? 3 : 0);
+        const int tip_y = hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0);
+        // The mace: a wooden haft and a dark iron head, so that a maceman tells from a swordsman
+        // at a glance, even against a stone wall.
+        const bool mace = label_is(info, "MACE");
+        c.thick_line(hand_x, hand_y, tip_x, tip_y, long_weapon ? 1 : 2,
+                     long_weapon || mace ? wood : iron);
+        if (mace) c.fill_ellipse(tip_x, tip_y, 3, 3, ramp_index(RAMP_BLACK, 2));
     }
     if (label_is(info, "LADDER") && f.pose != Pose::sit) {
         draw_carried_ladder(c, cx, body_top - 2, dx, dy);
