@@ -206,6 +206,9 @@ struct ShowWalker {
 };
 std::array<ShowWalker, 48> walkers;
 int32_t walker_count;
+// A calm scene: every player on one team and no walkers about, so that the household and the
+// townsfolk are seen at their own steps (among the walkers are ladies, jesters and priests).
+bool showcase_calm;
 
 // The household and the townsfolk at their own routines: the lady strolls to the garden with the
 // lord walking beside her, the children of a house play chase, and the priest goes out to bless
@@ -622,7 +625,7 @@ void paint_scene() {
                 w.display_height_layer[size_t(tile_of(x, y))] = 32;
         }
     stage_siege();
-    place_walkers();
+    if (!showcase_calm) place_walkers();
     start_household();
     stage_troop_siege();
     stage_hired_troops();
@@ -685,7 +688,6 @@ void animate_structures() {
 }
 
 int32_t showcase_rotation, showcase_zoom;
-bool showcase_calm;
 int32_t showcase_x = kCentre, showcase_y = kCentre;
 int32_t last_turn = -1;
 
