@@ -99,7 +99,7 @@ void place_structures() {
         world_map.skip_site_check = 1;
         world_map.place_structure(1, s.x, s.y, kind, side, 15);
     }
-    for (const auto [x, y] : kGardens) {
+    for (const auto& [x, y] : kGardens) {
         world_map.skip_site_check = 1;
         world_map.place_structure(1, x, y, kLargeGarden, footprint_size_of_build_kind(kLargeGarden),
                                   15);
