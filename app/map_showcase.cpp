@@ -10,6 +10,7 @@
 #include "app/win_main.h"
 #include "behaviours/siege_engines.h"
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
@@ -65,7 +66,7 @@ constexpr std::array<ShowStructure, 26> kStructures = {{
     {STRUCT_WHEATFARM, 170, 176},
     {STRUCT_APPLEFARM, 164, 214},
     {STRUCT_TOWER1, 182, 182},
-    {STRUCT_HUNTERS_HUT, 196, 178},
+    {STRUCT_HUNTERS_HUT, 150, 190},
     {STRUCT_BLACKSMITHS_WORKSHOP, 226, 210},
     {STRUCT_QUARRY, 206, 228},
     {STRUCT_IRON_MINE, 228, 196},
@@ -206,8 +207,9 @@ struct ShowWalker {
 };
 std::array<ShowWalker, 48> walkers;
 int32_t walker_count;
-// A calm scene: every player on one team and no walkers about, so that the household and the
-// townsfolk are seen at their own steps (among the walkers are ladies, jesters and priests).
+// A calm scene: every player on one team, no walkers about, no fires and no arrows from the
+// towers, so that the household and the townsfolk are seen at their own steps (among the
+// walkers are ladies, jesters and priests, and a worker turned back by fire dies).
 bool showcase_calm;
 
 // The household and the townsfolk at their own routines: the lady strolls to the garden with the
@@ -225,18 +227,17 @@ int32_t show_chimp(int32_t type, int32_t x, int32_t y, int16_t step) {
     return row;
 }
 
-// A woodcutter at his hut, set to go out for a tree as a hired one does.
-int32_t start_woodcutter() {
-    const int32_t hut = structure_table.find_structure_of_type(1, STRUCT_WOODCUTTERS_HUT);
-    if (hut == 0) return 0;
-    const Structure& s = structure_table[hut];
-    const int32_t row = show_chimp(CHIMP_WOODCUTTER, s.access_x, s.access_y, 0);
+// A worker of the type at the structure's door, hired there as the hiring leaves him: his
+// workplace, its door as his work tile, and his slot in it.
+int32_t staff(int32_t structure, int32_t type, int16_t step) {
+    const Structure& s = structure_table[structure];
+    const int32_t row = show_chimp(type, s.access_x, s.access_y, step);
     if (row == 0) return 0;
     Chimp& c = chimp_table[row];
-    c.work_structure = int16_t(hut);
+    c.work_structure = int16_t(structure);
     c.work_serial = s.serial;
     c.work_x = s.access_x, c.work_y = s.access_y;
-    structure_table.attach_worker(hut, row, 0);
+    structure_table.attach_worker(structure, row, 0);
     return row;
 }
 
@@ -274,7 +275,8 @@ void start_household() {
     // The one he blesses is the woodcutter of the hut beside the church, at his door as he sets
     // out (a peasant standing about would soon be hired away).
     const Structure& ch = structure_table[church];
-    const int32_t worker = start_woodcutter();
+    const int32_t hut = structure_table.find_structure_of_type(1, STRUCT_WOODCUTTERS_HUT);
+    const int32_t worker = hut ? staff(hut, CHIMP_WOODCUTTER, 0) : 0;
     const int32_t priest = show_chimp(CHIMP_PRIEST, ch.access_x, ch.access_y, kToBless);
     if (worker == 0 || priest == 0) return;
     Chimp& p = chimp_table[priest];
@@ -283,6 +285,22 @@ void start_household() {
     p.work_x = ch.access_x, p.work_y = ch.access_y;
     p.target_chimp = int16_t(worker);
     p.target_serial = chimp_table[worker].serial;
+}
+
+// The miller leaves the mill with a sack of flour for the goods yard, and the hunter sets out
+// from his hut west of the town after a herd of deer on the open grass, his dog (which the hut
+// gives a hunter) at his heels.
+constexpr int16_t kMillerSettingOff = 7;
+constexpr int32_t kDeerHerd = 220, kDeerX = 136, kDeerY = 178;
+
+void start_trades() {
+    if (const int32_t mill = structure_table.find_structure_of_type(1, STRUCT_MILL))
+        staff(mill, CHIMP_MILLER, kMillerSettingOff);
+    const int32_t hut = structure_table.find_structure_of_type(1, STRUCT_HUNTERS_HUT);
+    if (hut == 0) return;
+    tribe_table.spawn_animal_pack(kDeerHerd, kDeerX, kDeerY,
+                                  world_map.height_layer[size_t(tile_of(kDeerX, kDeerY))]);
+    staff(hut, CHIMP_HUNTER, 0);
 }
 
 void place_walkers() {
@@ -627,9 +645,11 @@ void paint_scene() {
     stage_siege();
     if (!showcase_calm) place_walkers();
     start_household();
+    start_trades();
     stage_troop_siege();
     stage_hired_troops();
     stage_wall_fight();
+    if (showcase_calm) return;
     start_flies();
     burn_and_batter();
 }
@@ -697,7 +717,7 @@ void draw_showcase_frame() {
     // shoot once a second.
     turn_walkers();
     animate_structures();
-    if (screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
+    if (!showcase_calm && screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
     if (screen_manager.turn / 75 != last_turn / 75) arm_pourer();
     last_turn = screen_manager.turn;
     // Arrow keys and the screen edges move the view, as in a game view.
