@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/win_main.h"
 #include "behaviours/siege_engines.h"
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/math_helper.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
@@ -47,7 +49,7 @@ void set_ground(int32_t x, int32_t y, uint32_t logic, int32_t height, int32_t im
 struct ShowStructure {
     int32_t type, x, y;
 };
-constexpr std::array<ShowStructure, 27> kStructures = {{
+constexpr std::array<ShowStructure, 26> kStructures = {{
     {STRUCT_KEEP2, 200, 200},
     {STRUCT_GRANARY, 207, 193},
     {STRUCT_GOODS_YARD, 193, 193},
@@ -57,14 +59,14 @@ constexpr std::array<ShowStructure, 27> kStructures = {{
     {STRUCT_CHURCH1, 220, 201},
     {STRUCT_INN, 192, 222},
     {STRUCT_MILL, 184, 222},
-    {STRUCT_WOODCUTTERS_HUT, 178, 214},
+    {STRUCT_WOODCUTTERS_HUT, 216, 209},
     {STRUCT_FLETCHERS_WORKSHOP, 220, 190},
     {STRUCT_BAKERS_WORKSHOP, 214, 222},
     {STRUCT_WELL, 178, 190},
     {STRUCT_WHEATFARM, 170, 176},
     {STRUCT_APPLEFARM, 164, 214},
     {STRUCT_TOWER1, 182, 182},
-    {STRUCT_HUNTERS_HUT, 196, 178},
+    {STRUCT_HUNTERS_HUT, 150, 190},
     {STRUCT_BLACKSMITHS_WORKSHOP, 226, 210},
     {STRUCT_QUARRY, 206, 228},
     {STRUCT_IRON_MINE, 228, 196},
@@ -75,9 +77,14 @@ constexpr std::array<ShowStructure, 27> kStructures = {{
     {STRUCT_GALLOWS, 204, 176},
     {STRUCT_STOCKS, 207, 176},
     {STRUCT_DUNGEON, 205, 180},
-    {STRUCT_GARDEN, 212, 196},
     {STRUCT_HOUSE1, 170, 196},
 }};
+
+// Three of the large gardens north of the keep, so that the lady's stroll goes from one to the
+// next.
+constexpr int32_t kLargeGarden = 169;
+constexpr std::array<std::pair<int32_t, int32_t>, 3> kGardens = {
+    {{198, 188}, {203, 188}, {200, 193}}};
 
 void place_structures() {
     players[1].goods[GOODS_GOLD] = 100000;
@@ -92,6 +99,11 @@ void place_structures() {
         // Facing 15: none, as the placement sends for every kind but the wall-side workshops.
         world_map.skip_site_check = 1;
         world_map.place_structure(1, s.x, s.y, kind, side, 15);
+    }
+    for (const auto& [x, y] : kGardens) {
+        world_map.skip_site_check = 1;
+        world_map.place_structure(1, x, y, kLargeGarden, footprint_size_of_build_kind(kLargeGarden),
+                                  15);
     }
 }
 
@@ -195,6 +207,10 @@ struct ShowWalker {
 };
 std::array<ShowWalker, 48> walkers;
 int32_t walker_count;
+// A calm scene: every player on one team, no walkers about, no fires and no arrows from the
+// towers, so that the household and the townsfolk are seen at their own steps (among the
+// walkers are ladies, jesters and priests, and a worker turned back by fire dies).
+bool showcase_calm;
 
 // The household and the townsfolk at their own routines: the lady strolls to the garden with the
 // lord walking beside her, the children of a house play chase, and the priest goes out to bless
@@ -211,6 +227,20 @@ int32_t show_chimp(int32_t type, int32_t x, int32_t y, int16_t step) {
     return row;
 }
 
+// A worker of the type at the structure's door, hired there as the hiring leaves him: his
+// workplace, its door as his work tile, and his slot in it.
+int32_t staff(int32_t structure, int32_t type, int16_t step) {
+    const Structure& s = structure_table[structure];
+    const int32_t row = show_chimp(type, s.access_x, s.access_y, step);
+    if (row == 0) return 0;
+    Chimp& c = chimp_table[row];
+    c.work_structure = int16_t(structure);
+    c.work_serial = s.serial;
+    c.work_x = s.access_x, c.work_y = s.access_y;
+    structure_table.attach_worker(structure, row, 0);
+    return row;
+}
+
 void start_household() {
     const int32_t keep = structure_table.find_structure_of_type(1, STRUCT_KEEP2);
     const int32_t garden = structure_table.find_structure_of_type(1, STRUCT_GARDEN);
@@ -219,10 +249,11 @@ void start_household() {
     if (keep == 0 || garden == 0 || house == 0 || church == 0) return;
     PlayerRecord& r = players[1];
     r.popular = 10000;
-    constexpr int16_t kStrolling = 3, kGathering = 16, kResting = 1, kToBless = 8, kStand = 108;
+    constexpr int16_t kStrolling = 3, kGathering = 16, kResting = 1, kToBless = 8;
     const Structure& k = structure_table[keep];
     const int32_t lady = show_chimp(CHIMP_LADY, k.access_x, k.access_y, kStrolling);
-    const int32_t lord = show_chimp(CHIMP_LORD, k.access_x + 1, k.access_y, kStrolling);
+    // Both on the door's tile: the tile beside it is the keep's own, and no route starts there.
+    const int32_t lord = show_chimp(CHIMP_LORD, k.access_x, k.access_y, kStrolling);
     for (const int32_t row : {lady, lord}) {
         if (row == 0) return;
         Chimp& c = chimp_table[row];
@@ -241,8 +272,11 @@ void start_household() {
         chimp_table[child].work_structure = int16_t(house);
         chimp_table[child].work_serial = h.serial;
     }
+    // The one he blesses is the woodcutter of the hut beside the church, at his door as he sets
+    // out (a peasant standing about would soon be hired away).
     const Structure& ch = structure_table[church];
-    const int32_t worker = show_chimp(CHIMP_PEASANT, ch.access_x - 9, ch.access_y + 4, kStand);
+    const int32_t hut = structure_table.find_structure_of_type(1, STRUCT_WOODCUTTERS_HUT);
+    const int32_t worker = hut ? staff(hut, CHIMP_WOODCUTTER, 0) : 0;
     const int32_t priest = show_chimp(CHIMP_PRIEST, ch.access_x, ch.access_y, kToBless);
     if (worker == 0 || priest == 0) return;
     Chimp& p = chimp_table[priest];
@@ -251,6 +285,22 @@ void start_household() {
     p.work_x = ch.access_x, p.work_y = ch.access_y;
     p.target_chimp = int16_t(worker);
     p.target_serial = chimp_table[worker].serial;
+}
+
+// The miller leaves the mill with a sack of flour for the goods yard, and the hunter sets out
+// from his hut west of the town after a herd of deer on the open grass, his dog (which the hut
+// gives a hunter) at his heels.
+constexpr int16_t kMillerSettingOff = 7;
+constexpr int32_t kDeerHerd = 220, kDeerX = 136, kDeerY = 178;
+
+void start_trades() {
+    if (const int32_t mill = structure_table.find_structure_of_type(1, STRUCT_MILL))
+        staff(mill, CHIMP_MILLER, kMillerSettingOff);
+    const int32_t hut = structure_table.find_structure_of_type(1, STRUCT_HUNTERS_HUT);
+    if (hut == 0) return;
+    tribe_table.spawn_animal_pack(kDeerHerd, kDeerX, kDeerY,
+                                  world_map.height_layer[size_t(tile_of(kDeerX, kDeerY))]);
+    staff(hut, CHIMP_HUNTER, 0);
 }
 
 void place_walkers() {
@@ -406,6 +456,26 @@ void stage_hired_troops() {
         chimp_table[h].enemyD = 64;  // the band is in sight as they set off
         chimp_table.chimp_move_to(h, kHiredX + 30, y, 0);
         chimp_table[h].ai_status = AI_STATUS_WALK;
+    }
+}
+
+// The wall fight, east of the siege corner: player 1's archers on a raised stretch of his wall
+// shoot at player 2's macemen, who hack at its foot. Their own routines do the rest.
+constexpr int32_t kFightX = 250, kFightWallY = 250, kFightWallRise = 90;
+
+void stage_wall_fight() {
+    paint_wall_row(kFightX, kFightWallY, kFightWallRise, 0);
+    // The archers stand along the east half, the macemen hack at the west half: the arrows fly
+    // the length of the wall between them.
+    for (const int32_t dx : {3, 5, 7, 9})
+        siege_chimp(1, CHIMP_ARCHER, kFightX + dx, kFightWallY, 0);
+    for (const int32_t dx : {-9, -8, -7, -6, -5, -4}) {
+        const int32_t m =
+            siege_chimp(2, CHIMP_MACEMAN, kFightX + dx, kFightWallY + 1, AI_STATUS_ATTACK_TILE);
+        if (m == 0) continue;
+        Chimp& c = chimp_table[m];
+        c.target_x = int16_t(kFightX + dx), c.target_y = int16_t(kFightWallY);
+        c.target_tile = tile_of(kFightX + dx, kFightWallY);
     }
 }
 
@@ -573,10 +643,13 @@ void paint_scene() {
                 w.display_height_layer[size_t(tile_of(x, y))] = 32;
         }
     stage_siege();
-    place_walkers();
+    if (!showcase_calm) place_walkers();
     start_household();
+    start_trades();
     stage_troop_siege();
     stage_hired_troops();
+    stage_wall_fight();
+    if (showcase_calm) return;
     start_flies();
     burn_and_batter();
 }
@@ -644,7 +717,7 @@ void draw_showcase_frame() {
     // shoot once a second.
     turn_walkers();
     animate_structures();
-    if (screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
+    if (!showcase_calm && screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
     if (screen_manager.turn / 75 != last_turn / 75) arm_pourer();
     last_turn = screen_manager.turn;
     // Arrow keys and the screen edges move the view, as in a game view.
@@ -687,6 +760,7 @@ bool parse_map_showcase(const char* command_line, int32_t& rotation, int32_t& zo
     }
     if (rotation < 0 || rotation > 6 || rotation % 2 != 0) rotation = 0;
     zoom = zoom != 0 ? 1 : 0;
+    showcase_calm = line.find(" -calm") != std::string::npos;
     return true;
 }
 
@@ -700,6 +774,11 @@ void start_map_showcase(int32_t rotation, int32_t zoom) {
     world_map.set_height_view_mode(HEIGHT_VIEW_FULL);
     world_map.tick_height_view_fade();
     paint_scene();
+    // In a calm scene every player is on one team: nobody is anybody's enemy, so the lord and
+    // the townsfolk go about their peacetime steps.
+    if (showcase_calm)
+        for (int32_t p = 1; p < kPlayerRows; ++p)
+            players.game_state.team_of_player[size_t(p)] = 1;
     screen_manager.current_view = VIEW_GAME;
     screen_manager.current_kind = 62;  // the bottom panel hidden: the map fills the screen
     screen_manager.requested_view = VIEW_GAME;

@@ -5,8 +5,10 @@
 // tent, three punishments) through the game's placement service, stages a siege at a wall on
 // the open ground south of it, sets people of the chimp table walking and
 // a corner of the wood burning, and opens the game view on it, scrolled by the arrow keys and the
-// screen edges; (x, y) is the tile the view opens on. The game's own tick moves everything. It lets
-// the map view be looked at before a game can be started from the menus; it never runs otherwise.
+// screen edges; (x, y) is the tile the view opens on; a "-calm" word puts every player on one
+// team, so that nobody fights and the household keeps its peacetime steps. The game's own tick
+// moves everything. It lets the map view be looked at before a game can be started from the
+// menus; it never runs otherwise.
 #include <cstdint>
 
 // True when the command line asks for the showcase; rotation 0, 2, 4 or 6, zoom 0 or 1.

@@ -309,7 +309,9 @@ const SoldierLooks kMaceman = {
     .climb_sprite = 257,
     .dig_base = 385,
     .blow = {kOneToTwelve, 513, 3, 7, 6, 4, 35},
-    .death = {529, 553, 577, 385},
+    // His blows run through sprite 616 (twelve frames of eight directions from 513): his deaths
+    // follow them.
+    .death = {617, 641, 665, 385},
 };
 
 constexpr auto kMaceIdle = spread_frames<16>(1, 16);

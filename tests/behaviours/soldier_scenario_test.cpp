@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
@@ -139,6 +140,38 @@ TEST_F(SoldierScenario, MacemenBreakAWallTileAndWalkThroughTheBreach) {
     ASSERT_TRUE(walk_until_there(m, 200));
     EXPECT_EQ(c.tile_x, kX);
     EXPECT_EQ(c.tile_y, kY - 5);
+}
+
+// A maceman hacking at a wall and a maceman falling are drawn from different pictures: no sprite
+// his blows show is one of his deaths (each death plays its 24 pictures from its own base).
+TEST_F(SoldierScenario, AMacemansBlowsAtAWallAreNoneOfHisDeaths) {
+    map().fill(kX - 2, kY - 1, kX + 2, kY - 1, '#');
+    map().update_passability();
+    const int32_t m = troop(CHIMP_MACEMAN, kX, kY, 1);
+    Chimp& c = chimp_table[m];
+    c.target_tile = map_rows.tile_index(kX, kY - 1);
+    c.target_x = kX, c.target_y = int16_t(kY - 1);
+    c.ai_status = AI_STATUS_ATTACK_TILE;
+    std::set<int32_t> blows;
+    for (int32_t i = 0; i < 200 && c.ai_status == AI_STATUS_ATTACK_TILE; ++i) {
+        tick();
+        blows.insert(c.gfx_no);
+    }
+    ASSERT_GT(blows.size(), 8u);  // a whole blow or more was played
+    for (const int16_t death :
+         {int16_t(AI_STATUS_DYING), int16_t(AI_STATUS_DYING + 2), int16_t(AI_STATUS_KILLED)}) {
+        c.ai_status = death;
+        c.anim_frame_no = 0;
+        std::set<int32_t> shown;
+        for (int32_t i = 0; i < 400 && c.ai_status == death; ++i) {
+            tick();
+            shown.insert(c.gfx_no);
+        }
+        EXPECT_EQ(c.ai_status, AI_STATUS_DEAD) << death;
+        for (const int32_t sprite : shown)
+            EXPECT_FALSE(blows.count(sprite))
+                << "death " << death << " shows blow sprite " << sprite;
+    }
 }
 
 // Two spearmen sent to dig take the moat site, stand beside it and dig it out; with no site

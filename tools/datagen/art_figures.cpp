@@ -26,14 +26,23 @@ enum class Pose { walk, carry, work, sit, die };
 
 enum class PotLook { none, held, pouring };
 
+// What a carrying figure has on his shoulder: by default a block in the file's colour.
+enum class Load { plain, wheat, flour, carcass, meat };
+
 struct PersonFrame {
     Pose pose;
     int facing, step, progress;  // progress 0..23 for dying
     PotLook pot = PotLook::none;
+    Load load = Load::plain;
+    bool aiming = false;  // a bow drawn with its arrow nocked
 };
 
 // The ladderman's raised ladder, one frame a facing.
 constexpr int kStandingLadderFirst = 161;
+// The priest's blessing, eight directions a frame.
+constexpr int kBlessFirst = 129, kBlessLast = 256;
+// The hunter's shot and, after it, his strike.
+constexpr int kHunterShotFirst = 777, kHunterStrikeFirst = 969;
 // The engineer's frames with his pot of oil: walking with it, standing with it, pouring it.
 constexpr int kPotWalkFirst = 501, kPotHoldLast = 608, kPourFirst = 617, kPourLast = 744;
 
@@ -84,6 +93,22 @@ PersonFrame person_frame(const SpriteFileInfo& info, int s) {
         if (s >= kPourFirst && s <= kPourLast)
             return {Pose::work, f.facing, (s - kPourFirst) / 8, 0, PotLook::pouring};
     }
+    // The miller carries wheat (from 129) and flour (from 257); the hunter stalks (129), carries
+    // the carcass (257) and the meat (385), runs to the kill (513) and shoots (from 769).
+    if (label_is(info, "MILLER") && block >= 1 && block <= 2)
+        return {Pose::carry, f.facing,      f.step,
+                0,           PotLook::none, block == 1 ? Load::wheat : Load::flour};
+    if (label_is(info, "HUNTER")) {
+        if (block == 1 || block == 4) return f;
+        if (block == 2 || block == 3)
+            return {Pose::carry, f.facing,      f.step,
+                    0,           PotLook::none, block == 2 ? Load::carcass : Load::meat};
+        if (s >= kHunterShotFirst && s < kHunterStrikeFirst)
+            return {Pose::walk, f.facing, 0, 0, PotLook::none, Load::plain, true};
+    }
+    // The priest's blessing (from 129, eight directions) raises his cross; he carries nothing.
+    if (label_is(info, "PRIEST") && s >= kBlessFirst && s <= kBlessLast)
+        return {Pose::work, f.facing, (s - kBlessFirst) / 8, 0};
     if (block == 0) return f;
     return {block % 2 ? Pose::carry : Pose::work, f.facing, f.step, 0};
 }
@@ -107,6 +132,42 @@ void draw_standing_ladder(Canvas8& c, int facing) {
     }
     if (dy > 0)
         c.fill_rect(x1 - spread, top, 2 * spread + 1, 1, shade);  // its top against the wall
+}
+
+// A load on the shoulder: a sheaf of wheat, a white sack of flour, a deer's carcass, a side of
+// meat, or a block in the file's colour.
+void draw_shoulder_load(Canvas8& c, int cx, int body_top, Load load) {
+    const int y = body_top - 5;
+    // Slung over the right shoulder, so that the head does not hide it.
+    const int sx = cx + 5;
+    switch (load) {
+        case Load::wheat:
+            c.thick_line(sx - 4, y + 6, sx + 3, y - 5, 3, ramp_index(RAMP_STRAW, 5));
+            for (int k = 0; k < 4; ++k)
+                c.set(sx + 2 + k % 2, y - 6 + k, ramp_index(RAMP_GOLD, 6));
+            c.fill_rect(sx - 1, y, 3, 1, ramp_index(RAMP_STRAW, 2));  // the band
+            return;
+        case Load::flour:
+            c.fill_ellipse(sx, y + 1, 6, 7, ramp_index(RAMP_BLACK, 1));
+            c.fill_ellipse(sx, y + 1, 5, 6, ramp_index(RAMP_WHITE, 6));
+            c.fill_rect(sx - 1, y - 5, 3, 2, ramp_index(RAMP_WHITE, 3));  // the tied neck
+            c.line(sx - 3, y + 4, sx + 3, y + 4, ramp_index(RAMP_WHITE, 3));
+            return;
+        case Load::carcass:
+            c.fill_ellipse(cx, y + 1, 9, 3, ramp_index(RAMP_WOOD, 4));
+            c.line(cx - 8, y + 3, cx - 10, y + 8, ramp_index(RAMP_WOOD, 2));
+            c.line(cx + 6, y + 3, cx + 8, y + 8, ramp_index(RAMP_WOOD, 2));
+            c.fill_ellipse(cx + 10, y - 1, 2, 2, ramp_index(RAMP_WOOD, 3));  // the head
+            return;
+        case Load::meat:
+            c.fill_ellipse(sx, y + 1, 4, 3, ramp_index(RAMP_RED, 4));
+            c.fill_rect(sx - 1, y, 3, 1, ramp_index(RAMP_WHITE, 5));  // the bone
+            return;
+        case Load::plain:
+            break;
+    }
+    c.fill_rect(cx - 6, y, 12, 5, ramp_index(RAMP_MAIN, 4));
+    c.frame_rect(cx - 6, y, 12, 5, ramp_index(RAMP_MAIN, 1));
 }
 
 // A ladder carried on the shoulder along the way the man walks.
@@ -198,8 +259,30 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
         c.set(cx - 2 + sx, foot, outline);
         c.set(cx + 2 - sx, foot, outline);
     }
-    // Body: tunic in the player's colour, shaded on its far side.
+    // The household and the clergy are told apart by their dress, not only by their hats: the
+    // lady and a mother in gowns to the ground, the priest in a long black robe, the lord in a
+    // purple cloak hanging behind him.
+    const bool lady = label_is(info, "LADY"), mother = label_is(info, "MOTHER");
+    const bool priest = label_is(info, "PRIEST"), lord = label_is(info, "LORD");
+    const bool jester = label_is(info, "JESTER");
     const int body_top = Y(31), body_bottom = Y(14);
+    if (lord && f.pose != Pose::sit) {
+        const uint8_t cloak = ramp_index(RAMP_PURPLE, 3), cloak_dark = ramp_index(RAMP_PURPLE, 1);
+        c.fill_rect(cx - 7, body_top, 14, Y(4) - body_top, cloak);
+        c.fill_rect(dx >= 0 ? cx + 4 : cx - 7, body_top, 3, Y(4) - body_top, cloak_dark);
+    }
+    if ((lady || mother || priest) && f.pose != Pose::sit) {
+        const uint8_t gown = priest ? ramp_index(RAMP_BLACK, 2) : ramp_index(RAMP_MAIN, 5);
+        const uint8_t fold = priest ? ramp_index(RAMP_BLACK, 1) : ramp_index(RAMP_MAIN, 3);
+        const int waist = Y(18);
+        for (int y = waist; y <= foot; ++y) {
+            const int half = 5 + (y - waist) * 4 / std::max(1, foot - waist);
+            c.fill_rect(cx - half, y, 2 * half, 1, gown);
+            c.set(dx >= 0 ? cx + half - 1 : cx - half, y, fold);
+        }
+        // The hem sways with the stride.
+        c.fill_rect(cx - 9 + (swing > 0 ? 1 : 0), foot, 18, 1, fold);
+    }
     c.fill_rect(cx - 5, body_top, 10, body_bottom - body_top, cloth);
     c.fill_rect(dx >= 0 ? cx + 2 : cx - 5, body_top, 3, body_bottom - body_top, cloth_dark);
     c.fill_rect(cx - 5, Y(18), 10, 2, ramp_index(RAMP_WOOD, 1));  // belt
@@ -217,22 +300,41 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     const bool long_weapon = label_is(info, "SPEAR") || label_is(info, "PIKE");
     const int reach = long_weapon ? 16 : 8;
     const uint8_t iron = ramp_index(RAMP_IRON, 6), wood = ramp_index(RAMP_WOOD, 4);
-    if (label_is(info, "BOW") || label_is(info, "ARCHER") || label_is(info, "RIDER")) {
+    if (label_is(info, "BOW") || label_is(info, "ARCHER") || label_is(info, "RIDER") ||
+        label_is(info, "HUNTER")) {
+        if (f.aiming) hand_x = cx + (dx == 0 ? 5 : dx * 9), hand_y = shoulder + 1;
         c.line(hand_x + dx * 2, hand_y - 7, hand_x + dx * 4, hand_y, wood);
         c.line(hand_x + dx * 4, hand_y, hand_x + dx * 2, hand_y + 7, wood);
         c.line(hand_x + dx * 2, hand_y - 7, hand_x + dx * 2, hand_y + 7, ramp_index(RAMP_WHITE, 5));
-    } else if (!child && !label_is(info, "LADY") && !label_is(info, "MOTHER") && !ghost &&
+        // Drawn for the shot: the string pulled back to the shoulder with the arrow on it.
+        if (f.aiming) c.line(cx, shoulder + 1, hand_x + dx * 6, hand_y, ramp_index(RAMP_WOOD, 6));
+    } else if (priest) {
+        // A gold cross held up high beside his head as he blesses, the arm raised to it.
+        if (f.pose == Pose::work) {
+            const uint8_t gold = ramp_index(RAMP_GOLD, 6), gold_dark = ramp_index(RAMP_GOLD, 2);
+            const int side = dx >= 0 ? 1 : -1;
+            const int x = cx + side * 8, y = Y(44) - f.step % 2;
+            c.thick_line(cx + side * 4, shoulder, x, y + 6, 2, skin_dark);
+            c.fill_rect(x - 1, y - 1, 3, 11, gold_dark);
+            c.fill_rect(x - 3, y + 1, 7, 3, gold_dark);
+            c.fill_rect(x, y, 1, 9, gold);
+            c.fill_rect(x - 2, y + 2, 5, 1, gold);
+        }
+    } else if (!child && !lady && !mother && !ghost && !jester && f.load == Load::plain &&
                !label_is(info, "PEASANT") && !label_is(info, "DRUNK")) {
-        c.thick_line(hand_x, hand_y, hand_x + dx * reach + (dx == 0 ? 3 : 0),
-                     hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0), long_weapon ? 1 : 2,
-                     long_weapon ? wood : iron);
+        const int tip_x = hand_x + dx * reach + (dx == 0 ? 3 : 0);
+        const int tip_y = hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0);
+        // The mace: a wooden haft and a dark iron head, so that a maceman tells from a swordsman
+        // at a glance, even against a stone wall.
+        const bool mace = label_is(info, "MACE");
+        c.thick_line(hand_x, hand_y, tip_x, tip_y, long_weapon ? 1 : 2,
+                     long_weapon || mace ? wood : iron);
+        if (mace) c.fill_ellipse(tip_x, tip_y, 3, 3, ramp_index(RAMP_BLACK, 2));
     }
     if (label_is(info, "LADDER") && f.pose != Pose::sit) {
         draw_carried_ladder(c, cx, body_top - 2, dx, dy);
     } else if (f.pose == Pose::carry) {
-        // A load on the shoulder in the file's colour.
-        c.fill_rect(cx - 6, body_top - 5, 12, 5, ramp_index(RAMP_MAIN, 4));
-        c.frame_rect(cx - 6, body_top - 5, 12, 5, ramp_index(RAMP_MAIN, 1));
+        draw_shoulder_load(c, cx, body_top, f.load);
     }
     // Head: the face shows eyes toward the facing; seen from behind only hair shows.
     const int head_y = Y(36), hx = cx + dx;
@@ -249,9 +351,33 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
             c.fill_rect(dx > 0 ? hx - 4 : hx + 2, head_y - 3, 3, 4, ramp_index(RAMP_HAIR, 3));
         }
     }
-    // Hat in the colour of the trade, so that types tell apart at a glance.
-    c.fill_rect(hx - 5, head_y - 5, 11, 2, hat_dark);
-    c.fill_rect(hx - 4, head_y - 8, 9, 3, hat);
+    // Hat in the colour of the trade, so that types tell apart at a glance; the household wear
+    // headgear of their own.
+    if (lord) {
+        const uint8_t gold = ramp_index(RAMP_GOLD, 6), gold_dark = ramp_index(RAMP_GOLD, 3);
+        c.fill_rect(hx - 4, head_y - 6, 9, 2, gold_dark);
+        for (int k = -4; k <= 4; k += 4)
+            c.fill_rect(hx + k, head_y - 9, 1, 3, gold);
+        c.set(hx, head_y - 6, ramp_index(RAMP_RED, 5));
+    } else if (lady) {
+        // A tall pointed hat with a veil falling from its tip.
+        for (int k = 0; k < 10; ++k)
+            c.fill_rect(hx - 3 + k * 3 / 10, head_y - 5 - k, 7 - k * 6 / 10, 1, hat);
+        c.line(hx + 1, head_y - 14, hx - dx * 5 - 1, head_y + 2, ramp_index(RAMP_WHITE, 6));
+    } else if (jester) {
+        // A cap of two floppy horns, each with a bell.
+        c.fill_rect(hx - 4, head_y - 6, 9, 2, hat_dark);
+        c.thick_line(hx - 2, head_y - 6, hx - 7, head_y - 10, 2, hat);
+        c.thick_line(hx + 2, head_y - 6, hx + 7, head_y - 10, 2, ramp_index(RAMP_RED, 5));
+        c.set(hx - 8, head_y - 9, ramp_index(RAMP_GOLD, 6));
+        c.set(hx + 8, head_y - 9, ramp_index(RAMP_GOLD, 6));
+    } else if (mother) {
+        c.fill_ellipse(hx, head_y - 3, 5, 3, ramp_index(RAMP_WHITE, 6));  // a kerchief
+    } else {
+        c.fill_rect(hx - 5, head_y - 5, 11, 2, hat_dark);
+        c.fill_rect(hx - 4, head_y - 8, 9, 3, hat);
+    }
+    if (priest) c.fill_rect(cx - 2, body_top, 4, 1, ramp_index(RAMP_WHITE, 6));  // his collar
     if (f.pot != PotLook::none)
         draw_oil_pot(c, cx + dx * 6, Y(20), dx, f.pot == PotLook::pouring, f.step);
 }

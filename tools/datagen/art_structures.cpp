@@ -47,6 +47,7 @@ enum Emblem : uint8_t {
     PAIL,     // a pail of milk
     SLUDGE,   // a brown pool with a green scum
     PILLAR,   // a small stone pillar with a gilded top
+    FLOWERS,  // beds of flowers round a clipped bush
 };
 
 struct Look {
@@ -258,6 +259,22 @@ void draw_emblem(Canvas16& c, Emblem e, int x, int y, int n, uint16_t base) {
             c.fill_ellipse(x, y - 5 * s, s + 1, s, gold);
             c.fill_rect(x - 3 * s / 2, y - 1, 3 * s, 2, rgb555(150, 145, 140));
             break;
+        case FLOWERS: {
+            // Round beds at the four sides, each a cluster of blooms, and a bush in the middle.
+            const uint16_t leaf = rgb555(50, 120, 45),
+                           bloom[] = {red, gold, white, rgb555(200, 90, 170)};
+            const int dxs[] = {-3, 3, 0, 0}, dys[] = {0, 0, -2, 2};
+            for (int k = 0; k < 4; ++k) {
+                const int bx = x + dxs[k] * s * 2 / 3, by = y + dys[k] * s * 2 / 3;
+                c.fill_ellipse(bx, by, s + 1, s / 2 + 1, leaf);
+                for (int j = 0; j < 5; ++j)
+                    c.fill_ellipse(bx - s + (j * s) / 2, by - 1 + (j % 2), 1, 1,
+                                   bloom[size_t((k + j) % 4)]);
+            }
+            c.fill_ellipse(x, y - s, s, s, rgb555(40, 105, 40));
+            c.fill_ellipse(x - s / 3, y - s - s / 3, s / 2, s / 2, rgb555(70, 140, 60));
+            break;
+        }
         case ARCH:
         case NONE:
             break;
@@ -576,6 +593,7 @@ const std::vector<KindLook>& kind_looks() {
         {STRUCT_DUNKING_STOOL, YARD, 0, rgb555(110, 100, 80), rgb555(70, 110, 170), POST},
         {STRUCT_DOG_CAGE, YARD, 0, rgb555(110, 90, 70), rgb555(120, 100, 80), BARREL},
         {STRUCT_STATUE, YARD, 0, rgb555(170, 170, 165), rgb555(140, 160, 110), CROSS},
+        {STRUCT_GARDEN, YARD, 0, rgb555(110, 150, 80), rgb555(120, 175, 85), FLOWERS},
         {STRUCT_DANCING_BEAR, YARD, 0, rgb555(120, 100, 70), rgb555(130, 110, 80), POLE},
         {STRUCT_WHEATFARM, GABLE, 12, rgb555(205, 180, 130), rgb555(215, 185, 80), SHEAF},
         {STRUCT_HOPSFARM, GABLE, 12, rgb555(180, 150, 105), rgb555(90, 135, 60), VINE},
@@ -613,6 +631,9 @@ int structure_look_side(int type, int kind) {
 
 namespace {
 
+// The campground's 7 by 7 pieces from graphic 1 of the buildings file.
+constexpr int kCampgroundPieces = 49;
+
 // The looks of a file: every listed type at its graphics in the file its type names, the second
 // (working) look where the type has one of its own. Keeps, gates and towers show their upper
 // part in the usual view (the lower graphic is their look with the tops hidden, left plain).
@@ -641,9 +662,12 @@ std::vector<Look> looks_of(const SpriteFileInfo& info) {
         if (is_variant_type(k.type)) {
             // A decoration's variants: each build kind of the type at its own graphic, on its
             // own footprint.
+            // The campground and the parade grounds draw the first pieces of the same file
+            // from graphic 1: a garden's flowers go only on the variants past them.
             for (int kind = 1; kind <= kHighestBuildKind; ++kind)
                 if (build_kind_to_structure_type(kind) == k.type &&
-                    structure_look_side(k.type, kind) > 0)
+                    structure_look_side(k.type, kind) > 0 &&
+                    (k.type != STRUCT_GARDEN || build_kind_graphic(kind) >= kCampgroundPieces))
                     at(build_kind_graphic(kind), false, structure_look_side(k.type, kind));
             continue;
         }

@@ -53,7 +53,7 @@ constexpr std::array<SpriteFileInfo, SPRITE_FILE_COUNT> MANIFEST = {{
     {40, "body_pikeman", 2, 384, ART_PERSON, c555(120, 120, 140), "PIKE", 0, 0},
     {41, "body_crossbowman", 2, 681, ART_PERSON, c555(90, 90, 110), "XBOW", 161, 232},
     {42, "body_swordsman", 2, 384, ART_PERSON, c555(170, 170, 190), "SWORD", 0, 0},
-    {43, "body_maceman", 2, 624, ART_PERSON, c555(120, 60, 40), "MACE", 0, 0},
+    {43, "body_maceman", 2, 690, ART_PERSON, c555(120, 60, 40), "MACE", 618, 689},
     {44, "body_knight", 2, 384, ART_ANIMAL, c555(150, 105, 65), "HORSE", 0, 0},
     {45, "interface_buttons", 1, 80, ART_ICONS, c555(90, 70, 50), "B", 0, 0},
     {46, "interface_icons2", 1, 751, ART_ICONS, c555(80, 80, 120), "I", 0, 0},
