@@ -1,9 +1,12 @@
 // The way from the main menu into a skirmish, clicked through the views' own controls.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
+#include "engine/files/file_manager.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
@@ -19,6 +22,8 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
+#include "net/network_saves.h"
+#include "platform/os.h"
 #include "platform/screen.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -26,6 +31,7 @@
 #include "tests/support/scripted_peers.h"
 #include "tests/support/setup_packets.h"
 #include "ui/confirm_box.h"
+#include "ui/load_list.h"
 #include "ui/network_game_panels.h"
 #include "ui/overlays.h"
 #include "ui/popup_panels.h"
@@ -536,5 +542,62 @@ TEST_F(SkirmishFlowTest, TheVotePanelAnswersOnceAndTheSaveBoxNamesItsSave) {
         EXPECT_EQ(popup_stack.confirm_purpose, purpose);
     }
     network_game_hooks.close_panel();
+    EXPECT_EQ(panel_manager.open_id, -1);
+}
+
+// The host's load button lists the network saves once everyone is ready, asks the others about
+// each, greys the one a joiner lacks, and loads the chosen one on every machine.
+TEST_F(SkirmishFlowTest, TheHostsLoadButtonListsTheSavesAndLoadsOneEverywhere) {
+    enter_skirmish_setup();
+    ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
+    wire.seat();
+    NetSession& n = net_session;
+    const auto sent = [&](int32_t type) {
+        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
+            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
+        });
+    };
+    char folder[kPathSize];
+    ASSERT_TRUE(user_saves_folder(folder, 1));
+    for (const char* name : {"beta", "alpha"}) {
+        std::FILE* f =
+            std::fopen(platform::resolve_path(std::string(folder) + name + ".msv").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not read here", f);
+        std::fclose(f);
+    }
+    n.slot_ready.fill(0);
+    frames(1);
+    click(kSetupLoadButton);
+    EXPECT_EQ(popup_stack.current, 0) << "not before everyone is ready";
+    n.slot_ready.fill(1);
+    click(kSetupLoadButton);
+    ASSERT_EQ(panel_manager.open_id, 9);
+    ASSERT_EQ(load_list.file_count, 2);
+    EXPECT_STREQ(load_list.names[0].data(), "alpha");
+    EXPECT_EQ(sent(CHORE_CHECK_SAVE_FILE), 2);
+    // The joiner lacks the second save: it greys and cannot be loaded, also after the set-up
+    // listed its maps again.
+    wire.send_from(22,
+                   setup_packets::chore_packet(CHORE_SAVE_FILE_STATUS, {0, 0, 0, 0, 1, 0, 0, 0}));
+    n.receive_packets();
+    frames(2);
+    EXPECT_EQ(save_list_loadable[0], 1);
+    EXPECT_EQ(save_list_loadable[1], 0);
+    const auto row = [&](int32_t r) {
+        click_in_panel(kFileRowX, kFileRowY + kFileRowHeight * r, kFileRowWidth, kFileRowHeight);
+    };
+    const auto load = [&] {
+        click_in_panel(kLoadButtonX, kLoadButtonY, kListButtonWidth, kListButtonHeight);
+    };
+    row(1);
+    EXPECT_EQ(load_list.selected_row, 1);
+    load();
+    EXPECT_EQ(sent(CHORE_LOAD_GAME), 0);
+    EXPECT_EQ(panel_manager.open_id, 9);
+    row(0);
+    load();
+    EXPECT_EQ(sent(CHORE_LOAD_GAME), 1);
+    EXPECT_STREQ(game_setup.save_name.data(), "alpha");
     EXPECT_EQ(panel_manager.open_id, -1);
 }
