@@ -61,9 +61,9 @@ void draw_file_row(int32_t row) {
     const CurrentButton& b = current_button;
     const int32_t position = position_of_row(row);
     if (position < 0) return;
-    const int32_t colour = !position_available(position)                   ? kGreyColour
+    const int32_t colour = !position_available(position)            ? kGreyColour
                            : row == load_list.selected_row || b.lit ? kLitColour
-                                                                           : kCaptionColour;
+                                                                    : kCaptionColour;
     text_resources.draw_string_clipped(load_list.names[size_t(position)].data(), b.x + 8, b.y + 3,
                                        kNameWidth, colour, FONT_SMALL);
     const uint32_t stamp = uint32_t(load_list.dates[size_t(position)]);
@@ -109,10 +109,10 @@ constexpr std::array<Control, 5 + sizeof...(Rows)> load_records(std::index_seque
         list_button(CONTROL_REPEAT_BUTTON, kArrowX, kUpArrowY, kArrowSize, kArrowSize, kUpArrow),
         list_button(CONTROL_REPEAT_BUTTON, kArrowX, kDownArrowY, kArrowSize, kArrowSize,
                     kDownArrow),
-        list_button(CONTROL_BUTTON, kLoadButtonX, kLoadButtonY, kListButtonWidth,
-                    kListButtonHeight, kLoadButton),
-        list_button(CONTROL_BUTTON, kLoadButtonX, kBackButtonY, kListButtonWidth,
-                    kListButtonHeight, kBackButton),
+        list_button(CONTROL_BUTTON, kLoadButtonX, kLoadButtonY, kListButtonWidth, kListButtonHeight,
+                    kLoadButton),
+        list_button(CONTROL_BUTTON, kLoadButtonX, kBackButtonY, kListButtonWidth, kListButtonHeight,
+                    kBackButton),
         file_row(int32_t(Rows))...,
         control_end(),
     }};
@@ -161,7 +161,8 @@ void on_load_list_row(int32_t row) {
 void on_file_list_button(int32_t id) {
     LoadList& l = load_list;
     if (id == kUpArrow) l.scroll_row = std::max(l.scroll_row - 1, 0);
-    if (id == kDownArrow) l.scroll_row = std::clamp(l.scroll_row + 1, 0, std::max(l.file_count - kFileRows, 0));
+    if (id == kDownArrow)
+        l.scroll_row = std::clamp(l.scroll_row + 1, 0, std::max(l.file_count - kFileRows, 0));
     if (id == kBackButton) popup_stack.go_back();
     if (id != kLoadButton) return;
     const int32_t position = selected_position();
@@ -170,7 +171,8 @@ void on_file_list_button(int32_t id) {
     // Not built here: loading outside network games runs in the progress box, which loads only
     // network saves so far.
     if (!network_game()) return;
-    if (!file_manager.set_path_for_outside_name(FILE_TYPE_SAVES, (std::string(name) + ".msv").c_str()) ||
+    if (!file_manager.set_path_for_outside_name(FILE_TYPE_SAVES,
+                                                (std::string(name) + ".msv").c_str()) ||
         !file_manager.current_file_exists())
         return;
     popup_stack.close_all();

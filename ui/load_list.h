@@ -12,8 +12,8 @@
 // set-up changes, while the list is open.
 struct LoadList {
     int32_t file_count;
-    int32_t selected_row;  // visible row, -1 none
-    int32_t scroll_row;    // list position in the first row
+    int32_t selected_row;                                      // visible row, -1 none
+    int32_t scroll_row;                                        // list position in the first row
     std::array<std::array<char, kPathSize>, kListSize> names;  // without extension
     std::array<int32_t, kListSize> dates;                      // DOS date << 16 | DOS time
 };

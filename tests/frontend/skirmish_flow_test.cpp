@@ -44,6 +44,13 @@ namespace {
 
 class SkirmishFlowTest : public SetupViewTest {};
 
+// The chores of a type this machine sent to the scripted peers, packed or not.
+int64_t sent_of_type(const ScriptedPeers& wire, int32_t type) {
+    return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
+        return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
+    });
+}
+
 TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
     const MenuButtonPlace& skirmish = kMainMenuButtons[0];
     click({skirmish.x, skirmish.y, skirmish.width, kMenuButtonHeight});
@@ -464,11 +471,7 @@ TEST_F(SkirmishFlowTest, InANetworkSetUpTheHostKicksAHumanOnceAndSendsAMissingMa
     NetSession& n = net_session;
     for (int32_t s = 0; s < kSlotCount; ++s)
         n.team_order[size_t(s)] = uint8_t(s);
-    const auto sent = [&](int32_t type) {
-        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
-            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
-        });
-    };
+    const auto sent = [&](int32_t type) { return sent_of_type(wire, type); };
     click(kSetupRemoveButton, 0, 20);  // the second row: the joiner
     click(kSetupRemoveButton, 0, 20);
     EXPECT_EQ(sent(CHORE_KICK_PLAYER), 1);
@@ -500,11 +503,7 @@ TEST_F(SkirmishFlowTest, TheVotePanelAnswersOnceAndTheSaveBoxNamesItsSave) {
     ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
     wire.seat();
     NetSession& n = net_session;
-    const auto sent = [&](int32_t type) {
-        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
-            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
-        });
-    };
+    const auto sent = [&](int32_t type) { return sent_of_type(wire, type); };
     struct Answer {
         int32_t button, y;
         int32_t vote_state;  // after the answer
@@ -552,11 +551,7 @@ TEST_F(SkirmishFlowTest, TheHostsLoadButtonListsTheSavesAndLoadsOneEverywhere) {
     ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
     wire.seat();
     NetSession& n = net_session;
-    const auto sent = [&](int32_t type) {
-        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
-            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
-        });
-    };
+    const auto sent = [&](int32_t type) { return sent_of_type(wire, type); };
     char folder[kPathSize];
     ASSERT_TRUE(user_saves_folder(folder, 1));
     for (const char* name : {"beta", "alpha"}) {
