@@ -596,3 +596,34 @@ TEST_F(SkirmishFlowTest, TheHostsLoadButtonListsTheSavesAndLoadsOneEverywhere) {
     EXPECT_STREQ(game_setup.save_name.data(), "alpha");
     EXPECT_EQ(panel_manager.open_id, -1);
 }
+
+// The network menu: the vote button asks the others and closes it, the close button only closes
+// it, and with nobody else left the vote button leaves the game for the menus.
+TEST_F(SkirmishFlowTest, TheNetworkMenuAsksForAVoteOrLeaves) {
+    enter_skirmish_setup();
+    ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
+    wire.seat();
+    NetSession& n = net_session;
+    const auto press = [&](int32_t button) {
+        panel_manager.open_panel(kNetworkMenuPanel, false);
+        frames(1);
+        click_in_panel(kNetworkMenuButtonX, kNetworkMenuFirstY + kNetworkMenuStep * (button - 1),
+                       kVoteButtonWidth, kVoteButtonHeight);
+    };
+    press(kNetworkMenuClose);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 0);
+    press(kNetworkMenuVote);
+    EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 1);
+    EXPECT_EQ(n.vote_state, 2);
+    EXPECT_EQ(n.votes[1], 1);
+    EXPECT_EQ(n.votes[2], 0) << "the other human has not answered";
+    EXPECT_EQ(panel_manager.open_id, -1);
+    n.vote_state = 0;
+    n.slot_player_ids[2] = kNoPlayerId;
+    press(kNetworkMenuVote);
+    EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 1);
+    // Left: the session is closed and the menus come back.
+    EXPECT_EQ(n.net_mode, NET_MODE_SINGLE);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_MAIN_MENU);
+}
