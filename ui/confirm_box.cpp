@@ -42,12 +42,7 @@ void draw_confirm_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 }
 
 void draw_confirm_button(int32_t button) {
-    CurrentButton& b = current_button;
-    draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    text_resources.draw_text_id(kMenuGroup, button, b.x, b.y + 6, b.width,
-                                b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    draw_caption_box(kMenuGroup, button, 6, current_button.lit ? kLitColour : kCaptionColour);
 }
 
 constexpr Control confirm_button(int32_t x, int32_t button) {

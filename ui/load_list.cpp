@@ -79,16 +79,13 @@ void draw_list_button(int32_t id) {
     const int32_t position = selected_position();
     const bool enabled = id != kLoadButton || (position >= 0 && position_available(position));
     if (!enabled) b.lit = 0;
+    const int32_t colour = !enabled ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
+    if (id != kUpArrow && id != kDownArrow) return draw_caption_box(kMenuGroup, id, 7, colour);
     draw2d.to_map_buffer = 0;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    const int32_t colour = !enabled ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
-    if (id == kUpArrow || id == kDownArrow) {
-        text_resources.draw_string(id == kUpArrow ? "^" : "v", b.x, b.y + 3, b.width, colour,
-                                   FONT_SMALL, 0);
-        return;
-    }
-    text_resources.draw_text_id(kMenuGroup, id, b.x, b.y + 7, b.width, colour, FONT_SMALL, 0);
+    text_resources.draw_string(id == kUpArrow ? "^" : "v", b.x, b.y + 3, b.width, colour,
+                               FONT_SMALL, 0);
 }
 
 constexpr Control list_button(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -61,12 +61,7 @@ void on_vote_button(int32_t button) {
 
 // A menu button: its caption centred in the standard button.
 void draw_menu_button(int32_t caption) {
-    CurrentButton& b = current_button;
-    draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    text_resources.draw_text_id(kMenuGroup, caption, b.x, b.y + 7, b.width,
-                                b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    draw_caption_box(kMenuGroup, caption, 7, current_button.lit ? kLitColour : kCaptionColour);
 }
 
 void draw_vote_button(int32_t button) {
