@@ -70,6 +70,7 @@
 #include "ui/interface_hooks.h"
 #include "ui/interface_random.h"
 #include "ui/interface_services.h"
+#include "ui/load_list.h"
 #include "ui/map_input.h"
 #include "ui/network_game_panels.h"
 #include "ui/order_speech.h"
@@ -681,4 +682,5 @@ void register_screens() {
     register_called_invasion_popups();
     register_diplomacy_panels();
     register_network_game_panels();
+    register_load_list();
 }

@@ -33,6 +33,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "ui/controls.h"
+#include "ui/load_list.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
@@ -69,6 +70,8 @@ constexpr int32_t kHandicapSounds[] = {256, 255, 254, 255, 256};
 constexpr int32_t kOptionsSound = 252;
 constexpr int32_t kKickSound = 96, kKickSoundVariant = 2;
 constexpr int32_t kSendMapCaption = 105;
+// The load button bears the menus' load caption.
+constexpr int32_t kLoadSaved = 1, kLoadCaption = 2, kLoadListKind = 9;
 constexpr int32_t kIconFileFaces = 46;
 constexpr int32_t kMapMarkFile = 156, kMapMarkFrame = 210;
 constexpr int32_t kHandicapBarFrame = 674;
@@ -586,6 +589,12 @@ void run_game_setup_view() {
     if (!front_end_notice.empty()) draw_front_end_notice();
 }
 
+// Only a network game's host loads a saved game from the set-up; loading a skirmish's own saves
+// runs in the in-game progress box, which is not built yet.
+bool host_may_load() {
+    return net_session.is_host && net_session.in_network_game();
+}
+
 // The host's chosen map is missing or different on another machine.
 bool some_machine_lacks_the_map() {
     const int32_t entry = map_list.selected_entry();
@@ -617,6 +626,12 @@ void on_setup_button(int32_t argument) {
             if (some_machine_lacks_the_map())
                 issue_chore_with_args(CHORE_CHECK_MAP, map_list.selected_entry());
             return;
+        case kLoadSaved:
+            if (host_may_load() && setup_can_load()) {
+                list_saved_games(kLoadListKind);
+                setup_options.changed = 1;
+            }
+            return;
         case -100:
         case -101:
             description_scroll =
@@ -647,6 +662,12 @@ void draw_setup_button(int32_t argument) {
         case kSendMapCaption:
             if (some_machine_lacks_the_map()) draw_text_button(kSetupGroup, kSendMapCaption, true);
             return;
+        case kLoadSaved:
+            if (!host_may_load()) {
+                current_button.disabled = 1;
+                return;
+            }
+            return draw_text_button(kMenuGroupInGame, kLoadCaption, setup_can_load());
         case 413:  // the hall of fame is not built yet; a network set-up has none
             if (net_session.net_mode != NET_MODE_SKIRMISH_SETUP) {
                 current_button.disabled = 1;
@@ -966,7 +987,7 @@ constexpr Control handicap_button(int32_t k) {
                   kHandicapSpacing * k);
 }
 
-std::array<Control, 64> setup_records = {
+std::array<Control, 65> setup_records = {
     control_routine(drag_start_marks),
     ready_mark(1),
     ready_mark(2),
@@ -1035,6 +1056,7 @@ std::array<Control, 64> setup_records = {
     button(kSetupRulesButton, on_setup_button, 103, draw_setup_button),
     button(kSetupHillPointsButton, on_hill_points_button, -1, draw_hill_points_button),
     button(kSetupSendMapButton, on_setup_button, kSendMapCaption, draw_setup_button),
+    button(kSetupLoadButton, on_setup_button, kLoadSaved, draw_setup_button),
     control_end(),
 };
 ControlList setup_list;

@@ -41,6 +41,8 @@ inline constexpr LayoutRect kSetupTeamsButton = {460, 150, 90, 40};
 inline constexpr LayoutRect kSetupHallButton = {409, 452, 120, 30};
 // The host's offer of the chosen map to the machines that lack it, beside the start button.
 inline constexpr LayoutRect kSetupSendMapButton = {470, 552, 140, 24};
+// The host's load button of a network set-up, between the ready and the send-map buttons.
+inline constexpr LayoutRect kSetupLoadButton = {405, 545, 60, 40};
 // The options panel's button, at the foot of the options area.
 inline constexpr LayoutRect kSetupRulesButton = {256, 372, 110, 26};
 // Over the players box, on maps with a hill.

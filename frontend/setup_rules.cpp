@@ -403,12 +403,16 @@ bool accept_setup_map_name(const char* name) {
     return true;
 }
 
-bool setup_can_start() {
+bool setup_can_load() {
     for (int32_t s = 1; s <= kSetupSlots; ++s)
         if (slot_is_human(s) && net_session.slot_ready[size_t(s)] == 0) return false;
+    return net_session.count_valid_teams() >= 2;
+}
+
+bool setup_can_start() {
     const int32_t entry = map_list.selected_entry();
-    return net_session.count_valid_teams() >= 2 && entry >= 0 &&
-           net_session.map_ready[size_t(entry)] > 0 && !map_list.refused(entry);
+    return setup_can_load() && entry >= 0 && net_session.map_ready[size_t(entry)] > 0 &&
+           !map_list.refused(entry);
 }
 
 void reset_game_setup() {

@@ -93,6 +93,8 @@ bool accept_setup_map_name(const char* name);
 // The start button's test: a map chosen with room for every occupied slot and at least two
 // teams.
 bool setup_can_start();
+// Every human is ready and at least two teams play: a saved game may be loaded.
+bool setup_can_load();
 
 // Prepares a fresh set-up (the skirmish entries call it before opening the view).
 void reset_game_setup();

@@ -16,6 +16,7 @@
 #include "ui/screen_manager.h"
 
 std::array<int32_t, kListSize> save_list_loadable;
+int32_t save_list_count;
 
 namespace {
 
@@ -296,7 +297,7 @@ void chore_save_file_status() {
     immediate_field(&status, 4);
     immediate_field(&entry, 4);
     if (!here_too_fields_read() || !n.is_host) return;
-    if (entry < 0 || entry >= std::min(file_manager.list_count, kListSize))
+    if (entry < 0 || entry >= std::min(save_list_count, kListSize))
         return n.refuse_chore(ChoreRefusal::bad_payload);
     if (status == 0) save_list_loadable[size_t(entry)] = 0;
 }

@@ -56,3 +56,5 @@ void chore_save_file_status();
 // The host's load list: whether each entry may be loaded by every machine (0 when some machine
 // lacks the save or holds another).
 extern std::array<int32_t, kListSize> save_list_loadable;
+// The number of entries the load list holds.
+extern int32_t save_list_count;

@@ -19,13 +19,21 @@ namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
-constexpr int32_t kMenuGroup = 74;
+constexpr int32_t kMenuGroup = 74, kSetupGroup = 79, kMapOfferText = 107;
 constexpr int32_t kYes = 22, kNo = 23;
 constexpr int32_t kConfirmWide = 29;
 constexpr int32_t kWideYesX = 80, kWideNoX = 320;
 
 void draw_confirm_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     const int32_t purpose = popup_stack.confirm_purpose;
+    // The offer of a map this machine lacks: the question and the map's name.
+    if (purpose == kConfirmMapOffer) {
+        text_resources.draw_text_id(kSetupGroup, kMapOfferText, x, y + 15, width, kCaptionColour,
+                                    FONT_NORMAL, 0);
+        text_resources.draw_string(net_session.offered_map_name.data(), x, y + 42, width,
+                                   kCaptionColour, FONT_NORMAL, 0);
+        return;
+    }
     if (purpose != CONFIRM_QUIT_TO_MENU && purpose != CONFIRM_QUIT_PROGRAM &&
         purpose != CONFIRM_MISSION_WON)
         return;
@@ -34,12 +42,7 @@ void draw_confirm_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 }
 
 void draw_confirm_button(int32_t button) {
-    CurrentButton& b = current_button;
-    draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    text_resources.draw_text_id(kMenuGroup, button, b.x, b.y + 6, b.width,
-                                b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
+    draw_caption_box(kMenuGroup, button, 6, current_button.lit ? kLitColour : kCaptionColour);
 }
 
 constexpr Control confirm_button(int32_t x, int32_t button) {

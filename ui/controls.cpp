@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
 #include "platform/clock.h"
 #include "ui/picture_buttons.h"
 #include "ui/popup_panels.h"
@@ -465,4 +468,12 @@ void BottomPanelSlide::step() {
         offset = percent < 50 ? -distance : kSlideTravel - distance;
     else
         offset = percent < 50 ? distance : distance - kSlideTravel;
+}
+
+void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour) {
+    const CurrentButton& b = current_button;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    text_resources.draw_text_id(group, index, b.x, b.y + text_dy, b.width, colour, FONT_SMALL, 0);
 }

@@ -158,6 +158,9 @@ struct CurrentButton {
     int32_t repeat_delay;
 };
 extern CurrentButton current_button;
+// The plain boxed button of the menus and dialogs: the current button's box, shaded lighter
+// while lit, and a text's caption centred `text_dy` pixels below its top in the given colour.
+void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour);
 
 struct ControlList {
     std::span<Control> table;

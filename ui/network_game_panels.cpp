@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kMenuGroup = 74, kNoticeGroup = 76;
-constexpr int32_t kVoteTitle = 59;
+constexpr int32_t kVoteTitle = 59, kNetworkMenuTitle = 7;
 // The vote's answers read as the end-of-game question's yes and no.
 constexpr int32_t kAgreeText = 22, kRefuseText = 23;
 constexpr int32_t kVoteSeconds = 10;
@@ -50,32 +50,48 @@ void draw_vote_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     text_resources.draw_string(seconds.c_str(), x + 20, y + 125, 0, kCaptionColour, FONT_SMALL, 0);
 }
 
+void draw_network_menu_panel(int32_t x, int32_t y, int32_t width, int32_t) {
+    text_resources.draw_text_id(kMenuGroup, kNetworkMenuTitle, x, y + kTitleTop, width,
+                                kCaptionColour, FONT_MEDIUM, 0);
+}
+
 void on_vote_button(int32_t button) {
     answer_vote_end(button == kVoteAgreeButton ? 0 : 1);
 }
 
-void draw_vote_button(int32_t button) {
-    CurrentButton& b = current_button;
-    draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
-    text_resources.draw_text_id(kMenuGroup, button == kVoteAgreeButton ? kAgreeText : kRefuseText,
-                                b.x, b.y + 7, b.width, b.lit ? kLitColour : kCaptionColour,
-                                FONT_SMALL, 0);
+// A menu button: its caption centred in the standard button.
+void draw_menu_button(int32_t caption) {
+    draw_caption_box(kMenuGroup, caption, 7, current_button.lit ? kLitColour : kCaptionColour);
 }
 
-constexpr Control vote_button(int32_t y, int32_t button) {
-    return control_record(CONTROL_BUTTON, kVoteButtonX, y, kVoteButtonWidth, kVoteButtonHeight,
-                          on_vote_button, button, draw_vote_button, 0, DRAW_KIND_PLAIN);
+void draw_vote_button(int32_t button) {
+    draw_menu_button(button == kVoteAgreeButton ? kAgreeText : kRefuseText);
+}
+
+constexpr Control menu_button(int32_t x, int32_t y, ControlAction action, int32_t button,
+                              ControlDraw draw) {
+    return control_record(CONTROL_BUTTON, x, y, kVoteButtonWidth, kVoteButtonHeight, action, button,
+                          draw, 0, DRAW_KIND_PLAIN);
+}
+
+constexpr Control network_menu_button(int32_t button) {
+    return menu_button(kNetworkMenuButtonX, kNetworkMenuFirstY + kNetworkMenuStep * (button - 1),
+                       on_network_menu_button, button, draw_menu_button);
 }
 
 std::array<Control, 1> progress_records = {control_end()};
-std::array<Control, 3> vote_records = {
-    vote_button(kVoteAgreeY, kVoteAgreeButton),
-    vote_button(kVoteRefuseY, kVoteRefuseButton),
+std::array<Control, 4> network_menu_records = {
+    network_menu_button(kNetworkMenuLeave),
+    network_menu_button(kNetworkMenuVote),
+    network_menu_button(kNetworkMenuClose),
     control_end(),
 };
-ControlList progress_list, vote_list;
+std::array<Control, 3> vote_records = {
+    menu_button(kVoteButtonX, kVoteAgreeY, on_vote_button, kVoteAgreeButton, draw_vote_button),
+    menu_button(kVoteButtonX, kVoteRefuseY, on_vote_button, kVoteRefuseButton, draw_vote_button),
+    control_end(),
+};
+ControlList progress_list, network_menu_list, vote_list;
 
 }  // namespace
 
@@ -84,9 +100,17 @@ int32_t vote_seconds_left(uint32_t now_ms) {
     return std::max(kVoteSeconds - int32_t(std::min<uint32_t>(elapsed / 1000, kVoteSeconds)), 0);
 }
 
+void on_network_menu_button(int32_t button) {
+    if (button == kNetworkMenuLeave) leave_network_game();
+    if (button == kNetworkMenuVote) ask_vote_end();
+    if (button == kNetworkMenuClose) panel_manager.open_panel(-1, true);
+}
+
 void register_network_game_panels() {
     progress_list.init(progress_records);
+    network_menu_list.init(network_menu_records);
     vote_list.init(vote_records);
+    PanelDescriptor::attach(kNetworkMenuPanel, draw_network_menu_panel, network_menu_list);
     PanelDescriptor::attach(NET_PANEL_SAVE_PROGRESS, draw_progress_panel, progress_list);
     PanelDescriptor::attach(NET_PANEL_VOTE, draw_vote_panel, vote_list);
 }

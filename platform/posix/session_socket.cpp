@@ -361,7 +361,6 @@ void SocketSession::close() {
 
 void SocketSession::pump() {
     if (state_ != SessionState::open && state_ != SessionState::connecting) return;
-    const uint32_t now = clock_ms();
     accept_connections();
     answer_requests();
     // Links added while reading (a welcome's mesh connections) are read from the next pump.
@@ -369,6 +368,9 @@ void SocketSession::pump() {
         Link& link = *links_[i];
         if (!link.dead) read_link(link);
     }
+    // Taken after the reads: a link heard during them must not look heard in the future, which
+    // the wrapping difference would take for 49 days of silence.
+    const uint32_t now = clock_ms();
     for (size_t i = 0; i < links_.size(); ++i) {
         Link& link = *links_[i];
         if (!link.dead) watch_link(link, now);

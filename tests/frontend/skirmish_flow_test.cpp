@@ -1,9 +1,12 @@
 // The way from the main menu into a skirmish, clicked through the views' own controls.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
+#include "engine/files/file_manager.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "frontend/front_end_menus.h"
@@ -19,6 +22,8 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
+#include "net/network_saves.h"
+#include "platform/os.h"
 #include "platform/screen.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -26,6 +31,7 @@
 #include "tests/support/scripted_peers.h"
 #include "tests/support/setup_packets.h"
 #include "ui/confirm_box.h"
+#include "ui/load_list.h"
 #include "ui/network_game_panels.h"
 #include "ui/overlays.h"
 #include "ui/popup_panels.h"
@@ -37,6 +43,13 @@
 namespace {
 
 class SkirmishFlowTest : public SetupViewTest {};
+
+// The chores of a type this machine sent to the scripted peers, packed or not.
+int64_t sent_of_type(const ScriptedPeers& wire, int32_t type) {
+    return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
+        return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
+    });
+}
 
 TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
     const MenuButtonPlace& skirmish = kMainMenuButtons[0];
@@ -458,11 +471,7 @@ TEST_F(SkirmishFlowTest, InANetworkSetUpTheHostKicksAHumanOnceAndSendsAMissingMa
     NetSession& n = net_session;
     for (int32_t s = 0; s < kSlotCount; ++s)
         n.team_order[size_t(s)] = uint8_t(s);
-    const auto sent = [&](int32_t type) {
-        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
-            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
-        });
-    };
+    const auto sent = [&](int32_t type) { return sent_of_type(wire, type); };
     click(kSetupRemoveButton, 0, 20);  // the second row: the joiner
     click(kSetupRemoveButton, 0, 20);
     EXPECT_EQ(sent(CHORE_KICK_PLAYER), 1);
@@ -494,11 +503,7 @@ TEST_F(SkirmishFlowTest, TheVotePanelAnswersOnceAndTheSaveBoxNamesItsSave) {
     ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
     wire.seat();
     NetSession& n = net_session;
-    const auto sent = [&](int32_t type) {
-        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
-            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
-        });
-    };
+    const auto sent = [&](int32_t type) { return sent_of_type(wire, type); };
     struct Answer {
         int32_t button, y;
         int32_t vote_state;  // after the answer
@@ -537,4 +542,88 @@ TEST_F(SkirmishFlowTest, TheVotePanelAnswersOnceAndTheSaveBoxNamesItsSave) {
     }
     network_game_hooks.close_panel();
     EXPECT_EQ(panel_manager.open_id, -1);
+}
+
+// The host's load button lists the network saves once everyone is ready, asks the others about
+// each, greys the one a joiner lacks, and loads the chosen one on every machine.
+TEST_F(SkirmishFlowTest, TheHostsLoadButtonListsTheSavesAndLoadsOneEverywhere) {
+    enter_skirmish_setup();
+    ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
+    wire.seat();
+    NetSession& n = net_session;
+    const auto sent = [&](int32_t type) { return sent_of_type(wire, type); };
+    char folder[kPathSize];
+    ASSERT_TRUE(user_saves_folder(folder, 1));
+    for (const char* name : {"beta", "alpha"}) {
+        std::FILE* f =
+            std::fopen(platform::resolve_path(std::string(folder) + name + ".msv").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not read here", f);
+        std::fclose(f);
+    }
+    n.slot_ready.fill(0);
+    frames(1);
+    click(kSetupLoadButton);
+    EXPECT_EQ(popup_stack.current, 0) << "not before everyone is ready";
+    n.slot_ready.fill(1);
+    click(kSetupLoadButton);
+    ASSERT_EQ(panel_manager.open_id, 9);
+    ASSERT_EQ(load_list.file_count, 2);
+    EXPECT_STREQ(load_list.names[0].data(), "alpha");
+    EXPECT_EQ(sent(CHORE_CHECK_SAVE_FILE), 2);
+    // The joiner lacks the second save: it greys and cannot be loaded, also after the set-up
+    // listed its maps again.
+    wire.send_from(22,
+                   setup_packets::chore_packet(CHORE_SAVE_FILE_STATUS, {0, 0, 0, 0, 1, 0, 0, 0}));
+    n.receive_packets();
+    frames(2);
+    EXPECT_EQ(save_list_loadable[0], 1);
+    EXPECT_EQ(save_list_loadable[1], 0);
+    const auto row = [&](int32_t r) {
+        click_in_panel(kFileRowX, kFileRowY + kFileRowHeight * r, kFileRowWidth, kFileRowHeight);
+    };
+    const auto load = [&] {
+        click_in_panel(kLoadButtonX, kLoadButtonY, kListButtonWidth, kListButtonHeight);
+    };
+    row(1);
+    EXPECT_EQ(load_list.selected_row, 1);
+    load();
+    EXPECT_EQ(sent(CHORE_LOAD_GAME), 0);
+    EXPECT_EQ(panel_manager.open_id, 9);
+    row(0);
+    load();
+    EXPECT_EQ(sent(CHORE_LOAD_GAME), 1);
+    EXPECT_STREQ(game_setup.save_name.data(), "alpha");
+    EXPECT_EQ(panel_manager.open_id, -1);
+}
+
+// The network menu: the vote button asks the others and closes it, the close button only closes
+// it, and with nobody else left the vote button leaves the game for the menus.
+TEST_F(SkirmishFlowTest, TheNetworkMenuAsksForAVoteOrLeaves) {
+    enter_skirmish_setup();
+    ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
+    wire.seat();
+    NetSession& n = net_session;
+    const auto press = [&](int32_t button) {
+        panel_manager.open_panel(kNetworkMenuPanel, false);
+        frames(1);
+        click_in_panel(kNetworkMenuButtonX, kNetworkMenuFirstY + kNetworkMenuStep * (button - 1),
+                       kVoteButtonWidth, kVoteButtonHeight);
+    };
+    press(kNetworkMenuClose);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 0);
+    press(kNetworkMenuVote);
+    EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 1);
+    EXPECT_EQ(n.vote_state, 2);
+    EXPECT_EQ(n.votes[1], 1);
+    EXPECT_EQ(n.votes[2], 0) << "the other human has not answered";
+    EXPECT_EQ(panel_manager.open_id, -1);
+    n.vote_state = 0;
+    n.slot_player_ids[2] = kNoPlayerId;
+    press(kNetworkMenuVote);
+    EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 1);
+    // Left: the session is closed and the menus come back.
+    EXPECT_EQ(n.net_mode, NET_MODE_SINGLE);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_MAIN_MENU);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
 #include "tools/harness/harness.h"
 
@@ -38,4 +39,13 @@ inline int32_t row_of_type(int32_t type) {
         if (structure_table[row].state != STRUCT_STATE_FREE && structure_table[row].type == type)
             return row;
     return 0;
+}
+
+// The chimp rows in use that `pick` takes.
+template <typename Pick>
+int32_t count_chimps(Pick pick) {
+    int32_t count = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row)
+        count += chimp_table[row].status != CHIMP_STATUS_FREE && pick(chimp_table[row]);
+    return count;
 }

@@ -14,10 +14,7 @@
 namespace {
 
 int32_t chimps_of(int32_t player) {
-    int32_t count = 0;
-    for (int32_t row = 1; row < kChimpRows; ++row)
-        count += chimp_table[row].status != CHIMP_STATUS_FREE && chimp_table[row].player == player;
-    return count;
+    return count_chimps([player](const Chimp& c) { return c.player == player; });
 }
 
 TEST(HarnessGame, TheAlliesLeftWinAtTheTickTheLastEnemyLeaves) {

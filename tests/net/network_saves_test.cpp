@@ -280,7 +280,7 @@ TEST_F(NetworkSavesTest, TheSaveListIsCheckedAgainstEachMachinesOwnSave) {
     }
     // The host marks the entry; an entry outside its list changes nothing.
     join(kLocal);
-    file_manager.list_count = 5;
+    save_list_count = 5;
     save_list_loadable.fill(1);
     for (const int32_t entry : {4, 5, -1}) {
         Bytes p;
