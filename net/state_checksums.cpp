@@ -183,8 +183,8 @@ void record_checksums(const RecordSum& k, int32_t* row) {
     int32_t o = 0;
     for (; o < k.first_summed && o < c.object_count; ++o)
         row[o] = 0;
-    for (; o < sized; o += kLanes) {
-        const int32_t lanes = std::min(kLanes, sized - o);
+    for (int32_t lanes = 0; o < sized; o += lanes) {
+        lanes = std::min(kLanes, sized - o);
         Blocks records{};
         for (int32_t i = 0; i < lanes; ++i)
             records[size_t(i)] = c.object_bytes(o + i);
