@@ -183,7 +183,15 @@ void StructureTable::hire_workers(int32_t player) {
     // row order. Once nobody is left, the remaining slots are left empty.
     std::array<int16_t, 64> batch;
     int32_t in_batch = 0, next = 0, from = 1;
+    constexpr int32_t kLookAhead = 4;
     for (int32_t i = 0; i < n; ++i) {
+        // The workplaces lie all over the table: the parts of a later one that the slots and
+        // the door search read are fetched while this one is staffed.
+        if (i + kLookAhead < n) {
+            const Structure& later = rows[size_t(job_list[size_t(i + kLookAhead)])];
+            __builtin_prefetch(&later.type);
+            __builtin_prefetch(&later.workers_wanted);
+        }
         const int32_t row = job_list[size_t(i)];
         const std::array<int16_t, 3> types = slot_types(rows[size_t(row)]);
         for (int32_t slot = 0; slot < 3 && types[size_t(slot)] != 0; ++slot) {
