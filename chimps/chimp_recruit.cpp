@@ -119,6 +119,22 @@ int32_t ChimpTable::find_free_peasant(int32_t player, bool skip_fading_idle,
     return 0;
 }
 
+int32_t ChimpTable::collect_free_peasants(int32_t player, int32_t from_row,
+                                          std::span<int16_t> out) const {
+    const int32_t limit = std::min(row_limit, kChimpRows);
+    const int32_t most = int32_t(out.size());
+    int32_t found = 0;
+    // A tight walk: every row is written to the next place and kept only when it is a free
+    // peasant, so the walk has no branch to mispredict at each find.
+    for (int32_t row = std::max(from_row, 1); row < limit && found < most; ++row) {
+        const Chimp& c = rows[size_t(row)];
+        out[size_t(found)] = int16_t(row);
+        found += c.player == player && c.status == CHIMP_STATUS_ALIVE && c.type == CHIMP_PEASANT &&
+                 c.dying == 0 && !busy_state(c.ai_status);
+    }
+    return found;
+}
+
 int32_t ChimpTable::assign_peasant_to_workplace(int32_t type, int32_t structure, int32_t player,
                                                 int32_t slot) {
     const int32_t row = find_free_peasant(player, false);

@@ -488,6 +488,9 @@ struct ChimpTable {
     // The player's first free peasant in row order, 0 when none; a recruit also passes over one
     // still fading in at the campground.
     int32_t find_free_peasant(int32_t player, bool skip_fading_idle, int32_t from_row = 1) const;
+    // The player's free peasants from the row on in row order (as find_free_peasant finds them
+    // one by one), at most as many as `out` holds; how many were found.
+    int32_t collect_free_peasants(int32_t player, int32_t from_row, std::span<int16_t> out) const;
     // Books a free peasant for a workplace's slot; the row, or 0 (nothing written) when none.
     int32_t assign_peasant_to_workplace(int32_t type, int32_t structure, int32_t player,
                                         int32_t slot);

@@ -107,23 +107,33 @@ uint32_t no_extra(const uint8_t*) {
 }
 
 // A record category's sum: its bytes [from, to) with the local words as 0, plus the words it
-// adds whole; objects below the first summed one count 0.
+// adds whole; objects below the first summed one count 0. Only the first `sized` objects (all
+// when 0) have this size; the others are summed one by one.
 struct RecordSum {
     int32_t category;
     int32_t from, to;
     std::span<const ZeroedField> zeroed;
     uint32_t (*extra)(const uint8_t*);
     int32_t first_summed;
+    int32_t sized = 0;
 };
 
 // Chimps from the status on; the tribe's first word is a reservation local to each machine.
-constexpr std::array<RecordSum, 6> kRecordSums = {{
+// The tables summed whole (the game state's chunks, moat sites, region links, pitch ditches, the
+// computer lords' plans and grid) are listed too, so that their objects are summed side by side.
+constexpr std::array<RecordSum, 12> kRecordSums = {{
     {SPLINTER_CHI, 140, kChimpBytes, kChimpLocalWords, chimp_extra, 0},
     {SPLINTER_STR, 208, kStructureBytes, kStructureLocalWords, structure_extra, 0},
     {SPLINTER_VEG, 68, kVegBytes, {}, no_extra, 0},
     {SPLINTER_TRI, 4, kTribeBytes, {}, no_extra, 0},
     {SPLINTER_PLA, 88, kPlayerBytes, kPlayerLocalWords, no_extra, 0},
     {SPLINTER_FLY, 0, kFlyBytes, kFlyViewWords, no_extra, kFirstSummedFly},
+    {SPLINTER_GAM, 0, kGameChunkBytes, {}, no_extra, 0, kGameChunks},
+    {SPLINTER_MOAT, 0, kMoatChunkBytes, {}, no_extra, 0},
+    {SPLINTER_TELE, 0, kRegionLinkBytes, {}, no_extra, 0},
+    {SPLINTER_PIDI, 0, kPitchChunkBytes, {}, no_extra, 0},
+    {SPLINTER_AI_PLAN, 0, kAiPlanBytes, {}, no_extra, 0},
+    {SPLINTER_AI_GRID, 0, kAiGridRowBytes, {}, no_extra, 0},
 }};
 
 const RecordSum* record_sum_of(int32_t category) {
@@ -143,9 +153,10 @@ uint32_t record_checksum(int32_t object) {
     return record_checksum(*record_sum_of(Category), object);
 }
 
-// The same sums with the local words masked in place of the copy: one mask per summed word.
+// The same sums with the local words masked in place of the copy: one mask per summed word, the
+// last bytes of a record that is not a whole number of words making a word of their own.
 std::vector<uint32_t> record_word_masks(const RecordSum& k) {
-    std::vector<uint32_t> masks(size_t(k.to - k.from) / 4, 0xFFFFFFFFu);
+    std::vector<uint32_t> masks(size_t(k.to - k.from + 3) / 4, 0xFFFFFFFFu);
     for (const ZeroedField& f : k.zeroed)
         for (int32_t b = f.offset; b < f.offset + f.width; ++b)
             if (b >= k.from && b < k.to)
@@ -153,34 +164,54 @@ std::vector<uint32_t> record_word_masks(const RecordSum& k) {
     return masks;
 }
 
-// Every object of a record category, several at a time.
+// A record's last bytes beyond its whole words, as one word padded with zeros.
+uint32_t padded_last_word(const uint8_t* bytes, int32_t count) {
+    uint32_t word = 0;
+    for (int32_t b = count / 4 * 4; b < count; ++b)
+        word |= uint32_t(bytes[b]) << (8 * (b % 4));
+    return word;
+}
+
+// Every object of a record category, several at a time. A last group short of a full set of
+// lanes fills the spare lanes with its first object and keeps only its own sums.
 void record_checksums(const RecordSum& k, int32_t* row) {
     static std::array<std::vector<uint32_t>, kRecordSums.size()> masks_by_sum;
     std::vector<uint32_t>& masks = masks_by_sum[size_t(&k - kRecordSums.data())];
     if (masks.empty()) masks = record_word_masks(k);
     const SplinterCategory& c = splinter_categories[size_t(k.category)];
+    const int32_t count = k.to - k.from;
+    const int32_t sized = k.sized > 0 ? std::min(k.sized, c.object_count) : c.object_count;
     int32_t o = 0;
     for (; o < k.first_summed && o < c.object_count; ++o)
         row[o] = 0;
-    for (; o + kLanes <= c.object_count; o += kLanes) {
+    for (int32_t lanes = 0; o < sized; o += lanes) {
+        lanes = std::min(kLanes, sized - o);
         Blocks records{};
-        for (int32_t i = 0; i < kLanes; ++i)
+        for (int32_t i = 0; i < lanes; ++i)
             records[size_t(i)] = c.object_bytes(o + i);
-        if (std::find(records.begin(), records.end(), nullptr) != records.end()) {
-            for (int32_t i = 0; i < kLanes; ++i)
-                row[o + i] = int32_t(record_checksum(k, o + i));
+        if (std::find(records.begin(), records.begin() + lanes, nullptr) !=
+            records.begin() + lanes) {
+            for (int32_t i = 0; i < lanes; ++i)
+                row[o + i] = int32_t(c.object_checksum(o + i));
             continue;
         }
+        std::fill(records.begin() + lanes, records.end(), records[0]);
         Blocks blocks{};
         for (size_t i = 0; i < blocks.size(); ++i)
             blocks[i] = records[i] + k.from;
         Sums sums{};
-        MathHelper::checksum_lanes(k.to - k.from, blocks, masks.data(), sums);
-        for (size_t i = 0; i < sums.size(); ++i)
-            row[o + int32_t(i)] = int32_t(sums[i] + k.extra(records[i]));
+        MathHelper::checksum_lanes(count, blocks, masks.data(), sums);
+        for (int32_t i = 0; i < lanes; ++i) {
+            uint32_t sum = sums[size_t(i)];
+            if (count % 4 != 0) {
+                sum += padded_last_word(blocks[size_t(i)], count) & masks.back();
+                sum = sum << 1 | sum >> 31;
+            }
+            row[o + i] = int32_t(sum + k.extra(records[size_t(i)]));
+        }
     }
     for (; o < c.object_count; ++o)
-        row[o] = int32_t(record_checksum(k, o));
+        row[o] = int32_t(c.object_checksum(o));
 }
 
 uint32_t game_element_checksum(int32_t object) {

@@ -178,22 +178,32 @@ void StructureTable::sort_priority_list(int32_t player) {
 
 void StructureTable::hire_workers(int32_t player) {
     const int32_t n = std::min(job_count, kMaxJobs);
-    // Booking a peasant only ever takes him out of the free ones, so each search goes on from
-    // the last peasant booked instead of from the table's start: one pass over the chimps for
-    // the whole list. Once nobody is left, the remaining slots are left empty.
-    int32_t from = 1;
+    // Booking a peasant only ever takes him out of the free ones and changes nobody else, so the
+    // free peasants are gathered a batch at a time in one pass over the chimps and handed out in
+    // row order. Once nobody is left, the remaining slots are left empty.
+    std::array<int16_t, 64> batch;
+    int32_t in_batch = 0, next = 0, from = 1;
+    constexpr int32_t kLookAhead = 4;
     for (int32_t i = 0; i < n; ++i) {
+        // The workplaces lie all over the table: the parts of a later one that the slots and
+        // the door search read are fetched while this one is staffed.
+        if (i + kLookAhead < n) {
+            const Structure& later = rows[size_t(job_list[size_t(i + kLookAhead)])];
+            __builtin_prefetch(&later.type);
+            __builtin_prefetch(&later.workers_wanted);
+        }
         const int32_t row = job_list[size_t(i)];
         const std::array<int16_t, 3> types = slot_types(rows[size_t(row)]);
         for (int32_t slot = 0; slot < 3 && types[size_t(slot)] != 0; ++slot) {
             if (is_worker_valid(row, slot)) continue;
-            const int32_t chimp = from > 0 ? chimp_table.find_free_peasant(player, false, from) : 0;
-            if (chimp != 0) {
-                chimp_table.book_peasant_for_workplace(chimp, types[size_t(slot)], row, slot);
-                from = chimp + 1;
-            } else {
-                from = 0;
+            if (next == in_batch && from > 0) {
+                in_batch = chimp_table.collect_free_peasants(player, from, batch);
+                next = 0;
+                from = in_batch < int32_t(batch.size()) ? 0 : batch.back() + 1;
             }
+            const int32_t chimp = next < in_batch ? batch[size_t(next++)] : 0;
+            if (chimp != 0)
+                chimp_table.book_peasant_for_workplace(chimp, types[size_t(slot)], row, slot);
             attach_worker(row, chimp, slot);
         }
     }

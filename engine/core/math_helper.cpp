@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 MathHelper math_helper;
 
 namespace {
@@ -146,12 +150,90 @@ uint32_t MathHelper::checksum_masked(int32_t count, const void* data, uint32_t m
     return sum;
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// Reading one word of every block a step costs a load and a shuffle per word; reading a run of
+// eight words of eight blocks and turning the square (word k of every block side by side) costs
+// far less. The processor stores words least significant byte first, as the sum reads them;
+// processors without the wide registers take the plain loop.
+using Lanes = std::array<uint32_t, MathHelper::kChecksumLanes>;
+using Blocks = std::array<const uint8_t*, MathHelper::kChecksumLanes>;
+
+__attribute__((target("avx2"))) __m256i rotate_left1_256(__m256i v) {
+    return _mm256_or_si256(_mm256_add_epi32(v, v), _mm256_srli_epi32(v, 31));
+}
+
+// The whole runs of eight words; the bytes summed.
+__attribute__((target("avx2"))) int32_t lanes_by_eight(int32_t count, const Blocks& blocks,
+                                                       const uint32_t* word_masks, Lanes& lane) {
+    static_assert(MathHelper::kChecksumLanes % 8 == 0);
+    constexpr size_t kGroups = MathHelper::kChecksumLanes / 8;
+    __m256i sum[kGroups] = {};
+    int32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i mask =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word_masks + i / 4));
+        for (size_t g = 0; g < kGroups; ++g) {
+            // Sixteen blocks read side by side are more streams than the processor follows on
+            // its own: each is fetched a few lines ahead.
+            __m256i r[8];
+            for (size_t k = 0; k < 8; ++k)
+                _mm_prefetch(reinterpret_cast<const char*>(blocks[8 * g + k] + i + 256),
+                             _MM_HINT_T0);
+            for (size_t k = 0; k < 8; ++k)
+                r[k] = _mm256_and_si256(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks[8 * g + k] + i)),
+                    mask);
+            // Pairs of blocks interleaved, then quarters, then the halves swapped across: word k
+            // of the eight blocks ends in column k.
+            __m256i t[8], u[8];
+            for (size_t k = 0; k < 8; k += 2) {
+                t[k] = _mm256_unpacklo_epi32(r[k], r[k + 1]);
+                t[k + 1] = _mm256_unpackhi_epi32(r[k], r[k + 1]);
+            }
+            for (size_t k = 0; k < 8; k += 4) {
+                u[k] = _mm256_unpacklo_epi64(t[k], t[k + 2]);
+                u[k + 1] = _mm256_unpackhi_epi64(t[k], t[k + 2]);
+                u[k + 2] = _mm256_unpacklo_epi64(t[k + 1], t[k + 3]);
+                u[k + 3] = _mm256_unpackhi_epi64(t[k + 1], t[k + 3]);
+            }
+            __m256i s = sum[g];
+            for (size_t k = 0; k < 4; ++k)
+                s = rotate_left1_256(
+                    _mm256_add_epi32(s, _mm256_permute2x128_si256(u[k], u[k + 4], 0x20)));
+            for (size_t k = 0; k < 4; ++k)
+                s = rotate_left1_256(
+                    _mm256_add_epi32(s, _mm256_permute2x128_si256(u[k], u[k + 4], 0x31)));
+            sum[g] = s;
+        }
+    }
+    for (size_t g = 0; g < kGroups; ++g)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane.data() + 8 * g), sum[g]);
+    return i;
+}
+
+bool has_wide_registers() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+
+}  // namespace
+#endif
+
 void MathHelper::checksum_lanes(int32_t count,
                                 const std::array<const uint8_t*, kChecksumLanes>& blocks,
                                 const uint32_t* word_masks,
                                 std::array<uint32_t, kChecksumLanes>& sums) {
     std::array<uint32_t, kChecksumLanes> lane{};
-    for (int32_t i = 0; i + 4 <= count; i += 4) {
+    int32_t i = 0;
+#if defined(__x86_64__)
+    if (has_wide_registers()) i = lanes_by_eight(count, blocks, word_masks, lane);
+#endif
+    for (; i + 4 <= count; i += 4) {
         const uint32_t mask = word_masks[i / 4];
         for (size_t l = 0; l < kChecksumLanes; ++l)
             lane[l] = rotate_left1(lane[l] + (little_endian_word(blocks[l] + i) & mask));

@@ -38,7 +38,7 @@ struct MathHelper {
     // The same sum of several blocks of one layout at once, word i of each taken through
     // word_masks[i]: chains side by side, which a processor runs in little more than the time
     // of one.
-    static constexpr size_t kChecksumLanes = 8;
+    static constexpr size_t kChecksumLanes = 16;
     static void checksum_lanes(int32_t count,
                                const std::array<const uint8_t*, kChecksumLanes>& blocks,
                                const uint32_t* word_masks,

@@ -26,9 +26,11 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
-int32_t integer_sqrt(int32_t n) {
+// The whole square root of n, but never above `most`: the callers cap the result, and counting
+// up to the root of a far sound's distance took longer than the rest of playing it.
+int32_t integer_sqrt_up_to(int32_t n, int32_t most) {
     int32_t r = 0;
-    while ((r + 1) * (r + 1) <= n)
+    while (r < most && (r + 1) * (r + 1) <= n)
         ++r;
     return r;
 }
@@ -52,7 +54,8 @@ FxPosition fx_position(int32_t dx, int32_t dy, int32_t rotation) {
     const bool audible = u >= -kVisibleHalfWidth && u <= kVisibleHalfWidth &&
                          v >= -kVisibleHalfHeight && v <= kVisibleHalfHeight;
     const int32_t pan = std::clamp(2 * u + 62, 0, 127);
-    const int32_t attenuation = std::min(2 * integer_sqrt(dx * dx + dy * dy), kMaxAttenuation);
+    const int32_t attenuation = std::min(
+        2 * integer_sqrt_up_to(dx * dx + dy * dy, (kMaxAttenuation + 1) / 2), kMaxAttenuation);
     return {audible, pan, attenuation};
 }
 

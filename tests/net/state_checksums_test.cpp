@@ -143,11 +143,15 @@ TEST_F(StateChecksumTest, WholeTablesSumAsEachObjectDoes) {
     };
     for (const ChecksumLayer& l : checksum_layers)
         if (l.bytes) noise(l.bytes, size_t(l.byte_count));
-    for (const int32_t c :
-         {SPLINTER_CHI, SPLINTER_STR, SPLINTER_VEG, SPLINTER_TRI, SPLINTER_PLA, SPLINTER_FLY}) {
+    // Every table with bytes of its own: the records, the game state's chunks (the last one's
+    // odd length included), and the tables summed whole, whose object counts leave a short last
+    // group of lanes.
+    for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
         const SplinterCategory& k = splinter_categories[size_t(c)];
+        if (!k.object_bytes(0)) continue;
         const size_t stride = size_t(k.object_bytes(1) - k.object_bytes(0));
-        noise(k.object_bytes(0), stride * size_t(k.object_count));
+        for (int32_t o = 0; o < k.object_count; ++o)
+            noise(k.object_bytes(o), c == SPLINTER_GAM ? size_t(game_element_size(o)) : stride);
     }
     for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c) {
         SCOPED_TRACE(splinter_categories[size_t(c)].name);
