@@ -343,6 +343,13 @@ void rebuild_setup_list() {
     // on another machine) is looked up in this list.
     int32_t chosen = game_setup.map_index;
     if (chosen < 0 && game_setup.map_name[0]) chosen = find_listed_map(game_setup.map_name.data());
+    // A joiner without the host's map keeps its name, selecting none of his own, until the map
+    // arrives and the name finds it: choosing a local map would show another game than the host's.
+    if (chosen < 0 && game_setup.map_name[0] && net_session.in_network_game() &&
+        !net_session.is_host) {
+        m.selected = -1;
+        return;
+    }
     if (chosen >= 0) select_map_entry(chosen, kSetupMapRows);
     if (m.selected < 0) m.selected = 0, m.first_row = 0;
     const int32_t at = m.first_row + m.selected;

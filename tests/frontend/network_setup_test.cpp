@@ -224,6 +224,15 @@ TEST_F(NetworkSetupTest, AJoinerShowsTheHostsSetUpAndOnlyDeclaresHimselfReady) {
     EXPECT_STREQ(n.slot_names[2].data(), "Bran");
     sent_types();
 
+    // A map this machine lacks: the host's choice stands by name, no local map taken for it.
+    arrive(kHost, CHORE_SELECT_MAP, select_map(4, u"Faraway"));
+    frames(2);
+    EXPECT_STREQ(game_setup.map_name.data(), "Faraway");
+    EXPECT_LT(map_list.selected_entry(), 0);
+    arrive(kHost, CHORE_SELECT_MAP, select_map(1, u"Marsh"));
+    frames(2);
+    EXPECT_STREQ(map_list.entry_name(map_list.selected_entry()), "Marsh");
+
     // The host's list is the host's: a click on it changes nothing here.
     click(kSetupMapRow);
     EXPECT_STREQ(game_setup.map_name.data(), "Marsh");
