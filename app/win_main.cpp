@@ -43,6 +43,7 @@
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
 #include "frontend/mission_loading.h"
+#include "frontend/network_panels.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/chore_services.h"
@@ -154,6 +155,8 @@ SessionInterfaceHooks session_hooks() {
     h.pump_window_events = pump_one_message;
     h.join_timed_out = return_to_connection_panel;
     h.return_to_setup = return_to_network_setup;
+    h.begin_network_setup = begin_command_line_setup;
+    h.show_network_entry = show_network_entry_view;
     return h;
 }
 

@@ -201,6 +201,8 @@ std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, i
     return counts;
 }
 
+bool (*load_setup_map)(const char* file_name) = load_mission_map;
+
 bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     (void)layouts;  // fixed layouts load through the castle builder (ai/), not built yet
     NetSession& n = net_session;
@@ -218,7 +220,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
 
     const std::string name = std::string(game_setup.map_name.data()) + ".map";
     world_map.reset_world();
-    if (!load_mission_map(name.c_str())) {
+    if (!load_setup_map(name.c_str())) {
         kept.put_back();
         return false;
     }
