@@ -233,6 +233,8 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     n.transfer_state = 0;
     n.slot_ready.fill(0);
     screen_manager.play_start_time = platform::clock_ms();
+    // The host's autosave counts its period from the start.
+    n.autosave_timer = platform::clock_ms();
     return true;
 }
 

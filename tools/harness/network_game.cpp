@@ -135,8 +135,8 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
 bool open_session(const NetworkOptions& options) {
     NetSession& n = net_session;
     if (!options.name.empty()) edit_boxes.set_field_text(FIELD_PLAYER_NAME, options.name.c_str());
-    const std::string line = options.host ? "+host " + std::to_string(options.port)
-                                          : "+connect " + options.connect;
+    const std::string line =
+        options.host ? "+host " + std::to_string(options.port) : "+connect " + options.connect;
     n.parse_command_line(line.c_str());
     if (options.host) return n.transport != nullptr && n.in_network_game();
     // The entry view's own reset, then the wait box's frames.
@@ -193,8 +193,8 @@ bool everyone_done(int32_t ticks) {
     return true;
 }
 
-void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& options,
-               int32_t ticks, int32_t every, std::FILE* out) {
+void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& options, int32_t ticks,
+               int32_t every, std::FILE* out) {
     NetSession& n = net_session;
     ScreenManager& sm = screen_manager;
     Watch watch;

@@ -17,12 +17,12 @@ namespace harness {
 
 struct NetworkOptions {
     bool host = false;
-    int32_t port = 0;       // the host's port; 0 lets the system choose
-    std::string connect;    // a joiner's "ADDRESS:PORT"
-    int32_t players = 2;    // the host starts once this many players are ready
-    int32_t speed = 90;     // the session's ticks per second, 20..90
+    int32_t port = 0;         // the host's port; 0 lets the system choose
+    std::string connect;      // a joiner's "ADDRESS:PORT"
+    int32_t players = 2;      // the host starts once this many players are ready
+    int32_t speed = 90;       // the session's ticks per second, 20..90
     int32_t diverge_at = -1;  // test switch: at this turn this machine alone changes a chimp
-    std::string name;       // the player's name; empty for the unnamed player's
+    std::string name;         // the player's name; empty for the unnamed player's
 };
 
 // Plays the network game up to turn `ticks`, printing the checksums after every `every`-th turn
