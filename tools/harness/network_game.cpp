@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "app/win_main.h"
-#include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
 #include "engine/text/edit_boxes.h"
@@ -16,6 +15,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/session_socket.h"
+#include "rules/desync_check.h"
 #include "rules/game_tick.h"
 #include "tools/datagen/maps.h"
 #include "ui/screen_manager.h"
@@ -169,18 +169,6 @@ void report_changes(Watch& watch, std::FILE* out) {
     watch.ids = n.slot_player_ids;
 }
 
-// The injected fault: this machine alone changes the birth turn of its first chimp, a word the
-// checksums cover and the game hardly reads.
-void diverge() {
-    ChimpTable& c = chimp_table;
-    for (int32_t row = 1; row < c.scan_end(); ++row) {
-        Chimp& chimp = c.rows[size_t(row)];
-        if (chimp.type == 0) continue;
-        chimp.created_tick += 1;
-        return;
-    }
-}
-
 // Every other player reached the last turn or left.
 bool everyone_done(int32_t ticks) {
     const NetSession& n = net_session;
@@ -223,7 +211,7 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
             if (sm.turn == printed_turn) continue;
             printed_turn = sm.turn;
             if (sm.turn == options.diverge_at) {
-                diverge();
+                inject_test_divergence();
                 std::fprintf(out, "diverged at turn %d\n", sm.turn);
             }
             if (sm.turn % every == 0 || sm.turn == ticks) print_checksums(out);
