@@ -159,18 +159,20 @@ void NetSession::connect_from_lobby() {
         const SessionResult result = poll_connection();
         if (result == SessionResult::pending) return;
         if (result == SessionResult::ok) return joined();
-        // Refused or unreachable: the connection opens afresh and the search begins again.
         transport->close();
         transport = nullptr;
-        lobby_connect_state = 0;
-        return;
+    } else {
+        enumerate_sessions(1);
+        for (const platform::SessionListing& listing : session_list) {
+            if (!is_command_line_session(listing.name)) continue;
+            join_guid = listing.instance;
+            const SessionResult result = open_connection(1);
+            if (result == SessionResult::ok) return joined();
+            if (result == SessionResult::pending) return;
+        }
     }
-    enumerate_sessions(1);
-    for (const platform::SessionListing& listing : session_list) {
-        if (!is_command_line_session(listing.name)) continue;
-        join_guid = listing.instance;
-        const SessionResult result = open_connection(1);
-        if (result == SessionResult::ok) return joined();
-        if (result == SessionResult::pending) return;
-    }
+    // Nothing joined: the sessions are tried again from the next refresh of the list, so that a
+    // game that turns joiners away is asked no more often than the list is.
+    session_list.clear();
+    session_count = 0;
 }

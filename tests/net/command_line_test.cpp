@@ -171,3 +171,45 @@ TEST_F(CommandLineTest, AJoinLooksForTheCommandLineHostsSessionAndJoinsIt) {
     n.connect_from_lobby();
     EXPECT_EQ(setups_begun, 1);
 }
+
+// Lists one command-line game and turns every joiner away.
+class RefusingHost final : public platform::SessionProvider {
+public:
+    int32_t joins = 0;
+    platform::SessionResult enumerate(const platform::SessionAddress&) override {
+        return platform::SessionResult::ok;
+    }
+    std::vector<platform::SessionListing> listings() override {
+        platform::SessionListing game;
+        game.name = u"Ombrevia";
+        return {game};
+    }
+    void stop_enumeration() override {}
+    platform::Session* host(const platform::SessionAddress&, const platform::SessionDescription&,
+                            platform::SessionResult& r) override {
+        r = platform::SessionResult::failed;
+        return nullptr;
+    }
+    platform::Session* join(const platform::Guid&, platform::SessionResult& r) override {
+        ++joins;
+        r = platform::SessionResult::refused;
+        return nullptr;
+    }
+    void close() override {}
+};
+
+TEST_F(CommandLineTest, AGameThatTurnsTheJoinerAwayIsAskedOnlyAtTheListsPace) {
+    NetSession& n = net_session;
+    RefusingHost refusing;
+    n.parse_command_line("+connect 127.0.0.1:2300");
+    n.session_provider = &refusing;
+    n.connect_from_lobby();  // the connection opens, the list is asked
+    // Nearly six seconds of frames: the first answer, then one refresh.
+    for (int32_t frame = 0; frame < 29; ++frame) {
+        platform::fake_clock_advance(200);
+        n.connect_from_lobby();
+    }
+    EXPECT_EQ(refusing.joins, 2);
+    EXPECT_EQ(n.lobby_connect_state, 1);
+    EXPECT_EQ(setups_begun, 0);
+}
