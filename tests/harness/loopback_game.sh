@@ -120,8 +120,12 @@ case $scenario in
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;
   kill-joiner | kill-host)
+    # The killed player's slot empties, and his assets go, at one turn on every survivor.
+    grep "^slot [0-9]* left" "$work/$reference/out" >"$work/left"
+    [ -s "$work/left" ] || fail "seat $reference never saw the killed seat leave"
     for k in "${survivors[@]}"; do
-      grep -q "^slot [0-9]* left" "$work/$k/out" || fail "seat $k never saw the killed seat leave"
+      grep "^slot [0-9]* left" "$work/$k/out" | cmp -s "$work/left" - ||
+        fail "seat $k saw the leave otherwise: $(grep '^slot' "$work/$k/out")"
     done
     repairs=$(grep -c '^splinter state 10 ' "$work/${survivors[0]}/out")
     [ "$repairs" -le 1 ] || fail "more than one repair after the kill"
