@@ -1,5 +1,6 @@
 #include "app/win_main.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -43,6 +44,7 @@
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
 #include "frontend/mission_loading.h"
+#include "frontend/network_panels.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "net/chore_services.h"
@@ -54,6 +56,7 @@
 #include "platform/session_socket.h"
 #include "platform/window.h"
 #include "rules/advisor.h"
+#include "rules/desync_check.h"
 #include "rules/game_tick.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
@@ -156,7 +159,25 @@ SessionInterfaceHooks session_hooks() {
     h.pump_window_events = pump_one_message;
     h.join_timed_out = return_to_connection_panel;
     h.return_to_setup = return_to_network_setup;
+    h.begin_network_setup = begin_command_line_setup;
+    h.show_network_entry = show_network_entry_view;
     return h;
+}
+
+// The test switch "-diverge-at T": at turn T this machine alone changes a chimp, so that a
+// network game's next report splinters and the repair can be watched.
+int32_t divergence_turn = -1;
+
+void install_test_divergence(const char* command_line) {
+    const char* at = command_line ? std::strstr(command_line, "-diverge-at ") : nullptr;
+    if (!at) return;
+    divergence_turn = std::atoi(at + std::strlen("-diverge-at "));
+    loop_steps.run_game_tick = [] {
+        run_game_tick();
+        if (screen_manager.turn != divergence_turn) return;
+        divergence_turn = -1;
+        inject_test_divergence();
+    };
 }
 
 // The lock lives as long as the process, like the mutex handle it stands for.
@@ -661,6 +682,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     mouse.busy = 0;
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);
+    install_test_divergence(command_line);
 
     if (!display.quit_request) {
         while (run_loop_pass()) {

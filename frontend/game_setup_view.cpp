@@ -572,12 +572,7 @@ void run_game_setup_view() {
     draw_centred_picture(0);
     SetupOptions& o = setup_options;
     NetSession& n = net_session;
-    if (n.setup_dirty) {  // a set-up chore arrived
-        n.setup_dirty = 0;
-        n.setup_changed = 0;
-        if (!n.is_host) take_setup_options();
-        o.changed = 1;
-    }
+    if (take_arrived_setup()) o.changed = 1;
     n.setup_network_tick(interface_now());
     if (!o.changed) step_front_fade(interface_now());
     send_map_blocks();  // a running map transfer sends each receiver his next block

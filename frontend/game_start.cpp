@@ -205,6 +205,8 @@ std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, i
     return counts;
 }
 
+bool (*load_setup_map)(const char* file_name) = load_mission_map;
+
 bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     (void)layouts;  // fixed layouts load through the castle builder (ai/), not built yet
     NetSession& n = net_session;
@@ -223,7 +225,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     front_end_state.saved_player_colours = front_end_state.player_colour_table;
     const std::string name = std::string(game_setup.map_name.data()) + ".map";
     world_map.reset_world();
-    if (!load_mission_map(name.c_str())) {
+    if (!load_setup_map(name.c_str())) {
         kept.put_back();
         return false;
     }
@@ -236,6 +238,8 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     n.transfer_state = 0;
     n.slot_ready.fill(0);
     screen_manager.play_start_time = platform::clock_ms();
+    // The host's autosave counts its period from the start.
+    n.autosave_timer = platform::clock_ms();
     return true;
 }
 

@@ -40,6 +40,9 @@ struct KeepPosition {
 // computer slots 1..8. False when the map could not be read: the set-up is as it was, the world
 // empty, and the notice names the file and the reason.
 bool start_game_from_map(const std::array<int32_t, 8>* layouts);
+// How the set-up start reads its map ("NAME.map"): from the maps folder. The whole-game harness
+// paints its generated map here instead, so that its network games start as the program's do.
+extern bool (*load_setup_map)(const char* file_name);
 // The part of the set-up start that follows the map's load: turns the map just loaded, whose
 // keeps mark its start positions, into a set-up game from the set-up values (teams, a keep for
 // every occupied slot, starting goods, gold and troops, market and options). The view is left

@@ -422,13 +422,24 @@ void draw_wait_button(int32_t) {
     draw_box_button(kNetGroup, CODE_BACK, true);
 }
 
-std::array<Control, 2> wait_records = {
+// Every frame while the box shows: the command line's join goes on.
+void run_command_line_join(int32_t) {
+    net_session.connect_from_lobby();
+}
+
+std::array<Control, 3> wait_records = {
+    control_routine(run_command_line_join),
     panel_control(kWaitBackButton, on_wait_button, CODE_BACK, draw_wait_button),
     control_end(),
 };
 ControlList wait_list;
 
 }  // namespace
+
+bool begin_command_line_setup() {
+    close_network_panels();
+    return begin_network_setup();
+}
 
 void register_network_panels() {
     connect_list.init(connect_records);

@@ -44,3 +44,10 @@ inline constexpr uint32_t kKickNoticeMs = 5000;
 
 // The main menu's network button: fresh fields and the network entry view.
 void enter_network_from_menu();
+
+// A session hosted or joined from the command line is open: the panels close and the set-up
+// begins with the join wait; false when the host never answered.
+bool begin_command_line_setup();
+// The network entry view, which opens the panel `NetSession::entry_panel` names (the wait box
+// of a command-line join, else the connection panel).
+void show_network_entry_view();

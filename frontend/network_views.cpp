@@ -116,6 +116,10 @@ void enter_network_from_menu() {
     NetSession& n = net_session;
     n.entry_panel = NET_ENTRY_CONNECT;
     n.kick_time = 0;
+    show_network_entry_view();
+}
+
+void show_network_entry_view() {
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
     front_end_state.weapon_availability.fill(1);
     screen_manager.switch_screen(VIEW_NETWORK_ENTRY, 0);

@@ -475,6 +475,15 @@ bool network_setup() {
 
 }  // namespace
 
+bool take_arrived_setup() {
+    NetSession& n = net_session;
+    if (!n.setup_dirty) return false;
+    n.setup_dirty = 0;
+    n.setup_changed = 0;
+    if (!n.is_host) take_setup_options();
+    return true;
+}
+
 void send_setup_settings() {
     if (!network_setup() || !net_session.is_host) return;
     store_setup_options();
@@ -528,6 +537,11 @@ void start_setup_game() {
         start_game_from_map(nullptr);
         return;
     }
+    send_network_start();
+}
+
+void send_network_start() {
+    NetSession& n = net_session;
     n.chore_args.fill(0);
     n.issue_chore(CHORE_HOST_HELLO);
     send_setup_settings();

@@ -107,6 +107,9 @@ void take_setup_options();
 // In a network set-up every change travels as its chore and is applied on every machine; in a
 // skirmish the set-up changes here alone and these send nothing.
 void send_setup_settings();
+// A set-up chore arrived since the last look: a joiner takes the host's settings into the
+// set-up's fields. True when one had arrived.
+bool take_arrived_setup();
 void send_setup_slot_state();
 void send_setup_map();
 void send_computer_player(int32_t slot);
@@ -118,6 +121,9 @@ bool toggle_own_ready();
 // The host's start: everyone is greeted once more, the settings go out and the game starts on
 // every machine (in a skirmish, here).
 void start_setup_game();
+// The network start itself, once the host's set-up may start: the greeting, the settings and
+// CHORE_START_GAME with the seed and the session's speed.
+void send_network_start();
 // The local player takes slot 1 of a skirmish set-up, as the host's join logic gives it.
 void claim_local_slot();
 

@@ -25,6 +25,15 @@ bool is_switch(const std::string& name, const char* wanted) {
     return strcasecmp(name.c_str(), wanted) == 0;
 }
 
+// A session a command-line host opened carries the application word for its name; a player's
+// own session ("Vardelmont-" and his name) is never joined from the command line.
+bool is_command_line_session(const std::u16string& name) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    return std::equal(name.begin(), name.end(), kCommandLineSessionName.begin(),
+                      kCommandLineSessionName.end(),
+                      [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+}
+
 }  // namespace
 
 int32_t port_number(std::string_view text) {
@@ -109,9 +118,61 @@ void NetSession::parse_command_line(const char* command_line) {
     }
     edit_boxes.active = kChatField;
     is_host = command_line_host;
-    // Hosting opens its session here once the sockets layer offers one to open.
-    if (command_line_host) return;
+    if (command_line_host) {
+        // The reset empties the session's words, the host mark with them.
+        reset_connections();
+        is_host = 1;
+        if (open_connection(0) != platform::SessionResult::ok) {
+            // The program stays where it is, at the logos.
+            close();
+            return;
+        }
+        if (session_interface_hooks.begin_network_setup)
+            session_interface_hooks.begin_network_setup();
+        return;
+    }
     entry_panel = NET_ENTRY_WAIT;
     lobby_connect_state = 0;
     if (session_interface_hooks.show_network_entry) session_interface_hooks.show_network_entry();
+}
+
+void NetSession::connect_from_lobby() {
+    using platform::SessionResult;
+    list_scroll = 0;
+    if (lobby_connect_state == 0) {
+        if (open_connection(0) != SessionResult::ok) return;
+        lobby_connect_state = 1;
+        enumerating = 0;
+        chosen_session = -1;
+        enumerate_sessions(0);
+        return;
+    }
+    if (lobby_connect_state != 1) return;
+    const auto joined = [this] {
+        stop_session_enumeration();
+        lobby_connect_state = 2;
+        if (session_interface_hooks.begin_network_setup)
+            session_interface_hooks.begin_network_setup();
+    };
+    if (transport) {
+        // A join under way completes in the background.
+        const SessionResult result = poll_connection();
+        if (result == SessionResult::pending) return;
+        if (result == SessionResult::ok) return joined();
+        transport->close();
+        transport = nullptr;
+    } else {
+        enumerate_sessions(1);
+        for (const platform::SessionListing& listing : session_list) {
+            if (!is_command_line_session(listing.name)) continue;
+            join_guid = listing.instance;
+            const SessionResult result = open_connection(1);
+            if (result == SessionResult::ok) return joined();
+            if (result == SessionResult::pending) return;
+        }
+    }
+    // Nothing joined: the sessions are tried again from the next refresh of the list, so that a
+    // game that turns joiners away is asked no more often than the list is.
+    session_list.clear();
+    session_count = 0;
 }

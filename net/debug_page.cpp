@@ -20,7 +20,8 @@ namespace {
 
 constexpr int32_t kLineX = 2;
 constexpr int32_t kContinue = -1;
-constexpr int32_t kRed = 0xFF0000, kWhite = 0xFFFFFF;
+// Text colours are Windows colour values: red in the low byte.
+constexpr int32_t kRed = 0x0000FF, kWhite = 0xFFFFFF;
 // The checksums are shown by their low bits: enough to tell two machines apart at a glance.
 constexpr int32_t kShownBits = 0xFFF;
 constexpr int32_t kBoxColumns = 10, kBoxColumnX = 12, kBoxColumnStep = 40;

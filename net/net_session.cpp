@@ -114,7 +114,6 @@ int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
 
 namespace {
 
-constexpr char16_t kApplicationWord[] = u"Ombrevia";
 constexpr char kSessionNamePrefix[] = "Vardelmont-";
 constexpr char16_t kTcpIpName[] = u"TCP/IP";
 
@@ -162,6 +161,12 @@ void NetSession::select_service_provider(int32_t row) {
 platform::SessionResult NetSession::build_address(platform::SessionAddress& out) const {
     EditBoxes& fields = edit_boxes;
     out.host = fields.field_text(FIELD_HOST_ADDRESS);
+    // A command-line join leaves "ADDRESS:PORT" in the address field; the host is the part
+    // before the colon, and the port already stands in its own field.
+    if (command_line_start && !is_host) {
+        out.host = command_line_address.data();
+        if (!out.host.empty() && out.host.back() == ':') out.host.pop_back();
+    }
     // Anything but a port 1..65535 leaves the port to the default.
     out.port = uint16_t(port_number(fields.field_text(FIELD_PORT)));
     return platform::SessionResult::ok;
@@ -170,7 +175,8 @@ platform::SessionResult NetSession::build_address(platform::SessionAddress& out)
 void NetSession::make_session_name() {
     session_name.fill(0);
     if (command_line_start) {
-        std::copy(std::begin(kApplicationWord), std::end(kApplicationWord), session_name.begin());
+        std::copy(kCommandLineSessionName.begin(), kCommandLineSessionName.end(),
+                  session_name.begin());
         return;
     }
     std::string narrow = kSessionNamePrefix;

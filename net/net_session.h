@@ -130,6 +130,8 @@ constexpr int8_t kPositionFree = -10;
 // What the session asks of the interface, set at start-up; an empty entry does nothing.
 // The address part of a "+connect" value kept for the join: up to its colon.
 constexpr int32_t kCommandLineAddressBytes = 30;
+// The name of a session hosted from the command line, the one a command-line join looks for.
+constexpr std::u16string_view kCommandLineSessionName = u"Ombrevia";
 // Switch and value tokens of the command line are cut to this length.
 constexpr size_t kCommandLineTokenChars = 255;
 
@@ -162,6 +164,9 @@ struct SessionInterfaceHooks {
     // Back to a fresh set-up of the open session: panels closed, sound stopped, colours back,
     // the set-up reset and shown.
     void (*return_to_setup)();
+    // A session hosted or joined from the command line is open: the set-up, fresh, the join
+    // wait and this machine's own join; false when the host never answered.
+    bool (*begin_network_setup)();
 };
 extern SessionInterfaceHooks session_interface_hooks;
 
@@ -579,9 +584,13 @@ struct NetSession {
 
     // ms_per_logic_tick: what a tick cost in the last batch, measured by the frame loop.
     int32_t ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick);
-    // Takes "+connect", "+host" and "+name" from the program's command line and prepares the
-    // host or the join they ask for.
+    // Takes "+connect", "+host" and "+name" from the program's command line: a host opens its
+    // session and goes to the set-up at once, a join waits in the wait box.
     void parse_command_line(const char* command_line);
+    // The command-line join, once per frame of the wait box: opens the connection, looks for
+    // the session the command line's host opened, joins it and goes to the set-up
+    // (lobby_connect_state 2); whatever fails is tried again on a later frame.
+    void connect_from_lobby();
     // The host's autosave, once per frame.
     void autosave_tick();
     // The host's wait for every machine's save while a network game is frozen for saving.

@@ -323,6 +323,9 @@ void chore_resync_done() {
         n.save_wait_time = platform::clock_ms();
         n.save_wait_started = 0;
     }
+    // The repair held the game still: the autosave's period starts again from now, everywhere,
+    // so that whoever hosts next saves a full period after it.
+    n.autosave_timer = platform::clock_ms();
     n.compute_state_checksums(1);
     // No report of the half-repaired game may start another check before the next cycle.
     n.checksum_skip_count = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "net/state_checksums.h"
 #include "platform/clock.h"
@@ -294,4 +295,14 @@ void run_desync_step() {
 
 void issue_vote_answer(int32_t answer) {
     issue(CHORE_VOTE_END_ANSWER, answer);
+}
+
+void inject_test_divergence() {
+    ChimpTable& c = chimp_table;
+    for (int32_t row = 1; row < c.scan_end(); ++row) {
+        Chimp& chimp = c.rows[size_t(row)];
+        if (chimp.type == 0) continue;
+        chimp.created_tick += 1;
+        return;
+    }
 }

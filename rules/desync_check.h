@@ -15,3 +15,7 @@ void issue_vote_answer(int32_t answer);
 // the game ends for everyone after end_after_ms.
 enum class SlotWait { done, waiting, ended };
 SlotWait wait_for_slots(std::array<int32_t, 9>& flags, int32_t answered, uint32_t end_after_ms);
+
+// A test switch's fault, for the tests and screenshots of a repair: this machine alone changes
+// the birth turn of its first chimp, a word the checksums cover and the game hardly reads.
+void inject_test_divergence();

@@ -468,3 +468,28 @@ TEST_F(SplinterTest, TheEndOfTheRecordsCarriesTheHostsCounters) {
     EXPECT_EQ(n.splinter_state, SPLINTER_STATE_RESYNC_RECEIVED);
     EXPECT_EQ(n.checksum_skip_count, 1);
 }
+
+TEST_F(SplinterTest, TheAutosavePeriodStartsAgainAfterARepair) {
+    NetSession& n = net_session;
+    screen_manager.current_view = VIEW_GAME;
+    n.autosave_minutes = 5;
+    n.autosave_timer = platform::clock_ms();
+    const auto saves = [this] {
+        int32_t count = 0;
+        for (const auto& s : wire->sent)
+            count += s.bytes[0] == CHORE_SAVE_GAME ? 1 : 0;
+        return count;
+    };
+    platform::fake_clock_advance(4 * 60000);
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    ASSERT_TRUE(n.issue_chore(CHORE_RESYNC_DONE));
+    EXPECT_EQ(n.splinter_state, SPLINTER_STATE_RESYNC_RECEIVED);
+    n.splinter_state = SPLINTER_STATE_IDLE;  // the repair's end
+    // Five minutes after the last autosave, but one after the repair: no save yet.
+    platform::fake_clock_advance(60000 + 1);
+    n.autosave_tick();
+    EXPECT_EQ(saves(), 0);
+    platform::fake_clock_advance(4 * 60000);
+    n.autosave_tick();
+    EXPECT_EQ(saves(), 1);
+}

@@ -51,8 +51,6 @@ void assemble_called_army(const std::vector<int32_t>& fields) {
 
 // Player ids are arbitrary; what matters is that each script player holds its own slot.
 constexpr int32_t kFirstPlayerId = 100;
-// The clock never moves: nothing the simulation does may depend on it.
-constexpr uint32_t kClockMs = 100000;
 
 bool chore_by_name(const std::string& word, int32_t& type) {
     char* end = nullptr;
@@ -175,11 +173,13 @@ bool game_kind_by_name(const std::string& word, GameKind& kind) {
     return false;
 }
 
-bool start_game(const std::string& map_name, const StartOptions& options) {
-    const datagen::GeneratedMap* map = nullptr;
+const datagen::GeneratedMap* find_map(const std::string& map_name) {
     for (const datagen::GeneratedMap& m : datagen::generated_maps())
-        if (map_name == m.name) map = &m;
-    if (!map) return false;
+        if (map_name == m.name) return &m;
+    return nullptr;
+}
+
+void start_headless() {
     platform::set_window_backend(platform::WindowBackend::null);
     platform::fake_clock_enable(kClockMs);
     construct_global_objects();
@@ -187,6 +187,12 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
     game_tick_steps = default_game_tick_steps();
     // As the program does at start-up: without the prices every building would be free.
     structure_table.load_cost_table();
+}
+
+bool start_game(const std::string& map_name, const StartOptions& options) {
+    const datagen::GeneratedMap* map = find_map(map_name);
+    if (!map) return false;
+    start_headless();
     // The set-up view's own defaults come first: the map is painted over the world they reset.
     if (options.kind == GameKind::setup) {
         reset_game_setup();
@@ -247,6 +253,26 @@ bool save_game(const std::string& path, std::string& error) {
     return true;
 }
 
+bool issue_player_chores(const std::vector<ScriptLine>& script, int32_t player, int32_t turn) {
+    NetSession& ns = net_session;
+    bool issued = false;
+    for (const ScriptLine& line : script) {
+        if (line.turn != turn || line.player != player) continue;
+        issued = true;
+        ns.chore_args.fill(0);
+        if (line.type == CHORE_SHARE_SELECTION) {
+            share_rows(player, line.fields);
+        } else if (line.type == CHORE_SEND_CALLED_ARMY) {
+            assemble_called_army(line.fields);
+        } else {
+            for (size_t i = 0; i < line.fields.size() && i < ns.chore_args.size(); ++i)
+                ns.chore_args[i] = line.fields[i];
+        }
+        ns.issue_chore(line.type);
+    }
+    return issued;
+}
+
 void run_turn(const std::vector<ScriptLine>& script) {
     NetSession& ns = net_session;
     const int32_t turn = screen_manager.turn;
@@ -255,26 +281,9 @@ void run_turn(const std::vector<ScriptLine>& script) {
     // takes the local seat in turn to issue his chores and have them applied, so they are his,
     // in slot order as a network game would apply them.
     for (int32_t player = 1; player <= kScriptPlayers; ++player) {
-        bool issued = false;
-        for (const ScriptLine& line : script) {
-            if (line.turn != turn || line.player != player) continue;
-            if (!issued) {
-                ns.local_slot = player;
-                ns.local_player_id = kFirstPlayerId + player;
-                issued = true;
-            }
-            ns.chore_args.fill(0);
-            if (line.type == CHORE_SHARE_SELECTION) {
-                share_rows(player, line.fields);
-            } else if (line.type == CHORE_SEND_CALLED_ARMY) {
-                assemble_called_army(line.fields);
-            } else {
-                for (size_t i = 0; i < line.fields.size() && i < ns.chore_args.size(); ++i)
-                    ns.chore_args[i] = line.fields[i];
-            }
-            ns.issue_chore(line.type);
-        }
-        if (issued) ns.run_due_chores();
+        ns.local_slot = player;
+        ns.local_player_id = kFirstPlayerId + player;
+        if (issue_player_chores(script, player, turn)) ns.run_due_chores();
     }
     ns.local_slot = own_slot;
     ns.local_player_id = own_id;

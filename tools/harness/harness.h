@@ -11,9 +11,16 @@
 
 #include "net/state_checksums.h"
 
+namespace datagen {
+struct GeneratedMap;
+}
+
 namespace harness {
 
 constexpr int32_t kScriptPlayers = 8;
+// The settable clock's start: a lone game's clock never moves, so nothing the simulation does
+// may depend on it; a network game's follows real time from here on every machine.
+constexpr uint32_t kClockMs = 100000;
 
 // One chore of a script: at the start of `turn`, the player in slot `player` issues it with
 // these fields as its arguments.
@@ -62,6 +69,12 @@ struct StartOptions {
 // Reads a game kind's name ("plain", "editor", "setup", "justbuild"); false for any other word.
 bool game_kind_by_name(const std::string& word, GameKind& kind);
 
+// The generated map of that name; null when there is none.
+const datagen::GeneratedMap* find_map(const std::string& map_name);
+// The program's global objects as a headless start-up leaves them: no window, the settable
+// clock at kClockMs, the frame loop's and game tick's steps, the building prices.
+void start_headless();
+
 // A fresh headless game on the named generated map, in the map view, every script player in
 // its slot, chores due at the turn they are issued. False when no generated map has that name.
 bool start_game(const std::string& map_name, const StartOptions& options = {});
@@ -69,6 +82,9 @@ bool start_game(const std::string& map_name, const StartOptions& options = {});
 bool load_game(const std::string& path, std::string& error);
 bool save_game(const std::string& path, std::string& error);
 
+// Issues the script's chores of one player for a turn as the local player's; true when there
+// were any.
+bool issue_player_chores(const std::vector<ScriptLine>& script, int32_t player, int32_t turn);
 // Issues the script's chores for the current turn, runs the due chores and one game tick, as
 // the frame loop does.
 void run_turn(const std::vector<ScriptLine>& script);

@@ -6,6 +6,11 @@
 // Prints "turn T CAT=xxxxxxxx ..." after every K-th tick (and after the last), so two runs
 // compare with diff. With --load the game continues from the save, up to turn N; a loading run
 // is started with the same options as the run that saved.
+//
+// A network game, one process a seat (every process with the same map, script and ticks):
+//   ombrevia-harness --host PORT --players N ...      (PORT 0: the system's; "port P" is printed)
+//   ombrevia-harness --connect 127.0.0.1:P ...
+// Each process issues only its own slot's chores of the script.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,7 @@
 
 #include "app/win_main.h"
 #include "tools/harness/harness.h"
+#include "tools/harness/network_game.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -41,7 +47,14 @@ int usage() {
         "  --resources L      starting goods and gold, level 1..3 (default 2)\n"
         "  --handicap H       1..5 (default 3, troops as the table gives them)\n"
         "  --lord SLOT LORD   computer lord 1..16 plays the slot instead of a human\n"
-        "  --team SLOT TEAM   the slot's team 1..4 (default: each slot alone)\n");
+        "  --team SLOT TEAM   the slot's team 1..4 (default: each slot alone)\n"
+        "  network game, one process a seat:\n"
+        "  --host PORT        host on PORT (0: the system chooses, printed as \"port P\");\n"
+        "                     the game starts once --players N players (default 2) are ready\n"
+        "  --connect ADDR:PORT  join the game hosted there\n"
+        "  --speed S          the session's speed 20..90 (default 90)\n"
+        "  --name NAME        the player's name\n"
+        "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n");
     return 2;
 }
 
@@ -65,6 +78,8 @@ int main(int argc, char** argv) {
     int32_t ticks = -1, every = 1;
     std::vector<SaveAt> saves;
     harness::StartOptions start;
+    harness::NetworkOptions net;
+    bool network = false;
     const auto slot_value = [&](int& i, std::array<int32_t, harness::kScriptPlayers + 1>& into) {
         int32_t slot = 0, value = 0;
         if (!to_int(argv[++i], slot) || !to_int(argv[++i], value) || slot < 1 ||
@@ -105,6 +120,18 @@ int main(int argc, char** argv) {
             if (!slot_value(i, start.teams)) return usage();
         } else if (a == "--seat" && has1) {
             if (!to_int(argv[++i], start.seat)) return usage();
+        } else if (a == "--host" && has1) {
+            network = net.host = true;
+            if (!to_int(argv[++i], net.port) || net.port > 65535) return usage();
+        } else if (a == "--connect" && has1) {
+            network = true;
+            net.connect = argv[++i];
+        } else if (a == "--speed" && has1) {
+            if (!to_int(argv[++i], net.speed) || net.speed < 20 || net.speed > 90) return usage();
+        } else if (a == "--name" && has1) {
+            net.name = argv[++i];
+        } else if (a == "--diverge-at" && has1) {
+            if (!to_int(argv[++i], net.diverge_at)) return usage();
         } else {
             return usage();
         }
@@ -125,6 +152,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ombrevia-harness: %s: %s\n", script_path.c_str(), error.c_str());
             return 1;
         }
+    }
+    if (network) {
+        if (net.host && !net.connect.empty()) return usage();
+        if (start.players > 0) net.players = start.players;
+        if (net.players < 1 || net.players > harness::kScriptPlayers) return usage();
+        return harness::run_network_game(map_name, start, net, script, ticks, every, stdout);
     }
     if (!harness::start_game(map_name, start)) {
         std::fprintf(stderr,

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Plays one network game of the harness over loopback, one process a seat, each with its own
+# configuration, documents and runtime folders, and checks what the processes print:
+#   agree        every process prints the same checksums at every printed turn;
+#   kill-joiner  the last joiner is killed (SIGKILL) mid-game: the others see him leave and agree,
+#                at the latest from the end of one repair on;
+#   kill-host    the same with the host killed: the game goes on under a new host;
+#   diverge      the first joiner alone changes a chimp at DIVERGE_AT: the next report
+#                splinters, every process passes the repair's states, and from the repair's end
+#                on every checksum agrees again.
+# The run waits for printed turns, never for a time; LIMIT seconds only end a hung run.
+#   loopback_game.sh HARNESS MAP TICKS EVERY PLAYERS SCENARIO [harness options...]
+set -u
+harness=$1 map=$2 ticks=$3 every=$4 players=$5 scenario=$6
+shift 6
+options=("$@")
+limit=${LIMIT:-600}
+kill_turn=$((ticks / 3))
+diverge_at=${DIVERGE_AT:-250}
+
+work=$(mktemp -d)
+declare -a pids
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  if [ "${keep:-0}" = 1 ]; then echo "outputs kept in $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for k in $(seq 1 "$players"); do
+    echo "--- seat $k (stdout, then stderr)"
+    grep -v '^turn' "$work/$k/out" 2>/dev/null | head -40
+    tail -20 "$work/$k/err" 2>/dev/null
+  done
+  keep=1
+  exit 1
+}
+
+out_of_time() { [ "$SECONDS" -gt "$limit" ]; }
+
+start_seat() {
+  local k=$1
+  shift
+  mkdir -p "$work/$k/run" "$work/$k/config" "$work/$k/documents"
+  chmod 700 "$work/$k/run"
+  XDG_RUNTIME_DIR="$work/$k/run" XDG_CONFIG_HOME="$work/$k/config" \
+    XDG_DOCUMENTS_DIR="$work/$k/documents" HOME="$work/$k" \
+    "$harness" --map "$map" --ticks "$ticks" --every "$every" --name "Seat$k" "${options[@]}" "$@" \
+    >"$work/$k/out" 2>"$work/$k/err" &
+  pids[$k]=$!
+}
+
+# Waits until a seat's output holds a line matching the pattern.
+wait_for_line() {
+  local k=$1 pattern=$2
+  until grep -qE "$pattern" "$work/$k/out" 2>/dev/null; do
+    out_of_time && fail "seat $k printed no line like '$pattern' in $limit s"
+    kill -0 "${pids[$k]}" 2>/dev/null || grep -qE "$pattern" "$work/$k/out" ||
+      fail "seat $k ended before printing '$pattern'"
+    sleep 0.1
+  done
+}
+
+victim=0
+case $scenario in
+  kill-joiner) victim=$players ;;
+  kill-host) victim=1 ;;
+  agree | diverge) ;;
+  *) echo "unknown scenario $scenario"; exit 2 ;;
+esac
+
+start_seat 1 --host 0 --players "$players"
+wait_for_line 1 '^port [0-9]+$'
+port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/1/out")
+for k in $(seq 2 "$players"); do
+  if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
+    start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at"
+  else
+    start_seat "$k" --connect "127.0.0.1:$port"
+  fi
+done
+
+if [ "$victim" != 0 ]; then
+  wait_for_line "$victim" "^turn $kill_turn "
+  kill -9 "${pids[$victim]}"
+  wait "${pids[$victim]}" 2>/dev/null
+fi
+
+survivors=()
+for k in $(seq 1 "$players"); do [ "$k" != "$victim" ] && survivors+=("$k"); done
+for k in "${survivors[@]}"; do
+  while kill -0 "${pids[$k]}" 2>/dev/null; do
+    out_of_time && fail "seat $k did not end within $limit s"
+    sleep 0.2
+  done
+  wait "${pids[$k]}" || fail "seat $k failed"
+  grep -q "^turn $ticks " "$work/$k/out" || fail "seat $k did not reach turn $ticks"
+done
+
+# The turn from which every survivor must agree: the first, or the end of the last repair any
+# of them ran.
+from=0
+for k in "${survivors[@]}"; do
+  ended=$(sed -n 's/^splinter state 0 at turn \([0-9]*\)$/\1/p' "$work/$k/out" | tail -1)
+  [ -n "$ended" ] && [ "$ended" -gt "$from" ] && from=$ended
+done
+turns_from() { awk -v from="$1" '$1 == "turn" && $2 > from' "$2"; }
+reference=${survivors[0]}
+turns_from "$from" "$work/$reference/out" >"$work/reference"
+[ -s "$work/reference" ] || fail "no turns printed after turn $from"
+for k in "${survivors[@]}"; do
+  turns_from "$from" "$work/$k/out" >"$work/$k/turns"
+  cmp -s "$work/reference" "$work/$k/turns" ||
+    fail "seat $k's checksums differ from seat $reference's after turn $from: $(diff "$work/reference" "$work/$k/turns" | head -4)"
+done
+
+case $scenario in
+  agree)
+    [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
+    ;;
+  kill-joiner | kill-host)
+    # The killed player's slot empties, and his assets go, at one turn on every survivor.
+    grep "^slot [0-9]* left" "$work/$reference/out" >"$work/left"
+    [ -s "$work/left" ] || fail "seat $reference never saw the killed seat leave"
+    for k in "${survivors[@]}"; do
+      grep "^slot [0-9]* left" "$work/$k/out" | cmp -s "$work/left" - ||
+        fail "seat $k saw the leave otherwise: $(grep '^slot' "$work/$k/out")"
+    done
+    repairs=$(grep -c '^splinter state 10 ' "$work/${survivors[0]}/out")
+    [ "$repairs" -le 1 ] || fail "more than one repair after the kill"
+    ;;
+  diverge)
+    [ "$from" -gt "$diverge_at" ] || fail "no repair ended after the divergence at $diverge_at"
+    for k in "${survivors[@]}"; do
+      grep -qE '^splinter state 1[01] ' "$work/$k/out" || fail "seat $k never saw the splinter"
+    done
+    # Before the fault every machine agreed too.
+    for k in "${survivors[@]}"; do
+      awk -v t="$diverge_at" '$1 == "turn" && $2 < t' "$work/$k/out" >"$work/$k/before"
+      cmp -s "$work/1/before" "$work/$k/before" || fail "seat $k differed before the divergence"
+    done
+    ;;
+esac
+echo "$scenario with $players processes: ${#survivors[@]} agree from turn $from to $ticks"
+for k in "${survivors[@]}"; do
+  states=$(sed -n 's/^splinter state \([0-9]*\) at.*/\1/p' "$work/$k/out" | tr '\n' ' ')
+  [ -n "$states" ] && echo "seat $k passed splinter states: $states"
+done
+exit 0

@@ -1,0 +1,274 @@
+#include "tools/harness/network_game.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "app/win_main.h"
+#include "engine/core/random_table.h"
+#include "engine/core/stopwatch.h"
+#include "engine/text/edit_boxes.h"
+#include "frontend/game_setup_view.h"
+#include "frontend/game_start.h"
+#include "frontend/setup_rules.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "platform/session_socket.h"
+#include "rules/desync_check.h"
+#include "rules/game_tick.h"
+#include "tools/datagen/maps.h"
+#include "ui/screen_manager.h"
+
+namespace harness {
+namespace {
+
+using RealClock = std::chrono::steady_clock;
+
+// What the session's hooks need to reach: they are plain functions.
+struct NetworkRun {
+    const datagen::GeneratedMap* map = nullptr;
+    RealClock::time_point origin;
+    bool started = false;
+    bool start_failed = false;
+    bool gave_up = false;  // the host never answered the join
+};
+NetworkRun run;
+
+// Every machine's settable clock starts at the same value and follows real time, so the pacing,
+// the heartbeats and the waits see time pass as the program's do.
+void follow_real_time() {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(RealClock::now() - run.origin);
+    platform::fake_clock_set(kClockMs + uint32_t(ms.count()));
+}
+
+// A frame's rest: the processes of one game share the machine's cores.
+void rest() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    follow_real_time();
+}
+
+bool paint_setup_map(const char*) {
+    datagen::paint_generated_map(*run.map);
+    if (!datagen::place_start_keeps(*run.map)) return false;
+    screen_manager.turn = 0;
+    return true;
+}
+
+void give_start_position(int32_t slot) {
+    if (!net_session.is_host) return;
+    std::array<int32_t, 8> marks_x;
+    marks_x.fill(-1);
+    for (size_t p = 0; p < run.map->starts.size() && p < marks_x.size(); ++p)
+        marks_x[p] = run.map->starts[p].x;
+    assign_setup_slot(slot, marks_x);
+}
+
+void start_from_setup() {
+    if (!start_game_from_map(nullptr)) {
+        run.start_failed = true;
+        return;
+    }
+    // The view switch the start asked for, without a window to show it.
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME;
+    sm.game_paused = 0;
+    sm.game_running = 1;
+    run.started = true;
+}
+
+void install_hooks() {
+    load_setup_map = paint_setup_map;
+    SessionInterfaceHooks& h = session_interface_hooks;
+    h.became_host_in_setup = [] { net_session.normalize_teams(); };
+    h.show_stall_overlay = [] {};
+    h.set_resync_overlay = [](int32_t) {};
+    h.show_network_entry = [] {};
+    h.assign_setup_slot = give_start_position;
+    h.start_game_from_map = start_from_setup;
+    h.pump_window_events = rest;
+    h.join_timed_out = [] { run.gave_up = true; };
+    h.return_to_setup = [] {};
+    h.begin_network_setup = begin_network_setup;
+}
+
+bool all_players_ready(int32_t wanted) {
+    const NetSession& n = net_session;
+    if (n.count_human_slots() != wanted) return false;
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (n.slot_has_human(s) && (!n.slot_ready[size_t(s)] || !n.info_received[size_t(s)]))
+            return false;
+    return true;
+}
+
+// The set-up, frame by frame, until the game starts: every player marks himself ready once
+// every player's information arrived, and the host starts when the wanted players are ready.
+bool play_setup(const StartOptions& start, const NetworkOptions& options) {
+    NetSession& n = net_session;
+    bool start_sent = false;
+    while (!run.started) {
+        if (run.start_failed || run.gave_up || !n.transport) return false;
+        follow_real_time();
+        n.receive_packets();
+        take_arrived_setup();
+        n.setup_network_tick(platform::clock_ms());
+        n.heartbeat_tick();
+        const int32_t own = n.local_slot;
+        const bool may_mark = !n.is_host || n.count_human_slots() == options.players;
+        if (own >= 1 && own < kSlotCount && !n.slot_ready[size_t(own)] && may_mark)
+            toggle_own_ready();
+        if (n.is_host && !start_sent && all_players_ready(options.players)) {
+            n.start_resources = start.resources;
+            game_setup.handicap = start.handicap;
+            setup_options.game_speed_choice = options.speed;
+            random_table.seed_from_clock();
+            send_network_start();
+            start_sent = true;
+        }
+        rest();
+    }
+    return true;
+}
+
+// Opens the session from the command line's switches, as the program does.
+bool open_session(const NetworkOptions& options) {
+    NetSession& n = net_session;
+    if (!options.name.empty()) edit_boxes.set_field_text(FIELD_PLAYER_NAME, options.name.c_str());
+    const std::string line =
+        options.host ? "+host " + std::to_string(options.port) : "+connect " + options.connect;
+    n.parse_command_line(line.c_str());
+    if (options.host) return n.transport != nullptr && n.in_network_game();
+    // The entry view's own reset, then the wait box's frames.
+    n.reset_connections();
+    while (n.lobby_connect_state != 2) {
+        n.connect_from_lobby();
+        rest();
+    }
+    return !run.gave_up && n.transport != nullptr;
+}
+
+struct Watch {
+    int32_t splinter_state = SPLINTER_STATE_IDLE;
+    ChoreSlotPlayerIds ids{};
+};
+
+// What this machine passed through since the last look: the repair's states and the players
+// that left.
+void report_changes(Watch& watch, std::FILE* out) {
+    const NetSession& n = net_session;
+    const int32_t turn = screen_manager.turn;
+    if (n.splinter_state != watch.splinter_state) {
+        watch.splinter_state = n.splinter_state;
+        std::fprintf(out, "splinter state %d at turn %d\n", n.splinter_state, turn);
+    }
+    for (int32_t s = 1; s < kSlotCount; ++s) {
+        if (watch.ids[size_t(s)] != kNoPlayerId && !n.slot_has_human(s))
+            std::fprintf(out, "slot %d left at turn %d\n", s, turn);
+    }
+    watch.ids = n.slot_player_ids;
+}
+
+// Every other player reached the last turn or left.
+bool everyone_done(int32_t ticks) {
+    const NetSession& n = net_session;
+    for (int32_t s = 1; s < kSlotCount; ++s) {
+        if (s == n.local_slot || !n.slot_has_human(s)) continue;
+        const int32_t id = n.slot_player_ids[size_t(s)];
+        if (n.transport && n.transport->is_peer(id) && n.heartbeat_turns[size_t(s)] < ticks)
+            return false;
+    }
+    return true;
+}
+
+void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& options, int32_t ticks,
+               int32_t every, std::FILE* out) {
+    NetSession& n = net_session;
+    ScreenManager& sm = screen_manager;
+    Watch watch;
+    watch.ids = n.slot_player_ids;
+    int32_t issued_turn = -1, printed_turn = -1;
+    uint32_t ms_per_tick = 0;
+    frame_stopwatch.start();
+    while (sm.turn < ticks) {
+        follow_real_time();
+        // A frame lasts from one frame's start to the next, its rest included.
+        frame_stopwatch.stop();
+        frame_stopwatch.start();
+        n.receive_packets();
+        const int32_t due = n.ticks_to_run(n.local_slot, ms_per_tick);
+        n.autosave_tick();
+        const uint32_t batch_start = platform::clock_ms();
+        for (int32_t i = 0; i < due && sm.turn < ticks; ++i) {
+            if (sm.turn != issued_turn) {
+                issued_turn = sm.turn;
+                issue_player_chores(script, n.local_slot, sm.turn);
+            }
+            n.run_due_chores();
+            run_game_tick();
+            n.receive_packets();
+            report_changes(watch, out);
+            if (sm.turn == printed_turn) continue;
+            printed_turn = sm.turn;
+            if (sm.turn == options.diverge_at) {
+                inject_test_divergence();
+                std::fprintf(out, "diverged at turn %d\n", sm.turn);
+            }
+            if (sm.turn % every == 0 || sm.turn == ticks) print_checksums(out);
+            std::fflush(out);
+        }
+        if (due > 0) ms_per_tick = (platform::clock_ms() - batch_start) / uint32_t(due);
+        n.watch_stalls();
+        std::fflush(out);
+        rest();
+    }
+    while (!everyone_done(ticks)) {
+        follow_real_time();
+        n.receive_packets();
+        n.heartbeat_tick();
+        rest();
+    }
+}
+
+}  // namespace
+
+int run_network_game(const std::string& map_name, const StartOptions& start,
+                     const NetworkOptions& options, const std::vector<ScriptLine>& script,
+                     int32_t ticks, int32_t every, std::FILE* out) {
+    run = {};
+    run.map = find_map(map_name);
+    if (!run.map) {
+        std::fprintf(stderr, "ombrevia-harness: no generated map named %s\n", map_name.c_str());
+        return 1;
+    }
+    run.origin = RealClock::now();
+    start_headless();
+    // One machine's way onto the network; a host with no port takes one from the system.
+    static platform::SocketProvider provider(0);
+    net_session.session_provider = &provider;
+    install_hooks();
+    reset_game_setup_options();
+    if (!open_session(options)) {
+        std::fprintf(stderr, "ombrevia-harness: no session could be %s\n",
+                     options.host ? "hosted" : "joined");
+        return 1;
+    }
+    if (options.host) {
+        std::fprintf(out, "port %u\n", unsigned(provider.session_port()));
+        std::fflush(out);
+        // The map every machine plays; each paints its own copy of the generated map.
+        std::snprintf(game_setup.map_name.data(), game_setup.map_name.size(), "%s", run.map->name);
+    }
+    if (!play_setup(start, options)) {
+        std::fprintf(stderr, "ombrevia-harness: the game did not start\n");
+        return 1;
+    }
+    std::fprintf(out, "slot %d of %d players\n", net_session.local_slot,
+                 net_session.count_human_slots());
+    play_game(script, options, ticks, every, out);
+    net_session.close();
+    destroy_global_objects();
+    return 0;
+}
+
+}  // namespace harness

@@ -1,0 +1,36 @@
+#pragma once
+// The harness's network games: one process plays one seat of a game over the real session
+// layer. The host opens the session as "+host" does, the joiners find and join it as
+// "+connect" does, everyone goes through the join handshake and the shared set-up, and the host
+// starts the generated map once the wanted number of players are in and ready. Each process then
+// runs the frame loop's network steps without a window (receive pump, pacing, due chores, game
+// tick, stall watch), issues its own slot's chores of the script at their turns and prints the
+// state checksums, so that the processes' outputs can be laid side by side.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/harness/harness.h"
+
+namespace harness {
+
+struct NetworkOptions {
+    bool host = false;
+    int32_t port = 0;         // the host's port; 0 lets the system choose
+    std::string connect;      // a joiner's "ADDRESS:PORT"
+    int32_t players = 2;      // the host starts once this many players are ready
+    int32_t speed = 90;       // the session's ticks per second, 20..90
+    int32_t diverge_at = -1;  // test switch: at this turn this machine alone changes a chimp
+    std::string name;         // the player's name; empty for the unnamed player's
+};
+
+// Plays the network game up to turn `ticks`, printing the checksums after every `every`-th turn
+// and the repair states the game passes through. The host prints "port P" once its session
+// listens. After the last turn the process waits until every other player reached it or left,
+// so that its leaving cannot reach a slower machine's last turns. Returns the exit status.
+int run_network_game(const std::string& map_name, const StartOptions& start,
+                     const NetworkOptions& options, const std::vector<ScriptLine>& script,
+                     int32_t ticks, int32_t every, std::FILE* out);
+
+}  // namespace harness
