@@ -40,8 +40,12 @@ constexpr int kPotWalkFirst = 501, kPotHoldLast = 608, kPourFirst = 617, kPourLa
 // Frames inside the file's deaths show the figure falling; where a file's deaths are not known,
 // its last frames do.
 bool dying_frame(const SpriteFileInfo& info, int s, int& progress) {
+    constexpr int kWalkFrames = 128;  // 16 steps in 8 facings, from frame 1
     int first = info.death_first, last = info.death_last;
     if (first == 0) first = info.frames - std::max(24, info.frames / 16) + 1, last = info.frames;
+    // A file that holds little more than its walk (the ghost's, the trader's) has no fall of its
+    // own: the frames it walks in stay upright.
+    first = std::max(first, kWalkFrames + 1);
     if (s < first || s > last) return false;
     progress = (s - first) % 24;
     return true;
