@@ -79,13 +79,15 @@ constexpr int32_t kNoFacing = 15;  // buildings that turn to no wall or gate
 constexpr int32_t kBuildGranary = 80, kBuildWell = 330, kBuildHouse = 54;
 constexpr int32_t kGranaryX = 150, kGranaryY = 140, kWellX = 156, kWellY = 148;
 constexpr int32_t kHouseX = 162, kHouseY = 140;
+// A small stone gate on the open ground beyond the burning house: a defence for the ghost to haunt
+// in view.
+constexpr int32_t kGateX = 156, kGateY = 130, kGateFacing = 0;
 constexpr int32_t kChickens = 5;
 
-int32_t place_finished(int32_t kind, int32_t x, int32_t y) {
+int32_t place_finished(int32_t kind, int32_t x, int32_t y, int32_t facing = kNoFacing) {
     world_map.skip_site_check = 1;
     world_map.last_placed_structure = 0;
-    world_map.place_structure(kLocalPlayer, x, y, kind, footprint_size_of_build_kind(kind),
-                              kNoFacing);
+    world_map.place_structure(kLocalPlayer, x, y, kind, footprint_size_of_build_kind(kind), facing);
     world_map.skip_site_check = 0;
     return world_map.last_placed_structure;
 }
@@ -105,6 +107,8 @@ void place_quick_game_townsfolk() {
     const int32_t granary = place_finished(kBuildGranary, kGranaryX, kGranaryY);
     const int32_t well = place_finished(kBuildWell, kWellX, kWellY);
     const int32_t house = place_finished(kBuildHouse, kHouseX, kHouseY);
+    const int32_t gate = place_finished(structure_type_to_build_kind(STRUCT_GATE_INNER), kGateX,
+                                        kGateY, kGateFacing);
     structure_table.tick();  // they finish and take their places
     if (granary != 0) {
         const Structure& g = structure_table[granary];
@@ -127,9 +131,15 @@ void place_quick_game_townsfolk() {
         structure_table[house].fire_guard = 0;  // a new building would not catch fire yet
         structure_table.set_structure_on_fire(house, kEnemy, 0);
     }
+    // The ghost fades in a few steps before the gate, as if it had come from the keep, so that
+    // the gate is the next defence it haunts.
     const KeyStructureSlot& keep = players[kLocalPlayer].key_structures[kKeepSlot];
-    if (const int32_t ghost = townsfolk_at(CHIMP_GHOST, keep.x, keep.y + 2)) {
+    const bool by_gate = gate != 0;
+    const int32_t ghost_x = by_gate ? kGateX + 6 : keep.x,
+                  ghost_y = by_gate ? kGateY + 6 : keep.y + 2;
+    if (const int32_t ghost = townsfolk_at(CHIMP_GHOST, ghost_x, ghost_y)) {
         chimp_table[ghost].shade = 32;
+        chimp_table[ghost].target_object = int16_t(keep.structure);
         players[kLocalPlayer].ghost_chimp = {ghost, chimp_table[ghost].serial};
     }
     map_view.centre_on_xy(kWellX, kWellY - 4);

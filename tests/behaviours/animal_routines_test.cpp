@@ -15,6 +15,7 @@
 #include "structures/structure_types.h"
 #include "tests/support/scenario.h"
 #include "world/logic_bits.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
@@ -202,19 +203,36 @@ TEST_F(AnimalRoutines, AHungryPackWidensItsHuntAndABiteResetsIt) {
     }
 }
 
-// A released pack goes for people at once, hungry or not, cooldown or not.
+// A released pack goes for people at once, hungry or not, cooldown or not, as far as 200 tiles
+// off and no further. The scenario's map is too small for that reach: these wolves get the
+// whole map.
 TEST_F(AnimalRoutines, AReleasedPackTakesPeopleWithinTwoHundredAtOnce) {
-    std::vector<int32_t> wolves;
-    const int32_t t = pack(14, CHIMP_WOLF, {kMiddle}, &wolves);
-    tribe(t).released = 1;
-    tribe(t).release_request = 1;
-    const int32_t man = chimp(1, CHIMP_PEASANT, kMiddle + 45, kMiddle);
-    Chimp& w = chimp_table[wolves[0]];
-    w.word_980 = 700;
-    run(wolves[0]);
-    EXPECT_EQ(w.ai_status, CHASE);
-    EXPECT_EQ(w.target_chimp, man);
-    EXPECT_EQ(tribe(t).release_request, 0);
+    struct Case {
+        int32_t distance;
+        bool taken;
+    };
+    for (const Case k : {Case{45, true}, Case{200, true}, Case{201, false}}) {
+        SCOPED_TRACE(k.distance);
+        MapPainter whole_map(400);
+        whole_map.update_passability();
+        constexpr int32_t kWolfX = 100;
+        ASSERT_TRUE(map_rows.is_tile_in_play_area(kWolfX + k.distance, kMiddle));
+        std::vector<int32_t> wolves;
+        const int32_t t = tribe_table.alloc_tribe(0);
+        tribe(t).kind = 14;
+        tribe(t).released = 1;
+        tribe(t).release_request = 1;
+        wolves.push_back(chimp(0, CHIMP_WOLF, kWolfX, kMiddle));
+        tribe_table.add_chimp_to_tribe(wolves[0], t);
+        const int32_t man = chimp(1, CHIMP_PEASANT, kWolfX + k.distance, kMiddle);
+        Chimp& w = chimp_table[wolves[0]];
+        w.word_980 = 700;
+        run(wolves[0]);
+        EXPECT_EQ(w.ai_status == CHASE && w.target_chimp == man, k.taken);
+        EXPECT_EQ(tribe(t).release_request, 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 // The warning is spoken when a wolf bites one of this machine's people, at most once in 90 s.

@@ -1,7 +1,9 @@
 // Rules the drawing code relies on in the stand-in art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "structures/structure_types.h"
@@ -290,6 +292,25 @@ TEST(Art, ThePlacementMarkerStandsOutOnGrass) {
     }
     EXPECT_GE(drawn, 240 / 2);  // a diamond has 240 pixels
     EXPECT_EQ(dim, 0);
+}
+
+// A figure stands through its whole walk cycle: the fall drawn at the end of a file never
+// reaches into the walk, even in a file of little more than its walk (the ghost's, the trader's).
+TEST(Art, PeopleWalkUprightThroughTheirWholeCycle) {
+    constexpr int kWalkFrames = 128, kUpright = 20;
+    for (const SpriteFileInfo& info : sprite_manifest()) {
+        // The peasant's campground sets (seated among them) begin inside the cycle's numbers.
+        if (info.art != ART_PERSON || std::string_view(info.label) == "PEASANT") continue;
+        const ArtFile file = draw_sprite_file(info);
+        for (int f = 1; f <= std::min<int>(kWalkFrames, int(file.images.size())); ++f) {
+            const Canvas8& im = file.images[size_t(f - 1)].image8;
+            int top = im.height, bottom = -1;
+            for (int y = 0; y < im.height; ++y)
+                for (int x = 0; x < im.width; ++x)
+                    if (im.at(x, y) != CANVAS_KEY8) top = std::min(top, y), bottom = y;
+            ASSERT_GE(bottom - top + 1, kUpright) << info.name << " frame " << f;
+        }
+    }
 }
 
 }  // namespace

@@ -49,8 +49,12 @@ constexpr int kPotWalkFirst = 501, kPotHoldLast = 608, kPourFirst = 617, kPourLa
 // Frames inside the file's deaths show the figure falling; where a file's deaths are not known,
 // its last frames do.
 bool dying_frame(const SpriteFileInfo& info, int s, int& progress) {
+    constexpr int kWalkFrames = 128;  // 16 steps in 8 facings, from frame 1
     int first = info.death_first, last = info.death_last;
     if (first == 0) first = info.frames - std::max(24, info.frames / 16) + 1, last = info.frames;
+    // A file that holds little more than its walk (the ghost's, the trader's) has no fall of its
+    // own: the frames it walks in stay upright.
+    first = std::max(first, kWalkFrames + 1);
     if (s < first || s > last) return false;
     progress = (s - first) % 24;
     return true;
@@ -201,7 +205,43 @@ void draw_oil_pot(Canvas8& c, int x, int y, int dx, bool pouring, int step) {
         c.fill_rect(sx + tip * (k / 3), y - 2 + k * 2, 2, 2, k % 3 == 2 ? glow : oil);
 }
 
+// The ghost is drawn nearly see-through, so its stand-in is a large pale sheet with a dark rim
+// and dark eyes, which still shows against grass and stone at a quarter of its strength: a hood,
+// a body widening to a hem that ripples with the step, and sleeves swaying as it drifts.
+void draw_ghost(Canvas8& c, const PersonFrame& f) {
+    const int cx = 16, foot = 44, top = 6;
+    const uint8_t sheet = ramp_index(RAMP_WHITE, 7), fold = ramp_index(RAMP_WHITE, 5);
+    const uint8_t rim = ramp_index(RAMP_BLACK, 1);
+    const int dx = FACING_DX[f.facing], dy = FACING_DY[f.facing];
+    const int sway = SWING[f.step] / 2;
+    c.fill_ellipse(cx + sway, top + 6, 6, 6, sheet);
+    for (int y = top + 8; y <= foot; ++y) {
+        const int half = 6 + (y - top - 8) * 5 / (foot - top - 8);
+        for (int x = cx - half; x <= cx + half; ++x) {
+            // The hem's ripple moves along as the ghost drifts.
+            if (y > foot - 3 && (x + f.step) % 4 < 2) continue;
+            c.set(x + (y < foot - 12 ? sway : 0), y, x >= cx + half - 2 ? fold : sheet);
+        }
+    }
+    c.thick_line(cx - 6, top + 14, cx - 11, top + 22 - sway, 2, sheet);
+    c.thick_line(cx + 6, top + 14, cx + 11, top + 22 + sway, 2, sheet);
+    // A rim round everything drawn, one pixel out.
+    const Canvas8 drawn = c;
+    for (int y = 1; y + 1 < c.height; ++y)
+        for (int x = 1; x + 1 < c.width; ++x)
+            if (drawn.at(x, y) == CANVAS_KEY8 &&
+                (drawn.at(x - 1, y) != CANVAS_KEY8 || drawn.at(x + 1, y) != CANVAS_KEY8 ||
+                 drawn.at(x, y - 1) != CANVAS_KEY8 || drawn.at(x, y + 1) != CANVAS_KEY8))
+                c.set(x, y, rim);
+    // Eyes toward the viewer; from behind the hood is blank.
+    if (dy >= 0) {
+        c.fill_rect(cx + sway - 3 + dx * 2, top + 5, 2, 3, rim);
+        c.fill_rect(cx + sway + 2 + dx * 2, top + 5, 2, 3, rim);
+    }
+}
+
 void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
+    if (label_is(info, "GHOST")) return draw_ghost(c, f);
     // A rider sits on his horse's back, drawn from the same anchor as the horse.
     const bool rider = label_is(info, "KNIGHT");
     const int cx = 16, foot = rider ? 30 : 44;
@@ -209,13 +249,12 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     const uint8_t outline = ramp_index(RAMP_BLACK, 1);
     const uint8_t hat = ramp_index(RAMP_MAIN, 5), hat_dark = ramp_index(RAMP_MAIN, 3);
     const bool child = label_is(info, "BOY") || label_is(info, "GIRL");
-    const bool ghost = label_is(info, "GHOST");
     const int scale_h = child ? 66 : 88;
     // Seated, the body comes down to the ground and the legs lie before it.
     const int seat_drop = f.pose == Pose::sit ? 10 : 0;
     auto Y = [&](int dy) { return foot - dy * scale_h / 100 + seat_drop; };
-    const uint8_t cloth = ghost ? ramp_index(RAMP_WHITE, 6) : player_index(9);
-    const uint8_t cloth_dark = ghost ? ramp_index(RAMP_WHITE, 4) : player_index(5);
+    const uint8_t cloth = player_index(9);
+    const uint8_t cloth_dark = player_index(5);
     if (f.pose == Pose::die) {
         // Falling over: the figure tips toward the ground, then lies flat.
         const int lie = std::min(f.progress, 12);
@@ -239,7 +278,7 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
     // Legs: stride along the facing, seen as a horizontal stride for side views and as a
     // bob of the feet for views toward or away from the viewer.
     // Hose in the trade's colour: with the hat it tells the types apart in any player colour.
-    const uint8_t legs = ghost ? ramp_index(RAMP_WHITE, 5) : ramp_index(RAMP_MAIN, 3);
+    const uint8_t legs = ramp_index(RAMP_MAIN, 3);
     const int sx = dx != 0 ? swing * 2 : 1, sy = dx == 0 ? (swing > 0 ? 1 : 0) : 0;
     if (rider && f.pose != Pose::die) {
         // Astride: the legs hang down the horse's flanks.
