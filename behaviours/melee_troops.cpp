@@ -105,7 +105,8 @@ const SoldierLooks kSpearman = {
     .climb_sprite = 385,
     .dig_base = 641,
     .blow = {kOneToTwelve, 641, 3, 6, 4, 3, 8},
-    .death = {593, 617, 641, 513},
+    // His blows and his digging run through sprite 744: his deaths follow them.
+    .death = {745, 769, 793, 513},
 };
 
 constexpr auto kSpearIdle0 = spread_frames<44>(1, 16);
@@ -196,7 +197,8 @@ const SoldierLooks kPikeman = {
     .climb_sprite = 0,
     .dig_base = 257,
     .blow = {kPikeThrust, 257, 3, -1, 6, 4, 20},
-    .death = {289, 313, 337, 0},
+    // After his thrusts, strikes, seat and poses (the last at 585).
+    .death = {586, 610, 634, 0},
 };
 
 constexpr std::array<int8_t, 18> kPikeSitDown = {1, 2, 3, 4,  5,  6,  7,  7,  8,
@@ -309,8 +311,8 @@ const SoldierLooks kMaceman = {
     .climb_sprite = 257,
     .dig_base = 385,
     .blow = {kOneToTwelve, 513, 3, 7, 6, 4, 35},
-    // His blows run through sprite 616 (twelve frames of eight directions from 513): his deaths
-    // follow them.
+    // His blows run through sprite 616 (twelve frames of eight directions from 513), past his
+    // poses: his deaths follow them.
     .death = {617, 641, 665, 385},
 };
 
@@ -351,7 +353,8 @@ const SoldierLooks kSwordsman = {
     .climb_sprite = 0,
     .dig_base = 0,
     .blow = {kSwordA, 257, 3, 7, 10, 6, 70},
-    .death = {289, 313, 337, 0},
+    // After his blows and strikes (through 360) and his poses (the last at 585).
+    .death = {586, 610, 634, 0},
 };
 
 constexpr auto kSwordIdle0 = spread_frames<96>(1, 16);

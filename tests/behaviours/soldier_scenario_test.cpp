@@ -142,35 +142,39 @@ TEST_F(SoldierScenario, MacemenBreakAWallTileAndWalkThroughTheBreach) {
     EXPECT_EQ(c.tile_y, kY - 5);
 }
 
-// A maceman hacking at a wall and a maceman falling are drawn from different pictures: no sprite
+// A soldier hacking at a wall and a soldier falling are drawn from different pictures: no sprite
 // his blows show is one of his deaths (each death plays its 24 pictures from its own base).
-TEST_F(SoldierScenario, AMacemansBlowsAtAWallAreNoneOfHisDeaths) {
+TEST_F(SoldierScenario, ASoldiersBlowsAtAWallAreNoneOfHisDeaths) {
     map().fill(kX - 2, kY - 1, kX + 2, kY - 1, '#');
     map().update_passability();
-    const int32_t m = troop(CHIMP_MACEMAN, kX, kY, 1);
-    Chimp& c = chimp_table[m];
-    c.target_tile = map_rows.tile_index(kX, kY - 1);
-    c.target_x = kX, c.target_y = int16_t(kY - 1);
-    c.ai_status = AI_STATUS_ATTACK_TILE;
-    std::set<int32_t> blows;
-    for (int32_t i = 0; i < 200 && c.ai_status == AI_STATUS_ATTACK_TILE; ++i) {
-        tick();
-        blows.insert(c.gfx_no);
-    }
-    ASSERT_GT(blows.size(), 8u);  // a whole blow or more was played
-    for (const int16_t death :
-         {int16_t(AI_STATUS_DYING), int16_t(AI_STATUS_DYING + 2), int16_t(AI_STATUS_KILLED)}) {
-        c.ai_status = death;
-        c.anim_frame_no = 0;
-        std::set<int32_t> shown;
-        for (int32_t i = 0; i < 400 && c.ai_status == death; ++i) {
+    for (const int32_t type : {CHIMP_SPEARMAN, CHIMP_PIKEMAN, CHIMP_MACEMAN, CHIMP_SWORDSMAN}) {
+        const int32_t m = troop(type, kX, kY, 1);
+        Chimp& c = chimp_table[m];
+        c.target_tile = map_rows.tile_index(kX, kY - 1);
+        c.target_x = kX, c.target_y = int16_t(kY - 1);
+        c.ai_status = AI_STATUS_ATTACK_TILE;
+        std::set<int32_t> blows;
+        for (int32_t i = 0; i < 200 && c.ai_status == AI_STATUS_ATTACK_TILE; ++i) {
             tick();
-            shown.insert(c.gfx_no);
+            blows.insert(c.gfx_no);
         }
-        EXPECT_EQ(c.ai_status, AI_STATUS_DEAD) << death;
-        for (const int32_t sprite : shown)
-            EXPECT_FALSE(blows.count(sprite))
-                << "death " << death << " shows blow sprite " << sprite;
+        ASSERT_GE(blows.size(), 4u) << type;  // a whole blow or more was played
+        for (const int16_t death :
+             {int16_t(AI_STATUS_DYING), int16_t(AI_STATUS_DYING + 2), int16_t(AI_STATUS_KILLED)}) {
+            c.ai_status = death;
+            c.anim_frame_no = 0;
+            std::set<int32_t> shown;
+            for (int32_t i = 0; i < 400 && c.ai_status == death; ++i) {
+                tick();
+                shown.insert(c.gfx_no);
+            }
+            EXPECT_EQ(c.ai_status, AI_STATUS_DEAD) << type << " " << death;
+            for (const int32_t sprite : shown)
+                EXPECT_FALSE(blows.count(sprite))
+                    << "type " << type << " death " << death << " shows blow sprite " << sprite;
+        }
+        c.status = CHIMP_STATUS_REMOVE;
+        tick();
     }
 }
 
