@@ -8,6 +8,7 @@
 #include "ui/confirm_box.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
 #include "world/world_map.h"
 
 void install_network_game_hooks() {
@@ -16,6 +17,8 @@ void install_network_game_hooks() {
     h.game_sections = map_save_sections;
     h.open_panel = [](int32_t panel, int32_t purpose) {
         if (panel == NET_PANEL_CONFIRM_WIDE) return open_wide_confirm_box(purpose);
+        // The progress box titles itself with what it runs (a save or an autosave).
+        if (panel == NET_PANEL_SAVE_PROGRESS) popup_stack.confirm_purpose = purpose;
         panel_manager.open_panel(panel, false);
     };
     h.close_panel = [] { panel_manager.open_panel(-1, true); };
@@ -26,6 +29,7 @@ void install_network_game_hooks() {
     };
     h.show_victory = [] { screen_manager.switch_screen(VIEW_VICTORY, 0); };
     h.play_speech = [](const char* file) { fx_manager.play_speech_file(file); };
+    h.hill_game = [] { return map_header.king_of_the_hill != 0; };
     h.load_game = [](const char* path) {
         if (!file_manager.set_path(FILE_TYPE_NONE, path)) return false;
         if (section_file.read_all(map_save_sections) != SectionError::none) return false;

@@ -71,6 +71,7 @@
 #include "ui/interface_random.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
+#include "ui/network_game_panels.h"
 #include "ui/order_speech.h"
 #include "ui/overlays.h"
 #include "ui/panel_commands.h"
@@ -679,4 +680,5 @@ void register_screens() {
     register_game_views();
     register_called_invasion_popups();
     register_diplomacy_panels();
+    register_network_game_panels();
 }

@@ -132,6 +132,7 @@ void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_ke
         r.ai_lord = 0;
         if (!slot_is_occupied(s)) continue;
         r.power_points = 0;
+        r.hill_count = setup_options.hill_points;
         const int32_t p = start_position_of_slot(s);
         const KeepPosition at = p > 0 ? keeps[size_t(p)] : KeepPosition{};
         // Not built here: a computer lord's castle plan and layout (ai/, the castle builder);

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "rules/players.h"
 #include "ui/screen_manager.h"
+#include "world/map_search.h"
 
 namespace {
 
@@ -251,6 +252,29 @@ int32_t last_team_standing() {
     return team;
 }
 
+// On a hill map the last occupied slot, in slot order, whose counter has run out gives the game
+// to its team: -1 while every counter still runs.
+int32_t hill_winner_team() {
+    NetSession& n = net_session;
+    int32_t team = -1;
+    for (int32_t s = 1; s < kSlotCount; ++s) {
+        const bool occupied = n.slot_has_human(s) || n.computer_slots[size_t(s)] > 0;
+        if (occupied && players.records[size_t(s)].hill_count == 0)
+            team = players.game_state.team_of_player[size_t(s)];
+    }
+    return team;
+}
+
+// A fallen lord's memorial: his keep marker counts down, and when it runs out a statue is
+// sought beside the keep he had.
+void count_down_statues() {
+    for (int32_t s = 1; s < kSlotCount; ++s) {
+        int16_t& countdown = players.records[size_t(s)].keep_marker[0];
+        if (countdown <= 0) continue;
+        if (--countdown == 0) map_search.find_site_near_player_keep(s);
+    }
+}
+
 // The game is decided: every machine marks it at the same tick, from the game state alone.
 void end_game_for(int32_t winning_team) {
     NetSession& n = net_session;
@@ -272,7 +296,9 @@ void end_game_for(int32_t winning_team) {
 void check_multiplayer_game_over() {
     NetSession& n = net_session;
     ScreenManager& sm = screen_manager;
-    if (n.net_mode == NET_MODE_SINGLE || !sm.is_map_view() || n.game_over) return;
+    if (n.net_mode == NET_MODE_SINGLE) return;
+    count_down_statues();
+    if (!sm.is_map_view() || n.game_over) return;
     // The win request is one machine's own: in a network game it would decide the game on that
     // machine alone, so only a game without other machines takes it.
     if (sm.win_request) {
@@ -287,5 +313,8 @@ void check_multiplayer_game_over() {
         return;
     }
     const int32_t team = last_team_standing();
-    if (team >= 0) end_game_for(team);
+    if (team >= 0) return end_game_for(team);
+    if (!network_game_hooks.hill_game || !network_game_hooks.hill_game()) return;
+    const int32_t hill_team = hill_winner_team();
+    if (hill_team >= 0) end_game_for(hill_team);
 }

@@ -31,5 +31,7 @@ struct NetworkGameHooks {
     void (*play_speech)(const char* file);
     // Loads a saved network game from the path; false when it could not be loaded.
     bool (*load_game)(const char* path);
+    // The loaded map's King of the Hill setting is on.
+    bool (*hill_game)();
 };
 extern NetworkGameHooks network_game_hooks;

@@ -130,10 +130,10 @@ struct PlayerRecord {
     int32_t storage_warning_time;
     int32_t monthly_flag_word;  // cleared at each month's tax settlement
     std::array<uint8_t, 8> reserved_88;
-    int32_t popular;          // popularity x 100, 0..10,000
-    TilePoint16 statue_tile;  // where the search for a memorial statue site starts
-    int32_t vacancies;        // per tick
-    int32_t vclock;           // arrival counter 0..4000
+    int32_t popular;  // popularity x 100, 0..10,000
+    std::array<uint8_t, 4> reserved_100;
+    int32_t vacancies;  // per tick
+    int32_t vclock;     // arrival counter 0..4000
     int32_t vclock_step;
     int32_t capacity;        // housing capacity, per tick
     int32_t peasants_total;  // per tick
@@ -259,7 +259,7 @@ struct PlayerRecord {
     int32_t churches_large;
     int32_t religion_points;
     int32_t priests_tick_count;  // priests whose routine ran this tick
-    int32_t game_over_word;      // the network game-over check and the interface use it
+    int32_t hill_count;          // King of the Hill counter: at 0 on a hill map his team has won
     int32_t loss_value;
     int32_t ale_percent;
     int16_t last_ditch_tiles;
@@ -388,7 +388,8 @@ struct PlayerRecord {
     std::array<uint8_t, 2> ai_14780;
     int16_t drawbridges_up;
     std::array<uint8_t, 4> ai_14784;
-    // A marker kind and a tile near the keep: a network lord's fall marks kind 5 at his keep.
+    // A countdown and a tile near the keep: a network lord's fall sets 5 at his keep, and when it
+    // runs out a memorial statue is sought from that tile.
     std::array<int16_t, 3> keep_marker;
     int16_t dog_cages;
     int32_t siege_crew_count;  // engine-builder engineers this tick; past 20 they are removed
@@ -417,7 +418,6 @@ static_assert(offsetof(PlayerRecord, camp_marker_cooldown) == 76);
 static_assert(offsetof(PlayerRecord, storage_warning_time) == 80);
 static_assert(offsetof(PlayerRecord, monthly_flag_word) == 84);
 static_assert(offsetof(PlayerRecord, popular) == 96);
-static_assert(offsetof(PlayerRecord, statue_tile) == 100);
 static_assert(offsetof(PlayerRecord, vacancies) == 104);
 static_assert(offsetof(PlayerRecord, vclock) == 108);
 static_assert(offsetof(PlayerRecord, vclock_step) == 112);
@@ -533,7 +533,7 @@ static_assert(offsetof(PlayerRecord, churches_medium) == 8844);
 static_assert(offsetof(PlayerRecord, churches_large) == 8848);
 static_assert(offsetof(PlayerRecord, religion_points) == 8852);
 static_assert(offsetof(PlayerRecord, priests_tick_count) == 8856);
-static_assert(offsetof(PlayerRecord, game_over_word) == 8860);
+static_assert(offsetof(PlayerRecord, hill_count) == 8860);
 static_assert(offsetof(PlayerRecord, loss_value) == 8864);
 static_assert(offsetof(PlayerRecord, ale_percent) == 8868);
 static_assert(offsetof(PlayerRecord, last_ditch_tiles) == 8872);

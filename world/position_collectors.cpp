@@ -863,7 +863,9 @@ int32_t MapSearch::find_position_beside_structure(int32_t chimp, int32_t structu
 // the checks run after it.
 void MapSearch::find_site_near_player_keep(int32_t player) {
     if (player < 1 || player >= kPlayerRows) return;
-    const TilePoint16 at = players[player].statue_tile;
+    // The search starts at the tile the lord's fall marked beside the keep.
+    const auto& marker = players[player].keep_marker;
+    const TilePoint16 at{marker[1], marker[2]};
     const int32_t start = start_tile(at.x, at.y);
     if (start < 0) return;
     const int32_t kind = 313 + random_table.secondary_value % 5;

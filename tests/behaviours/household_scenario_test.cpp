@@ -171,7 +171,8 @@ TEST_F(HouseholdScenario, ALordKilledInANetworkGameSettlesOnceAndTakesHisPlayerO
         EXPECT_EQ(loser.lord_killed, 0) << k.what << ": not out while he lies there";
         ASSERT_GT(tick_until([&] { return c.status == CHIMP_STATUS_FREE; }, 600), 0) << k.what;
         EXPECT_EQ(loser.lord_killed, 1) << k.what << ": the player is out";
-        EXPECT_EQ(loser.keep_marker[0], 5) << k.what;
+        // Set to 5 by the fall, and counted down once by the same tick's end check.
+        EXPECT_EQ(loser.keep_marker[0], 4) << k.what;
     }
 }
 

@@ -90,6 +90,7 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     screen_manager.chapter_best = {3, 4, 5, 6};
     front_end_state.difficulties[DIFFICULTY_COMBAT] = 2;
     setup_options.setup_flags = {1, 0, 0, 0, 0, 1};
+    setup_options.hill_points = 7000;
     ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
     const GameStateArea& g = players.game_state;
     // The set-up's switches: towers kept for rams, powers following the lords.
@@ -119,6 +120,10 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(troops(3, 3), 10 * 75 / 100);
     EXPECT_EQ(troops(2, 0) + troops(2, 2), 0);
     EXPECT_EQ(players[3].ai_lord, 5);
+    // Every occupied slot, human or lord, starts its hill counter at the set-up's points.
+    EXPECT_EQ(players[1].hill_count, 7000);
+    EXPECT_EQ(players[3].hill_count, 7000);
+    EXPECT_EQ(players[2].hill_count, 0);
     // Each occupied slot's keep stands where the map's keep of its start position stood; the
     // empty slot has none.
     std::span<const datagen::StartPosition> starts;

@@ -24,7 +24,9 @@
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/frontend/setup_view_fixture.h"
 #include "tests/support/scripted_peers.h"
+#include "tests/support/setup_packets.h"
 #include "ui/confirm_box.h"
+#include "ui/network_game_panels.h"
 #include "ui/overlays.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -483,4 +485,56 @@ TEST_F(SkirmishFlowTest, InANetworkSetUpTheHostKicksAHumanOnceAndSendsAMissingMa
     const auto blocks = sent(CHORE_MAP_TRANSFER_DATA);
     frames(3);
     EXPECT_EQ(sent(CHORE_MAP_TRANSFER_DATA), blocks + 3);  // a block a frame
+}
+
+// Another player asks to end the game: the vote panel opens with its seconds, and its buttons
+// answer once and close it. The save's progress box takes its title from what it runs.
+TEST_F(SkirmishFlowTest, TheVotePanelAnswersOnceAndTheSaveBoxNamesItsSave) {
+    enter_skirmish_setup();
+    ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
+    wire.seat();
+    NetSession& n = net_session;
+    const auto sent = [&](int32_t type) {
+        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& s) {
+            return (s.bytes[0] == PACKET_PACKED ? s.bytes[1] : s.bytes[0]) == type;
+        });
+    };
+    struct Answer {
+        int32_t button, y;
+        int32_t vote_state;  // after the answer
+    };
+    for (const Answer& a :
+         {Answer{kVoteAgreeButton, kVoteAgreeY, 1}, Answer{kVoteRefuseButton, kVoteRefuseY, 0}}) {
+        SCOPED_TRACE(a.button);
+        wire.send_from(22, setup_packets::chore_packet(CHORE_VOTE_END, {}));
+        n.receive_packets();
+        frames(1);
+        ASSERT_EQ(panel_manager.open_id, NET_PANEL_VOTE);
+        EXPECT_EQ(n.vote_state, 1);
+        const auto answers = sent(CHORE_VOTE_END_ANSWER);
+        click_in_panel(kVoteButtonX, a.y, kVoteButtonWidth, kVoteButtonHeight);
+        EXPECT_EQ(sent(CHORE_VOTE_END_ANSWER), answers + 1);
+        EXPECT_EQ(panel_manager.open_id, -1);
+        EXPECT_EQ(n.vote_state, a.vote_state);
+        n.vote_state = 0;
+    }
+    // The seconds left count down from 10 and stop at 0, also across the clock's wrap.
+    struct Seconds {
+        uint32_t start, now;
+        int32_t left;
+    };
+    for (const Seconds& c :
+         {Seconds{5000, 5000, 10}, Seconds{5000, 5999, 10}, Seconds{5000, 6000, 9},
+          Seconds{5000, 15500, 0}, Seconds{5000, 900000, 0}, Seconds{0xFFFFFC18u, 1000, 8}}) {
+        n.vote_time = c.start;
+        EXPECT_EQ(vote_seconds_left(c.now), c.left) << c.now;
+    }
+    for (const int32_t purpose : {32, 46}) {
+        network_game_hooks.open_panel(NET_PANEL_SAVE_PROGRESS, purpose);
+        frames(1);
+        EXPECT_EQ(panel_manager.open_id, NET_PANEL_SAVE_PROGRESS);
+        EXPECT_EQ(popup_stack.confirm_purpose, purpose);
+    }
+    network_game_hooks.close_panel();
+    EXPECT_EQ(panel_manager.open_id, -1);
 }

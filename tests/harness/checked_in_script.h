@@ -1,9 +1,10 @@
 #pragma once
 // A chore script kept under tests/harness, played in a whole game the way its ctest entry plays
 // it: read from the source tree and started on "Riverlands". Only the sources that see the
-// source tree's path include this. A set-up game may name how many slots play.
+// source tree's path include this. A set-up game may name how many slots play and their teams.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,7 +15,8 @@
 
 inline ::testing::AssertionResult start_checked_in_script(const char* name, harness::GameKind kind,
                                                           std::vector<harness::ScriptLine>& script,
-                                                          int32_t players = 0) {
+                                                          int32_t players = 0,
+                                                          std::array<int32_t, 9> teams = {}) {
     std::ifstream file(std::string(OMBREVIA_SOURCE_DIR "/tests/harness/") + name + ".chores");
     std::stringstream text;
     text << file.rdbuf();
@@ -24,6 +26,7 @@ inline ::testing::AssertionResult start_checked_in_script(const char* name, harn
     harness::StartOptions options;
     options.kind = kind;
     options.players = players;
+    options.teams = teams;
     if (!harness::start_game("Riverlands", options))
         return ::testing::AssertionFailure() << name << ": the game does not start";
     return ::testing::AssertionSuccess();

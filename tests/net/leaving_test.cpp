@@ -7,11 +7,15 @@
 #include "net/leaving.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/net/network_game_fixture.h"
+#include "tests/support/map_painter.h"
 
 namespace {
 
 std::string speech;
+bool hill_map = false;
 
 class LeavingTest : public NetworkGameTest {
 protected:
@@ -206,6 +210,74 @@ TEST_F(LeavingTest, TheLastTeamStandingWinsAtTheTickItsLastEnemyFalls) {
         TearDown();
     }
     SetUp();
+}
+
+// On a hill map the counters decide once every team still has a lord: the last occupied slot
+// in slot order whose counter ran out gives the game to its team.
+TEST_F(LeavingTest, OnAHillMapTheLastSlotWhoseCounterRanOutWinsForItsTeam) {
+    struct Case {
+        const char* what;
+        int32_t hill;
+        std::vector<int32_t> done;  // slots whose counters ran out
+        std::vector<int32_t> out;   // slots whose lords fell
+        std::array<int32_t, 9> results;
+        bool over;
+    };
+    const Case cases[] = {
+        {"no hill", 0, {2}, {}, {}, false},
+        {"every counter runs", 1, {}, {}, {}, false},
+        {"slot 1 ran out", 1, {1}, {}, {0, 1, 1, 0, 0, 0, 0, 0, 0}, true},
+        {"the later slot decides", 1, {1, 3}, {}, {0, 0, 0, 1, 0, 0, 0, 0, 0}, true},
+        {"an empty slot takes no part", 1, {4}, {}, {}, false},
+        {"the last team standing comes first", 1, {3}, {3}, {0, 1, 1, 0, 0, 0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        hill_map = c.hill != 0;
+        network_game_hooks.hill_game = [] { return hill_map; };
+        players.game_state.team_of_player = {0, 1, 1, 2, 4, 5, 6, 7, 8};
+        for (int32_t s = 1; s <= 8; ++s)
+            players.records[size_t(s)].hill_count = 5000;
+        for (const int32_t s : c.done)
+            players.records[size_t(s)].hill_count = 0;
+        for (const int32_t s : c.out)
+            players.records[size_t(s)].lord_killed = 1;
+        check_multiplayer_game_over();
+        EXPECT_EQ(net_session.game_over != 0, c.over);
+        EXPECT_EQ(net_session.slot_results, c.results);
+        TearDown();
+    }
+    SetUp();
+}
+
+// A fallen lord's keep marker counts down every tick, even once the game is decided, and a
+// statue for him goes up beside his keep when it runs out.
+TEST_F(LeavingTest, AFallenLordsStatueGoesUpWhenHisMarkerRunsOut) {
+    MapPainter map;
+    map.update_passability();
+    net_session.game_over = 7;
+    PlayerRecord& fallen = players.records[3];
+    fallen.keep_marker = {2, 200, 200};
+    players.records[2].keep_marker = {-3, 100, 100};  // no countdown: left alone
+    check_multiplayer_game_over();
+    EXPECT_EQ(fallen.keep_marker[0], 1);
+    EXPECT_EQ(world_map.last_placed_structure, 0);
+    check_multiplayer_game_over();
+    EXPECT_EQ(fallen.keep_marker[0], 0);
+    const int32_t row = world_map.last_placed_structure;
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(structure_table[row].type, STRUCT_STATUE);
+    EXPECT_EQ(structure_table[row].site_word, 3);
+    world_map.last_placed_structure = 0;
+    check_multiplayer_game_over();
+    EXPECT_EQ(world_map.last_placed_structure, 0) << "one statue";
+    EXPECT_EQ(players.records[2].keep_marker[0], -3);
+    // Outside network games nothing counts down.
+    net_session.net_mode = NET_MODE_SINGLE;
+    fallen.keep_marker = {1, 200, 200};
+    check_multiplayer_game_over();
+    EXPECT_EQ(fallen.keep_marker[0], 1);
 }
 
 TEST_F(LeavingTest, TheLocalWinRequestDecidesOnlyAGameWithoutOtherMachines) {

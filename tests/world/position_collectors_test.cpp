@@ -379,13 +379,13 @@ TEST_F(CollectorsTest, TallStructuresAreRingedAtTheirFoot) {
     }
 }
 
-TEST_F(CollectorsTest, MemorialStatueGoesNearTheStatueTileAndBelongsToNobody) {
+TEST_F(CollectorsTest, MemorialStatueGoesNearTheMarkedKeepTileAndBelongsToNobody) {
     MapPainter map;
     map.update_passability();
-    players[3].statue_tile = {400, 200};
+    players[3].keep_marker = {0, 400, 200};
     map_search.find_site_near_player_keep(3);
     EXPECT_EQ(world_map.last_placed_structure, 0) << "a start off the map places nothing";
-    players[3].statue_tile = {200, 200};
+    players[3].keep_marker = {0, 200, 200};
     map_search.find_site_near_player_keep(3);
     const int32_t row = world_map.last_placed_structure;
     ASSERT_NE(row, 0);
@@ -398,7 +398,7 @@ TEST_F(CollectorsTest, MemorialStatueGoesNearTheStatueTileAndBelongsToNobody) {
     // Refused candidates are passed over; their checks run after the flood, never inside it.
     MapPainter pond;
     pond.fill(195, 195, 205, 205, '~').update_passability();
-    players[3].statue_tile = {200, 200};  // a new map starts the players afresh
+    players[3].keep_marker = {0, 200, 200};  // a new map starts the players afresh
     world_map.last_placed_structure = 0;
     map_search.find_site_near_player_keep(3);
     const Structure& beyond = structure_table[world_map.last_placed_structure];

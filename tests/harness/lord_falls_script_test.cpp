@@ -1,0 +1,48 @@
+// The lord_falls script played in a whole game: the leaver's castle goes, his lord falls to
+// nobody, and the allies left win at the tick he is gone.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "chimps/chimp_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "tests/harness/checked_in_script.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+int32_t chimps_of(int32_t player) {
+    int32_t count = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row)
+        count += chimp_table[row].status != CHIMP_STATUS_FREE && chimp_table[row].player == player;
+    return count;
+}
+
+TEST(HarnessGame, TheAlliesLeftWinAtTheTickTheLastEnemyLeaves) {
+    std::vector<harness::ScriptLine> script;
+    ASSERT_TRUE(start_checked_in_script("lord_falls", harness::GameKind::setup, script, 3,
+                                        {0, 1, 1, 0, 0, 0, 0, 0, 0}));
+    while (screen_manager.turn < 300)
+        harness::run_turn(script);
+    const RowSerial lord = players[3].lord_chimp;
+    ASSERT_GT(lord.row, 0);
+    EXPECT_EQ(net_session.game_over, 0) << "three players, two teams";
+    harness::run_turn(script);
+    EXPECT_EQ(net_session.game_over, 301);
+    EXPECT_EQ(net_session.slot_results, (std::array<int32_t, 9>{0, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(players[1].game_result, 1);
+    EXPECT_EQ(players[2].game_result, 1);
+    EXPECT_EQ(players[3].game_result, 0) << "the leaver takes no part in the end";
+    const Chimp& fallen = chimp_table[lord.row];
+    EXPECT_EQ(fallen.serial, lord.serial);
+    EXPECT_EQ(fallen.killer_player, 0) << "a leave is nobody's kill";
+    while (screen_manager.turn < 1200)
+        harness::run_turn(script);
+    EXPECT_EQ(chimps_of(3), 0) << "his people are gone";
+    EXPECT_GT(chimps_of(1), 0);
+    EXPECT_EQ(net_session.game_over, 301) << "decided once";
+}
+
+}  // namespace

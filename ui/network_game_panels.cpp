@@ -1,0 +1,92 @@
+#include "ui/network_game_panels.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
+#include "net/leaving.h"
+#include "net/net_session.h"
+#include "net/network_game_hooks.h"
+#include "platform/clock.h"
+#include "ui/controls.h"
+#include "ui/popup_panels.h"
+
+namespace {
+
+constexpr int32_t kLitColour = 0xCCFAFF;
+constexpr int32_t kCaptionColour = 0xC2F0EB;
+constexpr int32_t kMenuGroup = 74, kNoticeGroup = 76;
+constexpr int32_t kVoteTitle = 59;
+// The vote's answers read as the end-of-game question's yes and no.
+constexpr int32_t kAgreeText = 22, kRefuseText = 23;
+constexpr int32_t kVoteSeconds = 10;
+constexpr int32_t kBarWidth = 300, kBarHeight = 15, kBarTop = 65, kTitleTop = 25;
+
+// The save's progress: its title, and a bar that stands full while the game waits for every
+// machine to finish its save.
+void draw_progress_panel(int32_t x, int32_t y, int32_t width, int32_t) {
+    const int32_t language = text_resources.language;
+    const int32_t font =
+        language == LANGUAGE_ENGLISH || language == LANGUAGE_AMERICAN ? FONT_MEDIUM : FONT_SMALL;
+    text_resources.draw_text_id(kMenuGroup, popup_stack.confirm_purpose, x, y + kTitleTop, width,
+                                kCaptionColour, font, 0);
+    const int32_t left = x + (width - kBarWidth) / 2, top = y + kBarTop;
+    draw2d.to_map_buffer = 0;
+    const NetSession& n = net_session;
+    if (n.in_network_game() && n.save_freeze)
+        draw2d.fill_rect(left, top, left + kBarWidth - 1, top + kBarHeight - 1, colour_gold);
+    else
+        draw2d.darken_rect(left, top, left + kBarWidth - 1, top + kBarHeight - 1);
+}
+
+void draw_vote_panel(int32_t x, int32_t y, int32_t width, int32_t) {
+    text_resources.draw_text_id(kNoticeGroup, kVoteTitle, x, y + kTitleTop, width, kCaptionColour,
+                                FONT_MEDIUM, 0);
+    const std::string seconds = std::to_string(vote_seconds_left(platform::clock_ms()));
+    text_resources.draw_string(seconds.c_str(), x + 20, y + 125, 0, kCaptionColour, FONT_SMALL, 0);
+}
+
+void on_vote_button(int32_t button) {
+    answer_vote_end(button == kVoteAgreeButton ? 0 : 1);
+}
+
+void draw_vote_button(int32_t button) {
+    CurrentButton& b = current_button;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 8 : 20);
+    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    text_resources.draw_text_id(kMenuGroup, button == kVoteAgreeButton ? kAgreeText : kRefuseText,
+                                b.x, b.y + 7, b.width, b.lit ? kLitColour : kCaptionColour,
+                                FONT_SMALL, 0);
+}
+
+constexpr Control vote_button(int32_t y, int32_t button) {
+    return control_record(CONTROL_BUTTON, kVoteButtonX, y, kVoteButtonWidth, kVoteButtonHeight,
+                          on_vote_button, button, draw_vote_button, 0, DRAW_KIND_PLAIN);
+}
+
+std::array<Control, 1> progress_records = {control_end()};
+std::array<Control, 3> vote_records = {
+    vote_button(kVoteAgreeY, kVoteAgreeButton),
+    vote_button(kVoteRefuseY, kVoteRefuseButton),
+    control_end(),
+};
+ControlList progress_list, vote_list;
+
+}  // namespace
+
+int32_t vote_seconds_left(uint32_t now_ms) {
+    const uint32_t elapsed = now_ms - net_session.vote_time;
+    return std::max(kVoteSeconds - int32_t(std::min<uint32_t>(elapsed / 1000, kVoteSeconds)), 0);
+}
+
+void register_network_game_panels() {
+    progress_list.init(progress_records);
+    vote_list.init(vote_records);
+    PanelDescriptor::attach(NET_PANEL_SAVE_PROGRESS, draw_progress_panel, progress_list);
+    PanelDescriptor::attach(NET_PANEL_VOTE, draw_vote_panel, vote_list);
+}
