@@ -752,7 +752,7 @@ constexpr Control guild_button(int32_t i, int32_t type) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 51> object_panel_records = {
+std::array<Control, 52> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -761,6 +761,8 @@ std::array<Control, 51> object_panel_records = {
     control_routine(routine_orders),
     control_routine(routine_gesture),
     control_routine(routine_clicks),
+    // The panel's own placements: the gathering flags its digits take.
+    control_routine(routine_placement),
     control_routine(routine_cursor),
     control_routine(routine_face),
     control_routine(routine_wheel),

@@ -85,9 +85,9 @@ constexpr std::array<RecruitRow, 7> kMercenaries = {{
     {CHIMP_SLAVE, "Slave", "aslave_m3.wav"},
     {CHIMP_SLINGER, "Slinger", "asling_s2.wav"},
     {CHIMP_ASSASSIN, "Assassin", "aassasin_s3.wav"},
-    {CHIMP_HORSE_ARCHER, "Horse archer", "ahorse_s1.wav"},
+    {CHIMP_HORSE_ARCHER, "Horse", "ahorse_s1.wav"},
     {CHIMP_ARAB_SWORDSMAN, "Sword", "asword_s3.wav"},
-    {CHIMP_GRENADIER, "Fire thrower", "agrenadier_s6.wav"},
+    {CHIMP_GRENADIER, "Fire", "agrenadier_s6.wav"},
 }};
 const RecruitRow* mercenary_row(int32_t type) {
     return find_recruit_row(kMercenaries, type);

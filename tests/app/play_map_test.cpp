@@ -31,6 +31,7 @@
 #include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "ui/announcement_queue.h"
+#include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
@@ -282,6 +283,23 @@ TEST_F(PlayMapTest, TheMercenaryPostsButtonsHireForGold) {
     click_and_apply(169, 681);  // the Arab archer, 75
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 24);
     EXPECT_EQ(chimp_table[peasant].new_type, CHIMP_ARAB_ARCHER);
+}
+
+// The post's panel takes its first unit's gathering flag (digit 1 presses its marker) and a
+// click on open ground sets it there for every machine, the panel staying open.
+TEST_F(PlayMapTest, APostsGatheringFlagIsSetFromItsPanel) {
+    const int32_t post = place_finished(STRUCT_BARRACKS, 112, 112);
+    ASSERT_GT(post, 0);
+    open_panel(post);
+    ASSERT_EQ(screen_manager.current_kind, 44);
+    const TilePoint16 before = players[1].group_points2[0];
+    press_build_menu_button(360);
+    ASSERT_EQ(placement_mode, 360);
+    click_and_apply(600, 300);
+    const TilePoint16 after = players[1].group_points2[0];
+    EXPECT_TRUE(after.x != before.x || after.y != before.y) << "the flag moved";
+    EXPECT_NE(after.x, 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_OBJECT_PANEL) << "the panel stays";
 }
 
 // A battered tower's panel shows its hit points; its repair button mends it whole for its stone
