@@ -82,6 +82,12 @@ bool valid_player(int32_t player) {
     return player >= 1 && player < kPlayerRows;
 }
 
+// The player's living peasant, not dying and not busy: free for a workplace or a recruit.
+bool is_free_peasant(const Chimp& c, int32_t player) {
+    return c.player == player && c.status == CHIMP_STATUS_ALIVE && c.type == CHIMP_PEASANT &&
+           c.dying == 0 && !busy_state(c.ai_status);
+}
+
 }  // namespace
 
 bool is_recruitable_soldier(int32_t type) {
@@ -109,9 +115,7 @@ int32_t ChimpTable::find_free_peasant(int32_t player, bool skip_fading_idle,
     const int32_t limit = std::min(row_limit, kChimpRows);
     for (int32_t row = std::max(from_row, 1); row < limit; ++row) {
         const Chimp& c = rows[size_t(row)];
-        if (c.status != CHIMP_STATUS_ALIVE || c.type != CHIMP_PEASANT || c.player != player ||
-            c.dying != 0 || busy_state(c.ai_status))
-            continue;
+        if (!is_free_peasant(c, player)) continue;
         // A recruit does not take a peasant who is still fading in at the campground.
         if (skip_fading_idle && c.ai_status == 0 && c.fading != 0) continue;
         return row;
@@ -129,8 +133,7 @@ int32_t ChimpTable::collect_free_peasants(int32_t player, int32_t from_row,
     for (int32_t row = std::max(from_row, 1); row < limit && found < most; ++row) {
         const Chimp& c = rows[size_t(row)];
         out[size_t(found)] = int16_t(row);
-        found += c.player == player && c.status == CHIMP_STATUS_ALIVE && c.type == CHIMP_PEASANT &&
-                 c.dying == 0 && !busy_state(c.ai_status);
+        found += is_free_peasant(c, player);
     }
     return found;
 }
