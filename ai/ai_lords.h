@@ -7,6 +7,17 @@
 
 // Byte sums of every castle layout file (eight per lord), -1 for a missing file.
 constexpr int32_t kLayoutFiles = 128;
+constexpr int32_t kLayoutLords = 16, kLayoutsPerLord = 8;
+constexpr int32_t kLordLayoutWords = 20;  // a count per lord, then four spare words
+
+// The name stem of lord 1..16's layout files: "aiv\\" + stem + 1..8 + ".aiv".
+const char* layout_stem(int32_t lord);
+
+// The lords the set-up offers for computer players, LordNumbers in increasing order.
+struct SelectableLords {
+    int32_t count;
+    std::array<int32_t, kLayoutLords> lords;
+};
 
 struct AiLords {
     void ally_request_tick() {}
@@ -31,12 +42,23 @@ struct AiLords {
 bool ai_can_spare_goods(int32_t player, int32_t kind, int32_t amount);
 
 struct AiCastleBuilder {
-    // This machine's layout files as the start-up scan found them (the scan is not built yet:
-    // every file reads as missing), and every slot's as its machine reported them, which the
-    // layout agreement at the start compares.
+    // This machine's layout files as the start-up scan found them, and every slot's as its
+    // machine reported them, which the layout agreement at the start compares.
     std::array<int32_t, kLayoutFiles> layout_byte_sums;
+    std::array<int32_t, kLordLayoutWords> lord_layout_counts;
+    int32_t lords_with_layouts;
     std::array<std::array<int32_t, kLayoutFiles>, 9> reported_byte_sums;
-    void scan_layout_files() { layout_byte_sums.fill(-1); }
+    std::array<int32_t, kLayoutFiles> layout_agreed;  // 1: the layout may be used in this game
+    SelectableLords selectable_lords;
+
+    // Byte sums and counts of the layout files; every lord with a file is selectable.
+    void scan_layout_files();
+    // At the start: a layout is agreed when every human's machine holds the same file (in a game
+    // without a network, every layout).
+    void agree_layouts();
+    // The lords the set-up offers: those with a file on every human's machine. The host drops a
+    // computer player whose lord is no longer offered.
+    void list_selectable_lords();
     void update_computer_players() {}
     // The lords' grid is not kept yet: a tile counted in it is forgotten.
     void count_grid_cell_use(int32_t, int32_t) {}

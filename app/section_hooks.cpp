@@ -14,6 +14,8 @@
 #include "ui/announcement_queue.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
+#include "world/fly_table.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 #include "world/world_saved_state.h"
 
@@ -64,6 +66,10 @@ void reset_before_load() {
     map_header.map_preset_slots.fill(-1);
     world_saved_state.reset_words16.fill(0);
     world_saved_state.reset_words32.fill(0);
+    // A file written before the two running words were stored starts them as a cleared table
+    // does, never from the game left behind.
+    fly_table.free_hint = kReservedFlyRows;
+    veg_table.live_count = 0;
 }
 
 // Where a header's values go: the live map values for a load, the preview values for a preview.

@@ -167,6 +167,10 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1134, 2000, world_saved_state.reset_words16),
     packed(1135, 4000, world_saved_state.reset_words32),
     raw(1136, 1, screen_saved_words.byte1136),
+    // Two running words the next tick reads before it recounts them; a game carried on without
+    // them takes its next flies into other rows and grows its trees at another rate.
+    raw(1137, 4, fly_table.free_hint),
+    raw(1138, 4, veg_table.live_count),
     {nullptr, 0, 0, 0},
 }};
 // clang-format on

@@ -290,6 +290,8 @@ struct Chimp {
     int16_t ai_target_player;
     int16_t enemy_lord_mark;
     int16_t last_attacker;  // the chimp that last attacked this one
+    // An assassin's distance to the nearest enemy fighter, refreshed with `enemyD`: it is his
+    // concealment, for within 160 his enemies see him (their map view and their shooters).
     int32_t nearest_fighter;
     int32_t enemy_check_mask;
     int16_t step_count;
@@ -313,10 +315,7 @@ struct Chimp {
     // shows each once per new value.
     int16_t alert_icon, bubble_icon, alert_dx;
     int16_t flag_counter;  // phase of an engine's owner flag
-    // An assassin is seen while its seen timer is low; once he has stood still long enough
-    // (`still_ticks`) he is drawn plainly outside network games.
-    int16_t seen_timer;
-    std::array<uint8_t, 2> reserved_1136;
+    std::array<uint8_t, 4> reserved_1134;
     int16_t lord_bar_step;  // the lord's own health bar picture, 0 the plain bar
     // Pixels the chimp's image is let down into the ground (a wader, a digger in his ditch); the
     // screen rectangle then ends that much nearer the feet.
@@ -443,7 +442,7 @@ static_assert(offsetof(Chimp, layer3_colour) == 1108 && offsetof(Chimp, extra_gm
 static_assert(offsetof(Chimp, extra_lift) == 1114 && offsetof(Chimp, extra_shade) == 1116 && offsetof(Chimp, extra_behind) == 1118);
 static_assert(offsetof(Chimp, colour_override) == 1120 && offsetof(Chimp, bar_offset) == 1122 && offsetof(Chimp, draw_order) == 1124);
 static_assert(offsetof(Chimp, alert_icon) == 1126 && offsetof(Chimp, bubble_icon) == 1128 && offsetof(Chimp, alert_dx) == 1130);
-static_assert(offsetof(Chimp, flag_counter) == 1132 && offsetof(Chimp, seen_timer) == 1134 && offsetof(Chimp, reserved_1136) == 1136);
+static_assert(offsetof(Chimp, flag_counter) == 1132 && offsetof(Chimp, reserved_1134) == 1134);
 static_assert(offsetof(Chimp, lord_bar_step) == 1138 && offsetof(Chimp, lift) == 1140 && offsetof(Chimp, facing_request) == 1141);
 // clang-format on
 

@@ -168,12 +168,35 @@ struct RamPlace {
     int32_t target = 0;
 };
 
+// The places of an assault, nearest first, those beside the target before the rest. Sorted by
+// distance alone, the wider rings on the near side come before the tiles beside the target, and
+// a small company would stand there with nothing to strike; the rings hold the members left
+// over once every place beside the target is taken.
+class AssaultPlaces {
+public:
+    AssaultPlaces() {
+        const auto& list = map_search.tribe_targets;
+        std::vector<int32_t> further;
+        for (int32_t i = 0; i < kTribeTargets && list[size_t(i)].tile != 0; ++i)
+            (list[size_t(i)].value != 0 ? order_ : further).push_back(i);
+        order_.insert(order_.end(), further.begin(), further.end());
+    }
+    const TribeTarget* take() {
+        if (next_ >= order_.size()) return nullptr;
+        return &map_search.tribe_targets[size_t(order_[next_++])];
+    }
+
+private:
+    std::vector<int32_t> order_;
+    size_t next_ = 0;
+};
+
 // The members that close in take their places: the first full ram a tile of its own beside the
-// target, every other member the next tile of the sorted list, with the wall or structure
-// cell beside it as its target tile.
+// target, every other member the next place, with the wall or structure cell beside it as its
+// target tile.
 template <typename RamTile>
 void take_assault_places(const std::vector<int32_t>& members, bool climbers, RamTile ram_tile) {
-    Places places;
+    AssaultPlaces places;
     bool ram_asked = false;
     for (int32_t m : members) {
         Chimp& c = chimp_table[m];

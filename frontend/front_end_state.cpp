@@ -21,7 +21,7 @@ void FrontEndState::reset() {
 }
 
 void FrontEndState::reset_player_colours() {
-    player_colour_table = kDefaultColours;
+    player_colour_table = saved_player_colours = kDefaultColours;
 }
 
 void start_front_fade(int32_t direction, uint32_t now) {

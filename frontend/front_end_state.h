@@ -15,6 +15,9 @@ struct FrontEndState {
     std::array<int32_t, 6> difficulties;         // combat, economics, list kinds 0..3
     std::array<int32_t, 6> weapon_availability;  // goods kinds 17..22
     std::array<int32_t, 9> player_colour_table;
+    // The table as a game from the set-up started with, which the next set-up of a network
+    // session gets back whatever the game did to it.
+    std::array<int32_t, 9> saved_player_colours;
     std::array<int32_t, 9> human_slots;  // 1 human, -1 not
     int32_t first_entry;                 // a menu opens the map select view afresh
     int32_t trail_game;                  // a skirmish trail game is running

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ai/ai_lords.h"
 #include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
@@ -72,7 +73,6 @@ constexpr int32_t kIconFileFaces = 46;
 constexpr int32_t kMapMarkFile = 156, kMapMarkFrame = 210;
 constexpr int32_t kHandicapBarFrame = 674;
 constexpr int32_t kFirstSlotFaceTile = 19;  // + slot
-constexpr int32_t kNetworkConnectPanel = 17;
 // The ready column outside a skirmish: a human's mark, or the side of a computer lord.
 constexpr int32_t kReadyFrame = 206, kNotReadyFrame = 207;
 constexpr int32_t kEuropeanLordFrame = 626, kArabianLordFrame = 627;
@@ -218,9 +218,10 @@ void on_quick_skirmish_button(int32_t n) {
     if (n < 1 || n > kMostOpponents) return;
     begin_plain_skirmish();
     NetSession& s = net_session;
-    const uint32_t lords = uint32_t(std::max(1, setup_options.selectable_lords));
-    for (int32_t slot = 2; slot <= n + 1; ++slot) {
-        s.computer_slots[size_t(slot)] = int32_t(random_table.primary_value % lords) + 1;
+    const SelectableLords& offered = ai_castle_builder.selectable_lords;
+    const uint32_t lords = uint32_t(std::clamp(offered.count, 0, kLordCount));
+    for (int32_t slot = 2; slot <= n + 1 && lords > 0; ++slot) {
+        s.computer_slots[size_t(slot)] = offered.lords[random_table.primary_value % lords];
         random_table.next_primary();
         choose_lord_name_variant(slot);
         s.slot_ready[size_t(slot)] = 1;
@@ -575,6 +576,7 @@ void run_game_setup_view() {
         if (check_setup_values() > 0)
             std::fprintf(stderr, "ombrevia: set-up values out of range were reset\n");
         rebuild_setup_list();
+        fit_lord_panel_to_offer();
         front_end_state.fade_start = interface_now();
     }
     if (setup_covered_by_popup()) return;
@@ -1044,7 +1046,7 @@ void assign_slot_on_chosen_map(int32_t slot) {
     assign_setup_slot(slot, start_marks_x(map_list.selected_entry()));
 }
 
-void show_network_setup() {
+bool begin_network_setup() {
     NetSession& n = net_session;
     n.net_mode = NET_MODE_NETWORK;
     screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
@@ -1055,24 +1057,22 @@ void show_network_setup() {
     if (n.is_host)
         std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s",
                       edit_boxes.field_text(0));
-}
-
-bool begin_network_setup() {
-    show_network_setup();
-    if (!net_session.join_host()) return false;
-    net_session.issue_chore(CHORE_JOIN_SESSION);
+    if (!n.join_host()) return false;
+    n.issue_chore(CHORE_JOIN_SESSION);
     return true;
 }
 
 void return_to_connection_panel() {
+    // The entry view opens the connection panel itself.
+    net_session.entry_panel = NET_ENTRY_CONNECT;
     screen_manager.switch_screen(VIEW_NETWORK_ENTRY, 0);
-    panel_manager.open_panel(kNetworkConnectPanel, false);
 }
 
 void return_to_network_setup() {
     panel_manager.open_panel(-1, true);
     panel_manager_layer2.open_panel(-1, false);
     sound_system.stop_all_sounds();
+    front_end_state.player_colour_table = front_end_state.saved_player_colours;
     reset_game_setup();
     screen_manager.switch_screen(VIEW_GAME_SETUP, 0);
 }

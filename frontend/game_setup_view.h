@@ -13,10 +13,8 @@ void register_game_setup_views();
 void assign_slot_on_chosen_map(int32_t slot);
 // After a session was hosted or joined (the transport open, is_host and the local id set): the
 // set-up view opens, the join wait runs and the machine joins. False when no host answered
-// (the player is back at the connection panel). show_network_setup is its first half: the fresh
-// set-up view of the session, the host named, before any join.
+// (the player is back at the connection panel).
 bool begin_network_setup();
-void show_network_setup();
 void return_to_connection_panel();
 void return_to_network_setup();
 

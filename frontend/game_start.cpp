@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
@@ -127,6 +128,8 @@ bool place_slot_keep(int32_t slot, const KeepPosition& at) {
 
 void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_keeps) {
     NetSession& n = net_session;
+    // Before any lord picks his layout: only layouts every machine holds alike may be chosen.
+    ai_castle_builder.agree_layouts();
     for (int32_t s = 1; s <= kSetupSlots; ++s) {
         PlayerRecord& r = players[s];
         r.ai_lord = 0;
@@ -217,6 +220,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     const KeptSetup kept = KeptSetup::keep();
     screen_manager.current_mission = 1;
 
+    front_end_state.saved_player_colours = front_end_state.player_colour_table;
     const std::string name = std::string(game_setup.map_name.data()) + ".map";
     world_map.reset_world();
     if (!load_mission_map(name.c_str())) {

@@ -143,8 +143,30 @@ void rebuild_map_select_list() {
     m.remembered_name[0] = 0;
 }
 
+namespace {
+
+// Which maps the set-up lists, by row, name and byte sum: what the host's map checks are about.
+uint64_t setup_list_fingerprint(const MapList& m) {
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const void* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211ull;
+    };
+    for (int32_t k = 0; k < m.count; ++k) {
+        const int32_t j = m.unsorted[size_t(k)];
+        const char* name = m.entry_name(j);
+        mix(&j, sizeof j);
+        mix(name, std::strlen(name) + 1);
+        mix(&file_manager.map_list_rows[j].byte_sum, sizeof(int32_t));
+    }
+    return h | 1;  // never 0, the mark of a list not asked about
+}
+
+}  // namespace
+
 void rebuild_setup_map_list(int32_t occupied) {
     MapList& m = map_list;
+    NetSession& n = net_session;
     file_manager.restore_map_list_names();
     m.count = 0;
     for (int32_t j = 0; j < table_size(); ++j) {
@@ -154,14 +176,20 @@ void rebuild_setup_map_list(int32_t occupied) {
         if (!refused && (s[MAP_SETUP_IS_MULTIPLAYER] != 1 || positions <= 1)) continue;
         m.start_counts[size_t(j)] = int8_t(positions);
         m.option_marks[size_t(j)] = s[MAP_SETUP_MULTIPLAYER_OPTION];
-        // 1 room for every player, -1 too few (or the map cannot be played); the host asks the
-        // others whether they hold the map, and a machine that lacks it sets 0.
-        net_session.map_ready[size_t(j)] = positions >= occupied && !refused ? 1 : -1;
-        if (net_session.is_host && net_session.in_network_game())
-            issue_chore_with_args(CHORE_CHECK_MAP_FILE, j);
         m.dates[size_t(j)] = file_manager.map_list_dates[j];
         m.sorted[size_t(m.count)] = m.unsorted[size_t(m.count)] = int16_t(j);
         ++m.count;
+    }
+    // The host asks the others whether they hold each listed map; a machine that lacks one
+    // answers, and the map is marked 0 until the list or the players change.
+    const bool ask =
+        n.is_host && n.in_network_game() && n.map_checks_due(setup_list_fingerprint(m));
+    for (int32_t k = 0; k < m.count; ++k) {
+        const int32_t j = m.unsorted[size_t(k)];
+        // 1 room for every player, -1 too few (or the map cannot be played).
+        const bool playable = m.start_counts[size_t(j)] >= occupied && !m.refused(j);
+        n.map_ready[size_t(j)] = !playable ? -1 : n.map_missing[size_t(j)] ? 0 : 1;
+        if (ask) issue_chore_with_args(CHORE_CHECK_MAP_FILE, j);
     }
     if (m.first_row > std::max(m.count - kSetupMapRows, 0))
         m.first_row = std::max(m.count - kSetupMapRows, 0);

@@ -72,12 +72,12 @@ void open_network_panel(int32_t id) {
     panel_manager.busy = -1;
 }
 
-// After the session was opened (host) or joined: the set-up, fresh, with this machine in it; the
-// host's own join gives it its slot.
+// After the session was opened (host) or joined: the set-up, fresh, with this machine in it once
+// the host answered; the host's own join gives it its slot. Without an answer the player is
+// back at the connection panel.
 void enter_network_setup() {
     close_network_panels();
-    show_network_setup();
-    net_session.issue_chore(CHORE_JOIN_SESSION);
+    begin_network_setup();
 }
 
 int32_t scrolled(int32_t scroll, int32_t step, int32_t count, int32_t visible) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/ai_lords.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
@@ -55,10 +56,16 @@ constexpr Control panel_button(int32_t x, int32_t y, int32_t w, int32_t h, Contr
 
 // ---- Lord choice ------------------------------------------------------------------------
 
-int32_t hovered_lord;  // 0 none: the panel shows its hint
+int32_t hovered_lord;  // the LordNumber under the mouse, 0 none: the panel shows its hint
 
 int32_t offered_lords() {
-    return std::clamp(setup_options.selectable_lords, 0, kLordCount);
+    return std::clamp(ai_castle_builder.selectable_lords.count, 0, kLordCount);
+}
+
+// The lord button k (1..) shows the k-th offered lord.
+int32_t offered_lord(int32_t button) {
+    if (button < 1 || button > offered_lords()) return 0;
+    return ai_castle_builder.selectable_lords.lords[size_t(button - 1)];
 }
 
 void draw_lord_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -81,9 +88,10 @@ void draw_lord_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
                                       kCaptionColour, FONT_NORMAL, 0);
 }
 
-void draw_lord_button(int32_t lord) {
+void draw_lord_button(int32_t button) {
     CurrentButton& b = current_button;
-    b.disabled = lord > offered_lords() ? 1 : 0;
+    const int32_t lord = offered_lord(button);
+    b.disabled = lord == 0 ? 1 : 0;
     if (b.disabled) return;
     if (b.lit) {
         hovered_lord = lord;
@@ -93,9 +101,10 @@ void draw_lord_button(int32_t lord) {
     }
 }
 
-void on_lord_button(int32_t lord) {
-    if (lord == 100) return close_main_panel();
-    if (lord < 1 || lord > offered_lords()) return;
+void on_lord_button(int32_t button) {
+    if (button == 100) return close_main_panel();
+    const int32_t lord = offered_lord(button);
+    if (lord == 0) return;
     const int32_t slot = add_computer_lord(lord);
     if (slot == 0) return close_main_panel();  // every slot is taken
     assign_setup_slot(slot, panel_marks);
@@ -576,6 +585,15 @@ void open_lord_panel(const std::array<int32_t, 8>& position_marks_x) {
     const int32_t id = offered_lords() > kSmallLordPanelLords ? PANEL_ADD_COMPUTER_PLAYER_LARGE
                                                               : PANEL_ADD_COMPUTER_PLAYER;
     panel_manager.open_panel_at(id, display.origin_x + kLordPanelX, display.origin_y + kLordPanelY);
+}
+
+void fit_lord_panel_to_offer() {
+    const int32_t open = panel_manager.open_id;
+    const bool large = offered_lords() > kSmallLordPanelLords;
+    if (open != (large ? PANEL_ADD_COMPUTER_PLAYER : PANEL_ADD_COMPUTER_PLAYER_LARGE)) return;
+    hovered_lord = 0;
+    panel_manager.open_panel_at(large ? PANEL_ADD_COMPUTER_PLAYER_LARGE : PANEL_ADD_COMPUTER_PLAYER,
+                                display.origin_x + kLordPanelX, display.origin_y + kLordPanelY);
 }
 
 void open_teams_panel() {

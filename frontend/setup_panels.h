@@ -19,6 +19,8 @@ void register_setup_panels();
 
 // The set-up view's buttons open them; the start marks of the selected map place new lords.
 void open_lord_panel(const std::array<int32_t, 8>& position_marks_x);
+// The lord panel open in the size for the lords now offered (the host's list can change).
+void fit_lord_panel_to_offer();
 void open_teams_panel();
 void open_options_panel();
 void open_random_opponents_panel(const std::array<int32_t, 8>& position_marks_x);

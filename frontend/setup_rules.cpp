@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/ai_lords.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/text/text_resources.h"
@@ -169,10 +170,11 @@ void add_random_computer_players(int32_t count, const std::array<int32_t, 8>& po
         n.slot_ready[size_t(s)] = 0;
         release_setup_slot(s);
     }
-    const int32_t lords = std::clamp(setup_options.selectable_lords, 1, kLordCount);
-    for (int32_t s = 2; s <= count + 1; ++s) {
+    const SelectableLords& offered = ai_castle_builder.selectable_lords;
+    const int32_t lords = std::clamp(offered.count, 0, kLordCount);
+    for (int32_t s = 2; s <= count + 1 && lords > 0; ++s) {
         if (slot_is_human(s)) continue;
-        n.computer_slots[size_t(s)] = random_table.secondary_value % lords + 1;
+        n.computer_slots[size_t(s)] = offered.lords[size_t(random_table.secondary_value % lords)];
         random_table.next_secondary();
         choose_lord_name_variant(s);
         n.slot_ready[size_t(s)] = 1;
@@ -413,7 +415,7 @@ void reset_game_setup() {
     NetSession& n = net_session;
     SetupOptions& o = setup_options;
     o = {};
-    o.selectable_lords = kLordCount;
+    ai_castle_builder.list_selectable_lords();
     o.hill_points = kDefaultHillPoints;
     o.game_speed_choice = kDefaultGameSpeed;
     o.changed = 1;

@@ -29,7 +29,6 @@ struct SetupOptions {
     int32_t peace_time_choice;
     std::array<int32_t, kSetupFlags> setup_flags;  // setup_flag_1 .. setup_flag_6
     int32_t king_of_the_hill;                      // the map's hill rule is played
-    int32_t selectable_lords;
     // Where the set-up map list stands: the set-up changed and the list is to be rebuilt.
     int32_t changed;
     int32_t forced_reassign;

@@ -248,8 +248,7 @@ void chore_player_info() {
     int32_t slot = n.local_slot, face = n.local_face_choice, side = n.local_side;
     std::array<char16_t, kNameChars> wide{};
     if (n.chore_mode == CHORE_MODE_PACK) widen_name(edit_boxes.field_text(0), wide);
-    std::array<int32_t, kLayoutCountWords> counts =
-        n.slot_layout_counts[size_t(std::clamp(n.local_slot, 0, kSlotCount - 1))];
+    std::array<int32_t, kLayoutCountWords> counts = ai_castle_builder.lord_layout_counts;
     immediate_field(&slot, 4);
     immediate_field(&face, 4);
     immediate_field(&side, 4);
@@ -284,6 +283,7 @@ void chore_player_info() {
     n.slot_face_choice[s] = face;
     n.slot_side[s] = side;
     n.setup_dirty = 1;
+    ai_castle_builder.list_selectable_lords();  // the host offers only lords every human has
 }
 
 void chore_start_game() {

@@ -109,6 +109,14 @@ void chore_check_map_file() {
         issue_chore_with_args(CHORE_MAP_FILE_STATUS, 0, row);
 }
 
+bool NetSession::map_checks_due(uint64_t list) {
+    if (list == map_check_list && slot_player_ids == map_check_players) return false;
+    map_check_list = list;
+    map_check_players = slot_player_ids;
+    map_missing.fill(0);
+    return true;
+}
+
 void chore_map_file_status() {
     NetSession& n = net_session;
     start_immediate_chore(8);
@@ -119,6 +127,7 @@ void chore_map_file_status() {
     if (!listed_row(row)) return n.refuse_chore(ChoreRefusal::bad_payload);
     if (status != 0) return;
     n.map_ready[size_t(row)] = 0;
+    n.map_missing[size_t(row)] = 1;
     n.map_list_refresh = kMapListRefresh;
 }
 
@@ -212,6 +221,8 @@ void send_map_blocks() {
     }
     close_panel();
     n.transfer_state = TRANSFER_IDLE;
+    // The receivers hold the map now: ask them again.
+    n.map_check_list = 0;
     n.setup_dirty = 1;
 }
 

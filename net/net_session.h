@@ -372,6 +372,14 @@ struct NetSession {
     int32_t offer_accepted;  // the player said yes to the offered map
     std::array<int32_t, kListSize> map_ready;
     int32_t map_list_refresh;
+    // The host asks the others whether they hold its listed maps (CHORE_CHECK_MAP_FILE, 2 KB a
+    // map) only when the list or the session's players changed since it last asked, or a map
+    // was sent meanwhile; the maps someone lacks stay marked until then.
+    ChoreSlotPlayerIds map_check_players;
+    uint64_t map_check_list;  // the list last asked about; 0 asks again
+    std::array<uint8_t, kListSize> map_missing;
+    // True when the host is to ask about this list now (and notes that it did).
+    bool map_checks_due(uint64_t list);
 
     // Network saves and autosave.
     std::array<int32_t, kSlotCount> save_done;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ai/ai_lords.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
@@ -289,16 +290,17 @@ void NetSession::drop_player(int32_t slot) {
         issue_chore(CHORE_PLAYER_QUIT);
         return;
     }
-    // In the set-up, or for this machine itself, the slot is freed at once. Not built yet: the
-    // selectable lords' list and the layout summaries of the set-up.
+    // In the set-up, or for this machine itself, the slot is freed at once.
     slot_names[s].fill(0);
     slot_player_ids[s] = kNoPlayerId;
     slot_ready[s] = 0;
     info_received[s] = 0;
+    slot_layout_counts[s][0] = -1;
     version_stamps[s] = 0;
     kick_sent[s] = 0;
     for (int8_t& owner : position_owner)
         if (owner == slot - 1) owner = kPositionFree;
     setup_dirty = 1;
+    ai_castle_builder.list_selectable_lords();
     if (is_host && slot != local_slot) normalize_teams();
 }

@@ -55,7 +55,7 @@ void NetSession::reset_session_state() {
     slot_reserved_a.fill(0);
     slot_reserved_b.fill(0);
     for (auto& counts : slot_layout_counts)
-        counts.fill(0);
+        counts.fill(-1);  // nothing reported yet
     slot_face_choice.fill(0);
     slot_side.fill(0);
     setup_changed = 0;
@@ -107,6 +107,8 @@ void NetSession::reset_transfer_and_leaving() {
     offered_map_sum = 0;
     offer_accepted = 0;
     map_list_refresh = 0;
+    map_check_list = 0;
+    map_missing.fill(0);
     save_done.fill(1);
     saved_turn = saved_checksum = 0;
     autosave_timer = 0;

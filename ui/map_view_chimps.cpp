@@ -30,8 +30,8 @@ constexpr int32_t kHoverMan = 2;
 constexpr int32_t kHoverRelease = 3;
 // The shared states in which an assassin shows itself whatever its timers say.
 constexpr int16_t kAssassinShownStates[2] = {106, 107};
-constexpr int32_t kAssassinSeen = 160;      // seen while its timer is at most this
-constexpr int32_t kAssassinFading = 120;    // and faded above this
+constexpr int32_t kAssassinSeen = 160;      // seen while an enemy fighter is this near him
+constexpr int32_t kAssassinFading = 120;    // and faded while none is nearer than this
 constexpr int32_t kAssassinExposed = 2400;  // past this an unseen assassin is drawn plainly
 
 // Flag offsets of the siege engines that carry their owner's flag in network games, by screen
@@ -192,10 +192,10 @@ ChimpLook chimp_look(const Chimp& c, bool enemy, bool network) {
     const bool has2 = c.gfx_layer2 > 0 && c.layer2_gm1 > 0;
     const bool has3 = c.gfx_layer3 > 0 && c.layer3_gm1 > 0;
     if (enemy && c.type == CHIMP_ASSASSIN) {
-        const bool seen = c.seen_timer <= kAssassinSeen || assassin_in_shown_state(c);
+        const bool seen = c.nearest_fighter <= kAssassinSeen || assassin_in_shown_state(c);
         const bool exposed = !network && c.still_ticks > kAssassinExposed;
         if (!seen && !exposed) return k;
-        if (seen && c.seen_timer > kAssassinFading && !exposed) {
+        if (seen && c.nearest_fighter > kAssassinFading && !exposed) {
             // Half way to gone: the layers fade further than the body.
             k.drawn = true;
             k.main_shade = 32 - (32 - shade) / 2;
@@ -252,7 +252,7 @@ void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x
         draw_health_bar(c, x, y, width);
         // An assassin of our own shows when the enemy can see it.
         if (c.type == CHIMP_ASSASSIN && !is_enemy(c) &&
-            (c.seen_timer <= kAssassinSeen || assassin_in_shown_state(c))) {
+            (c.nearest_fighter <= kAssassinSeen || assassin_in_shown_state(c))) {
             sprite_bank.draw_image_shaded(kGm1Icons2, kSeenMarkFrame, x + (width - 22) / 2 + 2,
                                           y + c.bar_offset - 27, 16);
         }

@@ -5,6 +5,7 @@
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "ui/dropdown_slider.h"
+#include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
@@ -102,7 +103,8 @@ ControlList debug_list;
 std::array<PanelDescriptor, kDescriptorRows.size()> descriptors;
 
 // The network's two read-outs draw at the panel's corner, below its title strip. On a map view
-// the frame shows the map buffer there, so their text goes into it, as the overlays' does.
+// the window shows the map buffer from the view's offset, so their text goes into it there, as
+// the frame and the overlays do.
 constexpr int32_t kDebugPageTop = 20;
 template <void (NetSession::*Draw)(int32_t, int32_t)>
 void draw_network_read_out(int32_t x, int32_t y, int32_t, int32_t) {
@@ -110,6 +112,8 @@ void draw_network_read_out(int32_t x, int32_t y, int32_t, int32_t) {
     if (screen_manager.is_map_view()) {
         text_resources.draw_target = 1;
         draw2d.to_map_buffer = 1;
+        x += map_view.view_offset_x;
+        y += map_view.view_offset_y;
     }
     (net_session.*Draw)(x, y + kDebugPageTop);
     text_resources.draw_target = saved_target;

@@ -5,9 +5,11 @@
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/text/edit_boxes.h"
 #include "ui/announcement_queue.h"
+#include "ui/map_view.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 
@@ -206,16 +208,36 @@ void PanelManager::drag_panel() {
 
 void PanelManager::draw_open_panel() {
     if (open_id == -1 || open_id == 0) return;
-    const int32_t x = panel.x;
-    int32_t y = panel.y;
-    const int32_t w = std::min(panel.width, display.width - x);
-    int32_t h = panel.height;
+    const int32_t w = std::min(panel.width, display.width - panel.x);
     const int32_t flags = panel.flags;
-    const uint16_t colour = panel_colour(panel.colour);
     if ((flags & PANEL_FLAG_GROWS) && open_step < kFullStep)
         open_step =
             std::min(kFullStep, open_step + int32_t(interface_now() - open_time) / kGrowMsPerStep);
+    // Over a map view the window shows the map buffer from the view's offset, so the frame is
+    // drawn there, where the panel's contents go too.
+    const bool over_map = screen_manager.is_map_view();
+    const int32_t kept_sprite_target = sprite_bank.draw_target;
+    draw2d.to_map_buffer = over_map ? 1 : 0;
+    if (over_map) sprite_bank.draw_target = 1;
+    draw_panel_frame(panel.x + (over_map ? map_view.view_offset_x : 0),
+                     panel.y + (over_map ? map_view.view_offset_y : 0), w);
+    sprite_bank.draw_target = kept_sprite_target;
     draw2d.to_map_buffer = 0;
+    const int32_t title = flags & PANEL_FLAG_TITLE ? kTitleRows : 0;
+    if (panel.draw) panel.draw(panel.x, panel.y + title, w, panel.height - title);
+    if (ControlList* list = panel.list) {
+        list->origin_x = panel.x;
+        list->origin_y = panel.y;
+        list->walk(WALK_DRAW);
+        list->update();
+    }
+}
+
+// The panel's decorations and frame, at (x, y) of the current target.
+void PanelManager::draw_panel_frame(int32_t x, int32_t y, int32_t w) const {
+    int32_t h = panel.height;
+    const int32_t flags = panel.flags;
+    const uint16_t colour = panel_colour(panel.colour);
     if (flags & PANEL_FLAG_TITLE) {
         draw2d.fill_rect(x, y, x + w - 1, y + kTitleRows - 1, colour_olive);
         y += kTitleRows;
@@ -235,13 +257,6 @@ void PanelManager::draw_open_panel() {
     }
     if (flags & (PANEL_FLAG_FRAMED | PANEL_FLAG_HELP_PAGE))
         draw2d.draw_tiled_box_shaded(x, y, w, h, kFullStep - open_step);
-    if (panel.draw) panel.draw(x, y, w, h);
-    if (ControlList* list = panel.list) {
-        list->origin_x = panel.x;
-        list->origin_y = panel.y;
-        list->walk(WALK_DRAW);
-        list->update();
-    }
 }
 
 // ---- Panel list routines ----------------------------------------------------------------

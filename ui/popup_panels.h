@@ -105,6 +105,7 @@ struct PanelManager {
 private:
     bool take_descriptor(int32_t id, bool keep_history);
     void start_open();
+    void draw_panel_frame(int32_t x, int32_t y, int32_t width) const;
 };
 
 extern PanelManager panel_manager;         // main layer

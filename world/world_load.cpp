@@ -208,6 +208,8 @@ constexpr SectionCheck kChecks[] = {
     {1022, check_player_records},
     {1023, check_game_state_words},
     {1024, check_update_step},
+    {1137, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "free_hint", 0, kFlyRows - 1, "the search start of the flying objects names no row"); }},
+    {1138, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "live_count", 0, kVegRows, "the count of living trees is out of range"); }},
 };
 // clang-format on
 

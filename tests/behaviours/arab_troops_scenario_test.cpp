@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/support/scenario.h"
@@ -111,6 +112,28 @@ TEST_F(ArabTroopScenario, SlavesSetAWoodenBuildingBurning) {
                   },
                   400),
               0);
+}
+
+// Slaves ordered at an enemy hut as a tribe each take a place beside it, with a cell of the hut
+// to torch, though the rings further out lie nearer to them, and set it burning.
+TEST_F(ArabTroopScenario, SlavesOrderedAtAHutTorchIt) {
+    const int32_t hut = build(2, kBuildWoodcutterHut, kMiddle + 4, kMiddle);
+    ASSERT_NE(hut, 0);
+    structure_table[hut].fire_guard = 0;
+    const std::vector<int32_t> slaves = {chimp(1, CHIMP_SLAVE, kMiddle - 8, kMiddle),
+                                         chimp(1, CHIMP_SLAVE, kMiddle - 8, kMiddle + 2)};
+    const int32_t t = tribe_table.alloc_tribe(1);
+    for (const int32_t s : slaves)
+        tribe_table.add_chimp_to_tribe(s, t);
+    tribe_table.order_tribe({t, TRIBE_ORDER_ATTACK_STRUCTURE, hut, structure_table[hut].serial, 0});
+    for (const int32_t s : slaves) {
+        const Chimp& c = chimp_table[s];
+        ASSERT_GT(c.target_tile, 0) << s;
+        EXPECT_EQ(world_map.structure_layer[size_t(c.target_tile)], hut) << s;
+        EXPECT_EQ(c.ai_status, AI_STATUS_WALK) << s;
+    }
+    ASSERT_GT(tick_until([&] { return structure_table.is_burning(hut); }, 2000), 0);
+    EXPECT_GT(sounds().count(232), 0) << "the torch";
 }
 
 // Fire throwers ordered at a point within their reach throw pots that set the ground alight.

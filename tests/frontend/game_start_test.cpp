@@ -1,4 +1,5 @@
 #include "frontend/game_start.h"
+#include "frontend/game_setup_view.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +160,17 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(screen_manager.chapter_best, (std::array<int32_t, 4>{3, 4, 5, 6}));
     EXPECT_EQ(front_end_state.difficulties[DIFFICULTY_COMBAT], 2);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+}
+
+// A network game's players go back to the set-up with the colours they started with, whatever
+// the game did to the table.
+TEST_F(GameStartTest, TheNextSetUpOfTheSessionGetsThePlayerColoursTheGameStartedWith) {
+    front_end_state.player_colour_table = {0, 2, 1, 4, 3, 6, 5, 7, 8};
+    const auto started = front_end_state.player_colour_table;
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    front_end_state.player_colour_table = {0, 1, 1, 1, 1, 1, 1, 1, 1};
+    return_to_network_setup();
+    EXPECT_EQ(front_end_state.player_colour_table, started);
 }
 
 TEST_F(GameStartTest, WhatTheMapForbadeIsOpenInASetUpGameButNotWhenPlayedAlone) {

@@ -7,6 +7,7 @@
 
 #include "engine/text/edit_boxes.h"
 #include "frontend/front_end_menus.h"
+#include "frontend/game_setup_view.h"
 #include "frontend/network_panels.h"
 #include "frontend/setup_chat_box.h"
 #include "frontend/setup_rules.h"
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/session_memory.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "tests/support/setup_packets.h"
 #include "ui/chat_entry.h"
 #include "ui/window_proc.h"
 
@@ -32,11 +34,43 @@ protected:
         screen_manager.directx_level = kDirectDraw7;
         screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
         frames(2);
+        // The join waits for the host's answer, handling the window's events meanwhile: here
+        // each round of the wait is a second.
+        session_interface_hooks = {};
+        session_interface_hooks.join_timed_out = return_to_connection_panel;
+        session_interface_hooks.pump_window_events = [] { platform::fake_clock_advance(1000); };
     }
     void TearDown() override {
+        network.on_send = nullptr;
+        session_interface_hooks = {};
         net_session.close();
         net_session.session_provider = nullptr;
         FrontEndClickTest::TearDown();
+    }
+    // The other machine's game answers a joiner's query and gives him slot 2.
+    void host_answers() {
+        network.on_send = [this](const platform::MemoryNetwork::Sent& s) {
+            if (s.from == kHostId) return;
+            const int32_t type = setup_packets::type_of(s.bytes);
+            if (type == CHORE_QUERY_HOST)
+                inject_from_host(s.from, CHORE_HOST_REPLY, {});
+            else if (type == CHORE_JOIN_SESSION)
+                inject_from_host(s.from, CHORE_ASSIGN_SLOT, setup_packets::words({2}));
+        };
+    }
+    void inject_from_host(int32_t to, int32_t type, const setup_packets::Bytes& payload) {
+        const setup_packets::Bytes packet = setup_packets::chore_packet(type, payload);
+        network.inject(to, kHostId, packet);
+    }
+    // The way from the connection panel to the game found, chosen in the session list.
+    void find_the_hosts_game() {
+        network.description = {u"Vardelmont-Ann", 8, true};
+        network.join(kHostId);
+        enter_network();
+        edit_boxes.set_field_text(5, "127.0.0.1");
+        click_in_panel(kJoinButton);
+        ASSERT_EQ(popup_stack.current, PANEL_NETWORK_SESSIONS);
+        frames(2);  // the answers of the first request show at the next
     }
     void enter_network() {
         const MenuButtonPlace& network = kMainMenuButtons[1];
@@ -80,24 +114,37 @@ TEST_F(NetworkPanelsTest, HostingOpensTheSessionAndLeadsIntoTheSetUpAsItsHost) {
 }
 
 TEST_F(NetworkPanelsTest, JoiningRemembersTheAddressListsTheGameFoundAndJoinsIt) {
-    network.description = {u"Vardelmont-Ann", 8, true};
-    network.join(kHostId);
-    enter_network();
-    edit_boxes.set_field_text(5, "127.0.0.1");
-    click_in_panel(kJoinButton);
-    ASSERT_EQ(popup_stack.current, PANEL_NETWORK_SESSIONS);
+    host_answers();
+    find_the_hosts_game();
     EXPECT_STREQ(net_session.recent_hosts[0].data(), "127.0.0.1");
-    frames(2);  // the answers of the first request show at the next
     const NetSession& n = net_session;
     ASSERT_EQ(n.session_count, 1);
     EXPECT_EQ(n.chosen_session, 0);  // the first found is chosen
+    const uint32_t before = platform::clock_ms();
     click_in_panel(kSessionJoinButton);
     frames(2);
+    EXPECT_LT(platform::clock_ms() - before, 2000u);  // the host answered at once
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
     EXPECT_EQ(popup_stack.current, 0);
     EXPECT_EQ(n.is_host, 0);
     EXPECT_EQ(n.net_mode, NET_MODE_NETWORK);
     EXPECT_NE(n.local_player_id, kNoPlayerId);
+    EXPECT_EQ(n.host_answered, 1);
+    net_session.receive_packets();  // the game loop's receive step, which the frames leave out
+    EXPECT_EQ(n.local_slot, 2);     // the host's answer to the join
+}
+
+TEST_F(NetworkPanelsTest, AGameWhoseHostNeverAnswersLeadsBackToTheConnectionPanel) {
+    find_the_hosts_game();
+    ASSERT_EQ(net_session.session_count, 1);
+    const uint32_t before = platform::clock_ms();
+    click_in_panel(kSessionJoinButton);
+    frames(2);
+    EXPECT_GE(platform::clock_ms() - before, kJoinWaitMs);
+    EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_ENTRY);
+    EXPECT_EQ(popup_stack.current, PANEL_NETWORK_CONNECT);
+    EXPECT_EQ(net_session.transport, nullptr);
+    EXPECT_EQ(net_session.net_mode, NET_MODE_SINGLE);
 }
 
 TEST_F(NetworkPanelsTest, ARefusedJoinAndTheBackButtonBothReturnToAFreshConnectionPanel) {

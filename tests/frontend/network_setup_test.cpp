@@ -47,7 +47,7 @@ protected:
         net_session.receive_packets();
     }
     // What the set-up sent, but the host's questions whether the others hold each listed map,
-    // which go out with every rebuilt map list.
+    // which go out whenever the list or the players change.
     std::vector<int32_t> sent_types() {
         std::vector<int32_t> out;
         for (const auto& s : wire->sent)
@@ -61,6 +61,14 @@ protected:
         arrive(kJoiner, CHORE_PLAYER_INFO, player_info(2, 0, 1, u"Bran"));
         frames(1);
         sent_types();
+    }
+    // How many map checks went out since the last look (every other packet dropped too).
+    size_t map_checks_sent() {
+        const size_t checks =
+            size_t(std::count_if(wire->sent.begin(), wire->sent.end(),
+                                 [](auto& s) { return type_of(s.bytes) == CHORE_CHECK_MAP_FILE; }));
+        wire->sent.clear();
+        return checks;
     }
     static int32_t row_of(int32_t slot) {
         for (int32_t r = 1; r <= 8; ++r)
@@ -94,7 +102,7 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     EXPECT_EQ(std::count(map_sent.begin(), map_sent.end(), CHORE_SLOT_STATE), 1);
 
     // Nine lords on offer open the larger panel; the lord goes out with his position.
-    setup_options.selectable_lords = 9;
+    offer_lords(9);
     click(kSetupAddLordButton);
     EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);
     click_lord(9);
@@ -131,6 +139,66 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     EXPECT_EQ(start.front(), CHORE_HOST_HELLO);
     EXPECT_LT(at(CHORE_GAME_SETTINGS), at(CHORE_START_GAME));
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+}
+
+// A joiner without some lords' layouts: the host offers only the lords both have, his lord panel
+// takes the size of the new offer, and a computer player of a lord now missing leaves.
+TEST_F(NetworkSetupTest, AJoinerLackingLordsTakesThemOffTheHostsOffer) {
+    open_setup(kHost);
+    NetSession& n = net_session;
+    arrive(kJoiner, CHORE_JOIN_SESSION, {0});
+    frames(1);
+    click(kSetupAddLordButton);
+    ASSERT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER_LARGE);  // all sixteen
+    click_lord(9);
+    click_lord(2);
+    ASSERT_EQ(n.computer_slots[3], 9);
+    ASSERT_EQ(n.computer_slots[4], 2);
+    sent_types();
+    Bytes info = words({2, 0, 1});
+    put_name(info, u"Bran", 250);
+    for (int32_t lord = 1; lord <= 20; ++lord)
+        put32(info, lord <= 8 ? 1 : 0);  // lords 1..8 only, then the spare words
+    arrive(kJoiner, CHORE_PLAYER_INFO, info);
+    frames(1);
+    EXPECT_EQ(ai_castle_builder.selectable_lords.count, 8);
+    EXPECT_EQ(n.computer_slots[3], 0);
+    EXPECT_EQ(n.computer_slots[4], 2);
+    const std::vector<int32_t> sent = sent_types();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), CHORE_REMOVE_COMPUTER_PLAYER), 1);
+    EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER);
+}
+
+// The host asks about its maps when the list or the players change, not after every change of
+// the set-up, and a map someone lacks stays marked until it asks again.
+TEST_F(NetworkSetupTest, TheHostAsksAboutItsMapsOnlyWhenTheListOrThePlayersChange) {
+    open_setup(kHost);
+    NetSession& n = net_session;
+    const size_t listed = size_t(map_list.count);
+    ASSERT_GE(listed, 2u);
+    EXPECT_EQ(map_checks_sent(), listed);
+    arrive(kJoiner, CHORE_JOIN_SESSION, {0});
+    frames(1);
+    EXPECT_EQ(map_checks_sent(), listed);  // the new player hears about every map
+
+    const int32_t lacking = map_list.selected_entry();
+    arrive(kJoiner, CHORE_MAP_FILE_STATUS, words({0, lacking}));
+    arrive(kJoiner, CHORE_PLAYER_INFO, player_info(2, 0, 1, u"Bran"));
+    frames(1);
+    click(kSetupHandicapButton, 4 * kHandicapSpacing);
+    frames(1);
+    click(kSetupReadyButton);
+    frames(1);
+    EXPECT_EQ(map_checks_sent(), 0u);
+    EXPECT_EQ(n.map_ready[size_t(lacking)], 0);
+    EXPECT_FALSE(setup_can_start());
+
+    // The joiner leaves: his lack goes with him, and the maps are asked about again.
+    n.slot_player_ids[2] = -1;
+    n.setup_dirty = 1;
+    frames(1);
+    EXPECT_EQ(map_checks_sent(), listed);
+    EXPECT_EQ(n.map_ready[size_t(lacking)], 1);
 }
 
 TEST_F(NetworkSetupTest, AJoinerShowsTheHostsSetUpAndOnlyDeclaresHimselfReady) {

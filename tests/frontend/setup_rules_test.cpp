@@ -11,6 +11,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/layout_inventory.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ protected:
         net_session.reset_session_state();
         net_session.is_host = 1;
         net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+        give_every_lord_layouts();
         reset_game_setup();
         claim_local_slot();
         net_session.slot_ready.fill(1);

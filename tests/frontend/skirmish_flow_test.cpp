@@ -177,7 +177,7 @@ TEST_F(SkirmishFlowTest, TheLordChoiceFillsFreeSlotsUntilNoneIsLeft) {
     click(kSetupRemoveButton, 0, 20 * 7);
     EXPECT_EQ(count_occupied_slots(), 7);
     // With eight lords or fewer on offer the small panel opens.
-    setup_options.selectable_lords = 8;
+    offer_lords(8);
     click(kSetupAddLordButton);
     EXPECT_EQ(panel_manager.open_id, PANEL_ADD_COMPUTER_PLAYER);
     click_lord(2);

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "tests/net/chat_ring_view.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/layout_inventory.h"
 #include "tests/support/scripted_peers.h"
 #include "tests/support/setup_packets.h"
 #include "ui/screen_manager.h"
@@ -73,6 +74,7 @@ protected:
         };
         edit_boxes.set_field_text(0, "Alda");
         ai_castle_builder.layout_byte_sums.fill(-1);
+        give_every_lord_layouts();
         for (auto& row : ai_castle_builder.reported_byte_sums)
             row.fill(0);
         screen_manager.current_view = VIEW_GAME_SETUP;

@@ -1,9 +1,11 @@
 #include <cstdint>
 
 #include "chimps/chimp.h"
+#include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "tests/support/scenario.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/map_view_draw.h"
 #include "world/world_map.h"
@@ -22,10 +24,10 @@ Chimp layered(int16_t layers) {
     return c;
 }
 
-Chimp assassin(int16_t seen, int16_t hidden) {
+Chimp assassin(int32_t fighter_distance, int16_t hidden) {
     Chimp c = layered(3);
     c.type = CHIMP_ASSASSIN;
-    c.seen_timer = seen, c.still_ticks = hidden;
+    c.nearest_fighter = fighter_distance, c.still_ticks = hidden;
     return c;
 }
 
@@ -167,6 +169,22 @@ TEST(ChimpLook, LayersShadesAndHiddenAssassinsByCase) {
             EXPECT_EQ(k.layer3_shade, c.look.layer3_shade);
         }
     }
+}
+
+class AssassinConcealment : public ScenarioTest {};
+
+// The game itself keeps an enemy assassin's concealment: out of the map view while no fighter of
+// ours comes within 160 of him, drawn once one does.
+TEST_F(AssassinConcealment, TheMapViewShowsAnEnemyAssassinOnlyWhenOurFightersComeNear) {
+    const int32_t a = chimp(2, CHIMP_ASSASSIN, kMiddle, kMiddle);
+    chimp(1, CHIMP_SWORDSMAN, kMiddle + 30, kMiddle);
+    // Past two of his refreshes and the enemy lists' first rebuild.
+    tick(400);
+    EXPECT_GT(chimp_table[a].nearest_fighter, 160);
+    EXPECT_FALSE(chimp_look(chimp_table[a]).drawn);
+    chimp(1, CHIMP_SWORDSMAN, kMiddle + 8, kMiddle);
+    ASSERT_GT(tick_until([&] { return chimp_table[a].nearest_fighter <= 160; }, 300), 0);
+    EXPECT_TRUE(chimp_look(chimp_table[a]).drawn);
 }
 
 // Where a chimp's image lands: centred on its cell, raised by its height and jump, and, when it

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "behaviours/lord.h"
@@ -5,6 +6,7 @@
 #include "rules/scenario_events.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/announcement_queue.h"
+#include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/scenario_interface.h"
 
@@ -190,6 +192,41 @@ TEST_F(PopupPanelsTest, TheLocalLordsFallOpensThePageOfTheFallen) {
     lord_death_hooks = {};
     scenario_hooks = {};
     net_session.net_mode = NET_MODE_SINGLE;
+}
+
+// Over a map view the window shows the map buffer from the view's offset: a panel's frame is
+// drawn there, so that it stands where the panel is; elsewhere it goes to the screen.
+TEST_F(PopupPanelsTest, APanelsFrameStandsWhereThePanelIsOverAMapViewToo) {
+    PanelDescriptor& d = descriptor(PANEL_GAME_MENU);
+    d.flags = PANEL_FLAG_FILL;  // a filled box, its pixels easy to find
+    d.colour = 0x1234;
+    d.draw = nullptr;
+    d.list = nullptr;
+    const auto map_pixel = [](int32_t x, int32_t y) {
+        return display.buffer_pixels[size_t(y) * kMapBufferWidth + size_t(x)];
+    };
+    const auto screen_pixel = [](int32_t x, int32_t y) {
+        return display.screen_pixels[size_t(y) * size_t(display.pitch / 2) + size_t(x)];
+    };
+    screen_manager.current_view = VIEW_MAIN_MENU;
+    panel_manager.open_panel(PANEL_GAME_MENU, false);
+    int32_t x, y, w, h;
+    ASSERT_TRUE(panel_manager.open_panel_rect(x, y, w, h));
+    panel_manager.draw_open_panel();
+    EXPECT_EQ(screen_pixel(x + 1, y + 1), 0x1234);
+    EXPECT_EQ(screen_pixel(x + w - 1, y + h - 1), 0x1234);
+
+    screen_manager.current_view = VIEW_GAME;
+    panel_manager.open_panel(PANEL_GAME_MENU, false);
+    ASSERT_TRUE(panel_manager.open_panel_rect(x, y, w, h));
+    map_view.view_offset_x = 163;
+    map_view.view_offset_y = 21;
+    std::fill_n(display.buffer_pixels, size_t(kMapBufferWidth) * 400, uint16_t(0));
+    panel_manager.draw_open_panel();
+    EXPECT_EQ(map_pixel(x + 163, y + 21), 0x1234);
+    EXPECT_EQ(map_pixel(x + 163 + w - 1, y + 21 + h - 1), 0x1234);
+    EXPECT_EQ(map_pixel(x + 163 - 1, y + 21), 0);  // nothing left of it
+    EXPECT_EQ(map_pixel(x, y), 0);                 // nor at the panel's place in the buffer
 }
 
 }  // namespace

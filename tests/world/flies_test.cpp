@@ -204,6 +204,30 @@ TEST_F(FliesTest, FliesAndTheirChainsAreSavedAndLoaded) {
     EXPECT_EQ(fly_table.high_water, kFlyRows) << "recounted by the next tick";
 }
 
+// The search for a free row starts where the last one ended until the tenth tick resets it; a
+// game carried on from a save must take its next fly into the row the unbroken game takes, not
+// into one freed below that start.
+TEST_F(FliesTest, ASavedGameTakesItsNextFlyWhereTheUnbrokenGameDoes) {
+    MapPainter map;
+    std::vector<int32_t> smokes;
+    for (int32_t i = 0; i < 10; ++i)
+        smokes.push_back(spawn(FLY_SMOKE, 190 + i, 190, 190 + i, 190));
+    fly_table.free_fly(smokes[2]);
+    ASSERT_TRUE(map.save(path("hint.map")));
+    const int32_t unbroken = spawn(FLY_SMOKE, 200, 200, 200, 200);
+    EXPECT_EQ(unbroken, smokes.back() + 1);
+    world_map.reset_world();
+    ASSERT_EQ(MapPainter::load(path("hint.map")), SectionError::none);
+    EXPECT_EQ(spawn(FLY_SMOKE, 200, 200, 200, 200), unbroken);
+
+    // A search start that names no row refuses the file.
+    for (const int32_t bad : {-1, kFlyRows}) {
+        fly_table.free_hint = bad;
+        ASSERT_TRUE(map.save(path("bad_hint.map")));
+        EXPECT_EQ(MapPainter::load(path("bad_hint.map")), SectionError::bad_values) << bad;
+    }
+}
+
 TEST_F(FliesTest, ADamagedFlyRowRefusesTheFile) {
     MapPainter map;
     const int32_t row = spawn(FLY_SMOKE, 190, 190, 190, 190);

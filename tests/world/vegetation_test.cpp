@@ -216,6 +216,27 @@ TEST_F(VegetationTest, LoadingDropsVegWhoseTileNoLongerHoldsIt) {
     EXPECT_EQ(veg_table.small_rows[size_t(lost_rock)].state, 0);
 }
 
+// The growth rate is set from the count the last veg tick made, and the player update runs before
+// the veg tick: a game loaded just before that job must find the count the unbroken game has.
+TEST_F(VegetationTest, ASavedGameGrowsAtTheRateTheUnbrokenGameDoes) {
+    MapPainter map;
+    for (int32_t i = 0; i < 150; ++i)
+        veg_table.plant_veg(150 + 2 * (i % 30), 150 + 2 * (i / 30), VEG_OAK, 2);
+    veg_table.update_veg();
+    ASSERT_EQ(veg_table.live_count, 150);
+    ASSERT_TRUE(map.save(path("count.map")));
+    world_map.reset_world();
+    ASSERT_EQ(MapPainter::load(path("count.map")), SectionError::none);
+    veg_table.set_growth_rate_by_count(veg_table.live_count);
+    EXPECT_EQ(players.game_state.growth_rate, 10);
+
+    for (const int32_t bad : {-1, kVegRows + 1}) {
+        veg_table.live_count = bad;
+        ASSERT_TRUE(map.save(path("bad_count.map")));
+        EXPECT_EQ(MapPainter::load(path("bad_count.map")), SectionError::bad_values) << bad;
+    }
+}
+
 TEST_F(VegetationTest, DamagedTreeAndRockRowsRefuseTheFile) {
     MapPainter map;
     const int32_t tree = veg_table.plant_veg(200, 200, VEG_OAK, 2);

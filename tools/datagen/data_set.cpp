@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
+#include "ai/ai_lords.h"
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
@@ -76,10 +78,32 @@ bool write_blank_map(const std::string& folder) {
     return true;
 }
 
+// Every lord's eight castle layout files, so that the set-up offers every lord. They are stand-ins
+// that only fill the inventory: their plans are empty.
+bool write_layout_files(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/aiv", ec);
+    for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
+        for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
+            const std::string name = layout_stem(lord) + std::to_string(n) + ".aiv";
+            std::FILE* f = std::fopen((folder + "/aiv/" + name).c_str(), "wb");
+            const bool written =
+                f && std::fprintf(f, "stand-in castle layout %s\n", name.c_str()) > 0;
+            if (f && std::fclose(f) != 0) f = nullptr;
+            if (!written || !f) {
+                std::fprintf(stderr, "ombrevia-data: aiv/%s could not be written\n", name.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
-           write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder);
+           write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
+           write_layout_files(folder);
 }
 
 }  // namespace datagen

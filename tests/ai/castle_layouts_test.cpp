@@ -1,0 +1,151 @@
+// The castle layout inventory: which files a machine holds, which layouts the machines of a game
+// share, and which lords the set-up may offer for computer players.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/ai_lords.h"
+#include "engine/files/file_manager.h"
+#include "net/chore.h"
+#include "net/net_session.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/scripted_peers.h"
+#include "tests/support/setup_packets.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr int32_t kHost = 11, kJoiner = 22, kLate = 33;
+
+class CastleLayoutsTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        net_session.reset_session_state();
+    }
+    void TearDown() override {
+        wire.reset();
+        GameTest::TearDown();
+    }
+    // Lords with files on this machine: each listed lord holds `n` layouts.
+    static void local_lords(std::initializer_list<int32_t> lords, int32_t n = 3) {
+        ai_castle_builder.lord_layout_counts.fill(0);
+        for (int32_t lord : lords)
+            ai_castle_builder.lord_layout_counts[size_t(lord - 1)] = n;
+    }
+    static std::vector<int32_t> offered() {
+        const SelectableLords& s = ai_castle_builder.selectable_lords;
+        return {s.lords.begin(), s.lords.begin() + s.count};
+    }
+    // A network set-up of host (slot 1), joiner (2) and a late joiner (3), this machine `local`.
+    void network(int32_t local) {
+        wire = std::make_unique<ScriptedPeers>(
+            std::initializer_list<ScriptedPeer>{{kHost, 1}, {kJoiner, 2}, {kLate, 3}}, local,
+            kHost);
+        wire->seat();
+    }
+
+    std::unique_ptr<ScriptedPeers> wire;
+};
+
+TEST_F(CastleLayoutsTest, TheScanSumsEachFileAndCountsItsLord) {
+    WorkingFolder folder("layouts");
+    std::filesystem::create_directories(folder / "aiv");
+    for (const char* name : {"rat1.aiv", "rat3.aiv", "abbot8.aiv"})
+        std::ofstream(folder / (std::string("aiv/") + name)) << name;
+    AiCastleBuilder& b = ai_castle_builder;
+    b.scan_layout_files();
+    EXPECT_EQ(b.layout_byte_sums[0], FileManager::file_byte_sum("aiv\\rat1.aiv"));
+    EXPECT_NE(b.layout_byte_sums[0], -1);
+    EXPECT_EQ(b.layout_byte_sums[1], -1);  // rat2 is missing
+    EXPECT_NE(b.layout_byte_sums[2], -1);
+    EXPECT_NE(b.layout_byte_sums[127], -1);
+    EXPECT_EQ(b.lord_layout_counts[0], 2);
+    EXPECT_EQ(b.lord_layout_counts[1], 0);
+    EXPECT_EQ(b.lord_layout_counts[15], 1);
+    EXPECT_EQ(b.lords_with_layouts, 2);
+    EXPECT_EQ(offered(), (std::vector<int32_t>{1, 16}));
+}
+
+TEST_F(CastleLayoutsTest, ALayoutIsAgreedOnlyWhenEveryHumansMachineHoldsTheSameFile) {
+    network(kHost);
+    AiCastleBuilder& b = ai_castle_builder;
+    for (auto& row : b.reported_byte_sums)
+        row.fill(-1);
+    // Humans in slots 1 and 3 (slot 2's machine left); a computer lord's row is never read.
+    net_session.slot_player_ids[2] = kNoPlayerId;
+    const struct {
+        int32_t layout, slot1, slot2, slot3;
+        int32_t agreed;
+    } cases[] = {
+        {0, 500, 500, 500, 1},  // the same file everywhere
+        {1, 500, 500, 501, 0},  // a copy that differs
+        {2, -1, -1, -1, 0},     // missing everywhere
+        {3, 700, 9, 700, 1},    // the slot without a human does not count
+        {4, 700, 700, -1, 0},   // missing on one machine
+        {5, -1, 700, 700, 0},   // missing on the first
+    };
+    for (const auto& c : cases) {
+        b.reported_byte_sums[1][size_t(c.layout)] = c.slot1;
+        b.reported_byte_sums[2][size_t(c.layout)] = c.slot2;
+        b.reported_byte_sums[3][size_t(c.layout)] = c.slot3;
+    }
+    b.agree_layouts();
+    for (const auto& c : cases)
+        EXPECT_EQ(b.layout_agreed[size_t(c.layout)], c.agreed) << "layout " << c.layout;
+
+    // Without a human nothing is agreed; a game set up without a network agrees every layout.
+    net_session.slot_player_ids.fill(kNoPlayerId);
+    b.agree_layouts();
+    EXPECT_EQ(b.layout_agreed[0], 0);
+    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+    b.agree_layouts();
+    EXPECT_EQ(b.layout_agreed[2], 1);
+    EXPECT_EQ(b.layout_agreed[127], 1);
+}
+
+TEST_F(CastleLayoutsTest, WithoutANetworkEveryLordWithALocalFileIsOffered) {
+    local_lords({2, 5, 16});
+    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+    net_session.slot_layout_counts[2].fill(0);  // nobody else is asked
+    ai_castle_builder.list_selectable_lords();
+    EXPECT_EQ(offered(), (std::vector<int32_t>{2, 5, 16}));
+}
+
+// On the host a lord is offered when every human who told his counts has a file of him; a
+// computer player of a lord no longer offered leaves his slot, and every machine hears it.
+TEST_F(CastleLayoutsTest, TheHostOffersOnlyLordsEveryHumanHasAndDropsTheOthers) {
+    network(kHost);
+    NetSession& n = net_session;
+    local_lords({1, 2, 3, 4});
+    n.slot_layout_counts[2].fill(0);
+    n.slot_layout_counts[2][0] = 1, n.slot_layout_counts[2][2] = 8, n.slot_layout_counts[2][3] = 1;
+    n.slot_layout_counts[3].fill(-1);  // the late joiner has not told his yet
+    n.slot_player_ids[3] = kLate;
+    n.computer_slots[4] = 2;  // a lord the joiner lacks
+    n.computer_slots[5] = 3;
+    n.setup_changed = 0;
+    ai_castle_builder.list_selectable_lords();
+    EXPECT_EQ(offered(), (std::vector<int32_t>{1, 3, 4}));
+    EXPECT_EQ(n.computer_slots[4], 0);
+    EXPECT_EQ(n.computer_slots[5], 3);
+    EXPECT_EQ(n.setup_changed, 1);
+    int32_t removals = 0;
+    for (const auto& s : wire->sent)
+        removals += setup_packets::type_of(s.bytes) == CHORE_REMOVE_COMPUTER_PLAYER ? 1 : 0;
+    EXPECT_EQ(removals, 1);
+
+    // A joiner keeps the host's list: it does not judge the others' files.
+    wire.reset();
+    network(kJoiner);
+    local_lords({7});
+    ai_castle_builder.selectable_lords = {2, {1, 3}};
+    ai_castle_builder.list_selectable_lords();
+    EXPECT_EQ(offered(), (std::vector<int32_t>{1, 3}));
+}
+
+}  // namespace
