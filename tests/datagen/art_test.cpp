@@ -313,4 +313,15 @@ TEST(Art, PeopleWalkUprightThroughTheirWholeCycle) {
     }
 }
 
+// The loaded ox is told apart from the empty one: its loaded walk carries the blocks.
+TEST(Art, TheLoadedOxCarriesItsBlocks) {
+    constexpr int kOxFile = 21, kPlainWalk = 1, kLoadedWalk = 129;
+    const ArtFile ox = draw_sprite_file(sprite_file_info(kOxFile));
+    for (int step = 0; step < 128; step += 9) {
+        const Canvas8& plain = ox.images.at(size_t(kPlainWalk + step - 1)).image8;
+        const Canvas8& loaded = ox.images.at(size_t(kLoadedWalk + step - 1)).image8;
+        EXPECT_NE(plain.pixels, loaded.pixels) << "walk frame " << step;
+    }
+}
+
 }  // namespace

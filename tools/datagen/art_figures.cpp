@@ -3,6 +3,7 @@
 // units show in that player's colour.
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "tools/datagen/art.h"
 
@@ -461,6 +462,13 @@ void draw_animal(Canvas8& c, const SpriteFileInfo& info, int s, Build build) {
         c.fill_rect(cx - 5, cy - ry - 1, 10, 1, player_index(5));
     } else if (label_is(info, "CAMEL")) {
         c.fill_rect(cx - 4, cy - ry, 8, 3, player_index(9));  // saddle cloth
+    } else if (label_is(info, "OX") && (s - 1) / 128 == 1) {
+        // The loaded walk: the quarry's blocks stacked on its back.
+        const uint8_t stone = ramp_index(RAMP_STONE, 6), edge = ramp_index(RAMP_BLACK, 1);
+        for (const auto& [bx, by] : {std::pair{-6, 0}, std::pair{1, 0}, std::pair{-3, -4}}) {
+            c.fill_rect(cx + bx, cy - ry - 4 + by, 6, 5, stone);
+            c.frame_rect(cx + bx, cy - ry - 4 + by, 6, 5, edge);
+        }
     }
     // Head toward the facing.
     const int head_x = cx + dx * (rx + 2), head_y = cy - ry - (dy < 0 ? 2 : 0) + (dy > 0 ? 1 : 0);
