@@ -133,7 +133,9 @@ case $scenario in
   diverge)
     [ "$from" -gt "$diverge_at" ] || fail "no repair ended after the divergence at $diverge_at"
     for k in "${survivors[@]}"; do
-      grep -qE '^splinter state 1[01] ' "$work/$k/out" || fail "seat $k never saw the splinter"
+      # The states are looked at once a frame, so a loaded machine may pass the first ones
+      # (10 on the host, 11 elsewhere) between two looks: any repair state counts.
+      grep -qE '^splinter state [1-9][0-9]* ' "$work/$k/out" || fail "seat $k never saw the splinter"
     done
     # Before the fault every machine agreed too.
     for k in "${survivors[@]}"; do
