@@ -359,7 +359,7 @@ void draw_person(Canvas8& c, const SpriteFileInfo& info, const PersonFrame& f) {
             c.fill_rect(x, y, 1, 9, gold);
             c.fill_rect(x - 2, y + 2, 5, 1, gold);
         }
-    } else if (!child && !lady && !mother && !ghost && !jester && f.load == Load::plain &&
+    } else if (!child && !lady && !mother && !jester && f.load == Load::plain &&
                !label_is(info, "PEASANT") && !label_is(info, "DRUNK")) {
         const int tip_x = hand_x + dx * reach + (dx == 0 ? 3 : 0);
         const int tip_y = hand_y + dy * reach / 2 - (dx == 0 ? reach / 2 : 0);
