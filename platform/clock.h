@@ -57,6 +57,9 @@ void fake_clock_enable(uint32_t start_ms);
 void fake_clock_disable();
 void fake_clock_set(uint32_t ms);
 void fake_clock_advance(uint32_t ms);
+// Moves the settable clock on by `ms` after every clock_ms read, as a real clock moves while the
+// program works between two reads; 0 (the default on enabling) keeps it still.
+void fake_clock_step_per_read(uint32_t ms);
 bool fake_clock_enabled();
 
 }  // namespace platform

@@ -14,6 +14,7 @@ namespace {
 
 std::atomic<bool> fake_on{false};
 std::atomic<uint64_t> fake_us{0};
+std::atomic<uint32_t> fake_step_ms{0};
 // The calendar second of fake clock zero: any fixed day will do.
 constexpr int64_t kFakeCalendarStart = 1000000000;
 
@@ -113,7 +114,7 @@ void fake_timers_fire() {
 }
 
 uint32_t clock_ms() {
-    if (fake_on) return uint32_t(fake_us / 1000);
+    if (fake_on) return uint32_t(fake_us.fetch_add(uint64_t(fake_step_ms) * 1000) / 1000);
     return uint32_t(monotonic_ns() / 1000000u);
 }
 
@@ -143,6 +144,7 @@ int64_t calendar_seconds() {
 
 void fake_clock_enable(uint32_t start_ms) {
     fake_us = uint64_t(start_ms) * 1000;
+    fake_step_ms = 0;
     fake_on = true;
 }
 void fake_clock_disable() {
@@ -153,6 +155,9 @@ void fake_clock_set(uint32_t ms) {
 }
 void fake_clock_advance(uint32_t ms) {
     fake_us += uint64_t(ms) * 1000;
+}
+void fake_clock_step_per_read(uint32_t ms) {
+    fake_step_ms = ms;
 }
 bool fake_clock_enabled() {
     return fake_on;

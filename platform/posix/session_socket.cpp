@@ -35,8 +35,10 @@ constexpr uint32_t kLoopback = INADDR_LOOPBACK;
 constexpr uint32_t kBroadcast = INADDR_BROADCAST;
 constexpr int32_t kFirstId = 1;
 
+// A time after `now` (a link heard after the pump read the clock) is no time at all, not 49 days
+// of the wrapping difference.
 bool elapsed(uint32_t now, uint32_t since, uint32_t ms) {
-    return uint32_t(now - since) >= ms;
+    return int32_t(now - since) >= int32_t(ms);
 }
 
 sockaddr_in address_of(uint32_t ipv4, uint16_t port) {

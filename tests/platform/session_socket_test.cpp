@@ -308,6 +308,29 @@ TEST_F(SocketSessionTest, APeerThatStopsSendingIsGoneOnlyAfterTheKeepalive) {
     EXPECT_EQ(a.count(SessionEvent::player_gone, h.id()), 0);
 }
 
+// A real clock moves on while a machine works, so a link is often heard after the pump last read
+// the clock: such a link is fresh, not silent since the clock last wrapped. The game's long
+// frames (a map load at the start) made this a joiner dropped by the host as the game began.
+TEST_F(SocketSessionTest, ALinkHeardAfterThePumpReadTheClockIsNotSilent) {
+    Machine h, a;
+    host(h);
+    join(a, h, {&h});
+    fake_clock_step_per_read(7);
+    for (uint8_t k = 1; k <= 20; ++k) {
+        const std::vector<uint8_t> ping = {k};
+        ASSERT_EQ(a.session->send(0, ping, Delivery::guaranteed), SessionResult::ok);
+        ASSERT_EQ(h.session->send(0, ping, Delivery::guaranteed), SessionResult::ok);
+        ASSERT_TRUE(until({&h, &a}, [&] {
+            return h.messages_from(a.id()).size() == k && a.messages_from(h.id()).size() == k;
+        }));
+    }
+    fake_clock_step_per_read(0);
+    EXPECT_TRUE(h.session->is_peer(a.id()));
+    EXPECT_TRUE(a.session->is_peer(h.id()));
+    EXPECT_EQ(h.count(SessionEvent::player_gone, a.id()), 0);
+    EXPECT_EQ(a.count(SessionEvent::player_gone, h.id()), 0);
+}
+
 TEST_F(SocketSessionTest, AJoinerThatLeavesIsReportedOnceToEverySurvivor) {
     Machine h, a, b, c;
     host(h);
