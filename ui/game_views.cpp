@@ -20,6 +20,7 @@
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/game_view_input.h"
 #include "ui/gathering_markers.h"
 #include "ui/help_tip.h"
@@ -516,6 +517,14 @@ void draw_undo_button(int32_t) {
                                FONT_SMALL, 0);
 }
 
+// The menu bar's allies and standings buttons, shown only with other players in the game.
+void draw_diplomacy_button(int32_t code) {
+    current_button.disabled = !menu_bar_diplomacy_shown(code);
+    if (current_button.disabled) return;
+    draw_text_button(code == MENU_BAR_ALLIES ? "Allies" : "Standings", current_button.lit != 0,
+                     false);
+}
+
 // The panel line: the refusal or notice on the help line, else what the player is doing.
 void draw_panel_line_at(int32_t x, int32_t y) {
     if (help_tip.kind == 1) {
@@ -581,6 +590,13 @@ constexpr Control weapons_page_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kWeaponsY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, kWeaponsPage, draw_page_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
+}
+// Right of the minimap, above the popularity: the panel's other figures sit below.
+constexpr int32_t kDiplomacyX = 702, kDiplomacyY = 474, kDiplomacyWidth = 92, kDiplomacyHeight = 18;
+constexpr Control diplomacy_button(int32_t row, int32_t code) {
+    return control_record(CONTROL_BUTTON, kDiplomacyX, kDiplomacyY + row * (kDiplomacyHeight + 2),
+                          kDiplomacyWidth, kDiplomacyHeight, press_menu_bar_button, code,
+                          draw_diplomacy_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control page_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
@@ -656,7 +672,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 43> game_records = {
+std::array<Control, 45> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -697,6 +713,8 @@ std::array<Control, 43> game_records = {
     troop_button(9),
     delete_button(),
     undo_button(),
+    diplomacy_button(0, MENU_BAR_ALLIES),
+    diplomacy_button(1, MENU_BAR_STANDINGS),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
