@@ -16,8 +16,8 @@ namespace {
 int32_t structures_of(int32_t player) {
     int32_t count = 0;
     for (int32_t row = 1; row < kStructureRows; ++row)
-        count += structure_table[row].state != STRUCT_STATE_FREE &&
-                 structure_table[row].owner == player;
+        count +=
+            structure_table[row].state != STRUCT_STATE_FREE && structure_table[row].owner == player;
     return count;
 }
 
