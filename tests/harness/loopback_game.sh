@@ -7,7 +7,12 @@
 #   kill-host    the same with the host killed: the game goes on under a new host;
 #   diverge      the first joiner alone changes a chimp at DIVERGE_AT: the next report
 #                splinters, every process passes the repair's states, and from the repair's end
-#                on every checksum agrees again.
+#                on every checksum agrees again;
+#   trade        as agree, and the allies' gifts moved goods: every process prints the same
+#                trade totals, and slots 1 and 2 each gave something;
+#   team-wins    the last joiner, who plays alone, is killed mid-game: his team is out, and the
+#                others' team wins at the same turn on every survivor.
+# In every scenario the survivors that print the end of the game print the same line.
 # The run waits for printed turns, never for a time; LIMIT seconds only end a hung run.
 #   loopback_game.sh HARNESS MAP TICKS EVERY PLAYERS SCENARIO [harness options...]
 set -u
@@ -64,9 +69,9 @@ wait_for_line() {
 
 victim=0
 case $scenario in
-  kill-joiner) victim=$players ;;
+  kill-joiner | team-wins) victim=$players ;;
   kill-host) victim=1 ;;
-  agree | diverge) ;;
+  agree | diverge | trade) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -115,11 +120,35 @@ for k in "${survivors[@]}"; do
     fail "seat $k's checksums differ from seat $reference's after turn $from: $(diff "$work/reference" "$work/$k/turns" | head -4)"
 done
 
+# The end of the game, when it came, came alike everywhere.
+grep "^game over" "$work/$reference/out" >"$work/game_over"
+for k in "${survivors[@]}"; do
+  grep "^game over" "$work/$k/out" | cmp -s "$work/game_over" - ||
+    fail "seat $k saw the game end otherwise: $(grep '^game over' "$work/$k/out")"
+done
+
 case $scenario in
-  agree)
+  agree | trade)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
+    ;;&
+  trade)
+    grep "^trade" "$work/$reference/out" >"$work/trade"
+    for k in "${survivors[@]}"; do
+      grep "^trade" "$work/$k/out" | cmp -s "$work/trade" - ||
+        fail "seat $k's trade totals differ: $(grep '^trade' "$work/$k/out")"
+    done
+    for slot in 1 2; do
+      grep -qE "^trade slot $slot gave [1-9]" "$work/trade" ||
+        fail "slot $slot gave nothing: the gifts were refused ($(tr '\n' ';' <"$work/trade"))"
+    done
     ;;
-  kill-joiner | kill-host)
+  team-wins)
+    [ -s "$work/game_over" ] || fail "the game never ended after the lone player was killed"
+    winners=$(sed -n 's/^game over at turn [0-9]*, won:\(.*\)$/\1/p' "$work/game_over")
+    expected=$(seq -s ' ' 1 $((players - 1)))
+    [ "$winners" = " $expected" ] || fail "won:$winners, not the team of slots $expected"
+    ;;&
+  kill-joiner | kill-host | team-wins)
     # The killed player's slot empties, and his assets go, at one turn on every survivor.
     grep "^slot [0-9]* left" "$work/$reference/out" >"$work/left"
     [ -s "$work/left" ] || fail "seat $reference never saw the killed seat leave"
@@ -145,6 +174,8 @@ case $scenario in
     ;;
 esac
 echo "$scenario with $players processes: ${#survivors[@]} agree from turn $from to $ticks"
+[ -s "$work/game_over" ] && sed 's/^/every survivor: /' "$work/game_over"
+[ -s "$work/trade" ] && sed 's/^/every process: /' "$work/trade"
 for k in "${survivors[@]}"; do
   states=$(sed -n 's/^splinter state \([0-9]*\) at.*/\1/p' "$work/$k/out" | tr '\n' ' ')
   [ -n "$states" ] && echo "seat $k passed splinter states: $states"

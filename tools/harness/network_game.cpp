@@ -1,9 +1,11 @@
 #include "tools/harness/network_game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "ai/ai_lords.h"
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
@@ -102,6 +104,23 @@ bool all_players_ready(int32_t wanted) {
     return true;
 }
 
+// What the host's set-up panels would do before the start: a computer lord into each slot the
+// options give one, and the options' teams, each sent to every machine as the set-up sends it.
+void seat_lords_and_teams(const StartOptions& start) {
+    NetSession& n = net_session;
+    for (int32_t s = 1; s < kSlotCount && s <= kScriptPlayers; ++s) {
+        const int32_t lord = start.lords[size_t(s)];
+        if (lord < 1 || lord > kLordCount || n.slot_has_human(s)) continue;
+        n.computer_slots[size_t(s)] = lord;
+        n.slot_ready[size_t(s)] = 1;
+        choose_lord_name_variant(s);
+        send_computer_player(s);
+    }
+    for (int32_t s = 1; s < kSlotCount && s <= kScriptPlayers; ++s)
+        n.slot_teams[size_t(s)] = uint8_t(std::clamp(start.teams[size_t(s)], 0, kSetupTeams));
+    n.normalize_teams();
+}
+
 // The set-up, frame by frame, until the game starts: every player marks himself ready once
 // every player's information arrived, and the host starts when the wanted players are ready.
 bool play_setup(const StartOptions& start, const NetworkOptions& options) {
@@ -122,6 +141,7 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
             n.start_resources = start.resources;
             game_setup.handicap = start.handicap;
             setup_options.game_speed_choice = options.speed;
+            seat_lords_and_teams(start);
             random_table.seed_from_clock();
             send_network_start();
             start_sent = true;
@@ -151,13 +171,21 @@ bool open_session(const NetworkOptions& options) {
 struct Watch {
     int32_t splinter_state = SPLINTER_STATE_IDLE;
     ChoreSlotPlayerIds ids{};
+    bool game_over = false;
 };
 
-// What this machine passed through since the last look: the repair's states and the players
-// that left.
+// What this machine passed through since the last look: the repair's states, the players that
+// left and the end of the game with the slots that won.
 void report_changes(Watch& watch, std::FILE* out) {
     const NetSession& n = net_session;
     const int32_t turn = screen_manager.turn;
+    if (n.game_over && !watch.game_over) {
+        watch.game_over = true;
+        std::fprintf(out, "game over at turn %d, won:", n.game_over);
+        for (int32_t s = 1; s < kSlotCount; ++s)
+            if (n.slot_results[size_t(s)]) std::fprintf(out, " %d", s);
+        std::fprintf(out, "\n");
+    }
     if (n.splinter_state != watch.splinter_state) {
         watch.splinter_state = n.splinter_state;
         std::fprintf(out, "splinter state %d at turn %d\n", n.splinter_state, turn);
@@ -228,6 +256,11 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
         n.heartbeat_tick();
         rest();
     }
+    // What the allies' gifts came to, so that a run can tell a trade from gifts all refused.
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (n.goods_given[size_t(s)] || n.goods_received[size_t(s)])
+            std::fprintf(out, "trade slot %d gave %d received %d\n", s, n.goods_given[size_t(s)],
+                         n.goods_received[size_t(s)]);
 }
 
 }  // namespace
@@ -247,6 +280,10 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
     static platform::SocketProvider provider(0);
     net_session.session_provider = &provider;
     install_hooks();
+    // No layout files travel with the harness: every machine says it holds a layout of every
+    // lord, so that the host's set-up offers them all, as the single-machine set-up plays them.
+    // None can be read, so each lord plays without one, alike everywhere.
+    std::fill_n(ai_castle_builder.lord_layout_counts.begin(), kLayoutLords, 1);
     reset_game_setup_options();
     if (!open_session(options)) {
         std::fprintf(stderr, "ombrevia-harness: no session could be %s\n",
