@@ -11,7 +11,11 @@
 #   trade        as agree, and the allies' gifts moved goods: every process prints the same
 #                trade totals, and slots 1 and 2 each gave something;
 #   team-wins    the last joiner, who plays alone, is killed mid-game: his team is out, and the
-#                others' team wins at the same turn on every survivor.
+#                others' team wins at the same turn on every survivor;
+#   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
+#                after it), and the game goes on alike everywhere; then a new session loads the
+#                saves and plays on: every process prints what the unbroken game printed after
+#                the saved turn.
 # In every scenario the survivors that print the end of the game print the same line.
 # The run waits for printed turns, never for a time; LIMIT seconds only end a hung run.
 #   loopback_game.sh HARNESS MAP TICKS EVERY PLAYERS SCENARIO [harness options...]
@@ -22,6 +26,7 @@ options=("$@")
 limit=${LIMIT:-600}
 kill_turn=$((ticks / 3))
 diverge_at=${DIVERGE_AT:-250}
+save_at=${SAVE_AT:-$((ticks * 4 / 5))}
 
 work=$(mktemp -d)
 declare -a pids
@@ -71,37 +76,67 @@ victim=0
 case $scenario in
   kill-joiner | team-wins) victim=$players ;;
   kill-host) victim=1 ;;
-  agree | diverge | trade) ;;
+  agree | diverge | trade | save-load) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
-start_seat 1 --host 0 --players "$players"
-wait_for_line 1 '^port [0-9]+$'
-port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/1/out")
-for k in $(seq 2 "$players"); do
-  if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
-    start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at"
-  else
-    start_seat "$k" --connect "127.0.0.1:$port"
-  fi
-done
-
-if [ "$victim" != 0 ]; then
-  wait_for_line "$victim" "^turn $kill_turn "
-  kill -9 "${pids[$victim]}"
-  wait "${pids[$victim]}" 2>/dev/null
-fi
-
-survivors=()
-for k in $(seq 1 "$players"); do [ "$k" != "$victim" ] && survivors+=("$k"); done
-for k in "${survivors[@]}"; do
-  while kill -0 "${pids[$k]}" 2>/dev/null; do
-    out_of_time && fail "seat $k did not end within $limit s"
-    sleep 0.2
+# Plays one game: every seat starts with the options given here too, the victim (if any) is
+# killed once he printed the kill turn, and every survivor must end at the last turn.
+play_round() {
+  start_seat 1 --host 0 --players "$players" "$@"
+  wait_for_line 1 '^port [0-9]+$'
+  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/1/out")
+  for k in $(seq 2 "$players"); do
+    if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at" "$@"
+    else
+      start_seat "$k" --connect "127.0.0.1:$port" "$@"
+    fi
   done
-  wait "${pids[$k]}" || fail "seat $k failed"
-  grep -q "^turn $ticks " "$work/$k/out" || fail "seat $k did not reach turn $ticks"
-done
+
+  if [ "$victim" != 0 ]; then
+    wait_for_line "$victim" "^turn $kill_turn "
+    kill -9 "${pids[$victim]}"
+    wait "${pids[$victim]}" 2>/dev/null
+  fi
+
+  survivors=()
+  for k in $(seq 1 "$players"); do [ "$k" != "$victim" ] && survivors+=("$k"); done
+  for k in "${survivors[@]}"; do
+    while kill -0 "${pids[$k]}" 2>/dev/null; do
+      out_of_time && fail "seat $k did not end within $limit s"
+      sleep 0.2
+    done
+    wait "${pids[$k]}" || fail "seat $k failed"
+    grep -q "^turn $ticks " "$work/$k/out" || fail "seat $k did not reach turn $ticks"
+  done
+}
+
+if [ "$scenario" = save-load ]; then
+  # The unbroken game, saved on every machine on the way; then a new session of the same seats
+  # (each with its own saves folder) loads the saves and plays on.
+  play_round --net-save "$save_at" loopback
+  for k in "${survivors[@]}"; do
+    mv "$work/$k/out" "$work/$k/unbroken"
+    saved=$(sed -n 's/^saved at turn \([0-9]*\)$/\1/p' "$work/$k/unbroken")
+    [ -n "$saved" ] || fail "seat $k saved nothing"
+    [ "$saved" = "$(sed -n 's/^saved at turn \([0-9]*\)$/\1/p' "$work/1/unbroken")" ] ||
+      fail "seat $k saved at turn $saved, the host at another"
+    cmp -s <(grep '^turn' "$work/1/unbroken") <(grep '^turn' "$work/$k/unbroken") ||
+      fail "seat $k's unbroken game differs from the host's"
+  done
+  play_round --net-load loopback
+  for k in "${survivors[@]}"; do
+    grep -qx "loaded at turn $saved" "$work/$k/out" ||
+      fail "seat $k did not load the game saved at turn $saved: $(grep '^loaded' "$work/$k/out")"
+    awk -v t="$saved" '$1 == "turn" && $2 > t' "$work/$k/unbroken" >"$work/$k/unbroken_tail"
+    [ -s "$work/$k/unbroken_tail" ] || fail "no turns after the save at $saved"
+    cmp -s "$work/$k/unbroken_tail" <(grep '^turn' "$work/$k/out") ||
+      fail "seat $k's loaded game differs from the unbroken one: $(diff "$work/$k/unbroken_tail" <(grep '^turn' "$work/$k/out") | head -4)"
+  done
+else
+  play_round
+fi
 
 # The turn from which every survivor must agree: the first, or the end of the last repair any
 # of them ran.
@@ -128,7 +163,7 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade)
+  agree | trade | save-load)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
   trade)

@@ -15,10 +15,13 @@
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
+#include "net/network_saves.h"
 #include "platform/clock.h"
 #include "platform/session_socket.h"
 #include "rules/desync_check.h"
 #include "rules/game_tick.h"
+#include "rules/players.h"
 #include "tools/datagen/maps.h"
 #include "ui/screen_manager.h"
 
@@ -34,6 +37,8 @@ struct NetworkRun {
     bool started = false;
     bool start_failed = false;
     bool gave_up = false;  // the host never answered the join
+    bool loaded = false;   // this machine loaded the network save the host chose
+    bool (*load_saved_game)(const char* path) = nullptr;  // the program's own load
 };
 NetworkRun run;
 
@@ -80,8 +85,19 @@ void start_from_setup() {
     run.started = true;
 }
 
+// The program's load of a network save, told to the run.
+bool load_network_save(const char* path) {
+    if (!run.load_saved_game(path)) return false;
+    run.loaded = true;
+    std::printf("loaded at turn %d\n", screen_manager.turn);
+    std::fflush(stdout);
+    return true;
+}
+
 void install_hooks() {
     load_setup_map = paint_setup_map;
+    run.load_saved_game = network_game_hooks.load_game;
+    network_game_hooks.load_game = load_network_save;
     SessionInterfaceHooks& h = session_interface_hooks;
     h.became_host_in_setup = [] { net_session.normalize_teams(); };
     h.show_stall_overlay = [] {};
@@ -121,8 +137,31 @@ void seat_lords_and_teams(const StartOptions& start) {
     n.normalize_teams();
 }
 
+// The start screen of a loaded network save, each frame: once every player of the save answered,
+// the host sends the slot table of the loaded game and its hello, the slots nobody took lose
+// their castles, and the game goes on from the saved turn.
+void enter_loaded_game() {
+    NetSession& n = net_session;
+    if (!n.all_setup_slots_ready()) return;
+    if (n.is_host) {
+        n.issue_chore(CHORE_SLOT_TABLE);
+        n.chore_args.fill(0);
+        n.issue_chore(CHORE_HOST_HELLO);
+    }
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (!n.slot_has_human(s) && n.computer_slots[size_t(s)] == 0)
+            players.remove_player_assets(s);
+    name_computer_players();
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME;
+    sm.game_paused = 0;
+    sm.game_running = 1;
+    run.started = true;
+}
+
 // The set-up, frame by frame, until the game starts: every player marks himself ready once
-// every player's information arrived, and the host starts when the wanted players are ready.
+// every player's information arrived, and the host starts when the wanted players are ready,
+// or loads the chosen network save.
 bool play_setup(const StartOptions& start, const NetworkOptions& options) {
     NetSession& n = net_session;
     bool start_sent = false;
@@ -130,6 +169,12 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
         if (run.start_failed || run.gave_up || !n.transport) return false;
         follow_real_time();
         n.receive_packets();
+        if (run.loaded) {
+            n.heartbeat_tick();
+            enter_loaded_game();
+            rest();
+            continue;
+        }
         take_arrived_setup();
         n.setup_network_tick(platform::clock_ms());
         n.heartbeat_tick();
@@ -137,6 +182,14 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
         const bool may_mark = !n.is_host || n.count_human_slots() == options.players;
         if (own >= 1 && own < kSlotCount && !n.slot_ready[size_t(own)] && may_mark)
             toggle_own_ready();
+        if (n.is_host && !start_sent && all_players_ready(options.players) &&
+            !options.load_name.empty()) {
+            // As the set-up's load list does: the name goes with the chore, every machine loads.
+            std::snprintf(game_setup.save_name.data(), game_setup.save_name.size(), "%s",
+                          options.load_name.c_str());
+            n.issue_chore(CHORE_LOAD_GAME);
+            start_sent = true;
+        }
         if (n.is_host && !start_sent && all_players_ready(options.players)) {
             n.start_resources = start.resources;
             game_setup.handicap = start.handicap;
@@ -172,6 +225,7 @@ struct Watch {
     int32_t splinter_state = SPLINTER_STATE_IDLE;
     ChoreSlotPlayerIds ids{};
     bool game_over = false;
+    int32_t save_freeze = 0;
 };
 
 // What this machine passed through since the last look: the repair's states, the players that
@@ -179,6 +233,8 @@ struct Watch {
 void report_changes(Watch& watch, std::FILE* out) {
     const NetSession& n = net_session;
     const int32_t turn = screen_manager.turn;
+    if (n.save_freeze && !watch.save_freeze) std::fprintf(out, "saved at turn %d\n", turn);
+    watch.save_freeze = n.save_freeze;
     if (n.game_over && !watch.game_over) {
         watch.game_over = true;
         std::fprintf(out, "game over at turn %d, won:", n.game_over);
@@ -231,6 +287,8 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
             if (sm.turn != issued_turn) {
                 issued_turn = sm.turn;
                 issue_player_chores(script, n.local_slot, sm.turn);
+                if (n.is_host && sm.turn == options.save_at)
+                    issue_network_save(options.save_name.c_str(), 0);
             }
             n.run_due_chores();
             run_game_tick();
