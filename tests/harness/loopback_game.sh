@@ -12,6 +12,8 @@
 #                trade totals, and slots 1 and 2 each gave something;
 #   team-wins    the last joiner, who plays alone, is killed mid-game: his team is out, and the
 #                others' team wins at the same turn on every survivor;
+#   map-sent     the joiners lack the map's file, which the host holds: the host sends it, every
+#                machine starts from the file and they agree;
 #   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
 #                after it), and the game goes on alike everywhere; then a new session loads the
 #                saves and plays on: every process prints what the unbroken game printed after
@@ -20,9 +22,13 @@
 # The run waits for printed turns, never for a time; LIMIT seconds only end a hung run.
 #   loopback_game.sh HARNESS MAP TICKS EVERY PLAYERS SCENARIO [harness options...]
 set -u
-harness=$1 map=$2 ticks=$3 every=$4 players=$5 scenario=$6
+harness=$(realpath "$1") map=$2 ticks=$3 every=$4 players=$5 scenario=$6
 shift 6
 options=("$@")
+# Every seat runs in its own folder: the script's path must hold from there.
+for i in "${!options[@]}"; do
+  [ "$i" -gt 0 ] && [ "${options[$((i - 1))]}" = --script ] && options[$i]=$(realpath "${options[$i]}")
+done
 limit=${LIMIT:-600}
 kill_turn=$((ticks / 3))
 diverge_at=${DIVERGE_AT:-250}
@@ -54,10 +60,11 @@ start_seat() {
   shift
   mkdir -p "$work/$k/run" "$work/$k/config" "$work/$k/documents"
   chmod 700 "$work/$k/run"
-  XDG_RUNTIME_DIR="$work/$k/run" XDG_CONFIG_HOME="$work/$k/config" \
-    XDG_DOCUMENTS_DIR="$work/$k/documents" HOME="$work/$k" \
+  # Each seat in its own folder, which holds its own install maps too.
+  (cd "$work/$k" && XDG_RUNTIME_DIR="$work/$k/run" XDG_CONFIG_HOME="$work/$k/config" \
+    XDG_DOCUMENTS_DIR="$work/$k/documents" HOME="$work/$k" exec \
     "$harness" --map "$map" --ticks "$ticks" --every "$every" --name "Seat$k" "${options[@]}" "$@" \
-    >"$work/$k/out" 2>"$work/$k/err" &
+    >"$work/$k/out" 2>"$work/$k/err") &
   pids[$k]=$!
 }
 
@@ -76,7 +83,7 @@ victim=0
 case $scenario in
   kill-joiner | team-wins) victim=$players ;;
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load) ;;
+  agree | diverge | trade | save-load | map-sent) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -89,6 +96,8 @@ play_round() {
   for k in $(seq 2 "$players"); do
     if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
       start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at" "$@"
+    elif [ "$scenario" = map-sent ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --lacks-map "$@"
     else
       start_seat "$k" --connect "127.0.0.1:$port" "$@"
     fi
@@ -134,6 +143,8 @@ if [ "$scenario" = save-load ]; then
     cmp -s "$work/$k/unbroken_tail" <(grep '^turn' "$work/$k/out") ||
       fail "seat $k's loaded game differs from the unbroken one: $(diff "$work/$k/unbroken_tail" <(grep '^turn' "$work/$k/out") | head -4)"
   done
+elif [ "$scenario" = map-sent ]; then
+  play_round --map-file
 else
   play_round
 fi
@@ -163,7 +174,7 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load)
+  agree | trade | save-load | map-sent)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
   trade)
@@ -175,6 +186,17 @@ case $scenario in
     for slot in 1 2; do
       grep -qE "^trade slot $slot gave [1-9]" "$work/trade" ||
         fail "slot $slot gave nothing: the gifts were refused ($(tr '\n' ';' <"$work/trade"))"
+    done
+    ;;
+  map-sent)
+    [ -f "$work/1/mapsZenlith/$map.map" ] || fail "the host wrote no map file"
+    size=$(stat -c %s "$work/1/mapsZenlith/$map.map")
+    for k in $(seq 2 "$players"); do
+      grep -qx "map received ($size bytes)" "$work/$k/out" ||
+        fail "seat $k did not receive the host's $size-byte map: $(grep '^map' "$work/$k/out")"
+      [ ! -e "$work/$k/mapsZenlith" ] || fail "seat $k held the map before"
+      received=$(find "$work/$k/documents" -name "$map.map")
+      cmp -s "$work/1/mapsZenlith/$map.map" "$received" || fail "seat $k's map differs from the host's"
     done
     ;;
   team-wins)

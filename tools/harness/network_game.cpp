@@ -9,11 +9,14 @@
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
+#include "engine/files/file_manager.h"
 #include "engine/text/edit_boxes.h"
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
 #include "frontend/setup_rules.h"
+#include "net/chore_fields.h"
 #include "net/game_setup.h"
+#include "net/map_transfer.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "net/network_saves.h"
@@ -38,6 +41,8 @@ struct NetworkRun {
     bool start_failed = false;
     bool gave_up = false;  // the host never answered the join
     bool loaded = false;   // this machine loaded the network save the host chose
+    int32_t map_row = -1;  // the host's map list row of the map it offers
+    int32_t offer_step = 0;
     bool (*load_saved_game)(const char* path) = nullptr;  // the program's own load
 };
 NetworkRun run;
@@ -94,10 +99,21 @@ bool load_network_save(const char* path) {
     return true;
 }
 
-void install_hooks() {
-    load_setup_map = paint_setup_map;
-    run.load_saved_game = network_game_hooks.load_game;
-    network_game_hooks.load_game = load_network_save;
+// The panels a player would answer: the offer of a map he lacks is taken, and the host's send
+// panel sends it at once to every machine that asked.
+void open_panel(int32_t panel, int32_t purpose) {
+    if (panel == NET_PANEL_CONFIRM_WIDE && purpose == kConfirmMapOffer) answer_map_offer(true);
+    if (panel == NET_PANEL_SEND_MAP) start_map_send(run.map_row);
+}
+
+void install_hooks(const NetworkOptions& options) {
+    // The program reads the map's file at the start; the generated map is painted otherwise.
+    if (!options.map_file) load_setup_map = paint_setup_map;
+    NetworkGameHooks& g = network_game_hooks;
+    run.load_saved_game = g.load_game;
+    g.load_game = load_network_save;
+    g.open_panel = open_panel;
+    g.close_panel = [] {};
     SessionInterfaceHooks& h = session_interface_hooks;
     h.became_host_in_setup = [] { net_session.normalize_teams(); };
     h.show_stall_overlay = [] {};
@@ -159,16 +175,64 @@ void enter_loaded_game() {
     run.started = true;
 }
 
+// The host's map offer, frame by frame, once every player is in: the "Send map" button's chore
+// asks every machine whether it holds the map; when all have answered the send panel sends it to
+// those that lack it, block by block. True once that is over.
+bool offer_map(const NetworkOptions& options) {
+    NetSession& n = net_session;
+    enum { waiting, asked, sending, sent };
+    int32_t& state = run.offer_step;
+    switch (state) {
+        case waiting:
+            if (n.count_human_slots() != options.players) return false;
+            for (int32_t s = 1; s < kSlotCount; ++s)
+                if (n.slot_has_human(s) && !n.info_received[size_t(s)]) return false;
+            for (int32_t row = 0; row < std::min(file_manager.map_list_count, kListSize); ++row)
+                if (std::strcmp(file_manager.map_list_names[row], run.map->name) == 0)
+                    run.map_row = row;
+            if (run.map_row < 0) {
+                run.start_failed = true;
+                return false;
+            }
+            issue_chore_with_args(CHORE_CHECK_MAP, run.map_row);
+            state = asked;
+            return false;
+        case asked:
+            if (n.transfer_state == 0) return false;
+            state = sending;
+            [[fallthrough]];
+        case sending:
+            send_map_blocks();
+            if (n.transfer_state != 0) return false;
+            state = sent;
+            return true;
+        default:
+            return true;
+    }
+}
+
+// A machine that received the map says how large it came.
+void report_received_map(int32_t& was_state) {
+    NetSession& n = net_session;
+    if (was_state == 2 && n.transfer_state == 0 &&
+        file_manager.set_path(FILE_TYPE_MAPS, (std::string(run.map->name) + ".map").c_str()) &&
+        file_manager.current_file_exists())
+        std::printf("map received (%d bytes)\n", file_manager.current_file_size());
+    was_state = n.transfer_state;
+}
+
 // The set-up, frame by frame, until the game starts: every player marks himself ready once
 // every player's information arrived, and the host starts when the wanted players are ready,
 // or loads the chosen network save.
 bool play_setup(const StartOptions& start, const NetworkOptions& options) {
     NetSession& n = net_session;
     bool start_sent = false;
+    int32_t transfer_state = 0;
     while (!run.started) {
         if (run.start_failed || run.gave_up || !n.transport) return false;
         follow_real_time();
         n.receive_packets();
+        report_received_map(transfer_state);
         if (run.loaded) {
             n.heartbeat_tick();
             enter_loaded_game();
@@ -182,7 +246,8 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
         const bool may_mark = !n.is_host || n.count_human_slots() == options.players;
         if (own >= 1 && own < kSlotCount && !n.slot_ready[size_t(own)] && may_mark)
             toggle_own_ready();
-        if (n.is_host && !start_sent && all_players_ready(options.players) &&
+        const bool map_offered = !n.is_host || !options.map_file || offer_map(options);
+        if (n.is_host && !start_sent && map_offered && all_players_ready(options.players) &&
             !options.load_name.empty()) {
             // As the set-up's load list does: the name goes with the chore, every machine loads.
             std::snprintf(game_setup.save_name.data(), game_setup.save_name.size(), "%s",
@@ -190,7 +255,7 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
             n.issue_chore(CHORE_LOAD_GAME);
             start_sent = true;
         }
-        if (n.is_host && !start_sent && all_players_ready(options.players)) {
+        if (n.is_host && !start_sent && map_offered && all_players_ready(options.players)) {
             n.start_resources = start.resources;
             game_setup.handicap = start.handicap;
             setup_options.game_speed_choice = options.speed;
@@ -334,10 +399,15 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
     }
     run.origin = RealClock::now();
     start_headless();
+    // The map's file, as the program's own maps folder holds it, unless this machine lacks it.
+    if (options.map_file && !options.lacks_map &&
+        !datagen::write_generated_maps(".", run.map->name))
+        return 1;
+    if (options.map_file) file_manager.build_map_list(0);
     // One machine's way onto the network; a host with no port takes one from the system.
     static platform::SocketProvider provider(0);
     net_session.session_provider = &provider;
-    install_hooks();
+    install_hooks(options);
     // No layout files travel with the harness: every machine says it holds a layout of every
     // lord, so that the host's set-up offers them all, as the single-machine set-up plays them.
     // None can be read, so each lord plays without one, alike everywhere.
