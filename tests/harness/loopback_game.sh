@@ -10,8 +10,8 @@
 #                on every checksum agrees again;
 #   trade        as agree, and the allies' gifts moved goods: every process prints the same
 #                trade totals, and slots 1 and 2 each gave something;
-#   team-wins    the last joiner, who plays alone, is killed mid-game: his team is out, and the
-#                others' team wins at the same turn on every survivor;
+#   team-wins    the player of the last slot, who plays alone, is killed mid-game: his team is out,
+#                and the others' team wins at the same turn on every survivor;
 #   map-sent     the joiners lack the map's file, which the host holds: the host sends it, every
 #                machine starts from the file and they agree;
 #   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
@@ -81,7 +81,8 @@ wait_for_line() {
 
 victim=0
 case $scenario in
-  kill-joiner | team-wins) victim=$players ;;
+  kill-joiner) victim=$players ;;
+  team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
   agree | diverge | trade | save-load | map-sent) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
@@ -103,6 +104,14 @@ play_round() {
     fi
   done
 
+  if [ "$scenario" = team-wins ]; then
+    # The joiners take their slots in the order they reach the host: the victim is the seat
+    # that plays the lone last slot.
+    for k in $(seq 1 "$players"); do
+      wait_for_line "$k" '^slot [0-9]+ of'
+      grep -q "^slot $players of" "$work/$k/out" && victim=$k
+    done
+  fi
   if [ "$victim" != 0 ]; then
     wait_for_line "$victim" "^turn $kill_turn "
     kill -9 "${pids[$victim]}"

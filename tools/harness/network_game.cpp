@@ -44,8 +44,12 @@ struct NetworkRun {
     int32_t map_row = -1;  // the host's map list row of the map it offers
     int32_t offer_step = 0;
     bool (*load_saved_game)(const char* path) = nullptr;  // the program's own load
+    std::FILE* out = stdout;
 };
 NetworkRun run;
+
+// The map transfer's states: none, the host sending, this machine receiving.
+constexpr int32_t kTransferIdle = 0, kTransferReceiving = 2;
 
 // Every machine's settable clock starts at the same value and follows real time, so the pacing,
 // the heartbeats and the waits see time pass as the program's do.
@@ -94,8 +98,8 @@ void start_from_setup() {
 bool load_network_save(const char* path) {
     if (!run.load_saved_game(path)) return false;
     run.loaded = true;
-    std::printf("loaded at turn %d\n", screen_manager.turn);
-    std::fflush(stdout);
+    std::fprintf(run.out, "loaded at turn %d\n", screen_manager.turn);
+    std::fflush(run.out);
     return true;
 }
 
@@ -198,12 +202,13 @@ bool offer_map(const NetworkOptions& options) {
             state = asked;
             return false;
         case asked:
-            if (n.transfer_state == 0) return false;
+            // The send panel opens, and the sending starts, once every machine has answered.
+            if (n.transfer_state == kTransferIdle) return false;
             state = sending;
             [[fallthrough]];
         case sending:
             send_map_blocks();
-            if (n.transfer_state != 0) return false;
+            if (n.transfer_state != kTransferIdle) return false;
             state = sent;
             return true;
         default:
@@ -214,10 +219,10 @@ bool offer_map(const NetworkOptions& options) {
 // A machine that received the map says how large it came.
 void report_received_map(int32_t& was_state) {
     NetSession& n = net_session;
-    if (was_state == 2 && n.transfer_state == 0 &&
+    if (was_state == kTransferReceiving && n.transfer_state == kTransferIdle &&
         file_manager.set_path(FILE_TYPE_MAPS, (std::string(run.map->name) + ".map").c_str()) &&
         file_manager.current_file_exists())
-        std::printf("map received (%d bytes)\n", file_manager.current_file_size());
+        std::fprintf(run.out, "map received (%d bytes)\n", file_manager.current_file_size());
     was_state = n.transfer_state;
 }
 
@@ -392,6 +397,7 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
                      const NetworkOptions& options, const std::vector<ScriptLine>& script,
                      int32_t ticks, int32_t every, std::FILE* out) {
     run = {};
+    run.out = out;
     run.map = find_map(map_name);
     if (!run.map) {
         std::fprintf(stderr, "ombrevia-harness: no generated map named %s\n", map_name.c_str());
