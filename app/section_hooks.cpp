@@ -70,6 +70,9 @@ void reset_before_load() {
     // does, never from the game left behind.
     fly_table.free_hint = kReservedFlyRows;
     veg_table.live_count = 0;
+    // A file from before the end of a game was stored holds a game that runs.
+    net_session.game_over = 0;
+    net_session.slot_results.fill(0);
 }
 
 // Where a header's values go: the live map values for a load, the preview values for a preview.

@@ -213,9 +213,15 @@ void NetSession::autosave_tick() {
     if (now - autosave_timer <= uint32_t(autosave_minutes) * kMinuteMs) return;
     save_time = int32_t(now);
     autosave_timer = now;
-    game_setup.save_name.fill(0);
-    std::memcpy(game_setup.save_name.data(), kAutosaveName, sizeof kAutosaveName);
-    issue_chore_with_args(CHORE_SAVE_GAME, screen_manager.turn, game_state_checksum(), 1);
+    issue_network_save(kAutosaveName, 1);
+}
+
+bool issue_network_save(const char* name, int32_t autosave) {
+    auto& to = game_setup.save_name;
+    to.fill(0);
+    std::snprintf(to.data(), to.size(), "%s", name);
+    return issue_chore_with_args(CHORE_SAVE_GAME, screen_manager.turn,
+                                 net_session.game_state_checksum(), autosave);
 }
 
 void chore_load_game() {
@@ -226,6 +232,8 @@ void chore_load_game() {
     immediate_field(name.data(), kSaveNameBytes);
     if (!here_too_fields_read()) return;
     take_arrived_save_name(name);
+    // The start screen waits for the host's slot table of the loaded game, not an earlier one.
+    n.setup_changed = 0;
     const char* saved = game_setup.save_name.data();
     const std::string file = save_file_name(saved);
     if (!FileManager::name_stays_in_folder(saved) ||

@@ -44,6 +44,10 @@ void take_arrived_save_name(const WireSaveName& name);
 // cannot be written keeps the old file and tells the player which file and why; false then.
 bool save_game_now(int32_t autosave);
 
+// Asks every machine to save the game under this name (the set-up block's save name takes it)
+// at the chore's turn; `autosave` 1 for the host's timed save. False when the chore cannot go.
+bool issue_network_save(const char* name, int32_t autosave);
+
 // The handlers of the saving and loading chores. Loading and the save list's checks come from the
 // host only.
 void chore_save_game();

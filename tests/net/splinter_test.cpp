@@ -469,6 +469,38 @@ TEST_F(SplinterTest, TheEndOfTheRecordsCarriesTheHostsCounters) {
     EXPECT_EQ(n.checksum_skip_count, 1);
 }
 
+// Two header words no record carries: the next flying object's search start and the count of
+// living trees that the growth step reads before the vegetation tick counts again. The host and
+// a repaired machine leave the repair with the same values, whatever each held before.
+TEST_F(SplinterTest, TheRepairLeavesEveryMachineTheSameFlySearchStartAndTreeCount) {
+    NetSession& n = net_session;
+    screen_manager.current_view = VIEW_GAME;
+    auto repaired_rows = [] {
+        veg_table.clear_veg();
+        const VegState states[] = {VEG_STATE_LIVE, VEG_STATE_NEW, VEG_STATE_TO_REMOVE,
+                                   VEG_STATE_ANIMATED, VEG_STATE_LIVE};
+        int32_t row = 1;
+        for (VegState s : states)
+            veg_table.rows[size_t(row++)].state = s;
+    };
+    repaired_rows();
+    fly_table.free_hint = 900;
+    veg_table.live_count = 40;
+    ASSERT_TRUE(n.issue_chore(CHORE_RESYNC_DONE));
+    const Bytes done = wire->sent.back().bytes;
+    const auto host = std::pair(fly_table.free_hint, veg_table.live_count);
+    EXPECT_EQ(host, std::pair(kReservedFlyRows, 3));
+
+    join(kPeer);
+    screen_manager.current_view = VIEW_GAME;
+    repaired_rows();
+    fly_table.free_hint = 4000;
+    veg_table.live_count = 9;
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    arrive(kPeer, done);
+    EXPECT_EQ(std::pair(fly_table.free_hint, veg_table.live_count), host);
+}
+
 TEST_F(SplinterTest, TheAutosavePeriodStartsAgainAfterARepair) {
     NetSession& n = net_session;
     screen_manager.current_view = VIEW_GAME;
