@@ -133,12 +133,8 @@ void draw_file_row(int32_t row) {
     const int32_t x = b.x + c.dx, y = b.y + c.dy;
     text_resources.draw_string_clipped(name_at(position), x + 8, y + 3, kNameWidth, colour,
                                        FONT_SMALL);
-    const uint32_t stamp = uint32_t(load_list.dates[size_t(file_at(position))]);
-    const uint32_t date = stamp >> 16, time = stamp & 0xFFFF;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u/%02u/%02u %02u:%02u", date & 31, (date >> 5) & 15,
-                  ((date >> 9) + 80) % 100, time >> 11, (time >> 5) & 63);
-    text_resources.draw_string(text, x + kDateX, y + 3, 0, colour, FONT_SMALL, 0);
+    const std::string date = file_date_text(load_list.dates[size_t(file_at(position))]);
+    text_resources.draw_string(date.c_str(), x + kDateX, y + 3, 0, colour, FONT_SMALL, 0);
 }
 
 // A header is a button without a box: only its caption shows, drawn with the panel.
@@ -332,6 +328,14 @@ void load_selected_file() {
 
 }  // namespace
 
+std::string file_date_text(int32_t stamp) {
+    const uint32_t date = uint32_t(stamp) >> 16, time = uint32_t(stamp) & 0xFFFF;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u/%02u/%02u %02u:%02u", date & 31, (date >> 5) & 15,
+                  ((date >> 9) + 80) % 100, time >> 11, (time >> 5) & 63);
+    return text;
+}
+
 void edit_save_name() {
     edit_boxes.begin_edit(kSaveNameField);
     edit_boxes.caret_to_end();
@@ -441,6 +445,11 @@ void on_file_list_button(int32_t id) {
     }
     if (id == kLoadButton) load_selected_file();
     if (id == kSaveButton) save_under_typed_name(true);
+}
+
+void clear_load_list() {
+    static const LoadList empty{};
+    load_list = empty;
 }
 
 void register_load_list() {

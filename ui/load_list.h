@@ -6,6 +6,7 @@
 // grey the ones some machine lacks, and load or save on every machine at once.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/files/file_manager.h"
 
@@ -68,6 +69,8 @@ void on_save_list_row(int32_t row);
 // Header 0 (name) toggles the listing order and its reverse, header 1 (date) newest first, then
 // oldest first; -1 - state applies a sort state again.
 void sort_file_list(int32_t code);
+// A listed file's DOS date and time as a row shows it: day/month/year hours:minutes.
+std::string file_date_text(int32_t stamp);
 // The name field takes the typing, the caret at its end (also when the save list opens again).
 void edit_save_name();
 // Writes the game under the typed name; with check_existing an existing file asks first.
@@ -75,6 +78,8 @@ void save_under_typed_name(bool check_existing);
 // The file of a list entry as a path for loading or saving: false when the name cannot name a
 // file in the saves folder. Leaves the path in the file manager.
 bool set_saved_game_path(const char* name);
+// Forgets every list's files and remembered position (at start-up).
+void clear_load_list();
 // Gives the two lists their drawing and their controls (at start-up).
 void register_load_list();
 

@@ -128,8 +128,10 @@ void save_under_field_name() {
     section_file.progress_callback = draw_progress_bar;
     // The writer replaces the old file only once the new one is whole.
     const SectionError e = section_file.write_file(network_game_hooks.game_sections);
-    if (e != SectionError::none) report_file_failure("save", name.c_str(), section_error_text(e));
-    else l.saved_flag = 1;
+    if (e != SectionError::none)
+        report_file_failure("save", name.c_str(), section_error_text(e));
+    else
+        l.saved_flag = 1;
     popup_stack.close_all();
 }
 
@@ -167,7 +169,8 @@ void draw_progress_bar(int32_t per_mille) {
     const PanelCanvas c;
     const int32_t filled = std::clamp(per_mille, 0, 1000) * kBarWidth / 1000;
     const int32_t left = bar.left + c.dx, top = bar.top + c.dy;
-    if (filled > 0) draw2d.fill_rect(left, top, left + filled - 1, top + kBarHeight - 1, colour_gold);
+    if (filled > 0)
+        draw2d.fill_rect(left, top, left + filled - 1, top + kBarHeight - 1, colour_gold);
     // Over a map view the bar is in the map buffer, which only a whole frame shows.
     if (screen_manager.is_map_view()) return display.present();
     display.present_rect(bar.left, bar.top, bar.left + kBarWidth - 1, bar.top + kBarHeight - 1);
