@@ -6,7 +6,6 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "engine/sound/sound_system.h"
-#include "frontend/map_preview.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -28,12 +27,9 @@ void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     screen_saved_words.play_time = int32_t(platform::clock_ms() - screen_manager.play_start_time);
     world_map.clear_preview_marks();
     const MapHeaderValues& m = map_header;
-    // The file shows the world as it stands now, so a save's picture in the load list is of the
-    // game it holds. The start positions stay the map's own.
-    const auto preset_slots = map_header.map_preset_slots;
-    render_map_preview();
-    pack_map_preview();
-    map_header.map_preset_slots = preset_slots;
+    // Not built here: the minimap rebuilds the thumbnail for the map's size before a save
+    // (ui/, the minimap, not built yet); the stored thumbnail is the one last packed (a saved
+    // game's by the save itself, see NetworkGameHooks::picture_for_save).
     thumbnail = minimap_thumbnail.packed;
     h.description = m.map_description;
     h.has_title = m.map_has_built_in_title;

@@ -143,6 +143,7 @@ bool save_game_now(int32_t autosave) {
     }
     net_saved_state.save_turn = n.saved_turn;
     net_saved_state.save_checksum = n.saved_checksum;
+    if (hooks().picture_for_save) hooks().picture_for_save();
     const SectionError e = section_file.write_file(hooks().game_sections);
     if (e == SectionError::none) return true;
     report_file_failure("save", file.c_str(), section_error_text(e));

@@ -15,7 +15,6 @@
 #include "ui/controls.h"
 #include "ui/load_list.h"
 #include "ui/load_save_progress.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 

@@ -23,7 +23,6 @@
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/load_save_progress.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"

@@ -24,7 +24,6 @@
 #include "ui/controls.h"
 #include "ui/load_list.h"
 #include "ui/overlays.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
@@ -126,8 +125,10 @@ void save_under_field_name() {
     }
     fx_manager.play_speech_line(kSaveSpeech);
     section_file.progress_callback = draw_progress_bar;
+    const NetworkGameHooks& h = network_game_hooks;
+    if (h.picture_for_save) h.picture_for_save();
     // The writer replaces the old file only once the new one is whole.
-    const SectionError e = section_file.write_file(network_game_hooks.game_sections);
+    const SectionError e = section_file.write_file(h.game_sections);
     if (e != SectionError::none)
         report_file_failure("save", name.c_str(), section_error_text(e));
     else

@@ -137,3 +137,20 @@ struct PopupStack {
     void go_back();
 };
 extern PopupStack popup_stack;
+
+// Where a popup's contents are drawn. Over a map view the window shows the map buffer from the
+// view's offset, so the panel's frame is drawn there and so must everything inside it be; the
+// screen surface would stay hidden under the map. While it lives, 2D drawing, text and sprites
+// go to the panel's target; add dx, dy to screen coordinates. The targets it found are put back
+// when it goes.
+class PanelCanvas {
+public:
+    PanelCanvas();
+    ~PanelCanvas();
+    PanelCanvas(const PanelCanvas&) = delete;
+    PanelCanvas& operator=(const PanelCanvas&) = delete;
+    int32_t dx = 0, dy = 0;
+
+private:
+    int32_t kept_text_, kept_buffer_, kept_sprites_;
+};

@@ -17,8 +17,8 @@
 #include "net/state_checksums.h"
 #include "platform/os.h"
 #include "rules/game_tick.h"
-#include "tests/net/chat_ring_view.h"
 #include "tests/frontend/setup_view_fixture.h"
+#include "tests/net/chat_ring_view.h"
 #include "ui/confirm_box.h"
 #include "ui/load_list.h"
 #include "ui/popup_panels.h"
@@ -62,8 +62,10 @@ protected:
         click_in_panel(kLoadButtonX, kLoadButtonY, kListButtonWidth, kListButtonHeight);
     }
     void click_header(int32_t column) {
-        if (column == 0) click_in_panel(kNameHeaderX, kHeaderY, kNameHeaderWidth, kHeaderHeight);
-        else click_in_panel(kDateHeaderX, kHeaderY, kDateHeaderWidth, kHeaderHeight);
+        if (column == 0)
+            click_in_panel(kNameHeaderX, kHeaderY, kNameHeaderWidth, kHeaderHeight);
+        else
+            click_in_panel(kDateHeaderX, kHeaderY, kDateHeaderWidth, kHeaderHeight);
     }
     void click_down_arrow() { click_in_panel(651, 357, 20, 20); }
     void answer(bool yes) {
