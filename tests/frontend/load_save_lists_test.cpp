@@ -13,12 +13,15 @@
 #include "engine/files/file_manager.h"
 #include "engine/text/edit_boxes.h"
 #include "frontend/map_lists.h"
+#include "net/chore.h"
+#include "net/game_setup.h"
 #include "net/net_session.h"
 #include "net/state_checksums.h"
 #include "platform/os.h"
 #include "rules/game_tick.h"
 #include "tests/frontend/setup_view_fixture.h"
 #include "tests/net/chat_ring_view.h"
+#include "tests/support/scripted_peers.h"
 #include "ui/confirm_box.h"
 #include "ui/load_list.h"
 #include "ui/popup_panels.h"
@@ -262,6 +265,69 @@ TEST_F(LoadSaveListsTest, AnOldSaveIsWrittenOverOnlyOnYesAndAFailedSaveKeepsIt) 
     }
     EXPECT_FALSE(fs::exists(saves("../outside.sav")));
     EXPECT_FALSE(fs::exists(saves("a/b.sav")));
+}
+
+// In a network game the save list writes on every machine at once through the chore, never by
+// itself, and during a network save it does not open.
+TEST_F(LoadSaveListsTest, InANetworkGameTheSaveListSavesOnEveryMachineThroughTheChore) {
+    enter_skirmish_setup();
+    ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
+    wire.seat();
+    const auto sent = [&](int32_t type) {
+        return std::count_if(wire.sent.begin(), wire.sent.end(), [&](const auto& p) {
+            return (p.bytes[0] == PACKET_PACKED ? p.bytes[1] : p.bytes[0]) == type;
+        });
+    };
+    const std::string winter = saves("Winter.msv");
+    fs::create_directories(fs::path(winter).parent_path());
+    std::ofstream(winter) << "old";
+    save_as("Burg");
+    EXPECT_EQ(popup_stack.current, 0);
+    EXPECT_STREQ(game_setup.save_name.data(), "Burg");
+    EXPECT_EQ(sent(CHORE_SAVE_GAME), 1);
+    EXPECT_EQ(sent(CHORE_CHECK_SAVE_FILE), 0) << "only the load list asks the others";
+    EXPECT_FALSE(fs::exists(saves("Burg.msv"))) << "written when the chore applies";
+
+    save_as("Winter");
+    ASSERT_EQ(panel_manager.open_id, PANEL_CONFIRM);
+    answer(true);
+    EXPECT_EQ(sent(CHORE_SAVE_GAME), 2);
+    EXPECT_STREQ(game_setup.save_name.data(), "Winter");
+    EXPECT_EQ(popup_stack.current, 0);
+
+    net_session.save_freeze = 1;
+    list_saved_games(PANEL_SAVE_LIST);
+    EXPECT_EQ(popup_stack.current, 0);
+}
+
+// The confirm box's yes carries the in-game menu's questions out: a restart starts the set-up's
+// game again, a quit to the menu leaves a skirmish for its set-up; no leaves the game be.
+TEST_F(LoadSaveListsTest, YesRestartsOrLeavesASkirmishAndNoLeavesItBe) {
+    start_skirmish();
+    play(30);
+    ASSERT_GE(screen_manager.turn, 30);
+    open_confirm_box(CONFIRM_QUIT_TO_MENU);
+    answer(false);
+    EXPECT_EQ(popup_stack.current, 0);
+    EXPECT_EQ(net_session.net_mode, NET_MODE_SKIRMISH_SETUP);
+
+    open_confirm_box(CONFIRM_RESTART);
+    answer(true);
+    settle();
+    screen_manager.apply_pending_switch();
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
+    EXPECT_LT(screen_manager.turn, 30) << "the game started again";
+    EXPECT_STREQ(game_setup.map_name.data(), "Islet");
+
+    open_confirm_box(CONFIRM_QUIT_TO_MENU);
+    answer(true);
+    EXPECT_EQ(popup_stack.current, 0);
+    EXPECT_EQ(screen_manager.game_running, 0);
+    // Through the skirmish restart view, which brings the set-up of the game back.
+    settle();
+    screen_manager.apply_pending_switch();
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    EXPECT_STREQ(game_setup.map_name.data(), "Islet");
 }
 
 }  // namespace
