@@ -28,7 +28,8 @@ void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     world_map.clear_preview_marks();
     const MapHeaderValues& m = map_header;
     // Not built here: the minimap rebuilds the thumbnail for the map's size before a save
-    // (ui/, the minimap, not built yet); the stored thumbnail is the one it last packed.
+    // (ui/, the minimap, not built yet); the stored thumbnail is the one last packed (a saved
+    // game's by the save itself, see NetworkGameHooks::picture_for_save).
     thumbnail = minimap_thumbnail.packed;
     h.description = m.map_description;
     h.has_title = m.map_has_built_in_title;

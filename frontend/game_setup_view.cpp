@@ -612,8 +612,10 @@ void run_game_setup_view() {
 
 // Only a network game's host loads a saved game from the set-up; loading a skirmish's own saves
 // runs in the in-game progress box, which is not built yet.
+// In a skirmish the player is his own host.
 bool host_may_load() {
-    return net_session.is_host && net_session.in_network_game();
+    const NetSession& n = net_session;
+    return n.net_mode == NET_MODE_SKIRMISH_SETUP || (n.is_host && n.in_network_game());
 }
 
 // The host's chosen map is missing or different on another machine.

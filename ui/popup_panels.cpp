@@ -8,6 +8,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/text/edit_boxes.h"
+#include "engine/text/text_resources.h"
 #include "ui/announcement_queue.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
@@ -336,4 +337,22 @@ void PopupStack::go_back() {
     if (previous == 0) return close_all();
     current = previous;
     panel_manager.open_panel(previous, true);
+}
+
+PanelCanvas::PanelCanvas()
+    : kept_text_(text_resources.draw_target),
+      kept_buffer_(draw2d.to_map_buffer),
+      kept_sprites_(sprite_bank.draw_target) {
+    const bool over_map = screen_manager.is_map_view();
+    draw2d.to_map_buffer = over_map ? 1 : 0;
+    text_resources.draw_target = over_map ? 1 : 0;
+    sprite_bank.draw_target = over_map ? 1 : 0;
+    dx = over_map ? map_view.view_offset_x : 0;
+    dy = over_map ? map_view.view_offset_y : 0;
+}
+
+PanelCanvas::~PanelCanvas() {
+    text_resources.draw_target = kept_text_;
+    draw2d.to_map_buffer = kept_buffer_;
+    sprite_bank.draw_target = kept_sprites_;
 }

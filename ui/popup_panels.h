@@ -28,6 +28,8 @@ enum : int32_t {
     PANEL_DEBUG_TOTALS = 1,
     PANEL_DEBUG_NETWORK = 4,
     PANEL_GAME_MENU = 5,
+    PANEL_LOAD_LIST = 9,
+    PANEL_SAVE_LIST = 10,
     PANEL_CONFIRM = 11,
     PANEL_LOAD_SAVE_PROGRESS = 14,
     PANEL_HELP_PAGE = 15,
@@ -39,6 +41,7 @@ enum : int32_t {
     PANEL_CHOICE_LIST = 24,
     PANEL_HELP_BRIEFING = 26,
     PANEL_HELP_LARGE = 28,
+    PANEL_CONFIRM_WIDE = 29,
     PANEL_PLAYER_NAME_ENTRY = 36,
     PANEL_FRONT_END_OPTIONS_MENU = 44,
     PANEL_POWERS = 130,
@@ -134,3 +137,20 @@ struct PopupStack {
     void go_back();
 };
 extern PopupStack popup_stack;
+
+// Where a popup's contents are drawn. Over a map view the window shows the map buffer from the
+// view's offset, so the panel's frame is drawn there and so must everything inside it be; the
+// screen surface would stay hidden under the map. While it lives, 2D drawing, text and sprites
+// go to the panel's target; add dx, dy to screen coordinates. The targets it found are put back
+// when it goes.
+class PanelCanvas {
+public:
+    PanelCanvas();
+    ~PanelCanvas();
+    PanelCanvas(const PanelCanvas&) = delete;
+    PanelCanvas& operator=(const PanelCanvas&) = delete;
+    int32_t dx = 0, dy = 0;
+
+private:
+    int32_t kept_text_, kept_buffer_, kept_sprites_;
+};
