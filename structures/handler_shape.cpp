@@ -1,16 +1,12 @@
 #include "structures/handler_shape.h"
 
-#include "ai/structure_checks.h"
 #include "chimps/chimp_table.h"
-#include "net/net_session.h"
-#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
 
-constexpr int32_t kFlagSteps = 64;
 constexpr int32_t kVariantPeriodMask = 255;
 
 }  // namespace

@@ -38,12 +38,13 @@ inline void clamp_shade(Structure& s) {
 }
 
 // In network games every building flies its owner's flag; elsewhere no flag is drawn.
+inline constexpr int32_t kOwnerFlagSteps = 64;
 inline void wave_owner_flag(Structure& s) {
     if (net_session.net_mode == NET_MODE_SINGLE) {
         s.flag_frame = 0;
         return;
     }
     s.layers_on = 1;
-    s.flag_step = int32_t((s.flag_step + 1) % 64);
+    s.flag_step = int32_t((s.flag_step + 1) % kOwnerFlagSteps);
     s.flag_frame = 1 + s.flag_step / 2;
 }
