@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "engine/sound/sound_system.h"
@@ -148,6 +149,7 @@ void after_load() {
     }
     screen_manager.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
     screen_saved_words.frame_loop_flag = 0;
+    chimp_table.rows_written();
     // What the last game had to say is not the loaded one's.
     announcement_queue.clear(platform::clock_ms());
 }

@@ -390,6 +390,22 @@ TEST_F(SplinterTest, RecordsRepairEveryCategory) {
     EXPECT_EQ(n.last_refusal, ChoreRefusal::bad_payload);
 }
 
+// A record can free a chimp row below the rows in use: the next chimp takes it, as on the host.
+TEST_F(SplinterTest, AChimpRowFreedByARecordIsTheNextOneHandedOut) {
+    for (int32_t row = 1; row <= 3; ++row)
+        chimp_table[row].status = CHIMP_STATUS_ALIVE;
+    const auto create = [] { return chimp_table.create_chimp(1, 1, 800, 800, 0, CHIMP_PEASANT); };
+    ASSERT_EQ(create(), 4);
+    join(kPeer);
+    net_session.splinter_state = SPLINTER_STATE_RESYNC;
+    Bytes free_row(4 + sizeof(Chimp), 0);
+    free_row[0] = 2;  // chimp 2, free on the host
+    arrive(kPeer, chore_packet(CHORE_RESYNC_CHIMP, 0, free_row));
+    ASSERT_EQ(chimp_table[2].status, CHIMP_STATUS_FREE);
+    EXPECT_EQ(create(), 2);
+    EXPECT_EQ(create(), 5);
+}
+
 // The measured line decides the step's budget: smaller steps above a half delay of two turns.
 TEST_F(SplinterTest, ASlowLineGetsSmallerSteps) {
     for (const auto& [line_class, budget] : {std::pair{2, 40000}, std::pair{3, 10000}}) {
