@@ -75,6 +75,8 @@ void reset_before_load() {
     // A file from before the end of a game was stored holds a game that runs.
     net_session.game_over = 0;
     net_session.slot_results.fill(0);
+    net_session.goods_received.fill(0);
+    net_session.goods_given.fill(0);
 }
 
 // Where a header's values go: the live map values for a load, the preview values for a preview.
