@@ -862,7 +862,11 @@ void draw_slot_row(int32_t row) {
         return;
     }
     const char* name = n.slot_names[size_t(look.slot)].data();
-    if (name[0])
+    // A name from another machine may be wider than its column: it is cut at the column's end
+    // rather than centred out over the shield.
+    if (name[0] && text_resources.text_width(name, FONT_SMALL) > name_width)
+        text_resources.draw_string_clipped(name, name_x, b.y + 2, name_width, colour, FONT_SMALL);
+    else if (name[0])
         text_resources.draw_string(name, name_x, b.y + 2, name_width, colour, FONT_SMALL, 0);
     else  // a player who has not given a name
         text_resources.draw_text_id(kSetupGroup, kTitlePlayer, name_x, b.y + 2, name_width, colour,
