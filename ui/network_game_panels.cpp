@@ -32,10 +32,12 @@ void draw_progress_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     const int32_t language = text_resources.language;
     const int32_t font =
         language == LANGUAGE_ENGLISH || language == LANGUAGE_AMERICAN ? FONT_MEDIUM : FONT_SMALL;
+    const PanelCanvas c;
+    x += c.dx;
+    y += c.dy;
     text_resources.draw_text_id(kMenuGroup, popup_stack.confirm_purpose, x, y + kTitleTop, width,
                                 kCaptionColour, font, 0);
     const int32_t left = x + (width - kBarWidth) / 2, top = y + kBarTop;
-    draw2d.to_map_buffer = 0;
     const NetSession& n = net_session;
     if (n.in_network_game() && n.save_freeze)
         draw2d.fill_rect(left, top, left + kBarWidth - 1, top + kBarHeight - 1, colour_gold);
@@ -44,6 +46,9 @@ void draw_progress_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 }
 
 void draw_vote_panel(int32_t x, int32_t y, int32_t width, int32_t) {
+    const PanelCanvas c;
+    x += c.dx;
+    y += c.dy;
     text_resources.draw_text_id(kNoticeGroup, kVoteTitle, x, y + kTitleTop, width, kCaptionColour,
                                 FONT_MEDIUM, 0);
     const std::string seconds = std::to_string(vote_seconds_left(platform::clock_ms()));
@@ -51,6 +56,9 @@ void draw_vote_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 }
 
 void draw_network_menu_panel(int32_t x, int32_t y, int32_t width, int32_t) {
+    const PanelCanvas c;
+    x += c.dx;
+    y += c.dy;
     text_resources.draw_text_id(kMenuGroup, kNetworkMenuTitle, x, y + kTitleTop, width,
                                 kCaptionColour, FONT_MEDIUM, 0);
 }
