@@ -6,7 +6,6 @@
 enum ConfirmPurpose : int32_t {
     CONFIRM_QUIT_TO_MENU = 7,
     CONFIRM_QUIT_PROGRAM = 9,
-    CONFIRM_RESTART = 44,
     // A map game won: see the victory, or play on.
     CONFIRM_MISSION_WON = 47,
 };

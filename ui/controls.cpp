@@ -9,6 +9,7 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "platform/clock.h"
+#include "ui/panel_canvas.h"
 #include "ui/picture_buttons.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -470,12 +471,11 @@ void BottomPanelSlide::step() {
         offset = percent < 50 ? distance : distance - kSlideTravel;
 }
 
-void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour, bool greyed) {
+void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour) {
     const CurrentButton& b = current_button;
     const PanelCanvas c;
     const int32_t x = b.x + c.dx, y = b.y + c.dy;
-    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit && !greyed ? 8 : 20);
+    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit ? 8 : 20);
     draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
-    text_resources.draw_text_id(group, index, x, y + text_dy, b.width,
-                                greyed ? kGreyedCaption : colour, FONT_SMALL, 0);
+    text_resources.draw_text_id(group, index, x, y + text_dy, b.width, colour, FONT_SMALL, 0);
 }

@@ -160,11 +160,7 @@ struct CurrentButton {
 extern CurrentButton current_button;
 // The plain boxed button of the menus and dialogs: the current button's box, shaded lighter
 // while lit, and a text's caption centred `text_dy` pixels below its top in the given colour.
-// A greyed button never looks pressed and shows its caption in grey. Over a map view it goes
-// into the map buffer, where the popups it stands in are drawn.
-inline constexpr int32_t kGreyedCaption = 0x7F7F7F;
-void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour,
-                      bool greyed = false);
+void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour);
 
 struct ControlList {
     std::span<Control> table;

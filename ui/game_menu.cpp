@@ -5,12 +5,16 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "net/leaving.h"
+#include "net/map_transfer.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
 #include "rules/players.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/load_list.h"
 #include "ui/network_game_panels.h"
+#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
@@ -20,7 +24,10 @@ namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
+constexpr int32_t kGreyedColour = 0x7F7F7F;
 constexpr int32_t kMenuGroup = 74;
+// The question of the restart button.
+constexpr int32_t kConfirmRestart = 44;
 constexpr int32_t kMenuTitle = 1, kMoreOptionsTitle = 6;
 constexpr int32_t kTitleTop = 25, kCaptionTop = 7;
 constexpr int32_t kLoadList = 9, kSaveList = 10;
@@ -61,9 +68,13 @@ void draw_more_options_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     draw_menu_panel(kMoreOptionsTitle, x, y, width);
 }
 
+// A greyed button never looks pressed and shows its caption in grey.
 void draw_menu_caption(int32_t caption, bool greyed) {
+    if (greyed) current_button.lit = 0;
     draw_caption_box(kMenuGroup, caption, kCaptionTop,
-                     current_button.lit ? kLitColour : kCaptionColour, greyed);
+                     greyed               ? kGreyedColour
+                     : current_button.lit ? kLitColour
+                                          : kCaptionColour);
 }
 
 void draw_game_menu_button(int32_t button) {
@@ -160,8 +171,7 @@ bool game_menu_may_restart() {
     const int32_t mode = sm.game_mode;
     const bool campaign_or_map = mode == GAME_MODE_COMBAT_CAMPAIGN ||
                                  mode == GAME_MODE_ECONOMIC_CAMPAIGN || mode == GAME_MODE_MAP_PLAY;
-    return (campaign_or_map && !sm.editor_play) ||
-           net_session.net_mode == NET_MODE_SKIRMISH_SETUP;
+    return (campaign_or_map && !sm.editor_play) || net_session.net_mode == NET_MODE_SKIRMISH_SETUP;
 }
 
 void on_game_menu_button(int32_t button) {
@@ -201,7 +211,7 @@ void on_game_menu_button(int32_t button) {
             break;
         case MENU_RESTART:
             if (!game_menu_may_restart()) return;
-            open_confirm_box(CONFIRM_RESTART);
+            open_confirm_box(kConfirmRestart);
             break;
         default:
             return;
@@ -246,6 +256,39 @@ void on_more_options_button(int32_t button) {
     if (button != MENU_BACK) return;
     popup_stack.go_back();
     spend_click();
+}
+
+namespace {
+constexpr int32_t kChatPanel = 27, kEditorBoxPanel = 32, kConfirmWidePanel = 29;
+}  // namespace
+
+void on_escape_key() {
+    PanelManager& layer = panel_manager;
+    ScreenManager& sm = screen_manager;
+    const int32_t open = layer.open_id, purpose = popup_stack.confirm_purpose;
+    if (open == kConfirmWidePanel && purpose == CONFIRM_MISSION_WON) return;
+    if (open == NET_PANEL_VOTE) {
+        answer_vote_end(1);
+        return layer.open_panel(-1, true);
+    }
+    if (open == kChatPanel || open == kEditorBoxPanel) return layer.open_panel(-1, true);
+    if (popup_stack.current != 0) {
+        if (open == kConfirmWidePanel && purpose == kConfirmMapOffer) answer_map_offer(false);
+        if (popup_stack.current == kPlayerNamePanel) return on_player_name_back(MENU_BACK);
+        return popup_stack.go_back();
+    }
+    if (sm.current_view == VIEW_SKIRMISH_MENU) return sm.switch_screen(VIEW_MAIN_MENU, 0);
+    if (sm.is_map_view()) {
+        if (sm.game_mode == GAME_MODE_MAP_EDITOR) return sm.switch_screen(VIEW_EDITOR_MENU, 0);
+        if (sm.game_mode == GAME_MODE_EDITOR_PLAY)
+            return sm.switch_screen(VIEW_EDITOR_PLAY_MENU, 0);
+        const int32_t to = sm.requested_view;
+        const bool leaving =
+            sm.switch_delay != -1 && to != VIEW_GAME && to != VIEW_GAME_OBJECT_PANEL;
+        if (!leaving) popup_stack.open_popup(PANEL_GAME_MENU);
+        return;
+    }
+    if (sm.current_view == VIEW_MAIN_MENU) popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);
 }
 
 void register_game_menu_panels() {

@@ -62,6 +62,11 @@ void register_option_pages();
 void take_video_copies();
 void take_sound_copies();
 
+// Escape, the first step that applies: a question that must be answered stays; the vote is
+// refused; an open popup steps back to the one before it; a map view opens the game menu, unless
+// the game is already on its way to another screen; the main menu opens its options menu.
+void on_escape_key();
+
 // What the game menu's buttons may do here; a button that may not is drawn greyed.
 bool game_menu_may_load();
 bool game_menu_may_save();

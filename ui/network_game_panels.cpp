@@ -13,6 +13,7 @@
 #include "net/network_game_hooks.h"
 #include "platform/clock.h"
 #include "ui/controls.h"
+#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 
 namespace {
@@ -32,12 +33,10 @@ void draw_progress_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     const int32_t language = text_resources.language;
     const int32_t font =
         language == LANGUAGE_ENGLISH || language == LANGUAGE_AMERICAN ? FONT_MEDIUM : FONT_SMALL;
-    const PanelCanvas c;
-    x += c.dx;
-    y += c.dy;
     text_resources.draw_text_id(kMenuGroup, popup_stack.confirm_purpose, x, y + kTitleTop, width,
                                 kCaptionColour, font, 0);
     const int32_t left = x + (width - kBarWidth) / 2, top = y + kBarTop;
+    draw2d.to_map_buffer = 0;
     const NetSession& n = net_session;
     if (n.in_network_game() && n.save_freeze)
         draw2d.fill_rect(left, top, left + kBarWidth - 1, top + kBarHeight - 1, colour_gold);

@@ -19,6 +19,7 @@
 #include "ui/controls.h"
 #include "ui/game_menu.h"
 #include "ui/map_view.h"
+#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -63,6 +64,20 @@ constexpr int32_t kFigureFiles[2] = {100, 205}, kFigureFirstFrames[2] = {131, 5}
 constexpr int32_t kFigureX[2] = {115, 120}, kFigureY = 75, kFigureSteps = 15;
 constexpr int32_t kThumbWidth = 12, kNumberGap = 20;
 
+// Pictures follow the panel's target as its drawing and text do: the sprite bank keeps its own.
+class PictureTarget {
+public:
+    PictureTarget() : kept_(sprite_bank.draw_target) {
+        sprite_bank.draw_target = screen_manager.is_map_view() ? 1 : 0;
+    }
+    ~PictureTarget() { sprite_bank.draw_target = kept_; }
+    PictureTarget(const PictureTarget&) = delete;
+    PictureTarget& operator=(const PictureTarget&) = delete;
+
+private:
+    int32_t kept_;
+};
+
 bool network_game() {
     return net_session.in_network_game();
 }
@@ -88,8 +103,8 @@ void draw_title(int32_t title, int32_t x, int32_t y, int32_t width) {
 // A text at a place of the panel, given from its corner.
 void draw_at(const char* text, int32_t x, int32_t y) {
     const PanelCanvas c;
-    text_resources.draw_string(text, x + c.dx, y + c.dy + kCaptionTop, 0, kCaptionColour, FONT_SMALL,
-                               0);
+    text_resources.draw_string(text, x + c.dx, y + c.dy + kCaptionTop, 0, kCaptionColour,
+                               FONT_SMALL, 0);
 }
 void draw_text_at(int32_t group, int32_t index, int32_t x, int32_t y) {
     const char* t = text_resources.get_text(group, index);
@@ -110,8 +125,8 @@ void draw_slider(int32_t thumb_offset, int32_t value, int32_t thumb_length) {
     const PanelCanvas c;
     const int32_t x = b.x + c.dx, y = b.y + c.dy;
     draw2d.darken_rect(x, y, x + b.width - 1, y + b.height - 1);
-    draw2d.fill_rect(x + thumb_offset, y + 2, x + thumb_offset + thumb_length - 1,
-                     y + b.height - 3, colour_gold);
+    draw2d.fill_rect(x + thumb_offset, y + 2, x + thumb_offset + thumb_length - 1, y + b.height - 3,
+                     colour_gold);
     const std::string number = std::to_string(value);
     text_resources.draw_string(number.c_str(), x + b.width + kNumberGap, y + kCaptionTop, 0,
                                kCaptionColour, FONT_SMALL, 0);
@@ -206,6 +221,7 @@ void draw_cursor_button(int32_t button) {
     const int32_t set = button == VIDEO_CURSORS_2 ? 2 : 1;
     const int32_t frame = kCursorFrames[set - 1] + (option_copies.cursor_set == set ? 2 : 0);
     const PanelCanvas c;
+    const PictureTarget pictures;
     sprite_bank.draw_image(kCursorFile, frame, b.x + c.dx, b.y + c.dy);
 }
 
@@ -251,7 +267,8 @@ void volume_slider(int32_t slider, int32_t code, int32_t* min, int32_t* max, int
 void draw_sound_options_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     draw_title(kSoundTitle, x, y, width);
     draw_on_off(sound_system.enabled != 0, x + 270, y + 110);
-    for (int32_t i = 0; i < 3; ++i) draw_text_at(kMenuGroup, kVolumeLabels[i], x + 40, y + kVolumeRowY[i]);
+    for (int32_t i = 0; i < 3; ++i)
+        draw_text_at(kMenuGroup, kVolumeLabels[i], x + 40, y + kVolumeRowY[i]);
     draw_on_off(screen_manager.speech_flag != 0, x + 270, y + 250);
 }
 
@@ -322,9 +339,9 @@ void draw_player_name_panel(int32_t x, int32_t y, int32_t width, int32_t) {
                                       kLitColour, FONT_SMALL, 0);
     text_resources.draw_text_id_block(kMenuGroup, kNameText, px + 310, py + 210, kTextBlockWidth,
                                       kLitColour, FONT_SMALL, 0);
+    const PictureTarget pictures;
     const int32_t figure = std::clamp(net_session.local_side, 0, 1);
-    const int32_t step =
-        int32_t((platform::clock_ms() - figure_start_ms) / 100) % kFigureSteps;
+    const int32_t step = int32_t((platform::clock_ms() - figure_start_ms) / 100) % kFigureSteps;
     sprite_bank.draw_image(kFigureFiles[figure], kFigureFirstFrames[figure] + 8 * step,
                            px + kFigureX[figure], py + kFigureY);
     // The name field: the player's name with the caret while it is edited.
@@ -336,7 +353,8 @@ void draw_player_name_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     text_resources.draw_string(name ? name : "", fx + 6, fy + 8, 0, kLitColour, font, 0);
     if (e.editing && e.active == kNameField) {
         const int32_t caret =
-            fx + 6 + text_resources.text_width_n(name ? name : "", e.caret[size_t(kNameField)], font);
+            fx + 6 +
+            text_resources.text_width_n(name ? name : "", e.caret[size_t(kNameField)], font);
         draw2d.fill_rect(caret, fy + 6, caret + 1, fy + kNameFieldHeight - 7, colour_gold);
     }
 }
@@ -344,6 +362,7 @@ void draw_player_name_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 void draw_face_button(int32_t button) {
     const CurrentButton& b = current_button;
     const PanelCanvas c;
+    const PictureTarget pictures;
     const int32_t x = b.x + c.dx, y = b.y + c.dy;
     const NetSession& n = net_session;
     switch (button) {

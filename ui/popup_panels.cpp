@@ -8,7 +8,6 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/text/edit_boxes.h"
-#include "engine/text/text_resources.h"
 #include "ui/announcement_queue.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
@@ -214,10 +213,16 @@ void PanelManager::draw_open_panel() {
     if ((flags & PANEL_FLAG_GROWS) && open_step < kFullStep)
         open_step =
             std::min(kFullStep, open_step + int32_t(interface_now() - open_time) / kGrowMsPerStep);
-    {
-        const PanelCanvas c;
-        draw_panel_frame(panel.x + c.dx, panel.y + c.dy, w);
-    }
+    // Over a map view the window shows the map buffer from the view's offset, so the frame is
+    // drawn there, where the panel's contents go too.
+    const bool over_map = screen_manager.is_map_view();
+    const int32_t kept_sprite_target = sprite_bank.draw_target;
+    draw2d.to_map_buffer = over_map ? 1 : 0;
+    if (over_map) sprite_bank.draw_target = 1;
+    draw_panel_frame(panel.x + (over_map ? map_view.view_offset_x : 0),
+                     panel.y + (over_map ? map_view.view_offset_y : 0), w);
+    sprite_bank.draw_target = kept_sprite_target;
+    draw2d.to_map_buffer = 0;
     const int32_t title = flags & PANEL_FLAG_TITLE ? kTitleRows : 0;
     if (panel.draw) panel.draw(panel.x, panel.y + title, w, panel.height - title);
     if (ControlList* list = panel.list) {
@@ -252,26 +257,6 @@ void PanelManager::draw_panel_frame(int32_t x, int32_t y, int32_t w) const {
     }
     if (flags & (PANEL_FLAG_FRAMED | PANEL_FLAG_HELP_PAGE))
         draw2d.draw_tiled_box_shaded(x, y, w, h, kFullStep - open_step);
-}
-
-// ---- Drawing over the view --------------------------------------------------------------
-
-PanelCanvas::PanelCanvas()
-    : kept_text_(text_resources.draw_target),
-      kept_buffer_(draw2d.to_map_buffer),
-      kept_sprite_(sprite_bank.draw_target) {
-    const bool over_map = screen_manager.is_map_view();
-    draw2d.to_map_buffer = over_map ? 1 : 0;
-    text_resources.draw_target = over_map ? 1 : 0;
-    sprite_bank.draw_target = over_map ? 1 : 0;
-    dx = over_map ? map_view.view_offset_x : 0;
-    dy = over_map ? map_view.view_offset_y : 0;
-}
-
-PanelCanvas::~PanelCanvas() {
-    text_resources.draw_target = kept_text_;
-    draw2d.to_map_buffer = kept_buffer_;
-    sprite_bank.draw_target = kept_sprite_;
 }
 
 // ---- Panel list routines ----------------------------------------------------------------

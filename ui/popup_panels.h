@@ -134,19 +134,3 @@ struct PopupStack {
     void go_back();
 };
 extern PopupStack popup_stack;
-
-// Popup contents are drawn through this guard. Over a map view the window shows the map buffer
-// from the view's offset, so while it lives the 2D drawing, the text drawer and the sprite bank
-// write into the map buffer and (dx, dy) is the offset to add to a screen position; elsewhere
-// they write to the screen and the offset is 0. The targets are put back when it ends.
-class PanelCanvas {
-public:
-    PanelCanvas();
-    ~PanelCanvas();
-    PanelCanvas(const PanelCanvas&) = delete;
-    PanelCanvas& operator=(const PanelCanvas&) = delete;
-    int32_t dx = 0, dy = 0;
-
-private:
-    int32_t kept_text_, kept_buffer_, kept_sprite_;
-};

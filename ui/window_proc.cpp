@@ -9,15 +9,11 @@
 #include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/video/video_player.h"
-#include "net/leaving.h"
-#include "net/map_transfer.h"
-#include "net/network_game_hooks.h"
 #include "rules/players.h"
 #include "ui/build_menu.h"
 #include "ui/called_invasion_popups.h"
 #include "ui/chat_entry.h"
 #include "ui/chimp_selection.h"
-#include "ui/confirm_box.h"
 #include "ui/game_menu.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
@@ -170,45 +166,7 @@ void toggle_debug_panel(int32_t id) {
     panel_manager.open_panel(panel_manager.open_id == id ? -1 : id, false);
 }
 
-constexpr int32_t kChatPanel = 27, kEditorBoxPanel = 32, kConfirmWidePanel = 29;
-
-// Escape: the first step that applies. A question that must be answered stays; the vote is
-// refused; an open popup steps back to the one before it; a map view opens the game menu, unless
-// the game is already on its way to another screen.
-void on_escape() {
-    PanelManager& layer = panel_manager;
-    ScreenManager& sm = screen_manager;
-    const int32_t open = layer.open_id, purpose = popup_stack.confirm_purpose;
-    if (open == kConfirmWidePanel && purpose == CONFIRM_MISSION_WON) return;
-    if (open == NET_PANEL_VOTE) {
-        answer_vote_end(1);
-        return layer.open_panel(-1, true);
-    }
-    if (open == kChatPanel || open == kEditorBoxPanel) return layer.open_panel(-1, true);
-    if (popup_stack.current != 0) {
-        if (open == kConfirmWidePanel && purpose == kConfirmMapOffer) answer_map_offer(false);
-        if (popup_stack.current == kPlayerNamePanel) return on_player_name_back(MENU_BACK);
-        return popup_stack.go_back();
-    }
-    if (sm.current_view == VIEW_SKIRMISH_MENU) return sm.switch_screen(VIEW_MAIN_MENU, 0);
-    if (sm.is_map_view()) {
-        if (sm.game_mode == GAME_MODE_MAP_EDITOR) return sm.switch_screen(VIEW_EDITOR_MENU, 0);
-        if (sm.game_mode == GAME_MODE_EDITOR_PLAY)
-            return sm.switch_screen(VIEW_EDITOR_PLAY_MENU, 0);
-        const int32_t to = sm.requested_view;
-        const bool leaving =
-            sm.switch_delay != -1 && to != VIEW_GAME && to != VIEW_GAME_OBJECT_PANEL;
-        if (!leaving) popup_stack.open_popup(PANEL_GAME_MENU);
-        return;
-    }
-    if (sm.current_view == VIEW_MAIN_MENU) popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);
-}
-
-void on_key_down(int32_t vk, bool repeat) {
-    if (vk == VK_ESCAPE) {
-        if (!repeat) on_escape();
-        return;
-    }
+void on_key_down(int32_t vk) {
     if (vk >= '0' && vk <= '9') return on_group_digit(vk - '0');
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return on_group_digit(vk - VK_NUMPAD0);
     switch (vk) {
@@ -330,7 +288,12 @@ void main_window_proc(const platform::Message& message) {
             platform::post_quit();
             break;
         case MessageKind::key_down:
-            on_key_down(message.value, message.x != 0);
+            // Escape acts once for a press; the key's repeats while it is held do nothing.
+            if (message.value == VK_ESCAPE) {
+                if (message.x == 0) on_escape_key();
+                break;
+            }
+            on_key_down(message.value);
             break;
         case MessageKind::key_up:
             on_key_up(message.value);

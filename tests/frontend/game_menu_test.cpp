@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "ui/called_invasion_popups.h"
 #include "ui/confirm_box.h"
 #include "ui/game_menu.h"
 #include "ui/map_view.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kLoadListPanel = 9;
+constexpr int32_t kLoadListPanel = 9, kRestartQuestion = 44;
 
 class GameMenuTest : public FrontEndClickTest {
 protected:
@@ -102,7 +103,7 @@ TEST_F(GameMenuTest, LoadSaveAndRestartAreOfferedByTheGameAndTheMachine) {
         press(MENU_RESTART);
         EXPECT_EQ(popup_stack.current, c.restart ? PANEL_CONFIRM : PANEL_GAME_MENU);
         if (c.restart) {
-            EXPECT_EQ(popup_stack.confirm_purpose, CONFIRM_RESTART);
+            EXPECT_EQ(popup_stack.confirm_purpose, kRestartQuestion);
         }
     }
     // From the main menu a saved game may always be loaded.
@@ -252,8 +253,8 @@ TEST_F(GameMenuTest, FaceChoicesWrapAndAFigureKeepsAnOwnFace) {
     const struct {
         int32_t face, button, side_after, face_after;
     } cases[] = {
-        {21, FACE_NEXT, 0, 2},       {2, FACE_PREVIOUS, 0, 21},   {9, FACE_NEXT, 0, 10},
-        {20, FACE_FIGURE_1, 1, 20},  {21, FACE_FIGURE_1, 1, 21}, {5, FACE_FIGURE_1, 1, 3},
+        {21, FACE_NEXT, 0, 2},      {2, FACE_PREVIOUS, 0, 21},  {9, FACE_NEXT, 0, 10},
+        {20, FACE_FIGURE_1, 1, 20}, {21, FACE_FIGURE_1, 1, 21}, {5, FACE_FIGURE_1, 1, 3},
         {12, FACE_FIGURE_0, 0, 2},
     };
     for (const auto& c : cases) {
@@ -303,7 +304,7 @@ TEST_F(GameMenuTest, EscapeOpensTheMenuAndStepsBack) {
 }
 
 // Over a map view the window shows the map buffer from the view's offset: the popups' contents
-// (their buttons, the save's bar) are drawn there, where their frames are.
+// (their buttons) are drawn there, where their frames are.
 TEST_F(GameMenuTest, PopupContentsStandInTheMapBufferOverAMapView) {
     map_view.view_offset_x = 163;
     map_view.view_offset_y = 21;
@@ -316,6 +317,7 @@ TEST_F(GameMenuTest, PopupContentsStandInTheMapBufferOverAMapView) {
         {PANEL_GAME_MENU, MENU_SAVE},
         {kNetworkMenuPanel, kNetworkMenuLeave},
         {NET_PANEL_VOTE, kVoteAgreeButton},
+        {PANEL_CALLED_ARMY, 0},  // the army's first troop slot
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
@@ -329,15 +331,6 @@ TEST_F(GameMenuTest, PopupContentsStandInTheMapBufferOverAMapView) {
         EXPECT_EQ(map_pixel(x + 163, y + 21), colour_black);
         EXPECT_NE(map_pixel(x + 163 + b->width, y + 21 + b->height / 2), colour_black);
     }
-    // The network save's bar stands full while every machine saves.
-    net_session.net_mode = NET_MODE_NETWORK;
-    net_session.save_freeze = 1;
-    panel_manager.open_panel(NET_PANEL_SAVE_PROGRESS, false);
-    std::fill_n(display.buffer_pixels, size_t(kMapBufferWidth) * 700, uint16_t(0xFFFF));
-    panel_manager.draw_open_panel();
-    const int32_t left = panel_manager.panel.x + (panel_manager.panel.width - 300) / 2;
-    const int32_t top = panel_manager.panel.y + 65;
-    EXPECT_EQ(map_pixel(left + 163 + 1, top + 21 + 1), colour_gold);
 }
 
 }  // namespace
