@@ -48,16 +48,19 @@ public:
 
     void word(int32_t& value) {
         if (!out_.empty()) {
-            for (size_t i = 0; i < 4; ++i) out_[at_ + i] = uint8_t(uint32_t(value) >> (8 * i));
+            for (size_t i = 0; i < 4; ++i)
+                out_[at_ + i] = uint8_t(uint32_t(value) >> (8 * i));
         } else if (fits(4)) {
             uint32_t v = 0;
-            for (size_t i = 0; i < 4; ++i) v |= uint32_t(in_[at_ + i]) << (8 * i);
+            for (size_t i = 0; i < 4; ++i)
+                v |= uint32_t(in_[at_ + i]) << (8 * i);
             value = int32_t(v);
         }
         at_ += 4;
     }
     void words(std::span<int32_t> values) {
-        for (int32_t& v : values) word(v);
+        for (int32_t& v : values)
+            word(v);
     }
     void byte(uint8_t& value) {
         if (!out_.empty())
@@ -102,8 +105,8 @@ public:
         } else if (fits(block.size() * unit_bytes)) {
             for (size_t i = 0; i < block.size(); ++i) {
                 const size_t p = at_ + i * unit_bytes;
-                block[i] = old_ ? in_[p]
-                                : CodePage::narrow_char(char16_t(in_[p] | in_[p + 1] << 8));
+                block[i] =
+                    old_ ? in_[p] : CodePage::narrow_char(char16_t(in_[p] | in_[p + 1] << 8));
             }
             // A damaged block is left out whole: the four entries stay cleared.
             read_recent_hosts(block, hosts);
@@ -164,7 +167,8 @@ void walk_fields(FieldWalk& f, bool reading) {
     f.byte(kept.byte_1323);
     f.word(display.screen_mode);
     if (reading)
-        for (int32_t i = 0; i < 3; ++i) apply_volume(i, volumes[size_t(i)]);
+        for (int32_t i = 0; i < 3; ++i)
+            apply_volume(i, volumes[size_t(i)]);
 }
 
 // What every reading starts from, file or not.
@@ -209,10 +213,12 @@ std::array<uint8_t, kSettingsFileBytes> settings_record() {
 
 void apply_settings_defaults() {
     set_reading_defaults();
-    for (const int32_t field : {0, 5, 6, 7}) edit_boxes.clear_field(field);
+    for (const int32_t field : {0, 5, 6, 7})
+        edit_boxes.clear_field(field);
     SoundSystem& sound = sound_system;
     sound.enabled = 1;
-    for (int32_t i = 0; i < 3; ++i) apply_volume(i, kDefaultVolumes[size_t(i)]);
+    for (int32_t i = 0; i < 3; ++i)
+        apply_volume(i, kDefaultVolumes[size_t(i)]);
     kept.network_word = kNetworkWordDefault;
     mouse.cursor_set = 0;
     finish_reading();

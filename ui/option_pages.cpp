@@ -114,6 +114,13 @@ void draw_on_off(bool on, int32_t x, int32_t y) {
     draw_text_at(kMenuGroup, on ? kOnText : kOffText, x, y);
 }
 
+// The current button's plain box at (x, y) of the canvas, lighter while lit.
+void draw_button_box(int32_t x, int32_t y) {
+    const CurrentButton& b = current_button;
+    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit ? 8 : 20);
+    draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
+}
+
 void draw_page_button(int32_t caption) {
     draw_caption_box(kMenuGroup, caption, kCaptionTop,
                      current_button.lit ? kLitColour : kCaptionColour);
@@ -278,8 +285,7 @@ void draw_sound_options_button(int32_t button) {
         const CurrentButton& b = current_button;
         const PanelCanvas c;
         const int32_t x = b.x + c.dx, y = b.y + c.dy;
-        draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit ? 8 : 20);
-        draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
+        draw_button_box(x, y);
         text_resources.draw_string(t ? t : "", x, y + kCaptionTop, b.width,
                                    b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);
         return;
@@ -289,8 +295,7 @@ void draw_sound_options_button(int32_t button) {
         const CurrentButton& b = current_button;
         const PanelCanvas c;
         const int32_t x = b.x + c.dx, y = b.y + c.dy;
-        draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit ? 8 : 20);
-        draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
+        draw_button_box(x, y);
         return;
     }
     draw_page_button(button);
@@ -381,8 +386,7 @@ void draw_face_button(int32_t button) {
             sprite_bank.draw_image(kIconFile, kFaceFrame, x, y);
             break;
         default: {
-            draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit ? 8 : 20);
-            draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
+            draw_button_box(x, y);
             const char* mark = button == FACE_PREVIOUS ? "<" : button == FACE_NEXT ? ">" : "<<";
             text_resources.draw_string(mark, x, y + kCaptionTop, b.width,
                                        b.lit ? kLitColour : kCaptionColour, FONT_SMALL, 0);

@@ -115,7 +115,8 @@ TEST_F(SettingsFileTest, OlderShortDamagedAndMissingFiles) {
     EXPECT_EQ(sm.trail_blocks[2].best_times[0], -1);
 
     std::vector<uint8_t> damaged(fresh.begin(), fresh.end());
-    for (size_t i = 0; i < 40; i += 2) damaged[674 + i] = 'A';  // a host filling its entry
+    for (size_t i = 0; i < 40; i += 2)
+        damaged[674 + i] = 'A';  // a host filling its entry
     put_word(damaged, 582, 45);
     remember_recent_host(net_session.recent_hosts, "10.0.0.1");
     apply_settings_record(damaged);
