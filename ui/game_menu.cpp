@@ -48,12 +48,6 @@ bool editor_or_tutorial() {
            mode == GAME_MODE_TUTORIAL || sm.editor_play != 0;
 }
 
-// The click that opened or closed a page is spent: no control of the next page sees it.
-void spend_click() {
-    panel_manager.busy = -1;
-    mouse.clear_clicks();
-}
-
 void draw_menu_panel(int32_t title, int32_t x, int32_t y, int32_t width) {
     const PanelCanvas c;
     text_resources.draw_text_id(kMenuGroup, title, x + c.dx, y + c.dy + kTitleTop, width,
@@ -216,7 +210,7 @@ void on_game_menu_button(int32_t button) {
         default:
             return;
     }
-    spend_click();
+    spend_panel_click();
 }
 
 void on_options_menu_button(int32_t button) {
@@ -249,13 +243,13 @@ void on_options_menu_button(int32_t button) {
         default:
             return;
     }
-    spend_click();
+    spend_panel_click();
 }
 
 void on_more_options_button(int32_t button) {
     if (button != MENU_BACK) return;
     popup_stack.go_back();
-    spend_click();
+    spend_panel_click();
 }
 
 namespace {

@@ -64,6 +64,7 @@ void draw_network_menu_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 
 void on_vote_button(int32_t button) {
     answer_vote_end(button == kVoteAgreeButton ? 0 : 1);
+    spend_panel_click();
 }
 
 // A menu button: its caption centred in the standard button.
@@ -111,6 +112,7 @@ void on_network_menu_button(int32_t button) {
     if (button == kNetworkMenuLeave) leave_network_game();
     if (button == kNetworkMenuVote) ask_vote_end();
     if (button == kNetworkMenuClose) panel_manager.open_panel(-1, true);
+    spend_panel_click();
 }
 
 void register_network_game_panels() {

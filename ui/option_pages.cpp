@@ -82,14 +82,9 @@ bool network_game() {
     return net_session.in_network_game();
 }
 
-void spend_click() {
-    panel_manager.busy = -1;
-    mouse.clear_clicks();
-}
-
 void back() {
     popup_stack.go_back();
-    spend_click();
+    spend_panel_click();
 }
 
 // ---- Drawing ------------------------------------------------------------------------------

@@ -337,3 +337,8 @@ void PopupStack::go_back() {
     current = previous;
     panel_manager.open_panel(previous, true);
 }
+
+void spend_panel_click() {
+    panel_manager.busy = -1;
+    mouse.clear_clicks();
+}

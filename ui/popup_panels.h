@@ -134,3 +134,7 @@ struct PopupStack {
     void go_back();
 };
 extern PopupStack popup_stack;
+
+// For an action that opened or closed a popup: the click is spent, so that neither the next
+// popup's controls nor the map under the closed one take it too.
+void spend_panel_click();

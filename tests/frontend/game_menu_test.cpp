@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
+#include "frontend/front_end_menus.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "platform/window.h"
@@ -129,6 +130,15 @@ TEST_F(GameMenuTest, QuitAsksAloneAndOpensTheNetworkMenuInANetworkGame) {
     press(MENU_QUIT);
     EXPECT_EQ(popup_stack.current, 0);
     EXPECT_EQ(panel_manager.open_id, kNetworkMenuPanel);
+    // The click that closes the network menu is spent: the map under it does not take it too.
+    const Control* close = control(kNetworkMenuClose);
+    ASSERT_NE(close, nullptr);
+    const int32_t cx = panel_manager.panel.x + close->x + 10;
+    const int32_t cy = panel_manager.panel.y + close->y + 10;
+    panel_frame(cx, cy, false);
+    panel_frame(cx, cy, true);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    EXPECT_FALSE(mouse.left_pressed);
 
     open_menu();
     press(MENU_OPTIONS);
@@ -264,10 +274,14 @@ TEST_F(GameMenuTest, FaceChoicesWrapAndAFigureKeepsAnOwnFace) {
         EXPECT_EQ(net_session.local_side, c.side_after) << c.face << " " << c.button;
         EXPECT_EQ(net_session.local_face_choice, c.face_after) << c.face << " " << c.button;
     }
-    // The page opens with the name being edited, and its back ends the edit.
-    screen_manager.current_view = VIEW_MAIN_MENU;
-    popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);
-    panel_frame(0, 0, false);
+    // From the main menu's options button the page opens with the name being edited, and its
+    // back ends the edit.
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    frames(2);
+    const MenuButtonPlace& options = kMainMenuButtons[5];
+    ASSERT_EQ(options.argument, 8);
+    click({options.x, options.y, options.width, kMenuButtonHeight});
+    ASSERT_EQ(popup_stack.current, PANEL_FRONT_END_OPTIONS_MENU);
     press(MENU_PLAYER_NAME);
     EXPECT_EQ(popup_stack.current, kPlayerNamePanel);
     EXPECT_EQ(edit_boxes.active, 0);
