@@ -16,7 +16,6 @@
 #include "rules/scenario.h"
 #include "ui/controls.h"
 #include "ui/dropdown_slider.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 

@@ -9,7 +9,6 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "platform/clock.h"
-#include "ui/panel_canvas.h"
 #include "ui/picture_buttons.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"

@@ -25,7 +25,6 @@
 #include "ui/chat_drawing.h"
 #include "ui/controls.h"
 #include "ui/map_view.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 

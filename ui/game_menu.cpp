@@ -14,7 +14,6 @@
 #include "ui/controls.h"
 #include "ui/load_list.h"
 #include "ui/network_game_panels.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 

@@ -13,7 +13,6 @@
 #include "net/network_game_hooks.h"
 #include "platform/clock.h"
 #include "ui/controls.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 
 namespace {

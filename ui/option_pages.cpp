@@ -19,7 +19,6 @@
 #include "ui/controls.h"
 #include "ui/game_menu.h"
 #include "ui/map_view.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -63,20 +62,6 @@ constexpr int32_t kFirstFaceChoice = 2, kLastFaceChoice = 21, kFaceChoicesPerFig
 constexpr int32_t kFigureFiles[2] = {100, 205}, kFigureFirstFrames[2] = {131, 5};
 constexpr int32_t kFigureX[2] = {115, 120}, kFigureY = 75, kFigureSteps = 15;
 constexpr int32_t kThumbWidth = 12, kNumberGap = 20;
-
-// Pictures follow the panel's target as its drawing and text do: the sprite bank keeps its own.
-class PictureTarget {
-public:
-    PictureTarget() : kept_(sprite_bank.draw_target) {
-        sprite_bank.draw_target = screen_manager.is_map_view() ? 1 : 0;
-    }
-    ~PictureTarget() { sprite_bank.draw_target = kept_; }
-    PictureTarget(const PictureTarget&) = delete;
-    PictureTarget& operator=(const PictureTarget&) = delete;
-
-private:
-    int32_t kept_;
-};
 
 bool network_game() {
     return net_session.in_network_game();
@@ -223,7 +208,6 @@ void draw_cursor_button(int32_t button) {
     const int32_t set = button == VIDEO_CURSORS_2 ? 2 : 1;
     const int32_t frame = kCursorFrames[set - 1] + (option_copies.cursor_set == set ? 2 : 0);
     const PanelCanvas c;
-    const PictureTarget pictures;
     sprite_bank.draw_image(kCursorFile, frame, b.x + c.dx, b.y + c.dy);
 }
 
@@ -339,7 +323,6 @@ void draw_player_name_panel(int32_t x, int32_t y, int32_t width, int32_t) {
                                       kLitColour, FONT_SMALL, 0);
     text_resources.draw_text_id_block(kMenuGroup, kNameText, px + 310, py + 210, kTextBlockWidth,
                                       kLitColour, FONT_SMALL, 0);
-    const PictureTarget pictures;
     const int32_t figure = std::clamp(net_session.local_side, 0, 1);
     const int32_t step = int32_t((platform::clock_ms() - figure_start_ms) / 100) % kFigureSteps;
     sprite_bank.draw_image(kFigureFiles[figure], kFigureFirstFrames[figure] + 8 * step,
@@ -362,7 +345,6 @@ void draw_player_name_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 void draw_face_button(int32_t button) {
     const CurrentButton& b = current_button;
     const PanelCanvas c;
-    const PictureTarget pictures;
     const int32_t x = b.x + c.dx, y = b.y + c.dy;
     const NetSession& n = net_session;
     switch (button) {

@@ -3,7 +3,6 @@
 // nine debug pages share one list whose only record scrolls with the arrow keys.
 #include "net/net_session.h"
 #include "ui/dropdown_slider.h"
-#include "ui/panel_canvas.h"
 #include "ui/popup_panels.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/text/edit_boxes.h"
+#include "engine/text/text_resources.h"
 #include "ui/announcement_queue.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
@@ -288,6 +289,11 @@ void pick_choice(int32_t entry) {
     if (p.callback) p.callback(entry);
 }
 
+void spend_panel_click() {
+    panel_manager.busy = -1;
+    mouse.clear_clicks();
+}
+
 // ---- The popup stack --------------------------------------------------------------------
 
 void PopupStack::init() {
@@ -338,7 +344,20 @@ void PopupStack::go_back() {
     panel_manager.open_panel(previous, true);
 }
 
-void spend_panel_click() {
-    panel_manager.busy = -1;
-    mouse.clear_clicks();
+PanelCanvas::PanelCanvas()
+    : kept_text_(text_resources.draw_target),
+      kept_buffer_(draw2d.to_map_buffer),
+      kept_sprites_(sprite_bank.draw_target) {
+    const bool over_map = screen_manager.is_map_view();
+    draw2d.to_map_buffer = over_map ? 1 : 0;
+    text_resources.draw_target = over_map ? 1 : 0;
+    sprite_bank.draw_target = over_map ? 1 : 0;
+    dx = over_map ? map_view.view_offset_x : 0;
+    dy = over_map ? map_view.view_offset_y : 0;
+}
+
+PanelCanvas::~PanelCanvas() {
+    text_resources.draw_target = kept_text_;
+    draw2d.to_map_buffer = kept_buffer_;
+    sprite_bank.draw_target = kept_sprites_;
 }

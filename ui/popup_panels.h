@@ -28,6 +28,8 @@ enum : int32_t {
     PANEL_DEBUG_TOTALS = 1,
     PANEL_DEBUG_NETWORK = 4,
     PANEL_GAME_MENU = 5,
+    PANEL_LOAD_LIST = 9,
+    PANEL_SAVE_LIST = 10,
     PANEL_CONFIRM = 11,
     PANEL_LOAD_SAVE_PROGRESS = 14,
     PANEL_HELP_PAGE = 15,
@@ -39,6 +41,7 @@ enum : int32_t {
     PANEL_CHOICE_LIST = 24,
     PANEL_HELP_BRIEFING = 26,
     PANEL_HELP_LARGE = 28,
+    PANEL_CONFIRM_WIDE = 29,
     PANEL_PLAYER_NAME_ENTRY = 36,
     PANEL_FRONT_END_OPTIONS_MENU = 44,
     PANEL_POWERS = 130,
@@ -116,6 +119,9 @@ extern PanelManager panel_manager_layer2;  // middle layer
 void close_top_on_outside_click(int32_t);
 void close_main_on_outside_click(int32_t);
 void pick_choice(int32_t entry);
+// For an action that opened or closed a popup: the click is spent, so that neither the next
+// popup's controls nor the map under the closed one take it too.
+void spend_panel_click();
 
 constexpr int32_t kPopupHistory = 5;
 
@@ -135,6 +141,19 @@ struct PopupStack {
 };
 extern PopupStack popup_stack;
 
-// For an action that opened or closed a popup: the click is spent, so that neither the next
-// popup's controls nor the map under the closed one take it too.
-void spend_panel_click();
+// Where a popup's contents are drawn. Over a map view the window shows the map buffer from the
+// view's offset, so the panel's frame is drawn there and so must everything inside it be; the
+// screen surface would stay hidden under the map. While it lives, 2D drawing, text and sprites
+// go to the panel's target; add dx, dy to screen coordinates. The targets it found are put back
+// when it goes.
+class PanelCanvas {
+public:
+    PanelCanvas();
+    ~PanelCanvas();
+    PanelCanvas(const PanelCanvas&) = delete;
+    PanelCanvas& operator=(const PanelCanvas&) = delete;
+    int32_t dx = 0, dy = 0;
+
+private:
+    int32_t kept_text_, kept_buffer_, kept_sprites_;
+};
