@@ -69,6 +69,7 @@
 #include "ui/called_invasion_popups.h"
 #include "ui/chimp_selection.h"
 #include "ui/diplomacy_panels.h"
+#include "ui/game_menu.h"
 #include "ui/game_views.h"
 #include "ui/interface_hooks.h"
 #include "ui/interface_random.h"
@@ -706,4 +707,5 @@ void register_screens() {
     register_diplomacy_panels();
     register_network_game_panels();
     register_load_list();
+    register_game_menu_panels();
 }

@@ -281,10 +281,13 @@ int32_t caption_index(int32_t argument) {
     return argument + 25;
 }
 
-// Buttons whose destinations are not built yet (the credits, the options and the map editor) are
-// greyed and do nothing, like the network button without its display driver.
+// The options button opens the front end's options menu with its own sound.
+constexpr int32_t kOptionsButton = 8, kOptionsSound = 257;
+
+// Buttons whose destinations are not built yet (the credits and the map editor) are greyed and
+// do nothing, like the network button without its display driver.
 bool destination_built(int32_t argument) {
-    return argument == 2 || argument == 4 || argument == 5;
+    return argument == 2 || argument == 4 || argument == 5 || argument == kOptionsButton;
 }
 
 void draw_main_menu_button(int32_t argument) {
@@ -331,6 +334,10 @@ void on_main_menu_button(int32_t argument) {
         case 5:
             open_confirm_box(CONFIRM_QUIT_PROGRAM);
             video_player.close_slot(0);
+            break;
+        case kOptionsButton:
+            popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);
+            fx_manager.play_fx(kOptionsSound);
             break;
         default:
             break;

@@ -57,7 +57,7 @@ constexpr int32_t kSetupGroup = 79, kMenuGroup = 250, kSkirmishGroup = 242, kLev
 constexpr int32_t kHeadingPositions = 61, kHeadingName = 62, kHeadingMark = 410;
 constexpr int32_t kTitlePlayer = 28, kTitleSetup = 93, kTitleResources = 100;
 constexpr int32_t kCaptionStart = 87, kCaptionLords = 103, kCaptionHillPoints = 88;
-constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 11;
+constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 25;
 constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionHallOfFame = 413;
 // The random-opponents button bears the title of the box it opens.
 constexpr int32_t kRandomGroup = 230, kCaptionRandom = 1;

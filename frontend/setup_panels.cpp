@@ -32,6 +32,8 @@ constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kSetupGroup = 79, kMenuGroup = 74, kTeamSetGroup = 252, kRandomGroup = 230;
+// The menus' texts: the back button's caption and the game options title.
+constexpr int32_t kBackCaption = 17, kGameOptionsCaption = 25;
 constexpr int32_t kIconFile = 46;
 // The set-up view's picture slots of the lord choice panels' backgrounds.
 constexpr int32_t kLordPicture = 19, kLargeLordPicture = 20;
@@ -115,7 +117,7 @@ void on_lord_button(int32_t button) {
 }
 
 void draw_lord_close_button(int32_t) {
-    draw_box_button(kMenuGroup, 24, true);
+    draw_box_button(kMenuGroup, kBackCaption, true);
 }
 
 constexpr Control lord_button(int32_t lord) {
@@ -271,7 +273,7 @@ void draw_team_button(int32_t argument) {
         case 100:
             return draw_box_button(kMenuGroup, 49, true);
         default:
-            return draw_box_button(kMenuGroup, 24, true);
+            return draw_box_button(kMenuGroup, kBackCaption, true);
     }
 }
 
@@ -389,7 +391,8 @@ void on_option_row(int32_t argument) {
 
 void draw_options_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
     fill_panel_inside(x, y, width, height);
-    text_resources.draw_text_id(kMenuGroup, 11, x, y + 40, width, kLitColour, FONT_LARGE, 0);
+    text_resources.draw_text_id(kMenuGroup, kGameOptionsCaption, x, y + 40, width, kLitColour,
+                                FONT_LARGE, 0);
 }
 
 void draw_options_ok(int32_t) {

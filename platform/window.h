@@ -12,7 +12,7 @@ enum class MessageKind : uint8_t {
     activate,     // value: 1 active, 0 inactive
     close,        // the user asked to close the window
     quit,         // ends the message loop
-    key_down,     // value: virtual key code
+    key_down,     // value: virtual key code; x: 1 when the key's auto-repeat sent it
     key_up,       // value: virtual key code
     text_char,    // value: typed character (UTF-32); the window procedure narrows it
     mouse_move,   // x, y in the window's client area

@@ -44,14 +44,16 @@ constexpr std::array<int32_t, 10> EVENT_CONTROLS = {133, 139, 143, 144, 145, 146
 
 void draw_box(bool lit) {
     const CurrentButton& b = current_button;
-    draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, lit ? 8 : 20);
-    draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
+    const PanelCanvas c;
+    const int32_t x = b.x + c.dx, y = b.y + c.dy;
+    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, lit ? 8 : 20);
+    draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
 }
 
 void draw_label(int32_t index, int32_t dy = 6) {
     const CurrentButton& b = current_button;
-    text_resources.draw_text_id(kLabels, index, b.x, b.y + dy, b.width,
+    const PanelCanvas c;
+    text_resources.draw_text_id(kLabels, index, b.x + c.dx, b.y + c.dy + dy, b.width,
                                 b.lit ? kLitColour : kTextColour, FONT_SMALL, 0);
 }
 
@@ -65,13 +67,15 @@ void draw_event_button(int32_t control) {
     draw_box(current_button.lit);
     if (control != 146 && control != 148) return draw_label(control);
     const CurrentButton& b = current_button;
+    const PanelCanvas c;
+    const int32_t x = b.x + c.dx, y = b.y + c.dy;
     const char* label = text_resources.get_text(kLabels, 146);
     const std::string name = std::string(label ? label : "") + " - ";
-    text_resources.draw_text(name.c_str(), b.x + 8, b.y + 6, 0, b.lit ? kLitColour : kTextColour,
+    text_resources.draw_text(name.c_str(), x + 8, y + 6, 0, b.lit ? kLitColour : kTextColour,
                              FONT_SMALL, 0, 0);
     const int32_t width = text_resources.text_width(name.c_str(), FONT_SMALL);
     sprite_bank.draw_image(kPictureFile, control == 146 ? kBanditsFrame : kArchersFrame,
-                           b.x + 8 + width, b.y + 2);
+                           x + 8 + width, y + 2);
 }
 
 void draw_side_button(int32_t control) {
@@ -82,7 +86,9 @@ void draw_side_button(int32_t control) {
 
 void draw_number(int32_t value, int32_t x, int32_t y, int32_t width) {
     const std::string text = std::to_string(value);
-    text_resources.draw_text(text.c_str(), x, y, width, kTextColour, FONT_SMALL, 0, 0);
+    const PanelCanvas c;
+    text_resources.draw_text(text.c_str(), x + c.dx, y + c.dy, width, kTextColour, FONT_SMALL, 0,
+                             0);
 }
 
 void draw_army_slot(int32_t slot) {
@@ -94,29 +100,35 @@ void draw_army_slot(int32_t slot) {
 }
 
 void draw_army_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    text_resources.draw_text_id(kLabels, kToArmy, x, y + 12, width, kTextColour, FONT_MEDIUM, 0);
+    const PanelCanvas c;
+    text_resources.draw_text_id(kLabels, kToArmy, x + c.dx, y + c.dy + 12, width, kTextColour,
+                                FONT_MEDIUM, 0);
     scenario.sum_scratch_troops();
     const int32_t at = y + height - 74;
-    text_resources.draw_text_id(kTotalGroup, kTotalIndex, x + 30, at, 0, kTextColour, FONT_SMALL,
-                                0);
+    text_resources.draw_text_id(kTotalGroup, kTotalIndex, x + c.dx + 30, at + c.dy, 0, kTextColour,
+                                FONT_SMALL, 0);
     draw_number(scenario.scratch_troop_total, x + 200, at, 0);
 }
 
 void draw_events_panel(int32_t x, int32_t y, int32_t width, int32_t) {
-    text_resources.draw_text_id(kLabels, kToEvents, x, y + 12, width, kTextColour, FONT_MEDIUM, 0);
+    const PanelCanvas c;
+    text_resources.draw_text_id(kLabels, kToEvents, x + c.dx, y + c.dy + 12, width, kTextColour,
+                                FONT_MEDIUM, 0);
 }
 
 void draw_amount_panel(int32_t x, int32_t y, int32_t width, int32_t) {
-    text_resources.draw_text_id(kLabels, scenario.called_event, x, y + 12, width, kTextColour,
-                                FONT_MEDIUM, 0);
+    const PanelCanvas c;
+    text_resources.draw_text_id(kLabels, scenario.called_event, x + c.dx, y + c.dy + 12, width,
+                                kTextColour, FONT_MEDIUM, 0);
     draw_number(scenario.called_amount, x, y + 66, width);
 }
 
 void draw_amount_step(int32_t control) {
     draw_box(current_button.lit);
     const CurrentButton& b = current_button;
-    text_resources.draw_text(control == kLessAmount ? "-" : "+", b.x, b.y + 6, b.width,
-                             b.lit ? kLitColour : kTextColour, FONT_SMALL, 0, 0);
+    const PanelCanvas c;
+    text_resources.draw_text(control == kLessAmount ? "-" : "+", b.x + c.dx, b.y + c.dy + 6,
+                             b.width, b.lit ? kLitColour : kTextColour, FONT_SMALL, 0, 0);
 }
 
 constexpr Control button(int32_t x, int32_t y, int32_t width, ControlAction action, int32_t id,

@@ -71,29 +71,6 @@ void open(int32_t id) {
 
 // ---- Drawing ------------------------------------------------------------------------------
 
-// Over a map view the panels are written into the map buffer at the view's offset, as the
-// panel's frame and all other writing over the map are; elsewhere straight to the screen.
-class Canvas {
-public:
-    Canvas() : kept_target_(text_resources.draw_target), kept_buffer_(draw2d.to_map_buffer) {
-        const bool over_map = screen_manager.is_map_view();
-        draw2d.to_map_buffer = over_map ? 1 : 0;
-        text_resources.draw_target = over_map ? 1 : 0;
-        dx = over_map ? map_view.view_offset_x : 0;
-        dy = over_map ? map_view.view_offset_y : 0;
-    }
-    ~Canvas() {
-        text_resources.draw_target = kept_target_;
-        draw2d.to_map_buffer = kept_buffer_;
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    int32_t dx = 0, dy = 0;
-
-private:
-    int32_t kept_target_, kept_buffer_;
-};
-
 void fill_inside(int32_t x, int32_t y, int32_t width, int32_t height) {
     constexpr int32_t kBorder = 10;
     draw2d.fill_rect(x + kBorder, y + kBorder, x + width - 1 - kBorder, y + height - 1 - kBorder,
@@ -108,7 +85,7 @@ void draw_title(int32_t index, int32_t x, int32_t y, int32_t width) {
 void draw_caption(const char* text, bool selected = false) {
     const CurrentButton& b = current_button;
     const int32_t level = b.lit || selected ? 8 : 20;
-    const Canvas c;
+    const PanelCanvas c;
     const int32_t x = b.x + c.dx, y = b.y + c.dy;
     draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, level);
     draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
@@ -162,7 +139,7 @@ void draw_chat_code(int32_t code) {
 }
 
 void draw_chat_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const Canvas c;
+    const PanelCanvas c;
     x += c.dx;
     y += c.dy;
     fill_inside(x, y, width, height);
@@ -235,7 +212,7 @@ void draw_list_row(const std::array<int32_t, kListRows>& slots, int32_t count, i
     const CurrentButton& b = current_button;
     if (row >= count) return;
     const int32_t s = slots[size_t(row)];
-    const Canvas c;
+    const PanelCanvas c;
     const int32_t x = b.x + c.dx, y = b.y + c.dy;
     draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, chosen ? 8 : 20);
     if (chosen) draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_white);
@@ -256,7 +233,7 @@ void draw_enemy_row(int32_t code) {
 }
 
 void draw_allies_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const Canvas c;
+    const PanelCanvas c;
     x += c.dx;
     y += c.dy;
     fill_inside(x, y, width, height);
@@ -313,7 +290,7 @@ void on_enemies_button(int32_t code) {
 }
 
 void draw_enemies_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const Canvas c;
+    const PanelCanvas c;
     x += c.dx;
     y += c.dy;
     fill_inside(x, y, width, height);
@@ -376,7 +353,7 @@ void draw_amount_button(int32_t code) {
 }
 
 void draw_goods_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const Canvas c;
+    const PanelCanvas c;
     x += c.dx;
     y += c.dy;
     fill_inside(x, y, width, height);
@@ -421,7 +398,7 @@ void draw_order_button(int32_t code) {
 }
 
 void draw_standings_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const Canvas c;
+    const PanelCanvas c;
     x += c.dx;
     y += c.dy;
     fill_inside(x, y, width, height);

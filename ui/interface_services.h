@@ -1,6 +1,6 @@
 #pragma once
-// Interface services that start-up and the frame loop call. Not built yet: the minimap and the
-// settings file; each keeps the least state the loop reads.
+// Interface services that start-up and the frame loop call. Not built yet: the minimap; it keeps
+// the least state the loop reads. The settings file is the front end's (frontend/settings_file).
 #include <cstdint>
 
 #include "ui/controls.h"

@@ -27,6 +27,9 @@ constexpr int32_t kVoteSeconds = 10;
 constexpr int32_t kTitleTop = 25;
 
 void draw_vote_panel(int32_t x, int32_t y, int32_t width, int32_t) {
+    const PanelCanvas c;
+    x += c.dx;
+    y += c.dy;
     text_resources.draw_text_id(kNoticeGroup, kVoteTitle, x, y + kTitleTop, width, kCaptionColour,
                                 FONT_MEDIUM, 0);
     const std::string seconds = std::to_string(vote_seconds_left(platform::clock_ms()));
@@ -34,12 +37,16 @@ void draw_vote_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 }
 
 void draw_network_menu_panel(int32_t x, int32_t y, int32_t width, int32_t) {
+    const PanelCanvas c;
+    x += c.dx;
+    y += c.dy;
     text_resources.draw_text_id(kMenuGroup, kNetworkMenuTitle, x, y + kTitleTop, width,
                                 kCaptionColour, FONT_MEDIUM, 0);
 }
 
 void on_vote_button(int32_t button) {
     answer_vote_end(button == kVoteAgreeButton ? 0 : 1);
+    spend_panel_click();
 }
 
 // A menu button: its caption centred in the standard button.
@@ -86,6 +93,7 @@ void on_network_menu_button(int32_t button) {
     if (button == kNetworkMenuLeave) leave_network_game();
     if (button == kNetworkMenuVote) ask_vote_end();
     if (button == kNetworkMenuClose) panel_manager.open_panel(-1, true);
+    spend_panel_click();
 }
 
 void register_network_game_panels() {

@@ -1,13 +1,9 @@
 // The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
 // nine debug pages share one list whose only record scrolls with the arrow keys.
-#include "engine/gfx/draw2d.h"
-#include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "ui/dropdown_slider.h"
-#include "ui/map_view.h"
 #include "ui/popup_panels.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -102,22 +98,12 @@ std::array<Control, 2> debug_list_records = {control_routine(scroll_debug_page),
 ControlList debug_list;
 std::array<PanelDescriptor, kDescriptorRows.size()> descriptors;
 
-// The network's two read-outs draw at the panel's corner, below its title strip. On a map view
-// the window shows the map buffer from the view's offset, so their text goes into it there, as
-// the frame and the overlays do.
+// The network's two read-outs draw at the panel's corner, below its title strip.
 constexpr int32_t kDebugPageTop = 20;
 template <void (NetSession::*Draw)(int32_t, int32_t)>
 void draw_network_read_out(int32_t x, int32_t y, int32_t, int32_t) {
-    const int32_t saved_target = text_resources.draw_target, saved_buffer = draw2d.to_map_buffer;
-    if (screen_manager.is_map_view()) {
-        text_resources.draw_target = 1;
-        draw2d.to_map_buffer = 1;
-        x += map_view.view_offset_x;
-        y += map_view.view_offset_y;
-    }
-    (net_session.*Draw)(x, y + kDebugPageTop);
-    text_resources.draw_target = saved_target;
-    draw2d.to_map_buffer = saved_buffer;
+    const PanelCanvas c;
+    (net_session.*Draw)(x + c.dx, y + c.dy + kDebugPageTop);
 }
 
 PanelDraw descriptor_draw(int32_t id) {

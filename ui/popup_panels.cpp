@@ -214,16 +214,12 @@ void PanelManager::draw_open_panel() {
     if ((flags & PANEL_FLAG_GROWS) && open_step < kFullStep)
         open_step =
             std::min(kFullStep, open_step + int32_t(interface_now() - open_time) / kGrowMsPerStep);
-    // Over a map view the window shows the map buffer from the view's offset, so the frame is
-    // drawn there, where the panel's contents go too.
-    const bool over_map = screen_manager.is_map_view();
-    const int32_t kept_sprite_target = sprite_bank.draw_target;
-    draw2d.to_map_buffer = over_map ? 1 : 0;
-    if (over_map) sprite_bank.draw_target = 1;
-    draw_panel_frame(panel.x + (over_map ? map_view.view_offset_x : 0),
-                     panel.y + (over_map ? map_view.view_offset_y : 0), w);
-    sprite_bank.draw_target = kept_sprite_target;
-    draw2d.to_map_buffer = 0;
+    // The frame goes where the contents go: over a map view into the map buffer at the view's
+    // offset, elsewhere onto the screen (its tiles too, whatever target the view left).
+    {
+        const PanelCanvas c;
+        draw_panel_frame(panel.x + c.dx, panel.y + c.dy, w);
+    }
     const int32_t title = flags & PANEL_FLAG_TITLE ? kTitleRows : 0;
     if (panel.draw) panel.draw(panel.x, panel.y + title, w, panel.height - title);
     if (ControlList* list = panel.list) {
@@ -287,6 +283,11 @@ void pick_choice(int32_t entry) {
     p.position = entry;
     p.open_panel(-1, true);
     if (p.callback) p.callback(entry);
+}
+
+void spend_panel_click() {
+    panel_manager.busy = -1;
+    mouse.clear_clicks();
 }
 
 // ---- The popup stack --------------------------------------------------------------------

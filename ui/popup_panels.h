@@ -119,6 +119,9 @@ extern PanelManager panel_manager_layer2;  // middle layer
 void close_top_on_outside_click(int32_t);
 void close_main_on_outside_click(int32_t);
 void pick_choice(int32_t entry);
+// For an action that opened or closed a popup: the click is spent, so that neither the next
+// popup's controls nor the map under the closed one take it too.
+void spend_panel_click();
 
 constexpr int32_t kPopupHistory = 5;
 

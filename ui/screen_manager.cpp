@@ -1,6 +1,7 @@
 #include "ui/screen_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
@@ -312,10 +313,12 @@ void ScreenManager::compute_trail_start_times(int32_t trail) {
         if (trail != 0 && trail != t + 1) continue;
         TrailBlock& b = trail_blocks[size_t(t)];
         b.start_time = kTrailBaseStart[size_t(t)];
-        int32_t running = b.start_time;
+        // The best times come from the settings file: a sum past the largest start time stays
+        // there rather than wrapping round.
+        int64_t running = b.start_time;
         for (int32_t m = 0; m < kTrailMissions[size_t(t)]; ++m) {
             const int32_t best = b.best_times[size_t(m)] == -1200 ? 1200 : b.best_times[size_t(m)];
-            b.start_times[size_t(m)] = running;
+            b.start_times[size_t(m)] = int32_t(std::min<int64_t>(running, INT32_MAX));
             if (best < 0) break;
             running += best;
         }

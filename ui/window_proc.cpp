@@ -15,6 +15,7 @@
 #include "ui/called_invasion_popups.h"
 #include "ui/chat_entry.h"
 #include "ui/chimp_selection.h"
+#include "ui/game_menu.h"
 #include "ui/interface_services.h"
 #include "ui/load_list.h"
 #include "ui/map_input.h"
@@ -316,6 +317,11 @@ void main_window_proc(const platform::Message& message) {
             platform::post_quit();
             break;
         case MessageKind::key_down:
+            // Escape acts once for a press; the key's repeats while it is held do nothing.
+            if (message.value == VK_ESCAPE) {
+                if (message.x == 0) on_escape_key();
+                break;
+            }
             on_key_down(message.value);
             break;
         case MessageKind::key_up:

@@ -164,7 +164,8 @@ void translate(const SDL_Event& e) {
             if (vk == 0) break;
             bool down = e.type == SDL_KEYDOWN;
             keys[size_t(vk)] = down;
-            queue.push_back({down ? MessageKind::key_down : MessageKind::key_up, vk});
+            queue.push_back({down ? MessageKind::key_down : MessageKind::key_up, vk,
+                             down && e.key.repeat ? 1 : 0});
             break;
         }
         case SDL_TEXTINPUT:

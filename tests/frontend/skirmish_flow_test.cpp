@@ -93,7 +93,8 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
 
 TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     for (const MenuButtonPlace& b : kMainMenuButtons) {
-        if (b.argument == 2 || b.argument == 5) continue;  // skirmish and quit lead somewhere
+        // Skirmish, quit and the options menu lead somewhere.
+        if (b.argument == 2 || b.argument == 5 || b.argument == 8) continue;
         SCOPED_TRACE(b.argument);
         click({b.x, b.y, b.width, kMenuButtonHeight});
         frames(1);
