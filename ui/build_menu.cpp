@@ -1,4 +1,5 @@
 #include "ui/build_menu.h"
+#include "ui/report_pages.h"
 
 #include <algorithm>
 
@@ -294,7 +295,8 @@ void press_menu_bar_button(int32_t code) {
             press_build_menu_button(39);
         return;
     }
-    if (code <= 0 || code == 71) return;
+    if (code >= 71 && code <= 79) return open_report_page(code);
+    if (code <= 0) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
     placement_mode = 0;
     const int32_t slot = net_session.local_slot;
