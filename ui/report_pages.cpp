@@ -56,9 +56,13 @@ struct Place {
 };
 // Where the extra factors go, in the order they become active: two beside the standard six,
 // the rest on the second page.
-constexpr std::array<Place, 7> kExtraPlaces = {
-    {{0, 355, 523}, {0, 355, 547}, {1, 193, 475}, {1, 193, 499}, {1, 193, 523}, {1, 193, 547},
-     {1, 355, 475}}};
+constexpr std::array<Place, 7> kExtraPlaces = {{{0, 355, 523},
+                                                {0, 355, 547},
+                                                {1, 193, 475},
+                                                {1, 193, 499},
+                                                {1, 193, 523},
+                                                {1, 193, 547},
+                                                {1, 355, 475}}};
 
 // The timed events' values by their order on the report: marriage, jester, plague, wolves,
 // bandits, fire, and their texts.
@@ -152,8 +156,11 @@ void draw_fear(int32_t x0, int32_t y0) {
         panel_text(82, line, c, y0 + 492, FONT_SMALL);
         if (f < 5 && f >= -4) panel_number(r.fear_step, c + 5, y0 + 492, FONT_SMALL, true);
     }
-    text_resources.draw_text_id_block(82, f == 0 ? 10 : f > 0 ? 11 : 12, c, y0 + 512, 250,
-                                      kTextColour, FONT_SMALL, 0);
+    text_resources.draw_text_id_block(82,
+                                      f == 0  ? 10
+                                      : f > 0 ? 11
+                                              : 12,
+                                      c, y0 + 512, 250, kTextColour, FONT_SMALL, 0);
     panel_text(82, 19, c, y0 + 572, FONT_SMALL);
     panel_number(r.work_rate, c + 5, y0 + 573, FONT_SMALL, true);
 }
@@ -182,8 +189,7 @@ void draw_population(int32_t x0, int32_t y0) {
     for (int32_t i = 0; i < n; ++i) {
         const int32_t h = std::min(75, samples[i] * 75 / (scale.divisor * 50));
         if (h > 0)
-            draw2d.fill_rect(x0 + 191 + i, y0 + 573 - h, x0 + 191 + i, y0 + 572,
-                             colour_dark_green);
+            draw2d.fill_rect(x0 + 191 + i, y0 + 573 - h, x0 + 191 + i, y0 + 572, colour_dark_green);
     }
 }
 
@@ -279,8 +285,8 @@ bool army_page_only() {
 
 void greet_popularity() {
     const int32_t p = me().popular / 100;
-    const int32_t line = p >= 100 ? 9
-                         : p <= 0 ? 16
+    const int32_t line = p >= 100  ? 9
+                         : p <= 0  ? 16
                          : p <= 19 ? 15
                          : p <= 39 ? 14
                          : p <= 49 ? 13
@@ -293,8 +299,16 @@ void greet_popularity() {
 void greet_fear() {
     const int32_t f = me().fear_factor;
     if (f == 0) return;
-    const int32_t file = f < -4 ? 1 : f == -4 ? 2 : f == -3 ? 3 : f == -2 ? 4 : f == -1 ? 5
-                         : f == 1 ? 6 : f == 2 ? 7 : f == 3 ? 9 : f == 4 ? 8 : 10;
+    const int32_t file = f < -4    ? 1
+                         : f == -4 ? 2
+                         : f == -3 ? 3
+                         : f == -2 ? 4
+                         : f == -1 ? 5
+                         : f == 1  ? 6
+                         : f == 2  ? 7
+                         : f == 3  ? 9
+                         : f == 4  ? 8
+                                   : 10;
     char name[32];
     std::snprintf(name, sizeof name, "general_fear%d.wav", int(file));
     fx_manager.play_speech_file(name);
@@ -323,8 +337,7 @@ PopularityReport popularity_report(const PlayerRecord& r, int32_t chosen_tax,
     add_factor(report, 14, 10, religion_factor(r), {0, 355, 475});
     add_factor(report, 14, 11, Players::ale_popularity(ale_coverage), {0, 355, 499});
     size_t extra = 0;
-    if (r.entertained != 0)
-        add_factor(report, 14, 9, kEntertainmentEffect, kExtraPlaces[extra++]);
+    if (r.entertained != 0) add_factor(report, 14, 9, kEntertainmentEffect, kExtraPlaces[extra++]);
     for (const TimedFactor& t : kTimedFactors) {
         const int32_t value = r.timed_effect_values[t.effect];
         if (value != 0) add_factor(report, t.group, t.index, value, kExtraPlaces[extra++]);
@@ -345,8 +358,7 @@ int32_t fear_word(int32_t f) {
 }
 
 int32_t general_word(const PlayerRecord& r) {
-    const int32_t gold = r.goods[GOODS_GOLD], coverage = r.religion_percent,
-                  ale = r.ale_coverage;
+    const int32_t gold = r.goods[GOODS_GOLD], coverage = r.religion_percent, ale = r.ale_coverage;
     if (gold == 0) return 29;
     if (gold >= 1000) return 32;
     if (coverage >= 80) return 23;
@@ -372,13 +384,13 @@ GraphScale population_graph_scale(int32_t largest) {
 
 std::span<const int32_t> army_page_types(int32_t page) {
     static constexpr std::array<int32_t, 26> kTypes = {
-        CHIMP_ARCHER,       CHIMP_SPEARMAN,       CHIMP_MACEMAN,         CHIMP_XBOWMAN,
-        CHIMP_PIKEMAN,      CHIMP_SWORDSMAN,      CHIMP_KNIGHT,          CHIMP_ENGINEER,
-        CHIMP_MONK,         CHIMP_LADDERMAN,      CHIMP_PORTABLE_SHIELD, CHIMP_BATTERING_RAM,
-        CHIMP_SIEGE_TOWER,  CHIMP_CATAPULT,       CHIMP_TREBUCHET,       CHIMP_MANGONEL,
-        CHIMP_BALLISTA,     CHIMP_TUNNELER,       CHIMP_ARAB_ARCHER,     CHIMP_SLAVE,
-        CHIMP_SLINGER,      CHIMP_ASSASSIN,       CHIMP_HORSE_ARCHER,    CHIMP_ARAB_SWORDSMAN,
-        CHIMP_GRENADIER,    CHIMP_ARAB_BALLISTA};
+        CHIMP_ARCHER,      CHIMP_SPEARMAN,     CHIMP_MACEMAN,         CHIMP_XBOWMAN,
+        CHIMP_PIKEMAN,     CHIMP_SWORDSMAN,    CHIMP_KNIGHT,          CHIMP_ENGINEER,
+        CHIMP_MONK,        CHIMP_LADDERMAN,    CHIMP_PORTABLE_SHIELD, CHIMP_BATTERING_RAM,
+        CHIMP_SIEGE_TOWER, CHIMP_CATAPULT,     CHIMP_TREBUCHET,       CHIMP_MANGONEL,
+        CHIMP_BALLISTA,    CHIMP_TUNNELER,     CHIMP_ARAB_ARCHER,     CHIMP_SLAVE,
+        CHIMP_SLINGER,     CHIMP_ASSASSIN,     CHIMP_HORSE_ARCHER,    CHIMP_ARAB_SWORDSMAN,
+        CHIMP_GRENADIER,   CHIMP_ARAB_BALLISTA};
     const std::span<const int32_t> all(kTypes);
     const int32_t p = std::clamp(page, 0, 2);
     return p == 2 ? all.subspan(18, 8) : all.subspan(size_t(9 * p), 9);
@@ -423,11 +435,40 @@ void enter_report_page(int32_t kind) {
     }
 }
 
+namespace {
+
+// The page's sketch beside its figures.
+const char* page_sketch(int32_t kind) {
+    switch (kind) {
+        case REPORT_POPULARITY:
+            return "popularity_sketch.tgx";
+        case REPORT_POPULATION:
+            return "population_sketch.tgx";
+        case REPORT_FOOD:
+            return "food_sketch.tgx";
+        case REPORT_RELIGION:
+            return "religion_sketch.tgx";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 void draw_report_page(int32_t) {
     const int32_t kind = kind_shown();
     if (!is_report_page(kind)) return;
     const int32_t x0 = view_control_set.origin_x, y0 = view_control_set.origin_y;
     with_screen_target([&] {
+        if (const char* sketch = page_sketch(kind))
+            if (const int32_t slot = panel_picture(sketch))
+                sprite_bank.draw_tgx(slot, x0 + 14, y0 + 489);
+        if (kind == REPORT_OVERVIEW)
+            if (const int32_t slot = panel_picture("shield1.tgx"))
+                sprite_bank.draw_tgx(slot, x0 + 18, y0 + 455);
+        if (kind == REPORT_RELIGION)
+            if (const int32_t slot = panel_picture("churchs.tgx"))
+                sprite_bank.draw_tgx(slot, x0 + 120, y0 + 482);
         switch (kind) {
             case REPORT_OVERVIEW:
                 return draw_overview(x0, y0);
@@ -488,8 +529,8 @@ void flip_report_page(int32_t) {
 void draw_report_flip_button(int32_t) {
     CurrentButton& b = current_button;
     const int32_t shown = kind_shown();
-    b.disabled = shown != REPORT_ARMY &&
-                 (shown != REPORT_POPULARITY || local_popularity_report().pages < 2);
+    b.disabled =
+        shown != REPORT_ARMY && (shown != REPORT_POPULARITY || local_popularity_report().pages < 2);
     if (b.disabled) return;
     char caption[24];
     const int32_t page =

@@ -34,8 +34,7 @@ struct PopularityReport {
 };
 // The six standard factors and the active extra ones (entertainment and the timed events), with
 // the tax chosen on the keep's slider and the ale coverage percent.
-PopularityReport popularity_report(const PlayerRecord& r, int32_t chosen_tax,
-                                   int32_t ale_coverage);
+PopularityReport popularity_report(const PlayerRecord& r, int32_t chosen_tax, int32_t ale_coverage);
 // The religion factor: the coverage's effect and the larger churches' bonus.
 int32_t religion_factor(const PlayerRecord& r);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
@@ -18,6 +20,7 @@
 #include "structures/structure_types.h"
 #include "ui/controls.h"
 #include "ui/game_views.h"
+#include "ui/interface_random.h"
 #include "ui/object_clicks.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
@@ -72,6 +75,42 @@ void voice_feedback(int32_t reaction_kind, int32_t speech_line) {
     fx_manager.play_speech_line(speech_line);
 }
 
+// The panels' pictures, each loaded once and found again while its slot still holds it; 0 when
+// the picture is missing.
+struct PanelPicture {
+    const char* name;
+    int32_t slot = -1, width = 0, height = 0;
+};
+std::array<PanelPicture, 8> panel_pictures = {{{"wedding_sketch.tgx"},
+                                               {"shield1.tgx"},
+                                               {"shield2.tgx"},
+                                               {"popularity_sketch.tgx"},
+                                               {"population_sketch.tgx"},
+                                               {"food_sketch.tgx"},
+                                               {"religion_sketch.tgx"},
+                                               {"churchs.tgx"}}};
+
+}  // namespace
+
+int32_t panel_picture(const char* name) {
+    for (PanelPicture& p : panel_pictures) {
+        if (std::strcmp(p.name, name) != 0) continue;
+        const bool kept = p.slot > 0 && sprite_bank.tgx_slot_loaded(p.slot) &&
+                          sprite_bank.tgx_width(p.slot) == p.width &&
+                          sprite_bank.tgx_height(p.slot) == p.height;
+        if (!kept) {
+            p.slot = sprite_bank.load_tgx(name);
+            if (p.slot <= 0) return p.slot = 0;
+            p.width = sprite_bank.tgx_width(p.slot);
+            p.height = sprite_bank.tgx_height(p.slot);
+        }
+        return p.slot;
+    }
+    return 0;
+}
+
+namespace {
+
 // ---- The keep ----------------------------------------------------------------------------
 
 // The slider's level goes out once per change: the drawer compares it with the level last sent.
@@ -93,9 +132,8 @@ void draw_keep(int32_t x0, int32_t y0) {
     panel_text(19, level + 7, x0 + 240, y0 + 567, FONT_SMALL);
     // What a month at the level brings in, or the bribe it costs.
     const bool bribe = level < kNoTaxLevel;
-    const int32_t gold =
-        bribe ? -players.bribe_cost_preview(local_slot(), level, r.pop)
-              : players.tax_income_preview(local_slot(), level, r.pop);
+    const int32_t gold = bribe ? -players.bribe_cost_preview(local_slot(), level, r.pop)
+                               : players.tax_income_preview(local_slot(), level, r.pop);
     sprite_bank.draw_image(kIcons, bribe ? kBribeCoin : kTaxCoin, x0 + 290, y0 + 478);
     text_resources.draw_string(" = ", x0 + 318, y0 + 483, 0, kTextColour, FONT_SMALL, 0);
     panel_number(gold, x0 + 318, y0 + 483, FONT_SMALL, true);
@@ -122,7 +160,8 @@ int32_t ration_name(int32_t level) {
 
 void draw_food_bar(const PlayerRecord& r, int32_t x0, int32_t y0) {
     const int32_t x1 = x0 + 31, y1 = y0 + 498, x2 = x1 + kBarWidth + 8, y2 = y1 + 12;
-    const int32_t filled = kBarWidth * std::clamp(r.food_accumulator, 0, kMonthOfFood) / kMonthOfFood;
+    const int32_t filled =
+        kBarWidth * std::clamp(r.food_accumulator, 0, kMonthOfFood) / kMonthOfFood;
     draw2d.to_map_buffer = 0;
     draw2d.draw_rect(x1 - 1, y1 - 1, x2 + 1, y2 + 1, colour_olive);
     draw2d.fill_rect(x1, y1, x2, y2, colour_black);
@@ -156,13 +195,18 @@ void draw_granary(int32_t x0, int32_t y0) {
 // ---- The market --------------------------------------------------------------------------
 
 // The price list's twenty places, two rows of ten; 0 leaves a place empty.
-constexpr std::array<int32_t, 20> kPriceList = {
-    GOODS_MEAT,  GOODS_CHEESE, GOODS_APPLES, GOODS_HOPS,  GOODS_WOOD,
-    GOODS_STONE, GOODS_SPEARS, GOODS_BOWS,   GOODS_MACES, GOODS_LEATHER_ARMOUR,
-    GOODS_ALE,   GOODS_WHEAT,  GOODS_BREAD,  0,           GOODS_IRON,
-    GOODS_PITCH, GOODS_CROSSBOWS, GOODS_PIKES, GOODS_SWORDS, GOODS_METAL_ARMOUR};
+constexpr std::array<int32_t, 20> kPriceList = {GOODS_MEAT,      GOODS_CHEESE,
+                                                GOODS_APPLES,    GOODS_HOPS,
+                                                GOODS_WOOD,      GOODS_STONE,
+                                                GOODS_SPEARS,    GOODS_BOWS,
+                                                GOODS_MACES,     GOODS_LEATHER_ARMOUR,
+                                                GOODS_ALE,       GOODS_WHEAT,
+                                                GOODS_BREAD,     0,
+                                                GOODS_IRON,      GOODS_PITCH,
+                                                GOODS_CROSSBOWS, GOODS_PIKES,
+                                                GOODS_SWORDS,    GOODS_METAL_ARMOUR};
 // The price figures' nudges under their pictures, by place.
-constexpr std::array<int32_t, 20> kPriceNudge = {0, 0, 4, -2, 2, 0, 0, 0, 0, 0,
+constexpr std::array<int32_t, 20> kPriceNudge = {0,   0,  4, -2, 2,  0, 0, 0, 0, 0,
                                                  -10, -6, 4, -2, -2, 0, 0, 0, 0, 0};
 constexpr int32_t kShadedStock = -99, kShadeLevel = 16;
 
@@ -215,10 +259,9 @@ struct TradeNudge {
     int32_t kind, dx, dy;
 };
 constexpr std::array<TradeNudge, 21> kTradeNudges = {{
-    {2, 20, 5},   {3, 5, 10},   {4, 4, 2},    {6, 15, 10},  {7, 10, 0},   {9, 20, -5},
-    {10, 5, 10},  {11, 20, 15}, {12, 20, 15}, {13, 20, 12}, {14, 15, 5},  {16, 10, 0},
-    {17, 10, 7},  {18, 15, 10}, {19, 20, 0},  {20, 15, 0},  {21, 15, 0},  {22, 15, 0},
-    {23, 15, 0},  {24, 10, 3},  {8, 10, 0},
+    {2, 20, 5},   {3, 5, 10},   {4, 4, 2},    {6, 15, 10}, {7, 10, 0},  {9, 20, -5}, {10, 5, 10},
+    {11, 20, 15}, {12, 20, 15}, {13, 20, 12}, {14, 15, 5}, {16, 10, 0}, {17, 10, 7}, {18, 15, 10},
+    {19, 20, 0},  {20, 15, 0},  {21, 15, 0},  {22, 15, 0}, {23, 15, 0}, {24, 10, 3}, {8, 10, 0},
 }};
 
 void draw_price_list(int32_t x0, int32_t y0) {
@@ -267,7 +310,8 @@ void draw_trade_page(int32_t x0, int32_t y0) {
     panel_number(me().goods[GOODS_GOLD], x0 + 440, y0 + 510, FONT_NORMAL);
     if (!players.market_goods_check()) return;
     sprite_bank.draw_image(kIcons, goods_frame(players.prev_market_goods(kind)), x0 + 20, y0 + 468);
-    sprite_bank.draw_image(kIcons, goods_frame(players.next_market_goods(kind)), x0 + 144, y0 + 468);
+    sprite_bank.draw_image(kIcons, goods_frame(players.next_market_goods(kind)), x0 + 144,
+                           y0 + 468);
 }
 
 // The line under the buy and sell buttons: the notice of the last refusal for a second, else
@@ -352,11 +396,137 @@ void draw_keep_title(int32_t x0, int32_t y0) {
         panel_text(19, 2 * type - 80, x0 + 25, y0 + 467, FONT_MEDIUM);
 }
 
+// ---- The church and a chimp ----------------------------------------------------------------
+
+// The couple the church shows wed, chosen again each month while a priest serves it, and the
+// three rounds of wedding lines by the bride's trade.
+struct Wedding {
+    int32_t month_seen = -1;
+    int32_t man = 0, woman = 0, man_type = 0, woman_type = 0;
+    std::array<int32_t, 3> rounds{};
+    int32_t line = 0;
+};
+Wedding wedding;
+constexpr int32_t kWeddingLines = 10;
+
+bool couple_stands(const Wedding& w) {
+    return w.man > 0 && w.woman > 0 && chimp_table[w.man].type == w.man_type &&
+           chimp_table[w.woman].type == w.woman_type;
+}
+
+void choose_couple(Wedding& w) {
+    int32_t man = 0, woman = 0;
+    const uint32_t first = interface_random.next(), second = interface_random.next();
+    if (!chimp_table.pick_random_couple(man, woman, first, second)) return;
+    w.man = man, w.woman = woman;
+    w.man_type = chimp_table[man].type, w.woman_type = chimp_table[woman].type;
+    const int32_t trade = w.woman_type == CHIMP_BREWER ? 0 : w.woman_type == CHIMP_TANNER ? 1 : 2;
+    int32_t& round = w.rounds[size_t(trade)];
+    round = (round + 1) % kWeddingLines;
+    w.line = round + 1 + 11 * trade;
+}
+
+void draw_person_name(const Chimp& c, int32_t x, int32_t y, int32_t font) {
+    panel_text(84, c.first_name, x, y, font);
+    if (c.second_name != 0) {
+        const int32_t running = text_resources.running_x;
+        panel_text(85, c.second_name, x + running + 5, y, font);
+    }
+}
+
+void draw_church(int32_t x0, int32_t y0) {
+    const Structure* s = shown_structure();
+    if (!s) return;
+    const int32_t type = s->type;
+    panel_text(54,
+               type == STRUCT_CHURCH1   ? 0
+               : type == STRUCT_CHURCH2 ? 3
+                                        : 4,
+               x0 + 25, y0 + 467, FONT_MEDIUM);
+    Wedding& w = wedding;
+    const int32_t month = players.game_state.game_month;
+    if (s->workers_present > 0 && month != w.month_seen) {
+        w.month_seen = month;
+        choose_couple(w);
+    }
+    if (s->workers_present <= 0 || !couple_stands(w)) {
+        panel_text(87, 34, x0 + 175, y0 + 517, FONT_SMALL);
+        return;
+    }
+    if (const int32_t sketch = panel_picture("wedding_sketch.tgx"))
+        sprite_bank.draw_tgx(sketch, x0 + 371, y0 + 480);
+    text_resources.draw_text_id_block(87, w.line, x0 + 180, y0 + 559, 350, kTextColour, FONT_SMALL,
+                                      0);
+    sprite_bank.draw_image(chimp_table.chimp_face_frame(w.man), 3, x0 + 130, y0 + 452);
+    sprite_bank.draw_image(chimp_table.chimp_face_frame(w.woman), 3, x0 + 145, y0 + 477);
+    draw_person_name(chimp_table[w.man], x0 + 215, y0 + 492, FONT_SMALL);
+    draw_person_name(chimp_table[w.woman], x0 + 230, y0 + 517, FONT_SMALL);
+}
+
+// The chimp the panel shows and the thought chosen for it, once per chimp shown.
+struct ChimpThought {
+    int32_t row = 0;
+    int32_t remark = -1;
+};
+ChimpThought thought;
+
+// Types that have no thoughts to tell: oxen, beasts, the trader's horse, the ghost and the like.
+bool thinks(int32_t type) {
+    return !(type == 9 || type == 35 || type == 43 || type == 51 || type == 52 ||
+             (type >= 54 && type <= 56) || type == 62 || (type >= 64 && type <= 67));
+}
+
+void draw_chimp(int32_t x0, int32_t y0) {
+    const int32_t row = object_panel_state.chimp;
+    if (!ChimpTable::valid_row(row)) return;
+    const Chimp& c = chimp_table[row];
+    // A chimp that died while shown: back to the map.
+    if (c.type == 0) return screen_manager.switch_screen(VIEW_GAME, 0);
+    if (c.type == CHIMP_GHOST) {
+        panel_text(88, CHIMP_GHOST, x0 + 140, y0 + 481, FONT_NORMAL);
+    } else {
+        draw_person_name(c, x0 + 140, y0 + 481, FONT_NORMAL);
+        const bool animal =
+            c.type == 9 || c.type == 43 || c.type == 51 || c.type == 52 || c.type == 62;
+        if (!animal)
+            panel_text(88, c.type, x0 + 160 + text_resources.running_x, y0 + 486, FONT_SMALL);
+    }
+    if (!thinks(c.type)) return;
+    const bool fresh = thought.row != row || thought.remark < 0;
+    if (fresh) {
+        thought.row = row;
+        thought.remark = chimp_table.pick_chimp_remark(row, interface_random.next());
+        const bool woman =
+            c.type == CHIMP_BREWER || c.type == CHIMP_TANNER || c.type == CHIMP_MOTHER;
+        fx_manager.play_speech_if_idle(remark_speech_file(thought.remark, woman).data());
+    }
+    text_resources.draw_text_id_block(89, thought.remark, x0 + 140, y0 + 557, 350, kTextColour,
+                                      FONT_SMALL, 0);
+}
+
 }  // namespace
+
+std::array<char, 32> remark_speech_file(int32_t remark, bool woman) {
+    std::array<char, 32> name{};
+    const int32_t g = std::clamp(remark, 0, 127);
+    // A few remarks are never spoken; the others take the next of the recorded lines in turn.
+    constexpr std::array<int32_t, 8> kSilent = {0, 59, 72, 97, 102, 125, 126, 127};
+    int32_t spoken = 0;
+    for (int32_t i = 0; i <= g; ++i)
+        if (std::find(kSilent.begin(), kSilent.end(), i) == kSilent.end()) ++spoken;
+    if (std::find(kSilent.begin(), kSilent.end(), g) != kSilent.end()) {
+        std::snprintf(name.data(), name.size(), "Null.wav");
+        return name;
+    }
+    std::snprintf(name.data(), name.size(), "Peasant_%s%d.wav", woman ? "Female" : "Male",
+                  int(spoken));
+    return name;
+}
 
 int32_t tax_factor(const PlayerRecord& r, int32_t chosen_level) {
     if (r.pop <= 0) return 0;
-    if (chosen_level < kNoTaxLevel && r.goods[GOODS_GOLD] <= 0) return Players::tax_popularity(kNoTaxLevel);
+    if (chosen_level < kNoTaxLevel && r.goods[GOODS_GOLD] <= 0)
+        return Players::tax_popularity(kNoTaxLevel);
     return Players::tax_popularity(r.tax_level);
 }
 
@@ -385,7 +555,10 @@ void draw_change_indicator(int32_t x, int32_t y, int32_t value, bool small) {
         text_resources.draw_number_shadowed(steps, x - 2, y + 1, -1,
                                             steps > 0 ? kRiseColour : kFallColour, kShadowColour,
                                             small ? FONT_SMALL : FONT_NORMAL, 0, 0);
-        const int32_t arrow = kRiseArrow + (steps > 0 ? 0 : steps == 0 ? 1 : 2) +
+        const int32_t arrow = kRiseArrow +
+                              (steps > 0    ? 0
+                               : steps == 0 ? 1
+                                            : 2) +
                               (small ? 0 : kLargeArrows);
         sprite_bank.draw_image(kIcons, arrow, x, small ? y - 4 : y + 1);
     });
@@ -406,11 +579,11 @@ void enter_town_panel(int32_t kind) {
         case PANEL_KIND_KEEP: {
             const int32_t gold = r.goods[GOODS_GOLD];
             const int32_t reference = r.monthly_flag_word + r.gold_month_before;
-            const int32_t line = gold > reference + 40 ? 27
-                                 : gold > reference    ? 26
+            const int32_t line = gold > reference + 40   ? 27
+                                 : gold > reference      ? 26
                                  : gold < reference - 40 ? 29
-                                 : gold < reference    ? 28
-                                                       : 25;
+                                 : gold < reference      ? 28
+                                                         : 25;
             fx_manager.play_speech_line(line);
             return;
         }
@@ -425,6 +598,9 @@ void enter_town_panel(int32_t kind) {
             if (s) fx_manager.play_fx(207 + std::clamp(s->type - STRUCT_CHURCH1, 0, 2));
             return;
         }
+        case PANEL_KIND_CHIMP:
+            thought = {};
+            return;
         default:
             return;
     }
@@ -432,7 +608,7 @@ void enter_town_panel(int32_t kind) {
 
 bool town_panel_draws_title(int32_t kind) {
     return kind == PANEL_KIND_KEEP || kind == PANEL_KIND_GRANARY ||
-           kind == PANEL_KIND_TRADING_POST || is_market_page(kind);
+           kind == PANEL_KIND_TRADING_POST || kind == PANEL_KIND_CHURCH || is_market_page(kind);
 }
 
 void select_game_panel(int32_t kind) {
@@ -478,6 +654,12 @@ void draw_town_panel(int32_t) {
                 return;
             case PANEL_KIND_MARKET_TRADE:
                 draw_trade_page(x0, y0);
+                return;
+            case PANEL_KIND_CHURCH:
+                draw_church(x0, y0);
+                return;
+            case PANEL_KIND_CHIMP:
+                draw_chimp(x0, y0);
                 return;
             default:
                 if (const MarketPage* p = market_page(kind)) draw_market_stocks(*p, x0, y0);
@@ -558,8 +740,8 @@ void draw_market_page_button(int32_t kind) {
     CurrentButton& b = current_button;
     const int32_t shown = kind_shown();
     // The trading post opens the four pages; each of them goes back to it.
-    const bool from_post = shown == PANEL_KIND_TRADING_POST && is_market_page(kind) &&
-                           kind != PANEL_KIND_MARKET_TRADE;
+    const bool from_post =
+        shown == PANEL_KIND_TRADING_POST && is_market_page(kind) && kind != PANEL_KIND_MARKET_TRADE;
     const bool back = kind == PANEL_KIND_TRADING_POST && is_market_page(shown);
     b.disabled = !from_post && !back;
     if (b.disabled) return;
@@ -633,8 +815,8 @@ void draw_market_trade_button(int32_t mode) {
     if (b.disabled) return;
     const int32_t kind = trade_kind();
     if (mode >= 2) return draw_caption_button(mode == 2 ? "<" : ">", b.lit != 0, false, false);
-    const int32_t price = mode == 0 ? players.buy_price_of_five(kind)
-                                    : players.sell_lot_value(local_slot(), kind);
+    const int32_t price =
+        mode == 0 ? players.buy_price_of_five(kind) : players.sell_lot_value(local_slot(), kind);
     char caption[48];
     std::snprintf(caption, sizeof caption, "%s  %d", text_resources.get_text(44, 5 + mode),
                   int(price));

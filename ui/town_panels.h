@@ -3,6 +3,7 @@
 // he sets the rations; the market's pages, where he buys and sells through his trading post; the
 // church's wedding and the thought of one of his people. The levels chosen here are this
 // machine's until their chore comes due on every machine.
+#include <array>
 #include <cstdint>
 
 #include "rules/players.h"
@@ -46,6 +47,11 @@ enum : int32_t {
     TRADE_NOTICE_NO_ROOM = 4,
 };
 void set_trade_notice(int32_t code, int32_t kind);
+
+// A panel's picture by file name, loaded once: its picture slot, 0 when missing.
+int32_t panel_picture(const char* name);
+// The recorded line of a chimp's remark, by the speaker's sex ("Null.wav" for the unspoken).
+std::array<char, 32> remark_speech_file(int32_t remark, bool woman);
 
 // What the enter callback does for these kinds: the keep's greeting by the gold, the granary's by
 // its food, the church's pictures and a chimp's cached thought cleared.

@@ -45,18 +45,28 @@ TEST_F(ReportPagesTest, EachStandardFactorFollowsItsOwnRule) {
         int32_t chosen_tax, ale, factor, effect;
     };
     const Case cases[] = {
-        {"double rations of three kinds", [](PlayerRecord& r) { r.food_rations = 4, r.food_variety = 3; }, 3, 0, FOOD, 250},
-        {"no food in store at all", [](PlayerRecord& r) { r.food_kinds_in_store = 0; }, 3, 0, FOOD, -200},
-        {"nobody to feed keeps the variety bonus", [](PlayerRecord& r) { r.pop = 0, r.food_variety = 2; }, 3, 0, FOOD, 25},
+        {"double rations of three kinds",
+         [](PlayerRecord& r) { r.food_rations = 4, r.food_variety = 3; }, 3, 0, FOOD, 250},
+        {"no food in store at all", [](PlayerRecord& r) { r.food_kinds_in_store = 0; }, 3, 0, FOOD,
+         -200},
+        {"nobody to feed keeps the variety bonus",
+         [](PlayerRecord& r) { r.pop = 0, r.food_variety = 2; }, 3, 0, FOOD, 25},
         {"a generous bribe paid", [](PlayerRecord& r) { r.tax_level = 0; }, 0, 0, TAX, 175},
-        {"a bribe without gold counts as no tax", [](PlayerRecord& r) { r.tax_level = 0, r.goods[GOODS_GOLD] = 0; }, 0, 0, TAX, 25},
+        {"a bribe without gold counts as no tax",
+         [](PlayerRecord& r) { r.tax_level = 0, r.goods[GOODS_GOLD] = 0; }, 0, 0, TAX, 25},
         {"a cruel tax", [](PlayerRecord& r) { r.tax_level = 11; }, 11, 0, TAX, -600},
         {"nobody to tax", [](PlayerRecord& r) { r.tax_level = 11, r.pop = 0; }, 11, 0, TAX, 0},
         {"crowded to 121 percent", [](PlayerRecord& r) { r.crowding = 121; }, 3, 0, CROWDING, -100},
-        {"crowding without people", [](PlayerRecord& r) { r.crowding = 300, r.pop = 0; }, 3, 0, CROWDING, 0},
+        {"crowding without people", [](PlayerRecord& r) { r.crowding = 300, r.pop = 0; }, 3, 0,
+         CROWDING, 0},
         {"a fear factor of -3", [](PlayerRecord& r) { r.fear_factor = -3; }, 3, 0, FEAR, -75},
-        {"half the town blessed, both large churches", [](PlayerRecord& r) { r.religion_percent = 50, r.churches_medium = 1, r.churches_large = 1; }, 3, 0, RELIGION, 175},
-        {"religion just short of the top", [](PlayerRecord& r) { r.religion_percent = 94; }, 3, 0, RELIGION, 150},
+        {"half the town blessed, both large churches",
+         [](PlayerRecord& r) {
+             r.religion_percent = 50, r.churches_medium = 1, r.churches_large = 1;
+         },
+         3, 0, RELIGION, 175},
+        {"religion just short of the top", [](PlayerRecord& r) { r.religion_percent = 94; }, 3, 0,
+         RELIGION, 150},
         {"ale for everyone", [](PlayerRecord&) {}, 3, 100, ALE, 200},
         {"ale for a quarter", [](PlayerRecord&) {}, 3, 25, ALE, 50},
     };
@@ -115,7 +125,8 @@ TEST_F(ReportPagesTest, TheVerdictsWordsFollowPopularityFearAndTheTown) {
     const Case general[] = {
         {"no gold", [](PlayerRecord& r) { r.goods[GOODS_GOLD] = 0, r.religion_percent = 90; }, 29},
         {"rich", [](PlayerRecord& r) { r.goods[GOODS_GOLD] = 1000; }, 32},
-        {"pious before ale", [](PlayerRecord& r) { r.religion_percent = 80, r.ale_coverage = 3; }, 23},
+        {"pious before ale", [](PlayerRecord& r) { r.religion_percent = 80, r.ale_coverage = 3; },
+         23},
         {"three inns", [](PlayerRecord& r) { r.ale_coverage = 3, r.religion_percent = 79; }, 27},
         {"two inns", [](PlayerRecord& r) { r.ale_coverage = 2; }, 26},
         {"one inn", [](PlayerRecord& r) { r.ale_coverage = 1; }, 25},
@@ -134,17 +145,17 @@ TEST_F(ReportPagesTest, TheVerdictsWordsFollowPopularityFearAndTheTown) {
 
 TEST_F(ReportPagesTest, TheGraphsScaleDoublesPastEachTopLabel) {
     const std::array<std::array<int32_t, 3>, 12> cases = {{{0, 50, 1},
-                                                          {50, 50, 1},
-                                                          {51, 100, 2},
-                                                          {100, 100, 2},
-                                                          {101, 200, 4},
-                                                          {201, 400, 8},
-                                                          {400, 400, 8},
-                                                          {401, 800, 16},
-                                                          {800, 800, 16},
-                                                          {801, 1600, 32},
-                                                          {1600, 1600, 32},
-                                                          {30000, 1600, 32}}};
+                                                           {50, 50, 1},
+                                                           {51, 100, 2},
+                                                           {100, 100, 2},
+                                                           {101, 200, 4},
+                                                           {201, 400, 8},
+                                                           {400, 400, 8},
+                                                           {401, 800, 16},
+                                                           {800, 800, 16},
+                                                           {801, 1600, 32},
+                                                           {1600, 1600, 32},
+                                                           {30000, 1600, 32}}};
     for (const auto& [largest, top, divisor] : cases) {
         const GraphScale s = population_graph_scale(largest);
         EXPECT_EQ(s.top, top) << largest;
