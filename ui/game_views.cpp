@@ -790,7 +790,7 @@ constexpr Control trade_button(int32_t x, int32_t y, int32_t width, int32_t mode
 }
 constexpr Control report_page_button(int32_t kind) {
     const int32_t i = kind - 72;
-    return panel_button(280 + (i % 4) * 70, 480 + (i / 4) * 44, 66, 36, select_report_page, kind,
+    return panel_button(280 + (i % 4) * 72, 480 + (i / 4) * 44, 70, 36, select_report_page, kind,
                         draw_report_page_button);
 }
 constexpr Control food_switch(int32_t x, int32_t food) {
@@ -868,7 +868,8 @@ std::array<Control, 107> object_panel_records = {
     market_page_button(270, 500, PANEL_KIND_MARKET_MATERIALS),
     market_page_button(360, 500, PANEL_KIND_MARKET_WEAPONS),
     market_page_button(450, 500, PANEL_KIND_MARKET),
-    market_page_button(460, 474, PANEL_KIND_TRADING_POST),
+    panel_button(10, 574, 50, 20, select_game_panel, PANEL_KIND_TRADING_POST,
+                 draw_market_page_button),
     market_goods(120, GOODS_MEAT),
     market_goods(172, GOODS_CHEESE),
     market_goods(224, GOODS_APPLES),
@@ -901,8 +902,8 @@ std::array<Control, 107> object_panel_records = {
     report_page_button(77),
     report_page_button(78),
     report_page_button(79),
-    panel_button(470, 566, 80, 22, select_report_page, REPORT_OVERVIEW, draw_report_page_button),
-    panel_button(470, 538, 80, 22, flip_report_page, 0, draw_report_flip_button),
+    panel_button(505, 566, 60, 22, select_report_page, REPORT_OVERVIEW, draw_report_page_button),
+    panel_button(505, 468, 60, 22, flip_report_page, 0, draw_report_flip_button),
     food_switch(180, 2),
     food_switch(258, 1),
     food_switch(334, 0),

@@ -215,7 +215,9 @@ void draw_army(int32_t x0, int32_t y0) {
         const int32_t type = types[i];
         const int32_t x = x0 + 85 + 46 * int32_t(i);
         const int32_t nudge = page == 2 && i < 4 ? -6 : 0;
-        text_resources.draw_text_id_block(88, type, x, y0 + 500, 44, kTextColour, FONT_TINY, 0);
+        char picture[24];
+        std::snprintf(picture, sizeof picture, "armys%d.tgx", int(9 * page + int32_t(i) + 1));
+        if (const int32_t slot = panel_picture(picture)) sprite_bank.draw_tgx(slot, x, y0 + 487);
         text_resources.draw_number(army_type_counts[size_t(type)], x + 6 + nudge, y0 + 572, 40,
                                    kTextColour, FONT_NORMAL, 0, 0);
     }

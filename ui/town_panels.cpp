@@ -75,35 +75,29 @@ void voice_feedback(int32_t reaction_kind, int32_t speech_line) {
     fx_manager.play_speech_line(speech_line);
 }
 
-// The panels' pictures, each loaded once and found again while its slot still holds it; 0 when
-// the picture is missing.
+// The panels' pictures, each loaded once and found again while its slot still holds it.
 struct PanelPicture {
-    const char* name;
-    int32_t slot = -1, width = 0, height = 0;
+    std::array<char, 32> name{};
+    int32_t slot = 0, width = 0, height = 0;
 };
-std::array<PanelPicture, 8> panel_pictures = {{{"wedding_sketch.tgx"},
-                                               {"shield1.tgx"},
-                                               {"shield2.tgx"},
-                                               {"popularity_sketch.tgx"},
-                                               {"population_sketch.tgx"},
-                                               {"food_sketch.tgx"},
-                                               {"religion_sketch.tgx"},
-                                               {"churchs.tgx"}}};
+std::array<PanelPicture, 40> panel_pictures;
 
 }  // namespace
 
 int32_t panel_picture(const char* name) {
     for (PanelPicture& p : panel_pictures) {
-        if (std::strcmp(p.name, name) != 0) continue;
+        const bool empty = p.name[0] == 0;
+        if (!empty && std::strncmp(p.name.data(), name, p.name.size()) != 0) continue;
         const bool kept = p.slot > 0 && sprite_bank.tgx_slot_loaded(p.slot) &&
                           sprite_bank.tgx_width(p.slot) == p.width &&
                           sprite_bank.tgx_height(p.slot) == p.height;
-        if (!kept) {
-            p.slot = sprite_bank.load_tgx(name);
-            if (p.slot <= 0) return p.slot = 0;
-            p.width = sprite_bank.tgx_width(p.slot);
-            p.height = sprite_bank.tgx_height(p.slot);
-        }
+        if (kept) return p.slot;
+        // Loaded once only: a missing picture is not looked for again.
+        if (!empty && p.slot <= 0) return 0;
+        std::snprintf(p.name.data(), p.name.size(), "%s", name);
+        p.slot = std::max(0, sprite_bank.load_tgx(name));
+        p.width = p.slot > 0 ? sprite_bank.tgx_width(p.slot) : 0;
+        p.height = p.slot > 0 ? sprite_bank.tgx_height(p.slot) : 0;
         return p.slot;
     }
     return 0;
@@ -304,7 +298,6 @@ void draw_trade_page(int32_t x0, int32_t y0) {
         if (n.kind == kind) dx = n.dx, dy = n.dy;
     const int32_t shown = kind == GOODS_PITCH ? GOODS_KIND8 : kind;
     sprite_bank.draw_image(kIcons, shown + 98, x0 + 85 + dx, y0 + 522 + dy);
-    panel_text(2, kind, x0 + 25, y0 + 467, FONT_MEDIUM);
     panel_number(me().goods[size_t(kind)], x0 + 152, y0 + 510, FONT_NORMAL);
     sprite_bank.draw_image(kIcons, kGoldPicture, x0 + 420, y0 + 537);
     panel_number(me().goods[GOODS_GOLD], x0 + 440, y0 + 510, FONT_NORMAL);
@@ -554,7 +547,7 @@ void draw_change_indicator(int32_t x, int32_t y, int32_t value, bool small) {
     with_screen_target([&] {
         text_resources.draw_number_shadowed(steps, x - 2, y + 1, -1,
                                             steps > 0 ? kRiseColour : kFallColour, kShadowColour,
-                                            small ? FONT_SMALL : FONT_NORMAL, 0, 0);
+                                            FONT_SMALL, 0, 0);
         const int32_t arrow = kRiseArrow +
                               (steps > 0    ? 0
                                : steps == 0 ? 1

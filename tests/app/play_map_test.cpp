@@ -493,7 +493,7 @@ TEST_F(PlayMapTest, TheReportsButtonOpensTheOverviewAndItsPages) {
     EXPECT_EQ(screen_manager.current_kind, 71);
     click(425, 666);  // popularity
     EXPECT_EQ(screen_manager.current_kind, 72);
-    click(622, 745);  // back
+    click(647, 745);  // back
     EXPECT_EQ(screen_manager.current_kind, 71);
     click(425, 710);  // the army, first of the second row
     EXPECT_EQ(screen_manager.current_kind, 76);
