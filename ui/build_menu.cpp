@@ -299,14 +299,7 @@ void press_menu_bar_button(int32_t code) {
     if (code <= 0) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
     placement_mode = 0;
-    const int32_t slot = net_session.local_slot;
-    const bool shared =
-        slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
-    if (shared || chimp_selection.selection_count) {
-        clear_selection();
-        send_clear_shared_selection();
-        map_input.state = MAP_INPUT_IDLE;
-    }
+    if (drop_local_selection()) map_input.state = MAP_INPUT_IDLE;
     sm.game_view_kind = code;
     sm.switch_screen(VIEW_GAME, 0);
     const int32_t effect = code == 10   ? 123

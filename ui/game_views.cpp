@@ -923,15 +923,7 @@ void enter_game_view() {
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
         sm.requested_kind != 62) {
         map_input.state = MAP_INPUT_IDLE;
-        // The troops leave the selection as every machine learns of it, through the chore; the
-        // shared count belongs to the game and changes only when the chore comes due.
-        const int32_t slot = net_session.local_slot;
-        const bool shared =
-            slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
-        if (shared || chimp_selection.selection_count > 0) {
-            clear_selection();
-            send_clear_shared_selection();
-        }
+        drop_local_selection();
     }
     // The structures the object panel showed as busy are plain again.
     game_view_input.panel_display_timers.fill(0);

@@ -39,16 +39,6 @@ constexpr int32_t kArmyRecountFrames = 41;
 constexpr int32_t kGraphSamples = 300;
 constexpr int32_t kArmyOverlay = 20;
 
-int32_t local_slot() {
-    return std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
-}
-PlayerRecord& me() {
-    return players[local_slot()];
-}
-int32_t kind_shown() {
-    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
-}
-
 // ---- Popularity ----------------------------------------------------------------------------
 
 struct Place {
@@ -107,8 +97,8 @@ int32_t popularity_page = 0;
 int32_t army_recount = 0;
 
 PopularityReport local_popularity_report() {
-    const PlayerRecord& r = me();
-    return popularity_report(r, r.ui_word_20, players.ale_coverage_percent(local_slot()));
+    const PlayerRecord& r = panel_player();
+    return popularity_report(r, r.ui_word_20, players.ale_coverage_percent(panel_local_slot()));
 }
 
 void draw_popularity(int32_t x0, int32_t y0) {
@@ -124,7 +114,7 @@ void draw_popularity(int32_t x0, int32_t y0) {
 
 void draw_overview(int32_t x0, int32_t y0) {
     object_panel_state.report_source = REPORT_OVERVIEW;
-    const PlayerRecord& r = me();
+    const PlayerRecord& r = panel_player();
     text_resources.draw_string_clipped(edit_boxes.field_text(0), x0 + 40, y0 + 463, 200,
                                        kTextColour, FONT_TINY);
     const int32_t w1 = r.fear_factor != 0 ? fear_word(r.fear_factor) : general_word(r);
@@ -139,7 +129,7 @@ void draw_overview(int32_t x0, int32_t y0) {
 }
 
 void draw_fear(int32_t x0, int32_t y0) {
-    const PlayerRecord& r = me();
+    const PlayerRecord& r = panel_player();
     title(82, 2, x0, y0);
     panel_number(r.pleasures, x0 + 128, y0 + 565, FONT_NORMAL);
     panel_number(r.punishments, x0 + 208, y0 + 565, FONT_NORMAL);
@@ -173,7 +163,7 @@ void draw_population(int32_t x0, int32_t y0) {
     draw2d.fill_rect(x0 + 491, y0 + 497, x0 + 493, y0 + 573, colour_olive);
     text_resources.draw_text_id(82, 13, x0 + 240, y0 + 589, 200, kTextColour, FONT_TINY, 0);
     const GameStateArea& g = players.game_state;
-    const int32_t slot = std::clamp(local_slot(), 1, 8);
+    const int32_t slot = std::clamp(panel_local_slot(), 1, 8);
     const int16_t* samples = &g.population_history[size_t(kGraphSamples * (slot - 1))];
     const int32_t n = std::clamp(g.history_months, 0, kGraphSamples);
     int32_t largest = 0;
@@ -199,7 +189,7 @@ void draw_food(int32_t x0, int32_t y0) {
         text_resources.draw_text_id(82, 23, x0 + 166, y0 + 582, 300, kTextColour, FONT_TINY, 0);
     constexpr std::array<int32_t, 4> kFoods = {GOODS_MEAT, GOODS_CHEESE, GOODS_BREAD, GOODS_APPLES};
     for (size_t i = 0; i < kFoods.size(); ++i)
-        panel_number(me().goods[size_t(kFoods[i])], x0 + 190 + 80 * int32_t(i), y0 + 549,
+        panel_number(panel_player().goods[size_t(kFoods[i])], x0 + 190 + 80 * int32_t(i), y0 + 549,
                      FONT_NORMAL);
 }
 
@@ -221,7 +211,7 @@ void draw_army(int32_t x0, int32_t y0) {
         text_resources.draw_number(army_type_counts[size_t(type)], x + 6 + nudge, y0 + 572, 40,
                                    kTextColour, FONT_NORMAL, 0, 0);
     }
-    const PlayerRecord& r = me();
+    const PlayerRecord& r = panel_player();
     if (page != 0) {
         panel_text(82, 16, x0 + 116, y0 + 472, FONT_SMALL);
         panel_number(r.troops, x0 + 122, y0 + 472, FONT_SMALL, true);
@@ -239,7 +229,7 @@ void draw_army(int32_t x0, int32_t y0) {
 }
 
 void draw_religion(int32_t x0, int32_t y0) {
-    const PlayerRecord& r = me();
+    const PlayerRecord& r = panel_player();
     title(82, 8, x0, y0);
     const int32_t x = x0 + 220;
     panel_text(82, 22, x, y0 + 470, FONT_SMALL);
@@ -282,11 +272,11 @@ bool army_page_only() {
     const int32_t slot = net_session.local_slot;
     if (slot == 2 && (mode == GAME_MODE_MAP_PLAY || mode == GAME_MODE_TUTORIAL)) return true;
     if (mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0) return true;
-    return slot == 1 && players.has_keep_and_granary() == 0 && me().troops > 0;
+    return slot == 1 && players.has_keep_and_granary() == 0 && panel_player().troops > 0;
 }
 
 void greet_popularity() {
-    const int32_t p = me().popular / 100;
+    const int32_t p = panel_player().popular / 100;
     const int32_t line = p >= 100  ? 9
                          : p <= 0  ? 16
                          : p <= 19 ? 15
@@ -299,7 +289,7 @@ void greet_popularity() {
 }
 
 void greet_fear() {
-    const int32_t f = me().fear_factor;
+    const int32_t f = panel_player().fear_factor;
     if (f == 0) return;
     const int32_t file = f < -4    ? 1
                          : f == -4 ? 2
@@ -406,13 +396,7 @@ void open_report_page(int32_t kind) {
         return;
     if (army_page_only()) kind = REPORT_ARMY;
     placement_mode = 0;
-    const int32_t slot = net_session.local_slot;
-    const bool shared =
-        slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
-    if (shared || chimp_selection.selection_count > 0) {
-        clear_selection();
-        send_clear_shared_selection();
-    }
+    drop_local_selection();
     if (mode == GAME_MODE_TUTORIAL && kind == REPORT_OVERVIEW) tutorial_note_action(14, kind);
     sm.object_view_kind = kind;
     sm.switch_screen(VIEW_GAME_OBJECT_PANEL, 0);
@@ -458,7 +442,7 @@ const char* page_sketch(int32_t kind) {
 }  // namespace
 
 void draw_report_page(int32_t) {
-    const int32_t kind = kind_shown();
+    const int32_t kind = panel_kind_shown();
     if (!is_report_page(kind)) return;
     const int32_t x0 = view_control_set.origin_x, y0 = view_control_set.origin_y;
     with_screen_target([&] {
@@ -496,7 +480,7 @@ void draw_report_page(int32_t) {
 }
 
 void select_report_page(int32_t kind) {
-    const int32_t shown = kind_shown();
+    const int32_t shown = panel_kind_shown();
     if (!is_report_page(kind)) return;
     if (kind == REPORT_OVERVIEW && shown == REPORT_FOOD &&
         object_panel_state.report_source == PANEL_KIND_GRANARY)
@@ -508,7 +492,7 @@ void select_report_page(int32_t kind) {
 
 void draw_report_page_button(int32_t kind) {
     CurrentButton& b = current_button;
-    const int32_t shown = kind_shown();
+    const int32_t shown = panel_kind_shown();
     // The overview's eight buttons, and each page's way back to it.
     const bool page_button = shown == REPORT_OVERVIEW && kind > REPORT_OVERVIEW;
     const bool back = kind == REPORT_OVERVIEW && is_report_page(shown) && shown != REPORT_OVERVIEW;
@@ -519,7 +503,7 @@ void draw_report_page_button(int32_t kind) {
 }
 
 void flip_report_page(int32_t) {
-    const int32_t shown = kind_shown();
+    const int32_t shown = panel_kind_shown();
     if (shown == REPORT_POPULARITY) {
         if (local_popularity_report().pages == 2) popularity_page ^= 1;
     } else if (shown == REPORT_ARMY) {
@@ -530,7 +514,7 @@ void flip_report_page(int32_t) {
 
 void draw_report_flip_button(int32_t) {
     CurrentButton& b = current_button;
-    const int32_t shown = kind_shown();
+    const int32_t shown = panel_kind_shown();
     b.disabled =
         shown != REPORT_ARMY && (shown != REPORT_POPULARITY || local_popularity_report().pages < 2);
     if (b.disabled) return;
@@ -542,19 +526,19 @@ void draw_report_flip_button(int32_t) {
 }
 
 void toggle_food_switch(int32_t food) {
-    if (kind_shown() != REPORT_FOOD || food < 0 || food > 3) return;
+    if (panel_kind_shown() != REPORT_FOOD || food < 0 || food > 3) return;
     if (net_session.in_network_game() || screen_manager.game_mode == GAME_MODE_TUTORIAL) return;
-    int16_t& off = me().food_off[size_t(food)];
+    int16_t& off = panel_player().food_off[size_t(food)];
     off = off != 0 ? 0 : 1;
 }
 
 void draw_food_switch(int32_t food) {
     CurrentButton& b = current_button;
-    b.disabled = kind_shown() != REPORT_FOOD || food < 0 || food > 3;
+    b.disabled = panel_kind_shown() != REPORT_FOOD || food < 0 || food > 3;
     if (b.disabled) return;
     static constexpr std::array<int32_t, 4> kKinds = {GOODS_BREAD, GOODS_CHEESE, GOODS_MEAT,
                                                       GOODS_APPLES};
-    const bool off = me().food_off[size_t(food)] != 0;
+    const bool off = panel_player().food_off[size_t(food)] != 0;
     with_screen_target([&] {
         const int32_t frame = 2 * kKinds[size_t(food)] + 42;
         if (off)
@@ -568,7 +552,7 @@ void draw_food_switch(int32_t food) {
 
 void draw_granary_report_button(int32_t) {
     CurrentButton& b = current_button;
-    b.disabled = kind_shown() != PANEL_KIND_GRANARY;
+    b.disabled = panel_kind_shown() != PANEL_KIND_GRANARY;
     if (b.disabled) return;
     draw_caption_button(text_resources.get_text(82, 4), b.lit != 0, false, false);
 }
@@ -578,5 +562,5 @@ void draw_reports_button(int32_t) {
     const int32_t mode = screen_manager.game_mode;
     b.disabled = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     if (b.disabled) return;
-    draw_caption_button("Reports", b.lit != 0, is_report_page(kind_shown()), false);
+    draw_caption_button("Reports", b.lit != 0, is_report_page(panel_kind_shown()), false);
 }

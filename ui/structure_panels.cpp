@@ -62,15 +62,11 @@ constexpr int32_t kOpenEffect = 140, kShutEffect = 142;
 // Enemies within this many tiles stop a repair (half as far in a network game).
 constexpr int32_t kRepairEnemyRadius = 30;
 
-int32_t local_slot() {
-    return std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
-}
 PlayerRecord& me() {
-    return players[local_slot()];
+    return panel_player();
 }
-
 int32_t kind_shown() {
-    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
+    return panel_kind_shown();
 }
 
 // The shown building, while the panel shows one of the local player's.
@@ -246,6 +242,16 @@ int32_t text_block_group(int32_t kind, int32_t type, int32_t& index) {
 }
 
 }  // namespace
+
+int32_t panel_local_slot() {
+    return std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
+}
+PlayerRecord& panel_player() {
+    return players[panel_local_slot()];
+}
+int32_t panel_kind_shown() {
+    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
+}
 
 int32_t panel_text(int32_t group, int32_t index, int32_t x, int32_t y, int32_t font,
                    bool continued) {

@@ -8,6 +8,7 @@
 
 #include "engine/gfx/sprite_bank.h"
 #include "engine/text/text_resources.h"
+#include "rules/players.h"
 
 // Whether the bottom-panel kind carries the switch that stops every building of its type.
 bool panel_has_type_switch(int32_t kind);
@@ -40,6 +41,12 @@ void draw_repair_button(int32_t);
 // The figures of the shown building, drawn from the panel's origin: the status line of its
 // workers, its stock, text block or hit points.
 void draw_structure_panel(int32_t);
+
+// The local player, as the panels read him, and the bottom-panel kind while the object panel
+// view shows one (0 otherwise).
+int32_t panel_local_slot();
+PlayerRecord& panel_player();
+int32_t panel_kind_shown();
 
 // Drawing from a panel drawer, which runs with the off-screen target: the pictures and texts go
 // on the screen surface and the target is put back.

@@ -39,15 +39,6 @@ constexpr int32_t kTradeEffect = 26;
 constexpr uint32_t kReactionAfterMs = 2000, kSpeechAfterMs = 2500, kNoticeShownMs = 1000;
 constexpr int32_t kLotOfFive = 5;
 
-int32_t local_slot() {
-    return std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
-}
-PlayerRecord& me() {
-    return players[local_slot()];
-}
-int32_t kind_shown() {
-    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
-}
 int32_t origin_x() {
     return view_control_set.origin_x;
 }
@@ -66,7 +57,7 @@ constexpr std::array<int32_t, 5> kRationSpeech = {22, 21, 20, 24, 19};
 
 // The level-change time (int 17) runs the face's reaction and then the advisor's line.
 void voice_feedback(int32_t reaction_kind, int32_t speech_line) {
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     if (r.ui_word_68 == 0) return;
     const uint32_t since = uint32_t(now_ms() - r.ui_word_68);
     if (since > kReactionAfterMs) start_popularity_reaction(reaction_kind);
@@ -109,7 +100,7 @@ namespace {
 
 // The slider's level goes out once per change: the drawer compares it with the level last sent.
 void send_tax_level() {
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     if (r.ui_word_20 == r.ui_word_32) return;
     if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(13, r.ui_word_20);
     r.ui_word_68 = now_ms();
@@ -119,15 +110,15 @@ void send_tax_level() {
 }
 
 void draw_keep(int32_t x0, int32_t y0) {
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     const int32_t level = std::clamp(r.ui_word_20, 0, kMaxTaxLevel);
     voice_feedback(tax_reaction_kind(r.tax_level), tax_speech_line(r.tax_level));
     const int32_t width = text_resources.text_id_width(19, level + 7, FONT_SMALL);
     panel_text(19, level + 7, x0 + 240, y0 + 567, FONT_SMALL);
     // What a month at the level brings in, or the bribe it costs.
     const bool bribe = level < kNoTaxLevel;
-    const int32_t gold = bribe ? -players.bribe_cost_preview(local_slot(), level, r.pop)
-                               : players.tax_income_preview(local_slot(), level, r.pop);
+    const int32_t gold = bribe ? -players.bribe_cost_preview(panel_local_slot(), level, r.pop)
+                               : players.tax_income_preview(panel_local_slot(), level, r.pop);
     sprite_bank.draw_image(kIcons, bribe ? kBribeCoin : kTaxCoin, x0 + 290, y0 + 478);
     text_resources.draw_string(" = ", x0 + 318, y0 + 483, 0, kTextColour, FONT_SMALL, 0);
     panel_number(gold, x0 + 318, y0 + 483, FONT_SMALL, true);
@@ -163,7 +154,7 @@ void draw_food_bar(const PlayerRecord& r, int32_t x0, int32_t y0) {
 }
 
 void draw_granary(int32_t x0, int32_t y0) {
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     const int32_t ration = std::clamp(r.rations_shown, 0, kMaxRation);
     voice_feedback(ration_reaction_kind(ration), ration_speech_line(ration));
     const RationPicture& p = kRationPictures[size_t(ration)];
@@ -264,7 +255,7 @@ void draw_price_list(int32_t x0, int32_t y0) {
         if (kind == 0 || !players.is_market_goods_enabled(kind)) continue;
         const int32_t column = int32_t(place % 10);
         const int32_t x = x0 + 66 + 47 * column, y = y0 + (place < 10 ? 487 : 547);
-        if (me().goods[size_t(kind)] < kShadedStock)
+        if (panel_player().goods[size_t(kind)] < kShadedStock)
             sprite_bank.draw_image_shaded(kIcons, goods_frame(kind), x, y, kShadeLevel);
         else
             sprite_bank.draw_image(kIcons, goods_frame(kind), x, y);
@@ -281,13 +272,13 @@ void draw_market_stocks(const MarketPage& page, int32_t x0, int32_t y0) {
         const int32_t kind = page.goods[size_t(i)];
         if (!players.is_market_goods_enabled(kind)) continue;
         const int32_t x = x0 + page.first_x + page.spacing * i;
-        text_resources.draw_number(me().goods[size_t(kind)], x - 20, y0 + 562, 40, kTextColour,
-                                   FONT_NORMAL, 0, 0);
+        text_resources.draw_number(panel_player().goods[size_t(kind)], x - 20, y0 + 562, 40,
+                                   kTextColour, FONT_NORMAL, 0, 0);
     }
 }
 
 int32_t trade_kind() {
-    return me().trade_goods_selected;
+    return panel_player().trade_goods_selected;
 }
 
 void draw_trade_page(int32_t x0, int32_t y0) {
@@ -298,9 +289,9 @@ void draw_trade_page(int32_t x0, int32_t y0) {
         if (n.kind == kind) dx = n.dx, dy = n.dy;
     const int32_t shown = kind == GOODS_PITCH ? GOODS_KIND8 : kind;
     sprite_bank.draw_image(kIcons, shown + 98, x0 + 85 + dx, y0 + 522 + dy);
-    panel_number(me().goods[size_t(kind)], x0 + 152, y0 + 510, FONT_NORMAL);
+    panel_number(panel_player().goods[size_t(kind)], x0 + 152, y0 + 510, FONT_NORMAL);
     sprite_bank.draw_image(kIcons, kGoldPicture, x0 + 420, y0 + 537);
-    panel_number(me().goods[GOODS_GOLD], x0 + 440, y0 + 510, FONT_NORMAL);
+    panel_number(panel_player().goods[GOODS_GOLD], x0 + 440, y0 + 510, FONT_NORMAL);
     if (!players.market_goods_check()) return;
     sprite_bank.draw_image(kIcons, goods_frame(players.prev_market_goods(kind)), x0 + 20, y0 + 468);
     sprite_bank.draw_image(kIcons, goods_frame(players.next_market_goods(kind)), x0 + 144,
@@ -310,7 +301,7 @@ void draw_trade_page(int32_t x0, int32_t y0) {
 // The line under the buy and sell buttons: the notice of the last refusal for a second, else
 // what the button would do.
 void draw_trade_line(int32_t mode, int32_t x0, int32_t y0) {
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     const int32_t x = x0 + 220, y = y0 + 579;
     if (r.trade_notice != TRADE_NOTICE_NONE) {
         if (uint32_t(now_ms() - r.trade_notice_time) <= kNoticeShownMs) {
@@ -321,9 +312,9 @@ void draw_trade_line(int32_t mode, int32_t x0, int32_t y0) {
     }
     const int32_t kind = trade_kind();
     const bool buy = mode == 0;
-    const int32_t lot = buy ? kLotOfFive : players.sell_lot_size(local_slot(), kind);
+    const int32_t lot = buy ? kLotOfFive : players.sell_lot_size(panel_local_slot(), kind);
     const int32_t price =
-        buy ? players.buy_price_of_five(kind) : players.sell_lot_value(local_slot(), kind);
+        buy ? players.buy_price_of_five(kind) : players.sell_lot_value(panel_local_slot(), kind);
     char line[96];
     std::snprintf(line, sizeof line, "%s %d %s: %d %s", text_resources.get_text(44, buy ? 5 : 6),
                   int(lot), text_resources.get_text(2, kind), int(price),
@@ -558,7 +549,7 @@ void draw_change_indicator(int32_t x, int32_t y, int32_t value, bool small) {
 }
 
 void set_trade_notice(int32_t code, int32_t kind) {
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     r.trade_notice_time = now_ms();
     if (code == TRADE_NOTICE_NO_STORE) code = 5 + store_offset(kind);
     if (code == TRADE_NOTICE_NO_ROOM) code = 8 + store_offset(kind);
@@ -566,7 +557,7 @@ void set_trade_notice(int32_t code, int32_t kind) {
 }
 
 void enter_town_panel(int32_t kind) {
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     r.ui_word_68 = 0;
     switch (kind) {
         case PANEL_KIND_KEEP: {
@@ -611,12 +602,12 @@ void select_game_panel(int32_t kind) {
 
 void open_market_trade(int32_t kind) {
     if (!players.is_market_goods_enabled(kind)) return;
-    me().trade_goods_selected = kind == GOODS_KIND8 ? GOODS_PITCH : kind;
+    panel_player().trade_goods_selected = kind == GOODS_KIND8 ? GOODS_PITCH : kind;
     select_game_panel(PANEL_KIND_MARKET_TRADE);
 }
 
 bool open_trade_from_store(int32_t kind) {
-    const int32_t post = me().key_structures[kTradePostSlot].structure;
+    const int32_t post = panel_player().key_structures[kTradePostSlot].structure;
     if (post <= 0 || !players.is_market_goods_enabled(kind)) return false;
     object_panel_state.requested_structure = post;
     object_panel_state.requested_chimp = 0;
@@ -625,7 +616,7 @@ bool open_trade_from_store(int32_t kind) {
 }
 
 void draw_town_panel(int32_t) {
-    const int32_t kind = kind_shown();
+    const int32_t kind = panel_kind_shown();
     const int32_t x0 = origin_x(), y0 = origin_y();
     with_screen_target([&] {
         draw_title(kind, x0, y0);
@@ -662,21 +653,21 @@ void draw_town_panel(int32_t) {
 }
 
 void tax_arrow(int32_t step) {
-    if (kind_shown() != PANEL_KIND_KEEP) return;
-    int32_t& level = me().ui_word_20;
+    if (panel_kind_shown() != PANEL_KIND_KEEP) return;
+    int32_t& level = panel_player().ui_word_20;
     if (step < 0 && level > 0) --level;
     if (step > 0 && level < kMaxTaxLevel) ++level;
 }
 
 void draw_tax_arrow(int32_t step) {
     CurrentButton& b = current_button;
-    b.disabled = kind_shown() != PANEL_KIND_KEEP;
+    b.disabled = panel_kind_shown() != PANEL_KIND_KEEP;
     if (b.disabled) return;
     draw_caption_button(step < 0 ? "<" : ">", b.lit != 0, false, false);
 }
 
 void tax_slider(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* value) {
-    int32_t& level = me().ui_word_20;
+    int32_t& level = panel_player().ui_word_20;
     switch (code) {
         case SCROLL_FILL_RANGE:
             *min = 0;
@@ -689,7 +680,7 @@ void tax_slider(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* valu
             return;
         case SCROLL_STEPPED:
         case SCROLL_DRAGGED:
-            if (kind_shown() == PANEL_KIND_KEEP) level = std::clamp(*value, 0, kMaxTaxLevel);
+            if (panel_kind_shown() == PANEL_KIND_KEEP) level = std::clamp(*value, 0, kMaxTaxLevel);
             return;
         default:
             return;
@@ -698,7 +689,7 @@ void tax_slider(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* valu
 
 void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length, int32_t) {
     CurrentButton& b = current_button;
-    b.disabled = kind_shown() != PANEL_KIND_KEEP;
+    b.disabled = panel_kind_shown() != PANEL_KIND_KEEP;
     if (b.disabled) return;
     draw2d.to_map_buffer = 0;
     const int32_t mid = b.y + b.height / 2;
@@ -710,9 +701,9 @@ void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_lengt
 }
 
 void choose_rations(int32_t level) {
-    if (kind_shown() != PANEL_KIND_GRANARY || level < 0 || level > kMaxRation) return;
+    if (panel_kind_shown() != PANEL_KIND_GRANARY || level < 0 || level > kMaxRation) return;
     if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(12, level);
-    PlayerRecord& r = me();
+    PlayerRecord& r = panel_player();
     net_session.chore_args[0] = level;
     net_session.issue_chore(CHORE_SET_RATIONS);
     r.rations_shown = level;
@@ -721,17 +712,17 @@ void choose_rations(int32_t level) {
 
 void draw_ration_button(int32_t level) {
     CurrentButton& b = current_button;
-    b.disabled = kind_shown() != PANEL_KIND_GRANARY;
+    b.disabled = panel_kind_shown() != PANEL_KIND_GRANARY;
     if (b.disabled) return;
     static constexpr std::array<const char*, 5> kCaptions = {"None", "Half", "Normal", "Extra",
                                                              "Double"};
     draw_caption_button(kCaptions[size_t(std::clamp(level, 0, kMaxRation))], b.lit != 0,
-                        me().rations_shown == level, false);
+                        panel_player().rations_shown == level, false);
 }
 
 void draw_market_page_button(int32_t kind) {
     CurrentButton& b = current_button;
-    const int32_t shown = kind_shown();
+    const int32_t shown = panel_kind_shown();
     // The trading post opens the four pages; each of them goes back to it.
     const bool from_post =
         shown == PANEL_KIND_TRADING_POST && is_market_page(kind) && kind != PANEL_KIND_MARKET_TRADE;
@@ -745,14 +736,14 @@ void draw_market_page_button(int32_t kind) {
 
 void market_goods_button(int32_t kind) {
     int32_t page = 0, place = 0;
-    if (!market_place(kind, page, place) || page != kind_shown()) return;
+    if (!market_place(kind, page, place) || page != panel_kind_shown()) return;
     open_market_trade(kind);
 }
 
 void draw_market_goods_button(int32_t kind) {
     CurrentButton& b = current_button;
     int32_t page = 0, place = 0;
-    b.disabled = !market_place(kind, page, place) || page != kind_shown() ||
+    b.disabled = !market_place(kind, page, place) || page != panel_kind_shown() ||
                  !players.is_market_goods_enabled(kind);
     if (b.disabled) return;
     with_screen_target([&] {
@@ -765,7 +756,7 @@ void draw_market_goods_button(int32_t kind) {
 }
 
 void market_trade_button(int32_t mode) {
-    if (kind_shown() != PANEL_KIND_MARKET_TRADE) return;
+    if (panel_kind_shown() != PANEL_KIND_MARKET_TRADE) return;
     const int32_t kind = trade_kind();
     if (mode == 2 || mode == 3) {
         const int32_t next =
@@ -773,13 +764,13 @@ void market_trade_button(int32_t mode) {
         return open_market_trade(next == GOODS_KIND8 ? GOODS_PITCH : next);
     }
     if (!players.is_market_goods_enabled(kind)) return;
-    const PlayerRecord& r = me();
+    const PlayerRecord& r = panel_player();
     if (mode == 0) {
         if (r.goods[GOODS_GOLD] < players.buy_price_of_five(kind)) {
             set_trade_notice(TRADE_NOTICE_GOLD, kind);
             return fx_manager.play_speech_file("space_warning8.wav");
         }
-        const int32_t room = structure_table.goods_room(local_slot(), kind);
+        const int32_t room = structure_table.goods_room(panel_local_slot(), kind);
         static constexpr const char* kNoStore[3] = {"space_warning1.wav", "space_warning2.wav",
                                                     "space_warning3.wav"};
         static constexpr const char* kFull[3] = {"space_warning4.wav", "space_warning5.wav",
@@ -803,13 +794,13 @@ void market_trade_button(int32_t mode) {
 
 void draw_market_trade_button(int32_t mode) {
     CurrentButton& b = current_button;
-    b.disabled = kind_shown() != PANEL_KIND_MARKET_TRADE;
+    b.disabled = panel_kind_shown() != PANEL_KIND_MARKET_TRADE;
     if (!b.disabled && mode >= 2) b.disabled = !players.market_goods_check();
     if (b.disabled) return;
     const int32_t kind = trade_kind();
     if (mode >= 2) return draw_caption_button(mode == 2 ? "<" : ">", b.lit != 0, false, false);
-    const int32_t price =
-        mode == 0 ? players.buy_price_of_five(kind) : players.sell_lot_value(local_slot(), kind);
+    const int32_t price = mode == 0 ? players.buy_price_of_five(kind)
+                                    : players.sell_lot_value(panel_local_slot(), kind);
     char caption[48];
     std::snprintf(caption, sizeof caption, "%s  %d", text_resources.get_text(44, 5 + mode),
                   int(price));
