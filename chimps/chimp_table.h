@@ -403,6 +403,18 @@ struct ChimpTable {
     // Types that take a new name whenever a chimp becomes one of them.
     static bool renamed_on_type_change(int32_t type);
 
+    // ---- What the panels say of a chimp (chimp_remarks.cpp). They run on one machine only:
+    // their chance comes from the caller's generator, never the shared table, and they change
+    // no row. ----
+    // The sprite file whose frame 3 is the chimp's face.
+    int32_t chimp_face_frame(int32_t row) const;
+    // The remark of text group 89 the panel shows for the chimp (never 0); `chance` is a fresh
+    // draw of the caller's generator.
+    int32_t pick_chimp_remark(int32_t row, uint32_t chance);
+    // A working man and woman to wed in the church's panel, other than the last couple and the
+    // eight before it: 1 with their rows, 0 when none is found. `first` and `second` pick them.
+    int32_t pick_random_couple(int32_t& man, int32_t& woman, uint32_t first, uint32_t second);
+
     // ---- Facing and posture (chimp_facing.cpp) ----
     void face_chimp(int32_t row, int32_t other);
     void face_tile(int32_t row, int32_t x, int32_t y);

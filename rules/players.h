@@ -941,6 +941,15 @@ struct Players {
     int32_t tax_income_preview(int32_t player, int32_t level, int32_t population) const;
     int32_t bribe_cost_preview(int32_t player, int32_t level, int32_t population) const;
     int32_t ale_coverage_percent(int32_t player) const;
+    // What each factor is worth to the popularity, as the step adds it and the panels and
+    // reports show it: rations 0..4, kinds of food eaten, tax level 0..11, crowding percent,
+    // religion and ale coverage percent.
+    static int32_t ration_popularity(int32_t level);
+    static int32_t variety_popularity(int32_t kinds);
+    static int32_t tax_popularity(int32_t level);
+    static int32_t crowding_popularity(int32_t crowding);
+    static int32_t religion_popularity(int32_t coverage);
+    static int32_t ale_popularity(int32_t coverage);
     // The apply steps of the tax and ration chores; the chore checked the level.
     void set_player_tax_level(int32_t player, int32_t level);
     void set_player_ration_level(int32_t player, int32_t level);

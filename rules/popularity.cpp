@@ -118,23 +118,21 @@ int32_t clamped_index(int32_t v, size_t size) {
 }
 
 int32_t food_effect(const PlayerRecord& r) {
-    int32_t v = kRationEffect[size_t(clamped_index(r.food_rations, kRationEffect.size()))];
+    int32_t v = Players::ration_popularity(r.food_rations);
     if (r.pop <= 0)
         v = kNobodyToFeed;
     else if (r.food_kinds_in_store <= 0)
         v = kNoFoodInStore;
-    if (r.food_variety > 0)
-        v += kVarietyEffect[size_t(clamped_index(r.food_variety, kVarietyEffect.size()))];
-    return v;
+    return v + Players::variety_popularity(r.food_variety);
 }
 
 int32_t tax_effect(const PlayerRecord& r) {
     if (r.tax_level < kNoTaxLevel && gold_of(r) <= 0) return kBribeWithoutGold;
-    return kTaxEffect[size_t(clamped_index(r.tax_level, kTaxEffect.size()))];
+    return Players::tax_popularity(r.tax_level);
 }
 
 int32_t religion_effect(const PlayerRecord& r) {
-    int32_t v = banded(kReligionBands, r.religion_percent);
+    int32_t v = Players::religion_popularity(r.religion_percent);
     if (r.churches_medium > 0) v += kMiddleChurchEffect;
     if (r.churches_large > 0) v += kLargeChurchEffect;
     return std::max(v, 0);
@@ -174,14 +172,14 @@ private:
 void add_factors(PlayerRecord& r, int32_t ale_percent) {
     Tally t(r);
     r.food_effect = t.add(food_effect(r), FACTOR_FOOD);
-    r.crowding_effect = t.add(banded(kCrowdingBands, r.crowding), FACTOR_CROWDING);
+    r.crowding_effect = t.add(Players::crowding_popularity(r.crowding), FACTOR_CROWDING);
     r.tax_effect = t.add(tax_effect(r), FACTOR_TAX);
     r.unused_effect = 0;
     r.entertainment_effect = t.add(r.entertained != 0 ? kEntertainmentEffect : 0);
     r.religion_effect = t.add(religion_effect(r));
     r.religion_points += r.religion_effect / kReligionPointDivisor;
     r.ale_percent = ale_percent;
-    r.ale_effect = t.add(banded(kAleBands, ale_percent));
+    r.ale_effect = t.add(Players::ale_popularity(ale_percent));
     r.fear_effect = t.add(r.fear_factor * kFearStep, FACTOR_FEAR);
     r.timed_effect_values[EFFECT_PLAGUE] = int16_t(t.add(plague_effect(r)));
     for (size_t e = EFFECT_WOLVES; e <= EFFECT_JESTER; ++e) {
@@ -233,6 +231,30 @@ void settle_month(int32_t player, PlayerRecord& r) {
 }
 
 }  // namespace
+
+int32_t Players::ration_popularity(int32_t level) {
+    return kRationEffect[size_t(clamped_index(level, kRationEffect.size()))];
+}
+
+int32_t Players::variety_popularity(int32_t kinds) {
+    return kinds > 0 ? kVarietyEffect[size_t(clamped_index(kinds, kVarietyEffect.size()))] : 0;
+}
+
+int32_t Players::tax_popularity(int32_t level) {
+    return kTaxEffect[size_t(clamped_index(level, kTaxEffect.size()))];
+}
+
+int32_t Players::crowding_popularity(int32_t crowding) {
+    return banded(kCrowdingBands, crowding);
+}
+
+int32_t Players::religion_popularity(int32_t coverage) {
+    return banded(kReligionBands, coverage);
+}
+
+int32_t Players::ale_popularity(int32_t coverage) {
+    return banded(kAleBands, coverage);
+}
 
 void Players::compute_crowding() {
     for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p) {

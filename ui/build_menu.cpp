@@ -1,4 +1,5 @@
 #include "ui/build_menu.h"
+#include "ui/report_pages.h"
 
 #include <algorithm>
 
@@ -297,17 +298,11 @@ void press_menu_bar_button(int32_t code) {
     }
     if (code == MENU_BAR_ALLIES || code == MENU_BAR_STANDINGS)
         return press_menu_bar_diplomacy(code);
-    if (code <= 0 || code == 71) return;
+    if (code >= 71 && code <= 79) return open_report_page(code);
+    if (code <= 0) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
     placement_mode = 0;
-    const int32_t slot = net_session.local_slot;
-    const bool shared =
-        slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
-    if (shared || chimp_selection.selection_count) {
-        clear_selection();
-        send_clear_shared_selection();
-        map_input.state = MAP_INPUT_IDLE;
-    }
+    if (drop_local_selection()) map_input.state = MAP_INPUT_IDLE;
     sm.game_view_kind = code;
     sm.switch_screen(VIEW_GAME, 0);
     const int32_t effect = code == 10   ? 123

@@ -537,6 +537,18 @@ void send_clear_shared_selection() {
     issue(CHORE_CLEAR_SHARED_SELECTION);
 }
 
+bool drop_local_selection() {
+    // The troops leave the shared selection as every machine learns of it, through the chore;
+    // the shared count belongs to the game and changes only when the chore comes due.
+    const int32_t slot = net_session.local_slot;
+    const bool shared =
+        slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
+    if (!shared && chimp_selection.selection_count <= 0) return false;
+    clear_selection();
+    send_clear_shared_selection();
+    return true;
+}
+
 void send_detach_selection_group(int32_t group) {
     net_session.chore_args[0] = -1;
     net_session.chore_args[1] = group;

@@ -129,6 +129,8 @@ int32_t share_whole_selection();
 void send_add_to_shared_selection(int32_t chimp);
 void send_deselect_chimp(int32_t chimp);
 void send_clear_shared_selection();
+// Drops the local selection and, through the chore, the shared one: true when there was one.
+bool drop_local_selection();
 void send_detach_selection_group(int32_t group);
 void send_detach_selection_except_group(int32_t group);
 void send_tribe_move_order(int32_t tribe, int32_t x, int32_t y, int32_t chain, int32_t mode);

@@ -31,8 +31,10 @@
 #include "ui/object_panels.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
+#include "ui/report_pages.h"
 #include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
+#include "ui/town_panels.h"
 #include "ui/tribe_order_markers.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
@@ -627,6 +629,12 @@ constexpr Control page_button(int32_t i) {
                           draw_page_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 
+// The menu bar's way to the lord's reports, under the gold and population figures.
+constexpr Control reports_button() {
+    return control_record(CONTROL_BUTTON, 704, 574, 86, 22, press_menu_bar_button, 71,
+                          draw_reports_button, 0, DRAW_KIND_PLAIN, -1, -1);
+}
+
 // The panel lies over the map, which is drawn again every frame: every frame is a full pass.
 void routine_panel_redraw(int32_t) {
     view_redraw_request = 1;
@@ -695,7 +703,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 46> game_records = {
+std::array<Control, 47> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -739,6 +747,7 @@ std::array<Control, 46> game_records = {
     undo_button(),
     diplomacy_button(0, MENU_BAR_ALLIES),
     diplomacy_button(1, MENU_BAR_STANDINGS),
+    reports_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
@@ -793,8 +802,45 @@ constexpr Control guild_button(int32_t i, int32_t type) {
                         recruit_at_guild, type, draw_guild_button);
 }
 
+// The keep's tax slider and arrows, the granary's five rations round their picture, the
+// trading post's pages and the market's buttons, the reports' page buttons and food switches.
+constexpr Control tax_slider_bar() {
+    return control_scroll_bar(CONTROL_HSCROLL, 280, 520, 156, 26, tax_slider, 0, draw_tax_slider,
+                              13);
+}
+constexpr Control tax_arrow_button(int32_t x, int32_t step) {
+    return panel_button(x, 520, 24, 26, tax_arrow, step, draw_tax_arrow);
+}
+constexpr std::array<std::array<int32_t, 2>, 5> kRationPlaces = {
+    {{312, 564}, {280, 513}, {340, 482}, {400, 511}, {375, 560}}};
+constexpr Control ration_button(int32_t level) {
+    return panel_button(kRationPlaces[size_t(level)][0] - 12, kRationPlaces[size_t(level)][1] - 6,
+                        56, 22, choose_rations, level, draw_ration_button);
+}
+constexpr Control market_page_button(int32_t x, int32_t y, int32_t kind) {
+    return panel_button(x, y, 84, 24, select_game_panel, kind, draw_market_page_button);
+}
+// The goods buttons stand centred over their stocks: the food and weapons pages eight 52 apart,
+// the materials page four 104 apart.
+constexpr Control market_goods(int32_t centre, int32_t kind) {
+    return panel_button(centre - 24, 500, 48, 48, market_goods_button, kind,
+                        draw_market_goods_button);
+}
+constexpr Control trade_button(int32_t x, int32_t y, int32_t width, int32_t mode) {
+    return panel_button(x, y, width, mode < 2 ? 36 : 30, market_trade_button, mode,
+                        draw_market_trade_button);
+}
+constexpr Control report_page_button(int32_t kind) {
+    const int32_t i = kind - 72;
+    return panel_button(280 + (i % 4) * 72, 480 + (i / 4) * 44, 70, 36, select_report_page, kind,
+                        draw_report_page_button);
+}
+constexpr Control food_switch(int32_t x, int32_t food) {
+    return panel_button(x, 480, 48, 56, toggle_food_switch, food, draw_food_switch);
+}
+
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 52> object_panel_records = {
+std::array<Control, 107> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -848,6 +894,63 @@ std::array<Control, 52> object_panel_records = {
     barracks_goods(6),
     barracks_goods(7),
     barracks_goods(8),
+    // The keep, the granary, the market and the reports.
+    panel_button(0, 0, 1, 1, nullptr, 0, draw_town_panel),
+    panel_button(0, 0, 1, 1, nullptr, 0, draw_report_page),
+    tax_slider_bar(),
+    tax_arrow_button(254, -1),
+    tax_arrow_button(436, 1),
+    ration_button(0),
+    ration_button(1),
+    ration_button(2),
+    ration_button(3),
+    ration_button(4),
+    panel_button(460, 560, 90, 22, select_report_page, REPORT_FOOD, draw_granary_report_button),
+    market_page_button(180, 500, PANEL_KIND_MARKET_FOOD),
+    market_page_button(270, 500, PANEL_KIND_MARKET_MATERIALS),
+    market_page_button(360, 500, PANEL_KIND_MARKET_WEAPONS),
+    market_page_button(450, 500, PANEL_KIND_MARKET),
+    panel_button(10, 574, 50, 20, select_game_panel, PANEL_KIND_TRADING_POST,
+                 draw_market_page_button),
+    market_goods(120, GOODS_MEAT),
+    market_goods(172, GOODS_CHEESE),
+    market_goods(224, GOODS_APPLES),
+    market_goods(276, GOODS_HOPS),
+    market_goods(328, GOODS_ALE),
+    market_goods(380, GOODS_WHEAT),
+    market_goods(432, GOODS_FLOUR),
+    market_goods(484, GOODS_BREAD),
+    market_goods(151, GOODS_WOOD),
+    market_goods(255, GOODS_STONE),
+    market_goods(359, GOODS_IRON),
+    market_goods(463, GOODS_PITCH),
+    market_goods(120, GOODS_SPEARS),
+    market_goods(172, GOODS_BOWS),
+    market_goods(224, GOODS_MACES),
+    market_goods(276, GOODS_LEATHER_ARMOUR),
+    market_goods(328, GOODS_PIKES),
+    market_goods(380, GOODS_CROSSBOWS),
+    market_goods(432, GOODS_SWORDS),
+    market_goods(484, GOODS_METAL_ARMOUR),
+    trade_button(205, 480, 200, 0),
+    trade_button(205, 530, 200, 1),
+    trade_button(60, 477, 36, 2),
+    trade_button(102, 477, 36, 3),
+    report_page_button(72),
+    report_page_button(73),
+    report_page_button(74),
+    report_page_button(75),
+    report_page_button(76),
+    report_page_button(77),
+    report_page_button(78),
+    report_page_button(79),
+    panel_button(505, 566, 60, 22, select_report_page, REPORT_OVERVIEW, draw_report_page_button),
+    panel_button(505, 468, 60, 22, flip_report_page, 0, draw_report_flip_button),
+    food_switch(180, 2),
+    food_switch(258, 1),
+    food_switch(334, 0),
+    food_switch(414, 3),
+    reports_button(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
@@ -862,15 +965,7 @@ void enter_game_view() {
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
         sm.requested_kind != 62) {
         map_input.state = MAP_INPUT_IDLE;
-        // The troops leave the selection as every machine learns of it, through the chore; the
-        // shared count belongs to the game and changes only when the chore comes due.
-        const int32_t slot = net_session.local_slot;
-        const bool shared =
-            slot >= 1 && slot <= 8 && chimp_table.shared_selection_counts[size_t(slot - 1)] > 0;
-        if (shared || chimp_selection.selection_count > 0) {
-            clear_selection();
-            send_clear_shared_selection();
-        }
+        drop_local_selection();
     }
     // The structures the object panel showed as busy are plain again.
     game_view_input.panel_display_timers.fill(0);

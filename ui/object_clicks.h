@@ -11,6 +11,9 @@ struct ObjectPanelState {
     int32_t chimp, requested_chimp;
     int32_t examined_structure, examined_serial;  // another player's building clicked
     int32_t help_open;
+    // The kind the food report goes back to (the granary or the reports' overview), and the page
+    // of the army report shown.
+    int32_t report_source, army_page;
 
     void reset() { *this = {}; }
 };

@@ -17,8 +17,10 @@
 #include "ui/controls.h"
 #include "ui/game_views.h"
 #include "ui/object_clicks.h"
+#include "ui/report_pages.h"
 #include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
+#include "ui/town_panels.h"
 
 namespace {
 
@@ -105,6 +107,8 @@ void enter_object_panel_view() {
     structure_table.panel_structure = o.structure;
     barracks_recruit_ready = screen_manager.current_kind == kBarracksKind ? 1 : 0;
     enter_structure_panel(screen_manager.current_kind);
+    enter_town_panel(screen_manager.current_kind);
+    enter_report_page(screen_manager.current_kind);
 }
 
 int32_t free_peasant_count() {
@@ -192,7 +196,9 @@ void draw_barracks_goods(int32_t kind) {
 
 void draw_object_panel_title(int32_t) {
     const int32_t row = object_panel_state.structure;
-    if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || !structure_table.is_row(row))
+    const int32_t kind = screen_manager.current_kind;
+    if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || row < 1 ||
+        !structure_table.is_row(row) || town_panel_draws_title(kind) || is_report_page(kind))
         return;
     const CurrentButton& b = current_button;
     const int32_t type = structure_table.structure_type(row);

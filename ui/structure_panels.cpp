@@ -8,6 +8,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
+#include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
@@ -21,6 +22,7 @@
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/town_panels.h"
 #include "world/map_search.h"
 
 namespace {
@@ -60,15 +62,11 @@ constexpr int32_t kOpenEffect = 140, kShutEffect = 142;
 // Enemies within this many tiles stop a repair (half as far in a network game).
 constexpr int32_t kRepairEnemyRadius = 30;
 
-int32_t local_slot() {
-    return std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
-}
 PlayerRecord& me() {
-    return players[local_slot()];
+    return panel_player();
 }
-
 int32_t kind_shown() {
-    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
+    return panel_kind_shown();
 }
 
 // The shown building, while the panel shows one of the local player's.
@@ -142,20 +140,11 @@ bool send_hire(int32_t type, int32_t home) {
     return true;
 }
 
-void with_screen_target(auto draw) {
-    const int32_t saved = text_resources.draw_target, saved_sprites = sprite_bank.draw_target;
-    text_resources.draw_target = 0;
-    sprite_bank.draw_target = 0;
-    draw();
-    text_resources.draw_target = saved;
-    sprite_bank.draw_target = saved_sprites;
-}
-
 void text(int32_t group, int32_t index, int32_t x, int32_t y) {
-    text_resources.draw_text_id(group, index, x, y, 0, kTextColour, FONT_SMALL, 0);
+    panel_text(group, index, x, y, FONT_SMALL);
 }
 void number(int32_t value, int32_t x, int32_t y) {
-    text_resources.draw_number(value, x, y, 0, kTextColour, FONT_SMALL, 0, 0);
+    panel_number(value, x, y, FONT_SMALL);
 }
 
 // The workers' line: why the building stands idle, or that it works.
@@ -179,10 +168,6 @@ void draw_status_line(const Structure& s, int32_t x, int32_t y) {
     text(18, line, x, y);
 }
 
-// The eight goods of a store in a row, each picture over its stock.
-struct StoreGoods {
-    int32_t kind, dx, dy;
-};
 constexpr std::array<StoreGoods, 8> kStockpileGoods = {{{GOODS_WOOD, 0, 0},
                                                         {GOODS_HOPS, -1, 0},
                                                         {GOODS_STONE, -3, 0},
@@ -199,16 +184,14 @@ constexpr std::array<StoreGoods, 8> kArmouryGoods = {{{GOODS_BOWS, 0, 0},
                                                       {GOODS_SWORDS, -2, 0},
                                                       {GOODS_LEATHER_ARMOUR, 4, 0},
                                                       {GOODS_METAL_ARMOUR, -4, 0}}};
-void draw_store(std::span<const StoreGoods> goods, int32_t x0, int32_t y0, int32_t y) {
-    int32_t x = x0 + 30;
-    for (const StoreGoods& g : goods) {
-        const int32_t stock = me().goods[size_t(g.kind)];
-        with_screen_target(
-            [&] { sprite_bank.draw_image(kGoodsIcons, 2 * g.kind + 42, x + g.dx, y0 + y + g.dy); });
-        number(stock, x + 12, y0 + 559);
-        x += 60;
-    }
+// The size of a goods picture, for the click on it; null when the picture is not loaded.
+const Gm1ImageHeader* goods_picture_size(int32_t frame) {
+    const int32_t image = sprite_bank.image_number(kGoodsIcons, frame);
+    return image > 0 ? &sprite_bank.image_headers[size_t(image)] : nullptr;
 }
+
+// A kind the armoury holds none of is shown faded.
+constexpr int32_t kEmptyShade = 16;
 
 void draw_hit_points(const Structure& s, int32_t x0, int32_t y0) {
     if (s.max_hit_points <= 0) return;
@@ -259,6 +242,53 @@ int32_t text_block_group(int32_t kind, int32_t type, int32_t& index) {
 }
 
 }  // namespace
+
+int32_t panel_local_slot() {
+    return std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
+}
+PlayerRecord& panel_player() {
+    return players[panel_local_slot()];
+}
+int32_t panel_kind_shown() {
+    return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
+}
+
+int32_t panel_text(int32_t group, int32_t index, int32_t x, int32_t y, int32_t font,
+                   bool continued) {
+    return text_resources.draw_text_id(group, index, x, y, 0, kTextColour, font, continued ? 1 : 0);
+}
+
+int32_t panel_number(int32_t value, int32_t x, int32_t y, int32_t font, bool continued) {
+    return text_resources.draw_number(value, x, y, 0, kTextColour, font, continued ? 1 : 0, 0);
+}
+
+std::span<const StoreGoods> stockpile_goods() {
+    return kStockpileGoods;
+}
+std::span<const StoreGoods> armoury_goods() {
+    return kArmouryGoods;
+}
+
+void draw_goods_row(std::span<const StoreGoods> goods, int32_t x, int32_t spacing, int32_t y,
+                    int32_t stock_y, bool opens_trade) {
+    for (const StoreGoods& g : goods) {
+        const int32_t stock = me().goods[size_t(g.kind)];
+        const int32_t frame = 2 * g.kind + 42;
+        with_screen_target([&] {
+            if (stock <= 0 && g.kind >= GOODS_BOWS)
+                sprite_bank.draw_image_shaded(kGoodsIcons, frame, x + g.dx, y + g.dy, kEmptyShade);
+            else
+                sprite_bank.draw_image(kGoodsIcons, frame, x + g.dx, y + g.dy);
+            panel_number(stock, x + 12, stock_y, FONT_NORMAL);
+        });
+        if (opens_trade && mouse.left_pressed) {
+            const Gm1ImageHeader* h = goods_picture_size(frame);
+            if (h && mouse.is_inside(x + g.dx, y + g.dy, h->width, h->height))
+                open_trade_from_store(g.kind);
+        }
+        x += spacing;
+    }
+}
 
 bool panel_has_type_switch(int32_t kind) {
     return kind == 3 || (kind >= 6 && kind <= 10) || (kind >= 13 && kind <= 20) || kind == 22 ||
@@ -472,10 +502,10 @@ void draw_structure_panel(int32_t) {
                                               FONT_SMALL, 0);
         switch (kind) {
             case PANEL_STOCKPILE:
-                draw_store(kStockpileGoods, x0, y0, 512);
+                draw_goods_row(kStockpileGoods, x0 + 30, 60, y0 + 512, y0 + 559, true);
                 break;
             case PANEL_ARMOURY:
-                draw_store(kArmouryGoods, x0, y0, 507);
+                draw_goods_row(kArmouryGoods, x0 + 30, 60, y0 + 507, y0 + 559, true);
                 break;
             case PANEL_INN:
                 text(20, 1, x0 + 180, y0 + 500);

@@ -4,6 +4,11 @@
 // a workshop's product and hire units for gold. A button only sends its chore; the building
 // changes when the chore comes due on every machine.
 #include <cstdint>
+#include <span>
+
+#include "engine/gfx/sprite_bank.h"
+#include "engine/text/text_resources.h"
+#include "rules/players.h"
 
 // Whether the bottom-panel kind carries the switch that stops every building of its type.
 bool panel_has_type_switch(int32_t kind);
@@ -36,3 +41,38 @@ void draw_repair_button(int32_t);
 // The figures of the shown building, drawn from the panel's origin: the status line of its
 // workers, its stock, text block or hit points.
 void draw_structure_panel(int32_t);
+
+// The local player, as the panels read him, and the bottom-panel kind while the object panel
+// view shows one (0 otherwise).
+int32_t panel_local_slot();
+PlayerRecord& panel_player();
+int32_t panel_kind_shown();
+
+// Drawing from a panel drawer, which runs with the off-screen target: the pictures and texts go
+// on the screen surface and the target is put back.
+template <typename Draw>
+void with_screen_target(Draw draw) {
+    const int32_t saved = text_resources.draw_target, saved_sprites = sprite_bank.draw_target;
+    text_resources.draw_target = 0;
+    sprite_bank.draw_target = 0;
+    draw();
+    text_resources.draw_target = saved;
+    sprite_bank.draw_target = saved_sprites;
+}
+// A text of the table or a figure in the panels' colour; the running x after it.
+int32_t panel_text(int32_t group, int32_t index, int32_t x, int32_t y, int32_t font,
+                   bool continued = false);
+int32_t panel_number(int32_t value, int32_t x, int32_t y, int32_t font, bool continued = false);
+
+// A store's eight goods in a row, each picture over its stock: the stockpile's raw goods and the
+// armoury's weapons, as their panels and the reports show them.
+struct StoreGoods {
+    int32_t kind, dx, dy;
+};
+std::span<const StoreGoods> stockpile_goods();
+std::span<const StoreGoods> armoury_goods();
+// The row from x, `spacing` apart: pictures at y plus each kind's offset, stocks at stock_y. A
+// click on a picture opens the market's page for the kind, when the player has a trading post
+// and it trades the kind (`opens_trade`).
+void draw_goods_row(std::span<const StoreGoods> goods, int32_t x, int32_t spacing, int32_t y,
+                    int32_t stock_y, bool opens_trade);

@@ -401,4 +401,102 @@ TEST_F(PlayMapTest, AWonEconomicMapAsksWhetherToPlayOn) {
     EXPECT_EQ(screen_manager.current_view, VIEW_VICTORY);
 }
 
+// The keep's panel starts at the tax in force; its arrow moves the chosen level and the panel
+// sends the one chore of the change, which sets the tax when it comes due.
+TEST_F(PlayMapTest, TheKeepsArrowSendsOneTaxChoreForItsChange) {
+    int32_t keep = 0;
+    for (int32_t row = 1; row < kStructureRows && keep == 0; ++row) {
+        const Structure& s = structure_table[row];
+        if (s.state != STRUCT_STATE_FREE && s.owner == 1 && s.type >= STRUCT_KEEP1 &&
+            s.type <= STRUCT_KEEP5)
+            keep = row;
+    }
+    ASSERT_GT(keep, 0) << "the start keep";
+    PlayerRecord& me = players[1];
+    me.tax_level = 5;
+    open_panel(keep);
+    ASSERT_EQ(screen_manager.current_kind, 2) << "the keep's panel";
+    EXPECT_EQ(me.ui_word_20, 5) << "the slider starts at the tax in force";
+    const int32_t sent = net_session.count_pending_chores();
+    frames(4);
+    EXPECT_EQ(net_session.count_pending_chores(), sent) << "opening sends nothing";
+    click(560, 701);  // the arrow that raises the tax
+    EXPECT_EQ(me.ui_word_20, 6);
+    EXPECT_EQ(net_session.count_pending_chores(), sent + 1) << "one chore for the change";
+    click_and_apply(0, 0);
+    EXPECT_EQ(me.tax_level, 6);
+    EXPECT_EQ(net_session.count_pending_chores(), 0) << "no more once the level is sent";
+}
+
+// The granary's ration buttons send the rations, which feed the town when the chore comes due.
+TEST_F(PlayMapTest, TheGranarysButtonSetsTheRations) {
+    const int32_t granary = place_finished(STRUCT_GRANARY, 112, 112);
+    ASSERT_GT(granary, 0);
+    PlayerRecord& me = players[1];
+    me.food_rations = 2;
+    open_panel(granary);
+    ASSERT_EQ(screen_manager.current_kind, 4) << "the granary's panel";
+    EXPECT_EQ(me.rations_shown, 2);
+    click_and_apply(503, 733);  // double rations
+    EXPECT_EQ(me.rations_shown, 4);
+    EXPECT_EQ(me.food_rations, 4);
+}
+
+// Through the trading post's pages to the wood: five bought for their price, a lot sold back
+// for its worth, and nothing sent when the gold or the stock is short.
+TEST_F(PlayMapTest, TheMarketBuysAndSellsThroughItsChore) {
+    GameStateArea& g = players.game_state;
+    g.market_prices[GOODS_WOOD] = {50, 25};
+    g.market_goods_enabled[GOODS_WOOD] = g.market_goods_enabled[GOODS_IRON] = 1;
+    const int32_t post = place_finished(STRUCT_TRADEPOST, 112, 112);
+    ASSERT_GT(post, 0);
+    PlayerRecord& me = players[1];
+    me.goods[GOODS_GOLD] = 1000;
+    ASSERT_GT(place_finished(STRUCT_GOODS_YARD, 141, 129), 0) << "a stockpile with room";
+    const int32_t wood = me.goods[GOODS_WOOD];
+    ASSERT_GE(structure_table.goods_room(1, GOODS_WOOD), 5);
+    open_panel(post);
+    ASSERT_EQ(screen_manager.current_kind, 25) << "the trading post's panel";
+    click(424, 680);  // the materials page
+    ASSERT_EQ(screen_manager.current_kind, 55);
+    click(263, 692);  // the wood
+    ASSERT_EQ(screen_manager.current_kind, 57) << "the trade page";
+    EXPECT_EQ(me.trade_goods_selected, GOODS_WOOD);
+
+    click_and_apply(417, 666);  // buy five
+    EXPECT_EQ(me.goods[GOODS_GOLD], 950);
+    EXPECT_EQ(me.goods[GOODS_WOOD], wood + 5);
+    const int32_t lot = players.sell_lot_size(1, GOODS_WOOD);
+    const int32_t worth = players.sell_lot_value(1, GOODS_WOOD);
+    ASSERT_GT(worth, 0);
+    click_and_apply(417, 716);  // sell a lot
+    EXPECT_EQ(me.goods[GOODS_GOLD], 950 + worth);
+    EXPECT_EQ(me.goods[GOODS_WOOD], wood + 5 - lot);
+
+    const int32_t pending = net_session.count_pending_chores();
+    me.goods[GOODS_GOLD] = 49;
+    click(417, 666);
+    EXPECT_EQ(net_session.count_pending_chores(), pending) << "short of gold";
+    EXPECT_EQ(me.trade_notice, 1);
+    click(232, 660);  // the next goods kind: iron, of which there is none
+    ASSERT_EQ(me.trade_goods_selected, GOODS_IRON);
+    me.goods[GOODS_IRON] = 0;
+    click(417, 716);
+    EXPECT_EQ(net_session.count_pending_chores(), pending) << "nothing to sell";
+    EXPECT_EQ(me.trade_notice, 2);
+}
+
+// The menu bar's reports button opens the overview, whose buttons open the pages.
+TEST_F(PlayMapTest, TheReportsButtonOpensTheOverviewAndItsPages) {
+    click(859, 753);
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME_OBJECT_PANEL);
+    EXPECT_EQ(screen_manager.current_kind, 71);
+    click(425, 666);  // popularity
+    EXPECT_EQ(screen_manager.current_kind, 72);
+    click(647, 745);  // back
+    EXPECT_EQ(screen_manager.current_kind, 71);
+    click(425, 710);  // the army, first of the second row
+    EXPECT_EQ(screen_manager.current_kind, 76);
+}
+
 }  // namespace

@@ -127,6 +127,42 @@ void handicap_picture(Canvas16& c, int step) {
     c.fill_rect(c.width - 3, 0, 3, c.height, gold);
 }
 
+// The popularity effect's arrows: up green (frames 128 and 131), level yellow (129, 132), down
+// red (130, 133); the first three small, the others large.
+void effect_arrow(Canvas16& c, int f) {
+    const int w = c.width, h = c.height, kind = (f - 128) % 3;
+    const uint16_t colour = kind == 0   ? rgb555(60, 210, 60)
+                            : kind == 1 ? rgb555(220, 200, 60)
+                                        : rgb555(220, 60, 50);
+    if (kind == 1) {
+        const int xs[] = {0, w - 1, 0}, ys[] = {1, h / 2, h - 2};
+        c.fill_polygon(xs, ys, 3, colour);
+        return;
+    }
+    const int tip = kind == 0 ? 0 : h - 1, base = kind == 0 ? h - 1 : 0;
+    const int xs[] = {w / 2, w - 1, 0}, ys[] = {tip, base, base};
+    c.fill_polygon(xs, ys, 3, colour);
+}
+
+// The keep's coins: a gold coin taken in tax (frame 124) or paid out in bribes (127, darker).
+void keep_coin(Canvas16& c, int f) {
+    const uint16_t gold = f == 124 ? rgb555(240, 200, 60) : rgb555(190, 140, 40);
+    c.fill_ellipse(c.width / 2, c.height / 2, c.width / 2 - 1, c.height / 2 - 1, BLACK);
+    c.fill_ellipse(c.width / 2, c.height / 2, c.width / 2 - 2, c.height / 2 - 2, gold);
+    draw_pixel_label(c, c.width / 2, c.height / 2 - 3, f == 124 ? "+" : "-", BLACK, gold);
+}
+
+// The granary's rations (frames 284-288 for extra, double, normal, none and half): a plate with
+// as many loaves as the ration gives.
+void ration_plate(Canvas16& c, int f) {
+    const int loaves[] = {3, 4, 2, 0, 1};
+    const int n = loaves[f - 284];
+    c.fill_ellipse(c.width / 2, c.height - 9, c.width / 2 - 1, 8, rgb555(200, 200, 210));
+    c.fill_ellipse(c.width / 2, c.height - 9, c.width / 2 - 6, 5, rgb555(160, 160, 175));
+    for (int i = 0; i < n; ++i)
+        c.fill_ellipse(8 + i * 9, c.height - 14 - (i % 2) * 5, 5, 4, rgb555(200, 150, 70));
+}
+
 void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
     for (int f = 1; f <= info.frames; ++f) {
         int w = 40, h = 40;
@@ -151,10 +187,19 @@ void draw_icons(const SpriteFileInfo& info, ArtFile& file) {
         // The handicap bar of five 60-pixel steps 70 apart, and the marker over the chosen one.
         if (info.number == 46 && f == 674) w = 340, h = 27;
         if (info.number == 46 && f >= 675 && f <= 679) w = 60, h = 27;
+        if (info.number == 46 && f >= 128 && f <= 133) w = h = f <= 130 ? 12 : 16;
+        if (info.number == 46 && (f == 124 || f == 127)) w = h = 20;
+        if (info.number == 46 && f >= 284 && f <= 288) w = 44, h = 36;
         ArtImage image;
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
-        if (info.number == 148 && f == 2) {
+        if (info.number == 46 && f >= 128 && f <= 133) {
+            effect_arrow(c, f);
+        } else if (info.number == 46 && (f == 124 || f == 127)) {
+            keep_coin(c, f);
+        } else if (info.number == 46 && f >= 284 && f <= 288) {
+            ration_plate(c, f);
+        } else if (info.number == 148 && f == 2) {
             glow_mask(c);
         } else if (info.number == 148 && f % 2 == 0) {
             c.fill_rect(0, 0, w, h, FULL_WEIGHT);  // the highlight mask of the hover picture

@@ -1,0 +1,80 @@
+// What the panels say of a chimp: the remark on the town's state and the church's couple. Both
+// run on one machine only, so neither may touch the shared random table or the game state.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "chimps/chimp_table.h"
+#include "engine/core/random_table.h"
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "tests/chimps/chimp_fixture.h"
+
+namespace {
+
+class ChimpRemarksTest : public ChimpTest {
+protected:
+    void SetUp() override {
+        ChimpTest::SetUp();
+        net_session.local_slot = 1;
+        PlayerRecord& r = players[1];
+        r.food_rations = 2;
+        r.tax_level = 5;
+        r.work_rate = 100;
+    }
+};
+
+TEST_F(ChimpRemarksTest, ARemarkWeighsTheTownAndSilencesARepeatedAlert) {
+    const int32_t row = place(CHIMP_WOODCUTTER, kX, kY);
+    const int32_t d = chimp_table[row].random % 4;
+    const auto primary = random_table.primary_cursor, secondary = random_table.secondary_cursor;
+
+    // Nothing to say but a cruel tax: its remark, unless the one factor gives way to the
+    // generic line (one chance in three).
+    players[1].tax_level = 11;
+    EXPECT_EQ(chimp_table.pick_chimp_remark(row, 1), 93 + d);
+    EXPECT_EQ(chimp_table.pick_chimp_remark(row, 3), 1);
+    // Each new chimp shown turns the weights round: for this one the tax weighs most, before
+    // a slow town's work and double rations.
+    players[1].food_rations = 4;
+    players[1].work_rate = 55;
+    EXPECT_EQ(chimp_table.pick_chimp_remark(row, 3), 93 + d);
+    players[1].tax_level = 5;
+    EXPECT_EQ(chimp_table.pick_chimp_remark(row, 3), 18 + d);
+
+    // A fire 50 ticks ago is spoken of three times, then no more until it fires anew.
+    std::array<int32_t, 32>& fired = players.game_state.event_kind_fired;
+    fired[12] = 50;
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(chimp_table.pick_chimp_remark(row, 1), 121) << i;
+    EXPECT_NE(chimp_table.pick_chimp_remark(row, 1), 121) << "silenced";
+    EXPECT_EQ(fired[12], 50) << "the game state is left as it is";
+    fired[12] = 2;  // it fired again
+    chimp_table.pick_chimp_remark(row, 1);
+    fired[12] = 41;
+    EXPECT_EQ(chimp_table.pick_chimp_remark(row, 1), 121) << "spoken of again";
+
+    EXPECT_EQ(random_table.primary_cursor, primary);
+    EXPECT_EQ(random_table.secondary_cursor, secondary);
+}
+
+TEST_F(ChimpRemarksTest, ACoupleIsNeitherTheLastNorOneOfTheEightBefore) {
+    const int32_t man1 = place(CHIMP_WOODCUTTER, kX, kY);
+    const int32_t woman1 = place(CHIMP_BREWER, kX + 2, kY);
+    place(CHIMP_ARCHER, kX + 4, kY);  // a soldier is nobody's groom
+    int32_t man = 0, woman = 0;
+    ASSERT_EQ(chimp_table.pick_random_couple(man, woman, 7, 9), 1);
+    EXPECT_EQ(man, man1);
+    EXPECT_EQ(woman, woman1);
+    EXPECT_EQ(chimp_table.pick_random_couple(man, woman, 0, 0), 0) << "only the last couple";
+
+    const int32_t man2 = place(CHIMP_MILLER, kX, kY + 2);
+    const int32_t woman2 = place(CHIMP_TANNER, kX + 2, kY + 2);
+    ASSERT_EQ(chimp_table.pick_random_couple(man, woman, 0, 0), 1);
+    EXPECT_EQ(man, man2);
+    EXPECT_EQ(woman, woman2);
+    // The first couple again is one the history holds.
+    EXPECT_EQ(chimp_table.pick_random_couple(man, woman, 0, 0), 0);
+}
+
+}  // namespace
