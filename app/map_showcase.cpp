@@ -134,32 +134,6 @@ void report_workers_in_every_tick() {
             step.run = report_in_then_tick_structures;
 }
 
-// The smith works inside his shop (the forge glows, the door stands open); the baker is out at
-// his door (the chimney smokes all the same).
-void staff_workshops() {
-    constexpr struct {
-        int32_t structure, chimp, job_step;
-    } kStaff[] = {{STRUCT_BLACKSMITHS_WORKSHOP, CHIMP_BLACKSMITH, 5},
-                  {STRUCT_BAKERS_WORKSHOP, CHIMP_BAKER, 0}};
-    for (const auto& w : kStaff) {
-        const int32_t row = structure_table.find_structure_of_type(1, w.structure);
-        if (row == 0) continue;
-        Structure& s = structure_table[row];
-        const int32_t x = s.tile_x + s.size, y = s.tile_y + s.size;
-        const int32_t chimp = chimp_table.create_chimp(
-            1, 1, x * 8, y * 8, world_map.height_layer[size_t(tile_of(x, y))], w.chimp);
-        if (chimp <= 0) continue;
-        chimp_table[chimp].new_type = int16_t(w.chimp);
-        chimp_table.activate_chimp(chimp);
-        Chimp& c = chimp_table[chimp];
-        c.work_structure = int16_t(row);
-        c.work_serial = s.serial;
-        c.ai_status = int16_t(w.job_step);
-        s.worker[0] = int16_t(chimp);
-        s.worker_serial[0] = c.serial;
-    }
-}
-
 // A fire set in the inn by another player, and the north tower brought down by hits until only
 // its ruin stands: the structure fire and the damage code of a played game do the rest, so the
 // inn burns on in the ticks and the ruin stays.
@@ -239,6 +213,24 @@ int32_t staff(int32_t structure, int32_t type, int16_t step) {
     c.work_x = s.access_x, c.work_y = s.access_y;
     structure_table.attach_worker(structure, row, 0);
     return row;
+}
+
+// The smith works inside his shop (the forge glows, the door stands open); the baker is out at
+// his door (the chimney smokes all the same). Both are hired as any worker is, with the door as
+// their work tile: without one they could not walk back to work and would die on the spot.
+void staff_workshops() {
+    constexpr struct {
+        int32_t structure, chimp;
+        int16_t job_step;
+        bool inside;
+    } kStaff[] = {{STRUCT_BLACKSMITHS_WORKSHOP, CHIMP_BLACKSMITH, 5, true},
+                  {STRUCT_BAKERS_WORKSHOP, CHIMP_BAKER, 0, false}};
+    for (const auto& w : kStaff) {
+        const int32_t shop = structure_table.find_structure_of_type(1, w.structure);
+        const int32_t worker = shop ? staff(shop, w.chimp, w.job_step) : 0;
+        // Gone in, as his routine leaves him once he has carried his iron through the door.
+        if (worker != 0 && w.inside) chimp_table.chimp_enter_building(worker);
+    }
 }
 
 void start_household() {

@@ -45,6 +45,16 @@ bool assassin_in_shown_state(const Chimp& c) {
     return c.ai_status == kAssassinShownStates[0] || c.ai_status == kAssassinShownStates[1];
 }
 
+// An enemy fighter is near enough to see him, or he is doing what gives him away.
+bool assassin_seen(const Chimp& c) {
+    return c.nearest_fighter <= kAssassinSeen || assassin_in_shown_state(c);
+}
+
+// Outside network games an assassin who has stood still too long is seen plainly.
+bool assassin_exposed(const Chimp& c, bool network) {
+    return !network && c.still_ticks > kAssassinExposed;
+}
+
 bool is_enemy(const Chimp& c) {
     return c.player != 0 && !players.same_team(c.player, net_session.local_slot);
 }
@@ -185,27 +195,32 @@ bool extra_sprite_shown(const Chimp& c) {
     return f >= 1 && f <= 5;
 }
 
+bool chimp_concealed(const Chimp& c, bool enemy, bool network) {
+    return enemy && c.type == CHIMP_ASSASSIN && !assassin_seen(c) && !assassin_exposed(c, network);
+}
+
+bool chimp_concealed(const Chimp& c) {
+    return chimp_concealed(c, is_enemy(c), net_session.in_network_game());
+}
+
 ChimpLook chimp_look(const Chimp& c, bool enemy, bool network) {
     ChimpLook k{};
     const int32_t shade = std::clamp<int32_t>(c.shade, 0, 32);
     const int32_t layers = c.drawing_kind;
     const bool has2 = c.gfx_layer2 > 0 && c.layer2_gm1 > 0;
     const bool has3 = c.gfx_layer3 > 0 && c.layer3_gm1 > 0;
-    if (enemy && c.type == CHIMP_ASSASSIN) {
-        const bool seen = c.nearest_fighter <= kAssassinSeen || assassin_in_shown_state(c);
-        const bool exposed = !network && c.still_ticks > kAssassinExposed;
-        if (!seen && !exposed) return k;
-        if (seen && c.nearest_fighter > kAssassinFading && !exposed) {
-            // Half way to gone: the layers fade further than the body.
-            k.drawn = true;
-            k.main_shade = 32 - (32 - shade) / 2;
-            const int32_t s = (32 - k.main_shade) / 3;
-            k.layer2 = has2;
-            k.layer2_shade = (16 - s) * 2;
-            k.layer3 = has3;
-            k.layer3_shade = 32 - s;
-            return k;
-        }
+    if (chimp_concealed(c, enemy, network)) return k;
+    if (enemy && c.type == CHIMP_ASSASSIN && assassin_seen(c) &&
+        c.nearest_fighter > kAssassinFading && !assassin_exposed(c, network)) {
+        // Half way to gone: the layers fade further than the body.
+        k.drawn = true;
+        k.main_shade = 32 - (32 - shade) / 2;
+        const int32_t s = (32 - k.main_shade) / 3;
+        k.layer2 = has2;
+        k.layer2_shade = (16 - s) * 2;
+        k.layer3 = has3;
+        k.layer3_shade = 32 - s;
+        return k;
     }
     k.drawn = true;
     // An assassin's second layer is his rope.
@@ -251,8 +266,7 @@ void draw_chimp_marks(int32_t row, const Chimp& c, const ChimpLook& k, int32_t x
     if (c.selected && c.using_teleport == 0 && (k.main_shade == 0 || queued)) {
         draw_health_bar(c, x, y, width);
         // An assassin of our own shows when the enemy can see it.
-        if (c.type == CHIMP_ASSASSIN && !is_enemy(c) &&
-            (c.nearest_fighter <= kAssassinSeen || assassin_in_shown_state(c))) {
+        if (c.type == CHIMP_ASSASSIN && !is_enemy(c) && assassin_seen(c)) {
             sprite_bank.draw_image_shaded(kGm1Icons2, kSeenMarkFrame, x + (width - 22) / 2 + 2,
                                           y + c.bar_offset - 27, 16);
         }

@@ -67,7 +67,11 @@ struct ChimpLook {
     bool layer2 = false, layer3 = false;
     int32_t main_shade = 0, layer2_shade = 0, layer3_shade = 0;
 };
+// Whether the local player is kept from seeing the chimp at all: an enemy assassin whom none of
+// our fighters is near enough to see. The map view and the minimap both leave him out.
 // `enemy`: the chimp's owner is not on the local player's team.
+bool chimp_concealed(const Chimp& c, bool enemy, bool network);
+bool chimp_concealed(const Chimp& c);
 ChimpLook chimp_look(const Chimp& c, bool enemy, bool network);
 ChimpLook chimp_look(const Chimp& c);
 // Whether the chimp's carried sprite shows at its screen facing.

@@ -12,6 +12,7 @@
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
+#include "ui/map_view_draw.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -51,6 +52,20 @@ int32_t tile_at_point(int32_t mx, int32_t my) {
     return tile > 0 && tile < kTileCount ? tile : 0;
 }
 
+// The first chimp on the tile that the local player may see, 0 none: an enemy assassin out of
+// sight leaves no dot, as he is left out of the map view, though others on his tile still show.
+int32_t first_seen_chimp(int32_t tile) {
+    constexpr int32_t kMaxLinks = 64;  // a damaged list is not followed round for ever
+    int32_t row = world_map.chimp_head_layer[size_t(tile)];
+    for (int32_t links = 0; links < kMaxLinks && ChimpTable::valid_row(row); ++links) {
+        const Chimp& c = chimp_table[row];
+        if (c.status == CHIMP_STATUS_FREE) return 0;
+        if (!chimp_concealed(c)) return row;
+        row = c.next_chimp;
+    }
+    return 0;
+}
+
 // A plain picture of the map under the window, one colour per tile kind and a dot where chimps
 // stand (the local player's white), until the minimap's own picture is drawn.
 uint16_t plain_colour(int32_t tile) {
@@ -58,7 +73,7 @@ uint16_t plain_colour(int32_t tile) {
     const WorldMap& w = world_map;
     const uint32_t logic = w.logic_layer[size_t(tile)];
     if (logic & LOGIC_OFF_MAP) return colour_black;
-    if (const int32_t c = w.chimp_head_layer[size_t(tile)]; c > 0)
+    if (const int32_t c = first_seen_chimp(tile); c > 0)
         return chimp_table[c].player == net_session.local_slot ? colour_white : colour_red;
     if (logic & (LOGIC_STRUCTURE | LOGIC_WALL)) return colour_light_grey;
     if (logic & (LOGIC_WATER | LOGIC_SEA)) return colour_blue;

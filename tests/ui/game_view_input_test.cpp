@@ -19,6 +19,7 @@
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
+#include "ui/map_view_draw.h"
 #include "ui/minimap_input.h"
 #include "ui/overlays.h"
 #include "ui/view.h"
@@ -287,6 +288,62 @@ TEST_F(GameViewInputTest, TheMinimapPictureMatchesTheTilesItsPointsName) {
         }
     EXPECT_GT(own_dots, 0);
     EXPECT_GT(enemy_dots, 0);
+}
+
+// The minimap leaves out an enemy assassin exactly when the map view does (one test decides for
+// both), and a hidden assassin at the head of a tile's list does not hide the others there.
+TEST_F(GameViewInputTest, TheMinimapHidesAnEnemyAssassinAsTheMapViewDoes) {
+    constexpr int32_t kFar = 32000, kNear = 100, kLongStill = 2401;
+    constexpr uint16_t kNone = 0;  // no dot: neither colour shows
+    const struct {
+        const char* what;
+        int32_t player, fighter_distance, still_ticks;
+        int16_t status;
+        bool spearman_too;  // an enemy spearman stands on the tile too, after him in its list
+        uint16_t dot;
+    } cases[] = {
+        {"enemy assassin, no fighter of ours near", 2, kFar, 0, 0, false, kNone},
+        {"enemy assassin, a fighter of ours near", 2, kNear, 0, 0, false, colour_red},
+        {"enemy assassin in a state that shows him", 2, kFar, 0, 106, false, colour_red},
+        {"enemy assassin standing still too long", 2, kFar, kLongStill, 0, false, colour_red},
+        {"our own assassin, out of the enemy's sight", 1, kFar, 0, 0, false, colour_white},
+        {"enemy assassin hidden on a spearman's tile", 2, kFar, 0, 0, true, colour_red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chimp_table.clear();
+        map_view.centre_on_xy(200, 200);
+        place_panel_minimap();
+        MinimapWindow& m = minimap_window;
+        m.mouse_over = 1;
+        int32_t tx = 0, ty = 0;
+        ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 40, m.screen_y + 70, tx, ty));
+        const int32_t a = add(CHIMP_ASSASSIN, c.player, 100, 100, tx, ty);
+        if (c.spearman_too) add(CHIMP_SPEARMAN, 2, 100, 100, tx, ty);
+        ASSERT_EQ(world_map.chimp_head_layer[size_t(map_rows.tile_index(tx, ty))], a);
+        Chimp& assassin = chimp_table[a];
+        assassin.nearest_fighter = c.fighter_distance;
+        assassin.still_ticks = c.still_ticks;
+        assassin.ai_status = c.status;
+        minimap_update_panel();
+        m.mouse_over = 1;
+        const BlitTarget screen = screen_surface_target();
+        int32_t points = 0, reds = 0, whites = 0;
+        for (int32_t sy = m.screen_y; sy < m.screen_y + m.height; ++sy)
+            for (int32_t sx = m.screen_x; sx < m.screen_x + m.width; ++sx) {
+                int32_t x = -1, y = -1;
+                if (!minimap_point_to_tile(sx, sy, x, y) || x != tx || y != ty) continue;
+                ++points;
+                reds += screen.row(sy)[sx] == colour_red;
+                whites += screen.row(sy)[sx] == colour_white;
+            }
+        ASSERT_GT(points, 0);
+        EXPECT_EQ(reds, c.dot == colour_red ? points : 0);
+        EXPECT_EQ(whites, c.dot == colour_white ? points : 0);
+        if (!c.spearman_too) {
+            EXPECT_EQ(chimp_look(assassin).drawn, c.dot != kNone);
+        }
+    }
 }
 
 // With troops selected a click on the minimap sends them to the tile it stands for, and a right
