@@ -7,6 +7,7 @@
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "ui/confirm_box.h"
+#include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
@@ -43,6 +44,7 @@ void install_network_game_hooks() {
         if (!file_manager.set_path(FILE_TYPE_NONE, path)) return false;
         if (section_file.read_all(map_save_sections) != SectionError::none) return false;
         world_map.prepare_saved_game_after_load();
+        map_view.clamp_scroll();  // the saved view's place, within the loaded map
         return true;
     };
 }

@@ -13,6 +13,7 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "ui/announcement_queue.h"
+#include "ui/map_view.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/fly_table.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr std::array<int32_t, 8> kDefaultPlayerColours = {0, 1, 3, 4, 2, 6, 5, 7};
 
 void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
+    // A saved game opens where the player was looking.
+    screen_saved_words.camera = {map_view.scroll_x, map_view.scroll_y};
     screen_saved_words.play_time = int32_t(platform::clock_ms() - screen_manager.play_start_time);
     world_map.clear_preview_marks();
     const MapHeaderValues& m = map_header;
@@ -55,6 +58,8 @@ void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
 // The values a load starts from, so that what an older file does not carry is defined.
 void reset_before_load() {
     sound_system.prepare_for_load();
+    // A file without the view's place leaves the view where it is.
+    screen_saved_words.camera = {map_view.scroll_x, map_view.scroll_y};
     players.game_state = {};
     players_saved_state.player_colours = kDefaultPlayerColours;
     map_header.map_description.fill(0);
@@ -141,6 +146,9 @@ void after_load() {
     // Not built here: zeroing the music director's two words after a load belongs to the music
     // director (engine/sound), which offers no call for it yet.
     screen_saved_words.second_turn = screen_manager.turn;
+    // Kept through the preparation after the load; the loader clamps it to the prepared map.
+    map_view.scroll_x = screen_saved_words.camera[0];
+    map_view.scroll_y = screen_saved_words.camera[1];
     screen_saved_words.view_switch_word = -1;
     if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN) {
         const int32_t mission = screen_manager.current_mission;
