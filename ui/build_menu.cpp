@@ -12,6 +12,7 @@
 #include "structures/structure_types.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
@@ -295,6 +296,8 @@ void press_menu_bar_button(int32_t code) {
             press_build_menu_button(39);
         return;
     }
+    if (code == MENU_BAR_ALLIES || code == MENU_BAR_STANDINGS)
+        return press_menu_bar_diplomacy(code);
     if (code >= 71 && code <= 79) return open_report_page(code);
     if (code <= 0) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
