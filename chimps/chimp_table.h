@@ -408,6 +408,10 @@ struct ChimpTable {
     // no row. ----
     // The sprite file whose frame 3 is the chimp's face.
     int32_t chimp_face_frame(int32_t row) const;
+    // The status line of what the chimp is doing (chimp_status.cpp): an entry of text group
+    // 86, 0 for none, and the goods kind it names (0 none). `cycle` is the panel's 0..31 count
+    // that turns the drunkard's and the ghost's lines.
+    int32_t chimp_status_text_id(int32_t row, int32_t& goods, int32_t cycle) const;
     // The remark of text group 89 the panel shows for the chimp (never 0); `chance` is a fresh
     // draw of the caller's generator.
     int32_t pick_chimp_remark(int32_t row, uint32_t chance);

@@ -447,12 +447,15 @@ void draw_church(int32_t x0, int32_t y0) {
     draw_person_name(chimp_table[w.woman], x0 + 230, y0 + 517, FONT_SMALL);
 }
 
-// The chimp the panel shows and the thought chosen for it, once per chimp shown.
+// The chimp the panel shows and the thought chosen for it, once per chimp shown; the count that
+// turns the drunkard's and the ghost's lines, advanced at every chimp panel opened.
 struct ChimpThought {
     int32_t row = 0;
     int32_t remark = -1;
 };
 ChimpThought thought;
+int32_t chimp_panel_cycle = 0;
+constexpr int32_t kCycleLength = 32;
 
 // Types that have no thoughts to tell: oxen, beasts, the trader's horse, the ghost and the like.
 bool thinks(int32_t type) {
@@ -475,6 +478,7 @@ void draw_chimp(int32_t x0, int32_t y0) {
         if (!animal)
             panel_text(88, c.type, x0 + 160 + text_resources.running_x, y0 + 486, FONT_SMALL);
     }
+    draw_chimp_activity(row, x0 + 140, y0 + 521);
     if (!thinks(c.type)) return;
     const bool fresh = thought.row != row || thought.remark < 0;
     if (fresh) {
@@ -489,6 +493,27 @@ void draw_chimp(int32_t x0, int32_t y0) {
 }
 
 }  // namespace
+
+void draw_chimp_activity(int32_t row, int32_t x, int32_t y) {
+    int32_t goods = 0;
+    const int32_t n = chimp_table.chimp_status_text_id(row, goods, chimp_panel_cycle);
+    if (n < 1) return;
+    // Lines that name goods: making, fetching or taking them.
+    const int32_t lead = n == 10 && goods >= 1  ? 101
+                         : n == 6 && goods >= 1 ? 100
+                         : n == 9 && goods > 0  ? 103
+                                                : 0;
+    with_screen_target([&] {
+        if (lead == 0) {
+            panel_text(86, n, x, y, FONT_SMALL);
+            return;
+        }
+        panel_text(86, lead, x, y, FONT_SMALL);
+        const int32_t after = x + text_resources.running_x + 5;
+        panel_text(2, goods, after, y, FONT_SMALL);
+        if (lead == 101) panel_text(86, 102, after, y, FONT_SMALL, true);
+    });
+}
 
 std::array<char, 32> remark_speech_file(int32_t remark, bool woman) {
     std::array<char, 32> name{};
@@ -584,6 +609,7 @@ void enter_town_panel(int32_t kind) {
         }
         case PANEL_KIND_CHIMP:
             thought = {};
+            chimp_panel_cycle = (chimp_panel_cycle + 1) % kCycleLength;
             return;
         default:
             return;

@@ -48,6 +48,8 @@ enum : int32_t {
 };
 void set_trade_notice(int32_t code, int32_t kind);
 
+// What the chimp is doing, in the status line's words, from (x, y).
+void draw_chimp_activity(int32_t row, int32_t x, int32_t y);
 // A panel's picture by file name, loaded once: its picture slot, 0 when missing.
 int32_t panel_picture(const char* name);
 // The recorded line of a chimp's remark, by the speaker's sex ("Null.wav" for the unspoken).

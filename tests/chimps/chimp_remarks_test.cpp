@@ -77,4 +77,47 @@ TEST_F(ChimpRemarksTest, ACoupleIsNeitherTheLastNorOneOfTheEightBefore) {
     EXPECT_EQ(chimp_table.pick_random_couple(man, woman, 0, 0), 0);
 }
 
+TEST_F(ChimpRemarksTest, AStatusLineFollowsTheTypeAndTheStepOfItsRoutine) {
+    struct Case {
+        const char* what;
+        int16_t type, ai_status, idle_anim;
+        int32_t dying;
+        int32_t line, goods;
+    };
+    const Case cases[] = {
+        {"a dying woodcutter", CHIMP_WOODCUTTER, 4, 0, 1, 12, 0},
+        {"a woodcutter at his fourth step", CHIMP_WOODCUTTER, 4, 0, 0, 110, GOODS_WOOD},
+        {"a soldier has no line", CHIMP_ARCHER, 3, 0, 0, 0, 0},
+        {"a fletcher making bows", CHIMP_FLETCHER, 7, 0, 0, 10, GOODS_BOWS},
+        {"a fletcher waiting for wood the stores lack", CHIMP_FLETCHER, 8, 0, 0, 1, GOODS_WOOD},
+        {"a peasant at his idle animation", CHIMP_PEASANT, 8, 110, 0, 32, 0},
+        {"a peasant at an unlisted step", CHIMP_PEASANT, 2, 0, 0, 29, 0},
+        {"a miller fetching wheat", CHIMP_MILLER, 4, 0, 0, 6, GOODS_WHEAT},
+        {"a cow chewing", CHIMP_COW, 0, 102, 0, 60, 0},
+        {"a striking baker", CHIMP_BAKER, 106, 0, 0, 115, 0},
+    };
+    for (const Case& k : cases) {
+        const int32_t row = place(k.type, kX, kY);
+        Chimp& c = chimp_table[row];
+        c.ai_status = k.ai_status;
+        c.idle_anim = k.idle_anim;
+        c.dying = int16_t(k.dying);
+        int32_t goods = -1;
+        EXPECT_EQ(chimp_table.chimp_status_text_id(row, goods, 0), k.line) << k.what;
+        EXPECT_EQ(goods, k.goods) << k.what;
+        c.dying = 0;
+        chimp_table.remove_chimp(row);
+    }
+    // A resting woodcutter tells of his rest by his own random word; the drunkard's line turns
+    // with the panel's count.
+    const int32_t row = place(CHIMP_WOODCUTTER, kX, kY);
+    chimp_table[row].ai_status = 121;
+    int32_t goods = 0;
+    EXPECT_EQ(chimp_table.chimp_status_text_id(row, goods, 0),
+              95 + int32_t(uint32_t(chimp_table[row].random) % 4));
+    chimp_table[row].type = CHIMP_DRUNKARD;
+    chimp_table[row].ai_status = 1;
+    EXPECT_EQ(chimp_table.chimp_status_text_id(row, goods, 3), 120);
+}
+
 }  // namespace
