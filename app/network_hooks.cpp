@@ -45,6 +45,9 @@ void install_network_game_hooks() {
         if (section_file.read_all(map_save_sections) != SectionError::none) return false;
         world_map.prepare_saved_game_after_load();
         map_view.clamp_scroll();  // the saved view's place, within the loaded map
+        // Every machine waits in the start view until each player of the save has answered.
+        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        screen_manager.switch_screen(VIEW_GAME_START, 0);
         return true;
     };
 }

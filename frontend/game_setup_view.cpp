@@ -1145,4 +1145,5 @@ void register_game_setup_views() {
     set_view_list(VIEW_SKIRMISH_MENU, skirmish_menu_list);
     set_view_list(VIEW_QUICK_SKIRMISH, quick_skirmish_list);
     set_view_list(VIEW_GAME_SETUP, setup_list);
+    register_game_start_view();
 }

@@ -207,6 +207,54 @@ std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, i
 
 bool (*load_setup_map)(const char* file_name) = load_mission_map;
 
+bool take_loaded_network_game() {
+    NetSession& n = net_session;
+    if (!n.all_setup_slots_ready()) return false;
+    if (n.is_host) {
+        n.issue_chore(CHORE_SLOT_TABLE);
+        n.chore_args.fill(0);
+        n.issue_chore(CHORE_HOST_HELLO);
+    }
+    // The set-up gave the hill's keep to the first slot nobody played; it is that slot still.
+    bool hill_kept = !map_header.king_of_the_hill;
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        if (n.slot_has_human(s) || n.computer_slots[size_t(s)] != 0) continue;
+        if (!hill_kept) {
+            hill_kept = true;
+            continue;
+        }
+        players.remove_player_assets(s);
+    }
+    name_computer_players();
+    return true;
+}
+
+namespace {
+
+View game_start_view;
+
+void run_game_start_view() {
+    if (!take_loaded_network_game()) return;
+    NetSession& n = net_session;
+    screen_manager.play_start_time = platform::clock_ms();
+    screen_manager.game_view_kind = GAME_PAGE_FIRST;
+    screen_manager.game_paused = 0;
+    screen_manager.switch_screen(VIEW_GAME, 0);
+    n.transfer_state = 0;
+    n.slot_ready.fill(0);
+    n.face_row_counter = 0;
+    view_redraw_request = 1;
+}
+
+void no_view_step() {}
+
+}  // namespace
+
+void register_game_start_view() {
+    View::register_view(game_start_view, VIEW_GAME_START, no_view_step, no_view_step,
+                        run_game_start_view);
+}
+
 bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     (void)layouts;  // fixed layouts load through the castle builder (ai/), not built yet
     NetSession& n = net_session;

@@ -49,6 +49,14 @@ extern bool (*load_setup_map)(const char* file_name);
 // as it is; the caller enters the game. The whole-game harness starts its set-up games here
 // from a map it painted itself.
 void begin_setup_game();
+// A network save just loaded on every machine: once every player of the save has answered, the
+// host sends the loaded game's slot table and its hello, the slots nobody plays lose their
+// castles (the hill's keep stays while King of the Hill is on) and the lords are named. False
+// while players are missing. The start view of a loaded game runs it every frame; the
+// whole-game harness runs it from its own loop.
+bool take_loaded_network_game();
+// The pass-through view of a loaded network save: it enters the game once the save is taken.
+void register_game_start_view();
 // Starts the map selected in the map select view (restart 0) or the remembered one (1).
 bool start_map_list_game(int32_t restart);
 

@@ -182,6 +182,32 @@ TEST_F(GameStartTest, EveryOccupiedSlotIsMarkedInTheGameAndStandsInTheStandings)
     n.net_mode = NET_MODE_SKIRMISH_SETUP;
 }
 
+// A network save loaded on every machine starts once each player of the save has answered; a
+// slot whose player did not come back loses its castle, the others keep theirs.
+TEST_F(GameStartTest, ALoadedNetworkSaveWaitsForItsPlayersAndTheAbsentLoseTheirCastles) {
+    NetSession& n = net_session;
+    n.net_mode = NET_MODE_NETWORK;
+    n.computer_slots[3] = 0;
+    n.slot_player_ids[3] = 33;
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    const int32_t own_keep = players[1].key_structures[0].structure;
+    const int32_t absent_keep = players[3].key_structures[0].structure;
+    ASSERT_GT(own_keep, 0);
+    ASSERT_GT(absent_keep, 0);
+    n.ids_before_load = n.slot_player_ids;
+    n.load_answered.fill(0);
+    n.loaded_slot_taken.fill(0);
+    n.load_answered[1] = n.loaded_slot_taken[1] = 1;
+    EXPECT_FALSE(take_loaded_network_game());
+    EXPECT_NE(structure_table[absent_keep].state, STRUCT_STATE_REMOVING);
+    n.load_answered[3] = 1;  // answered, but nobody took the slot
+    EXPECT_TRUE(take_loaded_network_game());
+    EXPECT_EQ(n.slot_player_ids[3], kNoPlayerId);
+    EXPECT_EQ(structure_table[absent_keep].state, STRUCT_STATE_REMOVING);
+    EXPECT_NE(structure_table[own_keep].state, STRUCT_STATE_REMOVING);
+    n.net_mode = NET_MODE_SKIRMISH_SETUP;
+}
+
 // A network game's players go back to the set-up with the colours they started with, whatever
 // the game did to the table.
 TEST_F(GameStartTest, TheNextSetUpOfTheSessionGetsThePlayerColoursTheGameStartedWith) {

@@ -157,21 +157,10 @@ void seat_lords_and_teams(const StartOptions& start) {
     n.normalize_teams();
 }
 
-// The start screen of a loaded network save, each frame: once every player of the save answered,
-// the host sends the slot table of the loaded game and its hello, the slots nobody took lose
-// their castles, and the game goes on from the saved turn.
+// The start screen of a loaded network save, each frame, as the program's start view: once the
+// save is taken, the game goes on from the saved turn.
 void enter_loaded_game() {
-    NetSession& n = net_session;
-    if (!n.all_setup_slots_ready()) return;
-    if (n.is_host) {
-        n.issue_chore(CHORE_SLOT_TABLE);
-        n.chore_args.fill(0);
-        n.issue_chore(CHORE_HOST_HELLO);
-    }
-    for (int32_t s = 1; s < kSlotCount; ++s)
-        if (!n.slot_has_human(s) && n.computer_slots[size_t(s)] == 0)
-            players.remove_player_assets(s);
-    name_computer_players();
+    if (!take_loaded_network_game()) return;
     ScreenManager& sm = screen_manager;
     sm.current_view = VIEW_GAME;
     sm.game_paused = 0;
