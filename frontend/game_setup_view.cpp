@@ -63,6 +63,7 @@ constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionHallOfFame = 413
 constexpr int32_t kRandomGroup = 230, kCaptionRandom = 1;
 constexpr int32_t kThirdTrail = 3;
 constexpr int32_t kMenuTitle = 26;
+constexpr int32_t kTitleHeight = 24;  // the large font's line
 // The back button's own argument where the network set-up moves it.
 constexpr int32_t kNetworkBack = 1002;
 
@@ -396,6 +397,22 @@ void redraw_setup_view() {
     set_front_layout_origin();
 }
 
+}  // namespace
+
+SetupTitlePlace setup_title_place() {
+    const bool network = net_session.net_mode != NET_MODE_SKIRMISH_SETUP;
+    const LayoutRect& band = network ? kSetupNetworkTitleBand : kSetupTitleBand;
+    int32_t font = FONT_LARGE;
+    int32_t width = text_resources.text_id_width(kSetupGroup, kTitleSetup, font);
+    if (width > band.width) {
+        font = FONT_MEDIUM;
+        width = text_resources.text_id_width(kSetupGroup, kTitleSetup, font);
+    }
+    return {band, {band.x + (band.width - width) / 2, band.y, width, kTitleHeight}, font};
+}
+
+namespace {
+
 void draw_setup_areas() {
     const FrontEndState& f = front_end_state;
     const int32_t shade = 16 + f.fade_level / 2;
@@ -405,8 +422,10 @@ void draw_setup_areas() {
     shade_box(564, 351, 764, 532, shade, settled);
     shade_box(570, 5, 786, 221, shade, settled);
     shade_box(383, 227, 786, 345, shade, settled);
-    text_resources.draw_text_id(kSetupGroup, kTitleSetup, layout_x(10), layout_y(540), 552,
-                                kCaptionColour, FONT_LARGE, 0);
+    const SetupTitlePlace title = setup_title_place();
+    text_resources.draw_text_id(kSetupGroup, kTitleSetup, layout_x(title.text.x),
+                                layout_y(title.text.y), title.text.width, kCaptionColour,
+                                title.font, 0);
     // The map list's sort headings: start positions, mark, name.
     for (const auto [x, width, index] : {std::array<int32_t, 3>{564, 20, kHeadingPositions},
                                          std::array<int32_t, 3>{584, 20, kHeadingMark},
@@ -662,8 +681,11 @@ void draw_setup_button(int32_t argument) {
         case 4:
             return draw_text_button(kSetupGroup, kCaptionStart, setup_can_start());
         case kSendMapCaption:
-            if (some_machine_lacks_the_map()) draw_text_button(kSetupGroup, kSendMapCaption, true);
-            return;
+            if (!some_machine_lacks_the_map()) {
+                current_button.disabled = 1;
+                return;
+            }
+            return draw_text_button(kSetupGroup, kSendMapCaption, true);
         case kLoadSaved:
             if (!host_may_load()) {
                 current_button.disabled = 1;

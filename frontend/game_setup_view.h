@@ -56,3 +56,14 @@ inline constexpr LayoutRect kSetupReadyButton = {300, 540, 100, 40};
 inline constexpr LayoutRect kSetupResourceButton = {75, 274, 80, 40};  // levels at x 75, 165, 255
 inline constexpr LayoutRect kSetupHandicapButton = {20, 243, 60, 27};  // k = 0..4 at x + 70k
 inline constexpr int32_t kResourceSpacing = 90, kHandicapSpacing = 70;
+// The set-up's title, in the bottom row and clear of its buttons: centred across the boxes in a
+// skirmish; in a network set-up, whose back, ready and host's buttons fill the row, in the gap
+// between the back and the ready buttons, in the large font where it fits there.
+inline constexpr LayoutRect kSetupTitleBand = {10, 540, 552, 40};
+inline constexpr LayoutRect kSetupNetworkTitleBand = {134, 548, 162, 40};
+struct SetupTitlePlace {
+    LayoutRect band;  // no button stands here
+    LayoutRect text;  // what the title's letters cover
+    int32_t font;
+};
+SetupTitlePlace setup_title_place();

@@ -247,6 +247,9 @@ void begin_setup_game() {
     NetSession& n = net_session;
     // The map's own words were just loaded over the set-up's; these are the set-up's again.
     const int32_t net_mode = n.net_mode;
+    // Every machine starts from the same slot table: the marks agree everywhere, and the
+    // standings and rankings count exactly the players of this game.
+    n.mark_slots_in_game();
     players.game_state.team_of_player = number_teams(n.slot_teams);
     random_table.refill();
 

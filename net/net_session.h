@@ -503,6 +503,8 @@ struct NetSession {
     void reset_session_state();
     void reset_transfer_and_leaving();
     void reset_slots_for_game();
+    // Every slot that holds a human or a computer lord is marked as playing the game.
+    void mark_slots_in_game();
     bool in_network_game() const {
         return net_mode != NET_MODE_SINGLE && net_mode != NET_MODE_SKIRMISH_SETUP;
     }

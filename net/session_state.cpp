@@ -118,6 +118,12 @@ void NetSession::reset_transfer_and_leaving() {
     slot_results.fill(0);
 }
 
+void NetSession::mark_slots_in_game() {
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        slot_in_game[size_t(s)] =
+            slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0 ? 1 : 0;
+}
+
 // The players' statistics words that a game start also clears belong to the players object, not
 // built yet.
 void NetSession::reset_slots_for_game() {
@@ -141,11 +147,9 @@ void NetSession::reset_slots_for_game() {
     goods_given.fill(0);
     team_proposal_time.fill(0);
     clear_chat();
+    mark_slots_in_game();
     for (int32_t s = 1; s < kSlotCount; ++s) {
-        const bool taken =
-            slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0;
-        slot_in_game[size_t(s)] = taken ? 1 : 0;
-        if (!taken) continue;
+        if (!slot_in_game[size_t(s)]) continue;
         auto& name = slot_names[size_t(s)];
         std::memcpy(slot_names_short[size_t(s)].data(), name.data(),
                     slot_names_short[0].size() - 1);

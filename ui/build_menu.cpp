@@ -11,6 +11,7 @@
 #include "structures/structure_types.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
@@ -294,6 +295,8 @@ void press_menu_bar_button(int32_t code) {
             press_build_menu_button(39);
         return;
     }
+    if (code == MENU_BAR_ALLIES || code == MENU_BAR_STANDINGS)
+        return press_menu_bar_diplomacy(code);
     if (code <= 0 || code == 71) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;
     placement_mode = 0;

@@ -36,6 +36,7 @@ constexpr int32_t kChatEntryField = 9;
 constexpr int32_t kPanelTextGroup = 224, kStandingsTextGroup = 225, kGoodsNameGroup = 2;
 constexpr int32_t kLitColour = 0xCCFAFF, kCaptionColour = 0xC2F0EB, kGreyColour = 0x7F7F7F;
 constexpr int32_t kNoticeNoStore = 3, kNoticeNoRoom = 4;
+constexpr int32_t kTroopPanelKind = 61;  // the menu bar's buttons give way to the troop panel
 
 bool occupied(int32_t s) {
     return net_session.slot_has_human(s) || net_session.is_computer_slot(s);
@@ -579,6 +580,25 @@ void register_diplomacy_panels() {
     attach(PANEL_GIVE_GOODS, draw_goods_panel, goods_list);
     attach(PANEL_STANDINGS, draw_standings_panel, standings_list);
     diplomacy_panels.standings_order = 10;
+}
+
+bool menu_bar_diplomacy_shown(int32_t code) {
+    const NetSession& n = net_session;
+    const ScreenManager& sm = screen_manager;
+    if (n.net_mode == NET_MODE_SINGLE || sm.current_kind == kTroopPanelKind) return false;
+    return !(code == MENU_BAR_ALLIES && n.net_mode == NET_MODE_SKIRMISH_SETUP &&
+             sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN);
+}
+
+void press_menu_bar_diplomacy(int32_t code) {
+    if (!menu_bar_diplomacy_shown(code)) return;
+    if (code == MENU_BAR_ALLIES) {
+        open(PANEL_ALLIES);
+        if (screen_manager.speech_flag) fx_manager.play_speech_file("Genie_11.wav");
+    } else if (code == MENU_BAR_STANDINGS) {
+        diplomacy_panels.chosen_row = -1;
+        open(PANEL_STANDINGS);
+    }
 }
 
 void choose_chat_recipients(int32_t code) {

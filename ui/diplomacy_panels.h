@@ -32,6 +32,12 @@ extern DiplomacyPanels diplomacy_panels;
 
 void register_diplomacy_panels();
 
+// The menu bar's two diplomacy buttons: the allies list and the standings board. They show only
+// in a game with other players, and the allies button not in a campaign's skirmish.
+enum : int32_t { MENU_BAR_ALLIES = -90, MENU_BAR_STANDINGS = -91 };
+bool menu_bar_diplomacy_shown(int32_t code);
+void press_menu_bar_diplomacy(int32_t code);
+
 // The chat panel's codes: -s only slot s, 31 all, 32 none, 33 send the entry line, 34 close,
 // 35 the team, 69 the allies panel; the local slot stays a recipient whatever the code.
 void choose_chat_recipients(int32_t code);

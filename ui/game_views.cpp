@@ -20,6 +20,7 @@
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/game_view_input.h"
 #include "ui/gathering_markers.h"
 #include "ui/help_tip.h"
@@ -56,10 +57,14 @@ constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 // sub-pages and their way back).
 struct BuildPage {
     int32_t page;
-    std::array<int32_t, 11> kinds;
+    std::array<int32_t, 12> kinds;
 };
-constexpr std::array<BuildPage, 13> kPages = {{
-    {10, {25, 26, 27, 46, 81, 87, 86, -11, -12, -14, 0}},
+// The castle page's keeps come last: its first ten buttons fill the two rows, and the eleventh
+// stands beside them, over the weapons page button.
+constexpr int32_t kCastlePage = 10, kKeepsPage = 13;
+constexpr std::array<BuildPage, 14> kPages = {{
+    {kCastlePage, {25, 26, 27, 46, 81, 87, 86, -11, -12, -14, -kKeepsPage, 0}},
+    {kKeepsPage, {60, 61, 62, 179, 178, -kCastlePage, 0}},
     {11, {110, 111, 112, 113, 114, -10, 0}},
     {12, {-18, -19, 106, 107, 105, 148, 98, 99, 312, -10, 0}},
     {18, {144, 145, -12, 0}},
@@ -191,8 +196,22 @@ const char* caption_of(int32_t kind) {
             return "Demolish";
         case -10:
         case -30:
-        case -12:
             return "Back";
+        case -12:
+            // The gate facings lead back to the gatehouses.
+            return screen_manager.current_kind == kCastlePage ? "Gatehouses" : "Back";
+        case -kKeepsPage:
+            return "Keeps";
+        case 60:
+            return "Small keep";
+        case 61:
+            return "Keep";
+        case 62:
+            return "Great keep";
+        case 178:
+            return "Outpost";
+        case 179:
+            return "Arab outpost";
         case -11:
             return "Towers";
         case -14:
@@ -516,6 +535,14 @@ void draw_undo_button(int32_t) {
                                FONT_SMALL, 0);
 }
 
+// The menu bar's allies and standings buttons, shown only with other players in the game.
+void draw_diplomacy_button(int32_t code) {
+    current_button.disabled = !menu_bar_diplomacy_shown(code);
+    if (current_button.disabled) return;
+    draw_text_button(code == MENU_BAR_ALLIES ? "Allies" : "Standings", current_button.lit != 0,
+                     false);
+}
+
 // The panel line: the refusal or notice on the help line, else what the player is doing.
 void draw_panel_line_at(int32_t x, int32_t y) {
     if (help_tip.kind == 1) {
@@ -553,7 +580,15 @@ void draw_panel_line() {
     text_resources.draw_target = saved;
 }
 
+// The menu bar's undo of the last placement, beside the page buttons.
+constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
+constexpr int32_t kDeleteY = 542, kWeaponsY = 516;
+constexpr int32_t kRowPlaces = 10;  // two rows of five
 constexpr Control build_button(int32_t place) {
+    if (place >= kRowPlaces)
+        return control_record(CONTROL_BUTTON, kUndoX, kPanelTop + 8, kUndoWidth, kButtonHeight,
+                              on_build_button, place, draw_build_button, 0, DRAW_KIND_PLAIN, -1,
+                              -1);
     return control_record(CONTROL_BUTTON, 20 + (place % 5) * (kButtonWidth + 6),
                           kPanelTop + 8 + (place / 5) * (kButtonHeight + 6), kButtonWidth,
                           kButtonHeight, on_build_button, place, draw_build_button, 0,
@@ -565,9 +600,6 @@ constexpr Control troop_button(int32_t i) {
                           kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
 }
-// The menu bar's undo of the last placement, beside the page buttons.
-constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
-constexpr int32_t kDeleteY = 542, kWeaponsY = 516;
 constexpr Control delete_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kDeleteY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, -3, draw_delete_button, 0, DRAW_KIND_PLAIN, -1,
@@ -581,6 +613,13 @@ constexpr Control weapons_page_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kWeaponsY, kUndoWidth, kUndoHeight,
                           press_menu_bar_button, kWeaponsPage, draw_page_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
+}
+// Right of the minimap, above the popularity: the panel's other figures sit below.
+constexpr int32_t kDiplomacyX = 702, kDiplomacyY = 474, kDiplomacyWidth = 92, kDiplomacyHeight = 18;
+constexpr Control diplomacy_button(int32_t row, int32_t code) {
+    return control_record(CONTROL_BUTTON, kDiplomacyX, kDiplomacyY + row * (kDiplomacyHeight + 2),
+                          kDiplomacyWidth, kDiplomacyHeight, press_menu_bar_button, code,
+                          draw_diplomacy_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control page_button(int32_t i) {
     return control_record(CONTROL_BUTTON, 20 + i * (kButtonWidth + 6), kPageButtonY, kButtonWidth,
@@ -656,7 +695,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 43> game_records = {
+std::array<Control, 46> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -679,6 +718,7 @@ std::array<Control, 43> game_records = {
     build_button(7),
     build_button(8),
     build_button(9),
+    build_button(10),
     page_button(0),
     page_button(1),
     page_button(2),
@@ -697,6 +737,8 @@ std::array<Control, 43> game_records = {
     troop_button(9),
     delete_button(),
     undo_button(),
+    diplomacy_button(0, MENU_BAR_ALLIES),
+    diplomacy_button(1, MENU_BAR_STANDINGS),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),

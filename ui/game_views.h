@@ -8,7 +8,7 @@
 void register_game_views();
 // Clears the selection, the orders and the placement: a game starts or ends.
 void reset_game_interface();
-// The build kinds of a build menu page, up to ten, 0 after the last.
+// The build kinds of a build menu page, up to eleven, 0 after the last.
 const int32_t* build_page_kinds(int32_t page);
 // The caption of a build kind or page on its button ("" for none).
 const char* build_kind_caption(int32_t kind);

@@ -157,6 +157,8 @@ TEST_F(GeneratedFolderTest, TheGamesLoadersTakeEveryFile) {
     EXPECT_STREQ(text_resources.get_text(6, 0), "english");
     EXPECT_STREQ(text_resources.get_text(2, 2), "Wood");
     EXPECT_STREQ(text_resources.get_text(219, 181), "Wall of Iron");
+    // The menus caption a button by its own id, and 17 is every menu's back button.
+    EXPECT_STREQ(text_resources.get_text(74, 17), "Back");
 
     for (const datagen::SoundName& sound : datagen::sound_names()) {
         std::ifstream in(sound.path, std::ios::binary);

@@ -21,6 +21,7 @@
 #include "structures/structure_table.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tools/datagen/maps.h"
+#include "ui/diplomacy_panels.h"
 #include "ui/screen_manager.h"
 #include "world/fly_record.h"
 #include "world/fly_table.h"
@@ -160,6 +161,25 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(screen_manager.chapter_best, (std::array<int32_t, 4>{3, 4, 5, 6}));
     EXPECT_EQ(front_end_state.difficulties[DIFFICULTY_COMBAT], 2);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
+}
+
+// Every slot of the set-up plays the game, on every machine alike, and a slot played before
+// but empty now does not: the standings list each player of the game.
+TEST_F(GameStartTest, EveryOccupiedSlotIsMarkedInTheGameAndStandsInTheStandings) {
+    NetSession& n = net_session;
+    n.net_mode = NET_MODE_NETWORK;
+    n.computer_slots[3] = 0;
+    n.slot_player_ids[3] = 33;
+    n.slot_in_game.fill(0);
+    n.slot_in_game[2] = 1;  // from an earlier game
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    EXPECT_EQ(n.slot_in_game[1], 1);
+    EXPECT_EQ(n.slot_in_game[2], 0);
+    EXPECT_EQ(n.slot_in_game[3], 1);
+    std::array<int32_t, 8> rows{};
+    EXPECT_EQ(standings_rows(10, rows), 2);
+    EXPECT_EQ(std::vector<int32_t>(rows.begin(), rows.begin() + 2), (std::vector<int32_t>{1, 3}));
+    n.net_mode = NET_MODE_SKIRMISH_SETUP;
 }
 
 // A network game's players go back to the set-up with the colours they started with, whatever

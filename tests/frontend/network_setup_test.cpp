@@ -76,8 +76,39 @@ protected:
         return 0;
     }
 
+    // No button the set-up shows stands in its title's band, and the title keeps within it.
+    static void expect_title_clear_of_buttons() {
+        const SetupTitlePlace title = setup_title_place();
+        const LayoutRect t = title.band;
+        EXPECT_GE(title.text.x, t.x);
+        EXPECT_LE(title.text.x + title.text.width, t.x + t.width);
+        int32_t shown = 0;
+        for (const Control& c : view_control_set.active_list->table) {
+            if (c.kind_word < 0 || c.kind() != CONTROL_BUTTON || c.hidden || c.disabled || !c.draw)
+                continue;
+            ++shown;
+            const bool apart = c.x + c.width <= t.x || t.x + t.width <= c.x ||
+                               c.y + c.height <= t.y || t.y + t.height <= c.y;
+            EXPECT_TRUE(apart) << "the button of argument " << c.argument << " at " << c.x << ","
+                               << c.y;
+        }
+        EXPECT_GT(shown, 10);
+    }
+
     std::unique_ptr<ScriptedPeers> wire;
 };
+
+// In a network set-up the back, ready, load and send-map buttons share the bottom row with it.
+TEST_F(NetworkSetupTest, TheTitleStandsClearOfTheButtonsInASkirmishAndWithTwoPlayers) {
+    enter_skirmish_setup();
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    expect_title_clear_of_buttons();
+    open_setup(kHost);
+    joiner_arrives();
+    frames(2);
+    ASSERT_TRUE(net_session.in_network_game());
+    expect_title_clear_of_buttons();
+}
 
 TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone) {
     open_setup(kHost);

@@ -19,6 +19,8 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
 #include "tests/support/stores.h"
+#include "ui/build_menu.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 
@@ -231,6 +233,41 @@ TEST_F(DiplomacyPanelsTest, StandingsSortByTheKeysThenBySlotWithDeadLordsAtNothi
     EXPECT_EQ(rows(11), (std::vector<int32_t>{4, 1, 3, 2}));
     chimp_table[13].status = 0;
     EXPECT_EQ(rows(11), (std::vector<int32_t>{4, 1, 2, 3}));
+}
+
+// The menu bar's allies and standings buttons show only with other players in the game (the
+// allies button not in a campaign's skirmish, neither on the troop panel) and open their panels.
+TEST_F(DiplomacyPanelsTest, TheMenuBarButtonsShowWithOtherPlayersAndOpenTheirPanels) {
+    struct Case {
+        int32_t net_mode, game_mode, kind;
+        bool allies, standings;
+    };
+    for (const Case& c : {Case{NET_MODE_SINGLE, GAME_MODE_MAP_PLAY, 10, false, false},
+                          Case{NET_MODE_NETWORK, GAME_MODE_MAP_PLAY, 10, true, true},
+                          Case{NET_MODE_SKIRMISH_SETUP, GAME_MODE_MAP_PLAY, 20, true, true},
+                          Case{NET_MODE_SKIRMISH_SETUP, GAME_MODE_COMBAT_CAMPAIGN, 10, false, true},
+                          Case{NET_MODE_NETWORK, GAME_MODE_MAP_PLAY, 61, false, false}}) {
+        net_session.net_mode = c.net_mode;
+        screen_manager.game_mode = c.game_mode;
+        screen_manager.current_kind = c.kind;
+        EXPECT_EQ(menu_bar_diplomacy_shown(MENU_BAR_ALLIES), c.allies) << c.net_mode << c.kind;
+        EXPECT_EQ(menu_bar_diplomacy_shown(MENU_BAR_STANDINGS), c.standings) << c.net_mode;
+    }
+    register_panel_descriptors();
+    register_diplomacy_panels();
+    screen_manager.current_kind = 10;
+    net_session.net_mode = NET_MODE_SINGLE;
+    press_menu_bar_button(MENU_BAR_ALLIES);
+    press_menu_bar_button(MENU_BAR_STANDINGS);
+    EXPECT_LE(panel_manager.open_id, 0);
+    net_session.net_mode = NET_MODE_NETWORK;
+    press_menu_bar_button(MENU_BAR_ALLIES);
+    EXPECT_EQ(panel_manager.open_id, PANEL_ALLIES);
+    diplomacy_panels.chosen_row = 3;
+    press_menu_bar_button(MENU_BAR_STANDINGS);
+    EXPECT_EQ(panel_manager.open_id, PANEL_STANDINGS);
+    EXPECT_EQ(diplomacy_panels.chosen_row, -1);
+    panel_manager.open_panel(-1, true);
 }
 
 }  // namespace

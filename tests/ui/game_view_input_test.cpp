@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/ui/selection_fixture.h"
 #include "tools/datagen/formats.h"
+#include "ui/build_menu.h"
 #include "ui/game_view_input.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
@@ -22,6 +24,7 @@
 #include "ui/map_view_draw.h"
 #include "ui/minimap_input.h"
 #include "ui/overlays.h"
+#include "ui/screen_manager.h"
 #include "ui/view.h"
 #include "world/fly_record.h"
 #include "world/fly_table.h"
@@ -508,6 +511,36 @@ TEST_F(GameViewInputTest, ANewGameStartsWithACleanInterface) {
     EXPECT_EQ(placement_mode, 0);
     EXPECT_EQ(map_input.state, MAP_INPUT_IDLE);
     EXPECT_EQ(screen_manager.paused, 0);
+}
+
+// Every page the menu bar and the pages' own buttons lead to offers buttons, the keeps among
+// them by way of the castle page, and the pages a castle not yet begun is held to offer the keep
+// and the granary.
+TEST_F(GameViewInputTest, EveryBuildPageReachedOffersItsButtons) {
+    std::vector<int32_t> pages = {10, 20, 40, 30, 25, 28};
+    std::vector<int32_t> keeps_from;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int32_t* kinds = build_page_kinds(pages[i]);
+        ASSERT_NE(kinds, nullptr) << "page " << pages[i];
+        EXPECT_NE(kinds[0], 0) << "page " << pages[i];
+        for (int32_t k = 0; kinds[k] != 0; ++k) {
+            if (kinds[k] == 61) keeps_from.push_back(pages[i]);
+            if (kinds[k] < 0 && std::find(pages.begin(), pages.end(), -kinds[k]) == pages.end())
+                pages.push_back(-kinds[k]);
+        }
+    }
+    EXPECT_EQ(keeps_from, std::vector<int32_t>{GAME_PAGE_NO_KEEP});
+    const int32_t* keeps = build_page_kinds(GAME_PAGE_NO_KEEP);
+    ASSERT_NE(keeps, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(keeps, keeps + 7),
+              (std::vector<int32_t>{60, 61, 62, 179, 178, -10, 0}));
+    const int32_t* granary = build_page_kinds(GAME_PAGE_NO_GRANARY);
+    ASSERT_NE(granary, nullptr);
+    EXPECT_EQ(granary[0], 80);
+    EXPECT_EQ(granary[1], 0);
+    // The castle page's button opens the keeps.
+    press_menu_bar_button(GAME_PAGE_NO_KEEP);
+    EXPECT_EQ(screen_manager.requested_kind, GAME_PAGE_NO_KEEP);
 }
 
 // The army page counts the player's own living chimps by type, not the dying nor another's, nor
