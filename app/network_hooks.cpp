@@ -3,6 +3,7 @@
 #include "app/section_table.h"
 #include "engine/files/section_file.h"
 #include "engine/sound/fx_manager.h"
+#include "frontend/map_preview.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "ui/confirm_box.h"
@@ -30,6 +31,14 @@ void install_network_game_hooks() {
     h.show_victory = [] { screen_manager.switch_screen(VIEW_VICTORY, 0); };
     h.play_speech = [](const char* file) { fx_manager.play_speech_file(file); };
     h.hill_game = [] { return map_header.king_of_the_hill != 0; };
+    // A save's picture is the world as it stands, so the load list shows the game it holds; the
+    // start positions stay the map's own.
+    h.picture_for_save = [] {
+        const auto preset_slots = map_header.map_preset_slots;
+        render_map_preview();
+        pack_map_preview();
+        map_header.map_preset_slots = preset_slots;
+    };
     h.load_game = [](const char* path) {
         if (!file_manager.set_path(FILE_TYPE_NONE, path)) return false;
         if (section_file.read_all(map_save_sections) != SectionError::none) return false;

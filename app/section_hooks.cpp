@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "engine/sound/sound_system.h"
@@ -28,7 +29,8 @@ void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     world_map.clear_preview_marks();
     const MapHeaderValues& m = map_header;
     // Not built here: the minimap rebuilds the thumbnail for the map's size before a save
-    // (ui/, the minimap, not built yet); the stored thumbnail is the one it last packed.
+    // (ui/, the minimap, not built yet); the stored thumbnail is the one last packed (a saved
+    // game's by the save itself, see NetworkGameHooks::picture_for_save).
     thumbnail = minimap_thumbnail.packed;
     h.description = m.map_description;
     h.has_title = m.map_has_built_in_title;
@@ -70,6 +72,11 @@ void reset_before_load() {
     // does, never from the game left behind.
     fly_table.free_hint = kReservedFlyRows;
     veg_table.live_count = 0;
+    // A file from before the end of a game was stored holds a game that runs.
+    net_session.game_over = 0;
+    net_session.slot_results.fill(0);
+    net_session.goods_received.fill(0);
+    net_session.goods_given.fill(0);
 }
 
 // Where a header's values go: the live map values for a load, the preview values for a preview.
@@ -144,6 +151,7 @@ void after_load() {
     }
     screen_manager.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
     screen_saved_words.frame_loop_flag = 0;
+    chimp_table.rows_written();
     // What the last game had to say is not the loaded one's.
     announcement_queue.clear(platform::clock_ms());
 }

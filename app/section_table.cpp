@@ -171,6 +171,13 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     // them takes its next flies into other rows and grows its trees at another rate.
     raw(1137, 4, fly_table.free_hint),
     raw(1138, 4, veg_table.live_count),
+    // A decided network game: the turn it ended at and who won. Without them a loaded game is
+    // decided again at its first tick, at another turn.
+    raw(1139, 4, net_session.game_over),
+    raw(1140, 36, net_session.slot_results),
+    // What each player's allies gave him and he gave them, for the end-of-game statistics.
+    raw(1141, 36, net_session.goods_received),
+    raw(1142, 36, net_session.goods_given),
     {nullptr, 0, 0, 0},
 }};
 // clang-format on

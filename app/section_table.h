@@ -1,5 +1,5 @@
 #pragma once
-// The map/save section list: the 124 sections every map, saved game, multiplayer save and editor
+// The map/save section list: the 128 sections every map, saved game, multiplayer save and editor
 // work file carries, in directory order, and the end row. Rows that still name placeholder storage
 // (the *_saved_state byte arrays of world/, rules/, chimps/, structures/, ai/, net/ and ui/) move
 // to their owners' real records as each owner is built.
@@ -8,7 +8,7 @@
 
 #include "engine/files/section_file.h"
 
-constexpr int32_t kMapSaveSectionCount = 124;
+constexpr int32_t kMapSaveSectionCount = 128;
 extern const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sections;
 
 // The load check of a whole map or saved game: each owner checks the sections it reads.

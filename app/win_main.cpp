@@ -344,6 +344,7 @@ void construct_global_objects() {
     panel_manager_layer1.init(PANEL_LAYER_TOP);
     panel_manager_layer2.init(PANEL_LAYER_MIDDLE);
     popup_stack.init();
+    clear_load_list();
     world_map.construct();
     map_search.construct();
     structure_table.construct();

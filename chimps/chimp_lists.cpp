@@ -1,6 +1,7 @@
 // Creation and removal of chimps, and the per-tile lists: every tile's chimps in ascending row
 // order, head in the world map's head layer, then Chimp::next_chimp.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "chimps/chimp_table.h"
@@ -42,11 +43,20 @@ bool tile_in_map(int32_t tile) {
 
 int32_t ChimpTable::create_chimp(int32_t player, int32_t colour, int32_t x8, int32_t y8, int32_t z,
                                  int32_t type) {
-    int32_t row = 1;
+    int32_t row = std::clamp(free_row_floor, 1, kLastUsableChimpRow + 1);
+#ifndef NDEBUG
+    // A path that frees or writes rows without lowering the floor would hand out a higher row
+    // than the lowest free one, and the game would part from one that searched from row 1.
+    for (int32_t r = 1; r < row; ++r)
+        assert(rows[size_t(r)].status != CHIMP_STATUS_FREE &&
+               "a free row below the search's start");
+#endif
     while (row <= kLastUsableChimpRow && rows[size_t(row)].status != CHIMP_STATUS_FREE)
         ++row;
+    free_row_floor = row;
     if (row > kLastUsableChimpRow) return 0;
     if (uint32_t(type) >= uint32_t(kChimpTypeCount)) return 0;
+    free_row_floor = row + 1;
     row_limit = std::max(row_limit, row + 1);
 
     Chimp& c = rows[size_t(row)];
@@ -152,6 +162,7 @@ void ChimpTable::remove_chimp(int32_t row) {
     if (c.tile_blocked) unblock_chimp_tile(row);
     unlink_chimp_tile(row);
     std::memset(static_cast<void*>(&c), 0, sizeof c);
+    free_row_floor = std::min(free_row_floor, row);
 }
 
 void ChimpTable::chimp_enter_building(int32_t row) {

@@ -32,6 +32,7 @@ void ChimpTable::clear() {
     shared_selection_counts.fill(0);
     std::memset(static_cast<void*>(rows.data()), 0, sizeof rows);
     row_limit = kChimpRows;
+    rows_written();
     world_map.chimp_head_layer.fill(0);
 }
 

@@ -7,6 +7,7 @@
 // peaceful pairs, the enemy lists' chasing), the selection code's shared selections, the sound
 // of a stranded chicken, the attack-position and tunnel searches of the move orders, and the
 // computer lords' unit counts.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -154,6 +155,11 @@ struct ChimpTable {
     // The placement warnings' own clocks (milliseconds); 0 until a warning's first call.
     std::array<uint32_t, 3> placement_warning_stamps;
     std::array<uint8_t, 3> placement_warning_primed;
+    // No row below it is free: create_chimp's search for the lowest free row starts here, so a
+    // table with thousands of rows in use does not walk them all for every newcomer. Not stored:
+    // every removal lowers it, and every write of rows in bulk (clearing, a load, the repair's
+    // records) sets it back to row 1, so at worst a search walks further than it needs to.
+    int32_t free_row_floor;
 
     // ---- Rows (stored as section 1015); row 0 is the path finder's copy of the routed chimp.
     std::array<Chimp, kChimpRows> rows;
@@ -193,6 +199,9 @@ struct ChimpTable {
     // ---- Table and type set-up (chimp_table.cpp) ----
     void construct();
     void clear();
+    // After rows were written whole from outside the table's own calls (a load, a repair): the
+    // next creation looks for its row from the start again.
+    void rows_written() { free_row_floor = 1; }
     void set_chimp_type(int32_t row, int32_t type);
     // After a map or saved game has been read: every live chimp takes its sprite set, sprite
     // size, pick box, drawing kind and layer files and its other per-type words again from the
@@ -434,7 +443,9 @@ struct ChimpTable {
     // Whether chimps of a type may use links of a class.
     bool may_use_link(int32_t type, int32_t k) const;
     void set_status(int32_t row, int16_t status) {
-        if (in_table(row)) rows[size_t(row)].status = status;
+        if (!in_table(row)) return;
+        rows[size_t(row)].status = status;
+        if (status == CHIMP_STATUS_FREE) free_row_floor = std::min(free_row_floor, row);
     }
     // The fire refusal the world map's step test keeps in a row. A chimp is refused one step
     // into fire in its life: the refusal counts, makes it wait 5 ticks and marks it, and once

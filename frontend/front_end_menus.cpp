@@ -16,9 +16,12 @@
 #include "engine/video/video_player.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_setup_view.h"
+#include "frontend/game_start.h"
 #include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
+#include "net/game_setup.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
@@ -365,7 +368,50 @@ ControlList main_menu_list;
 
 }  // namespace
 
+namespace {
+
+// Where a game left for the menus goes back to, by the kind of game it was.
+void return_to_menus(int32_t net_mode, bool to_mission_list) {
+    ScreenManager& sm = screen_manager;
+    if (to_mission_list) {
+        const bool combat = sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
+        return sm.switch_screen(combat ? VIEW_COMBAT_MISSIONS : VIEW_ECONOMIC_MISSIONS, 0);
+    }
+    if (net_mode == NET_MODE_SKIRMISH_SETUP) {
+        if (!front_end_state.trail_game) return sm.switch_screen(VIEW_SKIRMISH_RESTART, 0);
+        sm.campaign_continues = 0;
+        return sm.switch_screen(VIEW_TRAIL_MAP, 0);
+    }
+    if (net_mode == NET_MODE_DROPPED) {
+        sm.game_mode = GAME_MODE_SETUP_GAME;
+        front_end_state.weapon_availability.fill(1);
+        return sm.switch_screen(VIEW_NETWORK_ENTRY, 0);
+    }
+    sm.switch_screen(VIEW_MAIN_MENU, 0);
+}
+
+// A set-up game starts again from the set-up it was started with; a map from the map list is
+// loaded again.
+void restart_game() {
+    ScreenManager& sm = screen_manager;
+    if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP && !front_end_state.trail_game) {
+        game_setup_snapshot.restore();
+        start_game_from_map(nullptr);
+        return;
+    }
+    if (sm.game_mode == GAME_MODE_MAP_PLAY) {
+        start_map_list_game(1);
+        return;
+    }
+    sm.campaign_continues = 0;
+    sm.switch_screen(VIEW_BRIEFING, 0);
+}
+
+}  // namespace
+
 void register_front_end_views() {
+    confirm_box_hooks.return_to_menus = return_to_menus;
+    confirm_box_hooks.restart_game = restart_game;
     View::register_view(logos_view, VIEW_LOGOS, enter_logos_view, redraw_logos_view,
                         run_logos_view);
     View::register_view(intro_view, VIEW_INTRO_VIDEO, enter_intro_view, nullptr, run_intro_view);

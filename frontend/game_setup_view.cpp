@@ -612,8 +612,10 @@ void run_game_setup_view() {
 
 // Only a network game's host loads a saved game from the set-up; loading a skirmish's own saves
 // runs in the in-game progress box, which is not built yet.
+// In a skirmish the player is his own host.
 bool host_may_load() {
-    return net_session.is_host && net_session.in_network_game();
+    const NetSession& n = net_session;
+    return n.net_mode == NET_MODE_SKIRMISH_SETUP || (n.is_host && n.in_network_game());
 }
 
 // The host's chosen map is missing or different on another machine.
@@ -860,7 +862,11 @@ void draw_slot_row(int32_t row) {
         return;
     }
     const char* name = n.slot_names[size_t(look.slot)].data();
-    if (name[0])
+    // A name from another machine may be wider than its column: it is cut at the column's end
+    // rather than centred out over the shield.
+    if (name[0] && text_resources.text_width(name, FONT_SMALL) > name_width)
+        text_resources.draw_string_clipped(name, name_x, b.y + 2, name_width, colour, FONT_SMALL);
+    else if (name[0])
         text_resources.draw_string(name, name_x, b.y + 2, name_width, colour, FONT_SMALL, 0);
     else  // a player who has not given a name
         text_resources.draw_text_id(kSetupGroup, kTitlePlayer, name_x, b.y + 2, name_width, colour,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -192,17 +193,8 @@ PreviewMarks map_start_marks() {
 }
 
 void draw_map_preview(int32_t x, int32_t y) {
-    const BlitTarget target = screen_surface_target();
-    const bool wide_green = target.pixel_format == 0x565;
-    for (int32_t row = 0; row < kPreviewSide; ++row) {
-        const int32_t sy = y + row;
-        if (sy < target.first_row || sy >= target.last_row || sy >= target.height) continue;
-        uint16_t* out = target.row(sy);
-        for (int32_t col = 0; col < kPreviewSide; ++col) {
-            const int32_t sx = x + col;
-            const uint16_t c = minimap_thumbnail.picture[size_t(row * kPreviewSide + col)];
-            if (c == 0 || sx < 0 || sx >= target.width) continue;
-            out[sx] = wide_green ? uint16_t(((c & 0x7FE0) << 1) | (c & 0x1F)) : c;
-        }
-    }
+    const int32_t kept = draw2d.to_map_buffer;
+    draw2d.to_map_buffer = 0;
+    minimap_blit(x, y);
+    draw2d.to_map_buffer = kept;
 }

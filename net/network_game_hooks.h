@@ -29,7 +29,11 @@ struct NetworkGameHooks {
     // The end overlay of a decided game; the interface also leaves its drag and troop panels.
     void (*show_end_overlay)();
     void (*play_speech)(const char* file);
-    // Loads a saved network game from the path; false when it could not be loaded.
+    // Draws the world as it stands into the picture a save stores (the network's and the save
+    // list's saves).
+    void (*picture_for_save)();
+    // Loads a saved game from the path (the network's and the load list's); false when it could
+    // not be loaded.
     bool (*load_game)(const char* path);
     // The loaded map's King of the Hill setting is on.
     bool (*hill_game)();

@@ -43,14 +43,6 @@ int32_t unit_count(const uint8_t* bytes, int32_t units) {
     return n;
 }
 
-// The player hears which file could not be written and why; the old file stays.
-void report_failed_save(const char* file, const char* reason) {
-    char text[kChatTextBytes];
-    std::snprintf(text, sizeof text, "Could not save %s: %s", file, reason);
-    std::fprintf(stderr, "save: %s\n", text);
-    net_session.add_chat_message(net_session.local_slot, 0, text);
-}
-
 // Every other slot with a human still owes his report; this machine's own slot and the empty
 // ones count as done.
 void prepare_save_wait() {
@@ -64,6 +56,13 @@ std::string save_file_name(const char* name) {
 }
 
 }  // namespace
+
+void report_file_failure(const char* action, const char* file, const char* reason) {
+    char text[kChatTextBytes];
+    std::snprintf(text, sizeof text, "Could not %s %s: %s", action, file, reason);
+    std::fprintf(stderr, "%s: %s\n", action, text);
+    net_session.add_chat_message(net_session.local_slot, 0, text);
+}
 
 char name_encode_digit(int32_t value) {
     return kAlphabet[value & 63];
@@ -139,14 +138,15 @@ bool save_game_now(int32_t autosave) {
     // The name may have come from another machine: it never leaves the saves folder.
     if (!FileManager::name_stays_in_folder(name) ||
         !file_manager.set_path_for_outside_name(FILE_TYPE_SAVES, file.c_str())) {
-        report_failed_save(file.c_str(), "the name cannot be a file name");
+        report_file_failure("save", file.c_str(), "the name cannot be a file name");
         return false;
     }
     net_saved_state.save_turn = n.saved_turn;
     net_saved_state.save_checksum = n.saved_checksum;
+    if (hooks().picture_for_save) hooks().picture_for_save();
     const SectionError e = section_file.write_file(hooks().game_sections);
     if (e == SectionError::none) return true;
-    report_failed_save(file.c_str(), section_error_text(e));
+    report_file_failure("save", file.c_str(), section_error_text(e));
     return false;
 }
 
@@ -213,9 +213,15 @@ void NetSession::autosave_tick() {
     if (now - autosave_timer <= uint32_t(autosave_minutes) * kMinuteMs) return;
     save_time = int32_t(now);
     autosave_timer = now;
-    game_setup.save_name.fill(0);
-    std::memcpy(game_setup.save_name.data(), kAutosaveName, sizeof kAutosaveName);
-    issue_chore_with_args(CHORE_SAVE_GAME, screen_manager.turn, game_state_checksum(), 1);
+    issue_network_save(kAutosaveName, 1);
+}
+
+bool issue_network_save(const char* name, int32_t autosave) {
+    auto& to = game_setup.save_name;
+    to.fill(0);
+    std::snprintf(to.data(), to.size(), "%s", name);
+    return issue_chore_with_args(CHORE_SAVE_GAME, screen_manager.turn,
+                                 net_session.game_state_checksum(), autosave);
 }
 
 void chore_load_game() {
@@ -226,6 +232,8 @@ void chore_load_game() {
     immediate_field(name.data(), kSaveNameBytes);
     if (!here_too_fields_read()) return;
     take_arrived_save_name(name);
+    // The start screen waits for the host's slot table of the loaded game, not an earlier one.
+    n.setup_changed = 0;
     const char* saved = game_setup.save_name.data();
     const std::string file = save_file_name(saved);
     if (!FileManager::name_stays_in_folder(saved) ||

@@ -39,10 +39,18 @@ std::array<char, kEncodedNameBytes> encoded_save_name(const WireSaveName& name);
 // one elsewhere.
 void take_arrived_save_name(const WireSaveName& name);
 
+// The player hears which file could not be loaded or saved ("load", "save") and why, in the
+// chat lines and on stderr; the old file stays.
+void report_file_failure(const char* action, const char* file, const char* reason);
+
 // Writes the current game under the set-up block's save name (".msv" in the saves folder) with
 // the saved turn and checksum in its header. A name that would leave the folder or a file that
 // cannot be written keeps the old file and tells the player which file and why; false then.
 bool save_game_now(int32_t autosave);
+
+// Asks every machine to save the game under this name (the set-up block's save name takes it)
+// at the chore's turn; `autosave` 1 for the host's timed save. False when the chore cannot go.
+bool issue_network_save(const char* name, int32_t autosave);
 
 // The handlers of the saving and loading chores. Loading and the save list's checks come from the
 // host only.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "net/splinter_chores.h"
 
@@ -103,4 +104,5 @@ void chore_resync_record() {
         std::memcpy(scratch.data() + k->kept.offset, object + k->kept.offset,
                     size_t(k->kept.width));
     std::memcpy(object, scratch.data(), size_t(bytes));
+    if (k->category == SPLINTER_CHI) chimp_table.rows_written();
 }

@@ -306,6 +306,11 @@ void rebuild_after_repair() {
     // The region pairs known to connect and the gates' passages are looked at afresh.
     map_search.pair_cache_valid = 0;
     structure_table.passability_dirty = 1;
+    // Two header words no record carries, which the next ticks read before they set them: the
+    // next flying object's search starts from the first row, and the living trees are counted
+    // from the repaired rows; the host does the same, so every machine holds the same words.
+    fly_table.free_hint = kReservedFlyRows;
+    veg_table.live_count = veg_table.count_live_veg();
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "structures/handler_shape.h"
 #include "structures/structure_record.h"
 
-// In multiplayer games every building flies its owner's flag; elsewhere no flag is drawn.
-void wave_owner_flag(Structure& s);
 // Registration, the work flag from the first worker and the owner's flag.
 void tick_standing();
 

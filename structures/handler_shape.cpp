@@ -1,28 +1,15 @@
 #include "structures/handler_shape.h"
 
-#include "ai/structure_checks.h"
 #include "chimps/chimp_table.h"
-#include "net/net_session.h"
-#include "rules/players.h"
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
 
-constexpr int32_t kFlagSteps = 64;
 constexpr int32_t kVariantPeriodMask = 255;
 
 }  // namespace
-
-bool handlers_in_network_game() {
-    return net_session.net_mode != NET_MODE_SINGLE;
-}
-
-void register_structure(int32_t row) {
-    ai_register_structure(row);
-    players.add_owned_building(row);
-}
 
 void refresh_workshop_variant(Structure& s) {
     if (((screen_manager.turn + s.serial) & kVariantPeriodMask) != 0) return;
@@ -42,14 +29,4 @@ void update_door_look(int32_t row, std::span<const int16_t> inside_steps) {
     if (s.worker_inside == s.drawn_look) return;
     world_map.refresh_structure_tiles(row);
     s.drawn_look = s.worker_inside;
-}
-
-void wave_owner_flag(Structure& s) {
-    if (net_session.net_mode == NET_MODE_SINGLE) {
-        s.flag_frame = 0;
-        return;
-    }
-    s.layers_on = 1;
-    s.flag_step = int32_t((s.flag_step + 1) % kFlagSteps);
-    s.flag_frame = 1 + s.flag_step / 2;
 }

@@ -4,13 +4,21 @@
 #include <cstdint>
 #include <span>
 
+#include "ai/structure_checks.h"
+#include "net/net_session.h"
+#include "rules/players.h"
 #include "structures/structure_record.h"
 
 // Network games differ from single games in several programs (shorter tables, skipped phases).
-bool handlers_in_network_game();
+inline bool handlers_in_network_game() {
+    return net_session.net_mode != NET_MODE_SINGLE;
+}
 
 // The computer lords and the owner's building list learn of the row, first thing in a tick.
-void register_structure(int32_t row);
+inline void register_structure(int32_t row) {
+    ai_register_structure(row);
+    players.add_owned_building(row);
+}
 
 // Whether the first worker slot was worked in the last chimp tick.
 inline int16_t first_worker_worked(const Structure& s) {
@@ -30,4 +38,13 @@ inline void clamp_shade(Structure& s) {
 }
 
 // In network games every building flies its owner's flag; elsewhere no flag is drawn.
-void wave_owner_flag(Structure& s);
+inline constexpr int32_t kOwnerFlagSteps = 64;
+inline void wave_owner_flag(Structure& s) {
+    if (net_session.net_mode == NET_MODE_SINGLE) {
+        s.flag_frame = 0;
+        return;
+    }
+    s.layers_on = 1;
+    s.flag_step = int32_t((s.flag_step + 1) % kOwnerFlagSteps);
+    s.flag_frame = 1 + s.flag_step / 2;
+}

@@ -60,7 +60,8 @@ std::span<const int8_t> top_cells(int32_t type, int32_t rotation) {
 // One crack more for every ninth of the hit points lost, at most eight; a tower's random word
 // spreads them over its eight mark slots.
 void show_damage_marks(Structure& s) {
-    if (s.max_hit_points <= 0) return;
+    // A tower at full strength shows none, without the division.
+    if (s.max_hit_points <= 0 || s.hit_points >= s.max_hit_points) return;
     const int32_t marks = std::min(kMaxMarks, 9 - s.hit_points * 9 / s.max_hit_points);
     std::array<int32_t*, kMarkSlots> slots = {
         &s.extra_frame[4], &s.extra_frame[5], &s.extra_frame[6], &s.extra_frame[7],

@@ -147,7 +147,8 @@ void run_workshop(int32_t kind, bool works) {
     count_for_lord(s, kind);
     s.work_state = works ? 1 : 0;
     refresh_workshop_variant(s);
-    if (const WorkshopProgram* w = workshop_program(kind, s.product)) {
+    const WorkshopKind& k = workshop_kind(kind);
+    if (const WorkshopProgram* w = k.program_for(s.product)) {
         const bool net = handlers_in_network_game();
         run_phase_program(*w->program, s, net);
         play_phase_sound(*w->program, s);
@@ -157,7 +158,7 @@ void run_workshop(int32_t kind, bool works) {
         if (s.work_phase >= 0 && size_t(s.work_phase) < w->shades.size())
             apply_shade(s, w->shades[size_t(s.work_phase)]);
     }
-    update_door_look(row, workshop_kind(kind).inside_steps);
+    update_door_look(row, k.inside_steps);
 }
 
 Structure& current() {

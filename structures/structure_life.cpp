@@ -423,20 +423,6 @@ void StructureTable::recount_workers(int32_t row) {
     if (uint32_t(s.owner) < uint32_t(kPlayerSlots)) players[s.owner].vacancies += s.workers_missing;
 }
 
-void StructureTable::step_door_fade(int32_t row) {
-    Structure& s = rows[size_t(row)];
-    const int16_t d = int16_t(door_step);
-    if (s.worker_inside == 0) {
-        if (s.door_fade == 5)
-            s.door_fade = 4;
-        else if (s.door_fade > 0)
-            s.door_fade = int16_t(s.door_fade - d);
-        s.worker_inside = s.door_fade != 0;
-    } else if (s.door_fade < 5) {
-        s.door_fade = s.door_fade == 0 ? 1 : int16_t(s.door_fade + d);
-    }
-}
-
 namespace {
 
 void advance_timers(Structure& s) {

@@ -156,7 +156,20 @@ struct StructureTable {
     void remove_tents_and_tunnels(int32_t link, int32_t owner);
     void tick();
     void recount_workers(int32_t row);
-    void step_door_fade(int32_t row);
+    // Called by most handlers every tick, so kept where they can inline it.
+    void step_door_fade(int32_t row) {
+        Structure& s = rows[size_t(row)];
+        const int16_t d = int16_t(door_step);
+        if (s.worker_inside == 0) {
+            if (s.door_fade == 5)
+                s.door_fade = 4;
+            else if (s.door_fade > 0)
+                s.door_fade = int16_t(s.door_fade - d);
+            s.worker_inside = s.door_fade != 0;
+        } else if (s.door_fade < 5) {
+            s.door_fade = s.door_fade == 0 ? 1 : int16_t(s.door_fade + d);
+        }
+    }
     bool is_worker_valid(int32_t row, int32_t slot) const;
     void spawn_removal_dust(int32_t row);
     // The first live (placed or finished) row of the player and type above after; no wrap.

@@ -223,12 +223,6 @@ const WorkshopKind& workshop_kind(int32_t kind) {
     return kKinds[size_t(kind)];
 }
 
-const WorkshopProgram* workshop_program(int32_t kind, int32_t product) {
-    for (const WorkshopProgram& p : kKinds[size_t(kind)].programs)
-        if (p.product == 0 || p.product == product) return &p;
-    return nullptr;
-}
-
 int32_t armourer_single_frame(int32_t step) {
     if (step < 0 || size_t(step) >= kArmourBeat.size()) return 0;
     return kArmourBeat[size_t(step)];

@@ -32,6 +32,13 @@ struct WorkshopProgram {
 struct WorkshopKind {
     std::span<const WorkshopProgram> programs;
     std::span<const int16_t> inside_steps;
+
+    // The program for a product; null for a product the workshop does not make.
+    const WorkshopProgram* program_for(int32_t product) const {
+        for (const WorkshopProgram& p : programs)
+            if (p.product == 0 || p.product == product) return &p;
+        return nullptr;
+    }
 };
 
 enum : int32_t {
@@ -46,9 +53,6 @@ enum : int32_t {
 };
 
 const WorkshopKind& workshop_kind(int32_t kind);
-
-// The program a workshop of the kind runs for its product; null for a product it does not make.
-const WorkshopProgram* workshop_program(int32_t kind, int32_t product);
 
 // The armourer hammers whenever his single-game table shows the struck plate, in network games too.
 int32_t armourer_single_frame(int32_t step);

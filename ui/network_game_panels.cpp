@@ -24,24 +24,7 @@ constexpr int32_t kVoteTitle = 59, kNetworkMenuTitle = 7;
 // The vote's answers read as the end-of-game question's yes and no.
 constexpr int32_t kAgreeText = 22, kRefuseText = 23;
 constexpr int32_t kVoteSeconds = 10;
-constexpr int32_t kBarWidth = 300, kBarHeight = 15, kBarTop = 65, kTitleTop = 25;
-
-// The save's progress: its title, and a bar that stands full while the game waits for every
-// machine to finish its save.
-void draw_progress_panel(int32_t x, int32_t y, int32_t width, int32_t) {
-    const int32_t language = text_resources.language;
-    const int32_t font =
-        language == LANGUAGE_ENGLISH || language == LANGUAGE_AMERICAN ? FONT_MEDIUM : FONT_SMALL;
-    text_resources.draw_text_id(kMenuGroup, popup_stack.confirm_purpose, x, y + kTitleTop, width,
-                                kCaptionColour, font, 0);
-    const int32_t left = x + (width - kBarWidth) / 2, top = y + kBarTop;
-    draw2d.to_map_buffer = 0;
-    const NetSession& n = net_session;
-    if (n.in_network_game() && n.save_freeze)
-        draw2d.fill_rect(left, top, left + kBarWidth - 1, top + kBarHeight - 1, colour_gold);
-    else
-        draw2d.darken_rect(left, top, left + kBarWidth - 1, top + kBarHeight - 1);
-}
+constexpr int32_t kTitleTop = 25;
 
 void draw_vote_panel(int32_t x, int32_t y, int32_t width, int32_t) {
     const PanelCanvas c;
@@ -86,7 +69,6 @@ constexpr Control network_menu_button(int32_t button) {
                        on_network_menu_button, button, draw_menu_button);
 }
 
-std::array<Control, 1> progress_records = {control_end()};
 std::array<Control, 4> network_menu_records = {
     network_menu_button(kNetworkMenuLeave),
     network_menu_button(kNetworkMenuVote),
@@ -98,7 +80,7 @@ std::array<Control, 3> vote_records = {
     menu_button(kVoteButtonX, kVoteRefuseY, on_vote_button, kVoteRefuseButton, draw_vote_button),
     control_end(),
 };
-ControlList progress_list, network_menu_list, vote_list;
+ControlList network_menu_list, vote_list;
 
 }  // namespace
 
@@ -115,10 +97,8 @@ void on_network_menu_button(int32_t button) {
 }
 
 void register_network_game_panels() {
-    progress_list.init(progress_records);
     network_menu_list.init(network_menu_records);
     vote_list.init(vote_records);
     PanelDescriptor::attach(kNetworkMenuPanel, draw_network_menu_panel, network_menu_list);
-    PanelDescriptor::attach(NET_PANEL_SAVE_PROGRESS, draw_progress_panel, progress_list);
     PanelDescriptor::attach(NET_PANEL_VOTE, draw_vote_panel, vote_list);
 }

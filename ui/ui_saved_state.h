@@ -73,3 +73,6 @@ extern MinimapThumbnail minimap_thumbnail;
 
 // Turns the stored palette form, expanded at the start of the picture, into 200 x 200 pixels.
 void minimap_thumbnail_from_palette();
+// Copies the thumbnail picture to the 2D drawing's current target (the map buffer or the screen
+// surface) with its top-left at (x, y), leaving out the pixels where nothing is drawn.
+void minimap_blit(int32_t x, int32_t y);

@@ -9,6 +9,7 @@
 #include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/video/video_player.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "ui/build_menu.h"
 #include "ui/called_invasion_popups.h"
@@ -16,6 +17,7 @@
 #include "ui/chimp_selection.h"
 #include "ui/game_menu.h"
 #include "ui/interface_services.h"
+#include "ui/load_list.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/popup_panels.h"
@@ -166,6 +168,29 @@ void toggle_debug_panel(int32_t id) {
     panel_manager.open_panel(panel_manager.open_id == id ? -1 : id, false);
 }
 
+// Shift with F1 opens the save list and with F2 the load list, in a game that may be saved: not
+// in the editors or the tutorial, not over another popup, and in a network game only on the
+// host. In a skirmish set-up the load list always opens.
+bool quick_save_allowed() {
+    const ScreenManager& sm = screen_manager;
+    const NetSession& n = net_session;
+    const bool network = n.in_network_game();
+    if (!network && players[size_t(n.local_slot)].game_result != 0) return false;
+    if (sm.game_mode == GAME_MODE_MAP_EDITOR || sm.game_mode == GAME_MODE_EDITOR_PLAY ||
+        sm.game_mode == GAME_MODE_TUTORIAL)
+        return false;
+    if (popup_stack.current != 0 || sm.editor_play) return false;
+    if (sm.current_view != VIEW_GAME && sm.current_view != VIEW_GAME_OBJECT_PANEL) return false;
+    return !network || n.is_host;
+}
+
+void on_quick_save_key(int32_t vk) {
+    if (vk == VK_F1 && quick_save_allowed()) return list_saved_games(PANEL_SAVE_LIST);
+    const bool setup = net_session.net_mode == NET_MODE_SKIRMISH_SETUP &&
+                       screen_manager.current_view == VIEW_GAME_SETUP && popup_stack.current == 0;
+    if (vk == VK_F1 + 1 && (quick_save_allowed() || setup)) list_saved_games(PANEL_LOAD_LIST);
+}
+
 void on_key_down(int32_t vk) {
     if (vk >= '0' && vk <= '9') return on_group_digit(vk - '0');
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return on_group_digit(vk - VK_NUMPAD0);
@@ -210,7 +235,11 @@ void on_key_down(int32_t vk) {
             cycle_game_panel_state();
             break;
         case VK_F1:
-            if (may_call_invasions(keyboard_state.shift != 0)) open_troop_event_panel(0);
+            if (keyboard_state.shift) return on_quick_save_key(vk);
+            if (may_call_invasions(false)) open_troop_event_panel(0);
+            break;
+        case VK_F1 + 1:
+            if (keyboard_state.shift) on_quick_save_key(vk);
             break;
         case kNetworkDebugKey:
             toggle_debug_panel(PANEL_DEBUG_NETWORK);

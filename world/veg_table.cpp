@@ -220,6 +220,18 @@ void VegTable::init_veg(uint32_t now_ms) {
     growth_on = 1;
 }
 
+int32_t VegTable::count_live_veg() const {
+    int32_t count = 0;
+    for (int32_t r = 1; r < kVegRows; ++r) {
+        const int16_t state = rows[size_t(r)].state;
+        count +=
+            state != VEG_STATE_FREE && state != VEG_STATE_TO_REMOVE && state != VEG_STATE_ANIMATED
+                ? 1
+                : 0;
+    }
+    return count;
+}
+
 void VegTable::clear_veg() {
     live_count = 0;
     trees_on_fire = 0;

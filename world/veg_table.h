@@ -36,6 +36,9 @@ struct VegTable {
     void remove_small_veg(int32_t row);
     void set_growth_stage_values(int32_t row, int32_t stage);
     void set_growth_rate_by_count(int32_t count);
+    // The trees the vegetation tick counts as living (`live_count`): every used row but those
+    // going and the animated ones.
+    int32_t count_live_veg() const;
     int32_t set_veg_on_fire(int32_t tile, int32_t player);
     bool is_tree_standing(int32_t row, int32_t serial) const;
     bool tree_has_loads(int32_t row, int32_t serial) const;

@@ -210,6 +210,10 @@ constexpr SectionCheck kChecks[] = {
     {1024, check_update_step},
     {1137, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "free_hint", 0, kFlyRows - 1, "the search start of the flying objects names no row"); }},
     {1138, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "live_count", 0, kVegRows, "the count of living trees is out of range"); }},
+    {1139, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "game_over", 0, INT32_MAX, "the turn the game ended at is negative"); }},
+    {1140, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "slot_results", 0, 1, "a player's result is neither won nor lost"); }},
+    {1141, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "goods_received", 0, INT32_MAX, "the worth of the gifts a player received is negative"); }},
+    {1142, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "goods_given", 0, INT32_MAX, "the worth of the gifts a player gave is negative"); }},
 };
 // clang-format on
 

@@ -192,7 +192,7 @@ TEST_F(BehaviourServiceTest, ThePriestBlessesTheNeediestWithinForty) {
         chimp_table[row].bless = k.bless;
         EXPECT_EQ(chimp_table.pick_chimp_to_bless(priest), k.blessed ? row : 0)
             << k.dx << "," << k.dy << " bless " << k.bless;
-        chimp_table[row].status = CHIMP_STATUS_FREE;
+        chimp_table.set_status(row, CHIMP_STATUS_FREE);
     }
     // (4000 - 0) / 64 - 30 / 2 = 47 against (4000 - 1000) / 64 - 0 = 46.
     const int32_t far_unblessed = live(CHIMP_WOODCUTTER, kX + 30, kY);

@@ -129,13 +129,35 @@ TEST_F(ChimpTableTest, CreationTakesTheFirstFreeRowAndTheNextSerial) {
     EXPECT_EQ(place(CHIMP_PEASANT, kX, kY + 1), a);
 }
 
+// The search for a free row starts above the rows known to be in use; a load can free rows
+// below them, and the next chimp must still take the lowest free row, as in the game that was
+// saved.
+TEST_F(ChimpTableTest, ARowFreedByALoadIsTheNextOneHandedOut) {
+    place(CHIMP_PEASANT, kX, kY);
+    const int32_t freed = place(CHIMP_PEASANT, kX + 1, kY);
+    place(CHIMP_PEASANT, kX + 2, kY);
+    chimp_table.remove_chimp(freed);
+    std::vector<SectionRow> rows;
+    for (const SectionRow& s : map_save_sections)
+        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
+    rows.push_back({nullptr, 0, 0, 0});
+    ASSERT_TRUE(MapPainter::save(path("gap.map"), rows));
+    EXPECT_EQ(place(CHIMP_PEASANT, kX + 1, kY), freed);
+    EXPECT_EQ(place(CHIMP_PEASANT, kX + 3, kY), 4);
+
+    ASSERT_EQ(MapPainter::load(path("gap.map")), SectionError::none);
+    ASSERT_EQ(chimp_table[freed].status, CHIMP_STATUS_FREE);
+    EXPECT_EQ(place(CHIMP_PEASANT, kX + 1, kY), freed);
+    EXPECT_EQ(place(CHIMP_PEASANT, kX + 3, kY), 4);
+}
+
 TEST_F(ChimpTableTest, RowNineThousandNineHundredAndNinetyNineIsNeverHandedOut) {
     for (int32_t r = 1; r < kChimpRows; ++r)
         chimp_table[r].status = CHIMP_STATUS_ALIVE;
     chimp_table[9999].status = CHIMP_STATUS_FREE;
     chimp_table.row_limit = 5;
     EXPECT_EQ(place(CHIMP_PEASANT, kX, kY), 0);
-    chimp_table[9998].status = CHIMP_STATUS_FREE;
+    chimp_table.set_status(9998, CHIMP_STATUS_FREE);
     EXPECT_EQ(place(CHIMP_PEASANT, kX, kY), 9998);
     EXPECT_EQ(chimp_table.row_limit, 9999);
 }

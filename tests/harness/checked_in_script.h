@@ -1,7 +1,8 @@
 #pragma once
 // A chore script kept under tests/harness, played in a whole game the way its ctest entry plays
 // it: read from the source tree and started on "Riverlands". Only the sources that see the
-// source tree's path include this. A set-up game may name how many slots play and their teams.
+// source tree's path include this. A set-up game may name how many slots play, their teams and
+// the slots' computer lords.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,17 +18,20 @@
 inline ::testing::AssertionResult start_checked_in_script(const char* name, harness::GameKind kind,
                                                           std::vector<harness::ScriptLine>& script,
                                                           int32_t players = 0,
-                                                          std::array<int32_t, 9> teams = {}) {
+                                                          std::array<int32_t, 9> teams = {},
+                                                          std::array<int32_t, 9> lords = {}) {
     std::ifstream file(std::string(OMBREVIA_SOURCE_DIR "/tests/harness/") + name + ".chores");
     std::stringstream text;
     text << file.rdbuf();
     std::string error;
+    script.clear();
     if (!harness::parse_script(text.str(), script, error))
         return ::testing::AssertionFailure() << name << ": " << error;
     harness::StartOptions options;
     options.kind = kind;
     options.players = players;
     options.teams = teams;
+    options.lords = lords;
     if (!harness::start_game("Riverlands", options))
         return ::testing::AssertionFailure() << name << ": the game does not start";
     return ::testing::AssertionSuccess();

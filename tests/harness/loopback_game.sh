@@ -7,16 +7,32 @@
 #   kill-host    the same with the host killed: the game goes on under a new host;
 #   diverge      the first joiner alone changes a chimp at DIVERGE_AT: the next report
 #                splinters, every process passes the repair's states, and from the repair's end
-#                on every checksum agrees again.
+#                on every checksum agrees again;
+#   trade        as agree, and the allies' gifts moved goods: every process prints the same
+#                trade totals, and slots 1 and 2 each gave something;
+#   team-wins    the player of the last slot, who plays alone, is killed mid-game: his team is out,
+#                and the others' team wins at the same turn on every survivor;
+#   map-sent     the joiners lack the map's file, which the host holds: the host sends it, every
+#                machine starts from the file and they agree;
+#   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
+#                after it), and the game goes on alike everywhere; then a new session loads the
+#                saves and plays on: every process prints what the unbroken game printed after
+#                the saved turn.
+# In every scenario the survivors that print the end of the game print the same line.
 # The run waits for printed turns, never for a time; LIMIT seconds only end a hung run.
 #   loopback_game.sh HARNESS MAP TICKS EVERY PLAYERS SCENARIO [harness options...]
 set -u
-harness=$1 map=$2 ticks=$3 every=$4 players=$5 scenario=$6
+harness=$(realpath "$1") map=$2 ticks=$3 every=$4 players=$5 scenario=$6
 shift 6
 options=("$@")
+# Every seat runs in its own folder: the script's path must hold from there.
+for i in "${!options[@]}"; do
+  [ "$i" -gt 0 ] && [ "${options[$((i - 1))]}" = --script ] && options[$i]=$(realpath "${options[$i]}")
+done
 limit=${LIMIT:-600}
 kill_turn=$((ticks / 3))
 diverge_at=${DIVERGE_AT:-250}
+save_at=${SAVE_AT:-$((ticks * 4 / 5))}
 
 work=$(mktemp -d)
 declare -a pids
@@ -44,10 +60,11 @@ start_seat() {
   shift
   mkdir -p "$work/$k/run" "$work/$k/config" "$work/$k/documents"
   chmod 700 "$work/$k/run"
-  XDG_RUNTIME_DIR="$work/$k/run" XDG_CONFIG_HOME="$work/$k/config" \
-    XDG_DOCUMENTS_DIR="$work/$k/documents" HOME="$work/$k" \
+  # Each seat in its own folder, which holds its own install maps too.
+  (cd "$work/$k" && XDG_RUNTIME_DIR="$work/$k/run" XDG_CONFIG_HOME="$work/$k/config" \
+    XDG_DOCUMENTS_DIR="$work/$k/documents" HOME="$work/$k" exec \
     "$harness" --map "$map" --ticks "$ticks" --every "$every" --name "Seat$k" "${options[@]}" "$@" \
-    >"$work/$k/out" 2>"$work/$k/err" &
+    >"$work/$k/out" 2>"$work/$k/err") &
   pids[$k]=$!
 }
 
@@ -65,38 +82,81 @@ wait_for_line() {
 victim=0
 case $scenario in
   kill-joiner) victim=$players ;;
+  team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge) ;;
+  agree | diverge | trade | save-load | map-sent) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
-start_seat 1 --host 0 --players "$players"
-wait_for_line 1 '^port [0-9]+$'
-port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/1/out")
-for k in $(seq 2 "$players"); do
-  if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
-    start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at"
-  else
-    start_seat "$k" --connect "127.0.0.1:$port"
-  fi
-done
-
-if [ "$victim" != 0 ]; then
-  wait_for_line "$victim" "^turn $kill_turn "
-  kill -9 "${pids[$victim]}"
-  wait "${pids[$victim]}" 2>/dev/null
-fi
-
-survivors=()
-for k in $(seq 1 "$players"); do [ "$k" != "$victim" ] && survivors+=("$k"); done
-for k in "${survivors[@]}"; do
-  while kill -0 "${pids[$k]}" 2>/dev/null; do
-    out_of_time && fail "seat $k did not end within $limit s"
-    sleep 0.2
+# Plays one game: every seat starts with the options given here too, the victim (if any) is
+# killed once he printed the kill turn, and every survivor must end at the last turn.
+play_round() {
+  start_seat 1 --host 0 --players "$players" "$@"
+  wait_for_line 1 '^port [0-9]+$'
+  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/1/out")
+  for k in $(seq 2 "$players"); do
+    if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at" "$@"
+    elif [ "$scenario" = map-sent ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --lacks-map "$@"
+    else
+      start_seat "$k" --connect "127.0.0.1:$port" "$@"
+    fi
   done
-  wait "${pids[$k]}" || fail "seat $k failed"
-  grep -q "^turn $ticks " "$work/$k/out" || fail "seat $k did not reach turn $ticks"
-done
+
+  if [ "$scenario" = team-wins ]; then
+    # The joiners take their slots in the order they reach the host: the victim is the seat
+    # that plays the lone last slot.
+    for k in $(seq 1 "$players"); do
+      wait_for_line "$k" '^slot [0-9]+ of'
+      grep -q "^slot $players of" "$work/$k/out" && victim=$k
+    done
+  fi
+  if [ "$victim" != 0 ]; then
+    wait_for_line "$victim" "^turn $kill_turn "
+    kill -9 "${pids[$victim]}"
+    wait "${pids[$victim]}" 2>/dev/null
+  fi
+
+  survivors=()
+  for k in $(seq 1 "$players"); do [ "$k" != "$victim" ] && survivors+=("$k"); done
+  for k in "${survivors[@]}"; do
+    while kill -0 "${pids[$k]}" 2>/dev/null; do
+      out_of_time && fail "seat $k did not end within $limit s"
+      sleep 0.2
+    done
+    wait "${pids[$k]}" || fail "seat $k failed"
+    grep -q "^turn $ticks " "$work/$k/out" || fail "seat $k did not reach turn $ticks"
+  done
+}
+
+if [ "$scenario" = save-load ]; then
+  # The unbroken game, saved on every machine on the way; then a new session of the same seats
+  # (each with its own saves folder) loads the saves and plays on.
+  play_round --net-save "$save_at" loopback
+  for k in "${survivors[@]}"; do
+    mv "$work/$k/out" "$work/$k/unbroken"
+    saved=$(sed -n 's/^saved at turn \([0-9]*\)$/\1/p' "$work/$k/unbroken")
+    [ -n "$saved" ] || fail "seat $k saved nothing"
+    [ "$saved" = "$(sed -n 's/^saved at turn \([0-9]*\)$/\1/p' "$work/1/unbroken")" ] ||
+      fail "seat $k saved at turn $saved, the host at another"
+    cmp -s <(grep '^turn' "$work/1/unbroken") <(grep '^turn' "$work/$k/unbroken") ||
+      fail "seat $k's unbroken game differs from the host's"
+  done
+  play_round --net-load loopback
+  for k in "${survivors[@]}"; do
+    grep -qx "loaded at turn $saved" "$work/$k/out" ||
+      fail "seat $k did not load the game saved at turn $saved: $(grep '^loaded' "$work/$k/out")"
+    awk -v t="$saved" '$1 == "turn" && $2 > t' "$work/$k/unbroken" >"$work/$k/unbroken_tail"
+    [ -s "$work/$k/unbroken_tail" ] || fail "no turns after the save at $saved"
+    cmp -s "$work/$k/unbroken_tail" <(grep '^turn' "$work/$k/out") ||
+      fail "seat $k's loaded game differs from the unbroken one: $(diff "$work/$k/unbroken_tail" <(grep '^turn' "$work/$k/out") | head -4)"
+  done
+elif [ "$scenario" = map-sent ]; then
+  play_round --map-file
+else
+  play_round
+fi
 
 # The turn from which every survivor must agree: the first, or the end of the last repair any
 # of them ran.
@@ -115,11 +175,46 @@ for k in "${survivors[@]}"; do
     fail "seat $k's checksums differ from seat $reference's after turn $from: $(diff "$work/reference" "$work/$k/turns" | head -4)"
 done
 
+# The end of the game, when it came, came alike everywhere.
+grep "^game over" "$work/$reference/out" >"$work/game_over"
+for k in "${survivors[@]}"; do
+  grep "^game over" "$work/$k/out" | cmp -s "$work/game_over" - ||
+    fail "seat $k saw the game end otherwise: $(grep '^game over' "$work/$k/out")"
+done
+
 case $scenario in
-  agree)
+  agree | trade | save-load | map-sent)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
+    ;;&
+  trade)
+    grep "^trade" "$work/$reference/out" >"$work/trade"
+    for k in "${survivors[@]}"; do
+      grep "^trade" "$work/$k/out" | cmp -s "$work/trade" - ||
+        fail "seat $k's trade totals differ: $(grep '^trade' "$work/$k/out")"
+    done
+    for slot in 1 2; do
+      grep -qE "^trade slot $slot gave [1-9]" "$work/trade" ||
+        fail "slot $slot gave nothing: the gifts were refused ($(tr '\n' ';' <"$work/trade"))"
+    done
     ;;
-  kill-joiner | kill-host)
+  map-sent)
+    [ -f "$work/1/mapsZenlith/$map.map" ] || fail "the host wrote no map file"
+    size=$(stat -c %s "$work/1/mapsZenlith/$map.map")
+    for k in $(seq 2 "$players"); do
+      grep -qx "map received ($size bytes)" "$work/$k/out" ||
+        fail "seat $k did not receive the host's $size-byte map: $(grep '^map' "$work/$k/out")"
+      [ ! -e "$work/$k/mapsZenlith" ] || fail "seat $k held the map before"
+      received=$(find "$work/$k/documents" -name "$map.map")
+      cmp -s "$work/1/mapsZenlith/$map.map" "$received" || fail "seat $k's map differs from the host's"
+    done
+    ;;
+  team-wins)
+    [ -s "$work/game_over" ] || fail "the game never ended after the lone player was killed"
+    winners=$(sed -n 's/^game over at turn [0-9]*, won:\(.*\)$/\1/p' "$work/game_over")
+    expected=$(seq -s ' ' 1 $((players - 1)))
+    [ "$winners" = " $expected" ] || fail "won:$winners, not the team of slots $expected"
+    ;;&
+  kill-joiner | kill-host | team-wins)
     # The killed player's slot empties, and his assets go, at one turn on every survivor.
     grep "^slot [0-9]* left" "$work/$reference/out" >"$work/left"
     [ -s "$work/left" ] || fail "seat $reference never saw the killed seat leave"
@@ -145,6 +240,8 @@ case $scenario in
     ;;
 esac
 echo "$scenario with $players processes: ${#survivors[@]} agree from turn $from to $ticks"
+[ -s "$work/game_over" ] && sed 's/^/every survivor: /' "$work/game_over"
+[ -s "$work/trade" ] && sed 's/^/every process: /' "$work/trade"
 for k in "${survivors[@]}"; do
   states=$(sed -n 's/^splinter state \([0-9]*\) at.*/\1/p' "$work/$k/out" | tr '\n' ' ')
   [ -n "$states" ] && echo "seat $k passed splinter states: $states"

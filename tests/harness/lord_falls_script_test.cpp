@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "chimps/chimp_table.h"
@@ -40,6 +42,29 @@ TEST(HarnessGame, TheAlliesLeftWinAtTheTickTheLastEnemyLeaves) {
     EXPECT_EQ(chimps_of(3), 0) << "his people are gone";
     EXPECT_GT(chimps_of(1), 0);
     EXPECT_EQ(net_session.game_over, 301) << "decided once";
+}
+
+// A decided game saved and loaded into a new game stays decided as it was: it ends neither again
+// nor at another turn, and the winners are the same.
+TEST(HarnessGame, ADecidedGameLoadedAgainStaysDecidedAtItsTurn) {
+    std::vector<harness::ScriptLine> script;
+    const std::array<int32_t, 9> teams = {0, 1, 1, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(start_checked_in_script("lord_falls", harness::GameKind::setup, script, 3, teams));
+    while (screen_manager.turn < 310)
+        harness::run_turn(script);
+    ASSERT_EQ(net_session.game_over, 301);
+    const std::string path = ::testing::TempDir() + "decided_game.sav";
+    std::string error;
+    ASSERT_TRUE(harness::save_game(path, error)) << error;
+
+    ASSERT_TRUE(start_checked_in_script("lord_falls", harness::GameKind::setup, script, 3, teams));
+    ASSERT_EQ(net_session.game_over, 0);
+    ASSERT_TRUE(harness::load_game(path, error)) << error;
+    harness::run_turn(script);
+    EXPECT_EQ(screen_manager.turn, 311);
+    EXPECT_EQ(net_session.game_over, 301);
+    EXPECT_EQ(net_session.slot_results, (std::array<int32_t, 9>{0, 1, 1, 0, 0, 0, 0, 0, 0}));
+    std::remove(path.c_str());
 }
 
 }  // namespace

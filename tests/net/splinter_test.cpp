@@ -390,6 +390,22 @@ TEST_F(SplinterTest, RecordsRepairEveryCategory) {
     EXPECT_EQ(n.last_refusal, ChoreRefusal::bad_payload);
 }
 
+// A record can free a chimp row below the rows in use: the next chimp takes it, as on the host.
+TEST_F(SplinterTest, AChimpRowFreedByARecordIsTheNextOneHandedOut) {
+    for (int32_t row = 1; row <= 3; ++row)
+        chimp_table[row].status = CHIMP_STATUS_ALIVE;
+    const auto create = [] { return chimp_table.create_chimp(1, 1, 800, 800, 0, CHIMP_PEASANT); };
+    ASSERT_EQ(create(), 4);
+    join(kPeer);
+    net_session.splinter_state = SPLINTER_STATE_RESYNC;
+    Bytes free_row(4 + sizeof(Chimp), 0);
+    free_row[0] = 2;  // chimp 2, free on the host
+    arrive(kPeer, chore_packet(CHORE_RESYNC_CHIMP, 0, free_row));
+    ASSERT_EQ(chimp_table[2].status, CHIMP_STATUS_FREE);
+    EXPECT_EQ(create(), 2);
+    EXPECT_EQ(create(), 5);
+}
+
 // The measured line decides the step's budget: smaller steps above a half delay of two turns.
 TEST_F(SplinterTest, ASlowLineGetsSmallerSteps) {
     for (const auto& [line_class, budget] : {std::pair{2, 40000}, std::pair{3, 10000}}) {
@@ -467,6 +483,38 @@ TEST_F(SplinterTest, TheEndOfTheRecordsCarriesTheHostsCounters) {
     EXPECT_EQ(w.minimap_refresh_request, 1);
     EXPECT_EQ(n.splinter_state, SPLINTER_STATE_RESYNC_RECEIVED);
     EXPECT_EQ(n.checksum_skip_count, 1);
+}
+
+// Two header words no record carries: the next flying object's search start and the count of
+// living trees that the growth step reads before the vegetation tick counts again. The host and
+// a repaired machine leave the repair with the same values, whatever each held before.
+TEST_F(SplinterTest, TheRepairLeavesEveryMachineTheSameFlySearchStartAndTreeCount) {
+    NetSession& n = net_session;
+    screen_manager.current_view = VIEW_GAME;
+    auto repaired_rows = [] {
+        veg_table.clear_veg();
+        const VegState states[] = {VEG_STATE_LIVE, VEG_STATE_NEW, VEG_STATE_TO_REMOVE,
+                                   VEG_STATE_ANIMATED, VEG_STATE_LIVE};
+        int32_t row = 1;
+        for (VegState s : states)
+            veg_table.rows[size_t(row++)].state = s;
+    };
+    repaired_rows();
+    fly_table.free_hint = 900;
+    veg_table.live_count = 40;
+    ASSERT_TRUE(n.issue_chore(CHORE_RESYNC_DONE));
+    const Bytes done = wire->sent.back().bytes;
+    const auto host = std::pair(fly_table.free_hint, veg_table.live_count);
+    EXPECT_EQ(host, std::pair(kReservedFlyRows, 3));
+
+    join(kPeer);
+    screen_manager.current_view = VIEW_GAME;
+    repaired_rows();
+    fly_table.free_hint = 4000;
+    veg_table.live_count = 9;
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    arrive(kPeer, done);
+    EXPECT_EQ(std::pair(fly_table.free_hint, veg_table.live_count), host);
 }
 
 TEST_F(SplinterTest, TheAutosavePeriodStartsAgainAfterARepair) {

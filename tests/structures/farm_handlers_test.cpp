@@ -99,7 +99,7 @@ TEST_F(DairyTest, ANewCowReplacesSlotOneAndWaitsForAFreeChimpRow) {
     EXPECT_EQ(state(), 2);
     EXPECT_EQ(players[1].cow_shots, shots);
     for (const int32_t r : filled)
-        chimp_table[r].status = CHIMP_STATUS_FREE;
+        chimp_table.set_status(r, CHIMP_STATUS_FREE);
     ticks(2, 2);
     EXPECT_EQ(state(), 0);
     EXPECT_NE(f().worker[1], old_cow);

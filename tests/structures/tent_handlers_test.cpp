@@ -194,7 +194,7 @@ TEST_F(TentTest, AFullChimpTableTakesTheTicksWorkBackAndTheTentTriesAgain) {
     tick();
     EXPECT_EQ(s.progress, 120);
     EXPECT_EQ(s.state, STRUCT_STATE_FINISHED);
-    chimp_table[filled.front()].status = CHIMP_STATUS_FREE;
+    chimp_table.set_status(filled.front(), CHIMP_STATUS_FREE);
     tick();
     EXPECT_EQ(s.state, STRUCT_STATE_REMOVING);
     EXPECT_EQ(chimp_table[filled.front()].type, CHIMP_PORTABLE_SHIELD);

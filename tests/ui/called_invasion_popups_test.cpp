@@ -64,7 +64,8 @@ TEST_F(CalledInvasionPopupsTest, FOneOpensTheMenuOnlyOnAJustBuildMapInPlay) {
         screen_manager.current_view = c.view;
         scenario.scratch_troops.arrival.troops[0] = 9;
         press_f1(c.shift);
-        EXPECT_EQ(popup_stack.current, c.opens ? PANEL_CALL_MENU : 0);
+        // Shift with F1 is the save list's key, never this menu's.
+        EXPECT_EQ(popup_stack.current == PANEL_CALL_MENU, c.opens);
         // Each opening starts a new army.
         EXPECT_EQ(scenario.scratch_troops.arrival.troops[0], c.opens ? 0 : 9);
     }

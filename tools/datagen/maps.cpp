@@ -370,7 +370,7 @@ void give_scenario_events(const GeneratedMap* map) {
 
 }  // namespace
 
-bool write_generated_maps(const std::string& folder) {
+bool write_generated_maps(const std::string& folder, std::string_view only) {
     constexpr int32_t kStartPopularity = 500;  // tenths of a percent
     std::error_code ec;
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
@@ -385,6 +385,7 @@ bool write_generated_maps(const std::string& folder) {
         ~PutBack() { section_file_hooks = hooks; }
     } put_back{kept_hooks};
     for (const GeneratedMap& map : kMaps) {
+        if (!only.empty() && only != map.name) continue;
         paint_generated_map(map);
         if (!place_start_keeps(map)) {
             std::fprintf(stderr, "ombrevia-data: %s: a start position refuses its keep\n",

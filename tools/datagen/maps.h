@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace datagen {
 
@@ -32,8 +33,9 @@ void paint_generated_map(const GeneratedMap& map);
 // signpost, on the map painted just before; false when a position refuses its keep.
 bool place_start_keeps(const GeneratedMap& map);
 
-// Writes every generated map; the game's tables are left as they were. False, with the reason
-// on stderr, on a fault.
-bool write_generated_maps(const std::string& folder);
+// Writes every generated map (only the one named `only`, when given) into the folder's
+// "mapsZenlith"; the game's tables are left as they were. False, with the reason on stderr, on a
+// fault.
+bool write_generated_maps(const std::string& folder, std::string_view only = {});
 
 }  // namespace datagen

@@ -54,6 +54,11 @@ int usage() {
         "  --connect ADDR:PORT  join the game hosted there\n"
         "  --speed S          the session's speed 20..90 (default 90)\n"
         "  --name NAME        the player's name\n"
+        "  --net-save T NAME  the host has every machine save the game as NAME at turn T\n"
+        "  --net-load NAME    the host loads every machine's save NAME instead of the map\n"
+        "  --map-file         every machine starts from the map's file in its maps folder,\n"
+        "                     written there first; the host sends it to those lacking it\n"
+        "  --lacks-map        this machine writes no map file: it must receive it\n"
         "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n");
     return 2;
 }
@@ -130,6 +135,15 @@ int main(int argc, char** argv) {
             if (!to_int(argv[++i], net.speed) || net.speed < 20 || net.speed > 90) return usage();
         } else if (a == "--name" && has1) {
             net.name = argv[++i];
+        } else if (a == "--net-save" && has2) {
+            if (!to_int(argv[++i], net.save_at)) return usage();
+            net.save_name = argv[++i];
+        } else if (a == "--net-load" && has1) {
+            net.load_name = argv[++i];
+        } else if (a == "--map-file") {
+            net.map_file = true;
+        } else if (a == "--lacks-map") {
+            net.map_file = net.lacks_map = true;
         } else if (a == "--diverge-at" && has1) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
         } else {

@@ -1,22 +1,30 @@
 #include "tools/harness/network_game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "ai/ai_lords.h"
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
+#include "engine/files/file_manager.h"
 #include "engine/text/edit_boxes.h"
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
 #include "frontend/setup_rules.h"
+#include "net/chore_fields.h"
 #include "net/game_setup.h"
+#include "net/map_transfer.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
+#include "net/network_saves.h"
 #include "platform/clock.h"
 #include "platform/session_socket.h"
 #include "rules/desync_check.h"
 #include "rules/game_tick.h"
+#include "rules/players.h"
 #include "tools/datagen/maps.h"
 #include "ui/screen_manager.h"
 
@@ -32,8 +40,16 @@ struct NetworkRun {
     bool started = false;
     bool start_failed = false;
     bool gave_up = false;  // the host never answered the join
+    bool loaded = false;   // this machine loaded the network save the host chose
+    int32_t map_row = -1;  // the host's map list row of the map it offers
+    int32_t offer_step = 0;
+    bool (*load_saved_game)(const char* path) = nullptr;  // the program's own load
+    std::FILE* out = stdout;
 };
 NetworkRun run;
+
+// The map transfer's states: none, the host sending, this machine receiving.
+constexpr int32_t kTransferIdle = 0, kTransferReceiving = 2;
 
 // Every machine's settable clock starts at the same value and follows real time, so the pacing,
 // the heartbeats and the waits see time pass as the program's do.
@@ -78,8 +94,30 @@ void start_from_setup() {
     run.started = true;
 }
 
-void install_hooks() {
-    load_setup_map = paint_setup_map;
+// The program's load of a network save, told to the run.
+bool load_network_save(const char* path) {
+    if (!run.load_saved_game(path)) return false;
+    run.loaded = true;
+    std::fprintf(run.out, "loaded at turn %d\n", screen_manager.turn);
+    std::fflush(run.out);
+    return true;
+}
+
+// The panels a player would answer: the offer of a map he lacks is taken, and the host's send
+// panel sends it at once to every machine that asked.
+void open_panel(int32_t panel, int32_t purpose) {
+    if (panel == NET_PANEL_CONFIRM_WIDE && purpose == kConfirmMapOffer) answer_map_offer(true);
+    if (panel == NET_PANEL_SEND_MAP) start_map_send(run.map_row);
+}
+
+void install_hooks(const NetworkOptions& options) {
+    // The program reads the map's file at the start; the generated map is painted otherwise.
+    if (!options.map_file) load_setup_map = paint_setup_map;
+    NetworkGameHooks& g = network_game_hooks;
+    run.load_saved_game = g.load_game;
+    g.load_game = load_network_save;
+    g.open_panel = open_panel;
+    g.close_panel = [] {};
     SessionInterfaceHooks& h = session_interface_hooks;
     h.became_host_in_setup = [] { net_session.normalize_teams(); };
     h.show_stall_overlay = [] {};
@@ -102,15 +140,110 @@ bool all_players_ready(int32_t wanted) {
     return true;
 }
 
+// What the host's set-up panels would do before the start: a computer lord into each slot the
+// options give one, and the options' teams, each sent to every machine as the set-up sends it.
+void seat_lords_and_teams(const StartOptions& start) {
+    NetSession& n = net_session;
+    for (int32_t s = 1; s < kSlotCount && s <= kScriptPlayers; ++s) {
+        const int32_t lord = start.lords[size_t(s)];
+        if (lord < 1 || lord > kLordCount || n.slot_has_human(s)) continue;
+        n.computer_slots[size_t(s)] = lord;
+        n.slot_ready[size_t(s)] = 1;
+        choose_lord_name_variant(s);
+        send_computer_player(s);
+    }
+    for (int32_t s = 1; s < kSlotCount && s <= kScriptPlayers; ++s)
+        n.slot_teams[size_t(s)] = uint8_t(std::clamp(start.teams[size_t(s)], 0, kSetupTeams));
+    n.normalize_teams();
+}
+
+// The start screen of a loaded network save, each frame: once every player of the save answered,
+// the host sends the slot table of the loaded game and its hello, the slots nobody took lose
+// their castles, and the game goes on from the saved turn.
+void enter_loaded_game() {
+    NetSession& n = net_session;
+    if (!n.all_setup_slots_ready()) return;
+    if (n.is_host) {
+        n.issue_chore(CHORE_SLOT_TABLE);
+        n.chore_args.fill(0);
+        n.issue_chore(CHORE_HOST_HELLO);
+    }
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (!n.slot_has_human(s) && n.computer_slots[size_t(s)] == 0)
+            players.remove_player_assets(s);
+    name_computer_players();
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME;
+    sm.game_paused = 0;
+    sm.game_running = 1;
+    run.started = true;
+}
+
+// The host's map offer, frame by frame, once every player is in: the "Send map" button's chore
+// asks every machine whether it holds the map; when all have answered the send panel sends it to
+// those that lack it, block by block. True once that is over.
+bool offer_map(const NetworkOptions& options) {
+    NetSession& n = net_session;
+    enum { waiting, asked, sending, sent };
+    int32_t& state = run.offer_step;
+    switch (state) {
+        case waiting:
+            if (n.count_human_slots() != options.players) return false;
+            for (int32_t s = 1; s < kSlotCount; ++s)
+                if (n.slot_has_human(s) && !n.info_received[size_t(s)]) return false;
+            for (int32_t row = 0; row < std::min(file_manager.map_list_count, kListSize); ++row)
+                if (std::strcmp(file_manager.map_list_names[row], run.map->name) == 0)
+                    run.map_row = row;
+            if (run.map_row < 0) {
+                run.start_failed = true;
+                return false;
+            }
+            issue_chore_with_args(CHORE_CHECK_MAP, run.map_row);
+            state = asked;
+            return false;
+        case asked:
+            // The send panel opens, and the sending starts, once every machine has answered.
+            if (n.transfer_state == kTransferIdle) return false;
+            state = sending;
+            [[fallthrough]];
+        case sending:
+            send_map_blocks();
+            if (n.transfer_state != kTransferIdle) return false;
+            state = sent;
+            return true;
+        default:
+            return true;
+    }
+}
+
+// A machine that received the map says how large it came.
+void report_received_map(int32_t& was_state) {
+    NetSession& n = net_session;
+    if (was_state == kTransferReceiving && n.transfer_state == kTransferIdle &&
+        file_manager.set_path(FILE_TYPE_MAPS, (std::string(run.map->name) + ".map").c_str()) &&
+        file_manager.current_file_exists())
+        std::fprintf(run.out, "map received (%d bytes)\n", file_manager.current_file_size());
+    was_state = n.transfer_state;
+}
+
 // The set-up, frame by frame, until the game starts: every player marks himself ready once
-// every player's information arrived, and the host starts when the wanted players are ready.
+// every player's information arrived, and the host starts when the wanted players are ready,
+// or loads the chosen network save.
 bool play_setup(const StartOptions& start, const NetworkOptions& options) {
     NetSession& n = net_session;
     bool start_sent = false;
+    int32_t transfer_state = 0;
     while (!run.started) {
         if (run.start_failed || run.gave_up || !n.transport) return false;
         follow_real_time();
         n.receive_packets();
+        report_received_map(transfer_state);
+        if (run.loaded) {
+            n.heartbeat_tick();
+            enter_loaded_game();
+            rest();
+            continue;
+        }
         take_arrived_setup();
         n.setup_network_tick(platform::clock_ms());
         n.heartbeat_tick();
@@ -118,10 +251,20 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
         const bool may_mark = !n.is_host || n.count_human_slots() == options.players;
         if (own >= 1 && own < kSlotCount && !n.slot_ready[size_t(own)] && may_mark)
             toggle_own_ready();
-        if (n.is_host && !start_sent && all_players_ready(options.players)) {
+        const bool map_offered = !n.is_host || !options.map_file || offer_map(options);
+        if (n.is_host && !start_sent && map_offered && all_players_ready(options.players) &&
+            !options.load_name.empty()) {
+            // As the set-up's load list does: the name goes with the chore, every machine loads.
+            std::snprintf(game_setup.save_name.data(), game_setup.save_name.size(), "%s",
+                          options.load_name.c_str());
+            n.issue_chore(CHORE_LOAD_GAME);
+            start_sent = true;
+        }
+        if (n.is_host && !start_sent && map_offered && all_players_ready(options.players)) {
             n.start_resources = start.resources;
             game_setup.handicap = start.handicap;
             setup_options.game_speed_choice = options.speed;
+            seat_lords_and_teams(start);
             random_table.seed_from_clock();
             send_network_start();
             start_sent = true;
@@ -151,13 +294,24 @@ bool open_session(const NetworkOptions& options) {
 struct Watch {
     int32_t splinter_state = SPLINTER_STATE_IDLE;
     ChoreSlotPlayerIds ids{};
+    bool game_over = false;
+    int32_t save_freeze = 0;
 };
 
-// What this machine passed through since the last look: the repair's states and the players
-// that left.
+// What this machine passed through since the last look: the repair's states, the players that
+// left and the end of the game with the slots that won.
 void report_changes(Watch& watch, std::FILE* out) {
     const NetSession& n = net_session;
     const int32_t turn = screen_manager.turn;
+    if (n.save_freeze && !watch.save_freeze) std::fprintf(out, "saved at turn %d\n", turn);
+    watch.save_freeze = n.save_freeze;
+    if (n.game_over && !watch.game_over) {
+        watch.game_over = true;
+        std::fprintf(out, "game over at turn %d, won:", n.game_over);
+        for (int32_t s = 1; s < kSlotCount; ++s)
+            if (n.slot_results[size_t(s)]) std::fprintf(out, " %d", s);
+        std::fprintf(out, "\n");
+    }
     if (n.splinter_state != watch.splinter_state) {
         watch.splinter_state = n.splinter_state;
         std::fprintf(out, "splinter state %d at turn %d\n", n.splinter_state, turn);
@@ -203,6 +357,8 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
             if (sm.turn != issued_turn) {
                 issued_turn = sm.turn;
                 issue_player_chores(script, n.local_slot, sm.turn);
+                if (n.is_host && sm.turn == options.save_at)
+                    issue_network_save(options.save_name.c_str(), 0);
             }
             n.run_due_chores();
             run_game_tick();
@@ -228,6 +384,11 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
         n.heartbeat_tick();
         rest();
     }
+    // What the allies' gifts came to, so that a run can tell a trade from gifts all refused.
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (n.goods_given[size_t(s)] || n.goods_received[size_t(s)])
+            std::fprintf(out, "trade slot %d gave %d received %d\n", s, n.goods_given[size_t(s)],
+                         n.goods_received[size_t(s)]);
 }
 
 }  // namespace
@@ -236,6 +397,7 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
                      const NetworkOptions& options, const std::vector<ScriptLine>& script,
                      int32_t ticks, int32_t every, std::FILE* out) {
     run = {};
+    run.out = out;
     run.map = find_map(map_name);
     if (!run.map) {
         std::fprintf(stderr, "ombrevia-harness: no generated map named %s\n", map_name.c_str());
@@ -243,10 +405,19 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
     }
     run.origin = RealClock::now();
     start_headless();
+    // The map's file, as the program's own maps folder holds it, unless this machine lacks it.
+    if (options.map_file && !options.lacks_map &&
+        !datagen::write_generated_maps(".", run.map->name))
+        return 1;
+    if (options.map_file) file_manager.build_map_list(0);
     // One machine's way onto the network; a host with no port takes one from the system.
     static platform::SocketProvider provider(0);
     net_session.session_provider = &provider;
-    install_hooks();
+    install_hooks(options);
+    // No layout files travel with the harness: every machine says it holds a layout of every
+    // lord, so that the host's set-up offers them all, as the single-machine set-up plays them.
+    // None can be read, so each lord plays without one, alike everywhere.
+    std::fill_n(ai_castle_builder.lord_layout_counts.begin(), kLayoutLords, 1);
     reset_game_setup_options();
     if (!open_session(options)) {
         std::fprintf(stderr, "ombrevia-harness: no session could be %s\n",

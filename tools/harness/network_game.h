@@ -23,12 +23,26 @@ struct NetworkOptions {
     int32_t speed = 90;       // the session's ticks per second, 20..90
     int32_t diverge_at = -1;  // test switch: at this turn this machine alone changes a chimp
     std::string name;         // the player's name; empty for the unnamed player's
+    // The host asks every machine to save the game under `save_name` at this turn (-1 never).
+    int32_t save_at = -1;
+    std::string save_name;
+    // The host loads the network save of this name in the set-up instead of starting the map;
+    // every machine loads its own copy and the game goes on from the saved turn.
+    std::string load_name;
+    // Every machine starts the game from the map's file in its maps folder rather than painting
+    // the generated map; a machine that does not lack it writes the file first. The host offers
+    // the map to every machine before the start, and sends it to those that lack it.
+    bool map_file = false;
+    bool lacks_map = false;
 };
 
 // Plays the network game up to turn `ticks`, printing the checksums after every `every`-th turn
 // and the repair states the game passes through. The host prints "port P" once its session
 // listens. After the last turn the process waits until every other player reached it or left,
-// so that its leaving cannot reach a slower machine's last turns. Returns the exit status.
+// so that its leaving cannot reach a slower machine's last turns. A network save prints "saved at
+// turn T" on every machine, a loaded game "loaded at turn T", a machine sent the map "map received
+// (N bytes)", the end of the game "game over at
+// turn T, won: S..." and the end of the run each ally's trade totals. Returns the exit status.
 int run_network_game(const std::string& map_name, const StartOptions& start,
                      const NetworkOptions& options, const std::vector<ScriptLine>& script,
                      int32_t ticks, int32_t every, std::FILE* out);
