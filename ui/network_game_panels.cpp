@@ -64,9 +64,21 @@ constexpr Control menu_button(int32_t x, int32_t y, ControlAction action, int32_
                           draw, 0, DRAW_KIND_PLAIN);
 }
 
+// The network menu's button ids would caption its buttons with the game menu's own entries, so
+// each takes the text that says what it does: leave, vote to end, and back to the game.
+void draw_network_menu_button(int32_t button) {
+    struct Caption {
+        int32_t group, index;
+    };
+    static constexpr std::array<Caption, 3> kCaptions = {
+        {{8, 324}, {kNoticeGroup, kVoteTitle}, {kMenuGroup, 10}}};
+    const Caption c = kCaptions[size_t(std::clamp(button, 1, 3) - 1)];
+    draw_caption_box(c.group, c.index, 7, current_button.lit ? kLitColour : kCaptionColour);
+}
+
 constexpr Control network_menu_button(int32_t button) {
     return menu_button(kNetworkMenuButtonX, kNetworkMenuFirstY + kNetworkMenuStep * (button - 1),
-                       on_network_menu_button, button, draw_menu_button);
+                       on_network_menu_button, button, draw_network_menu_button);
 }
 
 std::array<Control, 4> network_menu_records = {
