@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kMenuGroup = 74, kSetupGroup = 79, kMapOfferText = 107;
 constexpr int32_t kYes = 22, kNo = 23;
@@ -64,7 +63,7 @@ void draw_confirm_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 }
 
 void draw_confirm_button(int32_t button) {
-    draw_caption_box(kMenuGroup, button, 6, current_button.lit ? kLitColour : kCaptionColour);
+    draw_menu_caption_box(kMenuGroup, button, 6);
 }
 
 constexpr Control confirm_button(int32_t x, int32_t button) {

@@ -470,6 +470,15 @@ void BottomPanelSlide::step() {
         offset = percent < 50 ? distance : distance - kSlideTravel;
 }
 
+void draw_menu_caption_box(int32_t group, int32_t index, int32_t text_dy, bool greyed) {
+    constexpr int32_t kCaption = 0xC2F0EB, kPressed = 0xCCFAFF, kGreyed = 0x7F7F7F;
+    if (greyed) current_button.lit = 0;
+    draw_caption_box(group, index, text_dy,
+                     greyed               ? kGreyed
+                     : current_button.lit ? kPressed
+                                          : kCaption);
+}
+
 void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour) {
     const CurrentButton& b = current_button;
     const PanelCanvas c;

@@ -161,6 +161,9 @@ extern CurrentButton current_button;
 // The plain boxed button of the menus and dialogs: the current button's box, shaded lighter
 // while lit, and a text's caption centred `text_dy` pixels below its top in the given colour.
 void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t colour);
+// The same box in the menus' colours: the caption lighter while pressed; a greyed button never
+// looks pressed and shows its caption in grey.
+void draw_menu_caption_box(int32_t group, int32_t index, int32_t text_dy, bool greyed = false);
 
 struct ControlList {
     std::span<Control> table;

@@ -21,9 +21,7 @@ OptionCopies option_copies;
 
 namespace {
 
-constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
-constexpr int32_t kGreyedColour = 0x7F7F7F;
 constexpr int32_t kMenuGroup = 74;
 // The question of the restart button.
 constexpr int32_t kConfirmRestart = 44;
@@ -63,11 +61,7 @@ void draw_more_options_panel(int32_t x, int32_t y, int32_t width, int32_t) {
 
 // A greyed button never looks pressed and shows its caption in grey.
 void draw_menu_caption(int32_t caption, bool greyed) {
-    if (greyed) current_button.lit = 0;
-    draw_caption_box(kMenuGroup, caption, kCaptionTop,
-                     greyed               ? kGreyedColour
-                     : current_button.lit ? kLitColour
-                                          : kCaptionColour);
+    draw_menu_caption_box(kMenuGroup, caption, kCaptionTop, greyed);
 }
 
 void draw_game_menu_button(int32_t button) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kLitColour = 0xCCFAFF;
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kMenuGroup = 74, kNoticeGroup = 76;
 constexpr int32_t kVoteTitle = 59, kNetworkMenuTitle = 7;
@@ -51,7 +50,7 @@ void on_vote_button(int32_t button) {
 
 // A menu button: its caption centred in the standard button.
 void draw_menu_button(int32_t caption) {
-    draw_caption_box(kMenuGroup, caption, 7, current_button.lit ? kLitColour : kCaptionColour);
+    draw_menu_caption_box(kMenuGroup, caption, 7);
 }
 
 void draw_vote_button(int32_t button) {
@@ -73,7 +72,7 @@ void draw_network_menu_button(int32_t button) {
     static constexpr std::array<Caption, 3> kCaptions = {
         {{8, 324}, {kNoticeGroup, kVoteTitle}, {kMenuGroup, 10}}};
     const Caption c = kCaptions[size_t(std::clamp(button, 1, 3) - 1)];
-    draw_caption_box(c.group, c.index, 7, current_button.lit ? kLitColour : kCaptionColour);
+    draw_menu_caption_box(c.group, c.index, 7);
 }
 
 constexpr Control network_menu_button(int32_t button) {

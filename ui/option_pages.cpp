@@ -102,8 +102,7 @@ void draw_button_box(int32_t x, int32_t y) {
 }
 
 void draw_page_button(int32_t caption) {
-    draw_caption_box(kMenuGroup, caption, kCaptionTop,
-                     current_button.lit ? kLitColour : kCaptionColour);
+    draw_menu_caption_box(kMenuGroup, caption, kCaptionTop);
 }
 
 // A slider: a darkened track, a filled thumb, and its value right of the track.
