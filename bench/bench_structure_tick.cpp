@@ -9,6 +9,7 @@
 #include <span>
 
 #include "app/win_main.h"
+#include "engine/core/random_table.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -56,6 +57,9 @@ void lay_fields(Structure& s) {
 
 void fill_table(std::span<const int32_t> types, bool empty_handlers) {
     construct_global_objects();
+    // The camps' raids draw their sizes and waves: every run draws the same.
+    random_table.seed = 1;
+    random_table.refill();
     world_map.reset_world();
     world_map.set_map_size(400);
     structure_table.load_cost_table();
