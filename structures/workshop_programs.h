@@ -52,7 +52,7 @@ enum : int32_t {
     WORKSHOP_KIND_COUNT,
 };
 
-const WorkshopKind& workshop_kind(int32_t kind);
+extern const WorkshopKind workshop_kinds[WORKSHOP_KIND_COUNT];
 
 // The armourer hammers whenever his single-game table shows the struck plate, in network games too.
 int32_t armourer_single_frame(int32_t step);
