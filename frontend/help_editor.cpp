@@ -7,8 +7,8 @@
 
 #include "engine/core/code_page.h"
 #include "engine/files/file_manager.h"
-#include "engine/gfx/draw2d.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
 #include "engine/text/edit_boxes.h"
 #include "frontend/help_viewer.h"
 #include "ui/popup_panels.h"
@@ -43,8 +43,7 @@ enum : int32_t {
 
 constexpr int32_t kInsertedFont = 17, kInsertedColour = 1, kInsertedLinkColour = 11;
 constexpr int32_t kPreviewW = 664, kPreviewH = 291;
-constexpr int32_t kTextMarginX = 10, kTextMarginY = 10, kTextWidthLess = 40,
-                  kTextHeightLess = 45;
+constexpr int32_t kTextMarginX = 10, kTextMarginY = 10, kTextWidthLess = 40, kTextHeightLess = 45;
 
 HelpViewer& viewer() {
     return help_viewer;
@@ -284,7 +283,8 @@ void help_editor_command(int32_t argument) {
             v.caret = 0;
             break;
         case EDIT_LOAD:
-            if (const char* name = chosen_name(files.choose_file_to_open("Select help file to load")))
+            if (const char* name =
+                    chosen_name(files.choose_file_to_open("Select help file to load")))
                 return v.show(v.add_file(name));
             break;
         case EDIT_SAVE:
@@ -314,7 +314,8 @@ void help_editor_command(int32_t argument) {
         case EDIT_LINK:
         case EDIT_INCLUDE: {
             const bool link = argument == EDIT_LINK;
-            const char* title = link ? "Select help file to link to" : "Select help file to include";
+            const char* title =
+                link ? "Select help file to link to" : "Select help file to include";
             if (const char* name = chosen_name(files.choose_file_to_open(title)))
                 insert_named(link ? HELP_CODE_LINK : HELP_CODE_INCLUDE, v.add_file(name));
             break;
@@ -362,10 +363,10 @@ const char* help_editor_label(int32_t argument) {
         int32_t argument;
         const char* label;
     } kLabels[] = {
-        {EDIT_SYMBOLS, "Symbols"}, {EDIT_NEW_PAGE, "New Page"}, {EDIT_LOAD, "Load"},
+        {EDIT_SYMBOLS, "Symbols"}, {EDIT_NEW_PAGE, "New Page"},   {EDIT_LOAD, "Load"},
         {EDIT_SAVE, "Save"},       {EDIT_SCREEN_SIZE, "ScrSize"}, {EDIT_INCLUDE, "Include"},
-        {EDIT_PIC, "Pic"},         {EDIT_LINK, "Link"},         {EDIT_LINK_END, "\\Link"},
-        {EDIT_FONT, "Font"},       {EDIT_CENTRE, "Centre"},     {EDIT_CENTRE_END, "\\Centre"},
+        {EDIT_PIC, "Pic"},         {EDIT_LINK, "Link"},           {EDIT_LINK_END, "\\Link"},
+        {EDIT_FONT, "Font"},       {EDIT_CENTRE, "Centre"},       {EDIT_CENTRE_END, "\\Centre"},
         {EDIT_COLOUR, "Colour"},   {EDIT_LINK_COLOUR, "LinkClr"}, {EDIT_SOUND, "Sound"},
         {EDIT_STRING, "String"},
     };
@@ -378,8 +379,8 @@ const char* help_editor_label(int32_t argument) {
     switch (argument) {
         case EDIT_RECORD_NAME: {
             static constexpr const char* kNames[15] = {
-                "", "PIC", "FONT", "COLOUR", "LINK", "\\LINK", "", "CENTRE",
-                "\\CENTRE", "", "LINKCLR", "SOUND", "STRING", "", "INCLUDE"};
+                "",         "PIC", "FONT",    "COLOUR", "LINK",   "\\LINK", "",       "CENTRE",
+                "\\CENTRE", "",    "LINKCLR", "SOUND",  "STRING", "",       "INCLUDE"};
             return code >= 0 && code < 15 ? kNames[code] : "";
         }
         case EDIT_RECORD_VALUE: {
@@ -393,7 +394,8 @@ const char* help_editor_label(int32_t argument) {
                 name = kHelpColourTable[size_t(n)].name;
             if ((code == HELP_CODE_LINK || code == HELP_CODE_INCLUDE) && n < v.page_name_count)
                 name = HelpViewer::page_names[size_t(n)].data();
-            if (code == HELP_CODE_SOUND && n < v.sound_count) name = v.sound_names[size_t(n)].data();
+            if (code == HELP_CODE_SOUND && n < v.sound_count)
+                name = v.sound_names[size_t(n)].data();
             if (code == HELP_CODE_STRING)
                 std::snprintf(value, sizeof value, "%d", n);
             else

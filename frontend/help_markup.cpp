@@ -244,7 +244,8 @@ bool HelpViewer::read_token(HelpStream& stream, HelpToken& token) {
 HelpStream HelpViewer::find_section(const char* page_name) {
     section_found = 0;
     file_manager.set_path(FILE_TYPE_HELP, kHelpEditionFile);
-    HelpStream stream(std::fopen(platform::resolve_path(file_manager.current_path()).c_str(), "rb"));
+    HelpStream stream(
+        std::fopen(platform::resolve_path(file_manager.current_path()).c_str(), "rb"));
     if (!stream.is_open()) return stream;
     char16_t wide[kHelpNameBytes + 1];
     CodePage::to_wide(wide, page_name, int32_t(strnlen(page_name, kHelpNameBytes)));
@@ -308,9 +309,7 @@ private:
         return close_level();
     }
     void put(std::initializer_list<char16_t> units);
-    void put_record(char16_t code, int32_t value) {
-        put({code, char16_t(value), code});
-    }
+    void put_record(char16_t code, int32_t value) { put({code, char16_t(value), code}); }
     // Handles one tag; false when the parse has ended.
     bool keyword();
     bool picture_tag();
@@ -416,9 +415,8 @@ bool PageParser::keyword() {
     static constexpr Simple kValued[] = {{"font", HELP_CODE_FONT},
                                          {"colour", HELP_CODE_COLOUR},
                                          {"linkcolour", HELP_CODE_LINK_COLOUR}};
-    static constexpr Simple kNamed[] = {{"link", HELP_CODE_LINK},
-                                        {"sound", HELP_CODE_SOUND},
-                                        {"include", HELP_CODE_INCLUDE}};
+    static constexpr Simple kNamed[] = {
+        {"link", HELP_CODE_LINK}, {"sound", HELP_CODE_SOUND}, {"include", HELP_CODE_INCLUDE}};
     for (const Simple& s : kSimple) {
         if (!token_is(w, s.word)) continue;
         if (!body_) return refuse("A tag of the body stands outside it.");
@@ -446,8 +444,7 @@ bool PageParser::keyword() {
         if (!next_word()) return close_level();
         char name[kHelpWordUnits + 1];
         token_name(w, name);
-        const int32_t index =
-            s.code == HELP_CODE_SOUND ? v_.add_sound(name) : v_.add_file(name);
+        const int32_t index = s.code == HELP_CODE_SOUND ? v_.add_sound(name) : v_.add_file(name);
         if (index < 0) {
             v_.page_fault = s.code == HELP_CODE_SOUND ? "The page names too many sounds."
                                                       : "There are too many help page names.";
@@ -624,4 +621,52 @@ int32_t HelpViewer::write_page() {
     put_ascii(out, "\n<\\BODY>\n");
     const std::span<const uint8_t> parts[] = {out};
     return platform::write_file_replacing(file_manager.current_path(), parts) ? 1 : 0;
+}
+
+void format_help_tag(const HelpViewer& v, int32_t index, char* out, size_t size) {
+    const char16_t code = v.page_text[size_t(index)];
+    const int32_t value = index + 1 < v.page_length ? v.page_text[size_t(index + 1)] : 0;
+    auto name_of = [&](const HelpName* names, int32_t count) {
+        return list_name(names, count, value);
+    };
+    const char* colour = value < kHelpColourCount ? kHelpColourTable[size_t(value)].name : "";
+    static constexpr const char* kAlign[] = {"LEFT>", "CENTRE>", "RIGHT>", "HERE>"};
+    switch (code) {
+        case HELP_CODE_PIC:
+            std::snprintf(
+                out, size, "<PIC %d (\"%s\"),%s", value,
+                name_of(v.picture_names.data(), v.picture_count),
+                kAlign[index + 2 < v.page_length ? v.page_text[size_t(index + 2)] & 3 : 1]);
+            return;
+        case HELP_CODE_FONT:
+            std::snprintf(out, size, "<FONT %d>", value);
+            return;
+        case HELP_CODE_COLOUR:
+            std::snprintf(out, size, "<COLOUR %s>", colour);
+            return;
+        case HELP_CODE_LINK_COLOUR:
+            std::snprintf(out, size, "<LINKCOLOUR %s>", colour);
+            return;
+        case HELP_CODE_LINK:
+        case HELP_CODE_INCLUDE:
+            std::snprintf(out, size, code == HELP_CODE_LINK ? "<LINK=\"%s\">" : "<INCLUDE=\"%s\">",
+                          name_of(HelpViewer::page_names.data(), v.page_name_count));
+            return;
+        case HELP_CODE_SOUND:
+            std::snprintf(out, size, "<SOUND=\"%s\">",
+                          name_of(v.sound_names.data(), v.sound_count));
+            return;
+        case HELP_CODE_STRING:
+            std::snprintf(out, size, "<STRING %d>", value);
+            return;
+        default:
+            break;
+    }
+    const char* plain = code == HELP_CODE_LINK_END     ? "<\\LINK>"
+                        : code == HELP_CODE_PARAGRAPH  ? "<NEWPARAGRAPH>"
+                        : code == HELP_CODE_CENTRE     ? "<CENTRE>"
+                        : code == HELP_CODE_CENTRE_END ? "<\\CENTRE>"
+                        : code == HELP_CODE_TAB        ? "<tab>"
+                                                       : "";
+    std::snprintf(out, size, "%s", plain);
 }

@@ -32,21 +32,21 @@ constexpr int32_t kEditorKeysPerFrame = 6;
 struct HelpListPlaces {
     int32_t bar_x, bar_y, bar_h;
     int32_t up_y, down_y;
-    int32_t page_x, page_y, page_w, page_h;  // width 0: no page area
+    int32_t page_x, page_y, page_w, page_h;    // width 0: no page area
     int32_t back_x, back_y, close_x, close_y;  // x -1: none
     int32_t button_w, button_h;
 };
 
-constexpr HelpListPlaces kViewPlaces = {695, 95, 385, 70, 485, 90, 70, 600, 435,
-                                        90,  513, 630, 513, 80, 20};
-constexpr HelpListPlaces kPagePlaces = {669, 38, 226, 17, 265, 10, 10, 664, 281,
-                                        15,  293, 569, 293, 120, 27};
-constexpr HelpListPlaces kLargePlaces = {733, 38, 322, 17, 361, 10, 10, 728, 377,
-                                         115, 389, 533, 389, 120, 27};
-constexpr HelpListPlaces kBriefingPlaces = {667, 30, 348, 11, 381, 10, 10, 656, 378,
-                                            10,  410, -1,  0,   120, 27};
-constexpr HelpListPlaces kTextBoxPlaces = {375, 35, 135, 15, 171, 0, 0, 0, 0,
-                                           -1,  0,  270, 200, 120, 27};
+constexpr HelpListPlaces kViewPlaces = {695, 95, 385, 70,  485, 90, 70, 600,
+                                        435, 90, 513, 630, 513, 80, 20};
+constexpr HelpListPlaces kPagePlaces = {669, 38, 226, 17,  265, 10,  10, 664,
+                                        281, 15, 293, 569, 293, 120, 27};
+constexpr HelpListPlaces kLargePlaces = {733, 38,  322, 17,  361, 10,  10, 728,
+                                         377, 115, 389, 533, 389, 120, 27};
+constexpr HelpListPlaces kBriefingPlaces = {667, 30, 348, 11, 381, 10,  10, 656,
+                                            378, 10, 410, -1, 0,   120, 27};
+constexpr HelpListPlaces kTextBoxPlaces = {375, 35, 135, 15,  171, 0,   0, 0,
+                                           0,   -1, 0,   270, 200, 120, 27};
 
 constexpr Control help_button(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                               int32_t argument) {
@@ -64,8 +64,7 @@ constexpr std::array<Control, 8> viewer_records(const HelpListPlaces& p) {
         control_routine(on_help_editor_key),
         control_scroll_bar(CONTROL_VSCROLL, p.bar_x, p.bar_y, kScrollBarWidth, p.bar_h,
                            help_scroll_callback, 0, draw_help_scroll_bar, kLeastThumb),
-        help_button(CONTROL_REPEAT_BUTTON, p.bar_x, p.up_y, kArrowSize, kArrowSize,
-                    HELP_SCROLL_UP),
+        help_button(CONTROL_REPEAT_BUTTON, p.bar_x, p.up_y, kArrowSize, kArrowSize, HELP_SCROLL_UP),
         help_button(CONTROL_REPEAT_BUTTON, p.bar_x, p.down_y, kArrowSize, kArrowSize,
                     HELP_SCROLL_DOWN),
         p.page_w ? control_record(CONTROL_BUTTON, p.page_x, p.page_y, p.page_w, p.page_h,
@@ -98,10 +97,10 @@ struct EditorButton {
     int32_t argument, x, y, width;
 };
 constexpr std::array<EditorButton, 22> kEditorButtons = {{
-    {1, 180, 513, 60},  {2, 250, 513, 60},  {3, 320, 513, 60},  {4, 390, 513, 60},
-    {20, 460, 513, 60}, {15, 530, 513, 60}, {5, 90, 545, 60},   {6, 155, 545, 60},
-    {7, 220, 545, 60},  {8, 285, 545, 60},  {9, 350, 545, 60},  {10, 415, 545, 60},
-    {11, 480, 545, 60}, {12, 545, 545, 60}, {13, 610, 545, 60}, {14, 675, 545, 60},
+    {1, 180, 513, 60},  {2, 250, 513, 60},   {3, 320, 513, 60},  {4, 390, 513, 60},
+    {20, 460, 513, 60}, {15, 530, 513, 60},  {5, 90, 545, 60},   {6, 155, 545, 60},
+    {7, 220, 545, 60},  {8, 285, 545, 60},   {9, 350, 545, 60},  {10, 415, 545, 60},
+    {11, 480, 545, 60}, {12, 545, 545, 60},  {13, 610, 545, 60}, {14, 675, 545, 60},
     {31, 90, 570, 60},  {32, 155, 570, 300}, {33, 460, 570, 60}, {34, 525, 570, 60},
     {35, 590, 570, 60}, {36, 655, 570, 60},
 }};
@@ -111,7 +110,8 @@ constexpr std::array<Control, kEditorButtons.size()> editor_records() {
     std::array<Control, kEditorButtons.size()> records{};
     for (size_t i = 0; i < kEditorButtons.size(); ++i) {
         const EditorButton& b = kEditorButtons[i];
-        records[i] = help_button(CONTROL_BUTTON, b.x, b.y, b.width, kEditorButtonHeight, b.argument);
+        records[i] =
+            help_button(CONTROL_BUTTON, b.x, b.y, b.width, kEditorButtonHeight, b.argument);
     }
     return records;
 }

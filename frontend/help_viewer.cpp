@@ -20,18 +20,18 @@ HelpViewer help_viewer;
 
 namespace {
 
-constexpr int32_t kMargin = 25;      // left margin and the gap right of the text
+constexpr int32_t kMargin = 25;  // left margin and the gap right of the text
 constexpr int32_t kClosedTopRows = 4;
 constexpr int32_t kLineGap = 2, kParagraphGap = 4;
 constexpr int32_t kTabStep = 30;
 constexpr int32_t kInlineGap = 3;
 constexpr int32_t kFloatGap = 25;  // beside floating pictures, and rows above and below them
 constexpr int32_t kHeightPadding = 5;
-constexpr int32_t kTemporaryTop = 99;  // page picture i is temporary picture 99 - i
-constexpr int32_t kLinkColour = 0x8BCF84;  // (132, 207, 139)
+constexpr int32_t kTemporaryTop = 99;          // page picture i is temporary picture 99 - i
+constexpr int32_t kLinkColour = 0x8BCF84;      // (132, 207, 139)
 constexpr int32_t kSideTextColour = 0xC2F0EB;  // (235, 240, 194)
 constexpr int32_t kSideWhite = 0xA4D2D7;       // colour 1 in the side modes: (215, 210, 164)
-constexpr int32_t kFaultColour = 0x5783EB;     // the mark-up's red
+constexpr int32_t kTagColour = 0x0000FF;       // the editor's tag text: (255, 0, 0)
 
 int32_t colour_value(const HelpColourRow& c) {
     return c.red | c.green << 8 | c.blue << 16;
@@ -314,6 +314,10 @@ private:
     void make_room(int32_t width);
     void word(int32_t start, int32_t end);
     void unit(int32_t index, int32_t width);
+    // One glyph at the pen; `index` is the unit the mouse over it points at.
+    void glyph(char16_t u, int32_t index, int32_t width, int32_t colour, bool underlined);
+    // With the editor's symbols on, a record is laid out as its tag's text, like a word.
+    void tag_text(int32_t index);
     // True when a floating picture was placed: the run ends and starts again.
     bool picture(int32_t index, int32_t align);
     bool floating_picture(int32_t picture, int32_t w, int32_t h, int32_t align);
@@ -365,14 +369,17 @@ void PageWalk::make_room(int32_t width) {
 }
 
 void PageWalk::unit(int32_t index, int32_t width) {
+    if (drawing_ && index == v_.caret) caret_here();
+    const bool linked = link_ >= 0;
+    glyph(v_.page_text[size_t(index)], index, width, linked ? link_colour_ : colour_, linked);
+}
+
+void PageWalk::glyph(char16_t u, int32_t index, int32_t width, int32_t colour, bool underlined) {
     if (drawing_) {
-        const char16_t u = v_.page_text[size_t(index)];
         const int32_t x = v_.text_x + pen_ + row().slack / 2;
         const int32_t y = v_.text_y + row_ - v_.scroll;
-        FontRecord& f = text_resources.font(font_);
-        if (index == v_.caret) caret_here();
-        text_resources.underline = link_ >= 0 ? 1 : 0;
-        f.draw_wide_char(u, x + dx, y + dy, link_ >= 0 ? link_colour_ : colour_, 0);
+        text_resources.underline = underlined ? 1 : 0;
+        text_resources.font(font_).draw_wide_char(u, x + dx, y + dy, colour, 0);
         text_resources.underline = 0;
         if (mouse.is_inside(x - v_.panel_dx, y - v_.panel_dy, width, line_h_ + kLineGap)) {
             v_.hovered_unit = index;
@@ -381,6 +388,21 @@ void PageWalk::unit(int32_t index, int32_t width) {
     }
     pen_ += width;
     line_empty_ = false;
+}
+
+void PageWalk::tag_text(int32_t index) {
+    char tag[kHelpNameBytes + 48];
+    format_help_tag(v_, index, tag, sizeof tag);
+    char16_t wide[sizeof tag];
+    const int32_t n = int32_t(std::strlen(tag));
+    CodePage::to_wide(wide, tag, n);
+    FontRecord& f = text_resources.font(font_);
+    make_room(f.wide_text_width(wide, n));
+    for (int32_t k = 0; k < n && !stopped_; ++k) {
+        const int32_t w = f.wide_char_width(wide[k]);
+        make_room(w);
+        if (!stopped_) glyph(wide[k], index, w, kTagColour, false);
+    }
 }
 
 void PageWalk::word(int32_t start, int32_t end) {
@@ -410,8 +432,8 @@ bool PageWalk::floating_picture(int32_t picture, int32_t w, int32_t h, int32_t a
     const int32_t x = align == HELP_ALIGN_LEFT    ? here.left
                       : align == HELP_ALIGN_RIGHT ? here.right - w
                                                   : (v_.text_w - w) / 2;
-    v_.placed[size_t(v_.placed_count++)] = {int16_t(x), int16_t(row_ + kFloatGap),
-                                            int16_t(picture), int16_t(link_), 1};
+    v_.placed[size_t(v_.placed_count++)] = {int16_t(x), int16_t(row_ + kFloatGap), int16_t(picture),
+                                            int16_t(link_), 1};
     const int32_t last = std::min(row_ + h + 2 * kFloatGap, kHelpLayoutRows);
     for (int32_t r = row_; r < last; ++r) {
         HelpLayoutRow& each = v_.rows[size_t(r)];
@@ -424,8 +446,7 @@ bool PageWalk::floating_picture(int32_t picture, int32_t w, int32_t h, int32_t a
 
 bool PageWalk::picture(int32_t index, int32_t align) {
     const int32_t slot = kTemporaryTop - index;
-    if (index < 0 || index >= v_.picture_count || !sprite_bank.tgx_slot_loaded(slot))
-        return false;
+    if (index < 0 || index >= v_.picture_count || !sprite_bank.tgx_slot_loaded(slot)) return false;
     const int32_t w = sprite_bank.tgx_width(slot), h = sprite_bank.tgx_height(slot);
     if (align != HELP_ALIGN_HERE) return !floating_picture(index, w, h, align);
     make_room(w + kInlineGap);
@@ -452,7 +473,7 @@ void PageWalk::finish() {
 
 bool PageWalk::run() {
     colour_ = v_.mode == HELP_MODE_SIDE || v_.text_edit ? kSideTextColour
-                                                         : colour_value(kHelpColourTable[1]);
+                                                        : colour_value(kHelpColourTable[1]);
     row_ = 0;
     while (row_ < kHelpLayoutRows - 1 && row().left == -1)
         ++row_;
@@ -481,6 +502,7 @@ bool PageWalk::run() {
         const int32_t n = help_tag_length(u);
         if (i + n > length) break;
         if (i == v_.caret) caret_here();
+        if (v_.show_tags) tag_text(i);
         const int32_t value = text[size_t(i + 1)];
         switch (u) {
             case HELP_CODE_FONT: {
@@ -572,6 +594,9 @@ void HelpViewer::draw() {
     const PanelCanvas c;
     const int32_t x1 = text_x + c.dx, y1 = text_y + c.dy;
     const bool over_map = screen_manager.is_map_view();
+    // Pictures go where the panel's contents go (the map buffer over a map view).
+    const int32_t kept_target = sprite_bank.tgx_target;
+    sprite_bank.tgx_target = over_map ? 1 : 0;
     sprite_bank.set_tgx_clip_rect(x1, y1, x1 + text_w, y1 + text_h);
     if (over_map)
         sprite_bank.set_map_clip_rows(y1, y1 + text_h);
@@ -596,10 +621,10 @@ void HelpViewer::draw() {
             if (fx1 <= fx2 && fy1 <= fy2) draw2d.fill_rect(fx1, fy1, fx2, fy2, colour_grey);
         }
         sprite_bank.draw_tgx(slot, x + c.dx, y + c.dy);
-        if (p.link >= 0 && mouse.is_inside(x - panel_dx, y - panel_dy, w, h))
-            hovered_link = p.link;
+        if (p.link >= 0 && mouse.is_inside(x - panel_dx, y - panel_dy, w, h)) hovered_link = p.link;
     }
     sprite_bank.reset_tgx_clip_rect();
+    sprite_bank.tgx_target = kept_target;
     if (over_map)
         sprite_bank.reset_map_clip_rows();
     else

@@ -8,6 +8,7 @@
 // index and name read from it is checked, a page that breaks a limit is cut where it broke and
 // shows why at its top, and names read from it never leave the help folder.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -222,6 +223,9 @@ private:
 };
 
 extern HelpViewer help_viewer;
+
+// The tag text of the record at `index` of the page text, as the editor shows its symbols.
+void format_help_tag(const HelpViewer& viewer, int32_t index, char* out, size_t size);
 
 // The controls' callbacks.
 void on_help_button(int32_t argument);

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/sprite_bank.h"
@@ -64,7 +64,9 @@ protected:
             u += char16_t(uint8_t(*ascii));
         return u;
     }
-    static int32_t unit_width() { return text_resources.font(kHelpDefaultFont).wide_char_width('a'); }
+    static int32_t unit_width() {
+        return text_resources.font(kHelpDefaultFont).wide_char_width('a');
+    }
 };
 
 TEST_F(HelpTest, MarkUpBecomesThePageText) {
@@ -90,7 +92,8 @@ TEST_F(HelpTest, MarkUpBecomesThePageText) {
         {"curly marks", "it\u2019s \u201Cso\u201D", text("it`s \"so\"")},
         {"colour by name is black", "<COLOUR RED>", {HELP_CODE_COLOUR, 0, HELP_CODE_COLOUR}},
         {"non-number reads 0", "<FONT x>", {HELP_CODE_FONT, 0, HELP_CODE_FONT}},
-        {"paragraph and centring", "<NEWPARAGRAPH><CENTRE><\\CENTRE>",
+        {"paragraph and centring",
+         "<NEWPARAGRAPH><CENTRE><\\CENTRE>",
          {HELP_CODE_PARAGRAPH, HELP_CODE_CENTRE, HELP_CODE_CENTRE_END}},
         {"tab kept", "a\tb", Units{u'a', HELP_CODE_TAB, u'b'}},
         {"body tag in the header ends the page", "a<\\BODY>b<CENTRE>c", text("a")},
@@ -115,11 +118,11 @@ TEST_F(HelpTest, SectionsIncludesAndStringSlots) {
     EXPECT_EQ(parsed(), text("abcd"));
     help_viewer.editor = 1;
     const int32_t inner = help_viewer.find_file("inner.hlp");
-    EXPECT_EQ(parsed(), (Units{u'a', HELP_CODE_INCLUDE, char16_t(inner), HELP_CODE_INCLUDE} +
-                         text("c") +
-                         Units{HELP_CODE_INCLUDE, char16_t(help_viewer.find_file("missing.hlp")),
-                               HELP_CODE_INCLUDE} +
-                         text("d")));
+    EXPECT_EQ(parsed(),
+              (Units{u'a', HELP_CODE_INCLUDE, char16_t(inner), HELP_CODE_INCLUDE} + text("c") +
+               Units{HELP_CODE_INCLUDE, char16_t(help_viewer.find_file("missing.hlp")),
+                     HELP_CODE_INCLUDE} +
+               text("d")));
     help_viewer.editor = 0;
 
     write_help(page("<STRING 3>."));
@@ -146,7 +149,8 @@ TEST_F(HelpTest, AWrittenPageReadsBackAlike) {
     const std::string written((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GE(written.size(), 2u);
     std::string section = "\xFF\xFE";
-    for (char c : std::string("<SECTION t.hlp><>")) section += {c, '\0'};
+    for (char c : std::string("<SECTION t.hlp><>"))
+        section += {c, '\0'};
     section += written.substr(2);
     ASSERT_TRUE(datagen::write_file(folder_ / "help/ombrevia_zenlith_help.hlp",
                                     std::vector<uint8_t>(section.begin(), section.end())));
@@ -167,17 +171,20 @@ TEST_F(HelpTest, DamagedPagesAreCutWithAReason) {
     const std::string self = "<SECTION t.hlp><><BODY>a<INCLUDE t.hlp>";
     const Case cases[] = {
         {"the file ends inside a tag", "<SECTION t.hlp><><BODY>a<FONT"},
-        {"a control character", page("a\x02" "b")},
+        {"a control character", page("a\x02"
+                                     "b")},
         {"a page longer than the page text", page(std::string(kHelpPageUnits + 5, 'x'))},
         {"a word longer than a word may be", page("<LINK \"" + std::string(400, 'n') + "\">")},
         {"includes nested too deeply", self},
         {"a picture loaded in the body", page("<LOADPIC pic.tgx>x")},
-        {"too many pictures in one section",
-         page("x", [] {
-             std::string h;
-             for (int i = 0; i <= kHelpSectionPictures; ++i) h += "<LOADPIC pic.tgx>";
-             return h;
-         }())},
+        {"too many pictures in one section", page("x",
+                                                  [] {
+                                                      std::string h;
+                                                      for (int i = 0; i <= kHelpSectionPictures;
+                                                           ++i)
+                                                          h += "<LOADPIC pic.tgx>";
+                                                      return h;
+                                                  }())},
     };
     for (const Case& c : cases) {
         write_help(c.file);
@@ -189,7 +196,9 @@ TEST_F(HelpTest, DamagedPagesAreCutWithAReason) {
     }
     // Opened in a panel, the reason stands in red before what could be read, and the viewer stays
     // open on it.
-    write_help(page("a\x02" "b"));
+    write_help(
+        page("a\x02"
+             "b"));
     help_viewer.open_in_panel_28(help_viewer.add_file("t.hlp"));
     const HelpViewer& v = help_viewer;
     ASSERT_TRUE(v.open);
@@ -266,7 +275,8 @@ TEST_F(HelpTest, ScrollingStopsAtThePageEnds) {
     EXPECT_EQ(v.scroll, 0);
 
     std::string tall;
-    for (int i = 0; i < 40; ++i) tall += "line<NEWPARAGRAPH>";
+    for (int i = 0; i < 40; ++i)
+        tall += "line<NEWPARAGRAPH>";
     write_help(page(tall));
     v.show(v.add_file("t.hlp"));
     const int32_t most = v.page_height - v.text_h;
@@ -274,10 +284,10 @@ TEST_F(HelpTest, ScrollingStopsAtThePageEnds) {
     struct Step {
         int32_t key, scroll;
     };
-    for (const Step& s : {Step{EDIT_KEY_DOWN, 18}, Step{EDIT_KEY_PAGE_DOWN, 18 + 435},
-                          Step{EDIT_KEY_END, most}, Step{EDIT_KEY_DOWN, most},
-                          Step{EDIT_KEY_PAGE_UP, most - 435}, Step{EDIT_KEY_HOME, 0},
-                          Step{EDIT_KEY_UP, 0}}) {
+    for (const Step& s :
+         {Step{EDIT_KEY_DOWN, 18}, Step{EDIT_KEY_PAGE_DOWN, 18 + 435}, Step{EDIT_KEY_END, most},
+          Step{EDIT_KEY_DOWN, most}, Step{EDIT_KEY_PAGE_UP, most - 435}, Step{EDIT_KEY_HOME, 0},
+          Step{EDIT_KEY_UP, 0}}) {
         edit_boxes.queue_key(s.key);
         on_help_editor_key(0);
         EXPECT_EQ(v.scroll, s.scroll) << s.key;
@@ -320,9 +330,14 @@ TEST_F(HelpTest, TheGameMenuOpensTheContentsAndLinksLeadOnAndBack) {
             if (v.hovered_link >= 0) mx = x, my = y;
         }
     ASSERT_GE(mx, 0);
-    frame(mx, my);
-    frame(mx, my, true);
-    frame(mx, my);
+    // Frames of the popups alone, as the frame loop runs them over the game view.
+    for (bool left : {false, true, false}) {
+        mouse.raw_buttons = left ? 0x01 : 0;
+        mouse.on_mouse_message(mx, my, 0);
+        mouse.update();
+        panel_manager.drag_panel();
+        panel_manager.draw_open_panel();
+    }
     EXPECT_EQ(v.find_file("help_building.hlp"), v.current_page);
     EXPECT_EQ(v.history[0], 0);
     EXPECT_EQ(panel_manager.open_id, PANEL_HELP_LARGE);
@@ -349,7 +364,8 @@ TEST_F(HelpTest, TheHistoryKeepsThirtyPages) {
         v.show(v.add_file(("p" + std::to_string(i) + ".hlp").c_str()));
     EXPECT_EQ(v.history[0], v.find_file("p29.hlp"));
     EXPECT_EQ(v.history[29], t);  // the 31st page pushed out the empty entry
-    for (int32_t i = 0; i < 30; ++i) v.back();
+    for (int32_t i = 0; i < 30; ++i)
+        v.back();
     EXPECT_TRUE(v.open);
     EXPECT_EQ(v.current_page, t);
     v.back();
@@ -370,8 +386,9 @@ TEST_F(HelpTest, TheEditorTakesARecordAsOneUnit) {
     }
     help_editor_command(33);
     EXPECT_EQ(v.page_text[2], 17);  // PREV from 19 gives 17
-    key('b');  // typing moves past the record first
-    EXPECT_EQ(Units(v.page_text.data(), 5), (Units{u'a', HELP_CODE_FONT, 17, HELP_CODE_FONT, u'b'}));
+    key('b');                       // typing moves past the record first
+    EXPECT_EQ(Units(v.page_text.data(), 5),
+              (Units{u'a', HELP_CODE_FONT, 17, HELP_CODE_FONT, u'b'}));
     key(EDIT_KEY_LEFT);
     key(EDIT_KEY_BACKSPACE);  // right after the font record: all three units go
     EXPECT_EQ(Units(v.page_text.data(), size_t(v.page_length)), text("ab"));
@@ -389,13 +406,33 @@ TEST_F(HelpTest, TheEditorTakesARecordAsOneUnit) {
     key(EDIT_KEY_DELETE);  // at the end: nothing
     EXPECT_EQ(v.page_length, 6);
 
+    // With the symbols shown, the record lays out as its tag's text: a click on it puts the
+    // caret on the record.
+    help_editor_command(1);
+    v.page_height = -1;
+    help_editor_key(EDIT_KEY_HOME);
+    int32_t found = -1;
+    for (int32_t x = v.text_x; x < v.text_x + v.text_w && found < 0; x += 2) {
+        mouse.x = x, mouse.y = v.text_y + 6;
+        v.draw();
+        if (v.hovered_unit == 1) found = x;
+    }
+    ASSERT_GE(found, 0);
+    help_editor_click();
+    EXPECT_EQ(v.caret, 1);
+    EXPECT_EQ(v.caret_code, HELP_CODE_PIC);
+    char tag[64];
+    format_help_tag(v, 1, tag, sizeof tag);
+    EXPECT_STREQ(tag, "<PIC 0 (\"\"),LEFT>");
+
     // The text box with a limit of 1000 takes no 1001st character and no Enter.
     v.close();
     char owner[1001] = {};
     v.typing_limit = 1000;
     v.open_as_editor(0);
     v.edit_text(owner, 999);
-    for (int32_t i = 0; i < 1001; ++i) key('z');
+    for (int32_t i = 0; i < 1001; ++i)
+        key('z');
     key(EDIT_KEY_ENTER);
     EXPECT_EQ(v.page_length, 1000);
     v.close();
@@ -412,9 +449,9 @@ TEST(HelpTables, FontsAndColoursStepAsTheEditorShowsThem) {
     EXPECT_EQ(help_next_colour(11), 0);
     EXPECT_EQ(help_prev_colour(0), 11);
     EXPECT_EQ(help_next_colour(4), 5);
-    const std::pair<int32_t, int32_t> lengths[] = {{1, 4},  {2, 3},  {3, 3},  {4, 3},  {5, 1},
-                                                   {6, 1},  {9, 1},  {10, 3}, {11, 3}, {12, 3},
-                                                   {14, 3}, {40, 1}};
+    const std::pair<int32_t, int32_t> lengths[] = {{1, 4},  {2, 3},  {3, 3},  {4, 3},
+                                                   {5, 1},  {6, 1},  {9, 1},  {10, 3},
+                                                   {11, 3}, {12, 3}, {14, 3}, {40, 1}};
     for (const auto& [code, length] : lengths)
         EXPECT_EQ(help_tag_length(code), length) << code;
 }
