@@ -7,6 +7,7 @@
 #include "engine/gfx/draw2d.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
+#include "frontend/front_end_menus.h"
 #include "frontend/help_viewer.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
@@ -63,7 +64,7 @@ constexpr std::array<Control, 8> viewer_records(const HelpListPlaces& p) {
     return {{
         control_routine(on_help_editor_key),
         control_scroll_bar(CONTROL_VSCROLL, p.bar_x, p.bar_y, kScrollBarWidth, p.bar_h,
-                           help_scroll_callback, 0, draw_help_scroll_bar, kLeastThumb),
+                           help_scroll_callback, 0, draw_shaded_scroll_bar, kLeastThumb),
         help_button(CONTROL_REPEAT_BUTTON, p.bar_x, p.up_y, kArrowSize, kArrowSize, HELP_SCROLL_UP),
         help_button(CONTROL_REPEAT_BUTTON, p.bar_x, p.down_y, kArrowSize, kArrowSize,
                     HELP_SCROLL_DOWN),
@@ -164,12 +165,7 @@ void draw_side_help_panel(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void enter_help_view() {
-    view_control_set.origin_x = display.origin_x;
-    view_control_set.origin_y = display.origin_y;
-    if (view_control_set.active_list) {
-        view_control_set.active_list->origin_x = display.origin_x;
-        view_control_set.active_list->origin_y = display.origin_y;
-    }
+    set_front_layout_origin();
     help_viewer.refresh_display();
 }
 
@@ -271,17 +267,6 @@ void draw_help_button(int32_t argument) {
     const int32_t dy = (b.height - text_resources.font(font).height) / 2;
     text_resources.draw_string_clipped(button_label(argument), x + 4, y + dy, b.width - 8,
                                        b.lit ? kLitColour : kCaptionColour, font);
-}
-
-void draw_help_scroll_bar(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length,
-                          int32_t dragging) {
-    const CurrentButton& b = current_button;
-    const PanelCanvas c;
-    const int32_t x = b.x + c.dx, y = b.y + c.dy;
-    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, 12);
-    const int32_t top = y + thumb_offset;
-    draw2d.shade_rect(x + 2, top, x + b.width - 3, top + thumb_length - 1, dragging ? 8 : 24);
-    draw2d.draw_rect(x + 2, top, x + b.width - 3, top + thumb_length - 1, colour_black);
 }
 
 void register_help_views() {

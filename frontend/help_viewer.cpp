@@ -304,6 +304,12 @@ private:
     int32_t colour_ = 0, link_colour_ = kLinkColour, link_ = -1;
     bool centring_ = false, line_centred_ = false, line_empty_ = true, stopped_ = false;
     int32_t floating_seen_ = 0;
+    // The first unit of every laid-out line, for the caret's steps up and down.
+    static constexpr int32_t kLinesKept = 4096;
+    std::array<int32_t, kLinesKept> line_starts_{};
+    int32_t line_count_ = 1;
+    int32_t cursor_ = 0;  // the unit the walk is at
+    void step_caret_line();
 
     HelpLayoutRow& row() { return v_.rows[size_t(row_)]; }
     int32_t font_height(int32_t font) { return text_resources.font(font).height; }
@@ -345,6 +351,7 @@ void PageWalk::store_slack() {
 
 void PageWalk::end_line(int32_t gap) {
     store_slack();
+    if (line_count_ < kLinesKept) line_starts_[size_t(line_count_++)] = cursor_;
     row_ += line_h_ + gap;
     while (row_ < kHelpLayoutRows && v_.rows[size_t(row_)].left == -1)
         ++row_;
@@ -408,6 +415,7 @@ void PageWalk::tag_text(int32_t index) {
 void PageWalk::word(int32_t start, int32_t end) {
     FontRecord& f = text_resources.font(font_);
     const int32_t width = f.wide_text_width(&v_.page_text[size_t(start)], end - start);
+    cursor_ = start;
     make_room(width);
     if (stopped_) return;
     if (pen_ + width <= row().right) {
@@ -418,6 +426,7 @@ void PageWalk::word(int32_t start, int32_t end) {
     // Wider than the line: broken between units.
     for (int32_t i = start; i < end && !stopped_; ++i) {
         const int32_t w = f.wide_char_width(v_.page_text[size_t(i)]);
+        cursor_ = i;
         make_room(w);
         if (!stopped_) unit(i, w);
     }
@@ -502,6 +511,7 @@ bool PageWalk::run() {
         const int32_t n = help_tag_length(u);
         if (i + n > length) break;
         if (i == v_.caret) caret_here();
+        cursor_ = u == HELP_CODE_PARAGRAPH ? i + n : i;
         if (v_.show_tags) tag_text(i);
         const int32_t value = text[size_t(i + 1)];
         switch (u) {
@@ -552,8 +562,32 @@ bool PageWalk::run() {
         i += n;
     }
     if (i == v_.caret && !stopped_) caret_here();
+    if (drawing_ && v_.editor && v_.caret_line_step) step_caret_line();
     finish();
     return true;
+}
+
+// Up and Down move the caret to the line above or below, at the same offset within the line,
+// at most to that line's last unit.
+void PageWalk::step_caret_line() {
+    const int32_t caret = std::clamp(v_.caret, 0, v_.page_length);
+    int32_t line = 0;
+    while (line + 1 < line_count_ && line_starts_[size_t(line + 1)] <= caret)
+        ++line;
+    const int32_t target = std::clamp(line + v_.caret_line_step, 0, line_count_ - 1);
+    v_.caret_line_step = 0;
+    if (target == line) return;
+    const int32_t start = line_starts_[size_t(target)];
+    const int32_t last =
+        target + 1 < line_count_ ? line_starts_[size_t(target + 1)] - 1 : v_.page_length;
+    // The caret lands on a unit or at the start of a record, never inside one.
+    const int32_t wanted = start + (caret - line_starts_[size_t(line)]);
+    int32_t at = start;
+    while (at < wanted && at < last) {
+        const char16_t u = v_.page_text[size_t(at)];
+        at += u < 32 ? help_tag_length(u) : 1;
+    }
+    v_.caret = std::min(at, v_.page_length);
 }
 
 }  // namespace

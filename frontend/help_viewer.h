@@ -233,8 +233,6 @@ void on_help_editor_key(int32_t);
 void help_scroll_callback(int32_t argument, int32_t code, int32_t* min, int32_t* max,
                           int32_t* position);
 void draw_help_button(int32_t argument);
-void draw_help_scroll_bar(int32_t argument, int32_t thumb_offset, int32_t position,
-                          int32_t thumb_length, int32_t dragging);
 // The editor's room for a record at the caret.
 void help_insert_tag_space(int32_t code);
 // The editor's parts of the controls: a key of the queue (-1 none), a command button, a click

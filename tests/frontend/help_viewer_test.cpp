@@ -425,6 +425,21 @@ TEST_F(HelpTest, TheEditorTakesARecordAsOneUnit) {
     format_help_tag(v, 1, tag, sizeof tag);
     EXPECT_STREQ(tag, "<PIC 0 (\"\"),LEFT>");
 
+    // Up and Down move the caret a laid-out line, at the same offset within it.
+    help_editor_command(1);  // symbols off again
+    help_editor_command(2);  // New Page
+    for (int32_t k :
+         std::initializer_list<int32_t>{'a', 'b', 'c', EDIT_KEY_ENTER, 'd', 'e', 'f', 'g'})
+        key(k);
+    v.caret = 2;
+    const std::pair<int32_t, int32_t> steps[] = {
+        {EDIT_KEY_DOWN, 6}, {EDIT_KEY_DOWN, 6}, {EDIT_KEY_UP, 2}};
+    for (auto [k, caret] : steps) {
+        key(k);
+        v.draw();
+        EXPECT_EQ(v.caret, caret) << k;
+    }
+
     // The text box with a limit of 1000 takes no 1001st character and no Enter.
     v.close();
     char owner[1001] = {};
