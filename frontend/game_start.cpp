@@ -13,6 +13,7 @@
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
@@ -333,6 +334,10 @@ void begin_setup_game() {
     players.reset_for_new_game();
     g.script_state = g.script_flags = g.alert_year = g.alert_month = g.extra_alert = 0;
     players.set_game_date(kStartMonth, kStartYear);
+    std::array<uint8_t, kSlotCount> occupied{};
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        occupied[size_t(s)] = n.slot_has_human(s) || n.computer_slots[size_t(s)] > 0;
+    reset_end_game_statistics(occupied, kStartYear, kStartMonth);
     open_market();
     name_computer_players();
     if (n.net_mode == NET_MODE_SKIRMISH_SETUP && n.local_slot == 0) players[0].game_result = 1;
