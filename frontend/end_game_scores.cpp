@@ -49,35 +49,51 @@ int32_t skirmish_score(const EndGameStatistics& s, int32_t slot) {
     if (slot < 1 || slot >= kStatisticsSlots) return 0;
     const size_t p = size_t(slot);
     // 64-bit on the way: a long game's figures must not wrap before the month divisor.
-    int64_t base = int64_t(s.kill_score[p]) + 100 * int64_t(s.structure_points[p]) +
-                   s.gold_earned[p] / 10;
+    int64_t base =
+        int64_t(s.kill_score[p]) + 100 * int64_t(s.structure_points[p]) + s.gold_earned[p] / 10;
     base += s.lords_killed[p] * base / 4;
-    const int64_t months =
-        std::max<int64_t>(1, (int64_t(s.end_year) - s.start_year) * 12 + s.end_month -
-                                 s.start_month);
+    const int64_t months = std::max<int64_t>(
+        1, (int64_t(s.end_year) - s.start_year) * 12 + s.end_month - s.start_month);
     return int32_t(std::clamp<int64_t>(base * 200 / (months + 200), INT32_MIN, INT32_MAX));
 }
 
 int32_t statistics_page_value(const EndGameStatistics& s, int32_t page, int32_t slot) {
     const size_t p = size_t(slot);
     switch (page) {
-        case 0: return skirmish_score(s, slot);
-        case 1: return s.enemy_units_killed(slot);
-        case 2: return s.enemy_structures_destroyed[p];
-        case 3: return s.own_units_lost(slot);
-        case 4: return s.gold_earned[p];
-        case 5: return s.food_produced[p];
-        case 6: return s.wood_cut[p];
-        case 7: return s.stone_quarried[p];
-        case 8: return s.iron_mined[p];
-        case 9: return s.pitch_gathered[p];
-        case 10: return s.peak_population[p];
-        case 11: return s.weapons_made[p];
-        case 12: return s.own_structures_lost[p];
-        case 13: return s.troops_recruited[p];
-        case 14: return s.goods_received[p];
-        case 15: return s.goods_given[p];
-        default: return 0;
+        case 0:
+            return skirmish_score(s, slot);
+        case 1:
+            return s.enemy_units_killed(slot);
+        case 2:
+            return s.enemy_structures_destroyed[p];
+        case 3:
+            return s.own_units_lost(slot);
+        case 4:
+            return s.gold_earned[p];
+        case 5:
+            return s.food_produced[p];
+        case 6:
+            return s.wood_cut[p];
+        case 7:
+            return s.stone_quarried[p];
+        case 8:
+            return s.iron_mined[p];
+        case 9:
+            return s.pitch_gathered[p];
+        case 10:
+            return s.peak_population[p];
+        case 11:
+            return s.weapons_made[p];
+        case 12:
+            return s.own_structures_lost[p];
+        case 13:
+            return s.troops_recruited[p];
+        case 14:
+            return s.goods_received[p];
+        case 15:
+            return s.goods_given[p];
+        default:
+            return 0;
     }
 }
 

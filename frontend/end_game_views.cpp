@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
@@ -16,12 +17,11 @@
 #include "frontend/end_game_scores.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/hall_of_fame.h"
-#include "net/end_game_statistics.h"
 #include "net/chore_fields.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
-#include "engine/core/random_table.h"
 #include "ui/chat_drawing.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
@@ -61,15 +61,8 @@ struct Column {
     int32_t page;
     int32_t x;
 };
-constexpr std::array<Column, 9> kFirstSet = {{{1, 279},
-                                               {3, 337},
-                                               {4, 395},
-                                               {5, 453},
-                                               {6, 511},
-                                               {7, 569},
-                                               {8, 627},
-                                               {9, 685},
-                                               {11, 743}}};
+constexpr std::array<Column, 9> kFirstSet = {
+    {{1, 279}, {3, 337}, {4, 395}, {5, 453}, {6, 511}, {7, 569}, {8, 627}, {9, 685}, {11, 743}}};
 constexpr std::array<Column, 7> kSecondSet = {
     {{10, 279}, {-1, 330}, {2, 395}, {12, 453}, {13, 511}, {14, 569}, {15, 627}}};
 
@@ -237,12 +230,14 @@ void draw_end_statistics_button(int32_t argument) {
         b.x = display.origin_x + x;
         b.width = argument == 0 ? 260 : kColumnStep - 6;
     }
-    const bool current =
-        argument == end_game_view.stats_page ||
-        (argument == -100 && end_game_view.stats_table % 2 == 0) ||
-        (argument == -101 && end_game_view.stats_table % 2 == 1);
+    const bool current = argument == end_game_view.stats_page ||
+                         (argument == -100 && end_game_view.stats_table % 2 == 0) ||
+                         (argument == -101 && end_game_view.stats_table % 2 == 1);
     draw2d.to_map_buffer = 0;
-    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 6 : current ? 10 : 20);
+    draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
+                      b.lit     ? 6
+                      : current ? 10
+                                : 20);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
                      current ? colour_white : colour_black);
     char label[16] = "";
@@ -333,8 +328,9 @@ void enter_end_view(bool victory) {
         for (int32_t s = 1; s < kSlotCount; ++s)
             winners += net_session.slot_results[size_t(s)] != 0;
         if (victory && (net_session.net_mode == NET_MODE_SKIRMISH_SETUP || winners != 0))
-            fx_manager.play_speech_file(random_table.primary_value % 3 == 0 ? "general_victory2.wav"
-                                                                         : "general_victory1.wav");
+            fx_manager.play_speech_file(random_table.primary_value % 3 == 0
+                                            ? "general_victory2.wav"
+                                            : "general_victory1.wav");
     }
     popup_stack.close_all();
     sprite_bank.load_tgx("kvr_back.tgx");

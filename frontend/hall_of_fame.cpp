@@ -94,9 +94,11 @@ HallOfFameError read_hall_of_fame(std::span<const uint8_t> bytes, HallOfFame& li
     if (version != kHallOfFameVersion) return HallOfFameError::other_version;
     count = std::clamp(count, 0, kHallOfFameRecords);
     const int32_t whole = int32_t((bytes.size() - kHeaderBytes) / kRecordBytes);
-    const HallOfFameError result = whole < count ? HallOfFameError::truncated : HallOfFameError::none;
+    const HallOfFameError result =
+        whole < count ? HallOfFameError::truncated : HallOfFameError::none;
     list.count = std::min(count, whole);
-    std::memcpy(list.records.data(), bytes.data() + kHeaderBytes, size_t(list.count) * kRecordBytes);
+    std::memcpy(list.records.data(), bytes.data() + kHeaderBytes,
+                size_t(list.count) * kRecordBytes);
     for (int32_t i = 0; i < list.count; ++i) {
         // The names are shown as text: each ends inside its field whatever the file held.
         HallOfFameRecord& r = list.records[size_t(i)];

@@ -198,10 +198,10 @@ void draw_hall_of_fame_button(int32_t argument) {
         return;
     }
     draw2d.to_map_buffer = 0;
-    const bool on = (argument == kFilterTrail && hall_of_fame_view.filter == HOF_FILTER_TRAIL) ||
-                    (argument == kFilterSkirmish &&
-                     hall_of_fame_view.filter == HOF_FILTER_SKIRMISH) ||
-                    argument - kSortBase + 1 == hall_of_fame_view.sort_column;
+    const bool on =
+        (argument == kFilterTrail && hall_of_fame_view.filter == HOF_FILTER_TRAIL) ||
+        (argument == kFilterSkirmish && hall_of_fame_view.filter == HOF_FILTER_SKIRMISH) ||
+        argument - kSortBase + 1 == hall_of_fame_view.sort_column;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, b.lit ? 6 : on ? 10 : 20);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
                      on ? colour_white : colour_black);
@@ -281,7 +281,8 @@ void set_hall_of_fame_filter(int32_t filter) {
 
 void build_hall_of_fame_view() {
     HallOfFameView& v = hall_of_fame_view;
-    if (v.sort_column < HOF_SORT_FILE || v.sort_column > HOF_SORT_DATE) v.sort_column = HOF_SORT_FILE;
+    if (v.sort_column < HOF_SORT_FILE || v.sort_column > HOF_SORT_DATE)
+        v.sort_column = HOF_SORT_FILE;
     v.visible_count = build_hall_of_fame_order(hall_of_fame, v.filter, v.sort_column,
                                                v.sort_ascending != 0, trail_title, v.visible);
     v.scroll_top = std::clamp(v.scroll_top, 0, max_scroll());

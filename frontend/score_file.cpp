@@ -69,7 +69,8 @@ int32_t score_place(const ScoreList& scores, int32_t score) {
 void insert_map_score(const std::string& path, int32_t score) {
     ScoreList scores{};
     const std::vector<uint8_t> head = read_head(path);
-    const ScoreFileError e = head.empty() ? ScoreFileError::too_short : read_score_file(head, scores);
+    const ScoreFileError e =
+        head.empty() ? ScoreFileError::too_short : read_score_file(head, scores);
     if (e == ScoreFileError::none) {
         const int32_t place = score_place(scores, score);
         if (place < 0) return;
