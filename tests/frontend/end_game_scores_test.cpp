@@ -50,7 +50,8 @@ TEST(SkirmishScore, HugeFiguresDoNotWrap) {
 class Rankings : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int32_t p : {1, 2, 3}) s.present[size_t(p)] = 1;
+        for (int32_t p : {1, 2, 3})
+            s.present[size_t(p)] = 1;
         s.end_month = 1;
     }
     EndGameStatistics s{};
@@ -84,7 +85,7 @@ TEST_F(Rankings, LossesRankTheFewestFirstAndAbsentSlotsAreLeftOut) {
 }
 
 TEST_F(Rankings, ALeaderEarnsStarsOnlyAboveTheThresholdAndTwiceTheRunnerUp) {
-    s.gold_earned[2] = 300, s.gold_earned[3] = 149;  // page 4: 3 points
+    s.gold_earned[2] = 300, s.gold_earned[3] = 149;    // page 4: 3 points
     s.food_produced[2] = 51, s.food_produced[3] = 26;  // page 5: not twice the runner-up
     s.wood_cut[2] = 100;                               // page 6: not above 100
     s.kill_score[1] = 900;                             // page 0: 3 points for the top score

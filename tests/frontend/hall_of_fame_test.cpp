@@ -56,7 +56,8 @@ protected:
 
 TEST_F(HallOfFameTest, AnEqualScoreGoesAfterAllItsEquals) {
     HallOfFame& h = hall_of_fame;
-    for (int32_t s : {500, 300, 300, 100}) ASSERT_TRUE(h.insert(record(s)));
+    for (int32_t s : {500, 300, 300, 100})
+        ASSERT_TRUE(h.insert(record(s)));
     HallOfFameRecord late = record(300, "Late");
     ASSERT_TRUE(h.insert(late));
     EXPECT_EQ(scores_of(h), (std::vector<int32_t>{500, 300, 300, 300, 100}));
@@ -65,7 +66,8 @@ TEST_F(HallOfFameTest, AnEqualScoreGoesAfterAllItsEquals) {
 
 TEST_F(HallOfFameTest, AFullListTakesOnlyAHigherScoreAndDropsItsLast) {
     HallOfFame& h = hall_of_fame;
-    for (int32_t i = 0; i + 1 < kHallOfFameRecords; ++i) h.insert(record(10'000 - i));
+    for (int32_t i = 0; i + 1 < kHallOfFameRecords; ++i)
+        h.insert(record(10'000 - i));
     h.insert(record(200));
     net_session.local_slot = 1;
     end_game_statistics = {};
@@ -99,7 +101,8 @@ TEST_F(HallOfFameTest, DeletingTheOnlyRecordLeavesAnEmptyFileThatStaysEmpty) {
 }
 
 TEST_F(HallOfFameTest, ASavedListLoadsBackWholeAndADamagedOneLosesOnlyWhatIsMissing) {
-    for (int32_t s : {30, 20, 10}) hall_of_fame.insert(record(s));
+    for (int32_t s : {30, 20, 10})
+        hall_of_fame.insert(record(s));
     ASSERT_TRUE(save_hall_of_fame());
     std::vector<uint8_t> bytes = file();
     load_hall_of_fame();
@@ -164,7 +167,10 @@ TEST_F(HallOfFameTest, TheViewFiltersAndSortsByItsColumns) {
         {"skirmish names A..Z without case", HOF_FILTER_SKIRMISH, HOF_SORT_NAME, true, {4, 2, 0}},
         {"trail records by mission, not title", HOF_FILTER_TRAIL, HOF_SORT_NAME, true, {3, 1}},
         {"all names, trail records by title", HOF_FILTER_ALL, HOF_SORT_NAME, true, {4, 2, 1, 0, 3}},
-        {"shortest play first, ties in file order", HOF_FILTER_ALL, HOF_SORT_TIME, true,
+        {"shortest play first, ties in file order",
+         HOF_FILTER_ALL,
+         HOF_SORT_TIME,
+         true,
          {3, 1, 2, 0, 4}},
         {"newest first", HOF_FILTER_ALL, HOF_SORT_DATE, true, {1, 0, 4, 3, 2}},
         {"oldest first", HOF_FILTER_ALL, HOF_SORT_DATE, false, {2, 3, 4, 0, 1}},

@@ -50,8 +50,12 @@ TEST_F(ScoreFiles, AScoreEnteringAFullFileTakesItsPlaceAfterEqualOnes) {
     };
     const Case cases[] = {
         {"equal to the tenth: not inserted", 50, full_},
-        {"higher than the tenth replaces it", 51, {900, 800, 700, 600, 500, 400, 300, 200, 100, 51}},
-        {"equal to the third goes after it", 700, {900, 800, 700, 700, 600, 500, 400, 300, 200, 100}},
+        {"higher than the tenth replaces it",
+         51,
+         {900, 800, 700, 600, 500, 400, 300, 200, 100, 51}},
+        {"equal to the third goes after it",
+         700,
+         {900, 800, 700, 700, 600, 500, 400, 300, 200, 100}},
         {"a new best goes first", 1000, {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}},
         {"a negative score never enters", -5, full_},
     };
