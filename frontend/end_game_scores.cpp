@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "rules/players.h"
+#include "rules/scenario.h"
+
 namespace {
 
 struct PageRule {
@@ -55,6 +58,65 @@ int32_t skirmish_score(const EndGameStatistics& s, int32_t slot) {
     const int64_t months = std::max<int64_t>(
         1, (int64_t(s.end_year) - s.start_year) * 12 + s.end_month - s.start_month);
     return int32_t(std::clamp<int64_t>(base * 200 / (months + 200), INT32_MIN, INT32_MAX));
+}
+
+namespace {
+
+constexpr std::array<int32_t, 4> kDifficultyBonus = {0, 5000, 10000, 15000};
+constexpr std::array<int32_t, 4> kGoodsGoals = {GOAL_FOOD, GOAL_WEAPONS, GOAL_MATERIALS,
+                                                GOAL_WEAPONS_TOO};
+
+int32_t goods_points(int32_t kind) {
+    if (kind == 2 || (kind >= 10 && kind <= 13)) return 5;
+    if (kind == 6) return 20;
+    if (kind >= 17 && kind <= 24) return 50;
+    return 10;
+}
+
+bool is_win(const ScenarioEvent& e) {
+    return e.record_type == SCN_RECORD_EVENT &&
+           (e.event.kind == SCN_EVENT_WIN || e.event.kind == SCN_EVENT_WIN_NEXT_MONTH);
+}
+
+// What the player holds beyond one goal, when the goal is on and he holds more.
+int64_t surplus_points(const GoalEntry& goal, int32_t held, int32_t points_each) {
+    if (!goal.enabled) return 0;
+    const int64_t surplus = int64_t(held) - scale_by_difficulty(goal.value);
+    return surplus > 0 ? surplus * points_each : 0;
+}
+
+}  // namespace
+
+int32_t mission_score(const Scenario& scenario, const PlayerRecord& player, int32_t game_year,
+                      int32_t game_month, int32_t difficulty) {
+    int32_t deadline_year = 0, deadline_month = 0, last_win = -1;
+    const int32_t count = std::clamp(scenario.event_count, 0, int32_t(scenario.events.size()));
+    for (int32_t i = 0; i < count; ++i) {
+        const ScenarioEvent& e = scenario.events[size_t(i)];
+        if (e.record_type != SCN_RECORD_EVENT) continue;
+        const bool lose =
+            e.event.kind == SCN_EVENT_LOSE || e.event.kind == SCN_EVENT_LOSE_NEXT_MONTH;
+        if (lose && e.event.goals[GOAL_AT_DATE].enabled)
+            deadline_year = e.year, deadline_month = e.month;
+        if (is_win(e)) last_win = i;
+    }
+    int64_t score = 0;
+    if (deadline_year != 0)
+        score += 100 * std::max<int64_t>(0, (int64_t(deadline_year) - game_year) * 12 - game_month +
+                                                deadline_month);
+    score += kDifficultyBonus[size_t(std::clamp(difficulty, 0, 3))];
+    if (last_win >= 0) {
+        const auto& goals = scenario.events[size_t(last_win)].event.goals;
+        for (const int32_t k : kGoodsGoals) {
+            const GoalEntry& goal = goals[size_t(k)];
+            const int32_t kind = goal.option;
+            if (kind <= 0 || kind >= int32_t(player.goods.size())) continue;  // no goods named
+            score += surplus_points(goal, player.goods[size_t(kind)], goods_points(kind));
+        }
+        score += surplus_points(goals[GOAL_GOLD], player.goods[GOODS_GOLD], 1);
+        score += surplus_points(goals[GOAL_POPULATION], player.pop, 1);
+    }
+    return int32_t(std::clamp<int64_t>(score, INT32_MIN, INT32_MAX));
 }
 
 int32_t statistics_page_value(const EndGameStatistics& s, int32_t page, int32_t slot) {

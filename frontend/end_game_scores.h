@@ -14,6 +14,14 @@ constexpr int32_t kMaxStars = 5;
 // the game took (200 months halve it).
 int32_t skirmish_score(const EndGameStatistics& s, int32_t slot);
 
+// The score of a won scenario mission for the local player: the months left before the deadline,
+// the difficulty, and what the player holds beyond the last win event's goals. Not counted yet:
+// the army bonus of siege and invasion maps (the troop points a player lost are not kept).
+struct Scenario;
+struct PlayerRecord;
+int32_t mission_score(const Scenario& scenario, const PlayerRecord& player, int32_t game_year,
+                      int32_t game_month, int32_t difficulty);
+
 // The figure page `page` ranks a slot by.
 int32_t statistics_page_value(const EndGameStatistics& s, int32_t page, int32_t slot);
 // The present slots in the order of a page: its figure descending (ascending for the two pages

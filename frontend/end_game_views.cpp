@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/random_table.h"
 #include "engine/gfx/display.h"
@@ -17,11 +18,14 @@
 #include "frontend/end_game_scores.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/hall_of_fame.h"
+#include "frontend/map_lists.h"
+#include "frontend/score_file.h"
 #include "net/chore_fields.h"
 #include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "ui/chat_drawing.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
@@ -299,6 +303,19 @@ const char* outcome_video(bool victory) {
     return victory ? "ombrevia_win.bik" : "ombrevia_lose.bik";
 }
 
+// A won map keeps its best mission scores in its score file. The campaigns' missions are named by
+// the campaign's tables, which give no score file yet.
+void record_mission_score() {
+    const ScreenManager& sm = screen_manager;
+    if (sm.game_mode != GAME_MODE_MAP_PLAY) return;
+    const int32_t local = std::clamp(net_session.local_slot, 1, kSlotCount - 1);
+    const GameStateArea& g = players.game_state;
+    const int32_t score =
+        mission_score(scenario, players[local], g.game_year, g.game_month, g.difficulty);
+    const std::string path = score_file_path(map_list.remembered_name.data());
+    if (!path.empty()) insert_map_score(path, score);
+}
+
 void enter_end_view(bool victory) {
     EndGameViewState& v = end_game_view;
     ScreenManager& sm = screen_manager;
@@ -333,6 +350,7 @@ void enter_end_view(bool victory) {
                                             : "general_victory1.wav");
     }
     popup_stack.close_all();
+    if (victory && !setup_game() && !v.viewing_again) record_mission_score();
     sprite_bank.load_tgx("kvr_back.tgx");
 }
 

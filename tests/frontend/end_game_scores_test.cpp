@@ -3,6 +3,10 @@
 #include <array>
 
 #include "frontend/end_game_scores.h"
+#include "rules/players.h"
+#include "rules/scenario.h"
+#include "tests/support/game_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -103,6 +107,59 @@ TEST_F(Rankings, WithoutSlotOneNobodyGetsMoreThanFourStars) {
     EXPECT_EQ(statistics_stars(s, won)[2], 5);
     s.present[1] = 0;
     EXPECT_EQ(statistics_stars(s, won)[2], 4);
+}
+
+}  // namespace
+
+namespace {
+
+class MissionScore : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        players.game_state.difficulty = 1;  // goals at their own amounts
+    }
+    ScenarioEvent& add(int32_t kind, int32_t year = 0, int32_t month = 0) {
+        ScenarioEvent& e = scenario.events[size_t(scenario.event_count++)];
+        e = {};
+        e.record_type = SCN_RECORD_EVENT;
+        e.event.kind = kind;
+        e.year = year, e.month = month;
+        return e;
+    }
+    static void goal(ScenarioEvent& e, int32_t k, int32_t value, int32_t option = 0) {
+        e.event.goals[size_t(k)] = {int16_t(value), uint8_t(option), 1};
+    }
+    int32_t score(int32_t year, int32_t month, int32_t difficulty = 0) {
+        return mission_score(scenario, players[1], year, month, difficulty);
+    }
+};
+
+TEST_F(MissionScore, MonthsLeftTheDifficultyAndTheSurplusOfTheLastWinsGoals) {
+    ScenarioEvent& deadline = add(SCN_EVENT_LOSE, 1205, 3);
+    goal(deadline, GOAL_AT_DATE, 1);
+    ScenarioEvent& first_win = add(SCN_EVENT_WIN);
+    goal(first_win, GOAL_GOLD, 10);  // an earlier win event's goals do not count
+    ScenarioEvent& win = add(SCN_EVENT_WIN_NEXT_MONTH);
+    goal(win, GOAL_FOOD, 100, 11);     // 30 over: 30 x 5
+    goal(win, GOAL_WEAPONS, 4, 17);    // 2 over: 2 x 50
+    goal(win, GOAL_MATERIALS, 50, 6);  // met exactly: nothing
+    goal(win, GOAL_POPULATION, 40);    // 5 over: 5
+    PlayerRecord& p = players[1];
+    p.goods[11] = 130, p.goods[17] = 6, p.goods[6] = 50, p.goods[GOODS_GOLD] = 999;
+    p.pop = 45;
+    EXPECT_EQ(score(1204, 11, 2), 4 * 100 + 10000 + 150 + 100 + 5);
+    // A deadline that has passed gives no time bonus, not a negative one.
+    EXPECT_EQ(score(1206, 0, 0), 150 + 100 + 5);
+}
+
+TEST_F(MissionScore, WithoutADeadlineOrGoalsOnlyTheDifficultyCounts) {
+    add(SCN_EVENT_LOSE, 1205, 3);  // its date is no deadline while its date goal is off
+    ScenarioEvent& win = add(SCN_EVENT_WIN);
+    win.event.goals[GOAL_FOOD] = {100, 11, 0};  // a goal switched off
+    players[1].goods[11] = 500;
+    EXPECT_EQ(score(1200, 0, 3), 15000);
 }
 
 }  // namespace
