@@ -145,7 +145,7 @@ void draw_player_row(const EndGameStatistics& s, int32_t slot, int32_t stars, in
     for (int32_t k = 0; k < s.lords_killed[p]; ++k, x += kMarkStep)
         sprite_bank.draw_image(kIconFile, kLordIconFrame, x, marks_y - 3);
     if (s.lord_death_date[p]) draw_lord_death(x + 4, marks_y, s.lord_death_date[p]);
-    std::array<Column, 16> columns;
+    std::array<Column, 16> columns{};
     const int32_t n = shown_columns(columns);
     for (int32_t c = 0; c < n; ++c) {
         const Column& col = columns[size_t(c)];
@@ -208,7 +208,7 @@ void draw_end_statistics() {
 // columns not shown are hidden.
 int32_t page_button_x(int32_t page) {
     if (page == 0) return rows_left() - display.origin_x;
-    std::array<Column, 16> columns;
+    std::array<Column, 16> columns{};
     const int32_t n = shown_columns(columns);
     for (int32_t c = 0; c < n; ++c)
         if (columns[size_t(c)].page == page)
@@ -223,16 +223,6 @@ void draw_end_statistics_button(int32_t argument) {
     if (!setup_game()) {
         b.disabled = 1;
         return;
-    }
-    if (argument >= 0) {
-        const int32_t x = page_button_x(argument);
-        if (x == INT32_MIN) {
-            b.disabled = 1;
-            return;
-        }
-        b.disabled = 0;
-        b.x = display.origin_x + x;
-        b.width = argument == 0 ? 260 : kColumnStep - 6;
     }
     const bool current = argument == end_game_view.stats_page ||
                          (argument == -100 && end_game_view.stats_table % 2 == 0) ||
@@ -288,6 +278,17 @@ std::array<Control, 20> statistics_records = [] {
 }();
 ControlList statistics_list;
 
+// The page buttons follow the column set shown; those of the columns not shown are hidden.
+void place_page_buttons() {
+    for (int32_t page = 0; page < kStatisticsPages; ++page) {
+        Control& c = statistics_records[size_t(page)];
+        const int32_t x = page_button_x(page);
+        c.hidden = x == INT32_MIN ? 1 : 0;
+        c.x = x == INT32_MIN ? 0 : x;
+        c.width = page == 0 ? 260 : kColumnStep - 6;
+    }
+}
+
 View victory_view, defeat_view;
 
 const char* outcome_video(bool victory) {
@@ -326,6 +327,7 @@ void enter_end_view(bool victory) {
     panel_manager_layer1.open_panel(-1, false);
     panel_manager_layer2.open_panel(-1, false);
     v.stats_table = large_mode() ? 2 : 0;
+    place_page_buttons();
     set_front_layout_origin();
     clear_screen();
     sprite_bank.tgx_count = 0;
@@ -479,6 +481,7 @@ void on_end_statistics_button(int32_t argument) {
     if (argument == -1) v.continue_requested = 1;
     if (argument == -100) v.stats_table = large ? 2 : 0;
     if (argument == -101) v.stats_table = large ? 3 : 1;
+    place_page_buttons();
 }
 
 void show_game_over_overlay() {
