@@ -187,6 +187,8 @@ void draw_end_statistics() {
     const EndGameStatistics& s = shown_statistics();
     const int32_t ox = display.origin_x, oy = display.origin_y;
     draw2d.to_map_buffer = 0;
+    const int32_t kept_target = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;  // the front end draws on the screen surface
     if (large_mode()) {
         draw2d.shade_rect(ox - 112, oy - 84, ox + 912, oy + 684, 16);
         draw2d.draw_titled_frame(kCaptions[0][0], kCaptions[0][1], ox - 104, oy - 30, 1008);
@@ -201,6 +203,7 @@ void draw_end_statistics() {
         draw_player_row(s, order[size_t(i)], stars[size_t(order[size_t(i)])],
                         oy + kNameY + kRowStep * i);
     draw_caption(s);
+    sprite_bank.draw_target = kept_target;
     end_game_view.caption_hover = end_game_view.stats_page;
 }
 

@@ -168,6 +168,8 @@ void run_hall_of_fame_view() {
     draw_centred_picture(0);
     const int32_t ox = display.origin_x, oy = display.origin_y;
     draw2d.to_map_buffer = 0;
+    const int32_t kept_target = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;  // the front end draws on the screen surface
     draw2d.draw_tiled_box_shaded(ox + 16, oy + 12, 768, 576, 0);
     text_resources.draw_text_id(kTitleGroup, 0, ox + 16, oy + 40, 768, kLitColour, FONT_LARGE, 0);
     for (int32_t row = 0; row < kRows; ++row)
@@ -178,6 +180,7 @@ void run_hall_of_fame_view() {
                                           FONT_TINY, 0);
     draw_counts();
     draw_sorting_line();
+    sprite_bank.draw_target = kept_target;
     hall_of_fame_view.hover_button = -1;  // the buttons under the mouse set it again
 }
 
@@ -194,7 +197,10 @@ void draw_hall_of_fame_button(int32_t argument) {
     }
     if (argument == kScrollUp || argument == kScrollDown) {
         const int32_t frame = argument == kScrollUp ? kUpArrow : kDownArrow;
+        const int32_t kept_target = sprite_bank.draw_target;
+        sprite_bank.draw_target = 0;
         sprite_bank.draw_image(kMarkerFile, frame + (b.lit ? 1 : 0), b.x, b.y);
+        sprite_bank.draw_target = kept_target;
         return;
     }
     draw2d.to_map_buffer = 0;
