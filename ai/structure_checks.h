@@ -1,10 +1,11 @@
 #pragma once
 // What the computer lords ask of every structure tick: to know the structures of their players,
-// and to pull down huts they no longer want. The lords' own lists are not kept yet, so neither
-// call changes anything: a structure is never registered and never removed here.
+// and to pull down huts they no longer want (the latter not kept yet: nothing is removed here).
 #include <cstdint>
 
-inline void ai_register_structure(int32_t) {}
+// A new structure joins its owner's list, which the lords' raids and patrols choose from (at most
+// 100, never removed).
+void ai_register_structure(int32_t row);
 // The lords count their farms, and those without a farmer at work, every tick; the counts have
 // no place in their state yet, so nothing is kept.
 inline void ai_count_farm(int32_t /*owner*/, bool /*idle*/) {}

@@ -308,26 +308,57 @@ struct PlayerRecord {
     std::array<uint8_t, 16> ai_11048;
     // The lord's count of turns without a cow reporting at any of his cattle farms.
     int32_t ai_no_cows_count;
-    std::array<uint8_t, 32> ai_11068;
+    std::array<uint8_t, 20> ai_11068;
+    int32_t ai_defender_cycle;  // ARMY turns into the defenders' cycle
+    int32_t ai_defender_cycles_done;
+    std::array<uint8_t, 4> ai_11096;
     // Engineers free for a lord's use this tick: not crew, not staff of a smelter.
     int32_t free_engineer_count;
     std::array<uint8_t, 4> ai_11104;
     int32_t lord_enemy_d;  // the lord's distance to the nearest enemy, copied every tick
     std::array<uint8_t, 4> ai_11112;
     int32_t peasants_at_campground;  // per chimp tick: walking to or standing at their places
-    std::array<uint8_t, 24> ai_11120;
+    // The lord's home and attack bookkeeping (turn counters, retreat point tile, x, y).
+    int32_t ai_extra_defender_cycle;
+    int32_t ai_threat_score;  // the recruit mode's reckoning of the lord's wealth
+    int32_t ai_raider_cycle;
+    std::array<int32_t, 3> ai_retreat_point;
     // The workshops of this tick that use wood, iron, flour and hops (the same reset).
     int32_t ai_wood_workshops;
     int32_t ai_iron_workshops;
     int32_t ai_bakeries;
     int32_t ai_breweries;
-    std::array<uint8_t, 12> ai_11160;
-    int32_t ai_attack_state;  // AiAttackState: where the lord's attack stands
-    std::array<uint8_t, 48> ai_11176;
-    int32_t ai_target_player;  // the player the computer lord attacks, 0 none
+    std::array<int32_t, 3> ai_gather_point;  // tile (0 none), y, x
+    int32_t ai_attack_state;                 // AiAttackState: where the lord's attack stands
+    std::array<int32_t, 11> ai_army_counts;  // live units of attack kinds 10..20, per tick
+    int32_t ai_last_target;                  // the player the target rule chose last
+    int32_t ai_target_player;                // the player the computer lord attacks, 0 none
     std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
-    std::array<uint8_t, 2848> ai_11520;
+    std::array<uint8_t, 28> ai_11520;
+    // The castle layout's positions: tile indices by layout kind, and their counts.
+    std::array<std::array<int32_t, 10>, 22> ai_layout_positions;
+    std::array<int32_t, 22> ai_layout_position_counts;
+    // Live units by group word, counted every tick: no group yet, the layout and extra
+    // defenders, the raiders, the attack army.
+    int32_t ai_idle_units;
+    int32_t ai_defender_units;
+    int32_t ai_raider_units;
+    int32_t ai_army_units;
+    int32_t ai_stage;         // development stage 0..2
+    int32_t ai_recruit_mode;  // 0 defenders, 1 raiders, 2 attack army
+    int32_t ai_recruit_pace;
+    int32_t ai_defender_cursor;
+    int32_t ai_raider_cursor;
+    int32_t ai_kind20_cursor;
+    // The troop registry: the tribe row and serial of each group slot.
+    std::array<int16_t, 200> ai_group_tribes;
+    std::array<int32_t, 200> ai_group_serials;
+    std::array<int16_t, 100> ai_structure_list;  // rows as they were built, never removed
+    int32_t ai_structure_count;
+    int32_t ai_structure_cursor;
+    std::array<uint8_t, 400> ai_13964;
+    int32_t ai_setup_turns;  // ARMY turns the attack waited before the castle
     // Diplomacy: the player waits for an ally's answer to his call for help (a computer lord
     // also sets it when his castle is threatened); the goods each player 1..8 asked this one
     // for (by asking player - 1; kind 15 gold, 0 none) and how many; the request an ally made.
@@ -338,7 +369,12 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_14408;
     int32_t ai_ally_order;   // AllyOrder: what the ally in ai_ally asked of this player
     int32_t ai_ally_target;  // the player to attack under an attack order
-    std::array<uint8_t, 72> ai_14420;
+    int32_t ai_withdraw_turns;
+    std::array<uint8_t, 12> ai_14424;
+    int32_t ai_layout_stage;  // the castle builder's
+    std::array<uint8_t, 4> ai_14440;
+    std::array<int16_t, 4> ai_stage_thresholds;  // the castle builder's
+    std::array<uint8_t, 40> ai_14452;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
     int32_t ai_attack_size;  // the army an attack needs beyond the lord's minimum
     // The lord's speech cool-downs, counted in his army turns: after an angry line at a loss,
@@ -353,26 +389,31 @@ struct PlayerRecord {
     int32_t troop_strength;  // accumulated every 64 ticks
     int32_t ai_crisis;       // the lord's crisis countdown, turns
     int32_t ai_besieged;     // the lord's siege countdown, turns: above 0 while besieged
-    std::array<uint8_t, 4> ai_14580;
+    int32_t ai_raider_bonus;
     RowSerial monk_recruit_tribe;
     int32_t disease_protection;  // the healers whose routine ran this tick
     int32_t troops_pending;      // peasants walking off to become troops this tick
     int32_t ai_ally_wait;        // allies an attack start waits for, 0..2
-    std::array<uint8_t, 4> ai_14604;
+    int32_t ai_raider_countdown;
     int32_t enemy_melee_pressure;
     std::array<uint8_t, 12> ai_14612;
     int32_t home_defence_points;
-    std::array<uint8_t, 8> ai_14628;
+    int32_t ai_attack_number;  // attacks started; the link of their tents and tunnels
+    std::array<uint8_t, 4> ai_14632;
     int32_t intake_pause;
-    std::array<uint8_t, 4> ai_14640;
+    int32_t ai_ally_wait_turns;
     int32_t last_attack_x;
     int32_t last_attack_y;
-    std::array<uint8_t, 4> ai_14652;
+    int32_t ai_guard_units;  // per tick
     int32_t attacks_suffered;
-    std::array<uint8_t, 4> ai_14660;
+    int32_t ai_response_units;  // per tick
     RowSerial last_attacker;
     std::array<TilePoint16, 7> group_points2;  // gathering points of the second set
-    std::array<uint8_t, 48> ai_14700;
+    int32_t ai_open_moat_sites;
+    int32_t ai_attack_ticks;  // ARMY turns of the current attack, and of the cool-down
+    int32_t ai_rich;          // 1 while the lord may spend
+    std::array<uint8_t, 32> ai_14712;
+    int32_t ai_home_area;  // the reach of the flood round the player's castle
     int32_t families_allowed;
     int16_t lord_word_14752;
     int16_t last_defence_attacker;
@@ -385,9 +426,10 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_14772;
     int16_t ladderman_gather_count;
     int16_t monk_gather_count;
-    std::array<uint8_t, 2> ai_14780;
+    int16_t ai_siege_step;
     int16_t drawbridges_up;
-    std::array<uint8_t, 4> ai_14784;
+    int16_t ai_strength_ratio;  // own to enemy troops near the castle, percent
+    int16_t ai_gift_turns;
     // A countdown and a tile near the keep: a network lord's fall sets 5 at his keep, and when it
     // runs out a memorial statue is sought from that tile.
     std::array<int16_t, 3> keep_marker;
@@ -618,6 +660,35 @@ static_assert(offsetof(PlayerRecord, fire_warning_turn) == 14800);
 static_assert(offsetof(PlayerRecord, power_points) == 14804);
 static_assert(offsetof(PlayerRecord, pending_gold) == 14808);
 static_assert(sizeof(PlayerRecord) == 14836);
+static_assert(offsetof(PlayerRecord, ai_retreat_point) == 11132);
+static_assert(offsetof(PlayerRecord, ai_defender_cycle) == 11088);
+static_assert(offsetof(PlayerRecord, ai_gather_point) == 11160);
+static_assert(offsetof(PlayerRecord, ai_army_counts) == 11176);
+static_assert(offsetof(PlayerRecord, ai_last_target) == 11220);
+static_assert(offsetof(PlayerRecord, ai_layout_positions) == 11548);
+static_assert(offsetof(PlayerRecord, ai_layout_position_counts) == 12428);
+static_assert(offsetof(PlayerRecord, ai_idle_units) == 12516);
+static_assert(offsetof(PlayerRecord, ai_kind20_cursor) == 12552);
+static_assert(offsetof(PlayerRecord, ai_group_tribes) == 12556);
+static_assert(offsetof(PlayerRecord, ai_group_serials) == 12956);
+static_assert(offsetof(PlayerRecord, ai_structure_list) == 13756);
+static_assert(offsetof(PlayerRecord, ai_structure_cursor) == 13960);
+static_assert(offsetof(PlayerRecord, ai_setup_turns) == 14364);
+static_assert(offsetof(PlayerRecord, ai_withdraw_turns) == 14420);
+static_assert(offsetof(PlayerRecord, ai_layout_stage) == 14436);
+static_assert(offsetof(PlayerRecord, ai_stage_thresholds) == 14444);
+static_assert(offsetof(PlayerRecord, ai_raider_bonus) == 14580);
+static_assert(offsetof(PlayerRecord, ai_raider_countdown) == 14604);
+static_assert(offsetof(PlayerRecord, ai_attack_number) == 14628);
+static_assert(offsetof(PlayerRecord, ai_ally_wait_turns) == 14640);
+static_assert(offsetof(PlayerRecord, ai_guard_units) == 14652);
+static_assert(offsetof(PlayerRecord, ai_response_units) == 14660);
+static_assert(offsetof(PlayerRecord, ai_open_moat_sites) == 14700);
+static_assert(offsetof(PlayerRecord, ai_rich) == 14708);
+static_assert(offsetof(PlayerRecord, ai_home_area) == 14744);
+static_assert(offsetof(PlayerRecord, ai_siege_step) == 14780);
+static_assert(offsetof(PlayerRecord, ai_strength_ratio) == 14784);
+static_assert(offsetof(PlayerRecord, ai_gift_turns) == 14786);
 
 // The offsets of the game-state area are the stored ones. Words that the rules use but that have
 // no stored offset of their own are placed in bytes no other subsystem claims (8992..9183, after
