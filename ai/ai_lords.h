@@ -19,27 +19,86 @@ struct SelectableLords {
     std::array<int32_t, kLayoutLords> lords;
 };
 
-constexpr int32_t kRegisteredBands = 1000;
+// The sixteen computer lords (`PlayerRecord::ai_lord` holds the number + 1; 0 is a human).
+enum LordNumber : int32_t {
+    SK_NULL = 0,
+    SK_RAT = 1,
+    SK_SNAKE = 2,
+    SK_PIG = 3,
+    SK_WOLF = 4,
+    SK_HALDRIC = 5,
+    SK_CALIPH = 6,
+    SK_SULTAN = 7,
+    SK_CORWENNA = 8,
+    SK_OSTRABEND = 9,
+    SK_MELIANT = 10,
+    SK_WAZIR = 11,
+    SK_EMIR = 12,
+    SK_QUESSA = 13,
+    SK_SHERIFF = 14,
+    SK_MARSHAL = 15,
+    SK_ABBOT = 16,
+};
 
+// A lord's settings, read as int n: thresholds, stock levels, unit types, group sizes, timings.
 constexpr int32_t kPersonalityInts = 169;
+constexpr int32_t kPersonalitySlots = 20;  // slot n is lord n; 0 and 17..19 stay zero
 using LordPersonality = std::array<int32_t, kPersonalityInts>;
 
+constexpr int32_t kRegisteredBands = 1000;
+
 struct AiLords {
-    // Slot n is the personality of lord number n; slot 0 and 17..19 stay zero.
-    std::array<LordPersonality, 20> personalities;
+    std::array<LordPersonality, kPersonalitySlots> personalities{};
     // Bands of the lords' troop camps, slot by slot: the tribe row (0 empty) and its serial. A
     // slot whose tribe was freed and reused counts as empty.
     std::array<int16_t, kRegisteredBands> registered_tribes;
     std::array<int32_t, kRegisteredBands> registered_serials;
 
-    void ally_request_tick() {}
+    // At program start: the personalities, and no ally request pending.
+    void construct();
+    void init_personalities();
+    void clear_personalities();
+    // The personality of player p's lord; the all-zero slot for a human or a bad number.
+    const LordPersonality& personality(int32_t player) const;
 
-    // ---- Recruiting and the troop registry (lord_army.cpp) ----
-    void update_recruit_mode(int32_t player, int32_t full);
+    // Once per logic tick while computer lords play: hands each lord his BUILD, ARMY and DEFENCE
+    // turns as the three turn counters pass his player number.
+    void tick();
+
+    // BUILD turn.
     void recruit_troops(int32_t player);
     void recruit_response_troops(int32_t player);
     void recruit_army(int32_t player);
+    void build_field_engines(int32_t player);
     void assign_defenders(int32_t player);
+    void build_tower_engines(int32_t player);
+    void hire_engineer_on_request(int32_t player);
+    void market_turn(int32_t player);
+    void run_raiders(int32_t player);
+    // ARMY turn.
+    void staff_oil_smelter(int32_t player);
+    void run_defenders(int32_t player);
+    void run_attack(int32_t player);
+    void set_tax_and_rations(int32_t player);
+    void request_food_stocks(int32_t player);
+    // ARMY turn with full 0, DEFENCE turn with full 1.
+    void update_recruit_mode(int32_t player, int32_t full);
+    // DEFENCE turn.
+    void run_guard_group(int32_t player);
+    void run_response_group(int32_t player);
+    void choose_attack_target(int32_t player);
+    // Every 50 ticks, for all players at once.
+    void run_registered_tribes();
+
+    // The market turn's halves, and the trades they make.
+    void market_sell_turn(int32_t player);
+    void market_buy_turn(int32_t player);
+    void sell_goods(int32_t player, int32_t goods, int32_t amount);
+    void ask_ally_for_goods(int32_t player, int32_t goods, int32_t amount);
+
+    void ally_request_tick() {}
+
+    // ---- Recruiting and the troop registry (lord_army.cpp) ----
     void assign_layout_defender(int32_t chimp);
     void assign_extra_defender(int32_t chimp);
     void assign_raider(int32_t chimp);
@@ -55,8 +114,6 @@ struct AiLords {
     int32_t army_kind_type(int32_t player, int32_t kind);
 
     // ---- The attack and its target (lord_attack.cpp) ----
-    void choose_attack_target(int32_t player);
-    void run_attack(int32_t player);
     // Ends the lord's attack for an ally's order: tents, tunnels and engines go, the army
     // regroups, the machine is idle.
     void abort_attack(int32_t player);
@@ -118,7 +175,6 @@ struct AiLords {
     // A camp's band, handed over when it is complete or when its camp goes.
     void register_tribe(int32_t tribe, int32_t serial);
     void choose_tribe_target(int32_t owner, int32_t tribe);
-    void run_registered_tribes();
     void step_registered_tribe(int32_t tribe);
 
     // ---- Home groups (lord_defence.cpp) ----
@@ -130,10 +186,6 @@ struct AiLords {
     int32_t raider_tribe(int32_t player, int32_t chimp);
     bool group_busy(int32_t tribe, int32_t i, int32_t strict);
     bool can_reach_tile(int32_t tribe, int32_t tile);
-    void run_guard_group(int32_t player);
-    void run_response_group(int32_t player);
-    void run_raiders(int32_t player);
-    void run_defenders(int32_t player);
     void run_extra_defenders(int32_t player);
     void dig_moat(int32_t player);
     void send_group_to_layout_position(int32_t tribe, int32_t kind, int32_t n);

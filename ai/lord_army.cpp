@@ -1,7 +1,6 @@
 // The lords' recruiting and their troop registry: what each BUILD turn turns peasants into, and
 // which troop group (a tribe kept in a registry slot with its serial) each new unit joins.
 #include "ai/lord_army.h"
-#include "engine/core/lord_numbers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,14 +30,15 @@ bool valid_player(int32_t p) {
 
 // The unit types in the order of their layout kinds 1..19.
 constexpr std::array<int16_t, 19> kLayoutKindTypes = {
-    CHIMP_ENGINEER,    CHIMP_MANGONEL,  CHIMP_BALLISTA,     CHIMP_TREBUCHET,  CHIMP_ARAB_BALLISTA,
-    CHIMP_ARCHER,      CHIMP_XBOWMAN,   CHIMP_SPEARMAN,     CHIMP_PIKEMAN,    CHIMP_MACEMAN,
-    CHIMP_SWORDSMAN,   CHIMP_KNIGHT,    CHIMP_SLAVE,        CHIMP_SLINGER,    CHIMP_ASSASSIN,
-    CHIMP_ARAB_ARCHER, CHIMP_HORSE_ARCHER, CHIMP_ARAB_SWORDSMAN, CHIMP_GRENADIER,
+    CHIMP_ENGINEER,      CHIMP_MANGONEL,       CHIMP_BALLISTA,  CHIMP_TREBUCHET,
+    CHIMP_ARAB_BALLISTA, CHIMP_ARCHER,         CHIMP_XBOWMAN,   CHIMP_SPEARMAN,
+    CHIMP_PIKEMAN,       CHIMP_MACEMAN,        CHIMP_SWORDSMAN, CHIMP_KNIGHT,
+    CHIMP_SLAVE,         CHIMP_SLINGER,        CHIMP_ASSASSIN,  CHIMP_ARAB_ARCHER,
+    CHIMP_HORSE_ARCHER,  CHIMP_ARAB_SWORDSMAN, CHIMP_GRENADIER,
 };
 
 // The first registry slot of each layout kind 0..19; 0 for kinds without groups.
-constexpr std::array<int16_t, 20> kLayoutBaseSlot = {0,  70, 0,  0,   0,   0,   20,  30,  80,  120,
+constexpr std::array<int16_t, 20> kLayoutBaseSlot = {0,  70,  0,   0,   0,  0,   20, 30,  80,  120,
                                                      90, 130, 140, 100, 40, 150, 50, 110, 160, 60};
 
 // Per attack kind 10..20: the slot its groups start at and the personality ints of its limit
@@ -124,17 +124,16 @@ int32_t make_unit(int32_t player, int32_t type) {
 void request_missing_goods(int32_t player, int32_t amount) {
     if (chimp_table.recruit_failure != RECRUIT_NO_GOODS || lord_int(player, 39) <= 0) return;
     const int32_t kind = chimp_table.missing_goods;
-    if (kind > 0 && kind < GOODS_KIND_COUNT)
-        set_buying_request(player, kind, amount);
+    if (kind > 0 && kind < GOODS_KIND_COUNT) players[player].ai_buy_requests[size_t(kind)] = amount;
 }
 
 bool layout_stage_one(int32_t player) {
     const PlayerRecord& r = players[player];
-    return r.ai_layout_stage == 1 && r.ai_stage_thresholds[1] != 0;
+    return r.ai_pause_index == 1 && r.ai_pause_points[1] != 0;
 }
 
 int32_t layout_positions(int32_t player, int32_t kind) {
-    return kind >= 0 && kind < 20 ? players[player].ai_layout_position_counts[size_t(kind)] : 0;
+    return layout_position_count(player, kind);
 }
 
 }  // namespace
@@ -142,17 +141,18 @@ int32_t layout_positions(int32_t player, int32_t kind) {
 // ---- Shared questions ----
 
 int32_t lord_int(int32_t player, int32_t n) {
-    if (!valid_player(player) || n < 0 || n >= kPersonalityInts) return 0;
-    const int32_t lord = players[player].ai_lord - 1;
-    if (lord < 1 || lord >= int32_t(ai_lords.personalities.size())) return 0;
-    return ai_lords.personalities[size_t(lord)][size_t(n)];
+    if (n < 0 || n >= kPersonalityInts) return 0;
+    return ai_lords.personality(player)[size_t(n)];
 }
 
-void set_buying_request(int32_t player, int32_t kind, int32_t amount) {
-    if (!valid_player(player) || kind <= 0 || kind >= 25) return;
-    // The requests lie one int per goods kind from int 2716 on, across the shortfall words.
-    auto* bytes = reinterpret_cast<uint8_t*>(&players[player]);
-    std::memcpy(bytes + size_t(2716 + kind) * 4, &amount, sizeof amount);
+int32_t layout_position_count(int32_t player, int32_t kind) {
+    if (!valid_player(player) || kind < 0 || kind >= kLayoutKinds) return 0;
+    return std::clamp(players[player].ai_layout_positions[size_t(kLayoutKinds * 10 + kind)], 0, 10);
+}
+
+int32_t layout_position_tile(int32_t player, int32_t kind, int32_t i) {
+    if (!valid_player(player) || kind < 0 || kind >= kLayoutKinds || i < 0 || i >= 10) return 0;
+    return players[player].ai_layout_positions[size_t(kind * 10 + i)];
 }
 
 int32_t lord_slot_row(int32_t player, int32_t slot) {
@@ -160,14 +160,14 @@ int32_t lord_slot_row(int32_t player, int32_t slot) {
     const PlayerRecord& r = players[player];
     const int32_t row = r.ai_group_tribes[size_t(slot)];
     if (row <= 0 || row >= kTribeRows) return 0;
-    return tribe_table.tribe_has_serial(row, r.ai_group_serials[size_t(slot)]) ? row : 0;
+    return tribe_table.tribe_has_serial(row, r.ai_group_tribe_serials[size_t(slot)]) ? row : 0;
 }
 
 void set_lord_slot(int32_t player, int32_t slot, int32_t row) {
     if (!valid_player(player) || slot < 0 || slot >= LORD_SLOTS) return;
     PlayerRecord& r = players[player];
     r.ai_group_tribes[size_t(slot)] = int16_t(row);
-    r.ai_group_serials[size_t(slot)] = row > 0 ? tribe_table.rows[size_t(row)].serial : 0;
+    r.ai_group_tribe_serials[size_t(slot)] = row > 0 ? tribe_table.rows[size_t(row)].serial : 0;
 }
 
 void clear_lord_slot(int32_t player, int32_t slot) {
@@ -329,7 +329,7 @@ void AiLords::update_recruit_mode(int32_t player, int32_t full) {
     int32_t score = gold < 200 ? 0 : gold < 2000 ? 1 : 2;
     score += r.pop >= 40 ? 2 : r.pop >= 15 ? 1 : 0;
     score += r.food_in_store >= 200 ? 2 : r.food_in_store >= 20 ? 1 : 0;
-    const int32_t units = r.ai_defender_units + r.ai_raider_units + r.ai_army_units;
+    const int32_t units = r.ai_defender_units + r.ai_raider_units + r.ai_attack_army;
     score += units >= 40 ? 4 : units >= 8 ? 2 : 0;
     r.ai_threat_score = score;
 
@@ -365,7 +365,8 @@ void recruit_standing_group(AiLords& lords, int32_t player, int32_t size_int, in
                             int32_t count, int32_t extra, int32_t slot, int16_t word) {
     PlayerRecord& r = players[player];
     const int32_t size = lord_int(player, size_int);
-    if (size < 0 || count >= size + extra || r.peasants_at_campground <= 0 || r.ai_rich == 0) return;
+    if (size < 0 || count >= size + extra || r.peasants_at_campground <= 0 || r.ai_rich == 0)
+        return;
     const int32_t type = lord_int(player, type_int);
     if (type == CHIMP_ENGINEER || type == CHIMP_LADDERMAN || type == CHIMP_TUNNELER) return;
     const int32_t building = type >= CHIMP_ARAB_ARCHER ? r.key_structures[kMercenaries].structure
@@ -388,13 +389,13 @@ void recruit_standing_group(AiLords& lords, int32_t player, int32_t size_int, in
 void AiLords::recruit_troops(int32_t player) {
     if (!valid_player(player)) return;
     const PlayerRecord& r = players[player];
-    recruit_standing_group(*this, player, 83, 84, r.ai_guard_units, r.attacks_suffered / 2,
+    recruit_standing_group(*this, player, 83, 84, r.ai_group6_units, r.attacks_suffered / 2,
                            LORD_SLOT_GUARD, LORD_GROUP_GUARD);
 }
 
 void AiLords::recruit_response_troops(int32_t player) {
     if (!valid_player(player)) return;
-    recruit_standing_group(*this, player, 85, 86, players[player].ai_response_units, 0,
+    recruit_standing_group(*this, player, 85, 86, players[player].ai_group7_units, 0,
                            LORD_SLOT_RESPONSE, LORD_GROUP_RESPONSE);
 }
 
@@ -432,9 +433,9 @@ void AiLords::recruit_army(int32_t player) {
         if (moat) {
             type = lord_int(player, 88);
         } else if (mode == 0) {
-            type = wrapped_list_entry(player, 97, r.ai_defender_cursor);
+            type = wrapped_list_entry(player, 97, r.ai_defender_type_cursor);
         } else if (mode == 1) {
-            type = wrapped_list_entry(player, 107, r.ai_raider_cursor);
+            type = wrapped_list_entry(player, 107, r.ai_raider_type_cursor);
         } else {
             kind = choose_army_kind(player);
             type = army_kind_type(player, kind);
@@ -460,8 +461,7 @@ void AiLords::recruit_army(int32_t player) {
 int32_t AiLords::choose_army_kind(int32_t player) {
     const PlayerRecord& r = players[player];
     const int32_t target = r.ai_target_player;
-    const int32_t target_moats =
-        valid_player(target) ? players[target].ai_open_moat_sites : 0;
+    const int32_t target_moats = valid_player(target) ? players[target].unfinished_moat_sites : 0;
     std::array<int32_t, 11> open{};
     int32_t m = 0;
     for (int32_t kind = kFirstAttackKind; kind <= kLastAttackKind; ++kind) {
@@ -481,7 +481,7 @@ int32_t AiLords::choose_army_kind(int32_t player) {
 int32_t AiLords::army_kind_type(int32_t player, int32_t kind) {
     const AttackKindRow& k = attack_row(kind);
     if (kind == kLastAttackKind) {
-        int32_t& cursor = players[player].ai_kind20_cursor;
+        int32_t& cursor = players[player].ai_kind20_type_cursor;
         if (cursor < 0 || cursor > 3 || lord_int(player, 162 + cursor) == 0) cursor = 0;
         return lord_int(player, 162 + cursor++);
     }
@@ -489,7 +489,7 @@ int32_t AiLords::army_kind_type(int32_t player, int32_t kind) {
 }
 
 void AiLords::assign_defenders(int32_t player) {
-    if (!valid_player(player) || players[player].ai_idle_units <= 0) return;
+    if (!valid_player(player) || players[player].ai_group0_units <= 0) return;
     const int32_t end = chimp_table.scan_end();
     for (int32_t row = 1; row < end; ++row) {
         const Chimp& c = chimp_table[row];

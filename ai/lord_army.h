@@ -79,5 +79,8 @@ inline bool lords_forget_targets() {
     return false;
 }
 constexpr int32_t kLordStructureList = 100;
-// The market's buying request for the goods kind, in units (0 none).
-void set_buying_request(int32_t player, int32_t kind, int32_t amount);
+// The castle layout's positions: 10 tiles per layout kind, then a count per kind.
+constexpr int32_t kLayoutKinds = 22;
+int32_t layout_position_count(int32_t player, int32_t kind);
+// Tile index of position i of the kind, 0 when it is empty.
+int32_t layout_position_tile(int32_t player, int32_t kind, int32_t i);

@@ -44,7 +44,7 @@ int32_t gold_of(int32_t p) {
 
 int32_t army_without_engineers(int32_t p) {
     const PlayerRecord& r = players[p];
-    return r.ai_army_units - r.ai_army_counts[0];
+    return r.ai_attack_army - r.ai_army_counts[0];
 }
 
 int32_t attack_minimum(int32_t p) {
@@ -55,9 +55,17 @@ int32_t attack_minimum(int32_t p) {
 struct SlotRun {
     int16_t first, count;
 };
-constexpr std::array<SlotRun, 11> kMarchList = {
-    {{186, 3}, {189, 1}, {18, 1}, {11, 1}, {14, 1}, {13, 1}, {15, 2}, {12, 1}, {17, 1}, {190, 2},
-     {192, 8}}};
+constexpr std::array<SlotRun, 11> kMarchList = {{{186, 3},
+                                                 {189, 1},
+                                                 {18, 1},
+                                                 {11, 1},
+                                                 {14, 1},
+                                                 {13, 1},
+                                                 {15, 2},
+                                                 {12, 1},
+                                                 {17, 1},
+                                                 {190, 2},
+                                                 {192, 8}}};
 
 // The share of the valid attack groups that are gathered reaches the percent.
 bool groups_ready(int32_t player, int32_t percent, bool arriving) {
@@ -107,8 +115,7 @@ int32_t ai_target_by_rule(int32_t player) {
         if (rule == 0) {
             if (gold_of(p) >= best_value) best_value = gold_of(p), best = p;
         } else if (rule == 1) {
-            const int32_t v =
-                5 * r.pop + r.troop_strength + gold_of(p) / 100 + 2 * distance;
+            const int32_t v = 5 * r.pop + r.troop_strength + gold_of(p) / 100 + 2 * distance;
             if (v <= best_value) best_value = v, best = p;
         } else if (rule == 2 || (rule == 4 && net_session.slot_has_human(p))) {
             if (distance <= best_value) best_value = distance, best = p;
@@ -324,7 +331,7 @@ void AiLords::run_attack(int32_t player) {
             state = AI_ATTACK_GATHER;
             structure_table.open_player_gates(player);
             choose_gathering_point(player);
-            if (r.ai_gather_point[0] != 0) march_to_gathering_point(player);
+            if (r.ai_gather_point.tile != 0) march_to_gathering_point(player);
             break;
         case AI_ATTACK_GATHER:
             if (!groups_gathered(player)) break;
@@ -374,7 +381,7 @@ void AiLords::run_attack(int32_t player) {
             r.ai_siege_step = 0;
             break;
         case AI_ATTACK_SIEGE:
-            if (r.ai_gather_point[0] == 0) state = AI_ATTACK_IDLE;
+            if (r.ai_gather_point.tile == 0) state = AI_ATTACK_IDLE;
             ++r.ai_siege_step;
             ++r.ai_attack_ticks;
             r.ai_no_cows_count = 0;
@@ -398,7 +405,7 @@ void AiLords::run_attack(int32_t player) {
                 state = AI_ATTACK_STORM;
             break;
         case AI_ATTACK_STORM: {
-            if (r.ai_gather_point[0] == 0) state = AI_ATTACK_IDLE;
+            if (r.ai_gather_point.tile == 0) state = AI_ATTACK_IDLE;
             ++r.ai_attack_ticks;
             r.ai_no_cows_count = 0;
             search_from_home(target);

@@ -5,7 +5,6 @@
 
 #include "ai/ai_lords.h"
 #include "ai/lord_army.h"
-#include "engine/core/lord_numbers.h"
 #include "ai/lord_attack_siege.h"
 #include "ai/siege_ai.h"
 #include "chimps/chimp.h"
@@ -28,12 +27,28 @@ namespace {
 struct SlotRun {
     int16_t first, count;
 };
-constexpr std::array<SlotRun, 11> kMarchList = {
-    {{186, 3}, {189, 1}, {18, 1}, {11, 1}, {14, 1}, {13, 1}, {15, 2}, {12, 1}, {17, 1}, {190, 2},
-     {192, 8}}};
-constexpr std::array<SlotRun, 11> kStormList = {
-    {{192, 8}, {190, 2}, {12, 1}, {11, 1}, {186, 3}, {189, 1}, {15, 2}, {17, 1}, {18, 1}, {14, 1},
-     {13, 1}}};
+constexpr std::array<SlotRun, 11> kMarchList = {{{186, 3},
+                                                 {189, 1},
+                                                 {18, 1},
+                                                 {11, 1},
+                                                 {14, 1},
+                                                 {13, 1},
+                                                 {15, 2},
+                                                 {12, 1},
+                                                 {17, 1},
+                                                 {190, 2},
+                                                 {192, 8}}};
+constexpr std::array<SlotRun, 11> kStormList = {{{192, 8},
+                                                 {190, 2},
+                                                 {12, 1},
+                                                 {11, 1},
+                                                 {186, 3},
+                                                 {189, 1},
+                                                 {15, 2},
+                                                 {17, 1},
+                                                 {18, 1},
+                                                 {14, 1},
+                                                 {13, 1}}};
 
 // Calls f(slot, tribe) for every valid group of the list in its order.
 template <size_t N, typename F>
@@ -52,7 +67,7 @@ void set_stance(int32_t tribe, int32_t stance) {
 TilePoint32 next_position(int32_t player, int32_t& cursor) {
     const int32_t n = std::clamp(players.spread_tile_counts[size_t(player)], 0, kSpreadTiles);
     const auto& g = players[player].ai_gather_point;
-    if (n == 0) return {g[2], g[1]};
+    if (n == 0) return {g.x, g.y};
     return players.spread_tiles[size_t(player)][size_t(cursor++ % n)];
 }
 
@@ -65,9 +80,9 @@ void remove_tree_on(int32_t tile) {
 // A path search from the gathering point that leaves its queue for the position recorders.
 bool search_from_gathering_point(int32_t player, int32_t budget) {
     const auto& g = players[player].ai_gather_point;
-    if (g[0] == 0) return false;
-    remove_tree_on(g[0]);
-    map_search.search_path_to_tile(g[2], g[1], -1, -1, budget, 0);
+    if (g.tile == 0) return false;
+    remove_tree_on(g.tile);
+    map_search.search_path_to_tile(g.x, g.y, -1, -1, budget, 0);
     return true;
 }
 
@@ -133,8 +148,7 @@ void AiLords::choose_gathering_point(int32_t player) {
         const int32_t t = map_search.queued_tile(i);
         if (distances[size_t(t)] != depth) continue;
         const int32_t region = world_map.region_layer[size_t(t)];
-        if (region == 0 ||
-            map_search.next_region_on_route(player, region, home_region, 1) == 0)
+        if (region == 0 || map_search.next_region_on_route(player, region, home_region, 1) == 0)
             continue;
         ++listed;
         const int32_t y = map_rows.tile_row[size_t(t)];
@@ -172,10 +186,9 @@ int32_t AiLords::map_siege_distances(int32_t player, int32_t full) {
         depth = home > 120 ? 98 : home > 90 ? 70 : 50;
     }
     int32_t cx = 0, cy = 0;
-    const int32_t region =
-        campground_of(player, cx, cy)
-            ? world_map.region_layer[size_t(map_rows.tile_index(cx, cy))]
-            : 0;
+    const int32_t region = campground_of(player, cx, cy)
+                               ? world_map.region_layer[size_t(map_rows.tile_index(cx, cy))]
+                               : 0;
     map_search.build_attack_distance_map(110, depth, region, player);
     return depth;
 }
@@ -353,13 +366,12 @@ void AiLords::record_engine_positions(int32_t player, int32_t tribe) {
     const int32_t end = chimp_table.scan_end();
     for (int32_t row = 1; row < end && n < kTribeWaypoints - 1; ++row) {
         const Chimp& c = chimp_table[row];
-        const bool shooter = c.type == CHIMP_CATAPULT || c.type == CHIMP_TREBUCHET ||
-                             c.type == CHIMP_ARAB_BALLISTA;
+        const bool shooter =
+            c.type == CHIMP_CATAPULT || c.type == CHIMP_TREBUCHET || c.type == CHIMP_ARAB_BALLISTA;
         if (!shooter || c.tent_mark != kLordTentEngine || !unit_is_live(row)) continue;
         if (c.player != player && players.are_enemies(player, c.player)) continue;
         map_search.find_free_tile_near(-1, c.tile_x, c.tile_y);
-        t.waypoints[size_t(n++)] = {int16_t(map_search.result_a_x),
-                                    int16_t(map_search.result_a_y)};
+        t.waypoints[size_t(n++)] = {int16_t(map_search.result_a_x), int16_t(map_search.result_a_y)};
     }
     t.route_length = int16_t(n);
 }
@@ -391,8 +403,8 @@ bool AiLords::storm_keep(int32_t player) {
             chimp_table[m].pursuit_allowed = 2;
             return true;
         });
-        const int32_t n = std::clamp(players.home_search_counts[size_t(target)], 0,
-                                     kHomeSearchTiles);
+        const int32_t n =
+            std::clamp(players.home_search_counts[size_t(target)], 0, kHomeSearchTiles);
         if (n == 0) return;
         const auto& entry = players.home_search[size_t(target)][size_t(stand % n)];
         stand += slot >= LORD_SLOT_RANGED && slot < LORD_SLOT_RANGED + 3 ? 4 : 1;
@@ -406,8 +418,8 @@ bool AiLords::storm_keep(int32_t player) {
 }
 
 bool AiLords::attack_structure_near(int32_t tribe, int32_t slot) {
-    if (slot == LORD_SLOT_LADDERMEN || slot == LORD_SLOT_TUNNELERS ||
-        slot == LORD_SLOT_ENGINEERS || slot == LORD_SLOT_RANGED)
+    if (slot == LORD_SLOT_LADDERMEN || slot == LORD_SLOT_TUNNELERS || slot == LORD_SLOT_ENGINEERS ||
+        slot == LORD_SLOT_RANGED)
         return false;
     Tribe& t = tribe_table.rows[size_t(tribe)];
     const int32_t remembered = t.target_structure;
@@ -496,10 +508,10 @@ void AiLords::find_retreat_point(int32_t player) {
 
 void AiLords::retreat_attack_groups(int32_t player) {
     const auto& p = players[player].ai_retreat_point;
-    if (p[0] == 0) return;
+    if (p.tile == 0) return;
     for_each_group(player, kMarchList, [&](int32_t, int32_t row) {
         set_stance(row, 1);
-        if (tribe_table.move_tribe_to(row, p[1], p[2], 0, 0, 0) == 0)
+        if (tribe_table.move_tribe_to(row, p.x, p.y, 0, 0, 0) == 0)
             tribe_table.remove_tribe_members(row);
     });
 }
@@ -519,8 +531,7 @@ void AiLords::regroup_tunnelers(int32_t player) {
     const int32_t end = chimp_table.scan_end();
     for (int32_t row = 1; row < end; ++row) {
         const Chimp& c = chimp_table[row];
-        if (c.player != player || c.type != CHIMP_TUNNELER || c.ai_role != 15 ||
-            !unit_is_live(row))
+        if (c.player != player || c.type != CHIMP_TUNNELER || c.ai_role != 15 || !unit_is_live(row))
             continue;
         if (c.tribe > 0) tribe_table.remove_chimp_from_tribe(row, c.tribe);
         put_chimp_in_group(row, 15);

@@ -76,7 +76,7 @@ void AiLords::plan_siege(int32_t player) {
 
 void AiLords::play_gathering_fx(int32_t player) {
     const auto& g = players[player].ai_gather_point;
-    if (g[0] != 0) fx_manager.play_fx_at_panned(kGatheringFx, g[2], g[1]);
+    if (g.tile != 0) fx_manager.play_fx_at_panned(kGatheringFx, g.x, g.y);
 }
 
 int32_t AiLords::gather_attack_engineers(int32_t player, int32_t count) {
@@ -84,9 +84,8 @@ int32_t AiLords::gather_attack_engineers(int32_t player, int32_t count) {
     const int32_t end = chimp_table.scan_end();
     for (int32_t row = 1; row < end && gathered < count; ++row) {
         const Chimp& c = chimp_table[row];
-        if (c.player != player || c.type != CHIMP_ENGINEER ||
-            c.ai_role != LORD_GROUP_ENGINEERS || c.tribe > 0 || c.ai_status == 8 ||
-            !unit_is_live(row))
+        if (c.player != player || c.type != CHIMP_ENGINEER || c.ai_role != LORD_GROUP_ENGINEERS ||
+            c.tribe > 0 || c.ai_status == 8 || !unit_is_live(row))
             continue;
         if (tribe == 0) tribe = tribe_table.alloc_tribe_from_top(player);
         if (tribe == 0) return 0;

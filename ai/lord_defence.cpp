@@ -18,9 +18,9 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -29,16 +29,15 @@ constexpr int32_t kPriorityLength = 46;
 using PriorityTable = std::array<int16_t, kPriorityLength>;
 
 // Structure types by how much a lord wants them: raw materials first, food first, military first.
-constexpr PriorityTable kRawFirst = {20, 5,  6,  30, 31, 32, 33, 3,  4,   19,  1,   26, 11, 35, 36, 37,
-                                     38, 28, 34, 22, 23, 24, 25, 8,  9,   12,  13,  14, 15, 16, 17, 18,
-                                     70, 27, 100, 101, 103, 65, 66, 62, 63, 92, 93, 95, 97, 98};
-constexpr PriorityTable kFoodFirst = {32, 33, 30, 31, 19, 17, 18, 34, 22, 26, 3,   4,   20, 5,  6,  1,
-                                      11, 35, 36, 37, 38, 28, 23, 24, 25, 8,  9,   12,  13, 14, 15, 16,
-                                      70, 27, 100, 101, 103, 65, 66, 62, 63, 92, 93, 95, 97, 98};
-constexpr PriorityTable kMilitaryFirst = {19, 11, 36, 37, 38,  35,  28,  24, 25, 26, 34, 12,
-                                          13, 14, 15, 16, 17,  18,  22,  23, 100, 101, 103, 65,
-                                          66, 62, 63, 92, 93,  95,  97,  98, 8,  9,  1,  27,
-                                          70, 20, 5,  6,  30, 31, 32, 33, 3,  4};
+constexpr PriorityTable kRawFirst = {
+    20, 5, 6,  30, 31, 32, 33, 3,  4,  19, 1,  26,  11,  35,  36, 37, 38, 28, 34, 22, 23, 24, 25,
+    8,  9, 12, 13, 14, 15, 16, 17, 18, 70, 27, 100, 101, 103, 65, 66, 62, 63, 92, 93, 95, 97, 98};
+constexpr PriorityTable kFoodFirst = {
+    32, 33, 30, 31, 19, 17, 18, 34, 22, 26, 3,  4,   20,  5,   6,  1,  11, 35, 36, 37, 38, 28, 23,
+    24, 25, 8,  9,  12, 13, 14, 15, 16, 70, 27, 100, 101, 103, 65, 66, 62, 63, 92, 93, 95, 97, 98};
+constexpr PriorityTable kMilitaryFirst = {
+    19, 11, 36, 37, 38, 35, 28, 24, 25, 26, 34, 12, 13, 14, 15, 16, 17, 18, 22, 23, 100, 101, 103,
+    65, 66, 62, 63, 92, 93, 95, 97, 98, 8,  9,  1,  27, 70, 20, 5,  6,  30, 31, 32, 33,  3,   4};
 
 // Where the type stands in the table; kPriorityLength when it is not listed.
 int32_t priority_of(const PriorityTable& table, int32_t type) {
@@ -147,7 +146,8 @@ int32_t AiLords::random_structure_of(int32_t player) {
     if (!valid_player(player)) return 0;
     const int32_t count = list_count(player);
     if (count == 0) return 0;
-    const int32_t row = players[player].ai_structure_list[size_t(random_table.secondary_value % count)];
+    const int32_t row =
+        players[player].ai_structure_list[size_t(random_table.secondary_value % count)];
     random_table.next_secondary();
     return row;
 }
@@ -217,7 +217,7 @@ void AiLords::run_guard_group(int32_t player) {
     r.attacks_suffered = std::clamp(r.attacks_suffered - 1, 0, 50);
     const int32_t row = lord_slot_row(player, LORD_SLOT_GUARD);
     if (row == 0) return;
-    if (tribe_table.member_count(row) < r.ai_guard_units - 5)
+    if (tribe_table.member_count(row) < r.ai_group6_units - 5)
         gather_word_into(player, LORD_GROUP_GUARD, row);
     if (besieged(player) && !players.is_sealed_from_enemies(player)) {
         rally_tribe_to_keep(row, player);
@@ -237,7 +237,7 @@ void AiLords::run_response_group(int32_t player) {
     PlayerRecord& r = players[player];
     const int32_t row = lord_slot_row(player, LORD_SLOT_RESPONSE);
     if (row == 0) return;
-    if (tribe_table.member_count(row) < r.ai_response_units - 1)
+    if (tribe_table.member_count(row) < r.ai_group7_units - 1)
         gather_word_into(player, LORD_GROUP_RESPONSE, row);
     if (besieged(player)) {
         rally_tribe_to_keep(row, player);
@@ -246,8 +246,8 @@ void AiLords::run_response_group(int32_t player) {
         const bool alive = ChimpTable::valid_row(enemy) && unit_is_live(enemy) &&
                            chimp_table[enemy].serial == r.last_attacker.serial;
         if (alive && can_reach_tile(row, chimp_table[enemy].tile_index))
-            tribe_table.move_tribe_to(row, chimp_table[enemy].tile_x, chimp_table[enemy].tile_y,
-                                      0, 0, 0);
+            tribe_table.move_tribe_to(row, chimp_table[enemy].tile_x, chimp_table[enemy].tile_y, 0,
+                                      0, 0);
         else
             rally_tribe_to_keep(row, player);
     }
@@ -378,8 +378,8 @@ bool AiLords::castle_in_danger(int32_t player, int32_t besieged_now) {
 bool AiLords::economy_failing(int32_t player) {
     const PlayerRecord& r = players[player];
     const int32_t wood = r.goods[GOODS_WOOD];
-    if (!has_structure_of_type(player, STRUCT_TRADEPOST) &&
-        wood < wood_cost_of(STRUCT_TRADEPOST) && r.ai_woodcutters_staffed < 1)
+    if (!has_structure_of_type(player, STRUCT_TRADEPOST) && wood < wood_cost_of(STRUCT_TRADEPOST) &&
+        r.ai_woodcutters_staffed < 1)
         return true;
     if (!has_structure_of_type(player, STRUCT_GRANARY) && wood < wood_cost_of(STRUCT_GRANARY) &&
         r.ai_woodcutters_staffed <= 1)
@@ -433,8 +433,8 @@ void AiLords::handle_siege_and_crisis(int32_t player) {
             pull_down_class(player, 2);
         }
         if (gold > 2500) {
-            ++r.ai_gift_turns;
-            if ((r.ai_gift_turns & 1) != 0 && r.ai_strength_ratio <= 20)
+            ++r.ai_gold_gift_turns;
+            if ((r.ai_gold_gift_turns & 1) != 0 && r.ai_strength_ratio <= 20)
                 give_gold_to_allies(player, gold / 10);
         }
         if (r.ai_besieged > 1) --r.ai_besieged;
@@ -445,7 +445,7 @@ void AiLords::handle_siege_and_crisis(int32_t player) {
             r.ai_crisis = 0;
             return;
         }
-        set_buying_request(player, GOODS_WOOD, 20);
+        r.ai_buy_requests[GOODS_WOOD] = 20;
         r.ai_stage = 1;
         r.ai_recruit_mode = 0;
         switch (r.ai_crisis) {
@@ -456,7 +456,8 @@ void AiLords::handle_siege_and_crisis(int32_t player) {
                 pull_down_class(player, 2);
                 break;
             case 6:
-                for (const int32_t cls : {3, 4, 5}) pull_down_class(player, cls);
+                for (const int32_t cls : {3, 4, 5})
+                    pull_down_class(player, cls);
                 break;
             case 5:
                 pull_down_class(player, 6);
@@ -472,7 +473,7 @@ void AiLords::handle_siege_and_crisis(int32_t player) {
     }
     if (castle_in_danger(player, 0)) {
         r.ai_besieged = 8;
-        r.ai_gift_turns = 0;
+        r.ai_gold_gift_turns = 0;
     } else if (economy_failing(player)) {
         r.ai_crisis = 8;
     }
@@ -485,7 +486,8 @@ namespace {
 struct LayoutGroup {
     int16_t base, kind;
 };
-constexpr std::array<LayoutGroup, 5> kRangedGroups = {{{20, 6}, {30, 7}, {40, 14}, {50, 16}, {60, 19}}};
+constexpr std::array<LayoutGroup, 5> kRangedGroups = {
+    {{20, 6}, {30, 7}, {40, 14}, {50, 16}, {60, 19}}};
 constexpr std::array<LayoutGroup, 6> kMeleeGroups = {
     {{120, 9}, {130, 11}, {140, 12}, {150, 15}, {160, 18}, {100, 13}}};
 constexpr std::array<LayoutGroup, 3> kWallGroups = {{{80, 8}, {90, 10}, {110, 17}}};
@@ -495,13 +497,13 @@ constexpr int32_t kOilSmelterCategory = 12;
 constexpr size_t kDefenceTurn = 2;
 
 int32_t position_count(int32_t player, int32_t kind) {
-    return std::clamp<int32_t>(players[player].ai_layout_position_counts[size_t(kind)], 0, 10);
+    return layout_position_count(player, kind);
 }
 
 // The n-th non-zero layout position of the kind (tile index), 0 when there is none.
 int32_t layout_position(int32_t player, int32_t kind, int32_t n) {
-    const auto& tiles = players[player].ai_layout_positions[size_t(kind)];
-    for (const int32_t tile : tiles) {
+    for (int32_t i = 0; i < 10; ++i) {
+        const int32_t tile = layout_position_tile(player, kind, i);
         if (tile <= 0 || tile >= kTileCount) continue;
         if (n-- == 0) return tile;
     }
@@ -590,7 +592,8 @@ void AiLords::run_defenders(int32_t player) {
             const int32_t row = lord_slot_row(player, g.base + i);
             if (row == 0) continue;
             if (hold_posts) {
-                send_group_to_layout_position(row, g.kind, (i * step + r.ai_defender_cycles_done) % count);
+                send_group_to_layout_position(row, g.kind,
+                                              (i * step + r.ai_defender_cycles_done) % count);
                 tribe_table.rows[size_t(row)].stance = 2;
             } else {
                 rally_tribe_to_keep_position(row, player);
@@ -608,8 +611,8 @@ void AiLords::run_defenders(int32_t player) {
             tribe_table.clear_tribe_members_move_mark(row);
             send_group_to_layout_position(row, 1, i - 1);
         } else if (smelter != 0) {
-            tribe_table.order_tribe({row, TRIBE_ORDER_MAN_STRUCTURE, smelter,
-                                     structure_table[smelter].serial, 0});
+            tribe_table.order_tribe(
+                {row, TRIBE_ORDER_MAN_STRUCTURE, smelter, structure_table[smelter].serial, 0});
         }
     }
     run_extra_defenders(player);

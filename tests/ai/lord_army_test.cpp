@@ -4,7 +4,6 @@
 
 #include "ai/ai_lords.h"
 #include "ai/lord_army.h"
-#include "engine/core/lord_numbers.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -72,12 +71,15 @@ TEST_F(LordArmyTest, LayoutDefendersStandByKindOrInTheCatchAllSlots) {
     const int32_t archer = place(CHIMP_ARCHER, kMid + 1, kMid, 4);
     const int32_t mace = place(CHIMP_MACEMAN, kMid + 2, kMid, 4);
     const int32_t pike = place(CHIMP_PIKEMAN, kMid + 3, kMid, 4);
-    r.ai_layout_position_counts[6] = 2;  // archers' positions; none for pikes or maces
-    for (const int32_t m : {archer, mace, pike}) ai_lords.assign_layout_defender(m);
+    r.ai_layout_positions[kLayoutKinds * 10 + 6] =
+        2;  // archers' positions; none for pikes or maces
+    for (const int32_t m : {archer, mace, pike})
+        ai_lords.assign_layout_defender(m);
     EXPECT_EQ(chimp_table[archer].tribe, lord_slot_row(4, 20));
     EXPECT_EQ(chimp_table[pike].tribe, lord_slot_row(4, LORD_SLOT_LAYOUT_SHOOTERS));
     EXPECT_EQ(chimp_table[mace].tribe, lord_slot_row(4, LORD_SLOT_LAYOUT_OTHERS));
-    for (const int32_t m : {archer, mace, pike}) EXPECT_EQ(chimp_table[m].ai_role, 1);
+    for (const int32_t m : {archer, mace, pike})
+        EXPECT_EQ(chimp_table[m].ai_role, 1);
 }
 
 TEST_F(LordArmyTest, ArmyKindsOpenByLimitAndTheTargetsMoat) {
@@ -99,14 +101,14 @@ TEST_F(LordArmyTest, ArmyKindsOpenByLimitAndTheTargetsMoat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        players[2].ai_open_moat_sites = c.moat_sites;
+        players[2].unfinished_moat_sites = c.moat_sites;
         r.ai_army_counts[8] = c.kind18_count;
         random_table.secondary_value = 0;
         EXPECT_EQ(ai_lords.choose_army_kind(1), c.expect);
     }
     set_int(1, 162, CHIMP_KNIGHT);
     set_int(1, 163, CHIMP_ARCHER);  // int 164 is 0: the list wraps there
-    r.ai_kind20_cursor = 0;
+    r.ai_kind20_type_cursor = 0;
     EXPECT_EQ(ai_lords.army_kind_type(1, 20), CHIMP_KNIGHT);
     EXPECT_EQ(ai_lords.army_kind_type(1, 20), CHIMP_ARCHER);
     EXPECT_EQ(ai_lords.army_kind_type(1, 20), CHIMP_KNIGHT);
@@ -143,7 +145,8 @@ TEST_F(LordArmyTest, RecruitModeFollowsTheWeightsAndTheCaps) {
         EXPECT_EQ(r.ai_recruit_mode, c.expect);
     }
     // No weights at all: raiders on the DEFENCE turn, defenders otherwise.
-    for (int32_t n = 74; n <= 82; ++n) set_int(5, n, 0);
+    for (int32_t n = 74; n <= 82; ++n)
+        set_int(5, n, 0);
     r.ai_defender_units = r.ai_raider_units = 0;
     ai_lords.update_recruit_mode(5, 1);
     EXPECT_EQ(r.ai_recruit_mode, 1);

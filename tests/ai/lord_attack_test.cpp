@@ -6,7 +6,6 @@
 
 #include "ai/ai_lords.h"
 #include "ai/lord_army.h"
-#include "engine/core/lord_numbers.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -29,18 +28,20 @@ protected:
         lords[3] = seat(3, SK_RAT, kMid, kMid + 20);
         lords[4] = seat(4, 0, kMid - 20, kMid);
         lords[5] = seat(5, SK_PIG, kMid + 5, kMid + 5);
-        for (int32_t p = 1; p <= 5; ++p) players.game_state.team_of_player[size_t(p)] = p;
+        for (int32_t p = 1; p <= 5; ++p)
+            players.game_state.team_of_player[size_t(p)] = p;
         players.game_state.team_of_player[5] = 1;
     }
     std::array<int32_t, 9> lords{};  // each player's lord chimp
 };
 
 TEST_F(LordAttackTest, TheTargetRuleKeepsTheBestAndLaterPlayersWinTies) {
-    for (int32_t p = 1; p <= 5; ++p) players[p].goods[GOODS_GOLD] = 0;
+    for (int32_t p = 1; p <= 5; ++p)
+        players[p].goods[GOODS_GOLD] = 0;
     players[2].goods[GOODS_GOLD] = 700;
     players[3].goods[GOODS_GOLD] = 700;
     players[5].goods[GOODS_GOLD] = 9000;  // an ally, never a target
-    players[4].pop = 1;  // 5 + 2 x 20: the weakest by the formula
+    players[4].pop = 1;                   // 5 + 2 x 20: the weakest by the formula
     players[2].pop = players[3].pop = 30;
     net_session.slot_player_ids.fill(-1);
     net_session.slot_player_ids[2] = 77;  // player 2 is the only human of another team
@@ -48,10 +49,8 @@ TEST_F(LordAttackTest, TheTargetRuleKeepsTheBestAndLaterPlayersWinTies) {
         const char* what;
         int32_t rule, expect;
     } cases[] = {
-        {"richest: 3 ties with 2 and comes later", 0, 3},
-        {"weakest", 1, 4},
-        {"nearest: 3 and 4 at 20, 4 later", 2, 4},
-        {"nearest human", 4, 2},
+        {"richest: 3 ties with 2 and comes later", 0, 3},   {"weakest", 1, 4},
+        {"nearest: 3 and 4 at 20, 4 later", 2, 4},          {"nearest human", 4, 2},
         {"no lord uses rule 3: the nearest instead", 3, 4},
     };
     for (const Case& c : cases) {
@@ -68,7 +67,8 @@ TEST_F(LordAttackTest, TheTargetRuleKeepsTheBestAndLaterPlayersWinTies) {
     ai_lords.choose_attack_target(1);
     EXPECT_EQ(players[1].ai_target_player, 4);
     // Nobody left: the target stays as it was.
-    for (int32_t p : {2, 3, 4}) chimp_table[lords[size_t(p)]].dying = 1;
+    for (int32_t p : {2, 3, 4})
+        chimp_table[lords[size_t(p)]].dying = 1;
     ai_lords.choose_attack_target(1);
     EXPECT_EQ(players[1].ai_target_player, 4);
 }
@@ -95,7 +95,7 @@ TEST_F(LordAttackTest, TheArmyStartsAtItsSizeOrWithItsAllies) {
     r.ai_target_player = 2;
     set_int(1, 125, 10);
     r.ai_attack_size = 5;
-    r.ai_army_units = 12;
+    r.ai_attack_army = 12;
     r.ai_army_counts[0] = 0;
     players[2].troop_strength = 500;
     EXPECT_FALSE(ai_lords.should_start_attack(1)) << "12 below 10 + 5";
@@ -110,11 +110,13 @@ TEST_F(LordAttackTest, TheArmyStartsAtItsSizeOrWithItsAllies) {
     r.ai_ally_wait = 2;
     r.ai_ally_wait_turns = 0;
     screen_manager.game_mode = GAME_MODE_SETUP_GAME;
-    for (int32_t turn = 1; turn <= 48; ++turn) ASSERT_FALSE(ai_lords.should_start_attack(1));
+    for (int32_t turn = 1; turn <= 48; ++turn)
+        ASSERT_FALSE(ai_lords.should_start_attack(1));
     EXPECT_TRUE(ai_lords.should_start_attack(1)) << "gives up waiting after 48 turns";
     r.ai_ally_wait_turns = 0;
     screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
-    for (int32_t turn = 1; turn <= 60; ++turn) ASSERT_FALSE(ai_lords.should_start_attack(1));
+    for (int32_t turn = 1; turn <= 60; ++turn)
+        ASSERT_FALSE(ai_lords.should_start_attack(1));
     players[5].ai_attack_state = AI_ATTACK_SIEGE;
     EXPECT_TRUE(ai_lords.should_start_attack(1)) << "an ally at war: join him";
 }

@@ -3,7 +3,6 @@
 
 #include "ai/ai_lords.h"
 #include "ai/lord_army.h"
-#include "engine/core/lord_numbers.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -105,7 +104,7 @@ TEST_F(LordBandTest, NoGatheringCandidateLeavesThePointAtZero) {
     players[1].ai_target_player = 2;
     players[1].ai_gather_point = {5, 5, 5};
     ai_lords.choose_gathering_point(1);  // player 2 has no keep: nothing is flooded
-    EXPECT_EQ(players[1].ai_gather_point[0], 0);
+    EXPECT_EQ(players[1].ai_gather_point.tile, 0);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ void LordWarTest::set_int(int32_t p, int32_t n, int32_t value) {
 
 int32_t LordWarTest::group_in_slot(int32_t p, int32_t slot, std::initializer_list<int32_t> chimps) {
     const int32_t row = tribe_table.alloc_tribe_from_top(p);
-    for (const int32_t c : chimps) tribe_table.add_chimp_to_tribe(c, row);
+    for (const int32_t c : chimps)
+        tribe_table.add_chimp_to_tribe(c, row);
     set_lord_slot(p, slot, row);
     return row;
 }
