@@ -189,6 +189,13 @@ struct AiLords {
     void run_extra_defenders(int32_t player);
     void dig_moat(int32_t player);
     void send_group_to_layout_position(int32_t tribe, int32_t kind, int32_t n);
+
+    // ---- Engines and engineers at home (lord_defence_engines.cpp) ----
+    // A fresh tribe holding up to n free engineers of the player.
+    int32_t gather_free_engineers(int32_t player, int32_t n);
+    // The tribe of the first invalid oil-engineer slot of the first count (fresh, or 1 with
+    // test); 0 when all are held.
+    int32_t engineer_slot_tribe(int32_t player, int32_t count, int32_t test);
     // The DEFENCE turn's second half of the recruit mode: the castle's siege and the economy's
     // crisis.
     void handle_siege_and_crisis(int32_t player);
@@ -225,18 +232,18 @@ struct AiCastleBuilder {
     // The lords the set-up offers: those with a file on every human's machine. The host drops a
     // computer player whose lord is no longer offered.
     void list_selectable_lords();
-    void update_computer_players() {}
+    // Once per game tick in network and skirmish games. The castle builder's own steps are not
+    // built yet: the driver runs only the lords' turns.
+    void update_computer_players();
     // The lords' grid is not kept yet: a tile counted in it is forgotten.
     void count_grid_cell_use(int32_t, int32_t) {}
 };
 
 extern AiLords ai_lords;
 
-// Whether a computer lord's stone thrower throws a cow with this shot. The lords' personalities
-// are not read yet, so none calls for one.
-inline bool ai_engine_shot_due(int32_t) {
-    return false;
-}
+// Whether a computer lord's stone thrower throws a cow with this shot: every (int 141 + 1)-th
+// shot while he has cows to throw.
+bool ai_engine_shot_due(int32_t player);
 extern AiCastleBuilder ai_castle_builder;
 
 inline void clear_ai_state_of_humans() {}

@@ -1,7 +1,8 @@
-// The lords' engine turns, not built yet: each does nothing.
+// The least of the castle builder's driver.
 #include "ai/ai_lords.h"
 
-void AiLords::build_field_engines(int32_t) {}
-void AiLords::build_tower_engines(int32_t) {}
-void AiLords::hire_engineer_on_request(int32_t) {}
-void AiLords::staff_oil_smelter(int32_t) {}
+#include "net/net_session.h"
+
+void AiCastleBuilder::update_computer_players() {
+    if (net_session.net_mode != NET_MODE_SINGLE) ai_lords.tick();
+}

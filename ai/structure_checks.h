@@ -14,5 +14,5 @@ inline int32_t ai_check_demolish_structure(int32_t) {
     return 0;
 }
 // A computer lord's trebuchet or desert ballista out of its tent takes the layout place that
-// waited for the tent; the lords keep no layout places yet.
-inline void ai_assign_engine_to_position(int32_t, int32_t, int32_t) {}
+// waited for the tent.
+void ai_assign_engine_to_position(int32_t player, int32_t tent, int32_t chimp);
