@@ -40,6 +40,34 @@ enum : int16_t {
     LORD_GROUP_FIELD_ENGINE = 21,
 };
 
+// A run of registry slots: the first and how many.
+struct SlotRun {
+    int16_t first, count;
+};
+// The attack groups in the order they march, and in the order they storm a keep.
+constexpr std::array<SlotRun, 11> kMarchList = {{{186, 3},
+                                                 {189, 1},
+                                                 {18, 1},
+                                                 {11, 1},
+                                                 {14, 1},
+                                                 {13, 1},
+                                                 {15, 2},
+                                                 {12, 1},
+                                                 {17, 1},
+                                                 {190, 2},
+                                                 {192, 8}}};
+constexpr std::array<SlotRun, 11> kStormList = {{{192, 8},
+                                                 {190, 2},
+                                                 {12, 1},
+                                                 {11, 1},
+                                                 {186, 3},
+                                                 {189, 1},
+                                                 {15, 2},
+                                                 {17, 1},
+                                                 {18, 1},
+                                                 {14, 1},
+                                                 {13, 1}}};
+
 // The attack kinds 10..20 of the army.
 constexpr int32_t kFirstAttackKind = 10, kLastAttackKind = 20;
 

@@ -51,22 +51,6 @@ int32_t attack_minimum(int32_t p) {
     return lord_int(p, 125) + players[p].ai_attack_size;
 }
 
-// The attack groups' slots: the march list's runs of (first slot, count).
-struct SlotRun {
-    int16_t first, count;
-};
-constexpr std::array<SlotRun, 11> kMarchList = {{{186, 3},
-                                                 {189, 1},
-                                                 {18, 1},
-                                                 {11, 1},
-                                                 {14, 1},
-                                                 {13, 1},
-                                                 {15, 2},
-                                                 {12, 1},
-                                                 {17, 1},
-                                                 {190, 2},
-                                                 {192, 8}}};
-
 // The share of the valid attack groups that are gathered reaches the percent.
 bool groups_ready(int32_t player, int32_t percent, bool arriving) {
     int32_t groups = 0, gathered = 0;

@@ -24,32 +24,6 @@
 
 namespace {
 
-struct SlotRun {
-    int16_t first, count;
-};
-constexpr std::array<SlotRun, 11> kMarchList = {{{186, 3},
-                                                 {189, 1},
-                                                 {18, 1},
-                                                 {11, 1},
-                                                 {14, 1},
-                                                 {13, 1},
-                                                 {15, 2},
-                                                 {12, 1},
-                                                 {17, 1},
-                                                 {190, 2},
-                                                 {192, 8}}};
-constexpr std::array<SlotRun, 11> kStormList = {{{192, 8},
-                                                 {190, 2},
-                                                 {12, 1},
-                                                 {11, 1},
-                                                 {186, 3},
-                                                 {189, 1},
-                                                 {15, 2},
-                                                 {17, 1},
-                                                 {18, 1},
-                                                 {14, 1},
-                                                 {13, 1}}};
-
 // Calls f(slot, tribe) for every valid group of the list in its order.
 template <size_t N, typename F>
 void for_each_group(int32_t player, const std::array<SlotRun, N>& list, F&& f) {

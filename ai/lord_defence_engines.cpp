@@ -98,10 +98,10 @@ void AiLords::build_tower_engines(int32_t player) {
             const int32_t tile = layout_position_tile(player, e.layout_kind, i);
             if (tile <= 0 || tile >= kTileCount) continue;
             AiTowerEngineSlot& slot = r.ai_tower_engines[k][size_t(i)];
-            const bool engine_stale =
-                slot.engine.row != 0 && (!ChimpTable::valid_row(slot.engine.row) ||
-                                         chimp_table[slot.engine.row].serial != slot.engine.serial ||
-                                         !unit_is_live(slot.engine.row));
+            const bool engine_stale = slot.engine.row != 0 &&
+                                      (!ChimpTable::valid_row(slot.engine.row) ||
+                                       chimp_table[slot.engine.row].serial != slot.engine.serial ||
+                                       !unit_is_live(slot.engine.row));
             const bool tent_stale = slot.tent != 0 && !structure_table.is_live(slot.tent);
             if (engine_stale || tent_stale) {
                 slot = {};

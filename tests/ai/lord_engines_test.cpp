@@ -54,7 +54,8 @@ TEST_F(LordEnginesTest, EveryFewShotsThrowsACowWhileThereAreCows) {
     PlayerRecord& r = players[1];
     r.cow_shots = 1;
     const std::array<bool, 6> due = {false, false, true, false, false, true};
-    for (size_t i = 0; i < due.size(); ++i) EXPECT_EQ(ai_engine_shot_due(1), due[i]) << i;
+    for (size_t i = 0; i < due.size(); ++i)
+        EXPECT_EQ(ai_engine_shot_due(1), due[i]) << i;
     r.cow_shots = 0;
     EXPECT_FALSE(ai_engine_shot_due(1)) << "no cows";
     r.cow_shots = 1;

@@ -17,7 +17,8 @@ TEST(HarnessGame, TheLordFilesHisTroopsAndChoosesTheHuman) {
                                         {0, 0, 15, 0, 0, 0, 0, 0, 0}));
     const PlayerRecord& lord = players[2];
     ASSERT_EQ(lord.ai_lord, 16);
-    while (screen_manager.turn < 790) harness::run_turn(script);
+    while (screen_manager.turn < 790)
+        harness::run_turn(script);
     EXPECT_EQ(lord.ai_target_player, 0) << "no DEFENCE turn before the first month";
     while (screen_manager.turn < 3200) {
         harness::run_turn(script);
