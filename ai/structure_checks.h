@@ -1,10 +1,11 @@
 #pragma once
 // What the computer lords ask of every structure tick: to know the structures of their players,
-// and to pull down huts they no longer want. The lords' own lists are not kept yet, so neither
-// call changes anything: a structure is never registered and never removed here.
+// and to pull down huts they no longer want (the latter not kept yet: nothing is removed here).
 #include <cstdint>
 
-inline void ai_register_structure(int32_t) {}
+// A new structure joins its owner's list, which the lords' raids and patrols choose from (at most
+// 100, never removed).
+void ai_register_structure(int32_t row);
 // The lords count their farms, and those without a farmer at work, every tick; the counts have
 // no place in their state yet, so nothing is kept.
 inline void ai_count_farm(int32_t /*owner*/, bool /*idle*/) {}
@@ -13,5 +14,5 @@ inline int32_t ai_check_demolish_structure(int32_t) {
     return 0;
 }
 // A computer lord's trebuchet or desert ballista out of its tent takes the layout place that
-// waited for the tent; the lords keep no layout places yet.
-inline void ai_assign_engine_to_position(int32_t, int32_t, int32_t) {}
+// waited for the tent.
+void ai_assign_engine_to_position(int32_t player, int32_t tent, int32_t chimp);

@@ -135,9 +135,9 @@ struct Tribe {
     std::array<uint8_t, 2> reserved_1574;
     int32_t target_structure_serial;
     std::array<int32_t, kTribeAttackerRing> attacker_serials;
-    int16_t lord_word_1620;
-    int16_t lord_word_1622;
-    int32_t lord_word_1624;
+    int16_t band_kind;
+    int16_t band_step;
+    int32_t band_period;
     int16_t lord_mark;  // 2: rallied at the keep
     std::array<uint8_t, 42> reserved_1630;
 
@@ -192,6 +192,6 @@ static_assert(offsetof(Tribe, stations) == 1530 && offsetof(Tribe, target_destin
 static_assert(offsetof(Tribe, heading) == 1550 && offsetof(Tribe, siege_word_1552) == 1552 && offsetof(Tribe, target_recheck) == 1554 && offsetof(Tribe, target_chimp) == 1556);
 static_assert(offsetof(Tribe, target_serial) == 1560 && offsetof(Tribe, target_tile) == 1564 && offsetof(Tribe, scan_start) == 1568);
 static_assert(offsetof(Tribe, target_player) == 1570 && offsetof(Tribe, target_structure) == 1572 && offsetof(Tribe, target_structure_serial) == 1576);
-static_assert(offsetof(Tribe, attacker_serials) == 1580 && offsetof(Tribe, lord_word_1620) == 1620 && offsetof(Tribe, lord_word_1622) == 1622);
-static_assert(offsetof(Tribe, lord_word_1624) == 1624 && offsetof(Tribe, lord_mark) == 1628 && offsetof(Tribe, reserved_1630) == 1630);
+static_assert(offsetof(Tribe, attacker_serials) == 1580 && offsetof(Tribe, band_kind) == 1620 && offsetof(Tribe, band_step) == 1622);
+static_assert(offsetof(Tribe, band_period) == 1624 && offsetof(Tribe, lord_mark) == 1628 && offsetof(Tribe, reserved_1630) == 1630);
 // clang-format on

@@ -221,7 +221,7 @@ int32_t start_raid(Structure& s) {
     const RaidWave& w = raid_wave_table[size_t(b.wave)];
     b.raid_size = int16_t((draw() % w.size_range + w.size_base) * (b.level + 1));
     t->stance = kAggressive;
-    t->lord_word_1620 = int16_t(w.lord_word);
+    t->band_kind = int16_t(w.lord_word);
     b.catapult_due = 1;
     b.timer = int16_t(kFirstWait);
     return tribe;

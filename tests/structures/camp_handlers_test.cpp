@@ -69,7 +69,7 @@ TEST_F(CampTest, TheFirstRaidStartsAtTwoThousandAndGathersAnArcherEveryIntervalU
     EXPECT_EQ(members(s), 1);  // the first archer at once
     const Tribe* t = tribe_table.row_at(b.tribe);
     EXPECT_EQ(t->stance, 2);
-    EXPECT_EQ(t->lord_word_1620, 182);
+    EXPECT_EQ(t->band_kind, 182);
     EXPECT_EQ(ticks_until([&] { return members(s) == 2; }), 250);
     EXPECT_EQ(ticks_until([&] { return b.tribe == 0; }), 8 * 250);
     EXPECT_EQ(b.wait_cut, 100);

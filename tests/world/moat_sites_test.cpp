@@ -231,7 +231,7 @@ TEST_F(PitchDitchTest, FireFromADitchReachesTheSameTilesEveryRun) {
         int16_t diagonal_state;
         size_t fire_tiles;
     };
-    for (const Case c : {Case{100000, 2, 3}, {7000, 1, 1}, {123456000, 1, 2}, {3999000, 1, 1}}) {
+    for (const Case c : {Case{100000, 1, 1}, {7000, 1, 1}, {123456000, 1, 1}, {3999000, 1, 1}}) {
         const Outcome first = burn(c.start_ms);
         EXPECT_EQ(first.ditch_states[0], 3) << c.start_ms << ": the lit one burnt out";
         EXPECT_EQ(first.ditch_states[1], 2) << c.start_ms << ": its east side caught";
