@@ -95,8 +95,13 @@ std::string score_file_path(const char* scenario_name) {
     if (const size_t slash = name.find_last_of("\\/"); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
     std::string file(name.substr(0, name.find_last_of('.')));
+    if (file.empty()) return {};
     file += ".sco";
     if (!FileManager::name_stays_in_folder(file.c_str())) return {};
     if (!file_manager.set_path(FILE_TYPE_SCORES, file.c_str())) return {};
-    return file_manager.current_path();
+    std::string path = file_manager.current_path();
+    // The scores folder comes with the first score won; a data folder does not bring one.
+    const std::string folder = platform::resolve_path(path.substr(0, path.find_last_of('\\')));
+    if (!platform::folder_exists(folder)) platform::make_folder(folder);
+    return path;
 }

@@ -88,6 +88,15 @@ TEST_F(ScoreFiles, AnUnreadableFileIsReplacedByOneHoldingTheNewScore) {
     }
 }
 
+TEST(ScoreFilePath, AScenarioScoresInTheScoresFolderUnderItsOwnName) {
+    WorkingFolder folder("score-path");
+    const std::string path = score_file_path("mapsZenlith\\Islet.map");
+    EXPECT_EQ(path, "scores\\Islet.sco");
+    insert_map_score(path, 77);
+    EXPECT_EQ(scores_in(folder / "scores/Islet.sco")[0], 77);
+    EXPECT_EQ(score_file_path("..\\"), "");  // no name left: nothing to write
+}
+
 TEST_F(ScoreFiles, AFileThatCannotBeWrittenIsSkipped) {
     insert_map_score(folder_ / "no-such-folder/Riverlands.sco", 10);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "no-such-folder"));
