@@ -16,6 +16,7 @@
 #include "net/state_checksums.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
+#include "tests/support/temp_folder.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -411,11 +412,11 @@ TEST_F(TribeTableTest, TheStoredRowsRoundTripThroughAFile) {
     for (const SectionRow& s : map_save_sections)
         if (s.id() == 1016 || s.id() == 1015) sections.push_back(s);
     sections.push_back({nullptr, 0, 0, 0});
-    const std::string file = testing::TempDir() + "ombrevia-tribe-rows.map";
+    const TempFolder folder("tribe-rows");
+    const std::string file = folder / "tribe_rows.map";
     ASSERT_TRUE(MapPainter::save(file, sections));
     tribe_table.clear();
     ASSERT_EQ(MapPainter::load(file), SectionError::none);
-    std::remove(file.c_str());
 
     EXPECT_EQ(sums(), summed);
     EXPECT_EQ(std::memcmp(rows_before->data(), tribe_table.rows.data(), sizeof(Tribe) * kTribeRows),

@@ -9,6 +9,7 @@
 
 #include "net/net_session.h"
 #include "tests/harness/checked_in_script.h"
+#include "tests/support/temp_folder.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -26,7 +27,8 @@ TEST(HarnessGame, TheAlliesGiftsAreStillCountedAfterALoad) {
     const auto received = net_session.goods_received, given = net_session.goods_given;
     ASSERT_GT(given[1], 0);
     ASSERT_GT(given[2], 0);
-    const std::string path = ::testing::TempDir() + "allies_gifts.sav";
+    const TempFolder folder("allies");
+    const std::string path = folder / "allies_gifts.sav";
     std::string error;
     ASSERT_TRUE(harness::save_game(path, error)) << error;
 
@@ -35,7 +37,6 @@ TEST(HarnessGame, TheAlliesGiftsAreStillCountedAfterALoad) {
     ASSERT_TRUE(harness::load_game(path, error)) << error;
     EXPECT_EQ(net_session.goods_received, received);
     EXPECT_EQ(net_session.goods_given, given);
-    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "tests/harness/checked_in_script.h"
+#include "tests/support/temp_folder.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -53,7 +54,8 @@ TEST(HarnessGame, ADecidedGameLoadedAgainStaysDecidedAtItsTurn) {
     while (screen_manager.turn < 310)
         harness::run_turn(script);
     ASSERT_EQ(net_session.game_over, 301);
-    const std::string path = ::testing::TempDir() + "decided_game.sav";
+    const TempFolder folder("decided");
+    const std::string path = folder / "decided_game.sav";
     std::string error;
     ASSERT_TRUE(harness::save_game(path, error)) << error;
 
@@ -64,7 +66,6 @@ TEST(HarnessGame, ADecidedGameLoadedAgainStaysDecidedAtItsTurn) {
     EXPECT_EQ(screen_manager.turn, 311);
     EXPECT_EQ(net_session.game_over, 301);
     EXPECT_EQ(net_session.slot_results, (std::array<int32_t, 9>{0, 1, 1, 0, 0, 0, 0, 0, 0}));
-    std::remove(path.c_str());
 }
 
 }  // namespace
