@@ -6,7 +6,6 @@
 #include "rules/players.h"
 
 AiLords ai_lords;
-AiCastleBuilder ai_castle_builder;
 SiegeAi siege_ai;
 
 int32_t AiLords::answer_help_request(int32_t lord_player, int32_t asker) {

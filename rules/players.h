@@ -275,7 +275,11 @@ struct PlayerRecord {
     std::array<TilePoint16, 7> group_points;  // x 0 = none
     int32_t ai_plan_slot;
     int32_t ai_lord;  // first word of the computer lord's part
-    std::array<uint8_t, 52> ai_8964;
+    // The castle builder's survey of the lord's home: cells suited to a woodcutter's hut, a farm,
+    // a quarry, an iron mine and a pitch digger, and each kind's countdown after a failed search.
+    std::array<int16_t, 5> ai_site_counts;
+    std::array<int16_t, 5> ai_site_waits;
+    std::array<uint8_t, 32> ai_8984;
     std::array<TilePoint16, 432> parade_places2;  // first barracks
     int32_t parade_place_count2;
     std::array<uint8_t, 4> ai_10748;
@@ -289,10 +293,13 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_10884;
     int32_t iron_shortfall;
     int32_t pitch_shortfall;
-    std::array<uint8_t, 72> ai_10896;
+    std::array<uint8_t, 68> ai_10896;
+    int32_t ai_oxen_quarry;  // the quarry row the lord's next oxen base serves
     int32_t ai_granaries_stocked;
     int32_t ai_armouries_stocked;
-    int32_t lost_structure_in_melee;
+    // Set when troops destroy one of the player's buildings; a computer lord then counts it up
+    // through his build turns and builds nothing until it runs out.
+    int32_t ai_build_delay;
     // The peasants waiting at the campground, sampled every 50 ticks, and their mean.
     int32_t waiting_history_cursor;  // 0..7
     std::array<int32_t, 8> waiting_history;
@@ -327,7 +334,12 @@ struct PlayerRecord {
     int32_t ai_target_player;  // the player the computer lord attacks, 0 none
     std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
-    std::array<uint8_t, 2848> ai_11520;
+    std::array<uint8_t, 28> ai_11520;
+    // The castle layout's places by kind (tile indexes, 0 none), turned onto the map, and how
+    // many of each kind there are.
+    std::array<std::array<int32_t, 10>, 22> ai_layout_positions;
+    std::array<int32_t, 22> ai_layout_position_counts;
+    std::array<uint8_t, 1852> ai_12516;
     // Diplomacy: the player waits for an ally's answer to his call for help (a computer lord
     // also sets it when his castle is threatened); the goods each player 1..8 asked this one
     // for (by asking player - 1; kind 15 gold, 0 none) and how many; the request an ally made.
@@ -338,7 +350,15 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_14408;
     int32_t ai_ally_order;   // AllyOrder: what the ally in ai_ally asked of this player
     int32_t ai_ally_target;  // the player to attack under an attack order
-    std::array<uint8_t, 72> ai_14420;
+    std::array<uint8_t, 12> ai_14420;
+    // The castle builder's turns: the economic routine last run, the next pause point of the
+    // layout, the build turns left in a pause, the points (plan progress) and the pause length.
+    int32_t ai_build_rotation;
+    int32_t ai_pause_index;
+    int32_t ai_pause_countdown;
+    std::array<int16_t, 20> ai_pause_points;
+    int32_t ai_pause_length;
+    std::array<uint8_t, 4> ai_14488;
     int32_t ai_attack_word;  // the lord's; 48 at a new game
     int32_t ai_attack_size;  // the army an attack needs beyond the lord's minimum
     // The lord's speech cool-downs, counted in his army turns: after an angry line at a loss,
@@ -559,7 +579,17 @@ static_assert(offsetof(PlayerRecord, iron_shortfall) == 10888);
 static_assert(offsetof(PlayerRecord, pitch_shortfall) == 10892);
 static_assert(offsetof(PlayerRecord, ai_granaries_stocked) == 10968);
 static_assert(offsetof(PlayerRecord, ai_armouries_stocked) == 10972);
-static_assert(offsetof(PlayerRecord, lost_structure_in_melee) == 10976);
+static_assert(offsetof(PlayerRecord, ai_build_delay) == 10976);
+static_assert(offsetof(PlayerRecord, ai_site_counts) == 8964);
+static_assert(offsetof(PlayerRecord, ai_site_waits) == 8974);
+static_assert(offsetof(PlayerRecord, ai_oxen_quarry) == 10964);
+static_assert(offsetof(PlayerRecord, ai_layout_positions) == 11548);
+static_assert(offsetof(PlayerRecord, ai_layout_position_counts) == 12428);
+static_assert(offsetof(PlayerRecord, ai_build_rotation) == 14432);
+static_assert(offsetof(PlayerRecord, ai_pause_index) == 14436);
+static_assert(offsetof(PlayerRecord, ai_pause_countdown) == 14440);
+static_assert(offsetof(PlayerRecord, ai_pause_points) == 14444);
+static_assert(offsetof(PlayerRecord, ai_pause_length) == 14484);
 static_assert(offsetof(PlayerRecord, waiting_history_cursor) == 10980);
 static_assert(offsetof(PlayerRecord, waiting_history) == 10984);
 static_assert(offsetof(PlayerRecord, waiting_average) == 11016);
