@@ -7,7 +7,77 @@
 
 #include "ai/castle_builder.h"
 
+// The sixteen computer lords (`PlayerRecord::ai_lord` holds the number + 1; 0 is a human).
+enum LordNumber : int32_t {
+    SK_NULL = 0,
+    SK_RAT = 1,
+    SK_SNAKE = 2,
+    SK_PIG = 3,
+    SK_WOLF = 4,
+    SK_HALDRIC = 5,
+    SK_CALIPH = 6,
+    SK_SULTAN = 7,
+    SK_CORWENNA = 8,
+    SK_OSTRABEND = 9,
+    SK_MELIANT = 10,
+    SK_WAZIR = 11,
+    SK_EMIR = 12,
+    SK_QUESSA = 13,
+    SK_SHERIFF = 14,
+    SK_MARSHAL = 15,
+    SK_ABBOT = 16,
+};
+
+// A lord's settings, read as int n: thresholds, stock levels, unit types, group sizes, timings.
+constexpr int32_t kPersonalityInts = 169;
+constexpr int32_t kPersonalitySlots = 20;  // slot n is lord n; 0 and 17..19 stay zero
+using LordPersonality = std::array<int32_t, kPersonalityInts>;
+
 struct AiLords {
+    std::array<LordPersonality, kPersonalitySlots> personalities{};
+
+    // At program start: the personalities, and no ally request pending.
+    void construct();
+    void init_personalities();
+    void clear_personalities();
+    // The personality of player p's lord; the all-zero slot for a human or a bad number.
+    const LordPersonality& personality(int32_t player) const;
+
+    // Once per logic tick while computer lords play: hands each lord his BUILD, ARMY and DEFENCE
+    // turns as the three turn counters pass his player number.
+    void tick();
+
+    // BUILD turn.
+    void recruit_troops(int32_t player);
+    void recruit_response_troops(int32_t player);
+    void recruit_army(int32_t player);
+    void build_field_engines(int32_t player);
+    void assign_defenders(int32_t player);
+    void build_tower_engines(int32_t player);
+    void hire_engineer_on_request(int32_t player);
+    void market_turn(int32_t player);
+    void run_raiders(int32_t player);
+    // ARMY turn.
+    void staff_oil_smelter(int32_t player);
+    void run_defenders(int32_t player);
+    void run_attack(int32_t player);
+    void set_tax_and_rations(int32_t player);
+    void request_food_stocks(int32_t player);
+    // ARMY turn with full 0, DEFENCE turn with full 1.
+    void update_recruit_mode(int32_t player, int32_t full);
+    // DEFENCE turn.
+    void run_guard_group(int32_t player);
+    void run_response_group(int32_t player);
+    void choose_attack_target(int32_t player);
+    // Every 50 ticks, for all players at once.
+    void run_registered_tribes();
+
+    // The market turn's halves, and the trades they make.
+    void market_sell_turn(int32_t player);
+    void market_buy_turn(int32_t player);
+    void sell_goods(int32_t player, int32_t goods, int32_t amount);
+    void ask_ally_for_goods(int32_t player, int32_t goods, int32_t amount);
+
     void ally_request_tick() {}
     void count_attack(int32_t) {}
     void roll_attack_bonus(int32_t) {}

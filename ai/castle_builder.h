@@ -80,6 +80,8 @@ struct KeepSite {
 };
 
 constexpr int32_t kLayoutPositionKindsUsed = 22;
+// A player's layout places are ten tile indexes per kind, then a count per kind.
+constexpr int32_t kLayoutPositionCounts = kLayoutPositionKindsUsed * kLayoutPositionsPerKind;
 
 struct AiCastleBuilder {
     // This machine's layout files as the start-up scan found them, and every slot's as its
@@ -154,8 +156,8 @@ struct AiCastleBuilder {
     void count_grid_cell_use(int32_t x, int32_t y);
 
     // ---- Build turns ----
-    // How many build turns a lord without gold to spare waits for each step of his plan.
-    static int32_t lord_build_pace(int32_t ai_lord);
+    // How many build turns the player's lord, without gold to spare, waits for each step.
+    static int32_t lord_build_pace(int32_t player);
     void update_computer_players();
     void build_step(int32_t player);
     int32_t place_plan_item(int32_t player, int32_t step, int32_t houses_only);

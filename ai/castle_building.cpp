@@ -135,8 +135,7 @@ bool castle_alarm(const PlayerRecord& r) {
 }
 
 // Clears the site of gatherers and farms and places the building; its row, or 0.
-int32_t place_building(int32_t player, int32_t tile, int32_t kind, int32_t facing,
-                       int32_t corner) {
+int32_t place_building(int32_t player, int32_t tile, int32_t kind, int32_t facing, int32_t corner) {
     WorldMap& w = world_map;
     const int32_t side = footprint_size_of_build_kind(kind);
     const auto [x, y] = point_of(tile);
@@ -164,8 +163,8 @@ bool counting_down(AiBuildItem& item) {
 
 }  // namespace
 
-int32_t AiCastleBuilder::lord_build_pace(int32_t ai_lord) {
-    return lord_setting(ai_lord, LORD_SETTING_BUILD_PACE);
+int32_t AiCastleBuilder::lord_build_pace(int32_t player) {
+    return lord_setting(player, LORD_SETTING_BUILD_PACE);
 }
 
 void AiCastleBuilder::build_step(int32_t player) {
@@ -173,9 +172,9 @@ void AiCastleBuilder::build_step(int32_t player) {
     if (!plan) return;
     PlayerRecord& r = players[player];
     // A lord who lost buildings waits a while before he builds again.
-    if (r.ai_build_delay != 0) {
-        if (++r.ai_build_delay < lord_setting(r.ai_lord, LORD_SETTING_BUILD_DELAY)) return;
-        r.ai_build_delay = 0;
+    if (r.lost_structure_in_melee != 0) {
+        if (++r.lost_structure_in_melee < lord_setting(player, LORD_SETTING_BUILD_DELAY)) return;
+        r.lost_structure_in_melee = 0;
     }
     const int32_t gold = r.goods[GOODS_GOLD];
     int32_t speed = 1;
@@ -296,7 +295,8 @@ int32_t AiCastleBuilder::place_wall_item(int32_t player, const AiBuildPlan& plan
     if (counting_down(item)) return 0;
     // Without stone the lord asks his market for some.
     if (r.goods[GOODS_STONE] <= 0) {
-        if (r.stone_shortfall <= 0) r.stone_shortfall = kStoneWanted;
+        int32_t& wanted = r.ai_buy_requests[GOODS_STONE];
+        if (wanted <= 0) wanted = kStoneWanted;
         return 0;
     }
     int32_t built = 0;
@@ -352,7 +352,6 @@ bool AiCastleBuilder::lord_skips_building(int32_t player, int32_t kind) const {
     return ai_skips_building(player, kind);
 }
 
-
 int32_t AiCastleBuilder::build_without_layout(int32_t player, int32_t houses_only) {
     AiBuildPlan* plan = plan_of_player(player);
     const int32_t lord = plan ? plan->lord - 2 : -1;
@@ -367,8 +366,8 @@ int32_t AiCastleBuilder::build_without_layout(int32_t player, int32_t houses_onl
     for (int32_t i = 0; i <= last; ++i) {
         AiBuildItem& item = plan->items[size_t(i)];
         if (item.state == BUILD_ITEM_DISABLED) {
-            const auto next = std::find_if(wanted.begin(), wanted.end(),
-                                           [](int32_t n) { return n > 0; });
+            const auto next =
+                std::find_if(wanted.begin(), wanted.end(), [](int32_t n) { return n > 0; });
             if (next == wanted.end()) continue;
             item.kind = kSchemeOrder[size_t(next - wanted.begin())];
             item.state = BUILD_ITEM_PLANNED;
@@ -430,8 +429,9 @@ bool has_tile_object(int32_t tile, int32_t type) {
 template <typename H>
 void place_position_objects(int32_t player, int32_t kind, int32_t type, H&& height_of) {
     const PlayerRecord& r = players[player];
-    if (type <= 0 || r.ai_layout_position_counts[size_t(kind)] <= 0) return;
-    for (const int32_t tile : r.ai_layout_positions[size_t(kind)]) {
+    if (type <= 0 || r.ai_layout_positions[size_t(kLayoutPositionCounts + kind)] <= 0) return;
+    for (int32_t i = 0; i < kLayoutPositionsPerKind; ++i) {
+        const int32_t tile = r.ai_layout_positions[size_t(kind * kLayoutPositionsPerKind + i)];
         if (tile <= 0 || tile >= kTileCount || has_tile_object(tile, type)) continue;
         const int32_t z = height_of(tile);
         if (z <= 0) continue;
@@ -444,11 +444,9 @@ void place_position_objects(int32_t player, int32_t kind, int32_t type, H&& heig
 }  // namespace
 
 void AiCastleBuilder::place_lord_position_objects(int32_t player) {
-    place_position_objects(player, kPositionLordObjects,
-                           lord_setting(players[player].ai_lord, LORD_SETTING_TILE_OBJECT),
-                           [player](int32_t tile) {
-                               return world_map.tile_standing_height(tile, player);
-                           });
+    place_position_objects(
+        player, kPositionLordObjects, lord_setting(player, LORD_SETTING_TILE_OBJECT),
+        [player](int32_t tile) { return world_map.tile_standing_height(tile, player); });
 }
 
 void AiCastleBuilder::place_type14_position_objects(int32_t player) {
@@ -463,7 +461,7 @@ void AiCastleBuilder::update_computer_players() {
     // Successive farms and quarries take the next place of their cells.
     block.placement_cycle = (block.placement_cycle + 1) % kPlacementCycleLength;
     block.farm_placements = 0;
-    ai_run_lords_tick();
+    ai_lords.tick();
     const std::array<int32_t, 3>& turn = players.game_state.ai_turn;
     const int32_t p = turn[0];
     if (p >= 1 && p <= 8 && n.is_computer_slot(p) && players[p].lord_killed == 0 &&

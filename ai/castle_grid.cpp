@@ -48,10 +48,10 @@ constexpr std::array<Offset, 8> kEightWays = {
 
 // Where successive farms and quarries go within their cell, so that neighbours do not pile up.
 constexpr std::array<Offset, 31> kPlacementCycle = {
-    {{0, 0},  {0, -1}, {1, -1}, {1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
-     {-1, -1}, {0, -2}, {2, -2}, {2, 0},   {2, 2},  {0, 2},  {-2, 2}, {-2, 0},
-     {-2, -2}, {0, -3}, {3, -3}, {3, 0},   {3, 3},  {0, 3},  {-3, 3}, {-3, 0},
-     {-3, -3}, {0, -4}, {4, -4}, {4, 0},   {4, 4},  {0, 4},  {-4, 4}}};
+    {{0, 0},   {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+     {-1, -1}, {0, -2}, {2, -2}, {2, 0}, {2, 2}, {0, 2}, {-2, 2}, {-2, 0},
+     {-2, -2}, {0, -3}, {3, -3}, {3, 0}, {3, 3}, {0, 3}, {-3, 3}, {-3, 0},
+     {-3, -3}, {0, -4}, {4, -4}, {4, 0}, {4, 4}, {0, 4}, {-4, 4}}};
 constexpr std::array<Offset, 9> kOxenCycle = {
     {{0, 0}, {0, -2}, {2, -2}, {2, 0}, {2, 2}, {0, 2}, {-2, 2}, {-2, 0}, {-2, -2}}};
 constexpr std::array<Offset, 4> kOxenBesideQuarry = {{{1, 1}, {3, 1}, {1, 3}, {3, 3}}};
@@ -338,8 +338,8 @@ int32_t AiCastleBuilder::place_woodcutter(int32_t player) {
     grid_cell(result.x, result.y).woodcutter_mark = kWoodcutterMark;
     if (!find_free_cell(result.x, result.y)) return 0;
     add(grid_cell(result.x, result.y).built);
-    return place_kind(player, result.x * kGridCellTiles, result.y * kGridCellTiles,
-                      kKindWoodcutter, kNoFacing) != 0;
+    return place_kind(player, result.x * kGridCellTiles, result.y * kGridCellTiles, kKindWoodcutter,
+                      kNoFacing) != 0;
 }
 
 int32_t AiCastleBuilder::place_economy_building(int32_t player, int32_t structure_type) {
@@ -394,8 +394,7 @@ int32_t AiCastleBuilder::find_resource_cell(int32_t player, int32_t kind) {
         const int32_t u = blocked_count(c), range = height_range(c);
         if (u >= 16) return Reach::pass;
         const bool open = u <= 4 && (u == 0 || site == SITE_IRON_MINE) && c.built == 0 &&
-                          c.built_mark == 0 &&
-                          (c.owner == 0 || players.same_team(c.owner, player));
+                          c.built_mark == 0 && (c.owner == 0 || players.same_team(c.owner, player));
         bool fits = false;
         if (site == SITE_PITCH_DIGGER)
             fits = c.pitch_tiles > 2 && c.marsh_tiles > 9 && range < 12;
@@ -435,8 +434,7 @@ int32_t AiCastleBuilder::place_quarry(int32_t player) {
 int32_t AiCastleBuilder::place_oxen_base(int32_t player) {
     if (!can_build(player, kKindOxenBase)) return 0;
     const int32_t quarry = players[player].ai_oxen_quarry;
-    if (!structure_table.is_live(quarry) || structure_table[quarry].type != STRUCT_QUARRY)
-        return 0;
+    if (!structure_table.is_live(quarry) || structure_table[quarry].type != STRUCT_QUARRY) return 0;
     const Structure& q = structure_table[quarry];
     const Offset o = kOxenCycle[size_t(castle_block().placement_cycle % 9)];
     if (!find_free_cell(q.tile_x / kGridCellTiles + o.dx, q.tile_y / kGridCellTiles + o.dy))

@@ -1,20 +1,10 @@
 #include "ai/castle_lord_rules.h"
 
+#include "ai/ai_lords.h"
 #include "structures/structure_types.h"
 
-namespace {
-constexpr int32_t kMiddlingPace = 3, kMiddlingDelay = 10;
-}  // namespace
-
-int32_t lord_setting(int32_t, LordSetting setting) {
-    switch (setting) {
-        case LORD_SETTING_BUILD_PACE:
-            return kMiddlingPace;
-        case LORD_SETTING_BUILD_DELAY:
-            return kMiddlingDelay;
-        default:
-            return 0;
-    }
+int32_t lord_setting(int32_t player, LordSetting setting) {
+    return ai_lords.personality(player)[size_t(setting)];
 }
 
 bool ai_wants_economy(int32_t, int32_t) {
@@ -37,5 +27,4 @@ bool ai_paces_building(int32_t, int32_t) {
     return false;
 }
 void ai_choose_workshop_product(int32_t, int32_t) {}
-void ai_run_lords_tick() {}
 void ai_update_structure_switches(int32_t) {}

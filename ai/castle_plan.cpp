@@ -83,7 +83,7 @@ int32_t AiCastleBuilder::alloc_plan(int32_t player) {
         if (plan.player != 0) continue;
         plan.player = player;
         plan.lord = players[player].ai_lord;
-        plan.pace = lord_build_pace(plan.lord);
+        plan.pace = lord_build_pace(player);
         plan.fit_state = plan.progress = plan.pace_counter = 0;
         ++plan_count;
         return slot;
@@ -273,7 +273,7 @@ void AiCastleBuilder::plan_runs(AiBuildPlan& plan) {
 
 void AiCastleBuilder::take_layout_positions(const AiBuildPlan& plan, int32_t player) {
     PlayerRecord& r = players[player];
-    r.ai_layout_position_counts.fill(0);
+    std::fill_n(r.ai_layout_positions.begin() + kLayoutPositionCounts, kLayoutPositionKindsUsed, 0);
     for (int32_t kind = 0; kind < kLayoutPositionKindsUsed; ++kind) {
         // These kinds are in the file, but no lord has a use for them.
         if (kind == 9 || kind == 11 || kind == 18) continue;
@@ -283,9 +283,9 @@ void AiCastleBuilder::take_layout_positions(const AiBuildPlan& plan, int32_t pla
             int32_t tx, ty;
             turn_cell(plan.corner, value % kLayoutSide, value / kLayoutSide, tx, ty);
             const int32_t tile = plan_tile(plan, tx, ty);
-            int32_t& place = r.ai_layout_positions[size_t(kind)][size_t(i)];
+            int32_t& place = r.ai_layout_positions[size_t(kind * kLayoutPositionsPerKind + i)];
             place = std::max(tile, 0);
-            if (place > 0) ++r.ai_layout_position_counts[size_t(kind)];
+            if (place > 0) ++r.ai_layout_positions[size_t(kLayoutPositionCounts + kind)];
         }
     }
 }
@@ -294,7 +294,7 @@ void AiCastleBuilder::refresh_after_load() {
     for (int32_t slot = 1; slot < kPlanSlots; ++slot) {
         AiBuildPlan& plan = plan_of(slot);
         if (plan.player >= 1 && plan.player <= 8 && net_session.is_computer_slot(plan.player))
-            plan.pace = lord_build_pace(plan.lord);
+            plan.pace = lord_build_pace(plan.player);
     }
 }
 

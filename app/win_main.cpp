@@ -356,7 +356,7 @@ void construct_global_objects() {
     sector_map.construct();
     tile_list_repair_countdown = 0;
     ai_castle_builder = {};
-    ai_lords = {};
+    ai_lords.construct();
     siege_ai = {};
     invasion_active.fill(0);
     invasion_player.fill(0);

@@ -37,7 +37,7 @@ void resupply_siege_engine(int32_t player, int32_t chimp) {
     }
     const NetSession& n = net_session;
     if (n.net_mode != NET_MODE_SINGLE && n.is_computer_slot(player) && slot_has_no_human(player))
-        players[player].stone_shortfall = kStonePerLoad;
+        players[player].ai_buy_requests[GOODS_STONE] = kStonePerLoad;
 }
 
 void resupply_tribe_siege_engines(int32_t player, int32_t tribe) {

@@ -49,24 +49,27 @@ bool Players::can_afford(int32_t build_kind, int32_t player, int32_t notify) {
         return false;
     };
     if (cost[COST_IRON] > have[GOODS_IRON]) {
-        record_shortfall(tracks, p.iron_shortfall, cost[COST_IRON] - have[GOODS_IRON]);
+        record_shortfall(tracks, p.ai_buy_requests[GOODS_IRON], cost[COST_IRON] - have[GOODS_IRON]);
         return refuse(SHORTAGE_IRON);
     }
     if (cost[COST_PITCH] > have[GOODS_PITCH]) {
         if (type == STRUCT_PITCH_DITCH && p.ditch_counter != 0) return true;
-        record_shortfall(tracks, p.pitch_shortfall, cost[COST_PITCH] - have[GOODS_PITCH]);
+        record_shortfall(tracks, p.ai_buy_requests[GOODS_PITCH],
+                         cost[COST_PITCH] - have[GOODS_PITCH]);
         return refuse(SHORTAGE_PITCH);
     }
     if (cost[COST_GOLD] > have[GOODS_GOLD]) return refuse(SHORTAGE_GOLD);
     const bool stone_short = cost[COST_STONE] > have[GOODS_STONE];
     if (cost[COST_WOOD] > have[GOODS_WOOD]) {
-        record_shortfall(tracks, p.wood_shortfall, cost[COST_WOOD] - have[GOODS_WOOD]);
+        record_shortfall(tracks, p.ai_buy_requests[GOODS_WOOD], cost[COST_WOOD] - have[GOODS_WOOD]);
         if (!stone_short) return refuse(SHORTAGE_WOOD);
-        record_shortfall(tracks, p.stone_shortfall, cost[COST_STONE] - have[GOODS_STONE]);
+        record_shortfall(tracks, p.ai_buy_requests[GOODS_STONE],
+                         cost[COST_STONE] - have[GOODS_STONE]);
         return refuse(SHORTAGE_WOOD_AND_STONE);
     }
     if (stone_short) {
-        record_shortfall(tracks, p.stone_shortfall, cost[COST_STONE] - have[GOODS_STONE]);
+        record_shortfall(tracks, p.ai_buy_requests[GOODS_STONE],
+                         cost[COST_STONE] - have[GOODS_STONE]);
         return refuse(SHORTAGE_STONE);
     }
     return true;

@@ -26,8 +26,6 @@ constexpr int32_t kTradePostSlot = 7;
 // The other players see a change once it has held for two signal jobs.
 constexpr int32_t kSignalAfterChanges = 1;
 
-enum AiTurn : int32_t { AI_TURN_FIFTY, AI_TURN_STEP, AI_TURN_MONTH };
-
 void nothing(int32_t) {}
 
 struct JobRange {
@@ -170,17 +168,17 @@ void Players::advance_calendar(int32_t wrapped, int32_t step) {
     g.step_flag = g.month_flag = g.year_flag = g.fifty_tick_flag = 0;
     if (step % kFiftyTicks == 0) {
         g.fifty_tick_flag = 1;
-        g.ai_turn[AI_TURN_FIFTY] = 0;
+        g.ai_turn[AI_TURN_BUILD] = 0;
     }
     if (calendar_held() || wrapped == 0) return;
     ++g.step_in_month;
     g.step_flag = 1;
-    g.ai_turn[AI_TURN_STEP] = 0;
+    g.ai_turn[AI_TURN_ARMY] = 0;
     if (g.step_in_month < kStepsPerMonth) return;
     g.step_in_month = 0;
     ++g.game_month;
     g.month_flag = 1;
-    g.ai_turn[AI_TURN_MONTH] = 0;
+    g.ai_turn[AI_TURN_DEFENCE] = 0;
     if (g.game_month < kMonthsPerYear) return;
     g.game_month = 0;
     ++g.game_year;

@@ -120,7 +120,7 @@ void Players::init_player_defaults() {
         r.food_off.fill(0);
         ai_lords.count_attack(p);
         ai_lords.roll_attack_bonus(p);
-        r.ai_attack_word = 48;
+        r.ai_plead_cooldown = 48;
         r.power_points = r.pending_gold = 0;
     }
     gs.history_months = 0;

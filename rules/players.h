@@ -104,6 +104,42 @@ enum AllyOrder : int32_t {
     ALLY_ORDER_HELP = 2,
 };
 
+// Where a computer lord's recruits go (`PlayerRecord::ai_recruit_mode`).
+enum AiRecruitMode : int32_t {
+    AI_RECRUIT_DEFENDERS = 0,
+    AI_RECRUIT_RAIDERS = 1,
+    AI_RECRUIT_ARMY = 2,
+};
+
+// A computer lord's mood, from his popularity (`PlayerRecord::ai_mood`).
+enum AiMood : int32_t {
+    AI_MOOD_HIGH = 0,
+    AI_MOOD_MIDDLING = 1,
+    AI_MOOD_LOW = 2,
+};
+
+// A computer lord's retreat and gathering tiles: tile index (0 none) and its coordinates, which
+// the two keep in different orders.
+struct AiRetreatPoint {
+    int32_t tile;
+    int32_t x;
+    int32_t y;
+};
+struct AiGatherPoint {
+    int32_t tile;
+    int32_t y;
+    int32_t x;
+};
+
+// An engine a computer lord keeps on a tower.
+struct AiTowerEngineSlot {
+    RowSerial engine;
+    int32_t build_counter;
+    int32_t unused;
+    int32_t tent;  // row
+};
+static_assert(sizeof(AiTowerEngineSlot) == 20);
+
 struct PlayerRecord {
     std::array<uint8_t, 4> reserved_0;
     int32_t ui_word_4;  // interface word
@@ -274,7 +310,7 @@ struct PlayerRecord {
     int32_t enemies_near;
     std::array<TilePoint16, 7> group_points;  // x 0 = none
     int32_t ai_plan_slot;
-    int32_t ai_lord;  // first word of the computer lord's part
+    int32_t ai_lord;  // LordNumber + 1 of a computer lord, 0 for a human
     // The castle builder's survey of the lord's home: cells suited to a woodcutter's hut, a farm,
     // a quarry, an iron mine and a pitch digger, and each kind's countdown after a failed search.
     std::array<int16_t, 5> ai_site_counts;
@@ -285,61 +321,93 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_10748;
     std::array<int32_t, 20> group_fill;  // two sets of ten; word 6 of a set is its group_shift
     int32_t house_look;                  // 0..6
-    std::array<uint8_t, 36> ai_10836;
-    // A computer lord's largest building-material shortfalls, for his economy to make up.
-    int32_t wood_shortfall;
-    std::array<uint8_t, 4> ai_10876;
-    int32_t stone_shortfall;
-    std::array<uint8_t, 4> ai_10884;
-    int32_t iron_shortfall;
-    int32_t pitch_shortfall;
-    std::array<uint8_t, 68> ai_10896;
-    int32_t ai_oxen_quarry;  // the quarry row the lord's next oxen base serves
+    int32_t ai_farm_cursor;              // into the lord's farm kinds, 0..7
+    std::array<uint8_t, 16> ai_10840;
+    int32_t ai_has_trade_post;      // seen at the last market turn
+    int32_t ai_market_alternation;  // 1: the next market turn buys, 0: it sells
+    // Goods the lord wants bought, by GoodsKind, in units (0 none). Building-material shortfalls
+    // that his affordability checks meet are recorded here as well.
+    std::array<int32_t, 25> ai_buy_requests;
+    int32_t ai_oxen_quarry;  // the quarry chosen for the next oxen base
     int32_t ai_granaries_stocked;
     int32_t ai_armouries_stocked;
-    // Set when troops destroy one of the player's buildings; a computer lord then counts it up
-    // through his build turns and builds nothing until it runs out.
-    int32_t ai_build_delay;
+    int32_t lost_structure_in_melee;
     // The peasants waiting at the campground, sampled every 50 ticks, and their mean.
     int32_t waiting_history_cursor;  // 0..7
     std::array<int32_t, 8> waiting_history;
     int32_t waiting_average;
     int32_t peasants_waiting_previous;  // the count of the tick before
-    std::array<uint8_t, 12> ai_11024;
+    std::array<uint8_t, 4> ai_11024;
+    // Kept by the structure and player updates; the lords' switch rules read them.
+    int32_t ai_word_11028;
+    int32_t ai_word_11032;
     // The computer lord's counts of this tick, raised by the buildings' handlers and cleared by
     // the per-tick reset: woodcutter's huts with all their workers, and the hut farthest from
     // its trees with that distance.
     int32_t ai_woodcutters_staffed;
     int32_t ai_far_woodcutter_distance;
     int32_t ai_far_woodcutter;
-    std::array<uint8_t, 16> ai_11048;
+    // BUILD turns in a row without the goods (or without a consumer of them).
+    int32_t ai_turns_without_wood;
+    int32_t ai_turns_without_iron;
+    int32_t ai_turns_without_flour;
+    int32_t ai_turns_without_hops;
     // The lord's count of turns without a cow reporting at any of his cattle farms.
     int32_t ai_no_cows_count;
-    std::array<uint8_t, 32> ai_11068;
+    int32_t ai_turns_without_ale;
+    std::array<uint8_t, 8> ai_11072;
+    int32_t ai_pace_rule1_calls;
+    int32_t ai_pace_rule2_calls;
+    int32_t ai_defender_cycle;  // counter within the cycle
+    int32_t ai_defender_cycles_done;
+    std::array<uint8_t, 4> ai_11096;
     // Engineers free for a lord's use this tick: not crew, not staff of a smelter.
     int32_t free_engineer_count;
-    std::array<uint8_t, 4> ai_11104;
-    int32_t lord_enemy_d;  // the lord's distance to the nearest enemy, copied every tick
+    int32_t ai_engineer_wanted;  // 1: an engineer is wanted at the engineers' guild
+    int32_t lord_enemy_d;        // the lord's distance to the nearest enemy, copied every tick
     std::array<uint8_t, 4> ai_11112;
     int32_t peasants_at_campground;  // per chimp tick: walking to or standing at their places
-    std::array<uint8_t, 24> ai_11120;
+    int32_t ai_extra_defender_cycle;
+    int32_t ai_threat_score;  // of the recruit-mode rule
+    int32_t ai_raider_cycle;
+    AiRetreatPoint ai_retreat_point;
     // The workshops of this tick that use wood, iron, flour and hops (the same reset).
     int32_t ai_wood_workshops;
     int32_t ai_iron_workshops;
     int32_t ai_bakeries;
     int32_t ai_breweries;
-    std::array<uint8_t, 12> ai_11160;
-    int32_t ai_attack_state;  // AiAttackState: where the lord's attack stands
-    std::array<uint8_t, 48> ai_11176;
-    int32_t ai_target_player;  // the player the computer lord attacks, 0 none
+    AiGatherPoint ai_gather_point;
+    int32_t ai_attack_state;                 // AiAttackState: where the lord's attack stands
+    std::array<int32_t, 11> ai_army_counts;  // live units per attack kind 10..20, per tick
+    int32_t ai_last_target;                  // the last player the target rule chose
+    int32_t ai_target_player;                // the player the computer lord attacks, 0 none
     std::array<uint8_t, 4> ai_11228;
     std::array<LossRecord, 9> losses_by_player;  // by attacking player
     std::array<uint8_t, 28> ai_11520;
-    // The castle layout's places by kind (tile indexes, 0 none), turned onto the map, and how
-    // many of each kind there are.
-    std::array<std::array<int32_t, 10>, 22> ai_layout_positions;
-    std::array<int32_t, 22> ai_layout_position_counts;
-    std::array<uint8_t, 1852> ai_12516;
+    std::array<int32_t, 242> ai_layout_positions;  // the castle plan's, by layout kind, with counts
+    // Live units of the troop groups, per tick: group word 0, the layout and extra defenders
+    // (words 1 and 4), the raiders (word 2), and the attack army (the sum of ai_army_counts).
+    int32_t ai_group0_units;
+    int32_t ai_defender_units;
+    int32_t ai_raider_units;
+    int32_t ai_attack_army;
+    int32_t ai_stage;         // development stage 0..2
+    int32_t ai_recruit_mode;  // AiRecruitMode
+    int32_t ai_recruit_pace;  // counter
+    // Cursors into the lord's defender, raider and kind-20 unit types.
+    int32_t ai_defender_type_cursor;
+    int32_t ai_raider_type_cursor;
+    int32_t ai_kind20_type_cursor;
+    // The troop registry: a tribe row per slot, and the tribe's serial when it was registered
+    // (a slot whose serial no longer matches its tribe is empty).
+    std::array<int16_t, 200> ai_group_tribes;
+    std::array<int32_t, 200> ai_group_tribe_serials;
+    std::array<int16_t, 100> ai_structure_list;  // structure rows registered at creation
+    int32_t ai_structure_count;                  // entries of ai_structure_list, at most 100
+    int32_t ai_structure_cursor;                 // rotating
+    std::array<std::array<AiTowerEngineSlot, 3>, 4> ai_tower_engines;  // by engine kind, position
+    std::array<uint8_t, 160> ai_14204;
+    int32_t ai_setup_turns;  // turns in AI_ATTACK_SETUP
     // Diplomacy: the player waits for an ally's answer to his call for help (a computer lord
     // also sets it when his castle is threatened); the goods each player 1..8 asked this one
     // for (by asking player - 1; kind 15 gold, 0 none) and how many; the request an ally made.
@@ -348,51 +416,62 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_14388;
     std::array<int16_t, 8> goods_request_amount;
     std::array<uint8_t, 4> ai_14408;
-    int32_t ai_ally_order;   // AllyOrder: what the ally in ai_ally asked of this player
-    int32_t ai_ally_target;  // the player to attack under an attack order
-    std::array<uint8_t, 12> ai_14420;
-    // The castle builder's turns: the economic routine last run, the next pause point of the
-    // layout, the build turns left in a pause, the points (plan progress) and the pause length.
+    int32_t ai_ally_order;      // AllyOrder: what the ally in ai_ally asked of this player
+    int32_t ai_ally_target;     // the player to attack under an attack order
+    int32_t ai_withdraw_turns;  // turns in AI_ATTACK_WITHDRAW
+    int32_t ai_engine_shots;    // calls of the engine shot rule
+    int32_t ai_mood;            // AiMood
+    // The castle builder's economic rotation, and its pauses: the next pause point, the turns left
+    // of a pause, the plan progress at which each pause starts, and a pause's length.
     int32_t ai_build_rotation;
     int32_t ai_pause_index;
     int32_t ai_pause_countdown;
     std::array<int16_t, 20> ai_pause_points;
     int32_t ai_pause_length;
-    std::array<uint8_t, 4> ai_14488;
-    int32_t ai_attack_word;  // the lord's; 48 at a new game
-    int32_t ai_attack_size;  // the army an attack needs beyond the lord's minimum
-    // The lord's speech cool-downs, counted in his army turns: after an angry line at a loss,
-    // and after gloating.
+    // The lord's speech cool-downs, counted down in his ARMY turns (kAiSpeechCooldowns lists
+    // them; ai_attack_size sits between them).
+    int32_t ai_thanks_cooldown;
+    int32_t ai_plead_cooldown;  // 48 at a new game
+    int32_t ai_attack_size;     // the army an attack needs beyond the lord's minimum
     int32_t ai_anger_cooldown;
     int32_t ai_gloat_cooldown;
-    std::array<uint8_t, 12> ai_14508;
+    int32_t ai_plead_help_cooldown;
+    int32_t ai_ask_help_cooldown;
+    std::array<uint8_t, 4> ai_14516;
     std::array<int32_t, 9> enemy_points_by_owner;
     std::array<uint8_t, 4> ai_14556;
     int32_t enemy_pressure;
-    int32_t ai_ally;         // the ally who made the request of ai_ally_order
-    int32_t troop_strength;  // accumulated every 64 ticks
-    int32_t ai_crisis;       // the lord's crisis countdown, turns
-    int32_t ai_besieged;     // the lord's siege countdown, turns: above 0 while besieged
-    std::array<uint8_t, 4> ai_14580;
+    int32_t ai_ally;          // the ally who made the request of ai_ally_order
+    int32_t troop_strength;   // accumulated every 64 ticks
+    int32_t ai_crisis;        // the lord's crisis countdown, turns
+    int32_t ai_besieged;      // the lord's siege countdown, turns: above 0 while besieged
+    int32_t ai_raider_bonus;  // signed, added to the raider group size
     RowSerial monk_recruit_tribe;
     int32_t disease_protection;  // the healers whose routine ran this tick
     int32_t troops_pending;      // peasants walking off to become troops this tick
     int32_t ai_ally_wait;        // allies an attack start waits for, 0..2
-    std::array<uint8_t, 4> ai_14604;
+    int32_t ai_raider_countdown;
     int32_t enemy_melee_pressure;
-    std::array<uint8_t, 12> ai_14612;
+    int32_t ai_field_engine_cursor;     // into the lord's field engine tent kinds
+    int32_t ai_field_engine_countdown;  // turns
+    int32_t ai_group21_units;           // live units of group word 21, per tick
     int32_t home_defence_points;
-    std::array<uint8_t, 8> ai_14628;
+    int32_t ai_attack_number;  // attacks started; links the attack's tents and tunnels
+    int32_t ai_word_14632;     // kept by the structure and player updates, read by the lords
     int32_t intake_pause;
-    std::array<uint8_t, 4> ai_14640;
+    int32_t ai_ally_wait_turns;  // turns waited for allies
     int32_t last_attack_x;
     int32_t last_attack_y;
-    std::array<uint8_t, 4> ai_14652;
+    int32_t ai_group6_units;  // live units of group word 6, per tick
     int32_t attacks_suffered;
-    std::array<uint8_t, 4> ai_14660;
+    int32_t ai_group7_units;  // live units of group word 7, per tick
     RowSerial last_attacker;
     std::array<TilePoint16, 7> group_points2;  // gathering points of the second set
-    std::array<uint8_t, 48> ai_14700;
+    int32_t unfinished_moat_sites;
+    int32_t ai_attack_ticks;  // ARMY turns in the current attack; the cool-down in state 9
+    int32_t ai_rich;          // 1 while the lord may spend
+    std::array<uint8_t, 32> ai_14712;
+    int32_t ai_home_area;  // the home-area value last measured
     int32_t families_allowed;
     int16_t lord_word_14752;
     int16_t last_defence_attacker;
@@ -405,9 +484,10 @@ struct PlayerRecord {
     std::array<uint8_t, 4> ai_14772;
     int16_t ladderman_gather_count;
     int16_t monk_gather_count;
-    std::array<uint8_t, 2> ai_14780;
+    int16_t ai_siege_step;  // turns in AI_ATTACK_SIEGE
     int16_t drawbridges_up;
-    std::array<uint8_t, 4> ai_14784;
+    int16_t ai_strength_ratio;  // own to enemy strength, percent
+    int16_t ai_gold_gift_turns;
     // A countdown and a tile near the keep: a network lord's fall sets 5 at his keep, and when it
     // runs out a memorial statue is sought from that tile.
     std::array<int16_t, 3> keep_marker;
@@ -573,23 +653,9 @@ static_assert(offsetof(PlayerRecord, parade_places2) == 9016);
 static_assert(offsetof(PlayerRecord, parade_place_count2) == 10744);
 static_assert(offsetof(PlayerRecord, group_fill) == 10752);
 static_assert(offsetof(PlayerRecord, house_look) == 10832);
-static_assert(offsetof(PlayerRecord, wood_shortfall) == 10872);
-static_assert(offsetof(PlayerRecord, stone_shortfall) == 10880);
-static_assert(offsetof(PlayerRecord, iron_shortfall) == 10888);
-static_assert(offsetof(PlayerRecord, pitch_shortfall) == 10892);
 static_assert(offsetof(PlayerRecord, ai_granaries_stocked) == 10968);
 static_assert(offsetof(PlayerRecord, ai_armouries_stocked) == 10972);
-static_assert(offsetof(PlayerRecord, ai_build_delay) == 10976);
-static_assert(offsetof(PlayerRecord, ai_site_counts) == 8964);
-static_assert(offsetof(PlayerRecord, ai_site_waits) == 8974);
-static_assert(offsetof(PlayerRecord, ai_oxen_quarry) == 10964);
-static_assert(offsetof(PlayerRecord, ai_layout_positions) == 11548);
-static_assert(offsetof(PlayerRecord, ai_layout_position_counts) == 12428);
-static_assert(offsetof(PlayerRecord, ai_build_rotation) == 14432);
-static_assert(offsetof(PlayerRecord, ai_pause_index) == 14436);
-static_assert(offsetof(PlayerRecord, ai_pause_countdown) == 14440);
-static_assert(offsetof(PlayerRecord, ai_pause_points) == 14444);
-static_assert(offsetof(PlayerRecord, ai_pause_length) == 14484);
+static_assert(offsetof(PlayerRecord, lost_structure_in_melee) == 10976);
 static_assert(offsetof(PlayerRecord, waiting_history_cursor) == 10980);
 static_assert(offsetof(PlayerRecord, waiting_history) == 10984);
 static_assert(offsetof(PlayerRecord, waiting_average) == 11016);
@@ -605,7 +671,6 @@ static_assert(offsetof(PlayerRecord, free_engineer_count) == 11100);
 static_assert(offsetof(PlayerRecord, siege_crew_count) == 14796);
 static_assert(offsetof(PlayerRecord, ai_target_player) == 11224);
 static_assert(offsetof(PlayerRecord, losses_by_player) == 11232);
-static_assert(offsetof(PlayerRecord, ai_attack_word) == 14492);
 static_assert(offsetof(PlayerRecord, ai_in_danger) == 14368);
 static_assert(offsetof(PlayerRecord, goods_request_kind) == 14372);
 static_assert(offsetof(PlayerRecord, goods_request_amount) == 14392);
@@ -647,7 +712,94 @@ static_assert(offsetof(PlayerRecord, dog_cages) == 14794);
 static_assert(offsetof(PlayerRecord, fire_warning_turn) == 14800);
 static_assert(offsetof(PlayerRecord, power_points) == 14804);
 static_assert(offsetof(PlayerRecord, pending_gold) == 14808);
+static_assert(offsetof(PlayerRecord, ai_farm_cursor) == 10836);
+static_assert(offsetof(PlayerRecord, ai_has_trade_post) == 10856);
+static_assert(offsetof(PlayerRecord, ai_market_alternation) == 10860);
+static_assert(offsetof(PlayerRecord, ai_buy_requests) == 10864);
+static_assert(offsetof(PlayerRecord, ai_oxen_quarry) == 10964);
+static_assert(offsetof(PlayerRecord, ai_site_counts) == 8964);
+static_assert(offsetof(PlayerRecord, ai_site_waits) == 8974);
+static_assert(offsetof(PlayerRecord, ai_word_11028) == 11028);
+static_assert(offsetof(PlayerRecord, ai_word_14632) == 14632);
+static_assert(offsetof(PlayerRecord, ai_turns_without_wood) == 11048);
+static_assert(offsetof(PlayerRecord, ai_turns_without_hops) == 11060);
+static_assert(offsetof(PlayerRecord, ai_no_cows_count) == 11064);
+static_assert(offsetof(PlayerRecord, ai_turns_without_ale) == 11068);
+static_assert(offsetof(PlayerRecord, ai_pace_rule1_calls) == 11080);
+static_assert(offsetof(PlayerRecord, ai_pace_rule2_calls) == 11084);
+static_assert(offsetof(PlayerRecord, ai_defender_cycle) == 11088);
+static_assert(offsetof(PlayerRecord, ai_defender_cycles_done) == 11092);
+static_assert(offsetof(PlayerRecord, ai_engineer_wanted) == 11104);
+static_assert(offsetof(PlayerRecord, ai_extra_defender_cycle) == 11120);
+static_assert(offsetof(PlayerRecord, ai_threat_score) == 11124);
+static_assert(offsetof(PlayerRecord, ai_raider_cycle) == 11128);
+static_assert(offsetof(PlayerRecord, ai_retreat_point) == 11132);
+static_assert(offsetof(PlayerRecord, ai_gather_point) == 11160);
+static_assert(offsetof(PlayerRecord, ai_army_counts) == 11176);
+static_assert(offsetof(PlayerRecord, ai_last_target) == 11220);
+static_assert(offsetof(PlayerRecord, ai_layout_positions) == 11548);
+static_assert(offsetof(PlayerRecord, ai_group0_units) == 12516);
+static_assert(offsetof(PlayerRecord, ai_defender_units) == 12520);
+static_assert(offsetof(PlayerRecord, ai_raider_units) == 12524);
+static_assert(offsetof(PlayerRecord, ai_attack_army) == 12528);
+static_assert(offsetof(PlayerRecord, ai_stage) == 12532);
+static_assert(offsetof(PlayerRecord, ai_recruit_mode) == 12536);
+static_assert(offsetof(PlayerRecord, ai_recruit_pace) == 12540);
+static_assert(offsetof(PlayerRecord, ai_defender_type_cursor) == 12544);
+static_assert(offsetof(PlayerRecord, ai_raider_type_cursor) == 12548);
+static_assert(offsetof(PlayerRecord, ai_kind20_type_cursor) == 12552);
+static_assert(offsetof(PlayerRecord, ai_group_tribes) == 12556);
+static_assert(offsetof(PlayerRecord, ai_group_tribe_serials) == 12956);
+static_assert(offsetof(PlayerRecord, ai_structure_list) == 13756);
+static_assert(offsetof(PlayerRecord, ai_structure_count) == 13956);
+static_assert(offsetof(PlayerRecord, ai_structure_cursor) == 13960);
+static_assert(offsetof(PlayerRecord, ai_tower_engines) == 13964);
+static_assert(offsetof(PlayerRecord, ai_setup_turns) == 14364);
+static_assert(offsetof(PlayerRecord, ai_withdraw_turns) == 14420);
+static_assert(offsetof(PlayerRecord, ai_engine_shots) == 14424);
+static_assert(offsetof(PlayerRecord, ai_mood) == 14428);
+static_assert(offsetof(PlayerRecord, ai_build_rotation) == 14432);
+static_assert(offsetof(PlayerRecord, ai_pause_index) == 14436);
+static_assert(offsetof(PlayerRecord, ai_pause_countdown) == 14440);
+static_assert(offsetof(PlayerRecord, ai_pause_points) == 14444);
+static_assert(offsetof(PlayerRecord, ai_pause_length) == 14484);
+static_assert(offsetof(PlayerRecord, ai_thanks_cooldown) == 14488);
+static_assert(offsetof(PlayerRecord, ai_plead_cooldown) == 14492);
+static_assert(offsetof(PlayerRecord, ai_plead_help_cooldown) == 14508);
+static_assert(offsetof(PlayerRecord, ai_ask_help_cooldown) == 14512);
+static_assert(offsetof(PlayerRecord, ai_raider_bonus) == 14580);
+static_assert(offsetof(PlayerRecord, ai_raider_countdown) == 14604);
+static_assert(offsetof(PlayerRecord, ai_field_engine_cursor) == 14612);
+static_assert(offsetof(PlayerRecord, ai_field_engine_countdown) == 14616);
+static_assert(offsetof(PlayerRecord, ai_group21_units) == 14620);
+static_assert(offsetof(PlayerRecord, ai_attack_number) == 14628);
+static_assert(offsetof(PlayerRecord, ai_ally_wait_turns) == 14640);
+static_assert(offsetof(PlayerRecord, ai_group6_units) == 14652);
+static_assert(offsetof(PlayerRecord, ai_group7_units) == 14660);
+static_assert(offsetof(PlayerRecord, unfinished_moat_sites) == 14700);
+static_assert(offsetof(PlayerRecord, ai_attack_ticks) == 14704);
+static_assert(offsetof(PlayerRecord, ai_rich) == 14708);
+static_assert(offsetof(PlayerRecord, ai_home_area) == 14744);
+static_assert(offsetof(PlayerRecord, ai_siege_step) == 14780);
+static_assert(offsetof(PlayerRecord, ai_strength_ratio) == 14784);
+static_assert(offsetof(PlayerRecord, ai_gold_gift_turns) == 14786);
 static_assert(sizeof(PlayerRecord) == 14836);
+
+// A computer lord's six speech cool-downs, lowered together in his ARMY turns.
+inline constexpr std::array<int32_t PlayerRecord::*, 6> kAiSpeechCooldowns = {
+    &PlayerRecord::ai_thanks_cooldown,     &PlayerRecord::ai_plead_cooldown,
+    &PlayerRecord::ai_anger_cooldown,      &PlayerRecord::ai_gloat_cooldown,
+    &PlayerRecord::ai_plead_help_cooldown, &PlayerRecord::ai_ask_help_cooldown,
+};
+
+// The computer lords' three turn counters (`GameStateArea::ai_turn`): player p has a turn of a
+// kind in the tick in which its counter equals p. BUILD restarts every 50 ticks, ARMY at every
+// calendar step, DEFENCE at every new month.
+enum AiTurn : int32_t {
+    AI_TURN_BUILD = 0,
+    AI_TURN_ARMY = 1,
+    AI_TURN_DEFENCE = 2,
+};
 
 // The offsets of the game-state area are the stored ones. Words that the rules use but that have
 // no stored offset of their own are placed in bytes no other subsystem claims (8992..9183, after

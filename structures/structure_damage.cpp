@@ -303,7 +303,7 @@ int32_t WorldMap::damage_tile(int32_t tile, int32_t x, int32_t y, int32_t damage
         return 0;
     }
     if (owner == net_session.local_slot) advisor_add_structure_loss(1);
-    if (melee && valid_player(owner)) players[owner].ai_build_delay = 1;
+    if (melee && valid_player(owner)) players[owner].lost_structure_in_melee = 1;
     count_loss(s, by.player, true);
     lord_speaks_of_loss(s, by.player);
     const bool warn_type = type == STRUCT_TOWER4 || type == STRUCT_TOWER5 ||

@@ -167,6 +167,16 @@ int32_t WorldMap::count_free_moat_sites() const {
                                  [](const MoatSite& m) { return m.player == 0; }));
 }
 
+void WorldMap::count_moat_sites_per_player() const {
+    for (int32_t p = 1; p < kPlayerRows; ++p)
+        players[p].unfinished_moat_sites = 0;
+    for (size_t row = 1; row < moat_sites.size(); ++row) {
+        const MoatSite& m = moat_sites[row];
+        if (m.player >= 1 && m.player < kPlayerRows && m.state != 2)
+            ++players[m.player].unfinished_moat_sites;
+    }
+}
+
 void WorldMap::decay_moat_site_assignments() {
     recount_moat_site_limit();
     for (int32_t row = 1; row < moat_site_limit; ++row) {

@@ -67,7 +67,7 @@ TEST_F(CastleGridTest, TheFullPassCountsEachCellsGround) {
     EXPECT_EQ(meadow.rich_tiles, 25);
     EXPECT_EQ(meadow.off_region, 0);
     EXPECT_EQ(grid_cell(42, 40).stone_tiles, 25);
-    EXPECT_EQ(grid_cell(40, 42).off_region, 25);  // water is no part of the main region
+    EXPECT_EQ(grid_cell(40, 42).off_region, 25);   // water is no part of the main region
     EXPECT_EQ(grid_cell(40, 42).min_height, 250);  // and no open ground
     EXPECT_EQ(grid_cell(43, 40).steep, 1);
     EXPECT_EQ(grid_cell(43, 40).max_height - grid_cell(43, 40).min_height, 14);
@@ -81,13 +81,13 @@ TEST_F(CastleGridTest, TheFullPassCountsEachCellsGround) {
 // A farm cell needs all 25 tiles fertile and 14 rich; a quarry cell may be steep but wholly on
 // the main region; an iron mine's may hold up to four blocked tiles.
 TEST_F(CastleGridTest, TheSurveyCountsTheCellsEachBuildingWants) {
-    fill_cell(41, 40, 'f');                               // a farm
+    fill_cell(41, 40, 'f');  // a farm
     fill_cell(39, 40, 'f');
-    map->fill(195, 200, 195, 200, '.', kGround6);        // 24 fertile: no farm
+    map->fill(195, 200, 195, 200, '.', kGround6);  // 24 fertile: no farm
     map->paint(200, 205, {"sssss", "11111", "22222", "33333", "44444"}, kGround6);  // steep
-    fill_cell(40, 39, 'i');                               // iron with four tiles of water
+    fill_cell(40, 39, 'i');  // iron with four tiles of water
     map->fill(200, 195, 203, 195, '~', kGround6);
-    fill_cell(41, 41, 'i');                               // iron with five
+    fill_cell(41, 41, 'i');  // iron with five
     map->fill(205, 205, 209, 205, '~', kGround6);
     refresh();
     ai_castle_builder.survey_keep_area(kPlayer);
@@ -132,7 +132,7 @@ TEST_F(CastleGridTest, FreeCellsAreTheNearestClearGround) {
     ASSERT_EQ(ai_castle_builder.find_free_block(40, 40), 1);
     EXPECT_EQ(ai_castle_builder.result.x, 39);
     EXPECT_EQ(ai_castle_builder.result.y, 38);  // the block round (40, 39), whose own stone
-                                                 // does not count
+                                                // does not count
     EXPECT_EQ(ai_castle_builder.find_free_cell(0, 0), 0);  // an edge cell
     ai_castle_builder.mark_grid_cell_built(203, 196);
     EXPECT_EQ(grid_cell(40, 39).built_mark, 10);

@@ -114,9 +114,9 @@ TEST_F(CastlePlanTest, AWestKeepTurnsCellsAndPositionsByCornerSix) {
     EXPECT_EQ(ai_castle_builder.keep_anchor[0], ox + 99 - 40);
     EXPECT_EQ(ai_castle_builder.keep_anchor[1], oy + 30);
     const PlayerRecord& r = players[kPlayer];
-    EXPECT_EQ(r.ai_layout_positions[0][0], tile_of(ox + 99 - 20, oy + 10));
-    EXPECT_EQ(r.ai_layout_position_counts[0], 1);
-    EXPECT_EQ(r.ai_layout_position_counts[9], 0);
+    EXPECT_EQ(r.ai_layout_positions[0], tile_of(ox + 99 - 20, oy + 10));
+    EXPECT_EQ(r.ai_layout_positions[kLayoutPositionCounts + 0], 1);
+    EXPECT_EQ(r.ai_layout_positions[kLayoutPositionCounts + 9], 0);
     // Pacing: the points as they stand, the index at the second, a pause of 0 read as 100.
     EXPECT_EQ(r.ai_pause_points[1], 6);
     EXPECT_EQ(r.ai_pause_index, 1);
@@ -127,12 +127,12 @@ TEST_F(CastlePlanTest, AWestKeepTurnsCellsAndPositionsByCornerSix) {
 // runs of one step are one item, of the cells from the first one's row down.
 TEST_F(CastlePlanTest, OneStepIsOneItem) {
     Layout l;
-    l.cell(40, 10, 80, 3).cell(20, 12, 70, 3);          // house first, granary dropped
-    l.cell(0, 20, 10, 6).cell(1, 20, 10, 6);            // another run ahead of step 5
+    l.cell(40, 10, 80, 3).cell(20, 12, 70, 3);  // house first, granary dropped
+    l.cell(0, 20, 10, 6).cell(1, 20, 10, 6);    // another run ahead of step 5
     l.cell(60, 30, 12, 5).cell(61, 30, 12, 5).cell(62, 30, 12, 5);
-    l.cell(10, 40, 12, 5).cell(11, 40, 12, 5);          // step 5 again, further down
-    l.cell(5, 50, 45, 8);                               // a disabled code
-    l.cell(6, 50, 80, 1200);                            // a step beyond the plan
+    l.cell(10, 40, 12, 5).cell(11, 40, 12, 5);  // step 5 again, further down
+    l.cell(5, 50, 45, 8);                       // a disabled code
+    l.cell(6, 50, 80, 1200);                    // a step beyond the plan
     l.write(1);
     ai_castle_builder.set_plan_keep(slot, 200, 330);
     ASSERT_EQ(ai_castle_builder.load_layout(slot, 0), 100);

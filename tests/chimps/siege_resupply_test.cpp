@@ -66,7 +66,8 @@ TEST_F(SiegeResupplyTest, OneEngineBuysTwentyShotsForTenStone) {
         EXPECT_EQ(chimp_table[row].ammunition, k.ammunition) << k.type << " with " << k.stone;
         EXPECT_EQ(players[player].goods[GOODS_STONE], k.stone_left)
             << k.type << " with " << k.stone;
-        EXPECT_EQ(players[player].stone_shortfall, k.shortfall) << k.type << " with " << k.stone;
+        EXPECT_EQ(players[player].ai_buy_requests[GOODS_STONE], k.shortfall)
+            << k.type << " with " << k.stone;
     }
 }
 

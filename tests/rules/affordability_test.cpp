@@ -91,7 +91,7 @@ TEST_F(AffordabilityTest, AComputerLordKeepsHisLargestShortfall) {
     EXPECT_FALSE(players.can_afford(87, 1, 0));  // 15 stone short
     players[1].goods[GOODS_STONE] = 10;
     EXPECT_FALSE(players.can_afford(87, 1, 0));  // 5 short
-    EXPECT_EQ(players[1].stone_shortfall, 15);
+    EXPECT_EQ(players[1].ai_buy_requests[GOODS_STONE], 15);
 }
 
 TEST_F(AffordabilityTest, WallPieces) {

@@ -111,7 +111,7 @@ TEST_F(PlayersTest, StartValuesOfANewGame) {
     EXPECT_EQ(r.loot_notice[2], 60);
     EXPECT_EQ(r.families_allowed, 1);
     EXPECT_EQ(r.invasion_countdown, -1000);
-    EXPECT_EQ(r.ai_attack_word, 48);
+    EXPECT_EQ(r.ai_plead_cooldown, 48);
     EXPECT_EQ(r.units_lost, 0);
     EXPECT_EQ(r.timed_effects[4], 0);
     EXPECT_EQ(r.pending_goods, gs.start_goods);
@@ -307,7 +307,7 @@ TEST_F(PlayersFileTest, TheFourSectionsComeBackByteForByte) {
     for (int32_t i = 0; i < 300; ++i)
         players.add_to_control_group(i % 10, 50 + i, i * 3);
     players[8].enemy_list[2499] = -7;
-    players[8].ai_14508[11] = 0xAB;
+    players[8].ai_14516[3] = 0xAB;
     players.game_state.network_start_troops.back() = 42;
     players.game_state.event_kind_fired[31] = 1200;
     players.update_step = 199;

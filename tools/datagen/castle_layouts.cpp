@@ -209,8 +209,7 @@ struct LordTaste {
 
 LordTaste taste_of(int32_t lord, uint32_t seed) {
     static constexpr std::array<int16_t, 5> kShops = {CODE_FLETCHER, CODE_POLETURNER,
-                                                      CODE_BLACKSMITH, CODE_TANNER,
-                                                      CODE_ARMOURER};
+                                                      CODE_BLACKSMITH, CODE_TANNER, CODE_ARMOURER};
     static constexpr std::array<int16_t, 3> kWalls = {CODE_LOW_WALL, CODE_HIGH_WALL,
                                                       CODE_CRENELLATED_WALL};
     LordTaste t{};
@@ -235,10 +234,15 @@ void make_castle_layout(int32_t lord, int32_t number, CastleLayoutFile& layout) 
     // Stores and homes first: a castle that fits only in part still feeds and houses its people.
     m.building(CODE_GOODS_YARD);
     m.building(CODE_GRANARY);
-    const int32_t houses = 2 + (lord + number) % 4;
+    // The first layout is a hamlet close about the keep, for land hemmed in by water or rock.
+    const int32_t houses = number == 1 ? 2 : 2 + (lord + number) % 4;
     for (int32_t i = 0; i < houses; ++i)
         m.building(CODE_HOUSE);
     m.building(CODE_WELL);
+    if (number == 1) {
+        m.pacing(2 + houses, 0, 10 + lord);
+        return;
+    }
     if (number % 2 == 0) m.building(CODE_TRADEPOST);
     if (t.bakes) {
         m.building(CODE_MILL);
@@ -252,9 +256,9 @@ void make_castle_layout(int32_t lord, int32_t number, CastleLayoutFile& layout) 
     m.building(CODE_BARRACKS);
     if (t.prays) m.building(CODE_CHURCH);
     m.building(number % 3 == 0 ? CODE_GARDEN : CODE_MAYPOLE);
-    // Layouts 1 and 5 are open settlements for cramped land; the others are walled, the wider
-    // ring round the later layouts, a moat before some lords' strongest.
-    const bool plain = number % 4 == 1;
+    // Layout 5 is an open settlement; the others are walled, the wider ring round the later
+    // layouts, a moat before some lords' strongest.
+    const bool plain = number == 5;
     const int32_t lo = number <= 4 ? 31 : 28;
     if (!plain) {
         m.ring(lo, t.wall_code, CODE_TOWER1 + (lord + number) % 5, number == 8 && lord % 2 == 0);
