@@ -7,7 +7,6 @@
 #include "world/world_map.h"
 
 AiLords ai_lords;
-AiCastleBuilder ai_castle_builder;
 SiegeAi siege_ai;
 
 namespace {

@@ -127,22 +127,43 @@ bool place_slot_keep(int32_t slot, const KeepPosition& at) {
     return players[slot].key_structures[0].structure > 0;
 }
 
-void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_keeps) {
+// A computer lord's keep goes where his castle plan puts it; should the plan's spot refuse it,
+// at his start position as a lord without a layout has it, so that he never starts keepless.
+bool place_lord_keep(int32_t slot, const KeepPosition& at, int32_t fixed_layout,
+                     KeepPosition& placed) {
+    if (at.x < 0 || at.y < 0) return false;
+    const KeepSite site = ai_castle_builder.start_computer_player(slot, at.x, at.y, fixed_layout);
+    placement_mode = 0;
+    world_map.place_structure(slot, site.x, site.y, kKeepBuildKind, kKeepSide, site.facing);
+    placed = {site.x, site.y};
+    if (players[slot].key_structures[0].structure > 0) return true;
+    placed = at;
+    return place_slot_keep(slot, at);
+}
+
+void place_castles(const std::array<KeepPosition, 9>& keeps, int32_t occupied_keeps,
+                   const std::array<int32_t, 8>* layouts) {
     NetSession& n = net_session;
+    ai_castle_builder.reset();
     // Before any lord picks his layout: only layouts every machine holds alike may be chosen.
     ai_castle_builder.agree_layouts();
     for (int32_t s = 1; s <= kSetupSlots; ++s) {
         PlayerRecord& r = players[s];
         r.ai_lord = 0;
+        r.ai_plan_slot = 0;
         if (!slot_is_occupied(s)) continue;
         r.power_points = 0;
         r.hill_count = setup_options.hill_points;
         const int32_t p = start_position_of_slot(s);
         const KeepPosition at = p > 0 ? keeps[size_t(p)] : KeepPosition{};
-        // Not built here: a computer lord's castle plan and layout (ai/, the castle builder);
-        // until it exists a lord starts from a plain keep, as a lord without a layout does.
-        if (!slot_is_human(s)) r.ai_lord = n.computer_slots[size_t(s)] + 1;
-        if (place_slot_keep(s, at)) plant_keep_flag(s, at, s, kKeepFlagRise);
+        if (slot_is_human(s)) {
+            if (place_slot_keep(s, at)) plant_keep_flag(s, at, s, kKeepFlagRise);
+            continue;
+        }
+        r.ai_lord = n.computer_slots[size_t(s)] + 1;
+        const int32_t fixed = layouts ? (*layouts)[size_t(s - 1)] : -1;
+        KeepPosition placed{};
+        if (place_lord_keep(s, at, fixed, placed)) plant_keep_flag(s, placed, s, kKeepFlagRise);
     }
     if (occupied_keeps == 0) map_view.centre_on_xy(kMapCentre, kMapCentre);
     // The hill is the loaded map's: its header says whether it has one.
@@ -257,7 +278,6 @@ void register_game_start_view() {
 }
 
 bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
-    (void)layouts;  // fixed layouts load through the castle builder (ai/), not built yet
     NetSession& n = net_session;
     // The set-up may have come from another machine: values out of range take their reset
     // values, and a map name that would leave the maps folder starts nothing.
@@ -279,7 +299,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
         return false;
     }
     kept.put_back();
-    begin_setup_game();
+    begin_setup_game(layouts);
 
     const int32_t from = screen_manager.current_view;
     enter_game_view(from == VIEW_SKIRMISH_MENU || from == VIEW_TRAIL_MISSION ? 0 : kSlowSwitchMs);
@@ -292,7 +312,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     return true;
 }
 
-void begin_setup_game() {
+void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     NetSession& n = net_session;
     // The map's own words were just loaded over the set-up's; these are the set-up's again.
     const int32_t net_mode = n.net_mode;
@@ -318,7 +338,7 @@ void begin_setup_game() {
         map_keeps += k.x >= 0 ? 1 : 0;
     // Not built here: the map's players who hold no slot lose their assets, and the others move
     // onto their slots (rules/, the players' asset moves). The keeps themselves are re-placed.
-    place_castles(keeps, map_keeps);
+    place_castles(keeps, map_keeps, layouts);
 
     GameStateArea& g = players.game_state;
     const int32_t level = std::clamp(n.start_resources, 1, 3);
@@ -332,6 +352,8 @@ void begin_setup_game() {
     world_map.prepare_world_after_load();
     n.net_mode = net_mode;
     players.reset_for_new_game();
+    // The lords look over the land about their keeps once the keeps stand.
+    ai_castle_builder.start_grid();
     g.script_state = g.script_flags = g.alert_year = g.alert_month = g.extra_alert = 0;
     players.set_game_date(kStartMonth, kStartYear);
     open_market();

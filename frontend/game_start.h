@@ -48,7 +48,7 @@ extern bool (*load_setup_map)(const char* file_name);
 // every occupied slot, starting goods, gold and troops, market and options). The view is left
 // as it is; the caller enters the game. The whole-game harness starts its set-up games here
 // from a map it painted itself.
-void begin_setup_game();
+void begin_setup_game(const std::array<int32_t, 8>* layouts = nullptr);
 // A network save just loaded on every machine: once every player of the save has answered, the
 // host sends the loaded game's slot table and its hello, the slots nobody plays lose their
 // castles (the hill's keep stays while King of the Hill is on) and the lords are named. False

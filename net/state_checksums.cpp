@@ -80,9 +80,9 @@ int16_t read_i16(const uint8_t* p) {
     return v;
 }
 
-template <size_t N>
-uint8_t* row_of(std::array<uint8_t, N>& rows, int32_t row_bytes, int32_t object) {
-    return rows.data() + size_t(object) * size_t(row_bytes);
+template <typename T, size_t N>
+uint8_t* row_of(std::array<T, N>& rows, int32_t row_bytes, int32_t object) {
+    return reinterpret_cast<uint8_t*>(rows.data()) + size_t(object) * size_t(row_bytes);
 }
 
 constexpr int32_t kLanes = int32_t(MathHelper::kChecksumLanes);
@@ -315,7 +315,7 @@ void install_checksum_sources() {
              if (o <= kGameChunks)
                  return reinterpret_cast<uint8_t*>(&players.game_state) +
                         size_t(o) * kGameChunkBytes;
-             return ai_saved_state.castle_block.data();
+             return reinterpret_cast<uint8_t*>(&ai_saved_state.castle_block);
          },
          game_element_checksum},
         {"LAY", 30 * 128, no_bytes, layer_checksum},
@@ -375,7 +375,7 @@ void install_checksum_sources() {
 
 int32_t game_element_size(int32_t element) {
     if (element < kGameChunks) return kGameChunkBytes;
-    return element == kGameChunks ? kGameTailBytes : int32_t(ai_saved_state.castle_block.size());
+    return element == kGameChunks ? kGameTailBytes : int32_t(sizeof ai_saved_state.castle_block);
 }
 
 uint8_t* layer_chunk_bytes(int32_t layer, int32_t chunk) {

@@ -311,7 +311,11 @@ struct PlayerRecord {
     std::array<TilePoint16, 7> group_points;  // x 0 = none
     int32_t ai_plan_slot;
     int32_t ai_lord;  // LordNumber + 1 of a computer lord, 0 for a human
-    std::array<uint8_t, 52> ai_8964;
+    // The castle builder's survey of the lord's home: cells suited to a woodcutter's hut, a farm,
+    // a quarry, an iron mine and a pitch digger, and each kind's countdown after a failed search.
+    std::array<int16_t, 5> ai_site_counts;
+    std::array<int16_t, 5> ai_site_waits;
+    std::array<uint8_t, 32> ai_8984;
     std::array<TilePoint16, 432> parade_places2;  // first barracks
     int32_t parade_place_count2;
     std::array<uint8_t, 4> ai_10748;
@@ -713,6 +717,8 @@ static_assert(offsetof(PlayerRecord, ai_has_trade_post) == 10856);
 static_assert(offsetof(PlayerRecord, ai_market_alternation) == 10860);
 static_assert(offsetof(PlayerRecord, ai_buy_requests) == 10864);
 static_assert(offsetof(PlayerRecord, ai_oxen_quarry) == 10964);
+static_assert(offsetof(PlayerRecord, ai_site_counts) == 8964);
+static_assert(offsetof(PlayerRecord, ai_site_waits) == 8974);
 static_assert(offsetof(PlayerRecord, ai_word_11028) == 11028);
 static_assert(offsetof(PlayerRecord, ai_word_14632) == 14632);
 static_assert(offsetof(PlayerRecord, ai_turns_without_wood) == 11048);

@@ -315,6 +315,14 @@ void WorldMap::wall_cell_blocked(int32_t player, int32_t x, int32_t y, int32_t) 
     wall_cell_refused = 0;
 }
 
+int32_t WorldMap::test_wall_tile(int32_t x, int32_t y) const {
+    if (!map_rows.is_tile_in_play_area(x, y)) return 1;
+    const int32_t tile = map_rows.tile_index(x, y);
+    const uint32_t logic = logic_layer[size_t(tile)];
+    if (logic & (kNoWallGround | LOGIC_WALL)) return 1;
+    return structure_layer[size_t(tile)] != 0 ? 1 : 0;
+}
+
 int32_t WorldMap::chimp_displaced_by_wall_cell(int32_t x, int32_t y, int32_t kind) const {
     if (kind != BUILD_WALL_CRENELLATED && kind != BUILD_WALL_LOW_CRENELLATED) return 0;
     if (!map_rows.is_tile_in_play_area(x, y)) return 0;

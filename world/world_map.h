@@ -464,6 +464,9 @@ struct WorldMap {
     // One cell the castle builder lays, where wall_cell_blocked allows it; its layout stairs
     // (181-185) and ground (186) cost nothing.
     void place_wall_cell(int32_t player, int32_t x, int32_t y, int32_t kind);
+    // Whether a castle layout may plan anything on the tile: 0 when its ground is free of
+    // water, rocks, walls and structures. Units and enemies are asked when the cell is built.
+    int32_t test_wall_tile(int32_t x, int32_t y) const;
     // A test only: sets wall_cell_refused and changes nothing else, so that the preview may ask.
     void wall_cell_blocked(int32_t player, int32_t x, int32_t y, int32_t kind);
     // The chimp a crenellated cell built on (x, y) would displace (0 none), and its removal,

@@ -581,6 +581,21 @@ SectionError SectionFile::write_file(std::span<const SectionRow> list) {
     return last_error = SectionError::none;
 }
 
+SectionError SectionFile::write_sections(std::span<const SectionRow> list) {
+    last_error_section = 0;
+    SectionDirectory d;
+    Bytes data;
+    if (!pack_sections(list, nullptr, d, data)) return last_error = SectionError::cannot_write;
+    directory = d;
+    std::array<std::span<const uint8_t>, 2> parts = {
+        std::span(reinterpret_cast<const uint8_t*>(&d), sizeof d),
+        std::span<const uint8_t>(data),
+    };
+    if (!platform::write_file_replacing(file_manager.current_path(), parts))
+        return last_error = SectionError::cannot_write;
+    return last_error = SectionError::none;
+}
+
 // The one reading routine behind read_all, read_one_section and read_sections_from: the file's
 // bytes, its header (read, passed over, or absent), its directory, and every wanted section
 // checked and expanded into staging. Nothing in the game changes here.

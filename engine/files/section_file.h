@@ -222,6 +222,9 @@ struct SectionFile {
     // Writes the file at FileManager::current_path through a temporary that replaces the old
     // file only when the whole file was written.
     SectionError write_file(std::span<const SectionRow> list);
+    // Writes the file at the current path as a file without a header block, its directory
+    // first: the form read_sections_from reads (castle layouts).
+    SectionError write_sections(std::span<const SectionRow> list);
     // Loads a whole map or saved game: header values and every section the list knows.
     SectionError read_all(std::span<const SectionRow> list);
     // Checks the file at the current path as far as read_all would take it short of expanding

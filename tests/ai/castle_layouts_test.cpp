@@ -10,6 +10,7 @@
 
 #include "ai/ai_lords.h"
 #include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
 #include "net/chore.h"
 #include "net/net_session.h"
 #include "tests/support/game_fixture.h"
@@ -146,6 +147,103 @@ TEST_F(CastleLayoutsTest, TheHostOffersOnlyLordsEveryHumanHasAndDropsTheOthers) 
     ai_castle_builder.selectable_lords = {2, {1, 3}};
     ai_castle_builder.list_selectable_lords();
     EXPECT_EQ(offered(), (std::vector<int32_t>{1, 3}));
+}
+
+// ---- The layout file ----
+
+TEST(CastleLayoutCodes, EachCodeMapsToItsBuildKind) {
+    const struct {
+        int32_t code, kind;
+    } cases[] = {
+        {0, 0},       {1, 0},     {2, 0},     {38, 0},    // empty, reserved, ground, keep anchor
+        {10, 25},     {11, 46},   {12, 26},   {13, 35},   // the four walls
+        {14, 181},    {19, 186},  {20, 106},  {23, 106},  // stairs, moat
+        {24, 99},     {30, 110},  {34, 114},  {44, 105},  // pitch ditch, towers, drawbridge
+        {45, 0},      {49, 0},    {67, 0},    {109, 0},   // disabled items
+        {96, 325},    {108, 311}, {80, 54},   {73, 70},
+        {3, 108},     {25, 108},  {110, 108}, {-1, 108},  // codes the table does not list
+        {32767, 108},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(layout_code_to_build_kind(c.code), c.kind) << "code " << c.code;
+    for (int32_t kind : {25, 46, 26, 35, 106, 99})
+        EXPECT_TRUE(is_multi_cell_kind(kind)) << kind;
+    EXPECT_FALSE(is_multi_cell_kind(54));
+    EXPECT_FALSE(is_multi_cell_kind(181));
+}
+
+class CastleLayoutFileTest : public GameTest {
+protected:
+    static std::unique_ptr<CastleLayoutFile> sample() {
+        auto f = std::make_unique<CastleLayoutFile>();
+        *f = {};
+        f->code_grid[4321] = 80;
+        f->step_grid[4321] = 7;
+        f->pause_points[1] = 12;
+        f->positions[3] = 5050;
+        f->pause_length = 25;
+        return f;
+    }
+    static void write(const std::string& path, CastleLayoutFile& f,
+                      std::span<const SectionRow> rows = {}) {
+        const auto all = aiv_section_rows(f);
+        ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, path.c_str()));
+        ASSERT_EQ(
+            section_file.write_sections(rows.empty() ? std::span<const SectionRow>(all) : rows),
+            SectionError::none);
+    }
+};
+
+TEST_F(CastleLayoutFileTest, AWrittenLayoutReadsBackWhole) {
+    WorkingFolder folder("layout");
+    auto f = sample();
+    write("one.aiv", *f);
+    auto back = std::make_unique<CastleLayoutFile>();
+    *back = {};
+    ASSERT_EQ(read_castle_layout("one.aiv", *back), LayoutReadError::none);
+    EXPECT_EQ(back->code_grid, f->code_grid);
+    EXPECT_EQ(back->step_grid, f->step_grid);
+    EXPECT_EQ(back->pause_points, f->pause_points);
+    EXPECT_EQ(back->positions, f->positions);
+    EXPECT_EQ(back->pause_length, 25);
+    // The file starts with its directory: no header blocks.
+    std::ifstream in("one.aiv", std::ios::binary);
+    int32_t first = 0;
+    in.read(reinterpret_cast<char*>(&first), 4);
+    EXPECT_EQ(first, kDirectorySize);
+}
+
+// A section the file lacks keeps what the previous read left; a file the reader refuses, or one
+// with a position off the layout, leaves the whole layout as it was.
+TEST_F(CastleLayoutFileTest, MissingSectionsKeepTheirBuffersAndRefusedFilesChangeNothing) {
+    WorkingFolder folder("layout");
+    auto f = sample();
+    const auto all = aiv_section_rows(*f);
+    std::vector<SectionRow> grids;
+    for (const SectionRow& row : all)
+        if (row.id() == AIV_SECTION_BUILDING_GRID || row.id() == AIV_SECTION_STEP_GRID ||
+            !row.destination)
+            grids.push_back(row);
+    write("grids.aiv", *f, grids);
+    auto held = sample();
+    held->pause_length = 60;
+    held->code_grid[4321] = 0;
+    ASSERT_EQ(read_castle_layout("grids.aiv", *held), LayoutReadError::none);
+    EXPECT_EQ(held->code_grid[4321], 80);
+    EXPECT_EQ(held->pause_length, 60);
+
+    f->positions[17] = kLayoutCells;  // one past the last cell
+    write("far.aiv", *f);
+    EXPECT_EQ(read_castle_layout("far.aiv", *held), LayoutReadError::bad_position);
+    EXPECT_EQ(held->positions[17], 0);
+    EXPECT_EQ(read_castle_layout("missing.aiv", *held), LayoutReadError::unreadable);
+
+    // A section id no layout has.
+    int32_t stray = 1;
+    const std::array<SectionRow, 2> odd = {{{&stray, 0, 4, 2099u << 16}, {nullptr, 0, 0, 0}}};
+    write("odd.aiv", *f, odd);
+    EXPECT_EQ(read_castle_layout("odd.aiv", *held), LayoutReadError::unreadable);
+    EXPECT_EQ(held->pause_length, 60);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
+#include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/cr_tex_writer.h"
 #include "tools/datagen/cursor_files.h"
 #include "tools/datagen/help_pages.h"
@@ -75,27 +76,6 @@ bool write_blank_map(const std::string& folder) {
     if (error != SectionError::none) {
         std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(error));
         return false;
-    }
-    return true;
-}
-
-// Every lord's eight castle layout files, so that the set-up offers every lord. They are stand-ins
-// that only fill the inventory: their plans are empty.
-bool write_layout_files(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder + "/aiv", ec);
-    for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
-        for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
-            const std::string name = layout_stem(lord) + std::to_string(n) + ".aiv";
-            std::FILE* f = std::fopen((folder + "/aiv/" + name).c_str(), "wb");
-            const bool written =
-                f && std::fprintf(f, "stand-in castle layout %s\n", name.c_str()) > 0;
-            if (f && std::fclose(f) != 0) f = nullptr;
-            if (!written || !f) {
-                std::fprintf(stderr, "ombrevia-data: aiv/%s could not be written\n", name.c_str());
-                return false;
-            }
-        }
     }
     return true;
 }

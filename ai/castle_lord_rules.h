@@ -1,0 +1,29 @@
+#pragma once
+// What the castle builder asks of the lord he builds for: his personality's building words and
+// his economy's rules on what to build now. The lords' economy rules are not built yet: every
+// lord wants every economic building, skips and sells nothing, and makes the first product of
+// every workshop.
+#include <cstdint>
+
+enum LordSetting : int32_t {
+    LORD_SETTING_TILE_OBJECT = 0,   // the kind of tile object he sets at his layout's places
+    LORD_SETTING_BUILD_PACE = 30,   // build turns per plan step while he is short of gold
+    LORD_SETTING_BUILD_DELAY = 31,  // build turns he waits after losing a building
+};
+// The setting of player p's lord (0 for a human).
+int32_t lord_setting(int32_t player, LordSetting setting);
+
+// Economic routine 0..4 (woodcutter, farm, quarry, iron mine, pitch digger): whether he wants it.
+bool ai_wants_economy(int32_t player, int32_t routine);
+bool ai_demolishes_woodcutter(int32_t player);
+// The farm his list names next (a structure type), and the step to the one after.
+int32_t ai_next_farm_type(int32_t player);
+void ai_advance_farm_list(int32_t player);
+bool ai_sells_house(int32_t player);
+// His own rules against a building of the kind this turn, and his pacing of it.
+bool ai_skips_building(int32_t player, int32_t kind);
+bool ai_paces_building(int32_t player, int32_t kind);
+void ai_choose_workshop_product(int32_t player, int32_t structure_row);
+
+// The switching on and off of the player's buildings, after his build turn.
+void ai_update_structure_switches(int32_t player);
