@@ -1,11 +1,10 @@
 #pragma once
-// The siege AI's state and the castle builder's plans, grid and block as plain storage of their
-// stored sizes, so that saved games round-trip. Their owners are not built yet.
+// The castle builder's plans, grid and block as plain storage of their stored sizes, so that
+// saved games round-trip. Their owner is not built yet.
 #include <array>
 #include <cstdint>
 
 struct AiSavedState {
-    std::array<uint8_t, 1062748> siege_ai;  // all but the siege AI's first three ints
     std::array<uint8_t, 252504> castle_plans;
     std::array<uint8_t, 307200> castle_grid;
     std::array<uint8_t, 816> castle_block;
