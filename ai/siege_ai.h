@@ -327,6 +327,8 @@ struct SiegeAi {
     static int32_t troop_points_of_type(int32_t type);
     void count_troop_points();
     void count_home_troop_points();
+    // The same sums of every live troop by owner, into any array.
+    static void sum_troop_points(std::array<int32_t, kSiegePlayers>& sums);
 
     // The player whose castle each attacker's attack-point set describes (0 none).
     int32_t target_player_of(int32_t attacker) const {
@@ -537,6 +539,10 @@ inline int32_t SiegeAi::troop_points_of_type(int32_t type) {
             return 0;
     }
 }
+
+// Whether the siege planner steers the player's tribes: a slot without a human, except the one
+// who plays a single-player map, whose slot carries no session id.
+bool siege_steers_player(int32_t player);
 
 struct Chimp;
 // Turns an archer on a pitch ditch: he aims at the ditch tile's centre and shoots it next.

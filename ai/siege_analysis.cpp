@@ -18,13 +18,12 @@
 #include "world/map_search.h"
 #include "world/world_map.h"
 
-
 namespace {
 
-constexpr int32_t kReach = 16;          // the most two standing heights may differ by
-constexpr int32_t kRaisedWall = 20;     // a wall lower than this above its base is no obstacle
+constexpr int32_t kReach = 16;       // the most two standing heights may differ by
+constexpr int32_t kRaisedWall = 20;  // a wall lower than this above its base is no obstacle
 constexpr int32_t kUnusable = 9999;
-constexpr int32_t kHackBand = 15;       // hack points this far beyond the nearest are not used
+constexpr int32_t kHackBand = 15;  // hack points this far beyond the nearest are not used
 constexpr int32_t kHackMinLimit = 50;
 constexpr int32_t kHackStandMark = 10;
 constexpr uint32_t kVisitedBits =
@@ -233,8 +232,7 @@ void SiegeAi::gather_targeted_tiles(int32_t player) {
     for (int32_t row = 1; row < kChimpRows && targeted_count < int32_t(targeted_tiles.size());
          ++row) {
         const Chimp& c = chimp_table[row];
-        if (c.status != CHIMP_STATUS_ALIVE || c.dying || c.player != player || !c.fighter)
-            continue;
+        if (c.status != CHIMP_STATUS_ALIVE || c.dying || c.player != player || !c.fighter) continue;
         if (c.type == CHIMP_SLAVE || c.target_tile <= 0) continue;
         targeted_tiles[size_t(targeted_count++)] = c.target_tile;
     }
@@ -283,7 +281,8 @@ void SiegeAi::plan_attack(int32_t attacker, int32_t target) {
         const uint32_t logic = w.logic_layer[size_t(t)];
         const int32_t chimp = w.chimp_head_layer[size_t(t)];
         if (chimp <= 0 && (logic & kVisitedBits) == 0) continue;
-        if (ChimpTable::valid_row(chimp) && players.are_enemies(attacker, chimp_table[chimp].player)) {
+        if (ChimpTable::valid_row(chimp) &&
+            players.are_enemies(attacker, chimp_table[chimp].player)) {
             if (a.marks[size_t(t)] == 0) continue;
             a.chimp_tile(t, chimp);
         }
@@ -404,7 +403,8 @@ void SiegeAi::mark_tent_band() {
 
 void SiegeAi::clear_classes_outside_start_zone() {
     for (int32_t t = 0; t < kTileCount; ++t)
-        if (world_map.region_layer[size_t(t)] != start_region) world_map.attack_point_map[size_t(t)] = 0;
+        if (world_map.region_layer[size_t(t)] != start_region)
+            world_map.attack_point_map[size_t(t)] = 0;
 }
 
 namespace {
@@ -414,13 +414,17 @@ bool counts_as_troop(const Chimp& c) {
 }
 }  // namespace
 
-void SiegeAi::count_troop_points() {
-    troop_points = {};
+void SiegeAi::sum_troop_points(std::array<int32_t, kSiegePlayers>& sums) {
+    sums = {};
     for (int32_t row = 1; row < kChimpRows; ++row) {
         const Chimp& c = chimp_table[row];
         if (!counts_as_troop(c) || c.player < 0 || c.player >= kSiegePlayers) continue;
-        troop_points[size_t(c.player)] += troop_points_of_type(c.type);
+        sums[size_t(c.player)] += troop_points_of_type(c.type);
     }
+}
+
+void SiegeAi::count_troop_points() {
+    sum_troop_points(troop_points);
 }
 
 void SiegeAi::count_home_troop_points() {

@@ -112,7 +112,7 @@ void SiegeAi::census_tribes(int32_t force) {
     for (int32_t row = 1; row < kTribeRows; ++row) {
         const Tribe& t = tribe_table.rows[size_t(row)];
         if (t.state != TRIBE_STATE_IN_USE) continue;
-        if (net_session.slot_has_human(t.player)) {
+        if (!siege_steers_player(t.player)) {
             if (t.player == local) local_troops += t.member_count;
             continue;
         }
@@ -180,7 +180,9 @@ void SiegeAi::census_tribes(int32_t force) {
 
 void SiegeAi::compute_quotas() {
     const int32_t f = fighting_tribes, sm = spear_mace_tribes, m = melee_tribes;
-    const auto places = [&](int32_t most) { return std::min(sm == 0 ? 0 : sm <= 2 ? 1 : sm - 1, most); };
+    const auto places = [&](int32_t most) {
+        return std::min(sm == 0 ? 0 : sm <= 2 ? 1 : sm - 1, most);
+    };
     if (f <= 5) {
         assault_place_quota = sm;
         town_quota = moat_quota = people_quota = gate_quota = 1;
@@ -217,7 +219,7 @@ void SiegeAi::assign_task_to_tribes(int32_t slot, int32_t a, int32_t b, int32_t 
     picked_count = 0;
     for (int32_t row = 1; row < kTribeRows; ++row) {
         const Tribe& t = tribe_table.rows[size_t(row)];
-        if (!tribe_listed(t) || net_session.slot_has_human(t.player)) continue;
+        if (!tribe_listed(t) || !siege_steers_player(t.player)) continue;
         if (t.attack_group != slot || t.siege_round == round) continue;
         if (t.task == SIEGE_TASK_ENGINEER || t.task == SIEGE_TASK_TUNNEL) continue;
         // The list holds the first hundred candidates; later ones wait for the next hand-out.
@@ -288,8 +290,8 @@ void SiegeAi::pair_escorts(int32_t slot, int32_t invader, int32_t task, int32_t 
                            int32_t step) {
     for (Tribe& t : tribe_table.rows)
         if (t.player == invader) escort_of(t) = 0;
-    const bool replanning = slot > 0 && slot < kInvasionSlots &&
-                            slots.invasion_state[size_t(slot)] == INVASION_REPLAN;
+    const bool replanning =
+        slot > 0 && slot < kInvasionSlots && slots.invasion_state[size_t(slot)] == INVASION_REPLAN;
     const auto partner = [&](int32_t player, std::initializer_list<int32_t> kinds) {
         for (int32_t row = 1; row < kTribeRows; ++row) {
             Tribe& t = tribe_table.rows[size_t(row)];
@@ -306,7 +308,8 @@ void SiegeAi::pair_escorts(int32_t slot, int32_t invader, int32_t task, int32_t 
         Tribe& t = tribe_table.rows[size_t(row)];
         if (picked_scores[size_t(i)] > kGiven) continue;
         const int32_t followed = followed_tribe(t);
-        if (tribe_table.in_use(followed) && tribe_table.tribe_has_serial(followed, followed_serial(t)))
+        if (tribe_table.in_use(followed) &&
+            tribe_table.tribe_has_serial(followed, followed_serial(t)))
             continue;
         t.task = int16_t(task);
         task_delay(t) = int16_t(base + step * (i + 1));
@@ -326,8 +329,7 @@ bool SiegeAi::slot_tribes_settled(int32_t slot, int32_t percent) {
     int32_t all = 0, still = 0;
     for (int32_t row = 1; row < kTribeRows; ++row) {
         const Tribe& t = tribe_table.rows[size_t(row)];
-        if (!tribe_listed(t) || net_session.slot_has_human(t.player) || t.attack_group != slot)
-            continue;
+        if (!tribe_listed(t) || !siege_steers_player(t.player) || t.attack_group != slot) continue;
         ++all;
         if (tribe_table.tribe_walking_state(row) >= 50) ++still;
     }

@@ -162,7 +162,7 @@ void SiegeAi::watch_attacker_tile(int32_t tile) {
     const int32_t c = world_map.chimp_head_layer[size_t(tile)];
     if (!ChimpTable::valid_row(c)) return;
     const Chimp& first = chimp_table[c];
-    if (!net_session.slot_has_human(first.player) || !first.fighter) return;
+    if (siege_steers_player(first.player) || !first.fighter) return;
     const int32_t f = world_map.fly_head_layer[size_t(tile)];
     if (f > 0 && f < kFlyRows && fly_table.type(f) == FLY_FIRE) return;
     WatchedTile* free = nullptr;
@@ -217,7 +217,8 @@ void SiegeAi::refresh_archer_fire() {
     for (int32_t row = 1; row < kChimpRows; ++row) {
         Chimp& c = chimp_table[row];
         if (!alive(c) || !is_archer(c.type) || !is_defender_player(c.player)) continue;
-        c.behaviour_1037[0] = fly_table.is_type14_fly_near(c.tile_x, c.tile_y, c.z + c.jump) ? 1 : 0;
+        c.behaviour_1037[0] =
+            fly_table.is_type14_fly_near(c.tile_x, c.tile_y, c.z + c.jump) ? 1 : 0;
     }
 }
 
@@ -266,7 +267,8 @@ void SiegeAi::refill_wall_posts() {
     for (int32_t i = 0; i < posts && spare_archer_count > 0; ++i) {
         WallPost& p = wall_posts[size_t(i)];
         if (ChimpTable::valid_row(p.row) && chimp_table[p.row].serial == p.serial) continue;
-        if (p.tile < 0 || p.tile >= kTileCount || !(world_map.logic_layer[size_t(p.tile)] & kRaised))
+        if (p.tile < 0 || p.tile >= kTileCount ||
+            !(world_map.logic_layer[size_t(p.tile)] & kRaised))
             continue;
         while (spare_archer_count > 0) {
             const int32_t row = spare_archers[size_t(--spare_archer_count)];
@@ -338,7 +340,8 @@ void SiegeAi::send_mace_sortie() {
     const int32_t t = mace_groups.tribes[size_t(--mace_groups.count)];
     if (!tribe_table.in_use(t)) return;
     tribe_table.rows[size_t(t)].stance = 2;
-    if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN || screen_manager.current_mission >= 15) {
+    if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN ||
+        screen_manager.current_mission >= 15) {
         const int32_t f = chimp_table.find_player_fighter(attacker);
         if (ChimpTable::valid_row(f))
             tribe_table.move_tribe_to(t, chimp_table[f].tile_x, chimp_table[f].tile_y, 0, 0, 0);
@@ -357,5 +360,6 @@ void SiegeAi::send_knight_sortie() {
     int32_t target = chimp_table.find_player_siege_engine(attacker);
     if (!ChimpTable::valid_row(target)) target = chimp_table.find_player_fighter(attacker);
     if (ChimpTable::valid_row(target))
-        tribe_table.move_tribe_to(t, chimp_table[target].tile_x, chimp_table[target].tile_y, 0, 0, 0);
+        tribe_table.move_tribe_to(t, chimp_table[target].tile_x, chimp_table[target].tile_y, 0, 0,
+                                  0);
 }

@@ -131,7 +131,8 @@ int32_t SiegeAi::find_gate_point(int32_t chimp) {
         return found;
     }
     // Every gate is taken: the list starts over, and the nearest gate is shared.
-    AttackPointSet* set = ChimpTable::valid_row(chimp) ? set_of(chimp_table[chimp].player) : nullptr;
+    AttackPointSet* set =
+        ChimpTable::valid_row(chimp) ? set_of(chimp_table[chimp].player) : nullptr;
     const int32_t from = ChimpTable::valid_row(chimp) ? chimp_tile(chimp) : -1;
     if (!set || from < 0) return 0;
     AttackPointList& gates = set->list(ATTACK_POINT_GATE);
@@ -202,7 +203,7 @@ int32_t SiegeAi::find_moat_to_fill(int32_t chimp) {
 int32_t SiegeAi::find_moat_tribe() {
     for (int32_t row = 1; row < kTribeRows; ++row) {
         const Tribe* t = tribe_table.in_use(row);
-        if (!t || t->task != SIEGE_TASK_MOAT || !slot_has_no_human(t->player)) continue;
+        if (!t || t->task != SIEGE_TASK_MOAT || !siege_steers_player(t->player)) continue;
         finder_result[0] = t->task_target.x;
         finder_result[1] = t->task_target.y;
         moat_tribe = row;
@@ -273,16 +274,20 @@ bool any_point(const AttackPoint&) {
 }  // namespace
 
 void SiegeAi::count_free_scale_points(int32_t all, int32_t player) {
-    if (AttackPointSet* s = set_of(player)) count_free(s->list(ATTACK_POINT_SCALE), all, below_barred);
+    if (AttackPointSet* s = set_of(player))
+        count_free(s->list(ATTACK_POINT_SCALE), all, below_barred);
 }
 void SiegeAi::count_free_gate_points(int32_t all, int32_t player) {
-    if (AttackPointSet* s = set_of(player)) count_free(s->list(ATTACK_POINT_GATE), all, below_barred);
+    if (AttackPointSet* s = set_of(player))
+        count_free(s->list(ATTACK_POINT_GATE), all, below_barred);
 }
 void SiegeAi::count_free_wide_points(int32_t all, int32_t player) {
-    if (AttackPointSet* s = set_of(player)) count_free(s->list(ATTACK_POINT_WIDE), all, below_barred);
+    if (AttackPointSet* s = set_of(player))
+        count_free(s->list(ATTACK_POINT_WIDE), all, below_barred);
 }
 void SiegeAi::count_free_moat_points(int32_t all, int32_t player) {
-    if (AttackPointSet* s = set_of(player)) count_free(s->list(ATTACK_POINT_MOAT), all, below_barred);
+    if (AttackPointSet* s = set_of(player))
+        count_free(s->list(ATTACK_POINT_MOAT), all, below_barred);
 }
 void SiegeAi::count_free_town_points(int32_t all, int32_t player) {
     if (AttackPointSet* s = set_of(player)) count_free(s->list(ATTACK_POINT_TOWN), all, any_point);

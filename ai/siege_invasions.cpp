@@ -28,9 +28,10 @@ struct InvaderTimes {
 };
 // By invading player 0..9.
 constexpr InvaderTimes INVADER_TIMES[kSiegePlayers] = {
-    {0, 0, 0, 0, 0},       {0, 0, 0, 0, 0},       {800, 100, 0, 300, 0},  {300, 4, 100, 400, 2},
-    {0, 0, 400, 0, 0},     {0, 0, 0, 0, 0},       {200, 5, 0, 400, 400},  {200, 5, 200, 400, 400},
-    {200, 5, 200, 400, 400}, {200, 5, 200, 400, 400},
+    {0, 0, 0, 0, 0},         {0, 0, 0, 0, 0},         {800, 100, 0, 300, 0},
+    {300, 4, 100, 400, 2},   {0, 0, 400, 0, 0},       {0, 0, 0, 0, 0},
+    {200, 5, 0, 400, 400},   {200, 5, 200, 400, 400}, {200, 5, 200, 400, 400},
+    {200, 5, 200, 400, 400},
 };
 
 constexpr int32_t kBandits = 8;
@@ -70,8 +71,9 @@ bool signpost_tile(int32_t entry, int32_t& x, int32_t& y) {
 }
 
 int32_t region_at(int32_t x, int32_t y) {
-    return map_rows.is_tile_in_play_area(x, y) ? world_map.region_layer[size_t(map_rows.tile_index(x, y))]
-                                               : 0;
+    return map_rows.is_tile_in_play_area(x, y)
+               ? world_map.region_layer[size_t(map_rows.tile_index(x, y))]
+               : 0;
 }
 
 }  // namespace
@@ -113,7 +115,8 @@ void SiegeAi::decay_danger_layer() {
 void SiegeAi::update_invasions() {
     decay_danger_layer();
     const int32_t mode = screen_manager.game_mode;
-    if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_SETUP_GAME || mode == GAME_MODE_EDITOR_PLAY)
+    if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_SETUP_GAME ||
+        mode == GAME_MODE_EDITOR_PLAY)
         return;
     // Invasions belong to the single-player maps; the lords run their own attacks.
     if (net_session.net_mode != NET_MODE_SINGLE) return;
@@ -154,7 +157,8 @@ void SiegeAi::update_invasions() {
         if (slots.invasion_active[s] != 0) {
             current_slot = slot;
             ++slots.slot_ticks[s];
-            if (spent() && slots.slot_ticks[s] > 10 && slots.invasion_state[s] != INVASION_RETREAT) {
+            if (spent() && slots.slot_ticks[s] > 10 &&
+                slots.invasion_state[s] != INVASION_RETREAT) {
                 slots.invasion_state[s] = INVASION_RETREAT;
                 slots.invasion_timer[s] = 0;
                 sound_system.end_battle_music();
@@ -409,12 +413,14 @@ void SiegeAi::invasion_assault(int32_t slot) {
     }
     engine_offset = 0;
     if (armed_engine_tribes > 0) {
-        engine_offset = times_of(invader).engine_offset + (start_zone_size < kLargeStartZone ? 10 : 0);
+        engine_offset =
+            times_of(invader).engine_offset + (start_zone_size < kLargeStartZone ? 10 : 0);
         hand(1, kAll, SIEGE_TASK_ESCORT_ENGINES, 1, 0, 50);
     }
     const int32_t n = assault_turns - engine_offset;
     if (shared_free(ATTACK_POINT_LORD) > 0 && n > 2) {
-        assign_task_to_tribes(slot, invader == 4 ? 2 * lord_quota : lord_quota, kMany, SIEGE_TASK_LORD);
+        assign_task_to_tribes(slot, invader == 4 ? 2 * lord_quota : lord_quota, kMany,
+                              SIEGE_TASK_LORD);
         give_task_if_lord_reachable(SIEGE_TASK_LORD, 1, 0, 1);
     }
     int32_t town_free = free_of(ATTACK_POINT_TOWN);
@@ -425,8 +431,8 @@ void SiegeAi::invasion_assault(int32_t slot) {
         give_task_to_picked(7, 1, 10, 20);
     }
     if (free_of(ATTACK_POINT_MOAT) > 0 && n > 2) {
-        hand(invader == 4 ? moat_quota / 2 : moat_quota, free_of(ATTACK_POINT_MOAT), SIEGE_TASK_MOAT, 1,
-             10, 10);
+        hand(invader == 4 ? moat_quota / 2 : moat_quota, free_of(ATTACK_POINT_MOAT),
+             SIEGE_TASK_MOAT, 1, 10, 10);
         moat_handed = handed_out;
     }
     hand(kMany, kAll, SIEGE_TASK_RAID, 1, 20, 70);
@@ -458,7 +464,8 @@ void SiegeAi::invasion_assault(int32_t slot) {
         }
     }
     if (n > w2 + 4) {
-        assign_task_to_tribes(slot, kMany, set->list(ATTACK_POINT_HACK).free_count, SIEGE_TASK_HACK);
+        assign_task_to_tribes(slot, kMany, set->list(ATTACK_POINT_HACK).free_count,
+                              SIEGE_TASK_HACK);
         give_task_to_picked(SIEGE_TASK_HACK, 0, 0, 10);
     }
     if (free_of(ATTACK_POINT_MOAT) > 0 && n > 4)
@@ -569,7 +576,8 @@ void SiegeAi::raise_siege_tents(int32_t slot, int32_t at_stations) {
     std::array<TentWork, kMostTents> work{};
     int32_t jobs = 0, total = 0;
     for (const auto& [byte, w] : TENT_WORK) {
-        for (int32_t i = 0; i < slots.slot_engines[size_t(slot)][size_t(byte)] && jobs < kMostTents; ++i) {
+        for (int32_t i = 0; i < slots.slot_engines[size_t(slot)][size_t(byte)] && jobs < kMostTents;
+             ++i) {
             work[size_t(jobs++)] = w;
             total += w.engineers;
         }
@@ -607,7 +615,8 @@ void SiegeAi::raise_siege_tents(int32_t slot, int32_t at_stations) {
         if (at_stations)
             pitch_tent_at_station(row, work[size_t(j)].build_kind);
         else
-            place_siege_tent_for_tribe(row, work[size_t(j)].build_kind, 0, TRIBE_ORDER_MAN_STRUCTURE);
+            place_siege_tent_for_tribe(row, work[size_t(j)].build_kind, 0,
+                                       TRIBE_ORDER_MAN_STRUCTURE);
         if (next_chimp >= kChimpRows) return;
     }
 }

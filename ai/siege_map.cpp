@@ -63,7 +63,7 @@ int32_t grid_distance(int32_t a, int32_t b) {
 bool human_on_footprint(int32_t structure) {
     bool found = false;
     for_each_chimp_on_footprint(structure, [&](const Chimp& c) {
-        if (c.status == CHIMP_STATUS_ALIVE && net_session.slot_has_human(c.player)) found = true;
+        if (c.status == CHIMP_STATUS_ALIVE && !siege_steers_player(c.player)) found = true;
     });
     return found;
 }
@@ -78,3 +78,8 @@ void footprint_points(int32_t structure, int32_t player, int32_t& own, int32_t& 
 }
 
 }  // namespace siege_map
+
+bool siege_steers_player(int32_t player) {
+    if (net_session.slot_has_human(player)) return false;
+    return !(net_session.net_mode == NET_MODE_SINGLE && player == net_session.local_slot);
+}

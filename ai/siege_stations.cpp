@@ -350,7 +350,7 @@ int32_t SiegeAi::engineer_react_to_enemies(int32_t engineer) {
     Chimp& c = chimp_table[engineer];
     const Tribe* t = tribe_table.in_use(c.tribe);
     if (!t || c.enemyD > 80) return 0;
-    if (net_session.slot_has_human(c.player) && t->stance == 0) return 0;
+    if (!siege_steers_player(c.player) && t->stance == 0) return 0;
     if (++c.state_counter < 8) return 0;
     c.state_counter = 0;
     const int32_t tile =

@@ -150,6 +150,11 @@ void SiegeAi::run_tribe_task(int32_t tribe) {
     Tribe* tp = tribe_table.in_use(tribe);
     if (!tp) return;
     Tribe& t = *tp;
+    // The one who plays a single map holds no session id; his tribes are his own.
+    if (!siege_steers_player(t.player)) {
+        tribe_table.update_player_tribe(tribe);
+        return;
+    }
     if (t.attack_group != 0 && t.attack_group < current_slot)
         t.attack_group = int16_t(current_slot);
     if (t.attack_group > 0 && t.attack_group < kInvasionSlots) {
@@ -329,7 +334,7 @@ void SiegeAi::escort_engines_route(int32_t tribe) {
     t->route_length = 0;
     for (int32_t row = 1; row < kTribeRows && t->route_length < kTribeWaypoints; ++row) {
         const Tribe* e = tribe_table.in_use(row);
-        if (!e || !slot_has_no_human(e->player) || (e->kind != 22 && e->kind != 23)) continue;
+        if (!e || !siege_steers_player(e->player) || (e->kind != 22 && e->kind != 23)) continue;
         const Chimp* l = leader_of(*e);
         if (!l || l->ammunition <= 0) continue;
         map_search.find_free_tile_near(-1, l->tile_x, l->tile_y);
@@ -345,7 +350,8 @@ void SiegeAi::escort_laddermen(int32_t tribe) {
     int32_t n = 0;
     for (int32_t row = 0; row < kTribeRows; ++row) {
         const Tribe& l = tribe_table.rows[size_t(row)];
-        if (l.state != TRIBE_STATE_IN_USE || l.kind != 4 || !slot_has_no_human(l.player)) continue;
+        if (l.state != TRIBE_STATE_IN_USE || l.kind != 4 || !siege_steers_player(l.player))
+            continue;
         if (n++ != task_ordinal(*t)) continue;
         const Chimp* lead = leader_of(l);
         if (!lead) return;

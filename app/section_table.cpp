@@ -2,6 +2,7 @@
 
 #include "ai/ai_saved_state.h"
 #include "ai/siege_ai.h"
+#include "ai/siege_load.h"
 #include "chimps/chimp_table.h"
 #include "chimps/sector_map.h"
 #include "engine/core/random_table.h"
@@ -191,5 +192,6 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
 // clang-format on
 
 bool check_game_sections(std::span<const StagedSection> sections, LoadRefusal& refusal) {
-    return check_world_sections(sections, refusal) && check_scenario_sections(sections, refusal);
+    return check_world_sections(sections, refusal) && check_scenario_sections(sections, refusal) &&
+           check_siege_section(sections, refusal);
 }

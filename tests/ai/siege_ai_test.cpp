@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/siege_ai.h"
+#include "ai/siege_load.h"
 #include "app/section_table.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
@@ -182,7 +183,7 @@ TEST_F(SiegeAiTest, ExhaustedGatesAndLordsAreSharedWithoutBooking) {
 TEST_F(SiegeAiTest, TownPointsFartherOutInTheCastleAreTakenFirst) {
     siege_ai.set_of(kInvader)->target_player = kCastle;
     AttackPointList& town = list(ATTACK_POINT_TOWN);
-    town.add(tile(kX, kY), tile(kX, kY + 1), 0);       // 1 step, score 0: 1 + 200
+    town.add(tile(kX, kY), tile(kX, kY + 1), 0);          // 1 step, score 0: 1 + 200
     town.add(tile(kX, kY + 20), tile(kX, kY + 21), 100);  // 20 steps, outside: 21
     const int32_t c = soldier(CHIMP_MACEMAN, kX, kY + 2);
     EXPECT_EQ(siege_ai.find_town_point(c), tile(kX, kY + 21));
@@ -235,10 +236,10 @@ TEST_F(SiegeAiTest, QuotasFollowTheFightingTribes) {
 }
 
 TEST_F(SiegeAiTest, AHandOutRanksByKindCapsByMembersAndSkipsTheRoundsTribes) {
-    const int32_t archers = tribe_of(3, 4);    // 1010: sixth choice
-    const int32_t spears = tribe_of(5, 4);     // first choice
-    const int32_t maces = tribe_of(9, 4);      // second
-    const int32_t monks = tribe_of(12, 4);     // not wanted for hacking
+    const int32_t archers = tribe_of(3, 4);  // 1010: sixth choice
+    const int32_t spears = tribe_of(5, 4);   // first choice
+    const int32_t maces = tribe_of(9, 4);    // second
+    const int32_t monks = tribe_of(12, 4);   // not wanted for hacking
     siege_ai.round = 2;
     siege_ai.assign_task_to_tribes(1, 1000, 5, SIEGE_TASK_HACK);
     siege_ai.give_task_to_picked(SIEGE_TASK_HACK, 1, 0, 10);
@@ -263,7 +264,7 @@ TEST_F(SiegeAiTest, OneShotTasksWaitForTheirDelayAndCountUnderTheCurrentSlot) {
     for (int32_t i = 0; i < 40; ++i)
         siege_ai.run_tribe_task(t);
     EXPECT_EQ(tribe.task, SIEGE_TASK_HIGH);
-    EXPECT_EQ(task_step(tribe), 40);  // a delay of 0 never fires a one-shot task
+    EXPECT_EQ(task_step(tribe), 40);   // a delay of 0 never fires a one-shot task
     EXPECT_EQ(tribe.attack_group, 5);  // an older slot's tribe counts under the current one
     EXPECT_EQ(invasion_active[5], 40);
     tribe.task = SIEGE_TASK_CHARGE;
@@ -289,6 +290,31 @@ TEST_F(SiegeAiTest, ASlotThatIsNeverRunStaysAsItIsAndTheStateRoundTrips) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->destination, static_cast<void*>(&siege_ai.slots));
     EXPECT_EQ(row->size, SiegeAi::kStoredBytes);
+}
+
+TEST_F(SiegeAiTest, AStoredStateWithAnOutOfRangeCountOrIndexIsRefused) {
+    struct Case {
+        const char* name;
+        void (*damage)(SiegeAi&);
+        bool taken;
+    };
+    const Case cases[] = {
+        {"sound", [](SiegeAi&) {}, true},
+        {"list count", [](SiegeAi& s) { s.sets[3].lists[2].count = 1001; }, false},
+        {"shared count", [](SiegeAi& s) { s.shared[1].count = -1; }, false},
+        {"signpost", [](SiegeAi& s) { s.slots.slot_entry[9] = 8; }, false},
+        {"station cursor", [](SiegeAi& s) { s.tent_stations.next = 2000; }, false},
+        {"posts", [](SiegeAi& s) { s.wall_post_count = 201; }, false},
+    };
+    for (const Case& c : cases) {
+        siege_ai.reset();
+        c.damage(siege_ai);
+        const StagedSection staged{kSiegeSection,
+                                   {siege_ai.stored_bytes(), size_t(SiegeAi::kStoredBytes)}};
+        LoadRefusal refusal;
+        EXPECT_EQ(check_siege_section({&staged, 1}, refusal), c.taken) << c.name;
+        EXPECT_EQ(refusal.refused(), !c.taken) << c.name;
+    }
 }
 
 TEST_F(SiegeAiTest, SortiesFormGroupsBySize) {
