@@ -200,6 +200,9 @@ struct InvasionSlots {
 };
 static_assert(sizeof(InvasionSlots) == sizeof(AttackPointSet));
 
+struct SiegeTile {
+    int32_t x, y;
+};
 struct WatchedTile {
     int32_t tile;
     int32_t countdown;
@@ -288,7 +291,16 @@ struct SiegeAi {
     SortieGroups mace_groups;
     SortieGroups knight_groups;
 
-    std::array<uint8_t, 43804> reserved_tail;
+    // ---- The invaders' destinations, kept with the plan so that a loaded game walks on alike:
+    // each signpost's gathering tiles, the approach tiles, the local player's assault places
+    // (x, y, occupant tribe, spare) ----
+    std::array<std::array<SiegeTile, 40>, 8> gather_tiles;
+    std::array<SiegeTile, 40> approach_tiles;
+    int32_t approach_count;
+    std::array<std::array<int32_t, 4>, 50> assault_places;
+    int32_t assault_count;
+
+    std::array<uint8_t, 40116> reserved_tail;
 
     // ---- Not stored: hooks a test may set ----
     // A finder per kind of point; null takes the planner's own.

@@ -53,7 +53,8 @@ bool check_siege_section(std::span<const StagedSection> sections, LoadRefusal& r
                     k))
             return false;
     for (int32_t s = 0; s < kInvasionSlots; ++s) {
-        const size_t entry = offsetof(SiegeAi, slots) + offsetof(InvasionSlots, slot_entry) + 4 * size_t(s);
+        const size_t entry =
+            offsetof(SiegeAi, slots) + offsetof(InvasionSlots, slot_entry) + 4 * size_t(s);
         if (!c.within(entry, "slot_entry", s, 0, 7)) return false;
     }
     return c.within(offsetof(SiegeAi, archer_stations) + 4, "archer next", -1, 0, 199) &&

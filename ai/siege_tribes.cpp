@@ -88,19 +88,18 @@ bool keep_place(int32_t player, int32_t& x, int32_t& y) {
 }
 
 void take_assault_place(int32_t tribe) {
-    const int32_t local = net_session.local_slot;
-    if (local < 1 || local >= kPlayerRows) return;
-    auto& places = players.home_search[size_t(local)];
-    const int32_t n =
-        std::clamp<int32_t>(players.home_search_counts[size_t(local)], 0, kAssaultPlaces);
+    SiegeAi& ai = siege_ai;
+    const int32_t n = std::clamp<int32_t>(ai.assault_count, 0, kAssaultPlaces);
     for (int32_t i = 0; i < n; ++i) {
-        auto& p = places[size_t(i)];
+        auto& p = ai.assault_places[size_t(i)];
         if (p[2] != 0) continue;
         p[2] = tribe;
         move(tribe, p[0], p[1]);
         return;
     }
     // Every place is held: the tribe makes for the home point itself.
+    const int32_t local = net_session.local_slot;
+    if (local < 1 || local >= kPlayerRows) return;
     const KeyStructureSlot& home = players.records[size_t(local)].key_structures[8];
     if (home.structure > 0) move(tribe, home.x, home.y);
 }
@@ -176,7 +175,7 @@ void SiegeAi::run_tribe_task(int32_t tribe) {
             return;
         case 3:
             if (tribe_table.stop_tribe_walkers(tribe)) {
-                const auto& gather = players.spread_tiles[size_t(slot_entry_of(t))];
+                const auto& gather = gather_tiles[size_t(slot_entry_of(t))];
                 const size_t i = size_t(std::clamp<int32_t>(spawn_index(t), 0, kSpreadTiles - 1));
                 move(tribe, gather[i].x, gather[i].y);
                 t.task = 4;
@@ -189,7 +188,7 @@ void SiegeAi::run_tribe_task(int32_t tribe) {
         case 5:
             if (every_delay(t)) {
                 const size_t i = size_t(std::clamp<int32_t>(spawn_index(t), 0, kSpreadTiles - 1));
-                move(tribe, players.shared_spread_tiles[i].x, players.shared_spread_tiles[i].y);
+                move(tribe, approach_tiles[i].x, approach_tiles[i].y);
                 t.task = 6;
             }
             return;

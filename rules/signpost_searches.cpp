@@ -22,6 +22,9 @@ void Players::seed_signpost_searches() {
         if ((x == 0 && y == 0) || !map_rows.is_tile_in_play_area(x, y)) continue;
         map_search.search_path_avoiding_fire(x, y, -1, -1, kOpenSearch, 0);
         map_search.record_queued_tiles_for_player(slot);
+        for (int32_t i = 0; i < kSpreadTiles; ++i)
+            siege_ai.gather_tiles[size_t(slot)][size_t(i)] = {
+                spread_tiles[size_t(slot)][size_t(i)].x, spread_tiles[size_t(slot)][size_t(i)].y};
     }
 }
 
@@ -34,6 +37,10 @@ void Players::spread_points_from_siege_start() {
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     map_search.search_path_avoiding_fire(x, y, -1, -1, kOpenSearch, 0);
     map_search.record_queued_tiles_spaced_60();
+    for (int32_t i = 0; i < kSpreadTiles; ++i)
+        siege_ai.approach_tiles[size_t(i)] = {shared_spread_tiles[size_t(i)].x,
+                                              shared_spread_tiles[size_t(i)].y};
+    siege_ai.approach_count = shared_spread_count;
 }
 
 void Players::search_from_home(int32_t player) {
@@ -42,4 +49,9 @@ void Players::search_from_home(int32_t player) {
     if (home.structure <= 0 || !map_rows.is_tile_in_play_area(home.x, home.y)) return;
     map_search.search_path_to_tile(home.x, home.y, -1, -1, kHomeSearch, 0);
     map_search.record_queued_tiles_spaced_100(player);
+    // The invaders storm the places round the single map's player.
+    if (net_session.net_mode == NET_MODE_SINGLE && player == net_session.local_slot) {
+        siege_ai.assault_places = home_search[size_t(player)];
+        siege_ai.assault_count = home_search_counts[size_t(player)];
+    }
 }
