@@ -62,31 +62,6 @@ bool is_archer(int32_t type) {
     return type == CHIMP_ARCHER || type == CHIMP_ARAB_ARCHER;
 }
 
-// The place by the defender's keep where the guard stands, by keep type.
-bool guard_tile(int32_t player, int32_t& x, int32_t& y) {
-    if (!has_keep(player)) return false;
-    const int32_t keep = players.records[size_t(player)].key_structures[0].structure;
-    if (!structure_table.is_row(keep)) return false;
-    const Structure& s = structure_table[keep];
-    switch (s.type) {
-        case STRUCT_KEEP1:
-            x = s.tile_x + 3, y = s.tile_y + 8;
-            return true;
-        case STRUCT_KEEP2:
-        case STRUCT_KEEP3:
-            x = s.tile_x + 3, y = s.tile_y + 3;
-            return true;
-        case STRUCT_KEEP4:
-            x = s.tile_x + 4, y = s.tile_y + 4;
-            return true;
-        case STRUCT_KEEP5:
-            x = s.tile_x + 5, y = s.tile_y + 5;
-            return true;
-        default:
-            return false;
-    }
-}
-
 void leave_tribe(int32_t row) {
     const Chimp& c = chimp_table[row];
     if (tribe_table.in_use(c.tribe)) tribe_table.remove_chimp_from_tribe(row, c.tribe);
@@ -285,7 +260,7 @@ void SiegeAi::refill_wall_posts() {
 
 void SiegeAi::guard_keep() {
     int32_t gx = 0, gy = 0;
-    if (!guard_tile(defender, gx, gy)) return;
+    if (!siege_map::keep_stand_tile(defender, gx, gy)) return;
     const int32_t swords = tribe_table.alloc_tribe(defender);
     const int32_t bows = tribe_table.alloc_tribe(defender);
     if (swords) tribe_table.rows[size_t(swords)].kind = 8;

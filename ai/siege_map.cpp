@@ -7,6 +7,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -75,6 +76,30 @@ void footprint_points(int32_t structure, int32_t player, int32_t& own, int32_t& 
         (players.same_team(c.player, player) ? own : others) +=
             SiegeAi::troop_points_of_type(c.type);
     });
+}
+
+bool keep_stand_tile(int32_t player, int32_t& x, int32_t& y) {
+    if (player < 1 || player >= kPlayerRows) return false;
+    const int32_t keep = players.records[size_t(player)].key_structures[0].structure;
+    if (!structure_table.is_row(keep)) return false;
+    const Structure& s = structure_table[keep];
+    switch (s.type) {
+        case STRUCT_KEEP1:
+            x = s.tile_x + 3, y = s.tile_y + 8;
+            return true;
+        case STRUCT_KEEP2:
+        case STRUCT_KEEP3:
+            x = s.tile_x + 3, y = s.tile_y + 3;
+            return true;
+        case STRUCT_KEEP4:
+            x = s.tile_x + 4, y = s.tile_y + 4;
+            return true;
+        case STRUCT_KEEP5:
+            x = s.tile_x + 5, y = s.tile_y + 5;
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace siege_map

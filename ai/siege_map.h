@@ -18,4 +18,8 @@ bool human_on_footprint(int32_t structure);
 // other teams.
 void footprint_points(int32_t structure, int32_t player, int32_t& own, int32_t& others);
 
+// The tile beside the player's keep where a guard or a storming tribe stands, by keep type;
+// false without a keep of the five types.
+bool keep_stand_tile(int32_t player, int32_t& x, int32_t& y);
+
 }  // namespace siege_map

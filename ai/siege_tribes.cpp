@@ -62,31 +62,6 @@ int32_t slot_entry_of(const Tribe& t) {
     return std::clamp<int32_t>(siege_ai.slots.slot_entry[size_t(slot)], 0, 7);
 }
 
-// The place beside the keep a defender guard or a storming tribe makes for, by keep type.
-bool keep_place(int32_t player, int32_t& x, int32_t& y) {
-    if (player < 1 || player >= kPlayerRows) return false;
-    const int32_t keep = players.records[size_t(player)].key_structures[0].structure;
-    if (!structure_table.is_row(keep)) return false;
-    const Structure& s = structure_table[keep];
-    switch (s.type) {
-        case STRUCT_KEEP1:
-            x = s.tile_x + 3, y = s.tile_y + 8;
-            return true;
-        case STRUCT_KEEP2:
-        case STRUCT_KEEP3:
-            x = s.tile_x + 3, y = s.tile_y + 3;
-            return true;
-        case STRUCT_KEEP4:
-            x = s.tile_x + 4, y = s.tile_y + 4;
-            return true;
-        case STRUCT_KEEP5:
-            x = s.tile_x + 5, y = s.tile_y + 5;
-            return true;
-        default:
-            return false;
-    }
-}
-
 void take_assault_place(int32_t tribe) {
     SiegeAi& ai = siege_ai;
     const int32_t n = std::clamp<int32_t>(ai.assault_count, 0, kAssaultPlaces);
@@ -300,7 +275,7 @@ void SiegeAi::run_tribe_task(int32_t tribe) {
                 task_step(t) = 0;
                 task_delay(t) = 0;
                 int32_t x = 0, y = 0;
-                if (keep_place(net_session.local_slot, x, y)) {
+                if (siege_map::keep_stand_tile(net_session.local_slot, x, y)) {
                     move(tribe, x, y);
                     t.stance = kAggressive;
                 }
