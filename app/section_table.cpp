@@ -1,6 +1,8 @@
 #include "app/section_table.h"
 
 #include "ai/ai_saved_state.h"
+#include "ai/siege_ai.h"
+#include "ai/siege_load.h"
 #include "chimps/chimp_table.h"
 #include "chimps/sector_map.h"
 #include "engine/core/random_table.h"
@@ -41,6 +43,13 @@ constexpr SectionRow raw(int32_t id, int32_t size, T& data) {
     return row(id, 0, size, data);
 }
 
+// A stored block that begins at `first` and runs on over the members after it (the siege AI's
+// state, whose first words are not stored); its owner's static_asserts pin the span.
+template <typename T>
+constexpr SectionRow packed_from(int32_t id, int32_t size, T& first) {
+    return {static_cast<void*>(&first), 0, size, uint32_t(id) << 16 | 1};
+}
+
 }  // namespace
 
 // clang-format off
@@ -79,7 +88,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     packed(1077, 10000, fly_table.circling),
     packed(1016, 2090000, tribe_table.rows),
     raw(1017, 28, veg_table.wind),
-    packed(1091, 1062748, ai_saved_state.siege_ai),
+    packed_from(1091, SiegeAi::kStoredBytes, siege_ai.slots),
     packed(1022, 133524, players.records),
     raw(1023, 532608, players.game_state),
     raw(1024, 4, players.update_step),
@@ -183,5 +192,6 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
 // clang-format on
 
 bool check_game_sections(std::span<const StagedSection> sections, LoadRefusal& refusal) {
-    return check_world_sections(sections, refusal) && check_scenario_sections(sections, refusal);
+    return check_world_sections(sections, refusal) && check_scenario_sections(sections, refusal) &&
+           check_siege_section(sections, refusal);
 }

@@ -1,5 +1,8 @@
 #include "app/sound_wiring.h"
 
+#include <array>
+
+#include "ai/siege_ai.h"
 #include "net/net_session.h"
 #include "rules/advisor.h"
 #include "rules/players.h"
@@ -7,9 +10,8 @@
 #include "world/world_map.h"
 
 // What is not wired yet keeps its neutral default: the briefing, mission-picture and credits
-// views, the campaign chapter, the map view's centre tile, the local player's campground and lord,
-// the siege AI's alert words and troop points and the vegetation's wind flags all belong to
-// subsystems that are not built yet.
+// views, the campaign chapter, the map view's centre tile, the local player's campground and lord
+// and the vegetation's wind flags all belong to subsystems that are not built yet.
 namespace {
 
 // The local player's record; row 0 (nobody) while no slot is set.
@@ -17,6 +19,10 @@ const PlayerRecord& local_player() {
     const int32_t slot = net_session.local_slot;
     return players[slot >= 1 && slot < kPlayerRows ? slot : 0];
 }
+
+// The music's own count of the troops: the music runs at frame rate on this machine alone, so it
+// never writes the siege planner's sums.
+std::array<int32_t, kSiegePlayers> music_troop_points;
 
 }  // namespace
 
@@ -33,5 +39,13 @@ SoundHooks app_sound_hooks() {
     h.local_population = [] { return local_player().pop; };
     h.local_game_result = [] { return local_player().game_result; };
     h.advisor_frame_check = update_advisor;
+    h.siege_alerts = &siege_ai.alerts;
+    h.count_troop_points = [] { SiegeAi::sum_troop_points(music_troop_points); };
+    h.troop_points = [](int32_t* own, int32_t* others) {
+        const int32_t local = net_session.local_slot;
+        *own = *others = 0;
+        for (int32_t p = 1; p <= 8; ++p)
+            (p == local ? *own : *others) += music_troop_points[size_t(p)];
+    };
     return h;
 }

@@ -360,9 +360,7 @@ void construct_global_objects() {
     tile_list_repair_countdown = 0;
     ai_castle_builder = {};
     ai_lords.construct();
-    siege_ai = {};
-    invasion_active.fill(0);
-    invasion_player.fill(0);
+    siege_ai.reset();
     video_player = {};
     video_player_services = default_video_player_services();
     video_player_services.redraw_interface = [] { screen_manager.redraw_counter = 1; };

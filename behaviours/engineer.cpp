@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ai/siege_ai.h"
 #include "behaviours/behaviour_table.h"
 #include "behaviours/soldier_states.h"
 #include "chimps/tribe_table.h"
@@ -445,6 +446,8 @@ void ready_with_oil(int32_t row, Chimp& c) {
         return;
     }
     chimp_table.chimp_leave_building_if_inside(row);
+    // A crowd of enemies in reach makes him pour on them from the next tick.
+    if (siege_ai.engineer_react_to_enemies(row)) return;
     c.frame_delay = 3;
     c.anim_mode = 0;
     if (!play_sequence(c, kHold, kPotBase, kPotBase + 8, 8)) c.anim_frame_no = 0;

@@ -128,7 +128,7 @@ int32_t TribeTable::form_tribe_for_chimp(int32_t chimp) {
     Tribe& t = rows[size_t(row)];
     t.kind = int16_t(tribe_kind_of_type(c.type));
     t.origin = 1;
-    t.attack_group = int16_t(siege_ai.current_attack_group);
+    t.attack_group = int16_t(siege_ai.current_slot);
     if (c.type == CHIMP_ENGINEER && c.ai_status == kEngineerTaskStep) t.task = TASK_ENGINEER;
     if (c.type == CHIMP_TUNNELER && c.ai_status == kTunnelerTaskStep) t.task = TASK_TUNNEL;
     add_chimp_to_tribe(chimp, row);
@@ -139,7 +139,7 @@ void TribeTable::set_attack_group_task(int32_t group, int32_t task) {
     for (int32_t row = 1; row < kTribeRows; ++row) {
         Tribe& t = rows[size_t(row)];
         if (t.state == TRIBE_STATE_FREE || t.attack_group != group || t.task == task ||
-            t.siege_round == siege_ai.current_round) {
+            t.siege_round == siege_ai.round) {
             continue;
         }
         t.task = int16_t(task);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ai/ai_lords.h"
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -198,7 +199,7 @@ int32_t start_spawned_tribe(int32_t origin, int32_t kind, int32_t x, int32_t y, 
     Tribe& t = tribe_table.rows[size_t(row)];
     t.kind = int16_t(kind);
     t.origin = int16_t(origin);
-    // The siege AI's attack group stays 0 until the siege AI hands groups out.
+    t.attack_group = int16_t(siege_ai.current_slot);
     return row;
 }
 

@@ -1,7 +1,9 @@
 // Each player's key-structure slots and the map's signpost slots: the player rules, the workers
 // and the computer lords go through them instead of searching the structure table.
+#include <algorithm>
 #include <array>
 
+#include "ai/siege_ai.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -301,6 +303,33 @@ bool Players::can_reach_marked_point(int32_t player) {
     const int32_t to = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
     const int32_t from = home_region_of(player);
     return from != 0 && to != 0 && map_search.next_region_on_route(player, from, to, 0) != 0;
+}
+
+namespace {
+
+// Whether the player's home region reaches the point the siege AI gave the invasion slot.
+bool reaches_slot_point(int32_t player, int32_t attacker, int32_t slot, int32_t mode,
+                        bool same_region_counts) {
+    if (player < 1 || player >= kPlayerRows || slot < 1 || slot >= kInvasionSlots) return false;
+    const int32_t entry = std::clamp<int32_t>(siege_ai.slots.slot_entry[size_t(slot)], 0, 7);
+    const auto& points = players.game_state.signpost_points;
+    const int32_t x = points[size_t(4 * entry)], y = points[size_t(4 * entry + 1)];
+    if (!map_rows.is_tile_in_play_area(x, y)) return false;
+    const int32_t to = world_map.region_layer[size_t(map_rows.tile_index(x, y))];
+    const int32_t from = home_region_of(player);
+    if (from == 0 || to == 0) return false;
+    if (same_region_counts && from == to) return true;
+    return map_search.next_region_on_route(attacker, from, to, mode) != 0;
+}
+
+}  // namespace
+
+bool Players::can_reach_attack_point(int32_t player, int32_t attacker, int32_t slot) {
+    return reaches_slot_point(player, attacker, slot, 0, true);
+}
+
+bool Players::can_reach_attack_point_mode2(int32_t player, int32_t attacker, int32_t slot) {
+    return reaches_slot_point(player, attacker, slot, kLadderRoutes, false);
 }
 
 // The lists exist for the computer lords' random targets, so single-player games keep none. A

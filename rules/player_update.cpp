@@ -3,6 +3,7 @@
 // popularity and the peasant flow.
 #include "rules/player_update.h"
 
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/sector_map.h"
 #include "net/net_session.h"
@@ -80,18 +81,18 @@ void signal_change(int32_t value, int32_t& signalled, int32_t& changes, int32_t 
 
 // clang-format off
 PlayerUpdateJobs default_player_update_jobs() {
-    // Empty entries belong to owners not built yet: the computer lords' troop sums, the siege
-    // AI's attack points and the splinter check.
+    // Empty entries belong to owners not built yet: the attack points of the sector map, which
+    // the invasions build themselves when they approach.
     return {
         {{
             {"ChimpTable::rebuild_player_enemy_list", [](int32_t p) { chimp_table.rebuild_player_enemy_list(p); }},
             {"VegTable::set_growth_rate_by_count", [](int32_t) { veg_table.set_growth_rate_by_count(veg_table.live_count); }},
             {"Players::signal_gold_change", [](int32_t) { players.signal_gold_change(); }},
-            {"SiegeAi::count_troop_points", nothing},
+            {"SiegeAi::count_troop_points", [](int32_t) { siege_ai.count_troop_points(); }},
             {"WorldMap::decay_moat_site_assignments", [](int32_t) { world_map.decay_moat_site_assignments(); }},
             {"StructureTable::build_enemy_target_list", [](int32_t p) { structure_table.build_enemy_target_list(p); }},
             {"Players::update_house_families", [](int32_t) { players.update_house_families(); }},
-            {"SiegeAi::count_home_troop_points", nothing},
+            {"SiegeAi::count_home_troop_points", [](int32_t) { siege_ai.count_home_troop_points(); }},
             {"Players::assign_workers", [](int32_t) { players.assign_workers(); }},
             {"Players::signal_popularity_change", [](int32_t) { players.signal_popularity_change(); }},
             {"SectorMap::rebuild_sector_slice", [](int32_t slice) { sector_map.rebuild_sector_slice(slice); }},

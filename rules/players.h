@@ -1091,6 +1091,14 @@ struct Players {
     bool can_reach_player(int32_t player, int32_t other);
     bool can_reach_player_home(int32_t player, int32_t other);
     bool can_reach_marked_point(int32_t player);
+    // Whether the player's home region reaches the point the invasion slot comes in at: a route
+    // for the attacker (mode 0, the same region counting), or a ladder-only route (mode 2).
+    bool can_reach_attack_point(int32_t player, int32_t attacker, int32_t slot);
+    bool can_reach_attack_point_mode2(int32_t player, int32_t attacker, int32_t slot);
+    // The searches that fill the point lists: each signpost's gathering tiles, the spread round
+    // the siege AI's start point (the approach tiles), the places round the player's campground.
+    void spread_points_from_siege_start();
+    void search_from_home(int32_t player);
     // Whether the player's home region is shut off from every enemy's.
     bool is_sealed_from_enemies(int32_t player) const;
     bool has_signpost() const { return count_signposts() > 0; }

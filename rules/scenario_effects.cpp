@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "rules/players.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kInvasionSlots = 49;
 constexpr int32_t kSignposts = 8;
 constexpr int32_t kRabbitTicks = 1200;
 constexpr int32_t kWolfPackCode = 221;
@@ -130,27 +130,23 @@ bool send_rabbits(int32_t player) {
     return true;
 }
 
-// The siege AI keeps the invasion slots once it exists; until then a slot only remembers the
-// signpost its troops come in at.
-struct InvasionEntries {
-    int32_t current = 0;
-    std::array<int32_t, kInvasionSlots + 1> entry{};
-} invasion_entries;
-
+// The invasion slots are the siege AI's: the next slot after the current one (after 49 comes 1)
+// is reset for the arrival's entry marker and becomes current.
 int32_t open_invasion_slot(int32_t entry_marker) {
-    InvasionEntries& e = invasion_entries;
-    e.current = e.current % kInvasionSlots + 1;
-    e.entry[size_t(e.current)] = entry_marker;
-    return e.current;
+    SiegeAi& ai = siege_ai;
+    ai.invasion_slot_counter = ai.invasion_slot_counter % (kInvasionSlots - 1) + 1;
+    ai.reset_invasion_slot(ai.invasion_slot_counter, entry_marker);
+    ai.current_slot = ai.invasion_slot_counter;
+    return ai.invasion_slot_counter;
 }
 
-// A marker naming one of the map's signposts picks it, any other the first.
+// The signpost the slot's troops come in at.
 bool entry_spawn_tile(int32_t slot, int32_t, int32_t& x, int32_t& y) {
-    if (slot < 1 || slot > kInvasionSlots) return false;
+    if (slot < 1 || slot >= kInvasionSlots) return false;
     const int32_t signposts = std::min(players.count_signposts(), kSignposts);
     if (signposts == 0) return false;
-    const int32_t marker = invasion_entries.entry[size_t(slot)];
-    const int32_t k = marker >= 1 && marker <= signposts ? marker - 1 : 0;
+    const int32_t e = siege_ai.slots.slot_entry[size_t(slot)];
+    const int32_t k = e >= 0 && e < signposts ? e : 0;
     x = players.game_state.signpost_points[size_t(4 * k)];
     y = players.game_state.signpost_points[size_t(4 * k + 1)];
     return x > 0 || y > 0;
@@ -159,9 +155,19 @@ bool entry_spawn_tile(int32_t slot, int32_t, int32_t& x, int32_t& y) {
 }  // namespace
 
 void install_scenario_game_hooks() {
-    invasion_entries = {};
     ScenarioHooks& h = scenario_hooks;
     h.open_invasion_slot = open_invasion_slot;
+    h.make_invasion_slot_current = [](int32_t slot) {
+        if (slot >= 1 && slot < kInvasionSlots) siege_ai.current_slot = slot;
+    };
+    h.set_invasion_player = [](int32_t slot, int32_t player) {
+        if (slot >= 1 && slot < kInvasionSlots) invasion_player[size_t(slot)] = uint8_t(player);
+    };
+    h.invasion_slot_data = [](int32_t slot) -> uint8_t* {
+        return slot >= 1 && slot < kInvasionSlots ? siege_ai.slots.slot_engines[size_t(slot)].data()
+                                                  : nullptr;
+    };
+    h.all_invasions_done = [] { return siege_ai.all_invasions_done(); };
     h.entry_spawn_tile = entry_spawn_tile;
     h.spawn_tribe = [](int32_t counter, int32_t kind, int32_t x, int32_t y, int32_t player,
                        int32_t type, int32_t count) {

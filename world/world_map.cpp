@@ -1,5 +1,6 @@
 #include "world/world_map.h"
 
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 
@@ -228,6 +229,7 @@ void WorldMap::reset_world() {
     structure_table.clear_rows();
     chimp_table.clear();
     tribe_table.clear();
+    siege_ai.reset();
     players.clear_records();
     players.init_player_defaults();
     players.clear_goods();

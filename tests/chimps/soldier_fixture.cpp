@@ -47,7 +47,7 @@ void SoldierTest::SetUp() {
 
 void SoldierTest::TearDown() {
     sound_hooks = default_sound_hooks();
-    siege_ai = {};
+    siege_ai.reset();
     ChimpTest::TearDown();
 }
 

@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(TribeAiTaskTest, AComputersLoneSoldierGetsATribeAndOneInAValidTribeKeepsIt) {
-    siege_ai.current_attack_group = 7;
+    siege_ai.current_slot = 7;
     const int32_t lone = troop(CHIMP_SPEARMAN, kX, kY, 2);
     ASSERT_EQ(tribe_table.form_tribe_for_chimp(lone), 1);
     const int32_t t = chimp_table[lone].tribe;
@@ -96,7 +96,7 @@ TEST_F(TribeAiTaskTest, OneUnitSeeksItsNextTargetAndPeopleTurnToWalls) {
 }
 
 TEST_F(TribeAiTaskTest, AnAttackGroupTakesUpATaskOncePerRound) {
-    siege_ai.current_round = 4;
+    siege_ai.round = 4;
     const int32_t a = tribe_table.alloc_tribe(2), b = tribe_table.alloc_tribe(2),
                   c = tribe_table.alloc_tribe(2);
     for (const int32_t t : {a, b, c}) {

@@ -60,7 +60,7 @@ std::set<Tile> places_of(int32_t tribe) {
 
 // Troops spawned in a batch appear on one tile; a human player's batch settles for 50 ticks and
 // then walks off once to the spot its origin picks in the nudge table, where its members spread
-// out. A computer lord's batch waits for the lord's orders.
+// out. A computer's batch whose siege task holds it (waiting for its invasion) stays put.
 TEST_F(TribeTickTest, ASpawnedBatchOfAHumanWalksOffItsSpawnTileOnceAndSpreads) {
     net_session.computer_slots[2] = 1;
     const int32_t own = tribe_table.spawn_tribe(5, 3, kX, kY, 1, CHIMP_ARCHER, 0, 9, 0);
@@ -69,6 +69,7 @@ TEST_F(TribeTickTest, ASpawnedBatchOfAHumanWalksOffItsSpawnTileOnceAndSpreads) {
     ASSERT_GT(lord, 0);
     for (int32_t row : {own, lord})
         tribe_table.rows[size_t(row)].step = 0;  // a fresh batch's settling count
+    tribe_table.rows[size_t(lord)].task = 4;
     tick();
     EXPECT_EQ(places_of(own).size(), 1u);
 
@@ -238,8 +239,9 @@ TEST_F(TribeTickTest, TheTickRunsTheControllerOfTheOwnerAndSkipsEmptiedRows) {
         EXPECT_EQ(row(t).wide_spacing != 0, c.wide);
         EXPECT_EQ(row(t).fire_countdown, c.counted ? 4 : 5);
         EXPECT_EQ(row(t).countdown, c.counted ? 4 : 5);
-        // Only the player controller counts the step.
-        EXPECT_EQ(row(t).step, c.human ? 21 : 20);
+        // The player controller counts the step; a computer's troops count it once more for
+        // their siege task, whose code 0 then hands them to that controller.
+        EXPECT_EQ(row(t).step, c.human ? 21 : c.kind == 3 ? 22 : 20);
     }
     // The step count stops at its top instead of wrapping round into a long silence.
     fresh();

@@ -164,7 +164,7 @@ TEST_F(TargetSearchesTest, CastleFloodStopsAtItsCapsAndRingsItsWalls) {
     EXPECT_EQ(world_map.castle_area_map[size_t(tile_at(194, 200))], 0);
 
     // The attack distance map counts rings out from the area.
-    siege_ai.attack_target_player[2] = 1;
+    siege_ai.set_of(2)->target_player = 1;
     map_search.build_attack_distance_map(5, 0, 0, 2);
     auto& distance = world_map.player_tile_maps[1];
     EXPECT_EQ(distance[size_t(tile_at(200, 200))], 1);

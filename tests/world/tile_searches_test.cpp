@@ -104,7 +104,7 @@ TEST_F(TileSearchesTest, StructureTileInRangeKeepsTheNearestFirstReached) {
 TEST_F(TileSearchesTest, ClassTileSearchesScoreByParentStepAndAnswerOffMapApart) {
     MapPainter map;
     map.update_passability();
-    siege_ai.attack_target_player[2] = 4;
+    siege_ai.set_of(2)->target_player = 4;
     auto& classes = world_map.player_tile_maps[4];
     classes[size_t(tile_at(208, 200))] = 9;  // parent step 8
     classes[size_t(tile_at(200, 209))] = 9;  // parent step 9, penalty makes it worse

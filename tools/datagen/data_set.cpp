@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ai/ai_lords.h"
+#include "ai/siege_ai.h"
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
@@ -72,6 +73,8 @@ bool write_blank_map(const std::string& folder) {
         std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
         return false;
     }
+    // A blank map plans no siege, whatever the maps written before it left in the planner.
+    siege_ai.reset();
     const SectionError error = write_section_file();
     if (error != SectionError::none) {
         std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(error));

@@ -218,6 +218,9 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
         scenario_saved_state.scenario_type = SCN_TYPE_JUST_BUILD;
         // As a map from the list starts: everyone fights alone, the computer's players together.
         players.init_teams();
+        // One player at the map; the others are the computer's, whose invasions it runs.
+        for (int32_t slot = 1; slot <= kScriptPlayers; ++slot)
+            if (slot != options.seat) ns.slot_player_ids[size_t(slot)] = kNoPlayerId;
     }
     if (options.seat < 1 || options.seat > kScriptPlayers) return false;
     ns.local_slot = options.seat;
