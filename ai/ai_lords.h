@@ -84,13 +84,22 @@ struct AiLords {
     // Every 50 ticks, for all players at once.
     void run_registered_tribes();
 
+    // Once per DEFENCE turn: whether the lord's home troops are too weak for the enemies near
+    // his castle; when he finds himself in danger he pleads and calls his allies once.
+    void check_danger(int32_t player);
+
     // The market turn's halves, and the trades they make.
     void market_sell_turn(int32_t player);
     void market_buy_turn(int32_t player);
     void sell_goods(int32_t player, int32_t goods, int32_t amount);
     void ask_ally_for_goods(int32_t player, int32_t goods, int32_t amount);
 
-    void ally_request_tick() {}
+    // A quick-chat line said in a skirmish arms a reply: once it is two seconds old, a lord of
+    // another team, picked by the lords' weights, answers with his own line. Real time on this
+    // machine only.
+    uint32_t ally_request_time = 0;  // ms, 0 none
+    void arm_ally_request();
+    void ally_request_tick();
     void count_attack(int32_t) {}
     void roll_attack_bonus(int32_t) {}
     // A raider camp's raid, handed over when it is complete or when its camp goes; the lords
@@ -99,7 +108,8 @@ struct AiLords {
     // The troop groups the lords send out; a chimp handed over keeps its place until they exist.
     void put_chimp_in_group(int32_t, int32_t) {}
     // A lord's answer to an ally who asks him to come and help, or to attack the target: 1 when
-    // he agrees, with his line to the asker. His attack army is not counted yet, so he declines.
+    // he agrees, with his line to the asker. He agrees unless he is in danger himself or his
+    // attack army is smaller than his personality asks.
     int32_t answer_help_request(int32_t lord_player, int32_t asker);
     int32_t answer_attack_request(int32_t lord_player, int32_t target, int32_t asker);
     // Ends the lord's current attack for an ally's order; the lords' attacks are not built yet.
@@ -107,8 +117,7 @@ struct AiLords {
 };
 
 // Whether the player can spare the goods an ally asks for: a human always; a computer lord never
-// gold, and goods only while his stock covers the amount and his reserve (the lords'
-// personalities are not read yet, so the reserve is none).
+// gold, and goods only while his stock covers the amount and the reserve he keeps from allies.
 bool ai_can_spare_goods(int32_t player, int32_t kind, int32_t amount);
 
 struct AiCastleBuilder {
@@ -129,7 +138,9 @@ struct AiCastleBuilder {
     // The lords the set-up offers: those with a file on every human's machine. The host drops a
     // computer player whose lord is no longer offered.
     void list_selectable_lords();
-    void update_computer_players() {}
+    // Once per logic tick in network and skirmish games: the lords' turns, then the switches of
+    // the buildings of the lord whose BUILD turn it is.
+    void update_computer_players();
     // The lords' grid is not kept yet: a tile counted in it is forgotten.
     void count_grid_cell_use(int32_t, int32_t) {}
 };
@@ -143,7 +154,13 @@ inline bool ai_engine_shot_due(int32_t) {
 }
 extern AiCastleBuilder ai_castle_builder;
 
-inline void clear_ai_state_of_humans() {}
+// At a new game: the computer-lord words of every slot that no computer lord plays are zeroed.
+void clear_ai_state_of_humans();
+// At the start of a network or skirmish game the slots of its computer lords are kept in the
+// saved game state; a loaded save seats them again (a slot whose record plays another lord, or
+// none, stays empty), and a loaded skirmish is a skirmish again.
+void keep_computer_slots_for_saves();
+void reseat_computer_lords_after_load();
 // The lords' measure of player 1's home area, taken again after he is given everything; the
 // home areas are not kept yet.
 inline void ai_measure_home_area_player1() {}

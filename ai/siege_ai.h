@@ -68,6 +68,9 @@ struct SiegeAi {
     StationList<199> archer_stations;
     StationList<199> support_stations;
     StationList<1999> tent_stations;
+    // The fighters' siege strength near each player's home, by player, as last counted; nothing
+    // counts it yet.
+    std::array<int32_t, 10> home_troop_points;
 
     // The siege strength of a chimp type: what it weighs in the reach counts, the gate
     // captures and the loss records. Types not listed are worth nothing.

@@ -331,6 +331,7 @@ void begin_setup_game() {
     world_map.prepare_world_after_load();
     n.net_mode = net_mode;
     players.reset_for_new_game();
+    keep_computer_slots_for_saves();
     g.script_state = g.script_flags = g.alert_year = g.alert_month = g.extra_alert = 0;
     players.set_game_date(kStartMonth, kStartYear);
     open_market();
