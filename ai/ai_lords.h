@@ -1,9 +1,11 @@
 #pragma once
-// The computer lords and their castle builder. Not built yet: the per-frame ally request, the
-// start-up scan of the layout files, the per-tick driver of the computer players and the reset of
-// a lord's attack counters do nothing, and no lord state needs clearing.
+// The computer lords and their castle builder: the lords' personalities and the turns they take,
+// and the builder's layout files. The lords' recruiting, attacks and defence, and the builder's
+// own turns, are not built yet.
 #include <array>
 #include <cstdint>
+
+#include "engine/core/lord_numbers.h"
 
 // Byte sums of every castle layout file (eight per lord), -1 for a missing file.
 constexpr int32_t kLayoutFiles = 128;
@@ -17,27 +19,6 @@ const char* layout_stem(int32_t lord);
 struct SelectableLords {
     int32_t count;
     std::array<int32_t, kLayoutLords> lords;
-};
-
-// The sixteen computer lords (`PlayerRecord::ai_lord` holds the number + 1; 0 is a human).
-enum LordNumber : int32_t {
-    SK_NULL = 0,
-    SK_RAT = 1,
-    SK_SNAKE = 2,
-    SK_PIG = 3,
-    SK_WOLF = 4,
-    SK_HALDRIC = 5,
-    SK_CALIPH = 6,
-    SK_SULTAN = 7,
-    SK_CORWENNA = 8,
-    SK_OSTRABEND = 9,
-    SK_MELIANT = 10,
-    SK_WAZIR = 11,
-    SK_EMIR = 12,
-    SK_QUESSA = 13,
-    SK_SHERIFF = 14,
-    SK_MARSHAL = 15,
-    SK_ABBOT = 16,
 };
 
 // A lord's settings, read as int n: thresholds, stock levels, unit types, group sizes, timings.

@@ -65,9 +65,9 @@ TEST_F(LordSeatsTest, ALoadedSkirmishHasItsLordsPlayingAgain) {
 
 TEST_F(LordSeatsTest, ATableThatDisagreesWithTheRecordsSeatsNobody) {
     GameStateArea& g = players.game_state;
-    g.saved_computer_slots[3] = 40;           // no such lord
-    g.saved_computer_slots[7] = SK_RAT;       // the record plays another
-    g.saved_computer_slots[5] = SK_SNAKE;     // and this one plays none
+    g.saved_computer_slots[3] = 40;        // no such lord
+    g.saved_computer_slots[7] = SK_RAT;    // the record plays another
+    g.saved_computer_slots[5] = SK_SNAKE;  // and this one plays none
     save_and_load();
     for (int32_t s = 1; s <= 8; ++s)
         EXPECT_FALSE(net_session.is_computer_slot(s)) << "slot " << s;
