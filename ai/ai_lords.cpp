@@ -1,5 +1,9 @@
 #include "ai/ai_lords.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "ai/lord_economy.h"
 #include "ai/lord_messages.h"
 #include "ai/siege_ai.h"
 #include "net/net_session.h"
@@ -15,6 +19,40 @@ constexpr int32_t kRegisteredTribesTurn = 10;  // of the BUILD counter
 constexpr int32_t kRichGold = 49;              // personality int
 
 }  // namespace
+
+void clear_ai_state_of_humans() {
+    // Ints 2709..3645 of the record.
+    constexpr size_t kFirst = offsetof(PlayerRecord, ai_farm_cursor);
+    constexpr size_t kEnd = offsetof(PlayerRecord, ai_raider_bonus) + sizeof(int32_t);
+    static_assert(kFirst == 10836 && kEnd == 14584);
+    for (int32_t p = 0; p < kPlayerRows; ++p) {
+        if (net_session.is_computer_slot(p)) continue;
+        std::memset(reinterpret_cast<uint8_t*>(&players[p]) + kFirst, 0, kEnd - kFirst);
+    }
+}
+
+void keep_computer_slots_for_saves() {
+    GameStateArea& g = players.game_state;
+    g.saved_game_type = net_session.net_mode;
+    g.saved_computer_slots.fill(0);
+    for (int32_t s = 1; s < kPlayerRows; ++s)
+        if (players[s].ai_lord != 0) g.saved_computer_slots[size_t(s)] = players[s].ai_lord - 1;
+}
+
+void reseat_computer_lords_after_load() {
+    const GameStateArea& g = players.game_state;
+    NetSession& n = net_session;
+    // Saves of single-player games, and those written before the table was kept, seat nobody.
+    if (g.saved_game_type != NET_MODE_NETWORK && g.saved_game_type != NET_MODE_SKIRMISH_SETUP)
+        return;
+    n.computer_slots[0] = 0;
+    for (int32_t s = 1; s < kPlayerRows; ++s) {
+        const int32_t lord = g.saved_computer_slots[size_t(s)];
+        const bool plays = lord >= SK_RAT && lord <= SK_ABBOT && players[s].ai_lord == lord + 1;
+        n.computer_slots[size_t(s)] = plays ? lord : 0;
+    }
+    if (g.saved_game_type == NET_MODE_SKIRMISH_SETUP) n.net_mode = NET_MODE_SKIRMISH_SETUP;
+}
 
 void AiLords::construct() {
     *this = {};
@@ -82,28 +120,11 @@ void AiLords::tick() {
     }
 }
 
-int32_t AiLords::answer_help_request(int32_t lord_player, int32_t asker) {
-    if (lord_player < 1 || lord_player > 8) return 0;
-    if (players[lord_player].ai_in_danger)
-        lord_say_no_help(lord_player, asker);
-    else
-        lord_say_no_help2(lord_player, asker);
-    return 0;
-}
-
-int32_t AiLords::answer_attack_request(int32_t lord_player, int32_t, int32_t asker) {
-    if (lord_player < 1 || lord_player > 8) return 0;
-    if (players[lord_player].ai_in_danger)
-        lord_say_no_attack(lord_player, asker);
-    else
-        lord_say_no_attack2(lord_player, asker);
-    return 0;
-}
-
 bool ai_can_spare_goods(int32_t player, int32_t kind, int32_t amount) {
     if (player < 1 || player > 8 || kind <= 0 || kind >= GOODS_KIND_COUNT) return false;
     if (!net_session.is_computer_slot(player)) return true;
     if (kind == GOODS_GOLD) return false;
-    constexpr int32_t kReserve = 0;
-    return players[player].goods[size_t(kind)] >= amount + kReserve;
+    constexpr size_t kKeptFromAllies = 41;  // personality int
+    return players[player].goods[size_t(kind)] >=
+           amount + ai_lords.personality(player)[kKeptFromAllies];
 }

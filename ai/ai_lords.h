@@ -1,32 +1,11 @@
 #pragma once
-// The computer lords (their castle builder is ai/castle_builder.h). Not built yet: the per-frame
-// ally request and the reset of a lord's attack counters do nothing, and no lord state needs
-// clearing.
+// The computer lords (their castle builder is ai/castle_builder.h): the lords' personalities,
+// the turns they take, their economy, speech, armies and home defence.
 #include <array>
 #include <cstdint>
 
 #include "ai/castle_builder.h"
-
-// The sixteen computer lords (`PlayerRecord::ai_lord` holds the number + 1; 0 is a human).
-enum LordNumber : int32_t {
-    SK_NULL = 0,
-    SK_RAT = 1,
-    SK_SNAKE = 2,
-    SK_PIG = 3,
-    SK_WOLF = 4,
-    SK_HALDRIC = 5,
-    SK_CALIPH = 6,
-    SK_SULTAN = 7,
-    SK_CORWENNA = 8,
-    SK_OSTRABEND = 9,
-    SK_MELIANT = 10,
-    SK_WAZIR = 11,
-    SK_EMIR = 12,
-    SK_QUESSA = 13,
-    SK_SHERIFF = 14,
-    SK_MARSHAL = 15,
-    SK_ABBOT = 16,
-};
+#include "engine/core/lord_numbers.h"
 
 // A lord's settings, read as int n: thresholds, stock levels, unit types, group sizes, timings.
 constexpr int32_t kPersonalityInts = 169;
@@ -78,13 +57,22 @@ struct AiLords {
     // Every 50 ticks, for all players at once.
     void run_registered_tribes();
 
+    // Once per DEFENCE turn: whether the lord's home troops are too weak for the enemies near
+    // his castle; when he finds himself in danger he pleads and calls his allies once.
+    void check_danger(int32_t player);
+
     // The market turn's halves, and the trades they make.
     void market_sell_turn(int32_t player);
     void market_buy_turn(int32_t player);
     void sell_goods(int32_t player, int32_t goods, int32_t amount);
     void ask_ally_for_goods(int32_t player, int32_t goods, int32_t amount);
 
-    void ally_request_tick() {}
+    // A quick-chat line said in a skirmish arms a reply: once it is two seconds old, a lord of
+    // another team, picked by the lords' weights, answers with his own line. Real time on this
+    // machine only.
+    uint32_t ally_request_time = 0;  // ms, 0 none
+    void arm_ally_request();
+    void ally_request_tick();
 
     // ---- Recruiting and the troop registry (lord_army.cpp) ----
     void assign_layout_defender(int32_t chimp);
@@ -192,14 +180,14 @@ struct AiLords {
     void pull_down_class(int32_t player, int32_t cls);
     void give_gold_to_allies(int32_t player, int32_t amount);
     // A lord's answer to an ally who asks him to come and help, or to attack the target: 1 when
-    // he agrees, with his line to the asker. His attack army is not counted yet, so he declines.
+    // he agrees, with his line to the asker. He agrees unless he is in danger himself or his
+    // attack army is smaller than his personality asks.
     int32_t answer_help_request(int32_t lord_player, int32_t asker);
     int32_t answer_attack_request(int32_t lord_player, int32_t target, int32_t asker);
 };
 
 // Whether the player can spare the goods an ally asks for: a human always; a computer lord never
-// gold, and goods only while his stock covers the amount and his reserve (the lords'
-// personalities are not read yet, so the reserve is none).
+// gold, and goods only while his stock covers the amount and the reserve he keeps from allies.
 bool ai_can_spare_goods(int32_t player, int32_t kind, int32_t amount);
 
 extern AiLords ai_lords;
@@ -208,7 +196,13 @@ extern AiLords ai_lords;
 // shot while he has cows to throw.
 bool ai_engine_shot_due(int32_t player);
 
-inline void clear_ai_state_of_humans() {}
+// At a new game: the computer-lord words of every slot that no computer lord plays are zeroed.
+void clear_ai_state_of_humans();
+// At the start of a network or skirmish game the slots of its computer lords are kept in the
+// saved game state; a loaded save seats them again (a slot whose record plays another lord, or
+// none, stays empty), and a loaded skirmish is a skirmish again.
+void keep_computer_slots_for_saves();
+void reseat_computer_lords_after_load();
 // The lords' measure of player 1's home area, taken again after he is given everything; the
 // home areas are not kept yet.
 inline void ai_measure_home_area_player1() {}

@@ -1,9 +1,10 @@
 #pragma once
 // What the castle builder asks of the lord he builds for: his personality's building words and
-// his economy's rules on what to build now. The lords' economy rules are not built yet: every
-// lord wants every economic building, skips and sells nothing, and makes the first product of
-// every workshop.
+// his economy's rules on what to build now. The woodcutter's demolition and the sale of a house
+// are not built: a lord always wants a woodcutter's hut and sells nothing.
 #include <cstdint>
+
+#include "ai/lord_economy.h"
 
 enum LordSetting : int32_t {
     LORD_SETTING_TILE_OBJECT = 0,   // the kind of tile object he sets at his layout's places
@@ -23,7 +24,3 @@ bool ai_sells_house(int32_t player);
 // His own rules against a building of the kind this turn, and his pacing of it.
 bool ai_skips_building(int32_t player, int32_t kind);
 bool ai_paces_building(int32_t player, int32_t kind);
-void ai_choose_workshop_product(int32_t player, int32_t structure_row);
-
-// The switching on and off of the player's buildings, after his build turn.
-void ai_update_structure_switches(int32_t player);

@@ -1,6 +1,10 @@
 #include "ai/lord_messages.h"
 
+#include <array>
+
+#include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
+#include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
@@ -12,6 +16,12 @@ namespace {
 constexpr int32_t kLords = 16;
 constexpr int32_t kAngerCooldown = 96;  // army turns
 constexpr int32_t kGloatCooldown = 48;
+constexpr int32_t kPleadCooldown = 48;
+constexpr int32_t kHelpCooldown = 48;
+constexpr size_t kThanksSetting = 40;        // personality int: the cool-down after thanks
+constexpr uint32_t kAngerInterval = 600000;  // ms
+// This machine's stamps of the lords' anger at an abandoned attack, by player.
+std::array<uint32_t, 9> anger_times;
 
 bool lord_lives(int32_t player) {
     return player >= 1 && player <= 8 && chimp_table.find_lord_chimp(player) != 0;
@@ -113,14 +123,65 @@ void lord_say_no_attack2(int32_t player, int32_t to) {
     speak_to(player, to, LORD_MSG_NO_ATTACK2);
 }
 
-// The lord's cool-down after thanks (which keeps him from asking for goods) waits for the lords'
-// personalities.
+void lord_say_help_sent(int32_t player, int32_t to) {
+    speak_to(player, to, LORD_MSG_HELP_SENT);
+}
+
+void lord_say_will_attack(int32_t player, int32_t to) {
+    speak_to(player, to, LORD_MSG_WILL_ATTACK);
+}
+
+void lord_say_request(int32_t player, int32_t to) {
+    if (to < 1 || to > 8 || players[to].lord_killed) return;
+    speak_to(player, to, LORD_MSG_REQUEST);
+}
+
+void lord_say_attack_taunt(int32_t player) {
+    if (!lord_lives(player) || players[player].ai_target_player != net_session.local_slot) return;
+    speak(player, LORD_MSG_TAUNT + (random_table.secondary_value & 3));
+}
+
+void lord_say_anger_timed(int32_t player) {
+    if (!lord_lives(player)) return;
+    const int32_t local = net_session.local_slot;
+    if (players.same_team(local, player) || players[player].ai_target_player != local) return;
+    const uint32_t now = platform::clock_ms();
+    uint32_t& stamp = anger_times[size_t(player)];
+    if (stamp != 0 && now - stamp < kAngerInterval) return;
+    stamp = now;
+    speak(player, LORD_MSG_ANGER);
+}
+
+void lord_say_plead(int32_t player) {
+    if (!lord_lives(player) || !cooldown_passed(players[player].ai_plead_cooldown, kPleadCooldown))
+        return;
+    if (!players.same_team(net_session.local_slot, player)) speak(player, LORD_MSG_PLEAD);
+}
+
+void lord_say_plead_help(int32_t player) {
+    if (!lord_lives(player) ||
+        !cooldown_passed(players[player].ai_plead_help_cooldown, kHelpCooldown))
+        return;
+    speak(player, LORD_MSG_PLEAD_HELP);
+}
+
+void lord_ask_help(int32_t player) {
+    if (!lord_lives(player) ||
+        !cooldown_passed(players[player].ai_ask_help_cooldown, kHelpCooldown))
+        return;
+    const int32_t local = net_session.local_slot;
+    if (local >= 1 && local <= 8 && players.same_team(local, player) && !players[local].lord_killed)
+        speak(player, LORD_MSG_ASK_HELP);
+}
+
 void lord_say_thanks(int32_t player, int32_t giver) {
+    if (!lord_lives(player)) return;
+    // The cool-down runs on every machine, whoever hears the line.
+    players[player].ai_thanks_cooldown = ai_lords.personality(player)[kThanksSetting];
     if (giver != net_session.local_slot || giver < 1 || giver > 8 || players[giver].lord_killed)
         return;
     const uint32_t now = platform::clock_ms();
     if (thanks_time != 0 && now - thanks_time < kThanksInterval) return;
-    if (!lord_lives(player)) return;
     thanks_time = now;
     speak(player, LORD_MSG_THANKS);
 }

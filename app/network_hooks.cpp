@@ -1,5 +1,6 @@
 #include "app/network_hooks.h"
 
+#include "ai/ai_lords.h"
 #include "app/section_table.h"
 #include "engine/files/section_file.h"
 #include "engine/sound/fx_manager.h"
@@ -43,6 +44,7 @@ void install_network_game_hooks() {
     h.load_game = [](const char* path) {
         if (!file_manager.set_path(FILE_TYPE_NONE, path)) return false;
         if (section_file.read_all(map_save_sections) != SectionError::none) return false;
+        reseat_computer_lords_after_load();
         world_map.prepare_saved_game_after_load();
         map_view.clamp_scroll();  // the saved view's place, within the loaded map
         // Every machine waits in the start view until each player of the save has answered.

@@ -354,6 +354,7 @@ void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     players.reset_for_new_game();
     // The lords look over the land about their keeps once the keeps stand.
     ai_castle_builder.start_grid();
+    keep_computer_slots_for_saves();
     g.script_state = g.script_flags = g.alert_year = g.alert_month = g.extra_alert = 0;
     players.set_game_date(kStartMonth, kStartYear);
     open_market();

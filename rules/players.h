@@ -805,7 +805,8 @@ enum AiTurn : int32_t {
 // no stored offset of their own are placed in bytes no other subsystem claims (8992..9183, after
 // history_months): end_countdown, invasion_warning, forced_win, marriage_word, jester_word, the
 // mission script's script_state, script_flags, alert_year, alert_month and extra_alert, and
-// relabel_countdown, keeps_to_clear and event_kind_fired.
+// relabel_countdown, keeps_to_clear and event_kind_fired; after them (9184..9223) the game type
+// and computer slots a save seats its lords from.
 struct GameStateArea {
     std::array<uint8_t, 4> reserved_0;
     int32_t local_has_keep_and_granary;
@@ -876,7 +877,11 @@ struct GameStateArea {
     int32_t relabel_countdown;
     std::array<int32_t, 8> keeps_to_clear;     // structure rows
     std::array<int32_t, 32> event_kind_fired;  // ticks since an event of each kind fired
-    std::array<uint8_t, 916> reserved_9184;
+    // The game type and the computer lords' slots (lord number per slot, 0 none) as the game
+    // started, so that a loaded game seats its lords again.
+    int32_t saved_game_type;
+    std::array<int32_t, 9> saved_computer_slots;
+    std::array<uint8_t, 876> reserved_9224;
     int32_t keep_clearing_countdown;
     int32_t keep_clearing_radius;
     int32_t rabbit_tick_count;
@@ -963,6 +968,8 @@ static_assert(offsetof(GameStateArea, extra_alert) == 9016);
 static_assert(offsetof(GameStateArea, relabel_countdown) == 9020);
 static_assert(offsetof(GameStateArea, keeps_to_clear) == 9024);
 static_assert(offsetof(GameStateArea, event_kind_fired) == 9056);
+static_assert(offsetof(GameStateArea, saved_game_type) == 9184);
+static_assert(offsetof(GameStateArea, saved_computer_slots) == 9188);
 static_assert(offsetof(GameStateArea, keep_clearing_countdown) == 10100);
 static_assert(offsetof(GameStateArea, keep_clearing_radius) == 10104);
 static_assert(offsetof(GameStateArea, rabbit_tick_count) == 10108);

@@ -111,7 +111,11 @@ constexpr Control button(int32_t x, int32_t y, int32_t w, int32_t h, ControlActi
 
 void on_chat_button(int32_t code) {
     if (code >= 1 && code <= kQuickChatLines) {
-        send_chat_line(code);
+        // In a skirmish a lord of the other side answers a quick-chat line, but not line 6.
+        constexpr int32_t kUnansweredLine = 6;
+        if (send_chat_line(code) && net_session.net_mode == NET_MODE_SKIRMISH_SETUP &&
+            code != kUnansweredLine)
+            ai_lords.arm_ally_request();
         return close_panels();
     }
     choose_chat_recipients(code);

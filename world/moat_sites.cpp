@@ -145,11 +145,17 @@ void WorldMap::set_moat_site_state(int32_t tile, int32_t value) {
     if (const int32_t row = find_moat_site(tile)) moat_sites[size_t(row)].cover = int16_t(value);
 }
 
+// Also into each player's record: the sites he still has to dig.
 void WorldMap::count_moat_sites_per_player() {
     players.moat_site_count.fill(0);
+    for (int32_t p = 1; p <= 8; ++p)
+        players[p].unfinished_moat_sites = 0;
     for (int32_t row = 1; row < kMoatSiteRows; ++row) {
-        const int32_t p = moat_sites[size_t(row)].player;
-        if (p >= 1 && p <= 8) ++players.moat_site_count[size_t(p)];
+        const MoatSite& m = moat_sites[size_t(row)];
+        const int32_t p = m.player;
+        if (p < 1 || p > 8) continue;
+        ++players.moat_site_count[size_t(p)];
+        if (m.state != MOAT_DUG) ++players[p].unfinished_moat_sites;
     }
 }
 
@@ -165,16 +171,6 @@ int32_t WorldMap::count_open_moat_sites(int32_t player) const {
 int32_t WorldMap::count_free_moat_sites() const {
     return int32_t(std::count_if(moat_sites.begin() + 1, moat_sites.end(),
                                  [](const MoatSite& m) { return m.player == 0; }));
-}
-
-void WorldMap::count_moat_sites_per_player() const {
-    for (int32_t p = 1; p < kPlayerRows; ++p)
-        players[p].unfinished_moat_sites = 0;
-    for (size_t row = 1; row < moat_sites.size(); ++row) {
-        const MoatSite& m = moat_sites[row];
-        if (m.player >= 1 && m.player < kPlayerRows && m.state != 2)
-            ++players[m.player].unfinished_moat_sites;
-    }
 }
 
 void WorldMap::decay_moat_site_assignments() {

@@ -490,8 +490,6 @@ struct WorldMap {
     void count_moat_sites_per_player();
     int32_t count_open_moat_sites(int32_t player) const;
     int32_t count_free_moat_sites() const;
-    // Every player's moat sites still to be dug, into his record.
-    void count_moat_sites_per_player() const;
     void decay_moat_site_assignments();
     int32_t choose_moat_site(int32_t player, int32_t chimp, int32_t mode);
     int32_t moat_site_stand_tile(int32_t site, int32_t mode, int32_t x, int32_t y);

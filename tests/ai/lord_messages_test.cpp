@@ -4,12 +4,16 @@
 #include <tuple>
 #include <vector>
 
+#include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -160,6 +164,126 @@ TEST_F(LordMessageTest, AFallenLordIsMournedByWhoeverHearsIt) {
     said.clear();
     lords_speak_on_lord_killed(2, 4);
     EXPECT_EQ(said, (std::vector<Said>{{4, 7, 7}}));
+}
+
+// The wolf (lord 4) on the local player's team: thanked, he waits 20 ARMY turns before asking
+// for goods again, whether this machine heard his thanks or not.
+TEST_F(LordMessageTest, ThanksAlwaysStartTheLordsWaitBeforeHeAsksAgain) {
+    net_session.local_slot = 1;
+    net_session.slot_player_ids.fill(kNoPlayerId);
+    net_session.slot_player_ids[1] = 1;
+    seat(1, 0);
+    const int32_t wolf = seat(3, 4);
+    players.game_state.team_of_player[1] = players.game_state.team_of_player[3] = 1;
+    lord_say_thanks(3, 1);
+    EXPECT_EQ(said, (std::vector<Said>{{3, 4, LORD_MSG_THANKS}}));
+    EXPECT_EQ(players[3].ai_thanks_cooldown, 20);
+    players[3].ai_thanks_cooldown = 0;
+    said.clear();
+    lord_say_thanks(3, 1);  // within the 20 minutes of this machine: held back
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(players[3].ai_thanks_cooldown, 20);
+    ai_lords.ask_ally_for_goods(3, GOODS_WOOD, 10);
+    EXPECT_EQ(players[1].goods_request_kind[2], 0) << "thanked lately: he asks nothing";
+    players[3].ai_thanks_cooldown = 0;
+    players[3].food_in_store = 5;
+    for (int32_t kind :
+         {int32_t(GOODS_HOPS), int32_t(GOODS_WHEAT), int32_t(GOODS_ALE), int32_t(GOODS_BREAD)})
+        ai_lords.ask_ally_for_goods(3, kind, 10);
+    EXPECT_EQ(players[1].goods_request_kind[2], 0) << "no brewing goods, food only when hungry";
+    ai_lords.ask_ally_for_goods(3, GOODS_WOOD, 10);
+    EXPECT_EQ(players[1].goods_request_kind[2], GOODS_WOOD);
+    EXPECT_EQ(players[1].goods_request_amount[2], 10);
+    EXPECT_EQ(said.back(), (Said{3, 4, LORD_MSG_REQUEST}));
+    ai_lords.ask_ally_for_goods(3, GOODS_STONE, 10);
+    EXPECT_EQ(players[1].goods_request_kind[2], GOODS_WOOD) << "one open request at a time";
+    said.clear();
+    chimp_table[wolf].dying = 1;
+    players[3].ai_thanks_cooldown = 0;
+    lord_say_thanks(3, 1);
+    EXPECT_EQ(players[3].ai_thanks_cooldown, 0) << "a dead lord's cool-downs stay";
+}
+
+// 30 enemy points near the castle ask for a lead of -20.
+TEST_F(LordMessageTest, TheDangerCheckPleadsOnceUntilTheLordIsSafeAgain) {
+    net_session.local_slot = 1;
+    seat(1, 0);
+    seat(3, 4);
+    players.game_state.team_of_player[1] = players.game_state.team_of_player[3] = 1;
+    PlayerRecord& r = players[3];
+    r.enemy_pressure = 30;
+    r.enemy_points_by_owner[1] = 30;
+    siege_ai.home_troop_points[3] = 11;
+    ai_lords.check_danger(3);
+    EXPECT_EQ(r.ai_in_danger, 0);
+    siege_ai.home_troop_points[3] = 10;
+    ai_lords.check_danger(3);
+    EXPECT_EQ(r.ai_in_danger, 1);
+    EXPECT_EQ(said, (std::vector<Said>{{3, 4, LORD_MSG_PLEAD_HELP}, {3, 4, LORD_MSG_ASK_HELP}}));
+    r.ai_plead_help_cooldown = r.ai_ask_help_cooldown = 0;
+    said.clear();
+    ai_lords.check_danger(3);
+    EXPECT_TRUE(said.empty()) << "still in danger: no second plea";
+    EXPECT_EQ(ai_lords.answer_help_request(3, 1), 0);
+    EXPECT_EQ(said.back(), (Said{3, 4, LORD_MSG_NO_HELP}));
+}
+
+// The wolf grants a request with an army of 30; engineers do not count for an attack.
+TEST_F(LordMessageTest, ALordAgreesWhenHisArmyIsLargeEnough) {
+    net_session.local_slot = 1;
+    seat(1, 0);
+    seat(3, 4);
+    PlayerRecord& r = players[3];
+    r.ai_attack_army = 30;
+    r.ai_army_counts[0] = 1;
+    EXPECT_EQ(ai_lords.answer_help_request(3, 1), 1);
+    EXPECT_EQ(ai_lords.answer_attack_request(3, 2, 1), 0);
+    EXPECT_EQ(said, (std::vector<Said>{{3, 4, LORD_MSG_HELP_SENT}, {3, 4, LORD_MSG_NO_ATTACK2}}));
+    r.ai_army_counts[0] = 0;
+    EXPECT_EQ(ai_lords.answer_attack_request(3, 2, 1), 1);
+    EXPECT_EQ(said.back(), (Said{3, 4, LORD_MSG_WILL_ATTACK}));
+    EXPECT_EQ(ai_lords.answer_help_request(1, 3), 0) << "a human is no lord to answer";
+}
+
+// In a skirmish the rat (weight 3, line 5) and the pig (weight 3, line 10) of the other side may
+// reply to a quick-chat line; the abbot on the local player's team never does.
+TEST_F(LordMessageTest, AQuickChatLineDrawsOneReplyFromTheOtherSide) {
+    NetSession& n = net_session;
+    n.net_mode = NET_MODE_SKIRMISH_SETUP;
+    n.local_slot = 1;
+    n.slot_player_ids.fill(kNoPlayerId);
+    n.slot_player_ids[1] = 1;
+    screen_manager.current_view = VIEW_GAME;
+    seat(1, 0);
+    auto& teams = players.game_state.team_of_player;
+    teams = {0, 1, 1, 2, 3, 0, 0, 0, 0};
+    const struct { int32_t slot, lord; } lords[] = {{2, SK_ABBOT}, {3, SK_RAT}, {4, SK_PIG}};
+    for (auto l : lords) {
+        seat(l.slot, l.lord);
+        n.computer_slots[size_t(l.slot)] = l.lord;
+    }
+    const struct {
+        uint16_t draw;
+        int32_t speaker, line;
+    } cases[] = {{2, 3, 5}, {3, 4, 10}, {6, 3, 5}};
+    for (auto c : cases) {
+        ai_lords.arm_ally_request();
+        advance_ms(2000);
+        ai_lords.ally_request_tick();
+        EXPECT_NE(ai_lords.ally_request_time, 0u) << "the reply waits two seconds";
+        advance_ms(1);
+        random_table.primary_value = c.draw;
+        ai_lords.ally_request_tick();
+        EXPECT_EQ(ai_lords.ally_request_time, 0u);
+        EXPECT_EQ(n.chat_code, -(c.line + 1)) << "draw " << c.draw;
+        n.chat_code = 0;
+    }
+    n.computer_slots[3] = n.computer_slots[4] = 0;
+    ai_lords.arm_ally_request();
+    advance_ms(3000);
+    ai_lords.ally_request_tick();
+    EXPECT_EQ(n.chat_code, 0) << "only allies left: nobody replies";
+    EXPECT_EQ(ai_lords.ally_request_time, 0u);
 }
 
 }  // namespace

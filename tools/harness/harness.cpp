@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "ai/ai_lords.h"
 #include "app/section_table.h"
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
@@ -240,6 +241,7 @@ bool load_game(const std::string& path, std::string& error) {
         error = section_file.error_detail(e);
         return false;
     }
+    reseat_computer_lords_after_load();
     world_map.prepare_saved_game_after_load();
     return true;
 }
