@@ -37,7 +37,8 @@ TEST_F(LordDefenceTest, ABesiegedLordStaysBesiegedWhileOutnumbered) {
     r.home_defence_points = 50;
     r.enemy_pressure = 100;  // a ratio of 50
     r.goods[GOODS_GOLD] = 1000;
-    for (int32_t turn = 0; turn < 5; ++turn) ai_lords.handle_siege_and_crisis(1);
+    for (int32_t turn = 0; turn < 5; ++turn)
+        ai_lords.handle_siege_and_crisis(1);
     EXPECT_EQ(r.ai_besieged, 1) << "counts down to 1 and holds";
     EXPECT_EQ(r.ai_strength_ratio, 50);
     EXPECT_EQ(r.ai_recruit_mode, 0) << "defenders only";
@@ -74,7 +75,8 @@ TEST_F(LordDefenceTest, TheStructureListKeepsEachRowOnceAndChoosesByTable) {
     const int32_t barracks = build(STRUCT_BARRACKS, kMid + 16, kMid);
     const int32_t farm = build(STRUCT_APPLEFARM, kMid + 22, kMid);
     for (int32_t tick = 0; tick < 3; ++tick)
-        for (const int32_t row : {quarry, barracks, farm}) ai_register_structure(row);
+        for (const int32_t row : {quarry, barracks, farm})
+            ai_register_structure(row);
     EXPECT_EQ(players[1].ai_structure_count, 3) << "registered every tick, listed once";
     EXPECT_EQ(ai_lords.best_own_structure(1), quarry) << "raw materials first";
     struct Case {
