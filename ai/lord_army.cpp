@@ -354,6 +354,7 @@ void AiLords::update_recruit_mode(int32_t player, int32_t full) {
     if (mode == 0 && r.ai_defender_units >= lord_int(player, 92)) mode = 2;
     if (mode == 1 && r.ai_raider_units >= raider_size(player, player)) mode = 2;
     r.ai_recruit_mode = mode;
+    if (full) handle_siege_and_crisis(player);
 }
 
 // ---- Recruits ----
