@@ -24,11 +24,9 @@ void install_network_game_hooks() {
         panel_manager.open_panel(panel, false);
     };
     h.close_panel = [] { panel_manager.open_panel(-1, true); };
-    // The leave action: the session closes and the menus come back.
-    h.leave_game = [] {
-        net_session.close();
-        screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
-    };
+    // The leave action is the confirm box's: the session closes and a machine that left or was
+    // kicked goes back to the network entry view.
+    h.leave_game = [] { leave_game_for_menus(CONFIRM_QUIT_TO_MENU); };
     h.show_victory = [] { screen_manager.switch_screen(VIEW_VICTORY, 0); };
     h.play_speech = [](const char* file) { fx_manager.play_speech_file(file); };
     h.hill_game = [] { return map_header.king_of_the_hill != 0; };

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "app/win_main.h"
+#include "engine/core/random_table.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
@@ -56,6 +57,9 @@ void lay_fields(Structure& s) {
 
 void fill_table(std::span<const int32_t> types, bool empty_handlers) {
     construct_global_objects();
+    // The camps' raids draw their sizes and waves: every run draws the same.
+    random_table.seed = 1;
+    random_table.refill();
     world_map.reset_world();
     world_map.set_map_size(400);
     structure_table.load_cost_table();
@@ -110,8 +114,16 @@ void BM_StructureTickMilitaryEmptyHandlers(benchmark::State& state) {
 }
 BENCHMARK(BM_StructureTickWorking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StructureTickEmptyHandlers)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StructureTickMilitary)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StructureTickMilitaryEmptyHandlers)->Unit(benchmark::kMicrosecond);
+// The military rows' work is not the same from tick to tick: the camps wait 2,000 ticks, then
+// gather raids whose troops fill the chimp table, after which their recruits fail. A run of as
+// many ticks as the timer cares to take would measure whichever stretch it happened to cover,
+// so every repetition refills the table and times the same ticks from the start: the first
+// wait, then the raids until the chimp table is nearly full. The floor walks as many.
+constexpr int64_t kMilitaryTicks = 10000;
+BENCHMARK(BM_StructureTickMilitary)->Unit(benchmark::kMicrosecond)->Iterations(kMilitaryTicks);
+BENCHMARK(BM_StructureTickMilitaryEmptyHandlers)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMilitaryTicks);
 
 }  // namespace
 

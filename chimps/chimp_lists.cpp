@@ -246,8 +246,12 @@ void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
     // renumbered, however long, so that no chimp ever falls out of it. The lists run up the rows
     // (the load check refuses any other), so the walk ends.
     int32_t prev = 0, r = head_of(tile);
-    for (; r != 0 && r < row; r = rows[size_t(r)].next_chimp)
+    for (; r != 0 && r < row; r = rows[size_t(r)].next_chimp) {
+        // The renumbering below reads every entry's step, far from its link in the row: asked
+        // for now, it comes in while the walk chases the links.
+        __builtin_prefetch(&rows[size_t(r)].step_state);
         prev = r;
+    }
     // A chimp already in the list stays where it is: linked again it would point at itself.
     if (r == row) return;
     c.list_word_90 = 0;

@@ -128,6 +128,15 @@ bool run_flood(Flood kind, const Move& m, int32_t gx, int32_t gy, int32_t limit,
     return map_search.search_path_to_tile(m.x, m.y, gx, gy, limit, resume);
 }
 
+bool any_live_member(const Tribe& t) {
+    bool any = false;
+    t.for_each_member([&](int32_t row) {
+        any = live(chimp_table[row]);
+        return !any;
+    });
+    return any;
+}
+
 bool all_reached(const Tribe& t) {
     bool all = true;
     for_each_live_member(
@@ -139,6 +148,10 @@ bool all_reached(const Tribe& t) {
 // member's distance for the ranking. When the members lie beyond the flood's end, one long
 // flood toward the leader gives the grid instead and the members keep their joining order.
 bool flood_to_members(const Move& m, Tribe& t) {
+    // A tribe with nobody alive in it yet (troops made this tick) is reached by any flood and
+    // has no distances to keep: the flood would only fill the search's scratch layers. Only such
+    // a tribe counts as all assassins without being so, which keeps the test off other moves.
+    if (m.assassins && !any_live_member(t)) return true;
     const Flood kind = m.assassins        ? Flood::wall_aware
                        : m.leader_in_moat ? Flood::moat
                                           : Flood::plain;

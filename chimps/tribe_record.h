@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr int32_t kTribeRows = 1250;
 constexpr int32_t kTribeMemberWords = 625;  // one bit per chimp row
@@ -147,11 +148,23 @@ struct Tribe {
         word = on ? uint16_t(word | bit) : uint16_t(word & ~bit);
     }
     // Calls f(chimp) for every member in ascending row order until f answers false.
+    // Most of the words are empty, so four at a time are passed over while all four are; a
+    // word is still read only when the walk reaches it, so members that f puts in or takes out
+    // further on are seen as before.
     template <typename F>
     void for_each_member(F&& f) const {
-        for (int32_t w = 0; w < kTribeMemberWords; ++w)
+        for (int32_t w = 0; w < kTribeMemberWords; ++w) {
+            if (w % 4 == 0 && w + 4 <= kTribeMemberWords) {
+                uint64_t four;
+                std::memcpy(&four, &members[size_t(w)], sizeof four);
+                if (four == 0) {
+                    w += 3;
+                    continue;
+                }
+            }
             for (uint32_t bits = members[size_t(w)]; bits != 0; bits &= bits - 1)
                 if (!f(w * 16 + std::countr_zero(bits))) return;
+        }
     }
 };
 

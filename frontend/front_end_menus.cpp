@@ -383,8 +383,11 @@ void return_to_menus(int32_t net_mode, bool to_mission_list) {
         return sm.switch_screen(VIEW_TRAIL_MAP, 0);
     }
     if (net_mode == NET_MODE_DROPPED) {
+        // A player who left or was kicked comes back to the connection panel, colours as new.
+        net_session.entry_panel = NET_ENTRY_CONNECT;
         sm.game_mode = GAME_MODE_SETUP_GAME;
         front_end_state.weapon_availability.fill(1);
+        front_end_state.reset_player_colours();
         return sm.switch_screen(VIEW_NETWORK_ENTRY, 0);
     }
     sm.switch_screen(VIEW_MAIN_MENU, 0);

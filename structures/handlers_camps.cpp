@@ -286,8 +286,12 @@ void recruit(Structure& s, int32_t tribe) {
 
 void tick_raider_camp() {
     const int32_t row = current_structure;
-    register_structure(row);
     Structure& s = structure_table[row];
+    // The raid tribe's serial is checked every tick, in a row nothing else here reads: asked for
+    // now, it comes in while the camp registers.
+    if (s.camp_block.tribe > 0)
+        if (const Tribe* t = tribe_table.row_at(s.camp_block.tribe)) __builtin_prefetch(&t->serial);
+    register_structure(row);
     wave_owner_flag(s);
     if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR) return;
     if (in_multiplayer() && players.game_state.peace_countdown != 0) return;

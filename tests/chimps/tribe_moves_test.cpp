@@ -131,6 +131,29 @@ TEST_F(TribeMoveTest, MembersTakeDistinctTilesOnTheGridOfTheirSpacing) {
     }
 }
 
+// A band of assassins is sent like any other, each to a tile of its own; a band whose troops
+// were all made this tick (not alive until their first tick) is moved with nobody sent.
+TEST_F(TribeMoveTest, AssassinsAreSentAndTroopsNotYetAliveStay) {
+    const auto assassins = troops(std::vector<int32_t>(4, CHIMP_ASSASSIN));
+    ASSERT_EQ(tribe_table.move_tribe_to(tribe_of(assassins), kX + 12, kY + 4, 0, 0, 0), 1);
+    std::set<Tile> tiles;
+    for (int32_t r : assassins) {
+        EXPECT_TRUE(sent(r));
+        tiles.insert(stand(r));
+    }
+    EXPECT_EQ(tiles.size(), assassins.size());
+
+    const auto made = archers(3, kX, kY + 6);
+    const int32_t band = tribe_of(made);
+    for (int32_t r : made)
+        chimp_table[r].status = CHIMP_STATUS_CREATED;
+    EXPECT_EQ(tribe_table.move_tribe_to(band, kX + 12, kY + 4, 0, 0, 0), 1);
+    for (int32_t r : made) {
+        EXPECT_EQ(chimp_table[r].ai_status, 0);
+        EXPECT_EQ(chimp_table[r].route_length, 0);
+    }
+}
+
 TEST_F(TribeMoveTest, EnginesMoveOnlyWithTheirCrewAndTheBigOnesNever) {
     const struct {
         int32_t type, crew;

@@ -211,6 +211,26 @@ TEST_F(TribeTableTest, AMemberWalkFollowsChangesAheadOfIt) {
     EXPECT_EQ(step(), 0);  // an ended walk stays ended
 }
 
+// The record's own walk passes empty words four at a time, yet a member put in ahead of it is
+// met, in a later word of the group it is in or of a later group, and so is one in the last
+// word; one put in behind it is not.
+TEST_F(TribeTableTest, TheRecordsWalkMeetsMembersPutInAheadOfIt) {
+    Tribe t{};
+    t.set_member(16, true);  // word 1 of the first group
+    std::vector<int32_t> seen;
+    t.for_each_member([&](int32_t m) {
+        seen.push_back(m);
+        if (m == 16) {
+            t.set_member(50, true);    // word 3, the same group
+            t.set_member(64, true);    // word 4, the next group
+            t.set_member(9999, true);  // the last word, alone in its group
+            t.set_member(3, true);     // behind
+        }
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<int32_t>{16, 50, 64, 9999}));
+}
+
 // Older files: 620-byte rows of version 160 and the 400-byte member sets of version 170.
 TEST_F(TribeTableTest, OlderRowLayoutsKeepTheirMembersAndTails) {
     auto* bytes = reinterpret_cast<uint8_t*>(tribe_table.rows.data());

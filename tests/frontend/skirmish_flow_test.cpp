@@ -599,7 +599,7 @@ TEST_F(SkirmishFlowTest, TheHostsLoadButtonListsTheSavesAndLoadsOneEverywhere) {
 }
 
 // The network menu: the vote button asks the others and closes it, the close button only closes
-// it, and with nobody else left the vote button leaves the game for the menus.
+// it, and with nobody else left the vote button leaves the game for the network entry view.
 TEST_F(SkirmishFlowTest, TheNetworkMenuAsksForAVoteOrLeaves) {
     enter_skirmish_setup();
     ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
@@ -622,9 +622,13 @@ TEST_F(SkirmishFlowTest, TheNetworkMenuAsksForAVoteOrLeaves) {
     EXPECT_EQ(panel_manager.open_id, -1);
     n.vote_state = 0;
     n.slot_player_ids[2] = kNoPlayerId;
+    front_end_state.player_colour_table[1] = 5;
     press(kNetworkMenuVote);
     EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 1);
-    // Left: the session is closed and the menus come back.
+    // Left: the session is closed and the network entry view comes back at its connection
+    // panel, with the colours as new.
     EXPECT_EQ(n.net_mode, NET_MODE_SINGLE);
-    EXPECT_EQ(screen_manager.requested_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_NETWORK_ENTRY);
+    EXPECT_EQ(n.entry_panel, NET_ENTRY_CONNECT);
+    EXPECT_EQ(front_end_state.player_colour_table[1], 1);
 }
