@@ -43,6 +43,7 @@
 #include "frontend/frontend_services.h"
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
+#include "frontend/hall_of_fame.h"
 #include "frontend/help_viewer.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
