@@ -264,6 +264,49 @@ void step_value(int32_t argument) {
     }
 }
 
+// Save: a page with text, under the name the chooser gives, which becomes the current page.
+void save_page() {
+    HelpViewer& v = viewer();
+    if (v.page_length == 0) return;
+    const char* name = chosen_name(file_manager.choose_help_file_to_save());
+    const int32_t page = name ? v.add_file(name) : -1;
+    if (page < 0) return;
+    v.current_page = page;
+    v.write_page();
+}
+
+// The records whose value is a file: the chooser gives it; cancelled, nothing is inserted.
+void insert_chosen(int32_t argument) {
+    HelpViewer& v = viewer();
+    FileManager& files = file_manager;
+    switch (argument) {
+        case EDIT_PIC:
+            if (const char* name = chosen_name(files.choose_tgx_file())) {
+                const int32_t index = v.add_picture(name);
+                if (index < 0) break;
+                v.load_page_pictures();
+                insert_record({HELP_CODE_PIC, char16_t(index), HELP_ALIGN_LEFT, HELP_CODE_PIC},
+                              false);
+            }
+            break;
+        case EDIT_LINK:
+        case EDIT_INCLUDE: {
+            const bool link = argument == EDIT_LINK;
+            const char* title =
+                link ? "Select help file to link to" : "Select help file to include";
+            if (const char* name = chosen_name(files.choose_file_to_open(title)))
+                insert_named(link ? HELP_CODE_LINK : HELP_CODE_INCLUDE, v.add_file(name));
+            break;
+        }
+        case EDIT_SOUND:
+            if (const char* name = chosen_name(files.choose_sound_file()))
+                insert_named(HELP_CODE_SOUND, v.add_sound(name));
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void help_editor_command(int32_t argument) {
@@ -288,13 +331,7 @@ void help_editor_command(int32_t argument) {
                 return v.show(v.add_file(name));
             break;
         case EDIT_SAVE:
-            if (v.page_length == 0) break;
-            if (const char* name = chosen_name(files.choose_help_file_to_save())) {
-                const int32_t page = v.add_file(name);
-                if (page < 0) break;
-                v.current_page = page;
-                v.write_page();
-            }
+            save_page();
             break;
         case EDIT_SCREEN_SIZE:
             v.preview_size = !v.preview_size;
@@ -303,26 +340,10 @@ void help_editor_command(int32_t argument) {
                              v.preview_size ? kPreviewH : v.page_h - kTextHeightLess);
             break;
         case EDIT_PIC:
-            if (const char* name = chosen_name(files.choose_tgx_file())) {
-                const int32_t index = v.add_picture(name);
-                if (index < 0) break;
-                v.load_page_pictures();
-                insert_record({HELP_CODE_PIC, char16_t(index), HELP_ALIGN_LEFT, HELP_CODE_PIC},
-                              false);
-            }
-            break;
         case EDIT_LINK:
-        case EDIT_INCLUDE: {
-            const bool link = argument == EDIT_LINK;
-            const char* title =
-                link ? "Select help file to link to" : "Select help file to include";
-            if (const char* name = chosen_name(files.choose_file_to_open(title)))
-                insert_named(link ? HELP_CODE_LINK : HELP_CODE_INCLUDE, v.add_file(name));
-            break;
-        }
+        case EDIT_INCLUDE:
         case EDIT_SOUND:
-            if (const char* name = chosen_name(files.choose_sound_file()))
-                insert_named(HELP_CODE_SOUND, v.add_sound(name));
+            insert_chosen(argument);
             break;
         case EDIT_LINK_END:
             insert_record({HELP_CODE_LINK_END}, false);

@@ -540,6 +540,62 @@ const char* list_name(const HelpName* names, int32_t count, int32_t index) {
     return index >= 0 && index < count ? names[index].data() : "";
 }
 
+// The tag a record of the page text is written as.
+void put_record_tag(std::vector<uint8_t>& out, const HelpViewer& v, int32_t i) {
+    static constexpr const char* kAlign[] = {"LEFT>", "CENTRE>", "RIGHT>", "HERE>"};
+    const char16_t u = v.page_text[size_t(i)];
+    const int32_t value = v.page_text[size_t(i + 1)];
+    char line[64];
+    switch (u) {
+        case HELP_CODE_PIC:
+            std::snprintf(line, sizeof line, "<PIC %d,%s", value,
+                          kAlign[v.page_text[size_t(i + 2)] & 3]);
+            put_ascii(out, line);
+            break;
+        case HELP_CODE_FONT:
+            std::snprintf(line, sizeof line, "<FONT %d>", value);
+            put_ascii(out, line);
+            break;
+        case HELP_CODE_COLOUR:
+            std::snprintf(line, sizeof line, "<COLOUR=%d>", value);
+            put_ascii(out, line);
+            break;
+        case HELP_CODE_LINK_COLOUR:
+            std::snprintf(line, sizeof line, "<LINKCOLOUR=%d>", value);
+            put_ascii(out, line);
+            break;
+        case HELP_CODE_STRING:
+            std::snprintf(line, sizeof line, "<STRING %d>", value);
+            put_ascii(out, line);
+            break;
+        case HELP_CODE_LINK:
+        case HELP_CODE_INCLUDE:
+        case HELP_CODE_SOUND:
+            put_ascii(out, u == HELP_CODE_LINK      ? "<LINK \""
+                           : u == HELP_CODE_INCLUDE ? "<INCLUDE \""
+                                                    : "<SOUND \"");
+            put_name(out, u == HELP_CODE_SOUND
+                              ? list_name(v.sound_names.data(), v.sound_count, value)
+                              : list_name(HelpViewer::page_names.data(), v.page_name_count, value));
+            put_ascii(out, "\">");
+            break;
+        case HELP_CODE_LINK_END:
+            put_ascii(out, "<\\LINK>");
+            break;
+        case HELP_CODE_PARAGRAPH:
+            put_ascii(out, "\n<NEWPARAGRAPH>\n");
+            break;
+        case HELP_CODE_CENTRE:
+            put_ascii(out, "<CENTRE>");
+            break;
+        case HELP_CODE_CENTRE_END:
+            put_ascii(out, "<\\CENTRE>");
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 int32_t HelpViewer::write_page() {
@@ -549,7 +605,6 @@ int32_t HelpViewer::write_page() {
                                                 page_names[size_t(current_page)].data()))
         return 0;
     std::vector<uint8_t> out = {0xFF, 0xFE};
-    char line[64];
     put_ascii(out, "<HEADER>\n");
     for (int32_t i = 0; i < picture_count; ++i) {
         put_ascii(out, "<LOADPIC=\"");
@@ -557,7 +612,6 @@ int32_t HelpViewer::write_page() {
         put_ascii(out, "\">\n");
     }
     put_ascii(out, "<\\HEADER>\n<BODY>\n");
-    static constexpr const char* kAlign[] = {"LEFT>", "CENTRE>", "RIGHT>", "HERE>"};
     for (int32_t i = 0; i < page_length && page_text[size_t(i)] != 0;) {
         const char16_t u = page_text[size_t(i)];
         const int32_t n = help_tag_length(u);
@@ -567,55 +621,7 @@ int32_t HelpViewer::write_page() {
             ++i;
             continue;
         }
-        const int32_t value = page_text[size_t(i + 1)];
-        switch (u) {
-            case HELP_CODE_PIC:
-                std::snprintf(line, sizeof line, "<PIC %d,%s", value,
-                              kAlign[page_text[size_t(i + 2)] & 3]);
-                put_ascii(out, line);
-                break;
-            case HELP_CODE_FONT:
-                std::snprintf(line, sizeof line, "<FONT %d>", value);
-                put_ascii(out, line);
-                break;
-            case HELP_CODE_COLOUR:
-                std::snprintf(line, sizeof line, "<COLOUR=%d>", value);
-                put_ascii(out, line);
-                break;
-            case HELP_CODE_LINK_COLOUR:
-                std::snprintf(line, sizeof line, "<LINKCOLOUR=%d>", value);
-                put_ascii(out, line);
-                break;
-            case HELP_CODE_STRING:
-                std::snprintf(line, sizeof line, "<STRING %d>", value);
-                put_ascii(out, line);
-                break;
-            case HELP_CODE_LINK:
-            case HELP_CODE_INCLUDE:
-            case HELP_CODE_SOUND:
-                put_ascii(out, u == HELP_CODE_LINK      ? "<LINK \""
-                               : u == HELP_CODE_INCLUDE ? "<INCLUDE \""
-                                                        : "<SOUND \"");
-                put_name(out, u == HELP_CODE_SOUND
-                                  ? list_name(sound_names.data(), sound_count, value)
-                                  : list_name(page_names.data(), page_name_count, value));
-                put_ascii(out, "\">");
-                break;
-            case HELP_CODE_LINK_END:
-                put_ascii(out, "<\\LINK>");
-                break;
-            case HELP_CODE_PARAGRAPH:
-                put_ascii(out, "\n<NEWPARAGRAPH>\n");
-                break;
-            case HELP_CODE_CENTRE:
-                put_ascii(out, "<CENTRE>");
-                break;
-            case HELP_CODE_CENTRE_END:
-                put_ascii(out, "<\\CENTRE>");
-                break;
-            default:
-                break;
-        }
+        put_record_tag(out, *this, i);
         i += n;
     }
     put_ascii(out, "\n<\\BODY>\n");

@@ -328,6 +328,8 @@ private:
     bool picture(int32_t index, int32_t align);
     bool floating_picture(int32_t picture, int32_t w, int32_t h, int32_t align);
     void finish();
+    void start();
+    bool record(int32_t i, char16_t code);
     int32_t colour_of(int32_t index) const;
 };
 
@@ -480,7 +482,58 @@ void PageWalk::finish() {
     v_.page_height = r + kHeightPadding;
 }
 
-bool PageWalk::run() {
+// A record of the page text; true when it placed a floating picture and the run must start
+// again.
+bool PageWalk::record(int32_t i, char16_t code) {
+    const int32_t value = v_.page_text[size_t(i + 1)];
+    switch (code) {
+        case HELP_CODE_FONT: {
+            const int32_t f = value < 15 ? value + 5 : value;
+            if (!valid_font(f)) break;
+            font_ = f;
+            line_h_ = line_empty_ ? font_height(f) : std::max(line_h_, font_height(f));
+            break;
+        }
+        case HELP_CODE_COLOUR:
+            colour_ = colour_of(value);
+            break;
+        case HELP_CODE_LINK_COLOUR:
+            link_colour_ = colour_of(value);
+            break;
+        case HELP_CODE_LINK:
+            link_ = value < v_.page_name_count ? value : -1;
+            break;
+        case HELP_CODE_LINK_END:
+            link_ = -1;
+            break;
+        case HELP_CODE_CENTRE:
+            centring_ = line_centred_ = true;
+            break;
+        case HELP_CODE_CENTRE_END:
+            centring_ = false;
+            break;
+        case HELP_CODE_PARAGRAPH:
+            end_line(kParagraphGap);
+            break;
+        case HELP_CODE_TAB:
+            if (row().right - pen_ < kTabStep) end_line(kLineGap);
+            pen_ += kTabStep;
+            line_empty_ = false;
+            break;
+        case HELP_CODE_SOUND:
+            if (drawing_ && value < v_.sound_count && row_ >= v_.scroll &&
+                row_ < v_.scroll + v_.text_h)
+                v_.sound_reached[size_t(value)] = 1;
+            break;
+        case HELP_CODE_PIC:
+            return picture(value, v_.page_text[size_t(i + 2)]);
+        default:
+            break;
+    }
+    return false;
+}
+
+void PageWalk::start() {
     colour_ = v_.mode == HELP_MODE_SIDE || v_.text_edit ? kSideTextColour
                                                         : colour_value(kHelpColourTable[1]);
     row_ = 0;
@@ -488,13 +541,16 @@ bool PageWalk::run() {
         ++row_;
     pen_ = std::max<int32_t>(row().left, 0);
     line_h_ = font_height(font_);
-    if (!drawing_) {
-        // In-line pictures are placed again by every run; floating ones stay placed.
-        int32_t kept = 0;
-        for (int32_t i = 0; i < v_.placed_count; ++i)
-            if (v_.placed[size_t(i)].floating) v_.placed[size_t(kept++)] = v_.placed[size_t(i)];
-        v_.placed_count = kept;
-    }
+    if (drawing_) return;
+    // In-line pictures are placed again by every run; floating ones stay placed.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < v_.placed_count; ++i)
+        if (v_.placed[size_t(i)].floating) v_.placed[size_t(kept++)] = v_.placed[size_t(i)];
+    v_.placed_count = kept;
+}
+
+bool PageWalk::run() {
+    start();
     const std::array<char16_t, kHelpPageUnits>& text = v_.page_text;
     const int32_t length = std::min(v_.page_length, kHelpPageUnits - 1);
     int32_t i = 0;
@@ -513,52 +569,7 @@ bool PageWalk::run() {
         if (i == v_.caret) caret_here();
         cursor_ = u == HELP_CODE_PARAGRAPH ? i + n : i;
         if (v_.show_tags) tag_text(i);
-        const int32_t value = text[size_t(i + 1)];
-        switch (u) {
-            case HELP_CODE_FONT: {
-                const int32_t f = value < 15 ? value + 5 : value;
-                if (!valid_font(f)) break;
-                font_ = f;
-                line_h_ = line_empty_ ? font_height(f) : std::max(line_h_, font_height(f));
-                break;
-            }
-            case HELP_CODE_COLOUR:
-                colour_ = colour_of(value);
-                break;
-            case HELP_CODE_LINK_COLOUR:
-                link_colour_ = colour_of(value);
-                break;
-            case HELP_CODE_LINK:
-                link_ = value < v_.page_name_count ? value : -1;
-                break;
-            case HELP_CODE_LINK_END:
-                link_ = -1;
-                break;
-            case HELP_CODE_CENTRE:
-                centring_ = line_centred_ = true;
-                break;
-            case HELP_CODE_CENTRE_END:
-                centring_ = false;
-                break;
-            case HELP_CODE_PARAGRAPH:
-                end_line(kParagraphGap);
-                break;
-            case HELP_CODE_TAB:
-                if (row().right - pen_ < kTabStep) end_line(kLineGap);
-                pen_ += kTabStep;
-                line_empty_ = false;
-                break;
-            case HELP_CODE_SOUND:
-                if (drawing_ && value < v_.sound_count && row_ >= v_.scroll &&
-                    row_ < v_.scroll + v_.text_h)
-                    v_.sound_reached[size_t(value)] = 1;
-                break;
-            case HELP_CODE_PIC:
-                if (picture(value, text[size_t(i + 2)])) return false;
-                break;
-            default:
-                break;
-        }
+        if (record(i, u)) return false;
         i += n;
     }
     if (i == v_.caret && !stopped_) caret_here();
