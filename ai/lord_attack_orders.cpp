@@ -151,7 +151,7 @@ int32_t AiLords::map_siege_distances(int32_t player, int32_t full) {
     PlayerRecord& r = players[player];
     const int32_t target = r.ai_target_player;
     if (target < 1 || target > 8) return 0;
-    siege_ai.attack_target_player[size_t(player)] = target;
+    if (AttackPointSet* set = siege_ai.set_of(player)) set->target_player = target;
     world_map.castle_area_map.fill(0);
     map_search.flood_castle_area(target, 0);
     int32_t depth = 0;

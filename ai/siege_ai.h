@@ -229,9 +229,6 @@ struct SiegeAi {
     StationList<199> archer_stations;
     StationList<199> support_stations;
     StationList<1999> tent_stations;
-    // The fighters' siege strength near each player's home, by player, as last counted; nothing
-    // counts it yet.
-    std::array<int32_t, 10> home_troop_points;
 
     int32_t start_region;  // the attackers' region
     int32_t keep_region;
