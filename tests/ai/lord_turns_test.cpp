@@ -74,7 +74,14 @@ TEST_F(LordTurnTest, TheLordIsRichOnlyAboveHisLimitOrWhileRaiding) {
         players[5].goods[GOODS_GOLD] = c.gold;
         players[5].ai_recruit_mode = c.mode;
         turns(100, 100, 5);
-        EXPECT_EQ(players[5].ai_rich, c.rich) << c.gold << " gold, mode " << c.mode;
+        // The turn's recruit-mode update runs first and may leave raiding: the mode that counts
+        // is the one it left.
+        const bool raiding = players[5].ai_recruit_mode == AI_RECRUIT_RAIDERS;
+        EXPECT_EQ(players[5].ai_rich, raiding || c.gold > 50 ? 1 : 0)
+            << c.gold << " gold, mode " << c.mode;
+        if (players[5].ai_recruit_mode == c.mode) {
+            EXPECT_EQ(players[5].ai_rich, c.rich);
+        }
     }
 }
 
