@@ -258,7 +258,7 @@ void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
         // steady spacing: asking for the link a few entries ahead at that spacing lets the
         // misses overlap instead of queueing behind each other.
         if (prev != 0) stride = r - prev;
-        if (const int32_t ahead = r + 6 * stride; ahead < kChimpRows)
+        if (const int32_t ahead = r + 6 * stride; ahead > 0 && ahead < kChimpRows)
             __builtin_prefetch(&rows[size_t(ahead)].next_chimp);
         renumber_ahead |= e.elbowed != place++;
         if (e.step_state == STEP_WALKING) {
