@@ -14,9 +14,11 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
+#include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
+#include "frontend/hall_of_fame_view.h"
 #include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
@@ -383,8 +385,11 @@ void return_to_menus(int32_t net_mode, bool to_mission_list) {
         return sm.switch_screen(VIEW_TRAIL_MAP, 0);
     }
     if (net_mode == NET_MODE_DROPPED) {
+        // A player who left or was kicked comes back to the connection panel, colours as new.
+        net_session.entry_panel = NET_ENTRY_CONNECT;
         sm.game_mode = GAME_MODE_SETUP_GAME;
         front_end_state.weapon_availability.fill(1);
+        front_end_state.reset_player_colours();
         return sm.switch_screen(VIEW_NETWORK_ENTRY, 0);
     }
     sm.switch_screen(VIEW_MAIN_MENU, 0);
@@ -426,5 +431,7 @@ void register_front_end_views() {
     register_game_setup_views();
     register_network_views();
     register_map_select_view();
+    register_end_game_views();
+    register_hall_of_fame_view();
     register_confirm_boxes();
 }

@@ -109,13 +109,19 @@ TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     click(kSkirmishPlainButton);
     frames(1);
     settle();
-    // Teams need three players; the hall of fame is not built.
-    for (const LayoutRect& r : {kSetupTeamsButton, kSetupHallButton}) {
-        click(r);
-        frames(1);
-        EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
-        EXPECT_EQ(panel_manager.open_id, -1);
-    }
+    // Teams need three players.
+    click(kSetupTeamsButton);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    // The hall of fame opens from a skirmish set-up and its back button returns to it.
+    click(kSetupHallButton);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_HALL_OF_FAME);
+    click({40, 540, 120, 30});
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    settle();
     click(kSetupBackButton);
     frames(1);
     EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
@@ -599,7 +605,7 @@ TEST_F(SkirmishFlowTest, TheHostsLoadButtonListsTheSavesAndLoadsOneEverywhere) {
 }
 
 // The network menu: the vote button asks the others and closes it, the close button only closes
-// it, and with nobody else left the vote button leaves the game for the menus.
+// it, and with nobody else left the vote button leaves the game for the network entry view.
 TEST_F(SkirmishFlowTest, TheNetworkMenuAsksForAVoteOrLeaves) {
     enter_skirmish_setup();
     ScriptedPeers wire({{11, 1}, {22, 2}}, 11, 11);
@@ -622,9 +628,13 @@ TEST_F(SkirmishFlowTest, TheNetworkMenuAsksForAVoteOrLeaves) {
     EXPECT_EQ(panel_manager.open_id, -1);
     n.vote_state = 0;
     n.slot_player_ids[2] = kNoPlayerId;
+    front_end_state.player_colour_table[1] = 5;
     press(kNetworkMenuVote);
     EXPECT_EQ(sent_of_type(wire, CHORE_VOTE_END), 1);
-    // Left: the session is closed and the menus come back.
+    // Left: the session is closed and the network entry view comes back at its connection
+    // panel, with the colours as new.
     EXPECT_EQ(n.net_mode, NET_MODE_SINGLE);
-    EXPECT_EQ(screen_manager.requested_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_NETWORK_ENTRY);
+    EXPECT_EQ(n.entry_panel, NET_ENTRY_CONNECT);
+    EXPECT_EQ(front_end_state.player_colour_table[1], 1);
 }
