@@ -242,14 +242,29 @@ void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
         c.elbowed = 0;
         return;
     }
-    // Walk to the last entry below the row and link in after it. The whole list is walked and
-    // renumbered, however long, so that no chimp ever falls out of it. The lists run up the rows
-    // (the load check refuses any other), so the walk ends.
-    int32_t prev = 0, r = head_of(tile);
-    for (; r != 0 && r < row; r = rows[size_t(r)].next_chimp) {
-        // The renumbering below reads every entry's step, far from its link in the row: asked
-        // for now, it comes in while the walk chases the links.
-        __builtin_prefetch(&rows[size_t(r)].step_state);
+    // Walk to the last entry below the row and link in after it. The whole list is renumbered,
+    // however long, so that no chimp ever falls out of it. The lists run up the rows (the load
+    // check refuses any other), so the walk ends.
+    //
+    // A door can hold thousands of chimps, so the list is walked once: the entries ahead of the
+    // new one keep their places, and the walk to the link point only checks their numbers (a
+    // removal leaves the ones behind it a place too high) and looks for walkers, whose pace is
+    // settled after the whole list is known.
+    int32_t prev = 0, r = head_of(tile), place = 0, fastest = kFastestWalkerStart;
+    bool renumber_ahead = false, walkers = false;
+    for (int32_t stride = 1; r != 0 && r < row; r = rows[size_t(r)].next_chimp) {
+        const Chimp& e = rows[size_t(r)];
+        // A crowd is mostly made at one place in turn with others, so its rows come at a
+        // steady spacing: asking for the link a few entries ahead at that spacing lets the
+        // misses overlap instead of queueing behind each other.
+        if (prev != 0) stride = r - prev;
+        if (const int32_t ahead = r + 6 * stride; ahead > 0 && ahead < kChimpRows)
+            __builtin_prefetch(&rows[size_t(ahead)].next_chimp);
+        renumber_ahead |= e.elbowed != place++;
+        if (e.step_state == STEP_WALKING) {
+            walkers = true;
+            fastest = std::min<int32_t>(fastest, e.base_move_delay);
+        }
         prev = r;
     }
     // A chimp already in the list stays where it is: linked again it would point at itself.
@@ -262,15 +277,23 @@ void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
         c.next_chimp = rows[size_t(prev)].next_chimp;
         rows[size_t(prev)].next_chimp = int16_t(row);
     }
-    int32_t place = 0, fastest = kFastestWalkerStart;
-    for (int32_t r = head_of(tile); r != 0; r = rows[size_t(r)].next_chimp) {
+    if (renumber_ahead) {
+        int32_t ahead = 0;
+        for (int32_t q = head_of(tile); q != row; q = rows[size_t(q)].next_chimp)
+            rows[size_t(q)].elbowed = int16_t(ahead++);
+    }
+    for (r = row; r != 0; r = rows[size_t(r)].next_chimp) {
         Chimp& e = rows[size_t(r)];
         e.elbowed = int16_t(place++);
-        if (e.step_state == STEP_WALKING) fastest = std::min<int32_t>(fastest, e.base_move_delay);
+        if (e.step_state == STEP_WALKING) {
+            walkers = true;
+            fastest = std::min<int32_t>(fastest, e.base_move_delay);
+        }
     }
+    if (!walkers) return;
     // The first of the fastest walkers keeps going; every other walker not yet slowed waits
     // the longer the further back it stands.
-    for (int32_t r = head_of(tile); r != 0; r = rows[size_t(r)].next_chimp) {
+    for (r = head_of(tile); r != 0; r = rows[size_t(r)].next_chimp) {
         Chimp& e = rows[size_t(r)];
         if (e.step_state != STEP_WALKING || e.sloth != 0) continue;
         if (e.base_move_delay > fastest) {

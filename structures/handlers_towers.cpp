@@ -126,8 +126,15 @@ void recheck_men(Structure& s) {
 
 void run_tower(const TowerKind& k) {
     const int32_t row = current_structure;
-    players.add_owned_building(row);
     Structure& s = structure_table[row];
+    // A tower writes a little on most of its row's lines: asked for together, their misses
+    // overlap instead of coming one after another.
+    for (const void* line :
+         {static_cast<const void*>(s.layer_frame.data()), static_cast<const void*>(&s.flag_step),
+          static_cast<const void*>(&s.hit_points), static_cast<const void*>(&s.rally_x),
+          static_cast<const void*>(&s.wall_sides), static_cast<const void*>(&s.tower_engine)})
+        __builtin_prefetch(line, 1);
+    players.add_owned_building(row);
     s.work_state = 1;
     s.layers_on = 1;
     s.anim_frame = 0;

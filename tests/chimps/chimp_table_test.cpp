@@ -251,6 +251,42 @@ TEST_F(ChimpTableTest, OnlyTheFirstFastestWalkerOnATileKeepsItsPace) {
     EXPECT_EQ(chimp_table[slow].sloth, 2 / 2 + 1);
 }
 
+// A removal leaves the entries behind it a place too high; the next entry on the tile, wherever
+// it lands, numbers the whole list again, the ones ahead of it too.
+TEST_F(ChimpTableTest, TheNextEntryClosesTheGapARemovalLeft) {
+    struct Case {
+        const char* what;
+        int32_t taken;  // index of the entry taken out, then the one put back
+        bool make_new;  // or a fresh chimp made there instead, which sorts last
+    };
+    const Case cases[] = {
+        {"the head taken, a new last entry", 0, true},
+        {"one in the middle taken and put back", 1, false},
+        {"the head taken and put back", 0, false},
+    };
+    int32_t x = kX;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        x += 2;  // a tile of its own for each case
+        const int32_t tile = map_rows.tile_index(x, kY);
+        int32_t rows[] = {place(CHIMP_PEASANT, x, kY), place(CHIMP_PEASANT, x, kY),
+                          place(CHIMP_PEASANT, x, kY), place(CHIMP_PEASANT, x, kY)};
+        chimp_table.remove_chimp_from_tile_list(rows[k.taken], tile);
+        ASSERT_NE(chimp_table[rows[3]].elbowed, 2) << "the gap this test is about";
+        if (k.make_new) {
+            const int32_t made = place(CHIMP_PEASANT, x, kY);
+            ASSERT_GT(made, rows[3]);
+            std::rotate(rows + k.taken, rows + k.taken + 1, rows + 4);
+            rows[3] = made;
+        } else {
+            chimp_table.insert_chimp_in_tile_list(rows[k.taken], tile);
+        }
+        EXPECT_EQ(list_of(x, kY), std::vector<int32_t>(std::begin(rows), std::end(rows)));
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(chimp_table[rows[i]].elbowed, i) << i;
+    }
+}
+
 TEST_F(ChimpTableTest, ListsLongerThanTwoThousandKeepEveryChimp) {
     constexpr int32_t kCrowd = 2100;
     for (int32_t i = 0; i < kCrowd; ++i)
