@@ -108,13 +108,7 @@ void NetSession::parse_command_line(const char* command_line) {
             command_line_name = value;
         }
     }
-    if (!command_line_start) {
-        // Outside a network start the name given still names a player who has none yet, so
-        // that the first start does not stop to ask for it.
-        if (!command_line_name.empty() && edit_boxes.text[kNameField][0] == 0)
-            edit_boxes.set_field_text(kNameField, command_line_name.c_str());
-        return;
-    }
+    if (!command_line_start) return;
     // The player's name: the one he gave here, else the standing name for an unnamed player.
     if (edit_boxes.text[kNameField][0] == 0) {
         const char* name = !command_line_name.empty()

@@ -52,7 +52,7 @@ to_view() {
 # 205 is the middle level); $pid is the game.
 start_skirmish() {
   cd "$data"
-  ./ombrevia +name Tester >"$out/log.txt" 2>&1 &
+  ./ombrevia >"$out/log.txt" 2>&1 &
   pid=$!
   sleep 5
   for _ in 1 2 3 4; do at 512 700 1; done     # two logos, the title page, the intro video

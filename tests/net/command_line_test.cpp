@@ -88,17 +88,6 @@ TEST_F(CommandLineTest, SwitchesFillTheSessionAndTheFields) {
     }
 }
 
-// Without a network start the name given only fills an empty name: a name the settings kept stays.
-TEST_F(CommandLineTest, ANameGivenAloneNamesOnlyAnUnnamedPlayer) {
-    edit_boxes.clear_field(0);
-    net_session.parse_command_line("+name Bob");
-    EXPECT_EQ(field(0), "Bob");
-    edit_boxes.set_field_text(0, "Ysolde");
-    net_session.parse_command_line("+name Bob");
-    EXPECT_EQ(field(0), "Ysolde");
-    EXPECT_EQ(net_session.command_line_start, 0);
-}
-
 TEST_F(CommandLineTest, AJoinWaitsInTheEntryViewAndAHostDoesNot) {
     net_session.parse_command_line("+connect 127.0.0.1:2300 +name Bob");
     EXPECT_EQ(net_session.is_host, 0);
