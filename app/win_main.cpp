@@ -43,6 +43,8 @@
 #include "frontend/frontend_services.h"
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
+#include "frontend/hall_of_fame.h"
+#include "frontend/help_viewer.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
 #include "frontend/setup_panels.h"
@@ -344,6 +346,7 @@ void construct_global_objects() {
     panel_manager_layer1.init(PANEL_LAYER_TOP);
     panel_manager_layer2.init(PANEL_LAYER_MIDDLE);
     popup_stack.init();
+    help_viewer.construct();
     clear_load_list();
     world_map.construct();
     map_search.construct();
@@ -708,4 +711,5 @@ void register_screens() {
     register_network_game_panels();
     register_load_list();
     register_game_menu_panels();
+    register_help_views();
 }

@@ -110,6 +110,10 @@ uint8_t& engineer_pot_mark(Chimp& c) {
 struct Move {
     int32_t row, x, y;
     int32_t leader;
+    // Nobody in the tribe is alive yet (troops made this tick): nobody stands in a moat, every
+    // live member is an assassin, any flood reaches them all and nobody moves, so the member
+    // walks that could only say so are left out.
+    bool nobody_live;
     bool leader_in_moat;
     bool assassins;
     bool onto_built;                // the target is a wall or structure tile
@@ -148,10 +152,9 @@ bool all_reached(const Tribe& t) {
 // member's distance for the ranking. When the members lie beyond the flood's end, one long
 // flood toward the leader gives the grid instead and the members keep their joining order.
 bool flood_to_members(const Move& m, Tribe& t) {
-    // A tribe with nobody alive in it yet (troops made this tick) is reached by any flood and
-    // has no distances to keep: the flood would only fill the search's scratch layers. Only such
-    // a tribe counts as all assassins without being so, which keeps the test off other moves.
-    if (m.assassins && !any_live_member(t)) return true;
+    // With nobody alive there are no distances to keep: the flood would only fill the search's
+    // scratch layers.
+    if (m.nobody_live) return true;
     const Flood kind = m.assassins        ? Flood::wall_aware
                        : m.leader_in_moat ? Flood::moat
                                           : Flood::plain;
@@ -270,7 +273,7 @@ Way check_regions(Move& m, const Tribe& t) {
     const Chimp& l = chimp_table[m.leader];
     const int32_t goal = region_of(m.x, m.y);
     int32_t from = 0;
-    m.leader_in_moat = tribe_table.tribe_member_in_moat(m.row) == m.leader;
+    m.leader_in_moat = !m.nobody_live && tribe_table.tribe_member_in_moat(m.row) == m.leader;
     if (m.leader_in_moat) {
         from = map_search.find_exit_from_moat(t.player, goal, l.tile_x, l.tile_y);
         if (from == 0) return Way::direct;
@@ -279,7 +282,7 @@ Way check_regions(Move& m, const Tribe& t) {
         if (from == 0) return Way::direct;
     }
     if (goal <= 0) return Way::refused;
-    m.assassins = tribe_table.tribe_all_assassins(m.row);
+    m.assassins = m.nobody_live || tribe_table.tribe_all_assassins(m.row);
     if (m.assassins || from == goal) return Way::flood;
     const int32_t next =
         map_search.next_region_on_route(t.player, from, goal, tribe_table.tribe_has_climber(m.row));
@@ -309,7 +312,8 @@ int32_t TribeTable::move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t ord
     map_search.route_needs_ladder = 0;
     ++move_orders;
 
-    Move m{row, x, y, leader, false, false, (logic_of(target) & kBuilt) != 0, 0, 0};
+    const bool nobody_live = !any_live_member(*t);
+    Move m{row, x, y, leader, nobody_live, false, false, (logic_of(target) & kBuilt) != 0, 0, 0};
     switch (check_regions(m, *t)) {
         case Way::refused:
             return 0;
@@ -321,16 +325,18 @@ int32_t TribeTable::move_tribe_to(int32_t row, int32_t x, int32_t y, int32_t ord
     if (record) record_route(*t, order_value, leader, x, y);
     pick_cursor = 0;
     if (!flood_to_members(m, *t)) return 0;
-    hand_out_tiles(m, *t);
-
-    for_each_mover(*t, [&](int32_t member, Chimp&) {
-        send_member(m, member, marker);
-        // A long move must not starve the connection.
-        if (net_session.in_network_game()) net_session.receive_packets();
-    });
+    if (!m.nobody_live) {
+        hand_out_tiles(m, *t);
+        for_each_mover(*t, [&](int32_t member, Chimp&) {
+            send_member(m, member, marker);
+            // A long move must not starve the connection.
+            if (net_session.in_network_game()) net_session.receive_packets();
+        });
+    }
     // Nearest the target first, ties in row order; a big tribe simply in row order.
     rank_tribe_members(row, false);
     t->target_chimp = 0;
+    if (m.nobody_live) return 1;
     for_each_mover(*t, [](int32_t, Chimp& c) {
         c.walk_countdown_654 = 0;
         c.sloth = 0;

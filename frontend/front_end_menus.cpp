@@ -14,9 +14,11 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
+#include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_setup_view.h"
 #include "frontend/game_start.h"
+#include "frontend/hall_of_fame_view.h"
 #include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
@@ -509,5 +511,7 @@ void register_front_end_views() {
     register_game_setup_views();
     register_network_views();
     register_map_select_view();
+    register_end_game_views();
+    register_hall_of_fame_view();
     register_confirm_boxes();
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/gfx/rle_blit.h"
 #include "ui/screen_manager.h"
 
 FrontEndState front_end_state;
 
 namespace {
-constexpr std::array<int32_t, 9> kDefaultColours = {0, 1, 3, 4, 2, 6, 5, 7, 8};
 constexpr int32_t kFullShade = 32;
 constexpr uint32_t kFadeStepMs = 40;
 }  // namespace
@@ -21,7 +21,7 @@ void FrontEndState::reset() {
 }
 
 void FrontEndState::reset_player_colours() {
-    player_colour_table = saved_player_colours = kDefaultColours;
+    player_colour_table = saved_player_colours = DEFAULT_COLOUR_PALETTE_MAP;
 }
 
 void start_front_fade(int32_t direction, uint32_t now) {

@@ -9,8 +9,6 @@
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 
-void load_hall_of_fame() {}
-void save_hall_of_fame() {}
 void load_trail_table() {}
 
 void reset_front_end_state() {

@@ -1,8 +1,6 @@
 #pragma once
-// Front-end services that start-up and the frame loop call. Not built yet: the hall of fame, the
-// trail table and most of the cursor choice.
-void load_hall_of_fame();
-void save_hall_of_fame();
+// Front-end services that start-up and the frame loop call. Not built yet: the trail table and
+// most of the cursor choice.
 void load_trail_table();
 void choose_mouse_cursor();
 // Every front-end table and word as before start-up: lists, set-up options, fades, notices.

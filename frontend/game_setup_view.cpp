@@ -20,6 +20,7 @@
 #include "frontend/front_end_menus.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_start.h"
+#include "frontend/hall_of_fame_view.h"
 #include "frontend/map_lists.h"
 #include "frontend/map_preview.h"
 #include "frontend/mission_loading.h"
@@ -640,6 +641,9 @@ void on_setup_button(int32_t argument) {
         case 4:
             start_setup_game();
             return;
+        case kCaptionHallOfFame:
+            if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP) open_hall_of_fame(VIEW_GAME_SETUP);
+            return;
         case -10:
         case -11:
             scroll_map_list(argument == -10 ? -1 : 1, kSetupMapRows);
@@ -694,12 +698,12 @@ void draw_setup_button(int32_t argument) {
                 return;
             }
             return draw_text_button(kMenuGroupInGame, kLoadCaption, setup_can_load());
-        case 413:  // the hall of fame is not built yet; a network set-up has none
+        case kCaptionHallOfFame:  // a network set-up has none
             if (net_session.net_mode != NET_MODE_SKIRMISH_SETUP) {
                 current_button.disabled = 1;
                 return;
             }
-            return draw_text_button(kSetupGroup, kCaptionHallOfFame, false);
+            return draw_text_button(kSetupGroup, kCaptionHallOfFame, true);
         case -100:
         case -101:
             if (setup_covered_by_popup() || map_list.selected_entry() < 0) return;

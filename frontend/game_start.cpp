@@ -13,6 +13,7 @@
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
@@ -335,6 +336,11 @@ void begin_setup_game() {
     players.set_game_date(kStartMonth, kStartYear);
     open_market();
     name_computer_players();
+    // The statistics keep the players' names as the game starts, the lords' included.
+    std::array<uint8_t, kSlotCount> occupied{};
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        occupied[size_t(s)] = n.slot_has_human(s) || n.computer_slots[size_t(s)] > 0;
+    reset_end_game_statistics(occupied, kStartYear, kStartMonth);
     if (n.net_mode == NET_MODE_SKIRMISH_SETUP && n.local_slot == 0) players[0].game_result = 1;
     g.peace_countdown = peace_time_ticks[size_t(std::clamp(setup_options.peace_time_choice, 0, 5))];
     g.wall_sparing_option = setup_options.setup_flags[0];

@@ -67,9 +67,10 @@ void refresh_field_tiles(StructureTable& st, Structure& s, int32_t tiles, Pictur
     for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kRedrawRing) {
         const int32_t tile = at < tiles ? s.work_tiles[size_t(at)] : 0;
         if (!is_field_tile(tile)) continue;
-        const uint16_t gfx = uint16_t(
+        // Written whether or not it changed: the same picture again changes nothing, and the
+        // tile's redraw then waits on no comparison with the map.
+        w.tile_gfx_layer[size_t(tile)] = uint16_t(
             field_graphics_base() + picture(w.crop_byte(tile), w.tile_random_layer[size_t(tile)]));
-        if (w.tile_gfx_layer[size_t(tile)] != gfx) w.tile_gfx_layer[size_t(tile)] = gfx;
     }
     s.field_refresh = int16_t(at);
 }
@@ -279,12 +280,35 @@ void StructureTable::grow_crops(int32_t row) {
     }
 }
 
+namespace {
+
+// A field tile's picture follows its crop byte and the two low bits of its random word alone, so
+// the redraw reads it from a table instead of choosing among the crop's stages.
+using FieldPictures = std::array<uint8_t, 256 * 4>;
+
+FieldPictures field_pictures(int32_t (*picture)(int32_t crop, int32_t tile_random)) {
+    FieldPictures t{};
+    for (int32_t crop = 0; crop < 256; ++crop)
+        for (int32_t r = 0; r < 4; ++r)
+            t[size_t(crop * 4 + r)] = uint8_t(picture(crop, r));
+    return t;
+}
+
+const FieldPictures kWheatPictures = field_pictures(wheat_field_picture);
+const FieldPictures kHopsPictures = field_pictures(hops_field_picture);
+
+}  // namespace
+
 void StructureTable::refresh_wheat_field(int32_t row) {
-    refresh_field_tiles(*this, rows[size_t(row)], kWheatFieldTiles, wheat_field_picture);
+    refresh_field_tiles(*this, rows[size_t(row)], kWheatFieldTiles, [](uint8_t crop, int32_t r) {
+        return int32_t(kWheatPictures[size_t(crop) * 4 + size_t(r & 3)]);
+    });
 }
 
 void StructureTable::refresh_hops_field(int32_t row) {
-    refresh_field_tiles(*this, rows[size_t(row)], kHopsFieldTiles, hops_field_picture);
+    refresh_field_tiles(*this, rows[size_t(row)], kHopsFieldTiles, [](uint8_t crop, int32_t r) {
+        return int32_t(kHopsPictures[size_t(crop) * 4 + size_t(r & 3)]);
+    });
 }
 
 void StructureTable::refresh_pasture(int32_t row) {

@@ -8,6 +8,8 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_record.h"
+#include "structures/structure_table.h"
+#include "ui/screen_manager.h"
 
 // Network games differ from single games in several programs (shorter tables, skipped phases).
 inline bool handlers_in_network_game() {
@@ -15,9 +17,10 @@ inline bool handlers_in_network_game() {
 }
 
 // The computer lords and the owner's building list learn of the row, first thing in a tick.
+// Single games keep no building lists, and every handler of every row comes here.
 inline void register_structure(int32_t row) {
     ai_register_structure(row);
-    players.add_owned_building(row);
+    if (handlers_in_network_game()) players.add_owned_building(row);
 }
 
 // Whether the first worker slot was worked in the last chimp tick.
@@ -27,11 +30,22 @@ inline int16_t first_worker_worked(const Structure& s) {
 
 // A workshop's look follows the wall it stands against, asked once every 256 turns at a turn
 // that differs between workshops by their serials, so the searches spread out.
-void refresh_workshop_variant(Structure& s);
+void probe_workshop_variant(Structure& s);
+inline constexpr int32_t kVariantPeriodMask = 255;
+inline void refresh_workshop_variant(Structure& s) {
+    if (((screen_manager.turn + s.serial) & kVariantPeriodMask) == 0) probe_workshop_variant(s);
+}
 
 // The door stands open while the first worker is at one of the inside steps of his job, and for
-// the fade after he leaves; the footprint is redrawn when the look changes.
-void update_door_look(int32_t row, std::span<const int16_t> inside_steps);
+// the fade after he leaves; the footprint is redrawn when the look changes. Inline: most ticks
+// of most workshops the door neither has a worker to ask about nor changes its look.
+bool worker_at_inside_step(int32_t row, const Structure& s, std::span<const int16_t> inside_steps);
+void redraw_door_look(int32_t row, Structure& s);
+inline void update_door_look(int32_t row, Structure& s, std::span<const int16_t> inside_steps) {
+    s.worker_inside = s.worker[0] > 0 && worker_at_inside_step(row, s, inside_steps) ? 1 : 0;
+    structure_table.step_door_fade(row);
+    if (s.worker_inside != s.drawn_look) redraw_door_look(row, s);
+}
 
 inline void clamp_shade(Structure& s) {
     s.shade = s.shade < 0 ? int16_t(0) : s.shade > 31 ? int16_t(31) : s.shade;

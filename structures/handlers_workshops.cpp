@@ -114,68 +114,65 @@ void run_vat(Structure& s) {
     s.layer_frame[0] = kVatBase + loop_frame(brew_vat_frames(), s.layer_counter[0]);
 }
 
-// The shared shape of the seven: work flag, look variant, program with its sounds and shade,
-// door. A product that is not the workshop's own runs no program at all.
-// The computer lord's count of the workshops that use up each of his raw goods this tick.
-void count_for_lord(const Structure& s, int32_t kind) {
-    if (s.owner < 1 || s.owner >= kPlayerRows) return;
-    PlayerRecord& r = players[s.owner];
-    switch (kind) {
-        case WORKSHOP_FLETCHER:
-        case WORKSHOP_POLETURNER:
-            ++r.ai_wood_workshops;
-            break;
-        case WORKSHOP_BLACKSMITH:
-        case WORKSHOP_ARMOURER:
-            ++r.ai_iron_workshops;
-            break;
-        case WORKSHOP_BAKER:
-            ++r.ai_bakeries;
-            break;
-        case WORKSHOP_BREWER:
-            ++r.ai_breweries;
-            break;
-        default:
-            break;
-    }
-}
+// The computer lord's count of the workshops that use up each of his raw goods this tick; the
+// tanner's hides are counted nowhere.
+constexpr int32_t PlayerRecord::*kLordCounts[WORKSHOP_KIND_COUNT] = {
+    &PlayerRecord::ai_wood_workshops,
+    &PlayerRecord::ai_iron_workshops,
+    &PlayerRecord::ai_wood_workshops,
+    &PlayerRecord::ai_iron_workshops,
+    nullptr,
+    &PlayerRecord::ai_bakeries,
+    &PlayerRecord::ai_breweries,
+};
 
-void run_workshop(int32_t kind, bool works) {
-    const int32_t row = current_structure;
+// The shared shape of the seven: work flag, look variant, program with its sounds and shade,
+// door. A product that is not the workshop's own runs no program at all. One copy per kind, so
+// that each kind's choices are made when it is built rather than on every row.
+template <int32_t Kind>
+void run_workshop(int32_t row, Structure& s, bool works) {
     register_structure(row);
-    Structure& s = structure_table[row];
-    count_for_lord(s, kind);
+    if constexpr (kLordCounts[Kind] != nullptr) {
+        if (s.owner >= 1 && s.owner < kPlayerRows) ++(players[s.owner].*kLordCounts[Kind]);
+    }
     s.work_state = works ? 1 : 0;
     refresh_workshop_variant(s);
-    const WorkshopKind& k = workshop_kind(kind);
+    const WorkshopKind& k = workshop_kinds[Kind];
     if (const WorkshopProgram* w = k.program_for(s.product)) {
         const bool net = handlers_in_network_game();
         run_phase_program(*w->program, s, net);
         play_phase_sound(*w->program, s);
-        if (kind == WORKSHOP_ARMOURER && s.stepped == 1 && s.work_phase == 0 &&
+        if (Kind == WORKSHOP_ARMOURER && s.stepped == 1 && s.work_phase == 0 &&
             armourer_single_frame(s.anim_step) == kArmourerStrikeFrame)
             play_structure_sound(kArmourerStrikeSound, s);
         if (s.work_phase >= 0 && size_t(s.work_phase) < w->shades.size())
             apply_shade(s, w->shades[size_t(s.work_phase)]);
     }
-    update_door_look(row, k.inside_steps);
+    update_door_look(row, s, k.inside_steps);
 }
 
-Structure& current() {
-    return structure_table[current_structure];
+// The row the walk is at, and the row itself.
+struct Current {
+    int32_t row;
+    Structure& s;
+};
+
+Current current() {
+    return {current_structure, structure_table[current_structure]};
 }
 
 }  // namespace
 
 void tick_fletchers_workshop() {
-    run_workshop(WORKSHOP_FLETCHER, first_worker_worked(current()) != 0);
-    current().layers_on = 0;
-    wave_owner_flag(current());
+    const auto [row, s] = current();
+    run_workshop<WORKSHOP_FLETCHER>(row, s, first_worker_worked(s) != 0);
+    s.layers_on = 0;
+    wave_owner_flag(s);
 }
 
 void tick_blacksmiths_workshop() {
-    run_workshop(WORKSHOP_BLACKSMITH, first_worker_worked(current()) != 0);
-    Structure& s = current();
+    const auto [row, s] = current();
+    run_workshop<WORKSHOP_BLACKSMITH>(row, s, first_worker_worked(s) != 0);
     s.layers_on = 1;
     run_forge(s);
     run_smoke(s);
@@ -183,22 +180,24 @@ void tick_blacksmiths_workshop() {
 }
 
 void tick_poleturners_workshop() {
-    run_workshop(WORKSHOP_POLETURNER, first_worker_worked(current()) != 0);
-    current().layers_on = 1;
-    wave_owner_flag(current());
+    const auto [row, s] = current();
+    run_workshop<WORKSHOP_POLETURNER>(row, s, first_worker_worked(s) != 0);
+    s.layers_on = 1;
+    wave_owner_flag(s);
 }
 
 void tick_armourers_workshop() {
-    run_workshop(WORKSHOP_ARMOURER, first_worker_worked(current()) != 0);
-    current().layers_on = 0;
-    wave_owner_flag(current());
+    const auto [row, s] = current();
+    run_workshop<WORKSHOP_ARMOURER>(row, s, first_worker_worked(s) != 0);
+    s.layers_on = 0;
+    wave_owner_flag(s);
 }
 
 // The tanner works nearer the window in his first phases: his figure sits a pixel further right
 // and down there.
 void tick_tanners_workshop() {
-    run_workshop(WORKSHOP_TANNER, first_worker_worked(current()) != 0);
-    Structure& s = current();
+    const auto [row, s] = current();
+    run_workshop<WORKSHOP_TANNER>(row, s, first_worker_worked(s) != 0);
     const StructureTypeProps& p = structure_type_props(s.type);
     const int16_t near = s.work_phase <= kTannerLastNearPhase ? 1 : 0;
     s.anim_offset_x = int16_t(p.anim_offset_x + near);
@@ -208,8 +207,8 @@ void tick_tanners_workshop() {
 }
 
 void tick_bakers_workshop() {
-    run_workshop(WORKSHOP_BAKER, first_worker_worked(current()) != 0);
-    Structure& s = current();
+    const auto [row, s] = current();
+    run_workshop<WORKSHOP_BAKER>(row, s, first_worker_worked(s) != 0);
     s.layers_on = 1;
     s.layer_frame[0] = bread_frame(s);
     run_smoke(s);
@@ -218,9 +217,8 @@ void tick_bakers_workshop() {
 
 // The brewer's vat only turns while he is inside, by the door look of the last tick.
 void tick_brewers_workshop() {
-    const Structure& before = current();
-    run_workshop(WORKSHOP_BREWER, first_worker_worked(before) != 0 && before.worker_inside != 0);
-    Structure& s = current();
+    const auto [row, s] = current();
+    run_workshop<WORKSHOP_BREWER>(row, s, first_worker_worked(s) != 0 && s.worker_inside != 0);
     s.layers_on = 1;
     run_vat(s);
     run_smoke(s);

@@ -53,9 +53,32 @@ struct PhaseLook {
     int32_t frame;
 };
 
+// The table a phase shows in single or network games; empty for a phase a network game skips.
+inline std::span<const int8_t> phase_frames(const Phase& p, bool net) {
+    if (!net || p.net == PHASE_NET_SAME) return p.frames;
+    if (p.net == PHASE_NET_TABLE) return p.net_frames;
+    return {};
+}
+
+// Entry `step` of one phase; a step outside its table (rows come from files) reads as the end.
+inline PhaseLook read_phase_entry(const Phase& p, int32_t step, bool net, PhaseEnd end) {
+    const std::span<const int8_t> t = phase_frames(p, net);
+    if (step < 0 || size_t(step) >= t.size()) return {true, 0};
+    const int32_t entry = t[size_t(step)];
+    if (entry < 0 || (entry == 0 && end == PHASE_END_NOT_POSITIVE)) return {true, 0};
+    return {false, entry > 0 ? entry + p.base : 0};
+}
+
+inline bool valid_phase(const PhaseProgram& program, int32_t phase) {
+    return phase >= 0 && size_t(phase) < program.phases.size();
+}
+
 // Reads entry `step` of a phase. A phase or a step outside its table (rows come from files)
 // reads as the end mark.
-PhaseLook look_up_phase(const PhaseProgram& program, int32_t phase, int32_t step, bool net);
+inline PhaseLook look_up_phase(const PhaseProgram& program, int32_t phase, int32_t step, bool net) {
+    if (!valid_phase(program, phase)) return {true, 0};
+    return read_phase_entry(program.phases[size_t(phase)], step, net, program.end);
+}
 
 // What one run of the program did, for the handler's shade, sounds and goods.
 struct ProgramTick {
@@ -64,27 +87,54 @@ struct ProgramTick {
     bool cycle_completed;
 };
 
+// The tick of a program in which the row's phase ends, or its phase lies outside the program:
+// the slow half of run_phase_program.
+ProgramTick end_program_phase(const PhaseProgram& program, Structure& s, bool net);
+
 // Runs the program one tick on the row: shows the frame at `anim_step` of `work_phase`, or at a
 // phase's end returns `anim_step` to 0 and moves `work_phase` on; after the last phase counts a
 // cycle (`work_cycles`, `cycle_done`). A `work_phase` outside the program (creation leaves -1)
 // starts it at phase 0 without counting a cycle. The frame of an ending tick stays as it was.
-ProgramTick run_phase_program(const PhaseProgram& program, Structure& s, bool net);
+// Inline: in most ticks a program only shows the next frame of its phase, and every workplace
+// runs it in every tick.
+inline ProgramTick run_phase_program(const PhaseProgram& program, Structure& s, bool net) {
+    const int32_t phase = s.work_phase;
+    if (const PhaseLook look = look_up_phase(program, phase, s.anim_step, net); !look.ended) {
+        s.anim_frame = look.frame;
+        return {phase, false, false};
+    }
+    return end_program_phase(program, s, net);
+}
 
 // The effect group a phase plays at a step, 0 for none.
-int32_t phase_sound_at(const PhaseProgram& program, int32_t phase, int32_t step);
-
-// Plays the sound of the row's current phase and step, in a tick where the step timer moved it.
-void play_phase_sound(const PhaseProgram& program, const Structure& s);
-
-// A layer machine's counter walk over one phase table: the frame at `counter`, which then grows
-// by 1; at the table's end the counter returns to 0 and the phase has ended.
-PhaseLook advance_layer(const Phase& phase, int32_t& counter, bool net, PhaseEnd end);
+inline int32_t phase_sound_at(const PhaseProgram& program, int32_t phase, int32_t step) {
+    if (!valid_phase(program, phase)) return 0;
+    for (const PhaseSound& cue : program.phases[size_t(phase)].sounds)
+        if (cue.step == step) return cue.group;
+    return 0;
+}
 
 // Where the handlers' sounds go: the effect manager at the structure's tile in the game; tests
 // put a recorder here.
 using StructureSoundSink = void (*)(int32_t group, int32_t x, int32_t y);
 extern StructureSoundSink structure_sound_sink;
-void play_structure_sound(int32_t group, const Structure& s);
+inline void play_structure_sound(int32_t group, const Structure& s) {
+    if (group > 0) structure_sound_sink(group, s.tile_x, s.tile_y);
+}
+
+// Plays the sound of the row's current phase and step, in a tick where the step timer moved it.
+inline void play_phase_sound(const PhaseProgram& program, const Structure& s) {
+    if (s.stepped != 1) return;
+    play_structure_sound(phase_sound_at(program, s.work_phase, s.anim_step), s);
+}
+
+// A layer machine's counter walk over one phase table: the frame at `counter`, which then grows
+// by 1; at the table's end the counter returns to 0 and the phase has ended.
+inline PhaseLook advance_layer(const Phase& phase, int32_t& counter, bool net, PhaseEnd end) {
+    const PhaseLook look = read_phase_entry(phase, counter, net, end);
+    counter = look.ended ? 0 : counter + 1;
+    return look;
+}
 
 // Builds a frame table as constant data: frames first..last, each shown `repeat` times, the whole
 // run `laps` times, then the end mark. N is the table's size with the end mark.

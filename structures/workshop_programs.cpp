@@ -202,41 +202,22 @@ constexpr int16_t kInside56[] = {5, 6};
 constexpr int16_t kInsideArmourer[] = {5, 6, 109};  // 109: changing into a soldier at the bench
 constexpr int16_t kInside34[] = {3, 4};
 
-constexpr WorkshopKind kKinds[WORKSHOP_KIND_COUNT] = {
+}  // namespace
+
+const WorkshopKind workshop_kinds[WORKSHOP_KIND_COUNT] = {
     {kFletcherPrograms, kInside45},   {kBlacksmithPrograms, kInside56},
     {kPoleturnerPrograms, kInside56}, {kArmourerPrograms, kInsideArmourer},
     {kTannerPrograms, kInside56},     {kBakerPrograms, kInside34},
     {kBrewerPrograms, kInside56},
 };
 
-// The forge: a slow glow, each frame twice, and the bellows.
-constexpr auto kForgeGlow = frame_run<17>(1, 8, 2);
-constexpr auto kForgeBellows = frame_run<41>(9, 24, 1);
-constexpr auto kSmoke = frame_run<17>(1, 16, 1);
-constexpr auto kVat = frame_run<257>(1, 16, 16);
+namespace {
 
 static_assert(std::size(kBowCarve) == 298 && std::size(kBakeKnead) == 393);
 
 }  // namespace
 
-const WorkshopKind& workshop_kind(int32_t kind) {
-    return kKinds[size_t(kind)];
-}
-
 int32_t armourer_single_frame(int32_t step) {
     if (step < 0 || size_t(step) >= kArmourBeat.size()) return 0;
     return kArmourBeat[size_t(step)];
-}
-
-std::span<const int8_t> forge_glow_frames() {
-    return kForgeGlow;
-}
-std::span<const int8_t> forge_bellows_frames() {
-    return kForgeBellows;
-}
-std::span<const int8_t> chimney_smoke_frames() {
-    return kSmoke;
-}
-std::span<const int8_t> brew_vat_frames() {
-    return kVat;
 }

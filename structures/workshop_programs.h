@@ -52,13 +52,27 @@ enum : int32_t {
     WORKSHOP_KIND_COUNT,
 };
 
-const WorkshopKind& workshop_kind(int32_t kind);
+extern const WorkshopKind workshop_kinds[WORKSHOP_KIND_COUNT];
 
 // The armourer hammers whenever his single-game table shows the struck plate, in network games too.
 int32_t armourer_single_frame(int32_t step);
 
-// Layer tables of the workshops: the forge's glow and bellows, the chimney smoke, the brewer's vat.
-std::span<const int8_t> forge_glow_frames();
-std::span<const int8_t> forge_bellows_frames();
-std::span<const int8_t> chimney_smoke_frames();
-std::span<const int8_t> brew_vat_frames();
+// Layer tables of the workshops: the forge's glow (a slow glow, each frame twice) and bellows,
+// the chimney smoke, the brewer's vat. Here rather than with the programs: their handlers read
+// them on every tick of every row.
+inline constexpr auto kForgeGlow = frame_run<17>(1, 8, 2);
+inline constexpr auto kForgeBellows = frame_run<41>(9, 24, 1);
+inline constexpr auto kChimneySmoke = frame_run<17>(1, 16, 1);
+inline constexpr auto kBrewVat = frame_run<257>(1, 16, 16);
+inline std::span<const int8_t> forge_glow_frames() {
+    return kForgeGlow;
+}
+inline std::span<const int8_t> forge_bellows_frames() {
+    return kForgeBellows;
+}
+inline std::span<const int8_t> chimney_smoke_frames() {
+    return kChimneySmoke;
+}
+inline std::span<const int8_t> brew_vat_frames() {
+    return kBrewVat;
+}

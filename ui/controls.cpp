@@ -487,3 +487,14 @@ void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t col
     draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
     text_resources.draw_text_id(group, index, x, y + text_dy, b.width, colour, FONT_SMALL, 0);
 }
+
+void draw_shaded_scroll_bar(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length,
+                            int32_t dragging) {
+    const CurrentButton& b = current_button;
+    const PanelCanvas c;
+    const int32_t x = b.x + c.dx, y = b.y + c.dy;
+    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, 12);
+    const int32_t top = y + thumb_offset;
+    draw2d.shade_rect(x + 2, top, x + b.width - 3, top + thumb_length - 1, dragging ? 8 : 24);
+    draw2d.draw_rect(x + 2, top, x + b.width - 3, top + thumb_length - 1, colour_black);
+}

@@ -164,6 +164,10 @@ void draw_caption_box(int32_t group, int32_t index, int32_t text_dy, int32_t col
 // The same box in the menus' colours: the caption lighter while pressed; a greyed button never
 // looks pressed and shows its caption in grey.
 void draw_menu_caption_box(int32_t group, int32_t index, int32_t text_dy, bool greyed = false);
+// The plain scroll bar of the lists and pages: a shaded track and a framed thumb, darker while
+// it is dragged.
+void draw_shaded_scroll_bar(int32_t argument, int32_t thumb_offset, int32_t position,
+                            int32_t thumb_length, int32_t dragging);
 
 struct ControlList {
     std::span<Control> table;

@@ -5,6 +5,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "frontend/help_viewer.h"
 #include "net/leaving.h"
 #include "net/map_transfer.h"
 #include "net/net_session.h"
@@ -191,10 +192,9 @@ void on_game_menu_button(int32_t button) {
             popup_stack.open_popup(kOptionsMenuPanel);
             break;
         case MENU_HELP:
-            // The help pages open here once the help viewer exists; until then the button
-            // only leaves the menu.
             popup_stack.close_all();
             panel_manager.open_panel(-1, true);
+            help_viewer.open_in_panel_28(0);
             break;
         case MENU_RESTART:
             if (!game_menu_may_restart()) return;
@@ -264,6 +264,8 @@ void on_escape_key() {
         if (popup_stack.current == kPlayerNamePanel) return on_player_name_back(MENU_BACK);
         return popup_stack.go_back();
     }
+    if (sm.current_view == VIEW_HELP) return help_viewer.show(-1);
+    if (help_viewer.open && sm.current_view != VIEW_BRIEFING) return help_viewer.close();
     if (sm.current_view == VIEW_SKIRMISH_MENU) return sm.switch_screen(VIEW_MAIN_MENU, 0);
     if (sm.is_map_view()) {
         if (sm.game_mode == GAME_MODE_MAP_EDITOR) return sm.switch_screen(VIEW_EDITOR_MENU, 0);

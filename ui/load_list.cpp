@@ -153,17 +153,6 @@ void draw_list_button(int32_t id) {
                                0);
 }
 
-void draw_file_list_scroll_bar(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length,
-                               int32_t dragging) {
-    const CurrentButton& b = current_button;
-    const PanelCanvas c;
-    const int32_t x = b.x + c.dx, y = b.y + c.dy;
-    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, 12);
-    const int32_t top = y + thumb_offset;
-    draw2d.shade_rect(x + 2, top, x + b.width - 3, top + thumb_length - 1, dragging ? 8 : 24);
-    draw2d.draw_rect(x + 2, top, x + b.width - 3, top + thumb_length - 1, colour_black);
-}
-
 // The scroll bar shows and sets the list position in the first row.
 void file_list_scroll(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* position) {
     LoadList& l = load_list;
@@ -238,7 +227,7 @@ constexpr std::array<Control, 10 + sizeof...(Rows)> list_records(ControlAction r
         button,
         field,
         control_scroll_bar(CONTROL_VSCROLL, kArrowX, kScrollBarY, kArrowSize, kScrollBarHeight,
-                           file_list_scroll, 0, draw_file_list_scroll_bar, kLeastThumb),
+                           file_list_scroll, 0, draw_shaded_scroll_bar, kLeastThumb),
         list_button(CONTROL_REPEAT_BUTTON, kArrowX, kUpArrowY, kArrowSize, kArrowSize, kUpArrow),
         list_button(CONTROL_REPEAT_BUTTON, kArrowX, kDownArrowY, kArrowSize, kArrowSize,
                     kDownArrow),

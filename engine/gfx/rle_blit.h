@@ -8,6 +8,7 @@
 // right of x, a level outside 0..32, a mask smaller than the image) draws nothing; the test build
 // stops on an assertion so that such a caller is found. Damaged run-length data stops the draw
 // at the damaged line.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -47,6 +48,9 @@ void shade_screen_rect(const BlitTarget& target, int32_t x1, int32_t y1, int32_t
 
 constexpr int32_t PALETTE_COLOURS = 9;
 constexpr int32_t PALETTES_PER_FILE = 10;
+// The colour map before any game deals colours: it is also the players' default colour indices.
+constexpr std::array<int32_t, PALETTE_COLOURS> DEFAULT_COLOUR_PALETTE_MAP = {0, 1, 3, 4, 2,
+                                                                             6, 5, 7, 8};
 
 // The palette slot of a player colour: colours 1 and 4 trade places, then the slot is the colour
 // itself when `direct` is set, else its entry in the colour map. The trade stays inside the call:

@@ -91,7 +91,7 @@ void SpriteBank::construct(int32_t pool_bytes, int32_t picture_area_bytes) {
     saved_map_last_row = 2075;
     palette_colour = 0;
     palette_file = 0;
-    colour_palette_map = {0, 1, 3, 4, 2, 6, 5, 7, 8};
+    colour_palette_map = DEFAULT_COLOUR_PALETTE_MAP;
     loading_bar_ms = 0;
     files_missing = files_refused = first_refused_file = 0;
     gm1_file_count = 0;

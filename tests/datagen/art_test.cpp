@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/gfx/rle_blit.h"
 #include "structures/structure_types.h"
 #include "tools/datagen/art.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/videos.h"
+#include "ui/chat_drawing.h"
 
 namespace {
 
@@ -21,6 +23,38 @@ TEST(Art, NoDrawnPixelEqualsTheColourKey) {
         for (size_t i = 0; i < file.images.size(); ++i)
             for (uint16_t p : file.images[i].image.pixels)
                 ASSERT_NE(p, COLOUR_KEY_555) << info.name << " frame " << i + 1;
+    }
+}
+
+TEST(Art, EachPlayersPeopleAndFlagsWearThePlayersOwnColour) {
+    // The colour a player is known by is the one the panels and chat write his name in, a little
+    // lighter where it is dark: colours are compared with their grey level taken away.
+    auto chroma_distance = [](int r1, int g1, int b1, int r2, int g2, int b2) {
+        const int m1 = (r1 + g1 + b1) / 3, m2 = (r2 + g2 + b2) / 3;
+        const int dr = (r1 - m1) - (r2 - m2), dg = (g1 - m1) - (g2 - m2),
+                  db = (b1 - m1) - (b2 - m2);
+        return dr * dr + dg * dg + db * db;
+    };
+    auto nearest_player = [&](uint16_t c) {
+        int r, g, b, best = -1, best_distance = 1 << 30;
+        rgb_of(c, r, g, b);
+        for (int p = 1; p <= 8; ++p) {
+            const int32_t t = player_text_colour(p);  // 0xBBGGRR
+            const int d = chroma_distance(r, g, b, t & 0xFF, t >> 8 & 0xFF, t >> 16 & 0xFF);
+            if (d < best_distance) best = p, best_distance = d;
+        }
+        return best;
+    };
+    // A troop's body, the network owner flag on engines and workshops, and the map's flags.
+    for (int number : {18, 189, 76}) {
+        const ArtFile file = draw_sprite_file(sprite_file_info(number));
+        for (int player = 1; player <= 8; ++player) {
+            const int32_t slot = palette_slot(player, false, DEFAULT_COLOUR_PALETTE_MAP);
+            ASSERT_GE(slot, 0);
+            const uint16_t worn = file.palettes[size_t(slot)][player_index(10)];
+            EXPECT_EQ(nearest_player(worn), player)
+                << "file " << number << ", player " << player << " in palette " << slot;
+        }
     }
 }
 

@@ -109,13 +109,19 @@ TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     click(kSkirmishPlainButton);
     frames(1);
     settle();
-    // Teams need three players; the hall of fame is not built.
-    for (const LayoutRect& r : {kSetupTeamsButton, kSetupHallButton}) {
-        click(r);
-        frames(1);
-        EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
-        EXPECT_EQ(panel_manager.open_id, -1);
-    }
+    // Teams need three players.
+    click(kSetupTeamsButton);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    // The hall of fame opens from a skirmish set-up and its back button returns to it.
+    click(kSetupHallButton);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_HALL_OF_FAME);
+    click({40, 540, 120, 30});
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
+    settle();
     click(kSetupBackButton);
     frames(1);
     EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);

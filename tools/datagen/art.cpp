@@ -1,5 +1,7 @@
 #include "tools/datagen/art.h"
 
+#include "engine/gfx/rle_blit.h"
+
 namespace {
 
 struct Rgb {
@@ -13,8 +15,8 @@ constexpr Rgb RAMP_BASE[RAMP_COUNT] = {
     {128, 128, 128}, {30, 30, 32},    {210, 190, 140},
 };
 
-// Player colours by palette slot: grey, red, orange, yellow, blue, black, purple, light blue,
-// green, and brown for the override colour.
+// Player colours by player as the default colour table gives them: grey, red, orange, yellow,
+// blue, black, purple, light blue, green, and brown for the override colour.
 constexpr Rgb PLAYER_BASE[10] = {
     {200, 200, 200}, {210, 40, 40},  {240, 140, 30}, {235, 215, 50}, {50, 80, 220},
     {60, 60, 60},    {150, 60, 190}, {90, 190, 230}, {60, 170, 60},  {150, 100, 50},
@@ -31,15 +33,30 @@ uint16_t ramp_colour(Rgb base, int shade, int shades) {
     return shade555(rgb555(base.r, base.g, base.b), percent);
 }
 
+// The player whose colour each palette slot carries: the blitters send player p to the slot
+// `palette_slot` gives under the default colour table, so the palettes are laid out by that slot
+// and not by the player's number.
+std::array<int, PALETTES_PER_FILE> player_of_palette_slot() {
+    std::array<int, PALETTES_PER_FILE> player{};
+    for (int s = 0; s < PALETTES_PER_FILE; ++s)
+        player[size_t(s)] = s;
+    for (int p = 0; p < PALETTE_COLOURS; ++p) {
+        const int32_t s = palette_slot(p, false, DEFAULT_COLOUR_PALETTE_MAP);
+        if (s >= 0) player[size_t(s)] = p;
+    }
+    return player;
+}
+
 }  // namespace
 
-uint16_t player_colour(int slot, int shade) {
-    return ramp_colour(PLAYER_BASE[slot % 10], shade, 16);
+uint16_t player_colour(int player, int shade) {
+    return ramp_colour(PLAYER_BASE[player % 10], shade, 16);
 }
 
 void make_palettes(ArtFile& file, uint16_t main, bool foliage) {
     int mr, mg, mb;
     rgb_of(main, mr, mg, mb);
+    const std::array<int, PALETTES_PER_FILE> player_of_slot = player_of_palette_slot();
     for (int slot = 0; slot < 10; ++slot) {
         auto& palette = file.palettes[slot];
         palette.fill(0);
@@ -50,8 +67,9 @@ void make_palettes(ArtFile& file, uint16_t main, bool foliage) {
                     ramp_colour(base, shade, 8);
         }
         for (int shade = 0; shade < 16; ++shade)
-            palette[player_index(shade)] =
-                foliage ? ramp_colour(FOLIAGE_BASE[slot], shade, 16) : player_colour(slot, shade);
+            palette[player_index(shade)] = foliage
+                                               ? ramp_colour(FOLIAGE_BASE[slot], shade, 16)
+                                               : player_colour(player_of_slot[size_t(slot)], shade);
     }
 }
 

@@ -106,5 +106,5 @@ constexpr uint8_t player_index(int shade) {
 // The ten palettes: the fixed ramps (RAMP_MAIN from `main`) and a player colour per palette.
 // With `foliage` the player band holds greens that vary per palette (trees and plants).
 void make_palettes(ArtFile& file, uint16_t main, bool foliage);
-// 555 colour of a player's palette slot (0..9), at a shade of 0..15.
-uint16_t player_colour(int slot, int shade);
+// 555 colour of a player (0..8, 9 the override colour), at a shade of 0..15.
+uint16_t player_colour(int player, int shade);

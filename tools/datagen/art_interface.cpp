@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/gfx/rle_blit.h"
 #include "tools/datagen/art.h"
 
 namespace {
@@ -88,11 +89,10 @@ void team_badge(Canvas16& c, int f) {
 // A slot's shield in the slot's colour (the colour the slot has until a game deals them anew,
 // as the minimap and the set-up's start marks show it), with the slot's number on it.
 void slot_shield(Canvas16& c, int slot) {
-    constexpr int kDefaultColours[9] = {0, 1, 3, 4, 2, 6, 5, 7, 8};
     constexpr uint16_t kMinimapColours[9] = {0x7356, 0x7D08, 0x01FF, 0x7F08, 0x7FE0,
                                              0x741D, 0x0000, 0x03FF, 0x03E0};
     // Black would vanish in its outline: that slot's shield is a dark grey.
-    uint16_t colour = kMinimapColours[kDefaultColours[std::clamp(slot, 0, 8)]];
+    uint16_t colour = kMinimapColours[DEFAULT_COLOUR_PALETTE_MAP[size_t(std::clamp(slot, 0, 8))]];
     if (colour == 0) colour = rgb555(70, 70, 70);
     const int w = c.width, h = c.height;
     const int xs[] = {0, w - 1, w - 1, w / 2, 0}, ys[] = {0, 0, h * 5 / 9, h - 1, h * 5 / 9};
@@ -102,7 +102,7 @@ void slot_shield(Canvas16& c, int slot) {
     char text[4];
     snprintf(text, sizeof text, "%d", slot);
     // Orange, yellow, light blue and green shields carry a dark number.
-    const int colour_index = kDefaultColours[std::clamp(slot, 0, 8)];
+    const int colour_index = DEFAULT_COLOUR_PALETTE_MAP[size_t(std::clamp(slot, 0, 8))];
     const bool light = colour_index == 3 || colour_index == 4 || colour_index >= 7;
     draw_pixel_label(c, w / 2, 4, text, light ? BLACK : WHITE, light ? WHITE : BLACK);
 }
