@@ -22,6 +22,7 @@
 #include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
+#include "frontend/setup_panels.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -191,6 +192,56 @@ ControlList logos_list;
 constexpr int32_t kIntroSkipAfterMs = 400;
 uint32_t intro_start;
 
+// ---- First-start name entry ----------------------------------------------------------------
+
+constexpr int32_t kNameEntryGroup = 74, kNameEntryDefault = 48;
+constexpr int32_t kIdleField = 9;  // the field that takes keys when none is being edited
+constexpr int32_t kNameEntryButtonGroup = 8, kNameEntryButton = 302;
+constexpr int32_t kNameFieldX = 80, kNameFieldY = 100, kNameFieldWidth = 340, kNameFieldHeight = 34;
+constexpr int32_t kNameEntryTitleGroup = 5, kNameEntryTitle = 6, kNameEntryTitleY = 40;
+
+// Enter in the field or the panel's button: the name stands, editing passes to the idle field and
+// the main menu comes in.
+void confirm_player_name() {
+    panel_manager.open_panel(-1, false);
+    edit_boxes.begin_edit(kIdleField);
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+}
+
+void draw_name_entry_panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    fill_panel_inside(x, y, width, height);
+    text_resources.draw_text_id(kNameEntryTitleGroup, kNameEntryTitle, x, y + kNameEntryTitleY,
+                                width, kLitColour, FONT_MEDIUM, 0);
+    const int32_t fx = x + kNameFieldX, fy = y + kNameFieldY;
+    draw2d.to_map_buffer = 0;
+    draw2d.shade_rect(fx, fy, fx + kNameFieldWidth - 1, fy + kNameFieldHeight - 1, 12);
+    draw2d.draw_rect(fx, fy, fx + kNameFieldWidth - 1, fy + kNameFieldHeight - 1, colour_black);
+    EditBoxes& e = edit_boxes;
+    const int32_t font = e.font[0];
+    const char* text = e.field_text(0);
+    text_resources.draw_string(text, fx + 6, fy + 8, 0, kLitColour, font, 0);
+    if (!e.editing || e.active != 0) return;
+    const int32_t caret = fx + 6 + text_resources.text_width_n(text, e.caret[0], font);
+    draw2d.fill_rect(caret, fy + 5, caret + 1, fy + kNameFieldHeight - 6,
+                     make_pixel(0xCC, 0xFA, 0xFF));
+}
+
+void on_name_entry_button(int32_t) {
+    mouse.clear_clicks();
+    confirm_player_name();
+}
+
+void draw_name_entry_button(int32_t) {
+    draw_box_button(kNameEntryButtonGroup, kNameEntryButton, true);
+}
+
+std::array<Control, 2> name_entry_records = {
+    control_record(CONTROL_BUTTON, 100, 160, 300, 30, on_name_entry_button, kNameEntryButton,
+                   draw_name_entry_button, 0, DRAW_KIND_PLAIN),
+    control_end(),
+};
+ControlList name_entry_list;
+
 void enter_intro_view() {
     clear_screen();
     intro_start = interface_now();
@@ -209,19 +260,46 @@ void enter_main_menu_view();
 void redraw_main_menu_view();
 void run_main_menu_view();
 
-// The player is greeted by his name. The name entry popup arrives with the front-end menus;
-// until then every player goes straight on, as one with a name does: the menu is entered, drawn and
-// run in this same frame, so that no frame is spent on a view that shows nothing.
+// The player is greeted by his name. One who has a name goes straight on: the menu is entered,
+// drawn and run in this same frame, so that no frame is spent on a view that shows nothing. One
+// without (a first start) types it into the entry panel over the menu background.
+bool player_name_view_left;
+
 void enter_player_name_view() {
-    if (const char* greeting = player_name_greeting(edit_boxes.field_text(0)))
+    const char* name = edit_boxes.field_text(0);
+    if (const char* greeting = player_name_greeting(name))
         fx_manager.play_speech_file(greeting);
     else
         fx_manager.play_speech_line(0);
-    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
-    screen_manager.apply_pending_switch();
-    enter_main_menu_view();
-    redraw_main_menu_view();
-    run_main_menu_view();
+    if (name && name[0]) {
+        player_name_view_left = true;
+        screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+        screen_manager.apply_pending_switch();
+        enter_main_menu_view();
+        redraw_main_menu_view();
+        run_main_menu_view();
+        return;
+    }
+    player_name_view_left = false;
+    sprite_bank.tgx_count = 0;
+    sprite_bank.load_tgx("frontend_combat3.tgx");
+    sprite_bank.load_tgx("kvr_back.tgx");
+    edit_boxes.begin_edit(0);
+    edit_boxes.set_text(text_resources.get_text(kNameEntryGroup, kNameEntryDefault));
+    edit_boxes.caret_to_end();
+    panel_manager.open_panel(PANEL_PLAYER_NAME_ENTRY, false);
+}
+
+void redraw_player_name_view() {
+    clear_screen();
+    draw_menu_border();
+    set_front_layout_origin();
+}
+
+void run_player_name_view() {
+    if (player_name_view_left) return;
+    draw_centred_picture(0);
+    if (edit_boxes.done) confirm_player_name();
 }
 
 // ---- Main menu --------------------------------------------------------------------------
@@ -420,11 +498,13 @@ void register_front_end_views() {
     View::register_view(logos_view, VIEW_LOGOS, enter_logos_view, redraw_logos_view,
                         run_logos_view);
     View::register_view(intro_view, VIEW_INTRO_VIDEO, enter_intro_view, nullptr, run_intro_view);
-    View::register_view(player_name_view, VIEW_PLAYER_NAME, enter_player_name_view, nullptr,
-                        nullptr);
+    View::register_view(player_name_view, VIEW_PLAYER_NAME, enter_player_name_view,
+                        redraw_player_name_view, run_player_name_view);
     View::register_view(main_menu_view, VIEW_MAIN_MENU, enter_main_menu_view, redraw_main_menu_view,
                         run_main_menu_view);
     logos_list.init(logos_records);
+    name_entry_list.init(name_entry_records);
+    PanelDescriptor::attach(PANEL_PLAYER_NAME_ENTRY, draw_name_entry_panel, name_entry_list);
     main_menu_list.init(main_menu_records);
     set_view_list(VIEW_LOGOS, logos_list);
     set_view_list(VIEW_MAIN_MENU, main_menu_list);

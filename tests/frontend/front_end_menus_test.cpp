@@ -1,8 +1,13 @@
 #include "frontend/front_end_menus.h"
+
+#include <string_view>
+
 #include "app/win_main.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
+#include "engine/text/edit_boxes.h"
+#include "frontend/settings_file.h"
 #include "platform/screen.h"
 #include "tests/support/game_fixture.h"
 #include "ui/help_tip.h"
@@ -22,18 +27,21 @@ protected:
         display.set_video_mode(1, SCREEN_MODE_800X600);
         register_screens();
         logo_state = {};
+        edit_boxes.set_field_text(0, "Rowan");  // a player who gave his name before
         screen_manager.switch_screen(VIEW_LOGOS, 0);
     }
     void TearDown() override {
         platform::null_screen_offer({});
         GameTest::TearDown();
     }
-    // One frame as the loop runs it for a view without a map: input, then the full redraw.
+    // One frame as the loop runs it for a view without a map: input (an open panel's first), then
+    // the full redraw.
     void frame(int32_t x, int32_t y, bool left = false) {
         screen_manager.apply_pending_switch();
         mouse.raw_buttons = left ? 0x01 : 0;
         mouse.on_mouse_message(x, y, 0);
         mouse.update();
+        panel_manager.drag_panel();
         ControlList* list = view_control_set.active_list;
         list->handle_input();
         run_current_view();
@@ -105,6 +113,51 @@ TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
     frame(0, 0);
     EXPECT_EQ(main_menu_hovered, 0);
     EXPECT_EQ(help_tip.kind, 0);
+}
+
+// A first start: nobody has named the player yet. The entry panel comes over the menu background
+// holding the standing name; what he types stands once he confirms it, with Enter or the panel's
+// button, and is what the settings keep.
+TEST_F(FrontEndMenusTest, AFirstStartAsksForTheNameAndKeepsWhatIsConfirmed) {
+    for (const bool by_button : {false, true}) {
+        SCOPED_TRACE(by_button ? "the button" : "Enter");
+        edit_boxes.clear_field(0);
+        screen_manager.switch_screen(VIEW_INTRO_VIDEO, 0);
+        frame(0, 0);
+        frame(0, 0);
+        frame(0, 0);
+        ASSERT_EQ(screen_manager.current_view, VIEW_PLAYER_NAME);
+        ASSERT_EQ(panel_manager.open_id, PANEL_PLAYER_NAME_ENTRY);
+        ASSERT_EQ(edit_boxes.editing, 1);
+        EXPECT_EQ(edit_boxes.active, 0);
+        edit_boxes.clear_text();
+        for (const char ch : std::string_view("Ysolde"))
+            edit_boxes.handle_key(uint8_t(ch));
+        frame(0, 0);
+        EXPECT_EQ(screen_manager.current_view, VIEW_PLAYER_NAME);  // nothing until confirmed
+        if (by_button) {
+            const int32_t x = panel_manager.panel.x + 100 + 20,
+                          y = panel_manager.panel.y + 160 + 10;
+            frame(x, y, true);
+            frame(x, y);
+        } else {
+            edit_boxes.set_done_flag();
+            frame(0, 0);
+        }
+        frame(0, 0);
+        EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+        EXPECT_NE(panel_manager.open_id, PANEL_PLAYER_NAME_ENTRY);
+        EXPECT_NE(edit_boxes.active, 0);  // further keys no longer go into the name
+        const auto record = settings_record();
+        edit_boxes.clear_field(0);
+        apply_settings_record(record);
+        EXPECT_STREQ(edit_boxes.field_text(0), "Ysolde");
+        // The next start knows him and goes straight on.
+        screen_manager.switch_screen(VIEW_PLAYER_NAME, 0);
+        frame(0, 0);
+        EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+        EXPECT_NE(panel_manager.open_id, PANEL_PLAYER_NAME_ENTRY);
+    }
 }
 
 TEST(PlayerNameGreeting, AKnownFirstNameStandingAsAWholeWordGreetsThePlayer) {
