@@ -156,8 +156,6 @@ struct AiCastleBuilder {
     void count_grid_cell_use(int32_t x, int32_t y);
 
     // ---- Build turns ----
-    // How many build turns the player's lord, without gold to spare, waits for each step.
-    static int32_t lord_build_pace(int32_t player);
     void update_computer_players();
     void build_step(int32_t player);
     int32_t place_plan_item(int32_t player, int32_t step, int32_t houses_only);

@@ -163,17 +163,13 @@ bool counting_down(AiBuildItem& item) {
 
 }  // namespace
 
-int32_t AiCastleBuilder::lord_build_pace(int32_t player) {
-    return lord_setting(player, LORD_SETTING_BUILD_PACE);
-}
-
 void AiCastleBuilder::build_step(int32_t player) {
     AiBuildPlan* plan = plan_of_player(player);
     if (!plan) return;
     PlayerRecord& r = players[player];
     // A lord who lost buildings waits a while before he builds again.
     if (r.lost_structure_in_melee != 0) {
-        if (++r.lost_structure_in_melee < lord_setting(player, LORD_SETTING_BUILD_DELAY)) return;
+        if (++r.lost_structure_in_melee < ai_build_pause(player)) return;
         r.lost_structure_in_melee = 0;
     }
     const int32_t gold = r.goods[GOODS_GOLD];
@@ -221,8 +217,8 @@ void AiCastleBuilder::place_economy(int32_t player, int32_t routine) {
             break;
         case 1:
             if (ai_wants_economy(player, routine) &&
-                place_economy_building(player, ai_next_farm_type(player)))
-                ai_advance_farm_list(player);
+                place_economy_building(player, ai_next_farm_kind(player)))
+                ai_advance_farm_kind(player);
             break;
         case 2:
             if (ai_wants_economy(player, routine)) {

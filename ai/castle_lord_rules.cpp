@@ -24,12 +24,6 @@ bool ai_wants_economy(int32_t player, int32_t routine) {
 bool ai_demolishes_woodcutter(int32_t) {
     return false;
 }
-int32_t ai_next_farm_type(int32_t player) {
-    return ai_next_farm_kind(player);
-}
-void ai_advance_farm_list(int32_t player) {
-    ai_advance_farm_kind(player);
-}
 bool ai_sells_house(int32_t) {
     return false;
 }

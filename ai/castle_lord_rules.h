@@ -7,9 +7,7 @@
 #include "ai/lord_economy.h"
 
 enum LordSetting : int32_t {
-    LORD_SETTING_TILE_OBJECT = 0,   // the kind of tile object he sets at his layout's places
-    LORD_SETTING_BUILD_PACE = 30,   // build turns per plan step while he is short of gold
-    LORD_SETTING_BUILD_DELAY = 31,  // build turns he waits after losing a building
+    LORD_SETTING_TILE_OBJECT = 0,  // the kind of tile object he sets at his layout's places
 };
 // The setting of player p's lord (0 for a human).
 int32_t lord_setting(int32_t player, LordSetting setting);
@@ -17,9 +15,6 @@ int32_t lord_setting(int32_t player, LordSetting setting);
 // Economic routine 0..4 (woodcutter, farm, quarry, iron mine, pitch digger): whether he wants it.
 bool ai_wants_economy(int32_t player, int32_t routine);
 bool ai_demolishes_woodcutter(int32_t player);
-// The farm his list names next (a structure type), and the step to the one after.
-int32_t ai_next_farm_type(int32_t player);
-void ai_advance_farm_list(int32_t player);
 bool ai_sells_house(int32_t player);
 // His own rules against a building of the kind this turn, and his pacing of it.
 bool ai_skips_building(int32_t player, int32_t kind);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ai/castle_builder.h"
+#include "ai/lord_economy.h"
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
@@ -83,7 +84,7 @@ int32_t AiCastleBuilder::alloc_plan(int32_t player) {
         if (plan.player != 0) continue;
         plan.player = player;
         plan.lord = players[player].ai_lord;
-        plan.pace = lord_build_pace(player);
+        plan.pace = lord_setting_30(player);
         plan.fit_state = plan.progress = plan.pace_counter = 0;
         ++plan_count;
         return slot;
@@ -294,7 +295,7 @@ void AiCastleBuilder::refresh_after_load() {
     for (int32_t slot = 1; slot < kPlanSlots; ++slot) {
         AiBuildPlan& plan = plan_of(slot);
         if (plan.player >= 1 && plan.player <= 8 && net_session.is_computer_slot(plan.player))
-            plan.pace = lord_build_pace(plan.player);
+            plan.pace = lord_setting_30(plan.player);
     }
 }
 
