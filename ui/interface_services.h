@@ -12,8 +12,6 @@
 // The current placement or cursor mode of the map view; 0 none.
 extern int32_t placement_mode;
 
-// The minimap pings; none are added yet, so none expire.
-inline void minimap_expire_pings() {}
 void tick_power_hint_flash();
 void minimap_update_panel();
 void load_settings_file();

@@ -7,6 +7,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "net/net_session.h"
+#include "platform/clock.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
@@ -44,8 +45,8 @@ constexpr ColourSet kOlive2 = {4, {0x3184, 0x39A5, 0x49E7, 0x6ACF}};
 constexpr ColourSet kOlive3 = {4, {0x3184, 0x39A5, 0x6EF0, 0x6ACF}};
 constexpr ColourSet kIron = {4, {0x3CE4, 0x51A5, 0x4D46, 0x4925}};
 constexpr ColourSet kDark = {4, {0x2529, 0x2D6B, 0x2108, 0x10C2}};
-constexpr ColourSet kPitchSand = {
-    8, {0x628E, 0x520B, 0x66B0, 0x6AF3, 0x460E, 0x2905, 0x522B, 0x6F14}};
+constexpr ColourSet kPitchSand = {8,
+                                  {0x628E, 0x520B, 0x66B0, 0x6AF3, 0x460E, 0x2905, 0x522B, 0x6F14}};
 constexpr ColourSet kSand = {8, {0x628E, 0x520B, 0x66B0, 0x6AF3, 0x66B0, 0x628E, 0x522B, 0x66CF}};
 constexpr ColourSet kMoat = {4, {0x29AA, 0x2589, 0x29AA, 0x29AA}};
 constexpr ColourSet kTrees = {4, {0x1943, 0x21E5, 0x1E05, 0x1D44}};
@@ -59,8 +60,12 @@ struct FeatureColour {
 };
 // Built things, in the order they are tried.
 constexpr FeatureColour kFeatures[] = {
-    {LOGIC_STRUCTURE_BLOCK, 0x2928},  {LOGIC_WALL_PART, 0x2928}, {LOGIC_STRUCTURE, 0x51EA},
-    {LOGIC_WALL | LOGIC_CRENEL, 0x6739}, {LOGIC_MERLON, 0x6739},  {LOGIC_STAIRS, 0x5294},
+    {LOGIC_STRUCTURE_BLOCK, 0x2928},
+    {LOGIC_WALL_PART, 0x2928},
+    {LOGIC_STRUCTURE, 0x51EA},
+    {LOGIC_WALL | LOGIC_CRENEL, 0x6739},
+    {LOGIC_MERLON, 0x6739},
+    {LOGIC_STAIRS, 0x5294},
     {0x0F000000, 0x2D05},  // farm fields
 };
 
@@ -132,8 +137,9 @@ void draw_layer(bool features, int32_t from, int32_t count) {
         }
         const uint16_t c = minimap_feature_colour(tile);
         const bool unshaded = (world_map.logic_layer[size_t(tile)] & LOGIC_WALL_PART) != 0;
-        minimap.feature_image[at] =
-            c == 0 ? minimap.terrain_image[at] : unshaded ? c : minimap_shaded(c, shade);
+        minimap.feature_image[at] = c == 0     ? minimap.terrain_image[at]
+                                    : unshaded ? c
+                                               : minimap_shaded(c, shade);
     });
 }
 
@@ -186,7 +192,7 @@ Frame place_window(int32_t x, int32_t y, int32_t width, int32_t height, int32_t 
 // it starts before the target and also runs past its far end.
 bool cut_span(int32_t& start, int32_t& length, int32_t from, int32_t size) {
     const int32_t end = start + length;
-    const bool before = start < from, past = end > from + size;
+    const bool before = start<from, past = end> from + size;
     if (before && past) return false;
     if (before) start = from, length = end - from;
     if (past) length = from + size - start;
@@ -240,8 +246,8 @@ bool dot_colour(int32_t row, uint16_t& out) {
     }
     int32_t colour = colour_of_player(c.player);
     if (c.fighter && c.type != CHIMP_SIEGE_TOWER)
-        colour = (c.type == CHIMP_KNIGHT || c.type == CHIMP_HORSE_ARCHER) ? c.layer2_colour
-                                                                           : c.colour;
+        colour =
+            (c.type == CHIMP_KNIGHT || c.type == CHIMP_HORSE_ARCHER) ? c.layer2_colour : c.colour;
     out = dot_shade(colour, chimp_type_is_engine(c.type) ? minimap.blink : 0);
     return true;
 }
@@ -338,12 +344,49 @@ void MinimapWindow::place(int32_t x, int32_t y, int32_t w, int32_t h) {
                  minimap_cell_w(), minimap_cell_h());
 }
 
+void minimap_add_ping(int32_t x, int32_t y) {
+    Minimap& m = minimap;
+    if (m.ping_count < 0 || m.ping_count >= Minimap::kPings) return;
+    const size_t i = size_t(m.ping_count++);
+    m.ping_x[i] = x, m.ping_y[i] = y, m.ping_time[i] = platform::clock_ms();
+}
+
+namespace {
+void drop_oldest_ping() {
+    Minimap& m = minimap;
+    if (m.ping_count <= 0) return;
+    for (int32_t i = 1; i < m.ping_count; ++i) {
+        m.ping_x[size_t(i - 1)] = m.ping_x[size_t(i)];
+        m.ping_y[size_t(i - 1)] = m.ping_y[size_t(i)];
+        m.ping_time[size_t(i - 1)] = m.ping_time[size_t(i)];
+    }
+    --m.ping_count;
+}
+}  // namespace
+
+void minimap_expire_pings() {
+    constexpr uint32_t kPingLifeMs = 20000;
+    if (minimap.ping_count > 0 && platform::clock_ms() - minimap.ping_time[0] > kPingLifeMs)
+        drop_oldest_ping();
+}
+
+void goto_oldest_ping() {
+    if (minimap.ping_count <= 0) return;
+    map_view.centre_on_xy(minimap.ping_x[0], minimap.ping_y[0]);
+    drop_oldest_ping();
+}
+
+void clear_minimap_pings() {
+    minimap.ping_count = 0;
+}
+
 void minimap_init() {
     minimap.sweep_state = 0;
     minimap.sweep_pos = 0;
     minimap.blink = 0;
     minimap.drawn_rotation = -1;
     minimap.keep_markers.fill(-1);
+    minimap.ping_count = 0;
 }
 
 int32_t minimap_cell_w() {
@@ -478,8 +521,8 @@ void minimap_update_at(int32_t x, int32_t y, int32_t width, int32_t height) {
 void minimap_update_view(int32_t x, int32_t y, int32_t width, int32_t height) {
     int32_t col, row;
     view_centre(col, row);
-    minimap_render(x, y, width, height, MINIMAP_CENTRED | MINIMAP_HALF, col, row,
-                   minimap_cell_w(), minimap_cell_h(), MINIMAP_TO_VIEW);
+    minimap_render(x, y, width, height, MINIMAP_CENTRED | MINIMAP_HALF, col, row, minimap_cell_w(),
+                   minimap_cell_h(), MINIMAP_TO_VIEW);
     display.present_kind = 2;
 }
 
@@ -515,8 +558,8 @@ void minimap_rebuild(int32_t x, int32_t y, int32_t width, int32_t height) {
     world_map.minimap_refresh_request = 0;
     minimap_thumbnail.picture.fill(0);
     const MinimapWindow kept = minimap_window;
-    minimap_render(x, y, width, height, MINIMAP_CENTRED | MINIMAP_HALF, col, row,
-                   minimap_cell_w(), minimap_cell_h(), MINIMAP_TO_THUMBNAIL);
+    minimap_render(x, y, width, height, MINIMAP_CENTRED | MINIMAP_HALF, col, row, minimap_cell_w(),
+                   minimap_cell_h(), MINIMAP_TO_THUMBNAIL);
     minimap_find_keeps(MINIMAP_HALF, minimap_cell_w(), minimap_cell_h());
     minimap_window = kept;  // the panel's clicks keep the panel's window
     minimap.last_centre_col = col, minimap.last_centre_row = row;

@@ -25,14 +25,20 @@ constexpr int32_t MINIMAP_TO_VIEW = -1;      // the current target, placed as th
 struct Minimap {
     int32_t redraw;  // the next update renders
     int32_t last_centre_col, last_centre_row;
-    int32_t sweep_pos;    // the band being redrawn, in percent of the grid rows
-    int32_t sweep_state;  // 0 idle, 1 the running sweep is the last, 2 one more follows
-    int32_t blink;        // 0..3: the shade siege machines blink through
+    int32_t sweep_pos;       // the band being redrawn, in percent of the grid rows
+    int32_t sweep_state;     // 0 idle, 1 the running sweep is the last, 2 one more follows
+    int32_t blink;           // 0..3: the shade siege machines blink through
     int32_t drawn_rotation;  // the view rotation of the last full redraw; -1 none yet
     std::array<uint16_t, kMinimapSide * kMinimapSide> feature_image;  // 555, 0 transparent
     std::array<uint16_t, kMinimapSide * kMinimapSide> terrain_image;
     // The thumbnail pixel (x, y) of each player's keep, -1 when he has none.
     std::array<int32_t, 16> keep_markers;
+    // Alert pings of fires, swarms and scenario events, oldest first, with the millisecond
+    // clock at which each was added.
+    static constexpr int32_t kPings = 20;
+    std::array<int32_t, kPings> ping_x, ping_y;
+    std::array<uint32_t, kPings> ping_time;
+    int32_t ping_count;
 };
 extern Minimap minimap;
 
@@ -73,6 +79,15 @@ struct MinimapRect {
 };
 MinimapRect minimap_thumbnail_rect(int32_t map_size);
 void minimap_find_keeps(int32_t flags, int32_t cell_w, int32_t cell_h);
+
+// A ping at map tile (x, y); nothing while 20 wait.
+void minimap_add_ping(int32_t x, int32_t y);
+// Once a game tick: the oldest ping goes once it is 20 seconds old (one a tick at most).
+void minimap_expire_pings();
+// Centres the map view on the oldest ping and drops it.
+void goto_oldest_ping();
+// Drops every waiting ping (a game starts or ends).
+void clear_minimap_pings();
 
 // Pixels a cell by map size: 2 x 1 above 200 tiles, else 4 x 2.
 int32_t minimap_cell_w();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "chimps/chimp_table.h"
 #include "engine/gfx/draw2d.h"
+#include "platform/clock.h"
 #include "rules/rules_saved_state.h"
 #include "tests/support/map_painter.h"
 #include "tests/ui/selection_fixture.h"
@@ -77,11 +79,11 @@ TEST_F(MinimapTest, TilesTakeTheColourOfTheirFirstMatchingKind) {
 }
 
 TEST_F(MinimapTest, ShadingScalesEachChannelAndClampsIt) {
-    EXPECT_EQ(minimap_shaded(0x4210, 2), 0x4210);             // 16,16,16 as it is
-    EXPECT_EQ(minimap_shaded(0x4210, 7), 0x2108);             // half
-    EXPECT_EQ(minimap_shaded(0x7FFF, 0), 0x7FFF);             // 120 % clamps at the top
+    EXPECT_EQ(minimap_shaded(0x4210, 2), 0x4210);  // 16,16,16 as it is
+    EXPECT_EQ(minimap_shaded(0x4210, 7), 0x2108);  // half
+    EXPECT_EQ(minimap_shaded(0x7FFF, 0), 0x7FFF);  // 120 % clamps at the top
     EXPECT_EQ(minimap_shaded(0x4210, 0), (19 << 10) | (19 << 5) | 19);
-    EXPECT_EQ(minimap_shaded(0, 7), 0);                       // transparent stays so
+    EXPECT_EQ(minimap_shaded(0, 7), 0);  // transparent stays so
 }
 
 TEST_F(MinimapTest, ARequestDuringASweepOnlyMakesItTheLast) {
@@ -162,15 +164,16 @@ TEST_F(MinimapTest, ASmallMapShowsItsMiddleAtTwoPixelsACell) {
     MapPainter map(160);
     map.fill(195, 195, 205, 205, '.');
     rebuild();
-    EXPECT_EQ(thumbnail_at(0, 0), 0);        // beside the diamond: transparent
+    EXPECT_EQ(thumbnail_at(0, 0), 0);  // beside the diamond: transparent
     EXPECT_EQ(thumbnail_at(199, 199), 0);
-    EXPECT_EQ(thumbnail_at(5, 100), 0);      // left of the playable part
-    EXPECT_NE(thumbnail_at(100, 100), 0);    // the middle
+    EXPECT_EQ(thumbnail_at(5, 100), 0);    // left of the playable part
+    EXPECT_NE(thumbnail_at(100, 100), 0);  // the middle
     // Two neighbouring pixels of a row show one cell.
     const uint16_t* image = minimap.feature_image.data();
     int32_t pairs = 0, alike = 0;
     for (int32_t x = 1; x + 1 < kMinimapSide; x += 2)
-        if (image[100 * kMinimapSide + x] != 0) ++pairs, alike += image[100 * kMinimapSide + x] == image[100 * kMinimapSide + x + 1];
+        if (image[100 * kMinimapSide + x] != 0)
+            ++pairs, alike += image[100 * kMinimapSide + x] == image[100 * kMinimapSide + x + 1];
     EXPECT_GT(pairs, 0);
     EXPECT_EQ(alike, pairs);
 }
@@ -209,6 +212,35 @@ TEST_F(MinimapTest, APlayerWithoutAKeepHasNoMarker) {
     rebuild();
     for (int32_t v : minimap.keep_markers)
         EXPECT_EQ(v, -1);
+}
+
+TEST_F(MinimapTest, PingsWaitTwentySecondsAndGoOneATickOldestFirst) {
+    platform::fake_clock_enable(1000);
+    for (int32_t i = 0; i < 5; ++i)
+        minimap_add_ping(180 + i, 200);
+    platform::fake_clock_set(1000 + 20000);
+    minimap_expire_pings();
+    EXPECT_EQ(minimap.ping_count, 5);  // not yet older than 20 s
+    platform::fake_clock_set(1000 + 20001);
+    for (int32_t tick = 1; tick <= 5; ++tick) {
+        minimap_expire_pings();
+        EXPECT_EQ(minimap.ping_count, 5 - tick);
+        if (minimap.ping_count > 0) {
+            EXPECT_EQ(minimap.ping_x[0], 180 + tick);
+        }
+    }
+    // A full list takes no more; the button goes to the oldest and drops it.
+    for (int32_t i = 0; i < 25; ++i)
+        minimap_add_ping(150 + i, 210);
+    EXPECT_EQ(minimap.ping_count, Minimap::kPings);
+    goto_oldest_ping();
+    EXPECT_EQ(minimap.ping_count, Minimap::kPings - 1);
+    EXPECT_EQ(minimap.ping_x[0], 151);
+    const int32_t centre = map_view.centre_view_tile();
+    const int32_t cy = map_rows.tile_row[size_t(centre)];
+    EXPECT_LE(std::abs(map_rows.tile_x_in_row(centre, cy) - 150) + std::abs(cy - 210), 4);
+    clear_minimap_pings();
+    platform::fake_clock_disable();
 }
 
 }  // namespace
