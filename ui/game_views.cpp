@@ -1070,6 +1070,7 @@ void draw_panel() {
     popularity_face.drawn = popularity_face.frame;
     draw_panel_numbers();
     draw_gathering_point_markers();
+    minimap.redraw = 1;  // the panel under it was drawn afresh
     minimap_update_panel();
 }
 
@@ -1101,6 +1102,7 @@ void frame_object_panel_view() {
     draw_panel_numbers();
     // The barracks, the mercenary post and the guilds show where their men gather.
     draw_gathering_point_markers();
+    minimap.redraw = 1;
     minimap_update_panel();
 }
 
