@@ -14,6 +14,7 @@
 #include "tests/ui/selection_fixture.h"
 #include "ui/map_view.h"
 #include "ui/minimap_input.h"
+#include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
@@ -206,6 +207,12 @@ TEST_F(MinimapTest, EnginesBlinkAndAnimalsTakeTheNeutralDot) {
     EXPECT_EQ(dot_at_centre(CHIMP_CATAPULT, 2, 2), 0x74C6);
     EXPECT_EQ(dot_at_centre(CHIMP_CATAPULT, 2, 3), 0x78E7);
     EXPECT_EQ(dot_at_centre(CHIMP_COW, 2, 0), 0x7B79);
+    // Sides only: every enemy in the first enemy's colour, our own in ours, no animals.
+    screen_manager.minimap_switch = 1;
+    EXPECT_EQ(dot_at_centre(CHIMP_CATAPULT, 3, 2), 0x7D08);
+    EXPECT_EQ(dot_at_centre(CHIMP_ARCHER, 1, 0), 0x7356);
+    EXPECT_NE(dot_at_centre(CHIMP_COW, 0, 0), 0x7B79);
+    screen_manager.minimap_switch = 0;
 }
 
 TEST_F(MinimapTest, APlayerWithoutAKeepHasNoMarker) {
