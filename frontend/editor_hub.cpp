@@ -60,13 +60,6 @@ enum : int32_t {
 
 View hub_view;
 
-int32_t layout_x(int32_t x) {
-    return display.origin_x + x;
-}
-int32_t layout_y(int32_t y) {
-    return display.origin_y + y;
-}
-
 int32_t scroll_limit() {
     return std::max(editor_menus.description_height - kDescriptionRows, 0);
 }
@@ -135,8 +128,8 @@ void draw_editor_menu_button(int32_t argument) {
     if (argument <= HUB_MULTI_OFF) {
         // A switch pair: the button that matches the switch stands lit.
         const bool on = argument == HUB_MULTI_ON || argument == HUB_INVASION_ON;
-        const int32_t value = argument >= HUB_MULTI_ON ? editor_multiplayer_option()
-                                                       : editor_invasion_option();
+        const int32_t value =
+            argument >= HUB_MULTI_ON ? editor_multiplayer_option() : editor_invasion_option();
         const int32_t kept = b.lit;
         b.lit = kept || (value != 0) == on;
         draw_editor_text_button(on ? 48 : 47);
@@ -234,9 +227,9 @@ ControlList hub_list;
 void show_hub_controls() {
     const bool multiplayer = editor_multiplayer_map() != 0;
     auto show = [](size_t record, bool shown) { hub_records[record].hidden = shown ? 0 : 1; };
-    for (const size_t r : {HubRecord::description, HubRecord::scroll_bar, HubRecord::up,
-                           HubRecord::down, HubRecord::describe, HubRecord::multi_off,
-                           HubRecord::multi_on})
+    for (const size_t r :
+         {HubRecord::description, HubRecord::scroll_bar, HubRecord::up, HubRecord::down,
+          HubRecord::describe, HubRecord::multi_off, HubRecord::multi_on})
         show(r, multiplayer);
     show(HubRecord::scenario, !multiplayer && editor_menus.map_loaded);
     show(HubRecord::invasion_off, invasion_scenario());
@@ -278,16 +271,15 @@ void run_editor_menu_view() {
     draw_centred_picture(0);
     draw_editor_title_line(false);
     if (!editor_list_or_popup_open())
-        draw_editor_map_preview(layout_x(editor_multiplayer_map() ? 600 : 400), layout_y(140));
+        draw_editor_map_preview(menu_x(editor_multiplayer_map() ? 600 : 400), menu_y(140));
     if (screen_manager.editor_simulate)
-        text_resources.draw_string("Game Paused", layout_x(798), layout_y(576) - 12, -1,
-                                   kCaptionColour, FONT_NORMAL, 0);
+        text_resources.draw_string("Game Paused", menu_x(798), menu_y(576) - 12, -1, kCaptionColour,
+                                   FONT_NORMAL, 0);
     // The switches name what they choose while the mouse is on them.
     constexpr std::array<int32_t, 4> kSwitchTexts = {45, 46, 29, 30};
     if (m.hovered <= HUB_MULTI_OFF && m.hovered >= HUB_INVASION_ON && !editor_list_or_popup_open())
         text_resources.draw_text_id(kEditorGroup, kSwitchTexts[size_t(HUB_MULTI_OFF - m.hovered)],
-                                    layout_x(0), layout_y(560) - 12, 600, kLitColour, FONT_NORMAL,
-                                    0);
+                                    menu_x(0), menu_y(560) - 12, 600, kLitColour, FONT_NORMAL, 0);
     m.hovered = 0;
     if (load_list.saved_flag) load_list.saved_flag = m.unsaved = 0;
     draw_editor_notice();

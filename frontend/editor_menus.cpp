@@ -74,13 +74,6 @@ constexpr int32_t kSmallestPreviewMap = 100;
 
 View builder_view, map_kind_view, map_size_view;
 
-int32_t layout_x(int32_t x) {
-    return display.origin_x + x;
-}
-int32_t layout_y(int32_t y) {
-    return display.origin_y + y;
-}
-
 // A newly hovered button speaks once; the word is the view's hovered argument.
 void note_hover(int32_t argument, bool sound) {
     EditorMenus& m = editor_menus;
@@ -188,10 +181,10 @@ void enter_editor_map_size_view() {
 void run_editor_map_size_view() {
     draw_centred_picture(0);
     draw2d.to_map_buffer = 0;
-    draw2d.draw_panel_strip(layout_x(100), layout_y(30), 600);
-    text_resources.draw_text_id(kEditorGroup, 20, layout_x(0), layout_y(59) - 12, 800,
-                                kCaptionColour, FONT_MEDIUM, 0);
-    if (!editor_list_or_popup_open()) draw_editor_map_preview(layout_x(600), layout_y(190));
+    draw2d.draw_panel_strip(menu_x(100), menu_y(30), 600);
+    text_resources.draw_text_id(kEditorGroup, 20, menu_x(0), menu_y(59) - 12, 800, kCaptionColour,
+                                FONT_MEDIUM, 0);
+    if (!editor_list_or_popup_open()) draw_editor_map_preview(menu_x(600), menu_y(190));
     draw_editor_notice();
 }
 
@@ -251,8 +244,8 @@ void run_editor_map_kind_view() {
     const int32_t hovered = editor_menus.hovered;
     if (hovered >= 1 && hovered <= 3 && !editor_list_or_popup_open()) {
         const KindText& t = kKindTexts[size_t(hovered - 1)];
-        text_resources.draw_text_id_block(t.help_group, t.help_index, layout_x(155),
-                                          layout_y(414), 500, kLitColour, FONT_NORMAL, 0);
+        text_resources.draw_text_id_block(t.help_group, t.help_index, menu_x(155), menu_y(414), 500,
+                                          kLitColour, FONT_NORMAL, 0);
     }
     draw_editor_notice();
 }
@@ -268,8 +261,8 @@ void draw_editor_map_kind_button(int32_t argument) {
     const KindText& t = kKindTexts[size_t(argument - 1)];
     const int32_t language = text_resources.language;
     // The longer words of these languages take the smaller font.
-    const bool small = language == LANGUAGE_FRENCH || language == LANGUAGE_ITALIAN ||
-                       language == LANGUAGE_SPANISH;
+    const bool small =
+        language == LANGUAGE_FRENCH || language == LANGUAGE_ITALIAN || language == LANGUAGE_SPANISH;
     text_resources.draw_text_id(t.group, t.index, b.x + 26, b.y + (small ? 20 : 19), 0,
                                 b.lit ? kLitColour : kCaptionColour,
                                 small ? FONT_SMALL : FONT_NORMAL, 0);
@@ -294,6 +287,13 @@ ControlList map_kind_list;
 
 // ---- Shared drawing -----------------------------------------------------------------------------
 
+int32_t menu_x(int32_t x) {
+    return display.origin_x + x;
+}
+int32_t menu_y(int32_t y) {
+    return display.origin_y + y;
+}
+
 bool editor_list_or_popup_open() {
     return popup_stack.current != 0 || panel_manager.open_id >= 0;
 }
@@ -313,9 +313,9 @@ void draw_editor_text_button(int32_t index, bool greyed) {
     if (greyed) b.lit = 0;
     draw2d.to_map_buffer = 0;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
-                      greyed     ? 24
-                      : b.lit    ? 8
-                                 : 20);
+                      greyed  ? 24
+                      : b.lit ? 8
+                              : 20);
     draw2d.draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, colour_black);
     const int32_t colour = greyed ? kGreyColour : b.lit ? kLitColour : kCaptionColour;
     const bool small = index == 9;  // the description's button is lower and narrower
@@ -347,10 +347,10 @@ void draw_editor_map_preview(int32_t c, int32_t t) {
 
 void draw_editor_title_line(bool play_menu) {
     draw2d.to_map_buffer = 0;
-    draw2d.draw_panel_strip(layout_x(48), layout_y(6), 704);
+    draw2d.draw_panel_strip(menu_x(48), menu_y(6), 704);
     if (!play_menu && !editor_menus.map_loaded) return;
     TextResources& t = text_resources;
-    const int32_t x = layout_x(140), y = layout_y(35) - 12;
+    const int32_t x = menu_x(140), y = menu_y(35) - 12;
     auto piece = [&](const char* text) {
         t.draw_text(text, x, y, 0, kCaptionColour, FONT_NORMAL, 1, 0);
     };

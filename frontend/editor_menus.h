@@ -21,13 +21,13 @@ inline constexpr int32_t kMapPlayers = 8;
 
 // The menus' own words.
 struct EditorMenus {
-    int32_t map_loaded;           // the editor holds a map (a new one sized, or one loaded)
-    int32_t unsaved;              // the map may have changes that no save holds yet
-    int32_t map_named;            // the map has a file name: the save name field holds it
-    int32_t play_has_keep;        // the test play's local player has a keep
-    int32_t description_height;   // pixels of the laid-out description
-    int32_t description_scroll;   // 0 .. height - the box's rows
-    int32_t hovered;              // the hovered button's argument this frame, 0 none
+    int32_t map_loaded;          // the editor holds a map (a new one sized, or one loaded)
+    int32_t unsaved;             // the map may have changes that no save holds yet
+    int32_t map_named;           // the map has a file name: the save name field holds it
+    int32_t play_has_keep;       // the test play's local player has a keep
+    int32_t description_height;  // pixels of the laid-out description
+    int32_t description_scroll;  // 0 .. height - the box's rows
+    int32_t hovered;             // the hovered button's argument this frame, 0 none
 };
 extern EditorMenus editor_menus;
 
@@ -79,6 +79,10 @@ bool read_editor_map_file(const char* shown_name);
 void on_editor_map_loaded();
 // Before a map or work file is written: its picture and the name it is saved under.
 void prepare_editor_map_save(const char* name);
+
+// A point of the 800x600 layout on the screen.
+int32_t menu_x(int32_t x);
+int32_t menu_y(int32_t y);
 
 // Shared by the editor views: the title strip with the title line, the map preview at a centre
 // x and top y of the layout, a framed text button of group 11.

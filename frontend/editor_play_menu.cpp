@@ -58,13 +58,6 @@ enum : int32_t {
 
 View play_menu_view;
 
-int32_t layout_x(int32_t x) {
-    return display.origin_x + x;
-}
-int32_t layout_y(int32_t y) {
-    return display.origin_y + y;
-}
-
 bool local_player_has_keep() {
     const int32_t slot = net_session.local_slot;
     if (slot < 1 || slot > kMapPlayers) return false;
@@ -158,8 +151,8 @@ void draw_editor_play_menu_button(int32_t argument) {
 
 constexpr Control play_button(int32_t argument, int32_t x, int32_t y, int32_t width = 300,
                               int32_t height = 35) {
-    return control_record(CONTROL_BUTTON, x, y, width, height, press_editor_menu_button_b,
-                          argument, draw_editor_play_menu_button, 0, DRAW_KIND_PLAIN);
+    return control_record(CONTROL_BUTTON, x, y, width, height, press_editor_menu_button_b, argument,
+                          draw_editor_play_menu_button, 0, DRAW_KIND_PLAIN);
 }
 
 std::array<Control, 7> play_menu_records = {
@@ -192,10 +185,10 @@ void run_editor_play_menu_view() {
     const int32_t help = help_text_of(m.hovered);
     if (!covered)
         text_resources.draw_text_id_block_shadowed(kEditorGroup, help ? help : kIntroText,
-                                                   layout_x(18), layout_y(118), 456, kLitColour,
+                                                   menu_x(18), menu_y(118), 456, kLitColour,
                                                    kShadowColour, FONT_NORMAL, 0);
     draw_editor_title_line(true);
-    if (!covered) draw_editor_map_preview(layout_x(600), layout_y(140));
+    if (!covered) draw_editor_map_preview(menu_x(600), menu_y(140));
     if (load_list.saved_flag) load_list.saved_flag = m.unsaved = 0;
     m.play_has_keep = local_player_has_keep() ? 1 : 0;
     m.hovered = 0;
