@@ -17,6 +17,7 @@
 #include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/cr_tex_writer.h"
 #include "tools/datagen/cursor_files.h"
+#include "tools/datagen/editor_maps.h"
 #include "tools/datagen/help_pages.h"
 #include "tools/datagen/maps.h"
 #include "tools/datagen/pictures.h"
@@ -91,7 +92,7 @@ bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
            write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
-           write_layout_files(folder) && write_help_pages(folder);
+           write_editor_template(folder) && write_layout_files(folder) && write_help_pages(folder);
 }
 
 }  // namespace datagen
