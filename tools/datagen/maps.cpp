@@ -1,5 +1,6 @@
 #include "tools/datagen/maps.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -370,7 +371,8 @@ void give_scenario_events(const GeneratedMap* map) {
 
 }  // namespace
 
-bool write_generated_maps(const std::string& folder, std::string_view only) {
+bool write_painted_maps(const std::string& folder, std::span<const GeneratedMap> maps,
+                        void (*give_scenario)(const GeneratedMap&)) {
     constexpr int32_t kStartPopularity = 500;  // tenths of a percent
     std::error_code ec;
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
@@ -384,8 +386,7 @@ bool write_generated_maps(const std::string& folder, std::string_view only) {
         const SectionFileHooks& hooks;
         ~PutBack() { section_file_hooks = hooks; }
     } put_back{kept_hooks};
-    for (const GeneratedMap& map : kMaps) {
-        if (!only.empty() && only != map.name) continue;
+    for (const GeneratedMap& map : maps) {
         paint_generated_map(map);
         if (!place_start_keeps(map)) {
             std::fprintf(stderr, "ombrevia-data: %s: a start position refuses its keep\n",
@@ -397,7 +398,7 @@ bool write_generated_maps(const std::string& folder, std::string_view only) {
         // A new map's scenario, as the editor starts one: the default start date and market,
         // every building allowed.
         scenario.reset();
-        give_scenario_events(&map);
+        give_scenario(map);
         // The lists show the map and its start positions from its header.
         render_map_preview();
         pack_map_preview();
@@ -413,6 +414,17 @@ bool write_generated_maps(const std::string& folder, std::string_view only) {
         give_scenario_events(nullptr);
     }
     return true;
+}
+
+bool write_generated_maps(const std::string& folder, std::string_view only) {
+    std::span<const GeneratedMap> maps = kMaps;
+    if (!only.empty()) {
+        const auto it = std::find_if(kMaps.begin(), kMaps.end(),
+                                     [&](const GeneratedMap& m) { return only == m.name; });
+        maps = it == kMaps.end() ? std::span<const GeneratedMap>{} : std::span(&*it, 1);
+    }
+    return write_painted_maps(folder, maps,
+                              [](const GeneratedMap& m) { give_scenario_events(&m); });
 }
 
 }  // namespace datagen

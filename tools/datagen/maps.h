@@ -37,5 +37,9 @@ bool place_start_keeps(const GeneratedMap& map);
 // "mapsZenlith"; the game's tables are left as they were. False, with the reason on stderr, on a
 // fault.
 bool write_generated_maps(const std::string& folder, std::string_view only = {});
+// Writes the maps as above, each given its scenario by `give_scenario` after the new map's
+// defaults.
+bool write_painted_maps(const std::string& folder, std::span<const GeneratedMap> maps,
+                        void (*give_scenario)(const GeneratedMap&));
 
 }  // namespace datagen
