@@ -232,9 +232,8 @@ void collect_briefing_events() {
     b.done.fill(0);
     b.deadline = 0;
     for (const ScenarioEvent& e : scenario.live_events())
-        if (is_lose_event(e) &&
-            std::any_of(e.event.goals.begin(), e.event.goals.end(),
-                        [](const GoalEntry& g) { return g.enabled != 0; }))
+        if (is_lose_event(e) && std::any_of(e.event.goals.begin(), e.event.goals.end(),
+                                            [](const GoalEntry& g) { return g.enabled != 0; }))
             b.deadline = 1;
     b.objectives_event = objectives_event_index();
     if (b.objectives_event < 0) return;
@@ -292,8 +291,8 @@ int32_t current_figure(int32_t k) {
 
 void draw_objective_value(int32_t k, int32_t x, int32_t y) {
     const BriefingState& b = briefing_state;
-    int32_t at = text_resources.draw_number(b.target[size_t(k)], x, y, 0, kTextColour,
-                                            FONT_NORMAL, 0, 0);
+    int32_t at =
+        text_resources.draw_number(b.target[size_t(k)], x, y, 0, kTextColour, FONT_NORMAL, 0, 0);
     if (shows_goods(k)) {
         const char* goods = text_resources.get_text(kGoodsGroup, b.qualifier[size_t(k)]);
         at = text_resources.draw_text(goods, at + 6, y, 0, kTextColour, FONT_NORMAL, 0, 0);
@@ -321,8 +320,8 @@ int32_t draw_briefing_text() {
     int32_t y = y0 + 100;
     for (int32_t k = 0; k < kObjectiveEntries - 1; ++k) {
         if (!entry_listed(k)) continue;
-        text_resources.draw_text_id(kObjectiveGroup, objective_name(k), x0 + 30, y, 0,
-                                    kTextColour, FONT_NORMAL, 0);
+        text_resources.draw_text_id(kObjectiveGroup, objective_name(k), x0 + 30, y, 0, kTextColour,
+                                    FONT_NORMAL, 0);
         if (shows_count(k) || shows_goods(k)) draw_objective_value(k, x0 + value_x, y);
         const bool done = briefing_state.done[size_t(k)] != 0;
         sprite_bank.draw_image(kTickFile, done ? kTickedFrame : kTickFrame, x0 + tick_x,
@@ -377,8 +376,8 @@ void draw_hints_page() {
     const MissionTexts t = mission_texts(m);
     text_resources.draw_text_id(kHintTitleGroup, 1, x0 + 30, y0 + 50, 0, kTextColour, FONT_NORMAL,
                                 0);
-    text_resources.draw_text_block(text_resources.get_text(t.hints_group, 1), x0 + 30, y0 + 90,
-                                   720, kTextColour, FONT_SMALL, 0);
+    text_resources.draw_text_block(text_resources.get_text(t.hints_group, 1), x0 + 30, y0 + 90, 720,
+                                   kTextColour, FONT_SMALL, 0);
     const int32_t hints = std::min(briefing_hint_count(m), kBriefingHints);
     for (int32_t i = 0; i < hints; ++i) {
         const int32_t y = hint_y(i);
@@ -520,7 +519,8 @@ bool difficulty_offered() {
     const BriefingState& b = briefing_state;
     if (b.page != BRIEFING_PAGE_TEXT && b.page != BRIEFING_PAGE_OBJECTIVES) return false;
     constexpr int32_t kFirstChoiceMission = 4;
-    return (sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN && sm.current_mission >= kFirstChoiceMission) ||
+    return (sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN &&
+            sm.current_mission >= kFirstChoiceMission) ||
            sm.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN;
 }
 
@@ -613,8 +613,8 @@ void draw_briefing_button(int32_t argument) {
             const int32_t colour = cb.lit ? kLitColour : kTextColour;
             const int32_t at = text_resources.draw_text_id(kCaptionGroup, 24, cb.x, cb.y + 6, 0,
                                                            colour, FONT_SMALL, 0);
-            text_resources.draw_text_id(kCaptionGroup, 19 + players.game_state.difficulty,
-                                        at + 8, cb.y + 6, 0, colour, FONT_SMALL, 0);
+            text_resources.draw_text_id(kCaptionGroup, 19 + players.game_state.difficulty, at + 8,
+                                        cb.y + 6, 0, colour, FONT_SMALL, 0);
             return;
         }
         default:

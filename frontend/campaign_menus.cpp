@@ -12,8 +12,8 @@
 #include "frontend/front_end_state.h"
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
-#include "rules/scenario.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -223,16 +223,15 @@ std::array<Control, 5> economics_menu_records = {
     control_end(),
 };
 
-constexpr Control mission_row(int32_t k, ControlAction action, int32_t argument,
-                              ControlDraw draw) {
+constexpr Control mission_row(int32_t k, ControlAction action, int32_t argument, ControlDraw draw) {
     return button(230, 190 + 20 * (k - 1), 340, 20, action, argument, draw);
 }
 
 std::array<Control, 8> combat_missions_records = {
     button(10, 470, kListButtonWidth, kListButtonHeight, on_combat_missions_button, kBackArgument,
            draw_mission_list_button),
-    button(620, 470, kListButtonWidth, kListButtonHeight, on_combat_missions_button,
-           kStartArgument, draw_mission_list_button),
+    button(620, 470, kListButtonWidth, kListButtonHeight, on_combat_missions_button, kStartArgument,
+           draw_mission_list_button),
     mission_row(1, on_combat_missions_button, -1, draw_combat_mission_row),
     mission_row(2, on_combat_missions_button, -2, draw_combat_mission_row),
     mission_row(3, on_combat_missions_button, -3, draw_combat_mission_row),
@@ -242,8 +241,8 @@ std::array<Control, 8> combat_missions_records = {
 };
 
 std::array<Control, 9> economic_missions_records = {
-    button(10, 470, kListButtonWidth, kListButtonHeight, on_economic_missions_button,
-           kBackArgument, draw_mission_list_button),
+    button(10, 470, kListButtonWidth, kListButtonHeight, on_economic_missions_button, kBackArgument,
+           draw_mission_list_button),
     button(620, 470, kListButtonWidth, kListButtonHeight, on_economic_missions_button,
            kStartArgument, draw_mission_list_button),
     control_record(CONTROL_BUTTON, 450, 520, 300, 35, on_economic_missions_button, kStartArgument,
@@ -263,7 +262,8 @@ ControlList combat_menu_list, economics_menu_list, combat_missions_list, economi
 bool combat_mission_available(int32_t mission) {
     if (!is_campaign_mission(mission)) return false;
     const ScreenManager& sm = screen_manager;
-    return sm.missions_open || sm.chapter_best[size_t((mission - 1) / kMissionsPerChapter)] >= mission;
+    return sm.missions_open ||
+           sm.chapter_best[size_t((mission - 1) / kMissionsPerChapter)] >= mission;
 }
 
 bool economic_mission_available(int32_t mission) {

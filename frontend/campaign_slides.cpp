@@ -34,7 +34,8 @@ void pass_on() {
     if (!only_stand_in_for(view)) return;
     if (screen_manager.switch_delay != -1) return;
     const int32_t next = campaign_slide_successor(view);
-    if (view == VIEW_LOGO_SLIDESHOW && next == VIEW_CAMPAIGN_MAP) screen_manager.mission_outcome = 0;
+    if (view == VIEW_LOGO_SLIDESHOW && next == VIEW_CAMPAIGN_MAP)
+        screen_manager.mission_outcome = 0;
     if (next >= 0) screen_manager.switch_screen(next, 0);
 }
 

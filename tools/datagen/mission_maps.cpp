@@ -80,8 +80,9 @@ void give_mission_scenario(const GeneratedMap& map) {
 }  // namespace
 
 bool write_mission_maps(const std::string& folder, int32_t only) {
-    const auto terrain = std::find_if(generated_maps().begin(), generated_maps().end(),
-                                      [](const GeneratedMap& m) { return kMissionTerrain == m.name; });
+    const auto terrain =
+        std::find_if(generated_maps().begin(), generated_maps().end(),
+                     [](const GeneratedMap& m) { return kMissionTerrain == m.name; });
     if (terrain == generated_maps().end()) return false;
     std::array<GeneratedMap, kMissionCount> maps{};
     for (int32_t i = 0; i < kMissionCount; ++i) {
@@ -90,8 +91,8 @@ bool write_mission_maps(const std::string& folder, int32_t only) {
                                : ECONOMIC_MISSION_MAPS[size_t(i - kCampaignMissions)];
         file.resize(file.size() - std::strlen(".map"));
         mission_names[size_t(i)] = file;
-        maps[size_t(i)] = {mission_names[size_t(i)].c_str(), terrain->size, kMissionKeep,
-                           terrain->paint, {}};
+        maps[size_t(i)] = {
+            mission_names[size_t(i)].c_str(), terrain->size, kMissionKeep, terrain->paint, {}};
     }
     if (only == 0) return write_painted_maps(folder, maps, give_mission_scenario);
     const auto it = std::find_if(maps.begin(), maps.end(),
