@@ -35,6 +35,7 @@ constexpr int32_t kBackArgument = 18, kStartArgument = 13, kDifficultyArgument =
 constexpr int32_t kMenuBackArgument = 5;
 constexpr int32_t kMaxDifficulty = 3;
 constexpr int32_t kMainMenuCombatArgument = 1;
+constexpr int32_t kBackCaption = 300;  // of the chapter captions' group
 
 bool any_panel_open() {
     return popup_stack.current != 0 || panel_manager.open_id >= 0;
@@ -65,7 +66,7 @@ void draw_menu_button(int32_t group, int32_t index) {
 
 void draw_combat_menu_button(int32_t argument) {
     draw_menu_button(kChapterCaptionGroup,
-                     argument == kMenuBackArgument ? 300 : argument + kChapterCaptionBase);
+                     argument == kMenuBackArgument ? kBackCaption : argument + kChapterCaptionBase);
 }
 
 void enter_combat_menu_view() {
@@ -77,8 +78,8 @@ void enter_combat_menu_view() {
 
 void draw_economics_menu_button(int32_t argument) {
     // The campaign, then the two map lists it also offers, as the main menu names them.
-    static constexpr std::array<int32_t, 4> kCaptions = {28, 27, 27, 300};
-    if (argument == kMenuBackArgument) return draw_menu_button(kChapterCaptionGroup, 300);
+    static constexpr std::array<int32_t, 3> kCaptions = {28, 27, 27};
+    if (argument == kMenuBackArgument) return draw_menu_button(kChapterCaptionGroup, kBackCaption);
     draw_menu_button(kCaptionGroup, kCaptions[size_t(argument - 1)]);
 }
 
@@ -142,10 +143,11 @@ void draw_economic_mission_row(int32_t argument) {
                      mission - kFirstEconomicMission + 1, mission - 11);
 }
 
+constexpr int32_t kStartCaptionGroup = 80, kStartCaption = 12;
+
 void draw_mission_list_button(int32_t argument) {
-    const int32_t index = argument == kBackArgument ? 300 : 10;
-    if (argument == kBackArgument || argument == kStartArgument)
-        return draw_menu_button(argument == kBackArgument ? kChapterCaptionGroup : 80, index);
+    if (argument == kBackArgument) return draw_menu_button(kChapterCaptionGroup, kBackCaption);
+    if (argument == kStartArgument) return draw_menu_button(kStartCaptionGroup, kStartCaption);
     draw_menu_button(kCaptionGroup, argument);
 }
 
@@ -194,7 +196,8 @@ constexpr Control button(int32_t x, int32_t y, int32_t w, int32_t h, ControlActi
     return control_record(CONTROL_BUTTON, x, y, w, h, action, argument, draw, 0, DRAW_KIND_PLAIN);
 }
 
-constexpr int32_t kMenuButtonWidth = 170, kMenuButtonHeight = 36;
+// The chapters' names are wider than the main menu's captions.
+constexpr int32_t kMenuButtonWidth = 260, kMenuButtonHeight = 36;
 constexpr int32_t kListButtonWidth = 150, kListButtonHeight = 36;
 
 std::array<Control, 6> combat_menu_records = {
