@@ -14,6 +14,7 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
+#include "frontend/campaign_menus.h"
 #include "frontend/editor_menus.h"
 #include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
@@ -370,8 +371,8 @@ constexpr int32_t kEditorButton = 9;
 // Buttons whose destinations are not built yet (the credits) are greyed and do nothing, like the
 // network button without its display driver.
 bool destination_built(int32_t argument) {
-    return argument == 2 || argument == 4 || argument == 5 || argument == kOptionsButton ||
-           argument == kEditorButton;
+    return argument == 1 || argument == 2 || argument == 4 || argument == 5 ||
+           argument == kOptionsButton || argument == kEditorButton;
 }
 
 void draw_main_menu_button(int32_t argument) {
@@ -409,6 +410,9 @@ void on_main_menu_button(int32_t argument) {
     front_end_notice.clear();
     front_end_state.reset_player_colours();
     switch (argument) {
+        case 1:
+            on_main_menu_campaign_button(argument);
+            break;
         case 2:
             screen_manager.switch_screen(VIEW_SKIRMISH_MENU, 0);
             break;
@@ -440,7 +444,7 @@ constexpr Control menu_button(const MenuButtonPlace& p) {
 
 constexpr int32_t kHelpLineX = 141, kHelpLineY = 420, kHelpLineWidth = 420;
 
-std::array<Control, 9> main_menu_records = {
+std::array<Control, 10> main_menu_records = {
     control_routine(tick_help_tip_control),
     menu_button(kMainMenuButtons[0]),
     menu_button(kMainMenuButtons[1]),
@@ -448,6 +452,7 @@ std::array<Control, 9> main_menu_records = {
     menu_button(kMainMenuButtons[3]),
     menu_button(kMainMenuButtons[4]),
     menu_button(kMainMenuButtons[5]),
+    menu_button(kMainMenuButtons[6]),
     control_record(CONTROL_ROUTINE, kHelpLineX, kHelpLineY, kHelpLineWidth, 20, nullptr, 0,
                    draw_help_tip_control, 0, DRAW_KIND_PLAIN),
     control_end(),
@@ -524,4 +529,5 @@ void register_front_end_views() {
     register_hall_of_fame_view();
     register_confirm_boxes();
     register_editor_menus();
+    register_campaign_views();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The views that run before any game: the start-up logo pages, the intro video and the main menu.
 // The player-name screen greets the player by his first name when it knows it, then passes
-// straight on (the name entry does not exist yet). The main menu leads to the skirmish menu and
-// quits; its buttons whose destinations are not built yet are greyed.
+// straight on (the name entry does not exist yet). The main menu leads to the combat campaign and
+// the skirmish menu and quits; its buttons whose destinations are not built yet are greyed.
 #include <array>
 #include <cstdint>
 
@@ -26,8 +26,8 @@ struct MenuButtonPlace {
 };
 inline constexpr int32_t kMenuButtonHeight = 36;
 inline constexpr MenuButtonPlace kMainMenuButtons[] = {
-    {2, 141, 187, 170}, {4, 141, 257, 170}, {9, 141, 327, 170},
-    {5, 21, 500, 170},  {7, 698, 519, 100}, {8, 509, 507, 170},
+    {2, 141, 187, 170}, {4, 141, 257, 170}, {9, 141, 327, 170}, {5, 21, 500, 170},
+    {7, 698, 519, 100}, {8, 509, 507, 170}, {1, 141, 117, 170},
 };
 
 // The first names the game has a spoken greeting for, each with its speech file (under the

@@ -6,6 +6,7 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "chimps/tribe_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/sound/sound_system.h"
 #include "frontend/front_end_state.h"
@@ -15,6 +16,8 @@
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
+#include "ui/announcement_queue.h"
+#include "ui/chimp_selection.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/map_search.h"
@@ -32,6 +35,21 @@ const std::array<const char*, kCampaignMissions> CAMPAIGN_MISSION_MAPS = {
     "ombrevias_mission4a.map", "ombrevias_mission4b.map", "ombrevias_mission4c.map",
     "ombrevias_mission4d.map", "ombrevias_mission4e.map",
 };
+
+const std::array<const char*, kEconomicMissions> ECONOMIC_MISSION_MAPS = {
+    "mission33.map", "mission34.map", "mission35.map", "mission36.map", "mission37.map",
+};
+
+bool is_economic_mission(int32_t mission) {
+    return mission >= kFirstEconomicMission && mission < kFirstEconomicMission + kEconomicMissions;
+}
+
+const char* campaign_mission_map(int32_t mission) {
+    if (is_campaign_mission(mission)) return CAMPAIGN_MISSION_MAPS[size_t(mission - 1)];
+    if (is_economic_mission(mission))
+        return ECONOMIC_MISSION_MAPS[size_t(mission - kFirstEconomicMission)];
+    return nullptr;
+}
 
 namespace {
 
@@ -173,21 +191,24 @@ bool load_mission_map(const char* map_name) {
         screen_manager.clear_campaign_progress_flags();
     for (auto& met : scenario.condition_met)
         met.fill(0);
-    scenario.attack_alerts_off = 0;
     start_scenario_clock();
     if (kept.current_mission >= kFirstLastChapterMission &&
         kept.current_mission <= kCampaignMissions)
         set_mission_target_date();
 
     take_scenario_start_values();
-    // Not built here: clearing the chimp table's selections (chimps/, the selection).
+    scenario.attack_alerts_off = 0;
+    tribe_table.count_deer();
     world_map.prepare_world_after_load();
     players.reset_for_new_game();
+    // Nothing the player had chosen in a game before stays chosen in this one.
+    clear_selection();
     reset_market();
     world_map.set_keep_clear_radius();
     const BuildGroupFlags& groups = scenario.group_available;
     front_end_state.weapon_availability = {groups.group_63, groups.group_67, groups.group_65,
                                            groups.group_64, groups.group_68, groups.group_66};
+    announcement_queue.clear(platform::clock_ms());
     screen_manager.play_start_time = platform::clock_ms();
     screen_saved_words.play_time = 0;
     front_end_notice.clear();
@@ -195,8 +216,8 @@ bool load_mission_map(const char* map_name) {
 }
 
 bool load_campaign_mission(int32_t mission) {
-    const bool loaded = is_campaign_mission(mission) &&
-                        load_mission_map(CAMPAIGN_MISSION_MAPS[size_t(mission - 1)]);
+    const char* map = campaign_mission_map(mission);
+    const bool loaded = map && load_mission_map(map);
     // The mission number doubles as the kind of lord marking, whether or not a map came in.
     chimp_table.flag_enemy_lords(mission);
     return loaded;
@@ -224,8 +245,8 @@ bool read_mission_scenario(const char* map_name) {
 }
 
 bool read_campaign_mission_scenario(int32_t mission) {
-    if (!is_campaign_mission(mission)) return false;
-    return read_mission_scenario(CAMPAIGN_MISSION_MAPS[size_t(mission - 1)]);
+    const char* map = campaign_mission_map(mission);
+    return map && read_mission_scenario(map);
 }
 
 void set_mission_target_date() {

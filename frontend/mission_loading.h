@@ -16,6 +16,13 @@
 
 constexpr int32_t kCampaignMissions = 20;
 extern const std::array<const char*, kCampaignMissions> CAMPAIGN_MISSION_MAPS;
+// The economics campaign's missions 33..37 are the maps the map lists keep hidden under these
+// names.
+constexpr int32_t kFirstEconomicMission = 33, kEconomicMissions = 5;
+extern const std::array<const char*, kEconomicMissions> ECONOMIC_MISSION_MAPS;
+bool is_economic_mission(int32_t mission);
+// The map of a combat mission 1..20 or an economics mission 33..37; null for any other number.
+const char* campaign_mission_map(int32_t mission);
 
 // The map/save section list the loads read with; the program's start-up hands it in.
 extern std::span<const SectionRow> game_section_list;
@@ -27,7 +34,8 @@ char mission_letter(int32_t mission);
 // Loads a whole mission map and prepares the game. False when the map could not be read: the
 // world is empty again and front_end_notice names the file and the reason.
 bool load_mission_map(const char* map_name);
-// Loads mission n (1..20) of the combat campaign; other n load nothing.
+// Loads mission n of the combat (1..20) or the economics campaign (33..37); other n load
+// nothing.
 bool load_campaign_mission(int32_t mission);
 // Reads only the scenario sections of a map (for a briefing); false when they cannot be read.
 bool read_mission_scenario(const char* map_name);

@@ -269,6 +269,12 @@ void on_escape_key() {
     if (help_viewer.open && sm.current_view != VIEW_BRIEFING) return help_viewer.close();
     if (sm.current_view == VIEW_SKIRMISH_MENU) return sm.switch_screen(VIEW_MAIN_MENU, 0);
     if (escape_from_editor_menu(sm.current_view)) return;
+    for (const int32_t menu :
+         {VIEW_COMBAT_MENU, VIEW_ECONOMICS_MENU, VIEW_COMBAT_MISSIONS, VIEW_ECONOMIC_MISSIONS})
+        if (sm.current_view == menu) {
+            layer.open_panel(-1, true);
+            return sm.switch_screen(VIEW_MAIN_MENU, 0);
+        }
     if (sm.is_map_view()) {
         if (sm.game_mode == GAME_MODE_MAP_EDITOR) return sm.switch_screen(VIEW_EDITOR_MENU, 0);
         if (sm.game_mode == GAME_MODE_EDITOR_PLAY)

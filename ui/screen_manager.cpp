@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
@@ -325,13 +326,34 @@ void ScreenManager::compute_trail_start_times(int32_t trail) {
     }
 }
 
+namespace {
+
+// A household member the campaign has not granted yet leaves the castle.
+void remove_recorded_chimp(RowSerial& recorded) {
+    if (recorded.row > 0 && recorded.row < kChimpRows) {
+        Chimp& c = chimp_table.rows[size_t(recorded.row)];
+        if (c.serial == recorded.serial) c.status = CHIMP_STATUS_REMOVE;
+    }
+    recorded = {};
+}
+
+PlayerRecord& local_record() {
+    return players[std::clamp(net_session.local_slot, 0, 8)];
+}
+
+}  // namespace
+
 void ScreenManager::apply_campaign_progress_flags() {
     jester_flag = current_mission >= kJesterMission ? 1 : 0;
     lady_flag = current_mission >= kLadyMission ? 1 : 0;
+    if (!jester_flag) remove_recorded_chimp(local_record().jester_chimp);
+    if (!lady_flag) remove_recorded_chimp(local_record().lady_chimp);
 }
 
 void ScreenManager::clear_campaign_progress_flags() {
     jester_flag = lady_flag = 0;
+    remove_recorded_chimp(local_record().jester_chimp);
+    remove_recorded_chimp(local_record().lady_chimp);
 }
 
 void ScreenManager::on_combat_mission_won() {

@@ -93,8 +93,10 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
 
 TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     for (const MenuButtonPlace& b : kMainMenuButtons) {
-        // Skirmish, quit, the options menu and the map editor lead somewhere.
-        if (b.argument == 2 || b.argument == 5 || b.argument == 8 || b.argument == 9) continue;
+        // The campaign, skirmish, quit, the options menu and the map editor lead somewhere.
+        if (b.argument == 1 || b.argument == 2 || b.argument == 5 || b.argument == 8 ||
+            b.argument == 9)
+            continue;
         SCOPED_TRACE(b.argument);
         click({b.x, b.y, b.width, kMenuButtonHeight});
         frames(1);

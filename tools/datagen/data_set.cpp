@@ -20,6 +20,7 @@
 #include "tools/datagen/editor_maps.h"
 #include "tools/datagen/help_pages.h"
 #include "tools/datagen/maps.h"
+#include "tools/datagen/mission_maps.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/sprite_files.h"
@@ -92,7 +93,8 @@ bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
            write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
-           write_editor_template(folder) && write_layout_files(folder) && write_help_pages(folder);
+           write_editor_template(folder) && write_layout_files(folder) &&
+           write_help_pages(folder) && write_mission_maps(folder);
 }
 
 }  // namespace datagen

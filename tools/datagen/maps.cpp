@@ -1,5 +1,6 @@
 #include "tools/datagen/maps.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -368,14 +369,15 @@ void give_scenario_events(const GeneratedMap* map) {
     scenario.event_count = 2;
 }
 
-}  // namespace
-
-bool write_generated_maps(const std::string& folder, std::string_view only) {
-    return write_maps(kMaps, folder, only);
+void give_generated_scenario(const GeneratedMap& map) {
+    give_scenario_events(&map);
 }
 
+}  // namespace
+
 bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
-                std::string_view only) {
+                void (*give_scenario)(const GeneratedMap&)) {
+    if (give_scenario == nullptr) give_scenario = give_generated_scenario;
     constexpr int32_t kStartPopularity = 500;  // tenths of a percent
     std::error_code ec;
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
@@ -390,7 +392,6 @@ bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
         ~PutBack() { section_file_hooks = hooks; }
     } put_back{kept_hooks};
     for (const GeneratedMap& map : maps) {
-        if (!only.empty() && only != map.name) continue;
         paint_generated_map(map);
         if (!place_start_keeps(map)) {
             std::fprintf(stderr, "ombrevia-data: %s: a start position refuses its keep\n",
@@ -403,7 +404,7 @@ bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
         // A new map's scenario, as the editor starts one: the default start date and market,
         // every building allowed.
         scenario.reset();
-        give_scenario_events(&map);
+        give_scenario(map);
         // The lists show the map and its start positions from its header.
         render_map_preview();
         pack_map_preview();
@@ -419,6 +420,16 @@ bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
         give_scenario_events(nullptr);
     }
     return true;
+}
+
+bool write_generated_maps(const std::string& folder, std::string_view only) {
+    std::span<const GeneratedMap> maps = kMaps;
+    if (!only.empty()) {
+        const auto it = std::find_if(kMaps.begin(), kMaps.end(),
+                                     [&](const GeneratedMap& m) { return only == m.name; });
+        maps = it == kMaps.end() ? std::span<const GeneratedMap>{} : std::span(&*it, 1);
+    }
+    return write_maps(maps, folder);
 }
 
 }  // namespace datagen

@@ -39,8 +39,9 @@ bool place_start_keeps(const GeneratedMap& map);
 // "mapsZenlith"; the game's tables are left as they were. False, with the reason on stderr, on a
 // fault.
 bool write_generated_maps(const std::string& folder, std::string_view only = {});
-// The same for maps of another list.
+// Writes the maps of another list as above, each given its scenario by `give_scenario` after the
+// new map's defaults (by default the generated maps' own).
 bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
-                std::string_view only = {});
+                void (*give_scenario)(const GeneratedMap&) = nullptr);
 
 }  // namespace datagen

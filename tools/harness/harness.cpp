@@ -1,7 +1,9 @@
 #include "tools/harness/harness.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "ai/ai_lords.h"
@@ -12,6 +14,7 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "frontend/game_start.h"
+#include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
 #include "net/chore.h"
 #include "net/game_setup.h"
@@ -24,6 +27,7 @@
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tools/datagen/maps.h"
+#include "tools/datagen/mission_maps.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
 
@@ -166,7 +170,8 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::
 bool game_kind_by_name(const std::string& word, GameKind& kind) {
     for (const auto& [name, k] :
          {std::pair{"plain", GameKind::plain}, std::pair{"editor", GameKind::editor},
-          std::pair{"setup", GameKind::setup}, std::pair{"justbuild", GameKind::just_build}}) {
+          std::pair{"setup", GameKind::setup}, std::pair{"justbuild", GameKind::just_build},
+          std::pair{"campaign", GameKind::campaign}}) {
         if (word != name) continue;
         kind = k;
         return true;
@@ -189,6 +194,43 @@ void start_headless() {
     // As the program does at start-up: without the prices every building would be free.
     structure_table.load_cost_table();
 }
+
+namespace {
+
+// The mission's map is written into a folder of the run's own, which also takes the settings
+// file a won mission writes, and is gone when the run ends.
+std::filesystem::path campaign_folder;
+
+void remove_campaign_folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(campaign_folder, ec);
+}
+
+bool load_mission_for_harness(int32_t mission) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (campaign_folder.empty()) {
+        campaign_folder =
+            fs::temp_directory_path(ec) / ("ombrevia-harness-campaign-" + std::to_string(getpid()));
+        std::atexit(remove_campaign_folder);
+    }
+    fs::create_directories(campaign_folder / "docs", ec);
+    setenv("XDG_DOCUMENTS_DIR", (campaign_folder / "docs").c_str(), 1);
+    if (!datagen::write_mission_maps(campaign_folder.string(), mission)) return false;
+    const fs::path kept = fs::current_path(ec);
+    fs::current_path(campaign_folder, ec);
+    ScreenManager& sm = screen_manager;
+    sm.game_mode =
+        is_economic_mission(mission) ? GAME_MODE_ECONOMIC_CAMPAIGN : GAME_MODE_COMBAT_CAMPAIGN;
+    sm.current_mission = mission;
+    players.game_state.difficulty = 1;
+    net_session.local_slot = 1;
+    const bool loaded = load_campaign_mission(mission);
+    fs::current_path(kept, ec);
+    return loaded;
+}
+
+}  // namespace
 
 bool start_game(const std::string& map_name, const StartOptions& options) {
     const datagen::GeneratedMap* map = find_map(map_name);
@@ -213,6 +255,11 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
         screen_manager.editor_simulate = 0;  // the editor's pause is off: the world lives
     } else if (options.kind == GameKind::setup && !start_setup_game(*map, options)) {
         return false;
+    } else if (options.kind == GameKind::campaign) {
+        if (!load_mission_for_harness(options.mission)) return false;
+        // The campaign's one human plays alone; the map's other players are the computer's.
+        for (int32_t slot = 1; slot <= kScriptPlayers; ++slot)
+            if (slot != options.seat) ns.slot_player_ids[size_t(slot)] = kNoPlayerId;
     } else if (options.kind == GameKind::just_build) {
         if (!datagen::place_start_keeps(*map)) return false;
         screen_manager.game_mode = GAME_MODE_MAP_PLAY;

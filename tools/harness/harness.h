@@ -51,6 +51,9 @@ enum class GameKind {
     // A map from the map list played alone as a Just-build scenario: the map's keeps and
     // signpost stand, and the player may call armies and events.
     just_build,
+    // A campaign mission as its briefing starts it: the mission's map from the stand-in
+    // generator, loaded as the campaign loads it, with the player in slot 1.
+    campaign,
 };
 
 struct StartOptions {
@@ -64,9 +67,12 @@ struct StartOptions {
     std::array<int32_t, kScriptPlayers + 1> teams{};  // 0 alone, 1..4
     // The slot this machine plays from: what it shows is its own, the game it plays is not.
     int32_t seat = 1;
+    // Campaign games only: the combat (1..20) or economics (33..37) mission.
+    int32_t mission = 1;
 };
 
-// Reads a game kind's name ("plain", "editor", "setup", "justbuild"); false for any other word.
+// Reads a game kind's name ("plain", "editor", "setup", "justbuild", "campaign"); false for any
+// other word.
 bool game_kind_by_name(const std::string& word, GameKind& kind);
 
 // The generated map of that name; null when there is none.

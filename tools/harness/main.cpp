@@ -33,6 +33,7 @@ int usage() {
         "                        [--save-at K FILE]... [--load FILE] [--mode MODE]\n"
         "                        [--players N] [--resources L] [--handicap H]\n"
         "                        [--lord SLOT LORD]... [--team SLOT TEAM]... [--seat SLOT]\n"
+        "                        [--mission M]\n"
         "  --seat SLOT    the slot this machine plays from (default 1): only what it shows "
         "differs\n"
         "  --mode plain   the bare map, nobody holds anything (the default)\n"
@@ -42,6 +43,8 @@ int usage() {
         "                 position, starting goods, gold and troops, teams\n"
         "  --mode justbuild  the map played alone as a Just-build scenario: its keeps and\n"
         "                 signpost stand, armies and events may be called\n"
+        "  --mode campaign  a campaign mission as its briefing starts it (--mission M: combat\n"
+        "                 1..20, economics 33..37; default 1), the map option ignored\n"
         "  set-up options:\n"
         "  --players N        slots 1..N play (default: one per start position of the map)\n"
         "  --resources L      starting goods and gold, level 1..3 (default 2)\n"
@@ -123,6 +126,8 @@ int main(int argc, char** argv) {
             if (!slot_value(i, start.lords)) return usage();
         } else if (a == "--team" && has2) {
             if (!slot_value(i, start.teams)) return usage();
+        } else if (a == "--mission" && has1) {
+            if (!to_int(argv[++i], start.mission)) return usage();
         } else if (a == "--seat" && has1) {
             if (!to_int(argv[++i], start.seat)) return usage();
         } else if (a == "--host" && has1) {
