@@ -236,6 +236,19 @@ void ChimpTable::sync_chimp_pixel_position(int32_t row) {
     update_chimp_screen_offset(row);
 }
 
+// A tile's rows lie far apart in the table and each link is read from the row before it, so a
+// walk of a long list (a door where hundreds were made) waits for one row after another. Walked
+// first, the hints name the rows to ask for, so the misses overlap. A stale hint costs a wasted
+// fetch and nothing else; the walk stops where the hints stop rising, as a list does.
+void ChimpTable::prefetch_tile_list(int32_t tile, int32_t below_row) const {
+    int32_t steps = 0;
+    for (int32_t prev = 0, r = head_of(tile); r > prev && r < below_row && steps++ < kMaxTileList;
+         prev = r, r = link_hints[size_t(r)]) {
+        __builtin_prefetch(&rows[size_t(r)].next_chimp);
+        __builtin_prefetch(&rows[size_t(r)].step_state);
+    }
+}
+
 void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
     Chimp& c = rows[size_t(row)];
     if (c.inside_building || !tile_in_map(tile)) {
@@ -249,17 +262,13 @@ void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
     // A door can hold thousands of chimps, so the list is walked once: the entries ahead of the
     // new one keep their places, and the walk to the link point only checks their numbers (a
     // removal leaves the ones behind it a place too high) and looks for walkers, whose pace is
-    // settled after the whole list is known.
+    // settled after the whole list is known. Every link the walks read goes into the hints.
+    prefetch_tile_list(tile, kChimpRows);
     int32_t prev = 0, r = head_of(tile), place = 0, fastest = kFastestWalkerStart;
     bool renumber_ahead = false, walkers = false;
-    for (int32_t stride = 1; r != 0 && r < row; r = rows[size_t(r)].next_chimp) {
+    for (; r != 0 && r < row; r = rows[size_t(r)].next_chimp) {
         const Chimp& e = rows[size_t(r)];
-        // A crowd is mostly made at one place in turn with others, so its rows come at a
-        // steady spacing: asking for the link a few entries ahead at that spacing lets the
-        // misses overlap instead of queueing behind each other.
-        if (prev != 0) stride = r - prev;
-        if (const int32_t ahead = r + 6 * stride; ahead > 0 && ahead < kChimpRows)
-            __builtin_prefetch(&rows[size_t(ahead)].next_chimp);
+        link_hints[size_t(r)] = e.next_chimp;
         renumber_ahead |= e.elbowed != place++;
         if (e.step_state == STEP_WALKING) {
             walkers = true;
@@ -276,6 +285,7 @@ void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
     } else {
         c.next_chimp = rows[size_t(prev)].next_chimp;
         rows[size_t(prev)].next_chimp = int16_t(row);
+        link_hints[size_t(prev)] = int16_t(row);
     }
     if (renumber_ahead) {
         int32_t ahead = 0;
@@ -284,6 +294,7 @@ void ChimpTable::insert_chimp_in_tile_list(int32_t row, int32_t tile) {
     }
     for (r = row; r != 0; r = rows[size_t(r)].next_chimp) {
         Chimp& e = rows[size_t(r)];
+        link_hints[size_t(r)] = e.next_chimp;
         e.elbowed = int16_t(place++);
         if (e.step_state == STEP_WALKING) {
             walkers = true;
@@ -311,13 +322,18 @@ void ChimpTable::remove_chimp_from_tile_list(int32_t row, int32_t tile) {
     if (head_of(tile) == row) {
         head_of(tile) = c.next_chimp;
     } else {
+        prefetch_tile_list(tile, row);
         int32_t r = head_of(tile), steps = 0;
         while (r != 0 && rows[size_t(r)].next_chimp != row && ++steps <= kChimpRows) {
             r = rows[size_t(r)].next_chimp;
         }
-        if (r != 0 && rows[size_t(r)].next_chimp == row) rows[size_t(r)].next_chimp = c.next_chimp;
+        if (r != 0 && rows[size_t(r)].next_chimp == row) {
+            rows[size_t(r)].next_chimp = c.next_chimp;
+            link_hints[size_t(r)] = c.next_chimp;
+        }
     }
     c.next_chimp = 0;
+    link_hints[size_t(row)] = 0;
 }
 
 bool ChimpTable::chimp_in_tile_list(int32_t row) const {
@@ -429,7 +445,7 @@ void ChimpTable::repair_tile_chimp_lists() {
     tails.fill(0);
     for (int32_t row = 1; row < kChimpRows; ++row) {
         Chimp& c = rows[size_t(row)];
-        c.next_chimp = 0;
+        c.next_chimp = link_hints[size_t(row)] = 0;
         c.elbowed = 0;
         if (c.status == CHIMP_STATUS_FREE || c.inside_building || !tile_in_map(c.tile_index))
             continue;
@@ -438,7 +454,7 @@ void ChimpTable::repair_tile_chimp_lists() {
             world_map.chimp_head_layer[t] = int16_t(row);
         } else {
             Chimp& last = rows[size_t(tails[t])];
-            last.next_chimp = int16_t(row);
+            last.next_chimp = link_hints[size_t(tails[t])] = int16_t(row);
             c.elbowed = int16_t(last.elbowed + 1);
         }
         tails[t] = int16_t(row);

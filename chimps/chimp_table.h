@@ -152,6 +152,10 @@ struct ChimpTable {
     int32_t result_x, result_y, result_tile;
     // The last row of each tile's list while the repair builds the lists again.
     std::array<int16_t, kTileCount> repair_tails;
+    // A copy of every row's link word (Chimp::next_chimp) as the list code last wrote or read
+    // it, small enough to stay in cache: it names the rows of a list before the walk reaches
+    // them (prefetch_tile_list). Never trusted: the walks read the rows themselves.
+    std::array<int16_t, kChimpRows> link_hints;
     // The placement warnings' own clocks (milliseconds); 0 until a warning's first call.
     std::array<uint32_t, 3> placement_warning_stamps;
     std::array<uint8_t, 3> placement_warning_primed;
@@ -277,6 +281,8 @@ struct ChimpTable {
     void sync_chimp_pixel_position(int32_t row);
     void insert_chimp_in_tile_list(int32_t row, int32_t tile);
     void remove_chimp_from_tile_list(int32_t row, int32_t tile);
+    // Asks for the rows of a tile's list below `below_row`, as the link hints name them.
+    void prefetch_tile_list(int32_t tile, int32_t below_row) const;
     bool chimp_in_tile_list(int32_t row) const;
     bool ladder_on_tile(int32_t tile) const;
     bool ladder_beside_tile(int32_t tile, int32_t y) const;

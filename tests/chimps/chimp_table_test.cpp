@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "app/section_table.h"
@@ -285,6 +286,68 @@ TEST_F(ChimpTableTest, TheNextEntryClosesTheGapARemovalLeft) {
         for (int32_t i = 0; i < 4; ++i)
             EXPECT_EQ(chimp_table[rows[i]].elbowed, i) << i;
     }
+}
+
+// The link hints only say which rows to fetch early: whatever they hold, every list and every
+// word the list code writes comes out the same. The same random run of insertions, removals,
+// crowds made at one tile and words written past the list code (skipped links, places, walking
+// flags, sloth, pace) is made with the hints as the list code keeps them and again with the hints
+// scrambled before every step.
+TEST_F(ChimpTableTest, ScrambledLinkHintsChangeNoList) {
+    constexpr int32_t kTiles = 3, kSteps = 600;
+    auto x_of = [](int32_t t) { return kX + 2 * t; };
+    auto run = [&](bool scramble) {
+        chimp_table.clear();
+        std::mt19937 rng(5), noise(9);
+        std::vector<int32_t> made;
+        std::vector<std::vector<int16_t>> after;
+        auto pick = [&] { return made[size_t(rng() % made.size())]; };
+        for (int32_t step = 0; step < kSteps; ++step) {
+            // The rows in use and a few above them, pointing anywhere in the table.
+            const int32_t top = made.empty() ? 0 : *std::max_element(made.begin(), made.end());
+            for (int32_t r = 0; scramble && r <= top + 4; ++r)
+                chimp_table.link_hints[size_t(r)] = int16_t(noise() % kChimpRows);
+            const uint32_t op = made.size() < 8 ? 0 : rng() % 6;
+            const int32_t tile = int32_t(rng() % kTiles);
+            if (op == 0) {
+                made.push_back(place(CHIMP_PEASANT, x_of(tile), kY));
+            } else if (op == 1) {
+                chimp_table.put_chimp_on_tile(pick(), x_of(tile), kY, 8);
+            } else if (op == 2) {
+                const int32_t r = pick();
+                if (chimp_table[r].inside_building)
+                    chimp_table.chimp_leave_building(r);
+                else
+                    chimp_table.chimp_enter_building(r);
+            } else if (op == 3) {
+                Chimp& c = chimp_table[pick()];
+                c.elbowed = int16_t(rng() % 8);
+                c.step_state = rng() % 2 ? STEP_WALKING : 0;
+                c.sloth = int16_t(rng() % 3);
+                c.base_move_delay = int16_t(1 + rng() % 4);
+            } else if (op == 4) {
+                // A link written past the list code that still runs up the rows.
+                Chimp& c = chimp_table[pick()];
+                if (c.next_chimp != 0) c.next_chimp = chimp_table[c.next_chimp].next_chimp;
+            } else {
+                chimp_table.remove_chimp_from_tile_list(pick(),
+                                                        map_rows.tile_index(x_of(tile), kY));
+            }
+            std::vector<int16_t> words;
+            for (int32_t t = 0; t < kTiles; ++t)
+                words.push_back(head(x_of(t), kY));
+            for (int32_t r : made) {
+                const Chimp& c = chimp_table[r];
+                words.insert(words.end(), {c.next_chimp, c.elbowed, c.sloth, c.list_word_90});
+            }
+            after.push_back(std::move(words));
+        }
+        return after;
+    };
+    const auto kept = run(false), scrambled = run(true);
+    ASSERT_EQ(kept.size(), scrambled.size());
+    for (size_t step = 0; step < kept.size(); ++step)
+        ASSERT_EQ(kept[step], scrambled[step]) << "step " << step;
 }
 
 TEST_F(ChimpTableTest, ListsLongerThanTwoThousandKeepEveryChimp) {
