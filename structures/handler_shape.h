@@ -2,6 +2,7 @@
 // The steps most structure handlers share: the opening that registers the row, the workshops'
 // wall-side look, the door look, the shade range and the owner's flag.
 #include <cstdint>
+#include <new>
 #include <span>
 
 #include "ai/structure_checks.h"
@@ -11,16 +12,25 @@
 #include "structures/structure_table.h"
 #include "ui/screen_manager.h"
 
+// The row the walk is at, for its handler. Laundered, so that the compiler keeps the row's address
+// once taken, rather than working it out again from the table and the row number at nearly every
+// field the handler reads or writes.
+inline Structure& walked_structure() {
+    return *std::launder(&structure_table[current_structure]);
+}
+
 // Network games differ from single games in several programs (shorter tables, skipped phases).
 inline bool handlers_in_network_game() {
     return net_session.net_mode != NET_MODE_SINGLE;
 }
 
 // The computer lords and the owner's building list learn of the row, first thing in a tick.
-// Single games keep no building lists, and every handler of every row comes here.
+// Single games keep neither list, and every handler of every row comes here: they are asked
+// only in network games.
 inline void register_structure(int32_t row) {
+    if (!handlers_in_network_game()) return;
     ai_register_structure(row);
-    if (handlers_in_network_game()) players.add_owned_building(row);
+    players.add_owned_building(row);
 }
 
 // Whether the first worker slot was worked in the last chimp tick.
@@ -43,7 +53,7 @@ bool worker_at_inside_step(int32_t row, const Structure& s, std::span<const int1
 void redraw_door_look(int32_t row, Structure& s);
 inline void update_door_look(int32_t row, Structure& s, std::span<const int16_t> inside_steps) {
     s.worker_inside = s.worker[0] > 0 && worker_at_inside_step(row, s, inside_steps) ? 1 : 0;
-    structure_table.step_door_fade(row);
+    structure_table.step_door_fade(s);
     if (s.worker_inside != s.drawn_look) redraw_door_look(row, s);
 }
 

@@ -33,7 +33,7 @@ void count_farm(const Structure& s) {
 
 void tick_field_farm(int16_t look_ticks, void (StructureTable::*update_stage)(int32_t),
                      void (StructureTable::*refresh_field)(int32_t)) {
-    Structure& s = structure_table[current_structure];
+    Structure& s = walked_structure();
     count_farm(s);
     s.work_state = 0;
     if (++s.field_timer > look_ticks) {
@@ -269,14 +269,14 @@ void tick_hopsfarm() {
 }
 
 void tick_applefarm() {
-    Structure& s = structure_table[current_structure];
+    Structure& s = walked_structure();
     count_farm(s);
     s.work_state = 0;
     wave_owner_flag(s);
 }
 
 void tick_cattlefarm() {
-    Structure& s = structure_table[current_structure];
+    Structure& s = walked_structure();
     count_farm(s);
     if (s.animals_seen > 0 && s.owner >= 0 && s.owner < kPlayerRows)
         players[s.owner].ai_no_cows_count = 0;
@@ -308,7 +308,7 @@ void tick_cattlefarm() {
 
 void tick_mill() {
     players.add_owned_building(current_structure);
-    Structure& s = structure_table[current_structure];
+    Structure& s = walked_structure();
     s.work_state = s.worker_here[0] != 0 ? 1 : 0;
     s.layers_on = 1;
     s.layer_counter[4] ^= 1;

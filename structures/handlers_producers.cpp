@@ -275,7 +275,7 @@ void rest_quarry(Structure& s) {
 
 void tick_woodcutters_hut() {
     const int32_t row = current_structure;
-    Structure& s = structure_table[row];
+    Structure& s = walked_structure();
     s.work_state = first_worker_worked(s);
     const bool has_owner = s.owner >= 1 && s.owner < kPlayerRows;
     // The lord's count of understaffed huts has no word of its own yet: only the staffed count.
@@ -298,7 +298,7 @@ void tick_woodcutters_hut() {
 
 void tick_pitch_digger() {
     const int32_t row = current_structure;
-    Structure& s = structure_table[row];
+    Structure& s = walked_structure();
     s.work_state = first_worker_worked(s);
     register_structure(row);
     run_phase_program(pitch_digger_program, s, false);
@@ -326,7 +326,7 @@ void tick_pitch_digger() {
 
 void tick_hunters_hut() {
     const int32_t row = current_structure;
-    Structure& s = structure_table[row];
+    Structure& s = walked_structure();
     register_structure(row);
     const bool hunter = holds_chimp(s.worker[0], s.worker_serial[0]);
     if (holds_chimp(s.worker[1], s.worker_serial[1])) {
@@ -366,7 +366,7 @@ void tick_hunters_hut() {
 
 void tick_oxen_base() {
     const int32_t row = current_structure;
-    Structure& s = structure_table[row];
+    Structure& s = walked_structure();
     s.work_state = 0;
     // A row from a file may hold any amount; the pictures run from an empty tether to a full one.
     const int32_t stone = std::clamp(s.goods[GOODS_STONE], 0, kTetherStoneShown);
@@ -399,7 +399,7 @@ void tick_oxen_base() {
 
 void tick_iron_mine() {
     const int32_t row = current_structure;
-    Structure& s = structure_table[row];
+    Structure& s = walked_structure();
     s.work_state = 0;
     s.layers_on = 1;
     register_structure(row);
@@ -420,7 +420,7 @@ void tick_iron_mine() {
 void tick_quarry() {
     const int32_t r = random_table.secondary_value & 3;
     const int32_t row = current_structure;
-    Structure& s = structure_table[row];
+    Structure& s = walked_structure();
     register_structure(row);
     s.work_state = 0;
     s.layers_on = 1;

@@ -17,7 +17,8 @@ constexpr int32_t kVatBase = 48;
 constexpr int32_t kSmokeTicks = 4;
 constexpr int32_t kTannerLastNearPhase = 6;
 
-void apply_shade(Structure& s, const PhaseShade& rule) {
+// Built into each kind's copy of the workshop handler: every workshop row runs it every tick.
+[[gnu::always_inline]] inline void apply_shade(Structure& s, const PhaseShade& rule) {
     const int32_t step = s.anim_step;
     switch (rule.rule) {
         case SHADE_KEEP:
@@ -158,7 +159,7 @@ struct Current {
 };
 
 Current current() {
-    return {current_structure, structure_table[current_structure]};
+    return {current_structure, walked_structure()};
 }
 
 }  // namespace

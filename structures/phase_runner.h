@@ -61,16 +61,19 @@ inline std::span<const int8_t> phase_frames(const Phase& p, bool net) {
 }
 
 // Entry `step` of one phase; a step outside its table (rows come from files) reads as the end.
+// Every workplace reads an entry in every tick, so each test is a single comparison: a negative
+// step or phase compares as a number past any table.
 inline PhaseLook read_phase_entry(const Phase& p, int32_t step, bool net, PhaseEnd end) {
     const std::span<const int8_t> t = phase_frames(p, net);
-    if (step < 0 || size_t(step) >= t.size()) return {true, 0};
+    if (uint32_t(step) >= t.size()) return {true, 0};
     const int32_t entry = t[size_t(step)];
-    if (entry < 0 || (entry == 0 && end == PHASE_END_NOT_POSITIVE)) return {true, 0};
-    return {false, entry > 0 ? entry + p.base : 0};
+    // The end mark: below 1, or below 0 in tables where 0 is a step without a frame.
+    if (entry < (end == PHASE_END_NOT_POSITIVE ? 1 : 0)) return {true, 0};
+    return {false, entry == 0 ? 0 : entry + p.base};
 }
 
 inline bool valid_phase(const PhaseProgram& program, int32_t phase) {
-    return phase >= 0 && size_t(phase) < program.phases.size();
+    return uint32_t(phase) < program.phases.size();
 }
 
 // Reads entry `step` of a phase. A phase or a step outside its table (rows come from files)

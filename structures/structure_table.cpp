@@ -30,11 +30,6 @@ bool StructureTable::matches(int32_t row, int32_t serial) const {
            rows[size_t(row)].serial == serial;
 }
 
-bool StructureTable::is_finished_of(int32_t row, int32_t player, int32_t type) const {
-    const Structure& s = rows[size_t(row)];
-    return s.state == STRUCT_STATE_FINISHED && s.owner == player && s.type == type;
-}
-
 void StructureTable::construct() {
     // Zeroed in place: the table is too large to build as a temporary.
     std::memset(static_cast<void*>(this), 0, sizeof *this);

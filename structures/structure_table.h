@@ -64,7 +64,11 @@ struct StructureTable {
     bool is_row(int32_t row) const { return row > 0 && row < kStructureRows; }
     // A live row of the given serial; false for row 0, rows outside the table and stale serials.
     bool matches(int32_t row, int32_t serial) const;
-    bool is_finished_of(int32_t row, int32_t player, int32_t type) const;
+    // Inline: the searches over the whole table ask it of every row.
+    bool is_finished_of(int32_t row, int32_t player, int32_t type) const {
+        const Structure& s = rows[size_t(row)];
+        return s.state == STRUCT_STATE_FINISHED && s.owner == player && s.type == type;
+    }
 
     // ---- Table (structure_table.cpp) ----
     void construct();
@@ -157,8 +161,8 @@ struct StructureTable {
     void tick();
     void recount_workers(int32_t row);
     // Called by most handlers every tick, so kept where they can inline it.
-    void step_door_fade(int32_t row) {
-        Structure& s = rows[size_t(row)];
+    void step_door_fade(int32_t row) { step_door_fade(rows[size_t(row)]); }
+    void step_door_fade(Structure& s) const {
         const int16_t d = int16_t(door_step);
         if (s.worker_inside == 0) {
             if (s.door_fade == 5)

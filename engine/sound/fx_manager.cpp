@@ -27,8 +27,10 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // The whole square root of n, but never above `most`: the callers cap the result, and counting
-// up to the root of a far sound's distance took longer than the rest of playing it.
+// up to the root of a far sound's distance took longer than the rest of playing it. Most sounds
+// are far (off the screen): they reach the cap without counting.
 int32_t integer_sqrt_up_to(int32_t n, int32_t most) {
+    if (n >= most * most) return most;
     int32_t r = 0;
     while (r < most && (r + 1) * (r + 1) <= n)
         ++r;
