@@ -24,9 +24,14 @@ inline bool handlers_in_network_game() {
     return net_session.net_mode != NET_MODE_SINGLE;
 }
 
-// The computer lords and the owner's building list learn of the row, first thing in a tick.
-// Single games keep neither list, and every handler of every row comes here: they are asked
-// only in network games.
+// The owner's building list learns of the row. Single games keep no building lists, and most
+// handlers of most rows come here every tick.
+inline void list_owned_building(int32_t row) {
+    if (handlers_in_network_game()) players.add_owned_building(row);
+}
+
+// The computer lords and the owner's building list learn of the row, first thing in a tick. In
+// single games the lords list nothing either.
 inline void register_structure(int32_t row) {
     if (!handlers_in_network_game()) return;
     ai_register_structure(row);

@@ -100,8 +100,10 @@ int32_t fear_of_owner(const Structure& s) {
 }
 
 void register_row(int32_t row, bool lords_know) {
-    if (lords_know) ai_register_structure(row);
-    players.add_owned_building(row);
+    if (lords_know)
+        register_structure(row);
+    else
+        list_owned_building(row);
 }
 
 // The device keeps its step timer running; whether the step moves is the work flag's choice.

@@ -124,7 +124,7 @@ void tick_stables() {
 
 void tick_dog_cage() {
     const int32_t row = current_structure;
-    players.add_owned_building(row);
+    list_owned_building(row);
     Structure& s = current();
     if (uint32_t(s.owner) < uint32_t(kPlayerRows)) ++players[s.owner].dog_cages;
     int32_t live = 0, waiting = 0;

@@ -4,9 +4,10 @@
 // it follows this machine's view rotation and the game never reads it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <span>
 
-#include "rules/players.h"
+#include "structures/handler_shape.h"
 #include "structures/handlers_military.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -78,6 +79,8 @@ void show_wall_joins(int32_t row, Structure& s) {
         s.progress = 0;
         structure_table.mark_wall_sides(row);
     }
+    // A tower with no wall beside it shows no join from any side.
+    if (std::bit_cast<uint32_t>(s.wall_sides) == 0) return;
     if (structure_table.view_wall_side2(row)) {
         s.layer_frame[1] = kRightJoinFrame;
         s.anim_frame = 1;
@@ -127,14 +130,7 @@ void recheck_men(Structure& s) {
 void run_tower(const TowerKind& k) {
     const int32_t row = current_structure;
     Structure& s = structure_table[row];
-    // A tower writes a little on most of its row's lines: asked for together, their misses
-    // overlap instead of coming one after another.
-    for (const void* line :
-         {static_cast<const void*>(s.layer_frame.data()), static_cast<const void*>(&s.flag_step),
-          static_cast<const void*>(&s.hit_points), static_cast<const void*>(&s.rally_x),
-          static_cast<const void*>(&s.wall_sides), static_cast<const void*>(&s.tower_engine)})
-        __builtin_prefetch(line, 1);
-    players.add_owned_building(row);
+    list_owned_building(row);
     s.work_state = 1;
     s.layers_on = 1;
     s.anim_frame = 0;

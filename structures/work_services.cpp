@@ -9,31 +9,10 @@
 #include "structures/structure_types.h"
 
 namespace {
-constexpr int32_t kStateRestart = 2, kStateIdle = 0, kStatePaused = 3;
 constexpr int16_t kAnimationRestart = 32;
 constexpr int32_t kPileReach = 400;
 constexpr int32_t kStockedFrom = 8, kFullyStockedFrom = 41;
 }  // namespace
-
-int32_t set_work_state(int32_t row, int32_t state) {
-    if (!structure_table.is_row(row)) return 0;
-    Structure& s = structure_table[row];
-    if (state == kStateRestart) {
-        s.cycle_done = 0;
-        s.work_phase = 0;
-        s.anim_step = 0;
-        return 0;
-    }
-    // A paused structure keeps its state but its animation stands still.
-    s.step_size = int16_t(state == kStatePaused ? 0 : 1);
-    s.work_state = int16_t(s.work_allowed ? state : kStateIdle);
-    if (s.work_state == kStateIdle) {
-        s.anim_step = 0;
-        s.work_cycles = 0;
-        s.cycle_done = 0;
-    }
-    return s.cycle_done;
-}
 
 void restart_structure_animation(int32_t row) {
     if (structure_table.is_row(row)) structure_table[row].anim_step = kAnimationRestart;
