@@ -24,6 +24,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
+#include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/map_view.h"
 #include "ui/popup_panels.h"
@@ -558,6 +559,8 @@ void on_briefing_button(int32_t argument) {
                 b.more_text_page = 0;
                 return;
             }
+            // Over a running game, leaving it for the list is asked first.
+            if (continuing()) return open_confirm_box(CONFIRM_QUIT_TO_MISSIONS);
             return leave_for_mission_list();
         case kTextPage:
         case kHintsPage:

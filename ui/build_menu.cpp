@@ -10,6 +10,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "ui/briefing_button.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
 #include "ui/diplomacy_panels.h"
@@ -298,6 +299,7 @@ void press_menu_bar_button(int32_t code) {
     }
     if (code == MENU_BAR_ALLIES || code == MENU_BAR_STANDINGS)
         return press_menu_bar_diplomacy(code);
+    if (code == MENU_BAR_BRIEFING) return open_briefing_over_game();
     if (code >= 71 && code <= 79) return open_report_page(code);
     if (code <= 0) return;
     if (sm.current_view == VIEW_GAME && sm.current_kind == code) return;

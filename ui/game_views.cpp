@@ -18,6 +18,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "ui/briefing_button.h"
 #include "ui/build_menu.h"
 #include "ui/chimp_selection.h"
 #include "ui/controls.h"
@@ -747,7 +748,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 49> game_records = {
+std::array<Control, 50> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -791,6 +792,10 @@ std::array<Control, 49> game_records = {
     undo_button(),
     diplomacy_button(0, MENU_BAR_ALLIES),
     diplomacy_button(1, MENU_BAR_STANDINGS),
+    // Where Allies stands in games with other players: a campaign has none.
+    control_record(CONTROL_BUTTON, kDiplomacyX, kDiplomacyY, kDiplomacyWidth, kDiplomacyHeight,
+                   press_menu_bar_button, MENU_BAR_BRIEFING, draw_briefing_menu_button, 0,
+                   DRAW_KIND_PLAIN, -1, -1),
     reports_button(),
     ping_button(),
     sealed_castle_mark(),

@@ -8,6 +8,7 @@
 #include "frontend/briefing_view.h"
 #include "frontend/campaign_menus.h"
 #include "frontend/campaign_slides.h"
+#include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
 #include "frontend/mission_loading.h"
 #include "net/chore.h"
@@ -17,6 +18,8 @@
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "tools/datagen/mission_maps.h"
+#include "ui/build_menu.h"
+#include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
@@ -335,6 +338,54 @@ TEST_F(CampaignMissionTest, AMissionWonLeadsToTheNextAndKeepsTheProgress) {
         frame(400, 300, i % 2 == 0);
     EXPECT_EQ(screen_manager.current_view, VIEW_BRIEFING);
     EXPECT_EQ(briefing_state.target[GOAL_GOLD], 245);
+}
+
+TEST_F(CampaignMissionTest, TheBriefingOverARunningMissionReturnsToIt) {
+    write_mission(4);
+    open_briefing(4);
+    on_briefing_button(10);
+    settle(2);
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME) << front_end_notice;
+    const int32_t serial = screen_manager.serial_counter;
+    players[1].goods[GOODS_GOLD] = 77;
+    press_menu_bar_button(-5);
+    settle(2);
+    ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
+    EXPECT_EQ(screen_manager.campaign_continues, 1);
+    EXPECT_EQ(briefing_state.speech_start, 0u) << "no briefing speech over a running game";
+    // The difficulty stays as the game was started with.
+    const int32_t difficulty = players.game_state.difficulty;
+    on_briefing_button(-1);
+    EXPECT_EQ(players.game_state.difficulty, difficulty);
+    // Start goes back to the same game, not a new load of the map.
+    on_briefing_button(10);
+    settle(2);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 77);
+    EXPECT_EQ(screen_manager.serial_counter, serial);
+    // Back from the briefing over the game asks before the game is left.
+    press_menu_bar_button(-5);
+    settle(2);
+    on_briefing_button(11);
+    EXPECT_EQ(popup_stack.confirm_purpose, CONFIRM_QUIT_TO_MISSIONS);
+    EXPECT_EQ(screen_manager.requested_view, VIEW_BRIEFING);
+}
+
+TEST_F(CampaignMissionTest, ALostMissionOffersItsBriefingAgain) {
+    write_mission(7);
+    open_briefing(7);
+    on_briefing_button(10);
+    settle(2);
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME) << front_end_notice;
+    show_end_game_view(false);
+    settle(2);
+    ASSERT_EQ(screen_manager.current_view, VIEW_DEFEAT);
+    for (int32_t i = 0; i < 12 && screen_manager.current_view != VIEW_BRIEFING; ++i)
+        frame(400, 300, i % 2 == 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_BRIEFING);
+    EXPECT_EQ(screen_manager.current_mission, 7);
+    EXPECT_EQ(screen_manager.chapter_best[1], 6) << "a defeat raises nothing";
+    EXPECT_EQ(screen_manager.jester_flag, 1);
 }
 
 }  // namespace

@@ -314,6 +314,7 @@ void paint_generated_map(const GeneratedMap& map) {
     veg_table.restamp_after_load(0);
     map_header.map_is_multiplayer = 1;
     map_header.map_player_count = int32_t(map.starts.size());
+    map_header.map_kind = 0;  // whatever map was loaded before: every list shows a painted map
 }
 
 bool place_start_keeps(const GeneratedMap& map) {
