@@ -311,3 +311,35 @@ TEST_F(EditorMenusTest, ADamagedMapIsRefusedWithItsNoticeAndTheWorldStays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorMenusTest, TheDescriptionScrollsByLinesUpToItsEndAndAShortOneStays) {
+    new_map(kSize300);
+    ASSERT_EQ(view(), VIEW_EDITOR_MENU);
+    // The save button of a multiplayer map does nothing until the editor holds a map.
+    editor_menus.map_loaded = 0;
+    press_editor_menu_button(3);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    editor_menus.map_loaded = 1;
+
+    // A laid-out description's height: where one step down, the end and a step back up stand.
+    struct Case {
+        int32_t height, one_down, end, one_up;
+    };
+    for (const Case c :
+         {Case{171, 0, 0, 0}, Case{231, 0, 0, 0}, Case{240, 9, 9, 0}, Case{400, 14, 169, 155}}) {
+        SCOPED_TRACE(c.height);
+        editor_menus.description_height = c.height;
+        editor_menus.description_scroll = 0;
+        press_editor_menu_button(-2);
+        EXPECT_EQ(editor_menus.description_scroll, c.one_down);
+        for (int32_t i = 0; i < 20; ++i)
+            press_editor_menu_button(-2);
+        EXPECT_EQ(editor_menus.description_scroll, c.end);
+        press_editor_menu_button(-1);
+        EXPECT_EQ(editor_menus.description_scroll, c.one_up);
+    }
+}
+
+}  // namespace
