@@ -16,6 +16,7 @@
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "tools/datagen/editor_maps.h"
 #include "ui/confirm_box.h"
 #include "ui/game_menu.h"
 #include "ui/load_list.h"
@@ -47,6 +48,7 @@ constexpr LayoutRect kHubMultiOn = {310, 490, 60, 40};
 constexpr LayoutRect kHubInvasionOn = {310, 490, 60, 40};
 constexpr LayoutRect kPlaySaveWork = {450, 420, 300, 35};
 constexpr LayoutRect kPlayLoad = {100, 470, 300, 35};
+constexpr LayoutRect kPlayTemplate = {100, 420, 300, 35};
 constexpr LayoutRect kPlayPlay = {450, 520, 300, 35};
 
 class EditorMenusTest : public FrontEndClickTest {
@@ -340,6 +342,26 @@ TEST_F(EditorMenusTest, TheDescriptionScrollsByLinesUpToItsEndAndAShortOneStays)
         press_editor_menu_button(-1);
         EXPECT_EQ(editor_menus.description_scroll, c.one_up);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorMenusTest, TheTemplateStartsATestPlayWithItsPurseAndKeep) {
+    ASSERT_TRUE(datagen::write_editor_template(folder_.path()));
+    new_map(kSize300);
+    ASSERT_TRUE(start_editor_test_play());
+    ASSERT_EQ(view(), VIEW_EDITOR_PLAY_MENU);
+    click(kPlayTemplate);
+    ASSERT_EQ(view(), VIEW_GAME);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_EDITOR_PLAY);
+    EXPECT_EQ(world_map.map_size, 160) << "the template's own size";
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 1500);
+    EXPECT_EQ(players[1].goods[GOODS_STONE], 1000);
+    EXPECT_NE(players[1].key_structures[kKeepSlot].structure, 0) << "the template's keep";
+    EXPECT_EQ(editor_template_map(), 1);
+    EXPECT_EQ(editor_scenario_type(), SCN_TYPE_SIEGE);
 }
 
 }  // namespace
