@@ -218,7 +218,8 @@ std::array<Control, HubRecord::end + 1> hub_records = {
     hub_button(CONTROL_BUTTON, 310, 490, 60, 40, HUB_MULTI_ON),
     hub_button(CONTROL_BUTTON, 240, 490, 60, 40, HUB_INVASION_OFF),
     hub_button(CONTROL_BUTTON, 310, 490, 60, 40, HUB_INVASION_ON),
-    hub_button(CONTROL_BUTTON, 0, 450, 120, 36, HUB_BACK),
+    // Narrower than the other views' back buttons: the save button begins at x 100.
+    hub_button(CONTROL_BUTTON, 0, 450, 95, 36, HUB_BACK),
     control_end(),
 };
 ControlList hub_list;

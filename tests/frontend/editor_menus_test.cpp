@@ -16,6 +16,7 @@
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "tools/datagen/editor_maps.h"
 #include "ui/confirm_box.h"
 #include "ui/game_menu.h"
 #include "ui/load_list.h"
@@ -42,11 +43,12 @@ constexpr LayoutRect kKindMultiplayer = {141, 217, 300, 55};
 constexpr LayoutRect kHubSave = {100, 420, 300, 35};
 constexpr LayoutRect kHubEdit = {450, 520, 300, 35};
 constexpr LayoutRect kHubScenario = {450, 420, 300, 35};
-constexpr LayoutRect kHubBack = {0, 450, 120, 36};
+constexpr LayoutRect kHubBack = {0, 450, 95, 36};
 constexpr LayoutRect kHubMultiOn = {310, 490, 60, 40};
 constexpr LayoutRect kHubInvasionOn = {310, 490, 60, 40};
 constexpr LayoutRect kPlaySaveWork = {450, 420, 300, 35};
 constexpr LayoutRect kPlayLoad = {100, 470, 300, 35};
+constexpr LayoutRect kPlayTemplate = {100, 420, 300, 35};
 constexpr LayoutRect kPlayPlay = {450, 520, 300, 35};
 
 class EditorMenusTest : public FrontEndClickTest {
@@ -308,6 +310,58 @@ TEST_F(EditorMenusTest, ADamagedMapIsRefusedWithItsNoticeAndTheWorldStays) {
     EXPECT_NE(front_end_notice.find("Cracked"), std::string::npos) << front_end_notice;
     EXPECT_EQ(panel_manager.open_id, -1);
     EXPECT_EQ(checksums(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorMenusTest, TheDescriptionScrollsByLinesUpToItsEndAndAShortOneStays) {
+    new_map(kSize300);
+    ASSERT_EQ(view(), VIEW_EDITOR_MENU);
+    // The save button of a multiplayer map does nothing until the editor holds a map.
+    editor_menus.map_loaded = 0;
+    press_editor_menu_button(3);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    editor_menus.map_loaded = 1;
+
+    // A laid-out description's height: where one step down, the end and a step back up stand.
+    struct Case {
+        int32_t height, one_down, end, one_up;
+    };
+    for (const Case c :
+         {Case{171, 0, 0, 0}, Case{231, 0, 0, 0}, Case{240, 9, 9, 0}, Case{400, 14, 169, 155}}) {
+        SCOPED_TRACE(c.height);
+        editor_menus.description_height = c.height;
+        editor_menus.description_scroll = 0;
+        press_editor_menu_button(-2);
+        EXPECT_EQ(editor_menus.description_scroll, c.one_down);
+        for (int32_t i = 0; i < 20; ++i)
+            press_editor_menu_button(-2);
+        EXPECT_EQ(editor_menus.description_scroll, c.end);
+        press_editor_menu_button(-1);
+        EXPECT_EQ(editor_menus.description_scroll, c.one_up);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorMenusTest, TheTemplateStartsATestPlayWithItsPurseAndKeep) {
+    ASSERT_TRUE(datagen::write_editor_template(folder_.path()));
+    new_map(kSize300);
+    ASSERT_TRUE(start_editor_test_play());
+    ASSERT_EQ(view(), VIEW_EDITOR_PLAY_MENU);
+    click(kPlayTemplate);
+    ASSERT_EQ(view(), VIEW_GAME);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_EDITOR_PLAY);
+    EXPECT_EQ(world_map.map_size, 160) << "the template's own size";
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 1500);
+    EXPECT_EQ(players[1].goods[GOODS_STONE], 1000);
+    EXPECT_NE(players[1].key_structures[kKeepSlot].structure, 0) << "the template's keep";
+    EXPECT_EQ(editor_template_map(), 1);
+    EXPECT_EQ(editor_scenario_type(), SCN_TYPE_SIEGE);
 }
 
 }  // namespace
