@@ -120,8 +120,7 @@ struct HistoryKind {
     void (*after_fade_out)();
 };
 
-void caption_block(int32_t line, int32_t x, int32_t y, int32_t width, int32_t font,
-                   int32_t level) {
+void caption_block(int32_t line, int32_t x, int32_t y, int32_t width, int32_t font, int32_t level) {
     slideshow.draw_slide_text_faded(line, x, y, width, 0, font, 0, level);
 }
 void caption_centred(int32_t line, int32_t y, int32_t level) {

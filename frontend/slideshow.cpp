@@ -282,13 +282,15 @@ bool Slideshow::execute(const SlideCommand& c) {
         case SLIDE_WAIT:
         case SLIDE_WAIT_OR_CLICK:
             wait_elapsed += frame_step;
-            if (wait_elapsed < float(c.arg) && !(c.kind == SLIDE_WAIT_OR_CLICK && mouse.left_released))
+            if (wait_elapsed < float(c.arg) &&
+                !(c.kind == SLIDE_WAIT_OR_CLICK && mouse.left_released))
                 return true;
             wait_elapsed = 0;
             return false;
         case SLIDE_WAIT_PICTURE:
         case SLIDE_WAIT_TEXT: {
-            const int32_t kind = c.kind == SLIDE_WAIT_PICTURE ? SLIDE_SPRITE_PICTURE : SLIDE_SPRITE_TEXT;
+            const int32_t kind =
+                c.kind == SLIDE_WAIT_PICTURE ? SLIDE_SPRITE_PICTURE : SLIDE_SPRITE_TEXT;
             const SlideSprite* s = first_sprite(kind, c.arg);
             return s && s->fade_state != SLIDE_STEADY;
         }
@@ -323,8 +325,8 @@ bool Slideshow::execute(const SlideCommand& c) {
             return false;
         case SLIDE_ADD_TEXT:
         case SLIDE_ADD_TEXT_FADE_IN:
-            put_sprite(SLIDE_SPRITE_TEXT, c, c.kind == SLIDE_ADD_TEXT ? SLIDE_STEADY : SLIDE_FADING_IN,
-                       kSlideLayers - 1);
+            put_sprite(SLIDE_SPRITE_TEXT, c,
+                       c.kind == SLIDE_ADD_TEXT ? SLIDE_STEADY : SLIDE_FADING_IN, kSlideLayers - 1);
             return false;
         case SLIDE_FADE_OUT_TEXT:
             set_sprites(SLIDE_SPRITE_TEXT, c.arg, SLIDE_FADING_OUT, false);
@@ -482,8 +484,8 @@ void Slideshow::draw_slide_picture_centred(int32_t slot, int32_t x, int32_t y) {
         sy = (display.height - h) / 2;
     }
     const int32_t mx = std::max(display.origin_x, 0), my = std::max(display.origin_y, 0);
-    const bool inside = sx >= mx && sy >= my && sx + w <= display.width - mx &&
-                        sy + h <= display.height - my;
+    const bool inside =
+        sx >= mx && sy >= my && sx + w <= display.width - mx && sy + h <= display.height - my;
     if (inside)
         sprite_bank.blit_tgx(slot, sx, sy);
     else

@@ -168,8 +168,7 @@ struct Slideshow {
     void add_slide_loop();
     void add_slide_end2();
     void add_slide_scroll_stop();
-    void add_slide_picture_command(int32_t kind, int32_t slot, int32_t x, int32_t y,
-                                   int32_t layer);
+    void add_slide_picture_command(int32_t kind, int32_t slot, int32_t x, int32_t y, int32_t layer);
     void add_slide_fade_out(int32_t kind, int32_t id);
     void add_slide_sprite4(int32_t kind, int32_t box, int32_t x, int32_t y, int32_t width,
                            int32_t height, int32_t layer);

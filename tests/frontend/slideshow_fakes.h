@@ -32,7 +32,9 @@ struct FakeShowMedia {
         s.stop_channel = [](int32_t channel) { get().note("stop " + std::to_string(channel)); };
         s.channel_playing = [](int32_t) { return get().sound_checks_left-- > 0; };
         s.stop_speech = [] { get().note("stop speech"); };
-        s.play_speech = [](const char* file, uint32_t) { get().note(std::string("speech ") + file); };
+        s.play_speech = [](const char* file, uint32_t) {
+            get().note(std::string("speech ") + file);
+        };
         s.open_video = [](int32_t slot, const char* file, int32_t, int32_t x, int32_t y, int32_t) {
             get().note("video " + std::to_string(slot) + " " + file + " " + std::to_string(x) +
                        " " + std::to_string(y));

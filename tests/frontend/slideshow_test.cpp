@@ -76,8 +76,8 @@ TEST_F(SlideshowTest, TimedWaitsCountFrameStepsAndShareTheirCounter) {
         int32_t wait;
         int32_t frames;
     };
-    for (const Case c : {Case{1.0f, 60, 60}, Case{2.0f, 60, 30}, Case{5.0f, 60, 12},
-                         Case{1.5f, 10, 7}}) {
+    for (const Case c :
+         {Case{1.0f, 60, 60}, Case{2.0f, 60, 30}, Case{5.0f, 60, 12}, Case{1.5f, 10, 7}}) {
         slideshow.clear_slideshow();
         frame_step = c.step;
         slideshow.add_slide_command_arg(SLIDE_WAIT, c.wait);

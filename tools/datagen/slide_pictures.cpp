@@ -141,7 +141,8 @@ void add_slide_pictures(std::vector<PictureSpec>& list) {
 Canvas16 draw_slide_picture(const PictureSpec& spec) {
     Canvas16 c(spec.width, spec.height, rgb555(222, 200, 150));
     const Parsed p = parse(spec.name);
-    const uint32_t seed = art_hash(uint32_t(spec.name.size()), uint32_t(p.kind), uint32_t(p.number));
+    const uint32_t seed =
+        art_hash(uint32_t(spec.name.size()), uint32_t(p.kind), uint32_t(p.number));
     switch (p.kind) {
         case SAND:
             parchment(c, seed);
