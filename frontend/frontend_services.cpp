@@ -11,8 +11,6 @@
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 
-void load_trail_table() {}
-
 void reset_front_end_state() {
     front_end_state.reset();
     map_list = {};

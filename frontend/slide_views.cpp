@@ -13,6 +13,7 @@
 #include "frontend/front_end_menus.h"
 #include "frontend/setup_panels.h"
 #include "frontend/slideshow.h"
+#include "frontend/trail_views.h"
 #include "ui/controls.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -537,4 +538,5 @@ void register_slide_views() {
                         redraw_trail_ending_view, run_trail_ending_view);
     trail_ending_list.init(trail_ending_records);
     set_view_list(VIEW_TRAIL_ENDING, trail_ending_list);
+    register_trail_views();
 }

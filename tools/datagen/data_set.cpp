@@ -10,6 +10,7 @@
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "frontend/map_preview.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
@@ -22,6 +23,7 @@
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/sprite_files.h"
 #include "tools/datagen/start_pictures.h"
+#include "tools/datagen/trail_list.h"
 #include "tools/datagen/videos.h"
 
 namespace datagen {
@@ -73,8 +75,11 @@ bool write_blank_map(const std::string& folder) {
         std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
         return false;
     }
-    // A blank map plans no siege, whatever the maps written before it left in the planner.
+    // A blank map plans no siege and shows its own empty preview, whatever the maps written
+    // before it left in the planner and the preview.
     siege_ai.reset();
+    render_map_preview();
+    pack_map_preview();
     const SectionError error = write_section_file();
     if (error != SectionError::none) {
         std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(error));
@@ -87,7 +92,7 @@ bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
            write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
-           write_layout_files(folder) && write_help_pages(folder);
+           write_layout_files(folder) && write_help_pages(folder) && write_trail_list(folder);
 }
 
 }  // namespace datagen

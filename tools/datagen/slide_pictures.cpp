@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "frontend/trail_views.h"
 #include "tools/datagen/art.h"
 
 namespace datagen {
 
 namespace {
 
-enum Kind { SAND, CHAPTER, MISSION, MISSION_MAP, CORNER, TRAIL_WIN, END_FRAME, JESTER };
+enum Kind { SAND, CHAPTER, MISSION, MISSION_MAP, CORNER, TRAIL_WIN, END_FRAME, JESTER, TRAIL_MAP };
 
 // The kind and number of a slide picture live in its name; the spec keeps only the style.
 struct Parsed {
@@ -20,6 +21,9 @@ struct Parsed {
 Parsed parse(const std::string& name) {
     const auto digits = [&](size_t from) { return std::atoi(name.c_str() + from); };
     if (name.rfind("sand", 0) == 0) return {SAND, 0};
+    if (name.rfind("skirmish_trail2", 0) == 0) return {TRAIL_MAP, 1};
+    if (name.rfind("skirmish_trail", 0) == 0) return {TRAIL_MAP, 0};
+    if (name.rfind("kvrz_map", 0) == 0) return {TRAIL_MAP, 2};
     if (name.rfind("sktrail_win", 0) == 0) return {TRAIL_WIN, 0};
     if (name.rfind("jesterlast", 0) == 0) return {JESTER, 9};
     if (name.rfind("endframe", 0) == 0) return {END_FRAME, digits(8)};
@@ -117,6 +121,24 @@ void trail_win(Canvas16& c, uint32_t seed) {
     }
 }
 
+// A trail's map: land and sea with the path through its mission points, each a small ring.
+void trail_map(Canvas16& c, uint32_t seed, int trail) {
+    parchment(c, seed);
+    for (int k = 0; k < 6; ++k)
+        c.fill_ellipse(int(art_hash(seed, k) % 800u), 300 + int(art_hash(seed, k, 2) % 260u),
+                       60 + int(art_hash(seed, k, 4) % 60u), 30, rgb555(150, 175, 110));
+    c.fill_rect(0, 0, c.width, 110, rgb555(120, 150, 190));
+    const std::span<const TrailPoint> points = trail_points(trail);
+    for (size_t i = 1; i < points.size(); ++i)
+        c.thick_line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, 3,
+                     rgb555(150, 60, 40));
+    for (const TrailPoint& p : points) {
+        c.fill_ellipse(p.x, p.y, 7, 7, kInk);
+        c.fill_ellipse(p.x, p.y, 4, 4, rgb555(240, 220, 160));
+    }
+    c.frame_rect(0, 0, c.width, c.height, kInk);
+}
+
 }  // namespace
 
 void add_slide_pictures(std::vector<PictureSpec>& list) {
@@ -124,6 +146,9 @@ void add_slide_pictures(std::vector<PictureSpec>& list) {
         list.push_back({"gfx", name + ".tgx", w, h, kSlidePictureStyle});
     };
     add("sand", 800, 600);
+    add("skirmish_trail", 800, 600);
+    add("skirmish_trail2", 800, 600);
+    add("kvrz_map", 800, 600);
     add("sktrail_win", 800, 600);
     for (int k = 1; k <= 4; ++k) {
         add("c" + std::to_string(k) + "pic", 220, 200);
@@ -161,6 +186,9 @@ Canvas16 draw_slide_picture(const PictureSpec& spec) {
             break;
         case TRAIL_WIN:
             trail_win(c, seed);
+            break;
+        case TRAIL_MAP:
+            trail_map(c, seed, p.number);
             break;
         case END_FRAME:
         case JESTER:
