@@ -17,6 +17,7 @@
 #include "app/play_map.h"
 #include "app/section_hooks.h"
 #include "app/section_table.h"
+#include "app/slide_showcase.h"
 #include "app/startup_failure.h"
 #include "app/startup_timing.h"
 #include "chimps/chimp_table.h"
@@ -683,6 +684,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
             if (command_line_has(command_line, (std::string("-diplomacy-") + panel).c_str()))
                 place_quick_game_diplomacy(panel);
     }
+    start_slide_showcase(command_line);
     mouse.busy = 0;
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);

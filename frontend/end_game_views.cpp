@@ -17,9 +17,11 @@
 #include "engine/video/video_player.h"
 #include "frontend/end_game_scores.h"
 #include "frontend/front_end_menus.h"
+#include "frontend/front_end_state.h"
 #include "frontend/hall_of_fame.h"
 #include "frontend/map_lists.h"
 #include "frontend/score_file.h"
+#include "frontend/trail_progress.h"
 #include "net/chore_fields.h"
 #include "net/end_game_statistics.h"
 #include "net/net_session.h"
@@ -373,6 +375,17 @@ void redraw_end_view() {
     set_front_layout_origin();
 }
 
+// A trail mission keeps its result under the mission's number, records the trail's progress
+// and goes back to the trail's map, or after its last mission to the ending.
+void continue_trail(bool victory, bool recorded) {
+    const int32_t trail = selected_trail();
+    if (!recorded)
+        insert_hall_of_fame_record(trail_hall_of_fame_kind(trail, trail_block(trail).position));
+    const int32_t next = record_trail_game(victory);
+    leave_game_for_menus(CONFIRM_QUIT_TO_MENU);
+    if (next == VIEW_TRAIL_ENDING) screen_manager.switch_screen(VIEW_TRAIL_ENDING, 0);
+}
+
 // Where the game goes once the player has seen how it ended.
 void continue_from_end_view(bool victory) {
     EndGameViewState& v = end_game_view;
@@ -396,6 +409,8 @@ void continue_from_end_view(bool victory) {
                 v.viewing_again = 0;
                 return sm.switch_screen(VIEW_HALL_OF_FAME, 0);
             }
+            if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP && front_end_state.trail_game)
+                return continue_trail(victory, recorded);
             // A plain skirmish keeps its result; a network game leaves for the network screens.
             if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP && !recorded)
                 insert_hall_of_fame_record(0);

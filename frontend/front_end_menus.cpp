@@ -25,6 +25,7 @@
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
 #include "frontend/setup_panels.h"
+#include "frontend/slide_views.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -527,6 +528,7 @@ void register_front_end_views() {
     register_map_select_view();
     register_end_game_views();
     register_hall_of_fame_view();
+    register_slide_views();
     register_confirm_boxes();
     register_editor_menus();
     register_campaign_views();

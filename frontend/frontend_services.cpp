@@ -5,11 +5,11 @@
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
+#include "frontend/slide_views.h"
+#include "frontend/slideshow.h"
 #include "ui/interface_services.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
-
-void load_trail_table() {}
 
 void reset_front_end_state() {
     front_end_state.reset();
@@ -19,6 +19,9 @@ void reset_front_end_state() {
     setup_options = {};
     siege_troop_budget = {};
     front_end_notice.clear();
+    slideshow = {};
+    history_view = {};
+    trail_ending_music_changed = 0;
 }
 
 namespace {

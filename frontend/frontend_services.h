@@ -1,7 +1,7 @@
 #pragma once
-// Front-end services that start-up and the frame loop call. Not built yet: the trail table and
-// most of the cursor choice.
-void load_trail_table();
+// Front-end services that start-up and the frame loop call. Not built yet: most of the cursor
+// choice. The trail table's reading is in frontend/trails.h.
+#include "frontend/trails.h"
 void choose_mouse_cursor();
 // Every front-end table and word as before start-up: lists, set-up options, fades, notices.
 void reset_front_end_state();

@@ -62,7 +62,7 @@ constexpr int32_t kMenuGroupInGame = 74, kCaptionGameOptions = 25;
 constexpr int32_t kCaptionTeams = 29, kCaptionBack = 8, kCaptionHallOfFame = 413;
 // The random-opponents button bears the title of the box it opens.
 constexpr int32_t kRandomGroup = 230, kCaptionRandom = 1;
-constexpr int32_t kThirdTrail = 3;
+constexpr int32_t kThirdTrail = 2;  // trails are numbered 0..2
 constexpr int32_t kMenuTitle = 26;
 constexpr int32_t kTitleHeight = 24;  // the large font's line
 // The back button's own argument where the network set-up moves it.
@@ -171,10 +171,8 @@ void run_skirmish_menu_view() {
 }
 
 void draw_skirmish_menu_button(int32_t argument) {
-    // The skirmish trails are not built yet: their button is greyed.
-    const bool enabled = argument != 4;
     const int32_t index = argument == 2 ? 6 : argument == 4 ? 5 : kCaptionBack;
-    draw_text_button(kMenuGroup, index, enabled);
+    draw_text_button(kMenuGroup, index, true);
     if (current_button.lit && argument > 0)
         skirmish_hovered = argument;
     else if (skirmish_hovered == argument)
@@ -201,6 +199,12 @@ void begin_plain_skirmish() {
 void on_skirmish_menu_button(int32_t argument) {
     if (argument == -1) screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
     if (argument == 2) begin_plain_skirmish();
+    // Choices 1, 3 and 4 are the three trails; the menu offers the third.
+    if (argument == 1 || argument == 3 || argument == 4) {
+        screen_manager.trail_selected = argument == 1 ? 0 : argument == 3 ? 1 : 2;
+        screen_manager.campaign_continues = 0;
+        screen_manager.switch_screen(VIEW_TRAIL_MAP, 0);
+    }
 }
 
 // ---- Quick skirmish and the skirmish restart ------------------------------------------------
@@ -438,7 +442,8 @@ void draw_setup_areas() {
     // What the chosen resources and handicap give in gold: the players, then the lords.
     int32_t human = setup_start_gold(net_session.start_resources, game_setup.handicap, true);
     int32_t lord = setup_start_gold(net_session.start_resources, game_setup.handicap, false);
-    if (screen_manager.trail_selected == kThirdTrail) human *= 3, lord *= 3;
+    if (front_end_state.trail_game && screen_manager.trail_selected == kThirdTrail)
+        human *= 3, lord *= 3;
     const char* players_word = text_resources.get_text(kSetupGroup, kTitlePlayer);
     const char* lords_word = text_resources.get_text(kSetupGroup, kCaptionLords);
     const std::string gold = std::string(players_word ? players_word : "") + " " +

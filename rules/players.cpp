@@ -44,7 +44,7 @@ constexpr std::array<std::array<StartGold, 5>, 2> kNetworkStartGold = {{
     {{{8000, 2000}, {4000, 2000}, {2000, 2000}, {2000, 4000}, {2000, 8000}}},
     {{{40000, 3000}, {20000, 7000}, {10000, 10000}, {7000, 20000}, {3000, 40000}}},
 }};
-constexpr int32_t kThirdTrail = 3;
+constexpr int32_t kThirdTrail = 2;  // trails are numbered 0..2
 
 bool slot_has_human(int32_t slot) {
     return net_session.slot_player_ids[size_t(slot)] != kNoPlayerId;
@@ -59,7 +59,7 @@ int32_t network_start_gold(int32_t player) {
     const size_t column = size_t(handicap >= 1 && handicap <= 5 ? handicap - 1 : 2);
     const StartGold gold = kNetworkStartGold[row][column];
     int32_t value = slot_has_human(player) ? gold.human : gold.computer;
-    if (screen_manager.game_mode == GAME_MODE_SETUP_GAME &&
+    if (screen_manager.game_mode == GAME_MODE_SETUP_GAME && game_setup.trail_game &&
         screen_manager.trail_selected == kThirdTrail) {
         value *= 3;
     }

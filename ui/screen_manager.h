@@ -89,6 +89,7 @@ struct TrailBlock {
     int32_t start_time;
     int32_t setup_word;
     int32_t position;
+    int32_t current_start;  // the start date of the mission being played, in months
 };
 
 // What a view switch asks of the music.

@@ -9,7 +9,7 @@ int32_t frame_timer_mode;
 uint32_t frame_timer_period;
 uint32_t frame_timer_last;
 float frame_speed = 1.0f;
-float frame_factor = 1.0f;
+float frame_step = 1.0f;
 
 void Stopwatch::init() {
     *this = {};
@@ -46,11 +46,18 @@ void init_frame_timer() {
     }
     frame_timer_last = frame_clock();
     frame_speed = 1.0f;
-    frame_factor = 1.0f;
+    frame_step = 1.0f;
 }
 
 void wait_frame() {
     uint32_t now = frame_clock();
+    // The settable clock never moves by itself: waiting on it is moving it to the frame edge.
+    if (platform::fake_clock_enabled() && now - frame_timer_last < frame_timer_period) {
+        const uint32_t units_per_ms = frame_timer_mode == 0 ? 1000u : 1u;
+        const uint32_t missing = frame_timer_period - (now - frame_timer_last);
+        platform::fake_clock_advance((missing + units_per_ms - 1) / units_per_ms);
+        now = frame_clock();
+    }
     // Spins on purpose: the paced views want the frame edge, not the scheduler's.
     while (now - frame_timer_last < frame_timer_period)
         now = frame_clock();
@@ -62,5 +69,5 @@ void finish_frame_wait(uint32_t now) {
     frame_timer_last = now;
     if (frame_speed > 0.95f) frame_speed = 1.0f;
     if (frame_speed < 0.2f) frame_speed = 0.2f;
-    frame_factor = 1.0f / frame_speed;
+    frame_step = 1.0f / frame_speed;
 }

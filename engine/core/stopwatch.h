@@ -23,7 +23,9 @@ extern int32_t frame_timer_mode;
 extern uint32_t frame_timer_period;
 extern uint32_t frame_timer_last;
 extern float frame_speed;
-extern float frame_factor;
+// The length of the last frame in 1/60 s (1.0 to 5.0): the paced views' waits and fades
+// advance by it.
+extern float frame_step;
 
 void init_frame_timer();
 void wait_frame();

@@ -19,6 +19,7 @@
 #include "frontend/mission_loading.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
+#include "frontend/trail_views.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
@@ -105,7 +106,11 @@ TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     }
     const MenuButtonPlace& skirmish = kMainMenuButtons[0];
     click({skirmish.x, skirmish.y, skirmish.width, kMenuButtonHeight});
+    // The trail button leads to the third trail's map, whose back button returns.
     click(kSkirmishTrailButton);
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_TRAIL_MAP);
+    click(kTrailMapButtons[1]);
     frames(1);
     EXPECT_EQ(screen_manager.current_view, VIEW_SKIRMISH_MENU);
     click(kSkirmishPlainButton);

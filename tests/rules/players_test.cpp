@@ -163,7 +163,9 @@ TEST_F(PlayersTest, NetworkGamesStartWithTheGoldOfTheSetUp) {
         game_setup.handicap = c.handicap;
         occupy(2, c.human, !c.human);
         screen_manager.game_mode = GAME_MODE_SETUP_GAME;
-        screen_manager.trail_selected = c.third_trail ? 3 : 2;
+        // The third trail (number 2) triples the gold only while one of its missions is played.
+        screen_manager.trail_selected = 2;
+        game_setup.trail_game = c.third_trail ? 1 : 0;
         players.game_state.start_goods[GOODS_GOLD] = 123;
         players.init_player_defaults();
         EXPECT_EQ(players[2].pending_goods[GOODS_GOLD], c.gold);

@@ -25,6 +25,7 @@
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/sprite_files.h"
 #include "tools/datagen/start_pictures.h"
+#include "tools/datagen/trail_list.h"
 #include "tools/datagen/videos.h"
 
 namespace datagen {
@@ -76,9 +77,9 @@ bool write_blank_map(const std::string& folder) {
         std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
         return false;
     }
-    // A blank map plans no siege, whatever the maps written before it left in the planner.
+    // A blank map plans no siege and shows its own empty preview, whatever the maps written
+    // before it left in the planner and the preview.
     siege_ai.reset();
-    // Its picture is its own, not the one a map written before it left packed.
     render_map_preview();
     pack_map_preview();
     const SectionError error = write_section_file();
@@ -94,7 +95,7 @@ bool write_data_set(const std::string& folder) {
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
            write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
            write_editor_template(folder) && write_layout_files(folder) &&
-           write_help_pages(folder) && write_mission_maps(folder);
+           write_help_pages(folder) && write_mission_maps(folder) && write_trail_list(folder);
 }
 
 }  // namespace datagen

@@ -5,6 +5,7 @@
 
 #include "tools/datagen/art.h"
 #include "tools/datagen/formats.h"
+#include "tools/datagen/slide_pictures.h"
 
 namespace datagen {
 
@@ -184,31 +185,17 @@ std::vector<PictureSpec> picture_list() {
                              "end_credit",
                              "campaign_map_england",
                              "briefing_screen_background",
-                             "sand",
-                             "skirmish_trail",
-                             "skirmish_trail2",
-                             "kvrz_map",
                              "skirmish_background",
                              "multi_background",
                              "win_screen_ombrevia",
                              "win_screen_arab",
                              "lose_screen_ombrevia",
-                             "lose_screen_arab",
-                             "sktrail_win",
-                             "jesterlast"})
+                             "lose_screen_arab"})
         add(list, name, 800, 600, BACKGROUND);
     for (int k = 1; k <= 4; ++k)
         add(list, "credits_" + std::to_string(k), 800, 600, BACKGROUND);
     for (int k = 0; k <= 12; ++k)
         add(list, "briefing_back" + std::to_string(k), 800, 600, BACKGROUND);
-    for (int k = 1; k <= 4; ++k)
-        add(list, "c" + std::to_string(k) + "pic", 800, 600, BACKGROUND);
-    for (int k = 1; k <= 4; ++k)
-        add(list, "m" + std::to_string(k) + "pic", 800, 600, BACKGROUND);
-    for (int k = 1; k <= 20; ++k)
-        add(list, "m" + std::to_string(k) + "map", 800, 600, MAP);
-    for (int k = 1; k <= 8; ++k)
-        add(list, "endframe" + std::to_string(k), 800, 600, BACKGROUND);
     add(list, "tesmora-small", 200, 150, PLAIN);
     add(list, "table", 400, 300, PLAIN);
     for (int k = 1; k <= 8; ++k) {
@@ -221,8 +208,6 @@ std::vector<PictureSpec> picture_list() {
     add(list, "gm_fly", 64, 64, PLAIN);
     for (const char* lord : {"pig", "rat", "snake", "wolf"})
         add(list, std::string("map_") + lord, 64, 64, PLAIN);
-    for (int k = 0; k <= 7; ++k)
-        add(list, "pc" + std::to_string(k), 100, 80, PLAIN);
     for (int k = 1; k <= 20; ++k) {
         char name[40];
         std::snprintf(name, sizeof name, "campaign_map_england_%02d", k);
@@ -246,12 +231,14 @@ std::vector<PictureSpec> picture_list() {
                              "armybar", "armylbd", "armyrbd"})
         add(list, name, 64, 64, PLAIN);
     add(list, "popgraph", 1, 75, BAR);
+    add_slide_pictures(list);
     for (int k = 1; k <= 26; ++k)
         add(list, "armys" + std::to_string(k), 44, 64, PLAIN);
     return list;
 }
 
 Canvas16 draw_picture(const PictureSpec& spec) {
+    if (spec.style == kSlidePictureStyle) return draw_slide_picture(spec);
     const int w = spec.width, h = spec.height;
     const uint16_t black = rgb555(20, 16, 12);
     const uint32_t seed =

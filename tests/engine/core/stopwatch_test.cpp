@@ -48,7 +48,7 @@ TEST_F(StopwatchTest, FrameTimerSpeedFollowsTheFrameLength) {
          {Case{1, 1.0f, 1.0f}, Case{2, 0.5f, 2.0f}, Case{6, 0.2f, 5.0f}, Case{10, 0.2f, 5.0f}}) {
         finish_frame_wait(frame_timer_last + c.periods_taken * period);
         EXPECT_FLOAT_EQ(frame_speed, c.speed) << c.periods_taken;
-        EXPECT_FLOAT_EQ(frame_factor, c.factor) << c.periods_taken;
+        EXPECT_FLOAT_EQ(frame_step, c.factor) << c.periods_taken;
     }
     // A frame just over its period counts as on time.
     finish_frame_wait(frame_timer_last + period + period / 50);
