@@ -15,6 +15,7 @@
 #include "app/map_showcase.h"
 #include "app/network_hooks.h"
 #include "app/play_map.h"
+#include "app/scenario_editor_start.h"
 #include "app/section_hooks.h"
 #include "app/section_table.h"
 #include "app/startup_failure.h"
@@ -682,6 +683,10 @@ int WinMain(void* instance, void*, const char* command_line, int) {
             if (command_line_has(command_line, (std::string("-diplomacy-") + panel).c_str()))
                 place_quick_game_diplomacy(panel);
     }
+    if (std::string map;
+        parse_scenario_editor_switch(command_line, map) && !open_scenario_editor_on_map(map))
+        return fail_startup("The map " + map + " cannot be edited: " +
+                            section_file.error_reason(section_file.last_error) + ".");
     mouse.busy = 0;
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);

@@ -22,6 +22,7 @@
 #include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
+#include "frontend/scenario_editor.h"
 #include "frontend/setup_panels.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
@@ -513,5 +514,6 @@ void register_front_end_views() {
     register_map_select_view();
     register_end_game_views();
     register_hall_of_fame_view();
+    register_scenario_editor();
     register_confirm_boxes();
 }

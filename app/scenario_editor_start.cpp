@@ -1,0 +1,44 @@
+#include "app/scenario_editor_start.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "app/section_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
+#include "frontend/scenario_editor.h"
+#include "ui/screen_manager.h"
+#include "world/world_map.h"
+
+bool parse_scenario_editor_switch(const char* command_line, std::string& name) {
+    std::istringstream words(command_line ? command_line : "");
+    for (std::string w; words >> w;) {
+        if (w != "-scenario-editor") continue;
+        name = "Highlands";
+        if (std::string next; words >> next && !next.empty() && next[0] != '-') name = next;
+        return true;
+    }
+    return false;
+}
+
+bool open_scenario_editor_on_map(const std::string& name) {
+    // A name from the command line names a map of the folder, never a path out of it.
+    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
+        section_file.last_error = SectionError::cannot_open;
+        return false;
+    }
+    const std::string path = "mapsZenlith/" + name + ".map";
+    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
+        section_file.last_error = SectionError::cannot_open;
+        return false;
+    }
+    if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
+        std::fprintf(stderr, "ombrevia: cannot edit %s: %s\n", path.c_str(),
+                     section_file.error_detail(e).c_str());
+        return false;
+    }
+    world_map.prepare_world_after_load();
+    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    open_scenario_editor();
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "frontend/scenario_editor_drawing.h"
+
+#include "engine/gfx/display.h"
+#include "engine/gfx/draw2d.h"
+#include "engine/text/edit_boxes.h"
+#include "engine/text/fonts.h"
+#include "engine/text/text_resources.h"
+#include "ui/controls.h"
+#include "ui/popup_panels.h"
+
+namespace {
+constexpr int32_t kCaptionDy = 6;
+}  // namespace
+
+uint16_t scenario_frame_colour() {
+    return colour_grey;
+}
+
+void draw_scenario_box(const std::string& caption, bool on, bool grey) {
+    const CurrentButton& b = current_button;
+    const PanelCanvas c;
+    const int32_t x = b.x + c.dx, y = b.y + c.dy;
+    draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit ? 8 : on ? 12 : 20);
+    draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, on ? colour_white : colour_black);
+    const int32_t colour = grey ? kScnGrey : b.lit || on ? kScnLit : kScnCaption;
+    text_resources.draw_text(caption.c_str(), x, y + kCaptionDy, b.width, colour, FONT_SMALL, 0, 0);
+}
+
+void draw_scenario_field(int32_t field) {
+    const CurrentButton& b = current_button;
+    const PanelCanvas c;
+    const int32_t x = b.x + c.dx, y = b.y + c.dy;
+    draw2d.darken_rect(x, y, x + b.width - 1, y + b.height - 1);
+    draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
+    EditBoxes& e = edit_boxes;
+    const char* text = e.field_text(field);
+    text_resources.draw_text(text ? text : "", x + 5, y + kCaptionDy, 0, kScnLit, FONT_SMALL, 0, 0);
+    if (e.active != field) return;
+    // The caret stands after the characters before it.
+    std::string before(text ? text : "");
+    before.resize(std::min<size_t>(before.size(), size_t(std::max(0, e.caret[size_t(field)]))));
+    const int32_t at = x + 5 + text_resources.text_width(before.c_str(), FONT_SMALL);
+    draw2d.fill_rect(at, y + 4, at, y + b.height - 5, colour_white);
+}
+
+void draw_scenario_number_right(const std::string& number) {
+    const CurrentButton& b = current_button;
+    const PanelCanvas c;
+    const int32_t w = text_resources.text_width(number.c_str(), FONT_SMALL);
+    text_resources.draw_text(number.c_str(), b.x + c.dx + b.width - w - 6, b.y + c.dy + kCaptionDy,
+                             0, kScnLit, FONT_SMALL, 0, 0);
+}

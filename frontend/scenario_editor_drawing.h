@@ -1,0 +1,21 @@
+#pragma once
+// What the scenario editor's screen and pages draw alike: their boxed buttons, a text field with
+// its caret, and their colours.
+#include <cstdint>
+#include <string>
+
+constexpr int32_t kScnCaption = 0xC2F0EB, kScnLit = 0xCCFAFF, kScnGrey = 0x7CAAAF;
+
+// The frame colour of the screen's list and the pages' list frames.
+uint16_t scenario_frame_colour();
+// The current button as a shaded box with its caption centred; `on` draws it selected.
+void draw_scenario_box(const std::string& caption, bool on = false, bool grey = false);
+// The current button holding a text field's text, with the caret while the field is typed in.
+void draw_scenario_field(int32_t field);
+// A number at the right of the current button.
+void draw_scenario_number_right(const std::string& number);
+
+// The pages of the screen and of the records (scenario_editor_pages.cpp,
+// scenario_record_pages.cpp).
+void register_scenario_editor_pages();
+void register_scenario_record_pages();
