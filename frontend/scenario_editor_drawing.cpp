@@ -5,6 +5,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "frontend/scenario_editor.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
 
@@ -49,4 +50,15 @@ void draw_scenario_number_right(const std::string& number) {
     const int32_t w = text_resources.text_width(number.c_str(), FONT_SMALL);
     text_resources.draw_text(number.c_str(), b.x + c.dx + b.width - w - 6, b.y + c.dy + kCaptionDy,
                              0, kScnLit, FONT_SMALL, 0, 0);
+}
+
+void open_scenario_page(int32_t panel) {
+    if (popup_stack.current == 0) edit_boxes.begin_edit(kIdleYearField);
+    popup_stack.open_popup(panel);
+}
+
+void edit_record_year(int32_t year) {
+    edit_boxes.begin_edit(kRecordYearField);
+    edit_boxes.set_text(std::to_string(year).c_str());
+    edit_boxes.caret_to_end();
 }

@@ -15,6 +15,13 @@ void draw_scenario_field(int32_t field);
 // A number at the right of the current button.
 void draw_scenario_number_right(const std::string& number);
 
+// Opens a page of the editor. The popups put away the field being typed in when the first of
+// them opens and clear it when they close, so the idle field is the one put away: the start
+// year and a record's typed year survive the pages.
+void open_scenario_page(int32_t panel);
+// The record's year into its field, typed in from the end.
+void edit_record_year(int32_t year);
+
 // The pages of the screen and of the records (scenario_editor_pages.cpp,
 // scenario_record_pages.cpp).
 void register_scenario_editor_pages();

@@ -142,8 +142,8 @@ std::array<Control, 22> start_goods_records = [] {
 std::array<Control, kStartTroopItems + 2> start_troop_records = [] {
     std::array<Control, kStartTroopItems + 2> r{};
     for (int32_t i = 0; i < kStartTroopItems; ++i)
-        r[size_t(i)] =
-            item_button(i, on_start_troop_item, START_TROOP_ITEMS[size_t(i)].item, draw_start_troop_item);
+        r[size_t(i)] = item_button(i, on_start_troop_item, START_TROOP_ITEMS[size_t(i)].item,
+                                   draw_start_troop_item);
     r[kStartTroopItems] = close_button(230, 400);
     r[kStartTroopItems + 1] = control_end();
     return r;
@@ -159,7 +159,8 @@ void draw_availability_control(int32_t id) {
     const Scenario& s = scenario;
     if (id == kAvailabilityUp || id == kAvailabilityDown)
         return draw_scenario_box(id == kAvailabilityUp ? "^" : "v");
-    const bool toggle = id >= kAvailabilityToggle && id < kAvailabilityToggle + kAvailabilityShownRows;
+    const bool toggle =
+        id >= kAvailabilityToggle && id < kAvailabilityToggle + kAvailabilityShownRows;
     const int32_t i = id - (toggle ? kAvailabilityToggle : kAvailabilitySubPage);
     const int32_t row = visible_row(i);
     const bool on = s.availability_rows[size_t(row)] != 0;
@@ -269,9 +270,8 @@ ControlList market_list, start_goods_list, start_troop_list, availability_list;
 std::array<ControlList, 3> unit_lists;
 
 void open_goods_entry(int32_t min, int32_t max, int32_t* word, int32_t label, int32_t left) {
-    setup_dropdown_slider(min, max, *word, word, [](int32_t) {
-        scenario.troop_total = scenario.sum_troop_entries();
-    });
+    setup_dropdown_slider(min, max, *word, word,
+                          [](int32_t) { scenario.troop_total = scenario.sum_troop_entries(); });
     panel_manager_layer1.label_group = kScenarioLabels;
     panel_manager_layer1.label_index = label;
     open_dropdown_slider_at(current_button.x - left, current_button.y + kEntryBelow);
@@ -306,8 +306,8 @@ void on_start_troop_item(int32_t item) {
 void on_availability_control(int32_t id) {
     Scenario& s = scenario;
     if (id == kAvailabilityUp || id == kAvailabilityDown) {
-        s.availability_top =
-            std::clamp(s.availability_top + (id == kAvailabilityUp ? -1 : 1), 0, max_availability_top());
+        s.availability_top = std::clamp(s.availability_top + (id == kAvailabilityUp ? -1 : 1), 0,
+                                        max_availability_top());
         return;
     }
     if (id >= kAvailabilityToggle && id < kAvailabilityToggle + kAvailabilityShownRows) {
@@ -318,7 +318,7 @@ void on_availability_control(int32_t id) {
     }
     if (id >= kAvailabilitySubPage && id < kAvailabilitySubPage + kAvailabilityShownRows)
         if (const int32_t page = unit_page_of_row(visible_row(id - kAvailabilitySubPage)))
-            popup_stack.open_popup(page);
+            open_scenario_page(page);
 }
 
 void on_unit_page_button(int32_t button) {
@@ -329,7 +329,7 @@ void on_unit_page_button(int32_t button) {
 }
 
 void on_scenario_page_close(int32_t id) {
-    if (id == kUnitPageBack) return popup_stack.open_popup(PANEL_SCN_AVAILABILITY);
+    if (id == kUnitPageBack) return open_scenario_page(PANEL_SCN_AVAILABILITY);
     popup_stack.close_all();
 }
 

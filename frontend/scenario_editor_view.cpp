@@ -71,22 +71,23 @@ std::string row_text(const ScenarioEvent& e) {
         s += "   " + text_of(kScenarioLabels, kTroopsLabel) + " " + std::to_string(e.amount);
         if (e.arrival.repeat_interval != 0)
             s += " (x" + std::to_string(e.arrival.repeat_interval) + " " +
-                 text_of(kScenarioLabels, e.arrival.repeat_interval == 1 ? kMonthLabel : kMonthsLabel) +
+                 text_of(kScenarioLabels,
+                         e.arrival.repeat_interval == 1 ? kMonthLabel : kMonthsLabel) +
                  ")";
     } else if (e.record_type == SCN_RECORD_EVENT) {
         const int32_t kind = std::clamp(e.event.kind, 0, SCN_EVENT_KIND_COUNT - 1);
         s += "   " + text_of(kScenarioLabels, event_kind_label(kind));
         if (e.event.repeat_months != 0 && e.event.repeat_count != 1)
-            s += " " + repeat_text(e.event.repeat_count == kEndlessRepeats ? -1 : e.event.repeat_count,
-                                   e.event.repeat_months);
+            s += " " +
+                 repeat_text(e.event.repeat_count == kEndlessRepeats ? -1 : e.event.repeat_count,
+                             e.event.repeat_months);
     }
     return s;
 }
 
 void open_number_entry(int32_t min, int32_t max, int32_t* word, int32_t label) {
-    setup_dropdown_slider(min, max, *word, word, [](int32_t) {
-        scenario.troop_total = scenario.sum_troop_entries();
-    });
+    setup_dropdown_slider(min, max, *word, word,
+                          [](int32_t) { scenario.troop_total = scenario.sum_troop_entries(); });
     panel_manager_layer1.label_group = kScenarioLabels;
     panel_manager_layer1.label_index = label;
     open_dropdown_slider_at(current_button.x - kEntryLeft, current_button.y + kEntryBelow);
@@ -179,7 +180,8 @@ void draw_scenario_row(int32_t row) {
     const int32_t index = s.list_top + row;
     if (index >= s.event_count) return;
     const CurrentButton& b = current_button;
-    if (b.lit || s.selected_row == row) draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, 6);
+    if (b.lit || s.selected_row == row)
+        draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, 6);
     text_resources.draw_text(row_text(s.events[size_t(index)]).c_str(), b.x + 6, b.y + 2, 0,
                              b.lit ? kScnLit : kScnCaption, FONT_SMALL, 0, 0);
 }
@@ -274,7 +276,8 @@ void on_scenario_editor_control(int32_t id) {
         case SCN_CTRL_NEXT_MONTH:
             return s.next_start_month();
         case SCN_CTRL_YEAR:
-            return edit_boxes.begin_edit(kStartYearField);
+            edit_boxes.begin_edit(kStartYearField);
+            return edit_boxes.caret_to_end();
         case SCN_CTRL_LEAVE:
             s.commit_start_year(read_typed_year(edit_boxes.field_text(kStartYearField)));
             return screen_manager.switch_screen(VIEW_EDITOR_MENU, 0);
@@ -282,13 +285,13 @@ void on_scenario_editor_control(int32_t id) {
             if (siege_map()) {
                 s.edited_item = kFirstTroopItem;
                 s.troop_total = s.sum_troop_entries();
-                return popup_stack.open_popup(PANEL_SCN_START_TROOPS);
+                return open_scenario_page(PANEL_SCN_START_TROOPS);
             }
             s.edited_item = 0;
-            return popup_stack.open_popup(PANEL_SCN_START_GOODS);
+            return open_scenario_page(PANEL_SCN_START_GOODS);
         case SCN_CTRL_MARKET:
             s.edited_item = 0;
-            return popup_stack.open_popup(PANEL_SCN_MARKET);
+            return open_scenario_page(PANEL_SCN_MARKET);
         case SCN_CTRL_START_FACTOR:
             return open_number_entry(0, kMaxFactor, &s.start_factor, id);
         case SCN_CTRL_SIEGE_GOLD:
@@ -297,16 +300,14 @@ void on_scenario_editor_control(int32_t id) {
             return open_number_entry(0, kMaxGoods8, &s.starting_goods[kGoods8], id);
         case SCN_CTRL_AVAILABILITY:
             s.availability_top = 0;
-            return popup_stack.open_popup(PANEL_SCN_AVAILABILITY);
+            return open_scenario_page(PANEL_SCN_AVAILABILITY);
         case SCN_CTRL_NEW_TROOPS:
         case SCN_CTRL_NEW_EVENT: {
             const int32_t year = read_typed_year(edit_boxes.field_text(kStartYearField));
             const bool troops = id == SCN_CTRL_NEW_TROOPS;
             if (!(troops ? s.new_troop_record(year) : s.new_event_record(year))) return;
-            edit_boxes.begin_edit(kRecordYearField);
-            edit_boxes.set_text(std::to_string(year).c_str());
-            edit_boxes.caret_to_end();
-            return popup_stack.open_popup(troops ? PANEL_SCN_TROOP_RECORD : PANEL_SCN_EVENT_RECORD);
+            open_scenario_page(troops ? PANEL_SCN_TROOP_RECORD : PANEL_SCN_EVENT_RECORD);
+            return edit_record_year(year);
         }
         case SCN_CTRL_LIST_UP:
             s.list_top = std::max(0, s.list_top - 1);
@@ -328,17 +329,15 @@ void on_scenario_list_row(int32_t row) {
     s.edited_index = index;
     s.selected_row = row;
     s.edited_type = e.record_type;
-    edit_boxes.begin_edit(kRecordYearField);
-    edit_boxes.set_text(std::to_string(e.year).c_str());
-    edit_boxes.caret_to_end();
     if (e.record_type == SCN_RECORD_TROOPS) {
         s.edited_item = 0;
         s.edited_troop_total = s.sum_event_troops(index);
-        popup_stack.open_popup(PANEL_SCN_TROOP_RECORD);
+        open_scenario_page(PANEL_SCN_TROOP_RECORD);
     } else if (e.record_type == SCN_RECORD_EVENT) {
         s.edited_goal = 0;
-        popup_stack.open_popup(PANEL_SCN_EVENT_RECORD);
+        open_scenario_page(PANEL_SCN_EVENT_RECORD);
     }
+    edit_record_year(e.year);
 }
 
 void open_scenario_editor() {

@@ -24,7 +24,8 @@ namespace {
 
 constexpr int32_t kMonthGroup = 1, kShortMonths = 12;
 constexpr int32_t kTotalGroup = 82, kTotalIndex = 16;
-constexpr int32_t kUnitPictures = 174, kGoodsPictures = 46, kBanditsFrame = 130, kArchersFrame = 128;
+constexpr int32_t kUnitPictures = 174, kGoodsPictures = 46, kBanditsFrame = 130,
+                  kArchersFrame = 128;
 constexpr int32_t kRepeatLabel = 163, kRepeatMonthsLabel = 175, kRepeatCountLabel = 176;
 constexpr int32_t kGoodsGoalLabel = 113;
 constexpr int32_t kTroopSlots = 24, kSlotsPerRow = 5;
@@ -70,7 +71,8 @@ void draw_record_control(int32_t id) {
         case REC_CTRL_YEAR:
             return draw_scenario_field(kRecordYearField);
         case REC_CTRL_MONTH: {
-            const char* m = text_resources.get_text(kMonthGroup, kShortMonths + std::clamp(e->month, 0, 11));
+            const char* m =
+                text_resources.get_text(kMonthGroup, kShortMonths + std::clamp(e->month, 0, 11));
             return draw_scenario_box(m ? m : "");
         }
         case REC_CTRL_SIDE_EUROPEAN:
@@ -93,8 +95,10 @@ void draw_troop_slot(int32_t slot) {
     draw_scenario_box("");
     const CurrentButton& b = current_button;
     const PanelCanvas c;
-    sprite_bank.draw_image(kUnitPictures, SLOT_PICTURES[size_t(slot)], b.x + c.dx + 8, b.y + c.dy + 15);
-    if (const int32_t n = e->arrival.troops[size_t(slot)]) draw_scenario_number_right(std::to_string(n));
+    sprite_bank.draw_image(kUnitPictures, SLOT_PICTURES[size_t(slot)], b.x + c.dx + 8,
+                           b.y + c.dy + 15);
+    if (const int32_t n = e->arrival.troops[size_t(slot)])
+        draw_scenario_number_right(std::to_string(n));
 }
 
 void draw_number_at(int32_t value, int32_t x, int32_t y, const char* suffix = "") {
@@ -193,7 +197,8 @@ void draw_kind_control(int32_t id) {
                                b.y + c.dy + 2);
     }
     if (!chosen) return;
-    if (spec->max_amount) draw_scenario_number_right(std::to_string(e->amount) + (id == 178 ? "%" : ""));
+    if (spec->max_amount)
+        draw_scenario_number_right(std::to_string(e->amount) + (id == 178 ? "%" : ""));
     step_kind_amount_entry();
 }
 
@@ -207,7 +212,8 @@ void draw_kind_page(int32_t x, int32_t y, int32_t w, int32_t) {
     const PanelCanvas c;
     const int32_t count = e->event.repeat_count;
     const std::string shown = count == kEndlessRepeats ? "-" : std::to_string(count);
-    text_resources.draw_text(shown.c_str(), x + c.dx + 620, y + c.dy + 496, 0, kScnLit, FONT_SMALL, 0, 0);
+    text_resources.draw_text(shown.c_str(), x + c.dx + 620, y + c.dy + 496, 0, kScnLit, FONT_SMALL,
+                             0, 0);
 }
 
 // ---- Control tables ---------------------------------------------------------------------
@@ -222,8 +228,10 @@ std::array<Control, kTroopSlots + 11> troop_records = [] {
     size_t n = 0;
     r[n++] = rec_button(30, 50, 60, 27, on_record_control, REC_CTRL_YEAR, draw_record_control);
     r[n++] = rec_button(100, 50, 120, 27, on_record_control, REC_CTRL_MONTH, draw_record_control);
-    r[n++] = rec_button(300, 50, 180, 27, on_record_control, REC_CTRL_SIDE_EUROPEAN, draw_record_control);
-    r[n++] = rec_button(490, 50, 180, 27, on_record_control, REC_CTRL_SIDE_ARABIAN, draw_record_control);
+    r[n++] = rec_button(300, 50, 180, 27, on_record_control, REC_CTRL_SIDE_EUROPEAN,
+                        draw_record_control);
+    r[n++] =
+        rec_button(490, 50, 180, 27, on_record_control, REC_CTRL_SIDE_ARABIAN, draw_record_control);
     for (int32_t s = 0; s < kTroopSlots; ++s)
         r[n++] = rec_button(20 + s % kSlotsPerRow * 133, 88 + s / kSlotsPerRow * 56, 126, 52,
                             on_record_troop_slot, s, draw_troop_slot);
@@ -252,7 +260,8 @@ std::array<Control, 2 * kGoalControls + 5> goal_records = [] {
     std::array<Control, 2 * kGoalControls + 5> r{};
     size_t n = 0;
     for (int32_t i = 0; i < kGoalControls; ++i) {
-        const int32_t x = 20 + i / 11 * 340, y = 50 + i % 11 * 30, id = GOAL_ENTRY_SPECS[size_t(i)].control;
+        const int32_t x = 20 + i / 11 * 340, y = 50 + i % 11 * 30,
+                      id = GOAL_ENTRY_SPECS[size_t(i)].control;
         r[n++] = rec_button(x, y, 320, 26, on_goal_control, id, draw_goal_control);
         r[n++] = rec_button(x, y, 320, 26, on_goal_control, id + REC_GOAL_OTHER_CLICK, nullptr,
                             CONTROL_RIGHT_BUTTON);
@@ -302,7 +311,8 @@ void on_record_control(int32_t id) {
     if (!e) return end_record_page();
     switch (id) {
         case REC_CTRL_YEAR:
-            return edit_boxes.begin_edit(kRecordYearField);
+            edit_boxes.begin_edit(kRecordYearField);
+            return edit_boxes.caret_to_end();
         case REC_CTRL_MONTH:
             e->month = (e->month + 1) % 12;
             return;
@@ -316,10 +326,10 @@ void on_record_control(int32_t id) {
                               kMaxArrivalRepeat);
         case REC_CTRL_CONDITIONS:
             s.edited_goal = 0;
-            return popup_stack.open_popup(PANEL_SCN_GOALS);
+            return open_scenario_page(PANEL_SCN_GOALS);
         case REC_CTRL_KIND:
             s.amount_entry_delay = 0;
-            return popup_stack.open_popup(PANEL_SCN_EVENT_KIND);
+            return open_scenario_page(PANEL_SCN_EVENT_KIND);
         case REC_CTRL_DELETE:
             s.delete_edited_record();
             return end_record_page();
@@ -356,14 +366,15 @@ void on_goal_control(int32_t id) {
             return s.step_goal_option();
         case REC_CTRL_DONE:
             s.leave_goal_page();
-            return popup_stack.open_popup(PANEL_SCN_EVENT_RECORD);
+            return open_scenario_page(PANEL_SCN_EVENT_RECORD);
         default:
             break;
     }
     if (id >= REC_GOAL_OTHER_CLICK) {
         const GoalEntrySpec* spec = find_goal_control(id - REC_GOAL_OTHER_CLICK);
         if (!spec || panel_manager_layer1.open_id == PANEL_DROPDOWN) return;
-        if (s.goal_click_time != 0 && interface_now() - s.goal_click_time <= kOtherClickGuardMs) return;
+        if (s.goal_click_time != 0 && interface_now() - s.goal_click_time <= kOtherClickGuardMs)
+            return;
         s.goal_click_time = 0;
         return s.disable_goal(spec->entry);
     }
@@ -372,8 +383,8 @@ void on_goal_control(int32_t id) {
     if (spec->entry == GOAL_SURVIVE && !survive_entry_shown(*e)) return;
     s.select_goal(spec->entry);
     if (!spec->maximum) return;
-    setup_dropdown_slider16(spec->minimum, spec->maximum, &e->event.goals[size_t(spec->entry)].value,
-                            goal_number_changed);
+    setup_dropdown_slider16(spec->minimum, spec->maximum,
+                            &e->event.goals[size_t(spec->entry)].value, goal_number_changed);
     panel_manager_layer1.label_group = kScenarioLabels;
     panel_manager_layer1.label_index = id;
     open_dropdown_slider_at(current_button.x + kGoalEntryRight, current_button.y + kGoalEntryBelow);
@@ -385,16 +396,18 @@ void on_kind_control(int32_t id) {
     if (!e) return end_record_page();
     switch (id) {
         case REC_CTRL_DONE:
-            return popup_stack.open_popup(PANEL_SCN_EVENT_RECORD);
+            return open_scenario_page(PANEL_SCN_EVENT_RECORD);
         case REC_CTRL_REPEAT_LESS:
         case REC_CTRL_REPEAT_MORE:
             if (event_kind_repeats(e->event.kind))
-                step_value(e->event.repeat_months, id == REC_CTRL_REPEAT_MORE ? 1 : -1, 0, kMaxRepeatMonths);
+                step_value(e->event.repeat_months, id == REC_CTRL_REPEAT_MORE ? 1 : -1, 0,
+                           kMaxRepeatMonths);
             return;
         case REC_CTRL_COUNT_LESS:
         case REC_CTRL_COUNT_MORE:
             if (event_kind_repeats(e->event.kind))
-                step_value(e->event.repeat_count, id == REC_CTRL_COUNT_MORE ? 1 : -1, 1, kEndlessRepeats);
+                step_value(e->event.repeat_count, id == REC_CTRL_COUNT_MORE ? 1 : -1, 1,
+                           kEndlessRepeats);
             return;
         default:
             break;

@@ -58,7 +58,8 @@ constexpr int32_t kFearGoals[] = {22, 23};
 
 // Labels of goods options by goods kind (0: the option "all of them").
 constexpr std::array<int32_t, kScenarioGoods> GOODS_OPTION_LABEL = {
-    156, 0, 50, 51, 52, 0, 53, 0, 54, 55, 56, 57, 58, 59, 60, 61, 0, 62, 63, 64, 65, 66, 67, 68, 69};
+    156, 0,  50, 51, 52, 0,  53, 0,  54, 55, 56, 57, 58,
+    59,  60, 61, 0,  62, 63, 64, 65, 66, 67, 68, 69};
 
 void set_game_date_to_start(const Scenario& s) {
     GameStateArea& g = players.game_state;
@@ -110,7 +111,8 @@ bool survive_entry_shown(const ScenarioEvent& e) {
 int32_t goal_option_label(int32_t option_kind, int32_t option) {
     if (option_kind == GOAL_OPTION_PLAYER) return option >= 1 && option <= 4 ? 8 + option : 156;
     if (option_kind != GOAL_OPTION_GOODS) return 0;
-    const int32_t label = option >= 0 && option < kScenarioGoods ? GOODS_OPTION_LABEL[size_t(option)] : 0;
+    const int32_t label =
+        option >= 0 && option < kScenarioGoods ? GOODS_OPTION_LABEL[size_t(option)] : 0;
     return label ? label : 156;
 }
 
@@ -286,7 +288,8 @@ void Scenario::step_goal_option() {
         const auto it = std::ranges::find(GOAL_GOODS_ORDER, int32_t(option));
         // "All of them" and any kind off the list go to the list's first kind.
         const bool listed = it != GOAL_GOODS_ORDER.end();
-        option = uint8_t(listed && it + 1 != GOAL_GOODS_ORDER.end() ? *(it + 1) : GOAL_GOODS_ORDER[0]);
+        option =
+            uint8_t(listed && it + 1 != GOAL_GOODS_ORDER.end() ? *(it + 1) : GOAL_GOODS_ORDER[0]);
     }
 }
 

@@ -115,10 +115,11 @@ void draw_event_goal_summary(const ScenarioEvent& e, int32_t x, int32_t y) {
         text_resources.draw_text_id(kLabels, goal_entry_label(k), x + 150, at, 0, kWhite,
                                     FONT_SMALL, 0);
         if (const int32_t q = qualifier_kind(k)) {
-            const int32_t name_width = text_resources.text_id_width(kLabels, goal_entry_label(k), FONT_SMALL);
+            const int32_t name_width =
+                text_resources.text_id_width(kLabels, goal_entry_label(k), FONT_SMALL);
             const std::string shown = "(" + text_of(goal_option_label(q, g.option)) + ")";
-            text_resources.draw_text(shown.c_str(), x + 158 + name_width, at, 0, kWhite,
-                                     FONT_SMALL, 0, 0);
+            text_resources.draw_text(shown.c_str(), x + 158 + name_width, at, 0, kWhite, FONT_SMALL,
+                                     0, 0);
         }
         text_resources.draw_text(std::to_string(g.value).c_str(), x + 450, at, 0, kWhite,
                                  FONT_SMALL, 0, 0);
