@@ -11,11 +11,11 @@
 #include "ai/ai_saved_state.h"
 #include "ai/lord_messages.h"
 #include "ai/siege_ai.h"
+#include "app/editor_switches.h"
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
 #include "app/network_hooks.h"
 #include "app/play_map.h"
-#include "app/scenario_editor_start.h"
 #include "app/section_hooks.h"
 #include "app/section_table.h"
 #include "app/startup_failure.h"
@@ -687,6 +687,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
         parse_scenario_editor_switch(command_line, map) && !open_scenario_editor_on_map(map))
         return fail_startup("The map " + map + " cannot be edited: " +
                             section_file.error_reason(section_file.last_error) + ".");
+    if (std::string page;
+        parse_help_editor_switch(command_line, page) && !open_help_editor_on_page(page))
+        return fail_startup("The help file has no page " + page + ".");
     mouse.busy = 0;
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);

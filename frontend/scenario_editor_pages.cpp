@@ -25,8 +25,8 @@ constexpr int32_t kUnitPictures = 174;
 constexpr int32_t kTradedLabel = 172, kNotTradedLabel = 173;
 constexpr int32_t kRowNames = 8;
 constexpr int32_t kTotalGroup = 82, kTotalIndex = 16;
-constexpr int32_t kPerRow = 4, kItemW = 130, kItemH = 54, kItemStepX = 140, kItemStepY = 58;
-constexpr int32_t kItemsX = 25, kItemsY = 60;
+constexpr int32_t kPerRow = 4, kItemW = 130, kItemH = 50, kItemStepX = 140, kItemStepY = 54;
+constexpr int32_t kItemsX = 25, kItemsY = 75;
 constexpr int32_t kGoodsEntryLeft = 37, kTroopEntryLeft = 37, kEntryBelow = 25;
 constexpr int32_t kDimmed = 16;
 // The availability page's list and its row controls.
@@ -256,9 +256,9 @@ void draw_unit_page(int32_t x, int32_t y, int32_t w, int32_t) {
 constexpr std::array<Control, kUnitButtons + 2> unit_page_records() {
     std::array<Control, kUnitButtons + 2> r{};
     for (int32_t i = 0; i < kUnitButtons; ++i)
-        r[size_t(i)] = control_record(CONTROL_BUTTON, 20 + i * (kUnitW + 6), 70, kUnitW, kUnitH,
+        r[size_t(i)] = control_record(CONTROL_BUTTON, 20 + i * (kUnitW + 6), 80, kUnitW, kUnitH,
                                       on_unit_page_button, i, draw_unit_button, 0, DRAW_KIND_PLAIN);
-    r[kUnitButtons] = close_button(130, 180, kUnitPageBack);
+    r[kUnitButtons] = close_button(130, 175, kUnitPageBack);
     r[kUnitButtons + 1] = control_end();
     return r;
 }

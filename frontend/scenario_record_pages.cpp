@@ -226,14 +226,14 @@ constexpr Control rec_button(int32_t x, int32_t y, int32_t w, int32_t h, Control
 std::array<Control, kTroopSlots + 11> troop_records = [] {
     std::array<Control, kTroopSlots + 11> r{};
     size_t n = 0;
-    r[n++] = rec_button(30, 50, 60, 27, on_record_control, REC_CTRL_YEAR, draw_record_control);
-    r[n++] = rec_button(100, 50, 120, 27, on_record_control, REC_CTRL_MONTH, draw_record_control);
-    r[n++] = rec_button(300, 50, 180, 27, on_record_control, REC_CTRL_SIDE_EUROPEAN,
+    r[n++] = rec_button(30, 78, 60, 27, on_record_control, REC_CTRL_YEAR, draw_record_control);
+    r[n++] = rec_button(100, 78, 120, 27, on_record_control, REC_CTRL_MONTH, draw_record_control);
+    r[n++] = rec_button(300, 78, 180, 27, on_record_control, REC_CTRL_SIDE_EUROPEAN,
                         draw_record_control);
     r[n++] =
-        rec_button(490, 50, 180, 27, on_record_control, REC_CTRL_SIDE_ARABIAN, draw_record_control);
+        rec_button(490, 78, 180, 27, on_record_control, REC_CTRL_SIDE_ARABIAN, draw_record_control);
     for (int32_t s = 0; s < kTroopSlots; ++s)
-        r[n++] = rec_button(20 + s % kSlotsPerRow * 133, 88 + s / kSlotsPerRow * 56, 126, 52,
+        r[n++] = rec_button(20 + s % kSlotsPerRow * 133, 114 + s / kSlotsPerRow * 51, 126, 47,
                             on_record_troop_slot, s, draw_troop_slot);
     r[n++] = rec_button(230, 372, 36, 27, on_record_control, REC_CTRL_REPEAT_LESS,
                         draw_record_control, CONTROL_REPEAT_BUTTON);
@@ -246,10 +246,10 @@ std::array<Control, kTroopSlots + 11> troop_records = [] {
 }();
 
 std::array<Control, 7> event_records = {
-    rec_button(30, 50, 60, 27, on_record_control, REC_CTRL_YEAR, draw_record_control),
-    rec_button(100, 50, 120, 27, on_record_control, REC_CTRL_MONTH, draw_record_control),
-    rec_button(30, 100, 260, 30, on_record_control, REC_CTRL_CONDITIONS, draw_record_control),
-    rec_button(310, 100, 260, 30, on_record_control, REC_CTRL_KIND, draw_record_control),
+    rec_button(30, 78, 60, 27, on_record_control, REC_CTRL_YEAR, draw_record_control),
+    rec_button(100, 78, 120, 27, on_record_control, REC_CTRL_MONTH, draw_record_control),
+    rec_button(30, 118, 260, 30, on_record_control, REC_CTRL_CONDITIONS, draw_record_control),
+    rec_button(310, 118, 260, 30, on_record_control, REC_CTRL_KIND, draw_record_control),
     rec_button(140, 425, 140, 30, on_record_control, REC_CTRL_DELETE, draw_record_control),
     rec_button(320, 425, 140, 30, on_record_control, REC_CTRL_DONE, draw_record_control),
     control_end(),
@@ -260,15 +260,15 @@ std::array<Control, 2 * kGoalControls + 5> goal_records = [] {
     std::array<Control, 2 * kGoalControls + 5> r{};
     size_t n = 0;
     for (int32_t i = 0; i < kGoalControls; ++i) {
-        const int32_t x = 20 + i / 11 * 340, y = 50 + i % 11 * 30,
+        const int32_t x = 20 + i / 11 * 340, y = 78 + i % 11 * 29,
                       id = GOAL_ENTRY_SPECS[size_t(i)].control;
         r[n++] = rec_button(x, y, 320, 26, on_goal_control, id, draw_goal_control);
         r[n++] = rec_button(x, y, 320, 26, on_goal_control, id + REC_GOAL_OTHER_CLICK, nullptr,
                             CONTROL_RIGHT_BUTTON);
     }
-    r[n++] = rec_button(20, 400, 260, 30, on_goal_control, REC_CTRL_ALL_ANY, draw_goal_control);
-    r[n++] = rec_button(300, 400, 140, 30, on_goal_control, REC_CTRL_DELETE, draw_goal_control);
-    r[n++] = rec_button(20, 436, 320, 27, on_goal_control, REC_CTRL_OPTION, draw_goal_control);
+    r[n++] = rec_button(20, 400, 260, 27, on_goal_control, REC_CTRL_ALL_ANY, draw_goal_control);
+    r[n++] = rec_button(300, 400, 140, 27, on_goal_control, REC_CTRL_DELETE, draw_goal_control);
+    r[n++] = rec_button(20, 431, 320, 27, on_goal_control, REC_CTRL_OPTION, draw_goal_control);
     r[n++] = rec_button(540, 495, 140, 30, on_goal_control, REC_CTRL_DONE, draw_goal_control);
     r[n] = control_end();
     return r;
@@ -278,10 +278,10 @@ std::array<Control, kOfferedKinds + 9> kind_records = [] {
     std::array<Control, kOfferedKinds + 9> r{};
     size_t n = 0;
     for (int32_t i = 0; i < kOfferedKinds; ++i)
-        r[n++] = rec_button(20 + i / 10 * 370, 50 + i % 10 * 38, 350, 30, on_kind_control,
+        r[n++] = rec_button(20 + i / 10 * 370, 78 + i % 10 * 37, 350, 30, on_kind_control,
                             EVENT_KIND_SPECS[size_t(i)].control, draw_kind_control);
     for (const auto& [note, kind] : kNoteKinds)
-        r[n++] = rec_button(20, 440, 350, 27, on_kind_control, note, draw_kind_control);
+        r[n++] = rec_button(20, 455, 350, 27, on_kind_control, note, draw_kind_control);
     r[n++] = rec_button(560, 456, 36, 27, on_kind_control, REC_CTRL_REPEAT_LESS, draw_kind_control,
                         CONTROL_REPEAT_BUTTON);
     r[n++] = rec_button(680, 456, 36, 27, on_kind_control, REC_CTRL_REPEAT_MORE, draw_kind_control,

@@ -189,8 +189,8 @@ TEST_F(ScenarioEditorTest, MarketAndStartingGoodsPagesAddressGoodsByItem) {
         int32_t button, kind, most;
     };
     // The market shows flour where gold would stand; the goods page has gold and no flour.
-    const Case market[] = {{0, GOODS_WOOD, 0}, {10, GOODS_ALE, 0}, {11, GOODS_BOWS, 0},
-                           {19, GOODS_FLOUR, 0}};
+    const Case market[] = {
+        {0, GOODS_WOOD, 0}, {10, GOODS_ALE, 0}, {11, GOODS_BOWS, 0}, {19, GOODS_FLOUR, 0}};
     for (const Case& c : market) {
         SCOPED_TRACE(c.button);
         ASSERT_EQ(s.market_flags[size_t(c.kind)], 1);
@@ -201,8 +201,11 @@ TEST_F(ScenarioEditorTest, MarketAndStartingGoodsPagesAddressGoodsByItem) {
     }
     EXPECT_EQ(s.market_flags[GOODS_GOLD], 1);  // never offered
 
-    const Case goods[] = {{0, GOODS_WOOD, 5000},   {4, 8, 200},          {11, GOODS_GOLD, 50000},
-                          {12, GOODS_BOWS, 200}, {19, GOODS_METAL_ARMOUR, 200}};
+    const Case goods[] = {{0, GOODS_WOOD, 5000},
+                          {4, 8, 200},
+                          {11, GOODS_GOLD, 50000},
+                          {12, GOODS_BOWS, 200},
+                          {19, GOODS_METAL_ARMOUR, 200}};
     for (const Case& c : goods) {
         SCOPED_TRACE(c.button);
         on_start_goods_item(c.button);
@@ -258,8 +261,8 @@ TEST_F(ScenarioEditorTest, AvailabilityRowsToggleAndLeadToTheirUnitPages) {
     struct Case {
         int32_t row, page;
     };
-    const Case cases[] = {{44, 0}, {13, PANEL_SCN_UNITS_A}, {12, PANEL_SCN_UNITS_B},
-                          {45, PANEL_SCN_UNITS_C}};
+    const Case cases[] = {
+        {44, 0}, {13, PANEL_SCN_UNITS_A}, {12, PANEL_SCN_UNITS_B}, {45, PANEL_SCN_UNITS_C}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         popup_stack.open_popup(PANEL_SCN_AVAILABILITY);
@@ -339,8 +342,11 @@ TEST_F(ScenarioEditorTest, GoalEntriesEnableRaiseToTheirLeastAndDisable) {
     struct Case {
         int32_t control, entry, least, most;
     };
-    const Case cases[] = {{107, 1, 10, 500}, {110, 4, 1, 25000}, {119, 13, 1, 1000},
-                          {191, 21, 0, 100}, {114, 8, 0, 0}};
+    const Case cases[] = {{107, 1, 10, 500},
+                          {110, 4, 1, 25000},
+                          {119, 13, 1, 1000},
+                          {191, 21, 0, 100},
+                          {114, 8, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         panel_manager_layer1.open_panel(-1, true);
@@ -387,8 +393,8 @@ TEST_F(ScenarioEditorTest, GoalOptionsStepThroughTheirKinds) {
         on_goal_control(REC_CTRL_OPTION);
         seen.push_back(goods);
     }
-    EXPECT_EQ(seen, (std::vector<int32_t>{10, 11, 12, 13, 14, 2, 3, 4, 6, 8, 9, 17, 18, 19, 20,
-                                          21, 22, 23, 24, 10, 11}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{10, 11, 12, 13, 14, 2,  3,  4,  6,  8, 9,
+                                          17, 18, 19, 20, 21, 22, 23, 24, 10, 11}));
     on_goal_control(108);  // lord killed: players
     std::vector<int32_t> players_seen;
     for (int32_t i = 0; i < 6; ++i) {
