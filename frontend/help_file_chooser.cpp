@@ -26,6 +26,7 @@ constexpr int32_t kRowX = 20, kRowY = 60, kRowW = 440, kRowH = 19, kRowStep = 20
 constexpr int32_t kArrowX = 465, kButtonY = 345;
 constexpr const char* kSaveExtension = ".hlp";
 constexpr int32_t kChoices = 200;
+constexpr int32_t kInset = 22;  // the frame's width
 
 struct Chooser {
     HelpFileKind kind = HELP_FILE_PICTURE;
@@ -104,8 +105,11 @@ void draw_chooser_control(int32_t id) {
     text_resources.draw_text(caption, x, y + 6, b.width, b.lit ? kLit : kCaption, FONT_SMALL, 0, 0);
 }
 
-void draw_chooser(int32_t x, int32_t y, int32_t width, int32_t) {
+void draw_chooser(int32_t x, int32_t y, int32_t width, int32_t height) {
     const PanelCanvas c;
+    // The page under it would show through the frame's shading and mix with the names.
+    draw2d.fill_rect(x + c.dx + kInset, y + c.dy + kInset, x + c.dx + width - kInset - 1,
+                     y + c.dy + height - kInset - 1, colour_black);
     text_resources.draw_text(chooser.title.data(), x + c.dx, y + c.dy + 20, width, kLit,
                              FONT_NORMAL, 0, 0);
     draw2d.draw_rect(x + c.dx + kRowX - 1, y + c.dy + kRowY - 1, x + c.dx + kRowX + kRowW,

@@ -96,7 +96,7 @@ void draw_troop_slot(int32_t slot) {
     const CurrentButton& b = current_button;
     const PanelCanvas c;
     sprite_bank.draw_image(kUnitPictures, SLOT_PICTURES[size_t(slot)], b.x + c.dx + 8,
-                           b.y + c.dy + 15);
+                           b.y + c.dy + 6);
     if (const int32_t n = e->arrival.troops[size_t(slot)])
         draw_scenario_number_right(std::to_string(n));
 }
