@@ -62,7 +62,8 @@ void choose(const char* name) {
 std::string typed_page_name() {
     std::string name = edit_boxes.field_text(kNameField);
     const size_t n = std::strlen(kSaveExtension);
-    if (!name.empty() && (name.size() < n || strcasecmp(name.c_str() + name.size() - n, kSaveExtension) != 0))
+    if (!name.empty() &&
+        (name.size() < n || strcasecmp(name.c_str() + name.size() - n, kSaveExtension) != 0))
         name += kSaveExtension;
     return name;
 }
@@ -99,9 +100,10 @@ void draw_chooser_control(int32_t id) {
     }
     draw2d.shade_rect(x, y, x + b.width - 1, y + b.height - 1, b.lit ? 8 : 20);
     draw2d.draw_rect(x, y, x + b.width - 1, y + b.height - 1, colour_black);
-    const char* caption = id == CHOOSER_UP ? "^" : id == CHOOSER_DOWN ? "v"
-                          : id == CHOOSER_OK                     ? "OK"
-                                                                 : "Cancel";
+    const char* caption = id == CHOOSER_UP     ? "^"
+                          : id == CHOOSER_DOWN ? "v"
+                          : id == CHOOSER_OK   ? "OK"
+                                               : "Cancel";
     text_resources.draw_text(caption, x, y + 6, b.width, b.lit ? kLit : kCaption, FONT_SMALL, 0, 0);
 }
 
@@ -115,11 +117,12 @@ void draw_chooser(int32_t x, int32_t y, int32_t width, int32_t height) {
     draw2d.draw_rect(x + c.dx + kRowX - 1, y + c.dy + kRowY - 1, x + c.dx + kRowX + kRowW,
                      y + c.dy + kRowY + kRowStep * kChooserRows, colour_grey);
     if (chooser.count == 0)
-        text_resources.draw_text("(none)", x + c.dx + kRowX + 6, y + c.dy + kRowY + 2, 0,
-                                 kCaption, FONT_SMALL, 0, 0);
+        text_resources.draw_text("(none)", x + c.dx + kRowX + 6, y + c.dy + kRowY + 2, 0, kCaption,
+                                 FONT_SMALL, 0, 0);
 }
 
-constexpr Control chooser_button(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id) {
+constexpr Control chooser_button(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                 int32_t id) {
     return control_record(kind, x, y, w, h, on_help_chooser_control, id, draw_chooser_control, 0,
                           DRAW_KIND_PLAIN);
 }
@@ -193,7 +196,8 @@ void on_help_chooser_control(int32_t id) {
             c.top = std::clamp(c.top + (id == CHOOSER_DOWN ? 1 : -1), 0, max_top());
             return;
         case CHOOSER_NAME:
-            if (c.kind == HELP_FILE_SAVE) edit_boxes.begin_edit(kNameField), edit_boxes.caret_to_end();
+            if (c.kind == HELP_FILE_SAVE)
+                edit_boxes.begin_edit(kNameField), edit_boxes.caret_to_end();
             return;
         case CHOOSER_OK:
             if (c.kind == HELP_FILE_SAVE) choose(typed_page_name().c_str());

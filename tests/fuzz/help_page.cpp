@@ -4,8 +4,8 @@
 // every list index a record holds names an entry of its list.
 #include <sys/stat.h>
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
