@@ -1,10 +1,8 @@
 #include "app/editor_switches.h"
 
-#include <cstdio>
 #include <sstream>
 
-#include "app/section_table.h"
-#include "engine/files/file_manager.h"
+#include "app/play_map.h"
 #include "engine/files/section_file.h"
 #include "frontend/help_viewer.h"
 #include "frontend/scenario_editor.h"
@@ -49,16 +47,7 @@ bool open_scenario_editor_on_map(const std::string& name) {
         section_file.last_error = SectionError::cannot_open;
         return false;
     }
-    const std::string path = "mapsZenlith/" + name + ".map";
-    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
-        section_file.last_error = SectionError::cannot_open;
-        return false;
-    }
-    if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
-        std::fprintf(stderr, "ombrevia: cannot edit %s: %s\n", path.c_str(),
-                     section_file.error_detail(e).c_str());
-        return false;
-    }
+    if (!read_folder_map(name, "edit")) return false;
     world_map.prepare_world_after_load();
     screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
     open_scenario_editor();

@@ -1,12 +1,16 @@
 #include "frontend/scenario_editor_drawing.h"
 
+#include <algorithm>
+
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "frontend/scenario_editor.h"
+#include "rules/scenario.h"
 #include "ui/controls.h"
+#include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
 
 namespace {
@@ -61,4 +65,36 @@ void edit_record_year(int32_t year) {
     edit_boxes.begin_edit(kRecordYearField);
     edit_boxes.set_text(std::to_string(year).c_str());
     edit_boxes.caret_to_end();
+}
+
+void label_scenario_number_entry(int32_t label) {
+    panel_manager_layer1.label_group = kScenarioLabels;
+    panel_manager_layer1.label_index = label;
+}
+
+void open_scenario_number_entry(int32_t label, int32_t dx, int32_t dy) {
+    label_scenario_number_entry(label);
+    open_dropdown_slider_at(current_button.x + dx, current_button.y + dy);
+}
+
+void recount_start_troops(int32_t) {
+    scenario.troop_total = scenario.sum_troop_entries();
+}
+
+void scroll_list_top(int32_t code, int32_t* min, int32_t* max, int32_t* position, int32_t& top,
+                     int32_t most, bool frozen) {
+    switch (code) {
+        case SCROLL_FILL_RANGE:
+        case SCROLL_FRAME:
+            *min = 0;
+            *max = most;
+            *position = top;
+            return;
+        case SCROLL_STEPPED:
+        case SCROLL_DRAGGED:
+            if (!frozen) top = std::clamp(*position, 0, most);
+            return;
+        default:
+            return;
+    }
 }

@@ -22,6 +22,16 @@ void open_scenario_page(int32_t panel);
 // The record's year into its field, typed in from the end.
 void edit_record_year(int32_t year);
 
+// The number entry, prepared with its range and word, labelled with the editor's text `label`
+// and opened dx, dy from the current button; or only labelled, to be opened later.
+void open_scenario_number_entry(int32_t label, int32_t dx, int32_t dy);
+void label_scenario_number_entry(int32_t label);
+// The number entries of the starting troops and goods keep the troops' total current.
+void recount_start_troops(int32_t);
+// A list's scroll bar over `top`, 0..most; `frozen` keeps it where it is (a page is open).
+void scroll_list_top(int32_t code, int32_t* min, int32_t* max, int32_t* position, int32_t& top,
+                     int32_t most, bool frozen = false);
+
 // The pages of the screen and of the records (scenario_editor_pages.cpp,
 // scenario_record_pages.cpp).
 void register_scenario_editor_pages();

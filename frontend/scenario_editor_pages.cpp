@@ -177,21 +177,7 @@ void draw_availability_control(int32_t id) {
 }
 
 void availability_scroll(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* position) {
-    Scenario& s = scenario;
-    switch (code) {
-        case SCROLL_FILL_RANGE:
-        case SCROLL_FRAME:
-            *min = 0;
-            *max = max_availability_top();
-            *position = s.availability_top;
-            return;
-        case SCROLL_STEPPED:
-        case SCROLL_DRAGGED:
-            s.availability_top = std::clamp(*position, 0, max_availability_top());
-            return;
-        default:
-            return;
-    }
+    scroll_list_top(code, min, max, position, scenario.availability_top, max_availability_top());
 }
 
 void draw_availability_page(int32_t x, int32_t y, int32_t w, int32_t) {
@@ -270,11 +256,8 @@ ControlList market_list, start_goods_list, start_troop_list, availability_list;
 std::array<ControlList, 3> unit_lists;
 
 void open_goods_entry(int32_t min, int32_t max, int32_t* word, int32_t label, int32_t left) {
-    setup_dropdown_slider(min, max, *word, word,
-                          [](int32_t) { scenario.troop_total = scenario.sum_troop_entries(); });
-    panel_manager_layer1.label_group = kScenarioLabels;
-    panel_manager_layer1.label_index = label;
-    open_dropdown_slider_at(current_button.x - left, current_button.y + kEntryBelow);
+    setup_dropdown_slider(min, max, *word, word, recount_start_troops);
+    open_scenario_number_entry(label, -left, kEntryBelow);
 }
 
 }  // namespace

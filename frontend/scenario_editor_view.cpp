@@ -18,6 +18,7 @@
 #include "rules/scenario_editor.h"
 #include "ui/controls.h"
 #include "ui/dropdown_slider.h"
+#include "ui/new_map_panel.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -86,11 +87,8 @@ std::string row_text(const ScenarioEvent& e) {
 }
 
 void open_number_entry(int32_t min, int32_t max, int32_t* word, int32_t label) {
-    setup_dropdown_slider(min, max, *word, word,
-                          [](int32_t) { scenario.troop_total = scenario.sum_troop_entries(); });
-    panel_manager_layer1.label_group = kScenarioLabels;
-    panel_manager_layer1.label_index = label;
-    open_dropdown_slider_at(current_button.x - kEntryLeft, current_button.y + kEntryBelow);
+    setup_dropdown_slider(min, max, *word, word, recount_start_troops);
+    open_scenario_number_entry(label, -kEntryLeft, kEntryBelow);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------
@@ -187,24 +185,11 @@ void draw_scenario_row(int32_t row) {
 }
 
 void scroll_scenario_list(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* position) {
-    Scenario& s = scenario;
-    switch (code) {
-        case SCROLL_FILL_RANGE:
-        case SCROLL_FRAME:
-            *min = 0;
-            *max = max_list_top();
-            *position = s.list_top;
-            return;
-        case SCROLL_STEPPED:
-        case SCROLL_DRAGGED:
-            if (!page_open()) s.list_top = std::clamp(*position, 0, max_list_top());
-            return;
-        case SCROLL_STEP_SIZE:
-            *position = kListRows;
-            return;
-        default:
-            return;
+    if (code == SCROLL_STEP_SIZE) {
+        *position = kListRows;
+        return;
     }
+    scroll_list_top(code, min, max, position, scenario.list_top, max_list_top(), page_open());
 }
 
 void draw_scenario_scroll_bar(int32_t argument, int32_t thumb_offset, int32_t position,
@@ -351,4 +336,5 @@ void register_scenario_editor() {
     set_view_list(VIEW_SCENARIO_EDITOR, screen_list);
     register_scenario_editor_pages();
     register_scenario_record_pages();
+    register_new_map_panel();
 }

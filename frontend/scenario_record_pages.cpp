@@ -347,9 +347,7 @@ void on_record_troop_slot(int32_t slot) {
     scenario.edited_troop_total = scenario.sum_event_troops(scenario.edited_index);
     int32_t& count = e->arrival.troops[size_t(slot)];
     setup_dropdown_slider(0, troop_slot_limit(*e, slot), count, &count, nullptr);
-    panel_manager_layer1.label_group = kScenarioLabels;
-    panel_manager_layer1.label_index = SLOT_LABELS[size_t(slot)];
-    open_dropdown_slider_at(current_button.x - kSlotEntryLeft, current_button.y + kEntryBelow);
+    open_scenario_number_entry(SLOT_LABELS[size_t(slot)], -kSlotEntryLeft, kEntryBelow);
 }
 
 void on_goal_control(int32_t id) {
@@ -385,9 +383,7 @@ void on_goal_control(int32_t id) {
     if (!spec->maximum) return;
     setup_dropdown_slider16(spec->minimum, spec->maximum,
                             &e->event.goals[size_t(spec->entry)].value, goal_number_changed);
-    panel_manager_layer1.label_group = kScenarioLabels;
-    panel_manager_layer1.label_index = id;
-    open_dropdown_slider_at(current_button.x + kGoalEntryRight, current_button.y + kGoalEntryBelow);
+    open_scenario_number_entry(id, kGoalEntryRight, kGoalEntryBelow);
 }
 
 void on_kind_control(int32_t id) {
@@ -418,8 +414,7 @@ void on_kind_control(int32_t id) {
     if (!spec->max_amount) return;
     if (e->amount == 0) e->amount = 1;
     setup_dropdown_slider(1, spec->max_amount, e->amount, &e->amount, nullptr);
-    panel_manager_layer1.label_group = kScenarioLabels;
-    panel_manager_layer1.label_index = id;
+    label_scenario_number_entry(id);
     // The entry opens two frames later, once the page has drawn the kind as chosen.
     s.amount_entry_delay = 2;
     s.amount_entry_x = current_button.x + kGoalEntryRight;
