@@ -35,9 +35,7 @@ bool chosen(int32_t argument) {
 void draw_new_map_button(int32_t argument) {
     const CurrentButton& b = current_button;
     const PanelCanvas c;
-    std::string label = argument == kSingle  ? "Single"
-                        : argument == kMulti ? "Multi"
-                                             : "";
+    std::string label = argument == kSingle ? "Single" : argument == kMulti ? "Multi" : "";
     if (argument >= kFirstSize && argument < kFirstSize + 4) {
         const int32_t n = kSizes[size_t(argument - kFirstSize)];
         label = std::to_string(n) + "x" + std::to_string(n);
@@ -52,9 +50,12 @@ constexpr Control new_map_button(int32_t x, int32_t y, int32_t w, int32_t argume
 }
 
 std::array<Control, 7> new_map_records = {
-    new_map_button(25, 20, 150, kSingle),      new_map_button(225, 20, 150, kMulti),
-    new_map_button(100, 90, 200, kFirstSize),  new_map_button(100, 130, 200, kFirstSize + 1),
-    new_map_button(100, 170, 200, kFirstSize + 2), new_map_button(100, 210, 200, kFirstSize + 3),
+    new_map_button(25, 20, 150, kSingle),
+    new_map_button(225, 20, 150, kMulti),
+    new_map_button(100, 90, 200, kFirstSize),
+    new_map_button(100, 130, 200, kFirstSize + 1),
+    new_map_button(100, 170, 200, kFirstSize + 2),
+    new_map_button(100, 210, 200, kFirstSize + 3),
     control_end(),
 };
 ControlList new_map_list;

@@ -18,6 +18,7 @@ protected:
         register_panel_descriptors();
         register_new_map_panel();
         screen_manager.current_view = VIEW_EDITOR_MENU;
+        world_map.reset_world();
     }
     static void press_comma() {
         main_window_proc(platform::Message{platform::MessageKind::key_down, 0xBC, 0, 0});
