@@ -8,6 +8,9 @@
 
 // True when the command line asks for it; the map's name goes to `name`.
 bool parse_play_map(const char* command_line, std::string& name);
+// Reads the map NAME of the map folder, every section; false when it cannot (a line on stderr
+// says why, for `purpose`: "play", "edit"), the section file's last error set.
+bool read_folder_map(const std::string& name, const char* purpose);
 // False when the map cannot be read; the section file's last error says why.
 bool start_play_map(const std::string& name);
 // "-animals" with it: as the map maker's animal brush would, a deer herd on the meadow by the

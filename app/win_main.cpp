@@ -11,6 +11,7 @@
 #include "ai/ai_saved_state.h"
 #include "ai/lord_messages.h"
 #include "ai/siege_ai.h"
+#include "app/editor_switches.h"
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
 #include "app/network_hooks.h"
@@ -685,6 +686,13 @@ int WinMain(void* instance, void*, const char* command_line, int) {
                 place_quick_game_diplomacy(panel);
     }
     start_slide_showcase(command_line);
+    if (std::string map;
+        parse_scenario_editor_switch(command_line, map) && !open_scenario_editor_on_map(map))
+        return fail_startup("The map " + map + " cannot be edited: " +
+                            section_file.error_reason(section_file.last_error) + ".");
+    if (std::string page;
+        parse_help_editor_switch(command_line, page) && !open_help_editor_on_page(page))
+        return fail_startup("The help file has no page " + page + ".");
     mouse.busy = 0;
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);

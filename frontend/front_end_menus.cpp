@@ -24,6 +24,7 @@
 #include "frontend/map_select_view.h"
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
+#include "frontend/scenario_editor.h"
 #include "frontend/setup_panels.h"
 #include "frontend/slide_views.h"
 #include "net/game_setup.h"
@@ -529,6 +530,7 @@ void register_front_end_views() {
     register_end_game_views();
     register_hall_of_fame_view();
     register_slide_views();
+    register_scenario_editor();
     register_confirm_boxes();
     register_editor_menus();
     register_campaign_views();

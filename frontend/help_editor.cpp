@@ -10,6 +10,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/text/edit_boxes.h"
+#include "frontend/help_file_chooser.h"
 #include "frontend/help_viewer.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -120,12 +121,6 @@ void after_edit() {
     HelpViewer& v = viewer();
     v.reset_layout();
     v.caret_code = v.caret < v.page_length && unit_at(v.caret) < 32 ? unit_at(v.caret) : 0;
-}
-
-// The file the chooser gave, or nullptr when it was cancelled or gave no name.
-const char* chosen_name(int32_t chosen) {
-    const char* name = file_manager.dialog_file_title;
-    return chosen && name[0] ? name : nullptr;
 }
 
 }  // namespace
@@ -265,45 +260,101 @@ void step_value(int32_t argument) {
 }
 
 // Save: a page with text, under the name the chooser gives, which becomes the current page.
-void save_page() {
+void save_under(const char* name) {
     HelpViewer& v = viewer();
-    if (v.page_length == 0) return;
-    const char* name = chosen_name(file_manager.choose_help_file_to_save());
-    const int32_t page = name ? v.add_file(name) : -1;
+    const int32_t page = v.add_file(name);
     if (page < 0) return;
     v.current_page = page;
     v.write_page();
 }
 
-// The records whose value is a file: the chooser gives it; cancelled, nothing is inserted.
-void insert_chosen(int32_t argument) {
+void save_page() {
     HelpViewer& v = viewer();
-    FileManager& files = file_manager;
+    if (v.page_length == 0) return;
+    const bool named = v.current_page >= 0 && v.current_page < v.page_name_count;
+    open_help_file_chooser(HELP_FILE_SAVE, "Save help file as", save_under,
+                           named ? HelpViewer::page_names[size_t(v.current_page)].data() : "");
+}
+
+// The records whose value is a file: the chooser gives it, and the record goes in at the caret
+// once it does; closed without a choice, nothing is inserted.
+void insert_picture(const char* name) {
+    HelpViewer& v = viewer();
+    const int32_t index = v.add_picture(name);
+    if (index < 0) return;
+    v.load_page_pictures();
+    insert_record({HELP_CODE_PIC, char16_t(index), HELP_ALIGN_LEFT, HELP_CODE_PIC}, false);
+    after_edit();
+}
+
+void insert_link(const char* name) {
+    insert_named(HELP_CODE_LINK, viewer().add_file(name));
+    after_edit();
+}
+
+void insert_include(const char* name) {
+    insert_named(HELP_CODE_INCLUDE, viewer().add_file(name));
+    after_edit();
+}
+
+void insert_sound(const char* name) {
+    insert_named(HELP_CODE_SOUND, viewer().add_sound(name));
+    after_edit();
+}
+
+void load_page(const char* name) {
+    viewer().show(viewer().add_file(name));
+}
+
+constexpr const char* kLinkTitle = "Select help file to link to";
+constexpr const char* kIncludeTitle = "Select help file to include";
+
+void insert_chosen(int32_t argument) {
     switch (argument) {
         case EDIT_PIC:
-            if (const char* name = chosen_name(files.choose_tgx_file())) {
-                const int32_t index = v.add_picture(name);
-                if (index < 0) break;
-                v.load_page_pictures();
-                insert_record({HELP_CODE_PIC, char16_t(index), HELP_ALIGN_LEFT, HELP_CODE_PIC},
-                              false);
-            }
-            break;
+            return open_help_file_chooser(HELP_FILE_PICTURE, "Select picture", insert_picture);
         case EDIT_LINK:
-        case EDIT_INCLUDE: {
-            const bool link = argument == EDIT_LINK;
-            const char* title =
-                link ? "Select help file to link to" : "Select help file to include";
-            if (const char* name = chosen_name(files.choose_file_to_open(title)))
-                insert_named(link ? HELP_CODE_LINK : HELP_CODE_INCLUDE, v.add_file(name));
-            break;
-        }
+            return open_help_file_chooser(HELP_FILE_PAGE, kLinkTitle, insert_link);
+        case EDIT_INCLUDE:
+            return open_help_file_chooser(HELP_FILE_PAGE, kIncludeTitle, insert_include);
         case EDIT_SOUND:
-            if (const char* name = chosen_name(files.choose_sound_file()))
-                insert_named(HELP_CODE_SOUND, v.add_sound(name));
-            break;
+            return open_help_file_chooser(HELP_FILE_SOUND, "Select sound", insert_sound);
         default:
-            break;
+            return;
+    }
+}
+
+// The value of the record at the caret, when its value is a file: the chooser gives another.
+// The caret does not move while the chooser is open, so the record is still the one there.
+void set_record_file(const char* name) {
+    HelpViewer& v = viewer();
+    const int32_t at = v.caret;
+    if (at + 1 >= v.page_length) return;
+    const char16_t code = unit_at(at);
+    int32_t index = -1;
+    if (code == HELP_CODE_PIC) index = v.add_picture(name);
+    if (code == HELP_CODE_LINK || code == HELP_CODE_INCLUDE) index = v.add_file(name);
+    if (code == HELP_CODE_SOUND) index = v.add_sound(name);
+    if (index < 0) return;
+    v.page_text[size_t(at + 1)] = char16_t(index);
+    if (code == HELP_CODE_PIC) v.load_page_pictures();
+    after_edit();
+}
+
+void choose_record_file() {
+    const HelpViewer& v = viewer();
+    if (v.caret + 1 >= v.page_length) return;
+    switch (unit_at(v.caret)) {
+        case HELP_CODE_PIC:
+            return open_help_file_chooser(HELP_FILE_PICTURE, "Select picture", set_record_file);
+        case HELP_CODE_LINK:
+            return open_help_file_chooser(HELP_FILE_PAGE, kLinkTitle, set_record_file);
+        case HELP_CODE_INCLUDE:
+            return open_help_file_chooser(HELP_FILE_PAGE, kIncludeTitle, set_record_file);
+        case HELP_CODE_SOUND:
+            return open_help_file_chooser(HELP_FILE_SOUND, "Select sound", set_record_file);
+        default:
+            return;
     }
 }
 
@@ -312,7 +363,6 @@ void insert_chosen(int32_t argument) {
 void help_editor_command(int32_t argument) {
     HelpViewer& v = viewer();
     if (!v.editor) return;
-    FileManager& files = file_manager;
     switch (argument) {
         case EDIT_SYMBOLS:
             v.show_tags = !v.show_tags;
@@ -326,13 +376,11 @@ void help_editor_command(int32_t argument) {
             v.caret = 0;
             break;
         case EDIT_LOAD:
-            if (const char* name =
-                    chosen_name(files.choose_file_to_open("Select help file to load")))
-                return v.show(v.add_file(name));
-            break;
+            return open_help_file_chooser(HELP_FILE_PAGE, "Select help file to load", load_page);
+        case EDIT_RECORD_VALUE:
+            return choose_record_file();
         case EDIT_SAVE:
-            save_page();
-            break;
+            return save_page();
         case EDIT_SCREEN_SIZE:
             v.preview_size = !v.preview_size;
             v.set_inner_rect(v.page_x + kTextMarginX, v.page_y + kTextMarginY,
@@ -343,8 +391,10 @@ void help_editor_command(int32_t argument) {
         case EDIT_LINK:
         case EDIT_INCLUDE:
         case EDIT_SOUND:
-            insert_chosen(argument);
-            break;
+            // The pending step of a record just inserted is taken before the chooser opens,
+            // so that the chosen record goes in after it.
+            apply_pending_step();
+            return insert_chosen(argument);
         case EDIT_LINK_END:
             insert_record({HELP_CODE_LINK_END}, false);
             break;

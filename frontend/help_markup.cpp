@@ -241,27 +241,55 @@ bool HelpViewer::read_token(HelpStream& stream, HelpToken& token) {
     }
 }
 
-HelpStream HelpViewer::find_section(const char* page_name) {
-    section_found = 0;
+bool HelpViewer::walk_sections(HelpStream& stream, bool (*at)(const char* name, void* context),
+                               void* context) {
     file_manager.set_path(FILE_TYPE_HELP, kHelpEditionFile);
-    HelpStream stream(
-        std::fopen(platform::resolve_path(file_manager.current_path()).c_str(), "rb"));
-    if (!stream.is_open()) return stream;
-    char16_t wide[kHelpNameBytes + 1];
-    CodePage::to_wide(wide, page_name, int32_t(strnlen(page_name, kHelpNameBytes)));
+    stream =
+        HelpStream(std::fopen(platform::resolve_path(file_manager.current_path()).c_str(), "rb"));
+    if (!stream.is_open()) return false;
     HelpToken word;
     stream.get();  // the byte-order mark
     for (;;) {
         const int32_t u = stream.get();
-        if (u < 0) return stream;
+        if (u < 0) return false;
         if (u != '<') continue;
-        if (!read_token(stream, word)) return stream;
+        if (!read_token(stream, word)) return false;
         if (!token_is(word, "section")) continue;
-        if (!read_token(stream, word)) return stream;
+        if (!read_token(stream, word)) return false;
         char name[kHelpWordUnits + 1];
         token_name(word, name);
-        if (!word.cut && equal_ignoring_case(name, page_name)) break;
+        if (!word.cut && at(name, context)) return true;
     }
+}
+
+int32_t HelpViewer::list_sections(std::span<HelpName> names) {
+    struct Listing {
+        std::span<HelpName> names;
+        int32_t count;
+    } listing{names, 0};
+    HelpStream stream(nullptr);
+    walk_sections(
+        stream,
+        [](const char* name, void* context) {
+            Listing& l = *static_cast<Listing*>(context);
+            if (size_t(l.count) >= l.names.size()) return true;
+            std::snprintf(l.names[size_t(l.count++)].data(), kHelpNameBytes, "%s", name);
+            return false;
+        },
+        &listing);
+    return listing.count;
+}
+
+HelpStream HelpViewer::find_section(const char* page_name) {
+    section_found = 0;
+    HelpStream stream(nullptr);
+    const bool found = walk_sections(
+        stream,
+        [](const char* name, void* wanted) {
+            return equal_ignoring_case(name, static_cast<const char*>(wanted));
+        },
+        const_cast<char*>(page_name));
+    if (!found) return stream;
     // The page text starts after the first '>' that follows the name.
     for (int32_t u = stream.get(); u != '>'; u = stream.get())
         if (u < 0) return stream;

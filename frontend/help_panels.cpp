@@ -8,6 +8,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
 #include "frontend/front_end_menus.h"
+#include "frontend/help_file_chooser.h"
 #include "frontend/help_viewer.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
@@ -199,6 +200,12 @@ void on_help_button(int32_t argument) {
 void on_help_editor_key(int32_t) {
     HelpViewer& v = help_viewer;
     if (!v.open) return;
+    // The chooser's name entry takes the typing; the page must not take it too.
+    if (help_file_chooser_open()) {
+        while (edit_boxes.pop_key() >= 0) {
+        }
+        return;
+    }
     if (v.editor) return help_editor_key(edit_boxes.pop_key());
     const int32_t key = edit_boxes.pop_key();
     const int32_t page = v.text_h;
@@ -276,6 +283,7 @@ void register_help_views() {
     briefing_list.init(briefing_records);
     text_box_list.init(text_box_records);
     side_list.init(side_records);
+    register_help_file_chooser();
     View::register_view(help_view, VIEW_HELP, enter_help_view, nullptr, run_help_view);
     set_view_list(VIEW_HELP, help_view_list);
     PanelDescriptor::attach(PANEL_HELP_PAGE, draw_help_page_panel, page_list);

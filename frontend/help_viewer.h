@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 // Codes of the parsed page text: a unit below 32 starts a record that ends with its own code.
 enum : uint16_t {
@@ -172,6 +173,12 @@ struct HelpViewer {
 
     // The mark-up.
     HelpStream find_section(const char* page_name);
+    // Walks the edition file's sections in order until `at` says stop (true), the stream left
+    // just after the name it stopped at; false when none stopped it.
+    bool walk_sections(HelpStream& stream, bool (*at)(const char* name, void* context),
+                       void* context);
+    // The names of the edition file's pages, as many as fit; how many.
+    int32_t list_sections(std::span<HelpName> names);
     bool has_section(const char* page_name);
     bool read_token(HelpStream& stream, HelpToken& token);
     void parse_page();

@@ -93,6 +93,8 @@ void Scenario::reset() {
     start_factor = 100;
     market_flags.fill(1);
     event_count = 0;
+    list_top = 0;
+    selected_row = -1;
     availability_rows.fill(1);
     reset_availability();
 }
@@ -173,6 +175,8 @@ bool Scenario::add_event_next_month() {
         e->event.all_required = 0;
         e->event.kind = SCN_EVENT_LOSE;
         e->event.goals[GOAL_LORD_KILLED].enabled = 1;
+        edited_index = int32_t(e - events.data());
+        edited_type = SCN_RECORD_EVENT;
     }
     sort_events();
     return e != nullptr;

@@ -226,6 +226,25 @@ struct Scenario {
     int32_t called_event;
     int32_t called_event_max;
     int32_t called_amount;
+    // The scenario editor's words, not stored: the list's first shown record and the clicked
+    // row (-1 none), the record open in a record panel and its type, the item of the goods,
+    // troops or market page last clicked, the availability page's first row, the start year
+    // when the screen was entered, the starting troops' total; in the record panels the chosen
+    // goal entry, the record's troop total, the frames until the kind page opens its number
+    // entry and where, and when a goal's number last changed (0 none).
+    int32_t list_top;
+    int32_t selected_row;
+    int32_t edited_index;
+    int32_t edited_type;
+    int32_t edited_item;
+    int32_t availability_top;
+    int32_t editor_start_year;
+    int32_t troop_total;
+    int32_t edited_goal;
+    int32_t edited_troop_total;
+    int32_t amount_entry_delay;
+    int32_t amount_entry_x, amount_entry_y;
+    uint32_t goal_click_time;
 
     // Defaults for a new map in the editor.
     void reset();
@@ -263,6 +282,31 @@ struct Scenario {
     void upgrade_events_v153();
     void upgrade_event_entries();
     void upgrade_events_v154();
+
+    // The scenario editor (scenario_editor.cpp). Entering the screen: a sane start year, the
+    // list from its top, repeating arrivals moved on by a test play back at their own year.
+    void prepare_editor();
+    // The screen's start date: the next month, and the typed year taken when the screen is
+    // left; both move the game's date to the start date when they change it.
+    void next_start_month();
+    void commit_start_year(int32_t year);
+    // New records go at the end of the list, dated at the start month of the typed year, and
+    // become the edited record; false when the list is full.
+    bool new_troop_record(int32_t year);
+    bool new_event_record(int32_t year);
+    ScenarioEvent* edited_record();
+    // Done and Delete of a record panel; the list is sorted again either way.
+    void finish_edited_record(int32_t year);
+    void delete_edited_record();
+    // The goal page: choosing an entry enables it and lifts its value to its minimum; the
+    // other click and Remove disable one; the option steps through its kind's values.
+    void select_goal(int32_t entry);
+    void disable_goal(int32_t entry);
+    void step_goal_option();
+    // Leaving the goal page: the date goal gives way once another goal is set.
+    void leave_goal_page();
+    // The kind page: another kind starts without amount or repeats.
+    void choose_event_kind(int32_t kind);
 
     std::span<ScenarioEvent> live_events() { return {events.data(), std::size_t(event_count)}; }
 

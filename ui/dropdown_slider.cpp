@@ -72,6 +72,13 @@ void setup_dropdown_slider(int32_t min, int32_t max, int32_t value, int32_t* var
     slider_list.refresh = 1;
 }
 
+void setup_dropdown_slider16(int32_t min, int32_t max, int16_t* variable,
+                             void (*callback)(int32_t)) {
+    setup_dropdown_slider(min, max, *variable, nullptr, callback);
+    PanelManager& p = slider_layer();
+    p.target16 = variable;
+}
+
 void open_dropdown_slider_at(int32_t x, int32_t y) {
     slider_layer().open_panel_at(PANEL_DROPDOWN, x, y);
     slider_list.refresh = 1;

@@ -13,6 +13,9 @@
 // owner's, called when the slider closes.
 void setup_dropdown_slider(int32_t min, int32_t max, int32_t value, int32_t* variable,
                            void (*callback)(int32_t));
+// The same for a 16-bit variable (the words of stored records).
+void setup_dropdown_slider16(int32_t min, int32_t max, int16_t* variable,
+                             void (*callback)(int32_t));
 // Opens the slider's panel with its corner at the screen point.
 void open_dropdown_slider_at(int32_t x, int32_t y);
 // Gives the slider's panel its drawing and control list (at start-up, after the descriptors).

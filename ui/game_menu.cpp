@@ -7,6 +7,7 @@
 #include "engine/text/text_resources.h"
 #include "frontend/editor_menus.h"
 #include "frontend/help_viewer.h"
+#include "frontend/scenario_editor.h"
 #include "net/leaving.h"
 #include "net/map_transfer.h"
 #include "net/net_session.h"
@@ -260,6 +261,7 @@ void on_escape_key() {
         return layer.open_panel(-1, true);
     }
     if (open == kChatPanel || open == kEditorBoxPanel) return layer.open_panel(-1, true);
+    if (open == PANEL_SCN_GOALS) return on_goal_control(REC_CTRL_DONE);
     if (popup_stack.current != 0) {
         if (open == kConfirmWidePanel && purpose == kConfirmMapOffer) answer_map_offer(false);
         if (popup_stack.current == kPlayerNamePanel) return on_player_name_back(MENU_BACK);

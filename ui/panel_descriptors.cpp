@@ -13,7 +13,7 @@ struct DescriptorRow {
 };
 
 // clang-format off
-constexpr std::array<DescriptorRow, 74> kDescriptorRows = {{
+constexpr std::array<DescriptorRow, 75> kDescriptorRows = {{
     {1, 267, 3, 400, 242, 0xE, 0, true},  // PANEL_DEBUG_TOTALS
     {2, 267, 3, 400, 142, 0xE, 0, true},  // PANEL_DEBUG_CHIMP
     {3, 267, 3, 400, 200, 0xE, 0, true},  // PANEL_DEBUG_ZONES
@@ -56,6 +56,7 @@ constexpr std::array<DescriptorRow, 74> kDescriptorRows = {{
     {42, -1, 50, 504, 348, 0x200, 6, false},  // PANEL_SEND_MAP
     {43, -1, -1, 408, 200, 0x200, 6, false},  // (send-map progress)
     {44, -1, -1, 500, 357, 0x200, 0, false},  // PANEL_FRONT_END_OPTIONS_MENU
+    {45, -1, -1, 500, 400, 0x200, 0, false},  // PANEL_HELP_FILE_CHOOSER
     {100, -1, -1, 663, 440, 0x200, 6, false},  // PANEL_SCENARIO_EDITOR
     {101, -1, -1, 600, 390, 0x200, 6, false},  // (scenario pages)
     {102, -1, -1, 600, 390, 0x200, 6, false},  // (scenario pages)

@@ -20,6 +20,7 @@
 #include "ui/load_list.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
+#include "ui/new_map_panel.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -162,6 +163,7 @@ void on_group_digit(int32_t group) {
 
 // The developer's read-outs of the network over the map: F11 the debug page, F12 the splinter box.
 constexpr int32_t kNetworkDebugKey = VK_F1 + 10, kSplinterBoxKey = VK_F12;
+constexpr int32_t kCommaKey = 0xBC;
 
 void toggle_debug_panel(int32_t id) {
     if (!screen_manager.is_map_view()) return;
@@ -217,6 +219,9 @@ void on_key_down(int32_t vk) {
             break;
         case VK_PRIOR:
             edit_boxes.queue_key(EDIT_KEY_PAGE_UP);
+            break;
+        case kCommaKey:
+            toggle_new_map_panel();
             break;
         case VK_NEXT:
             edit_boxes.queue_key(EDIT_KEY_PAGE_DOWN);

@@ -443,26 +443,3 @@ void FileManager::filter_map_list() {
     }
     list_count = kept;
 }
-
-// ---- File choosers --------------------------------------------------------------------------
-
-void FileManager::init_dialog() {
-    dialog_file[0] = 0;
-    dialog_file_title[0] = 0;
-}
-int32_t FileManager::choose_tgx_file() {
-    init_dialog();
-    return 0;
-}
-int32_t FileManager::choose_file_to_open(const char*) {
-    init_dialog();
-    return 0;
-}
-int32_t FileManager::choose_help_file_to_save() {
-    init_dialog();
-    return 0;
-}
-int32_t FileManager::choose_sound_file() {
-    init_dialog();
-    return 0;
-}

@@ -53,8 +53,6 @@ enum : int32_t {
 struct FileManager {
     int32_t list_count;
     int32_t read_count;
-    char dialog_file[kPathSize];
-    char dialog_file_title[kPathSize];
     uint8_t has_config_folder;
     char config_folder[kPathSize];
     int32_t path_type;
@@ -113,14 +111,6 @@ struct FileManager {
     // played, for the reason given.
     void refuse_listed_map(const char* name, const char* reason);
     void filter_map_list();
-
-    // The file choosers of the help page editor. Their user (the editor) is not built yet and
-    // the choosers are not on this platform yet: each reports that nothing was chosen.
-    void init_dialog();
-    int32_t choose_tgx_file();
-    int32_t choose_file_to_open(const char* title);
-    int32_t choose_help_file_to_save();
-    int32_t choose_sound_file();
 };
 
 extern FileManager file_manager;

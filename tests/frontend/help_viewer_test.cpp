@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/text/text_resources.h"
+#include "frontend/help_file_chooser.h"
 #include "frontend/help_viewer.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "tools/datagen/formats.h"
@@ -472,3 +473,74 @@ TEST(HelpTables, FontsAndColoursStepAsTheEditorShowsThem) {
 }
 
 }  // namespace
+
+// The page editor's choosers list what a record may name and hand the choice back; a chooser
+// closed without a choice leaves the page as it was.
+TEST_F(HelpTest, TheEditorsChoosersListTheFilesAndTheChoiceGoesIn) {
+    write_help(page("x") + "<SECTION \"u.hlp\"><>\n<HEADER><\\HEADER><BODY>y<\\BODY><\\SECTION>\n");
+    write_picture("a.tgx", 4, 4);
+    write_picture("b.tgx", 4, 4);
+    std::filesystem::create_directories(folder_ / "fx");
+    ASSERT_TRUE(datagen::write_file(folder_ / "fx/ring.wav", {0}));
+    HelpViewer& v = help_viewer;
+    v.open_page_editor(v.add_file("t.hlp"));
+    ASSERT_TRUE(v.open);
+    help_editor_command(2);  // New Page
+
+    struct Case {
+        int32_t command;
+        std::vector<std::string> listed;
+        int32_t row;
+        char16_t code;
+    };
+    const Case cases[] = {
+        {5, {"a.tgx", "b.tgx"}, 1, HELP_CODE_PIC},
+        {6, {"t.hlp", "u.hlp"}, 1, HELP_CODE_LINK},
+        {15, {"t.hlp", "u.hlp"}, 0, HELP_CODE_INCLUDE},
+        {13, {"ring.wav"}, 0, HELP_CODE_SOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const int32_t length = v.page_length;
+        help_editor_command(c.command);
+        ASSERT_TRUE(help_file_chooser_open());
+        std::vector<std::string> listed;
+        for (int32_t i = 0; i < help_chooser_count(); ++i)
+            listed.push_back(help_chooser_name(i));
+        EXPECT_EQ(listed, c.listed);
+        // Typing while it is open goes into no page.
+        edit_boxes.queue_key('z');
+        on_help_editor_key(0);
+        EXPECT_EQ(v.page_length, length);
+        on_help_chooser_control(c.row);
+        EXPECT_FALSE(help_file_chooser_open());
+        const int32_t at = v.caret - help_tag_length(c.code);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(v.page_text[size_t(at)], c.code);
+        const char* named = c.code == HELP_CODE_PIC
+                                ? v.picture_names[v.page_text[size_t(at + 1)]].data()
+                            : c.code == HELP_CODE_SOUND
+                                ? v.sound_names[v.page_text[size_t(at + 1)]].data()
+                                : HelpViewer::page_names[v.page_text[size_t(at + 1)]].data();
+        EXPECT_EQ(std::string(named), c.listed[size_t(c.row)]);
+    }
+    // Cancelled: nothing goes in.
+    const int32_t length = v.page_length;
+    help_editor_command(6);
+    on_help_chooser_control(CHOOSER_CANCEL);
+    EXPECT_EQ(v.page_length, length);
+
+    // The link's value button chooses another page for the record at the caret.
+    v.caret = 4;  // the link record, after the picture's four units
+    help_editor_command(32);
+    on_help_chooser_control(0);
+    EXPECT_EQ(std::string(HelpViewer::page_names[v.page_text[5]].data()), "t.hlp");
+
+    // Save asks for the name, filled with the page's own, and writes the page under it.
+    help_editor_command(4);
+    EXPECT_STREQ(edit_boxes.field_text(2), "t");
+    edit_boxes.set_text("saved");
+    on_help_chooser_control(CHOOSER_OK);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "help/saved.hlp"));
+    EXPECT_STREQ(HelpViewer::page_names[size_t(v.current_page)].data(), "saved.hlp");
+}

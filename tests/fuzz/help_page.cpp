@@ -1,11 +1,13 @@
 // Fuzz target: the edition help file, read as the contents page in a panel and in the page editor
-// (which keeps includes as records), then laid out and drawn. Whatever the bytes, the page text
-// stays inside its buffer and ends with 0, every record in it is whole, and every list index a
-// record holds names an entry of its list.
+// (which keeps includes as records), then laid out and drawn, and its pages listed. Whatever the
+// bytes, the page text stays inside its buffer and ends with 0, every record in it is whole, and
+// every list index a record holds names an entry of its list.
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/input/input.h"
 #include "engine/text/text_resources.h"
@@ -63,5 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_input("help/ombrevia_zenlith_help.hlp", data, size);
     read_and_draw(HELP_MODE_PANEL, false);
     read_and_draw(HELP_MODE_VIEW, true);
+    // The page editor's chooser lists the file's pages: never more than it has room for, each
+    // name ended within its entry.
+    static std::array<HelpName, 8> names;
+    const int32_t n = help_viewer.list_sections(names);
+    if (n < 0 || n > int32_t(names.size())) std::abort();
+    for (int32_t i = 0; i < n; ++i)
+        if (std::memchr(names[size_t(i)].data(), 0, kHelpNameBytes) == nullptr) std::abort();
     return 0;
 }
