@@ -23,6 +23,7 @@
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
 #include "frontend/setup_panels.h"
+#include "frontend/tutorial_start.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -353,11 +354,14 @@ bool network_offered() {
 // The credits button (7) would share the network button's caption by the argument + 25 rule,
 // and a second "multiplayer" would stand in the corner; it has a caption of its own.
 constexpr int32_t kCreditsCaption = 35;
+// The tutorial's button (6) would share the skirmish's caption by the same rule.
+constexpr int32_t kTutorialButton = 6, kTutorialCaption = 36;
 
 int32_t caption_index(int32_t argument) {
     if (argument == 2) return 31;
     if (argument == 4) return network_offered() ? 32 : 29;
     if (argument == 7) return kCreditsCaption;
+    if (argument == kTutorialButton) return kTutorialCaption;
     return argument + 25;
 }
 
@@ -367,7 +371,8 @@ constexpr int32_t kOptionsButton = 8, kOptionsSound = 257;
 // Buttons whose destinations are not built yet (the credits and the map editor) are greyed and
 // do nothing, like the network button without its display driver.
 bool destination_built(int32_t argument) {
-    return argument == 2 || argument == 4 || argument == 5 || argument == kOptionsButton;
+    return argument == 2 || argument == 4 || argument == 5 || argument == kOptionsButton ||
+           argument == kTutorialButton;
 }
 
 void draw_main_menu_button(int32_t argument) {
@@ -415,6 +420,9 @@ void on_main_menu_button(int32_t argument) {
             open_confirm_box(CONFIRM_QUIT_PROGRAM);
             video_player.close_slot(0);
             break;
+        case kTutorialButton:
+            start_tutorial();
+            break;
         case kOptionsButton:
             popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);
             fx_manager.play_fx(kOptionsSound);
@@ -432,7 +440,7 @@ constexpr Control menu_button(const MenuButtonPlace& p) {
 
 constexpr int32_t kHelpLineX = 141, kHelpLineY = 420, kHelpLineWidth = 420;
 
-std::array<Control, 9> main_menu_records = {
+std::array<Control, 10> main_menu_records = {
     control_routine(tick_help_tip_control),
     menu_button(kMainMenuButtons[0]),
     menu_button(kMainMenuButtons[1]),
@@ -440,6 +448,7 @@ std::array<Control, 9> main_menu_records = {
     menu_button(kMainMenuButtons[3]),
     menu_button(kMainMenuButtons[4]),
     menu_button(kMainMenuButtons[5]),
+    menu_button(kMainMenuButtons[6]),
     control_record(CONTROL_ROUTINE, kHelpLineX, kHelpLineY, kHelpLineWidth, 20, nullptr, 0,
                    draw_help_tip_control, 0, DRAW_KIND_PLAIN),
     control_end(),

@@ -8,6 +8,7 @@
 #include "ui/overlays.h"
 #include "ui/scenario_interface.h"
 #include "ui/screen_manager.h"
+#include "ui/tutorial_hint.h"
 #include "world/veg_table.h"
 
 namespace {
@@ -25,4 +26,5 @@ void install_interface_hooks() {
     deselect_local_chimp = [](int32_t row) { deselect_chimp(row); };
     selected_chimp_lost = [] { screen_manager.redraw_counter = 2; };
     install_scenario_hooks();
+    install_tutorial_hint();
 }
