@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kTutorialMission = 30;
 // The lessons begin in the middle of the map, where the keep is to stand.
 constexpr int32_t kMapCentreTile = 200;
-}
+}  // namespace
 
 bool start_tutorial() {
     ScreenManager& sm = screen_manager;

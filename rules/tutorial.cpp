@@ -96,8 +96,8 @@ void speak(int32_t row, int32_t page) {
 
 void praise() {
     speak(tutorial.praise_index, 0);
-    tutorial.praise_index = tutorial.praise_index >= kLastPraise ? kFirstPraise
-                                                                 : tutorial.praise_index + 1;
+    tutorial.praise_index =
+        tutorial.praise_index >= kLastPraise ? kFirstPraise : tutorial.praise_index + 1;
 }
 
 void start_wait(int32_t kind) {
@@ -412,8 +412,8 @@ bool tutorial_check_step(int32_t kind, int32_t value) {
             }
         // Once the lesson's level is set it stays.
         case TUTORIAL_CHECK_RATIONS:
-            return step == 8 && (local_record().rations_shown != kRationsLesson ||
-                                 value == kRationsLesson);
+            return step == 8 &&
+                   (local_record().rations_shown != kRationsLesson || value == kRationsLesson);
         case TUTORIAL_CHECK_TAX:
             return step == 10 && (local_record().ui_word_32 != kTaxLesson || value == kTaxLesson);
         default:

@@ -56,8 +56,8 @@ std::array<Control, 3> hint_records = {
 ControlList hint_list;
 
 void draw_hint_text(const TutorialHint& h, int32_t x, int32_t y, int32_t width) {
-    text_resources.draw_text_id(h.title_group, h.title_index, x, y + kTitleTop, width,
-                                kTitleColour, FONT_SMALL, 0);
+    text_resources.draw_text_id(h.title_group, h.title_index, x, y + kTitleTop, width, kTitleColour,
+                                FONT_SMALL, 0);
     const int32_t top = y + kBodyTop, inner = width - 2 * kTextInset;
     if (!h.refusal) {
         text_resources.draw_text_id_block(h.body_group, h.body_index, x + kTextInset, top, inner,

@@ -14,4 +14,3 @@ void tutorial_draw_arrow(int32_t x, int32_t y);
 // Where the arrow's picture goes on the screen for a layout point: its tip hangs below the
 // picture's corner, and the bottom panel it points into sits at the foot of the screen.
 void tutorial_arrow_origin(int32_t x, int32_t y, int32_t& screen_x, int32_t& screen_y);
-

@@ -22,6 +22,7 @@
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/sprite_files.h"
 #include "tools/datagen/start_pictures.h"
+#include "tools/datagen/tutorial_map.h"
 #include "tools/datagen/videos.h"
 
 namespace datagen {
@@ -87,7 +88,7 @@ bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
            write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
-           write_layout_files(folder) && write_help_pages(folder);
+           write_tutorial_map(folder) && write_layout_files(folder) && write_help_pages(folder);
 }
 
 }  // namespace datagen
