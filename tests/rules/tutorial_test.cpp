@@ -135,10 +135,7 @@ TEST_F(TutorialTest, EachStepIsDoneByWhatItAsksAndByNothingElse) {
         {27, 0, counted({TUTORIAL_COUNT_ROTATE}), DONE, "turned"},
         {28, 0, counted({TUTORIAL_COUNT_ZOOM}), WAITS, "zoomed once"},
         {28, 0, counted({TUTORIAL_COUNT_ZOOM, TUTORIAL_COUNT_ZOOM}), DONE, "zoomed twice"},
-        {29,
-         0,
-         counted({TUTORIAL_COUNT_HEIGHT_LOCK, TUTORIAL_COUNT_HEIGHT_LOCK}),
-         DONE,
+        {29, 0, counted({TUTORIAL_COUNT_HEIGHT_LOCK, TUTORIAL_COUNT_HEIGHT_LOCK}), DONE,
          "locked and freed"},
         {30, 1, counted({TUTORIAL_COUNT_FLATTEN}), WAITS, "flattened and held"},
         {30, 1, counted({TUTORIAL_COUNT_UNFLATTEN, TUTORIAL_COUNT_FLATTEN}), WAITS,
@@ -301,8 +298,8 @@ TEST_F(TutorialTest, EachStepAllowsOnlyTheItemsItTeaches) {
         {3, 0, false, 0, 9, 0, true},  // kinds the lessons do not gate
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "step " << c.step << " kind " << c.kind << " value "
-                                        << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << "step " << c.step << " kind " << c.kind << " value " << c.value);
         at(c.step, c.page);
         tutorial.step_done = c.done ? 1 : 0;
         tutorial.step_counter = c.counter;
@@ -323,8 +320,8 @@ TEST_F(TutorialTest, TheBoxShowsEachPagesTextAndARefusalForASecond) {
         int32_t step, page, title, body;
     };
     // Each step's texts start after the earlier steps' title, pages and one spare each.
-    const Case cases[] = {{0, 0, 2, 3}, {1, 0, 5, 6}, {2, 1, 8, 10}, {3, 2, 13, 16},
-                          {31, 0, 108, 109}};
+    const Case cases[] = {
+        {0, 0, 2, 3}, {1, 0, 5, 6}, {2, 1, 8, 10}, {3, 2, 13, 16}, {31, 0, 108, 109}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         at(c.step, c.page);
@@ -359,10 +356,10 @@ TEST_F(TutorialTest, SpeechNamesFollowTheStepAndThePage) {
         const char* name;
     };
     const Case cases[] = {
-        {0, 0, "Tutorial_1.wav"},   {4, 0, "Tutorial_5.wav"},   {2, 0, "Tutorial_3a.wav"},
-        {2, 2, "Tutorial_3c.wav"},  {30, 1, "Tutorial_31b.wav"}, {0, 1, "Null.wav"},
-        {30, 2, "Null.wav"},        {34, 0, "Tutorial_35.wav"}, {39, 0, "Tutorial_40.wav"},
-        {40, 0, "Null.wav"},        {2, 3, "Null.wav"},
+        {0, 0, "Tutorial_1.wav"},  {4, 0, "Tutorial_5.wav"},    {2, 0, "Tutorial_3a.wav"},
+        {2, 2, "Tutorial_3c.wav"}, {30, 1, "Tutorial_31b.wav"}, {0, 1, "Null.wav"},
+        {30, 2, "Null.wav"},       {34, 0, "Tutorial_35.wav"},  {39, 0, "Tutorial_40.wav"},
+        {40, 0, "Null.wav"},       {2, 3, "Null.wav"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(tutorial_speech_name(c.row, c.page), c.name) << c.row << "/" << c.page;
