@@ -51,6 +51,8 @@ enum class GameKind {
     // A map from the map list played alone as a Just-build scenario: the map's keeps and
     // signpost stand, and the player may call armies and events.
     just_build,
+    // The tutorial's game: the map's keeps stand and the town lessons' chores are accepted.
+    tutorial,
 };
 
 struct StartOptions {
