@@ -98,9 +98,19 @@ void tutorial_draw_arrow(int32_t x, int32_t y) {
     const int32_t phase = tutorial_arrow_phase(platform::clock_ms());
     int32_t sx = 0, sy = 0;
     tutorial_arrow_origin(x, y, sx, sy);
+    auto draw = [phase](int32_t x0, int32_t y0) {
+        sprite_bank.draw_image(kArrowFile, kArrowFrame + phase, x0, y0);
+        sprite_bank.draw_image(kArrowFile, kArrowLitFrame + phase, x0, y0);
+    };
+    // Over a map view the arrow's shaft lies over the map, which shows the map buffer, and its
+    // head over the bottom panel, which shows the screen: it goes into both.
     const PanelCanvas c;
-    sprite_bank.draw_image(kArrowFile, kArrowFrame + phase, sx + c.dx, sy + c.dy);
-    sprite_bank.draw_image(kArrowFile, kArrowLitFrame + phase, sx + c.dx, sy + c.dy);
+    draw(sx + c.dx, sy + c.dy);
+    if (!screen_manager.is_map_view()) return;
+    const int32_t kept = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    draw(sx, sy);
+    sprite_bank.draw_target = kept;
 }
 
 void draw_tutorial_hint(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -64,8 +64,8 @@ protected:
     }
     // The player's click on the map with a build kind chosen: the placement input's chore.
     void place(int32_t kind, int32_t x, int32_t y) {
-        net_session.chore_args = {x, y, kind, footprint_size_of_build_kind(kind),
-                                  placement_variant_of(kind), 0};
+        net_session.chore_args = {
+            x, y, kind, footprint_size_of_build_kind(kind), placement_variant_of(kind), 0};
         ASSERT_TRUE(net_session.issue_chore(CHORE_PLACE_STRUCTURE));
         placement_mode = 0;
         settle_chores();

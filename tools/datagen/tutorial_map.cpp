@@ -41,7 +41,7 @@ void paint_tutorial_land() {
 // a house, with a little over; and food for the granary's lesson.
 void dress_tutorial_map() {
     Scenario& s = scenario;
-    s.starting_goods[GOODS_WOOD] = 200;
+    s.starting_goods[GOODS_WOOD] = 400;
     s.starting_goods[GOODS_STONE] = 50;
     s.starting_goods[GOODS_GOLD] = 2000;
     s.starting_goods[GOODS_BREAD] = 40;

@@ -1,6 +1,7 @@
 // ombrevia-harness: runs a scripted game headless and prints its state checksums.
 //   ombrevia-harness --map NAME --script FILE --ticks N [--every K]
-//                    [--save-at K FILE]... [--load FILE] [--mode plain|editor|setup|justbuild|tutorial]
+//                    [--save-at K FILE]... [--load FILE] [--mode
+//                    plain|editor|setup|justbuild|tutorial]
 //                    [--players N] [--resources L] [--handicap H] [--lord SLOT LORD]...
 //                    [--team SLOT TEAM]...
 // Prints "turn T CAT=xxxxxxxx ..." after every K-th tick (and after the last), so two runs
