@@ -275,7 +275,7 @@ void advance_tutorial_script() {
     const int32_t open = open_panel();
     const bool hint_open = open == PANEL_TUTORIAL_HINT || open == PANEL_TUTORIAL_HINT_LAST;
     if (t.finished && !hint_open) return;
-    if (open == -1)
+    if (open < 1)
         show_panel(t.step == kTutorialLastStep ? PANEL_TUTORIAL_HINT_LAST : PANEL_TUTORIAL_HINT);
     speak_page();
     if (t.event_flag && now() - t.event_time > uint32_t(kEventShowMs)) t.event_flag = 0;
