@@ -27,6 +27,7 @@
 #include "frontend/scenario_editor.h"
 #include "frontend/setup_panels.h"
 #include "frontend/slide_views.h"
+#include "frontend/tutorial_start.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/players.h"
@@ -357,11 +358,14 @@ bool network_offered() {
 // The credits button (7) would share the network button's caption by the argument + 25 rule,
 // and a second "multiplayer" would stand in the corner; it has a caption of its own.
 constexpr int32_t kCreditsCaption = 35;
+// The tutorial's button (6) would share the skirmish's caption by the same rule.
+constexpr int32_t kTutorialButton = 6, kTutorialCaption = 36;
 
 int32_t caption_index(int32_t argument) {
     if (argument == 2) return 31;
     if (argument == 4) return network_offered() ? 32 : 29;
     if (argument == 7) return kCreditsCaption;
+    if (argument == kTutorialButton) return kTutorialCaption;
     return argument + 25;
 }
 
@@ -374,7 +378,7 @@ constexpr int32_t kEditorButton = 9;
 // network button without its display driver.
 bool destination_built(int32_t argument) {
     return argument == 1 || argument == 2 || argument == 4 || argument == 5 ||
-           argument == kOptionsButton || argument == kEditorButton;
+           argument == kTutorialButton || argument == kOptionsButton || argument == kEditorButton;
 }
 
 void draw_main_menu_button(int32_t argument) {
@@ -424,6 +428,9 @@ void on_main_menu_button(int32_t argument) {
         case 5:
             open_confirm_box(CONFIRM_QUIT_PROGRAM);
             video_player.close_slot(0);
+            break;
+        case kTutorialButton:
+            start_tutorial();
             break;
         case kOptionsButton:
             popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);

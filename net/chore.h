@@ -130,7 +130,10 @@ enum : int32_t {
     // effects come at the chore's turn, where replays and saves see them.
     CHORE_SEND_CALLED_ARMY = 120,
     CHORE_CALL_EVENT = 121,
-    CHORE_TYPE_COUNT = 122,
+    // The tutorial sets the town back for its next lessons through a chore, so that the game
+    // state changes at a turn like every other command.
+    CHORE_SETTLE_TUTORIAL_TOWN = 122,
+    CHORE_TYPE_COUNT = 123,
 };
 
 enum : uint8_t {

@@ -134,5 +134,6 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_use_power,  // 119 CHORE_USE_POWER
     chore_send_called_army,  // 120 CHORE_SEND_CALLED_ARMY
     chore_call_event,  // 121 CHORE_CALL_EVENT
+    chore_settle_tutorial_town,  // 122 CHORE_SETTLE_TUTORIAL_TOWN
 }};
 // clang-format on

@@ -125,5 +125,6 @@ const std::array<ChoreTypeInfo, CHORE_TYPE_COUNT> chore_type_info = {{
     {"CHORE_USE_POWER", ChoreClass::scheduled, 8},
     {"CHORE_SEND_CALLED_ARMY", ChoreClass::scheduled, 101},
     {"CHORE_CALL_EVENT", ChoreClass::scheduled, 3},
+    {"CHORE_SETTLE_TUTORIAL_TOWN", ChoreClass::scheduled, 0},
 }};
 // clang-format on

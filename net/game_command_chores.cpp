@@ -16,6 +16,7 @@
 #include "rules/power_targets.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
+#include "rules/tutorial.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -755,4 +756,12 @@ void chore_call_event() {
         return void(refuse_bad_payload());
     if (!on_just_build_map()) return void(refuse_bad_payload());
     call(chore_services.carry_out_called_event, a[0], a[1]);
+}
+
+void chore_settle_tutorial_town() {
+    if (!transfer_chore_fields({})) return;
+    const int32_t issuer = chore_issuer();
+    if (!issuer) return;
+    if (screen_manager.game_mode != GAME_MODE_TUTORIAL) return void(refuse_bad_payload());
+    settle_tutorial_town(issuer);
 }

@@ -44,3 +44,4 @@ void chore_set_player_marker();
 void chore_use_power();
 void chore_send_called_army();
 void chore_call_event();
+void chore_settle_tutorial_town();

@@ -8,6 +8,7 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/briefing_button.h"
@@ -188,6 +189,11 @@ void press_build_menu_button(int32_t code) {
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused ||
         local_player_out())
         return;
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+        const int32_t type = build_kind_to_structure_type(code);
+        if (!tutorial_check_step(TUTORIAL_CHECK_CHOOSE, type)) return tutorial_mark_event();
+        tutorial_note_action(TUTORIAL_ACTION_CHOSEN, type);
+    }
     placement_input.last_drag_tile = 0;
     int32_t kind = code;
     const int32_t turn = world_map.view_rotation / 2;

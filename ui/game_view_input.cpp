@@ -7,6 +7,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
+#include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "ui/controls.h"
 #include "ui/interface_services.h"
@@ -114,6 +115,8 @@ void scroll_map_view() {
     map_view.scroll_x += kSteps[size_t(d)][0] * s;
     map_view.scroll_y += kSteps[size_t(d)][1] * s;
     map_view.clamp_scroll();
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL)
+        tutorial_count_action(TUTORIAL_COUNT_SCROLL);
 }
 
 void track_right_gesture() {
@@ -138,21 +141,28 @@ void apply_right_gesture() {
     Mouse& m = mouse;
     GameViewInput& g = game_view_input;
     const int32_t gesture = m.gesture_result;
+    const bool tutorial = screen_manager.game_mode == GAME_MODE_TUTORIAL;
+    auto count = [tutorial](int32_t kind) {
+        if (tutorial) tutorial_count_action(kind);
+    };
     if (gesture == GESTURE_DOWN_DONE) {
         world_map.set_height_view_mode(HEIGHT_VIEW_TO_FLAT);
         g.gesture_used = 1;
+        count(TUTORIAL_COUNT_FLATTEN);
     }
     const bool held = (m.right_down && gesture != GESTURE_DOWN_GOING) ||
                       (keyboard_state.control && keyboard_state.flatten_by_down_key) ||
                       keyboard_state.flatten_by_v_key;
     if (!held) {
         world_map.set_height_view_mode(HEIGHT_VIEW_TO_FULL);
+        count(TUTORIAL_COUNT_UNFLATTEN);
         return;
     }
     switch (gesture) {
         case GESTURE_ROTATED:
             world_map.request_view_rotation(m.gesture_rotation);
             g.gesture_used = 1;
+            count(TUTORIAL_COUNT_ROTATE);
             break;
         case GESTURE_RIGHT:
             // The side strokes fire once per stroke: mark them acted on.
@@ -160,11 +170,13 @@ void apply_right_gesture() {
             view_redraw_request = 1;
             m.right_gesture_fired = 2;
             g.gesture_used = 1;
+            count(TUTORIAL_COUNT_ZOOM);
             break;
         case GESTURE_LEFT:
             world_map.set_full_height_lock(world_map.full_height_lock ? 0 : 1);
             m.left_gesture_fired = 2;
             g.gesture_used = 1;
+            count(TUTORIAL_COUNT_HEIGHT_LOCK);
             break;
         default:
             break;

@@ -9,6 +9,7 @@
 #include "ui/overlays.h"
 #include "ui/scenario_interface.h"
 #include "ui/screen_manager.h"
+#include "ui/tutorial_hint.h"
 #include "world/veg_table.h"
 
 namespace {
@@ -27,4 +28,5 @@ void install_interface_hooks() {
     selected_chimp_lost = [] { screen_manager.redraw_counter = 2; };
     install_scenario_hooks();
     scenario_hooks.minimap_ping = minimap_add_ping;
+    install_tutorial_hint();
 }

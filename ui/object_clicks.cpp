@@ -5,6 +5,7 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/game_view_input.h"
@@ -138,6 +139,8 @@ int32_t click_own_structure(int32_t row) {
     // The cage's panel shows whether its beasts are out.
     if (type == STRUCT_DOG_CAGE) me.ui_word_72 = int16_t(s.counter);
     request_panel(kind, row, 0);
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL)
+        tutorial_note_action(TUTORIAL_ACTION_CLICKED, type);
     return 1;
 }
 

@@ -397,7 +397,8 @@ void open_report_page(int32_t kind) {
     if (army_page_only()) kind = REPORT_ARMY;
     placement_mode = 0;
     drop_local_selection();
-    if (mode == GAME_MODE_TUTORIAL && kind == REPORT_OVERVIEW) tutorial_note_action(14, kind);
+    if (mode == GAME_MODE_TUTORIAL && kind == REPORT_OVERVIEW)
+        tutorial_note_action(TUTORIAL_ACTION_REPORTS, kind);
     sm.object_view_kind = kind;
     sm.switch_screen(VIEW_GAME_OBJECT_PANEL, 0);
     sm.redraw_counter = 1;
@@ -486,7 +487,7 @@ void select_report_page(int32_t kind) {
         object_panel_state.report_source == PANEL_KIND_GRANARY)
         kind = PANEL_KIND_GRANARY;
     if (screen_manager.game_mode == GAME_MODE_TUTORIAL && kind != REPORT_OVERVIEW)
-        tutorial_note_action(15, kind);
+        tutorial_note_action(TUTORIAL_ACTION_REPORT_PAGE, kind);
     select_game_panel(kind);
 }
 
@@ -527,7 +528,8 @@ void draw_report_flip_button(int32_t) {
 
 void toggle_food_switch(int32_t food) {
     if (panel_kind_shown() != REPORT_FOOD || food < 0 || food > 3) return;
-    if (net_session.in_network_game() || screen_manager.game_mode == GAME_MODE_TUTORIAL) return;
+    if (net_session.in_network_game()) return;
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) return tutorial_mark_event();
     int16_t& off = panel_player().food_off[size_t(food)];
     off = off != 0 ? 0 : 1;
 }

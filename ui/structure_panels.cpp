@@ -14,6 +14,7 @@
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/build_menu.h"
@@ -330,8 +331,8 @@ int32_t hire_status(int32_t type) {
 void toggle_type_switch(int32_t) {
     const Structure* s = shown();
     if (!s || !panel_has_type_switch(kind_shown())) return;
-    // The tutorial's steps do not ask for a switch, so it leaves the town as it is.
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) return;
+    // No lesson asks for a switch: the tutorial refuses it and says so.
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) return tutorial_mark_event();
     net_session.chore_args[0] = s->type;
     net_session.issue_chore(CHORE_TOGGLE_STRUCTURE_TYPE);
 }

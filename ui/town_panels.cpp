@@ -102,7 +102,14 @@ namespace {
 void send_tax_level() {
     PlayerRecord& r = panel_player();
     if (r.ui_word_20 == r.ui_word_32) return;
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(13, r.ui_word_20);
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+        // A level the lesson does not ask for goes back to the one in force.
+        if (!tutorial_check_step(TUTORIAL_CHECK_TAX, r.ui_word_20)) {
+            r.ui_word_20 = r.ui_word_32;
+            return tutorial_mark_event();
+        }
+        tutorial_note_action(TUTORIAL_ACTION_TAX, r.ui_word_20);
+    }
     r.ui_word_68 = now_ms();
     r.ui_word_32 = r.ui_word_20;
     net_session.chore_args[0] = r.ui_word_20;
@@ -728,7 +735,10 @@ void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_lengt
 
 void choose_rations(int32_t level) {
     if (panel_kind_shown() != PANEL_KIND_GRANARY || level < 0 || level > kMaxRation) return;
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(12, level);
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+        if (!tutorial_check_step(TUTORIAL_CHECK_RATIONS, level)) return tutorial_mark_event();
+        tutorial_note_action(TUTORIAL_ACTION_RATIONS, level);
+    }
     PlayerRecord& r = panel_player();
     net_session.chore_args[0] = level;
     net_session.issue_chore(CHORE_SET_RATIONS);

@@ -11,6 +11,7 @@
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "rules/tutorial.h"
 #include "ui/build_menu.h"
 #include "ui/called_invasion_popups.h"
 #include "ui/chat_entry.h"
@@ -69,9 +70,27 @@ bool map_command_keys() {
 
 constexpr int32_t kRotationCount = 8;
 constexpr int32_t kFlattenedHeightView = HEIGHT_VIEW_TO_FLAT;
+constexpr int32_t kHeightLockLesson = 29;
+
+void count_for_tutorial(int32_t kind) {
+    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_count_action(kind);
+}
 
 void rotate_view_by(int32_t step) {
     world_map.request_view_rotation((world_map.view_rotation + step) % kRotationCount);
+    count_for_tutorial(TUTORIAL_COUNT_ROTATE);
+}
+
+// Space locks the heights at full or lets them go; the tutorial keeps it back until its lesson.
+void toggle_height_lock() {
+    const ScreenManager& sm = screen_manager;
+    if (sm.game_mode == GAME_MODE_TUTORIAL) {
+        if (tutorial_current_step() < kHeightLockLesson) return;
+    } else if (!sm.is_map_view() || panel_manager.open_id > 0) {
+        return;
+    }
+    world_map.set_full_height_lock(world_map.full_height_lock ? 0 : 1);
+    count_for_tutorial(TUTORIAL_COUNT_HEIGHT_LOCK);
 }
 
 // The arrow keys move the caret, feed the key queue and hold the key scroller's flags; with
@@ -103,6 +122,7 @@ void on_arrow_down(int32_t vk) {
             if (map_command_keys()) {
                 world_map.set_height_view_mode(kFlattenedHeightView);
                 keyboard_state.flatten_by_down_key = 1;
+                count_for_tutorial(TUTORIAL_COUNT_FLATTEN);
             } else
                 key_scroller.keys[SCROLL_DOWN] = 1;
             edit_boxes.queue_key(EDIT_KEY_DOWN);
@@ -261,7 +281,11 @@ void on_key_down(int32_t vk) {
             if (screen_manager.is_map_view() && !mouse.right_down) {
                 world_map.set_height_view_mode(kFlattenedHeightView);
                 keyboard_state.flatten_by_v_key = 1;
+                count_for_tutorial(TUTORIAL_COUNT_FLATTEN);
             }
+            break;
+        case VK_SPACE:
+            toggle_height_lock();
             break;
         case VK_SNAPSHOT:
             // Captures are numbered from 1, each taking the first number not used by an
@@ -327,11 +351,12 @@ void main_window_proc(const platform::Message& message) {
             platform::post_quit();
             break;
         case MessageKind::key_down:
-            // Escape acts once for a press; the key's repeats while it is held do nothing.
+            // Escape and Space act once for a press; their repeats while it is held do nothing.
             if (message.value == VK_ESCAPE) {
                 if (message.x == 0) on_escape_key();
                 break;
             }
+            if (message.value == VK_SPACE && message.x != 0) break;
             on_key_down(message.value);
             break;
         case MessageKind::key_up:

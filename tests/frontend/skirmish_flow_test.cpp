@@ -94,9 +94,10 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
 
 TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     for (const MenuButtonPlace& b : kMainMenuButtons) {
-        // The campaign, skirmish, quit, the options menu and the map editor lead somewhere.
+        // The campaign, skirmish, quit, the tutorial, the options menu and the map editor lead
+        // somewhere.
         if (b.argument == 1 || b.argument == 2 || b.argument == 5 || b.argument == 8 ||
-            b.argument == 9)
+            b.argument == 9 || b.argument == 6)
             continue;
         SCOPED_TRACE(b.argument);
         click({b.x, b.y, b.width, kMenuButtonHeight});

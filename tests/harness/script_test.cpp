@@ -60,7 +60,7 @@ TEST(HarnessScript, RefusesALineThatDoesNotReadAndSaysWhich) {
         {"0 0 SET_TAX 1\n", "line 1: player must be"},
         {"0 9 SET_TAX 1\n", "line 1: player must be"},
         {"0 1 NO_SUCH_CHORE\n", "line 1: 'NO_SUCH_CHORE' is no chore"},
-        {"0 1 122\n", "line 1: '122' is no chore"},
+        {"0 1 123\n", "line 1: '123' is no chore"},
         // Session chores do not wait for a turn; a script cannot replay them.
         {"0 1 JOIN_SESSION\n", "line 1: 'JOIN_SESSION' is no chore"},
         {"0 1 SET_TAX 1 2 3 4 5 6 7\n", "line 1: at most 6 fields"},

@@ -60,6 +60,9 @@ int structure_look_side(int type, int kind = 0);
 bool draw_tower_layer(int frame, ArtImage& out);
 void draw_figure_art(const SpriteFileInfo& info, ArtFile& file);
 void draw_effect_art(const SpriteFileInfo& info, ArtFile& file);
+// The tutorial's arrow frames of the floats file (art_tutorial.cpp).
+bool is_tutorial_arrow_frame(int file_number, int frame);
+Canvas16 draw_tutorial_arrow_frame(int frame);
 void draw_interface_art(const SpriteFileInfo& info, ArtFile& file);
 void draw_glyph_art(const SpriteFileInfo& info, ArtFile& file);
 

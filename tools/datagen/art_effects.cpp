@@ -298,6 +298,11 @@ void draw_effect_art(const SpriteFileInfo& info, ArtFile& file) {
     file.anchor_y = info.art == ART_FIRE ? h - 2 : h / 2;
     for (int f = 1; f <= info.frames; ++f) {
         ArtImage image;
+        if (is_tutorial_arrow_frame(info.number, f)) {
+            image.image = draw_tutorial_arrow_frame(f);
+            file.images.push_back(std::move(image));
+            continue;
+        }
         image.image = Canvas16(w, h, CANVAS_KEY);
         Canvas16& c = image.image;
         switch (info.art) {

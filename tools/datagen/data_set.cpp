@@ -26,6 +26,7 @@
 #include "tools/datagen/sprite_files.h"
 #include "tools/datagen/start_pictures.h"
 #include "tools/datagen/trail_list.h"
+#include "tools/datagen/tutorial_map.h"
 #include "tools/datagen/videos.h"
 
 namespace datagen {
@@ -95,7 +96,8 @@ bool write_data_set(const std::string& folder) {
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
            write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
            write_editor_template(folder) && write_layout_files(folder) &&
-           write_help_pages(folder) && write_mission_maps(folder) && write_trail_list(folder);
+           write_help_pages(folder) && write_mission_maps(folder) && write_trail_list(folder) &&
+           write_tutorial_map(folder);
 }
 
 }  // namespace datagen

@@ -376,22 +376,46 @@ void give_generated_scenario(const GeneratedMap& map) {
 
 }  // namespace
 
+namespace {
+
+// Holds the game's tables and its section writer's hooks while maps are painted and written.
+struct MapWriting {
+    std::lock_guard<std::mutex> lock{game_state_mutex()};
+    SavedGameState saved;
+    SectionFileHooks kept_hooks = section_file_hooks;
+    MapWriting() {
+        // The game's own header writer, so that every map is listed with its start positions,
+        // as the map lists read them.
+        install_section_file_hooks();
+    }
+    ~MapWriting() { section_file_hooks = kept_hooks; }
+};
+
+bool write_map_file(const std::string& folder, const char* name) {
+    // The lists show the map and its start positions from its header.
+    render_map_preview();
+    pack_map_preview();
+    const std::string path = folder + "/mapsZenlith/" + name + ".map";
+    if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
+        std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
+        return false;
+    }
+    if (SectionError e = write_section_file(); e != SectionError::none) {
+        std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(e));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
                 void (*give_scenario)(const GeneratedMap&)) {
     if (give_scenario == nullptr) give_scenario = give_generated_scenario;
     constexpr int32_t kStartPopularity = 500;  // tenths of a percent
     std::error_code ec;
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
-    const std::lock_guard<std::mutex> lock(game_state_mutex());
-    SavedGameState saved;
-    // The game's own header writer, so that every map is listed for set-up games with its start
-    // positions, as the map lists read them.
-    const SectionFileHooks kept_hooks = section_file_hooks;
-    install_section_file_hooks();
-    struct PutBack {
-        const SectionFileHooks& hooks;
-        ~PutBack() { section_file_hooks = hooks; }
-    } put_back{kept_hooks};
+    const MapWriting writing;
     for (const GeneratedMap& map : maps) {
         paint_generated_map(map);
         if (!place_start_keeps(map)) {
@@ -406,18 +430,7 @@ bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
         // every building allowed.
         scenario.reset();
         give_scenario(map);
-        // The lists show the map and its start positions from its header.
-        render_map_preview();
-        pack_map_preview();
-        const std::string path = folder + "/mapsZenlith/" + map.name + ".map";
-        if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
-            std::fprintf(stderr, "ombrevia-data: path too long: %s\n", path.c_str());
-            return false;
-        }
-        if (SectionError e = write_section_file(); e != SectionError::none) {
-            std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(e));
-            return false;
-        }
+        if (!write_map_file(folder, map.name)) return false;
         give_scenario_events(nullptr);
     }
     return true;
@@ -431,6 +444,20 @@ bool write_generated_maps(const std::string& folder, std::string_view only) {
         maps = it == kMaps.end() ? std::span<const GeneratedMap>{} : std::span(&*it, 1);
     }
     return write_maps(maps, folder);
+}
+
+bool write_dressed_map(const std::string& folder, const GeneratedMap& map, void (*dress)()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/mapsZenlith", ec);
+    const MapWriting writing;
+    paint_generated_map(map);
+    if (!place_start_keeps(map)) {
+        std::fprintf(stderr, "ombrevia-data: %s: a start position refuses its keep\n", map.name);
+        return false;
+    }
+    scenario.reset();
+    dress();
+    return write_map_file(folder, map.name);
 }
 
 }  // namespace datagen

@@ -44,4 +44,10 @@ bool write_generated_maps(const std::string& folder, std::string_view only = {})
 bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
                 void (*give_scenario)(const GeneratedMap&) = nullptr);
 
+// Writes one more map into the folder's "mapsZenlith": painted and given its start keeps as the
+// generated maps are, with a new map's scenario, then `dress` gives it what it carries beyond
+// that (its scenario's goods and buildings, its header) before it is written. The game's
+// tables are left as they were.
+bool write_dressed_map(const std::string& folder, const GeneratedMap& map, void (*dress)());
+
 }  // namespace datagen

@@ -171,7 +171,7 @@ bool game_kind_by_name(const std::string& word, GameKind& kind) {
     for (const auto& [name, k] :
          {std::pair{"plain", GameKind::plain}, std::pair{"editor", GameKind::editor},
           std::pair{"setup", GameKind::setup}, std::pair{"justbuild", GameKind::just_build},
-          std::pair{"campaign", GameKind::campaign}}) {
+          std::pair{"campaign", GameKind::campaign}, std::pair{"tutorial", GameKind::tutorial}}) {
         if (word != name) continue;
         kind = k;
         return true;
@@ -269,6 +269,10 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
         // One player at the map; the others are the computer's, whose invasions it runs.
         for (int32_t slot = 1; slot <= kScriptPlayers; ++slot)
             if (slot != options.seat) ns.slot_player_ids[size_t(slot)] = kNoPlayerId;
+    } else if (options.kind == GameKind::tutorial) {
+        // The keeps stand before the tutorial's gate on placements is up.
+        if (!datagen::place_start_keeps(*map)) return false;
+        screen_manager.game_mode = GAME_MODE_TUTORIAL;
     }
     if (options.seat < 1 || options.seat > kScriptPlayers) return false;
     ns.local_slot = options.seat;

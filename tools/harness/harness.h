@@ -54,6 +54,8 @@ enum class GameKind {
     // A campaign mission as its briefing starts it: the mission's map from the stand-in
     // generator, loaded as the campaign loads it, with the player in slot 1.
     campaign,
+    // The tutorial's game: the map's keeps stand and the town lessons' chores are accepted.
+    tutorial,
 };
 
 struct StartOptions {

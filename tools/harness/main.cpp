@@ -1,6 +1,7 @@
 // ombrevia-harness: runs a scripted game headless and prints its state checksums.
 //   ombrevia-harness --map NAME --script FILE --ticks N [--every K]
-//                    [--save-at K FILE]... [--load FILE] [--mode plain|editor|setup|justbuild]
+//                    [--save-at K FILE]... [--load FILE] [--mode
+//                    plain|editor|setup|justbuild|tutorial]
 //                    [--players N] [--resources L] [--handicap H] [--lord SLOT LORD]...
 //                    [--team SLOT TEAM]...
 // Prints "turn T CAT=xxxxxxxx ..." after every K-th tick (and after the last), so two runs
@@ -45,6 +46,8 @@ int usage() {
         "                 signpost stand, armies and events may be called\n"
         "  --mode campaign  a campaign mission as its briefing starts it (--mission M: combat\n"
         "                 1..20, economics 33..37; default 1), the map option ignored\n"
+        "  --mode tutorial   the tutorial's game: the map's keeps stand, the lessons' chores\n"
+        "                 are accepted\n"
         "  set-up options:\n"
         "  --players N        slots 1..N play (default: one per start position of the map)\n"
         "  --resources L      starting goods and gold, level 1..3 (default 2)\n"
