@@ -8,7 +8,7 @@ constexpr auto kChop = frame_run<97>(1, 16, 6);
 constexpr auto kDigIn = frame_run<49>(1, 12, 4);
 constexpr auto kDig = frame_run<49>(13, 24, 4);
 constexpr auto kDigOut = frame_run<81>(25, 34, 8);
-constexpr PhaseSound kDigSounds[] = {{1, 53}, {3, 54}, {10, 52}, {25, 52}, {20, 55}};
+constexpr PhaseSound kDigSounds[] = {{1, 53}, {3, 54}, {10, 52}, {20, 55}, {25, 52}};
 
 constexpr auto kHunterIn = frame_hold<17>(1);
 constexpr auto kButcher = frame_run<33>(1, 19, 2);
@@ -77,8 +77,22 @@ constexpr auto kCutterDress = frame_run<64>(1, 19, 4);
 constexpr auto kCutterSweep = frame_run<16>(1, 5, 3);
 constexpr auto kCutterRest = frame_hold<11>(1);
 constexpr auto kSquare = frame_run<162>(1, 30, 6);
-constexpr PhaseSound kSquareSounds[] = {{42, 13}, {52, 13},  {100, 13}, {142, 13},
-                                        {65, 14}, {115, 14}, {150, 14}};
+constexpr PhaseSound kSquareSounds[] = {{42, 13},  {52, 13},  {65, 14}, {100, 13},
+                                        {115, 14}, {142, 13}, {150, 14}};
+
+static_assert(cues_in_step_order(kDigSounds));
+static_assert(cues_in_step_order(kButcherSounds));
+static_assert(cues_in_step_order(kMineTipSounds));
+static_assert(cues_in_step_order(kFurnaceSounds));
+static_assert(cues_in_step_order(kPourSounds));
+static_assert(cues_in_step_order(kMasonLiftSounds));
+static_assert(cues_in_step_order(kMasonSplitSounds));
+static_assert(cues_in_step_order(kMasonSetSounds));
+static_assert(cues_in_step_order(kMasonTurnSounds));
+static_assert(cues_in_step_order(kCutBSounds));
+static_assert(cues_in_step_order(kCutCSounds));
+static_assert(cues_in_step_order(kCutDSounds));
+static_assert(cues_in_step_order(kSquareSounds));
 
 constexpr std::span<const int8_t> kWaits{};  // a phase that shows its still frame and waits
 

@@ -74,15 +74,28 @@ constexpr PhaseSound kMaceFileSounds[] = {{5, 49}, {30, 49}, {55, 49}, {80, 49},
 constexpr PhaseSound kSpearSounds[] = {{7, 67},   {39, 67},  {74, 67},
                                        {106, 67}, {140, 67}, {175, 67}};
 constexpr PhaseSound kPikeSounds[] = {{2, 68}, {48, 68}};
-constexpr PhaseSound kTanScrapeSounds[] = {{0, 57}, {14, 57}, {26, 57}, {41, 57},
-                                           {7, 58}, {21, 58}, {33, 58}, {47, 58}};
+constexpr PhaseSound kTanScrapeSounds[] = {{0, 57},  {7, 58},  {14, 57}, {21, 58},
+                                           {26, 57}, {33, 58}, {41, 57}, {47, 58}};
 constexpr PhaseSound kTanStretchSounds[] = {{15, 56}, {24, 56}, {30, 56}, {40, 56}, {46, 56}};
-constexpr PhaseSound kBakeSounds[] = {{21, 51},  {98, 51},  {115, 51}, {192, 51},
-                                      {209, 51}, {286, 51}, {303, 51}, {380, 51},
-                                      {35, 50},  {129, 50}, {223, 50}, {317, 50}};
+constexpr PhaseSound kBakeSounds[] = {{21, 51},  {35, 50},  {98, 51},  {115, 51},
+                                      {129, 50}, {192, 51}, {209, 51}, {223, 50},
+                                      {286, 51}, {303, 51}, {317, 50}, {380, 51}};
 constexpr PhaseSound kBrewMashSounds[] = {{5, 62},   {52, 62},  {100, 62}, {150, 62}, {200, 62},
                                           {250, 62}, {300, 62}, {350, 62}, {400, 62}};
 constexpr PhaseSound kBrewStepSounds[] = {{5, 62}};
+
+static_assert(cues_in_step_order(kBowSounds));
+static_assert(cues_in_step_order(kSwordStrikeSounds));
+static_assert(cues_in_step_order(kSwordQuenchSounds));
+static_assert(cues_in_step_order(kMaceCastSounds));
+static_assert(cues_in_step_order(kMaceFileSounds));
+static_assert(cues_in_step_order(kSpearSounds));
+static_assert(cues_in_step_order(kPikeSounds));
+static_assert(cues_in_step_order(kTanScrapeSounds));
+static_assert(cues_in_step_order(kTanStretchSounds));
+static_assert(cues_in_step_order(kBakeSounds));
+static_assert(cues_in_step_order(kBrewMashSounds));
+static_assert(cues_in_step_order(kBrewStepSounds));
 
 constexpr PhaseShade kFadeIn30{SHADE_FADE_IN, 30};
 constexpr PhaseShade kFadeInTo0{SHADE_FADE_IN_TO_0};
