@@ -58,21 +58,29 @@ int32_t tile_y_of(int32_t tile) {
 }
 
 // Redraws field tiles from `field_refresh` on: one a call, all of them while the fields are to
-// be redrawn; `picture` gives a crop byte's picture for the tile.
+// be redrawn (the ring then comes round to its start); `picture` gives a crop byte's picture for
+// the tile.
 template <typename Picture>
 void refresh_field_tiles(StructureTable& st, Structure& s, int32_t tiles, Picture picture) {
     WorldMap& w = world_map;
-    const int32_t looked_at = st.redraw_fields ? kRedrawRing : 1;
-    int32_t at = st.redraw_fields ? 0 : s.field_refresh;
-    for (int32_t i = 0; i < looked_at; ++i, at = (at + 1) % kRedrawRing) {
+    const auto redraw = [&](int32_t at) {
         const int32_t tile = at < tiles ? s.work_tiles[size_t(at)] : 0;
-        if (!is_field_tile(tile)) continue;
+        if (!is_field_tile(tile)) return;
         // Written whether or not it changed: the same picture again changes nothing, and the
         // tile's redraw then waits on no comparison with the map.
         w.tile_gfx_layer[size_t(tile)] = uint16_t(
             field_graphics_base() + picture(w.crop_byte(tile), w.tile_random_layer[size_t(tile)]));
+    };
+    if (st.redraw_fields) {
+        for (int32_t at = 0; at < kRedrawRing; ++at)
+            redraw(at);
+        s.field_refresh = 0;
+        return;
     }
-    s.field_refresh = int16_t(at);
+    // Every other tick of a farm is this one tile.
+    const int32_t at = s.field_refresh;
+    redraw(at);
+    s.field_refresh = int16_t((at + 1) % kRedrawRing);
 }
 
 std::span<const int32_t> field_tiles(const Structure& s, int32_t count) {

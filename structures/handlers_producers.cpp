@@ -56,8 +56,10 @@ int32_t pile_frame(int32_t base, int32_t units) {
 // One run of a layer through its phase's table at its counter, with the phase's sound at the
 // counter the run read.
 PhaseLook run_layer(const Phase& phase, int32_t& counter, int32_t& frame, const Structure& s) {
-    for (const PhaseSound& cue : phase.sounds)
+    for (const PhaseSound& cue : phase.sounds) {
+        if (cue.step > counter) break;
         if (cue.step == counter) play_structure_sound(cue.group, s);
+    }
     const PhaseLook look = advance_layer(phase, counter, false, PHASE_END_NOT_POSITIVE);
     if (!look.ended) frame = look.frame;
     return look;

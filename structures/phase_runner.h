@@ -109,11 +109,21 @@ inline ProgramTick run_phase_program(const PhaseProgram& program, Structure& s, 
     return end_program_phase(program, s, net);
 }
 
+// A phase lists its cues in the order of their steps, so that the look-ups, made in every tick
+// of every workplace, stop at the first cue past the step. The tables check theirs.
+constexpr bool cues_in_step_order(std::span<const PhaseSound> cues) {
+    for (size_t i = 1; i < cues.size(); ++i)
+        if (cues[i].step < cues[i - 1].step) return false;
+    return true;
+}
+
 // The effect group a phase plays at a step, 0 for none.
 inline int32_t phase_sound_at(const PhaseProgram& program, int32_t phase, int32_t step) {
     if (!valid_phase(program, phase)) return 0;
-    for (const PhaseSound& cue : program.phases[size_t(phase)].sounds)
+    for (const PhaseSound& cue : program.phases[size_t(phase)].sounds) {
+        if (cue.step > step) break;
         if (cue.step == step) return cue.group;
+    }
     return 0;
 }
 

@@ -133,9 +133,8 @@ int32_t StructureTable::change_stored_goods(int32_t row, int32_t serial, int32_t
     if (!commit) return 1;
     s.goods[size_t(kind)] = now;
     if (storage) players[s.owner].goods[size_t(kind)] += delta;
-    raise_display_timer(s.type, kDisplayTimer, net_session.local_slot);
     recount_structure_goods(row);
-    if (is_player(s.owner)) recount_player_goods(s.owner);
+    recount_goods_raising_timers(s.owner, s.type, kDisplayTimer, net_session.local_slot);
     world_map.refresh_structure_tiles(row);
     return 1;
 }
@@ -212,13 +211,21 @@ void StructureTable::recount_structure_goods(int32_t row) {
 }
 
 void StructureTable::recount_player_goods(int32_t player) {
-    if (!is_player(player)) return;
-    PlayerRecord& p = players[player];
+    recount_goods_raising_timers(player, -1, 0, 0);
+}
+
+void StructureTable::recount_goods_raising_timers(int32_t player, int32_t type, int32_t value,
+                                                  int32_t timer_player) {
+    const bool recount = is_player(player);
+    PlayerRecord& p = players[recount ? player : 0];
     const int32_t gold = p.goods[GOODS_GOLD];
-    p.goods.fill(0);
+    if (recount) p.goods.fill(0);
     for (int32_t row = 1; row < row_limit; ++row) {
-        const Structure& s = rows[size_t(row)];
-        if (s.state != STRUCT_STATE_FINISHED || s.owner != player) continue;
+        Structure& s = rows[size_t(row)];
+        if (s.state != STRUCT_STATE_FINISHED) continue;
+        if (s.owner == timer_player && s.type == type)
+            s.display_timer = int16_t(std::max<int32_t>(s.display_timer, value));
+        if (!recount || s.owner != player) continue;
         int32_t first = 0, last = -1;
         if (s.type == STRUCT_GRANARY) first = GOODS_BREAD, last = GOODS_APPLES;
         // Kind 1 in a yard is not counted into the player's totals.
@@ -227,7 +234,7 @@ void StructureTable::recount_player_goods(int32_t player) {
         for (int32_t kind = first; kind <= last; ++kind)
             p.goods[size_t(kind)] += s.goods[size_t(kind)];
     }
-    p.goods[GOODS_GOLD] = gold;
+    if (recount) p.goods[GOODS_GOLD] = gold;
 }
 
 void StructureTable::recount_all_player_goods() {

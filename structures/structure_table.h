@@ -241,6 +241,10 @@ struct StructureTable {
     void forget_stored_goods(int32_t row);
     void recount_structure_goods(int32_t row);
     void recount_player_goods(int32_t player);
+    // recount_player_goods, and the display timers of timer_player's rows of `type` raised to
+    // `value`, in one walk: every unit a building stores or gives up asks both of every row.
+    void recount_goods_raising_timers(int32_t player, int32_t type, int32_t value,
+                                      int32_t timer_player);
     void recount_all_player_goods();
     int32_t get_stored_goods(int32_t row, int32_t serial, int32_t kind) const;
     int32_t yard_slot_accepts(int32_t row, int32_t kind) const;
