@@ -453,7 +453,7 @@ constexpr Control menu_button(const MenuButtonPlace& p) {
 
 constexpr int32_t kHelpLineX = 141, kHelpLineY = 420, kHelpLineWidth = 420;
 
-std::array<Control, 10> main_menu_records = {
+std::array<Control, 11> main_menu_records = {
     control_routine(tick_help_tip_control),
     menu_button(kMainMenuButtons[0]),
     menu_button(kMainMenuButtons[1]),
@@ -462,6 +462,7 @@ std::array<Control, 10> main_menu_records = {
     menu_button(kMainMenuButtons[4]),
     menu_button(kMainMenuButtons[5]),
     menu_button(kMainMenuButtons[6]),
+    menu_button(kMainMenuButtons[7]),
     control_record(CONTROL_ROUTINE, kHelpLineX, kHelpLineY, kHelpLineWidth, 20, nullptr, 0,
                    draw_help_tip_control, 0, DRAW_KIND_PLAIN),
     control_end(),

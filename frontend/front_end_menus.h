@@ -27,7 +27,7 @@ struct MenuButtonPlace {
 inline constexpr int32_t kMenuButtonHeight = 36;
 inline constexpr MenuButtonPlace kMainMenuButtons[] = {
     {2, 141, 187, 170}, {4, 141, 257, 170}, {9, 141, 327, 170}, {5, 21, 500, 170},
-    {7, 698, 519, 100}, {8, 509, 507, 170}, {1, 141, 117, 170}, {6, 141, 397, 170},
+    {7, 698, 519, 100}, {8, 509, 507, 170}, {1, 141, 117, 170}, {6, 509, 437, 170},
 };
 
 // The first names the game has a spoken greeting for, each with its speech file (under the

@@ -120,10 +120,10 @@ TEST_F(CampaignTest, TheFirstMissionOfAChapterOpensWithTheChapter) {
     on_combat_missions_button(13);  // Start on the chapter's first row
     EXPECT_EQ(sm.current_mission, 6);
     EXPECT_EQ(sm.requested_view, VIEW_CHAPTER_INTRO);
-    // Without the chapter's slides, their stand-ins lead on to the briefing.
+    // The player skips each show: the chapter's, the mission's picture and map, then the briefing.
     std::vector<int32_t> seen;
-    for (int32_t i = 0; i < 12 && sm.current_view != VIEW_BRIEFING; ++i) {
-        frames(1);
+    for (int32_t i = 0; i < 400 && sm.current_view != VIEW_BRIEFING; ++i) {
+        frame(10, 10, i % 2 == 0);
         if (seen.empty() || seen.back() != sm.current_view) seen.push_back(sm.current_view);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{VIEW_CHAPTER_INTRO, VIEW_MISSION_PICTURE,
@@ -313,8 +313,8 @@ TEST_F(CampaignMissionTest, AMissionWonLeadsToTheNextAndKeepsTheProgress) {
     on_combat_menu_button(1);
     settle();
     on_combat_missions_button(13);
-    for (int32_t i = 0; i < 8 && screen_manager.current_view != VIEW_BRIEFING; ++i)
-        frames(1);
+    for (int32_t i = 0; i < 400 && screen_manager.current_view != VIEW_BRIEFING; ++i)
+        frame(10, 10, i % 2 == 0);  // the player clicks through the shows
     ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
     ASSERT_EQ(screen_manager.current_mission, 1);
 

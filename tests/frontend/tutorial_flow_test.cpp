@@ -3,6 +3,9 @@
 // with the chores they issue applied at their turns by the real game tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <filesystem>
 #include <string>
 
@@ -81,7 +84,9 @@ protected:
 };
 
 TEST_F(TutorialFlowTest, TheMenusButtonOpensTheFirstLessonOnTheTutorialsMap) {
-    const MenuButtonPlace& button = kMainMenuButtons[6];
+    const MenuButtonPlace& button =
+        *std::find_if(std::begin(kMainMenuButtons), std::end(kMainMenuButtons),
+                      [](const MenuButtonPlace& b) { return b.argument == 6; });
     ASSERT_EQ(button.argument, 6);
     click({button.x, button.y, button.width, kMenuButtonHeight});
     frames(2);
