@@ -10,6 +10,7 @@
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "frontend/map_preview.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
@@ -76,6 +77,9 @@ bool write_blank_map(const std::string& folder) {
     }
     // A blank map plans no siege, whatever the maps written before it left in the planner.
     siege_ai.reset();
+    // Its picture is its own, not the one a map written before it left packed.
+    render_map_preview();
+    pack_map_preview();
     const SectionError error = write_section_file();
     if (error != SectionError::none) {
         std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(error));
