@@ -73,7 +73,7 @@ const char* description_text() {
 }
 
 bool invasion_scenario() {
-    return !editor_multiplayer_map() && editor_scenario_type() == SCN_TYPE_INVASION;
+    return !editor_map_is_multiplayer() && editor_scenario_type() == SCN_TYPE_INVASION;
 }
 
 void scroll_editor_description(int32_t, int32_t code, int32_t* min, int32_t* max,
@@ -140,7 +140,7 @@ void draw_editor_menu_button(int32_t argument) {
 }
 
 void open_editor_help_page(int32_t) {
-    if (editor_list_or_popup_open() || !editor_menus.map_loaded || !editor_multiplayer_map())
+    if (editor_list_or_popup_open() || !editor_menus.map_loaded || !editor_map_is_multiplayer())
         return;
     editor_menus.unsaved = 1;
     edit_boxes.begin_edit(kIdleField);
@@ -164,7 +164,7 @@ void edit_the_map() {
     n.slot_player_ids[1] = 1;
     n.local_slot = 1;
     map_search.passability_dirty = 1;
-    const bool multiplayer = editor_multiplayer_map() != 0;
+    const bool multiplayer = editor_map_is_multiplayer() != 0;
     if (multiplayer && sm.editor_view_kind == kSinglePlayerPanel)
         sm.editor_view_kind = kMultiplayerPanel;
     if (!multiplayer && sm.editor_view_kind == kMultiplayerPanel)
@@ -226,7 +226,7 @@ ControlList hub_list;
 
 // Which controls the map's kind shows.
 void show_hub_controls() {
-    const bool multiplayer = editor_multiplayer_map() != 0;
+    const bool multiplayer = editor_map_is_multiplayer() != 0;
     auto show = [](size_t record, bool shown) { hub_records[record].hidden = shown ? 0 : 1; };
     for (const size_t r :
          {HubRecord::description, HubRecord::scroll_bar, HubRecord::up, HubRecord::down,
@@ -246,7 +246,7 @@ void enter_editor_menu_view() {
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("frontend_builder2.tgx");
     sprite_bank.load_tgx("kvr_back.tgx");
-    if (editor_multiplayer_map()) {
+    if (editor_map_is_multiplayer()) {
         int32_t count = 0;
         for (int32_t p = 1; p <= kMapPlayers; ++p) {
             PlayerRecord& r = players[p];
@@ -272,7 +272,7 @@ void run_editor_menu_view() {
     draw_centred_picture(0);
     draw_editor_title_line(false);
     if (!editor_list_or_popup_open())
-        draw_editor_map_preview(menu_x(editor_multiplayer_map() ? 600 : 400), menu_y(140));
+        draw_editor_map_preview(menu_x(editor_map_is_multiplayer() ? 600 : 400), menu_y(140));
     if (screen_manager.editor_simulate)
         text_resources.draw_string("Game Paused", menu_x(798), menu_y(576) - 12, -1, kCaptionColour,
                                    FONT_NORMAL, 0);
@@ -292,7 +292,7 @@ void press_editor_menu_button(int32_t argument) {
     if (editor_list_or_popup_open()) return;
     EditorMenus& m = editor_menus;
     placement_input.place_count = 1;
-    const bool multiplayer = editor_multiplayer_map() != 0;
+    const bool multiplayer = editor_map_is_multiplayer() != 0;
     switch (argument) {
         case HUB_SAVE:
             if (multiplayer && !m.map_loaded) return;

@@ -39,10 +39,10 @@
 
 EditorMenus editor_menus;
 
-int32_t editor_multiplayer_map() {
+int32_t editor_map_is_multiplayer() {
     return map_header.map_is_multiplayer;
 }
-void set_editor_multiplayer_map(int32_t multiplayer) {
+void set_editor_map_multiplayer(int32_t multiplayer) {
     // The build menu's queries read the scenario's copy.
     map_header.map_is_multiplayer = scenario.editor_multiplayer_map = multiplayer ? 1 : 0;
 }
@@ -357,7 +357,7 @@ void draw_editor_title_line(bool play_menu) {
     t.draw_text("", x, y, 0, kCaptionColour, FONT_NORMAL, 0, 0);
     if (play_menu) {
         piece(t.get_text(kEditorGroup, 34));
-    } else if (editor_multiplayer_map()) {
+    } else if (editor_map_is_multiplayer()) {
         piece(t.get_text(kEditorGroup, 13));
     } else {
         piece(t.get_text(kEditorGroup, 12));
@@ -440,11 +440,11 @@ void press_editor_map_kind_button(int32_t argument) {
         case 2:
             // A scenario type is a single-player map's.
             editor_scenario_type() = argument == 1 ? SCN_TYPE_JUST_BUILD : SCN_TYPE_INVASION;
-            set_editor_multiplayer_map(0);
+            set_editor_map_multiplayer(0);
             return sm.switch_screen(VIEW_EDITOR_NEW_MAP_SIZE, 0);
         case 3:
             start_new_editor_map();
-            set_editor_multiplayer_map(1);
+            set_editor_map_multiplayer(1);
             sm.switch_screen(VIEW_EDITOR_NEW_MAP_SIZE, 0);
             return front_end_state.reset_player_colours();
         case kKindBack:
@@ -466,7 +466,7 @@ void on_front_end_menu_button(int32_t argument) {
             // A new map starts as a multiplayer map; the map kind view (Escape in the size
             // view) makes it a single-player scenario instead.
             start_new_editor_map();
-            set_editor_multiplayer_map(1);
+            set_editor_map_multiplayer(1);
             front_end_state.reset_player_colours();
             return sm.switch_screen(VIEW_EDITOR_NEW_MAP_SIZE, 0);
         case kBuilderBack:

@@ -32,8 +32,8 @@ struct EditorMenus {
 extern EditorMenus editor_menus;
 
 // The header words of the edited map.
-int32_t editor_multiplayer_map();
-void set_editor_multiplayer_map(int32_t multiplayer);
+int32_t editor_map_is_multiplayer();
+void set_editor_map_multiplayer(int32_t multiplayer);
 int32_t& editor_invasion_option();
 int32_t& editor_multiplayer_option();
 int32_t& editor_map_kind();

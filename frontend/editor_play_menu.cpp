@@ -270,7 +270,7 @@ void on_editor_map_loaded() {
     for (int32_t p = 1; p <= kMapPlayers; ++p)
         players[p].game_result = 0;
     // The build menu's queries follow the loaded map's kind.
-    set_editor_multiplayer_map(editor_multiplayer_map());
+    set_editor_map_multiplayer(editor_map_is_multiplayer());
 }
 
 void prepare_editor_map_save(const char* name) {

@@ -154,7 +154,7 @@ TEST_F(EditorMenusTest, TheMenusLeadFromTheMainMenuToTheHubAndBack) {
             click(step.button);
         ASSERT_EQ(view(), step.view);
         if (step.multiplayer >= 0) {
-            EXPECT_EQ(editor_multiplayer_map(), step.multiplayer);
+            EXPECT_EQ(editor_map_is_multiplayer(), step.multiplayer);
         }
         if (step.scenario_type >= 0) {
             EXPECT_EQ(editor_scenario_type(), step.scenario_type);
