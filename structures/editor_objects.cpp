@@ -193,8 +193,9 @@ void WorldMap::preview_map_item(int32_t x, int32_t y, int32_t variant) {
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     site_refused = 0;
     if (variant < 0 || variant >= kMapItemVariants) return;
-    const int32_t turn =
-        editor_tool_group == kUnturnedGroup ? view_rotation : (editor_item_variant + view_rotation) & 7;
+    const int32_t turn = editor_tool_group == kUnturnedGroup
+                             ? view_rotation
+                             : (editor_item_variant + view_rotation) & 7;
     const int32_t side = item_side(variant);
     if (!item_fits(*this, x, y, side)) return;
     const int32_t first = sprite_bank.first_image[size_t(kMapItemGm1)];
@@ -218,8 +219,8 @@ void WorldMap::brush_plant_veg(int32_t x, int32_t y, int32_t item) {
         LOGIC_STRUCTURE_BLOCK | LOGIC_VEG_FOOTPRINT | LOGIC_STONE | LOGIC_ROCKS | LOGIC_IRON |
         LOGIC_WATER | LOGIC_FORD | LOGIC_STRUCTURE | LOGIC_DARK_GROUND | LOGIC_MOAT;
     if (logic_layer[size_t(centre)] & kCentreRefused) return;
-    constexpr uint32_t kAreaRefused = LOGIC_STRUCTURE | LOGIC_WATER | LOGIC_STRUCTURE_BLOCK |
-                                      LOGIC_WALL | LOGIC_SMALL_VEG;
+    constexpr uint32_t kAreaRefused =
+        LOGIC_STRUCTURE | LOGIC_WATER | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL | LOGIC_SMALL_VEG;
     bool blocked = false;
     walk_brush(*this, x, y, size, [&](int32_t t, int32_t) {
         if (logic_layer[size_t(t)] & LOGIC_BORDER) return false;

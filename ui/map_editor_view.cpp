@@ -53,18 +53,52 @@ struct ToolName {
     const char* name;
 };
 constexpr std::array<ToolName, 46> kToolNames = {{
-    {2, "Raise"},       {3, "Lower"},        {21, "Minimum"},    {16, "Maximum"},
-    {23, "Smooth"},     {36, "Mountain"},    {37, "Hill"},       {47, "Mid plain"},
-    {48, "High plain"}, {18, "Pebbles"},     {340, "Stones"},    {10, "Rocks"},
-    {12, "Boulders"},   {5, "Dirt"},         {7, "Grass"},       {19, "Land"},
-    {341, "Iron"},      {40, "Chestnut"},    {41, "Oak"},        {42, "Pine"},
-    {43, "Birch"},      {130, "Shrub 1"},    {153, "Shrub 2"},   {154, "Shrub 3"},
-    {155, "Shrub 4"},   {156, "Shrub 5"},    {135, "Bush"},      {220, "Deer"},
-    {221, "Wolves"},    {222, "Rabbits"},    {223, "Bears"},     {225, "Seagulls"},
-    {224, "Crows"},     {4, "Sea"},          {8, "Beach"},       {17, "Marsh"},
-    {49, "Oil"},        {14, "River"},       {15, "Ford"},       {kPond, "Pond"},
-    {kLargePond, "Large pond"}, {205, "Rock 1"}, {206, "Rock 2"}, {207, "Rock 3"},
-    {208, "Rock 4"},    {209, "Rock 5"},
+    {2, "Raise"},
+    {3, "Lower"},
+    {21, "Minimum"},
+    {16, "Maximum"},
+    {23, "Smooth"},
+    {36, "Mountain"},
+    {37, "Hill"},
+    {47, "Mid plain"},
+    {48, "High plain"},
+    {18, "Pebbles"},
+    {340, "Stones"},
+    {10, "Rocks"},
+    {12, "Boulders"},
+    {5, "Dirt"},
+    {7, "Grass"},
+    {19, "Land"},
+    {341, "Iron"},
+    {40, "Chestnut"},
+    {41, "Oak"},
+    {42, "Pine"},
+    {43, "Birch"},
+    {130, "Shrub 1"},
+    {153, "Shrub 2"},
+    {154, "Shrub 3"},
+    {155, "Shrub 4"},
+    {156, "Shrub 5"},
+    {135, "Bush"},
+    {220, "Deer"},
+    {221, "Wolves"},
+    {222, "Rabbits"},
+    {223, "Bears"},
+    {225, "Seagulls"},
+    {224, "Crows"},
+    {4, "Sea"},
+    {8, "Beach"},
+    {17, "Marsh"},
+    {49, "Oil"},
+    {14, "River"},
+    {15, "Ford"},
+    {kPond, "Pond"},
+    {kLargePond, "Large pond"},
+    {205, "Rock 1"},
+    {206, "Rock 2"},
+    {207, "Rock 3"},
+    {208, "Rock 4"},
+    {209, "Rock 5"},
 }};
 
 const char* tool_name(int32_t mode) {
@@ -256,8 +290,8 @@ constexpr Control tool_button(int32_t place) {
 }
 constexpr Control side_button(int32_t row, int32_t kind, ControlAction action, int32_t argument) {
     return control_record(kind, kSideX, kSelectorY + row * (kButtonHeight + kGap), kSideWidth,
-                          kButtonHeight, action, argument, draw_side_button, 0, DRAW_KIND_PLAIN,
-                          -1, -1);
+                          kButtonHeight, action, argument, draw_side_button, 0, DRAW_KIND_PLAIN, -1,
+                          -1);
 }
 constexpr Control minimap_button() {
     const ScreenRect& r = layout::kEditorMinimap;
@@ -403,15 +437,16 @@ int32_t fill_editor_tool_chore(int32_t mode, int32_t x, int32_t y) {
         default:
             break;
     }
-    const bool planted = (mode >= 40 && mode <= 43) || mode == 130 || mode == 135 ||
-                         (mode >= 153 && mode <= 156);
+    const bool planted =
+        (mode >= 40 && mode <= 43) || mode == 130 || mode == 135 || (mode >= 153 && mode <= 156);
     if (planted) {
         set_words(x, y, {mode, 0});
         return CHORE_EDITOR_PLACE_OBJECT;
     }
     if (is_rock_tool(mode)) {
-        set_words(x, y,
-                  {kMapItemObject, editor_tools.rock_counter + kRockLooks * editor_tools.brush_radius});
+        set_words(
+            x, y,
+            {kMapItemObject, editor_tools.rock_counter + kRockLooks * editor_tools.brush_radius});
         return CHORE_EDITOR_PLACE_OBJECT;
     }
     if (mode >= 220 && mode <= 225) {
