@@ -42,6 +42,8 @@ constexpr int32_t kRaiseTool = 2, kLowerTool = 3, kEraseTool = 39;
 constexpr int32_t kMapItemObject = 20;
 constexpr int32_t kCrowdedChimps = 9800, kCrowdedOverlay = 29, kEditorOverlay = 21;
 constexpr int32_t kPlacingPlayer = 1;
+// The brush marks are land feature tiles; the preview's frames 56.. land on them.
+constexpr int32_t kBrushMarkFile = 12, kBrushMarkFirstOffset = 150, kFirstPreviewFrame = 56;
 
 bool is_rock_tool(int32_t mode) {
     return mode >= kFirstRock && mode <= kLastRock;
@@ -521,6 +523,8 @@ void handle_editor_map_tools() {
     set_overlay_visible(kCrowdedOverlay, chimp_table.live_count >= kCrowdedChimps ? 1 : 0);
     WorldMap& w = world_map;
     w.editor_brush_size = t.brush_size;
+    w.editor_preview_base =
+        sprite_bank.first_image[kBrushMarkFile] + kBrushMarkFirstOffset - kFirstPreviewFrame;
     int32_t x = 0, y = 0;
     if (!map_view.mouse_over_map || !cursor_tile(x, y)) {
         t.last_tile = -1;

@@ -24,13 +24,15 @@ int32_t tile(int32_t x, int32_t y) {
 
 int32_t used_small_rows() {
     int32_t n = 0;
-    for (const SmallVeg& s : veg_table.small_rows) n += s.state != 0;
+    for (const SmallVeg& s : veg_table.small_rows)
+        n += s.state != 0;
     return n;
 }
 
 int32_t live_structures() {
     int32_t n = 0;
-    for (int32_t r = 1; r < kStructureRows; ++r) n += structure_table[r].state != STRUCT_STATE_FREE;
+    for (int32_t r = 1; r < kStructureRows; ++r)
+        n += structure_table[r].state != STRUCT_STATE_FREE;
     return n;
 }
 
@@ -40,7 +42,8 @@ TEST_F(EditorObjectsTest, ALargeMapItemFlattensItsFootprintToTheMiddleHeight) {
     MapPainter map(400);
     map.fill(190, 190, 210, 210, '.');
     for (int32_t y = 196; y <= 204; ++y)
-        for (int32_t x = 196; x <= 204; ++x) map.set_height(x, y, (x + y) % 2 ? 10 : 30);
+        for (int32_t x = 196; x <= 204; ++x)
+            map.set_height(x, y, (x + y) % 2 ? 10 : 30);
     world_map.place_map_item(200, 200, 12);
     int32_t covered = 0;
     for (int32_t y = 194; y <= 206; ++y)
@@ -98,7 +101,8 @@ TEST_F(EditorObjectsTest, ErasingAKeepOrItsGoodsYardTakesBothWithoutWrecks) {
         const int32_t other = place(2, STRUCT_GOODS_YARD, 180, 200, 4);
         players[1].key_structures[kKeepSlot].structure = keep;
         players[1].key_structures[1].structure = yard;
-        for (const int32_t row : {keep, yard, other}) structure_table[row].state = STRUCT_STATE_FINISHED;
+        for (const int32_t row : {keep, yard, other})
+            structure_table[row].state = STRUCT_STATE_FINISHED;
         const int32_t at = at_yard ? yard : keep;
         world_map.brush_erase(structure_table[at].tile_x, structure_table[at].tile_y, 1);
         tick();  // the removals are carried out
@@ -117,8 +121,8 @@ TEST_F(EditorObjectsTest, ErasingTakesVegItemsAndEveryChimpOnTheBrush) {
     std::vector<int32_t> inside, outside;
     // Tiles of the 13 of brush size 3 around (200, 200), and one just beyond them.
     for (const auto& [dx, dy] : {std::pair{0, 0}, {0, -2}, {2, 0}, {-1, 1}, {-1, -1}})
-        inside.push_back(chimp_table.create_chimp(1, 1, (200 + dx) * 8, (200 + dy) * 8, 8,
-                                                  CHIMP_PEASANT));
+        inside.push_back(
+            chimp_table.create_chimp(1, 1, (200 + dx) * 8, (200 + dy) * 8, 8, CHIMP_PEASANT));
     outside.push_back(chimp_table.create_chimp(1, 1, 203 * 8, 200 * 8, 8, CHIMP_PEASANT));
     world_map.brush_erase(200, 200, 3);
     EXPECT_EQ(used_small_rows(), 0);
@@ -127,8 +131,10 @@ TEST_F(EditorObjectsTest, ErasingTakesVegItemsAndEveryChimpOnTheBrush) {
             EXPECT_EQ(world_map.veg_layer[size_t(tile(x, y))], 0) << x << "," << y;
             EXPECT_FALSE(world_map.logic_layer[size_t(tile(x, y))] & LOGIC_SMALL_VEG);
         }
-    for (const int32_t c : inside) EXPECT_EQ(chimp_table[c].status, CHIMP_STATUS_REMOVE);
-    for (const int32_t c : outside) EXPECT_NE(chimp_table[c].status, CHIMP_STATUS_REMOVE);
+    for (const int32_t c : inside)
+        EXPECT_EQ(chimp_table[c].status, CHIMP_STATUS_REMOVE);
+    for (const int32_t c : outside)
+        EXPECT_NE(chimp_table[c].status, CHIMP_STATUS_REMOVE);
 }
 
 TEST_F(EditorObjectsTest, AnEraseCentredOffTheMapDoesNothing) {

@@ -132,8 +132,8 @@ TEST_F(MapEditorViewTest, ALockedLineKeepsThePressTilesRowOrColumnAsTheViewIsTur
         int32_t lock, rotation;
         bool keeps_y;
     };
-    for (const Case c : {Case{1, 0, true}, Case{2, 0, false}, Case{1, 2, false},
-                         Case{2, 6, true}, Case{1, 4, true}}) {
+    for (const Case c : {Case{1, 0, true}, Case{2, 0, false}, Case{1, 2, false}, Case{2, 6, true},
+                         Case{1, 4, true}}) {
         SCOPED_TRACE(std::to_string(c.lock) + " " + std::to_string(c.rotation));
         editor_tools.reset();
         editor_tools.line_lock = c.lock;
@@ -154,9 +154,11 @@ TEST_F(MapEditorViewTest, ALockedLineKeepsThePressTilesRowOrColumnAsTheViewIsTur
 TEST_F(MapEditorViewTest, RocksStepThroughTheirFourLooksAtTheBrushesSize) {
     editor_tools.brush_size = 3;
     press_editor_tool_button(205);
-    for (int32_t x = 200; x < 208; ++x) stroke({{x, 200}});
+    for (int32_t x = 200; x < 208; ++x)
+        stroke({{x, 200}});
     std::vector<int32_t> variants;
-    for (const ServiceCall& c : calls_named("place_map_item")) variants.push_back(c.args[2]);
+    for (const ServiceCall& c : calls_named("place_map_item"))
+        variants.push_back(c.args[2]);
     EXPECT_EQ(variants, (std::vector<int32_t>{4, 5, 6, 7, 4, 5, 6, 7}));
 }
 
@@ -238,9 +240,9 @@ TEST_F(MapEditorViewTest, ThePreviewChangesNothingOfTheGame) {
         press_editor_tool_button(mode);
         world_map.preview_layer.fill(0);
         frame(200, 200, false, false);
-        const bool drawn = std::any_of(world_map.preview_layer.begin(),
-                                       world_map.preview_layer.end(),
-                                       [](uint16_t p) { return p != 0; });
+        const bool drawn =
+            std::any_of(world_map.preview_layer.begin(), world_map.preview_layer.end(),
+                        [](uint16_t p) { return p != 0; });
         EXPECT_TRUE(drawn) << "the cursor shows the brush";
     }
     EXPECT_TRUE(editor_calls().empty());
