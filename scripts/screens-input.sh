@@ -56,6 +56,7 @@ start_skirmish() {
   pid=$!
   sleep 5
   for _ in 1 2 3 4; do at 512 700 1; done     # two logos, the title page, the intro video
+  sleep 2; xdotool key Return                  # a first start asks for a name: the default one
   sleep 2; still
   to_view 226 205                             # Skirmish
   to_view 536 223                             # Free skirmish: the set-up view fades in
