@@ -1,11 +1,8 @@
 #include "app/edit_map.h"
 
-#include <cstdio>
 #include <sstream>
 
-#include "app/section_table.h"
-#include "engine/files/file_manager.h"
-#include "engine/files/section_file.h"
+#include "app/play_map.h"
 #include "net/net_session.h"
 #include "ui/map_editor_view.h"
 #include "ui/map_view.h"
@@ -24,19 +21,7 @@ bool parse_edit_map(const char* command_line, std::string& name) {
 }
 
 bool start_edit_map(const std::string& name) {
-    if (!name.empty()) {
-        const std::string path = "mapsZenlith/" + name + ".map";
-        if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
-            section_file.last_error = SectionError::cannot_open;
-            return false;
-        }
-        if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
-            std::fprintf(stderr, "ombrevia: cannot edit %s: %s\n", path.c_str(),
-                         section_file.error_detail(e).c_str());
-            return false;
-        }
-        world_map.prepare_world_after_load();
-    }
+    if (!name.empty() && !load_named_map(name)) return false;
     NetSession& ns = net_session;
     ns.net_mode = NET_MODE_SINGLE;
     if (ns.local_slot == 0) ns.issue_chore(CHORE_JOIN_SESSION);

@@ -188,18 +188,23 @@ bool parse_play_map(const char* command_line, std::string& name) {
     return false;
 }
 
-bool start_play_map(const std::string& name) {
+bool load_named_map(const std::string& name) {
     const std::string path = "mapsZenlith/" + name + ".map";
     if (!file_manager.set_path(FILE_TYPE_NONE, path.c_str())) {
         section_file.last_error = SectionError::cannot_open;
         return false;
     }
     if (SectionError e = section_file.read_all(map_save_sections); e != SectionError::none) {
-        std::fprintf(stderr, "ombrevia: cannot play %s: %s\n", path.c_str(),
+        std::fprintf(stderr, "ombrevia: cannot load %s: %s\n", path.c_str(),
                      section_file.error_detail(e).c_str());
         return false;
     }
     world_map.prepare_world_after_load();
+    return true;
+}
+
+bool start_play_map(const std::string& name) {
+    if (!load_named_map(name)) return false;
     reset_game_interface();
 
     NetSession& ns = net_session;

@@ -253,8 +253,7 @@ void draw_panel() {
     draw2d.draw_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
                      display.height - 1, colour_olive);
     draw_panel_line();
-    const ScreenRect& r = layout::kEditorMinimap;
-    minimap_update_at(x + r.x1, y + r.y1, r.x2 - r.x1, r.y2 - r.y1);
+    minimap_update_panel();
 }
 
 // ---- Routines of the view's list ---------------------------------------------------------
@@ -353,18 +352,6 @@ void frame_map_editor_view() {
     editor_list.origin_x = origin_x();
     editor_list.origin_y = origin_y();
     draw_panel();
-}
-
-// The tile under the cursor, as the placement input takes it.
-bool cursor_tile(int32_t& x, int32_t& y) {
-    const int32_t tile = world_map.full_height_lock ? map_view.mouse_tile : map_view.atom_tile_raw;
-    if (tile <= 0) return false;
-    if (world_map.full_height_lock)
-        map_view.mouse_tile_xy();
-    else
-        map_view.atom_tile_xy();
-    x = map_view.tile_x, y = map_view.tile_y;
-    return map_rows.is_tile_in_play_area(x, y);
 }
 
 }  // namespace
@@ -526,7 +513,8 @@ void handle_editor_map_tools() {
     w.editor_preview_base =
         sprite_bank.first_image[kBrushMarkFile] + kBrushMarkFirstOffset - kFirstPreviewFrame;
     int32_t x = 0, y = 0;
-    if (!map_view.mouse_over_map || !cursor_tile(x, y)) {
+    if (!map_view.mouse_over_map || !map_cursor_tile(x, y) ||
+        !map_rows.is_tile_in_play_area(x, y)) {
         t.last_tile = -1;
         return;
     }

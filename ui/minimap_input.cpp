@@ -13,6 +13,7 @@
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
+#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -170,7 +171,9 @@ void MinimapWindow::place(int32_t x, int32_t y, int32_t w, int32_t h) {
 void place_panel_minimap() {
     MinimapWindow& m = minimap_window;
     const int32_t ox = (display.width - 800) / 2, oy = display.height - 600;
-    const ScreenRect& r = layout::kPanelMinimap;
+    // The map editor's square stands further right than the game panel's.
+    const ScreenRect& r = screen_manager.current_view == VIEW_MAP_EDITOR ? layout::kEditorMinimap
+                                                                         : layout::kPanelMinimap;
     m.place(ox + r.x1, oy + r.y1, r.x2 - r.x1, r.y2 - r.y1);
     m.mouse_over = mouse.x >= m.screen_x && mouse.x < m.screen_x + m.width &&
                    mouse.y >= m.screen_y && mouse.y < m.screen_y + m.height;
