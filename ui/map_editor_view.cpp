@@ -12,6 +12,7 @@
 #include "engine/text/text_resources.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/scenario.h"
 #include "ui/controls.h"
 #include "ui/game_view_input.h"
 #include "ui/game_views.h"
@@ -27,7 +28,6 @@
 #include "world/world_map.h"
 
 EditorTools editor_tools = {7, 3, 0, 0, 0, 0, -1, 0};
-int32_t editor_multiplayer_map = 0;
 
 void EditorTools::reset() {
     *this = {7, 3, 0, 0, 0, 0, -1, 0};
@@ -451,7 +451,7 @@ void switch_editor_panel(int32_t kind) {
         if (popup_stack.current == 0) panel_manager.open_panel(PANEL_GAME_MENU, false);
         return;
     }
-    if (kind == EDITOR_PANEL_FEATURES && editor_multiplayer_map)
+    if (kind == EDITOR_PANEL_FEATURES && scenario.editor_multiplayer_map)
         kind = EDITOR_PANEL_FEATURES_MULTIPLAYER;
     if (sm.current_view == VIEW_MAP_EDITOR && sm.current_kind == kind) return;
     sm.editor_view_kind = kind;

@@ -44,10 +44,8 @@ enum : int32_t {
 // Registers VIEW_MAP_EDITOR and its control list; once at start-up.
 void register_map_editor_view();
 // Opens the loaded map in the editor: the game mode becomes the editor's and the view switches.
-// The editor menus call it once a map is made or loaded.
+// A multiplayer map (the scenario's editor word) shows the features panel without the signpost.
 void open_map_editor_view();
-// Set while the map being edited is a multiplayer map: its features panel has no signpost.
-extern int32_t editor_multiplayer_map;
 
 void switch_editor_panel(int32_t kind);
 void press_editor_tool_button(int32_t argument);

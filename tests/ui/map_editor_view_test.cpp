@@ -11,6 +11,7 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/chore_services.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tests/ui/selection_fixture.h"
 #include "ui/game_view_input.h"
@@ -30,7 +31,7 @@ protected:
         SelectionTest::SetUp();
         screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
         editor_tools.reset();
-        editor_multiplayer_map = 0;
+        scenario.editor_multiplayer_map = 0;
         placement_mode = 0;
         world_map.view_rotation = 0;
         service_calls.clear();
@@ -203,7 +204,7 @@ TEST_F(MapEditorViewTest, PanelSelectorsShowTheirPanelAndDropTheTool) {
     EXPECT_EQ(sm.current_kind, EDITOR_PANEL_WATER);
     EXPECT_EQ(placement_mode, 0);
     // A multiplayer map's features have no signpost.
-    editor_multiplayer_map = 1;
+    scenario.editor_multiplayer_map = 1;
     switch_editor_panel(EDITOR_PANEL_FEATURES);
     sm.apply_pending_switch();
     EXPECT_EQ(sm.current_kind, EDITOR_PANEL_FEATURES_MULTIPLAYER);
