@@ -202,9 +202,14 @@ bool read_folder_map(const std::string& name, const char* purpose) {
     return true;
 }
 
-bool start_play_map(const std::string& name) {
-    if (!read_folder_map(name, "play")) return false;
+bool load_named_map(const std::string& name) {
+    if (!read_folder_map(name, "load")) return false;
     world_map.prepare_world_after_load();
+    return true;
+}
+
+bool start_play_map(const std::string& name) {
+    if (!load_named_map(name)) return false;
     reset_game_interface();
 
     NetSession& ns = net_session;

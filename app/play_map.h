@@ -13,6 +13,8 @@ bool parse_play_map(const char* command_line, std::string& name);
 bool read_folder_map(const std::string& name, const char* purpose);
 // False when the map cannot be read; the section file's last error says why.
 bool start_play_map(const std::string& name);
+// Reads mapsZenlith/NAME.map into the world and prepares it; false as start_play_map.
+bool load_named_map(const std::string& name);
 // "-animals" with it: as the map maker's animal brush would, a deer herd on the meadow by the
 // player's keep and a wolf pack at the herd's edge, since no generated map carries packs of its
 // own.

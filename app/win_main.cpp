@@ -11,6 +11,7 @@
 #include "ai/ai_saved_state.h"
 #include "ai/lord_messages.h"
 #include "ai/siege_ai.h"
+#include "app/edit_map.h"
 #include "app/editor_switches.h"
 #include "app/input_hooks.h"
 #include "app/map_showcase.h"
@@ -79,6 +80,7 @@
 #include "ui/interface_random.h"
 #include "ui/interface_services.h"
 #include "ui/load_list.h"
+#include "ui/map_editor_view.h"
 #include "ui/map_input.h"
 #include "ui/network_game_panels.h"
 #include "ui/order_speech.h"
@@ -693,6 +695,9 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     if (std::string page;
         parse_help_editor_switch(command_line, page) && !open_help_editor_on_page(page))
         return fail_startup("The help file has no page " + page + ".");
+    if (std::string map; parse_edit_map(command_line, map) && !start_edit_map(map))
+        return fail_startup("The map " + map + " cannot be edited: " +
+                            section_file.error_reason(section_file.last_error) + ".");
     mouse.busy = 0;
     note_startup_step("the rest");
     if (command_line_has(command_line, "-timestartup")) install_startup_timing(entry_ms);
@@ -715,6 +720,7 @@ void register_screens() {
     install_interface_hooks();
     register_front_end_views();
     register_game_views();
+    register_map_editor_view();
     register_called_invasion_popups();
     register_diplomacy_panels();
     register_network_game_panels();

@@ -102,6 +102,26 @@ ChoreServices default_chore_services() {
         if (tile < 0 || tile >= kTileCount) return;
         world_map.brush_terrain_kind(p, tile, map_rows.tile_row[size_t(tile)], size, flags, kind);
     };
+    s.brush_smooth = [](int32_t tile, int32_t size, int32_t) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_smooth(tile, map_rows.tile_row[size_t(tile)], size);
+    };
+    s.brush_set_height = [](int32_t tile, int32_t size, int32_t option) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_set_height(tile, map_rows.tile_row[size_t(tile)], size, option);
+    };
+    s.brush_plateau = [](int32_t tile, int32_t size, int32_t kind) {
+        if (tile < 0 || tile >= kTileCount) return;
+        world_map.brush_plateau(tile, map_rows.tile_row[size_t(tile)], size, kind);
+    };
+    s.brush_erase = [](int32_t x, int32_t y, int32_t size) { world_map.brush_erase(x, y, size); };
+    s.place_map_item = [](int32_t x, int32_t y, int32_t v) { world_map.place_map_item(x, y, v); };
+    s.brush_plant_veg = [](int32_t x, int32_t y, int32_t item) {
+        world_map.brush_plant_veg(x, y, item);
+    };
+    s.mark_changed_area = [](int32_t limit, int32_t x, int32_t y) {
+        map_search.mark_changed_area(limit, x, y);
+    };
     s.editor_flood_height = [](int32_t x, int32_t y, int32_t limit) {
         map_search.editor_flood_height(x, y, limit);
     };

@@ -7,6 +7,7 @@
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/minimap.h"
+#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -53,7 +54,9 @@ void draw_minimap_order_cursor() {
 void place_panel_minimap() {
     MinimapWindow& m = minimap_window;
     const int32_t ox = (display.width - 800) / 2, oy = display.height - 600;
-    const ScreenRect& r = layout::kPanelMinimap;
+    // The map editor's square stands further right than the game panel's.
+    const ScreenRect& r = screen_manager.current_view == VIEW_MAP_EDITOR ? layout::kEditorMinimap
+                                                                         : layout::kPanelMinimap;
     m.place(ox + r.x1, oy + r.y1, r.x2 - r.x1, r.y2 - r.y1);
     m.mouse_over = mouse.x >= m.screen_x && mouse.x < m.screen_x + m.width &&
                    mouse.y >= m.screen_y && mouse.y < m.screen_y + m.height;

@@ -522,6 +522,10 @@ void show_demolish_refusal(int32_t code) {
 
 }  // namespace
 
+bool map_cursor_tile(int32_t& x, int32_t& y) {
+    return cursor_tile(x, y);
+}
+
 int32_t footprint_origin(int32_t cursor, int32_t side) {
     return side > 0 ? cursor - side / 2 : cursor;
 }

@@ -48,6 +48,9 @@ bool is_wall_kind(int32_t build_kind);
 // The build kinds of the siege engines the engineers put up.
 bool is_engine_kind(int32_t build_kind);
 
+// The tile the placement works on under the cursor: the surface tile, or the flat tile while
+// the heights are locked flat; false when the cursor is over none.
+bool map_cursor_tile(int32_t& x, int32_t& y);
 void handle_map_placement();
 void drag_wall_line();
 // The demolish tool: a press pulls down the player's own thing under the cursor (a tile object,

@@ -9,6 +9,8 @@
 #include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_search.h"
+#include "world/veg_record.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -286,6 +288,247 @@ void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int
         map_search.passability_dirty = 1;
         minimap_refresh_request = 1;
     }
+}
+
+namespace {
+
+constexpr int32_t kSmoothHighest = 156;
+constexpr uint32_t kPlateauKeepOff = LOGIC_SEA | LOGIC_STRUCTURE_BLOCK | LOGIC_STRUCTURE |
+                                     LOGIC_DARK_GROUND | LOGIC_MOAT | LOGIC_WALL | LOGIC_MOAT_SITE;
+constexpr uint32_t kSetHeightKeepOff = LOGIC_SEA | LOGIC_WALL | LOGIC_STRUCTURE_BLOCK |
+                                       LOGIC_STRUCTURE | LOGIC_DARK_GROUND | LOGIC_MOAT;
+
+// Visits the brush area of a size around a tile: f(tile index, row) for every tile the walk
+// reaches, the centre first.
+template <typename F>
+void for_brush_area(WorldMap& w, int32_t tile, int32_t row, int32_t size, F&& f) {
+    if (size < 0 || size >= int32_t(kBrushCells.size())) return;
+    if (tile < 0 || tile >= kTileCount || row < 0 || row >= kMapRows) return;
+    const int32_t x = map_rows.tile_x_in_row(tile, row);
+    int32_t at = tile, at_row = row;
+    for (int32_t cell = 0; cell < kBrushCells[size_t(size)]; ++cell) {
+        if (!w.next_brush_tile(kBrushAreaWalk, cell, &at, &at_row, x, row)) continue;
+        f(at, at_row);
+    }
+}
+
+// The tile and its eight neighbours are drawn again by the height refresher.
+void mark_refresh_around(WorldMap& w, int32_t tile, int32_t row) {
+    w.refresh_mark_layer[size_t(tile)] = 2;
+    const int32_t x = map_rows.tile_x_in_row(tile, row);
+    for (int32_t d = 0; d < 8; ++d) {
+        const int32_t nx = x + DIR_OFFSETS[d].dx, ny = row + DIR_OFFSETS[d].dy;
+        if (map_rows.is_tile_in_play_area(nx, ny))
+            w.refresh_mark_layer[size_t(map_rows.tile_index(nx, ny))] = 2;
+    }
+}
+
+// The middle of the lowest and highest heights over the brush area's tiles on the map.
+int32_t brush_mid_height(WorldMap& w, int32_t tile, int32_t row, int32_t size) {
+    int32_t lowest = 200, highest = 0;
+    for_brush_area(w, tile, row, size, [&](int32_t t, int32_t) {
+        if (w.logic_layer[size_t(t)] & LOGIC_OFF_MAP) return;
+        lowest = std::min<int32_t>(lowest, w.height_layer[size_t(t)]);
+        highest = std::max<int32_t>(highest, w.height_layer[size_t(t)]);
+    });
+    return (lowest + highest) / 2;
+}
+
+// A water tile's surface lies 8 below its ground: the brushes work on the ground and put the
+// surface back afterwards.
+int32_t ground_height(const WorldMap& w, size_t t) {
+    return w.height_layer[t] + ((w.logic_layer[t] & LOGIC_WATER) ? 8 : 0);
+}
+void store_ground_height(WorldMap& w, size_t t, int32_t height) {
+    w.base_height_layer[t] = uint8_t(height);
+    const int32_t surface = height - ((w.logic_layer[t] & LOGIC_WATER) ? 8 : 0);
+    w.height_layer[t] = uint8_t(std::max(0, surface));
+}
+
+}  // namespace
+
+void WorldMap::brush_plateau(int32_t tile, int32_t row, int32_t size, int32_t kind) {
+    for_brush_area(*this, tile, row, size, [&](int32_t at, int32_t at_row) {
+        const size_t t = size_t(at);
+        const uint32_t logic = logic_layer[t];
+        if ((logic & (LOGIC_OFF_MAP | kPlateauKeepOff)) || structure_layer[t] != 0) return;
+        logic_layer[t] = logic & ~LOGIC_SMALL_VEG;
+        int32_t height = height_layer[t];
+        if (kind == LOGIC2_PLATEAU_LOW) height = 80;
+        if (kind == LOGIC2_PLATEAU_HIGH) height = 130;
+        store_ground_height(*this, t, height);
+        logic2_layer[t] = uint8_t(kind);
+        mark_refresh_around(*this, at, at_row);
+        map_search.refresh_tile_moves_around(at_row, at);
+    });
+}
+
+void WorldMap::brush_smooth(int32_t tile, int32_t row, int32_t size) {
+    const int32_t mid = brush_mid_height(*this, tile, row, size);
+    for_brush_area(*this, tile, row, size, [&](int32_t at, int32_t at_row) {
+        const size_t t = size_t(at);
+        const uint32_t logic = logic_layer[t];
+        if ((logic & (LOGIC_OFF_MAP | LOGIC_SEA | kHeightBrushKeepOff)) ||
+            !passes_target_mode(brush_target_mode, logic) || structure_layer[t] != 0) {
+            return;
+        }
+        logic_layer[t] = logic & ~LOGIC_SMALL_VEG;
+        int32_t h = ground_height(*this, t);
+        if (h < mid) {
+            h += (mid - h) / 10 + 1;
+            logic2_layer[t] = 0;
+        } else if (h > mid) {
+            h -= (h - mid) / 10 + 1;
+            logic2_layer[t] = 0;
+        }
+        store_ground_height(*this, t, std::clamp(h, int32_t(kPlainHeight), kSmoothHighest));
+        mark_refresh_around(*this, at, at_row);
+        map_search.refresh_tile_moves_around(at_row, at);
+    });
+}
+
+void WorldMap::brush_set_height(int32_t tile, int32_t row, int32_t size, int32_t option) {
+    const int32_t mid = brush_mid_height(*this, tile, row, size);
+    for_brush_area(*this, tile, row, size, [&](int32_t at, int32_t at_row) {
+        const size_t t = size_t(at);
+        const uint32_t logic = logic_layer[t];
+        if ((logic & (LOGIC_OFF_MAP | kSetHeightKeepOff)) || structure_layer[t] != 0) return;
+        int32_t h = ground_height(*this, t) + 1;
+        if (option == 0) {
+            h = kPlainHeight;
+            logic2_layer[t] &= uint8_t(~(LOGIC2_PLATEAU_LOW | LOGIC2_PLATEAU_HIGH));
+        } else if (option == 1) {
+            h = kSmoothHighest;
+            logic_layer[t] |= LOGIC_LEVEL;
+        } else if (option == 5) {
+            h = 100;
+        } else if (option == 2) {
+            const int32_t ratio = mid == 0 ? 100 : h * 100 / mid;
+            h = std::min(kSmoothHighest, (ratio / 8 + 100) * h / 100);
+        }
+        // A rock on the ground would float over or sink into the new height.
+        if (veg_layer[t] >= kSmallVegBase) veg_table.remove_small_veg(veg_layer[t] - kSmallVegBase);
+        logic_layer[t] &= ~LOGIC_SMALL_VEG;
+        store_ground_height(*this, t, std::clamp(h, int32_t(kPlainHeight), kSmoothHighest));
+        mark_refresh_around(*this, at, at_row);
+        map_search.refresh_tile_moves_around(at_row, at);
+    });
+    height_flags_request = 1;
+}
+
+void WorldMap::adjust_low_ground(int32_t tile, int32_t x, int32_t y, int32_t delta) {
+    constexpr uint32_t kKeepOff = LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_WALL | LOGIC_SEA |
+                                  LOGIC_OFF_MAP | LOGIC_SMALL_VEG | LOGIC_WATER | LOGIC_FORD |
+                                  LOGIC_DARK_GROUND | LOGIC_MOAT;
+    constexpr int32_t kLowGround = 16, kChangedRadius = 5;
+    if (tile < 0 || tile >= kTileCount || !map_rows.is_tile_in_play_area(x, y)) return;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            if (!map_rows.is_tile_in_play_area(x + dx, y + dy)) continue;
+            const int32_t at = map_rows.tile_index(x + dx, y + dy);
+            const size_t t = size_t(at);
+            if ((logic_layer[t] & kKeepOff) || structure_layer[t] != 0) continue;
+            const bool low = height_layer[t] < kLowGround || base_height_layer[t] < kLowGround;
+            if (low && height_layer[t] + delta >= 0)
+                height_layer[t] = uint8_t(std::min(255, height_layer[t] + delta));
+            map_search.refresh_tile_moves_around(y + dy, at);
+        }
+    map_search.mark_changed_area(kChangedRadius, x, y);
+}
+
+namespace {
+
+// The preview frame of each tool: the colour the brush shows under the cursor.
+int32_t preview_frame_of(int32_t tool) {
+    switch (tool) {
+        case 340:
+        case 7:
+        case 18:
+            return 60;
+        case 4:
+        case 9:
+        case 14:
+        case 17:
+        case 45:
+        case 106:
+            return 57;
+        case 8:
+        case 15:
+            return 58;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 16:
+            return 59;
+        case 2:
+        case 3:
+        case 23:
+        case 36:
+        case 37:
+        case 39:
+            return 62;
+        case 44:
+        case 49:
+            return 61;
+        default:
+            break;
+    }
+    if ((tool >= 40 && tool <= 43) || (tool >= 130 && tool <= 139) ||
+        (tool >= 153 && tool <= 156) || (tool >= 220 && tool <= 225)) {
+        return 62;
+    }
+    return 56;
+}
+
+bool single_tile_tool(int32_t tool) {
+    return (tool >= 40 && tool <= 43) || (tool >= 130 && tool <= 139) ||
+           (tool >= 153 && tool <= 156) || (tool >= 220 && tool <= 225);
+}
+
+bool square_tool(int32_t tool) {
+    return tool == 44 || tool == 45 || tool == 106 || tool == 107;
+}
+
+}  // namespace
+
+void WorldMap::tool_preview_colour(int32_t x, int32_t y, int32_t tool) {
+    if (!map_rows.is_tile_in_play_area(x, y)) return;
+    // The ponds and the signpost show their own pictures through the placement input.
+    if (tool >= 325 && tool <= 328) {
+        site_refused = 0;
+        return;
+    }
+    site_refused = 1;
+    if (tool == 59) return;
+    int32_t frame = preview_frame_of(tool);
+    const int32_t mode = screen_manager.game_mode;
+    if (square_tool(tool) && mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY) {
+        const int32_t player = net_session.local_slot;
+        const bool versus = net_session.net_mode != NET_MODE_SINGLE;
+        if (map_search.player_unit_near_tile(player, x, y, versus ? 15 : 30) ||
+            (versus && map_search.enemy_building_near_tile(player, x, y, 7,
+                                                           keep_distance_for_map_size() + 5))) {
+            frame = 62;
+        }
+    }
+    const uint16_t picture = uint16_t(editor_preview_base + frame);
+    const int32_t tile = map_rows.tile_index(x, y);
+    if (single_tile_tool(tool)) {
+        preview_layer[size_t(tile)] = picture;
+        return;
+    }
+    if (square_tool(tool)) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (map_rows.is_tile_in_play_area(x + dx, y + dy))
+                    preview_layer[size_t(map_rows.tile_index(x + dx, y + dy))] = picture;
+        return;
+    }
+    const int32_t size = std::clamp(editor_brush_size, 0, int32_t(kBrushCells.size()) - 1);
+    for_brush_area(*this, tile, y, size, [&](int32_t at, int32_t) {
+        if (!(logic_layer[size_t(at)] & LOGIC_OFF_MAP)) preview_layer[size_t(at)] = picture;
+    });
 }
 
 void MapSearch::editor_flood_height(int32_t x, int32_t y, int32_t limit) {

@@ -299,6 +299,38 @@ struct WorldMap {
     // Set by the editor's interface: 0 the height brushes work on land only, 1 on sea and dark
     // ground only, anything else everywhere.
     int32_t brush_target_mode;
+    // Lifts the brush area to a plateau: kind 4 at height 80, kind 8 at 130 (others keep the
+    // height), the kind written into the second terrain byte.
+    void brush_plateau(int32_t tile, int32_t row, int32_t size, int32_t kind);
+    // Moves every height of the brush area a tenth of the way toward the middle of its range.
+    void brush_smooth(int32_t tile, int32_t row, int32_t size);
+    // Sets the brush area's heights: option 0 to 8, 1 to 156 (marked level), 5 to 100, 2 raised
+    // by its ratio to the middle height; other options raise by one.
+    void brush_set_height(int32_t tile, int32_t row, int32_t size, int32_t option);
+    // The editor cursor's brush preview of a tool at (x, y), written into the preview layer over
+    // the brush area of editor_brush_size (one tile or the 3 by 3 for some tools). View state.
+    void tool_preview_colour(int32_t x, int32_t y, int32_t tool);
+    // View state set by the editor's interface: the cursor preview's brush size and the picture
+    // its preview frames count from.
+    int32_t editor_brush_size;
+    int32_t editor_preview_base;
+    // ---- Map objects, planting and erasing (structures/editor_objects.cpp) ----
+    // A small map object of variant 0..15 (four sizes of four looks) with its footprint
+    // flattened to the middle of its heights.
+    void place_map_item(int32_t x, int32_t y, int32_t variant);
+    // The editor's cursor picture of a map item, into the preview layer. View state.
+    void preview_map_item(int32_t x, int32_t y, int32_t variant);
+    // Plants the tree or plant of an editor item where its brush area is free.
+    void brush_plant_veg(int32_t x, int32_t y, int32_t item);
+    // Sets (clear 0) or clears (clear 1) the canopy marks around a big veg object.
+    void mark_veg_area(int32_t veg_row, int32_t clear);
+    // Removes every veg object, structure group and chimp on the brush area.
+    void brush_erase(int32_t x, int32_t y, int32_t size);
+    // The same for a tile that fell off the map, past the border too.
+    void clear_area(int32_t x, int32_t y, int32_t size);
+    // The editor's turn of a map item (0..7) and its tool group (group 5 ignores the turn).
+    int32_t editor_item_variant;
+    int32_t editor_tool_group;
     void collect_emitter_tiles();
     void tick_emitter_tiles();
     void set_keep_clear_radius();
@@ -425,9 +457,8 @@ struct WorldMap {
     // covered cell.
     void damage_area_3x3(int32_t tile, int32_t x, int32_t y, int32_t damage, int32_t attacker,
                          int32_t source_chimp);
-    // The small height nudge of the 3x3 around a tile. Not built yet: it belongs with the
-    // terrain brushes.
-    void adjust_low_ground(int32_t, int32_t, int32_t, int32_t) {}
+    // The small height nudge of the 3x3 around a tile: low open ground moves by delta.
+    void adjust_low_ground(int32_t tile, int32_t x, int32_t y, int32_t delta);
     void damage_area_3x3_default(int32_t tile, int32_t x, int32_t y, int32_t damage,
                                  int32_t attacker) {
         damage_area_3x3(tile, x, y, damage, attacker, 0);

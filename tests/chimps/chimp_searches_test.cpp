@@ -203,7 +203,10 @@ TEST_F(ChimpSearchTest, ATunnelCavesInAlongTheRoute) {
     EXPECT_EQ(height(kX + 2), 40);  // solid ground only takes dig damage
     EXPECT_EQ(height(kX + 3), 10);  // left alone
     EXPECT_EQ(height(kX + 4), 0);
-    EXPECT_EQ(height(kX + 5), 10);  // beyond the route's end nothing changes
+    // Beyond the route's end the ground is not dug, but it sinks with the nudge of the last
+    // tile's 3 by 3; two steps beyond nothing changes.
+    EXPECT_EQ(height(kX + 5), 8);
+    EXPECT_EQ(height(kX + 6), 8);
 }
 
 }  // namespace

@@ -236,4 +236,52 @@ TEST_F(EditorBrushesTest, TheMoatToolMarksDigsAndFillsTheThreeByThree) {
     EXPECT_EQ(count(LOGIC_MOAT_SITE), 8);
 }
 
+TEST_F(EditorBrushesTest, SmoothingMovesHeightsATenthTowardTheMiddle) {
+    MapPainter map(400);
+    map.fill(196, 196, 204, 204, '.');
+    map.set_height(200, 200, 8).set_height(201, 200, 108);
+    world_map.brush_target_mode = 0;
+    world_map.brush_smooth(map.tile(200, 200), 200, 2);  // mid (8 + 108) / 2 = 58
+    EXPECT_EQ(height_at(map, 200, 200), 14);
+    EXPECT_EQ(height_at(map, 201, 200), 102);
+    EXPECT_EQ(height_at(map, 200, 201), 14) << "the plain 8s of the brush rise alike";
+    EXPECT_EQ(height_at(map, 202, 200), 8) << "outside the brush";
+}
+
+TEST_F(EditorBrushesTest, SetHeightAndPlateausPutFreeGroundAtTheirLevels) {
+    struct Case {
+        const char* what;
+        int32_t option;  // -1: plateau of kind `kind`
+        int32_t kind, height;
+        uint32_t logic;
+        uint8_t logic2;
+    };
+    for (const Case c : {
+             Case{"lowest", 0, 0, 8, 0, 0},
+             Case{"highest", 1, 0, 156, LOGIC_LEVEL, 0},
+             Case{"middle", 5, 0, 100, 0, 0},
+             Case{"other options add one", 7, 0, 31, 0, 0},
+             Case{"low plateau", -1, LOGIC2_PLATEAU_LOW, 80, 0, LOGIC2_PLATEAU_LOW},
+             Case{"high plateau", -1, LOGIC2_PLATEAU_HIGH, 130, 0, LOGIC2_PLATEAU_HIGH},
+         }) {
+        SCOPED_TRACE(c.what);
+        MapPainter map(400);
+        map.fill(196, 196, 204, 204, '.').paint(201, 200, {"s#"});
+        map.set_height(200, 200, 30);
+        const int32_t wall = height_at(map, 202, 200);
+        const int32_t centre = map.tile(200, 200);
+        if (c.option >= 0)
+            world_map.brush_set_height(centre, 200, 3, c.option);
+        else
+            world_map.brush_plateau(centre, 200, 3, c.kind);
+        const size_t t = size_t(centre);
+        EXPECT_EQ(height_at(map, 200, 200), c.height);
+        EXPECT_EQ(world_map.base_height_layer[t], c.height);
+        EXPECT_EQ(world_map.logic_layer[t] & LOGIC_LEVEL, c.logic);
+        EXPECT_EQ(world_map.logic2_layer[t], c.logic2);
+        EXPECT_EQ(height_at(map, 201, 200), 0) << "sea stays at 0";
+        EXPECT_EQ(height_at(map, 202, 200), wall) << "walls keep their height";
+    }
+}
+
 }  // namespace

@@ -111,3 +111,7 @@ constexpr uint8_t player_index(int shade) {
 void make_palettes(ArtFile& file, uint16_t main, bool foliage);
 // 555 colour of a player (0..8, 9 the override colour), at a shade of 0..15.
 uint16_t player_colour(int player, int shade);
+// The map editor's brush marks, seven cells from this offset of the land feature tiles; false
+// for other offsets.
+constexpr int kEditorBrushMarkFirst = 150;
+bool draw_editor_brush_mark(int offset, Canvas16& out);

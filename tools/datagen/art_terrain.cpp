@@ -310,6 +310,7 @@ void draw_land_features(ArtFile& file, const SpriteFileInfo& info) {
             if (o >= 138) diamond_line(image.image, 6, 3, 22, 12, rgb555(60, 55, 50));  // cracks
         } else if (o >= 238 && o < 254) {
             image.image = tile_cell(iron, o, 35);
+        } else if (draw_editor_brush_mark(o, image.image)) {
         } else {
             image.image = tile_cell(dirt, o);
         }
