@@ -28,6 +28,7 @@
 #include "ui/interface_services.h"
 #include "ui/load_list.h"
 #include "ui/map_view.h"
+#include "ui/new_map_panel.h"
 #include "ui/placement_input.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -411,20 +412,7 @@ void press_editor_map_size_button(int32_t argument) {
     ScreenManager& sm = screen_manager;
     if (argument == kSizeBack) return sm.switch_screen(VIEW_BUILDER_MENU, 0);
     if (argument < 1 || argument > int32_t(kMapSizes.size())) return;
-    WorldMap& w = world_map;
-    // What lay outside the smaller map goes, before and after the new edge is drawn.
-    w.clear_off_map_tiles();
-    w.map_size = kMapSizes[size_t(argument - 1)];
-    w.set_map_size(w.map_size);
-    w.clear_off_map_tiles();
-    refresh_whole_world();
-    w.terrain_blend_request = 1;
-    w.terrain_blend_delay = 200;
-    w.request_world_refresh();
-    run_game_tick();
-    sector_map.refresh_all();
-    redraw_minimap();
-    map_view.clamp_scroll();
+    build_empty_world_of_size(kMapSizes[size_t(argument - 1)]);
     map_header.map_has_built_in_title = 0;
     editor_map_kind() = MAP_KIND_EDITABLE;
     map_header.map_description.fill(0);

@@ -7,8 +7,8 @@
 #include "engine/gfx/display.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "frontend/editor_menus.h"
 #include "rules/game_tick.h"
-#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "ui/controls.h"
 #include "ui/interface_services.h"
@@ -26,7 +26,7 @@ constexpr int32_t kSelected = 0xCCFAFF, kNormal = 0xC2F0EB;
 
 bool chosen(int32_t argument) {
     if (argument == kSingle || argument == kMulti)
-        return scenario.editor_multiplayer_map == (argument == kMulti ? 1 : 0);
+        return editor_multiplayer_map() == (argument == kMulti ? 1 : 0);
     const int32_t size = world_map.map_size == 0 ? 400 : world_map.map_size;
     return argument >= kFirstSize && argument < kFirstSize + 4 &&
            kSizes[size_t(argument - kFirstSize)] == size;
@@ -72,6 +72,8 @@ void build_empty_world_of_size(int32_t size) {
     map_search.refresh_all_tile_moves();
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
+    w.terrain_blend_request = 1;
+    w.terrain_blend_delay = 200;
     w.request_world_refresh();
     run_game_tick();
     sector_map.refresh_all();
@@ -82,8 +84,7 @@ void build_empty_world_of_size(int32_t size) {
 
 void on_new_map_button(int32_t argument) {
     if (argument == kSingle || argument == kMulti) {
-        scenario.editor_multiplayer_map = argument == kMulti ? 1 : 0;
-        return;
+        return set_editor_multiplayer_map(argument == kMulti ? 1 : 0);
     }
     if (argument >= kFirstSize && argument < kFirstSize + 4)
         build_empty_world_of_size(kSizes[size_t(argument - kFirstSize)]);
