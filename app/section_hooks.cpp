@@ -14,6 +14,7 @@
 #include "rules/rules_saved_state.h"
 #include "ui/announcement_queue.h"
 #include "ui/map_view.h"
+#include "ui/minimap.h"
 #include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/fly_table.h"
@@ -31,9 +32,8 @@ void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     screen_saved_words.play_time = int32_t(platform::clock_ms() - screen_manager.play_start_time);
     world_map.clear_preview_marks();
     const MapHeaderValues& m = map_header;
-    // Not built here: the minimap rebuilds the thumbnail for the map's size before a save
-    // (ui/, the minimap, not built yet); the stored thumbnail is the one last packed (a saved
-    // game's by the save itself, see NetworkGameHooks::picture_for_save).
+    // The stored thumbnail is the one last packed: a map's by its writer, a saved game's by the
+    // save itself (NetworkGameHooks::picture_for_save), both through render_map_preview.
     thumbnail = minimap_thumbnail.packed;
     h.description = m.map_description;
     h.has_title = m.map_has_built_in_title;
@@ -160,6 +160,11 @@ void after_load() {
     screen_manager.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
     screen_saved_words.frame_loop_flag = 0;
     chimp_table.rows_written();
+    screen_manager.minimap_switch = 0;
+    {
+        const MinimapRect r = minimap_thumbnail_rect(world_map.map_size);
+        minimap_rebuild(r.x, r.y, r.width, r.height);
+    }
     // What the last game had to say is not the loaded one's.
     announcement_queue.clear(platform::clock_ms());
 }

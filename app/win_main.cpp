@@ -342,6 +342,7 @@ void construct_global_objects() {
     };
     view_control_set = {};
     map_view.construct();
+    minimap_init();
     panel_manager.init(PANEL_LAYER_MAIN);
     panel_manager_layer1.init(PANEL_LAYER_TOP);
     panel_manager_layer2.init(PANEL_LAYER_MIDDLE);

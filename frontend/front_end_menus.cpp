@@ -14,6 +14,7 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
+#include "frontend/editor_menus.h"
 #include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_setup_view.h"
@@ -368,11 +369,13 @@ int32_t caption_index(int32_t argument) {
 // The options button opens the front end's options menu with its own sound.
 constexpr int32_t kOptionsButton = 8, kOptionsSound = 257;
 
-// Buttons whose destinations are not built yet (the credits and the map editor) are greyed and
-// do nothing, like the network button without its display driver.
+constexpr int32_t kEditorButton = 9;
+
+// Buttons whose destinations are not built yet (the credits) are greyed and do nothing, like the
+// network button without its display driver.
 bool destination_built(int32_t argument) {
     return argument == 2 || argument == 4 || argument == 5 || argument == kOptionsButton ||
-           argument == kTutorialButton;
+           argument == kTutorialButton || argument == kEditorButton;
 }
 
 void draw_main_menu_button(int32_t argument) {
@@ -426,6 +429,10 @@ void on_main_menu_button(int32_t argument) {
         case kOptionsButton:
             popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);
             fx_manager.play_fx(kOptionsSound);
+            break;
+        case kEditorButton:
+            screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+            screen_manager.switch_screen(VIEW_BUILDER_MENU, 0);
             break;
         default:
             break;
@@ -504,6 +511,7 @@ void restart_game() {
 void register_front_end_views() {
     confirm_box_hooks.return_to_menus = return_to_menus;
     confirm_box_hooks.restart_game = restart_game;
+    confirm_box_hooks.end_editor_play = end_editor_test_play;
     View::register_view(logos_view, VIEW_LOGOS, enter_logos_view, redraw_logos_view,
                         run_logos_view);
     View::register_view(intro_view, VIEW_INTRO_VIDEO, enter_intro_view, nullptr, run_intro_view);
@@ -523,4 +531,5 @@ void register_front_end_views() {
     register_end_game_views();
     register_hall_of_fame_view();
     register_confirm_boxes();
+    register_editor_menus();
 }

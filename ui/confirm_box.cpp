@@ -152,7 +152,9 @@ void leave_game_for_menus(int32_t purpose) {
     sound_system.stop_all_sounds();
     screen_manager.game_running = 0;
     // The menus a kind of game returns to are the front end's.
-    if (confirm_box_hooks.return_to_menus)
+    if (screen_manager.editor_play && confirm_box_hooks.end_editor_play)
+        confirm_box_hooks.end_editor_play();
+    else if (confirm_box_hooks.return_to_menus)
         confirm_box_hooks.return_to_menus(net_mode, purpose == CONFIRM_QUIT_TO_MISSIONS);
     else
         screen_manager.switch_screen(VIEW_MAIN_MENU, 0);

@@ -28,6 +28,8 @@ struct ConfirmBoxHooks {
     void (*return_to_menus)(int32_t net_mode, bool to_mission_list);
     // The game starts again as it was set up.
     void (*restart_game)();
+    // A test play of the map editor's map ended: the editor gets its map back.
+    bool (*end_editor_play)();
 };
 extern ConfirmBoxHooks confirm_box_hooks;
 

@@ -5,6 +5,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "frontend/editor_menus.h"
 #include "frontend/help_viewer.h"
 #include "net/leaving.h"
 #include "net/map_transfer.h"
@@ -267,6 +268,7 @@ void on_escape_key() {
     if (sm.current_view == VIEW_HELP) return help_viewer.show(-1);
     if (help_viewer.open && sm.current_view != VIEW_BRIEFING) return help_viewer.close();
     if (sm.current_view == VIEW_SKIRMISH_MENU) return sm.switch_screen(VIEW_MAIN_MENU, 0);
+    if (escape_from_editor_menu(sm.current_view)) return;
     if (sm.is_map_view()) {
         if (sm.game_mode == GAME_MODE_MAP_EDITOR) return sm.switch_screen(VIEW_EDITOR_MENU, 0);
         if (sm.game_mode == GAME_MODE_EDITOR_PLAY)

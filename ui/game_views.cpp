@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "engine/video/video_player.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
@@ -27,6 +28,7 @@
 #include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
+#include "ui/minimap.h"
 #include "ui/minimap_input.h"
 #include "ui/object_panels.h"
 #include "ui/overlays.h"
@@ -629,6 +631,48 @@ constexpr Control page_button(int32_t i) {
                           draw_page_button, 0, DRAW_KIND_PLAIN, -1, -1);
 }
 
+// Beside the minimap's top corner: a button that goes to the oldest alert ping while pings wait,
+// and a mark while the castle is sealed from every enemy.
+constexpr int32_t kPingButtonX = 561, kSealedX = 581, kCornerButtonsY = 455, kCornerButton = 18;
+constexpr int16_t kSealedHelp = 394;
+
+void on_ping_button(int32_t) {
+    goto_oldest_ping();
+}
+
+void draw_ping_button(int32_t) {
+    // The announcement's portrait plays where the minimap is: the button waits meanwhile.
+    current_button.disabled = minimap.ping_count == 0 || video_player.slot_open(1);
+    if (current_button.disabled) return;
+    draw_text_button("!", current_button.lit != 0, false);
+}
+
+int32_t last_sealed = -1;
+
+void draw_sealed_castle_button(int32_t) {
+    const int32_t sealed = players.is_sealed_from_enemies(net_session.local_slot) ? 1 : 0;
+    if (sealed != last_sealed) screen_manager.redraw_counter = 2;
+    last_sealed = sealed;
+    current_button.disabled = !sealed;
+    if (!sealed) return;
+    const CurrentButton& b = current_button;
+    draw2d.fill_rect(b.x + 3, b.y + 3, b.x + kCornerButton - 4, b.y + kCornerButton - 4,
+                     colour_gold);
+    draw2d.draw_rect(b.x + 2, b.y + 2, b.x + kCornerButton - 3, b.y + kCornerButton - 3,
+                     colour_black);
+}
+
+constexpr Control ping_button() {
+    return control_record(CONTROL_BUTTON, kPingButtonX, kCornerButtonsY, kCornerButton,
+                          kCornerButton, on_ping_button, 0, draw_ping_button, 0, DRAW_KIND_PLAIN,
+                          -1, -1);
+}
+constexpr Control sealed_castle_mark() {
+    return control_record(CONTROL_BUTTON, kSealedX, kCornerButtonsY, kCornerButton, kCornerButton,
+                          nullptr, 0, draw_sealed_castle_button, 0, DRAW_KIND_PLAIN, kSealedHelp,
+                          -1);
+}
+
 // The menu bar's way to the lord's reports, under the gold and population figures.
 constexpr Control reports_button() {
     return control_record(CONTROL_BUTTON, 704, 574, 86, 22, press_menu_bar_button, 71,
@@ -703,7 +747,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 47> game_records = {
+std::array<Control, 49> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -748,6 +792,8 @@ std::array<Control, 47> game_records = {
     diplomacy_button(0, MENU_BAR_ALLIES),
     diplomacy_button(1, MENU_BAR_STANDINGS),
     reports_button(),
+    ping_button(),
+    sealed_castle_mark(),
     minimap_button(CONTROL_REPEAT_BUTTON, click_minimap_button, 12345),
     minimap_button(CONTROL_RIGHT_BUTTON, on_minimap_right, 2),
     control_end(),
@@ -1024,6 +1070,7 @@ void draw_panel() {
     popularity_face.drawn = popularity_face.frame;
     draw_panel_numbers();
     draw_gathering_point_markers();
+    minimap.redraw = 1;  // the panel under it was drawn afresh
     minimap_update_panel();
 }
 
@@ -1055,6 +1102,7 @@ void frame_object_panel_view() {
     draw_panel_numbers();
     // The barracks, the mercenary post and the guilds show where their men gather.
     draw_gathering_point_markers();
+    minimap.redraw = 1;
     minimap_update_panel();
 }
 
@@ -1140,6 +1188,7 @@ void reset_game_interface() {
     placement_input.reset();
     screen_manager.paused = 0;
     mouse.clear_drag_boxes();
+    clear_minimap_pings();
 }
 
 void register_game_views() {

@@ -3,6 +3,7 @@
 #include "chimps/tribe_table.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
+#include "rules/scenario_events.h"
 #include "ui/chimp_selection.h"
 #include "ui/interface_services.h"
 #include "ui/overlays.h"
@@ -26,5 +27,6 @@ void install_interface_hooks() {
     deselect_local_chimp = [](int32_t row) { deselect_chimp(row); };
     selected_chimp_lost = [] { screen_manager.redraw_counter = 2; };
     install_scenario_hooks();
+    scenario_hooks.minimap_ping = minimap_add_ping;
     install_tutorial_hint();
 }

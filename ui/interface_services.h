@@ -1,22 +1,18 @@
 #pragma once
-// Interface services that start-up and the frame loop call. Not built yet: the minimap; it keeps
-// the least state the loop reads. The settings file is the front end's (frontend/settings_file).
+// Interface services that start-up and the frame loop call. The settings file is the front end's
+// (frontend/settings_file).
 #include <cstdint>
 
 #include "ui/controls.h"
 #include "ui/map_view.h"
+#include "ui/minimap.h"
 #include "ui/popup_panels.h"
 #include "ui/view.h"
 
 // The current placement or cursor mode of the map view; 0 none.
 extern int32_t placement_mode;
 
-// The minimap pings; none are added yet, so none expire.
-inline void minimap_expire_pings() {}
 void tick_power_hint_flash();
-void minimap_draw_terrain_rows(int32_t from_percent, int32_t to_percent);
-void minimap_draw_overlay_rows(int32_t from_percent, int32_t to_percent);
-void minimap_update_at(int32_t x, int32_t y, int32_t width, int32_t height);
 void minimap_update_panel();
 void load_settings_file();
 void save_settings_file();

@@ -86,7 +86,7 @@ void preview_selected_file() {
     if (position == l.previewed_file) return;
     l.previewed_file = position;
     minimap_thumbnail.picture.fill(0);
-    if (position < 0 || !set_saved_game_path(name_at(position)) ||
+    if (position < 0 || !set_list_file_path(name_at(position), false) ||
         !file_manager.current_file_exists())
         return;
     // A damaged header leaves the picture empty; the load itself reports it.
@@ -256,18 +256,43 @@ auto save_list_records = list_records(
     std::make_index_sequence<kFileRows>{});
 ControlList load_control_list, save_control_list;
 
+// Takes the file manager's listing into the list, after the `first` files it holds already.
+void take_listing(int32_t first) {
+    LoadList& l = load_list;
+    const int32_t count = std::clamp(file_manager.list_count, 0, kListSize - first);
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t at = size_t(first + i);
+        std::memcpy(l.names[at].data(), file_manager.list_name(i), kPathSize);
+        l.names[at].back() = 0;
+        l.dates[at] = file_manager.dates[i];
+        l.file_order[at] = int32_t(at);
+    }
+    l.file_count = first + count;
+}
+
 void list_folder_into_list() {
     char folder[kPathSize];
     user_saves_folder(folder, 1);
     file_manager.list_folder((std::string(folder) + (network_game() ? "*.msv" : "*.sav")).c_str());
-    LoadList& l = load_list;
-    l.file_count = std::clamp(file_manager.list_count, 0, kListSize);
-    for (int32_t i = 0; i < l.file_count; ++i) {
-        std::memcpy(l.names[size_t(i)].data(), file_manager.list_name(i), kPathSize);
-        l.names[size_t(i)].back() = 0;
-        l.dates[size_t(i)] = file_manager.dates[i];
-        l.file_order[size_t(i)] = i;
-    }
+    take_listing(0);
+}
+
+// The maps the editor opens: those of the installed and the player's maps folders whose kind is
+// editable.
+void list_maps_into_list() {
+    file_manager.list_folder("mapsZenlith\\*.map");
+    file_manager.filter_map_list();
+    take_listing(0);
+}
+
+// Work files lie where the editor writes them: the installed maps folder, then the player's.
+void list_work_files_into_list() {
+    file_manager.list_folder("mapsZenlith\\*.tmp");
+    take_listing(0);
+    char folder[kPathSize];
+    user_maps_folder(folder, 1);
+    file_manager.list_folder((std::string(folder) + "*.tmp").c_str());
+    take_listing(load_list.file_count);
 }
 
 // Every network save counts as loadable until another machine reports its copy missing or
@@ -304,8 +329,8 @@ void load_selected_file() {
     LoadList& l = load_list;
     if (!load_possible()) return;
     const char* name = name_at(selected_position());
-    if (!set_saved_game_path(name) || !file_manager.current_file_exists()) return;
-    if (!network_game()) return open_progress_box(CONFIRM_LOAD);
+    if (!set_list_file_path(name, false) || !file_manager.current_file_exists()) return;
+    if (!network_game() || l.map_files) return open_progress_box(CONFIRM_LOAD);
     popup_stack.close_all();
     auto& saved = game_setup.save_name;
     saved.fill(0);
@@ -335,13 +360,37 @@ bool set_saved_game_path(const char* name) {
     return file_manager.set_path_for_outside_name(FILE_TYPE_SAVES, file.c_str());
 }
 
-void list_saved_games(int32_t kind) {
-    if (kind != kLoadListPanel && kind != kSaveListPanel) return;
-    if (load_or_save_busy()) return popup_stack.close_all();
+namespace {
+
+// The extension of the list's files for loading or saving, "" for saved games.
+const char* map_extension(bool saving) {
+    const int32_t view = screen_manager.current_view;
+    if (saving && load_list.work_file_list) return ".tmp";
+    if (view == VIEW_EDITOR_PLAY_MENU) return saving ? ".map" : ".tmp";
+    if (view == VIEW_BUILDER_MENU && !saving) return ".map";
+    if (view == VIEW_EDITOR_MENU && saving) return ".map";
+    return "";
+}
+
+}  // namespace
+
+bool set_list_file_path(const char* name, bool saving) {
+    const std::string extension = map_extension(saving);
+    if (extension.empty()) return set_saved_game_path(name);
+    if (name == nullptr || name[0] == 0 || !FileManager::name_stays_in_folder(name)) return false;
+    return file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, (name + extension).c_str());
+}
+
+const char* list_save_extension() {
+    const char* extension = map_extension(true);
+    return extension[0] ? extension : network_game() ? ".msv" : ".sav";
+}
+
+namespace {
+
+// Opens the list (9 load, 10 save) over the files just listed.
+void open_file_list(int32_t kind, int32_t list_kind) {
     LoadList& l = load_list;
-    minimap_thumbnail.picture.fill(0);
-    list_folder_into_list();
-    if (network_game()) ask_other_machines(kind == kLoadListPanel);
     l.sort_state = FILE_SORT_LISTED;
     l.scroll_row = 0;
     l.selected_row = l.file_count > 0 ? 0 : -1;
@@ -349,9 +398,44 @@ void list_saved_games(int32_t kind) {
     l.last_click_position = -1;
     popup_stack.open_popup(kind);
     if (kind == kSaveListPanel) edit_save_name();
-    l.list_kind = kind == kLoadListPanel ? FILE_LIST_LOAD : FILE_LIST_SAVE;
+    l.list_kind = list_kind;
     restore_position();
-    sort_file_list(-1 - l.sort_state);
+    // The work files come newest first.
+    sort_file_list(l.work_file_list ? -3 : -1 - l.sort_state);
+}
+
+bool list_kind_wanted(int32_t kind) {
+    return kind == kLoadListPanel || kind == kSaveListPanel;
+}
+
+}  // namespace
+
+void list_saved_games(int32_t kind) {
+    if (!list_kind_wanted(kind)) return;
+    if (load_or_save_busy()) return popup_stack.close_all();
+    LoadList& l = load_list;
+    minimap_thumbnail.picture.fill(0);
+    list_folder_into_list();
+    l.map_files = l.work_file_list = 0;
+    if (network_game()) ask_other_machines(kind == kLoadListPanel);
+    open_file_list(kind, kind == kLoadListPanel ? FILE_LIST_LOAD : FILE_LIST_SAVE);
+}
+
+void list_map_files(int32_t kind) {
+    if (!list_kind_wanted(kind)) return;
+    minimap_thumbnail.picture.fill(0);
+    list_maps_into_list();
+    load_list.map_files = 1;
+    load_list.work_file_list = 0;
+    open_file_list(kind, FILE_LIST_MAPS);
+}
+
+void list_editor_work_files(int32_t kind) {
+    if (!list_kind_wanted(kind)) return;
+    minimap_thumbnail.picture.fill(0);
+    list_work_files_into_list();
+    load_list.map_files = load_list.work_file_list = 1;
+    open_file_list(kind, FILE_LIST_MAPS);
 }
 
 void sort_file_list(int32_t code) {
@@ -408,13 +492,13 @@ void save_under_typed_name(bool check_existing) {
     if (typed[0] == 0) return;
     const std::string name = typed;
     edit_boxes.begin_edit(kIdleField);
-    if (!set_saved_game_path(name.c_str())) {
+    if (!set_list_file_path(name.c_str(), true)) {
         report_file_failure("save", name.c_str(), "the name cannot be a file name");
         return;
     }
     if (check_existing && file_manager.current_file_exists())
         return open_confirm_box(CONFIRM_OVERWRITE_SAVE);
-    if (!network_game()) return open_progress_box(CONFIRM_SAVE);
+    if (!network_game() || load_list.map_files) return open_progress_box(CONFIRM_SAVE);
     auto& saved = game_setup.save_name;
     saved.fill(0);
     std::strncpy(saved.data(), name.c_str(), saved.size() - 1);

@@ -3,7 +3,9 @@
 // with a picture of the chosen one's map, and the save list, where he types a name or picks an
 // old save to write over. Both sort by name or date and remember where they stood. In a network
 // game they list the multiplayer saves, ask every other machine whether it holds the same save,
-// grey the ones some machine lacks, and load or save on every machine at once.
+// grey the ones some machine lacks, and load or save on every machine at once. The map editor's
+// menus list maps and work files in the same two lists; which files a list shows and where its
+// file goes follow from the view it is open over.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -41,6 +43,8 @@ struct LoadList {
     int32_t previewed_file;  // list position whose picture is shown, -1 none
     int32_t saved_flag;      // 1 after a save through the lists
     int32_t loaded_flag;     // 1 after a load through the lists, -1 after the back button
+    int32_t map_files;       // the list shows maps or work files, not saved games
+    int32_t work_file_list;  // the list shows the editor's work files
     // The progress box has a load or save of the lists' to run (not one the network started).
     int32_t action_due;
     std::array<int32_t, kListSize> file_order;                 // listing indices, display order
@@ -58,6 +62,10 @@ inline void open_load_list() {
 inline void open_save_list() {
     list_saved_games(10);
 }
+// The same for the maps the editor can open (maps of another kind are left out), and for the
+// editor's work files, newest first.
+void list_map_files(int32_t kind);
+void list_editor_work_files(int32_t kind);
 // -1 scrolls up a row, -2 down, 2 loads the selected save, 3 saves under the typed name, 17 goes
 // back.
 void on_file_list_button(int32_t id);
@@ -78,6 +86,11 @@ void save_under_typed_name(bool check_existing);
 // The file of a list entry as a path for loading or saving: false when the name cannot name a
 // file in the saves folder. Leaves the path in the file manager.
 bool set_saved_game_path(const char* name);
+// The file of a list entry for loading or saving as the list and the view it is open over ask:
+// a saved game, a map or a work file. False when the name cannot name a file in its folder.
+bool set_list_file_path(const char* name, bool saving);
+// The extension of the files the open list writes (".sav", ".msv", ".map" or ".tmp").
+const char* list_save_extension();
 // Forgets every list's files and remembered position (at start-up).
 void clear_load_list();
 // Gives the two lists their drawing and their controls (at start-up).

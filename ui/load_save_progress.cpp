@@ -14,6 +14,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "frontend/editor_menus.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "net/network_saves.h"
@@ -88,6 +89,15 @@ void seat_local_player() {
     n.slot_player_ids[size_t(n.local_slot)] = n.local_player_id;
 }
 
+// The map editor's menus load maps and work files: a refused one leaves the editor's map as it
+// was, with the reason on the menu.
+void load_listed_map(const char* name) {
+    if (!read_editor_map_file(name)) return popup_stack.close_all();
+    forget_interface_state();
+    load_list.loaded_flag = 1;
+    on_editor_map_loaded();
+}
+
 void load_selected_save() {
     LoadList& l = load_list;
     const int32_t position = l.scroll_row + l.selected_row;
@@ -96,10 +106,11 @@ void load_selected_save() {
     if (l.selected_row < 0 || position >= l.file_count) return popup_stack.close_all();
     const char* name = l.names[size_t(l.file_order[size_t(position)])].data();
     edit_boxes.set_field_text(kSaveNameField, name);
-    if (!set_saved_game_path(name)) return popup_stack.close_all();
+    if (!set_list_file_path(name, false)) return popup_stack.close_all();
     const std::string path = file_manager.current_path();
     fx_manager.play_speech_line(kLoadSpeech);
     section_file.progress_callback = draw_progress_bar;
+    if (l.map_files) return load_listed_map(name);
     const NetworkGameHooks& h = network_game_hooks;
     // A refused file loads nothing: the game or menu the player was in stays as it was.
     if (!h.load_game || !h.load_game(path.c_str())) {
@@ -119,14 +130,17 @@ void save_under_field_name() {
     place_bar();
     const std::string name = edit_boxes.field_text(kSaveNameField);
     edit_boxes.begin_edit(9);
-    if (!set_saved_game_path(name.c_str())) {
+    if (!set_list_file_path(name.c_str(), true)) {
         report_file_failure("save", name.c_str(), "the name cannot be a file name");
         return popup_stack.close_all();
     }
     fx_manager.play_speech_line(kSaveSpeech);
     section_file.progress_callback = draw_progress_bar;
     const NetworkGameHooks& h = network_game_hooks;
-    if (h.picture_for_save) h.picture_for_save();
+    if (l.map_files)
+        prepare_editor_map_save(name.c_str());
+    else if (h.picture_for_save)
+        h.picture_for_save();
     // The writer replaces the old file only once the new one is whole.
     const SectionError e = section_file.write_file(h.game_sections);
     if (e != SectionError::none)
@@ -134,6 +148,8 @@ void save_under_field_name() {
     else
         l.saved_flag = 1;
     popup_stack.close_all();
+    // The set-up's map list shows the map saved from the editor.
+    if (screen_manager.current_view == VIEW_EDITOR_MENU) file_manager.build_map_list(0);
 }
 
 std::array<Control, 2> progress_records = {

@@ -2,9 +2,8 @@
 // The panel minimap as an input: which window of the map it shows (so a point on it stands for a
 // map cell), a click that moves the map view there, and the map tile under the mouse when troops
 // take their orders on it. Its picture is the renderer's; this keeps only the geometry that the
-// picture and the clicks share. All of it is view state of this machine. Until the picture is
-// drawn, the panel update (`minimap_update_panel`) shows a plain backdrop with the view frame and
-// the order cursor.
+// picture and the clicks share (ui/minimap.h draws the picture). All of it is view state of this
+// machine.
 #include <cstdint>
 
 struct MinimapWindow {
@@ -18,7 +17,8 @@ struct MinimapWindow {
     int32_t frame_shown;
     int32_t mouse_over;  // the mouse lies over the panel minimap this frame
 
-    // Places the window for a target rectangle centred on the map view's centre cell.
+    // Places the window for a target rectangle centred on the map view's centre cell, as the
+    // panel's render does.
     void place(int32_t x, int32_t y, int32_t w, int32_t h);
 };
 extern MinimapWindow minimap_window;

@@ -2,10 +2,13 @@
 
 #include "net/chore_services.h"
 #include "ui/help_tip.h"
+#include "ui/minimap.h"
 #include "ui/order_speech.h"
 #include "world/world_map.h"
 
-void request_minimap_refresh(int32_t) {}
+void request_minimap_refresh(int32_t) {
+    request_minimap_refresh();
+}
 
 void install_panel_commands(ChoreServices& s) {
     s.request_minimap_refresh = request_minimap_refresh;

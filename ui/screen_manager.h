@@ -183,6 +183,9 @@ struct ScreenManager {
     int32_t calendar_word;
     int32_t editor_simulate;  // the map editor's own pause
     int32_t free_build;       // a debugging switch of the window procedure: nothing is charged
+    // The minimap shows sides only: the local team in the local colour, every enemy in one other
+    // colour, no animals. Cleared when a file is read.
+    int32_t minimap_switch;
     // Set by the front-end menus for the game they start: a new blacksmith then makes swords
     // first instead of maces.
     int32_t menu_game_flag;

@@ -212,6 +212,11 @@ void on_quick_save_key(int32_t vk) {
 }
 
 void on_key_down(int32_t vk) {
+    // Alt with R turns the minimap's sides-only picture on and off.
+    if (keyboard_state.alt && vk == 'R') {
+        screen_manager.minimap_switch = !screen_manager.minimap_switch;
+        return;
+    }
     if (vk >= '0' && vk <= '9') return on_group_digit(vk - '0');
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return on_group_digit(vk - VK_NUMPAD0);
     switch (vk) {

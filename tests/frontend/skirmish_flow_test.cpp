@@ -93,8 +93,8 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
 
 TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
     for (const MenuButtonPlace& b : kMainMenuButtons) {
-        // Skirmish, quit and the options menu lead somewhere.
-        if (b.argument == 2 || b.argument == 5 || b.argument == 8) continue;
+        // Skirmish, quit, the options menu and the map editor lead somewhere.
+        if (b.argument == 2 || b.argument == 5 || b.argument == 8 || b.argument == 9) continue;
         SCOPED_TRACE(b.argument);
         click({b.x, b.y, b.width, kMenuButtonHeight});
         frames(1);
@@ -439,7 +439,8 @@ TEST_F(SkirmishFlowTest, AnEmptyMapSelectListHasNothingToStartAndLeadsBack) {
     click(kMapSelectStart);
     EXPECT_EQ(screen_manager.requested_view, VIEW_MAP_SELECT);
     click(kMapSelectBack);
-    EXPECT_EQ(screen_manager.requested_view, VIEW_MAIN_MENU);
+    // Every list but the first kind's goes back to the builder menu.
+    EXPECT_EQ(screen_manager.requested_view, VIEW_BUILDER_MENU);
 }
 
 TEST_F(SkirmishFlowTest, DraggingAStartMarkOntoAnotherSwapsTheirPlayers) {

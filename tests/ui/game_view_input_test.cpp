@@ -11,6 +11,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/engine/gfx/data_folder.h"
@@ -22,6 +23,7 @@
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
 #include "ui/map_view_draw.h"
+#include "ui/minimap.h"
 #include "ui/minimap_input.h"
 #include "ui/overlays.h"
 #include "ui/screen_manager.h"
@@ -255,10 +257,22 @@ TEST_F(GameViewInputTest, TheMinimapFrameLiesOverTheViewsMiddle) {
     EXPECT_EQ(y, -1);
 }
 
-// The panel minimap's plain picture shows each point in the colour of the tile a click there
-// names: a dot for each troop (the local player's white, others red) wherever the click finds it
-// and nowhere else. The view frame drawn over the picture is left out.
-TEST_F(GameViewInputTest, TheMinimapPictureMatchesTheTilesItsPointsName) {
+// The dots' colours through the player colour table: player 1 the first dot colour, player 2
+// the second, on the screen's pixel format.
+uint16_t dot_on_screen(uint16_t c555) {
+    const BlitTarget screen = screen_surface_target();
+    return screen.pixel_format == 0x565 ? uint16_t(((c555 & 0x7FE0) << 1) | (c555 & 0x1F)) : c555;
+}
+constexpr uint16_t kPlayer1Dot = 0x7356, kPlayer2Dot = 0x7D08;
+
+void use_plain_player_colours() {
+    players_saved_state.player_colours = {0, 1, 3, 4, 2, 6, 5, 7};
+}
+
+// The panel minimap shows a dot for each troop in its player's colour at exactly the points
+// whose click names the troop's tile. The view frame drawn over the picture is left out.
+TEST_F(GameViewInputTest, TheMinimapDotsMatchTheTilesItsPointsName) {
+    use_plain_player_colours();
     map_view.centre_on_xy(200, 200);
     place_panel_minimap();
     MinimapWindow& m = minimap_window;
@@ -267,11 +281,15 @@ TEST_F(GameViewInputTest, TheMinimapPictureMatchesTheTilesItsPointsName) {
     int32_t own_x = 0, own_y = 0, enemy_x = 0, enemy_y = 0;
     ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 40, m.screen_y + 70, own_x, own_y));
     ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 85, m.screen_y + 33, enemy_x, enemy_y));
-    add(CHIMP_ARCHER, 1, 100, 100, own_x, own_y);
-    add(CHIMP_SPEARMAN, 2, 100, 100, enemy_x, enemy_y);
+    // A fighter's dot takes his own colour word.
+    chimp_table[add(CHIMP_ARCHER, 1, 100, 100, own_x, own_y)].colour = 0;
+    chimp_table[add(CHIMP_SPEARMAN, 2, 100, 100, enemy_x, enemy_y)].colour = 1;
+    minimap.redraw = 1;
     minimap_update_panel();
     m.mouse_over = 1;
     const BlitTarget screen = screen_surface_target();
+    const uint16_t own_colour = dot_on_screen(kPlayer1Dot),
+                   enemy_colour = dot_on_screen(kPlayer2Dot);
     int32_t own_dots = 0, enemy_dots = 0;
     for (int32_t sy = m.screen_y; sy < m.screen_y + m.height; ++sy)
         for (int32_t sx = m.screen_x; sx < m.screen_x + m.width; ++sx) {
@@ -284,8 +302,8 @@ TEST_F(GameViewInputTest, TheMinimapPictureMatchesTheTilesItsPointsName) {
             int32_t x = -1, y = -1;
             minimap_point_to_tile(sx, sy, x, y);
             const bool own = x == own_x && y == own_y, enemy = x == enemy_x && y == enemy_y;
-            EXPECT_EQ(pixel == colour_white, own) << sx << "," << sy;
-            EXPECT_EQ(pixel == colour_red, enemy) << sx << "," << sy;
+            EXPECT_EQ(pixel == own_colour, own) << sx << "," << sy;
+            EXPECT_EQ(pixel == enemy_colour, enemy) << sx << "," << sy;
             own_dots += own;
             enemy_dots += enemy;
         }
@@ -294,10 +312,12 @@ TEST_F(GameViewInputTest, TheMinimapPictureMatchesTheTilesItsPointsName) {
 }
 
 // The minimap leaves out an enemy assassin exactly when the map view does (one test decides for
-// both), and a hidden assassin at the head of a tile's list does not hide the others there.
+// both), and a hidden assassin at the head of a tile's list leaves the tile without a dot.
 TEST_F(GameViewInputTest, TheMinimapHidesAnEnemyAssassinAsTheMapViewDoes) {
+    use_plain_player_colours();
     constexpr int32_t kFar = 32000, kNear = 100, kLongStill = 2401;
-    constexpr uint16_t kNone = 0;  // no dot: neither colour shows
+    const uint16_t kNone = 1;  // no dot: neither colour shows
+    const uint16_t enemy = dot_on_screen(kPlayer2Dot), own = dot_on_screen(kPlayer1Dot);
     const struct {
         const char* what;
         int32_t player, fighter_distance, still_ticks;
@@ -306,11 +326,11 @@ TEST_F(GameViewInputTest, TheMinimapHidesAnEnemyAssassinAsTheMapViewDoes) {
         uint16_t dot;
     } cases[] = {
         {"enemy assassin, no fighter of ours near", 2, kFar, 0, 0, false, kNone},
-        {"enemy assassin, a fighter of ours near", 2, kNear, 0, 0, false, colour_red},
-        {"enemy assassin in a state that shows him", 2, kFar, 0, 106, false, colour_red},
-        {"enemy assassin standing still too long", 2, kFar, kLongStill, 0, false, colour_red},
-        {"our own assassin, out of the enemy's sight", 1, kFar, 0, 0, false, colour_white},
-        {"enemy assassin hidden on a spearman's tile", 2, kFar, 0, 0, true, colour_red},
+        {"enemy assassin, a fighter of ours near", 2, kNear, 0, 0, false, enemy},
+        {"enemy assassin in a state that shows him", 2, kFar, 0, 106, false, enemy},
+        {"enemy assassin standing still too long", 2, kFar, kLongStill, 0, false, enemy},
+        {"our own assassin, out of the enemy's sight", 1, kFar, 0, 0, false, own},
+        {"enemy assassin hidden on a spearman's tile", 2, kFar, 0, 0, true, kNone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,27 +342,32 @@ TEST_F(GameViewInputTest, TheMinimapHidesAnEnemyAssassinAsTheMapViewDoes) {
         int32_t tx = 0, ty = 0;
         ASSERT_TRUE(minimap_point_to_tile(m.screen_x + 40, m.screen_y + 70, tx, ty));
         const int32_t a = add(CHIMP_ASSASSIN, c.player, 100, 100, tx, ty);
-        if (c.spearman_too) add(CHIMP_SPEARMAN, 2, 100, 100, tx, ty);
+        chimp_table[a].colour = c.player - 1;
+        if (c.spearman_too) chimp_table[add(CHIMP_SPEARMAN, 2, 100, 100, tx, ty)].colour = 1;
         ASSERT_EQ(world_map.chimp_head_layer[size_t(map_rows.tile_index(tx, ty))], a);
         Chimp& assassin = chimp_table[a];
         assassin.nearest_fighter = c.fighter_distance;
         assassin.still_ticks = c.still_ticks;
         assassin.ai_status = c.status;
+        // The panel under the minimap is drawn afresh each time, as the game view does.
+        const BlitTarget screen = screen_surface_target();
+        for (int32_t sy = m.screen_y; sy < m.screen_y + m.height; ++sy)
+            std::fill_n(screen.row(sy) + m.screen_x, m.width, uint16_t(0));
+        minimap.redraw = 1;
         minimap_update_panel();
         m.mouse_over = 1;
-        const BlitTarget screen = screen_surface_target();
-        int32_t points = 0, reds = 0, whites = 0;
+        int32_t points = 0, enemies = 0, owns = 0;
         for (int32_t sy = m.screen_y; sy < m.screen_y + m.height; ++sy)
             for (int32_t sx = m.screen_x; sx < m.screen_x + m.width; ++sx) {
                 int32_t x = -1, y = -1;
                 if (!minimap_point_to_tile(sx, sy, x, y) || x != tx || y != ty) continue;
                 ++points;
-                reds += screen.row(sy)[sx] == colour_red;
-                whites += screen.row(sy)[sx] == colour_white;
+                enemies += screen.row(sy)[sx] == enemy;
+                owns += screen.row(sy)[sx] == own;
             }
         ASSERT_GT(points, 0);
-        EXPECT_EQ(reds, c.dot == colour_red ? points : 0);
-        EXPECT_EQ(whites, c.dot == colour_white ? points : 0);
+        EXPECT_EQ(enemies, c.dot == enemy ? points : 0);
+        EXPECT_EQ(owns, c.dot == own ? points : 0);
         if (!c.spearman_too) {
             EXPECT_EQ(chimp_look(assassin).drawn, c.dot != kNone);
         }

@@ -10,12 +10,14 @@
 #include "app/section_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "frontend/map_preview.h"
 #include "platform/clock.h"
 #include "ui/screen_manager.h"
 
 #include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/cr_tex_writer.h"
 #include "tools/datagen/cursor_files.h"
+#include "tools/datagen/editor_maps.h"
 #include "tools/datagen/help_pages.h"
 #include "tools/datagen/maps.h"
 #include "tools/datagen/pictures.h"
@@ -76,6 +78,9 @@ bool write_blank_map(const std::string& folder) {
     }
     // A blank map plans no siege, whatever the maps written before it left in the planner.
     siege_ai.reset();
+    // Its picture is its own, not the one a map written before it left packed.
+    render_map_preview();
+    pack_map_preview();
     const SectionError error = write_section_file();
     if (error != SectionError::none) {
         std::fprintf(stderr, "ombrevia-data: %s: %s\n", path.c_str(), section_error_text(error));
@@ -88,7 +93,8 @@ bool write_data_set(const std::string& folder) {
     return write_start_pictures(folder) && write_text_table(folder) && write_sprite_files(folder) &&
            write_pictures(folder) && write_sounds(folder) && write_cursors(folder) &&
            write_videos(folder) && write_blank_map(folder) && write_generated_maps(folder) &&
-           write_tutorial_map(folder) && write_layout_files(folder) && write_help_pages(folder);
+           write_tutorial_map(folder) && write_editor_template(folder) &&
+           write_layout_files(folder) && write_help_pages(folder);
 }
 
 }  // namespace datagen

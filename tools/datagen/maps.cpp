@@ -404,11 +404,16 @@ bool write_map_file(const std::string& folder, const char* name) {
 }  // namespace
 
 bool write_generated_maps(const std::string& folder, std::string_view only) {
+    return write_maps(kMaps, folder, only);
+}
+
+bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
+                std::string_view only) {
     constexpr int32_t kStartPopularity = 500;  // tenths of a percent
     std::error_code ec;
     std::filesystem::create_directories(folder + "/mapsZenlith", ec);
     const MapWriting writing;
-    for (const GeneratedMap& map : kMaps) {
+    for (const GeneratedMap& map : maps) {
         if (!only.empty() && only != map.name) continue;
         paint_generated_map(map);
         if (!place_start_keeps(map)) {
@@ -416,6 +421,7 @@ bool write_generated_maps(const std::string& folder, std::string_view only) {
                          map.name);
             return false;
         }
+        if (map.finish) map.finish();
         // Its players start at half popularity: people come to a new castle at a steady pace.
         players.game_state.start_popularity = kStartPopularity;
         // A new map's scenario, as the editor starts one: the default start date and market,

@@ -20,6 +20,8 @@ struct GeneratedMap {
     std::span<const StartPosition> starts;
     void (*paint)();      // paints the terrain over a reset world of the map's size
     StartPosition entry;  // the map's entry signpost, where invaders come in; (0, 0) for none
+    // Sets the map's own header values once its keeps stand; null keeps a set-up map's.
+    void (*finish)() = nullptr;
 };
 
 std::span<const GeneratedMap> generated_maps();
@@ -37,6 +39,9 @@ bool place_start_keeps(const GeneratedMap& map);
 // "mapsZenlith"; the game's tables are left as they were. False, with the reason on stderr, on a
 // fault.
 bool write_generated_maps(const std::string& folder, std::string_view only = {});
+// The same for maps of another list.
+bool write_maps(std::span<const GeneratedMap> maps, const std::string& folder,
+                std::string_view only = {});
 
 // Writes one more map into the folder's "mapsZenlith": painted and given its start keeps as the
 // generated maps are, with a new map's scenario, then `dress` gives it what it carries beyond
