@@ -52,7 +52,8 @@ void dress_tutorial_map() {
     map_header.map_player_count = 1;
 }
 
-constexpr GeneratedMap kTutorialMap = {"Ombrevia_tutorial", kMapSize, {}, paint_tutorial_land, {}};
+constexpr GeneratedMap kTutorialMap = {"Ombrevia_tutorial", kMapSize, {},
+                                       paint_tutorial_land, {},       nullptr};
 
 }  // namespace
 
