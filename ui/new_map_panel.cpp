@@ -26,7 +26,7 @@ constexpr int32_t kSelected = 0xCCFAFF, kNormal = 0xC2F0EB;
 
 bool chosen(int32_t argument) {
     if (argument == kSingle || argument == kMulti)
-        return editor_multiplayer_map() == (argument == kMulti ? 1 : 0);
+        return editor_map_is_multiplayer() == (argument == kMulti ? 1 : 0);
     const int32_t size = world_map.map_size == 0 ? 400 : world_map.map_size;
     return argument >= kFirstSize && argument < kFirstSize + 4 &&
            kSizes[size_t(argument - kFirstSize)] == size;
@@ -84,7 +84,7 @@ void build_empty_world_of_size(int32_t size) {
 
 void on_new_map_button(int32_t argument) {
     if (argument == kSingle || argument == kMulti) {
-        return set_editor_multiplayer_map(argument == kMulti ? 1 : 0);
+        return set_editor_map_multiplayer(argument == kMulti ? 1 : 0);
     }
     if (argument >= kFirstSize && argument < kFirstSize + 4)
         build_empty_world_of_size(kSizes[size_t(argument - kFirstSize)]);
