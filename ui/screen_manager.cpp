@@ -33,6 +33,7 @@ constexpr std::array<int32_t, 3> kTrailMissions = {50, 30, 20};
 constexpr std::array<int32_t, 4> kChapterLastMission = {6, 11, 16, 21};
 constexpr int32_t kJesterMission = 7;
 constexpr int32_t kLadyMission = 11;
+constexpr int32_t kFirstEconomicMission = 33, kLastEconomicMission = 37;
 
 bool is_campaign_mission(int32_t mission) {
     return mission >= 1 && mission <= 20;
@@ -387,13 +388,17 @@ void ScreenManager::on_economic_mission_won() {
     clear_campaign_progress_flags();
     if (!missions_open) economic_best = std::max(economic_best, current_mission);
     save_settings_file();
+    // An economics mission chosen from its list was not won: it goes to its briefing, not to a
+    // victory.
+    const bool chosen_economic = mission_chosen && current_mission >= kFirstEconomicMission &&
+                                 current_mission <= kLastEconomicMission;
     if (is_campaign_mission(current_mission)) {
         net_session.local_slot = 1;
         if (mission_chosen) campaign_continues = 0;
         switch_screen(mission_chosen ? VIEW_BRIEFING : VIEW_VICTORY, 0);
     } else {
         campaign_continues = 0;
-        switch_screen(VIEW_VICTORY, 0);
+        switch_screen(chosen_economic ? VIEW_BRIEFING : VIEW_VICTORY, 0);
     }
     mission_chosen = mission_end = 0;
 }

@@ -296,6 +296,22 @@ TEST_F(CampaignMissionTest, TheBriefingShowsTheGoalAndSetsTheDifficultyByMission
     EXPECT_EQ(b.target[GOAL_GOLD], 255 / 2);
 }
 
+TEST_F(CampaignMissionTest, AnEconomicsMissionStartsAtItsBriefing) {
+    write_mission(33);
+    on_economics_menu_button(1);
+    settle();
+    ASSERT_EQ(screen_manager.current_view, VIEW_ECONOMIC_MISSIONS);
+    on_economic_missions_button(13);
+    settle();
+    EXPECT_EQ(screen_manager.current_view, VIEW_BRIEFING);
+    EXPECT_EQ(screen_manager.current_mission, 33);
+    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_ECONOMIC_CAMPAIGN);
+    EXPECT_EQ(briefing_state.target[GOAL_GOLD], 250);
+    on_briefing_button(10);
+    settle(2);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME) << front_end_notice;
+}
+
 TEST_F(CampaignMissionTest, ADamagedMissionMapKeepsTheBriefingAndSaysWhy) {
     write_mission(3);
     const std::string path = folder_.path() + "/mapsZenlith/" + CAMPAIGN_MISSION_MAPS[2];

@@ -276,6 +276,8 @@ TEST_F(ScreenManagerTest, WonMissionsLeadOnAndRecordTheChaptersBest) {
         {false, 4, 20, 0, 0, VIEW_VICTORY, 21, "past the last mission"},
         {true, 1, 2, 1, 0, VIEW_BRIEFING, 33, "a chosen campaign mission"},
         {true, 1, 40, 0, 0, VIEW_VICTORY, 41, "economics missions count from 33"},
+        {true, 1, 32, 1, 0, VIEW_BRIEFING, 33, "an economics mission chosen from its list"},
+        {true, 1, 33, 0, 0, VIEW_VICTORY, 34, "an economics mission won"},
     };
     for (const auto& c : cases) {
         ScreenManager& sm = screen_manager;
