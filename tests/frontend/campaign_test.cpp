@@ -10,6 +10,7 @@
 #include "frontend/campaign_slides.h"
 #include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
+#include "frontend/help_viewer.h"
 #include "frontend/mission_loading.h"
 #include "net/chore.h"
 #include "net/net_session.h"
@@ -17,6 +18,8 @@
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "tools/datagen/formats.h"
+#include "tools/datagen/help_pages.h"
 #include "tools/datagen/mission_maps.h"
 #include "ui/build_menu.h"
 #include "ui/confirm_box.h"
@@ -284,6 +287,17 @@ TEST_F(CampaignMissionTest, TheBriefingShowsTheGoalAndSetsTheDifficultyByMission
     EXPECT_EQ(b.shown[GOAL_GOLD], 1);
     EXPECT_EQ(b.target[GOAL_GOLD], 245);
     EXPECT_NE(b.speech_start, 0u);
+    // The help button opens the mission's own page beside the briefing; a page button closes it.
+    ASSERT_TRUE(datagen::write_file(folder_ / "help/ombrevia_zenlith_help.hlp",
+                                    datagen::help_file_bytes()));
+    on_briefing_button(9);
+    EXPECT_EQ(b.page, BRIEFING_PAGE_HELP);
+    ASSERT_TRUE(help_viewer.open);
+    EXPECT_TRUE(help_viewer.has_section("mission2.hlp"));
+    EXPECT_GT(help_viewer.page_length, 0);
+    on_briefing_button(6);
+    EXPECT_FALSE(help_viewer.open);
+    EXPECT_EQ(b.page, BRIEFING_PAGE_TEXT);
 
     open_briefing(4);
     EXPECT_EQ(players.game_state.difficulty, 3);
