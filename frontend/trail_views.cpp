@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
@@ -15,6 +17,7 @@
 #include "engine/text/text_resources.h"
 #include "frontend/front_end_menus.h"
 #include "frontend/game_start.h"
+#include "frontend/map_preview.h"
 #include "frontend/setup_panels.h"
 #include "frontend/setup_rules.h"
 #include "frontend/trail_progress.h"
@@ -331,6 +334,25 @@ void draw_mission_players() {
     sprite_bank.draw_target = kept;
 }
 
+// The map's preview with the flag of each player at his start position.
+void draw_mission_thumbnail(int32_t trail, int32_t mission) {
+    constexpr int32_t kThumbX = 576, kThumbY = 18, kFlagFile = 46, kFlagFrame = 470;
+    if (!trail_view.map_read) return;
+    draw_map_preview(layout_x(kThumbX), layout_y(kThumbY));
+    const TrailMission& row = trail_missions(trail)[size_t(mission)];
+    const PreviewMarks marks = previewed_start_marks();
+    const int32_t kept = sprite_bank.draw_target;
+    sprite_bank.draw_target = 0;
+    for (int32_t i = 0; i < std::clamp(row.player_count, 0, 8); ++i) {
+        const int32_t p = row.positions[size_t(i)];
+        if (p < 1 || p > kPreviewMarks || marks[size_t(p - 1)].x < 0) continue;
+        const PreviewMark m = marks[size_t(p - 1)];
+        sprite_bank.draw_image(kFlagFile, kFlagFrame + i, layout_x(kThumbX + m.x),
+                               layout_y(kThumbY + m.y));
+    }
+    sprite_bank.draw_target = kept;
+}
+
 void run_trail_mission_view() {
     const int32_t trail = selected_trail();
     const TrailBlock& b = trail_block(trail);
@@ -341,9 +363,13 @@ void run_trail_mission_view() {
         return;
     }
     // The preview is filled once an entry: nothing it reads changes while the screen is up.
-    if (!game_in_progress() && !trail_view.header_loaded) preview_trail_mission(b.position);
-    trail_view.header_loaded = 1;
+    if (!trail_view.header_loaded) {
+        if (!game_in_progress()) preview_trail_mission(b.position);
+        load_trail_map(trail_missions(trail)[size_t(b.position)].map_name);
+        trail_view.header_loaded = 1;
+    }
     draw2d.draw_tiled_box(layout_x(568), layout_y(10), 216, 216);
+    draw_mission_thumbnail(trail, b.position);
     draw_mission_gold(trail);
     draw_mission_players();
     const std::string title = mission_title(trail, b.position);
@@ -443,6 +469,15 @@ int32_t trail_mission_at(int32_t trail, int32_t x, int32_t y) {
         if (std::abs(p.x - x) <= kPickRadius && std::abs(p.y - y) <= kPickRadius) return i;
     }
     return -1;
+}
+
+bool load_trail_map(const char* map_name) {
+    trail_view.map_read = 0;
+    if (!map_name || !map_name[0]) return false;
+    const std::string file = std::string(map_name) + ".map";
+    if (!file_manager.set_path(FILE_TYPE_MAPS, file.c_str())) return false;
+    trail_view.map_read = section_file.read_header(1) == SectionError::none ? 1 : 0;
+    return trail_view.map_read != 0;
 }
 
 void redraw_trail_view() {

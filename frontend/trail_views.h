@@ -14,6 +14,7 @@ struct TrailViewState {
     int32_t header_loaded;  // the mission screen has filled its preview
     uint32_t flag_start;
     int32_t flag_rising;
+    int32_t map_read;  // the mission's map header was read: its preview can be shown
 };
 extern TrailViewState trail_view;
 
@@ -30,6 +31,10 @@ inline constexpr std::array<LayoutRect, 4> kTrailMapButtons = {
 // The first mission, in order, whose point lies within 10 pixels across and up of (x, y) in
 // the layout, among the missions played and the next one; -1 none.
 int32_t trail_mission_at(int32_t trail, int32_t x, int32_t y);
+
+// Reads the header of the mission's map ("NAME.map" in the maps folder) for its preview and
+// start positions; false, and no preview, when it cannot be read.
+bool load_trail_map(const char* map_name);
 
 void redraw_trail_view();
 void register_trail_views();

@@ -9,6 +9,7 @@
 
 #include "engine/core/lord_numbers.h"
 #include "frontend/front_end_state.h"
+#include "frontend/map_preview.h"
 #include "frontend/trail_progress.h"
 #include "frontend/trail_views.h"
 #include "net/game_setup.h"
@@ -248,6 +249,11 @@ TEST_F(TrailViewsTest, TheSkirmishMenuLeadsThroughTheTrailMapIntoATrailGame) {
     EXPECT_STREQ(game_setup.map_name.data(), "Islet");
     EXPECT_EQ(net_session.position_owner[0], 1);  // player 2 (slot 2) at position 1
     EXPECT_EQ(net_session.position_owner[1], 0);
+    // Its map's header was read for the preview: the keeps mark both start positions.
+    EXPECT_EQ(trail_view.map_read, 1);
+    EXPECT_GE(previewed_start_marks()[0].x, 0);
+    EXPECT_GE(previewed_start_marks()[1].x, 0);
+    EXPECT_FALSE(load_trail_map("No such map"));
 
     click(kTrailMapButtons[0]);  // play
     frames(2);
