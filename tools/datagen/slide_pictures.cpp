@@ -12,7 +12,8 @@ namespace {
 
 enum Kind { SAND, CHAPTER, MISSION, MISSION_MAP, CORNER, TRAIL_WIN, END_FRAME, JESTER, TRAIL_MAP };
 
-// The kind and number of a slide picture live in its name; the spec keeps only the style.
+// A slide picture is known by its file name alone: the name says its kind and number, and the
+// drawing follows from those two.
 struct Parsed {
     Kind kind;
     int number;
