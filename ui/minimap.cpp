@@ -480,7 +480,7 @@ void minimap_render(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
     const int32_t k = m.scale;
     const BlitTarget t = render_target(target);
     if (target == MINIMAP_TO_THUMBNAIL) minimap.blink = 0;
-    // The thumbnail and the view update sit a few pixels further right on the smaller maps.
+    // The thumbnail sits a few pixels further right on the smaller maps.
     int32_t copy_x = x, copy_w = width, source_shift = 0, dot_x = x;
     if (target != MINIMAP_TO_SCREEN && world_map.map_size == 160)
         copy_x = x + 3, copy_w = width - 5, dot_x = copy_x;
@@ -516,14 +516,6 @@ void minimap_update_at(int32_t x, int32_t y, int32_t width, int32_t height) {
     minimap.last_centre_col = col, minimap.last_centre_row = row;
     minimap.blink = (minimap.blink + 1) % 4;
     minimap.redraw = 0;
-}
-
-void minimap_update_view(int32_t x, int32_t y, int32_t width, int32_t height) {
-    int32_t col, row;
-    view_centre(col, row);
-    minimap_render(x, y, width, height, MINIMAP_CENTRED | MINIMAP_HALF, col, row, minimap_cell_w(),
-                   minimap_cell_h(), MINIMAP_TO_VIEW);
-    display.present_kind = 2;
 }
 
 void request_minimap_refresh() {

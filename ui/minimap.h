@@ -20,7 +20,6 @@ constexpr int32_t MINIMAP_HALF = 0x4;     // half resolution: one pixel for two 
 // Render targets.
 constexpr int32_t MINIMAP_TO_SCREEN = 0;     // the current 2D drawing target
 constexpr int32_t MINIMAP_TO_THUMBNAIL = 1;  // the thumbnail picture (555, 200 x 200)
-constexpr int32_t MINIMAP_TO_VIEW = -1;      // the current target, placed as the thumbnail is
 
 struct Minimap {
     int32_t redraw;  // the next update renders
@@ -66,8 +65,6 @@ void minimap_render(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
                     int32_t target);
 // Renders at a rectangle when asked to or when the view moved (the map editor's minimap).
 void minimap_update_at(int32_t x, int32_t y, int32_t width, int32_t height);
-// Renders without the frame and has the panel shown again.
-void minimap_update_view(int32_t x, int32_t y, int32_t width, int32_t height);
 // After a change of the map's ground, walls, moats, pitch or buildings: redraws the images in
 // bands over the next renders.
 void request_minimap_refresh();
