@@ -110,8 +110,8 @@ TEST(HarnessReport, ASkirmishReportsEachPlayingSlotAndChecksItsOutcomes) {
     const std::vector<Expectation> unmet = {{7, 30, 2, ReportKey::structures, Comparison::lt, 1},
                                             {8, 30, 1, ReportKey::keep, Comparison::eq, 0}};
     EXPECT_FALSE(harness::check_expectations(unmet, 30, failure));
-    EXPECT_EQ(failure.rfind("line 7: expect 30 2 structures < 1 is unmet: slot 2 has structures=", 0),
-              0u)
+    EXPECT_EQ(
+        failure.rfind("line 7: expect 30 2 structures < 1 is unmet: slot 2 has structures=", 0), 0u)
         << failure;
     destroy_global_objects();
 }

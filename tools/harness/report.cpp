@@ -58,36 +58,54 @@ int32_t has_keep(int32_t slot) {
 int32_t value_of(int32_t slot, ReportKey key) {
     const PlayerRecord& r = players[slot];
     switch (key) {
-        case ReportKey::keep: return has_keep(slot);
-        case ReportKey::pop: return r.pop;
-        case ReportKey::gold: return r.goods[GOODS_GOLD];
-        case ReportKey::food: return goods_total(r, GOODS_BREAD, GOODS_APPLES);
-        case ReportKey::wood: return r.goods[GOODS_WOOD];
-        case ReportKey::stone: return r.goods[GOODS_STONE];
-        case ReportKey::iron: return r.goods[GOODS_IRON];
-        case ReportKey::pitch: return r.goods[GOODS_PITCH];
-        case ReportKey::weapons: return goods_total(r, GOODS_BOWS, GOODS_METAL_ARMOUR);
-        case ReportKey::troops: return r.troops;
+        case ReportKey::keep:
+            return has_keep(slot);
+        case ReportKey::pop:
+            return r.pop;
+        case ReportKey::gold:
+            return r.goods[GOODS_GOLD];
+        case ReportKey::food:
+            return goods_total(r, GOODS_BREAD, GOODS_APPLES);
+        case ReportKey::wood:
+            return r.goods[GOODS_WOOD];
+        case ReportKey::stone:
+            return r.goods[GOODS_STONE];
+        case ReportKey::iron:
+            return r.goods[GOODS_IRON];
+        case ReportKey::pitch:
+            return r.goods[GOODS_PITCH];
+        case ReportKey::weapons:
+            return goods_total(r, GOODS_BOWS, GOODS_METAL_ARMOUR);
+        case ReportKey::troops:
+            return r.troops;
         case ReportKey::structures:
             return finished_structures(slot, [](int32_t) { return true; });
-        case ReportKey::walls: return wall_tiles(slot);
-        case ReportKey::towers: return finished_structures(slot, is_tower);
+        case ReportKey::walls:
+            return wall_tiles(slot);
+        case ReportKey::towers:
+            return finished_structures(slot, is_tower);
         case ReportKey::barracks:
             return finished_structures(slot, [](int32_t type) {
                 return type == STRUCT_BARRACKS || type == STRUCT_BARRACKS2;
             });
-        case ReportKey::attack_state: return r.ai_attack_state;
-        case ReportKey::attacks_started: return r.ai_attack_number;
-        case ReportKey::result: return r.game_result;
-        case ReportKey::count: break;
+        case ReportKey::attack_state:
+            return r.ai_attack_state;
+        case ReportKey::attacks_started:
+            return r.ai_attack_number;
+        case ReportKey::result:
+            return r.game_result;
+        case ReportKey::count:
+            break;
     }
     return 0;
 }
 
 constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
-    "keep",     "pop",        "gold",  "food",   "wood",     "stone",        "iron",
-    "pitch",    "weapons",    "troops", "structures", "walls", "towers", "barracks",
-    "attack_state", "attacks_started", "result",
+    "keep",    "pop",      "gold",         "food",
+    "wood",    "stone",    "iron",         "pitch",
+    "weapons", "troops",   "structures",   "walls",
+    "towers",  "barracks", "attack_state", "attacks_started",
+    "result",
 };
 
 struct ComparisonWord {
@@ -111,12 +129,18 @@ const char* comparison_word(Comparison c) {
 
 bool holds(int32_t got, Comparison c, int32_t want) {
     switch (c) {
-        case Comparison::eq: return got == want;
-        case Comparison::ne: return got != want;
-        case Comparison::lt: return got < want;
-        case Comparison::le: return got <= want;
-        case Comparison::gt: return got > want;
-        case Comparison::ge: return got >= want;
+        case Comparison::eq:
+            return got == want;
+        case Comparison::ne:
+            return got != want;
+        case Comparison::lt:
+            return got < want;
+        case Comparison::le:
+            return got <= want;
+        case Comparison::gt:
+            return got > want;
+        case Comparison::ge:
+            return got >= want;
     }
     return false;
 }
@@ -178,15 +202,14 @@ void print_report(std::FILE* out) {
             "report turn=" + std::to_string(screen_manager.turn) + " slot=" + std::to_string(slot);
         for (size_t k = 0; k < size_t(ReportKey::count); ++k) {
             const ReportKey key = ReportKey(k);
-            line += std::string(" ") + kKeyNames[k] + "=" +
-                    report_value_text(key, value_of(slot, key));
+            line +=
+                std::string(" ") + kKeyNames[k] + "=" + report_value_text(key, value_of(slot, key));
         }
         std::fprintf(out, "%s\n", line.c_str());
     }
 }
 
-bool parse_expectation(const std::vector<std::string>& words, Expectation& e,
-                       std::string& error) {
+bool parse_expectation(const std::vector<std::string>& words, Expectation& e, std::string& error) {
     if (words.size() != 5) {
         error = "an expect wants a turn, a slot, a report key, a comparison and a value";
         return false;
@@ -229,9 +252,8 @@ bool check_expectations(const std::vector<Expectation>& expects, int32_t turn,
         failure = "line " + std::to_string(e.line) + ": expect " + std::to_string(e.turn) + " " +
                   std::to_string(e.slot) + " " + report_key_name(e.key) + " " +
                   comparison_word(e.comparison) + " " + report_value_text(e.key, e.value) +
-                  " is unmet: slot " + std::to_string(e.slot) + " has " +
-                  report_key_name(e.key) + "=" + report_value_text(e.key, got) + " at turn " +
-                  std::to_string(turn);
+                  " is unmet: slot " + std::to_string(e.slot) + " has " + report_key_name(e.key) +
+                  "=" + report_value_text(e.key, got) + " at turn " + std::to_string(turn);
         return false;
     }
     return true;
