@@ -6,7 +6,6 @@
 
 #include "frontend/slide_views.h"
 #include "rules/game_session.h"
-#include "ui/screen_manager.h"
 
 bool start_slide_showcase(const char* command_line) {
     std::istringstream words(command_line ? command_line : "");
