@@ -9,9 +9,9 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/game_setup.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/ai/lord_war_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(LordArmyTest, RecruitModeFollowsTheWeightsAndTheCaps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        screen_manager.turn = c.turn;
+        game_session.turn = c.turn;
         random_table.secondary_value = uint16_t(c.roll);
         r.ai_defender_units = c.defenders;
         r.ai_raider_units = c.raiders;
@@ -168,16 +168,16 @@ TEST_F(LordArmyTest, TheArmyTurnsUpdateActsOnlyInTheThirdTrailsMissions) {
     set_int(5, 92, 10);
     r.ai_recruit_mode = AI_RECRUIT_RAIDERS;
     r.ai_stage = 2;
-    screen_manager.turn = 5000;
+    game_session.turn = 5000;
     const RandomTable before = random_table;
     ai_lords.update_recruit_mode(5, 0);
     EXPECT_EQ(r.ai_recruit_mode, AI_RECRUIT_RAIDERS);
     EXPECT_EQ(r.ai_stage, 2);
     EXPECT_EQ(random_table.secondary_cursor, before.secondary_cursor);
 
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     game_setup.trail_game = 1;
-    screen_manager.trail_selected = 2;
+    game_session.trail_selected = 2;
     ai_lords.update_recruit_mode(5, 0);
     EXPECT_NE(r.ai_stage, 2);
     set_int(5, 80, 0);
