@@ -255,11 +255,16 @@ int32_t AiLords::extra_defender_tribe(int32_t player, int32_t count) {
                            std::clamp(count, 0, LORD_SLOT_RAIDERS - LORD_SLOT_EXTRA_DEFENDERS));
 }
 
-int32_t ai_layout_kind_of(int32_t player, int32_t chimp, bool stage_flag) {
-    const int32_t type = effective_type(chimp_table[chimp]);
+int32_t layout_kind_of_type(int32_t type) {
     int32_t kind = 0;
     for (size_t i = 0; i < kLayoutKindTypes.size(); ++i)
         if (kLayoutKindTypes[i] == type) kind = int32_t(i) + 1;
+    return kind;
+}
+
+int32_t ai_layout_kind_of(int32_t player, int32_t chimp, bool stage_flag) {
+    const int32_t type = effective_type(chimp_table[chimp]);
+    int32_t kind = layout_kind_of_type(type);
     const bool shooter = type == CHIMP_ARCHER || type == CHIMP_XBOWMAN ||
                          type == CHIMP_ARAB_ARCHER || type == CHIMP_SLINGER ||
                          type == CHIMP_GRENADIER;

@@ -78,7 +78,8 @@ bool ai_demolish_spare_house(int32_t player) {
     constexpr int32_t kFewPeople = 8, kManyWaiting = 20;
     if (!is_lord(player)) return false;
     const PlayerRecord& r = players[player];
-    if (r.pop > r.capacity || r.pop <= kFewPeople || r.waiting_average <= kManyWaiting) return false;
+    if (r.pop > r.capacity || r.pop <= kFewPeople || r.waiting_average <= kManyWaiting)
+        return false;
     const int32_t row = first_of_type(player, STRUCT_HOUSE1);
     if (row == 0) return false;
     pull_down(player, row);
