@@ -32,6 +32,7 @@ constexpr int32_t kKeepAnchorX = 47, kKeepAnchorY = 45;
 // tiles about a start, which lies 3 tiles from the keep's corner and 46 from the layout's.
 constexpr int32_t kEdge = 19;
 constexpr int32_t kMid = kLast / 2;  // 49: the front wall's gate stands at the middle
+constexpr int32_t kGateDepth = 7;    // the main gate's footprint, across and deep
 
 enum Code : int16_t {
     CODE_HIGH_WALL = 10,
@@ -200,11 +201,14 @@ public:
         return true;
     }
 
-    // Plans the kept ring from the step on: the walls a side at a time, then the towers on
-    // their corners, the gate and the stairs.
+    // Plans the kept ring from the step on: the towers on their corners and the gate first, so
+    // that the walls run up to them, then the walls a side at a time and the stairs up them.
     void lay_ring(int32_t& step) {
         if (lo_ == 0) return;
         const int32_t lo = lo_, hi = kLast - lo_;
+        for (const Cell c : {Cell{lo, lo}, Cell{hi, lo}, Cell{hi, hi}, Cell{lo, hi}})
+            set(c, tower_code_, ++step);
+        set({kMid, lo}, CODE_MAIN_GATE, ++step);
         const std::array<std::array<Cell, 2>, 4> sides = {{{Cell{lo, lo}, Cell{hi, lo}},
                                                            {Cell{hi, lo}, Cell{hi, hi}},
                                                            {Cell{lo, hi}, Cell{hi, hi}},
@@ -216,9 +220,6 @@ public:
                     if (f_.code_grid[size_t(y * kLayoutSide + x)] == 0)
                         set({x, y}, wall_code_, step);
         }
-        for (const Cell c : {Cell{lo, lo}, Cell{hi, lo}, Cell{hi, hi}, Cell{lo, hi}})
-            set(c, tower_code_, ++step);
-        set({kMid, lo}, CODE_MAIN_GATE, ++step);
         set({lo + 1, kMid}, CODE_STAIRS_LOW, ++step);
         set({hi - 1, kMid}, CODE_STAIRS_LOW, ++step);
     }
@@ -259,10 +260,11 @@ public:
                 found.push_back({c % kLayoutSide, c / kLayoutSide});
         return found;
     }
-    // Open ground inside the walls, nearest the gate first.
+    // Open ground inside the walls, nearest the gate first but clear of the gate itself, which
+    // the units standing there would keep from being built.
     std::vector<Cell> inner_ground(int32_t count) const {
         std::vector<Cell> found;
-        for (int32_t d = 2; d < 12 && int32_t(found.size()) < count; ++d)
+        for (int32_t d = kGateDepth + 2; d < kGateDepth + 12 && int32_t(found.size()) < count; ++d)
             for (int32_t x = kMid - d; x <= kMid + d && int32_t(found.size()) < count; x += 2) {
                 const Cell c{x, lo_ + d};
                 if (cell_free(c) && f_.code_grid[size_t(c.y * kLayoutSide + c.x)] == 0)
@@ -439,11 +441,29 @@ int16_t tower_code_of(int32_t lord, int32_t number) {
     return int16_t(CODE_TOWER4 + (lord + number) % 2);
 }
 
+// Whether the code's building lays out squares beside its own (a barracks' parade ground, a
+// guild's yard).
+bool lays_out_squares(int16_t code) {
+    SiteSquare q{};
+    return site_attached_square(layout_code_to_build_kind(code), 0, 0, q);
+}
+
+// Gives the items their steps in the order listed, and lays those with squares beside them
+// first: nearest the keep, they stay on the map however near its edge a castle stands.
 int32_t place_items(LayoutMaker& m, const std::vector<Item>& items, int32_t& step) {
-    int32_t missing = 0;
+    struct Placed {
+        int16_t code;
+        int32_t step;
+    };
+    std::vector<Placed> order;
     for (const Item& it : items)
         for (int32_t i = 0; i < it.count; ++i)
-            missing += m.building(it.code, ++step) ? 0 : 1;
+            order.push_back({it.code, ++step});
+    std::stable_partition(order.begin(), order.end(),
+                          [](const Placed& p) { return lays_out_squares(p.code); });
+    int32_t missing = 0;
+    for (const Placed& p : order)
+        missing += m.building(p.code, p.step) ? 0 : 1;
     return missing;
 }
 
