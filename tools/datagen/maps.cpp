@@ -173,12 +173,12 @@ constexpr StartPosition kRiverlandsStarts[] = {{120, 120}, {280, 120}, {120, 285
 constexpr StartPosition kCoastlineStarts[] = {{200, 260}, {270, 190}};
 constexpr StartPosition kHighlandsStarts[] = {{150, 230}, {240, 160}, {200, 200}};
 constexpr StartPosition kMarshStarts[] = {{170, 230}, {235, 170}};
-constexpr StartPosition kIsletStarts[] = {{190, 195}, {210, 205}};
+constexpr StartPosition kIsletStarts[] = {{180, 190}, {220, 210}};
 
 void paint_riverlands() {
     rolling_land(24);
     river(170, 5, 230);
-    disc(260, 140, 12, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, kPlainHeight); });
+    disc(232, 165, 12, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, kPlainHeight); });
     disc(120, 260, 6, [](int32_t x, int32_t y) { paint(x, y, LOGIC_IRON, 24); });
     disc(280, 270, 7, [](int32_t x, int32_t y) { paint(x, y, LOGIC_STONE, 24); });
     start_positions(kRiverlandsStarts);
@@ -225,10 +225,13 @@ void paint_highlands() {
 
 void paint_marsh() {
     rolling_land(8);
-    for (int32_t i = 0; i < 9; ++i) {
-        const int32_t cx = 150 + (i * 37) % 100, cy = 150 + (i * 53) % 100;
-        disc(cx, cy, 3 + i % 4, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 6); });
-    }
+    // Pools over the marsh, clear of the ground each start's castle needs.
+    constexpr struct {
+        int32_t x, y, r;
+    } kPools[] = {{150, 150, 3}, {175, 175, 4}, {225, 225, 5}, {250, 250, 4}, {140, 195, 3},
+                  {260, 215, 4}, {205, 130, 3}, {130, 230, 3}, {205, 272, 3}};
+    for (const auto& pool : kPools)
+        disc(pool.x, pool.y, pool.r, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 6); });
     disc(200, 200, 3, [](int32_t x, int32_t y) { paint(x, y, LOGIC_FORD, 6); });
     start_positions(kMarshStarts);
     woods(200, 235, 7, 30);
@@ -238,11 +241,11 @@ void paint_marsh() {
 
 void paint_islet() {
     disc(kCentre, kCentre, 60, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 4); });
-    disc(kCentre, kCentre, 30, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
+    disc(kCentre, kCentre, 48, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
     start_positions(kIsletStarts);
     woods(185, 218, 6, 45);
     woods(218, 183, 5, 45);
-    rocks(205, 182, 3, 30);
+    rocks(185, 235, 3, 30);
 }
 
 constexpr std::array<GeneratedMap, 5> kMaps = {{
