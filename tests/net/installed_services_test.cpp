@@ -8,10 +8,10 @@
 #include "engine/sound/fx_manager.h"
 #include "net/chore_services.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
@@ -28,7 +28,7 @@ protected:
         GameTest::SetUp();
         MapPainter map(400);
         map.paint(200, 200, {"#"});  // a wall for the flag to stand on
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         ASSERT_TRUE(net_session.issue_chore(CHORE_JOIN_SESSION));
         ASSERT_EQ(net_session.local_slot, 1);
         net_session.chore_latency = 0;
