@@ -5,6 +5,7 @@
 #include "ai/siege_ai.h"
 #include "net/net_session.h"
 #include "rules/advisor.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "ui/interface_services.h"
@@ -35,7 +36,7 @@ SoundHooks app_sound_hooks() {
     h.in_map_view = [] { return screen_manager.is_map_view(); };
     // The briefing counts as a map view for the music while a campaign continues.
     h.in_briefing_continuing = [] {
-        return current_view_is(VIEW_BRIEFING) && screen_manager.campaign_continues != 0;
+        return current_view_is(VIEW_BRIEFING) && game_session.campaign_continues != 0;
     };
     h.in_mission_picture_views = [] {
         return current_view_is(VIEW_MISSION_PICTURE) || current_view_is(VIEW_MISSION_MAP) ||
@@ -43,7 +44,7 @@ SoundHooks app_sound_hooks() {
     };
     h.in_credits_view = [] { return current_view_is(VIEW_CREDITS); };
     h.credits_ending = [] { return screen_manager.end_credits == 1; };
-    h.campaign_chapter = [] { return screen_manager.chapter; };
+    h.campaign_chapter = [] { return game_session.chapter; };
     h.view_centre = [](int32_t* x, int32_t* y) {
         *x = map_view.centre_tile_x;
         *y = map_view.centre_tile_y;
@@ -58,11 +59,11 @@ SoundHooks app_sound_hooks() {
         const VegWind& w = veg_table.wind;
         return (w.gust_2 != 0 ? 1 : 0) | (w.gust_1 != 0 ? 2 : 0);
     };
-    h.game_mode = [] { return screen_manager.game_mode; };
-    h.current_mission = [] { return screen_manager.current_mission; };
-    h.game_paused = [] { return screen_manager.game_paused != 0; };
+    h.game_mode = [] { return game_session.game_mode; };
+    h.current_mission = [] { return game_session.current_mission; };
+    h.game_paused = [] { return game_session.game_paused != 0; };
     h.net_mode = [] { return net_session.net_mode; };
-    h.logic_turn = [] { return screen_manager.turn; };
+    h.logic_turn = [] { return game_session.turn; };
     h.view_rotation = [] { return world_map.view_rotation; };
     h.local_enemies = [] { return local_player().enemies; };
     h.local_population = [] { return local_player().pop; };

@@ -42,6 +42,7 @@
 #include "net/state_checksums.h"
 #include "platform/screen.h"
 #include "rules/advisor.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/player_assets.h"
 #include "rules/player_update.h"
@@ -410,9 +411,8 @@ void walk_handler_tables(Walk& w) {
     const PlayerUpdateJobs& j = player_update_jobs;
     for (const PlayerJob& job : j.staggered)
         w.row(std::string("player_update_jobs.") + job.name, job.run != nullptr);
-    for (const PlayerJob* job : {&j.check_splinter, &j.advisor_analyse,
-                                 &j.compute_state_checksums, &j.update_popularity,
-                                 &j.update_peasant_flow})
+    for (const PlayerJob* job : {&j.check_splinter, &j.advisor_analyse, &j.compute_state_checksums,
+                                 &j.update_popularity, &j.update_peasant_flow})
         w.row(std::string("player_update_jobs.") + job->name, job->run != nullptr);
     for (const PlayerJob& job : j.step_figures)
         w.row(std::string("player_update_jobs.") + job.name, job.run != nullptr);
@@ -498,7 +498,7 @@ TEST_F(StartupWiringTest, EveryHookIsFilledBySkirmishNetworkEditorAndCampaignSta
 
     prepare_setup(NET_MODE_SKIRMISH_SETUP);
     start_setup_game();  // the set-up view's Start button
-    ASSERT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME) << front_end_notice;
+    ASSERT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME) << front_end_notice;
     collect("skirmish", empty_somewhere);
 
     boot();
@@ -506,7 +506,7 @@ TEST_F(StartupWiringTest, EveryHookIsFilledBySkirmishNetworkEditorAndCampaignSta
     // What the host's start chore does on every machine once it arrives.
     ASSERT_NE(session_interface_hooks.start_game_from_map, nullptr);
     session_interface_hooks.start_game_from_map();
-    ASSERT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME) << front_end_notice;
+    ASSERT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME) << front_end_notice;
     collect("network game", empty_somewhere);
 
     boot();
@@ -519,8 +519,8 @@ TEST_F(StartupWiringTest, EveryHookIsFilledBySkirmishNetworkEditorAndCampaignSta
 
     boot();
     ASSERT_TRUE(datagen::write_mission_maps(folder_.path(), 1));
-    screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
-    screen_manager.current_mission = 1;
+    game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    game_session.current_mission = 1;
     ASSERT_TRUE(start_campaign_mission()) << front_end_notice;
     collect("campaign mission", empty_somewhere);
 
