@@ -1,7 +1,7 @@
 #pragma once
-// The network session's saved values and the session's header values of a
-// section file, as plain storage so that saved games round-trip. The session that owns them is
-// not built yet.
+// The network session's words of a section file: the header's save turn, checksum and set-up
+// option, and the session's sections that a save carries and a load gives back unchanged (the
+// game reads nothing else of them).
 #include <array>
 #include <cstdint>
 
