@@ -61,6 +61,7 @@
 #include "ui/announcement_queue.h"
 #include "ui/confirm_box.h"
 #include "ui/interface_services.h"
+#include "ui/map_view.h"
 #include "ui/order_speech.h"
 #include "ui/screen_manager.h"
 #include "world/veg_table.h"
@@ -527,6 +528,63 @@ TEST_F(StartupWiringTest, EveryHookIsFilledBySkirmishNetworkEditorAndCampaignSta
     for (const auto& [name, work] : kStillEmpty)
         EXPECT_TRUE(empty_somewhere.count(name))
             << name << " is filled now (" << work << "): take it off the list";
+}
+
+// The hooks the start-up installs for the sound director, the drag box and the arrivals answer
+// from the game's own words, not from their neutral defaults.
+TEST_F(StartupWiringTest, TheInstalledHooksAnswerFromTheGame) {
+    prepare_setup(NET_MODE_SKIRMISH_SETUP);
+    start_setup_game();
+    ASSERT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME) << front_end_notice;
+
+    struct ViewCase {
+        int32_t view, continues;
+        bool briefing_continuing, mission_pictures, credits;
+    };
+    constexpr std::array<ViewCase, 6> kViews = {{
+        {VIEW_GAME, 1, false, false, false},
+        {VIEW_BRIEFING, 1, true, true, false},
+        {VIEW_BRIEFING, 0, false, true, false},
+        {VIEW_MISSION_PICTURE, 0, false, true, false},
+        {VIEW_MISSION_MAP, 0, false, true, false},
+        {VIEW_CREDITS, 0, false, false, true},
+    }};
+    for (const ViewCase& c : kViews) {
+        SCOPED_TRACE(c.view);
+        screen_manager.current_view = c.view;
+        game_session.campaign_continues = c.continues;
+        EXPECT_EQ(sound_hooks.in_briefing_continuing(), c.briefing_continuing);
+        EXPECT_EQ(sound_hooks.in_mission_picture_views(), c.mission_pictures);
+        EXPECT_EQ(sound_hooks.in_credits_view(), c.credits);
+    }
+
+    // The first wind flag as stored (gust_2) chooses the gust row.
+    VegWind& wind = veg_table.wind;
+    constexpr std::array<std::array<int32_t, 3>, 4> kGusts = {
+        {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {1, 1, 3}}};
+    for (const auto& [gust_2, gust_1, flags] : kGusts) {
+        wind.gust_2 = gust_2;
+        wind.gust_1 = gust_1;
+        EXPECT_EQ(sound_hooks.wind_flags(), flags) << gust_2 << gust_1;
+    }
+
+    game_session.chapter = 3;
+    EXPECT_EQ(sound_hooks.campaign_chapter(), 3);
+    map_view.centre_tile_x = 57;
+    map_view.centre_tile_y = 91;
+    int32_t x = 0, y = 0;
+    sound_hooks.view_centre(&x, &y);
+    EXPECT_EQ(x, 57);
+    EXPECT_EQ(y, 91);
+    map_view.zoom = 1;
+    EXPECT_TRUE(input_hooks.map_zoomed_out());
+    map_view.zoom = 0;
+    EXPECT_FALSE(input_hooks.map_zoomed_out());
+
+    // A troop arrival's warning starts the clearing of the ground round the keeps.
+    players.game_state.keep_clearing_countdown = 0;
+    scenario_hooks.start_keep_clearing();
+    EXPECT_GT(players.game_state.keep_clearing_countdown, 0);
 }
 
 }  // namespace
