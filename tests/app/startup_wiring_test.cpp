@@ -70,21 +70,11 @@
 namespace {
 
 // Entries still empty after every start-up, and the work that fills each.
-constexpr const char* kPlacement =
-    "Placement and game commands whole in the running game, and a peer held to its own rights";
 constexpr const char* kScenarios =
     "Scenarios that play out: goals, events, arrivals, the trader and old saves";
 constexpr const char* kNetwork =
     "Network sessions and the front end, complete: every review fault settled";
 const std::map<std::string, std::string> kStillEmpty = {
-    {"chore_services.remove_pitch_ditch", kPlacement},
-    {"chore_services.find_moat_site", kPlacement},
-    {"chore_services.fill_moat_site", kPlacement},
-    {"chore_services.spawn_fly", kPlacement},
-    {"chore_services.tile_flies_near_mode1", kPlacement},
-    {"chore_services.take_build_kind_gold", kPlacement},
-    {"chore_services.play_fx_at", kPlacement},
-    {"chore_services.play_speech_file", kPlacement},
     {"scenario_hooks.sealed_from_enemies", kScenarios},
     {"scenario_hooks.wolves_alive", kScenarios},
     {"scenario_hooks.has_units", kScenarios},
