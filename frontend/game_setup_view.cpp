@@ -161,13 +161,14 @@ void run_skirmish_menu_view() {
     shade_box(88, 100, 88 + 624, 100 + 400, 20, true);
     text_resources.draw_text_id(kMenuGroup, kMenuTitle, layout_x(88), layout_y(122), 624,
                                 kCaptionColour, FONT_LARGE, 0);
-    // The hovered choice's description; empty until one is hovered.
-    if (skirmish_hovered == 2)
-        text_resources.draw_text_id(kSkirmishGroup, 3, layout_x(140), layout_y(330), 520,
-                                    kCaptionColour, FONT_MEDIUM, 0);
-    if (skirmish_hovered == 4)
-        text_resources.draw_text_id(kSkirmishGroup, 1, layout_x(140), layout_y(330), 520,
-                                    kCaptionColour, FONT_MEDIUM, 0);
+    // The hovered choice's description, its text below its title; empty until one is hovered.
+    const SkirmishChoiceTexts* texts = skirmish_menu_description();
+    if (!texts) return;
+    text_resources.draw_text_id(texts->title.group, texts->title.index, layout_x(140),
+                                layout_y(300), 520, kCaptionColour, FONT_MEDIUM, 0);
+    text_resources.draw_text_block(text_resources.get_text(texts->text.group, texts->text.index),
+                                   layout_x(140), layout_y(330), 520, kCaptionColour, FONT_SMALL,
+                                   0);
 }
 
 void draw_skirmish_menu_button(int32_t argument) {
@@ -403,6 +404,18 @@ void redraw_setup_view() {
 }
 
 }  // namespace
+
+const SkirmishChoiceTexts* skirmish_menu_description() {
+    const int32_t choice = skirmish_hovered;
+    constexpr int32_t kChoices = 242, kMenu = 250;
+    static constexpr std::array<SkirmishChoiceTexts, 4> kTexts = {{
+        {{kChoices, 1}, {kChoices, 2}},
+        {{kChoices, 3}, {kMenu, 25}},
+        {{kMenu, 21}, {kMenu, 22}},
+        {{kMenu, 23}, {kMenu, 24}},
+    }};
+    return choice >= 1 && choice <= 4 ? &kTexts[size_t(choice - 1)] : nullptr;
+}
 
 SetupTitlePlace setup_title_place() {
     const bool network = net_session.net_mode != NET_MODE_SKIRMISH_SETUP;

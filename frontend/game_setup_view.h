@@ -26,6 +26,15 @@ inline constexpr LayoutRect kSkirmishPlainButton = {416, 201, 240, 44};
 inline constexpr LayoutRect kSkirmishTrailButton = {140, 242, 240, 44};
 inline constexpr int32_t kQuickSkirmishX = 195, kQuickSkirmishY = 300, kQuickSkirmishStep = 60;
 inline constexpr LayoutRect kSkirmishBackButton = {10, 484, 120, 40};
+
+// The skirmish menu's description of the hovered choice 1..4: a title and its text, each a
+// (group, index) of the text table; nullptr while no choice is hovered.
+struct SkirmishChoiceTexts {
+    struct {
+        int32_t group, index;
+    } title, text;
+};
+const SkirmishChoiceTexts* skirmish_menu_description();
 inline constexpr LayoutRect kSetupBackButton = {10, 484, 120, 40};
 inline constexpr LayoutRect kSetupNetworkBackButton = {10, 548, 120, 40};
 // The network set-up's chat box: the history with its arrows, the entry line below it.

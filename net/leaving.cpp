@@ -225,7 +225,6 @@ void chore_set_player_name() {
     if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     const auto end = std::find(wide.begin(), wide.end(), char16_t(0));
     if (end == wide.end()) return n.refuse_chore(ChoreRefusal::bad_payload);
-    // Chat lines name their sender by slot, so the old lines show the new name from now on.
     auto& name = n.slot_names[size_t(slot)];
     name.fill(0);
     for (size_t i = 0; i < size_t(end - wide.begin()) && i + 1 < name.size(); ++i)
@@ -233,6 +232,7 @@ void chore_set_player_name() {
     auto& short_name = n.slot_names_short[size_t(slot)];
     short_name.fill(0);
     std::memcpy(short_name.data(), name.data(), short_name.size() - 1);
+    n.rename_chat_lines(slot);
 }
 
 namespace {
@@ -298,7 +298,9 @@ void check_multiplayer_game_over() {
     ScreenManager& sm = screen_manager;
     if (n.net_mode == NET_MODE_SINGLE) return;
     count_down_statues();
-    if (!sm.is_map_view() || n.game_over) return;
+    // The tick runs only while a game runs. What this machine's player looks at has no say:
+    // a machine on another view would decide the game at another turn.
+    if (n.game_over) return;
     // The win request is one machine's own: in a network game it would decide the game on that
     // machine alone, so only a game without other machines takes it.
     if (sm.win_request) {

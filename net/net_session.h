@@ -496,6 +496,8 @@ struct NetSession {
     // the oldest gives way. Sender 0 is the program; recipient 0 is everybody.
     void add_chat_message(int32_t sender, int32_t recipient, const char* text = nullptr);
     void clear_chat();
+    // The lines the slot's player sent or was sent show the name he has now.
+    void rename_chat_lines(int32_t slot);
     // After any change of the set-up's teams: slots without a player hold no team, a team of one
     // or of everybody is none, the numbers close up and the teams panel's rows follow the
     // teams; the host of a network game sends the table on.

@@ -212,6 +212,24 @@ TEST_F(LeavingTest, TheLastTeamStandingWinsAtTheTickItsLastEnemyFalls) {
     SetUp();
 }
 
+// The check is lockstep: a machine whose player looks at a menu or a report decides the game at
+// the same tick as one on the map.
+TEST_F(LeavingTest, TheGameIsDecidedWhateverViewThisMachineShows) {
+    for (const int32_t view :
+         {int32_t(VIEW_GAME), int32_t(VIEW_MAIN_MENU), int32_t(VIEW_VICTORY)}) {
+        SCOPED_TRACE(view);
+        SetUp();
+        screen_manager.current_view = view;
+        players.game_state.team_of_player = {0, 1, 1, 2, 4, 5, 6, 7, 8};
+        players.records[3].lord_killed = 1;
+        check_multiplayer_game_over();
+        EXPECT_NE(net_session.game_over, 0);
+        EXPECT_EQ(net_session.slot_results, (std::array<int32_t, 9>{0, 1, 1, 0, 0, 0, 0, 0, 0}));
+        TearDown();
+    }
+    SetUp();
+}
+
 // On a hill map the counters decide once every team still has a lord: the last occupied slot
 // in slot order whose counter ran out gives the game to its team.
 TEST_F(LeavingTest, OnAHillMapTheLastSlotWhoseCounterRanOutWinsForItsTeam) {
@@ -295,12 +313,21 @@ TEST_F(LeavingTest, TheLocalWinRequestDecidesOnlyAGameWithoutOtherMachines) {
 
 TEST_F(LeavingTest, RenamingTakesTheNewNameBoundedAndTerminated) {
     NetSession& n = net_session;
+    std::strcpy(n.slot_names[2].data(), "Old");
+    std::strcpy(n.slot_names[3].data(), "Third");
     n.add_chat_message(2, 0, "hello");
+    const size_t from_him = size_t(n.chat_ring_index);
+    n.add_chat_message(3, 2, "to him");
+    const size_t to_him = size_t(n.chat_ring_index);
+    n.add_chat_message(3, 0, "to all");
     arrive(kPeer, chore_packet(CHORE_SET_PLAYER_NAME, 0, name_field("Neu", 500, true)));
     EXPECT_STREQ(n.slot_names[2].data(), "Neu");
     EXPECT_STREQ(n.slot_names_short[2].data(), "Neu");
-    // The old line names its sender by slot, and so shows the new name.
-    EXPECT_STREQ(n.slot_names[size_t(newest_chat_sender())].data(), "Neu");
+    // The lines he sent and the lines sent to him show the new name; the others keep theirs.
+    EXPECT_STREQ(n.chat_ring_sender[from_him].data(), "Neu");
+    EXPECT_STREQ(n.chat_ring_recipient[to_him].data(), "Neu");
+    EXPECT_STREQ(n.chat_ring_sender[to_him].data(), "Third");
+    EXPECT_STREQ(n.chat_ring_recipient[size_t(n.chat_ring_index)].data(), "");
     const int32_t before = refusals(ChoreRefusal::bad_payload);
     arrive(kPeer, chore_packet(CHORE_SET_PLAYER_NAME, 0, Bytes(500, 'x')));
     EXPECT_EQ(refusals(ChoreRefusal::bad_payload), before + 1);
