@@ -35,7 +35,8 @@ void enter_credits_view() {
     if (c.end_credits) {
         sprite_bank.load_tgx("end_credit.tgx");
     } else {
-        for (const char* name : {"credits_1.tgx", "credits_2.tgx", "credits_3.tgx", "credits_4.tgx"})
+        for (const char* name :
+             {"credits_1.tgx", "credits_2.tgx", "credits_3.tgx", "credits_4.tgx"})
             sprite_bank.load_tgx(name);
     }
     help_viewer.open_scrolling(help_viewer.add_file("credits.hlp"));
@@ -64,7 +65,8 @@ void step_picture_fade(uint32_t now) {
         c.level = std::min(steps, kFullLevel);
         if (c.level == kFullLevel) c.fade_direction = 0, c.fade_start = now;
     } else if (c.fade_direction == 0) {
-        if (!c.end_credits && now - c.fade_start >= kHoldMs) c.fade_direction = -1, c.fade_start = now;
+        if (!c.end_credits && now - c.fade_start >= kHoldMs)
+            c.fade_direction = -1, c.fade_start = now;
     } else {
         c.level = std::max(kFullLevel - steps, 0);
         if (c.level == 0) {
