@@ -44,6 +44,7 @@
 namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
+constexpr int32_t kIdleEditField = 9;  // the field that takes keys when none is being edited
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kNoticeColour = 0xFFD0A0;  // why a map cannot be played
@@ -645,13 +646,24 @@ bool some_machine_lacks_the_map() {
            net_session.transfer_state == 0;
 }
 
+// Back: a skirmish returns to the main menu; a network player leaves the session, as the
+// network menu's leave does, so that the others free his slot and he is never drawn into their
+// game, and comes back to the connection panel.
+void leave_setup() {
+    edit_boxes.begin_edit(kIdleEditField);
+    if (setup_side_panel_open()) panel_manager.open_panel(-1, true);
+    if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP)
+        return screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    leave_network_game();
+    net_session.normalize_teams();
+}
+
 void on_setup_button(int32_t argument) {
     if (setup_is_fading() || popup_stack.current != 0) return;
     switch (argument) {
         case 2:
         case kNetworkBack:
-            screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
-            return;
+            return leave_setup();
         case 3:
         case -20:
             toggle_own_ready();
