@@ -213,6 +213,7 @@ LoopSteps default_loop_steps() {
     s.video_update = [] { video_player.update(); };
     s.tick_power_hint_flash = tick_power_hint_flash;
     s.watch_stalls = [] { net_session.watch_stalls(); };
+    s.resend_face_rows = [] { net_session.resend_face_rows(platform::clock_ms()); };
     s.key_scroller_update = [] { key_scroller.update(); };
     s.drag_panel = [](int32_t layer) {
         (layer == 0   ? panel_manager
@@ -521,7 +522,10 @@ void run_frame() {
         ms_per_logic_tick =
             (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
     }
-    if (sm.is_map_view()) s.watch_stalls();
+    if (sm.is_map_view()) {
+        s.watch_stalls();
+        s.resend_face_rows();
+    }
     if (shown) draw_frame();
     frame_stopwatch.stop();
 

@@ -406,6 +406,17 @@ void redraw_setup_view() {
 
 }  // namespace
 
+// A network player who leaves the set-up is gone from the session, so that the others free his
+// slot and their start never draws him into their game.
+void leave_game_setup() {
+    edit_boxes.begin_edit(kIdleEditField);
+    if (setup_side_panel_open()) panel_manager.open_panel(-1, true);
+    if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP)
+        return screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    leave_network_game();
+    net_session.normalize_teams();
+}
+
 const SkirmishChoiceTexts* skirmish_menu_description() {
     const int32_t choice = skirmish_hovered;
     constexpr int32_t kChoices = 242, kMenu = 250;
@@ -646,24 +657,12 @@ bool some_machine_lacks_the_map() {
            net_session.transfer_state == 0;
 }
 
-// Back: a skirmish returns to the main menu; a network player leaves the session, as the
-// network menu's leave does, so that the others free his slot and he is never drawn into their
-// game, and comes back to the connection panel.
-void leave_setup() {
-    edit_boxes.begin_edit(kIdleEditField);
-    if (setup_side_panel_open()) panel_manager.open_panel(-1, true);
-    if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP)
-        return screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
-    leave_network_game();
-    net_session.normalize_teams();
-}
-
 void on_setup_button(int32_t argument) {
     if (setup_is_fading() || popup_stack.current != 0) return;
     switch (argument) {
         case 2:
         case kNetworkBack:
-            return leave_setup();
+            return leave_game_setup();
         case 3:
         case -20:
             toggle_own_ready();

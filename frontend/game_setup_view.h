@@ -17,6 +17,9 @@ void assign_slot_on_chosen_map(int32_t slot);
 bool begin_network_setup();
 void return_to_connection_panel();
 void return_to_network_setup();
+// The set-up's Back: a skirmish returns to the main menu; a network player leaves the session,
+// as the network menu's leave does, and comes back to the connection panel.
+void leave_game_setup();
 
 // Where the controls sit in the 800x600 layout (the screenshots script clicks them too).
 struct LayoutRect {

@@ -248,6 +248,7 @@ bool take_loaded_network_game() {
         players.remove_player_assets(s);
     }
     name_computer_players();
+    n.game_start_time = platform::clock_ms();
     return true;
 }
 
@@ -258,7 +259,7 @@ View game_start_view;
 void run_game_start_view() {
     if (!take_loaded_network_game()) return;
     NetSession& n = net_session;
-    screen_manager.play_start_time = platform::clock_ms();
+    screen_manager.play_start_time = n.game_start_time;
     screen_manager.game_view_kind = GAME_PAGE_FIRST;
     screen_manager.game_paused = 0;
     screen_manager.switch_screen(VIEW_GAME, 0);
@@ -306,7 +307,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     n.compute_state_checksums(0);
     n.transfer_state = 0;
     n.slot_ready.fill(0);
-    screen_manager.play_start_time = platform::clock_ms();
+    screen_manager.play_start_time = n.game_start_time = platform::clock_ms();
     // The host's autosave counts its period from the start.
     n.autosave_timer = platform::clock_ms();
     return true;

@@ -258,6 +258,7 @@ struct NetSession {
     int32_t face_row_counter;
     uint32_t face_row_time;
     uint32_t hello_time;
+    uint32_t game_start_time;  // when the game on the map began (ms, this machine's clock)
     // A joiner's chores that reached this machine before the host's slot table named him: they
     // apply once it does, so every machine holds the same tables at the start.
     struct HeldChore {
@@ -636,6 +637,8 @@ struct NetSession {
     bool join_host();
     void host_new_game();
     void setup_network_tick(uint32_t now_ms);
+    // In a game: the face rows the set-up left unsent follow, one at a time.
+    void resend_face_rows(uint32_t now_ms);
     void check_version_stamps();
     // After a saved game's load: every player of the session before it has answered.
     bool all_setup_slots_ready();

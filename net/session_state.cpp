@@ -64,6 +64,7 @@ void NetSession::reset_session_state() {
     slot_before_load = 0;
     face_row_counter = 0;
     face_row_time = 0;
+    game_start_time = 0;
     hello_time = 0;
     held_chores.clear();
     chat_code = 0;

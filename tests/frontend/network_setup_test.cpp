@@ -164,11 +164,14 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     ASSERT_TRUE(setup_can_start());
     click(kSetupStartButton);
     const std::vector<int32_t> start = sent_types();
-    // The greeting, the settings, then the start (applied here too, so the game runs on).
+    // The greeting, the settings, the slot table every machine starts from, then the start
+    // (applied here too, so the game runs on).
     const auto at = [&](int32_t type) { return std::find(start.begin(), start.end(), type); };
     ASSERT_NE(at(CHORE_START_GAME), start.end());
     EXPECT_EQ(start.front(), CHORE_HOST_HELLO);
     EXPECT_LT(at(CHORE_GAME_SETTINGS), at(CHORE_START_GAME));
+    EXPECT_LT(at(CHORE_GAME_SETTINGS), at(CHORE_SLOT_TABLE));
+    EXPECT_LT(at(CHORE_SLOT_TABLE), at(CHORE_START_GAME));
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
 }
 

@@ -341,6 +341,38 @@ TEST_F(JoinTest, FaceRowsFillTheSendersPictureAndTheSetUpSendsThemInTurn) {
     EXPECT_EQ(std::count(later.begin(), later.end(), std::pair{int32_t(CHORE_HOST_HELLO), 0}), 1);
 }
 
+// In the game the rows the set-up left unsent follow: nothing for 20 s, then a row every
+// 1,500 ms from where the set-up stopped, up to the last row and no further; a repair or a save
+// holds them.
+TEST_F(JoinTest, TheGameSendsTheFaceRowsTheSetUpLeftUnsent) {
+    seated_session(kJoiner);
+    NetSession& n = net_session;
+    paint_own_face(3, 0xABCD);
+    const uint32_t t0 = 50000;
+    n.game_start_time = t0;
+    n.face_row_time = t0;
+    n.face_row_counter = 63;
+    const auto rows_sent = [&] {
+        const Sent sent = sent_chores();
+        return std::count(sent.begin(), sent.end(), std::pair{int32_t(CHORE_FACE_ROW), 0});
+    };
+    n.resend_face_rows(t0 + 19999);
+    EXPECT_EQ(rows_sent(), 0);
+    n.resend_face_rows(t0 + 20000);
+    EXPECT_EQ(rows_sent(), 1);
+    EXPECT_EQ(n.face_row_counter, 64);
+    n.resend_face_rows(t0 + 21000);
+    EXPECT_EQ(rows_sent(), 0);
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    n.resend_face_rows(t0 + 21500);
+    EXPECT_EQ(rows_sent(), 0);
+    n.splinter_state = SPLINTER_STATE_IDLE;
+    for (const uint32_t t : {21500u, 23000u, 24500u, 26000u})
+        n.resend_face_rows(t0 + t);
+    EXPECT_EQ(rows_sent(), 2) << "rows 64 and 65, then no more";
+    EXPECT_EQ(n.face_row_counter, 66);
+}
+
 TEST_F(JoinTest, TheStartTakesTheHostsSeedSpeedAndMap) {
     seated_session(kJoiner);
     NetSession& n = net_session;

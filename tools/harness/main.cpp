@@ -65,6 +65,8 @@ int usage() {
         "  --map-file         every machine starts from the map's file in its maps folder,\n"
         "                     written there first; the host sends it to those lacking it\n"
         "  --lacks-map        this machine writes no map file: it must receive it\n"
+        "  --back-in-setup    a joiner leaves by the set-up's Back once every player is in\n"
+        "  --setup-leavers N  the host starts once N of the players who came have left\n"
         "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n");
     return 2;
 }
@@ -152,6 +154,10 @@ int main(int argc, char** argv) {
             net.map_file = true;
         } else if (a == "--lacks-map") {
             net.map_file = net.lacks_map = true;
+        } else if (a == "--back-in-setup") {
+            net.back_in_setup = true;
+        } else if (a == "--setup-leavers" && has1) {
+            if (!to_int(argv[++i], net.setup_leavers)) return usage();
         } else if (a == "--diverge-at" && has1) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
         } else {
@@ -178,7 +184,9 @@ int main(int argc, char** argv) {
     if (network) {
         if (net.host && !net.connect.empty()) return usage();
         if (start.players > 0) net.players = start.players;
-        if (net.players < 1 || net.players > harness::kScriptPlayers) return usage();
+        if (net.players < 1 || net.players > harness::kScriptPlayers ||
+            net.setup_leavers >= net.players)
+            return usage();
         return harness::run_network_game(map_name, start, net, script, ticks, every, stdout);
     }
     if (!harness::start_game(map_name, start)) {
