@@ -111,6 +111,37 @@ std::array<KeepPosition, 9> take_map_keeps() {
     return keeps;
 }
 
+// A map with more castles than the game has players: the start positions nobody starts at lose
+// their players' people and buildings.
+void clear_unused_positions(const std::array<KeepPosition, 9>& keeps, int32_t map_keeps) {
+    if (map_keeps <= count_occupied_slots()) return;
+    for (int32_t p = 1; p <= kSetupSlots; ++p)
+        if (keeps[size_t(p)].x >= 0 && net_session.position_owner[size_t(p - 1)] < 0)
+            players.remove_player_assets(p);
+}
+
+// The map's players move onto the slots: afterwards slot j owns what the map gave its start
+// position. Each slot's pending position is swapped in once; a slot whose position was just
+// swapped away takes the place its owner came from instead.
+void move_map_players_onto_slots() {
+    std::array<int32_t, 9> pending{};
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        players[s].ai_lord = 0;
+        if (!slot_is_occupied(s)) continue;
+        const int32_t p = start_position_of_slot(s);
+        if (p != s) pending[size_t(s)] = p;
+    }
+    for (int32_t round = 0; round < kSetupSlots; ++round)
+        for (int32_t j = 1; j <= kSetupSlots; ++j) {
+            const int32_t p = pending[size_t(j)];
+            if (p <= 0) continue;
+            players.swap_player_assets(p, j);
+            for (int32_t k = 1; k <= kSetupSlots; ++k)
+                if (pending[size_t(k)] == j) pending[size_t(k)] = k == p ? 0 : p;
+            pending[size_t(j)] = 0;
+        }
+}
+
 // A flag in the slot's colour over its new keep, standing above the ground of the keep's tile.
 void plant_keep_flag(int32_t slot, const KeepPosition& at, int32_t colour, int32_t rise) {
     if (!map_rows.is_tile_in_play_area(at.x, at.y)) return;
@@ -227,7 +258,7 @@ std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, i
     return counts;
 }
 
-bool (*load_setup_map)(const char* file_name) = load_mission_map;
+bool (*load_setup_map)(const char* file_name) = read_map_sections;
 
 bool take_loaded_network_game() {
     NetSession& n = net_session;
@@ -337,8 +368,8 @@ void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     int32_t map_keeps = 0;
     for (const KeepPosition& k : keeps)
         map_keeps += k.x >= 0 ? 1 : 0;
-    // Not built here: the map's players who hold no slot lose their assets, and the others move
-    // onto their slots (rules/, the players' asset moves). The keeps themselves are re-placed.
+    clear_unused_positions(keeps, map_keeps);
+    move_map_players_onto_slots();
     place_castles(keeps, map_keeps, layouts);
 
     GameStateArea& g = players.game_state;

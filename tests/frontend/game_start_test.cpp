@@ -10,6 +10,8 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
 #include "frontend/front_end_state.h"
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
@@ -19,7 +21,9 @@
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "ui/diplomacy_panels.h"
 #include "ui/screen_manager.h"
@@ -243,6 +247,89 @@ TEST_F(GameStartTest, ANameFromElsewhereThatLeavesTheMapsFolderStartsNothing) {
     EXPECT_EQ(net_session.start_resources, 2);  // out of range: its reset value
     EXPECT_NE(screen_manager.requested_view, VIEW_GAME);
     front_end_notice.clear();
+}
+
+// A map of four castles, each with a well and a spearman of its player beside the keep: the
+// positions nobody starts at lose them, and every slot gets what the map gave its position.
+TEST_F(GameStartTest, TheMapsPlayersMoveOntoTheSlotsAndTheUnusedPositionsEmpty) {
+    const datagen::GeneratedMap* riverlands = nullptr;
+    for (const datagen::GeneratedMap& m : datagen::generated_maps())
+        if (std::strcmp(m.name, "Riverlands") == 0) riverlands = &m;
+    ASSERT_NE(riverlands, nullptr);
+    ASSERT_EQ(riverlands->starts.size(), 4u);
+    datagen::paint_generated_map(*riverlands);
+    ASSERT_TRUE(datagen::place_start_keeps(*riverlands));
+    std::array<int32_t, 5> well{}, spearman{};
+    for (int32_t p = 1; p <= 4; ++p) {
+        const auto& at = riverlands->starts[size_t(p - 1)];
+        world_map.skip_site_check = 1;
+        const int32_t kind = structure_type_to_build_kind(STRUCT_WELL);
+        world_map.place_structure(p, at.x + 8, at.y, kind, footprint_size_of_build_kind(kind), 0);
+        well[size_t(p)] = world_map.last_placed_structure;
+        ASSERT_GT(well[size_t(p)], 0);
+        structure_table[well[size_t(p)]].state = STRUCT_STATE_FINISHED;  // as the editor saves
+        spearman[size_t(p)] =
+            chimp_table.create_chimp(p, p, (at.x + 9) * 8, (at.y + 3) * 8, 0, CHIMP_SPEARMAN);
+        chimp_table.activate_chimp(spearman[size_t(p)]);
+        ASSERT_EQ(chimp_table[spearman[size_t(p)]].status, CHIMP_STATUS_ALIVE);
+    }
+    ASSERT_TRUE(file_manager.set_path(FILE_TYPE_MAPS, "Quartet.map"));
+    ASSERT_EQ(datagen::write_section_file(), SectionError::none);
+
+    struct Case {
+        const char* what;
+        std::array<int32_t, 4> slot_at;     // the start position of slots 1..4, 0 empty slot
+        std::array<int32_t, 5> well_owner;  // by position: its well's owner, 0 removed
+    };
+    const Case cases[] = {
+        {"two slots at each other's positions", {2, 1, 0, 0}, {0, 2, 1, 0, 0}},
+        {"three slots round", {2, 3, 1, 0}, {0, 3, 1, 2, 0}},
+        {"slots at their own positions", {1, 0, 3, 4}, {0, 1, 0, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        accept_setup_map_name("Quartet");
+        NetSession& n = net_session;
+        n.computer_slots.fill(0);
+        n.position_owner.fill(kPositionFree);
+        for (int32_t s = 2; s <= 4; ++s)
+            if (c.slot_at[size_t(s - 1)] > 0) n.computer_slots[size_t(s)] = 4;
+        for (int32_t s = 1; s <= 4; ++s)
+            if (c.slot_at[size_t(s - 1)] > 0)
+                n.position_owner[size_t(c.slot_at[size_t(s - 1)] - 1)] = int8_t(s - 1);
+        ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+        for (int32_t p = 1; p <= 4; ++p) {
+            SCOPED_TRACE(p);
+            const Structure& w = structure_table[well[size_t(p)]];
+            const Chimp& man = chimp_table[spearman[size_t(p)]];
+            const int32_t owner = c.well_owner[size_t(p)];
+            if (owner == 0) {
+                EXPECT_NE(w.state, STRUCT_STATE_FINISHED);
+                EXPECT_TRUE(man.status != CHIMP_STATUS_ALIVE || man.dying != 0);
+                continue;
+            }
+            EXPECT_EQ(w.type, STRUCT_WELL);
+            EXPECT_EQ(w.owner, owner);
+            EXPECT_EQ(man.player, owner);
+        }
+    }
+}
+
+// A set-up game reads its map as it stands: what a campaign mission's start does to its map
+// (the first mission's archers in another colour) is not done to it.
+TEST_F(GameStartTest, ASetUpGameReadsItsMapAsItStands) {
+    for (const datagen::GeneratedMap& m : datagen::generated_maps()) {
+        if (std::strcmp(m.name, "Islet") != 0) continue;
+        datagen::paint_generated_map(m);
+        ASSERT_TRUE(datagen::place_start_keeps(m));
+    }
+    const int32_t archer = chimp_table.create_chimp(1, 1, 200 * 8, 200 * 8, 0, CHIMP_ARCHER);
+    ASSERT_GT(archer, 0);
+    ASSERT_TRUE(file_manager.set_path(FILE_TYPE_MAPS, "Islet.map"));
+    ASSERT_EQ(datagen::write_section_file(), SectionError::none);
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    EXPECT_EQ(chimp_table[archer].type, CHIMP_ARCHER);
+    EXPECT_EQ(chimp_table[archer].colour, 1);
 }
 
 TEST_F(GameStartTest, StartingTheSameSetUpTwiceGivesTheSameGame) {
