@@ -5,6 +5,7 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 

@@ -9,11 +9,11 @@
 #include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ bool multiplayer_rules() {
 }
 
 bool siege_scenario() {
-    return screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    return game_session.game_mode == GAME_MODE_MAP_PLAY &&
            scenario_saved_state.scenario_type == kSiegeScenario;
 }
 
