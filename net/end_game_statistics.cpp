@@ -90,8 +90,8 @@ void reset_end_game_statistics(std::span<const uint8_t, kStatisticsSlots> presen
     s.start_month = s.end_month = start_month;
 }
 
-void collect_end_game_statistics(int32_t end_year, int32_t end_month) {
-    EndGameStatistics& s = end_game_statistics;
+EndGameStatistics end_game_statistics_now(int32_t year, int32_t month) {
+    EndGameStatistics s = end_game_statistics;
     const NetSession& n = net_session;
     s.kills = n.kills;
     for (const WordTally& t : kWordTallies)
@@ -102,8 +102,13 @@ void collect_end_game_statistics(int32_t end_year, int32_t end_month) {
         s.lords_killed[p] = int8_t(std::clamp(n.lords_killed[p], -128, 127));
     s.goods_received = n.goods_received;
     s.goods_given = n.goods_given;
-    s.end_year = end_year;
-    s.end_month = end_month;
+    s.end_year = year;
+    s.end_month = month;
+    return s;
+}
+
+void collect_end_game_statistics(int32_t end_year, int32_t end_month) {
+    end_game_statistics = end_game_statistics_now(end_year, end_month);
 }
 
 void restore_statistics_tallies() {

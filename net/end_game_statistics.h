@@ -89,6 +89,8 @@ void reset_end_game_statistics(std::span<const uint8_t, kStatisticsSlots> presen
                                int32_t start_year, int32_t start_month);
 // The session's tallies the block shows, cleared.
 void clear_statistics_tallies();
+// The block as it would stand if the game ended now, at that date; the block itself unchanged.
+EndGameStatistics end_game_statistics_now(int32_t year, int32_t month);
 // Takes the session's running tallies and the date reached into the block: when the game ends,
 // and before it is saved.
 void collect_end_game_statistics(int32_t end_year, int32_t end_month);

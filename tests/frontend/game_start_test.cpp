@@ -16,6 +16,7 @@
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -340,6 +341,40 @@ TEST_F(GameStartTest, StartingTheSameSetUpTwiceGivesTheSameGame) {
     ASSERT_TRUE(start_game_from_map(nullptr));
     EXPECT_EQ(std::memcmp(first.get(), &players.game_state, sizeof(GameStateArea)), 0);
     EXPECT_EQ(std::memcmp(&first_snapshot, &game_setup_snapshot, sizeof first_snapshot), 0);
+}
+
+// What one game counted for its statistics is gone when the next starts: the next statistics
+// are those of a fresh start, the names, the players and the start date alone.
+TEST_F(GameStartTest, EachSetUpGameCountsItsStatisticsFromNothing) {
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    const GameStateArea& g = players.game_state;
+    const EndGameStatistics fresh = end_game_statistics_now(g.game_year, g.game_month);
+    EXPECT_EQ(fresh.present[1] + fresh.present[3], 2);
+    EXPECT_EQ(fresh.present[2], 0);
+    EXPECT_EQ(fresh.start_year, g.game_year);
+
+    NetSession& n = net_session;
+    n.kills[1][3] = 7;
+    n.kill_score[1] = 400;
+    n.structures_destroyed[3] = 2;
+    n.destroy_score[3] = 20;
+    n.structures_lost[1] = 1;
+    n.lords_killed[1] = 1;
+    n.best_fear_level[1] = 3;
+    n.worst_fear_level[3] = -2;
+    n.lord_death_month[3] = 1181 * 12 + 4;
+    n.goods_given[1] = 50;
+    count_gold_earned(1, 300);
+    count_troop_recruited(3);
+    note_population(1, 40);
+    const EndGameStatistics played = end_game_statistics_now(g.game_year, g.game_month);
+    EXPECT_EQ(played.enemy_units_killed(1), 7);
+    EXPECT_EQ(played.gold_earned[1], 300);
+    EXPECT_EQ(played.peak_population[1], 40);
+
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    const EndGameStatistics next = end_game_statistics_now(g.game_year, g.game_month);
+    EXPECT_EQ(std::memcmp(&next, &fresh, sizeof next), 0);
 }
 
 TEST_F(GameStartTest, AMapThatCannotBeReadKeepsTheSetUpAndSaysWhy) {
