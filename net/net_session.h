@@ -146,6 +146,10 @@ int32_t port_number(std::string_view text);
 struct SessionInterfaceHooks {
     // This machine became host outside a game: the teams panel closes and the teams renumber.
     void (*became_host_in_setup)();
+    // The teams panel is open here; the host opened (true) or closed it, which the set-up
+    // screen follows.
+    bool (*teams_panel_open)();
+    void (*show_host_teams_panel)(bool shown);
     // The waiting overlay for a stalled player.
     void (*show_stall_overlay)();
     // The resync notice with its progress bar, shown from a detection to the repair's end.
