@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ai/ai_lords.h"
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/sound/sound_system.h"
@@ -303,6 +305,49 @@ void run_game_start_view() {
 
 void no_view_step() {}
 
+constexpr int32_t kSiegeListKind = 2, kInvasionListKind = 3;
+
+bool live_chimp(const Chimp& c) {
+    return c.status == CHIMP_STATUS_ALIVE && c.dying == 0;
+}
+
+void remove_live_chimps_of_type(int32_t type) {
+    for (int32_t row = 1, end = chimp_table.scan_end(); row < end; ++row)
+        if (live_chimp(chimp_table[row]) && chimp_table[row].type == type)
+            chimp_table.remove_chimp(row);
+}
+
+// An invasion map is played easier than its maker set it: at difficulty 1, 2 and 3 every
+// fourth, third or second of the local player's fighters goes, in up to three passes, until a
+// quarter, a third or a half of the army's troop points has gone.
+void thin_local_fighters(int32_t player, int32_t difficulty) {
+    auto fighter = [player](const Chimp& c) {
+        return live_chimp(c) && c.fighter && c.player == player;
+    };
+    int32_t total = 0;
+    for (int32_t row = 1, end = chimp_table.scan_end(); row < end; ++row)
+        if (fighter(chimp_table[row]))
+            total += SiegeAi::troop_points_of_type(chimp_table[row].type);
+    static constexpr std::array<int32_t, 4> kKeptShare = {1, 4, 3, 2};  // T - T * (n-1)/n
+    const int32_t step = kKeptShare[size_t(difficulty)];
+    int32_t budget = total - total * (step - 1) / step;
+    for (int32_t pass = 0; pass < 3 && budget >= 1; ++pass) {
+        int32_t seen = 0;
+        for (int32_t row = 1, end = chimp_table.scan_end(); row < end && budget >= 1; ++row) {
+            Chimp& c = chimp_table[row];
+            if (!fighter(c) || ++seen % step != 0) continue;
+            if (c.type == CHIMP_MANGONEL || c.type == CHIMP_BALLISTA) {
+                const int32_t tile = c.tile_index;
+                if (tile >= 0 && tile < kTileCount)
+                    if (const int32_t under = world_map.structure_layer[size_t(tile)]; under > 0)
+                        structure_table[under].tower_engine[0] = 0;
+            }
+            budget -= SiegeAi::troop_points_of_type(c.type);
+            chimp_table.remove_chimp(row);
+        }
+    }
+}
+
 }  // namespace
 
 void register_game_start_view() {
@@ -424,11 +469,22 @@ bool start_map_list_game(int32_t restart) {
     if (!load_mission_map(name.c_str())) return false;
     front_end_state.weapon_availability.fill(1);
     const int32_t kind = std::clamp(m.list_kind, 0, 3);
-    front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] =
-        players.game_state.difficulty;
+    const int32_t difficulty = players.game_state.difficulty;
+    front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] = difficulty;
     game_session.jester_flag = game_session.lady_flag = 0;
-    // Not built here: the siege scenario's troops and goal events and the thinning of a
-    // scenario's fighters by difficulty (rules/, the scenario).
+    if (kind == kSiegeListKind) {
+        // The siege is fought from the keep: the scenario's goals become events, the land holds
+        // no wild beasts and no peasants, and the local player always shows the first colour.
+        scenario.add_goal_events(n.local_slot);
+        chimp_table.kill_wild_animals();
+        auto& colours = front_end_state.player_colour_table;
+        colours[1] = n.local_slot == 1 ? 1 : 2;
+        colours[2] = n.local_slot == 1 ? 2 : 1;
+        remove_live_chimps_of_type(CHIMP_PEASANT);
+    } else if (kind == kInvasionListKind && difficulty >= 1 && difficulty <= 3 &&
+               !scenario.has_troop_events()) {
+        thin_local_fighters(n.local_slot, difficulty);
+    }
     game_session.current_mission = kSetupMapPlayMission;
     const PlayerRecord& own = players[n.local_slot];
     if (own.key_structures[0].structure > 0)

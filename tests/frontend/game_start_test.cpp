@@ -461,3 +461,80 @@ TEST_F(GameStartTest, TheStartGoldShownIsTheGoldGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A single map started from the map list, as its kind of scenario wants it.
+class MapPlayStartTest : public FrontEndGameTest {
+protected:
+    void SetUp() override {
+        FrontEndGameTest::SetUp();
+        NetSession& n = net_session;
+        n.reset_session_state();
+        n.net_mode = 0;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
+        for (const datagen::GeneratedMap& m : datagen::generated_maps())
+            if (std::strcmp(m.name, "Islet") == 0) {
+                datagen::paint_generated_map(m);
+                ASSERT_TRUE(datagen::place_start_keeps(m));
+            }
+    }
+    static int32_t live(int32_t player, int32_t type) {
+        int32_t count = 0;
+        for (int32_t row = 1; row < chimp_table.scan_end(); ++row) {
+            const Chimp& c = chimp_table[row];
+            count += c.status == CHIMP_STATUS_ALIVE && c.dying == 0 && c.player == player &&
+                     c.type == type;
+        }
+        return count;
+    }
+    static void place(int32_t count, int32_t player, int32_t type, bool fighter = false) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t row =
+                chimp_table.create_chimp(player, player, (190 + i) * 8, 200 * 8, 0, type);
+            ASSERT_GT(row, 0);
+            chimp_table[row].status = CHIMP_STATUS_ALIVE;
+            chimp_table[row].fighter = fighter ? 1 : 0;
+        }
+    }
+    // Writes the world as the map "Played" and starts it again from the list.
+    bool start(int32_t list_kind, int32_t local_slot) {
+        write_current("Played");
+        std::strcpy(map_list.remembered_name.data(), "Played");
+        map_list.list_kind = list_kind;
+        net_session.local_slot = local_slot;
+        players.game_state.difficulty = 1;  // as the map select view starts these kinds
+        return start_map_list_game(1);
+    }
+};
+
+TEST_F(MapPlayStartTest, ASiegeIsFoughtWithoutPeasantsOrWildBeastsAndInTheFirstColour) {
+    place(3, 1, CHIMP_PEASANT);
+    place(2, 0, CHIMP_DEER);
+    place(2, 1, CHIMP_ARCHER, true);
+    for (int32_t local : {1, 2}) {
+        SCOPED_TRACE(local);
+        ASSERT_TRUE(start(2, local)) << front_end_notice;
+        EXPECT_EQ(live(1, CHIMP_PEASANT), 0);
+        EXPECT_EQ(live(0, CHIMP_DEER), 0);
+        EXPECT_EQ(live(1, CHIMP_ARCHER), 2);
+        const auto& colours = front_end_state.player_colour_table;
+        EXPECT_EQ(colours[size_t(local)], 1) << "the local player shows the first colour";
+        EXPECT_EQ(colours[size_t(3 - local)], 2);
+    }
+}
+
+TEST_F(MapPlayStartTest, AnInvasionThinsTheLocalArmyByTheDifficulty) {
+    // Eight pikemen of 10 points: a quarter of 80 points goes at difficulty 1, every fourth man.
+    place(8, 1, CHIMP_PIKEMAN, true);
+    place(4, 2, CHIMP_PIKEMAN, true);
+    place(2, 1, CHIMP_PEASANT);
+    ASSERT_TRUE(start(3, 1)) << front_end_notice;
+    EXPECT_EQ(live(1, CHIMP_PIKEMAN), 6);
+    EXPECT_EQ(live(2, CHIMP_PIKEMAN), 4) << "only the local player's army";
+    EXPECT_EQ(live(1, CHIMP_PEASANT), 2) << "only a siege loses its peasants";
+    ASSERT_TRUE(start(0, 1)) << front_end_notice;  // a just-build map is never thinned
+    EXPECT_EQ(live(1, CHIMP_PIKEMAN), 6);
+}
+
+}  // namespace
