@@ -298,8 +298,7 @@ void check_multiplayer_game_over() {
     GameSession& session = game_session;
     if (n.net_mode == NET_MODE_SINGLE) return;
     count_down_statues();
-    // The tick runs only while a game runs. What this machine's player looks at has no say:
-    // a machine on another view would decide the game at another turn.
+    // The tick runs this only on a map view, so it needs no look at what this machine shows.
     if (n.game_over) return;
     // The win request is one machine's own: in a network game it would decide the game on that
     // machine alone, so only a game without other machines takes it.

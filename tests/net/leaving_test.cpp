@@ -214,11 +214,10 @@ TEST_F(LeavingTest, TheLastTeamStandingWinsAtTheTickItsLastEnemyFalls) {
     SetUp();
 }
 
-// The check is lockstep: a machine whose player looks at a menu or a report decides the game at
-// the same tick as one on the map.
-TEST_F(LeavingTest, TheGameIsDecidedWhateverViewThisMachineShows) {
-    for (const int32_t view :
-         {int32_t(VIEW_GAME), int32_t(VIEW_MAIN_MENU), int32_t(VIEW_VICTORY)}) {
+// Every machine decides the game at the same tick from the game state alone: what this machine
+// happens to show plays no part.
+TEST_F(LeavingTest, TheGameIsDecidedAlikeWhateverThisMachineShows) {
+    for (const int32_t view : {VIEW_GAME, VIEW_GAME_OBJECT_PANEL, VIEW_MAIN_MENU}) {
         SCOPED_TRACE(view);
         SetUp();
         screen_manager.current_view = view;
