@@ -307,6 +307,16 @@ void no_view_step() {}
 
 constexpr int32_t kSiegeListKind = 2, kInvasionListKind = 3;
 
+// The scenario has a win event whose goals its briefing shows.
+bool scenario_has_objectives() {
+    const int32_t count = std::clamp(scenario.event_count, 0, int32_t(scenario.events.size()));
+    return std::any_of(
+        scenario.events.begin(), scenario.events.begin() + count, [](const ScenarioEvent& e) {
+            return e.record_type == SCN_RECORD_EVENT &&
+                   (e.event.kind == SCN_EVENT_WIN || e.event.kind == SCN_EVENT_WIN_NEXT_MONTH);
+        });
+}
+
 bool live_chimp(const Chimp& c) {
     return c.status == CHIMP_STATUS_ALIVE && c.dying == 0;
 }
@@ -490,6 +500,12 @@ bool start_map_list_game(int32_t restart) {
     if (own.key_structures[0].structure > 0)
         map_view.centre_on_xy(own.key_structures[0].x + 2, own.key_structures[0].y + 2);
     map_view.clamp_scroll();
+    // A scenario with objectives shows them first, unless the player restarts it.
+    if (restart == 0 && scenario_has_objectives()) {
+        game_session.campaign_continues = 0;
+        screen_manager.switch_screen(VIEW_BRIEFING, kSlowSwitchMs);
+        return true;
+    }
     enter_game_view(screen_manager.current_view == VIEW_BLANK ? 0 : kSlowSwitchMs);
     return true;
 }
