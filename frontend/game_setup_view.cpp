@@ -642,9 +642,8 @@ void run_game_setup_view() {
     if (!front_end_notice.empty()) draw_front_end_notice();
 }
 
-// Only a network game's host loads a saved game from the set-up; loading a skirmish's own saves
-// runs in the in-game progress box, which is not built yet.
-// In a skirmish the player is his own host.
+// A network game's host loads a saved game from the set-up; in a skirmish the player is his own
+// host.
 bool host_may_load() {
     const NetSession& n = net_session;
     return n.net_mode == NET_MODE_SKIRMISH_SETUP || (n.is_host && n.in_network_game());

@@ -9,8 +9,8 @@
 #include "rules/game_session.h"
 
 // Everything per session goes back to its start before a game is hosted or joined, or a
-// skirmish set-up begins. Not built yet, and so not reset here: the teams of the players object
-// and the end-of-game overlay.
+// skirmish set-up begins. The players' teams and the end-of-game statistics start with each game
+// instead.
 void NetSession::reset_session_state() {
     net_mode = NET_MODE_SINGLE;
     checksum_skip_count = 0;
