@@ -1,7 +1,6 @@
 #pragma once
-// The network session's words of a section file: the header's save turn, checksum and set-up
-// option, and the session's sections that a save carries and a load gives back unchanged (the
-// game reads nothing else of them).
+// Saved values of the network session's sections and header that nothing else reads, kept as
+// plain storage so that saved games round-trip.
 #include <array>
 #include <cstdint>
 
@@ -14,7 +13,6 @@ struct NetSavedState {
     // Sections, in the order the section table names them.
     int32_t value1093;
     int32_t value1084;
-    std::array<uint8_t, 1912> block1912;
     std::array<uint8_t, 36> block1100;
     std::array<uint8_t, 36> block1101;
     int32_t value1106;

@@ -1,6 +1,5 @@
 #pragma once
-// The handlers of the session chores, and the shared handlers of the types that carry nothing
-// or do nothing when applied.
+// The handlers of the session chores, and the shared handlers of the types that carry nothing.
 void chore_checksum_report();
 // Joining and the set-up (net/join_chores.cpp): the handshake, everyone's player information,
 // faces, versions and layouts, the computer players and the start. Each checks what a peer sent
@@ -33,6 +32,3 @@ void chore_stall_count();
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// The team table's chore (CHORE_TEAM_TABLE), which the network set-up does not send: it tells
-// its payload size, so that it travels and is stored, and does nothing when applied.
-void chore_not_built();
