@@ -242,7 +242,8 @@ void walk_session_hooks(Walk& w) {
     ENTRY(s, became_host_in_setup), ENTRY(s, show_stall_overlay), ENTRY(s, set_resync_overlay);
     ENTRY(s, show_network_entry), ENTRY(s, assign_setup_slot), ENTRY(s, release_setup_slot);
     ENTRY(s, start_game_from_map), ENTRY(s, pump_window_events), ENTRY(s, join_timed_out);
-    ENTRY(s, return_to_setup), ENTRY(s, begin_network_setup);
+    ENTRY(s, return_to_setup), ENTRY(s, begin_network_setup), ENTRY(s, teams_panel_open);
+    ENTRY(s, show_host_teams_panel);
     w.end<SessionInterfaceHooks>();
     const NetworkGameHooks& n = network_game_hooks;
     w.begin("network_game_hooks", sizeof n.game_sections);
@@ -335,6 +336,7 @@ void walk_loop_steps(Walk& w) {
     ENTRY(s, walk_controls), ENTRY(s, update_controls), ENTRY(s, update_editor_minimap);
     ENTRY(s, update_panel_minimap), ENTRY(s, draw_open_panel), ENTRY(s, copy_panel_areas);
     ENTRY(s, fx_update_frame), ENTRY(s, present), ENTRY(s, wait_message);
+    ENTRY(s, resend_face_rows);
     w.end<LoopSteps>();
 }
 
