@@ -77,6 +77,7 @@
 #include "ui/diplomacy_panels.h"
 #include "ui/game_menu.h"
 #include "ui/game_views.h"
+#include "ui/hotkeys.h"
 #include "ui/interface_hooks.h"
 #include "ui/interface_random.h"
 #include "ui/interface_services.h"
@@ -301,6 +302,7 @@ void construct_global_objects() {
     edit_boxes.construct();
     random_table.construct();
     screen_manager.construct();
+    hotkey_state.reset();
     game_session.construct();
     file_manager.construct();
     bmp_loader = {};

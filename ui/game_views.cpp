@@ -1193,6 +1193,8 @@ void reset_game_interface() {
     chimp_selection.reset();
     placement_input.reset();
     screen_manager.paused = 0;
+    screen_manager.return_tiles.fill(-1);
+    screen_manager.dungeon_trigger = 0;
     mouse.clear_drag_boxes();
     clear_minimap_pings();
 }
