@@ -66,7 +66,6 @@ void rotate_by(int32_t step) {
     world_map.request_view_rotation((world_map.view_rotation + step) % kRotationCount);
 }
 
-
 int32_t current_speed() {
     return game_session.game_speed == 0 ? kDefaultSpeed : game_session.game_speed;
 }

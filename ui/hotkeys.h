@@ -8,9 +8,9 @@
 inline constexpr char kHiddenCode[] = "QUORVENT1987";
 
 struct HotkeyState {
-    int32_t hidden_index;   // the next character of the code expected
-    int32_t lord_cycle;     // 1..8, the player Shift+L tries first
-    int32_t signpost_cycle; // 0..7
+    int32_t hidden_index;    // the next character of the code expected
+    int32_t lord_cycle;      // 1..8, the player Shift+L tries first
+    int32_t signpost_cycle;  // 0..7
     int32_t screenshot_counter;
     void reset();
 };
