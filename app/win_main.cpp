@@ -90,6 +90,7 @@
 #include "ui/panel_commands.h"
 #include "ui/picture_buttons.h"
 #include "ui/placement_input.h"
+#include "ui/power_panel.h"
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
@@ -303,6 +304,7 @@ void construct_global_objects() {
     random_table.construct();
     screen_manager.construct();
     hotkey_state.reset();
+    power_panel.reset();
     game_session.construct();
     file_manager.construct();
     bmp_loader = {};
@@ -731,5 +733,6 @@ void register_screens() {
     register_network_game_panels();
     register_load_list();
     register_game_menu_panels();
+    register_power_panel();
     register_help_views();
 }

@@ -94,6 +94,8 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return r.ai_attack_number;
         case ReportKey::result:
             return r.game_result;
+        case ReportKey::power:
+            return r.power_points;
         case ReportKey::count:
             break;
     }
@@ -105,7 +107,7 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "wood",    "stone",    "iron",         "pitch",
     "weapons", "troops",   "structures",   "walls",
     "towers",  "barracks", "attack_state", "attacks_started",
-    "result",
+    "result",  "power",
 };
 
 struct ComparisonWord {

@@ -29,6 +29,7 @@ enum class ReportKey : int32_t {
     attack_state,
     attacks_started,
     result,  // playing, won or lost
+    power,   // power points
     count,
 };
 
