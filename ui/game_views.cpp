@@ -59,6 +59,7 @@ constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour 
                   kGreyedColour = 0x7F7F7F;
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
 constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
+constexpr int32_t kHoverPriority = 50;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
 constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 
@@ -465,6 +466,8 @@ void draw_build_button(int32_t place) {
     if (kind == 0) return;
     const char* text = kind == 25 ? "Wall" : caption_of(kind);
     draw_text_button(text, current_button.lit != 0, placement_mode == kind);
+    // Over a building's button the help line shows what it costs beside the stocks.
+    if (current_button.lit && kind > 0) help_tip.set(2, -1, -1, kind, kHoverPriority, -1);
 }
 
 void on_build_button(int32_t place) {
@@ -616,6 +619,12 @@ void draw_panel_line_at(int32_t x, int32_t y) {
                                           kLineColour, FONT_SMALL, 0);
         return;
     }
+    // A cost or other help line takes the strip.
+    if (help_tip.kind != 0) {
+        current_button.x = x, current_button.y = y;
+        help_tip.draw(1);
+        return;
+    }
     char line[96];
     if (placement_mode != 0) {
         const bool refused = placement_input.place_refused != 0;
@@ -638,11 +647,13 @@ void draw_panel_line_at(int32_t x, int32_t y) {
 void draw_panel_line() {
     const int32_t x = origin_x() + kLineX + map_view.view_offset_x,
                   y = origin_y() + kLineY + map_view.view_offset_y;
-    const int32_t saved = text_resources.draw_target;
+    const int32_t saved = text_resources.draw_target, sprites = sprite_bank.draw_target;
     text_resources.draw_target = 1;
+    sprite_bank.draw_target = 1;
     draw2d.to_map_buffer = 1;
     draw_panel_line_at(x, y);
     draw2d.to_map_buffer = 0;
+    sprite_bank.draw_target = sprites;
     text_resources.draw_target = saved;
 }
 

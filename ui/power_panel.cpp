@@ -59,10 +59,9 @@ int32_t picture_of(int32_t kind) {
 constexpr std::array<Control, kButtons.size() + 1> power_records() {
     std::array<Control, kButtons.size() + 1> records{};
     for (size_t i = 0; i < kButtons.size(); ++i)
-        records[i] =
-            control_record(CONTROL_BUTTON, kButtonX, kButtons[i].y, kButtonSize, kButtonSize,
-                           press_power_button, kButtons[i].kind, draw_power_button, 0,
-                           DRAW_KIND_PLAIN, int16_t(407 + kButtons[i].kind));
+        records[i] = control_record(CONTROL_BUTTON, kButtonX, kButtons[i].y, kButtonSize,
+                                    kButtonSize, press_power_button, kButtons[i].kind,
+                                    draw_power_button, 0, DRAW_KIND_PLAIN, 0);
     records[kButtons.size()] = control_end();
     return records;
 }
