@@ -1122,7 +1122,7 @@ View game_view;
 View object_panel_view;
 
 namespace {
-constexpr int32_t kWarningOverlay = 20, kOwnerOverlay = 21, kHillOverlay = 25;
+constexpr int32_t kDateOverlay = 1, kWarningOverlay = 20, kOwnerOverlay = 21, kHillOverlay = 25;
 constexpr int32_t kDeadlineOverlay = 27, kPeaceOverlay = 30;
 
 bool scenario_has_deadline() {
@@ -1144,6 +1144,8 @@ void enter_game_view() {
     // The structures the object panel showed as busy are plain again.
     game_view_input.panel_display_timers.fill(0);
     set_overlay_visible(kWarningOverlay, 0);
+    // The date stands over the panel's left end; it hides itself where it does not belong.
+    set_overlay_visible(kDateOverlay, 1);
     // The notices a game keeps up while it runs: its deadline, and in a network game the owner
     // under the mouse, the hill's scores and the peace time.
     if (scenario_has_deadline()) set_overlay_visible(kDeadlineOverlay, 1);
