@@ -60,6 +60,7 @@ constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour 
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
 constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
 constexpr int32_t kHoverPriority = 50;
+constexpr int32_t kDateOverlay = 1, kAfterDateX = 160;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
 constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 
@@ -320,19 +321,19 @@ const char* caption_of(int32_t kind) {
         case 301:
             return "Cess pit";
         case 305:
-            return "Burning stake";
+            return "Stake";
         case 306:
             return "Gibbet";
         case 307:
             return "Dungeon";
         case 308:
-            return "Stretching rack";
+            return "Rack";
         case 310:
-            return "Chopping block";
+            return "Block";
         case 311:
-            return "Dunking stool";
+            return "Dunk stool";
         case 129:
-            return "Heads on spikes";
+            return "Spiked heads";
         case 248:
         case 249:
         case 250:
@@ -645,8 +646,10 @@ void draw_panel_line_at(int32_t x, int32_t y) {
 // It stands on the strip above the panel band, over the map, so it is written into the map
 // buffer at the view's offset, as the other writing over the map is.
 void draw_panel_line() {
-    const int32_t x = origin_x() + kLineX + map_view.view_offset_x,
-                  y = origin_y() + kLineY + map_view.view_offset_y;
+    int32_t x = origin_x() + kLineX + map_view.view_offset_x;
+    const int32_t y = origin_y() + kLineY + map_view.view_offset_y;
+    // The date stands at the screen's left on the same line: the panel line starts after it.
+    if (is_overlay_visible(kDateOverlay)) x = std::max(x, kAfterDateX + map_view.view_offset_x);
     const int32_t saved = text_resources.draw_target, sprites = sprite_bank.draw_target;
     text_resources.draw_target = 1;
     sprite_bank.draw_target = 1;
@@ -1122,7 +1125,7 @@ View game_view;
 View object_panel_view;
 
 namespace {
-constexpr int32_t kDateOverlay = 1, kWarningOverlay = 20, kOwnerOverlay = 21, kHillOverlay = 25;
+constexpr int32_t kWarningOverlay = 20, kOwnerOverlay = 21, kHillOverlay = 25;
 constexpr int32_t kDeadlineOverlay = 27, kPeaceOverlay = 30;
 
 bool scenario_has_deadline() {

@@ -132,7 +132,9 @@ int32_t power_bar_height(int32_t points) {
     return std::clamp(points, 0, kMostPoints) * kBarPixels / kMostPoints;
 }
 
-void draw_powers_panel(int32_t x, int32_t y, int32_t, int32_t) {
+void draw_powers_panel(int32_t panel_x, int32_t panel_y, int32_t, int32_t) {
+    const PanelCanvas c;
+    const int32_t x = panel_x + c.dx, y = panel_y + c.dy;
     draw2d.fill_rect(x + 40, y - 10, x + 45, y + 302, colour_dark_grey);
     draw2d.draw_rect(x + 40, y - 10, x + 45, y + 302, colour_gold);
     const int32_t h = power_bar_height(local_points());
@@ -144,7 +146,8 @@ void draw_powers_panel(int32_t x, int32_t y, int32_t, int32_t) {
 }
 
 void draw_power_button(int32_t kind) {
-    const int32_t bx = current_button.x, by = current_button.y;
+    const PanelCanvas c;
+    const int32_t bx = current_button.x + c.dx, by = current_button.y + c.dy;
     draw2d.draw_rect(bx + 20, by + 10, bx + 30, by + 10, colour_gold);
     const int32_t picture = picture_of(kind);
     if (power_button_lit(kind)) {
