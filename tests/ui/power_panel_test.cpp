@@ -106,4 +106,22 @@ TEST_F(PowerPanelTest, TheGameViewPlacesThePanelByTheGame) {
     EXPECT_EQ(panel_manager_layer2.open_id, PANEL_POWERS);
 }
 
+// A click on a lit button of the open panel, as the frame loop passes the mouse to the panel
+// layers, chooses the power: the map input waits for its tile.
+TEST_F(PowerPanelTest, AClickOnTheOpenPanelChoosesThePower) {
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    points(700);
+    place_power_panel();
+    ASSERT_EQ(panel_manager_layer2.open_id, PANEL_POWERS);
+    const int32_t x = panel_manager_layer2.panel.x + 20, y = panel_manager_layer2.panel.y + 275;
+    mouse_frame(x, y);
+    panel_manager_layer2.drag_panel();
+    mouse_frame(x, y, true);
+    panel_manager_layer2.drag_panel();
+    mouse_frame(x, y);
+    panel_manager_layer2.drag_panel();
+    EXPECT_EQ(map_input.state, MAP_INPUT_POWER_WAIT);
+    EXPECT_EQ(map_input.power_target_kind, 0);
+}
+
 }  // namespace
