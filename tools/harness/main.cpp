@@ -58,7 +58,7 @@ int usage() {
         "  --report K         every K turns and at the end, a line per playing slot:\n"
         "                     report turn=T slot=S keep=0|1 pop= gold= food= wood= stone=\n"
         "                     iron= pitch= weapons= troops= structures= walls= towers=\n"
-        "                     barracks= attack_state= attacks_started= result= power=\n"
+        "                     barracks= attack_state= attacks_started= power= result=\n"
         "                     food, weapons: totals of their goods; structures, towers,\n"
         "                     barracks: finished ones; walls: wall tiles outside keeps,\n"
         "                     towers and gates; attack_state: the lord's attack 0..9;\n"

@@ -107,7 +107,7 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "wood",    "stone",    "iron",         "pitch",
     "weapons", "troops",   "structures",   "walls",
     "towers",  "barracks", "attack_state", "attacks_started",
-    "result",  "power",
+    "power",   "result",
 };
 
 struct ComparisonWord {

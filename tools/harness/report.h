@@ -28,8 +28,8 @@ enum class ReportKey : int32_t {
     barracks,
     attack_state,
     attacks_started,
-    result,  // playing, won or lost
     power,   // power points
+    result,  // playing, won or lost
     count,
 };
 
