@@ -110,9 +110,15 @@ void StructureTable::refresh_structure_tiles(int32_t row) {
     world_map.refresh_structure_tiles(row);
 }
 
+// Whoever rebuilds the move flags of the whole map calls this after: the rebuild knows nothing of
+// keep doorways and gate passages, which only the pathing of their structures punches in again.
+// Left shut, a keep would lose its door until some building beside it went up, and a game
+// loaded meanwhile (whose load opens every passage) would play on otherwise.
 void StructureTable::refresh_all_structure_tiles() {
     for (int32_t row = 1; row < kStructureRows; ++row) {
-        if (rows[size_t(row)].state != STRUCT_STATE_FREE) world_map.refresh_structure_tiles(row);
+        if (rows[size_t(row)].state == STRUCT_STATE_FREE) continue;
+        world_map.refresh_structure_tiles(row);
+        world_map.refresh_structure_pathing(row);
     }
 }
 
