@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "net/end_game_statistics.h"
+#include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -54,6 +55,16 @@ bool is_tower(int32_t type) {
 int32_t has_keep(int32_t slot) {
     const int32_t row = players[slot].key_structures[kKeepSlot].structure;
     return structure_table.is_live(row) && structure_table.owner(row) == slot;
+}
+
+// In a game of several players the end marks every seat's record decided and keeps who won in
+// the slot results; a lord killed before the end has lost, whoever goes on playing.
+int32_t game_result_of(int32_t slot) {
+    const NetSession& n = net_session;
+    const PlayerRecord& r = players[slot];
+    if (n.net_mode == NET_MODE_SINGLE) return r.game_result;
+    if (n.game_over != 0) return n.slot_results[size_t(slot)] != 0 ? 1 : 2;
+    return r.lord_killed != 0 ? 2 : 0;
 }
 
 int32_t statistic_of(int32_t slot, ReportKey key) {
@@ -130,7 +141,7 @@ int32_t value_of(int32_t slot, ReportKey key) {
         case ReportKey::attacks_started:
             return r.ai_attack_number;
         case ReportKey::result:
-            return r.game_result;
+            return game_result_of(slot);
         case ReportKey::power:
             return r.power_points;
         default:
