@@ -636,6 +636,7 @@ TEST_F(ChimpTableTest, ViewWordsStayOutOfTheChecksums) {
     c.view_1052 = 4;
     c.view_1090 = 1;
     c.vanish = 15;
+    c.selected = 1;  // one machine's selection
     EXPECT_EQ(sum(), base);
     c.facing = 5;
     EXPECT_NE(sum(), base);

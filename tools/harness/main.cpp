@@ -65,7 +65,9 @@ int usage() {
         "  --map-file         every machine starts from the map's file in its maps folder,\n"
         "                     written there first; the host sends it to those lacking it\n"
         "  --lacks-map        this machine writes no map file: it must receive it\n"
-        "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n");
+        "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n"
+        "  --select-every K   test switch: this process's player selects his units every K\n"
+        "                     turns and drops them K turns later, as clicks do\n");
     return 2;
 }
 
@@ -154,6 +156,8 @@ int main(int argc, char** argv) {
             net.map_file = net.lacks_map = true;
         } else if (a == "--diverge-at" && has1) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
+        } else if (a == "--select-every" && has1) {
+            if (!to_int(argv[++i], net.select_every)) return usage();
         } else {
             return usage();
         }
