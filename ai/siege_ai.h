@@ -307,6 +307,11 @@ struct SiegeAi {
     using PointFinder = int32_t (*)(int32_t chimp, SiegePoint& point);
     std::array<PointFinder, size_t(SiegePointKind::count)> finders;
 
+    // ---- Not stored: what the chimps' steps report (no plan reads them yet) ----
+    int32_t plunder_tile;      // the last pitch-ditch tile a chimp stepped on
+    int32_t enemy_keep_steps;  // steps of computer players' chimps onto other players' keeps
+    void note_plunder_tile(int32_t tile) { plunder_tile = tile; }
+
     // ---- Life ----
     // At map start: everything cleared, one invasion counted, the troop count unknown.
     void reset();

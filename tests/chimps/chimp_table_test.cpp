@@ -77,9 +77,9 @@ TEST_F(ChimpTableTest, OnlyTheListedTypesTakeANewNameOnATypeChange) {
         c.first_name = 3;
         c.second_name = 200;
         chimp_table.set_chimp_type(row, type);
-        const bool renamed = type == CHIMP_BREWER || type == CHIMP_TANNER ||
-                             type == CHIMP_PRIEST || type == CHIMP_LADY || type == CHIMP_MOTHER ||
-                             type == CHIMP_JUGGLER || type == CHIMP_FIREEATER;
+        const bool renamed = type == CHIMP_BREWER || type == CHIMP_TANNER || type == CHIMP_PRIEST ||
+                             type == CHIMP_LADY || type == CHIMP_MOTHER || type == CHIMP_JUGGLER ||
+                             type == CHIMP_FIREEATER;
         EXPECT_EQ(c.second_name != 200, renamed) << "type " << type;
     }
 }
