@@ -145,6 +145,9 @@ struct ScreenManager {
     int32_t mission_chosen;
     int32_t turn;
     int32_t combat_noise;  // raised by every hit on a wall or structure; the music reads it
+    // Raised whenever a chimp that is no animal comes under a first blow; for the music and the
+    // advisor.
+    int32_t chimps_attacked;
     int32_t map_view_shown;
     int32_t redraw_counter;  // frames of full interface redraw still due
     int32_t serial_counter;
