@@ -187,6 +187,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     // What each player's allies gave him and he gave them, for the end-of-game statistics.
     raw(1141, 36, net_session.goods_received),
     raw(1142, 36, net_session.goods_given),
+    raw(1143, 36, net_session.troops_recruited),
     {nullptr, 0, 0, 0},
 }};
 // clang-format on

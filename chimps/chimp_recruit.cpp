@@ -5,6 +5,7 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 
@@ -166,10 +167,11 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
     recruit_failure = 0;
     if (!valid_player(player)) return 0;
     const RecruitPrice* price = recruit_price(type);
-    const bool unoffered = type >= CHIMP_LADDERMAN && type <= CHIMP_MINER2;
+    // The price rows after the knight's (laddermen, engineers, the first miners) cost a gold piece
+    // and no goods; the panels never offer them.
+    const bool unoffered = type >= CHIMP_LADDERMAN && type <= CHIMP_MINER1;
     if (!price && !unoffered) return 0;
     PlayerRecord& r = players[player];
-    // A network set-up that gives troops for nothing has no set-up word yet: every game pays.
     const int32_t gold = price ? price->gold : kUnofferedRecruitGold;
     if (r.goods[GOODS_GOLD] < gold) {
         recruit_failure = RECRUIT_NO_GOLD;
@@ -204,6 +206,7 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
         rows[size_t(row)].stable = int16_t(stable);
         rows[size_t(row)].stable_serial = structure_table.serial(stable);
     }
+    ++net_session.troops_recruited[size_t(player)];
     tribe_table.add_recruit_to_player_tribe(player, type, row);
     return row;
 }
@@ -229,6 +232,7 @@ int32_t ChimpTable::hire_unit_for_gold(int32_t type, int32_t structure, int32_t 
     c.work_structure = int16_t(structure);  // the guild or camp he walks to
     c.load = 0;
     r.goods[GOODS_GOLD] -= price->gold;
+    ++net_session.troops_recruited[size_t(player)];
     tribe_table.add_recruit_to_player_tribe(player, type, row);
     return row;
 }

@@ -50,6 +50,7 @@ void collect_end_game_statistics(int32_t end_year, int32_t end_month) {
     s.worst_fear_factor = n.worst_fear_level;
     s.goods_received = n.goods_received;
     s.goods_given = n.goods_given;
+    s.troops_recruited = n.troops_recruited;
     s.lord_alive_turn = n.lord_seen_turn;
     s.lord_death_date = n.lord_death_month;
     for (size_t p = 0; p < size_t(kStatisticsSlots); ++p)

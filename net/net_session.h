@@ -439,6 +439,8 @@ struct NetSession {
     // The goods' worth each player received from allies and gave them (gold at face value).
     std::array<int32_t, kSlotCount> goods_received;
     std::array<int32_t, kSlotCount> goods_given;
+    // The troops each player recruited or hired (end-of-game statistics).
+    std::array<int32_t, kSlotCount> troops_recruited;
     // When each player last proposed a team to this machine's player (ms; this machine's view).
     std::array<uint32_t, kSlotCount> team_proposal_time;
 

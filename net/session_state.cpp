@@ -145,6 +145,7 @@ void NetSession::reset_slots_for_game() {
     gold_taken.fill(0);
     goods_received.fill(0);
     goods_given.fill(0);
+    troops_recruited.fill(0);
     team_proposal_time.fill(0);
     clear_chat();
     mark_slots_in_game();

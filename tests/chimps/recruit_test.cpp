@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chimps/chimp_table.h"
+#include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -135,6 +136,24 @@ TEST_F(RecruitTest, HiringTakesGoldOnlyAndOnlyForTheHiredTypes) {
     players[1].goods[GOODS_GOLD] = 100;
     EXPECT_EQ(chimp_table.hire_unit_for_gold(CHIMP_GRENADIER, 5, 1, 0), 0);
     EXPECT_EQ(chimp_table.recruit_failure, RECRUIT_NO_PEASANT);
+}
+
+// The price rows past the knight's stop at the first miner: the second miner is no recruit. Every
+// unit recruited or hired counts for its player's end-of-game statistics.
+TEST_F(RecruitTest, TheUnofferedRowsStopAtTheFirstMinerAndRecruitsAreCounted) {
+    players[1].goods[GOODS_GOLD] = 100;
+    peasant(1, kX);
+    peasant(1, kX + 1);
+    peasant(1, kX + 2);
+    net_session.troops_recruited.fill(0);
+    EXPECT_EQ(chimp_table.recruit_soldier(CHIMP_MINER2, 0, 1, 1), 0);
+    EXPECT_EQ(chimp_table.recruit_soldier(CHIMP_MINER1, 0, 1, 1), 1);
+    EXPECT_EQ(net_session.troops_recruited[1], 0) << "a trial counts nothing";
+    EXPECT_NE(chimp_table.recruit_soldier(CHIMP_LADDERMAN, 0, 1, 0), 0);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 99);
+    EXPECT_NE(chimp_table.hire_unit_for_gold(CHIMP_ENGINEER, 5, 1, 0), 0);
+    EXPECT_EQ(net_session.troops_recruited[1], 2);
+    EXPECT_EQ(net_session.troops_recruited[2], 0);
 }
 
 // A knight takes a horse from his player's stable and gives it back when sent home; without a
