@@ -418,8 +418,11 @@ struct ChimpTable {
     // 86, 0 for none, and the goods kind it names (0 none). `cycle` is the panel's 0..31 count
     // that turns the drunkard's and the ghost's lines.
     int32_t chimp_status_text_id(int32_t row, int32_t& goods, int32_t cycle) const;
-    // The remark of text group 89 the panel shows for the chimp (never 0); `chance` is a fresh
-    // draw of the caller's generator.
+    // The hint of text group 89 on what keeps a worker from his job (no trees, no wheat, no
+    // cows...), 0 when there is none; it reads the table and the stores only.
+    int32_t chimp_job_remark(int32_t row) const;
+    // The remark of text group 89 the panel shows for the chimp (never 0): its job hint when it
+    // has one, else a word on the town; `chance` is a fresh draw of the caller's generator.
     int32_t pick_chimp_remark(int32_t row, uint32_t chance);
     // A working man and woman to wed in the church's panel, other than the last couple and the
     // eight before it: 1 with their rows, 0 when none is found. `first` and `second` pick them.
