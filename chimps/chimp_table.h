@@ -211,6 +211,13 @@ struct ChimpTable {
     // size, pick box, drawing kind and layer files and its other per-type words again from the
     // current tables, so that a file written before a table changed is drawn right.
     void refresh_chimp_sprite_records();
+    // The rest of a load's upgrade (chimp_upgrade.cpp): the per-type refreshes every load runs,
+    // then the fix-ups of each older file version, in version order.
+    void upgrade_chimps(int32_t version, int32_t current_version);
+    // A live chimp's base move delay, facing and rope lift by its type.
+    void refresh_chimp_type_words(bool file_is_current);
+    // A live chimp's enemy look and order wait, and the hit points of an unwounded one.
+    void refresh_chimp_max_hps(bool file_is_current);
     int32_t chimp_type_table_value(int32_t row, int32_t k) const;
     // Marks the lords of the local player's enemies for a scenario event kind (lord_marks.cpp).
     void flag_enemy_lords(int32_t kind);
