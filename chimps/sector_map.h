@@ -126,6 +126,9 @@ struct SectorMap {
     // The siege AI's services, from the start tile of the invasion's entry (a signpost point).
     // The candidate attack points: camp sites of the start's region by ascending score.
     void build_attack_fpoints(int32_t start_x, int32_t start_y, AttackFpointList& list);
+    // The same for the siege AI's current invasion, from its entry's signpost point into the
+    // siege AI's list (a step of the player update).
+    void build_invasion_attack_fpoints();
     // Steps from the start sector to every sector of its region reached round the castle's pull.
     void mark_slink_sectors(int32_t start_sx, int32_t start_sy);
     // Steps to the first sector beside the castle's pull; 0 when none within 100.
