@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_types.h"
@@ -129,6 +130,14 @@ struct ChimpPickArea {
     int32_t tile_x, tile_y;
     int32_t left, top, right, bottom;
     int32_t exclude_deer;
+};
+
+// One labelled value of the chimp debug page, at its offset from the page's corner.
+struct ChimpDebugField {
+    int32_t x, y;
+    const char* label;
+    int32_t value;
+    bool has_value;
 };
 
 struct ChimpTable {
@@ -425,6 +434,10 @@ struct ChimpTable {
     // 86, 0 for none, and the goods kind it names (0 none). `cycle` is the panel's 0..31 count
     // that turns the drunkard's and the ghost's lines.
     int32_t chimp_status_text_id(int32_t row, int32_t& goods, int32_t cycle) const;
+    // The chimp page of the developer's overlay (chimp_debug.cpp): its labelled values, and the
+    // page drawn at (x, y).
+    std::vector<ChimpDebugField> chimp_debug_fields() const;
+    void chimp_debug_page(int32_t x, int32_t y) const;
     // The hint of text group 89 on what keeps a worker from his job (no trees, no wheat, no
     // cows...), 0 when there is none; it reads the table and the stores only.
     int32_t chimp_job_remark(int32_t row) const;

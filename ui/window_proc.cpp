@@ -181,7 +181,9 @@ void on_group_digit(int32_t group) {
     view_redraw_request = 1;
 }
 
-// The developer's read-outs of the network over the map: F11 the debug page, F12 the splinter box.
+// The developer's read-outs over the map: F11 the network's debug page (with shift the chimp
+// page, which watches the leader of the selection, with control the sector map's), F12 the
+// splinter box.
 constexpr int32_t kNetworkDebugKey = VK_F1 + 10, kSplinterBoxKey = VK_F12;
 constexpr int32_t kCommaKey = 0xBC;
 
@@ -272,7 +274,13 @@ void on_key_down(int32_t vk) {
             if (keyboard_state.shift) on_quick_save_key(vk);
             break;
         case kNetworkDebugKey:
-            toggle_debug_panel(PANEL_DEBUG_NETWORK);
+            if (keyboard_state.shift) {
+                chimp_table.watched_chimp = std::max(pick_selection_leader(1), 0);
+                toggle_debug_panel(PANEL_DEBUG_CHIMP);
+            } else {
+                toggle_debug_panel(keyboard_state.control ? PANEL_DEBUG_SECTORS
+                                                          : PANEL_DEBUG_NETWORK);
+            }
             break;
         case kSplinterBoxKey:
             toggle_debug_panel(PANEL_DEBUG_SPLINTER);
