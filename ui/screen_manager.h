@@ -148,6 +148,9 @@ struct ScreenManager {
     // Raised whenever a chimp that is no animal comes under a first blow; for the music and the
     // advisor.
     int32_t chimps_attacked;
+    // The map view's shake, raised by every missile that strikes a person or an engine. The map
+    // view does not shake by it yet, and nothing lets it settle.
+    int32_t screen_shake;
     int32_t map_view_shown;
     int32_t redraw_counter;  // frames of full interface redraw still due
     int32_t serial_counter;
