@@ -78,7 +78,6 @@ void ChimpTable::chimp_debug_page(int32_t x, int32_t y) const {
         text_resources.draw_text(f.label, x + f.x, y + f.y, 0, kLabelColour, kPageFont, 0, 0);
         // The value follows its label on the same line.
         if (f.has_value)
-            text_resources.draw_number(f.value, x + f.x, y + f.y, 0, kValueColour, kPageFont, 1,
-                                       0);
+            text_resources.draw_number(f.value, x + f.x, y + f.y, 0, kValueColour, kPageFont, 1, 0);
     }
 }

@@ -21,8 +21,8 @@ constexpr int32_t kWhite = 16777215;
 // Windows colour values of the shades: the background, the plain shade, the five tests of a
 // mode in their order, and the eight region colours of the connection view.
 constexpr std::array<uint32_t, 2 + kSectorDebugTests + 8> kShadeColours = {
-    0x202020, 0x606060, 0x0000ff, 0x00ff00, 0xff0000, 0x00ffff, 0xff00ff,
-    0x0080ff, 0x00c000, 0xc00000, 0xc0c000, 0x00c0c0, 0xc000c0, 0x8080ff, 0xffffff};
+    0x202020, 0x606060, 0x0000ff, 0x00ff00, 0xff0000, 0x00ffff, 0xff00ff, 0x0080ff,
+    0x00c000, 0xc00000, 0xc0c000, 0x00c0c0, 0xc000c0, 0x8080ff, 0xffffff};
 
 // The first test of the mode that the cell passes, in the mode's order.
 int32_t first_passed(std::initializer_list<bool> tests) {
@@ -51,8 +51,7 @@ int32_t sector_debug_shade(const Sector& c, int32_t mode) {
         case 4:
             return first_passed({built, c.threat != 0});
         case 5:
-            return first_passed(
-                {built, c.wolves != 0 || c.bears != 0, c.deer != 0, c.threat != 0});
+            return first_passed({built, c.wolves != 0 || c.bears != 0, c.deer != 0, c.threat != 0});
         case 6:
             return first_passed(
                 {c.deer != 0, c.wolves != 0, c.visited != 0, c.search != 0, c.threat != 0});

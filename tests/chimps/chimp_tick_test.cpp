@@ -11,9 +11,9 @@
 
 #include "behaviours/behaviour_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -86,10 +86,10 @@ TEST_F(ChimpTickTest, AFirstBlowOnAPersonIsCountedOnce) {
         chimp_table[strikers[i]].ai_status = AI_STATUS_STRIKE;
         chimp_table[strikers[i]].fight_target = int16_t(targets[i]);
     }
-    screen_manager.chimps_attacked = 0;
+    game_session.chimps_attacked = 0;
     tick();
     EXPECT_EQ(chimp_table[victim].attacked_by, 2);
-    EXPECT_EQ(screen_manager.chimps_attacked, 1);
+    EXPECT_EQ(game_session.chimps_attacked, 1);
 }
 
 // The drawn facing: a chimp held to the view's fixed facing is drawn toward the viewer whatever
@@ -336,7 +336,7 @@ TEST_F(ChimpTickTest, FightersAreCountedByTheRoleTheirLordGave) {
         const int32_t row = place(k.type, kX, kY, 3);
         chimp_table[row].ai_role = int16_t(k.role);
         chimp_table[row].fighter = 1;
-        screen_manager.turn = 64;  // a troop-point tick
+        game_session.turn = 64;  // a troop-point tick
         tick();
         for (int32_t w : {2794, 2797, 3129, 3130, 3132, 3655})
             EXPECT_EQ(lord_word(3, w), std::count(k.words.begin(), k.words.end(), w) ? 1 : 0)
