@@ -8,6 +8,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "structures/phase_runner.h"
 #include "structures/structure_handlers.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
@@ -23,6 +24,7 @@ constexpr int32_t kFireGuardComputer = 2000;
 constexpr int32_t kFireGuard = 400;
 constexpr int16_t kNoVariant = 15;
 constexpr int32_t kOxenLayerStart = 50;
+constexpr int32_t kCessPitSound = 189;
 constexpr int32_t kCattleRefresh = 3;
 constexpr int32_t kAbandonedTentAge = 2400;
 constexpr int32_t kRowLimitTickPhase = 5;
@@ -119,6 +121,19 @@ void order_tent_tribe(int32_t row, int32_t kind) {
     chimp_table.order_tribe_args(structure_table.tent_tribe, kind, row, s.serial, 0);
 }
 
+// A new cess pit breeds disease at once: a disease fly rises from the middle of its footprint.
+void start_cess_pit_disease(const Structure& s) {
+    const int32_t x = s.tile_x + s.size / 2, y = s.tile_y + s.size / 2;
+    if (!is_on_diamond(x, y)) return;
+    const int32_t z = world_map.base_height_layer[size_t(row_start(y) + x)];
+    fly_table.spawn_fly(0, s.owner, 0, x * 8, y * 8, z, x * 8, y * 8, z, FLY_DISEASE, 0);
+    structure_sound_sink(kCessPitSound, x, y);
+}
+
+bool is_church(int32_t type) {
+    return type == STRUCT_CHURCH1 || type == STRUCT_CHURCH2 || type == STRUCT_CHURCH3;
+}
+
 void set_up_by_type(int32_t row) {
     StructureTable& st = structure_table;
     Structure& s = st[row];
@@ -175,6 +190,9 @@ void set_up_by_type(int32_t row) {
             break;
         case STRUCT_KILLING_PIT:
             if (net_session.net_mode == NET_MODE_SINGLE) s.work_phase = -1;
+            break;
+        case STRUCT_CESS_PIT:
+            start_cess_pit_disease(s);
             break;
         case STRUCT_RAIDER_CAMP:
         case STRUCT_RAIDER_CAMP2:
@@ -262,8 +280,7 @@ int32_t StructureTable::create_structure(int32_t owner, int32_t x, int32_t y, in
     set_up_by_type(row);
     created_this_tick = 1;
     if (sways_fear(type)) recount_punishments_and_amusements();
-    // The owner's church count follows church structures; its recount belongs to the players'
-    // rules and is not built yet.
+    if (is_church(type)) players.count_churches();
     return row;
 }
 
@@ -284,6 +301,7 @@ void StructureTable::mark_structure_removed(int32_t row) {
     }
     world_map.removal_leaves_no_wreck = 0;
     if (sways_fear(s.type)) recount_punishments_and_amusements();
+    if (is_church(s.type)) players.count_churches();
 }
 
 void StructureTable::remove_player_structures(int32_t owner) {
