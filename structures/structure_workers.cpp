@@ -328,3 +328,15 @@ void StructureTable::keep_ghost(int32_t player) {
     c.work_y = s.access_y;
     r.ghost_chimp = {row, c.serial};
 }
+
+void StructureTable::register_signposts() {
+    auto& slots = players.game_state.signpost_slots;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        if (!is_live(row) || structure_type(row) != STRUCT_SIGNPOST) continue;
+        if (std::find(slots.begin(), slots.end(), row) != slots.end()) continue;
+        const auto free =
+            std::find_if(slots.begin(), slots.end(), [](int32_t s) { return s <= 0; });
+        if (free == slots.end()) return;
+        *free = row;
+    }
+}
