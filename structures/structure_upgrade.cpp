@@ -59,8 +59,8 @@ void StructureTable::reapply_type_properties(int32_t file_version) {
         s.anim_offset_y = p.anim_offset_y;
         s.step_interval = p.step_interval;
         s.panel_image = p.panel_image;
-        const bool kept_look = is_variant_type(s.type) ||
-                               (s.type == STRUCT_HOUSE1 && file_version >= kHouseLooksKept);
+        const bool kept_look =
+            is_variant_type(s.type) || (s.type == STRUCT_HOUSE1 && file_version >= kHouseLooksKept);
         if (!kept_look) s.graphic = p.graphic;
         if (s.hit_points == s.max_hit_points) s.hit_points = s.max_hit_points = p.hit_points;
         s.drawn_look = -1;
@@ -214,8 +214,7 @@ void StructureTable::upgrade_after_load(int32_t file_version, int32_t current_ve
     if (a < 167) rebuild_stable_knights();
     if (a < 172) {
         each_row(*this, [](int32_t, Structure& s) {
-            if (s.type == STRUCT_RAIDER_CAMP || s.type == STRUCT_RAIDER_CAMP2)
-                s.attached_count = 0;
+            if (s.type == STRUCT_RAIDER_CAMP || s.type == STRUCT_RAIDER_CAMP2) s.attached_count = 0;
         });
     }
 }
