@@ -130,10 +130,6 @@ void start_cess_pit_disease(const Structure& s) {
     structure_sound_sink(kCessPitSound, x, y);
 }
 
-bool is_church(int32_t type) {
-    return type == STRUCT_CHURCH1 || type == STRUCT_CHURCH2 || type == STRUCT_CHURCH3;
-}
-
 void set_up_by_type(int32_t row) {
     StructureTable& st = structure_table;
     Structure& s = st[row];
@@ -280,7 +276,7 @@ int32_t StructureTable::create_structure(int32_t owner, int32_t x, int32_t y, in
     set_up_by_type(row);
     created_this_tick = 1;
     if (sways_fear(type)) recount_punishments_and_amusements();
-    if (is_church(type)) players.count_churches();
+    if (is_church_type(type)) players.count_churches();
     return row;
 }
 
@@ -291,6 +287,7 @@ void StructureTable::mark_structure_removed(int32_t row) {
     s.state = STRUCT_STATE_REMOVING;
     if (!no_wreck) s.leaves_wreck = 1;
     if (s.type == STRUCT_SIGNPOST) players.unregister_signpost(row);
+    if (is_church_type(s.type)) players.count_churches();
     if (s.group != 0) {
         for (int32_t r = 1; r < kStructureRows; ++r) {
             Structure& mate = rows[size_t(r)];
@@ -301,7 +298,6 @@ void StructureTable::mark_structure_removed(int32_t row) {
     }
     world_map.removal_leaves_no_wreck = 0;
     if (sways_fear(s.type)) recount_punishments_and_amusements();
-    if (is_church(s.type)) players.count_churches();
 }
 
 void StructureTable::remove_player_structures(int32_t owner) {
