@@ -8,7 +8,7 @@
 
 #include "engine/files/section_file.h"
 
-constexpr int32_t kMapSaveSectionCount = 129;
+constexpr int32_t kMapSaveSectionCount = 128;
 extern const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sections;
 
 // The load check of a whole map or saved game: each owner checks the sections it reads.

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
-#include "net/net_session.h"
+#include "net/end_game_statistics.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 
@@ -206,8 +206,8 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
         rows[size_t(row)].stable = int16_t(stable);
         rows[size_t(row)].stable_serial = structure_table.serial(stable);
     }
-    ++net_session.troops_recruited[size_t(player)];
     tribe_table.add_recruit_to_player_tribe(player, type, row);
+    count_troop_recruited(player);
     return row;
 }
 
@@ -232,7 +232,7 @@ int32_t ChimpTable::hire_unit_for_gold(int32_t type, int32_t structure, int32_t 
     c.work_structure = int16_t(structure);  // the guild or camp he walks to
     c.load = 0;
     r.goods[GOODS_GOLD] -= price->gold;
-    ++net_session.troops_recruited[size_t(player)];
     tribe_table.add_recruit_to_player_tribe(player, type, row);
+    count_troop_recruited(player);
     return row;
 }

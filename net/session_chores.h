@@ -33,6 +33,3 @@ void chore_stall_count();
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// Chores whose work is not built yet: they tell their payload size, so that they travel and are
-// stored, and do nothing when applied.
-void chore_not_built();
