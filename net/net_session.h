@@ -2,9 +2,8 @@
 // The network session: the chore ring and lockstep execution, the player slots, the tick pacing,
 // the state checksums and the session's start-up and reset, the packets between machines, the
 // heartbeats, pings and stall watch, and the session layer: the connection list, addresses,
-// hosting, the session list and joining. Single player takes the same road with nothing sent.
-// Not built yet: the join handshake of network games, chat, transfers and leaving; their chores
-// keep their sizes so that they travel, and do nothing on arrival.
+// hosting, the session list and joining, with the join handshake, chat, map transfers and
+// leaving. Single player takes the same road with nothing sent.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +34,13 @@ enum : int32_t {
 enum : int32_t {
     NET_ENTRY_CONNECT = 17,
     NET_ENTRY_WAIT = 21,
+};
+
+// What became of a stalled player (text (76, reason) of the notice).
+enum : int32_t {
+    STALL_REASON_LEFT = 65,
+    STALL_REASON_DROPPED = 66,
+    STALL_REASON_BACK = 67,
 };
 
 enum : int32_t {
@@ -612,6 +618,11 @@ struct NetSession {
         return slot >= 1 && slot < kSlotCount ? ping_records[size_t(slot)].average_half_delay : 0;
     }
     void watch_stalls();
+    // The stalled player's notice: the host decides once the slot empties (65) or its messages
+    // come again (67), or when the host drops him (66), and tells every machine; two seconds
+    // after the decision each machine forgets the slot, so that a later stall is noticed too.
+    void step_stall_decision(uint32_t now);
+    void decide_stall(int32_t reason);
 
     // The session layer. open_connection(0) hosts when is_host is set (the session is open at
     // once) and otherwise only prepares the address for the session list; open_connection(1)

@@ -1,6 +1,5 @@
 #pragma once
-// The handlers of the session chores built so far, and the shared handlers of the types that
-// carry nothing or whose Parts are not built yet.
+// The handlers of the session chores, and the shared handlers of the types that carry nothing.
 void chore_checksum_report();
 // Joining and the set-up (net/join_chores.cpp): the handshake, everyone's player information,
 // faces, versions and layouts, the computer players and the start. Each checks what a peer sent

@@ -4,6 +4,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/sector_map.h"
 #include "net/net_session.h"
+#include "rules/statistics_page.h"
 #include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
 
@@ -109,6 +110,11 @@ void draw_network_read_out(int32_t x, int32_t y, int32_t, int32_t) {
     (net_session.*Draw)(x + c.dx, y + c.dy + kDebugPageTop);
 }
 
+void draw_statistics_read_out(int32_t x, int32_t y, int32_t, int32_t) {
+    const PanelCanvas c;
+    show_statistics_debug_page(x + c.dx, y + c.dy + kDebugPageTop);
+}
+
 void draw_chimp_page(int32_t x, int32_t y, int32_t, int32_t) {
     const PanelCanvas c;
     chimp_table.chimp_debug_page(x + c.dx, y + c.dy + kDebugPageTop);
@@ -120,6 +126,7 @@ void draw_sector_page(int32_t x, int32_t y, int32_t, int32_t) {
 }
 
 PanelDraw descriptor_draw(int32_t id) {
+    if (id == PANEL_DEBUG_TOTALS) return draw_statistics_read_out;
     if (id == PANEL_DEBUG_NETWORK) return draw_network_read_out<&NetSession::draw_debug_page>;
     if (id == PANEL_DEBUG_SPLINTER) return draw_network_read_out<&NetSession::draw_splinter_box>;
     if (id == PANEL_DEBUG_CHIMP) return draw_chimp_page;
