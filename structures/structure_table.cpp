@@ -110,15 +110,9 @@ void StructureTable::refresh_structure_tiles(int32_t row) {
     world_map.refresh_structure_tiles(row);
 }
 
-// Whoever rebuilds the move flags of the whole map calls this after: the rebuild knows nothing of
-// keep doorways and gate passages, which only the pathing of their structures punches in again.
-// Left shut, a keep would lose its door until some building beside it went up, and a game
-// loaded meanwhile (whose load opens every passage) would play on otherwise.
 void StructureTable::refresh_all_structure_tiles() {
     for (int32_t row = 1; row < kStructureRows; ++row) {
-        if (rows[size_t(row)].state == STRUCT_STATE_FREE) continue;
-        world_map.refresh_structure_tiles(row);
-        world_map.refresh_structure_pathing(row);
+        if (rows[size_t(row)].state != STRUCT_STATE_FREE) world_map.refresh_structure_tiles(row);
     }
 }
 
@@ -126,24 +120,6 @@ void StructureTable::refresh_all_footprint_marks() {
     for (int32_t row = 1; row < kStructureRows; ++row) {
         if (rows[size_t(row)].state != STRUCT_STATE_FREE) world_map.mark_structure_anchors(row);
     }
-}
-
-// Rows written before the anchor-marks and layer-shown words existed read 0 there; every
-// standing structure carries anchor marks and shows its animation layer, so the upgrade sets
-// both. The rest of the upgrade is its own issue.
-void StructureTable::upgrade_after_load(int32_t, int32_t) {
-    for (int32_t row = 1; row < kStructureRows; ++row) {
-        Structure& s = rows[size_t(row)];
-        // The highlight byte is one machine's view; what another machine saved there means
-        // nothing here.
-        s.highlighted = 0;
-        if (s.state == STRUCT_STATE_FREE) continue;
-        s.anchor_marks = 1;
-        s.overlay_shown = 1;
-    }
-    restore_gate_tiles();
-    restore_keep_tiles();
-    passability_dirty = 1;
 }
 
 // ---- Load check --------------------------------------------------------------------------------
