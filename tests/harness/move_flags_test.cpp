@@ -83,9 +83,10 @@ TEST(MoveFlags, ARebuildAfterPlacingStructuresGivesTheFlagsKeptTileByTile) {
 TEST(MoveFlags, AOneWayBreakKeepsTheKeepDoors) {
     std::vector<harness::ScriptLine> script;
     std::string error;
-    ASSERT_TRUE(harness::parse_script("0 1 PLACE_STRUCTURE 117 282 60 0 0 1\n"
-                                      "0 2 PLACE_STRUCTURE 277 282 61 0 0 2\n",
-                                      script, error))
+    ASSERT_TRUE(
+        harness::parse_script("0 1 PLACE_STRUCTURE 117 282 60 0 0 1\n"
+                              "0 2 PLACE_STRUCTURE 277 282 61 0 0 2\n",
+                              script, error))
         << error;
     ASSERT_TRUE(harness::start_game("Riverlands"));
     while (game_session.turn < 4)
