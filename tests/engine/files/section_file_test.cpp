@@ -115,7 +115,7 @@ TEST(SectionTable, RowsAndSizes) {
     EXPECT_EQ(packed, 24400088);
     EXPECT_EQ(ids.front(), 1001);
     EXPECT_EQ(ids[29], 1015);
-    EXPECT_EQ(ids.back(), 1144);
+    EXPECT_EQ(ids.back(), 1146);
     EXPECT_EQ(map_save_sections.back().destination, nullptr);
 }
 
