@@ -30,7 +30,8 @@ double lords_seconds = 0;
 void timed_lords_step() {
     const auto start = std::chrono::steady_clock::now();
     lords_step();
-    lords_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    lords_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_LordsTurn(benchmark::State& state) {
