@@ -160,6 +160,11 @@ SessionInterfaceHooks session_hooks() {
         if (teams_panel_open()) panel_manager.open_panel(-1, true);
         net_session.normalize_teams();
     };
+    h.teams_panel_open = teams_panel_open;
+    h.follow_teams_panel = [](int32_t shown) {
+        if (shown && panel_manager.open_id <= 0) panel_manager.open_panel(PANEL_TEAMS, false);
+        if (!shown && teams_panel_open()) panel_manager.open_panel(-1, true);
+    };
     h.show_stall_overlay = [] { set_overlay_visible(kStallOverlay, 1); };
     h.set_resync_overlay = [](int32_t shown) { set_overlay_visible(kResyncOverlay, shown); };
     h.assign_setup_slot = assign_slot_on_chosen_map;

@@ -511,6 +511,10 @@ void show_game_over_overlay() {
     set_overlay_visible(kResultOverlay, 1);
 }
 
+void hide_game_over_overlay() {
+    set_overlay_visible(kResultOverlay, 0);
+}
+
 void show_end_game_view(bool won) {
     screen_manager.switch_screen(won ? VIEW_VICTORY : VIEW_DEFEAT, 0);
 }

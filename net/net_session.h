@@ -70,8 +70,13 @@ enum class ChoreRefusal : int32_t {
     bad_payload,   // a row, index, tile, kind or count out of range
     not_owner,     // the chore commands what its issuer does not own
     editor_only,   // a map editor's chore sent in a game
+    not_offered,   // nothing the issuer's own interface offers him: a build kind off his menu,
+                   // a refund the demolish tool never gives, a trade without a market or goods
+    late,          // a command that arrived after the turn it was due at
     count,
 };
+// The words the log gives each refusal.
+const char* chore_refusal_text(ChoreRefusal why);
 
 using ChoreSlotPlayerIds = std::array<int32_t, kSlotCount>;
 
@@ -146,6 +151,10 @@ int32_t port_number(std::string_view text);
 struct SessionInterfaceHooks {
     // This machine became host outside a game: the teams panel closes and the teams renumber.
     void (*became_host_in_setup)();
+    // Whether this machine shows the set-up's teams panel, and showing or leaving it as the
+    // host's team table says another machine does: it opens only over no other panel.
+    bool (*teams_panel_open)();
+    void (*follow_teams_panel)(int32_t shown);
     // The waiting overlay for a stalled player.
     void (*show_stall_overlay)();
     // The resync notice with its progress bar, shown from a detection to the repair's end.
@@ -295,6 +304,7 @@ struct NetSession {
     std::array<int32_t, size_t(ChoreRefusal::count)> refusals;
     ChoreRefusal last_refusal;
     int32_t last_refused_type;
+    int32_t refusals_logged;  // lines written to the log; a flood is counted, not written
 
     // Packets. The transport is the open session, none outside a network game. Every buffer
     // holds the longest packet whole, alike on every machine; the receive buffer takes whatever
@@ -526,7 +536,9 @@ struct NetSession {
     int32_t count_pending_chores() const;
     int32_t next_free_chore_index() const;
     Chore& chore_record(int32_t index);
-    void refuse_chore(ChoreRefusal why);
+    // Counts the refusal, alike on every machine, and writes it to the log with the chore's
+    // type (taken from the chore being handled unless given) and its issuer's slot.
+    void refuse_chore(ChoreRefusal why, int32_t type = -1);
 
     // Packets. Sending builds one chore packet (packed above 200 bytes) for one player or all
     // (target 0); the receive loop reads every waiting message, and read_packet checks one

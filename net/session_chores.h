@@ -1,6 +1,5 @@
 #pragma once
-// The handlers of the session chores built so far, and the shared handlers of the types that
-// carry nothing or whose Parts are not built yet.
+// The handlers of the session chores, and the shared handlers of the types that carry nothing.
 void chore_checksum_report();
 // Joining and the set-up (net/join_chores.cpp): the handshake, everyone's player information,
 // faces, versions and layouts, the computer players and the start. Each checks what a peer sent
@@ -23,6 +22,9 @@ void chore_face_row();
 // start position held twice or a map name that would leave the maps folder refuses the chore and
 // changes nothing. Each marks the set-up as changed for the set-up view.
 void chore_slot_state();
+// The host's teams and the teams panel's rows; the panel follows the host's on the machines in
+// the set-up.
+void chore_team_table();
 void chore_select_map();
 void chore_game_settings();
 // The stall watch's chores, from the host only: the stalled slot and the waiting overlay, and
@@ -33,6 +35,3 @@ void chore_stall_count();
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// Chores whose work is not built yet: they tell their payload size, so that they travel and are
-// stored, and do nothing when applied.
-void chore_not_built();

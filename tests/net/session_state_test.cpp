@@ -6,7 +6,9 @@
 #include "engine/gfx/sprite_bank.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "net/network_game_hooks.h"
 #include "rules/game_session.h"
+#include "rules/players.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -64,6 +66,25 @@ TEST_F(SessionStateTest, ResetEmptiesTheSessionAndKeepsOnlyKnownAutosavePeriods)
     }
 }
 
+// A new session starts with no teams, no statistics of the last game and no end overlay.
+TEST_F(SessionStateTest, ResetTakesTheTeamsStatisticsAndEndOverlayOfTheLastGame) {
+    NetSession& n = net_session;
+    static int32_t overlay_hidden;
+    overlay_hidden = 0;
+    network_game_hooks.hide_end_overlay = [] { ++overlay_hidden; };
+    players.game_state.team_of_player[3] = 1;
+    n.kills[2][3] = 4;
+    n.kill_score[2] = 9;
+    n.goods_given[1] = 50;
+    n.reset_session_state();
+    EXPECT_EQ(players.game_state.team_of_player[3], 3);  // each player his own team
+    EXPECT_EQ(n.kills[2][3], 0);
+    EXPECT_EQ(n.kill_score[2], 0);
+    EXPECT_EQ(n.goods_given[1], 0);
+    EXPECT_EQ(overlay_hidden, 1);
+    network_game_hooks = {};
+}
+
 TEST_F(SessionStateTest, SinglePlayerJoinMakesTheOneHumanSlotOne) {
     NetSession& n = net_session;
     n.local_face_choice = 5;  // face 3 of the faces picture
@@ -100,6 +121,11 @@ TEST_F(SessionStateTest, SnapshotBringsTheSetUpBack) {
     n.computer_slots[5] = 12;
     n.computer_name_index[5] = 3;
     n.slot_teams[5] = 2;
+    // Slot 6 plays in slot 5's team; slot 7's partner has gone, so his team is none.
+    n.computer_slots[6] = 4;
+    n.slot_teams[6] = 2;
+    n.computer_slots[7] = 5;
+    n.slot_teams[7] = 3;
     n.position_owner[0] = 4;
     n.slot_side[2] = 1;
     game_setup_snapshot.capture();
@@ -116,7 +142,10 @@ TEST_F(SessionStateTest, SnapshotBringsTheSetUpBack) {
     EXPECT_EQ(n.local_slot, 2);
     EXPECT_EQ(n.computer_slots[5], 12);
     EXPECT_EQ(n.computer_name_index[5], 3);
-    EXPECT_EQ(n.slot_teams[5], 2);
+    // The teams are renumbered from 1 as they come back.
+    EXPECT_EQ(n.slot_teams[5], 1);
+    EXPECT_EQ(n.slot_teams[6], 1);
+    EXPECT_EQ(n.slot_teams[7], 0);
     EXPECT_EQ(n.position_owner[0], 4);
     EXPECT_EQ(n.slot_side[2], 1);
 }

@@ -28,7 +28,9 @@ enum class ReportKey : int32_t {
     barracks,
     attack_state,
     attacks_started,
-    result,  // playing, won or lost
+    bridges,         // finished drawbridges whose span lies across the way they face
+    bridges_raised,  // those of them raised, open water under the whole span
+    result,          // playing, won or lost
     count,
 };
 
