@@ -32,7 +32,6 @@ void install_network_game_hooks() {
     h.leave_game = [] { leave_game_for_menus(CONFIRM_QUIT_TO_MENU); };
     h.show_victory = [] { screen_manager.switch_screen(VIEW_VICTORY, 0); };
     h.show_end_overlay = show_game_over_overlay;
-    h.hide_end_overlay = hide_game_over_overlay;
     h.play_speech = [](const char* file) { fx_manager.play_speech_file(file); };
     h.hill_game = [] { return map_header.king_of_the_hill != 0; };
     // A save's picture is the world as it stands, so the load list shows the game it holds; the

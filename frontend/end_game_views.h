@@ -8,7 +8,6 @@ void register_end_game_views();
 
 // The result box a decided game shows over the map before its end view.
 void show_game_over_overlay();
-void hide_game_over_overlay();
 // The view a decided game ends in, by the local player's result.
 void show_end_game_view(bool won);
 // Shows a hall-of-fame record's statistics again in the victory view; continuing goes back to

@@ -28,8 +28,6 @@ struct NetworkGameHooks {
     void (*show_victory)();
     // The end overlay of a decided game; the interface also leaves its drag and troop panels.
     void (*show_end_overlay)();
-    // The end overlay goes again, as a new session begins.
-    void (*hide_end_overlay)();
     void (*play_speech)(const char* file);
     // Draws the world as it stands into the picture a save stores (the network's and the save
     // list's saves).

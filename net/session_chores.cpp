@@ -10,7 +10,6 @@
 #include "net/setup_values.h"
 #include "net/teams.h"
 #include "platform/clock.h"
-#include "ui/local_view.h"
 
 void chore_checksum_report() {
     NetSession& n = net_session;
@@ -74,28 +73,6 @@ void chore_slot_state() {
         n.slot_teams = teams;
     }
     n.setup_dirty = 1;
-}
-
-void chore_team_table() {
-    NetSession& n = net_session;
-    const SessionInterfaceHooks& hooks = session_interface_hooks;
-    start_immediate_chore(19);
-    std::array<uint8_t, kSlotCount> teams = n.slot_teams, order = n.team_order;
-    uint8_t panel = hooks.teams_panel_open && hooks.teams_panel_open() ? 1 : 0;
-    immediate_field(teams.data(), int32_t(teams.size()));
-    immediate_field(order.data(), int32_t(order.size()));
-    immediate_field(&panel, 1);
-    if (n.chore_mode != CHORE_MODE_APPLY) return;
-    // The rows of the panel name slots, each team byte is one another machine could hold.
-    const bool rows_valid =
-        std::all_of(order.begin(), order.end(), [](uint8_t s) { return s < kSlotCount; });
-    if (!std::all_of(teams.begin(), teams.end(), valid_team_byte) || !rows_valid || panel > 1)
-        return n.refuse_chore(ChoreRefusal::bad_payload);
-    n.slot_teams = teams;
-    n.team_order = order;
-    // While one player edits the teams, every machine in the set-up shows them.
-    if ((n.is_host || local_view.current_view == VIEW_GAME_SETUP) && hooks.follow_teams_panel)
-        hooks.follow_teams_panel(panel);
 }
 
 void chore_select_map() {

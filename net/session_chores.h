@@ -22,9 +22,6 @@ void chore_face_row();
 // start position held twice or a map name that would leave the maps folder refuses the chore and
 // changes nothing. Each marks the set-up as changed for the set-up view.
 void chore_slot_state();
-// The host's teams and the teams panel's rows; the panel follows the host's on the machines in
-// the set-up.
-void chore_team_table();
 void chore_select_map();
 void chore_game_settings();
 // The stall watch's chores, from the host only: the stalled slot and the waiting overlay, and

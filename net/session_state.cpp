@@ -3,36 +3,14 @@
 
 #include "engine/gfx/bmp_loader.h"
 #include "engine/text/edit_boxes.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
-#include "net/network_game_hooks.h"
 #include "rules/game_session.h"
-#include "rules/players.h"
-
-namespace {
-
-// The per-slot statistics of the end-of-game views.
-void clear_slot_statistics(NetSession& n) {
-    for (auto& row : n.kills)
-        row.fill(0);
-    n.kill_score.fill(0);
-    n.structures_destroyed.fill(0);
-    n.destroy_score.fill(0);
-    n.structures_lost.fill(0);
-    n.best_fear_level.fill(0);
-    n.worst_fear_level.fill(0);
-    n.lord_seen_turn.fill(0);
-    n.lord_death_month.fill(0);
-    n.lords_killed.fill(0);
-    n.gold_taken.fill(0);
-    n.goods_received.fill(0);
-    n.goods_given.fill(0);
-}
-
-}  // namespace
 
 // Everything per session goes back to its start before a game is hosted or joined, or a
-// skirmish set-up begins: the players' teams and the end-of-game overlay among it.
+// skirmish set-up begins. The players' teams and the end-of-game statistics start with each game
+// instead.
 void NetSession::reset_session_state() {
     net_mode = NET_MODE_SINGLE;
     checksum_skip_count = 0;
@@ -50,7 +28,6 @@ void NetSession::reset_session_state() {
     trade_income.fill(0);
 
     game_session.game_mode = GAME_MODE_SETUP_GAME;
-    players.init_teams();
     setup_open = 2;
     bmp_loader.clear_player_face_tiles();
 
@@ -73,7 +50,6 @@ void NetSession::reset_session_state() {
     for (auto& totals : category_totals)
         totals.fill(0);
     slot_dropped.fill(0);
-    clear_slot_statistics(*this);
     loaded_slot_taken.fill(0);
     load_answered.fill(0);
     slot_in_game.fill(0);
@@ -89,6 +65,7 @@ void NetSession::reset_session_state() {
     slot_before_load = 0;
     face_row_counter = 0;
     face_row_time = 0;
+    game_start_time = 0;
     hello_time = 0;
     held_chores.clear();
     chat_code = 0;
@@ -112,7 +89,6 @@ void NetSession::reset_session_state() {
     chat_code = 0;
     chat_recipients.fill(1);
     reset_transfer_and_leaving();
-    if (network_game_hooks.hide_end_overlay) network_game_hooks.hide_end_overlay();
 }
 
 // The map transfer, the save wait and the words of leaving and voting start again with each
@@ -150,12 +126,15 @@ void NetSession::mark_slots_in_game() {
             slot_player_ids[size_t(s)] != kNoPlayerId || computer_slots[size_t(s)] > 0 ? 1 : 0;
 }
 
+// The players' statistics words that a game start also clears belong to the players object, not
+// built yet.
 void NetSession::reset_slots_for_game() {
     const char* player_name = edit_boxes.field_text(0);
     auto& first = slot_names[1];
     first.fill(0);
     if (player_name) std::strncpy(first.data(), player_name, first.size() - 1);
-    clear_slot_statistics(*this);
+    clear_statistics_tallies();
+    gold_taken.fill(0);
     team_proposal_time.fill(0);
     clear_chat();
     mark_slots_in_game();

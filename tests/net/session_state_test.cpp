@@ -6,7 +6,6 @@
 #include "engine/gfx/sprite_bank.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
-#include "net/network_game_hooks.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
@@ -64,25 +63,6 @@ TEST_F(SessionStateTest, ResetEmptiesTheSessionAndKeepsOnlyKnownAutosavePeriods)
         EXPECT_EQ(n.chore_latency, 35);
         EXPECT_EQ(game_session.turn, 0);
     }
-}
-
-// A new session starts with no teams, no statistics of the last game and no end overlay.
-TEST_F(SessionStateTest, ResetTakesTheTeamsStatisticsAndEndOverlayOfTheLastGame) {
-    NetSession& n = net_session;
-    static int32_t overlay_hidden;
-    overlay_hidden = 0;
-    network_game_hooks.hide_end_overlay = [] { ++overlay_hidden; };
-    players.game_state.team_of_player[3] = 1;
-    n.kills[2][3] = 4;
-    n.kill_score[2] = 9;
-    n.goods_given[1] = 50;
-    n.reset_session_state();
-    EXPECT_EQ(players.game_state.team_of_player[3], 3);  // each player his own team
-    EXPECT_EQ(n.kills[2][3], 0);
-    EXPECT_EQ(n.kill_score[2], 0);
-    EXPECT_EQ(n.goods_given[1], 0);
-    EXPECT_EQ(overlay_hidden, 1);
-    network_game_hooks = {};
 }
 
 TEST_F(SessionStateTest, SinglePlayerJoinMakesTheOneHumanSlotOne) {

@@ -122,42 +122,6 @@ TEST_F(NetworkTeamsTest, OnlyANetworkHostSendsTheTeamTableAndSlotState) {
     }
 }
 
-// What the host's table carries reaches a joiner whole: both tables, and the teams panel shown
-// while the host has it open; a table with a team that cannot be is refused and changes nothing.
-TEST_F(NetworkTeamsTest, AJoinerTakesTheHostsTeamTableAndFollowsItsPanel) {
-    static int32_t panel_followed;
-    panel_followed = -1;
-    session_interface_hooks.teams_panel_open = [] { return true; };
-    session_interface_hooks.follow_teams_panel = [](int32_t shown) { panel_followed = shown; };
-    NetSession& n = net_session;
-    n.slot_teams = {0, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    n.normalize_teams();
-    Bytes table;
-    for (const Bytes& p : wire->packets())
-        if (!p.empty() && p[0] == CHORE_TEAM_TABLE) table = p;
-    ASSERT_FALSE(table.empty());
-    const auto teams = n.slot_teams;
-    const auto order = n.team_order;
-    EXPECT_EQ(panel_followed, -1);  // not applied where it was sent
-
-    join(kPeer);
-    n.slot_teams.fill(0);
-    n.team_order.fill(0);
-    screen_manager.current_view = VIEW_GAME_SETUP;
-    arrive(kPeer, table);
-    EXPECT_EQ(n.slot_teams, teams);
-    EXPECT_EQ(n.team_order, order);
-    EXPECT_EQ(panel_followed, 1);
-
-    Bytes bad = table;
-    bad[4 + 2] = 7;  // slot 2 in team 7
-    n.slot_teams.fill(0);
-    const int32_t refused_before = n.refusals[size_t(ChoreRefusal::bad_payload)];
-    arrive(kPeer, bad);
-    EXPECT_EQ(n.slot_teams, decltype(n.slot_teams){});
-    EXPECT_EQ(n.refusals[size_t(ChoreRefusal::bad_payload)], refused_before + 1);
-}
-
 // In a game of four humans, each on a team of his own (numbers 1..4).
 class ChangeTeamTest : public GameTest {
 protected:
