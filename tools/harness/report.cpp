@@ -180,7 +180,7 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "result",         "units_killed", "units_lost",     "structures_razed",
     "lords_killed",   "gold_earned",  "peak_pop",       "troops_recruited",
     "food_produced",  "wood_cut",     "stone_quarried", "iron_mined",
-    "pitch_gathered", "weapons_made", "bridges", "bridges_raised",
+    "pitch_gathered", "weapons_made", "bridges",        "bridges_raised",
 };
 
 struct ComparisonWord {
