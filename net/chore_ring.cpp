@@ -35,6 +35,10 @@ void begin_record(Chore& c, int32_t type, int32_t player_id, int32_t due_turn) {
 
 }  // namespace
 
+bool NetSession::is_late_chore(const Chore& c) const {
+    return c.due_turn < game_session.turn && in_network_game() && refused_when_late(c.type);
+}
+
 Chore& NetSession::chore_record(int32_t index) {
     if (index >= 0 && index < kChoreRingSize) return chore_ring[size_t(index)];
     const int32_t overflow = index - kFirstOverflowRecord;
@@ -277,7 +281,7 @@ bool NetSession::collect_due_chores() {
                 far_ahead_speed = std::max(far_ahead_speed - kQuitPendingSpeed, 1);
             return;
         }
-        if (c.due_turn < turn && in_network_game() && refused_when_late(c.type)) {
+        if (is_late_chore(c)) {
             // It should have run at its own turn: every machine that comes to it later skips
             // it rather than run it now, out of its place in the order.
             current_chore = index;

@@ -537,6 +537,8 @@ struct NetSession {
     void clear_chore_slot(int32_t index);
     void copy_chore_bytes(void* variable, int32_t n, bool ring, bool unpack);
     int32_t count_pending_chores() const;
+    // A pending chore whose turn has passed in a network game, which collecting refuses.
+    bool is_late_chore(const Chore& c) const;
     int32_t next_free_chore_index() const;
     Chore& chore_record(int32_t index);
     // Counts the refusal, alike on every machine, and writes it to the log with the chore's
