@@ -2,9 +2,8 @@
 // The network session: the chore ring and lockstep execution, the player slots, the tick pacing,
 // the state checksums and the session's start-up and reset, the packets between machines, the
 // heartbeats, pings and stall watch, and the session layer: the connection list, addresses,
-// hosting, the session list and joining. Single player takes the same road with nothing sent.
-// Not built yet: the join handshake of network games, chat, transfers and leaving; their chores
-// keep their sizes so that they travel, and do nothing on arrival.
+// hosting, the session list and joining, with the join handshake, chat, map transfers and
+// leaving. Single player takes the same road with nothing sent.
 #include <array>
 #include <cstdint>
 #include <cstdio>
