@@ -17,6 +17,10 @@
 #   hostile      as agree, with a peer that sends what his interface could not: every process
 #                refuses the same chores for the same reasons (not offered, out of range, late),
 #                and none of them splinters for it;
+#   stall        the last joiner stops answering twice (SIGSTOP for STALL_SECONDS, 17 by
+#                default: more than the 15 s after which the host notices), then goes on: both
+#                times the host notices the stall, decides on reason 67 (the player is back) once
+#                his messages come again, and forgets the slot; the game goes on and agrees;
 #   back-in-setup  the last joiner leaves the set-up by its Back once every player is in: he plays
 #                nothing and ends by himself, every other machine frees his slot in the set-up,
 #                and the host starts the game of the others, who agree to the end;
@@ -92,7 +96,7 @@ case $scenario in
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load | map-sent | hostile) ;;
+  agree | diverge | trade | save-load | map-sent | hostile | stall) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -130,6 +134,24 @@ play_round() {
     wait_for_line "$victim" "^turn $kill_turn "
     kill -9 "${pids[$victim]}"
     wait "${pids[$victim]}" 2>/dev/null
+  fi
+  if [ "$scenario" = stall ]; then
+    # Twice the last joiner falls silent long enough to be noticed, and comes back; the second
+    # silence starts once the host has forgotten the first.
+    for round in 1 2; do
+      if [ "$round" = 1 ]; then
+        wait_for_line "$players" "^turn $kill_turn "
+      else
+        wait_for_line 1 '^stall of slot [0-9]+ over'
+      fi
+      kill -STOP "${pids[$players]}"
+      sleep "${STALL_SECONDS:-17}"
+      kill -CONT "${pids[$players]}"
+      until [ "$(grep -c '^stall decided ' "$work/1/out")" -ge "$round" ]; do
+        out_of_time && fail "the host decided no stall in round $round"
+        sleep 0.2
+      done
+    done
   fi
 
   if [ "$leaver" != 0 ]; then
@@ -206,7 +228,7 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load | map-sent | hostile)
+  agree | trade | save-load | map-sent | hostile | stall)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
   hostile)
@@ -220,6 +242,14 @@ case $scenario in
     for want in "not_offered [4-9]" "bad_payload [1-9][0-9][0-9]" "late [1-9]"; do
       grep -qE "^refused $want" "$work/refused" ||
         fail "no 'refused $want' line: $(tr '\n' ';' <"$work/refused")"
+    done
+    ;;
+  stall)
+    decided=$(grep -c '^stall decided 67 ' "$work/1/out")
+    [ "$decided" = 2 ] || fail "the host decided $decided stalls as back, not 2: $(grep '^stall' "$work/1/out" | tr '\n' ';')"
+    for k in "${survivors[@]}"; do
+      [ "$(grep -c '^stall decided 67 ' "$work/$k/out")" = 2 ] ||
+        fail "seat $k took the host's decision otherwise: $(grep '^stall' "$work/$k/out" | tr '\n' ';')"
     done
     ;;
   trade)
@@ -290,6 +320,7 @@ echo "$scenario with $players processes: ${#survivors[@]} agree from turn $from 
 [ -s "$work/game_over" ] && sed 's/^/every survivor: /' "$work/game_over"
 [ -s "$work/trade" ] && sed 's/^/every process: /' "$work/trade"
 [ -s "$work/refused" ] && sed 's/^/every process: /' "$work/refused"
+[ "$scenario" = stall ] && grep '^stall' "$work/1/out" | sed 's/^/host: /'
 for k in "${survivors[@]}"; do
   states=$(sed -n 's/^splinter state \([0-9]*\) at.*/\1/p' "$work/$k/out" | tr '\n' ' ')
   [ -n "$states" ] && echo "seat $k passed splinter states: $states"

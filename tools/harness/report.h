@@ -43,6 +43,7 @@ enum class ReportKey : int32_t {
     iron_mined,
     pitch_gathered,
     weapons_made,
+    power,           // power points
     bridges,         // finished drawbridges whose span lies across the way they face
     bridges_raised,  // those of them raised, open water under the whole span
     count,
