@@ -337,9 +337,26 @@ void WorldMap::clear_structure_footprint(int32_t row) {
     map_search.passability_dirty = 1;
 }
 
-// The computer lords clear gatherers and farms from a site before they build there; the
-// removal goes through the structure table like every other, so group mates, an oxen base's ox
-// and the counts go with the row.
+namespace {
+
+// The finished farm whose work tiles hold the orchard tile, 0 when none does: an orchard's trees
+// stand beyond the farm's own footprint.
+int32_t orchard_farm_of(int32_t tile) {
+    const StructureTable& st = structure_table;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        const Structure& s = st[row];
+        if (s.state != STRUCT_STATE_FINISHED || !is_farm(s.type)) continue;
+        if (std::find(s.work_tiles.begin(), s.work_tiles.end(), tile) != s.work_tiles.end())
+            return row;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The computer lords clear gatherers and farms (an orchard by its trees too) from a site before
+// they build there; the removal goes through the structure table like every other, so group
+// mates, an oxen base's ox and the counts go with the row.
 int32_t WorldMap::check_footprint_cells(int32_t player, int32_t x, int32_t y, int32_t,
                                         int32_t side) {
     begin_site_check(x, y, side);
@@ -358,7 +375,9 @@ int32_t WorldMap::check_footprint_cells(int32_t player, int32_t x, int32_t y, in
     int32_t removed = 0;
     StructureTable& st = structure_table;
     for_each_cell(x, y, side, [&](int32_t, int32_t tile) {
-        const int32_t row = structure_layer[size_t(tile)];
+        int32_t row = structure_layer[size_t(tile)];
+        if (row == 0 && (logic_layer[size_t(tile)] & LOGIC_APPLEFARM_FIELD))
+            row = orchard_farm_of(tile);
         if (!st.is_live(row)) return;
         const int32_t type = st[row].type;
         const bool gatherer = type == STRUCT_WOODCUTTERS_HUT || type == STRUCT_OXEN_BASE ||

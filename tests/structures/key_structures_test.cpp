@@ -186,6 +186,24 @@ TEST_F(FootprintCellsTest, ClearingASiteRemovesGatherersThroughTheTable) {
     EXPECT_EQ(players[5].goods[GOODS_WOOD], 1);  // half of the hut's 3 wood
 }
 
+// An orchard's trees stand beyond its farm's footprint: a site over one of them clears the farm
+// that works it, and a finished farm only; a site over the ground beside it clears nothing.
+TEST_F(FootprintCellsTest, ASiteOverAnOrchardClearsTheFarmThatWorksIt) {
+    storage(5, STRUCT_GOODS_YARD);
+    const int32_t farm = place(5, STRUCT_APPLEFARM, 200, 200, 3);
+    Structure& s = structure_table[farm];
+    const int32_t orchard = map_rows.tile_index(209, 201);
+    s.work_tiles[0] = orchard;
+    world_map.logic_layer[size_t(orchard)] |= LOGIC_APPLEFARM_FIELD;
+    EXPECT_EQ(world_map.check_footprint_cells(5, 212, 200, 80, 4), 0);  // beside the orchard
+    s.state = STRUCT_STATE_NEW;
+    EXPECT_EQ(world_map.check_footprint_cells(5, 208, 200, 80, 4), 0);  // not worked yet
+    s.state = STRUCT_STATE_FINISHED;
+    EXPECT_EQ(world_map.check_footprint_cells(5, 208, 200, 80, 4), 1);
+    EXPECT_EQ(s.state, STRUCT_STATE_FREE);
+    EXPECT_EQ(world_map.structure_layer[size_t(map_rows.tile_index(201, 201))], 0);
+}
+
 // An oxen base cleared from a site takes its ox with it, as any removal does.
 TEST_F(FootprintCellsTest, AClearedOxenBaseTakesItsOx) {
     const int32_t base = place(5, STRUCT_OXEN_BASE, 200, 200, 3);
