@@ -111,6 +111,22 @@ TEST(StandInLayouts, EveryLayoutHoldsTheLordsBarracksTowersGateAndWorkshops) {
 // as the game turns it: the lord builds all of it, walls, towers and barracks included.
 class StandInLayoutFitTest : public GameTest {
 protected:
+    // The codes of the plan's turned layout that a lord lives by (his granary, his barracks or
+    // mercenaries' post) whose cell lies beyond the map's land: the plan drops them, and a lord
+    // without his granary starves, one without his barracks never raises an army.
+    static std::string vital_cells_off_the_land(const AiCastleBuilder& b) {
+        static constexpr int16_t kVital[] = {70, 55, 39};
+        const AiBuildPlan& plan = ai_saved_state.castle_plans[1];
+        std::string off;
+        for (int32_t c = 0; c < kLayoutCells; ++c) {
+            const int16_t code = b.layout.code_grid[size_t(c)];
+            if (std::find(std::begin(kVital), std::end(kVital), code) == std::end(kVital)) continue;
+            const int32_t x = plan.origin[0] + c % kLayoutSide;
+            const int32_t y = plan.origin[1] + c / kLayoutSide;
+            if (!map_rows.is_tile_in_play_area(x, y)) off += " " + std::to_string(code);
+        }
+        return off;
+    }
     // The cells of the plan's turned layout that would lie on the keeps of the map's other
     // starts, which stand before any lord lays out his castle.
     static int32_t cells_on_other_keeps(const AiCastleBuilder& b, const datagen::GeneratedMap& map,
@@ -156,6 +172,7 @@ TEST_F(StandInLayoutFitTest, EveryLayoutFitsWholeAtEveryStart) {
                     EXPECT_EQ(b.fit_layout(slot), kWholeFit)
                         << where << ": " << b.fit_cells_refused << " cells refused";
                     EXPECT_EQ(cells_on_other_keeps(b, map, s), 0) << where;
+                    EXPECT_EQ(vital_cells_off_the_land(b), "") << where;
                 }
             }
         }

@@ -336,7 +336,9 @@ private:
                 ground_.take(k, t.x + q.x, t.y + q.y, q.side, u);
         }
     }
-    // Every cell, nearest the middle first; cells at one distance in the seed's order.
+    // Every cell, nearest the middle first; cells at one distance in the seed's order. Ground
+    // behind the keep counts twice its distance: a castle turned to face the map's centre has its
+    // back to the map's edge, where a start near it leaves the least land.
     const std::vector<int32_t>& candidates() {
         if (!order_.empty()) return order_;
         order_.resize(kLayoutCells);
@@ -344,7 +346,8 @@ private:
             order_[size_t(i)] = i;
         auto key = [this](int32_t c) {
             const int32_t dx = std::abs(2 * (c % kLayoutSide) - kLast);
-            const int32_t dy = std::abs(2 * (c / kLayoutSide) - kLast);
+            const int32_t fy = 2 * (c / kLayoutSide) - kLast;
+            const int32_t dy = fy < 0 ? -fy : fy * 2;
             return std::pair(std::max(dx, dy), mix(seed_, uint32_t(c)));
         };
         std::stable_sort(order_.begin(), order_.end(),
@@ -418,6 +421,9 @@ std::vector<Item> first_buildings(int32_t lord, int32_t number) {
 
 std::vector<Item> later_buildings(int32_t lord, int32_t number) {
     return {
+        // Homes for the people a growing castle draws; the lord puts each up only once the
+        // last are full.
+        {CODE_HOUSE, std::clamp(wanted(lord, 54) + 4 + number % 3, 6, 12)},
         {CODE_INN, some(lord, 92, 1, number)},
         {CODE_CHURCH, some(lord, 95, 1, number)},
         {CODE_STABLES, some(lord, 65, 1, number)},
@@ -448,8 +454,30 @@ bool lays_out_squares(int16_t code) {
     return site_attached_square(layout_code_to_build_kind(code), 0, 0, q);
 }
 
-// Gives the items their steps in the order listed, and lays those with squares beside them
-// first: nearest the keep, they stay on the map however near its edge a castle stands.
+// Which buildings take the ground nearest the keep first: the granary and the market a lord
+// lives by, then those that lay out squares beside them (a barracks' parade ground, a guild's
+// yard), then the mill and bakery that feed him and the armoury and workshops that arm him; the
+// rest after them. Near the map's edge the last ones are the ones a plan loses.
+int32_t ground_rank(int16_t code) {
+    switch (code) {
+        case CODE_GRANARY:
+        case CODE_TRADEPOST:
+            return 0;
+        case CODE_MILL:
+        case CODE_BAKER:
+        case CODE_ARMOURY:
+        case CODE_FLETCHER:
+        case CODE_POLETURNER:
+        case CODE_BLACKSMITH:
+        case CODE_TANNER:
+        case CODE_ARMOURER:
+            return 2;
+        default:
+            return lays_out_squares(code) ? 1 : 3;
+    }
+}
+
+// Gives the items their steps in the order listed, and lays them on the ground by their rank.
 int32_t place_items(LayoutMaker& m, const std::vector<Item>& items, int32_t& step) {
     struct Placed {
         int16_t code;
@@ -459,8 +487,9 @@ int32_t place_items(LayoutMaker& m, const std::vector<Item>& items, int32_t& ste
     for (const Item& it : items)
         for (int32_t i = 0; i < it.count; ++i)
             order.push_back({it.code, ++step});
-    std::stable_partition(order.begin(), order.end(),
-                          [](const Placed& p) { return lays_out_squares(p.code); });
+    std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+        return ground_rank(a.code) < ground_rank(b.code);
+    });
     int32_t missing = 0;
     for (const Placed& p : order)
         missing += m.building(p.code, p.step) ? 0 : 1;
