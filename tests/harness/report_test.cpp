@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "rules/players.h"
 #include "tools/harness/harness.h"
 #include "tools/harness/report.h"
 
@@ -84,6 +85,7 @@ TEST(HarnessReport, ASkirmishReportsEachPlayingSlotAndChecksItsOutcomes) {
         EXPECT_EQ(harness::report_value(slot, ReportKey::keep), 1) << slot;
         // The keep, its campground and the stores it starts with stand finished.
         EXPECT_GT(harness::report_value(slot, ReportKey::structures), 1) << slot;
+        EXPECT_EQ(harness::report_value(slot, ReportKey::popularity), players[slot].popular / 100);
         EXPECT_EQ(harness::report_value(slot, ReportKey::result), 0) << slot;
     }
     EXPECT_FALSE(harness::slot_in_report(3));
@@ -98,9 +100,10 @@ TEST(HarnessReport, ASkirmishReportsEachPlayingSlotAndChecksItsOutcomes) {
     EXPECT_EQ(std::string(line).rfind("report turn=30 slot=1 keep=1 pop=", 0), 0u) << line;
     EXPECT_NE(std::string(line).find(" result=playing "), std::string::npos) << line;
     EXPECT_NE(std::string(line).find(" units_killed=0 "), std::string::npos) << line;
-    EXPECT_NE(std::string(line).find(" weapons_made=0 power=30 bridges=0 bridges_raised=0\n"),
+    EXPECT_NE(std::string(line).find(" weapons_made=0 power=30 bridges=0 bridges_raised=0 "),
               std::string::npos)
         << line;
+    EXPECT_NE(std::string(line).find(" workshops=0\n"), std::string::npos) << line;
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
     EXPECT_EQ(std::string(line).rfind("report turn=30 slot=2 ", 0), 0u) << line;
     EXPECT_EQ(std::fgets(line, sizeof line, out), nullptr) << "a third line: " << line;

@@ -48,6 +48,10 @@ int32_t wall_tiles(int32_t slot) {
     return n;
 }
 
+bool is_weapon_workshop(int32_t type) {
+    return type >= STRUCT_FLETCHERS_WORKSHOP && type <= STRUCT_TANNERS_WORKSHOP;
+}
+
 bool is_tower(int32_t type) {
     return type == STRUCT_TOWER || (type >= STRUCT_TOWER1 && type <= STRUCT_TOWER5);
 }
@@ -179,6 +183,10 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return game_result_of(slot);
         case ReportKey::power:
             return r.power_points;
+        case ReportKey::popularity:
+            return r.popular / 100;
+        case ReportKey::workshops:
+            return finished_structures(slot, is_weapon_workshop);
         default:
             return statistic_of(slot, key);
     }
@@ -194,7 +202,7 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "lords_killed",   "gold_earned",  "peak_pop",       "troops_recruited",
     "food_produced",  "wood_cut",     "stone_quarried", "iron_mined",
     "pitch_gathered", "weapons_made", "power",          "bridges",
-    "bridges_raised",
+    "bridges_raised", "popularity",   "workshops",
 };
 
 struct ComparisonWord {

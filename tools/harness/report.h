@@ -46,6 +46,8 @@ enum class ReportKey : int32_t {
     power,           // power points
     bridges,         // finished drawbridges whose span lies across the way they face
     bridges_raised,  // those of them raised, open water under the whole span
+    popularity,      // percent
+    workshops,       // finished workshops that make weapons and armour
     count,
 };
 
