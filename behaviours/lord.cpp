@@ -15,6 +15,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/screen_manager.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
@@ -387,8 +388,9 @@ void attack_tile(int32_t row, Chimp& c) {
     const bool gate_or_tower = (type >= STRUCT_GATE_MAIN && type <= STRUCT_GATE_WOOD) ||
                                (type >= STRUCT_TOWER1 && type <= STRUCT_TOWER5);
     const int32_t damage = wall ? kWallBlow : gate_or_tower ? kGateOrTowerBlow : kOtherBlow;
-    const int32_t x = tile % kMapWidth, y = tile / kMapWidth;
-    if (!world_map.damage_tile_default(tile, x, y, damage, c.behaviour_1006, c.player, 1)) return;
+    if (!world_map.damage_tile_default(tile, map_rows.tile_x_of(tile), map_rows.tile_y_of(tile),
+                                       damage, c.behaviour_1006, c.player, 1))
+        return;
     // The tile fell: through the breach, a computer lord's next task, or back to his steps.
     if (wall && chimp_table.route_chimp_through_gate(row, 1)) return;
     c.target_tile = 0;

@@ -101,13 +101,6 @@ bool seek_next_target(int32_t row) {
     return tribe_table.seek_ai_task_target(row, soldier::task_code(c)) != 0;
 }
 
-int32_t tile_x_of(int32_t tile) {
-    return map_rows.tile_x_in_row(tile, map_rows.tile_row[size_t(tile)]);
-}
-int32_t tile_y_of(int32_t tile) {
-    return map_rows.tile_row[size_t(tile)];
-}
-
 // ---- Walking ----------------------------------------------------------------------------------
 
 bool plain_gait(Chimp& c, const SoldierLooks& looks) {
@@ -318,8 +311,9 @@ void attack_tile(int32_t row, const SoldierLooks& looks) {
                            : gate_or_tower(structure_table.structure_type(structure))
                                ? blow.gate_or_tower
                                : blow.other;
-    const int32_t fell = world_map.damage_tile(tile, tile_x_of(tile), tile_y_of(tile), damage,
-                                               soldier::blow_count(c), c.player, 1, row);
+    const int32_t fell =
+        world_map.damage_tile(tile, map_rows.tile_x_of(tile), map_rows.tile_y_of(tile), damage,
+                              soldier::blow_count(c), c.player, 1, row);
     c.anim_frame_no = 0;
     soldier_blow_landed(row, wall, fell, looks.type == CHIMP_ARCHER);
 }
@@ -423,8 +417,8 @@ void route_hop(int32_t row, const SoldierLooks& looks) {
     // The hop's tile index rides in the target serial word.
     const int32_t tile = c.target_serial;
     if (uint32_t(tile) < uint32_t(kTileCount) &&
-        map_rows.is_tile_in_play_area(tile_x_of(tile), tile_y_of(tile))) {
-        chimp_table.put_chimp_on_tile(row, tile_x_of(tile), tile_y_of(tile),
+        map_rows.is_tile_in_play_area(map_rows.tile_x_of(tile), map_rows.tile_y_of(tile))) {
+        chimp_table.put_chimp_on_tile(row, map_rows.tile_x_of(tile), map_rows.tile_y_of(tile),
                                       world_map.height_layer[size_t(tile)]);
     }
     chimp_table.chimp_move_to(row, soldier::order_tile_x(c), soldier::order_tile_y(c), 0);
@@ -635,8 +629,8 @@ void enter_moat_filling_on_task(int32_t row) {
     const int32_t site = world_map.find_moat_site(c.target_tile);
     if (site <= 0 || site >= kMoatSiteRows) return set_state(c, kDecide);
     c.moat_site = site;
-    soldier::dig_tile_x(c) = int16_t(tile_x_of(c.target_tile));
-    soldier::dig_tile_y(c) = int16_t(tile_y_of(c.target_tile));
+    soldier::dig_tile_x(c) = int16_t(map_rows.tile_x_of(c.target_tile));
+    soldier::dig_tile_y(c) = int16_t(map_rows.tile_y_of(c.target_tile));
     set_state(c, AI_STATUS_FILL_MOAT);
     // Counted as choose_moat_site counts a digger, so that leaving the state takes off only what
     // was put on; the count is a byte and stops at its top.

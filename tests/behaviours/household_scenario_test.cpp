@@ -17,6 +17,9 @@
 #include "structures/structure_types.h"
 #include "tests/support/scenario.h"
 #include "ui/screen_manager.h"
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -112,6 +115,31 @@ TEST_F(HouseholdScenario, ANetworkLordOnlyWalksBetweenKeepDoorAndGuardPlace) {
     const Chimp& c = chimp_table[lord];
     EXPECT_LE(std::max(std::abs(c.tile_x - keep.rally_x), std::abs(c.tile_y - keep.rally_y)), 4)
         << "within the spread of his guard place";
+}
+
+// The lord hacks an enemy wall tile down. The tile he hits is the one he faces: when it falls,
+// the ways round it open there, as a fresh look at the whole map finds them.
+TEST_F(HouseholdScenario, ALordBreaksAWallTileAndTheWaysRoundItOpen) {
+    constexpr int32_t kWallY = kMiddle + 10;
+    map().fill(kMiddle - 3, kWallY, kMiddle + 3, kWallY, '#').update_passability();
+    for (int32_t x = kMiddle - 3; x <= kMiddle + 3; ++x)
+        world_map.owner_layer[size_t(map_rows.tile_index(x, kWallY))] = 1;  // player 2's
+    const int32_t lord = member(1, CHIMP_LORD, AI_STATUS_ATTACK_TILE);
+    Chimp& c = chimp_table[lord];
+    chimp_table.put_chimp_on_tile(lord, kMiddle, kWallY + 1, 0);
+    c.target_x = kMiddle, c.target_y = int16_t(kWallY);
+    c.target_tile = map_rows.tile_index(kMiddle, kWallY);
+    const size_t wall = size_t(c.target_tile);
+    ASSERT_GT(tick_until([&] { return !(world_map.logic_layer[wall] & LOGIC_WALL); }, 6000), 0);
+    std::vector<uint8_t> kept;
+    for (int32_t y = kWallY - 1; y <= kWallY + 1; ++y)
+        for (int32_t x = kMiddle - 1; x <= kMiddle + 1; ++x)
+            kept.push_back(map().moves(x, y));
+    map().update_passability();
+    size_t i = 0;
+    for (int32_t y = kWallY - 1; y <= kWallY + 1; ++y)
+        for (int32_t x = kMiddle - 1; x <= kMiddle + 1; ++x)
+            EXPECT_EQ(kept[i++], map().moves(x, y)) << x << "," << y;
 }
 
 TEST(LordLoot, AQuarterOfTheGoldWithinItsBoundsAndAQuarterOfEachStockRoundedDown) {
