@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "behaviours/animal_states.h"
@@ -86,6 +87,30 @@ TEST_F(TownsfolkRoutines, APerformerVanishesAtItsFirstChoiceAfter2000Ticks) {
         EXPECT_EQ(c.ai_status, AI_STATUS_DEAD);
         tick_until([&] { return c.status == CHIMP_STATUS_FREE; }, 40);
         EXPECT_EQ(c.status, CHIMP_STATUS_FREE) << "faded away";
+    }
+}
+
+// A wandering performer is drawn walking: the juggler through his 18 walk frames, the fire
+// eater through her 16, a step at a time.
+TEST_F(TownsfolkRoutines, WanderingPerformersStepThroughTheirWalkFrames) {
+    for (const auto& [type, cycle] : {std::pair{CHIMP_JUGGLER, 18}, {CHIMP_FIREEATER, 16}}) {
+        const int32_t row = chimp(1, type, kMiddle, kMiddle);
+        const Chimp& c = chimp_table[row];
+        ASSERT_GT(tick_until([&] { return c.ai_status == AI_STATUS_WANDER && c.route_length > 4; }),
+                  0);
+        std::set<int32_t> frames;
+        int32_t steps = 0;
+        for (int32_t t = 0; t < 80 && c.ai_status == AI_STATUS_WANDER; ++t) {
+            const int32_t tile = c.tile_index;
+            tick();
+            steps += c.tile_index != tile;
+            frames.insert((c.gfx_no - 1 - c.draw_facing) / 8);
+            EXPECT_EQ((c.gfx_no - 1 - c.draw_facing) % 8, 0) << type;
+        }
+        EXPECT_GT(steps, 2) << type;
+        EXPECT_GT(frames.size(), 4u) << type;
+        EXPECT_LT(*frames.rbegin(), cycle) << type;
+        chimp_table.remove_chimp(row);
     }
 }
 
