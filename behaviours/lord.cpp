@@ -315,7 +315,8 @@ void guarding(int32_t row, Chimp& c) {
                                                              structure_table.tile_y(keep));
         c.facing = int16_t(d == kNoDirection ? kDefaultDirection : d);
     }
-    if (play_sequence(c, kGuard, 169 - shift(c), 169 - shift(c), 8)) return;
+    // One pose held: frame 1 of the table lands on sprite 169 - m + the facing.
+    if (play_sequence(c, kGuard, 161 - shift(c), 169 - shift(c), 8)) return;
     c.anim_frame_no = 0;
     if (!lord_in_danger(c, true)) return go_home(c);
     if (keep == 0) return;

@@ -126,6 +126,28 @@ TEST_F(TownsfolkRoutines, TheFairRunsExactlyWhileAPerformerRanThisTick) {
     EXPECT_EQ(players[1].entertained, 0);
 }
 
+// Poses held for a while are drawn as their own sprite in the chimp's facing: the lord
+// standing guard (sprite 169) and the drunkard's strike (sprite 1).
+TEST_F(TownsfolkRoutines, HeldPosesAreDrawnAsTheirSpriteInTheFacing) {
+    struct Case {
+        int32_t type;
+        int16_t state;
+        int32_t sprite;
+    };
+    for (const Case& k : {Case{CHIMP_LORD, 13, 169}, Case{CHIMP_DRUNKARD, AI_STATUS_STRIKE, 1}}) {
+        const int32_t row = chimp(1, k.type, kMiddle, kMiddle, k.state);
+        Chimp& c = chimp_table[row];
+        for (const int16_t facing : {0, 5}) {
+            c.draw_facing = facing;
+            c.anim_frame_no = 3;
+            c.ai_status = k.state;
+            run(row);
+            EXPECT_EQ(c.gfx_no, k.sprite + facing) << k.type;
+        }
+        chimp_table.remove_chimp(row);
+    }
+}
+
 // ---- The trader ----
 
 class TraderTest : public TownsfolkRoutines {
