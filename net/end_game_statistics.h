@@ -81,6 +81,10 @@ extern EndGameStatistics end_game_statistics;
 // A new set-up game: which slots play and under which names, and the date it starts at.
 void reset_end_game_statistics(std::span<const uint8_t, kStatisticsSlots> present,
                                int32_t start_year, int32_t start_month);
+// A unit of goods a worker of the player stored: wood, stone, pitch and iron count as cut,
+// quarried, gathered and mined, bread, cheese, meat and apples as food produced, weapons and
+// armour as made; the goods that feed another workshop (wheat, hops, flour) and ale count nothing.
+void count_delivered_goods(int32_t player, int32_t goods_kind);
 // Takes the session's running tallies (kills, structures, fear levels, lords, gifts) and the date
 // reached into the block, when the game ends.
 void collect_end_game_statistics(int32_t end_year, int32_t end_month);

@@ -5,6 +5,7 @@
 #include "behaviours/behaviour_table.h"
 #include "behaviours/worker_states.h"
 #include "chimps/chimp_types.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -186,9 +187,11 @@ TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGam
     const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
     const int32_t yard = build(STRUCT_GOODS_YARD, kX + 10, kY);
     ASSERT_NE(yard, 0);
+    end_game_statistics = {};
     for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_NETWORK}) {
         net_session.net_mode = mode;
         const int32_t before = players[1].goods[GOODS_WOOD];
+        const int32_t cut_before = end_game_statistics.wood_cut[1];
         const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
         Chimp& c = chimp_table[row];
         c.state_counter = 20;
@@ -201,9 +204,24 @@ TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGam
         EXPECT_EQ(c.ai_status, 9) << mode;
         EXPECT_EQ(c.load, 0) << mode;
         EXPECT_EQ(players[1].goods[GOODS_WOOD] - before, expected) << mode;
+        EXPECT_EQ(end_game_statistics.wood_cut[1] - cut_before, expected) << "counted as cut";
         chimp_table.remove_chimp(row);
     }
     net_session.net_mode = NET_MODE_SINGLE;
+    // A yard pulled down and built again in its row refuses the load, and none of it counts.
+    const int32_t before = players[1].goods[GOODS_WOOD];
+    const int32_t cut_before = end_game_statistics.wood_cut[1];
+    const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
+    Chimp& c = chimp_table[row];
+    c.state_counter = 20;
+    tick();
+    ASSERT_EQ(c.ai_status, 8);
+    ++c.target_serial;
+    for (int32_t t = 0; t < 600 && c.ai_status == 8; ++t)
+        tick();
+    EXPECT_EQ(c.load, 0);
+    EXPECT_EQ(players[1].goods[GOODS_WOOD], before);
+    EXPECT_EQ(end_game_statistics.wood_cut[1], cut_before);
 }
 
 // With no goods yard the wood waits at the hut door and the search comes again every 21 ticks.
