@@ -344,8 +344,11 @@ void ChimpTable::run_chimp_row(int32_t row) {
     } else {
         c.frame_advanced = 0;
     }
-    // Drawn facing: view state, never read back by the simulation.
-    const int32_t shown = c.ai_status == AI_STATUS_STRIKE ? c.strike_facing : c.facing;
+    // Drawn facing: view state, never read back by the simulation. A routine that fixes it has
+    // the chimp drawn toward the viewer, whichever way the view is turned.
+    const int32_t shown = c.fixed_facing                    ? world_map.view_front_dir
+                          : c.ai_status == AI_STATUS_STRIKE ? c.strike_facing
+                                                            : c.facing;
     c.draw_facing = int16_t((shown - world_map.view_rotation + 8) & 7);
     PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
     ++owner.total_chimps;
