@@ -285,10 +285,9 @@ bool door_fade(int32_t row, Chimp& c) {
 
 bool waited_inside(int32_t row, Chimp& c, int32_t ticks) {
     roll_chimp_work_average(row, 0);
-    if (++c.state_counter < ticks) {
-        set_work_state(c.work_structure, kWorkStateWaiting);
-        return false;
-    }
+    // The workplace stands paused on every tick of the wait, the last one too.
+    set_work_state(c.work_structure, kWorkStateWaiting);
+    if (++c.state_counter < ticks) return false;
     c.state_counter = 0;
     return true;
 }

@@ -16,6 +16,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/scenario.h"
+#include "ui/interface_hooks.h"
 #include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
@@ -168,9 +169,11 @@ TEST_F(HouseholdScenario, ALordKilledInANetworkGameSettlesOnceAndTakesHisPlayerO
         {"disbanded", 1, 1, 0, 0},
         {"a killer word from a damaged file", 12, 0, 0, 0},
     };
+    install_interface_hooks();
     for (const Case& k : cases) {
         net_session.net_mode = NET_MODE_NETWORK;
         net_session.clear_chat();
+        screen_manager.redraw_counter = 0;
         net_session.gold_taken.fill(0);
         PlayerRecord& winner = players[1];
         PlayerRecord& loser = players[2];
@@ -194,6 +197,8 @@ TEST_F(HouseholdScenario, ALordKilledInANetworkGameSettlesOnceAndTakesHisPlayerO
         EXPECT_EQ(winner.pending_goods[GOODS_WOOD], k.gold_taken ? 1 : 0) << k.what;
         EXPECT_EQ(net_session.chat_ring_index, k.chat_lines) << k.what;
         EXPECT_EQ(loser.goods[GOODS_GOLD], 1000) << k.what << ": the loser keeps his";
+        EXPECT_EQ(screen_manager.redraw_counter, k.gold_taken ? 1 : 0)
+            << k.what << ": the winner's panel shows his new gold";
         tick(5);
         EXPECT_EQ(winner.goods[GOODS_GOLD], k.gold_taken) << k.what << ": settled once";
         EXPECT_EQ(loser.lord_killed, 0) << k.what << ": not out while he lies there";
