@@ -118,6 +118,12 @@ bool start_setup_game(const datagen::GeneratedMap& map, const StartOptions& opti
 }  // namespace
 
 bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
+    std::vector<Expectation> expects;
+    return parse_script(text, lines, expects, error);
+}
+
+bool parse_script(const std::string& text, std::vector<ScriptLine>& lines,
+                  std::vector<Expectation>& expects, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     for (int32_t number = 1; std::getline(in, raw); ++number) {
@@ -128,6 +134,16 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::
             w.push_back(s);
         if (w.empty()) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
+        if (w[0] == "expect") {
+            Expectation e{};
+            e.line = number;
+            if (!parse_expectation({w.begin() + 1, w.end()}, e, error)) {
+                error = where + error;
+                return false;
+            }
+            expects.push_back(e);
+            continue;
+        }
         ScriptLine line{};
         if (w.size() < 3) {
             error = where + "wants a turn, a player and a chore";

@@ -325,7 +325,7 @@ bool everyone_done(int32_t ticks) {
 }
 
 void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& options, int32_t ticks,
-               int32_t every, std::FILE* out) {
+               int32_t every, RunChecks& checks, std::FILE* out) {
     NetSession& n = net_session;
     ScreenManager& sm = screen_manager;
     Watch watch;
@@ -360,6 +360,7 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
                 std::fprintf(out, "diverged at turn %d\n", sm.turn);
             }
             if (sm.turn % every == 0 || sm.turn == ticks) print_checksums(out);
+            after_turn(checks, sm.turn, ticks, out);
             std::fflush(out);
         }
         if (due > 0) ms_per_tick = (platform::clock_ms() - batch_start) / uint32_t(due);
@@ -384,7 +385,7 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
 
 int run_network_game(const std::string& map_name, const StartOptions& start,
                      const NetworkOptions& options, const std::vector<ScriptLine>& script,
-                     int32_t ticks, int32_t every, std::FILE* out) {
+                     int32_t ticks, int32_t every, RunChecks& checks, std::FILE* out) {
     run = {};
     run.out = out;
     run.map = find_map(map_name);
@@ -425,9 +426,13 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
     }
     std::fprintf(out, "slot %d of %d players\n", net_session.local_slot,
                  net_session.count_human_slots());
-    play_game(script, options, ticks, every, out);
+    play_game(script, options, ticks, every, checks, out);
     net_session.close();
     destroy_global_objects();
+    if (!checks.failure.empty()) {
+        std::fprintf(stderr, "ombrevia-harness: %s\n", checks.failure.c_str());
+        return 1;
+    }
     return 0;
 }
 
