@@ -78,6 +78,7 @@ const SoldierLooks kArabArcher = {
     .dig_base = 0,
     .blow = {kBowStrike, kBowStrikeBase, 3, 0, 2, 1, 4},
     .death = {444, 468, 456, 0},
+    .gate_only_at_walls = true,
 };
 
 const std::array<DeathPose, 3> kBowDeaths = {{
@@ -210,6 +211,7 @@ const SoldierLooks kSlinger = {
     .dig_base = 0,
     .blow = {kSlingStrike, kBowStrikeBase, 3, 0, 2, 1, 4},
     .death = {341, 353, 365, 0},
+    .gate_only_at_walls = true,
 };
 
 constexpr auto kLongFall = counted_then_held<76>(16);
@@ -297,6 +299,7 @@ const SoldierLooks kGrenadier = {
     .dig_base = 0,
     .blow = {kPotStrike, kPotStrikeBase, 3, 0, 2, 1, 4},
     .death = {584, 608, 632, 0},
+    .gate_only_at_walls = true,
 };
 
 constexpr auto kPotLongFall = counted_then_held<67>(20);

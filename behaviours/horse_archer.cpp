@@ -63,6 +63,7 @@ const SoldierLooks kHorseArcher = {
     .blow = {kRiderStrike, kStrikeBase, 3, 15, 2, 1, 4},
     .death = {640, 616, 616, 0},
     .walk_cycle = 8,
+    .gate_only_at_walls = true,
 };
 
 constexpr auto kIdle = open_frame_runs<71>(

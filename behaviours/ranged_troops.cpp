@@ -148,6 +148,7 @@ const SoldierLooks kArcher = {
     .dig_base = kArcherStrikeBase,
     .blow = {kArcherStrikeA, kArcherStrikeBase, 3, 0, 2, 1, 4},
     .death = {720, 744, 768, 976},
+    .gate_only_at_walls = true,
 };
 
 constexpr auto kArcherAlertEven =
@@ -347,6 +348,7 @@ const SoldierLooks kXbow = {
     .dig_base = 0,
     .blow = {kXbowStrikeB, kXbowStrikeBase, 3, 0, 2, 2, 4},
     .death = {160, 208, 184, 0},
+    .gate_only_at_walls = true,
 };
 
 constexpr auto kXbowIdleA = spread_frames<82>(1, 16);

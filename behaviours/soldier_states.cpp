@@ -261,7 +261,7 @@ bool gate_or_tower(int32_t structure_type) {
 
 // Whether a computer's unit goes on hitting a standing tile: its castle-distance value against
 // the attack's hacking limit. False when it stopped or was sent elsewhere.
-bool computer_keeps_hitting(int32_t row, bool wall, bool archer) {
+bool computer_keeps_hitting(int32_t row, bool wall, bool gate_only) {
     Chimp& c = chimp_table[row];
     if (!computer_unit(c)) return true;
     const int32_t target = siege_ai.target_player_of(c.player);
@@ -273,7 +273,7 @@ bool computer_keeps_hitting(int32_t row, bool wall, bool archer) {
         if (!seek_next_target(row)) set_state(c, kDecide);
         return false;
     }
-    if (archer) return chimp_table.route_chimp_through_gate(row, 1) == 0;
+    if (gate_only) return chimp_table.route_chimp_through_gate(row, 1) == 0;
     if (!seek_next_target(row) && !chimp_table.route_chimp_through_gate(row, 1)) {
         set_state(c, kDecide);
     }
@@ -315,7 +315,7 @@ void attack_tile(int32_t row, const SoldierLooks& looks) {
         world_map.damage_tile(tile, map_rows.tile_x_of(tile), map_rows.tile_y_of(tile), damage,
                               soldier::blow_count(c), c.player, 1, row);
     c.anim_frame_no = 0;
-    soldier_blow_landed(row, wall, fell, looks.type == CHIMP_ARCHER);
+    soldier_blow_landed(row, wall, fell, looks);
 }
 
 // ---- Moat work ----------------------------------------------------------------------------------
@@ -501,11 +501,11 @@ void soldier_die(int32_t row, const SoldierDeath& death) {
     }
 }
 
-void soldier_blow_landed(int32_t row, bool wall, bool fell, bool archer) {
+void soldier_blow_landed(int32_t row, bool wall, bool fell, const SoldierLooks& looks) {
     if (fell) {
         after_tile_fell(row, wall);
     } else {
-        computer_keeps_hitting(row, wall, archer);
+        computer_keeps_hitting(row, wall, looks.gate_only_at_walls);
     }
 }
 

@@ -69,6 +69,10 @@ struct SoldierLooks {
     GatherPoint gather_point = GatherPoint::group;
     int16_t also_counted = -1;  // a second group whose gathering count the unit adds to
     int16_t walk_cycle = 16;    // the walk's frame cycle
+    // A computer's unit at a wall tile deep in the target castle only looks for a way through a
+    // gate and otherwise keeps hitting, as the archer does; the others first ask for another
+    // siege target and stop when neither is found.
+    bool gate_only_at_walls = false;
 };
 
 // The start of every tick: counted among the owner's troops, marked a fighter, given a tribe
@@ -140,7 +144,7 @@ bool is_armed_fighter(int32_t type);
 bool soldier_meets_wall(int32_t row, const SoldierLooks& looks);
 // A blow at a wall or structure tile is over: after a fall the unit goes on to the next target,
 // else a computer's unit may give up the tile.
-void soldier_blow_landed(int32_t row, bool wall, bool fell, bool archer);
+void soldier_blow_landed(int32_t row, bool wall, bool fell, const SoldierLooks& looks);
 // The ladder-push and moat-warning speech pauses (real time; they gate sounds only).
 bool speech_pause_over(uint32_t& stamp, uint32_t pause_ms);
 // The troops' warnings' last moments, one per warning: spearmen's and slaves' moat warnings

@@ -12,6 +12,8 @@
 #include "structures/structure_types.h"
 #include "tests/chimps/soldier_fixture.h"
 #include "world/fly_table.h"
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -238,6 +240,55 @@ TEST_F(SoldierTest, EachTypeHitsWallsGatesAndOtherStructuresByItsOwnTable) {
         blows(kX + 40, map_rows.tile_index(kX + 40, kY - 1), 1);
         EXPECT_EQ(1000 - structure_table[hut].hit_points, k.other) << k.type;
         tick();
+    }
+}
+
+// A computer's unit hitting a wall tile far inside the castle it attacks (its castle-distance
+// value more than 15 above the attack's limit), with no other target and no gate to go round by:
+// the archer and those the archer's rule covers keep hitting, the others stop.
+TEST_F(SoldierTest, DeepInTheCastleOnlyArcherLikeUnitsKeepHittingAWall) {
+    make_player_2_computer();
+    siege_ai.sets[1].target_player = 1;
+    siege_ai.sets[1].hack_min = 0;
+    // A lone wall tile with a man of the attacker's own on it: no other wall to go on to, no
+    // free place beside it to hit it from.
+    const int32_t wall = map_rows.tile_index(kX, kY - 1);
+    world_map.logic_layer[size_t(wall)] = LOGIC_WALL;
+    world_map.base_height_layer[size_t(wall)] = 8;
+    world_map.height_layer[size_t(wall)] = 200;
+    world_map.damage_layer[size_t(wall)] = 1;
+    place(CHIMP_PEASANT, kX, kY - 1, 2);
+    struct Case {
+        int16_t type;
+        bool keeps_hitting;
+    };
+    const Case cases[] = {
+        {CHIMP_ARCHER, true},       {CHIMP_XBOWMAN, true},
+        {CHIMP_KNIGHT, true},       {CHIMP_TUNNELER, true},
+        {CHIMP_MONK, true},         {CHIMP_ARAB_ARCHER, true},
+        {CHIMP_SLINGER, true},      {CHIMP_GRENADIER, true},
+        {CHIMP_HORSE_ARCHER, true}, {CHIMP_SPEARMAN, false},
+        {CHIMP_PIKEMAN, false},     {CHIMP_MACEMAN, false},
+        {CHIMP_SWORDSMAN, false},   {CHIMP_ARAB_SWORDSMAN, false},
+        {CHIMP_ASSASSIN, false},
+    };
+    for (const int32_t value : {15, 16}) {
+        world_map.player_tile_maps[1][size_t(wall)] = uint8_t(value);
+        for (const Case& k : cases) {
+            const int32_t u = troop(k.type, kX, kY, 2, AI_STATUS_ATTACK_TILE);
+            Chimp& c = chimp_table[u];
+            c.target_tile = wall;
+            c.target_x = kX, c.target_y = int16_t(kY - 1);
+            const uint8_t before = soldier::blow_count(c);
+            for (int32_t t = 0; t < 400 && soldier::blow_count(c) == before; ++t)
+                tick();
+            ASSERT_NE(soldier::blow_count(c), before) << k.type;
+            ASSERT_NE(world_map.logic_layer[size_t(wall)] & LOGIC_WALL, 0u) << "still standing";
+            const bool keeps = value <= 15 || k.keeps_hitting;
+            EXPECT_EQ(c.ai_status == AI_STATUS_ATTACK_TILE, keeps) << k.type << " at " << value;
+            chimp_table.remove_chimp(u);
+            tick();
+        }
     }
 }
 
