@@ -422,30 +422,51 @@ TEST_F(SoldierTest, CrossbowsLeaveDitchesAloneAndShootPointsAtAimHeight) {
     }
 }
 
-// An archer never sits on a wall or a tower's top; one seated there stands up at the end of
-// its animation. Selected outside network games, a seated archer stands up at once.
-TEST_F(SoldierTest, AnArcherSitsOnlyOnOpenGround) {
+// A bowman never sits on a wall or a tower's top; one seated there stands up at the end of
+// his animation. Selected outside network games, a seated one stands up at once. The Arab
+// archer sits by the archer's rules, on his own animations.
+TEST_F(SoldierTest, BowmenSitOnlyOnOpenGround) {
     struct Case {
         bool on_wall;
         bool seated;
         bool selected;
         int16_t selector;
     };
-    for (const Case k : {Case{false, false, false, 101}, Case{true, false, false, 102},
-                         Case{true, true, false, 100}, Case{false, true, true, 100}}) {
-        const size_t t = size_t(map_rows.tile_index(kX, kY));
-        world_map.logic_layer[t] = k.on_wall ? LOGIC_WALL : 0;
-        const int32_t a = troop(CHIMP_ARCHER, kX, kY, 1, 11);
-        Chimp& c = chimp_table[a];
-        c.seated = k.seated;
-        c.selected = k.selected;
-        c.idle_anim = k.seated ? 107 : 102;
-        c.anim_frame_no = 400;  // at the end of whichever animation
+    for (const auto& [type, seated_selector] :
+         {std::pair<int16_t, int16_t>{CHIMP_ARCHER, 107}, {CHIMP_ARAB_ARCHER, 106}}) {
+        for (const Case k : {Case{false, false, false, 101}, Case{true, false, false, 102},
+                             Case{true, true, false, 100}, Case{false, true, true, 100}}) {
+            const size_t t = size_t(map_rows.tile_index(kX, kY));
+            world_map.logic_layer[t] = k.on_wall ? LOGIC_WALL : 0;
+            const int32_t a = troop(type, kX, kY, 1, 11);
+            Chimp& c = chimp_table[a];
+            c.seated = k.seated;
+            c.selected = k.selected;
+            c.idle_anim = k.seated ? seated_selector : 102;
+            c.anim_frame_no = 400;  // at the end of whichever animation
+            tick();
+            EXPECT_EQ(c.idle_anim, k.selector) << type << k.on_wall << k.seated << k.selected;
+            EXPECT_EQ(c.ai_status, 11) << type;
+            remove_all();
+            world_map.logic_layer[t] = 0;
+            tick();
+        }
+    }
+}
+
+// Bowmen idling on one tile spread out at the end of an animation.
+TEST_F(SoldierTest, IdleBowmenOnOneTileSpreadOut) {
+    for (const int16_t type : {CHIMP_ARCHER, CHIMP_ARAB_ARCHER}) {
+        const int32_t a = troop(type, kX, kY, 1, 11), b = troop(type, kX, kY, 1, 11);
+        for (const int32_t r : {a, b}) {
+            chimp_table[r].idle_anim = 102;
+            chimp_table[r].anim_frame_no = 400;
+        }
         tick();
-        EXPECT_EQ(c.idle_anim, k.selector) << k.on_wall << k.seated << k.selected;
-        EXPECT_EQ(c.ai_status, 11);
+        EXPECT_TRUE(chimp_table[a].ai_status == AI_STATUS_WALK ||
+                    chimp_table[b].ai_status == AI_STATUS_WALK)
+            << type;
         remove_all();
-        world_map.logic_layer[t] = 0;
         tick();
     }
 }
