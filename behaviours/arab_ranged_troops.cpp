@@ -79,6 +79,7 @@ const SoldierLooks kArabArcher = {
     .blow = {kBowStrike, kBowStrikeBase, 3, 0, 2, 1, 4},
     .death = {444, 468, 456, 0},
     .gate_only_at_walls = true,
+    .gather_penalty = 1,
 };
 
 const std::array<DeathPose, 3> kBowDeaths = {{
@@ -219,6 +220,7 @@ const SoldierLooks kSlinger = {
     .blow = {kSlingStrike, kBowStrikeBase, 3, 0, 2, 1, 4},
     .death = {341, 353, 365, 0},
     .gate_only_at_walls = true,
+    .gather_penalty = 1,
 };
 
 constexpr auto kLongFall = counted_then_held<76>(16);
@@ -307,6 +309,7 @@ const SoldierLooks kGrenadier = {
     .blow = {kPotStrike, kPotStrikeBase, 3, 0, 2, 1, 4},
     .death = {584, 608, 632, 0},
     .gate_only_at_walls = true,
+    .gather_penalty = 1,
 };
 
 constexpr auto kPotLongFall = counted_then_held<67>(20);

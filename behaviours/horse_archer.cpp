@@ -64,6 +64,7 @@ const SoldierLooks kHorseArcher = {
     .death = {640, 616, 616, 0},
     .walk_cycle = 8,
     .gate_only_at_walls = true,
+    .gather_penalty = 2,
 };
 
 constexpr auto kIdle = open_frame_runs<71>(

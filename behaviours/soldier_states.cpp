@@ -233,7 +233,9 @@ void gather(int32_t row, const SoldierLooks& looks) {
     c.gfx_base = kPlainWalk;
     c.anim_mode = looks.walk_cycle;
     c.move_delay = c.base_move_delay;
-    if (!looks.ranged) soldier::stance_active(c) = 1;
+    c.extra_steps = looks.gather_penalty;
+    // The horse archer, a shooter, holds his stance there as the foot fighters do.
+    if (!looks.ranged || looks.type == CHIMP_HORSE_ARCHER) soldier::stance_active(c) = 1;
     count_gathered(c, looks);
     if (!chimp_table.chimp_is_settled(row)) return;
     const bool guild = looks.gather_point == GatherPoint::engineers ||

@@ -73,6 +73,7 @@ struct SoldierLooks {
     // gate and otherwise keeps hitting, as the archer does; the others first ask for another
     // siege target and stop when neither is found.
     bool gate_only_at_walls = false;
+    int16_t gather_penalty = 0;  // the extra ticks a step while it walks to its gathering spot
 };
 
 // The start of every tick: counted among the owner's troops, marked a fighter, given a tribe

@@ -292,6 +292,32 @@ TEST_F(SoldierTest, DeepInTheCastleOnlyArcherLikeUnitsKeepHittingAWall) {
     }
 }
 
+// On the way to their gathering spot the troops hired for gold walk slower, the horse archer
+// slowest; the foot fighters and the horse archer hold their tribe's stance there.
+TEST_F(SoldierTest, TroopsWalkToTheirGatheringSpotAtTheirOwnPace) {
+    struct Case {
+        int16_t type;
+        int16_t penalty;
+        bool stance;
+    };
+    for (const Case k : {Case{CHIMP_ARCHER, 0, false}, Case{CHIMP_SPEARMAN, 0, true},
+                         Case{CHIMP_ARAB_ARCHER, 1, false}, Case{CHIMP_SLINGER, 1, false},
+                         Case{CHIMP_GRENADIER, 1, false}, Case{CHIMP_HORSE_ARCHER, 2, true},
+                         Case{CHIMP_SLAVE, 1, true}, Case{CHIMP_ASSASSIN, 1, true},
+                         Case{CHIMP_ARAB_SWORDSMAN, 0, true}}) {
+        const int32_t u = troop(k.type, kX, kY, 1, AI_STATUS_GATHER);
+        Chimp& c = chimp_table[u];
+        ASSERT_NE(chimp_table.chimp_move_to(u, kX + 10, kY, 0), 0);
+        c.extra_steps = 5;
+        tick();
+        EXPECT_EQ(c.ai_status, AI_STATUS_GATHER) << k.type;
+        EXPECT_EQ(c.extra_steps, k.penalty) << k.type;
+        EXPECT_EQ(soldier::stance_active(c) != 0, k.stance) << k.type;
+        remove_all();
+        tick();
+    }
+}
+
 // Two diggers on one site count 20 each; the one who gives up takes only his own 20 off. A wall
 // met under the moat-filling task adds its 20 too, and the byte stops at its top.
 TEST_F(SoldierTest, DiggersCountTwentyEachOnTheirSite) {
