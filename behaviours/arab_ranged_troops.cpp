@@ -80,6 +80,7 @@ const SoldierLooks kArabArcher = {
     .death = {444, 468, 456, 0},
     .gate_only_at_walls = true,
     .gather_penalty = 1,
+    .ditch_order = DitchOrder::kept_until_alight,
 };
 
 const std::array<DeathPose, 3> kBowDeaths = {{
@@ -221,6 +222,7 @@ const SoldierLooks kSlinger = {
     .death = {341, 353, 365, 0},
     .gate_only_at_walls = true,
     .gather_penalty = 1,
+    .ditch_order = DitchOrder::kept,
 };
 
 constexpr auto kLongFall = counted_then_held<76>(16);
@@ -310,6 +312,7 @@ const SoldierLooks kGrenadier = {
     .death = {584, 608, 632, 0},
     .gate_only_at_walls = true,
     .gather_penalty = 1,
+    .ditch_order = DitchOrder::kept,
 };
 
 constexpr auto kPotLongFall = counted_then_held<67>(20);

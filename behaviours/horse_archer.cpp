@@ -65,6 +65,7 @@ const SoldierLooks kHorseArcher = {
     .walk_cycle = 8,
     .gate_only_at_walls = true,
     .gather_penalty = 2,
+    .ditch_order = DitchOrder::kept,
 };
 
 constexpr auto kIdle = open_frame_runs<71>(

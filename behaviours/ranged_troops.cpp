@@ -143,6 +143,7 @@ const SoldierLooks kArcher = {
     .blow = {kArcherStrikeA, kArcherStrikeBase, 3, 0, 2, 1, 4},
     .death = {720, 744, 768, 976},
     .gate_only_at_walls = true,
+    .ditch_order = DitchOrder::kept_until_alight,
 };
 
 constexpr auto kArcherAlertEven =

@@ -615,13 +615,12 @@ bool soldier_prologue(int32_t row, const SoldierLooks& looks) {
     count_soldier(c);
     if (looks.ranged) soldier::shooter(c) = 1;
     tribe_table.form_tribe_for_chimp(row);
-    if (c.target_type == TARGET_PITCH_DITCH) {
+    if (c.target_type == TARGET_PITCH_DITCH && looks.ditch_order != DitchOrder::kept) {
         const int32_t ditch = c.target_object;
-        const bool gone = ditch <= 0 || ditch >= kPitchDitchRows ||
-                          world_map.pitch_ditches[size_t(ditch)].state > 1;
-        // Only bowmen shoot at a ditch: the others keep to their own sightings instead.
-        const bool bowman = looks.type == CHIMP_ARCHER || looks.type == CHIMP_ARAB_ARCHER;
-        if (gone || !bowman) c.target_type = TARGET_SEARCH;
+        const bool alight = ditch <= 0 || ditch >= kPitchDitchRows ||
+                            world_map.pitch_ditches[size_t(ditch)].state > 1;
+        // Those that do not shoot at ditches keep to their own sightings instead.
+        if (alight || looks.ditch_order == DitchOrder::dropped) c.target_type = TARGET_SEARCH;
     }
     return c.ai_status <= looks.last_state;
 }

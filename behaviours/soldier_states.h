@@ -28,6 +28,12 @@ enum class SoldierGait : uint8_t {
 // What the unit does when a wall or structure tile stands in its way while it walks.
 enum class WallCheck : uint8_t { every_tick, on_arrival, never };
 
+// What the start of each tick makes of an order to set a pitch ditch alight: the units that do
+// not shoot at ditches drop it at once, the bowmen once the ditch burns or has burnt out, and
+// the slinger, the fire thrower and the horse archer keep it until the shot itself finds the
+// ditch gone.
+enum class DitchOrder : uint8_t { dropped, kept_until_alight, kept };
+
 // Where the unit gathers and whose count it adds to there: its group's point, or the point the
 // engineers share with the laddermen, the tunnelers' or the monks'. The guilds' kinds look for
 // a better spot every tick (the monks every 40th, as the groups do).
@@ -74,6 +80,7 @@ struct SoldierLooks {
     // siege target and stop when neither is found.
     bool gate_only_at_walls = false;
     int16_t gather_penalty = 0;  // the extra ticks a step while it walks to its gathering spot
+    DitchOrder ditch_order = DitchOrder::dropped;
 };
 
 // The start of every tick: counted among the owner's troops, marked a fighter, given a tribe

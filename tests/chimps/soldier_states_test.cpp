@@ -448,6 +448,45 @@ TEST_F(SoldierTest, CrossbowsLeaveDitchesAloneAndShootPointsAtAimHeight) {
     }
 }
 
+// An order to set a pitch ditch alight: the bowmen keep it until the ditch burns, the slinger,
+// the fire thrower and the horse archer keep it whatever the ditch does (their shot finds out),
+// the crossbowman and the foot soldiers drop it at once.
+TEST_F(SoldierTest, APitchDitchOrderIsKeptByThoseWhoShootAtDitches) {
+    constexpr int32_t kDitch = 5;
+    struct Case {
+        int16_t type, step, ditch_state;
+        bool kept;
+    };
+    const Case cases[] = {
+        {CHIMP_ARCHER, 8, 1, true},      {CHIMP_ARCHER, 8, 2, false},
+        {CHIMP_ARAB_ARCHER, 8, 1, true}, {CHIMP_ARAB_ARCHER, 8, 3, false},
+        {CHIMP_SLINGER, 8, 1, true},     {CHIMP_SLINGER, 8, 2, true},
+        {CHIMP_GRENADIER, 8, 1, true},   {CHIMP_HORSE_ARCHER, 1, 1, true},
+        {CHIMP_XBOWMAN, 2, 1, false},    {CHIMP_SPEARMAN, 2, 1, false},
+    };
+    for (const Case& k : cases) {
+        PitchDitch& d = world_map.pitch_ditches[kDitch];
+        d = {map_rows.tile_index(kX + 8, kY),
+             7,
+             2,
+             int16_t(kX + 8),
+             int16_t(kY),
+             0,
+             k.ditch_state,
+             0};
+        const int32_t u = troop(k.type, kX, kY, 1, k.step);
+        Chimp& c = chimp_table[u];
+        c.target_type = TARGET_PITCH_DITCH;
+        c.target_object = kDitch;
+        c.target_serial = d.serial;
+        tick();
+        EXPECT_EQ(c.target_type, k.kept ? TARGET_PITCH_DITCH : TARGET_SEARCH)
+            << k.type << " at a ditch in state " << k.ditch_state;
+        remove_all();
+        tick();
+    }
+}
+
 // A bowman never sits on a wall or a tower's top; one seated there stands up at the end of
 // his animation. Selected outside network games, a seated one stands up at once. The Arab
 // archer sits by the archer's rules, on his own animations.
