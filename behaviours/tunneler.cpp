@@ -262,6 +262,7 @@ void update_tunneler() {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
     if (!soldier_prologue(row, kTunneler)) return;
+    c.colour = c.player;
     switch (c.ai_status) {
         case DECIDE:
             return tunneler_decide(row, c);

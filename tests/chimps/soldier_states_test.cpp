@@ -555,4 +555,35 @@ TEST_F(SoldierTest, ASwordsmanClangsOnAKnightNotAPeasant) {
     }
 }
 
+// A maceman's swing swishes only at someone: a swing with nobody to hit is silent.
+TEST_F(SoldierTest, AMacemansSwingSwishesOnlyAtSomeone) {
+    for (const bool at_someone : {true, false}) {
+        const int32_t m = troop(CHIMP_MACEMAN, kX, kY, 1, AI_STATUS_STRIKE);
+        const int32_t v = troop(CHIMP_PEASANT, kX + 1, kY, 2);
+        Chimp& c = chimp_table[m];
+        c.idle_anim = 0;
+        const int32_t before = sounds_of(145);
+        for (int32_t t = 0; t < 20; ++t) {
+            c.fight_target = int16_t(at_someone ? v : 0);
+            c.ai_status = AI_STATUS_STRIKE;
+            tick();
+        }
+        EXPECT_EQ(sounds_of(145) - before, at_someone ? 1 : 0) << at_someone;
+        remove_all();
+        tick();
+    }
+}
+
+// Laddermen and tunnelers wear their owner's colour, whatever they were drawn in before.
+TEST_F(SoldierTest, LaddermenAndTunnelersWearTheirOwnersColour) {
+    for (const int16_t type : {CHIMP_LADDERMAN, CHIMP_TUNNELER}) {
+        const int32_t u = troop(type, kX, kY, 2, 0);
+        chimp_table[u].colour = 0;
+        tick();
+        EXPECT_EQ(chimp_table[u].colour, 2) << type;
+        remove_all();
+        tick();
+    }
+}
+
 }  // namespace
