@@ -156,7 +156,8 @@ void soldier_blow_landed(int32_t row, bool wall, bool fell, const SoldierLooks& 
 // The ladder-push and moat-warning speech pauses (real time; they gate sounds only).
 bool speech_pause_over(uint32_t& stamp, uint32_t pause_ms);
 // The troops' warnings' last moments, one per warning: spearmen's and slaves' moat warnings
-// apart, and the assassins' hooks caught on the local walls. A new game starts them over.
+// apart, and the assassins' hooks caught on the local walls. Like every speech pause of the
+// troops they are the program's, kept from one game to the next.
 struct TroopWarningStamps {
     uint32_t spearmen_moat, slaves_moat, assassin_hook;
 };
