@@ -11,6 +11,7 @@
 #include "engine/text/edit_boxes.h"
 #include "frontend/scenario_editor.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
@@ -19,6 +20,7 @@
 #include "tests/frontend/front_end_clicks.h"
 #include "ui/dropdown_slider.h"
 #include "ui/game_menu.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -542,7 +544,7 @@ TEST_F(ScenarioEditorTest, RecordsMadeInTheEditorRunInPlay) {
     h.leave_for_end_view = [](int32_t) {};
     h.tile_in_play_area = [](int32_t, int32_t) { return true; };
     s.start_clock();
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     net_session.net_mode = NET_MODE_SINGLE;
     net_session.local_slot = 1;
     g.difficulty = 1;

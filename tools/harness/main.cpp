@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "rules/game_session.h"
 #include "tools/harness/harness.h"
 #include "tools/harness/network_game.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -215,9 +215,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
-    while (screen_manager.turn < ticks) {
+    while (game_session.turn < ticks) {
         harness::run_turn(script);
-        const int32_t turn = screen_manager.turn;
+        const int32_t turn = game_session.turn;
         if (turn % every == 0 || turn == ticks) harness::print_checksums(stdout);
         harness::after_turn(checks, turn, ticks, stdout);
         for (const SaveAt& s : saves) {

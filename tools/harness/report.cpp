@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdlib>
 
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -199,7 +199,7 @@ void print_report(std::FILE* out) {
     for (int32_t slot = kFirstPlayer; slot <= kLastPlayer; ++slot) {
         if (!slot_in_report(slot)) continue;
         std::string line =
-            "report turn=" + std::to_string(screen_manager.turn) + " slot=" + std::to_string(slot);
+            "report turn=" + std::to_string(game_session.turn) + " slot=" + std::to_string(slot);
         for (size_t k = 0; k < size_t(ReportKey::count); ++k) {
             const ReportKey key = ReportKey(k);
             line +=
