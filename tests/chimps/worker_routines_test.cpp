@@ -181,21 +181,26 @@ TEST_F(WorkerRoutineTest, ThreeLogsAtTheHutSendTheWoodcutterInsideWithoutASearch
     }
 }
 
-// Wood leaves the hut as one trip of 12 units (18 in a network game, whose bonus is half as
-// much again), handed over one unit every five ticks into the yard.
+// Wood leaves the hut as one trip of 12 units (18 in a network or skirmish game, whose bonus is
+// half as much again), handed over one unit every five ticks into the yard.
 TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGame) {
     const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
     const int32_t yard = build(STRUCT_GOODS_YARD, kX + 10, kY);
     ASSERT_NE(yard, 0);
     end_game_statistics = {};
-    for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_NETWORK}) {
+    // A woodcutter at the hut door with his wood, on the tick he finds the yard.
+    const auto setting_off = [&] {
+        const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
+        chimp_table[row].state_counter = 20;
+        tick();
+        return row;
+    };
+    for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_NETWORK, NET_MODE_SKIRMISH_SETUP}) {
         net_session.net_mode = mode;
         const int32_t before = players[1].goods[GOODS_WOOD];
         const int32_t cut_before = end_game_statistics.wood_cut[1];
-        const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
+        const int32_t row = setting_off();
         Chimp& c = chimp_table[row];
-        c.state_counter = 20;
-        tick();
         ASSERT_EQ(c.ai_status, 8) << mode;
         const int32_t expected = mode == NET_MODE_SINGLE ? 12 : 18;
         EXPECT_EQ(c.load, expected);
@@ -211,10 +216,7 @@ TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGam
     // A yard pulled down and built again in its row refuses the load, and none of it counts.
     const int32_t before = players[1].goods[GOODS_WOOD];
     const int32_t cut_before = end_game_statistics.wood_cut[1];
-    const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
-    Chimp& c = chimp_table[row];
-    c.state_counter = 20;
-    tick();
+    Chimp& c = chimp_table[setting_off()];
     ASSERT_EQ(c.ai_status, 8);
     ++c.target_serial;
     for (int32_t t = 0; t < 600 && c.ai_status == 8; ++t)
