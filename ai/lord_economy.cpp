@@ -8,6 +8,7 @@
 
 #include "ai/ai_lords.h"
 #include "ai/lord_messages.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_record.h"
@@ -353,6 +354,7 @@ void AiLords::sell_goods(int32_t player, int32_t goods, int32_t amount) {
     r.goods[GOODS_GOLD] += value;
     r.monthly_flag_word += value;
     net_session.trade_income[size_t(player)] += value;
+    count_gold_earned(player, value);
     structure_table.take_goods(player, goods, amount, 0);
     players.start_trade_post_fly(player, 1, -amount, goods);
 }

@@ -160,6 +160,8 @@ SessionInterfaceHooks session_hooks() {
         if (teams_panel_open()) panel_manager.open_panel(-1, true);
         net_session.normalize_teams();
     };
+    h.teams_panel_open = teams_panel_open;
+    h.show_host_teams_panel = follow_host_teams_panel;
     h.show_stall_overlay = [] { set_overlay_visible(kStallOverlay, 1); };
     h.set_resync_overlay = [](int32_t shown) { set_overlay_visible(kResyncOverlay, shown); };
     h.assign_setup_slot = assign_slot_on_chosen_map;
@@ -215,6 +217,7 @@ LoopSteps default_loop_steps() {
     s.video_update = [] { video_player.update(); };
     s.tick_power_hint_flash = tick_power_hint_flash;
     s.watch_stalls = [] { net_session.watch_stalls(); };
+    s.resend_face_rows = [] { net_session.resend_face_rows(platform::clock_ms()); };
     s.key_scroller_update = [] { key_scroller.update(); };
     s.drag_panel = [](int32_t layer) {
         (layer == 0   ? panel_manager
@@ -530,7 +533,10 @@ void run_frame() {
         ms_per_logic_tick =
             (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
     }
-    if (sm.is_map_view()) s.watch_stalls();
+    if (sm.is_map_view()) {
+        s.watch_stalls();
+        s.resend_face_rows();
+    }
     if (shown) draw_frame();
     frame_stopwatch.stop();
 

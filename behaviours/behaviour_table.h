@@ -1,8 +1,8 @@
 #pragma once
 // The behaviour routines, one per chimp type: the chimp tick calls the routine of each live
-// chimp once per tick with `current_chimp` set to its row. The types no game makes (the null
-// type, the unused numbers, crows and seagulls) share the least routine: a chimp that stands
-// where it is, and falls dead and is cleared away when it dies.
+// chimp once per tick with `current_chimp` set to its row. The unused types and the birds (which
+// are flies) keep the least routine: a chimp that stands where it is, and falls dead and is
+// cleared away when it dies.
 #include <array>
 #include <cstdint>
 
@@ -99,8 +99,7 @@ void update_ballista();
 void update_arab_ballista();
 void update_siege_tower();
 void update_battering_ram();
-// The tower and ram warnings' pauses start over, as for a fresh start of the program (their
-// pauses are the program's, kept from one game to the next).
+// The tower and ram warnings' pauses start over, as for a fresh game.
 void forget_siege_warnings();
 // Burning animals (burning_animals.cpp): the big and small flames play out once, then vanish.
 void update_animal_burning_big();

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 
@@ -205,6 +206,7 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
         rows[size_t(row)].stable_serial = structure_table.serial(stable);
     }
     tribe_table.add_recruit_to_player_tribe(player, type, row);
+    count_troop_recruited(player);
     return row;
 }
 
@@ -230,5 +232,6 @@ int32_t ChimpTable::hire_unit_for_gold(int32_t type, int32_t structure, int32_t 
     c.load = 0;
     r.goods[GOODS_GOLD] -= price->gold;
     tribe_table.add_recruit_to_player_tribe(player, type, row);
+    count_troop_recruited(player);
     return row;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
@@ -121,6 +122,7 @@ void Players::update_statistics() {
         for (const RowSerial ref : {r.lord_chimp, r.lady_chimp, r.jester_chimp})
             if (chimp_still_there(ref)) --pop;
         r.pop = pop;
+        note_population(p, pop);
         r.workers = r.peasants_total - r.peasants_waiting;
         r.religion_percent = r.blessed <= 0 ? 0 : 100 * r.blessed / (r.blessed + r.unblessed);
         if (g.fifty_tick_flag) {

@@ -1206,7 +1206,8 @@ struct Players {
     // Spoken to the local player at most once in ten seconds of his own clock.
     void warn_storage_full(int32_t player);
 
-    // The rules below are not built yet (players_pending.cpp holds their least code).
+    // The signposts' entry searches at map start (signpost_searches.cpp), and every player on
+    // a team of his own (players.cpp).
     void seed_signpost_searches();
     void init_teams();
 

@@ -179,30 +179,34 @@ void install_scenario_game_hooks() {
     };
     h.tile_in_play_area = [](int32_t x, int32_t y) { return map_rows.is_tile_in_play_area(x, y); };
     h.effect = perform_scenario_effect;
+    // A month before an arrival the ground around the keeps is cleared again.
+    h.start_keep_clearing = [] { world_map.start_keep_clearing(); };
     h.has_water_against_fire = [](int32_t player) {
         return structure_table.find_live_structure_of_type(player, STRUCT_WELL) != 0 ||
                structure_table.find_live_structure_of_type(player, STRUCT_WATERPOT) != 0;
     };
 }
 
+const std::array<ScenarioEffect, SCN_EVENT_KIND_COUNT> scenario_effect_table = [] {
+    std::array<ScenarioEffect, SCN_EVENT_KIND_COUNT> t{};
+    t[SCN_EVENT_WOLVES] = [](int32_t, int32_t amount, bool) { return send_wolves(amount); };
+    t[SCN_EVENT_BANDITS] = [](int32_t, int32_t amount, bool) { return send_bandits(amount); };
+    t[SCN_EVENT_ARCHERS] = send_archers;
+    t[SCN_EVENT_RABBITS] = [](int32_t player, int32_t, bool) { return send_rabbits(player); };
+    t[SCN_EVENT_FIRE] = [](int32_t player, int32_t amount, bool) {
+        structure_table.start_random_fires(player, amount);
+        return true;
+    };
+    t[SCN_EVENT_TREES_DIE] = [](int32_t, int32_t, bool) {
+        veg_table.blight_veg();
+        return true;
+    };
+    return t;
+}();
+
 bool perform_scenario_effect(int32_t kind, int32_t player, int32_t amount, bool called) {
-    if (player < 1 || player >= kPlayerRows) return false;
-    switch (kind) {
-        case SCN_EVENT_WOLVES:
-            return send_wolves(amount);
-        case SCN_EVENT_BANDITS:
-            return send_bandits(amount);
-        case SCN_EVENT_ARCHERS:
-            return send_archers(player, amount, called);
-        case SCN_EVENT_RABBITS:
-            return send_rabbits(player);
-        case SCN_EVENT_FIRE:
-            structure_table.start_random_fires(player, amount);
-            return true;
-        case SCN_EVENT_TREES_DIE:
-            veg_table.blight_veg();
-            return true;
-        default:
-            return false;  // the farms' blights, the bread and the takeover wait for their owners
-    }
+    if (player < 1 || player >= kPlayerRows || kind < 0 || kind >= SCN_EVENT_KIND_COUNT)
+        return false;
+    const ScenarioEffect effect = scenario_effect_table[size_t(kind)];
+    return effect && effect(player, amount, called);
 }

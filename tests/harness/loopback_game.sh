@@ -14,6 +14,9 @@
 #                and the others' team wins at the same turn on every survivor;
 #   map-sent     the joiners lack the map's file, which the host holds: the host sends it, every
 #                machine starts from the file and they agree;
+#   back-in-setup  the last joiner leaves the set-up by its Back once every player is in: he plays
+#                nothing and ends by himself, every other machine frees his slot in the set-up,
+#                and the host starts the game of the others, who agree to the end;
 #   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
 #                after it), and the game goes on alike everywhere; then a new session loads the
 #                saves and plays on: every process prints what the unbroken game printed after
@@ -80,7 +83,9 @@ wait_for_line() {
 }
 
 victim=0
+leaver=0
 case $scenario in
+  back-in-setup) leaver=$players ;;
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
@@ -91,7 +96,11 @@ esac
 # Plays one game: every seat starts with the options given here too, the victim (if any) is
 # killed once he printed the kill turn, and every survivor must end at the last turn.
 play_round() {
-  start_seat 1 --host 0 --players "$players" "$@"
+  if [ "$leaver" != 0 ]; then
+    start_seat 1 --host 0 --players "$players" --setup-leavers 1 "$@"
+  else
+    start_seat 1 --host 0 --players "$players" "$@"
+  fi
   wait_for_line 1 '^port [0-9]+$'
   port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/1/out")
   for k in $(seq 2 "$players"); do
@@ -99,6 +108,8 @@ play_round() {
       start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at" "$@"
     elif [ "$scenario" = map-sent ]; then
       start_seat "$k" --connect "127.0.0.1:$port" --lacks-map "$@"
+    elif [ "$k" = "$leaver" ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --players "$players" --back-in-setup "$@"
     else
       start_seat "$k" --connect "127.0.0.1:$port" "$@"
     fi
@@ -118,8 +129,17 @@ play_round() {
     wait "${pids[$victim]}" 2>/dev/null
   fi
 
+  if [ "$leaver" != 0 ]; then
+    while kill -0 "${pids[$leaver]}" 2>/dev/null; do
+      out_of_time && fail "the leaver did not end within $limit s"
+      sleep 0.2
+    done
+    wait "${pids[$leaver]}" || fail "the leaver failed"
+  fi
   survivors=()
-  for k in $(seq 1 "$players"); do [ "$k" != "$victim" ] && survivors+=("$k"); done
+  for k in $(seq 1 "$players"); do
+    [ "$k" != "$victim" ] && [ "$k" != "$leaver" ] && survivors+=("$k")
+  done
   for k in "${survivors[@]}"; do
     while kill -0 "${pids[$k]}" 2>/dev/null; do
       out_of_time && fail "seat $k did not end within $limit s"
@@ -224,6 +244,17 @@ case $scenario in
     done
     repairs=$(grep -c '^splinter state 10 ' "$work/${survivors[0]}/out")
     [ "$repairs" -le 1 ] || fail "more than one repair after the kill"
+    ;;
+  back-in-setup)
+    left=$(sed -n 's/^left the set-up from slot \([0-9]*\)$/\1/p' "$work/$leaver/out")
+    [ -n "$left" ] || fail "the leaver never left the set-up"
+    grep -q '^turn' "$work/$leaver/out" && fail "the leaver played turns"
+    for k in "${survivors[@]}"; do
+      grep -qx "slot $left left the set-up" "$work/$k/out" || fail "seat $k never freed slot $left"
+      grep -qx "slot [0-9]* of $((players - 1)) players" "$work/$k/out" ||
+        fail "seat $k did not start a game of the $((players - 1)) who stayed: $(grep '^slot' "$work/$k/out")"
+    done
+    [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;
   diverge)
     [ "$from" -gt "$diverge_at" ] || fail "no repair ended after the divergence at $diverge_at"
