@@ -78,6 +78,7 @@
 #include "ui/diplomacy_panels.h"
 #include "ui/game_menu.h"
 #include "ui/game_views.h"
+#include "ui/hotkeys.h"
 #include "ui/interface_hooks.h"
 #include "ui/interface_random.h"
 #include "ui/interface_services.h"
@@ -90,6 +91,7 @@
 #include "ui/panel_commands.h"
 #include "ui/picture_buttons.h"
 #include "ui/placement_input.h"
+#include "ui/power_panel.h"
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
@@ -305,6 +307,8 @@ void construct_global_objects() {
     edit_boxes.construct();
     random_table.construct();
     screen_manager.construct();
+    hotkey_state.reset();
+    power_panel.reset();
     game_session.construct();
     file_manager.construct();
     bmp_loader = {};
@@ -742,5 +746,6 @@ void register_screens() {
     register_network_game_panels();
     register_load_list();
     register_game_menu_panels();
+    register_power_panel();
     register_help_views();
 }

@@ -184,8 +184,16 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
         return 0;
     }
     if (type == CHIMP_KNIGHT) {
-        players.count_stable_horses();
-        if (r.stable_horses_free <= 0) {
+        // A button's test counts the horses without storing them: a click changes nothing
+        // the other machines hold.
+        int32_t free_horses = 0;
+        if (test) {
+            free_horses = players.free_stable_horses(player);
+        } else {
+            players.count_stable_horses();
+            free_horses = r.stable_horses_free;
+        }
+        if (free_horses <= 0) {
             recruit_failure = RECRUIT_NO_HORSE;
             return 0;
         }

@@ -36,6 +36,13 @@ enum : int32_t {
     NET_ENTRY_WAIT = 21,
 };
 
+// What became of a stalled player (text (76, reason) of the notice).
+enum : int32_t {
+    STALL_REASON_LEFT = 65,
+    STALL_REASON_DROPPED = 66,
+    STALL_REASON_BACK = 67,
+};
+
 enum : int32_t {
     NET_MODE_SINGLE = 0,
     NET_MODE_NETWORK = 1,
@@ -611,6 +618,11 @@ struct NetSession {
         return slot >= 1 && slot < kSlotCount ? ping_records[size_t(slot)].average_half_delay : 0;
     }
     void watch_stalls();
+    // The stalled player's notice: the host decides once the slot empties (65) or its messages
+    // come again (67), or when the host drops him (66), and tells every machine; two seconds
+    // after the decision each machine forgets the slot, so that a later stall is noticed too.
+    void step_stall_decision(uint32_t now);
+    void decide_stall(int32_t reason);
 
     // The session layer. open_connection(0) hosts when is_host is set (the session is open at
     // once) and otherwise only prepares the address for the session list; open_connection(1)

@@ -1158,6 +1158,8 @@ struct Players {
     void update_granary_chickens();
     void spawn_drunkards_at_inn(int32_t inn);
     void count_stable_horses();
+    // The player's free stable horses counted now, without storing them: what a button asks.
+    int32_t free_stable_horses(int32_t player) const;
     // Gives the knight a horse: the stables row, or 0 when no stable has one left.
     int32_t take_stable_horse(int32_t player, int32_t chimp);
     // Whether the local player may start his economy: 1, 0 without a keep, -1 without a granary.

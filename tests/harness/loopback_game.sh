@@ -14,6 +14,10 @@
 #                and the others' team wins at the same turn on every survivor;
 #   map-sent     the joiners lack the map's file, which the host holds: the host sends it, every
 #                machine starts from the file and they agree;
+#   stall        the last joiner stops answering twice (SIGSTOP for STALL_SECONDS, 17 by
+#                default: more than the 15 s after which the host notices), then goes on: both
+#                times the host notices the stall, decides on reason 67 (the player is back) once
+#                his messages come again, and forgets the slot; the game goes on and agrees;
 #   back-in-setup  the last joiner leaves the set-up by its Back once every player is in: he plays
 #                nothing and ends by himself, every other machine frees his slot in the set-up,
 #                and the host starts the game of the others, who agree to the end;
@@ -89,7 +93,7 @@ case $scenario in
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load | map-sent) ;;
+  agree | diverge | trade | save-load | map-sent | stall) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -127,6 +131,24 @@ play_round() {
     wait_for_line "$victim" "^turn $kill_turn "
     kill -9 "${pids[$victim]}"
     wait "${pids[$victim]}" 2>/dev/null
+  fi
+  if [ "$scenario" = stall ]; then
+    # Twice the last joiner falls silent long enough to be noticed, and comes back; the second
+    # silence starts once the host has forgotten the first.
+    for round in 1 2; do
+      if [ "$round" = 1 ]; then
+        wait_for_line "$players" "^turn $kill_turn "
+      else
+        wait_for_line 1 '^stall of slot [0-9]+ over'
+      fi
+      kill -STOP "${pids[$players]}"
+      sleep "${STALL_SECONDS:-17}"
+      kill -CONT "${pids[$players]}"
+      until [ "$(grep -c '^stall decided ' "$work/1/out")" -ge "$round" ]; do
+        out_of_time && fail "the host decided no stall in round $round"
+        sleep 0.2
+      done
+    done
   fi
 
   if [ "$leaver" != 0 ]; then
@@ -203,9 +225,17 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load | map-sent)
+  agree | trade | save-load | map-sent | stall)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
+  stall)
+    decided=$(grep -c '^stall decided 67 ' "$work/1/out")
+    [ "$decided" = 2 ] || fail "the host decided $decided stalls as back, not 2: $(grep '^stall' "$work/1/out" | tr '\n' ';')"
+    for k in "${survivors[@]}"; do
+      [ "$(grep -c '^stall decided 67 ' "$work/$k/out")" = 2 ] ||
+        fail "seat $k took the host's decision otherwise: $(grep '^stall' "$work/$k/out" | tr '\n' ';')"
+    done
+    ;;
   trade)
     grep "^trade" "$work/$reference/out" >"$work/trade"
     for k in "${survivors[@]}"; do
@@ -273,6 +303,7 @@ esac
 echo "$scenario with $players processes: ${#survivors[@]} agree from turn $from to $ticks"
 [ -s "$work/game_over" ] && sed 's/^/every survivor: /' "$work/game_over"
 [ -s "$work/trade" ] && sed 's/^/every process: /' "$work/trade"
+[ "$scenario" = stall ] && grep '^stall' "$work/1/out" | sed 's/^/host: /'
 for k in "${survivors[@]}"; do
   states=$(sed -n 's/^splinter state \([0-9]*\) at.*/\1/p' "$work/$k/out" | tr '\n' ' ')
   [ -n "$states" ] && echo "seat $k passed splinter states: $states"

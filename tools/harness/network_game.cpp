@@ -322,6 +322,8 @@ struct Watch {
     ChoreSlotPlayerIds ids{};
     bool game_over = false;
     int32_t save_freeze = 0;
+    int32_t stalled_slot = 0;
+    int32_t stall_state = 0;
 };
 
 // What this machine passed through since the last look: the repair's states, the players that
@@ -337,6 +339,20 @@ void report_changes(Watch& watch, std::FILE* out) {
         for (int32_t s = 1; s < kSlotCount; ++s)
             if (n.slot_results[size_t(s)]) std::fprintf(out, " %d", s);
         std::fprintf(out, "\n");
+    }
+    // A stalled player: the notice, the host's decision (65 gone, 66 dropped, 67 back) and the
+    // slot forgotten two seconds later.
+    if (n.stalled_slot != watch.stalled_slot) {
+        if (n.stalled_slot != 0)
+            std::fprintf(out, "stall of slot %d at turn %d\n", n.stalled_slot, turn);
+        else
+            std::fprintf(out, "stall of slot %d over at turn %d\n", watch.stalled_slot, turn);
+        watch.stalled_slot = n.stalled_slot;
+    }
+    if (n.stall_state != watch.stall_state) {
+        if (n.stall_state != 0)
+            std::fprintf(out, "stall decided %d at turn %d\n", n.stall_state, turn);
+        watch.stall_state = n.stall_state;
     }
     if (n.splinter_state != watch.splinter_state) {
         watch.splinter_state = n.splinter_state;
@@ -403,6 +419,7 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
         if (due > 0) ms_per_tick = (platform::clock_ms() - batch_start) / uint32_t(due);
         n.watch_stalls();
         n.resend_face_rows(platform::clock_ms());
+        report_changes(watch, out);
         std::fflush(out);
         rest();
     }

@@ -131,6 +131,8 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return r.ai_attack_number;
         case ReportKey::result:
             return r.game_result;
+        case ReportKey::power:
+            return r.power_points;
         default:
             return statistic_of(slot, key);
     }
@@ -145,7 +147,7 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "result",         "units_killed", "units_lost",     "structures_razed",
     "lords_killed",   "gold_earned",  "peak_pop",       "troops_recruited",
     "food_produced",  "wood_cut",     "stone_quarried", "iron_mined",
-    "pitch_gathered", "weapons_made",
+    "pitch_gathered", "weapons_made", "power",
 };
 
 struct ComparisonWord {

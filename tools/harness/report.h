@@ -43,6 +43,7 @@ enum class ReportKey : int32_t {
     iron_mined,
     pitch_gathered,
     weapons_made,
+    power,  // power points
     count,
 };
 
