@@ -536,39 +536,30 @@ TEST_F(SoldierTest, IdleBowmenOnOneTileSpreadOut) {
     }
 }
 
-// A swordsman's blade clangs on armed soldiers and not on a peasant.
-TEST_F(SoldierTest, ASwordsmanClangsOnAKnightNotAPeasant) {
-    for (const int16_t victim : {CHIMP_KNIGHT, CHIMP_PEASANT}) {
-        const int32_t s = troop(CHIMP_SWORDSMAN, kX, kY, 1, AI_STATUS_STRIKE);
-        const int32_t v = troop(victim, kX + 1, kY, 2);
+// A swordsman's blade clangs on armed soldiers and not on a peasant; a maceman's swing swishes
+// only at someone, and a swing with nobody to hit is silent.
+TEST_F(SoldierTest, AStrikeSoundsOnlyOnWhatItHits) {
+    struct Case {
+        int16_t striker, victim;
+        bool at_someone;
+        int32_t sound, heard;
+    };
+    for (const Case& k : {Case{CHIMP_SWORDSMAN, CHIMP_KNIGHT, true, 65, 1},
+                          Case{CHIMP_SWORDSMAN, CHIMP_PEASANT, true, 65, 0},
+                          Case{CHIMP_MACEMAN, CHIMP_PEASANT, true, 145, 1},
+                          Case{CHIMP_MACEMAN, CHIMP_PEASANT, false, 145, 0}}) {
+        const int32_t s = troop(k.striker, kX, kY, 1, AI_STATUS_STRIKE);
+        const int32_t v = troop(k.victim, kX + 1, kY, 2);
         Chimp& c = chimp_table[s];
         c.idle_anim = 0;
-        const int32_t before = sounds_of(65);
+        const int32_t before = sounds_of(k.sound);
         for (int32_t t = 0; t < 20; ++t) {
-            c.fight_target = int16_t(v);
+            c.fight_target = int16_t(k.at_someone ? v : 0);
             c.ai_status = AI_STATUS_STRIKE;
             tick();
         }
-        EXPECT_EQ(sounds_of(65) - before, victim == CHIMP_KNIGHT ? 1 : 0) << victim;
-        remove_all();
-        tick();
-    }
-}
-
-// A maceman's swing swishes only at someone: a swing with nobody to hit is silent.
-TEST_F(SoldierTest, AMacemansSwingSwishesOnlyAtSomeone) {
-    for (const bool at_someone : {true, false}) {
-        const int32_t m = troop(CHIMP_MACEMAN, kX, kY, 1, AI_STATUS_STRIKE);
-        const int32_t v = troop(CHIMP_PEASANT, kX + 1, kY, 2);
-        Chimp& c = chimp_table[m];
-        c.idle_anim = 0;
-        const int32_t before = sounds_of(145);
-        for (int32_t t = 0; t < 20; ++t) {
-            c.fight_target = int16_t(at_someone ? v : 0);
-            c.ai_status = AI_STATUS_STRIKE;
-            tick();
-        }
-        EXPECT_EQ(sounds_of(145) - before, at_someone ? 1 : 0) << at_someone;
+        EXPECT_EQ(sounds_of(k.sound) - before, k.heard)
+            << k.striker << " " << k.victim << " " << k.at_someone;
         remove_all();
         tick();
     }
