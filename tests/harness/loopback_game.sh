@@ -21,6 +21,8 @@
 #   back-in-setup  the last joiner leaves the set-up by its Back once every player is in: he plays
 #                nothing and ends by himself, every other machine frees his slot in the set-up,
 #                and the host starts the game of the others, who agree to the end;
+#   turn-view    as agree, with the first joiner alone turning his view a quarter every
+#                TURN_EVERY turns (50 by default): a view is one machine's, and the game agrees;
 #   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
 #                after it), and the game goes on alike everywhere; then a new session loads the
 #                saves and plays on: every process prints what the unbroken game printed after
@@ -93,7 +95,7 @@ case $scenario in
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load | map-sent | stall) ;;
+  agree | diverge | trade | save-load | map-sent | stall | turn-view) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -110,6 +112,8 @@ play_round() {
   for k in $(seq 2 "$players"); do
     if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
       start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at" "$@"
+    elif [ "$scenario" = turn-view ] && [ "$k" = 2 ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --turn-view "${TURN_EVERY:-50}" "$@"
     elif [ "$scenario" = map-sent ]; then
       start_seat "$k" --connect "127.0.0.1:$port" --lacks-map "$@"
     elif [ "$k" = "$leaver" ]; then
@@ -225,9 +229,14 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load | map-sent | stall)
+  agree | trade | save-load | map-sent | stall | turn-view)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
+  turn-view)
+    turned=$(grep -c '^view turned' "$work/2/out")
+    [ "$turned" -ge $((ticks / ${TURN_EVERY:-50} - 1)) ] || fail "seat 2 turned its view only $turned times"
+    grep -q '^view turned' "$work/1/out" && fail "the host turned its view too"
+    ;;
   stall)
     decided=$(grep -c '^stall decided 67 ' "$work/1/out")
     [ "$decided" = 2 ] || fail "the host decided $decided stalls as back, not 2: $(grep '^stall' "$work/1/out" | tr '\n' ';')"

@@ -89,7 +89,8 @@ int usage() {
         "  --lacks-map        this machine writes no map file: it must receive it\n"
         "  --back-in-setup    a joiner leaves by the set-up's Back once every player is in\n"
         "  --setup-leavers N  the host starts once N of the players who came have left\n"
-        "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n");
+        "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n"
+        "  --turn-view N      this process's player turns his view every N turns\n");
     return 2;
 }
 
@@ -185,6 +186,8 @@ int main(int argc, char** argv) {
             if (!to_int(argv[++i], net.setup_leavers)) return usage();
         } else if (a == "--diverge-at" && has1) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
+        } else if (a == "--turn-view" && has1) {
+            if (!to_int(argv[++i], net.turn_view_every)) return usage();
         } else {
             return usage();
         }
