@@ -48,6 +48,51 @@ TEST_F(ViewServicesTest, APendingRotationIsAppliedOnce) {
     EXPECT_EQ(world_map.view_rotation, 2);
 }
 
+// The tick's refresh steps, as the game tick runs them after applying the rotation.
+void run_tick_refreshers() {
+    world_map.apply_pending_rotation();
+    world_map.refresh_height_flags();
+    world_map.refresh_tile_graphics();
+    world_map.refresh_terrain_blend_blocks();
+    map_search.reset_changed_area(0);
+}
+
+TEST_F(ViewServicesTest, APlayersTurnRedrawsTheViewAndLeavesTheGameAsItWas) {
+    // A hill raised without marking its tiles: the level bits and the ground images are those of
+    // the flat ground, as they can be on one machine after changes that marked too little.
+    run_tick_refreshers();
+    const int32_t hill = map_rows.tile_index(200, 200);
+    for (int32_t x = 198; x <= 202; ++x)
+        for (int32_t y = 198; y <= 202; ++y)
+            world_map.height_layer[size_t(map_rows.tile_index(x, y))] = 60;
+    ASSERT_TRUE(world_map.logic_layer[size_t(hill)] & LOGIC_LEVEL);
+    const auto logic = world_map.logic_layer;
+    const uint16_t flat_ground = world_map.tile_gfx_layer[size_t(hill)];
+    // A change of the game's own this tick, marked as every change is.
+    const int32_t changed = map_rows.tile_index(150, 150);
+    world_map.height_layer[size_t(changed)] = 40;
+    map_search.mark_changed_area(2, 150, 150);
+
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    world_map.request_view_rotation(2);
+    run_tick_refreshers();
+    EXPECT_EQ(world_map.view_front_dir, 5);
+    EXPECT_NE(world_map.tile_gfx_layer[size_t(hill)], flat_ground) << "the view shows the hill";
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        if (t == changed || world_map.logic_layer[size_t(t)] == logic[size_t(t)]) continue;
+        ADD_FAILURE() << "tile " << t << " changed its logic word in a turn of the view";
+        break;
+    }
+    EXPECT_FALSE(world_map.logic_layer[size_t(changed)] & LOGIC_LEVEL)
+        << "the game's own change is refreshed as on every machine";
+
+    // The editor's map is this machine's alone: a turn refreshes it as any change does.
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    world_map.request_view_rotation(4);
+    run_tick_refreshers();
+    EXPECT_FALSE(world_map.logic_layer[size_t(hill)] & LOGIC_LEVEL);
+}
+
 TEST_F(ViewServicesTest, PreviewBlinksOnTheLocalClockAndCursorsLoop) {
     PreviewAnimation& p = world_map.preview;
     p = {80, 0, 0, 1000};

@@ -94,6 +94,7 @@ int usage() {
         "  --back-in-setup    a joiner leaves by the set-up's Back once every player is in\n"
         "  --setup-leavers N  the host starts once N of the players who came have left\n"
         "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n"
+        "  --turn-view N      this process's player turns his view every N turns\n"
         "  --select-every K   test switch: this process's player selects his units every K\n"
         "                     turns and drops them K turns later, as clicks do\n"
         "  --save-version V   test switch: the --save-at saves are stamped as written by\n"
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
             if (!to_int(argv[++i], net.setup_leavers)) return usage();
         } else if (a == "--diverge-at" && has1) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
+        } else if (a == "--turn-view" && has1) {
+            if (!to_int(argv[++i], net.turn_view_every)) return usage();
         } else if (a == "--select-every" && has1) {
             if (!to_int(argv[++i], net.select_every)) return usage();
         } else {
