@@ -415,6 +415,8 @@ int32_t VegTable::set_veg_on_fire(int32_t tile, int32_t player) {
     v.burn_timer = kBurnTicks;
     v.burned_by = int16_t(player);
     map_search.passability_dirty = 1;
+    // The ground around a burning tree catches: the tree's ring, an apple tree's own tile.
+    map_search.start_fires_around_tile(tile, v.type == VEG_APPLE_TREE ? 1 : 2, player);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "tests/world/world_fixture.h"
 #include "ui/interface_hooks.h"
 #include "ui/overlays.h"
+#include "world/fly_table.h"
 #include "world/veg_table.h"
 #include "world/world_load.h"
 
@@ -150,10 +151,20 @@ TEST_F(VegetationTest, AtMostTwentyTreesCatchFireInATick) {
     }
     const int32_t young = veg_table.plant_veg(200, 210, VEG_OAK, 1);
     veg_table.update_veg();
-    int32_t caught = 0;
-    for (int32_t t : tiles)
-        caught += veg_table.set_veg_on_fire(t, 2);
-    EXPECT_EQ(caught, 20);
+    // A tree that catches lights the ground around it: fires on the tiles of its ring, which
+    // may light the trees beside it in turn.
+    EXPECT_EQ(veg_table.set_veg_on_fire(tiles[0], 2), 1);
+    int32_t fires = 0;
+    for (int32_t y = 198; y <= 202; ++y)
+        for (int32_t x = 178; x <= 190; ++x)
+            fires += fly_table.find_fire_on_tile(map.tile(x, y)) != 0;
+    EXPECT_GE(fires, 5);
+    int32_t burning = 0;
+    for (int32_t t : tiles) {
+        veg_table.set_veg_on_fire(t, 2);
+        burning += veg_table.rows[size_t(world_map.veg_layer[size_t(t)])].burn_timer != 0;
+    }
+    EXPECT_EQ(burning, 20) << "the 21st tree of the tick is left";
     EXPECT_EQ(veg_table.rows[1].burned_by, 2);
     EXPECT_EQ(veg_table.set_veg_on_fire(map.tile(200, 210), 2), 1);
     EXPECT_EQ(veg_table.rows[size_t(young)].state, VEG_STATE_TO_REMOVE) << "a young tree just goes";
