@@ -2,6 +2,8 @@
 // blighted and burned; woodcutters find the nearest tree they can reach; the wind pulses.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/section_table.h"
 #include "engine/core/random_table.h"
 #include "rules/players.h"
@@ -59,6 +61,39 @@ TEST_F(VegetationTest, TreesGrowThroughTheirStagesAndSeedOrDie) {
     const int32_t row = veg_table.plant_veg(200, 200, VEG_BIRCH, 5);
     grow(row, 10);
     EXPECT_EQ(veg_table.rows[size_t(row)].state, VEG_STATE_TO_REMOVE) << "past stage 5 it goes";
+}
+
+TEST_F(VegetationTest, ATreeReachingOldAgeByItsTimerSeedsOrDiesToo) {
+    // The map's woods are planted at every stage; one planted at stage 4 rolls when it leaves it.
+    for (const auto& [rate, stage_after, trees_after] : {std::tuple{20, 3, 2}, {0, 5, 1}}) {
+        MapPainter map;
+        const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 4);
+        players.game_state.growth_counter = 0;
+        players.game_state.growth_rate = rate;
+        grow(row, 23);
+        EXPECT_EQ(veg_table.rows[size_t(row)].stage, 4);
+        grow(row, 1);
+        EXPECT_EQ(veg_table.rows[size_t(row)].stage, stage_after) << rate;
+        EXPECT_EQ(live_trees(), trees_after) << rate;
+    }
+}
+
+TEST_F(VegetationTest, ASeedNeedsRoomToGrow) {
+    constexpr int32_t kRing[8][2] = {{-4, -6}, {4, -6}, {6, -4}, {6, 4},
+                                     {4, 6},   {-4, 6}, {-6, 4}, {-6, -4}};
+    {
+        MapPainter map;
+        const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 3);
+        for (const auto& o : kRing)
+            veg_table.plant_veg(201 + o[0], 200 + o[1], VEG_OAK, 0);
+        EXPECT_EQ(veg_table.find_seed_spot(row), 0) << "every spot has a tree beside it";
+    }
+    MapPainter map;
+    map.fill(190, 190, 210, 210, '~').fill(200, 200, 200, 200, '.');
+    for (const auto& o : kRing)
+        map.fill(200 + o[0], 200 + o[1], 200 + o[0], 200 + o[1], '.');
+    const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 3);
+    EXPECT_EQ(veg_table.find_seed_spot(row), 0) << "every spot is a one-tile island";
 }
 
 TEST_F(VegetationTest, SeedsFallOnlyWhereATreeMayStand) {
