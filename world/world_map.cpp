@@ -296,6 +296,7 @@ void WorldMap::prepare_world_after_load() {
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
     map_search.update_region_links();
+    structure_table.reset_production_counters(file_version, kCurrentWorldVersion);
     collect_emitter_tiles();
     moat_site_count = int32_t(std::count_if(moat_sites.begin() + 1, moat_sites.end(),
                                             [](const MoatSite& m) { return m.player != 0; }));
@@ -304,12 +305,13 @@ void WorldMap::prepare_world_after_load() {
     fly_table.convert_after_load(file_version, kCurrentWorldVersion);
     veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
     veg_table.restamp_after_load(platform::clock_ms());
-    chimp_table.refresh_chimp_sprite_records();
+    chimp_table.upgrade_chimps(file_version, kCurrentWorldVersion);
     chimp_table.clear_stray_rope_marks();
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
-    // The chimps' other load fix-ups, tribes, players, scenario and the interface
-    // take their steps here as they are built; the game tick that ends the preparation too.
+    structure_table.recheck_all_access_wrapper(file_version, kCurrentWorldVersion);
+    // The players, scenario and interface fix-ups take their steps here as they are built; the
+    // game tick that ends the preparation too.
     game_session.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;
