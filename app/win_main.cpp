@@ -67,7 +67,6 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
-#include "rules/scenario_effects.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
@@ -380,7 +379,6 @@ void construct_global_objects() {
     net_session.session_provider = &socket_provider();
     chore_services = default_chore_services();
     session_interface_hooks = session_hooks();
-    install_scenario_game_hooks();
     install_panel_commands(chore_services);
     install_selection_hooks();
     chimp_selection.reset();

@@ -1020,6 +1020,9 @@ struct EdgeTile {
 constexpr int32_t kSpreadTiles = 40;
 constexpr int32_t kHomeSearchTiles = 50;
 constexpr int32_t kEdgeTiles = 50;
+// Each signpost slot's stored map-edge points: 100 (x, y) pairs, of which the collector fills
+// up to kEdgeTiles, nearest the signpost first.
+constexpr int32_t kEdgePointsPerSlot = 200;
 
 struct Players {
     // Stored blocks, in their section order.
@@ -1162,6 +1165,10 @@ struct Players {
     int32_t take_stable_horse(int32_t player, int32_t chimp);
     // Whether the local player may start his economy: 1, 0 without a keep, -1 without a granary.
     int32_t has_keep_and_granary();
+    // The plague's swarms: over the player's campground, then over `count` of his barracks,
+    // stores and guilds picked at random (plague_swarms.cpp).
+    void plague_structures(int32_t player, int32_t count);
+    void spawn_insect_swarm(int32_t structure);
 
     // The player update, the calendar and the signals other machines show (player_update.cpp).
     void update();
@@ -1206,7 +1213,6 @@ struct Players {
     // Spoken to the local player at most once in ten seconds of his own clock.
     void warn_storage_full(int32_t player);
 
-    // The rules below are not built yet (players_pending.cpp holds their least code).
     void seed_signpost_searches();
     void init_teams();
 
@@ -1244,6 +1250,11 @@ struct Players {
     // counter, so the word of group 6 keeps the offset that separates them.
     int32_t& group_shift(int32_t player, int32_t set) {
         return records[size_t(player)].group_fill[size_t(6 + 10 * set)];
+    }
+    // Map-edge point i of signpost slot `slot`; (0, 0) past the points collected.
+    TilePoint32 edge_point(int32_t slot, int32_t i) const {
+        const size_t at = size_t(slot * kEdgePointsPerSlot + 2 * i);
+        return {game_state.edge_points[at], game_state.edge_points[at + 1]};
     }
     int32_t& trader_entry_x() { return game_state.edge_points[0]; }
     int32_t& trader_entry_y() { return game_state.edge_points[1]; }

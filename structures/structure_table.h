@@ -228,6 +228,8 @@ struct StructureTable {
     int32_t pick_random_structure(int32_t owner, int32_t type);
     // One of the owner's live rows of the three types.
     int32_t pick_random_structure_of_types(int32_t owner, int32_t t1, int32_t t2, int32_t t3);
+    // The same over any number of types.
+    int32_t pick_random_structure_among(int32_t owner, std::span<const int32_t> types);
     // A random live well, maypole, garden or decoration of the owner.
     int32_t pick_random_pleasant_place(int32_t owner);
 
