@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kSignpostSlots = 8;
 constexpr int32_t kPointWords = 4;
+constexpr int32_t kBarracksSlot = 5, kOtherBarracksSlot = 11;
 
 struct TilePoint {
     int32_t x;
@@ -207,7 +208,9 @@ void Players::forget_structure(int32_t row) {
     int32_t next = st.find_structure_of_type(owner, st[row].type);
     if (next == row) next = st.find_structure_of_type(owner, st[row].type, row);
     slots[size_t(category)].structure = next;
-    // Linking the parade grounds to the new barracks belongs to the barracks rules.
+    // Recruits gather on the parade grounds of the barracks that now holds the slot.
+    if (category == kBarracksSlot) structure_table.link_parade_grounds_barracks2(owner);
+    if (category == kOtherBarracksSlot) structure_table.link_parade_grounds_barracks(owner);
 }
 
 void Players::clear_signposts() {

@@ -21,8 +21,8 @@ constexpr int32_t kSwarmSpread = 30;  // tiles round the structure: -15..14 on e
 constexpr int32_t kSwarmFlies = 10, kSwarmFliesVary = 5;
 constexpr int32_t kSwarmSound = 189;
 constexpr std::array<int32_t, 7> PLAGUED_TYPES = {
-    STRUCT_BARRACKS,      STRUCT_BARRACKS2, STRUCT_GOODS_YARD,       STRUCT_ARMOURY,
-    STRUCT_GRANARY,       STRUCT_ENGINEERS_GUILD, STRUCT_TUNNELLERS_GUILD};
+    STRUCT_BARRACKS, STRUCT_BARRACKS2,       STRUCT_GOODS_YARD,      STRUCT_ARMOURY,
+    STRUCT_GRANARY,  STRUCT_ENGINEERS_GUILD, STRUCT_TUNNELLERS_GUILD};
 
 int32_t next_secondary_value() {
     const int32_t v = random_table.secondary_value;
