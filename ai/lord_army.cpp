@@ -12,9 +12,9 @@
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -344,7 +344,7 @@ void AiLords::update_recruit_mode(int32_t player, int32_t full) {
     if (w0 + w1 + w2 > 0) {
         const int32_t roll = random_table.secondary_value % (w0 + w1 + w2);
         random_table.next_secondary();
-        if (screen_manager.turn < kEarlyGameTicks || roll < w0)
+        if (game_session.turn < kEarlyGameTicks || roll < w0)
             mode = 0;
         else
             mode = roll < w0 + w1 ? 1 : 2;

@@ -12,9 +12,9 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ bool AiLords::should_start_attack(int32_t player) {
     if (ready >= r.ai_ally_wait || not_ready == 0) return true;
     ++r.ai_ally_wait_turns;
     return r.ai_ally_wait_turns > kAllyWaitTurns &&
-           screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN;
+           game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN;
 }
 
 void AiLords::roll_ally_wait(int32_t player) {

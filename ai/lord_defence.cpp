@@ -15,10 +15,10 @@
 #include "engine/core/random_table.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -369,7 +369,7 @@ bool AiLords::castle_in_danger(int32_t player, int32_t besieged_now) {
     const int32_t ratio = enemy > 0 ? own * 100 / enemy : 100;
     r.ai_strength_ratio = int16_t(ratio);
     const bool sealed = players.is_sealed_from_enemies(player);
-    const bool early = screen_manager.turn < kEarlySiegeTicks;
+    const bool early = game_session.turn < kEarlySiegeTicks;
     if (besieged_now) return ratio < (sealed ? 70 : early ? 300 : 100);
     if (r.enemy_melee_pressure < 100) return false;
     return ratio < (sealed ? 50 : early ? 250 : 75);

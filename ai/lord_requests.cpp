@@ -11,7 +11,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/players.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 
 namespace {
 
@@ -133,14 +133,14 @@ void AiLords::ask_ally_for_goods(int32_t player, int32_t goods, int32_t amount) 
 }
 
 void AiLords::arm_ally_request() {
-    if (!screen_manager.is_map_view()) return;
+    if (!local_view.is_map_view()) return;
     const uint32_t now = platform::clock_ms();
     ally_request_time = now != 0 ? now : 1;
 }
 
 void AiLords::ally_request_tick() {
     const NetSession& n = net_session;
-    if (!screen_manager.is_map_view() || n.net_mode != NET_MODE_SKIRMISH_SETUP) {
+    if (!local_view.is_map_view() || n.net_mode != NET_MODE_SKIRMISH_SETUP) {
         ally_request_time = 0;
         return;
     }

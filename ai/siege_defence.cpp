@@ -12,12 +12,12 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
@@ -40,7 +40,7 @@ constexpr int32_t kOilFrame = 4;
 constexpr uint32_t kRaised = LOGIC_STRUCTURE | LOGIC_WALL;
 
 bool siege_map_played() {
-    return screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    return game_session.game_mode == GAME_MODE_MAP_PLAY &&
            scenario_saved_state.scenario_type == SCN_TYPE_SIEGE;
 }
 
@@ -315,8 +315,7 @@ void SiegeAi::send_mace_sortie() {
     const int32_t t = mace_groups.tribes[size_t(--mace_groups.count)];
     if (!tribe_table.in_use(t)) return;
     tribe_table.rows[size_t(t)].stance = 2;
-    if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN ||
-        screen_manager.current_mission >= 15) {
+    if (game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN || game_session.current_mission >= 15) {
         const int32_t f = chimp_table.find_player_fighter(attacker);
         if (ChimpTable::valid_row(f))
             tribe_table.move_tribe_to(t, chimp_table[f].tile_x, chimp_table[f].tile_y, 0, 0, 0);

@@ -12,11 +12,11 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -52,7 +52,7 @@ int32_t local_player() {
 }
 
 bool siege_map_played() {
-    return screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    return game_session.game_mode == GAME_MODE_MAP_PLAY &&
            scenario_saved_state.scenario_type == SCN_TYPE_SIEGE;
 }
 
@@ -114,7 +114,7 @@ void SiegeAi::decay_danger_layer() {
 
 void SiegeAi::update_invasions() {
     decay_danger_layer();
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_SETUP_GAME ||
         mode == GAME_MODE_EDITOR_PLAY)
         return;
@@ -364,7 +364,7 @@ void SiegeAi::invasion_plan(int32_t slot) {
     timer = kAdoptedTimer;
     slots.invasion_state[size_t(slot)] = INVASION_ASSAULT;
     assault_turns = 0;
-    if (screen_manager.current_mission == 39 && invader == 4)
+    if (game_session.current_mission == 39 && invader == 4)
         fx_manager.play_speech_file("Mace_s4.wav");
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/play_map.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "ui/map_editor_view.h"
 #include "ui/map_view.h"
 #include "ui/screen_manager.h"
@@ -25,7 +26,7 @@ bool start_edit_map(const std::string& name) {
     NetSession& ns = net_session;
     ns.net_mode = NET_MODE_SINGLE;
     if (ns.local_slot == 0) ns.issue_chore(CHORE_JOIN_SESSION);
-    screen_manager.game_paused = 0;
+    game_session.game_paused = 0;
     open_map_editor_view();
     screen_manager.apply_pending_switch();
     map_view.set_zoom(0);

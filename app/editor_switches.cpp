@@ -6,7 +6,7 @@
 #include "engine/files/section_file.h"
 #include "frontend/help_viewer.h"
 #include "frontend/scenario_editor.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "world/world_map.h"
 
 namespace {
@@ -49,7 +49,7 @@ bool open_scenario_editor_on_map(const std::string& name) {
     }
     if (!read_folder_map(name, "edit")) return false;
     world_map.prepare_world_after_load();
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     open_scenario_editor();
     return true;
 }

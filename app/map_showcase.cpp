@@ -15,6 +15,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -650,7 +651,7 @@ void paint_scene() {
 // turns, the woodcutter chops, the inn serves, the keep's banners fly, the first tower is
 // battered and cracked, and the barracks blinks its highlight.
 void animate_structures() {
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     for (int32_t row = 1; row < structure_table.row_limit && row < kStructureRows; ++row) {
         Structure& s = structure_table[row];
         if (s.state == STRUCT_STATE_FREE || works_by_its_handler(s)) continue;
@@ -709,9 +710,9 @@ void draw_showcase_frame() {
     // shoot once a second.
     turn_walkers();
     animate_structures();
-    if (!showcase_calm && screen_manager.turn / 25 != last_turn / 25) shoot_arrows();
-    if (screen_manager.turn / 75 != last_turn / 75) arm_pourer();
-    last_turn = screen_manager.turn;
+    if (!showcase_calm && game_session.turn / 25 != last_turn / 25) shoot_arrows();
+    if (game_session.turn / 75 != last_turn / 75) arm_pourer();
+    last_turn = game_session.turn;
     // Arrow keys and the screen edges move the view, as in a game view.
     const int32_t d = key_scroller.direction;
     if (key_scroller.active && d >= 0 && d < 8) {

@@ -8,6 +8,7 @@
 #include "frontend/map_preview.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
+#include "rules/game_session.h"
 #include "ui/confirm_box.h"
 #include "ui/map_view.h"
 #include "ui/popup_panels.h"
@@ -48,7 +49,7 @@ void install_network_game_hooks() {
         world_map.prepare_saved_game_after_load();
         map_view.clamp_scroll();  // the saved view's place, within the loaded map
         // Every machine waits in the start view until each player of the save has answered.
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         screen_manager.switch_screen(VIEW_GAME_START, 0);
         return true;
     };

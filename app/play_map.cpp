@@ -11,6 +11,7 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -159,7 +160,7 @@ void place_quick_game_diplomacy(const char* panel) {
     players[kAlly].troops = 24;
     players[kRival].troops = 10;
     // The game counts as long under way, so that the fallen lord shows his mark.
-    screen_saved_words.second_turn = screen_manager.turn - 300;
+    screen_saved_words.second_turn = game_session.turn - 300;
     n.add_chat_message(kRival, 0, "You will not hold the crossing for long");
     n.add_chat_message(kAlly, 0, "My archers are on their way");
     n.add_chat_message(kLocalPlayer, kAlly, "Hold the river until I come");
@@ -228,7 +229,7 @@ bool start_play_map(const std::string& name) {
     place_finished(kBuildGranary, kStartGranaryX, kStartGranaryY);
 
     ScreenManager& sm = screen_manager;
-    sm.game_paused = 0;
+    game_session.game_paused = 0;
     sm.game_view_kind = 20;
     sm.switch_screen(VIEW_GAME, 0);
 

@@ -10,6 +10,7 @@
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "ui/announcement_queue.h"
@@ -29,7 +30,7 @@ constexpr std::array<int32_t, 8> kDefaultPlayerColours = {0, 1, 3, 4, 2, 6, 5, 7
 void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     // A saved game opens where the player was looking.
     screen_saved_words.camera = {map_view.scroll_x, map_view.scroll_y};
-    screen_saved_words.play_time = int32_t(platform::clock_ms() - screen_manager.play_start_time);
+    screen_saved_words.play_time = int32_t(platform::clock_ms() - game_session.play_start_time);
     world_map.clear_preview_marks();
     const MapHeaderValues& m = map_header;
     // The stored thumbnail is the one last packed: a map's by its writer, a saved game's by the
@@ -145,19 +146,19 @@ void apply_loaded_header(const SectionHeader& h) {
 void after_load() {
     // Not built here: zeroing the music director's two words after a load belongs to the music
     // director (engine/sound), which offers no call for it yet.
-    screen_saved_words.second_turn = screen_manager.turn;
+    screen_saved_words.second_turn = game_session.turn;
     // Kept through the preparation after the load; the loader clamps it to the prepared map.
     map_view.scroll_x = screen_saved_words.camera[0];
     map_view.scroll_y = screen_saved_words.camera[1];
     screen_saved_words.view_switch_word = -1;
-    if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN) {
-        const int32_t mission = screen_manager.current_mission;
+    if (game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN) {
+        const int32_t mission = game_session.current_mission;
         screen_saved_words.campaign_chapter = mission <= 5    ? 1
                                               : mission <= 10 ? 2
                                               : mission <= 15 ? 3
                                                               : 4;
     }
-    screen_manager.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
+    game_session.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
     screen_saved_words.frame_loop_flag = 0;
     chimp_table.rows_written();
     screen_manager.minimap_switch = 0;

@@ -10,11 +10,11 @@
 #include "net/game_setup.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
@@ -98,7 +98,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1044, 4, world_map.view_rotation),
     packed(1031, 103200, map_search.links),
     raw(1035, 4, players_saved_state.serial_counter),
-    raw(1046, 4, screen_manager.turn),
+    raw(1046, 4, game_session.turn),
     raw(1074, 4, screen_saved_words.value1074),
     raw(1056, 4, scenario.start_year),
     raw(1057, 4, scenario.start_month),
@@ -117,8 +117,8 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1052, 4, world_map.emitter_counter),
     raw(1053, 4, world_map.emitter_quiet_1),
     raw(1054, 4, world_map.emitter_quiet_2),
-    raw(1047, 4, screen_manager.current_mission),
-    raw(1048, 4, screen_manager.game_mode),
+    raw(1047, 4, game_session.current_mission),
+    raw(1048, 4, game_session.game_mode),
     raw(1066, 4, screen_saved_words.value1066),
     raw(1068, 4, screen_saved_words.setup_values[0]),
     raw(1071, 4, screen_saved_words.setup_values[1]),

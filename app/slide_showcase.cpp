@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend/slide_views.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 bool start_slide_showcase(const char* command_line) {
     std::istringstream words(command_line ? command_line : "");
@@ -19,21 +19,21 @@ bool start_slide_showcase(const char* command_line) {
     int32_t number = 1;
     std::string next;
     if (words >> next && !next.empty() && next[0] != '-') number = std::atoi(next.c_str());
-    ScreenManager& sm = screen_manager;
-    sm.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    GameSession& session = game_session;
+    session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
     if (what == "logo") {
-        sm.current_mission = number;
+        session.current_mission = number;
         open_logo_slideshow();
     } else if (what == "chapter-intro") {
-        sm.current_mission = 5 * number - 4;
+        session.current_mission = 5 * number - 4;
         open_chapter_intro(number);
     } else if (what == "chapter-end") {
         open_chapter_end(number);
     } else if (what == "mission") {
-        sm.chapter = (number - 1) / 5 + 1;
+        session.chapter = (number - 1) / 5 + 1;
         open_mission_history(number);
     } else if (what == "trail-ending") {
-        sm.game_mode = GAME_MODE_SETUP_GAME;
+        session.game_mode = GAME_MODE_SETUP_GAME;
         open_trail_ending(number);
     } else {
         return false;

@@ -5,6 +5,7 @@
 #include "ai/siege_ai.h"
 #include "net/net_session.h"
 #include "rules/advisor.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
@@ -29,11 +30,11 @@ std::array<int32_t, kSiegePlayers> music_troop_points;
 SoundHooks app_sound_hooks() {
     SoundHooks h = default_sound_hooks();
     h.in_map_view = [] { return screen_manager.is_map_view(); };
-    h.game_mode = [] { return screen_manager.game_mode; };
-    h.current_mission = [] { return screen_manager.current_mission; };
-    h.game_paused = [] { return screen_manager.game_paused != 0; };
+    h.game_mode = [] { return game_session.game_mode; };
+    h.current_mission = [] { return game_session.current_mission; };
+    h.game_paused = [] { return game_session.game_paused != 0; };
     h.net_mode = [] { return net_session.net_mode; };
-    h.logic_turn = [] { return screen_manager.turn; };
+    h.logic_turn = [] { return game_session.turn; };
     h.view_rotation = [] { return world_map.view_rotation; };
     h.local_enemies = [] { return local_player().enemies; };
     h.local_population = [] { return local_player().pop; };

@@ -62,6 +62,7 @@
 #include "platform/window.h"
 #include "rules/advisor.h"
 #include "rules/desync_check.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
@@ -180,7 +181,7 @@ void install_test_divergence(const char* command_line) {
     divergence_turn = std::atoi(at + std::strlen("-diverge-at "));
     loop_steps.run_game_tick = [] {
         run_game_tick();
-        if (screen_manager.turn != divergence_turn) return;
+        if (game_session.turn != divergence_turn) return;
         divergence_turn = -1;
         inject_test_divergence();
     };
@@ -299,6 +300,7 @@ void construct_global_objects() {
     edit_boxes.construct();
     random_table.construct();
     screen_manager.construct();
+    game_session.construct();
     file_manager.construct();
     bmp_loader = {};
     math_helper = {};
@@ -406,7 +408,7 @@ void destroy_global_objects() {
 namespace {
 
 bool game_counts_as_paused() {
-    return screen_manager.game_paused || is_game_paused_by_popup() || !screen_manager.is_map_view();
+    return game_session.game_paused || is_game_paused_by_popup() || !screen_manager.is_map_view();
 }
 
 void draw_frame() {
@@ -434,7 +436,7 @@ void draw_frame() {
                                  sm.current_view != VIEW_GAME_OBJECT_PANEL)
                                     ? 2
                                     : 1;
-        sm.game_running = 1;
+        game_session.game_running = 1;
         s.draw_map_view();
         s.draw_visible_overlays();
         s.pick_under_mouse();
@@ -444,7 +446,8 @@ void draw_frame() {
     s.video_update();
     sm.view_fading = 0;
 
-    const bool full_pass = sm.game_mode == GAME_MODE_TUTORIAL || sm.redraw_counter != 0 ||
+    sm.take_interface_requests();
+    const bool full_pass = game_session.game_mode == GAME_MODE_TUTORIAL || sm.redraw_counter != 0 ||
                            view_redraw_request != 0 || !map_view_shown ||
                            sm.panel_needs_full_redraw();
     if (full_pass) {
@@ -527,7 +530,7 @@ void run_frame() {
     if (game_counts_as_paused()) {
         if (paused_since_ms == 0) paused_since_ms = now;
     } else if (paused_since_ms != 0) {
-        sm.play_start_time += now - paused_since_ms;
+        game_session.play_start_time += now - paused_since_ms;
         paused_since_ms = 0;
     }
     if (inactive_since_ms != 0) {
@@ -662,7 +665,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
     // takes the size of the largest button picture.
     size_button_scratch();
     text_resources.init_fonts();
-    screen_manager.current_mission = 1000;
+    game_session.current_mission = 1000;
     screen_manager.switch_screen(VIEW_LOGOS, 0);
     net_session.parse_command_line(command_line);
     fx_manager.load_tables(0);

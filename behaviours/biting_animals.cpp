@@ -11,10 +11,10 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/frame_runs.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_search.h"
 
 namespace {
@@ -284,7 +284,7 @@ void bear_rest(Chimp& c) {
     c.frame_delay = 6;
     grazing(c) = 0;
     // The wait before the next rest spreads a pack's bears over the ticks.
-    c.state_counter = int16_t(uint32_t(c.random + screen_manager.turn) % kBearWaitSpread);
+    c.state_counter = int16_t(uint32_t(c.random + game_session.turn) % kBearWaitSpread);
     const bool more =
         c.seated ? play_sequence(c, kBearSeated[size_t(c.idle_anim & 3)], kBearLooks, kBearLooks, 1)
                  : play_sequence(c, kBearSettle, kBearLooks, kBearLooks, 1);

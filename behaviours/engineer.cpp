@@ -10,10 +10,10 @@
 #include "behaviours/soldier_states.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "structures/work_services.h"
-#include "ui/screen_manager.h"
 #include "world/fly_record.h"
 #include "world/world_map.h"
 
@@ -211,7 +211,7 @@ void sit_about(int32_t row, Chimp& c) {
         c.idle_anim = SIT_FIRST;
         c.seated = 0;
     } else {
-        c.idle_anim = int16_t(c.idle_anim + ((screen_manager.turn & 1) ? 1 : 2));
+        c.idle_anim = int16_t(c.idle_anim + ((game_session.turn & 1) ? 1 : 2));
         if (c.idle_anim > SIT_LAST) c.idle_anim = SIT_FIRST;
     }
     animation_over(row, c);

@@ -9,11 +9,11 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/frame_runs.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
@@ -163,7 +163,7 @@ void scattered(int32_t row, Chimp& c) {
     c.job_word = 0;
     c.gfx_base = kPlainWalk;
     c.anim_mode = 16;
-    if (((c.random ^ screen_manager.turn) & kScatterSlot) != 0) return;
+    if (((c.random ^ game_session.turn) & kScatterSlot) != 0) return;
     chimp_table.chimp_move_to(row, c.home_x, c.home_y, 0);
     c.ai_status = AI_STATUS_WALK;
 }

@@ -10,10 +10,10 @@
 #include "chimps/behaviour_services.h"
 #include "engine/core/math_helper.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/work_services.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 
 namespace {
@@ -308,7 +308,7 @@ void walking_back(int32_t row, Chimp& c) {
     if (set_off_for_work(row, c) != SetOff::NotDue) return;
     if (!chimp_table.chimp_is_settled(row)) return;
     c.anim_frame_no = 0;
-    c.idle_anim = int16_t(2 + screen_manager.turn % 2);
+    c.idle_anim = int16_t(2 + game_session.turn % 2);
     c.ai_status = AT_HUT;
 }
 

@@ -11,10 +11,10 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -101,12 +101,12 @@ int32_t strolling_lady(const Chimp& c) {
 
 void prologue(Chimp& c) {
     c.extra_steps = 0;
-    c.fighter = c.fighter == 0 && network_game() ? int16_t(screen_manager.turn & 0xFFFF) : 1;
+    c.fighter = c.fighter == 0 && network_game() ? int16_t(game_session.turn & 0xFFFF) : 1;
     if (c.enemy_lord_mark == 1) c.sprite_set = kMarkedSet;
     if (c.player >= 1 && c.player <= 8) {
         players[c.player].lord_enemy_d = c.enemyD;
         if (network_game() && c.dying == 0)
-            net_session.lord_seen_turn[size_t(c.player)] = screen_manager.turn;
+            net_session.lord_seen_turn[size_t(c.player)] = game_session.turn;
     }
 }
 

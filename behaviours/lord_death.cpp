@@ -13,11 +13,11 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 
 LordDeathHooks lord_death_hooks;
 
@@ -57,8 +57,8 @@ bool seat_of(int32_t player) {
 
 // The two campaign missions whose lords fall without a word in the chat.
 bool silent_fall(int32_t loser) {
-    if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN) return false;
-    const int32_t mission = screen_manager.current_mission;
+    if (game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN) return false;
+    const int32_t mission = game_session.current_mission;
     return (mission == 19 && loser == 3) || (mission == 17 && loser == 2);
 }
 
@@ -110,10 +110,10 @@ void settle_network_death(Chimp& c) {
 // Repeated every dying tick; it comes to the same each time.
 void settle_death(Chimp& c) {
     if (network_game()) return settle_network_death(c);
-    if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR) return;
+    if (game_session.game_mode == GAME_MODE_MAP_EDITOR) return;
     for (int32_t p = 1; p <= 8; ++p)
         if (p != c.player && players[p].other_lord_killed == 0) players[p].other_lord_killed = 1;
-    if (screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    if (game_session.game_mode == GAME_MODE_MAP_PLAY &&
         scenario_saved_state.scenario_type == SCN_TYPE_JUST_BUILD)
         return;
     const int32_t killer = killer_of(c);

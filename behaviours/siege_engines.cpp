@@ -7,9 +7,9 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -183,7 +183,7 @@ bool man_engine(int32_t row, const CrewRule& rule) {
         e.ai_status = ENGINE_READY;
         return true;
     }
-    if (((e.random ^ screen_manager.turn) & kCrewSearchMask) != kCrewSearchTick) return false;
+    if (((e.random ^ game_session.turn) & kCrewSearchMask) != kCrewSearchTick) return false;
     if (e.ai_status != ENGINE_UNMANNED) return false;
     const CrewLists lists = list_crews(row, rule);
     const size_t full = crew_entries(rule.full);

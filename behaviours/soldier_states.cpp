@@ -9,10 +9,10 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -161,7 +161,7 @@ bool leader_orders_attack(int32_t row) {
     const Tribe* t = own_tribe(c);
     if (!t || t->stance == 0 || t->leader != row) return false;
     if (!t->route_mode && !computer_unit(c)) return false;
-    if (((c.random ^ screen_manager.turn) & kLeaderPeriodMask) != 0) return false;
+    if (((c.random ^ game_session.turn) & kLeaderPeriodMask) != 0) return false;
     chimp_table.chimp_ranged_attack(row);
     if (!ChimpTable::valid_row(c.shot_target)) return false;
     const int32_t target = c.shot_target;
@@ -251,7 +251,7 @@ void gather(int32_t row, const SoldierLooks& looks) {
     }
     if (looks.gather_point == GatherPoint::monks) chimp_table.unstick_chimp(row);
     c.facing = 4;
-    if ((screen_manager.turn + row) % kGatherPeriod != 0) return;
+    if ((game_session.turn + row) % kGatherPeriod != 0) return;
     if (looks.ranged && c.enemyD <= kGatherRange && chimp_table.chimp_ranged_attack(row)) {
         set_state(c, kReady);
         return;
@@ -607,7 +607,7 @@ void count_soldier(Chimp& c) {
         case CHIMP_SLINGER:
         case CHIMP_GRENADIER:
             // The ranged and climbing kinds keep the turn they first fought in.
-            if (c.fighter == 0) c.fighter = int16_t(screen_manager.turn & 0xffff);
+            if (c.fighter == 0) c.fighter = int16_t(game_session.turn & 0xffff);
             break;
         default:
             c.fighter = 1;
@@ -744,7 +744,7 @@ void soldier_wait(int32_t row, int32_t delay) {
     Chimp& c = chimp_table[row];
     c.frame_delay = delay;
     c.anim_mode = 0;
-    if (screen_manager.game_mode == GAME_MODE_SETUP_GAME) return;
+    if (game_session.game_mode == GAME_MODE_SETUP_GAME) return;
     for (int32_t s : players.game_state.signpost_slots) {
         if (!structure_table.is_row(s)) continue;
         chimp_table.turn_chimp_toward_structure(row, s);

@@ -9,10 +9,10 @@
 #include "chimps/chimp_types.h"
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 
 namespace {
@@ -250,7 +250,7 @@ void healer_home(int32_t row, Chimp& c) {
         c.rest_mode = 0;
     }
     walking(c);
-    if ((screen_manager.turn & 7) == 0 && !chimp_table.chimp_is_settled(row) &&
+    if ((game_session.turn & 7) == 0 && !chimp_table.chimp_is_settled(row) &&
         fly_table.find_disease_for_healer(row))
         chimp_table.stop_chimp_path(row);
     if (!chimp_table.chimp_is_settled(row)) return;

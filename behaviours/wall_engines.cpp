@@ -13,10 +13,10 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -134,7 +134,7 @@ void tower_walk(int32_t row, Chimp& c) {
     walk_pace(c, 1);
     const bool docking = c.target_type == ENGINE_TARGET_DOCK;
     if (!chimp_table.chimp_is_settled(row)) {
-        if (docking && ((c.random ^ screen_manager.turn) & kSideCheckMask) == 0 &&
+        if (docking && ((c.random ^ game_session.turn) & kSideCheckMask) == 0 &&
             chimp_table.find_side_tile_near_target(row, c.target_tile) != engine::dock_tile(c))
             chimp_table.stop_chimp_path(row);
         return;

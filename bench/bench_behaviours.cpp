@@ -17,6 +17,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -48,7 +49,7 @@ int32_t place(int32_t player, int32_t kind, int32_t x, int32_t y) {
 // is felled).
 void prepare_tick() {
     random_table.next_secondary();
-    ++screen_manager.turn;
+    ++game_session.turn;
     players.reset_tick_counters();
     structure_table.tick();
     veg_table.update_veg();

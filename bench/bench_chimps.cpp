@@ -9,7 +9,7 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -57,7 +57,7 @@ void fill(int32_t count, bool walking, std::mt19937& rng) {
 void tick() {
     random_table.next_secondary();
     chimp_table.update_chimps();
-    ++screen_manager.turn;
+    ++game_session.turn;
 }
 
 void BM_ChimpTickWalking(benchmark::State& state) {

@@ -8,7 +8,7 @@
 
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
@@ -94,7 +94,7 @@ void BM_VegTickForest(benchmark::State& state) {
     for (const Veg& v : veg_table.rows)
         live += v.state != VEG_STATE_FREE;
     for (auto _ : state) {
-        ++screen_manager.turn;
+        ++game_session.turn;
         veg_table.step_pulse_pattern();
         veg_table.update_veg();
         benchmark::DoNotOptimize(veg_table.live_count);

@@ -10,9 +10,9 @@
 
 #include "app/win_main.h"
 #include "engine/core/random_table.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -95,7 +95,7 @@ void run(benchmark::State& state, std::span<const int32_t> types, bool empty_han
     for (auto _ : state) {
         work_all();
         structure_table.tick();
-        ++screen_manager.turn;
+        ++game_session.turn;
     }
     state.counters["rows"] = structure_table.live_count;
 }

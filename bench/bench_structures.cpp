@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/win_main.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -37,7 +37,7 @@ void BM_StructureTick(benchmark::State& state) {
     fill_table();
     for (auto _ : state) {
         structure_table.tick();
-        ++screen_manager.turn;
+        ++game_session.turn;
     }
     state.counters["rows"] = structure_table.live_count;
 }

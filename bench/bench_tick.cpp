@@ -16,9 +16,9 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "net/chore.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void BM_GameTick(benchmark::State& state) {
         state.SkipWithError("no map");
         return;
     }
-    while (screen_manager.turn <= script.back().turn)
+    while (game_session.turn <= script.back().turn)
         harness::run_turn(script);
     // A few quiet ticks so that the newcomers are under way.
     for (int32_t i = 0; i < 50; ++i)

@@ -26,7 +26,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "world/logic_bits.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -149,7 +149,7 @@ void BM_UpdateTribes(benchmark::State& state) {
         tribes += tribe_table.rows[size_t(row)].state == TRIBE_STATE_IN_USE;
     for (auto _ : state) {
         tribe_table.update_tribes();
-        ++screen_manager.turn;
+        ++game_session.turn;
     }
     state.counters["tribes"] = double(tribes);
     state.counters["tribes/s"] =

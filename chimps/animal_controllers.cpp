@@ -8,7 +8,7 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "rules/players.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr int32_t kBearSpawnPeriod = 1000, kBearsAtMost = 10, kBearRouteValue = 
 constexpr int32_t kBearWalkTicks = 800, kBearFirstWalkTicks = 10, kBearYoungClock = 100;
 
 bool in_editor_view() {
-    return screen_manager.current_view == VIEW_MAP_EDITOR;
+    return local_view.current_view == VIEW_MAP_EDITOR;
 }
 
 void count_pack_clock(Tribe& t) {

@@ -9,9 +9,10 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/map_search.h"
@@ -67,7 +68,7 @@ int32_t draw() {
 }
 
 bool in_editor_view() {
-    return screen_manager.current_view == VIEW_MAP_EDITOR;
+    return local_view.current_view == VIEW_MAP_EDITOR;
 }
 
 bool is_live(const Chimp& c) {
@@ -217,7 +218,7 @@ int32_t TribeTable::breed_animal_pack(int32_t row, int32_t period, int32_t type)
 int32_t TribeTable::animal_pack_spawn_due(int32_t row, int32_t period, int32_t max, int32_t type) {
     Tribe* tribe = in_use(row);
     if (in_editor_view() || !tribe || tribe->alarm != 0) return 0;
-    if (type == CHIMP_BEAR && screen_manager.current_mission == kNoBearsMission) return 0;
+    if (type == CHIMP_BEAR && game_session.current_mission == kNoBearsMission) return 0;
     Tribe& t = *tribe;
     if (++t.spawn_counter < period) return 0;
     t.spawn_counter = 0;
@@ -232,7 +233,7 @@ int32_t TribeTable::animal_pack_spawn_due(int32_t row, int32_t period, int32_t m
 }
 
 void TribeTable::spawn_deer_at_entry() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;
     if (mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0) return;
     GameStateArea& g = state();

@@ -1,9 +1,9 @@
 // Sending a unit home: with a campground to go to he fades back into a peasant, without one he
 // falls. On a map played from the editor he is simply taken off and his price paid back.
 #include "chimps/chimp_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 
 namespace {
 constexpr int16_t kDisbanding = AI_STATUS_DEAD;  // the fade of one who has nowhere to go
@@ -25,7 +25,7 @@ int32_t ChimpTable::disband_chimp(int32_t row) {
     if (c.type == CHIMP_KNIGHT && structure_table.serial(c.stable) == c.stable_serial &&
         c.stable_serial != 0)
         structure_table.release_attached_chimp(c.stable, row);
-    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY) {
+    if (game_session.game_mode == GAME_MODE_EDITOR_PLAY) {
         c.status = CHIMP_STATUS_REMOVE;
         refund_recruit_price(row);
         return 0;

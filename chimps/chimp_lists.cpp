@@ -8,9 +8,9 @@
 #include "engine/core/random_table.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -68,7 +68,7 @@ int32_t ChimpTable::create_chimp(int32_t player, int32_t colour, int32_t x8, int
     c.pixel_x = int16_t(x8 + 4);
     c.pixel_y = int16_t(y8 + 4);
     c.z = int16_t(z);
-    c.created_tick = screen_manager.turn;
+    c.created_tick = game_session.turn;
     c.facing = 0;
     set_chimp_type(row, type);
     if (type == CHIMP_SIEGE_TOWER) c.colour = c.birth_colour = 0;

@@ -5,8 +5,8 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -165,9 +165,9 @@ int32_t ChimpTable::pick_chimp_remark(int32_t row, uint32_t chance) {
     if (const int32_t alert = alert_remark(s, c, d)) return alert;
     const PlayerRecord& r = players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
     Candidate best;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool late_campaign =
-        mode == GAME_MODE_COMBAT_CAMPAIGN && screen_manager.current_mission >= kLateMission;
+        mode == GAME_MODE_COMBAT_CAMPAIGN && game_session.current_mission >= kLateMission;
     if (r.enemies >= kEnemiesSpoken && mode != GAME_MODE_SETUP_GAME && !late_campaign) {
         ++s.enemy_repeats;
         const int32_t weight = s.enemy_repeats <= 2 ? 80 : std::max((4 - s.enemy_repeats) * 20, 20);

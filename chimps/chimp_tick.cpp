@@ -9,9 +9,9 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -157,7 +157,7 @@ void ChimpTable::update_chimps() {
         current_chimp = row;
         count_chimp_pressure(row);
     }
-    const bool troop_point_tick = screen_manager.turn % kTroopPointsPeriod == 0;
+    const bool troop_point_tick = game_session.turn % kTroopPointsPeriod == 0;
     for (int32_t p = 1; p <= 8; ++p) {
         for (int16_t word : kLordWordsCleared)
             set_lord_word(p, word, 0);
@@ -228,7 +228,7 @@ void ChimpTable::keep_chimp_books(int32_t row, bool in_slice) {
 void ChimpTable::check_chimp_ground(int32_t row) {
     Chimp& c = rows[size_t(row)];
     check_tile_chimp_list(c.tile_index);
-    if (stranded(c) && screen_manager.turn - c.created_tick >= kStrandedAge &&
+    if (stranded(c) && game_session.turn - c.created_tick >= kStrandedAge &&
         c.type != CHIMP_SIEGE_TOWER) {
         if (c.type != CHIMP_LORD) {
             kill(c);
@@ -276,7 +276,7 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
     Chimp& c = rows[size_t(row)];
     mark_chimp_presence(row);
     if (c.fighter) {
-        if (screen_manager.turn % kTroopPointsPeriod == 0) {
+        if (game_session.turn % kTroopPointsPeriod == 0) {
             add_lord_word(c.player, kLordWordTroopPoints, SiegeAi::troop_points_of_type(c.type));
         }
         if (c.first_name == 0) pick_chimp_name(row);
@@ -291,7 +291,7 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
         rows[size_t(c.shot_target)].serial == c.shot_target_serial) {
         rows[size_t(c.shot_target)].targeted = 1;
     }
-    const int32_t tick = screen_manager.turn;
+    const int32_t tick = game_session.turn;
     if (c.enemy_check_mask && (c.random & c.enemy_check_mask) == (tick & c.enemy_check_mask)) {
         if (c.player == 0) {
             c.enemyD = int16_t(nearest_enemy_distance(row));
@@ -558,7 +558,7 @@ void ChimpTable::prepare_chimp_step(int32_t row) {
                                             : kOtherReach;
     bool search = c.enemyD <= reach || c.fight_target || c.type == CHIMP_WOLF;
     if (!search && c.ambient && (net_session.in_network_game() || live_count > kCrowdedGame)) {
-        search = ((c.random ^ screen_manager.turn) & 15) == 0;
+        search = ((c.random ^ game_session.turn) & 15) == 0;
     }
     if (!search) return drop_target();
 

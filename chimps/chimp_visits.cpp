@@ -7,7 +7,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "engine/sound/fx_manager.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void ChimpTable::play_chimp_hurt_sound(int32_t row) const {
 
 int32_t ChimpTable::pick_chimp_to_visit(int32_t exclude, int32_t player, int32_t x, int32_t y,
                                         int32_t by_distance, int32_t kind) {
-    const int32_t now = screen_manager.turn;
+    const int32_t now = game_session.turn;
     const bool by_activity = kind == 1 || kind == 10;
     const int32_t best = best_scored(*this, player, [&](int32_t row, const Chimp& c, int32_t& s) {
         if (row == exclude || chimp_type_has(c.type, CHIMP_FLAG_NOT_VISITED)) return false;

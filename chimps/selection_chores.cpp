@@ -6,7 +6,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 void (*selection_tribe_changed)(int32_t, int32_t, int32_t) = [](int32_t, int32_t, int32_t) {};
 
@@ -56,7 +56,7 @@ void ChimpTable::share_selection_as_tribe(int32_t player, int32_t tribe) {
     // elsewhere is the one later chores of this player name.
     const int32_t formed = tribe_table.form_selection_tribe(player, tribe);
     selection_tribe_changed(player, formed, 0);
-    screen_manager.redraw_counter = 1;
+    interface_requests.full_redraw = 1;
 }
 
 void ChimpTable::add_chimp_to_shared_selection(int32_t player, int32_t chimp, int32_t tribe) {
@@ -69,7 +69,7 @@ void ChimpTable::add_chimp_to_shared_selection(int32_t player, int32_t chimp, in
     ++selection_count(player);
     tribe_table.add_chimp_to_selection_tribe(player, chimp, tribe);
     selection_tribe_changed(player, tribe, chimp);
-    screen_manager.redraw_counter = 1;
+    interface_requests.full_redraw = 1;
 }
 
 void ChimpTable::share_tribe_selection(int32_t player, int32_t tribe) {

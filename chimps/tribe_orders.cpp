@@ -12,9 +12,9 @@
 #include "chimps/tribe_order_members.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_search.h"
 
 using namespace tribe_orders;
@@ -368,7 +368,7 @@ int32_t order_disband(int32_t row) {
         } else if (is_siege_engine(c.type)) {
             order_dismount({row, TRIBE_ORDER_DISMOUNT, m, c.serial, 1});
             c.ai_status = AI_STATUS_DEAD;
-            if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY)
+            if (game_session.game_mode == GAME_MODE_EDITOR_PLAY)
                 chimp_table.refund_recruit_price(m);
         }
     }

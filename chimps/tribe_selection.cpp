@@ -7,7 +7,7 @@
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 namespace {
 constexpr int32_t kReserveStripe = 8;
@@ -60,7 +60,7 @@ int32_t TribeTable::reserve_tribe_row(int32_t player) {
     // In a network game each player keeps rows in his own stripe, for a while only; elsewhere
     // any row will do and the reservation lasts until the chore takes it.
     const bool network = net_session.in_network_game();
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     const int32_t step = network ? kReserveStripe : 1;
     for (int32_t row = network ? kTribeRows - player : kTribeRows - 1; row >= 1; row -= step) {
         if (row >= kTribeRows) continue;

@@ -12,11 +12,11 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
@@ -93,10 +93,10 @@ bool spawn_batch(int32_t player, std::array<int32_t, 20>& counts, int32_t first,
 // The counter runs each tick and acts when it passes the period; -1 means the lists are spent.
 bool spawn_turn_due() {
     GameStateArea& gs = players.game_state;
-    const int32_t period = screen_manager.game_mode == GAME_MODE_SETUP_GAME &&
-                                   screen_manager.trail_selected == kThirdTrail
-                               ? kThirdTrailSpawnPeriod
-                               : kSpawnPeriod;
+    const int32_t period =
+        game_session.game_mode == GAME_MODE_SETUP_GAME && game_session.trail_selected == kThirdTrail
+            ? kThirdTrailSpawnPeriod
+            : kSpawnPeriod;
     if (++gs.start_troop_spawn_counter <= period) return false;
     gs.start_troop_spawn_counter = 0;
     return true;
@@ -155,9 +155,7 @@ int32_t invasion_percent() {
         {167, 100, 50},
     }};
     const int32_t d = std::clamp(players.game_state.difficulty, 0, 3);
-    const int32_t column = net_session.local_slot == 1       ? 0
-                           : screen_manager.map_list_scaling ? 1
-                                                             : 2;
+    const int32_t column = net_session.local_slot == 1 ? 0 : game_session.map_list_scaling ? 1 : 2;
     return kPercent[size_t(d)][size_t(column)];
 }
 
@@ -283,12 +281,11 @@ int32_t TribeTable::spawn_tribe(int32_t origin, int32_t kind, int32_t x, int32_t
 }
 
 void TribeTable::spawn_starting_troops() {
-    const ScreenManager& sm = screen_manager;
+    const int32_t mode = game_session.game_mode;
     const GameStateArea& gs = players.game_state;
-    if (sm.game_mode == GAME_MODE_MAP_EDITOR || sm.game_mode == GAME_MODE_EDITOR_PLAY) return;
+    if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;
     const bool set_up = net_session.net_mode != NET_MODE_SINGLE;
-    const bool single_map =
-        sm.game_mode == GAME_MODE_MAP_PLAY || sm.game_mode == GAME_MODE_TUTORIAL;
+    const bool single_map = mode == GAME_MODE_MAP_PLAY || mode == GAME_MODE_TUTORIAL;
     if (!set_up && !single_map) {
         const int32_t local = net_session.local_slot;
         if (local < 1 || local >= kPlayerRows ||

@@ -13,9 +13,9 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
@@ -349,7 +349,7 @@ void TribeTable::update_tribes() {
         if (t.state != TRIBE_STATE_IN_USE) continue;
         tribe_cursor = row;
         count_down(t.fire_countdown);
-        if (row % kRecheckPeriod == screen_manager.turn % kRecheckPeriod) recheck_tribe(row);
+        if (row % kRecheckPeriod == game_session.turn % kRecheckPeriod) recheck_tribe(row);
         const int32_t kind = t.kind;
         const bool players_rule = owner_is_human(t.player) || net_session.in_network_game();
         switch (kind) {

@@ -22,6 +22,7 @@
 #include "frontend/setup_rules.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "ui/confirm_box.h"
@@ -133,7 +134,7 @@ constexpr int32_t kCampaignRegionPictures = 20;
 void enter_campaign_map_view() {
     clear_screen();
     if (!campaign_hotspots.loaded) load_campaign_hotspots();
-    prepare_campaign_map(screen_manager.current_mission);
+    prepare_campaign_map(game_session.current_mission);
     CampaignMapState& s = campaign_map_state;
     if (s.changed_count == 0) {
         constexpr int32_t kHoldMs = 100;
@@ -160,7 +161,7 @@ void redraw_campaign_map_view() {
 
 // The map is not drawn: the view passes on at once, as the campaign's slides take over.
 void leave_campaign_map() {
-    const int32_t next = screen_manager.current_mission == 1 ? VIEW_BRIEFING : VIEW_LOGO_SLIDESHOW;
+    const int32_t next = game_session.current_mission == 1 ? VIEW_BRIEFING : VIEW_LOGO_SLIDESHOW;
     screen_manager.switch_screen(next, 0);
 }
 
@@ -184,12 +185,12 @@ constexpr int32_t kBriefingBackPictures = 13;
 constexpr int32_t kTextBottom = 420;
 
 bool in_campaign() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     return mode == GAME_MODE_COMBAT_CAMPAIGN || mode == GAME_MODE_ECONOMIC_CAMPAIGN;
 }
 
 bool continuing() {
-    return screen_manager.campaign_continues != 0;
+    return game_session.campaign_continues != 0;
 }
 
 bool is_win_event(const ScenarioEvent& e) {
@@ -253,8 +254,8 @@ namespace {
 int32_t objective_name(int32_t k) {
     if (k == 5 || k == 6 || k == 17) return 7;
     if (k == 15) return 8;
-    if (k == 3 && screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN) {
-        const int32_t m = screen_manager.current_mission;
+    if (k == 3 && game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN) {
+        const int32_t m = game_session.current_mission;
         if (m == 13) return 12;
         if (m == 18) return 13;
         if (m == 21) return 14;
@@ -264,7 +265,7 @@ int32_t objective_name(int32_t k) {
 
 bool entry_listed(int32_t k) {
     if (!briefing_state.shown[size_t(k)]) return false;
-    return !((k == 18 || k == 19) && screen_manager.game_mode == GAME_MODE_MAP_PLAY);
+    return !((k == 18 || k == 19) && game_session.game_mode == GAME_MODE_MAP_PLAY);
 }
 
 bool shows_count(int32_t k) {
@@ -346,7 +347,7 @@ MissionTexts mission_texts(int32_t m) {
 
 void draw_more_text_page() {
     const int32_t x0 = display.origin_x, y0 = display.origin_y;
-    const MissionTexts t = mission_texts(screen_manager.current_mission);
+    const MissionTexts t = mission_texts(game_session.current_mission);
     text_resources.draw_text_id(kBriefingGroup, 6, x0 + 30, y0 + 50, 0, kTextColour, FONT_NORMAL,
                                 0);
     text_resources.draw_text_block(text_resources.get_text(t.text_group, t.text_index), x0 + 40,
@@ -357,7 +358,7 @@ void draw_text_page() {
     BriefingState& b = briefing_state;
     const int32_t below = draw_briefing_text() + 50;
     if (b.page != BRIEFING_PAGE_TEXT) return;
-    const MissionTexts t = mission_texts(screen_manager.current_mission);
+    const MissionTexts t = mission_texts(game_session.current_mission);
     const int32_t x0 = display.origin_x, y0 = display.origin_y;
     const int32_t height =
         text_resources.text_id_block_height(t.text_group, t.text_index, 720, FONT_SMALL);
@@ -373,7 +374,7 @@ int32_t hint_y(int32_t i) {
 
 void draw_hints_page() {
     const int32_t x0 = display.origin_x, y0 = display.origin_y;
-    const int32_t m = screen_manager.current_mission;
+    const int32_t m = game_session.current_mission;
     const MissionTexts t = mission_texts(m);
     text_resources.draw_text_id(kHintTitleGroup, 1, x0 + 30, y0 + 50, 0, kTextColour, FONT_NORMAL,
                                 0);
@@ -397,7 +398,7 @@ void play_briefing_speech() {
     BriefingState& b = briefing_state;
     if (b.speech_start == 0 || interface_now() - b.speech_start < kSpeechDelayMs) return;
     b.speech_start = 0;
-    const int32_t m = screen_manager.current_mission;
+    const int32_t m = game_session.current_mission;
     if (is_campaign_mission(m)) sound_system.play_speech(BRIEFING_SPEECH_FILES[size_t(m - 1)], 1);
 }
 
@@ -430,7 +431,7 @@ void redraw_briefing_view() {
 }  // namespace
 
 void enter_briefing_view() {
-    ScreenManager& sm = screen_manager;
+    GameSession& session = game_session;
     BriefingState& b = briefing_state;
     sprite_bank.tgx_count = 0;
     sprite_bank.load_tgx("briefing_screen_background.tgx");
@@ -443,16 +444,17 @@ void enter_briefing_view() {
     b.page = in_campaign() ? BRIEFING_PAGE_TEXT : BRIEFING_PAGE_OBJECTIVES;
     panel_manager_layer1.open_panel(-1, false);
     b.animation_start = interface_now();
-    sm.current_mission = std::max(sm.current_mission, 1);
+    session.current_mission = std::max(session.current_mission, 1);
     if (!continuing()) {
-        if (sm.game_mode != GAME_MODE_MAP_PLAY) read_campaign_mission_scenario(sm.current_mission);
+        if (session.game_mode != GAME_MODE_MAP_PLAY)
+            read_campaign_mission_scenario(session.current_mission);
         for (auto& met : scenario.condition_met)
             met.fill(0);
         b.hint_revealed.fill(0);
     }
-    if (sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN && !continuing()) {
+    if (session.game_mode == GAME_MODE_COMBAT_CAMPAIGN && !continuing()) {
         constexpr int32_t kLastEasyMission = 3;
-        players.game_state.difficulty = sm.current_mission <= kLastEasyMission
+        players.game_state.difficulty = session.current_mission <= kLastEasyMission
                                             ? 1
                                             : front_end_state.difficulties[DIFFICULTY_COMBAT];
     }
@@ -469,13 +471,14 @@ bool start_campaign_mission() {
         sm.switch_screen(VIEW_GAME, 0);
         return true;
     }
-    sm.current_mission = std::max(sm.current_mission, 1);
+    game_session.current_mission = std::max(game_session.current_mission, 1);
     n.local_slot = 1;
-    if (!load_campaign_mission(sm.current_mission)) return false;
+    if (!load_campaign_mission(game_session.current_mission)) return false;
     n.issue_chore(CHORE_JOIN_SESSION);
     name_computer_players();
     constexpr int32_t kFirstSlotResetMission = 16;
-    if (sm.current_mission >= kFirstSlotResetMission && is_campaign_mission(sm.current_mission))
+    if (game_session.current_mission >= kFirstSlotResetMission &&
+        is_campaign_mission(game_session.current_mission))
         n.reset_slots_for_game();
     const PlayerRecord& own = players[n.local_slot];
     if (own.key_structures[0].structure > 0)
@@ -483,7 +486,7 @@ bool start_campaign_mission() {
     map_view.clamp_scroll();
     sm.editor_view_kind = EDITOR_PANEL_DEFAULT;
     sm.game_view_kind = GAME_PAGE_FIRST;
-    sm.game_paused = 0;
+    game_session.game_paused = 0;
     sm.switch_screen(VIEW_GAME, 0);
     popup_stack.clear_history();
     briefing_state.speech_start = 0;
@@ -501,7 +504,7 @@ constexpr int32_t kDifficulty = -1, kMoreText = -2, kMapQuit = -3, kNextPage = -
 void leave_for_mission_list() {
     help_viewer.close();
     sound_system.stop_speech();
-    const bool combat = screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
+    const bool combat = game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
     screen_manager.switch_screen(combat ? VIEW_COMBAT_MISSIONS : VIEW_ECONOMIC_MISSIONS, 0);
 }
 
@@ -510,19 +513,19 @@ void step_difficulty() {
     if (b.page != BRIEFING_PAGE_TEXT || !in_campaign() || continuing()) return;
     int32_t& d = players.game_state.difficulty;
     d = d >= 3 ? 0 : d + 1;
-    const bool combat = screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
+    const bool combat = game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
     front_end_state.difficulties[combat ? DIFFICULTY_COMBAT : DIFFICULTY_ECONOMICS] = d;
     collect_briefing_events();
 }
 
 bool difficulty_offered() {
-    const ScreenManager& sm = screen_manager;
+    const GameSession& session = game_session;
     const BriefingState& b = briefing_state;
     if (b.page != BRIEFING_PAGE_TEXT && b.page != BRIEFING_PAGE_OBJECTIVES) return false;
     constexpr int32_t kFirstChoiceMission = 4;
-    return (sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN &&
-            sm.current_mission >= kFirstChoiceMission) ||
-           sm.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN;
+    return (session.game_mode == GAME_MODE_COMBAT_CAMPAIGN &&
+            session.current_mission >= kFirstChoiceMission) ||
+           session.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN;
 }
 
 bool button_shown(int32_t argument) {
@@ -570,7 +573,7 @@ void on_briefing_button(int32_t argument) {
         case kHelpPage: {
             b.page = BRIEFING_PAGE_HELP;
             char page[24];
-            std::snprintf(page, sizeof page, "mission%d.hlp", screen_manager.current_mission);
+            std::snprintf(page, sizeof page, "mission%d.hlp", game_session.current_mission);
             help_viewer.open_in_briefing_panel(help_viewer.add_file(page));
             return;
         }

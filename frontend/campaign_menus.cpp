@@ -12,6 +12,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "ui/controls.h"
@@ -117,7 +118,7 @@ void run_mission_list_view() {
 // One row: the bar, its number and the mission's name; an unoffered row is an empty bar.
 void draw_mission_row(int32_t mission, bool available, int32_t number, int32_t name_index) {
     CurrentButton& b = current_button;
-    const bool selected = mission == screen_manager.current_mission;
+    const bool selected = mission == game_session.current_mission;
     draw2d.shade_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1,
                       available && selected ? 6 : 18);
     if (!available) {
@@ -155,9 +156,9 @@ void draw_mission_list_button(int32_t argument) {
 // then shows its slides and briefing.
 void start_chosen_mission(bool combat) {
     ScreenManager& sm = screen_manager;
-    --sm.current_mission;
-    sm.game_mode = combat ? GAME_MODE_COMBAT_CAMPAIGN : GAME_MODE_ECONOMIC_CAMPAIGN;
-    sm.mission_chosen = 1;
+    --game_session.current_mission;
+    game_session.game_mode = combat ? GAME_MODE_COMBAT_CAMPAIGN : GAME_MODE_ECONOMIC_CAMPAIGN;
+    game_session.mission_chosen = 1;
     if (combat)
         sm.on_combat_mission_won();
     else
@@ -169,7 +170,7 @@ void press_mission_row(int32_t mission, bool available, bool combat) {
     MissionListState& s = mission_list_state;
     const uint32_t now = interface_now();
     const bool second_press = s.click_mission == mission && now - s.click_time < kDoubleClickMs;
-    screen_manager.current_mission = mission;
+    game_session.current_mission = mission;
     s.click_mission = mission;
     s.click_time = now;
     if (second_press) start_chosen_mission(combat);
@@ -264,20 +265,20 @@ ControlList combat_menu_list, economics_menu_list, combat_missions_list, economi
 
 bool combat_mission_available(int32_t mission) {
     if (!is_campaign_mission(mission)) return false;
-    const ScreenManager& sm = screen_manager;
-    return sm.missions_open ||
-           sm.chapter_best[size_t((mission - 1) / kMissionsPerChapter)] >= mission;
+    const GameSession& session = game_session;
+    return session.missions_open ||
+           session.chapter_best[size_t((mission - 1) / kMissionsPerChapter)] >= mission;
 }
 
 bool economic_mission_available(int32_t mission) {
     if (!is_economic_mission(mission)) return false;
-    return screen_manager.missions_open || screen_manager.economic_best >= mission;
+    return game_session.missions_open || game_session.economic_best >= mission;
 }
 
 void on_main_menu_campaign_button(int32_t argument) {
     ScreenManager& sm = screen_manager;
     if (argument != kMainMenuCombatArgument) return;
-    sm.campaign_continues = 0;
+    game_session.campaign_continues = 0;
     players.game_state.difficulty = front_end_state.difficulties[DIFFICULTY_COMBAT];
     front_end_state.reset_player_colours();
     sm.switch_screen(VIEW_COMBAT_MENU, 0);
@@ -287,10 +288,10 @@ void on_combat_menu_button(int32_t argument) {
     ScreenManager& sm = screen_manager;
     if (argument == kMenuBackArgument) return sm.switch_screen(VIEW_MAIN_MENU, 0);
     if (argument < 1 || argument > kChapters) return;
-    sm.campaign_continues = 0;
+    game_session.campaign_continues = 0;
     players.game_state.difficulty = front_end_state.difficulties[DIFFICULTY_COMBAT];
-    sm.current_mission = (argument - 1) * kMissionsPerChapter + 1;
-    sm.chapter = argument;
+    game_session.current_mission = (argument - 1) * kMissionsPerChapter + 1;
+    game_session.chapter = argument;
     front_end_state.reset_player_colours();
     sm.switch_screen(VIEW_COMBAT_MISSIONS, 0);
 }
@@ -299,7 +300,7 @@ void on_economics_menu_button(int32_t argument) {
     ScreenManager& sm = screen_manager;
     switch (argument) {
         case 1:
-            sm.campaign_continues = 0;
+            game_session.campaign_continues = 0;
             players.game_state.difficulty = front_end_state.difficulties[DIFFICULTY_ECONOMICS];
             return sm.switch_screen(VIEW_ECONOMIC_MISSIONS, 0);
         case 2:
@@ -316,12 +317,12 @@ void on_economics_menu_button(int32_t argument) {
 void enter_combat_missions_view() {
     panel_manager_layer1.open_panel(-1, false);
     load_menu_pictures(nullptr, "frontend_combat2.tgx");
-    ScreenManager& sm = screen_manager;
-    sm.mission_outcome = 0;
+    GameSession& session = game_session;
+    session.mission_outcome = 0;
     MissionListState& s = mission_list_state;
     s.click_mission = 0;
     s.click_time = 0;
-    const int32_t m = sm.current_mission;
+    const int32_t m = session.current_mission;
     s.chapter = m < 6 ? 0 : m <= 10 ? 1 : m <= 15 ? 2 : 3;
     s.first_mission = s.chapter * kMissionsPerChapter + 1;
 }
@@ -329,8 +330,8 @@ void enter_combat_missions_view() {
 void enter_economic_missions_view() {
     panel_manager_layer1.open_panel(-1, false);
     load_menu_pictures(nullptr, "frontend_economics2.tgx");
-    screen_manager.mission_outcome = 0;
-    screen_manager.current_mission = kFirstEconomicMission;
+    game_session.mission_outcome = 0;
+    game_session.current_mission = kFirstEconomicMission;
     mission_list_state.click_mission = 0;
     mission_list_state.click_time = 0;
 }

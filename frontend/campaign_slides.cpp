@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/game_session.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 
@@ -34,15 +35,14 @@ void pass_on() {
     if (!only_stand_in_for(view)) return;
     if (screen_manager.switch_delay != -1) return;
     const int32_t next = campaign_slide_successor(view);
-    if (view == VIEW_LOGO_SLIDESHOW && next == VIEW_CAMPAIGN_MAP)
-        screen_manager.mission_outcome = 0;
+    if (view == VIEW_LOGO_SLIDESHOW && next == VIEW_CAMPAIGN_MAP) game_session.mission_outcome = 0;
     if (next >= 0) screen_manager.switch_screen(next, 0);
 }
 
 }  // namespace
 
 int32_t campaign_slide_successor(int32_t view) {
-    const ScreenManager& sm = screen_manager;
+    const GameSession& session = game_session;
     switch (view) {
         case VIEW_CHAPTER_INTRO:
             return VIEW_MISSION_PICTURE;
@@ -53,11 +53,11 @@ int32_t campaign_slide_successor(int32_t view) {
         case VIEW_CHAPTER_END:
             return VIEW_MAIN_MENU;
         case VIEW_LOGO_SLIDESHOW:
-            if (sm.current_mission == kNoMission) return VIEW_INTRO_VIDEO;
-            if (sm.mission_outcome == 2)
-                return sm.current_mission > kLastMissionBeforeCredits ? VIEW_CREDITS
-                                                                      : VIEW_CAMPAIGN_MAP;
-            return sm.current_mission == 1 ? VIEW_CAMPAIGN_MAP : VIEW_BRIEFING;
+            if (session.current_mission == kNoMission) return VIEW_INTRO_VIDEO;
+            if (session.mission_outcome == 2)
+                return session.current_mission > kLastMissionBeforeCredits ? VIEW_CREDITS
+                                                                           : VIEW_CAMPAIGN_MAP;
+            return session.current_mission == 1 ? VIEW_CAMPAIGN_MAP : VIEW_BRIEFING;
         default:
             return -1;
     }

@@ -16,6 +16,7 @@
 #include "frontend/help_viewer.h"
 #include "frontend/map_preview.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "ui/chimp_selection.h"
@@ -156,8 +157,8 @@ void edit_the_map() {
     ScreenManager& sm = screen_manager;
     editor_menus.unsaved = 1;
     placement_mode = 0;
-    sm.game_mode = GAME_MODE_MAP_EDITOR;
-    sm.current_mission = kEditorMission;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.current_mission = kEditorMission;
     clear_selection();
     NetSession& n = net_session;
     n.slot_player_ids.fill(kNoPlayerId);
@@ -174,7 +175,7 @@ void edit_the_map() {
 
 void leave_editor() {
     if (editor_menus.unsaved) return open_wide_confirm_box(CONFIRM_LEAVE_EDITOR);
-    screen_manager.editor_simulate = 0;
+    game_session.editor_simulate = 0;
     screen_manager.switch_screen(VIEW_BUILDER_MENU, 0);
 }
 
@@ -273,7 +274,7 @@ void run_editor_menu_view() {
     draw_editor_title_line(false);
     if (!editor_list_or_popup_open())
         draw_editor_map_preview(menu_x(editor_map_is_multiplayer() ? 600 : 400), menu_y(140));
-    if (screen_manager.editor_simulate)
+    if (game_session.editor_simulate)
         text_resources.draw_string("Game Paused", menu_x(798), menu_y(576) - 12, -1, kCaptionColour,
                                    FONT_NORMAL, 0);
     // The switches name what they choose while the mouse is on them.

@@ -19,6 +19,7 @@
 #include "frontend/map_preview.h"
 #include "frontend/mission_loading.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
@@ -121,8 +122,8 @@ void enter_builder_menu_view() {
     ScreenManager& sm = screen_manager;
     load_view_pictures("frontend_builder.tgx", "frontend_builder2.tgx");
     load_list.loaded_flag = 0;
-    sm.current_mission = 0;
-    sm.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.current_mission = 0;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     NetSession& n = net_session;
     if (n.local_slot == 0) n.local_slot = 1;
     if (n.local_player_id == 0 || n.local_player_id == kNoPlayerId) n.local_player_id = 1;

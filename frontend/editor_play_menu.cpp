@@ -22,6 +22,7 @@
 #include "frontend/map_preview.h"
 #include "frontend/mission_loading.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "ui/chimp_selection.h"
@@ -75,9 +76,8 @@ bool read_editor_map(const char* name) {
 
 // The template's world with the test play's starting purse, ready to play.
 void start_from_template() {
-    ScreenManager& sm = screen_manager;
     if (!read_editor_map(kEditorTemplateMap)) return;
-    sm.mission_end = 0;
+    game_session.mission_end = 0;
     players.reset_for_new_game();
     clear_selection();
     PlayerRecord& p = players[std::clamp(net_session.local_slot, 1, kMapPlayers)];
@@ -96,11 +96,11 @@ void play_the_map() {
     ScreenManager& sm = screen_manager;
     editor_menus.unsaved = 1;
     placement_mode = 0;
-    sm.game_mode = GAME_MODE_EDITOR_PLAY;
+    game_session.game_mode = GAME_MODE_EDITOR_PLAY;
     clear_selection();
     net_session.slot_player_ids[1] = 1;
     net_session.local_slot = 1;
-    sm.current_mission = kTestPlayMission;
+    game_session.current_mission = kTestPlayMission;
     // The game view with the build menu's first page, as the map editor's play button opens it.
     sm.game_view_kind = kGameViewPanelKind;
     sm.switch_screen(VIEW_GAME, 0);
@@ -227,7 +227,7 @@ bool start_editor_test_play() {
         front_end_notice = std::string(kEditorBackupMap) + ": " + section_error_text(e);
         return false;
     }
-    screen_manager.editor_play = 1;
+    game_session.editor_play = 1;
     screen_manager.switch_screen(VIEW_EDITOR_PLAY_MENU, 0);
     return true;
 }
@@ -237,7 +237,7 @@ bool end_editor_test_play() {
     popup_stack.confirm_purpose = CONFIRM_LOAD;
     const bool read = read_editor_map(kEditorBackupMap);
     popup_stack.close_all();
-    sm.editor_play = 0;
+    game_session.editor_play = 0;
     if (!read) return false;
     sm.switch_screen(VIEW_EDITOR_MENU, 0);
     return true;
@@ -266,7 +266,7 @@ void on_editor_map_loaded() {
     n.slot_player_ids.fill(kNoPlayerId);
     if (n.local_slot == 0) n.local_slot = 1;
     n.slot_player_ids[size_t(n.local_slot)] = 1;
-    sm.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     for (int32_t p = 1; p <= kMapPlayers; ++p)
         players[p].game_result = 0;
     // The build menu's queries follow the loaded map's kind.

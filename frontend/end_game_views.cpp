@@ -26,6 +26,7 @@
 #include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "ui/chat_drawing.h"
@@ -105,7 +106,7 @@ int32_t rows_left() {
 }
 
 bool setup_game() {
-    return screen_manager.game_mode == GAME_MODE_SETUP_GAME;
+    return game_session.game_mode == GAME_MODE_SETUP_GAME;
 }
 
 const std::array<int32_t, kStatisticsSlots>& won_words() {
@@ -297,11 +298,11 @@ void place_page_buttons() {
 View victory_view, defeat_view;
 
 const char* outcome_video(bool victory) {
-    const ScreenManager& sm = screen_manager;
+    const GameSession& session = game_session;
     bool arabian;
-    if (sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN)
-        arabian = victory ? sm.current_mission >= 7 && sm.current_mission <= 11
-                          : sm.current_mission >= 6 && sm.current_mission <= 10;
+    if (session.game_mode == GAME_MODE_COMBAT_CAMPAIGN)
+        arabian = victory ? session.current_mission >= 7 && session.current_mission <= 11
+                          : session.current_mission >= 6 && session.current_mission <= 10;
     else
         arabian = net_session.is_player_slot_active(net_session.local_slot) &&
                   game_setup_snapshot.local_side == 1;
@@ -312,8 +313,7 @@ const char* outcome_video(bool victory) {
 // A won map keeps its best mission scores in its score file. The campaigns' missions are named by
 // the campaign's tables, which give no score file yet.
 void record_mission_score() {
-    const ScreenManager& sm = screen_manager;
-    if (sm.game_mode != GAME_MODE_MAP_PLAY) return;
+    if (game_session.game_mode != GAME_MODE_MAP_PLAY) return;
     const int32_t local = std::clamp(net_session.local_slot, 1, kSlotCount - 1);
     const GameStateArea& g = players.game_state;
     const int32_t score =
@@ -324,8 +324,8 @@ void record_mission_score() {
 
 void enter_end_view(bool victory) {
     EndGameViewState& v = end_game_view;
-    ScreenManager& sm = screen_manager;
-    v.game_time_ms = int32_t(platform::clock_ms() - sm.play_start_time);
+    GameSession& session = game_session;
+    v.game_time_ms = int32_t(platform::clock_ms() - session.play_start_time);
     v.continue_requested = v.stats_page = v.caption_hover = 0;
     v.video_wait_start = 0;
     panel_manager.open_panel(-1, false);
@@ -341,7 +341,7 @@ void enter_end_view(bool victory) {
     } else {
         const GameStateArea& g = players.game_state;
         if (setup_game()) collect_end_game_statistics(g.game_year, g.game_month);
-        stamp_result_date(v.game_time_ms, sm.turn);
+        stamp_result_date(v.game_time_ms, session.turn);
         if (victory)
             sound_system.play_next_bigwin_music();
         else
@@ -394,16 +394,19 @@ void continue_from_end_view(bool victory) {
     video_player.close_all();
     const bool recorded = v.result_recorded != 0;
     v.result_recorded = 0;
-    switch (sm.game_mode) {
+    switch (game_session.game_mode) {
         case GAME_MODE_COMBAT_CAMPAIGN:
             if (!victory) return sm.retry_combat_mission();
-            sm.campaign_continues = 0;
-            return sm.switch_screen(
-                sm.current_mission > 5 * sm.chapter ? VIEW_CHAPTER_END : VIEW_MISSION_PICTURE, 0);
+            game_session.campaign_continues = 0;
+            return sm.switch_screen(game_session.current_mission > 5 * game_session.chapter
+                                        ? VIEW_CHAPTER_END
+                                        : VIEW_MISSION_PICTURE,
+                                    0);
         case GAME_MODE_ECONOMIC_CAMPAIGN:
             if (!victory) return sm.retry_economic_mission();
-            sm.campaign_continues = 0;
-            return sm.switch_screen(sm.current_mission > 37 ? VIEW_MAIN_MENU : VIEW_BRIEFING, 0);
+            game_session.campaign_continues = 0;
+            return sm.switch_screen(
+                game_session.current_mission > 37 ? VIEW_MAIN_MENU : VIEW_BRIEFING, 0);
         case GAME_MODE_SETUP_GAME:
             if (v.viewing_again) {
                 v.viewing_again = 0;
@@ -429,9 +432,9 @@ void run_end_view(bool victory) {
         // The video ended or could not be played: the combat campaign waits a little on it, every
         // other game goes on as a click would take it.
         v.video_wait_start = interface_now();
-        if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN) mouse.left_released = 1;
+        if (game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN) mouse.left_released = 1;
     }
-    const bool waited = screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN &&
+    const bool waited = game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN &&
                         v.video_wait_start != 0 &&
                         interface_now() - v.video_wait_start >= uint32_t(kCombatWaitMs);
     const bool clicked = !setup_game() && mouse.left_released;
@@ -517,7 +520,7 @@ void view_statistics_again(int32_t record) {
     EndGameViewState& v = end_game_view;
     const HallOfFameRecord& r = hall_of_fame.records[size_t(record)];
     hall_of_fame.new_record = r;
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     v.viewing_again = 1;
     const bool arabian = r.side == 1;
     v.replay_picture = r.won[1] ? (arabian ? "win_screen_arab.tgx" : "win_screen_ombrevia.tgx")

@@ -30,6 +30,7 @@
 #include "frontend/tutorial_start.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
@@ -315,7 +316,7 @@ void enter_main_menu_view() {
     sprite_bank.load_tgx("frontend_main2.tgx");
     sprite_bank.load_tgx("kvr_back.tgx");
     main_menu_hovered = 0;
-    screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
     panel_manager.open_panel(-1, false);
     panel_manager_layer1.open_panel(-1, false);
     panel_manager_layer2.open_panel(-1, false);
@@ -437,7 +438,7 @@ void on_main_menu_button(int32_t argument) {
             fx_manager.play_fx(kOptionsSound);
             break;
         case kEditorButton:
-            screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+            game_session.game_mode = GAME_MODE_MAP_EDITOR;
             screen_manager.switch_screen(VIEW_BUILDER_MENU, 0);
             break;
         default:
@@ -477,18 +478,18 @@ namespace {
 void return_to_menus(int32_t net_mode, bool to_mission_list) {
     ScreenManager& sm = screen_manager;
     if (to_mission_list) {
-        const bool combat = sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
+        const bool combat = game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
         return sm.switch_screen(combat ? VIEW_COMBAT_MISSIONS : VIEW_ECONOMIC_MISSIONS, 0);
     }
     if (net_mode == NET_MODE_SKIRMISH_SETUP) {
         if (!front_end_state.trail_game) return sm.switch_screen(VIEW_SKIRMISH_RESTART, 0);
-        sm.campaign_continues = 0;
+        game_session.campaign_continues = 0;
         return sm.switch_screen(VIEW_TRAIL_MAP, 0);
     }
     if (net_mode == NET_MODE_DROPPED) {
         // A player who left or was kicked comes back to the connection panel, colours as new.
         net_session.entry_panel = NET_ENTRY_CONNECT;
-        sm.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         front_end_state.weapon_availability.fill(1);
         front_end_state.reset_player_colours();
         return sm.switch_screen(VIEW_NETWORK_ENTRY, 0);
@@ -505,11 +506,11 @@ void restart_game() {
         start_game_from_map(nullptr);
         return;
     }
-    if (sm.game_mode == GAME_MODE_MAP_PLAY) {
+    if (game_session.game_mode == GAME_MODE_MAP_PLAY) {
         start_map_list_game(1);
         return;
     }
-    sm.campaign_continues = 0;
+    game_session.campaign_continues = 0;
     sm.switch_screen(VIEW_BRIEFING, 0);
 }
 

@@ -32,6 +32,7 @@
 #include "net/leaving.h"
 #include "net/map_transfer.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/controls.h"
 #include "ui/load_list.h"
@@ -188,7 +189,7 @@ void begin_plain_skirmish() {
     n.is_host = 1;
     n.net_mode = NET_MODE_SKIRMISH_SETUP;
     reset_game_setup();
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     for (auto& name : n.slot_names)
         name.fill(0);
     std::snprintf(n.slot_names[1].data(), n.slot_names[1].size(), "%s", edit_boxes.field_text(0));
@@ -201,8 +202,8 @@ void on_skirmish_menu_button(int32_t argument) {
     if (argument == 2) begin_plain_skirmish();
     // Choices 1, 3 and 4 are the three trails; the menu offers the third.
     if (argument == 1 || argument == 3 || argument == 4) {
-        screen_manager.trail_selected = argument == 1 ? 0 : argument == 3 ? 1 : 2;
-        screen_manager.campaign_continues = 0;
+        game_session.trail_selected = argument == 1 ? 0 : argument == 3 ? 1 : 2;
+        game_session.campaign_continues = 0;
         screen_manager.switch_screen(VIEW_TRAIL_MAP, 0);
     }
 }
@@ -375,7 +376,7 @@ void rebuild_setup_list() {
 
 void enter_game_setup_view() {
     panel_manager_layer2.open_panel(-1, false);
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     front_end_state.trail_game = 0;
     // The view's pictures in their fixed slots: the panels draw theirs by slot number.
     sprite_bank.tgx_count = 0;
@@ -442,7 +443,7 @@ void draw_setup_areas() {
     // What the chosen resources and handicap give in gold: the players, then the lords.
     int32_t human = setup_start_gold(net_session.start_resources, game_setup.handicap, true);
     int32_t lord = setup_start_gold(net_session.start_resources, game_setup.handicap, false);
-    if (front_end_state.trail_game && screen_manager.trail_selected == kThirdTrail)
+    if (front_end_state.trail_game && game_session.trail_selected == kThirdTrail)
         human *= 3, lord *= 3;
     const char* players_word = text_resources.get_text(kSetupGroup, kTitlePlayer);
     const char* lords_word = text_resources.get_text(kSetupGroup, kCaptionLords);

@@ -18,6 +18,7 @@
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
@@ -60,7 +61,7 @@ struct KeptSetup {
         return {game_setup_snapshot,   game_setup,
                 setup_options,         n.net_mode,
                 n.local_slot,          n.start_resources,
-                n.autosave_minutes,    screen_manager.trail_selected,
+                n.autosave_minutes,    game_session.trail_selected,
                 n.slot_player_ids,     n.computer_slots,
                 n.computer_name_index, n.slot_side,
                 n.position_owner,      n.slot_teams,
@@ -75,7 +76,7 @@ struct KeptSetup {
         n.local_slot = local_slot;
         n.start_resources = start_resources;
         n.autosave_minutes = autosave_minutes;
-        screen_manager.trail_selected = trail_selected;
+        game_session.trail_selected = trail_selected;
         n.slot_player_ids = slot_player_ids;
         n.computer_slots = computer_slots;
         n.computer_name_index = name_index;
@@ -208,7 +209,7 @@ void open_market() {
 
 void enter_game_view(int32_t delay) {
     screen_manager.game_view_kind = GAME_PAGE_FIRST;
-    screen_manager.game_paused = 0;
+    game_session.game_paused = 0;
     screen_manager.switch_screen(VIEW_GAME, delay);
     start_front_fade(1, interface_now());
     view_redraw_request = 1;
@@ -258,9 +259,9 @@ View game_start_view;
 void run_game_start_view() {
     if (!take_loaded_network_game()) return;
     NetSession& n = net_session;
-    screen_manager.play_start_time = platform::clock_ms();
+    game_session.play_start_time = platform::clock_ms();
     screen_manager.game_view_kind = GAME_PAGE_FIRST;
-    screen_manager.game_paused = 0;
+    game_session.game_paused = 0;
     screen_manager.switch_screen(VIEW_GAME, 0);
     n.transfer_state = 0;
     n.slot_ready.fill(0);
@@ -289,7 +290,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     }
     game_setup_snapshot.capture();
     const KeptSetup kept = KeptSetup::keep();
-    screen_manager.current_mission = 1;
+    game_session.current_mission = 1;
 
     front_end_state.saved_player_colours = front_end_state.player_colour_table;
     const std::string name = std::string(game_setup.map_name.data()) + ".map";
@@ -306,7 +307,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     n.compute_state_checksums(0);
     n.transfer_state = 0;
     n.slot_ready.fill(0);
-    screen_manager.play_start_time = platform::clock_ms();
+    game_session.play_start_time = platform::clock_ms();
     // The host's autosave counts its period from the start.
     n.autosave_timer = platform::clock_ms();
     return true;
@@ -322,10 +323,10 @@ void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     players.game_state.team_of_player = number_teams(n.slot_teams);
     random_table.refill();
 
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     front_end_state.weapon_availability.fill(1);
     players.game_state.difficulty = 1;
-    screen_manager.current_mission = kFirstSetupMission + setup_options.game_type;
+    game_session.current_mission = kFirstSetupMission + setup_options.game_type;
     if (setup_options.game_type == kTwoWeaponsLessGame) {
         // This game type is played without the weapons of goods kinds 18 and 19.
         front_end_state.weapon_availability[1] = 0;
@@ -370,7 +371,7 @@ void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     g.setup_option_840 = setup_options.setup_flags[1];
     g.power_switch = setup_options.setup_flags[4];
     g.powers_follow_lord = setup_options.setup_flags[5];
-    screen_manager.game_speed = setup_options.game_speed_choice;
+    game_session.game_speed = setup_options.game_speed_choice;
 }
 
 bool start_map_list_game(int32_t restart) {
@@ -393,10 +394,10 @@ bool start_map_list_game(int32_t restart) {
     const int32_t kind = std::clamp(m.list_kind, 0, 3);
     front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] =
         players.game_state.difficulty;
-    screen_manager.jester_flag = screen_manager.lady_flag = 0;
+    game_session.jester_flag = game_session.lady_flag = 0;
     // Not built here: the siege scenario's troops and goal events and the thinning of a
     // scenario's fighters by difficulty (rules/, the scenario).
-    screen_manager.current_mission = kSetupMapPlayMission;
+    game_session.current_mission = kSetupMapPlayMission;
     const PlayerRecord& own = players[n.local_slot];
     if (own.key_structures[0].structure > 0)
         map_view.centre_on_xy(own.key_structures[0].x + 2, own.key_structures[0].y + 2);

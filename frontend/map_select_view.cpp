@@ -18,6 +18,7 @@
 #include "frontend/map_lists.h"
 #include "frontend/map_preview.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/controls.h"
 #include "ui/interface_services.h"
@@ -63,7 +64,7 @@ void enter_map_select_view() {
     m.click_row = -1;
     m.click_time = 0;
     net_session.net_mode = NET_MODE_SINGLE;
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     if (f.first_entry) {
         f.first_entry = 0;
         m.date_sort_state = 0;

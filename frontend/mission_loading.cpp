@@ -12,13 +12,13 @@
 #include "frontend/front_end_state.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "ui/announcement_queue.h"
 #include "ui/chimp_selection.h"
-#include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -70,13 +70,10 @@ struct SessionValues {
     std::array<int32_t, 6> weapon_availability;
 
     static SessionValues keep() {
-        return {players.game_state.difficulty,
-                screen_manager.game_mode,
-                net_session.local_slot,
-                screen_manager.current_mission,
-                screen_manager.jester_flag,
-                screen_manager.lady_flag,
-                front_end_state.weapon_availability};
+        return {
+            players.game_state.difficulty,      game_session.game_mode,   net_session.local_slot,
+            game_session.current_mission,       game_session.jester_flag, game_session.lady_flag,
+            front_end_state.weapon_availability};
     }
 };
 
@@ -169,12 +166,12 @@ bool load_mission_map(const char* map_name) {
     GameStateArea& g = players.game_state;
     g.difficulty = kept.difficulty;
     front_end_state.weapon_availability = kept.weapon_availability;
-    screen_manager.game_mode = kept.game_mode;
-    screen_manager.turn = 1;
-    screen_manager.current_mission = kept.current_mission;
+    game_session.game_mode = kept.game_mode;
+    game_session.turn = 1;
+    game_session.current_mission = kept.current_mission;
     if (kept.current_mission == 1) recolour_first_archers();
-    screen_manager.jester_flag = kept.jester_flag;
-    screen_manager.lady_flag = kept.lady_flag;
+    game_session.jester_flag = kept.jester_flag;
+    game_session.lady_flag = kept.lady_flag;
     front_end_state.human_slots.fill(kNotHuman);
     if (kept.local_slot >= 0 && kept.local_slot < kSlotCount)
         front_end_state.human_slots[size_t(kept.local_slot)] = kHumanSlot;
@@ -185,10 +182,10 @@ bool load_mission_map(const char* map_name) {
     auto& name = scenario.reserved_head;
     name.fill(0);
     std::strncpy(reinterpret_cast<char*>(name.data()), map_name, name.size() - 1);
-    if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN)
-        screen_manager.apply_campaign_progress_flags();
-    else if (screen_manager.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN)
-        screen_manager.clear_campaign_progress_flags();
+    if (game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN)
+        game_session.apply_campaign_progress_flags();
+    else if (game_session.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN)
+        game_session.clear_campaign_progress_flags();
     for (auto& met : scenario.condition_met)
         met.fill(0);
     start_scenario_clock();
@@ -209,7 +206,7 @@ bool load_mission_map(const char* map_name) {
     front_end_state.weapon_availability = {groups.group_63, groups.group_67, groups.group_65,
                                            groups.group_64, groups.group_68, groups.group_66};
     announcement_queue.clear(platform::clock_ms());
-    screen_manager.play_start_time = platform::clock_ms();
+    game_session.play_start_time = platform::clock_ms();
     screen_saved_words.play_time = 0;
     front_end_notice.clear();
     return true;
@@ -251,7 +248,7 @@ bool read_campaign_mission_scenario(int32_t mission) {
 
 void set_mission_target_date() {
     GameStateArea& g = players.game_state;
-    const int32_t mission = screen_manager.current_mission;
+    const int32_t mission = game_session.current_mission;
     if (mission < kFirstLastChapterMission || mission > kCampaignMissions) return;
     g.script_state = 0;
     g.script_flags = 0;

@@ -14,6 +14,7 @@
 #include "frontend/mission_loading.h"
 #include "frontend/network_panels.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -88,9 +89,9 @@ void on_network_background_button(int32_t argument) {
     if (argument != kPlayBox) return;
     sm.game_view_kind = kPlayedView;
     sm.switch_screen(VIEW_GAME, 0);
-    sm.mission_outcome = 1;
+    game_session.mission_outcome = 1;
     sm.editor_view_kind = EDITOR_PANEL_DEFAULT;
-    load_campaign_mission(sm.current_mission);
+    load_campaign_mission(game_session.current_mission);
     popup_stack.clear_history();
     net_session.issue_chore(CHORE_JOIN_SESSION);
 }
@@ -120,7 +121,7 @@ void enter_network_from_menu() {
 }
 
 void show_network_entry_view() {
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     front_end_state.weapon_availability.fill(1);
     screen_manager.switch_screen(VIEW_NETWORK_ENTRY, 0);
 }

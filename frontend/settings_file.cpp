@@ -15,6 +15,7 @@
 #include "net/net_session.h"
 #include "net/recent_hosts.h"
 #include "platform/os.h"
+#include "rules/game_session.h"
 #include "ui/game_menu.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
@@ -132,7 +133,7 @@ void walk_fields(FieldWalk& f, bool reading) {
     f.text(6, 5);
     f.text(7, 15);
     f.text(0, 256);
-    f.word(sm.game_speed);
+    f.word(game_session.game_speed);
     f.word(sm.help_tips);
     int32_t mode_written = display.screen_mode;
     f.word(mode_written);
@@ -141,14 +142,14 @@ void walk_fields(FieldWalk& f, bool reading) {
     f.word(sound.enabled);
     std::array<int32_t, 3> volumes = {current_volume(0), current_volume(1), current_volume(2)};
     f.words(volumes);
-    f.words(sm.chapter_best);
-    f.word(sm.economic_best);
+    f.words(game_session.chapter_best);
+    f.word(game_session.economic_best);
     f.word(kept.word_638);
     f.word(kept.network_word);
     f.words(front_end_state.difficulties);
     f.word(mouse.cursor_set);
     f.hosts(net_session.recent_hosts);
-    TrailBlock& t1 = sm.trail_blocks[0];
+    TrailBlock& t1 = game_session.trail_blocks[0];
     f.word(t1.played);
     f.word(kept.multiplayer_838);
     f.word(t1.position);
@@ -157,7 +158,7 @@ void walk_fields(FieldWalk& f, bool reading) {
     f.words(std::span(t1.best_times).first(size_t(kTrailBestSlots[0])));
     f.word(sm.speech_flag);
     for (size_t t = 1; t < 3; ++t) {
-        TrailBlock& b = sm.trail_blocks[t];
+        TrailBlock& b = game_session.trail_blocks[t];
         f.word(b.played);
         f.word(b.position);
         f.word(b.start_time);
@@ -177,7 +178,7 @@ void set_reading_defaults() {
     front_end_state.difficulties.fill(1);
     net_session.recent_hosts = {};
     for (size_t t = 0; t < 3; ++t) {
-        TrailBlock& b = sm.trail_blocks[t];
+        TrailBlock& b = game_session.trail_blocks[t];
         b.played = 0;
         b.position = 0;
         b.start_time = kTrailStartTimes[t];
@@ -192,7 +193,7 @@ void finish_reading() {
     kept.byte_1323 = 0;
     edit_boxes.begin_edit(kIdleField);
     map_view.zoom = 0;
-    screen_manager.compute_trail_start_times(0);
+    game_session.compute_trail_start_times(0);
 }
 
 std::string settings_path() {

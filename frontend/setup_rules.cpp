@@ -14,10 +14,10 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "net/teams.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/announcement_queue.h"
 #include "ui/interface_services.h"
-#include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 #include "world/world_map.h"
 
@@ -434,7 +434,7 @@ void reset_game_setup() {
     map_header.preview_description.fill(0);
     start_front_fade(-3, interface_now());
     n.position_owner.fill(kFreePosition);
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     if (n.is_host) {
         n.slot_teams.fill(0);
         net_session.normalize_teams();

@@ -14,6 +14,7 @@
 #include "frontend/setup_panels.h"
 #include "frontend/slideshow.h"
 #include "frontend/trail_views.h"
+#include "rules/game_session.h"
 #include "ui/controls.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
@@ -50,10 +51,10 @@ View logo_slideshow_view, mission_picture_view, mission_map_view, chapter_intro_
     chapter_end_view, trail_ending_view;
 
 int32_t mission() {
-    return screen_manager.current_mission;
+    return game_session.current_mission;
 }
 int32_t chapter() {
-    return screen_manager.chapter;
+    return game_session.chapter;
 }
 bool chapter_known() {
     return chapter() >= kFirstChapter && chapter() <= kLastChapter;
@@ -86,17 +87,17 @@ void redraw_logo_slideshow_view() {
 
 void leave_logo_slideshow() {
     ScreenManager& sm = screen_manager;
-    if (sm.current_mission == kNoMission) return sm.switch_screen(VIEW_INTRO_VIDEO, 0);
-    if (sm.mission_outcome == kMissionWon) {
-        if (sm.current_mission > kLastCampaignMission) {
+    if (game_session.current_mission == kNoMission) return sm.switch_screen(VIEW_INTRO_VIDEO, 0);
+    if (game_session.mission_outcome == kMissionWon) {
+        if (game_session.current_mission > kLastCampaignMission) {
             sm.end_credits = 1;
             return sm.switch_screen(VIEW_CREDITS, 0);
         }
         sm.switch_screen(VIEW_CAMPAIGN_MAP, 0);
-        sm.mission_outcome = 0;
+        game_session.mission_outcome = 0;
         return;
     }
-    sm.switch_screen(sm.current_mission == 1 ? VIEW_CAMPAIGN_MAP : VIEW_BRIEFING, 0);
+    sm.switch_screen(game_session.current_mission == 1 ? VIEW_CAMPAIGN_MAP : VIEW_BRIEFING, 0);
 }
 
 void run_logo_slideshow_view() {
@@ -376,7 +377,7 @@ void enter_trail_ending_view() {
     slideshow.clear_slideshow();
     for (int32_t line = 0; line <= 4; ++line)
         add_text_id(kTrailEndingTextGroup, line);
-    build_trail_ending_slideshow(screen_manager.trail_selected);
+    build_trail_ending_slideshow(game_session.trail_selected);
     init_frame_timer();
     load_menu_background();
 }
@@ -402,7 +403,7 @@ void run_trail_ending_view() {
 void on_trail_ending_button(int32_t argument) {
     if (argument != kBackButton) return;
     // The skirmish menu's trail choice: the trail stays the one just finished.
-    screen_manager.campaign_continues = 0;
+    game_session.campaign_continues = 0;
     screen_manager.switch_screen(VIEW_TRAIL_MAP, 0);
 }
 
@@ -504,22 +505,22 @@ void open_logo_slideshow() {
 }
 
 void open_chapter_intro(int32_t chapter_number) {
-    screen_manager.chapter = chapter_number;
+    game_session.chapter = chapter_number;
     screen_manager.switch_screen(VIEW_CHAPTER_INTRO, 0);
 }
 
 void open_chapter_end(int32_t chapter_number) {
-    screen_manager.chapter = chapter_number;
+    game_session.chapter = chapter_number;
     screen_manager.switch_screen(VIEW_CHAPTER_END, 0);
 }
 
 void open_mission_history(int32_t mission_number) {
-    screen_manager.current_mission = mission_number;
+    game_session.current_mission = mission_number;
     screen_manager.switch_screen(VIEW_MISSION_PICTURE, 0);
 }
 
 void open_trail_ending(int32_t trail) {
-    screen_manager.trail_selected = trail;
+    game_session.trail_selected = trail;
     screen_manager.switch_screen(VIEW_TRAIL_ENDING, 0);
 }
 

@@ -10,7 +10,9 @@
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -24,11 +26,11 @@ bool mission_inside(int32_t trail, int32_t mission) {
 }  // namespace
 
 int32_t selected_trail() {
-    return std::clamp(screen_manager.trail_selected, 0, kTrailCount - 1);
+    return std::clamp(game_session.trail_selected, 0, kTrailCount - 1);
 }
 
 TrailBlock& trail_block(int32_t trail) {
-    return screen_manager.trail_blocks[size_t(std::clamp(trail, 0, kTrailCount - 1))];
+    return game_session.trail_blocks[size_t(std::clamp(trail, 0, kTrailCount - 1))];
 }
 
 int32_t trail_last_mission(int32_t trail) {
@@ -63,7 +65,7 @@ bool skip_trail_mission(int32_t trail) {
     b.best_times[size_t(next)] = kSkippedMission;
     ++b.position;
     ++b.played;
-    screen_manager.compute_trail_start_times(trail + 1);
+    game_session.compute_trail_start_times(trail + 1);
     return true;
 }
 
@@ -77,7 +79,7 @@ int32_t record_trail_game(bool victory) {
     int32_t& best = b.best_times[size_t(p)];
     if (best < 0 || best > months) {
         best = months;
-        screen_manager.compute_trail_start_times(trail + 1);
+        game_session.compute_trail_start_times(trail + 1);
     }
     if (p >= b.played) b.played = p + 1;
     const int32_t last = trail_last_mission(trail);
@@ -100,7 +102,7 @@ void fill_trail_setup(int32_t mission, bool start) {
     n.reset_session_state();
     n.is_host = 1;
     n.net_mode = NET_MODE_SKIRMISH_SETUP;
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     reset_game_setup();
     for (auto& name : n.slot_names)
         name.fill(0);

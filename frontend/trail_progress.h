@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frontend/trails.h"
+#include "rules/game_session.h"
 #include "ui/screen_manager.h"
 
 inline constexpr int32_t kTrailSkips = 3;

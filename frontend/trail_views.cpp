@@ -23,6 +23,7 @@
 #include "frontend/trail_progress.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/controls.h"
 #include "ui/interface_services.h"
@@ -270,7 +271,7 @@ void enter_trail_mission_view() {
 }
 
 bool game_in_progress() {
-    return screen_manager.campaign_continues == 1;
+    return game_session.campaign_continues == 1;
 }
 
 void draw_mission_gold(int32_t trail) {

@@ -3,6 +3,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/tutorial.h"
 #include "ui/map_view.h"
@@ -17,16 +18,16 @@ constexpr int32_t kMapCentreTile = 200;
 
 bool start_tutorial() {
     ScreenManager& sm = screen_manager;
-    const int32_t kept_mission = sm.current_mission, kept_mode = sm.game_mode;
-    sm.current_mission = kTutorialMission;
-    sm.game_mode = GAME_MODE_TUTORIAL;
+    const int32_t kept_mission = game_session.current_mission, kept_mode = game_session.game_mode;
+    game_session.current_mission = kTutorialMission;
+    game_session.game_mode = GAME_MODE_TUTORIAL;
     // The lessons open the buildings one by one; no weapon is made.
     front_end_state.weapon_availability.fill(0);
     players.init_teams();
     claim_local_slot();
     if (!load_mission_map(kTutorialMap)) {
-        sm.current_mission = kept_mission;
-        sm.game_mode = kept_mode;
+        game_session.current_mission = kept_mission;
+        game_session.game_mode = kept_mode;
         return false;
     }
     map_view.centre_on_xy(kMapCentreTile, kMapCentreTile);

@@ -5,8 +5,8 @@
 
 #include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -165,5 +165,5 @@ bool issuer_owns(int32_t owner, int32_t issuer) {
 }
 
 bool in_map_editor() {
-    return screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+    return game_session.game_mode == GAME_MODE_MAP_EDITOR;
 }

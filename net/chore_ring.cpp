@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "net/net_session.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ bool NetSession::issue_chore(int32_t type) {
     }
     current_chore = index;
     Chore& c = chore_record(index);
-    const int32_t from = std::max(screen_manager.turn, turn_floor);
+    const int32_t from = std::max(game_session.turn, turn_floor);
     begin_record(c, type, local_player_id, from + chore_latency);
 
     chore_mode = CHORE_MODE_PACK;
@@ -140,7 +140,7 @@ void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_
         return;
     }
     sender_id = sender;
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     if (due_turn != 0 && due_turn > turn) {
         const int32_t lead = std::min(due_turn - turn, 32767);
         const size_t own = size_t(std::clamp(local_slot, 0, 8));
@@ -217,7 +217,7 @@ bool NetSession::collect_due_chores() {
     // At most every ring record and every overflow record is due at once.
     static std::vector<Candidate> due;
     due.clear();
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     auto consider = [&](int32_t index) {
         Chore& c = chore_record(index);
         if (!chore_is_pending(c.status) || c.due_turn > turn) return;

@@ -12,9 +12,10 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ std::vector<DebugTextRun> debug_page_runs() {
     runs.row(28);
     runs.add("Relative time: ");
     runs.add(number(n.relative_turns), n.relative_turns < 0);
-    runs.add(" Logical speed: " + number(screen_manager.ticks_last_frame));
+    runs.add(" Logical speed: " + number(local_view.ticks_last_frame));
     runs.row(42);
     runs.add("Crcs" + per_slot(n.reported_checksums, kShownBits));
     runs.row(56);
@@ -123,7 +124,7 @@ std::vector<DebugTextRun> debug_page_runs() {
     runs.row(168);
     const MusicDirectorState& music = engine_saved_state.music_director_state;
     runs.add("Battle Level: " + number(music.music_phase) + ", " + number(music.battle_step) +
-             " Multi Op: " + number(n.net_mode) + " GT: " + number(screen_manager.game_mode));
+             " Multi Op: " + number(n.net_mode) + " GT: " + number(game_session.game_mode));
     return runs.take();
 }
 

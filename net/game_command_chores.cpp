@@ -12,6 +12,7 @@
 #include "net/chore_fields.h"
 #include "net/chore_services.h"
 #include "rules/called_events.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/power_targets.h"
 #include "rules/rules_saved_state.h"
@@ -20,7 +21,7 @@
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/map_search.h"
@@ -108,14 +109,14 @@ bool game_moat_tool(int32_t size, int32_t flags, int32_t kind) {
     if (size != kMoatToolBrushSize || flags != int32_t(LOGIC_MOAT)) return false;
     if (kind == kMoatMark || kind == kMoatUnmark) return true;
     return (kind == kMoatDig || kind == kMoatFill) &&
-           screen_manager.game_mode == GAME_MODE_EDITOR_PLAY;
+           game_session.game_mode == GAME_MODE_EDITOR_PLAY;
 }
 
 // A chimp as a placement left it: alive, whole, unmanned and young enough for the undo, so an
 // old or battered engine is not sold back at full price.
 bool chimp_as_placed(const Chimp& c) {
     return c.status == CHIMP_STATUS_ALIVE && c.dying == 0 && c.crew == 0 && c.hps == c.max_hps &&
-           screen_manager.turn - c.created_tick <= kUndoLifeTurns;
+           game_session.turn - c.created_tick <= kUndoLifeTurns;
 }
 
 // A shared selection names only the issuer's own chimps.
@@ -297,7 +298,7 @@ void chore_place_structure() {
         return;
     structure_table.placement_value = a[5];
     const int32_t player =
-        screen_manager.current_view == VIEW_MAP_EDITOR ? net_session.editor_player : issuer;
+        local_view.current_view == VIEW_MAP_EDITOR ? net_session.editor_player : issuer;
     call(chore_services.place_structure, player, a[0], a[1], a[2], side, a[4]);
 }
 
@@ -540,7 +541,7 @@ void chore_place_tile_fly() {
     if (uint32_t(a[1]) >= kMapPixels || uint32_t(a[2]) >= kMapPixels || a[4] < 0)
         return void(refuse_bad_payload());
     const int32_t row = call_for(0, chore_services.spawn_fly, issuer, a[5], a[1], a[2], a[3], a[4]);
-    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY && a[4] == kBrazierFly)
+    if (game_session.game_mode == GAME_MODE_EDITOR_PLAY && a[4] == kBrazierFly)
         call(chore_services.take_build_kind_gold, issuer, kBrazierBuildKind);
     if (issuer == net_session.local_slot && row > 0) call(chore_services.record_fly, row);
 }
@@ -592,7 +593,7 @@ void chore_release_dogs() {
 // Set-up games, network games and the editor's test play keep no undo, so no undo chore can
 // have come from a player there: whatever arrives is taken back from nobody.
 bool undo_exists() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     return mode != GAME_MODE_SETUP_GAME && mode != GAME_MODE_EDITOR_PLAY &&
            !net_session.in_network_game();
 }
@@ -718,7 +719,7 @@ namespace {
 
 // Armies and events are called on a Just-build map played from the map list, and only there.
 bool on_just_build_map() {
-    return screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    return game_session.game_mode == GAME_MODE_MAP_PLAY &&
            scenario_saved_state.scenario_type == SCN_TYPE_JUST_BUILD;
 }
 
@@ -762,6 +763,6 @@ void chore_settle_tutorial_town() {
     if (!transfer_chore_fields({})) return;
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (screen_manager.game_mode != GAME_MODE_TUTORIAL) return void(refuse_bad_payload());
+    if (game_session.game_mode != GAME_MODE_TUTORIAL) return void(refuse_bad_payload());
     settle_tutorial_town(issuer);
 }

@@ -7,7 +7,8 @@
 
 #include "net/net_session.h"
 #include "platform/clock.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
+#include "ui/local_view.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int32_t NetSession::line_class() const {
 
 void NetSession::send_heartbeat(int32_t kind) {
     if (!in_network_game() || !transport) return;
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     const uint8_t packet[kHeartbeatPacketBytes] = {uint8_t(kind), uint8_t(turn), uint8_t(turn >> 8),
                                                    uint8_t(turn >> 16), uint8_t(lag)};
     last_transport_result = transport->send(0, packet, platform::Delivery::plain);
@@ -76,7 +77,7 @@ void NetSession::send_heartbeat(int32_t kind) {
 void NetSession::on_heartbeat(int32_t sender, int32_t turn, int32_t sender_lag) {
     const int32_t slot = slot_of_player(sender);
     if (slot == 0) return refuse_packet(PacketRefusal::no_slot, sender);
-    const int32_t now_turn = screen_manager.turn;
+    const int32_t now_turn = game_session.turn;
     if (turn - now_turn > kHeartbeatLeadMargin)
         return refuse_packet(PacketRefusal::far_turn, sender);
     const size_t s = size_t(slot);
@@ -95,11 +96,11 @@ void NetSession::on_heartbeat(int32_t sender, int32_t turn, int32_t sender_lag) 
 }
 
 void NetSession::send_ping() {
-    if (!in_network_game() || !transport || !screen_manager.is_map_view()) return;
+    if (!in_network_game() || !transport || !local_view.is_map_view()) return;
     ping_sequence = int8_t(uint8_t(ping_sequence) + 1);
     const uint32_t now = platform::clock_ms();
     for (PingRecord& r : ping_records) {
-        r.ping_turn = screen_manager.turn;
+        r.ping_turn = game_session.turn;
         r.sequence = ping_sequence;
         r.ping_time = now;
     }
@@ -119,9 +120,9 @@ void NetSession::on_ping(int32_t sender, uint8_t kind, int8_t sequence) {
     PingRecord& r = ping_records[size_t(slot)];
     r.last_answer_time = platform::clock_ms();
     if (sequence != r.sequence) return;
-    r.half_turn_delay = (screen_manager.turn - r.ping_turn) / 2;
+    r.half_turn_delay = (game_session.turn - r.ping_turn) / 2;
     auto& samples = ping_samples[size_t(slot)];
-    if (screen_manager.is_map_view()) {
+    if (local_view.is_map_view()) {
         r.pong_seen = 1;
         if (ping_write_position < 0) {
             samples.fill(r.half_turn_delay);

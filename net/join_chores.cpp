@@ -18,7 +18,6 @@
 #include "net/net_session.h"
 #include "net/session_chores.h"
 #include "net/setup_values.h"
-#include "ui/screen_manager.h"
 
 namespace {
 

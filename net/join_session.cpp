@@ -13,7 +13,6 @@
 #include "net/net_session.h"
 #include "net/setup_values.h"
 #include "platform/clock.h"
-#include "ui/screen_manager.h"
 
 namespace {
 

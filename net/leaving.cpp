@@ -11,8 +11,9 @@
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/map_search.h"
 
 namespace {
@@ -287,7 +288,7 @@ void end_game_for(int32_t winning_team) {
                 : 0;
         if (occupied) players.records[i].game_result = 1;
     }
-    n.game_over = std::max(screen_manager.turn, 1);
+    n.game_over = std::max(game_session.turn, 1);
     if (network_game_hooks.show_end_overlay) network_game_hooks.show_end_overlay();
 }
 
@@ -295,20 +296,20 @@ void end_game_for(int32_t winning_team) {
 
 void check_multiplayer_game_over() {
     NetSession& n = net_session;
-    ScreenManager& sm = screen_manager;
+    GameSession& session = game_session;
     if (n.net_mode == NET_MODE_SINGLE) return;
     count_down_statues();
-    if (!sm.is_map_view() || n.game_over) return;
+    if (!local_view.is_map_view() || n.game_over) return;
     // The win request is one machine's own: in a network game it would decide the game on that
     // machine alone, so only a game without other machines takes it.
-    if (sm.win_request) {
-        sm.win_request = 0;
+    if (session.win_request) {
+        session.win_request = 0;
         if (n.in_network_game()) return;
         for (int32_t s = 1; s < kSlotCount; ++s)
             players.records[size_t(s)].game_result = 1;
         n.slot_results.fill(0);
         if (is_player_slot(n.local_slot)) n.slot_results[size_t(n.local_slot)] = 1;
-        n.game_over = std::max(sm.turn, 1);
+        n.game_over = std::max(session.turn, 1);
         if (network_game_hooks.show_end_overlay) network_game_hooks.show_end_overlay();
         return;
     }

@@ -9,7 +9,7 @@
 #include "engine/text/edit_boxes.h"
 #include "platform/clock.h"
 #include "platform/os.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 NetSession net_session;
 
@@ -34,22 +34,22 @@ void NetSession::init() {
 }
 
 int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
-    ScreenManager& sm = screen_manager;
-    if (sm.game_speed == 0) sm.game_speed = 40;
-    if (sm.game_running != 1) return 0;
+    GameSession& session = game_session;
+    if (session.game_speed == 0) session.game_speed = 40;
+    if (session.game_running != 1) return 0;
 
     int32_t speed;
     if (!in_network_game()) {
-        turn_floor = sm.turn;
-        speed = sm.game_speed;
+        turn_floor = session.turn;
+        speed = session.game_speed;
     } else {
         // Every machine runs at the session's rate; the local speed factor does not apply.
-        sm.game_speed_factor = 1;
+        session.game_speed_factor = 1;
         speed = session_speed > 0 ? session_speed : 40;
         int32_t lowest = INT32_MAX, highest = INT32_MIN;
         for (int32_t s = 1; s <= 8; ++s) {
             if (slot_player_ids[size_t(s)] == kNoPlayerId) continue;
-            if (heartbeat_turns[size_t(s)] == -1) heartbeat_turns[size_t(s)] = sm.turn;
+            if (heartbeat_turns[size_t(s)] == -1) heartbeat_turns[size_t(s)] = session.turn;
             lowest = std::min(lowest, heartbeat_turns[size_t(s)]);
             highest = std::max(highest, heartbeat_turns[size_t(s)]);
         }
@@ -71,7 +71,7 @@ int32_t NetSession::ticks_to_run(int32_t slot, uint32_t ms_per_logic_tick) {
         }
     }
 
-    const int32_t factor = sm.game_speed_factor;
+    const int32_t factor = session.game_speed_factor;
     const int32_t plain = 1000 / speed;
     int32_t slot_ms = plain;
     if (factor < 0)

@@ -13,7 +13,8 @@
 #include "net/network_game_hooks.h"
 #include "platform/clock.h"
 #include "rules/desync_check.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
+#include "ui/local_view.h"
 
 std::array<int32_t, kListSize> save_list_loadable;
 int32_t save_list_count;
@@ -207,8 +208,7 @@ void NetSession::check_save_done() {
 
 void NetSession::autosave_tick() {
     if (!in_network_game() || !is_host || autosave_minutes == 0 || autosave_timer == 0) return;
-    if (!screen_manager.is_map_view() || splinter_state != SPLINTER_STATE_IDLE || save_freeze)
-        return;
+    if (!local_view.is_map_view() || splinter_state != SPLINTER_STATE_IDLE || save_freeze) return;
     const uint32_t now = platform::clock_ms();
     if (now - autosave_timer <= uint32_t(autosave_minutes) * kMinuteMs) return;
     save_time = int32_t(now);
@@ -220,7 +220,7 @@ bool issue_network_save(const char* name, int32_t autosave) {
     auto& to = game_setup.save_name;
     to.fill(0);
     std::snprintf(to.data(), to.size(), "%s", name);
-    return issue_chore_with_args(CHORE_SAVE_GAME, screen_manager.turn,
+    return issue_chore_with_args(CHORE_SAVE_GAME, game_session.turn,
                                  net_session.game_state_checksum(), autosave);
 }
 

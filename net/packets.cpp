@@ -10,7 +10,7 @@
 #include "net/network_game_hooks.h"
 #include "net/splinter_chores.h"
 #include "platform/clock.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 
 SessionInterfaceHooks session_interface_hooks;
 NetworkGameHooks network_game_hooks;
@@ -44,7 +44,7 @@ int32_t read_turn(const uint8_t* at) {
 // row outside a map view; everything else must arrive.
 platform::Delivery delivery_of(int32_t type) {
     if (type == CHORE_CHECKSUM_REPORT) return platform::Delivery::plain;
-    if (type == CHORE_FACE_ROW && !screen_manager.is_map_view()) return platform::Delivery::plain;
+    if (type == CHORE_FACE_ROW && !local_view.is_map_view()) return platform::Delivery::plain;
     return platform::Delivery::guaranteed;
 }
 
@@ -265,7 +265,7 @@ void NetSession::became_host() {
     reported_turns.fill(0);
     const char* text = text_resources.get_text(kNoticeTextGroup, kNoticeBecameHost);
     add_chat_message(local_slot, 0, text);
-    if (!screen_manager.is_map_view() && session_interface_hooks.became_host_in_setup)
+    if (!local_view.is_map_view() && session_interface_hooks.became_host_in_setup)
         session_interface_hooks.became_host_in_setup();
 }
 
@@ -273,7 +273,7 @@ void NetSession::drop_player(int32_t slot) {
     if (slot < 1 || slot >= kSlotCount) return;
     const size_t s = size_t(slot);
     step_acks[s] = 1;
-    if (screen_manager.is_map_view() && slot != local_slot) {
+    if (local_view.is_map_view() && slot != local_slot) {
         // Dropped once: a player both gone and silent, or silent frame after frame until his
         // leave comes due, is not dropped again.
         if (slot_dropped[s]) return;

@@ -3,7 +3,7 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
 #include "net/net_session.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 void NetSession::compute_state_checksums(int32_t report) {
     if (checksum_skip_count > 0) {
@@ -26,7 +26,7 @@ void NetSession::compute_state_checksums(int32_t report) {
         if (c != SPLINTER_ZONE) overall += total;
     }
     reported_checksums[size_t(slot)] = int32_t(overall);
-    reported_turns[size_t(slot)] = screen_manager.turn;
+    reported_turns[size_t(slot)] = game_session.turn;
     if (report == 0) issue_chore(CHORE_CHECKSUM_REPORT);
 }
 

@@ -5,7 +5,7 @@
 #include "engine/text/edit_boxes.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 
 // Everything per session goes back to its start before a game is hosted or joined, or a
 // skirmish set-up begins. Not built yet, and so not reset here: the teams of the players object
@@ -26,7 +26,7 @@ void NetSession::reset_session_state() {
     tax_collected.fill(0);
     trade_income.fill(0);
 
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     setup_open = 2;
     bmp_loader.clear_player_face_tiles();
 
@@ -80,7 +80,7 @@ void NetSession::reset_session_state() {
     chore_latency = 35;
     game_over = 0;
     reset_chore_ring();
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     splinter_state = 0;
     splinter_check_running = 0;
     clear_chat();

@@ -13,10 +13,10 @@
 #include "net/chore_fields.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
@@ -265,7 +265,7 @@ ResyncCounters local_counters() {
     c.emitter_quiet_2 = world_map.emitter_quiet_2;
     c.moat_site_count = world_map.moat_site_count;
     c.wind = veg_table.wind;
-    c.turn = c.tick_counter = screen_manager.turn;
+    c.turn = c.tick_counter = game_session.turn;
     return c;
 }
 
@@ -282,7 +282,7 @@ void take_counters(const ResyncCounters& c) {
     world_map.moat_site_count = std::clamp(c.moat_site_count, 0, kMoatSiteRows - 1);
     veg_table.wind = c.wind;
     // One counter serves both: the host's turn, which its tick counter follows.
-    screen_manager.turn = c.turn;
+    game_session.turn = c.turn;
 }
 
 // What is derived from the repaired records and layers is built again from them, alike on every

@@ -9,9 +9,10 @@
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 
 AdvisorStats advisor_stats;
 AdvisorLordLines advisor_lord_lines = default_advisor_lord_lines();
@@ -42,14 +43,14 @@ int32_t local_player() {
 
 // The bookkeeping of a remark happens whether or not the player wants to hear the advisor.
 void speak(const char* name) {
-    if (screen_manager.speech_flag) fx_manager.play_speech_file(name);
+    if (local_view.speech_flag) fx_manager.play_speech_file(name);
 }
 
 // The local player is in the game view of a running game that is no combat mission.
 bool advisor_listening() {
     const PlayerRecord& me = players[local_player()];
-    return screen_manager.current_view == VIEW_GAME && me.game_result == 0 && me.lord_killed == 0 &&
-           screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN;
+    return local_view.current_view == VIEW_GAME && me.game_result == 0 && me.lord_killed == 0 &&
+           game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN;
 }
 
 template <size_t N>
@@ -173,7 +174,7 @@ bool check_seal(uint32_t now) {
 
 void check_rank(uint32_t now) {
     AdvisorStats& s = advisor_stats;
-    if (now - s.rank_time < kRankCheckMs || screen_manager.game_paused != 0) return;
+    if (now - s.rank_time < kRankCheckMs || game_session.game_paused != 0) return;
     s.rank_time = now;
     const int32_t rank = local_player_rank();
     if (s.last_rank == -1) {
@@ -254,7 +255,7 @@ void update_advisor() {
     AdvisorStats& s = advisor_stats;
     if (!advisor_listening()) {
         // Opening the object panel is still being in the game; any other view is leaving it.
-        if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL) s.entered = 0;
+        if (local_view.current_view != VIEW_GAME_OBJECT_PANEL) s.entered = 0;
         return;
     }
     if (s.entered == 0) {

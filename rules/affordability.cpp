@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 
 void (*notify_player_shortage)(int32_t mode, int32_t kind) = nullptr;
 
@@ -19,7 +19,7 @@ constexpr int32_t kMaxWallPieces = 250;
 constexpr int32_t kFreeWallPieces = 100;
 
 bool builds_for_free() {
-    return screen_manager.free_build || screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+    return game_session.free_build || game_session.game_mode == GAME_MODE_MAP_EDITOR;
 }
 
 // Keeps the largest positive shortfall seen.
@@ -79,7 +79,7 @@ int32_t Players::wall_pieces_affordable(int32_t player, int32_t goods_kind) cons
     if (player < 1 || player >= kPlayerRows) return 0;
     if (builds_for_free()) return kFreeWallPieces;
     const PlayerRecord& p = records[size_t(player)];
-    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY) {
+    if (game_session.game_mode == GAME_MODE_EDITOR_PLAY) {
         return std::min(p.pending_goods[GOODS_STONE], kMaxWallPieces);
     }
     int32_t pieces = 0;

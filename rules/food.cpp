@@ -7,10 +7,10 @@
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ enum Rations : int32_t {
 };
 
 bool no_food_rules() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY ||
            (mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == kSiegeScenario);
 }

@@ -7,10 +7,11 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/desync_check.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
@@ -105,12 +106,12 @@ bool pass_network_guards() {
 // The random cursors, the turn and the player update advance together, on a map view only and
 // not while paused, except that a pending view rotation pushes one tick through a pause.
 void advance_turn() {
-    ScreenManager& sm = screen_manager;
-    if (sm.is_map_view() && (sm.game_paused == 0 || rotation_pending()) &&
+    GameSession& session = game_session;
+    if (local_view.is_map_view() && (session.game_paused == 0 || rotation_pending()) &&
         !is_game_paused_by_popup()) {
         random_table.next_secondary();
         random_table.next_primary();
-        ++sm.turn;
+        ++session.turn;
         game_tick_steps.player_update.run();
     }
     if (rotation_pending()) players.rotation_tick = 1;
@@ -118,14 +119,14 @@ void advance_turn() {
 
 // The pause, editor and view gates; false when the simulation does not run this tick.
 bool pass_simulation_gates() {
-    ScreenManager& sm = screen_manager;
+    GameSession& session = game_session;
     if (!players.rotation_tick) {
-        if (sm.game_paused > 0) return false;
-        if (sm.game_paused == 0 && is_game_paused_by_popup()) return false;
-        if (sm.game_paused < 0) sm.game_paused = 0;  // the one tick that follows loading
+        if (session.game_paused > 0) return false;
+        if (session.game_paused == 0 && is_game_paused_by_popup()) return false;
+        if (session.game_paused < 0) session.game_paused = 0;  // the one tick that follows loading
     }
-    if (sm.game_mode == GAME_MODE_MAP_EDITOR && sm.editor_simulate) return false;
-    return sm.is_map_view();
+    if (session.game_mode == GAME_MODE_MAP_EDITOR && session.editor_simulate) return false;
+    return local_view.is_map_view();
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -31,7 +31,7 @@ constexpr int32_t kChickenSound = 137;
 constexpr int32_t kMostDrunkards = 4;
 
 bool economy_off_mode() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
 }
 
@@ -130,11 +130,11 @@ int32_t wanted_chickens(const PlayerRecord& r) {
 }  // namespace
 
 void Players::assign_workers() {
-    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY) return;
+    if (game_session.game_mode == GAME_MODE_EDITOR_PLAY) return;
     for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p) {
         if (!is_active_player(p)) continue;
         structure_table.spawn_keep_household(p);
-        if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR) continue;
+        if (game_session.game_mode == GAME_MODE_MAP_EDITOR) continue;
         const PlayerRecord& r = records[size_t(p)];
         if (r.vacancies <= 0 || r.peasants_idle <= 0) continue;
         if (structure_table.build_job_list(p) == 0) continue;
@@ -209,7 +209,7 @@ void Players::spawn_drunkards_at_inn(int32_t inn) {
 }
 
 int32_t Players::has_keep_and_granary() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY || multiplayer_rules())
         return 1;
     // A map or the tutorial played from the second slot asks for neither.

@@ -9,7 +9,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -124,7 +124,7 @@ void Players::set_key_structure(int32_t row, int32_t player, int32_t category) {
             if (slot.structure != 0 && slot.structure != row)
                 st.mark_structure_removed(slot.structure);
             point = point_by_facing(s, category);
-            if (screen_manager.current_view == VIEW_MAP_EDITOR) {
+            if (local_view.current_view == VIEW_MAP_EDITOR) {
                 const int32_t yard = records[size_t(player)].key_structures[1].structure;
                 if (yard != 0) st.mark_structure_removed(yard);
             }

@@ -9,11 +9,11 @@
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "rules/scenario_effects.h"
 #include "rules/scenario_events.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -269,7 +269,7 @@ constexpr std::array<Script, 5> SCRIPTS = {{
 }};
 
 void run_mission_script() {
-    const int32_t mission = screen_manager.current_mission;
+    const int32_t mission = game_session.current_mission;
     if (mission < kFirstScriptedMission || mission > kLastScriptedMission) return;
     if (!local_is_only_human()) return;
     const Script& script = SCRIPTS[size_t(mission - kFirstScriptedMission)];
@@ -310,7 +310,7 @@ void run_military_alerts() {
     if (local < 1 || local >= kPlayerRows) return;
     PlayerRecord& me = players[local];
     if (me.game_result != 0) {
-        if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN) count_down_decided_game();
+        if (game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN) count_down_decided_game();
         return;
     }
     if (me.lord_killed != 0) {

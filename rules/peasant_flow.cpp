@@ -7,12 +7,12 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ void arrive(int32_t player) {
         c.anim_clock = c.random & 15;
         c.fading = kFadingIn;  // the peasant fades in where he appears
     }
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(kArrivalNote, 1);
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(kArrivalNote, 1);
     if (r.peasants_leaving == 1) {
         r.peasants_leaving = 0;
         speak_to_local(player, kArrivingSpeech);
@@ -157,7 +157,7 @@ bool Players::is_active_player(int32_t player) const {
 }
 
 void Players::update_peasant_flow() {
-    if (screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    if (game_session.game_mode == GAME_MODE_MAP_PLAY &&
         scenario_saved_state.scenario_type == kSiegeScenario)
         return;
     for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p) {

@@ -6,8 +6,8 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ void Players::reset_tick_counters() {
 
 void Players::update_statistics() {
     GameStateArea& g = game_state;
-    const bool editor = screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+    const bool editor = game_session.game_mode == GAME_MODE_MAP_EDITOR;
     for (int32_t p = kFirstPlayer; p <= kLastPlayer; ++p) {
         PlayerRecord& r = records[size_t(p)];
         int32_t pop = r.total_chimps - r.non_population - r.special_civilians - r.troops;

@@ -8,9 +8,9 @@
 #include "chimps/sector_map.h"
 #include "net/net_session.h"
 #include "rules/advisor.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
 
@@ -135,9 +135,9 @@ void Players::update() {
     update_step = step + 1 >= kUpdateSteps || step < 0 ? 0 : step + 1;
     const bool wrapped = update_step == 0;
     if (wrapped) jobs.advisor_analyse.run(0);
-    if (network && screen_manager.turn % kChecksumTurns == 0) jobs.compute_state_checksums.run(0);
+    if (network && game_session.turn % kChecksumTurns == 0) jobs.compute_state_checksums.run(0);
     ++g.update_count;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;
     advance_calendar(wrapped ? 1 : 0, update_step);
     if (g.step_flag) {
@@ -151,10 +151,10 @@ void Players::update() {
 }
 
 bool Players::calendar_held() const {
-    if (screen_manager.calendar_stopped) return true;
+    if (game_session.calendar_stopped) return true;
     // The no-keep notice is drawn on one machine only, so only a game without other machines
     // may stand still for it.
-    return !net_session.in_network_game() && screen_manager.calendar_word != 0;
+    return !net_session.in_network_game() && game_session.calendar_word != 0;
 }
 
 void Players::advance_calendar(int32_t wrapped, int32_t step) {

@@ -9,9 +9,9 @@
 #include "chimps/sector_map.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 
 Players players;
 
@@ -59,8 +59,8 @@ int32_t network_start_gold(int32_t player) {
     const size_t column = size_t(handicap >= 1 && handicap <= 5 ? handicap - 1 : 2);
     const StartGold gold = kNetworkStartGold[row][column];
     int32_t value = slot_has_human(player) ? gold.human : gold.computer;
-    if (screen_manager.game_mode == GAME_MODE_SETUP_GAME && game_setup.trail_game &&
-        screen_manager.trail_selected == kThirdTrail) {
+    if (game_session.game_mode == GAME_MODE_SETUP_GAME && game_setup.trail_game &&
+        game_session.trail_selected == kThirdTrail) {
         value *= 3;
     }
     return value;
@@ -151,8 +151,8 @@ void Players::reset_for_new_game() {
             validate_key_structure(p, c);
     }
     scenario.reset_availability();
-    screen_manager.calendar_stopped = 0;
-    screen_manager.calendar_word = 0;
+    game_session.calendar_stopped = 0;
+    game_session.calendar_word = 0;
     // Of the set-up's four per-slot tables the first two start at 0 and the last two at -1.
     std::fill_n(game_state.setup_slot_tables.begin(), 20, 0);
     std::fill_n(game_state.setup_slot_tables.begin() + 20, 20, -1);
@@ -171,7 +171,7 @@ constexpr int32_t kAlliedComputerTeam = 9;
 void Players::init_teams() {
     for (int32_t p = 0; p < kPlayerRows; ++p)
         game_state.team_of_player[size_t(p)] = p;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_SETUP_GAME || mode == GAME_MODE_MAP_EDITOR) return;
     for (int32_t p = 2; p <= 5; ++p)
         game_state.team_of_player[size_t(p)] = kAlliedComputerTeam;
@@ -219,7 +219,7 @@ void Players::prepare_map_start() {
     rebuild_signposts();
     seed_signpost_searches();
     game_state.tile_list_repair_counter = 0;
-    if (screen_manager.game_mode != GAME_MODE_SETUP_GAME) reset_market();
+    if (game_session.game_mode != GAME_MODE_SETUP_GAME) reset_market();
     scenario.reset_availability();
     compute_crowding();
     sector_map.refresh_all();

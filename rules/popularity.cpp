@@ -8,11 +8,11 @@
 #include "engine/sound/sound_system.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ bool multiplayer_rules() {
 }
 
 bool siege_scenario() {
-    return screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    return game_session.game_mode == GAME_MODE_MAP_PLAY &&
            scenario_saved_state.scenario_type == kSiegeScenario;
 }
 

@@ -5,10 +5,10 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario_tables.h"
-#include "ui/screen_manager.h"
 
 Scenario scenario;
 
@@ -128,7 +128,7 @@ bool Scenario::is_group_available(int32_t group) const {
 }
 
 bool Scenario::is_building_available(int32_t item) const {
-    const bool editor = screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+    const bool editor = game_session.game_mode == GAME_MODE_MAP_EDITOR;
     if (std::ranges::find(kEditorOnlyItems, item) != std::end(kEditorOnlyItems)) return editor;
     if (editor)
         return editor_multiplayer_map < 1 ||
@@ -143,7 +143,7 @@ bool Scenario::is_building_available(int32_t item) const {
 }
 
 bool Scenario::is_build_group_available(int32_t group) const {
-    return screen_manager.game_mode == GAME_MODE_MAP_EDITOR || is_group_available(group);
+    return game_session.game_mode == GAME_MODE_MAP_EDITOR || is_group_available(group);
 }
 
 void Scenario::sort_events() {
@@ -212,7 +212,7 @@ bool Scenario::has_troop_events() const {
 }
 
 int32_t Scenario::find_deadline_event() const {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode != GAME_MODE_COMBAT_CAMPAIGN && mode != GAME_MODE_MAP_PLAY &&
         mode != GAME_MODE_ECONOMIC_CAMPAIGN)
         return -1;
@@ -332,8 +332,8 @@ bool is_campaign_mission(int32_t mission) {
 }
 
 int32_t scale_by_difficulty(int32_t amount) {
-    if (screen_manager.game_mode == GAME_MODE_COMBAT_CAMPAIGN &&
-        screen_manager.current_mission == kUnbalancedMission)
+    if (game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN &&
+        game_session.current_mission == kUnbalancedMission)
         return amount;
     const int32_t percent = DIFFICULTY_PERCENT[std::size_t(players.game_state.difficulty)];
     return int32_t(int64_t(amount) * percent / 100);

@@ -8,12 +8,12 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/military_alerts.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario_effects.h"
 #include "rules/tutorial.h"
-#include "ui/screen_manager.h"
 
 ScenarioHooks scenario_hooks;
 
@@ -107,7 +107,7 @@ void announce(int32_t text, const char* video, const char* speech) {
 }
 
 bool in_scenario_mode() {
-    const int32_t m = screen_manager.game_mode;
+    const int32_t m = game_session.game_mode;
     return m == GAME_MODE_COMBAT_CAMPAIGN || m == GAME_MODE_MAP_PLAY ||
            m == GAME_MODE_ECONOMIC_CAMPAIGN;
 }
@@ -236,7 +236,7 @@ void halve_popularity_above_limit(PlayerRecord& r) {
 void decide(int32_t result) {
     PlayerRecord& r = local_record();
     r.game_result = result;
-    const bool siege_play = screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    const bool siege_play = game_session.game_mode == GAME_MODE_MAP_PLAY &&
                             scenario_saved_state.scenario_type == SCN_TYPE_SIEGE;
     state().end_countdown = result == 2 && siege_play ? kSiegeLossCountdown : kEndCountdown;
     call(scenario_hooks.set_overlay, kDecidedOverlay, result);
@@ -308,7 +308,7 @@ void celebrate(int32_t kind) {
 
 // Only the one record that scripts them brings them, outside the combat campaign.
 void send_scripted_archers(const ScenarioEvent& e) {
-    if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN && e.year == kScriptedArchersYear &&
+    if (game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN && e.year == kScriptedArchersYear &&
         e.month == kScriptedArchersMonth)
         owner_effect(SCN_EVENT_SCRIPTED_ARCHERS, 0, false);
 }
@@ -354,10 +354,10 @@ bool perform_kind(int32_t index) {
             }
             break;
         case SCN_EVENT_STOP_TIME:
-            screen_manager.calendar_stopped = 1;
+            game_session.calendar_stopped = 1;
             break;
         case SCN_EVENT_START_TIME:
-            screen_manager.calendar_stopped = 0;
+            game_session.calendar_stopped = 0;
             break;
         case SCN_EVENT_UNLOCK_OPTION:
             scenario.group_available.group_63 = 1;
@@ -504,7 +504,7 @@ void play_on_after_win() {
 }
 
 void run_scenario_events() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (net_session.net_mode != NET_MODE_SINGLE) {
         if (mode == GAME_MODE_COMBAT_CAMPAIGN) run_military_alerts();
         return;

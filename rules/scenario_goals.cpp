@@ -4,11 +4,11 @@
 
 #include "ai/siege_ai.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario_effects.h"
 #include "rules/scenario_events.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -94,14 +94,14 @@ bool goal_met(int32_t index, size_t k, const GoalEntry& goal) {
         case GOAL_KILLS:
             return counters_reach(g.unit_kill_counters, goal.option, goal.value);
         case GOAL_ENEMIES_GONE:
-            return r.enemies == 0 || (screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+            return r.enemies == 0 || (game_session.game_mode == GAME_MODE_MAP_PLAY &&
                                       scenario_saved_state.scenario_type == SCN_TYPE_SIEGE &&
                                       local() == 1 && siege_ai.all_invasions_done());
         case GOAL_CATHEDRAL_LOST:
             return g.cathedral_lost == 1;
         case GOAL_CATTLE_FARMS:
         case GOAL_INNS:
-            return screen_manager.game_mode != GAME_MODE_MAP_PLAY &&
+            return game_session.game_mode != GAME_MODE_MAP_PLAY &&
                    structures_for_goal(int32_t(k)) >= (k == GOAL_INNS ? 2 : 4);
         case GOAL_RECORD_SHORT:
             return r.religion_percent_previous >= goal.value;

@@ -12,7 +12,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 
 TutorialState tutorial;
 TutorialHooks tutorial_hooks;
@@ -123,8 +123,8 @@ bool local_player_has_keep() {
 }
 
 bool object_panel_shows(int32_t kind) {
-    const ScreenManager& sm = screen_manager;
-    return sm.current_view == VIEW_GAME_OBJECT_PANEL && sm.current_kind == kind;
+    const LocalView& view = local_view;
+    return view.current_view == VIEW_GAME_OBJECT_PANEL && view.current_kind == kind;
 }
 
 bool noted(int32_t action, int32_t value) {
@@ -173,7 +173,7 @@ bool step_condition() {
                    object_panel_shows(kPopularityReport);
         case 14:
         case 20:
-            return screen_manager.current_view != VIEW_GAME_OBJECT_PANEL ||
+            return local_view.current_view != VIEW_GAME_OBJECT_PANEL ||
                    t.last_action == TUTORIAL_ACTION_GAME_VIEW;
         case 17:
             return counted_placements(STRUCT_WOODCUTTERS_HUT) && placement_mode() == 0;
@@ -449,11 +449,11 @@ void tutorial_speak_new_refusal() {
 
 bool tutorial_point_at(int32_t& x, int32_t& y) {
     const TutorialState& t = tutorial;
-    const ScreenManager& sm = screen_manager;
-    const int32_t step = t.step, kind = sm.current_kind, mode = placement_mode();
+    const LocalView& view = local_view;
+    const int32_t step = t.step, kind = view.current_kind, mode = placement_mode();
     const bool done = t.step_done != 0;
     if (t.finished) return false;
-    if (sm.current_view == VIEW_GAME_OBJECT_PANEL && step != 8 && step != 10 && step != 11 &&
+    if (view.current_view == VIEW_GAME_OBJECT_PANEL && step != 8 && step != 10 && step != 11 &&
         step != 12)
         return false;
     auto at = [&](int32_t ax, int32_t ay) {

@@ -9,10 +9,10 @@
 #include "chimps/chimp_types.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -223,7 +223,7 @@ void StructureTable::gate_watch() {
     const int32_t row = current_structure;
     if (!is_row(row)) return;
     Structure& s = rows[size_t(row)];
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     if (turn % 10 == (s.random + 5) % 10) watch_troops_on_gate(row);
     if (s.captured_by != 0) {
         if (s.captured_by == s.owner) s.captured_by = 0;
@@ -316,7 +316,7 @@ void StructureTable::spring_killing_pit(int32_t chimp) {
     if (!is_row(row) || c.type == CHIMP_TRADER || c.type == CHIMP_TRADER_HORSE) return;
     Structure& s = rows[size_t(row)];
     const int32_t local = net_session.local_slot;
-    if (screen_manager.game_mode != GAME_MODE_SETUP_GAME && s.owner != local && c.player != local)
+    if (game_session.game_mode != GAME_MODE_SETUP_GAME && s.owner != local && c.player != local)
         return;
     if (s.state == STRUCT_STATE_FREE || s.type != STRUCT_KILLING_PIT || s.work_phase != 0) return;
     if (c.ambient != 0 || players.same_team(c.player, s.owner) || c.dying != 0) return;

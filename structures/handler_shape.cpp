@@ -2,7 +2,6 @@
 
 #include "chimps/chimp_table.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 void probe_workshop_variant(Structure& s) {

@@ -7,10 +7,10 @@
 
 #include "ai/structure_checks.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_record.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 
 // The row the walk is at, for its handler. Laundered, so that the compiler keeps the row's address
 // once taken, rather than working it out again from the table and the row number at nearly every
@@ -48,7 +48,7 @@ inline int16_t first_worker_worked(const Structure& s) {
 void probe_workshop_variant(Structure& s);
 inline constexpr int32_t kVariantPeriodMask = 255;
 inline void refresh_workshop_variant(Structure& s) {
-    if (((screen_manager.turn + s.serial) & kVariantPeriodMask) == 0) probe_workshop_variant(s);
+    if (((game_session.turn + s.serial) & kVariantPeriodMask) == 0) probe_workshop_variant(s);
 }
 
 // The door stands open while the first worker is at one of the inside steps of his job, and for

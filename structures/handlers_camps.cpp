@@ -11,12 +11,12 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/handler_shape.h"
 #include "structures/handlers_military.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -293,7 +293,7 @@ void tick_raider_camp() {
         if (const Tribe* t = tribe_table.row_at(s.camp_block.tribe)) __builtin_prefetch(&t->serial);
     register_structure(row);
     wave_owner_flag(s);
-    if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR) return;
+    if (game_session.game_mode == GAME_MODE_MAP_EDITOR) return;
     if (in_multiplayer() && players.game_state.peace_countdown != 0) return;
     CampBlock& b = s.camp_block;
     if (b.started == 0) {

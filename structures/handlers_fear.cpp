@@ -11,7 +11,7 @@
 #include "structures/phase_runner.h"
 #include "structures/structure_table.h"
 #include "structures/work_services.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/world_map.h"
 
 namespace {
@@ -118,8 +118,8 @@ void keep_stepping(int32_t row) {
 void play_panel_sounds(int32_t row, const Device& d) {
     const Structure& s = structure_table[row];
     if (d.panel_kind == 0 || s.stepped != 1) return;
-    const ScreenManager& sm = screen_manager;
-    if (sm.current_view != VIEW_GAME_OBJECT_PANEL || sm.current_kind != d.panel_kind ||
+    const LocalView& view = local_view;
+    if (view.current_view != VIEW_GAME_OBJECT_PANEL || view.current_kind != d.panel_kind ||
         structure_table.panel_structure != row)
         return;
     for (const PanelSound& cue : d.sounds)

@@ -6,12 +6,12 @@
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
 #include "structures/phase_runner.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -176,7 +176,7 @@ void tick_tradepost() {
     s.work_state = 0;
     s.step_size = 1;
     s.layers_on = 0;
-    if (screen_manager.game_mode == GAME_MODE_SETUP_GAME) {
+    if (game_session.game_mode == GAME_MODE_SETUP_GAME) {
         s.worker_inside = 1;
         s.work_state = 1;
     } else if (players.game_state.trader_words[kTraderStateWord] == kTraderDone) {
@@ -332,8 +332,8 @@ void tick_well() {
 void tick_church3() {
     tick_simple_service(-1, false);
     Structure& s = structure_table[current_structure];
-    if (screen_manager.game_mode != GAME_MODE_COMBAT_CAMPAIGN ||
-        screen_manager.current_mission != kDamagedChurchMission)
+    if (game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN ||
+        game_session.current_mission != kDamagedChurchMission)
         return;
     if (s.hit_points > s.max_hit_points * 3 / 10) {
         s.church_word = 0;

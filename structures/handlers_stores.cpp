@@ -6,12 +6,12 @@
 #include <span>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
 #include "structures/store_piles.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -125,8 +125,8 @@ std::array<int32_t, kGranaryPiles> granary_pile_frames(const Structure& s) {
 }
 
 bool takes_pending_goods(const Structure& s) {
-    const int32_t mode = screen_manager.game_mode;
-    return screen_manager.turn % kIntakePeriod == 0 && mode != GAME_MODE_MAP_EDITOR &&
+    const int32_t mode = game_session.game_mode;
+    return game_session.turn % kIntakePeriod == 0 && mode != GAME_MODE_MAP_EDITOR &&
            mode != GAME_MODE_EDITOR_PLAY && s.owner >= 1 && s.owner < kPlayerRows &&
            players[s.owner].intake_pause == 0;
 }

@@ -15,7 +15,7 @@
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -172,7 +172,7 @@ void set_up_engine(const Structure& s, const TentKind& k, int32_t engine) {
 // The open panel of the tent follows its engine; an interface request only.
 void follow_with_panel(int32_t row, int32_t engine) {
     StructureTable& st = structure_table;
-    if (screen_manager.current_view != VIEW_GAME_OBJECT_PANEL || st.panel_structure != row) return;
+    if (local_view.current_view != VIEW_GAME_OBJECT_PANEL || st.panel_structure != row) return;
     st.panel_switch_delay = kPanelFollowFrames;
     st.panel_switch_chimp = engine;
     structure_hooks.select_unit_after(engine, kPanelFollowFrames);

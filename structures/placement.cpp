@@ -8,6 +8,7 @@
 #include "ai/ai_lords.h"
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/tutorial.h"
@@ -15,7 +16,6 @@
 #include "structures/footprint_walk.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
@@ -137,7 +137,7 @@ bool has_free_ditch_row() {
 void clear_cell(const Place& p, int32_t tile) {
     WorldMap& w = world_map;
     const size_t t = size_t(tile);
-    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY && (w.logic_layer[t] & LOGIC_WALL) &&
+    if (game_session.game_mode == GAME_MODE_EDITOR_PLAY && (w.logic_layer[t] & LOGIC_WALL) &&
         p.player >= 1 && p.player < kPlayerRows)
         ++players[p.player].pending_goods[GOODS_STONE];
     const int32_t x = p.x + w.footprint_cell_x, y = p.y + w.footprint_cell_y;
@@ -748,7 +748,7 @@ void WorldMap::place_checked(int32_t player, int32_t x, int32_t y, int32_t kind,
         site_refused = 1;
         return;
     }
-    if (bought && screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+    if (bought && game_session.game_mode == GAME_MODE_TUTORIAL) {
         if (!tutorial_check_step(kTutorialPlacing, type)) {
             tutorial_mark_event();
             return;

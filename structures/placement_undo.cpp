@@ -6,9 +6,9 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
@@ -25,7 +25,7 @@ constexpr int32_t kDitchesPerPitch = 4;
 
 // Skirmish and network set-ups and the editor's test play have no undo.
 bool undo_allowed() {
-    const int32_t m = screen_manager.game_mode;
+    const int32_t m = game_session.game_mode;
     return m != GAME_MODE_SETUP_GAME && m != GAME_MODE_EDITOR_PLAY;
 }
 

@@ -7,11 +7,11 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/placement_preview.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
@@ -234,7 +234,7 @@ void check_enemies_near_site(int32_t player, int32_t x, int32_t y, int32_t kind,
     const NearRuleOf near = near_rule_of(kind);
     if (near.rule == NEAR_NONE) return;
     const bool network = net_session.net_mode != NET_MODE_SINGLE;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool editing = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t radius = network ? 15 : 30;
     const auto unit_near = [&](int32_t r) {
@@ -497,7 +497,7 @@ DemolishTarget WorldMap::check_demolish_target(int32_t player, int32_t x, int32_
         return site > 0 && players.same_team(moat_sites[size_t(site)].player, player);
     };
     const bool own_structure = s != 0 && (player == 0 || st.owner(s) == player);
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY) {
         const int32_t radius = net_session.net_mode != NET_MODE_SINGLE ? 15 : 30;
         if (map_search.player_unit_near_tile(player, x, y, radius)) {

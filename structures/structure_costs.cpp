@@ -2,10 +2,10 @@
 
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -158,7 +158,7 @@ bool is_player(int32_t player) {
 }
 
 bool nothing_charged() {
-    return screen_manager.free_build || screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+    return game_session.free_build || game_session.game_mode == GAME_MODE_MAP_EDITOR;
 }
 
 constexpr int32_t BUILD_DITCH = 99;
@@ -169,7 +169,7 @@ constexpr int32_t kMangonelCostRow = 86;
 constexpr int32_t kBallistaCostRow = 87;
 
 bool is_editor_play() {
-    return screen_manager.game_mode == GAME_MODE_EDITOR_PLAY;
+    return game_session.game_mode == GAME_MODE_EDITOR_PLAY;
 }
 
 // Stores a refund, warning the player when his storage refuses it.
@@ -266,7 +266,7 @@ int32_t StructureTable::refund_structure_cost(int32_t what, int32_t player, int3
     } else {
         if (!is_row(what) || rows[size_t(what)].state == STRUCT_STATE_FREE) return 0;
         const Structure& s = rows[size_t(what)];
-        const bool editor = screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+        const bool editor = game_session.game_mode == GAME_MODE_MAP_EDITOR;
         if (s.owner != player && !(editor && s.owner == 0)) return 0;
         if (is_editor_play()) {
             int32_t stone = 0, gold = 0;

@@ -12,10 +12,11 @@
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
 #include "rules/advisor.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -153,7 +154,7 @@ void lord_speaks_of_loss(const Structure& s, int32_t attacker) {
 bool advisor_cheers(const Structure& s, int32_t attacker) {
     const int32_t local = net_session.local_slot;
     return net_session.net_mode != NET_MODE_SINGLE && attacker == local &&
-           !players.same_team(s.owner, local) && screen_manager.speech_flag;
+           !players.same_team(s.owner, local) && local_view.speech_flag;
 }
 
 void cut_tunnel(const Structure& s) {
@@ -268,7 +269,7 @@ int32_t WorldMap::damage_tile(int32_t tile, int32_t x, int32_t y, int32_t damage
                                                  : damage / 2;
         if (no_wall_damage) points = 0;
         ++siege_ai.wall_hits;
-        screen_manager.combat_noise += kNoisePerPoint * points;
+        game_session.combat_noise += kNoisePerPoint * points;
         if (!no_wall_damage && !(logic & LOGIC_WOODEN_WALL) && damage_layer[t] == 0 &&
             height_layer[t] > base_height_layer[t] + kHighWallAbove)
             height_layer[t] = uint8_t(height_layer[t] - kFirstHitChip);
@@ -283,7 +284,7 @@ int32_t WorldMap::damage_tile(int32_t tile, int32_t x, int32_t y, int32_t damage
     Structure& s = st[row];
     if (s.state == STRUCT_STATE_FREE || s.state == STRUCT_STATE_REMOVING || s.hit_points <= 0)
         return 1;
-    screen_manager.combat_noise += kNoisePerPoint * damage;
+    game_session.combat_noise += kNoisePerPoint * damage;
     if (!structure_type_props(s.type).damageable || (logic & kFieldBits)) return 1;
     const int32_t owner = s.owner, type = s.type;
     if (by.spares(owner)) return 0;
@@ -332,7 +333,7 @@ void WorldMap::damage_area_3x3(int32_t tile, int32_t x, int32_t y, int32_t damag
             if (by.spares(owner)) continue;
             note_defence_attacker(owner, by.player);
             note_friendly_hit(source_chimp, owner, by.player);
-            screen_manager.combat_noise += kNoisePerPoint * damage;
+            game_session.combat_noise += kNoisePerPoint * damage;
             if (lower_wall(at, damage)) map_search.refresh_tile_moves_around(at_row, at);
             continue;
         }
@@ -344,7 +345,7 @@ void WorldMap::damage_area_3x3(int32_t tile, int32_t x, int32_t y, int32_t damag
             by.spares(s.owner))
             continue;
         s.hit_points = int16_t(std::max(s.hit_points - damage, -32768));
-        screen_manager.combat_noise += kNoisePerPoint * damage;
+        game_session.combat_noise += kNoisePerPoint * damage;
         if (is_stone_gate(s.type) || is_tower(s.type)) note_defence_attacker(s.owner, by.player);
         note_friendly_hit(source_chimp, s.owner, by.player);
         if (s.hit_points > 0) continue;

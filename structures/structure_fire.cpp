@@ -7,11 +7,11 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario_events.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -95,8 +95,8 @@ int32_t StructureTable::set_structure_on_fire(int32_t row, int32_t by_player, in
     s.fired_by = int16_t(by_player);
     if (s.owner == net_session.local_slot && s.owner >= 1 && s.owner <= 8) {
         PlayerRecord& owner = players[s.owner];
-        if (screen_manager.turn - owner.fire_warning_turn > kWarningGap) {
-            owner.fire_warning_turn = screen_manager.turn;
+        if (game_session.turn - owner.fire_warning_turn > kWarningGap) {
+            owner.fire_warning_turn = game_session.turn;
             fx_manager.play_speech_file("General_Warning16.wav");
         }
     }

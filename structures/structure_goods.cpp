@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool is_storage_type(int32_t type) {
 }
 
 bool is_editor_play() {
-    return screen_manager.game_mode == GAME_MODE_EDITOR_PLAY;
+    return game_session.game_mode == GAME_MODE_EDITOR_PLAY;
 }
 
 int32_t sum_all_kinds(const Structure& s) {

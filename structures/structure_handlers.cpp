@@ -10,7 +10,6 @@
 #include "structures/handlers_workshops.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {

@@ -5,13 +5,14 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_handlers.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
+#include "ui/local_view.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -77,10 +78,10 @@ int32_t first_workshop_product(int32_t type) {
         case STRUCT_POLETURNERS_WORKSHOP:
             return GOODS_SPEARS;
         case STRUCT_BLACKSMITHS_WORKSHOP: {
-            const ScreenManager& sm = screen_manager;
-            const bool maces_mission =
-                sm.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN && sm.current_mission == kMacesMission;
-            return sm.menu_game_flag != 0 && !maces_mission ? GOODS_SWORDS : GOODS_MACES;
+            const GameSession& session = game_session;
+            const bool maces_mission = session.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN &&
+                                       session.current_mission == kMacesMission;
+            return session.menu_game_flag != 0 && !maces_mission ? GOODS_SWORDS : GOODS_MACES;
         }
         default:
             return GOODS_NONE;
@@ -140,7 +141,7 @@ void set_up_by_type(int32_t row) {
             s.product = s.next_product = int16_t(first_workshop_product(s.type));
             break;
         case STRUCT_OIL_SMELTER:
-            if (in_editor(screen_manager.game_mode) && scenario_saved_state.scenario_type == 0) {
+            if (in_editor(game_session.game_mode) && scenario_saved_state.scenario_type == 0) {
                 s.goods[GOODS_PITCH] = goods_slot_capacity(GOODS_PITCH);
             }
             break;
@@ -189,7 +190,7 @@ void set_up_by_type(int32_t row) {
     }
     // A new keep brings its owner's own interface back to the game view; other machines' and
     // other players' interfaces stay where they are.
-    if (is_keep(s.type) && !in_editor(screen_manager.game_mode) &&
+    if (is_keep(s.type) && !in_editor(game_session.game_mode) &&
         s.owner == net_session.local_slot) {
         structure_hooks.return_to_game_view();
     }
@@ -299,7 +300,7 @@ void StructureTable::remove_player_structures(int32_t owner) {
 void StructureTable::remove_structure(int32_t row) {
     if (!is_row(row) || rows[size_t(row)].state == STRUCT_STATE_FREE) return;
     Structure& s = rows[size_t(row)];
-    if (screen_manager.current_view == VIEW_GAME_OBJECT_PANEL && panel_structure == row)
+    if (local_view.current_view == VIEW_GAME_OBJECT_PANEL && panel_structure == row)
         structure_hooks.return_to_game_view();
     // From here on the row counts as gone: the goods recount no longer sees it.
     s.state = STRUCT_STATE_REMOVING;
@@ -445,7 +446,7 @@ void advance_timers(Structure& s) {
 // the campground cannot be worn down, so they lose hit points of their own and the fire dies out
 // after ten steps.
 void burn_step(int32_t row, Structure& s) {
-    if (screen_manager.turn % 20 == kFireStepPhase) {
+    if (game_session.turn % 20 == kFireStepPhase) {
         const bool fast = s.type == STRUCT_HOUSE1 || s.type == STRUCT_WOODCUTTERS_HUT ||
                           s.type == STRUCT_HUNTERS_HUT ||
                           (s.type >= STRUCT_WHEATFARM && s.type <= STRUCT_CATTLEFARM);
@@ -477,7 +478,7 @@ void StructureTable::tick() {
     // The door look steps once in every tick, so it never depends on how a machine groups its
     // ticks into frames.
     door_step = 1;
-    if (screen_manager.turn % 10 == kRowLimitTickPhase) {
+    if (game_session.turn % 10 == kRowLimitTickPhase) {
         int32_t highest = 0;
         for (int32_t row = 1; row < kStructureRows; ++row) {
             if (rows[size_t(row)].state != STRUCT_STATE_FREE) highest = row;

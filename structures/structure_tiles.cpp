@@ -2,10 +2,10 @@
 // record, its look and the view rotation.
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -63,7 +63,7 @@ bool turned_view(int32_t rotation) {
 
 // An enemy's unsprung killing pit stays hidden under the ground pictures.
 bool killing_pit_shown(const Structure& s) {
-    if (s.work_phase > 0 || screen_manager.game_mode == GAME_MODE_MAP_EDITOR) return true;
+    if (s.work_phase > 0 || game_session.game_mode == GAME_MODE_MAP_EDITOR) return true;
     const int32_t local = net_session.local_slot;
     if (uint32_t(s.owner) >= 9u || uint32_t(local) >= 9u) return false;
     const auto& teams = players.game_state.team_of_player;

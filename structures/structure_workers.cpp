@@ -7,11 +7,11 @@
 #include "chimps/chimp_table.h"
 #include "chimps/lord_looks.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -277,7 +277,7 @@ void StructureTable::spawn_keep_household(int32_t player) {
         c.work_x = int16_t(x);
         c.work_y = int16_t(y);
     };
-    const bool scenario_lord_rule = !network && screen_manager.game_mode == GAME_MODE_MAP_PLAY &&
+    const bool scenario_lord_rule = !network && game_session.game_mode == GAME_MODE_MAP_PLAY &&
                                     scenario_saved_state.scenario_type == kLordKeptStaleScenario;
     keep_member(r.lady_chimp, CHIMP_LADY, players.game_state.marriage_word != 0, true);
     keep_member(r.lord_chimp, CHIMP_LORD, true, scenario_lord_rule);

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -36,7 +36,7 @@ void TimedMarkers::add_marker(int32_t x, int32_t y, int32_t code, int32_t value,
              y,
              code,
              value,
-             screen_manager.turn + net_session.chore_latency + kTurnsPastDue,
+             game_session.turn + net_session.chore_latency + kTurnsPastDue,
              side >= 80 ? kNoFacing : side};
         return;
     }
@@ -45,7 +45,7 @@ void TimedMarkers::add_marker(int32_t x, int32_t y, int32_t code, int32_t value,
 void TimedMarkers::expire() {
     if (!markers_shown()) return;
     for (Entry& e : entries)
-        if (e.code != 0 && e.expiry <= screen_manager.turn) e.code = 0;
+        if (e.code != 0 && e.expiry <= game_session.turn) e.code = 0;
 }
 
 void TimedMarkers::draw_markers() {

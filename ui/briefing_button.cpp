@@ -5,6 +5,7 @@
 #include "engine/sound/sound_system.h"
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/announcement_queue.h"
 #include "ui/controls.h"
@@ -13,7 +14,7 @@
 #include "ui/screen_manager.h"
 
 bool briefing_button_shown() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode != GAME_MODE_COMBAT_CAMPAIGN && mode != GAME_MODE_ECONOMIC_CAMPAIGN) return false;
     return players[std::clamp(net_session.local_slot, 0, 8)].game_result == 0;
 }
@@ -21,7 +22,7 @@ bool briefing_button_shown() {
 void open_briefing_over_game() {
     if (!briefing_button_shown()) return;
     ScreenManager& sm = screen_manager;
-    sm.campaign_continues = 1;
+    game_session.campaign_continues = 1;
     announcement_queue.clear(interface_now());
     sound_system.stop_speech();
     video_player.close_slot(0);

@@ -7,6 +7,7 @@
 #include "chimps/tribe_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/tutorial.h"
 #include "structures/structure_table.h"
@@ -105,7 +106,7 @@ int32_t area_button_picture(int32_t* ammunition) {
 }
 
 bool troop_button_usable(int32_t code) {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t page = chimp_selection.troop_panel_page;
     const int32_t slot = net_session.local_slot;
@@ -189,7 +190,7 @@ void press_build_menu_button(int32_t code) {
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused ||
         local_player_out())
         return;
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) {
         const int32_t type = build_kind_to_structure_type(code);
         if (!tutorial_check_step(TUTORIAL_CHECK_CHOOSE, type)) return tutorial_mark_event();
         tutorial_note_action(TUTORIAL_ACTION_CHOSEN, type);
@@ -219,7 +220,7 @@ void press_build_menu_button(int32_t code) {
         case 106:
         case 107: {
             // In the editor the moat tools change the ground at once.
-            const int32_t mode = screen_manager.game_mode;
+            const int32_t mode = game_session.game_mode;
             if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY)
                 kind = code == 106 ? 45 : 44;
             break;

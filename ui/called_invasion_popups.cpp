@@ -12,6 +12,7 @@
 #include "net/chore.h"
 #include "net/net_session.h"
 #include "rules/called_events.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "ui/controls.h"
@@ -211,7 +212,7 @@ void register_called_invasion_popups() {
 
 bool may_call_invasions(bool shift) {
     const ScreenManager& sm = screen_manager;
-    return !shift && sm.game_mode == GAME_MODE_MAP_PLAY &&
+    return !shift && game_session.game_mode == GAME_MODE_MAP_PLAY &&
            scenario_saved_state.scenario_type == SCN_TYPE_JUST_BUILD && sm.is_map_view();
 }
 

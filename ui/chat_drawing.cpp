@@ -11,7 +11,7 @@
 #include "net/chat.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "ui/ui_saved_state.h"
 
 namespace {
@@ -86,7 +86,7 @@ void draw_overlay_entry(size_t i, int32_t x, int32_t y) {
 }  // namespace
 
 int32_t game_age_turns() {
-    return screen_manager.turn - screen_saved_words.second_turn;
+    return game_session.turn - screen_saved_words.second_turn;
 }
 
 bool chat_sender_lord_gone(int32_t sender) {

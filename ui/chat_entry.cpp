@@ -3,6 +3,7 @@
 #include "engine/text/edit_boxes.h"
 #include "net/chat.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
@@ -13,7 +14,7 @@ constexpr int32_t kChatField = 4;
 
 bool chat_entry_open() {
     const ScreenManager& sm = screen_manager;
-    if (sm.game_mode != GAME_MODE_SETUP_GAME) return false;
+    if (game_session.game_mode != GAME_MODE_SETUP_GAME) return false;
     if (panel_manager.open_id == kChatPanel) return true;
     return sm.current_view == VIEW_GAME_SETUP && edit_boxes.editing &&
            edit_boxes.active == kChatField;
@@ -22,7 +23,7 @@ bool chat_entry_open() {
 bool send_chat_entry() {
     const ScreenManager& sm = screen_manager;
     const bool setup_view = sm.current_view == VIEW_GAME_SETUP;
-    const bool chat_panel = sm.game_mode == GAME_MODE_SETUP_GAME &&
+    const bool chat_panel = game_session.game_mode == GAME_MODE_SETUP_GAME &&
                             panel_manager.open_id == kChatPanel &&
                             net_session.net_mode != NET_MODE_SKIRMISH_SETUP;
     if (!setup_view && !chat_panel) return false;

@@ -11,6 +11,7 @@
 #include "net/map_transfer.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
+#include "rules/game_session.h"
 #include "rules/scenario_events.h"
 #include "ui/controls.h"
 #include "ui/load_list.h"
@@ -115,7 +116,7 @@ bool carry_out(int32_t purpose) {
         case CONFIRM_QUIT_PROGRAM:
             net_session.close();
             request_quit(0);
-            screen_manager.game_running = 0;
+            game_session.game_running = 0;
             return false;
         case CONFIRM_QUIT_RESET_COLOURS:
         case CONFIRM_QUIT_TO_MENU:
@@ -126,7 +127,7 @@ bool carry_out(int32_t purpose) {
             save_under_typed_name(false);
             return true;
         case CONFIRM_LEAVE_EDITOR:
-            screen_manager.editor_simulate = 0;
+            game_session.editor_simulate = 0;
             screen_manager.switch_screen(VIEW_BUILDER_MENU, 0);
             popup_stack.close_all();
             return true;
@@ -150,9 +151,9 @@ void leave_game_for_menus(int32_t purpose) {
     mouse.clear_clicks();
     close_every_layer();
     sound_system.stop_all_sounds();
-    screen_manager.game_running = 0;
+    game_session.game_running = 0;
     // The menus a kind of game returns to are the front end's.
-    if (screen_manager.editor_play && confirm_box_hooks.end_editor_play)
+    if (game_session.editor_play && confirm_box_hooks.end_editor_play)
         confirm_box_hooks.end_editor_play();
     else if (confirm_box_hooks.return_to_menus)
         confirm_box_hooks.return_to_menus(net_mode, purpose == CONFIRM_QUIT_TO_MISSIONS);
@@ -186,11 +187,11 @@ void on_confirm_box_answer(int32_t button) {
         if (button == kYes) {
             sm.switch_screen(VIEW_VICTORY, 0);
             popup_stack.close_all();
-            sm.mission_end = 0;
+            game_session.mission_end = 0;
             return finish_answer();
         }
         play_on_after_win();
-        sm.mission_end = 2;
+        game_session.mission_end = 2;
     }
     if (button == kYes && carry_out(purpose)) return finish_answer();
     popup_stack.go_back();

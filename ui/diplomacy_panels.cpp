@@ -18,6 +18,7 @@
 #include "net/diplomacy.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -591,7 +592,7 @@ bool menu_bar_diplomacy_shown(int32_t code) {
     const ScreenManager& sm = screen_manager;
     if (n.net_mode == NET_MODE_SINGLE || sm.current_kind == kTroopPanelKind) return false;
     return !(code == MENU_BAR_ALLIES && n.net_mode == NET_MODE_SKIRMISH_SETUP &&
-             sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN);
+             game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN);
 }
 
 void press_menu_bar_diplomacy(int32_t code) {

@@ -12,6 +12,7 @@
 #include "net/map_transfer.h"
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
@@ -42,10 +43,10 @@ const PlayerRecord& local_player() {
 
 // Games a save or load would break: the editor and its test play, and the tutorial.
 bool editor_or_tutorial() {
-    const ScreenManager& sm = screen_manager;
-    const int32_t mode = sm.game_mode;
+    const GameSession& session = game_session;
+    const int32_t mode = session.game_mode;
     return mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY ||
-           mode == GAME_MODE_TUTORIAL || sm.editor_play != 0;
+           mode == GAME_MODE_TUTORIAL || session.editor_play != 0;
 }
 
 void draw_menu_panel(int32_t title, int32_t x, int32_t y, int32_t width) {
@@ -157,11 +158,12 @@ bool game_menu_may_save() {
 }
 
 bool game_menu_may_restart() {
-    const ScreenManager& sm = screen_manager;
-    const int32_t mode = sm.game_mode;
+    const GameSession& session = game_session;
+    const int32_t mode = session.game_mode;
     const bool campaign_or_map = mode == GAME_MODE_COMBAT_CAMPAIGN ||
                                  mode == GAME_MODE_ECONOMIC_CAMPAIGN || mode == GAME_MODE_MAP_PLAY;
-    return (campaign_or_map && !sm.editor_play) || net_session.net_mode == NET_MODE_SKIRMISH_SETUP;
+    return (campaign_or_map && !session.editor_play) ||
+           net_session.net_mode == NET_MODE_SKIRMISH_SETUP;
 }
 
 void on_game_menu_button(int32_t button) {
@@ -212,7 +214,7 @@ void on_options_menu_button(int32_t button) {
     OptionCopies& w = option_copies;
     switch (button) {
         case MENU_GAME_OPTIONS:
-            w.game_speed = screen_manager.game_speed;
+            w.game_speed = game_session.game_speed;
             w.help_tips = screen_manager.help_tips;
             popup_stack.open_popup(kGameOptionsPanel);
             break;
@@ -278,8 +280,9 @@ void on_escape_key() {
             return sm.switch_screen(VIEW_MAIN_MENU, 0);
         }
     if (sm.is_map_view()) {
-        if (sm.game_mode == GAME_MODE_MAP_EDITOR) return sm.switch_screen(VIEW_EDITOR_MENU, 0);
-        if (sm.game_mode == GAME_MODE_EDITOR_PLAY)
+        if (game_session.game_mode == GAME_MODE_MAP_EDITOR)
+            return sm.switch_screen(VIEW_EDITOR_MENU, 0);
+        if (game_session.game_mode == GAME_MODE_EDITOR_PLAY)
             return sm.switch_screen(VIEW_EDITOR_PLAY_MENU, 0);
         const int32_t to = sm.requested_view;
         const bool leaving =

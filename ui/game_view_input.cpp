@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/tutorial.h"
 #include "structures/structure_table.h"
@@ -105,7 +106,7 @@ void scroll_map_view() {
     if (mouse.drag_state != 0 || mouse.right_down) return;
     const int32_t speed = key_scroller.scroll_speed();
     if (speed == 0) return;
-    const int32_t game_speed = screen_manager.game_speed == 0 ? 40 : screen_manager.game_speed;
+    const int32_t game_speed = game_session.game_speed == 0 ? 40 : game_session.game_speed;
     const int32_t s = scroll_step(speed, measured_frame_rate(), game_speed);
     // By direction, north first and clockwise: the x and y signs of the step.
     static constexpr std::array<std::array<int32_t, 2>, 8> kSteps = {
@@ -115,8 +116,7 @@ void scroll_map_view() {
     map_view.scroll_x += kSteps[size_t(d)][0] * s;
     map_view.scroll_y += kSteps[size_t(d)][1] * s;
     map_view.clamp_scroll();
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL)
-        tutorial_count_action(TUTORIAL_COUNT_SCROLL);
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) tutorial_count_action(TUTORIAL_COUNT_SCROLL);
 }
 
 void track_right_gesture() {
@@ -141,7 +141,7 @@ void apply_right_gesture() {
     Mouse& m = mouse;
     GameViewInput& g = game_view_input;
     const int32_t gesture = m.gesture_result;
-    const bool tutorial = screen_manager.game_mode == GAME_MODE_TUTORIAL;
+    const bool tutorial = game_session.game_mode == GAME_MODE_TUTORIAL;
     auto count = [tutorial](int32_t kind) {
         if (tutorial) tutorial_count_action(kind);
     };

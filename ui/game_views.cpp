@@ -15,6 +15,7 @@
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -353,7 +354,7 @@ void draw_edges(bool military, bool editor_barracks) {
     if (!layout) return;
     const EdgePictures& e = loaded_edge_pictures(layout->width, military);
     // The editor modes show the left picture on both sides.
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool mirrored = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t right = mirrored ? e.left : e.right;
     const int32_t right_x = editor_barracks ? layout->editor_barracks_right_x : layout->right_x;
@@ -1047,7 +1048,7 @@ void use_panel_areas(int32_t n) {
 }
 
 bool editor_mode() {
-    return screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+    return game_session.game_mode == GAME_MODE_MAP_EDITOR;
 }
 
 void draw_panel() {
@@ -1057,9 +1058,9 @@ void draw_panel() {
     if (kind == 61)
         use_panel_areas(editor_mode() ? 8 : 4);
     else
-        use_panel_areas(editor_mode()                                       ? 5
-                        : screen_manager.game_mode == GAME_MODE_EDITOR_PLAY ? 9
-                                                                            : 0);
+        use_panel_areas(editor_mode()                                     ? 5
+                        : game_session.game_mode == GAME_MODE_EDITOR_PLAY ? 9
+                                                                          : 0);
     draw2d.to_map_buffer = 0;
     if (display.width > 800) draw_edges(kind == 61, false);
     draw2d.fill_rect(std::max(0, x), y + kPanelTop, std::min(display.width, x + 800) - 1,
@@ -1096,7 +1097,7 @@ void frame_object_panel_view() {
     draw_local_tribe_order_markers();
     const int32_t kind = screen_manager.current_kind;
     const bool barracks = kind == 1 || kind == 44;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t x = origin_x(), y = origin_y();
     use_panel_areas(barracks ? (editor_mode() ? 7 : 3) : (editor_mode() ? 6 : 1));
@@ -1121,7 +1122,7 @@ int32_t popularity_reaction_frame(int32_t kind, int32_t step) {
 }
 
 void tick_popularity_face() {
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;
     PlacementInput& p = placement_input;
     const int32_t slot = std::clamp(net_session.local_slot, 0, kPlayerRows - 1);

@@ -8,6 +8,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "rules/game_session.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
@@ -67,7 +68,7 @@ void hover_tooltip(ControlList& list, const HelpTipRow& row) {
                 list.hover_phase = 2;
                 list.tip_group = row.group;
                 list.tip_index = row.index;
-                if (row.group == 8 && row.index == 302 && screen_manager.campaign_continues)
+                if (row.group == 8 && row.index == 302 && game_session.campaign_continues)
                     list.tip_group = 74, list.tip_index = 10;
                 list.tip_control = list.help_control;
                 draw_tooltip(list);

@@ -20,6 +20,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "net/network_saves.h"
+#include "rules/game_session.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/load_save_progress.h"
@@ -503,8 +504,7 @@ void save_under_typed_name(bool check_existing) {
     saved.fill(0);
     std::strncpy(saved.data(), name.c_str(), saved.size() - 1);
     popup_stack.close_all();
-    issue_chore_with_args(CHORE_SAVE_GAME, screen_manager.turn, net_session.game_state_checksum(),
-                          0);
+    issue_chore_with_args(CHORE_SAVE_GAME, game_session.turn, net_session.game_state_checksum(), 0);
 }
 
 void on_file_list_button(int32_t id) {

@@ -12,6 +12,7 @@
 #include "engine/text/text_resources.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/scenario.h"
 #include "ui/controls.h"
 #include "ui/game_view_input.h"
@@ -553,7 +554,7 @@ void handle_editor_map_tools() {
 
 void open_map_editor_view() {
     ScreenManager& sm = screen_manager;
-    sm.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     editor_tools.last_tile = -1;
     reset_game_interface();
     if (sm.editor_view_kind == GAME_PANEL_HIDDEN || panel_of(sm.editor_view_kind) == nullptr)

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/power_targets.h"
 #include "rules/rules_saved_state.h"
@@ -1206,7 +1207,7 @@ void publish_map_cursor() {
 
 void show_start_notices() {
     ScreenManager& sm = screen_manager;
-    const int32_t mode = sm.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_MAP_EDITOR) {
         set_overlay_visible(kCrowdedOverlay, chimp_table.live_count > kCrowdedChimpCount ? 1 : 0);
         return;

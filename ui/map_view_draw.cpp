@@ -31,6 +31,7 @@
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
@@ -1747,7 +1748,7 @@ uint64_t view_inputs(const MapView& v, int32_t mouse_pixel) {
     }
     // The game words the drawing reads besides the cells'.
     d.add_words(net_session.local_slot, net_session.in_network_game(), screen_manager.current_view,
-                screen_manager.game_mode, scenario_saved_state.scenario_type,
+                game_session.game_mode, scenario_saved_state.scenario_type,
                 structure_table.panel_structure, structure_table.row_limit, fly_table.active_count,
                 fly_table.high_water);
     d.add_object(players.game_state.team_of_player);

@@ -8,6 +8,7 @@
 
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -265,7 +266,7 @@ void draw_marks(int32_t row, const Structure& s, int32_t x, int32_t y) {
     uint8_t& ordered = map_view.order_structure_marks[size_t(row)];
     const bool highlighted = s.highlighted != 0 || ordered != 0;
     ordered = 0;
-    if (screen_manager.game_mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0)
+    if (game_session.game_mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0)
         return;
     const int32_t a = icon_step();
     if (highlighted) {

@@ -4,6 +4,7 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/tutorial.h"
 #include "structures/structure_table.h"
@@ -48,8 +49,7 @@ Foreign foreign_rule(int32_t type, int32_t owner) {
         return players.same_team(owner, net_session.local_slot) ? Foreign::as_own
                                                                 : Foreign::examine;
     if (type == STRUCT_RAIDER_CAMP || type == STRUCT_RAIDER_CAMP2)
-        return screen_manager.game_mode == GAME_MODE_MAP_EDITOR ? Foreign::as_own
-                                                                : Foreign::examine;
+        return game_session.game_mode == GAME_MODE_MAP_EDITOR ? Foreign::as_own : Foreign::examine;
     const bool examined = (type >= 1 && type <= 20) || (type >= 22 && type <= 38) || type == 48 ||
                           type == 50 || (type >= 62 && type <= 65) || type == 67 || type == 69 ||
                           type == 70 || (type >= 91 && type <= 103) || type == 105;
@@ -91,7 +91,7 @@ int32_t kind_for_click(int32_t row, int32_t type) {
         }
         case STRUCT_RAIDER_CAMP:
         case STRUCT_RAIDER_CAMP2:
-            if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR) return kRaiderCampPanel;
+            if (game_session.game_mode == GAME_MODE_MAP_EDITOR) return kRaiderCampPanel;
             examine(row);
             return 0;
         case STRUCT_SIEGE_TOWER_BRIDGE:
@@ -139,7 +139,7 @@ int32_t click_own_structure(int32_t row) {
     // The cage's panel shows whether its beasts are out.
     if (type == STRUCT_DOG_CAGE) me.ui_word_72 = int16_t(s.counter);
     request_panel(kind, row, 0);
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL)
+    if (game_session.game_mode == GAME_MODE_TUTORIAL)
         tutorial_note_action(TUTORIAL_ACTION_CLICKED, type);
     return 1;
 }
@@ -147,7 +147,7 @@ int32_t click_own_structure(int32_t row) {
 int32_t click_own_chimp(int32_t row) {
     if (row <= 0 || !ChimpTable::valid_row(row)) return 0;
     const Chimp& c = chimp_table[row];
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (c.player != net_session.local_slot || c.fighter || mode == GAME_MODE_MAP_EDITOR ||
         mode == GAME_MODE_EDITOR_PLAY || screen_manager.paused || c.type == CHIMP_SIEGE_TOWER)
         return 0;

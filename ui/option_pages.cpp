@@ -16,6 +16,7 @@
 #include "net/chore_fields.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "ui/controls.h"
 #include "ui/game_menu.h"
 #include "ui/map_view.h"
@@ -448,7 +449,7 @@ void on_game_options_button(int32_t button) {
             break;
         case MENU_APPLY:
             // A network game keeps the session's speed: the page never edited it.
-            if (!network_game()) screen_manager.game_speed = w.game_speed;
+            if (!network_game()) game_session.game_speed = w.game_speed;
             screen_manager.help_tips = w.help_tips;
             return back();
         case MENU_BACK:

@@ -8,6 +8,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "rules/game_session.h"
 #include "ui/chat_drawing.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
@@ -70,7 +71,7 @@ constexpr int32_t kLitColour = 0xCCFAFF, kShadowColour = 0;
 // and its line is spoken once each time the sign goes up.
 void draw_warning_overlay(int32_t x, int32_t y, int32_t value) {
     const ScreenManager& sm = screen_manager;
-    if (!sm.is_map_view() || sm.game_mode == GAME_MODE_TUTORIAL) {
+    if (!sm.is_map_view() || game_session.game_mode == GAME_MODE_TUTORIAL) {
         set_overlay_visible(kWarningOverlay, 0);
         return;
     }
@@ -94,7 +95,7 @@ void draw_warning_overlay(int32_t x, int32_t y, int32_t value) {
 
 // The warning that a keep or granary is missing holds the calendar while it is shown.
 void note_shown(const Overlay& o) {
-    if (o.id == kWarningOverlay) screen_manager.calendar_word = o.shown != 0 ? 1 : 0;
+    if (o.id == kWarningOverlay) game_session.calendar_word = o.shown != 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/placement_preview.h"
 #include "structures/structure_table.h"
@@ -292,7 +293,7 @@ const TileObject* tile_object_of(int32_t kind) {
 }
 
 bool brazier_affordable() {
-    if (screen_manager.game_mode != GAME_MODE_EDITOR_PLAY) return true;
+    if (game_session.game_mode != GAME_MODE_EDITOR_PLAY) return true;
     const int32_t slot = std::clamp(local_slot(), 0, kPlayerRows - 1);
     return players[slot].pending_goods[GOODS_GOLD] >= structure_table.build_kind_gold(kBrazierKind);
 }
@@ -436,7 +437,7 @@ bool moat_brush_tile_ok(int32_t kind, int32_t x, int32_t y) {
         (w.tile_flags16_layer[t] & kTileBoundObject))
         return false;
     const int32_t slot = local_slot();
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool network = net_session.in_network_game();
     if (mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY &&
         map_search.player_unit_near_tile(slot, x, y, network ? 15 : 30))
@@ -652,7 +653,7 @@ void handle_demolish_tool() {
     int32_t x = 0, y = 0;
     if (!cursor_tile(x, y)) return;
     const int32_t slot = local_slot();
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool editor = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     const int32_t radius = net_session.in_network_game() ? 15 : 30;
     if (!editor && map_search.player_unit_near_tile(slot, x, y, radius)) p.demolish_blocked = 1;

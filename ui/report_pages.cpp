@@ -13,6 +13,7 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "rules/tutorial.h"
 #include "ui/build_menu.h"
@@ -268,7 +269,7 @@ void draw_goods_report(int32_t kind, int32_t x0, int32_t y0) {
 // not yet a keep.
 bool army_page_only() {
     if (is_overlay_visible(kArmyOverlay)) return false;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const int32_t slot = net_session.local_slot;
     if (slot == 2 && (mode == GAME_MODE_MAP_PLAY || mode == GAME_MODE_TUTORIAL)) return true;
     if (mode == GAME_MODE_MAP_PLAY && scenario_saved_state.scenario_type == 0) return true;
@@ -390,7 +391,7 @@ std::span<const int32_t> army_page_types(int32_t page) {
 
 void open_report_page(int32_t kind) {
     ScreenManager& sm = screen_manager;
-    const int32_t mode = sm.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (!is_report_page(kind) || net_session.splinter_state != 0 || sm.paused ||
         mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY)
         return;
@@ -486,7 +487,7 @@ void select_report_page(int32_t kind) {
     if (kind == REPORT_OVERVIEW && shown == REPORT_FOOD &&
         object_panel_state.report_source == PANEL_KIND_GRANARY)
         kind = PANEL_KIND_GRANARY;
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL && kind != REPORT_OVERVIEW)
+    if (game_session.game_mode == GAME_MODE_TUTORIAL && kind != REPORT_OVERVIEW)
         tutorial_note_action(TUTORIAL_ACTION_REPORT_PAGE, kind);
     select_game_panel(kind);
 }
@@ -529,7 +530,7 @@ void draw_report_flip_button(int32_t) {
 void toggle_food_switch(int32_t food) {
     if (panel_kind_shown() != REPORT_FOOD || food < 0 || food > 3) return;
     if (net_session.in_network_game()) return;
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) return tutorial_mark_event();
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) return tutorial_mark_event();
     int16_t& off = panel_player().food_off[size_t(food)];
     off = off != 0 ? 0 : 1;
 }
@@ -561,7 +562,7 @@ void draw_granary_report_button(int32_t) {
 
 void draw_reports_button(int32_t) {
     CurrentButton& b = current_button;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     b.disabled = mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY;
     if (b.disabled) return;
     draw_caption_button("Reports", b.lit != 0, is_report_page(panel_kind_shown()), false);

@@ -17,6 +17,7 @@
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario_events.h"
@@ -122,7 +123,7 @@ void draw_announcement_panel(int32_t x, int32_t y, int32_t, int32_t) {
     const AnnouncementMedia media{video_player.slot_open(kVideoSlot),
                                   sound_system.enabled != 0 && sound_system.driver_open != 0,
                                   sound_system.is_channel_playing(SOUND_CHANNEL_SPEECH),
-                                  screen_manager.game_paused != 0};
+                                  game_session.game_paused != 0};
     q.update(media, interface_now());
 }
 
@@ -142,13 +143,13 @@ void leave_for_end_view(int32_t result) {
     popup_stack.close_all();
     ScreenManager& sm = screen_manager;
     if (result != 1) return sm.switch_screen(VIEW_DEFEAT, 0);
-    if (sm.game_mode == GAME_MODE_COMBAT_CAMPAIGN) return sm.on_combat_mission_won();
-    if (sm.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN) return sm.on_economic_mission_won();
+    if (game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN) return sm.on_combat_mission_won();
+    if (game_session.game_mode == GAME_MODE_ECONOMIC_CAMPAIGN) return sm.on_economic_mission_won();
     // A won Economic or Just Build map asks whether to see the victory or play on; the
     // events wait meanwhile.
-    if (sm.game_mode == GAME_MODE_MAP_PLAY &&
+    if (game_session.game_mode == GAME_MODE_MAP_PLAY &&
         scenario_saved_state.scenario_type >= SCN_TYPE_ECONOMIC) {
-        sm.mission_end = 1;
+        game_session.mission_end = 1;
         return open_wide_confirm_box(CONFIRM_MISSION_WON);
     }
     sm.switch_screen(VIEW_VICTORY, 0);
@@ -183,7 +184,7 @@ void install_scenario_hooks() {
     };
     h.drop_announcements = [] { announcement_queue.count = 0; };
     h.leave_for_end_view = leave_for_end_view;
-    h.victory_flow_open = [] { return screen_manager.mission_end == 1; };
+    h.victory_flow_open = [] { return game_session.mission_end == 1; };
     h.set_overlay = set_overlay_visible;
     h.restore_game_panel = restore_game_panel;
     h.clear_selection = [] {

@@ -10,6 +10,7 @@
 #include "engine/sound/sound_system.h"
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/tutorial.h"
@@ -20,6 +21,7 @@
 #include "ui/view.h"
 
 ScreenManager screen_manager;
+const LocalView& local_view = screen_manager;
 
 namespace {
 
@@ -28,11 +30,7 @@ constexpr int32_t kPageChangeDelayMs = 150;
 constexpr int32_t kVictoryOverlay = 17;
 constexpr int32_t kTutorialGameViewNote = 11;
 constexpr int32_t kNetModeSkirmishSetup = 99;
-constexpr std::array<int32_t, 3> kTrailBaseStart = {13200, 13560, 13560};
-constexpr std::array<int32_t, 3> kTrailMissions = {50, 30, 20};
 constexpr std::array<int32_t, 4> kChapterLastMission = {6, 11, 16, 21};
-constexpr int32_t kJesterMission = 7;
-constexpr int32_t kLadyMission = 11;
 constexpr int32_t kFirstEconomicMission = 33, kLastEconomicMission = 37;
 
 bool is_campaign_mission(int32_t mission) {
@@ -61,9 +59,8 @@ bool is_panel_state(int32_t kind) {
 // first slot fighting with troops but no keep, a map of the first scenario type, and the skirmish
 // set-up's preview.
 bool game_without_building() {
-    const ScreenManager& sm = screen_manager;
     const int32_t slot = net_session.local_slot;
-    const int32_t mode = sm.game_mode;
+    const int32_t mode = game_session.game_mode;
     if ((mode == GAME_MODE_MAP_PLAY || mode == GAME_MODE_TUTORIAL) && slot == 2) return true;
     if (slot == 1) {
         const PlayerRecord& r = players.records[1];
@@ -174,19 +171,12 @@ void ScreenManager::construct() {
     *this = {};
     switch_delay = -1;
     current_kind = 10;
-    current_mission = kNoMission;
-    chapter_best = {1, 6, 11, 16};
-    economic_best = 33;
     redraw_counter = 1;
-    serial_counter = 1;
-    game_speed = 40;
     help_tips = 1;
     speech_flag = 1;
     hover_word = 40;
-    game_speed_factor = 1;
     game_view_kind = GAME_PAGE_FIRST;
     editor_view_kind = EDITOR_PANEL_DEFAULT;
-    compute_trail_start_times(0);
 }
 
 int32_t ScreenManager::requested_kind_for(int32_t view) {
@@ -197,7 +187,8 @@ int32_t ScreenManager::requested_kind_for(int32_t view) {
         case VIEW_GAME: {
             sound_system.set_music_hold(0);
             if (game_view_kind == GAME_PAGE_NO_BUILDING) return game_view_kind;
-            if (game_mode == GAME_MODE_TUTORIAL) tutorial_note_action(kTutorialGameViewNote, 1);
+            if (game_session.game_mode == GAME_MODE_TUTORIAL)
+                tutorial_note_action(kTutorialGameViewNote, 1);
             if (is_overlay_visible(kVictoryOverlay)) return game_view_kind = GAME_PAGE_NO_BUILDING;
             if (game_without_building()) {
                 if (!is_panel_state(game_view_kind)) game_view_kind = GAME_PAGE_NO_BUILDING;
@@ -235,12 +226,12 @@ void ScreenManager::switch_screen(int32_t view, int32_t delay_ms) {
     requested_kind = requested_kind_for(view);
     if (view == current_view) return;
     const MusicContext context{current_view,
-                               game_mode,
-                               campaign_continues,
+                               game_session.game_mode,
+                               game_session.campaign_continues,
                                sound_system.requested_track,
                                sound_system.music_fade == MUSIC_FADE_OUT ? 1 : 0,
-                               current_mission,
-                               chapter,
+                               game_session.current_mission,
+                               game_session.chapter,
                                map_view_shown,
                                end_credits};
     apply_music(music_for_view_switch(view, context));
@@ -284,7 +275,7 @@ void ScreenManager::apply_pending_switch() {
     }
 }
 
-bool ScreenManager::is_map_view() const {
+bool LocalView::is_map_view() const {
     return current_view == VIEW_MAP_EDITOR || current_view == VIEW_GAME ||
            current_view == VIEW_GAME_OBJECT_PANEL;
 }
@@ -292,6 +283,11 @@ bool ScreenManager::is_map_view() const {
 bool ScreenManager::panel_needs_full_redraw() const {
     if (current_view != VIEW_GAME_OBJECT_PANEL) return false;
     return in(current_kind, {2, 4, 58, 59, 60, 61, 62, 95});
+}
+
+void ScreenManager::take_interface_requests() {
+    if (interface_requests.full_redraw != 0) redraw_counter = interface_requests.full_redraw;
+    interface_requests.full_redraw = 0;
 }
 
 void ScreenManager::tick_interface_redraw() {
@@ -310,108 +306,63 @@ void ScreenManager::restore_game_panel() {
     game_view_kind = saved_kind == GAME_PANEL_TROOPS_HIDDEN ? GAME_PANEL_TROOPS : saved_kind;
 }
 
-void ScreenManager::compute_trail_start_times(int32_t trail) {
-    for (int32_t t = 0; t < 3; ++t) {
-        if (trail != 0 && trail != t + 1) continue;
-        TrailBlock& b = trail_blocks[size_t(t)];
-        b.start_time = kTrailBaseStart[size_t(t)];
-        // The best times come from the settings file: a sum past the largest start time stays
-        // there rather than wrapping round.
-        int64_t running = b.start_time;
-        for (int32_t m = 0; m < kTrailMissions[size_t(t)]; ++m) {
-            const int32_t best = b.best_times[size_t(m)] == -1200 ? 1200 : b.best_times[size_t(m)];
-            b.start_times[size_t(m)] = int32_t(std::min<int64_t>(running, INT32_MAX));
-            if (best < 0) break;
-            running += best;
-        }
-    }
-}
-
-namespace {
-
-// A household member the campaign has not granted yet leaves the castle.
-void remove_recorded_chimp(RowSerial& recorded) {
-    if (recorded.row > 0 && recorded.row < kChimpRows) {
-        Chimp& c = chimp_table.rows[size_t(recorded.row)];
-        if (c.serial == recorded.serial) c.status = CHIMP_STATUS_REMOVE;
-    }
-    recorded = {};
-}
-
-PlayerRecord& local_record() {
-    return players[std::clamp(net_session.local_slot, 0, 8)];
-}
-
-}  // namespace
-
-void ScreenManager::apply_campaign_progress_flags() {
-    jester_flag = current_mission >= kJesterMission ? 1 : 0;
-    lady_flag = current_mission >= kLadyMission ? 1 : 0;
-    if (!jester_flag) remove_recorded_chimp(local_record().jester_chimp);
-    if (!lady_flag) remove_recorded_chimp(local_record().lady_chimp);
-}
-
-void ScreenManager::clear_campaign_progress_flags() {
-    jester_flag = lady_flag = 0;
-    remove_recorded_chimp(local_record().jester_chimp);
-    remove_recorded_chimp(local_record().lady_chimp);
-}
-
 void ScreenManager::on_combat_mission_won() {
-    ++current_mission;
-    if (!missions_open && !mission_chosen) {
+    GameSession& g = game_session;
+    ++g.current_mission;
+    if (!g.missions_open && !g.mission_chosen) {
         for (size_t c = 0; c < kChapterLastMission.size(); ++c)
-            if (current_mission <= kChapterLastMission[c]) {
-                chapter_best[c] = std::max(chapter_best[c], current_mission);
+            if (g.current_mission <= kChapterLastMission[c]) {
+                g.chapter_best[c] = std::max(g.chapter_best[c], g.current_mission);
                 break;
             }
     }
     save_settings_file();
-    const bool chapter_opens = current_mission == 5 * chapter - 4;
-    if (is_campaign_mission(current_mission) && (chapter_opens || mission_chosen)) {
-        apply_campaign_progress_flags();
+    const bool chapter_opens = g.current_mission == 5 * g.chapter - 4;
+    if (is_campaign_mission(g.current_mission) && (chapter_opens || g.mission_chosen)) {
+        g.apply_campaign_progress_flags();
         net_session.local_slot = 1;
-        campaign_continues = 0;
+        g.campaign_continues = 0;
         switch_screen(chapter_opens ? VIEW_CHAPTER_INTRO : VIEW_MISSION_PICTURE, 0);
     } else {
-        if (is_campaign_mission(current_mission)) {
-            apply_campaign_progress_flags();
+        if (is_campaign_mission(g.current_mission)) {
+            g.apply_campaign_progress_flags();
             net_session.local_slot = 1;
         }
         switch_screen(VIEW_VICTORY, 0);
     }
-    mission_chosen = mission_end = 0;
+    g.mission_chosen = g.mission_end = 0;
 }
 
 void ScreenManager::on_economic_mission_won() {
-    ++current_mission;
-    clear_campaign_progress_flags();
-    if (!missions_open) economic_best = std::max(economic_best, current_mission);
+    GameSession& g = game_session;
+    ++g.current_mission;
+    g.clear_campaign_progress_flags();
+    if (!g.missions_open) g.economic_best = std::max(g.economic_best, g.current_mission);
     save_settings_file();
     // An economics mission chosen from its list was not won: it goes to its briefing, not to a
     // victory.
-    const bool chosen_economic = mission_chosen && current_mission >= kFirstEconomicMission &&
-                                 current_mission <= kLastEconomicMission;
-    if (is_campaign_mission(current_mission)) {
+    const bool chosen_economic = g.mission_chosen && g.current_mission >= kFirstEconomicMission &&
+                                 g.current_mission <= kLastEconomicMission;
+    if (is_campaign_mission(g.current_mission)) {
         net_session.local_slot = 1;
-        if (mission_chosen) campaign_continues = 0;
-        switch_screen(mission_chosen ? VIEW_BRIEFING : VIEW_VICTORY, 0);
+        if (g.mission_chosen) g.campaign_continues = 0;
+        switch_screen(g.mission_chosen ? VIEW_BRIEFING : VIEW_VICTORY, 0);
     } else {
-        campaign_continues = 0;
+        g.campaign_continues = 0;
         switch_screen(chosen_economic ? VIEW_BRIEFING : VIEW_VICTORY, 0);
     }
-    mission_chosen = mission_end = 0;
+    g.mission_chosen = g.mission_end = 0;
 }
 
 void ScreenManager::retry_combat_mission() {
-    apply_campaign_progress_flags();
-    campaign_continues = 0;
+    game_session.apply_campaign_progress_flags();
+    game_session.campaign_continues = 0;
     switch_screen(VIEW_BRIEFING, 0);
 }
 
 void ScreenManager::retry_economic_mission() {
-    clear_campaign_progress_flags();
-    campaign_continues = 0;
+    game_session.clear_campaign_progress_flags();
+    game_session.campaign_continues = 0;
     switch_screen(VIEW_BRIEFING, 0);
 }
 

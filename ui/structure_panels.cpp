@@ -13,6 +13,7 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/tutorial.h"
 #include "structures/structure_table.h"
@@ -332,7 +333,7 @@ void toggle_type_switch(int32_t) {
     const Structure* s = shown();
     if (!s || !panel_has_type_switch(kind_shown())) return;
     // No lesson asks for a switch: the tutorial refuses it and says so.
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) return tutorial_mark_event();
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) return tutorial_mark_event();
     net_session.chore_args[0] = s->type;
     net_session.issue_chore(CHORE_TOGGLE_STRUCTURE_TYPE);
 }

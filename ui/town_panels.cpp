@@ -15,6 +15,7 @@
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/tutorial.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -102,7 +103,7 @@ namespace {
 void send_tax_level() {
     PlayerRecord& r = panel_player();
     if (r.ui_word_20 == r.ui_word_32) return;
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) {
         // A level the lesson does not ask for goes back to the one in force.
         if (!tutorial_check_step(TUTORIAL_CHECK_TAX, r.ui_word_20)) {
             r.ui_word_20 = r.ui_word_32;
@@ -735,7 +736,7 @@ void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_lengt
 
 void choose_rations(int32_t level) {
     if (panel_kind_shown() != PANEL_KIND_GRANARY || level < 0 || level > kMaxRation) return;
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) {
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) {
         if (!tutorial_check_step(TUTORIAL_CHECK_RATIONS, level)) return tutorial_mark_event();
         tutorial_note_action(TUTORIAL_ACTION_RATIONS, level);
     }

@@ -10,6 +10,7 @@
 #include "engine/text/edit_boxes.h"
 #include "engine/video/video_player.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/tutorial.h"
 #include "ui/build_menu.h"
@@ -73,7 +74,7 @@ constexpr int32_t kFlattenedHeightView = HEIGHT_VIEW_TO_FLAT;
 constexpr int32_t kHeightLockLesson = 29;
 
 void count_for_tutorial(int32_t kind) {
-    if (screen_manager.game_mode == GAME_MODE_TUTORIAL) tutorial_count_action(kind);
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) tutorial_count_action(kind);
 }
 
 void rotate_view_by(int32_t step) {
@@ -84,7 +85,7 @@ void rotate_view_by(int32_t step) {
 // Space locks the heights at full or lets them go; the tutorial keeps it back until its lesson.
 void toggle_height_lock() {
     const ScreenManager& sm = screen_manager;
-    if (sm.game_mode == GAME_MODE_TUTORIAL) {
+    if (game_session.game_mode == GAME_MODE_TUTORIAL) {
         if (tutorial_current_step() < kHeightLockLesson) return;
     } else if (!sm.is_map_view() || panel_manager.open_id > 0) {
         return;
@@ -198,10 +199,11 @@ bool quick_save_allowed() {
     const NetSession& n = net_session;
     const bool network = n.in_network_game();
     if (!network && players[size_t(n.local_slot)].game_result != 0) return false;
-    if (sm.game_mode == GAME_MODE_MAP_EDITOR || sm.game_mode == GAME_MODE_EDITOR_PLAY ||
-        sm.game_mode == GAME_MODE_TUTORIAL)
+    if (game_session.game_mode == GAME_MODE_MAP_EDITOR ||
+        game_session.game_mode == GAME_MODE_EDITOR_PLAY ||
+        game_session.game_mode == GAME_MODE_TUTORIAL)
         return false;
-    if (popup_stack.current != 0 || sm.editor_play) return false;
+    if (popup_stack.current != 0 || game_session.editor_play) return false;
     if (sm.current_view != VIEW_GAME && sm.current_view != VIEW_GAME_OBJECT_PANEL) return false;
     return !network || n.is_host;
 }

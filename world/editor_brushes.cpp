@@ -6,7 +6,7 @@
 
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "world/logic_bits.h"
 #include "world/map_search.h"
 #include "world/veg_record.h"
@@ -117,7 +117,7 @@ bool moat_tool_cell_ok(const WorldMap& w, int32_t player, size_t t, int32_t x, i
                                         LOGIC_UNUSED_4;
     const uint32_t logic = w.logic_layer[t];
     if (w.veg_layer[t] != 0 || w.structure_layer[t] != 0 || (logic & kNotMoatGround)) return false;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     const bool versus = net_session.net_mode != NET_MODE_SINGLE;
     if (mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY &&
         map_search.player_unit_near_tile(player, x, y, versus ? 15 : 30)) {
@@ -168,7 +168,7 @@ void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int
     const bool moat_tool = bit == LOGIC_MOAT;
     const bool ground_kind = paints_ground_kind(kind);
     // The editor paints a ground kind on plain ground, whatever lay there before.
-    if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR && !moat_tool && ground_kind) {
+    if (game_session.game_mode == GAME_MODE_MAP_EDITOR && !moat_tool && ground_kind) {
         brush_reset_terrain(tile, row, size);
     }
     const int32_t x = map_rows.tile_x_in_row(tile, row);
@@ -240,7 +240,7 @@ void WorldMap::brush_terrain_kind(int32_t player, int32_t tile, int32_t row, int
             const int32_t r = random_table.primary_value;
             random_table.next_primary();
             const int32_t phase =
-                kind == LOGIC2_TAN ? screen_manager.turn + tile_random_layer[t] + r : r;
+                kind == LOGIC2_TAN ? game_session.turn + tile_random_layer[t] + r : r;
             upper_gfx_layer[t] = uint16_t(phase & 7);
             if (kind == LOGIC2_FERTILE_2 || kind == LOGIC2_TAN) logic2_layer[t] = uint8_t(kind);
         } else if (bit == LOGIC_SMALL_VEG || bit == LOGIC_ROCKS ||
@@ -502,7 +502,7 @@ void WorldMap::tool_preview_colour(int32_t x, int32_t y, int32_t tool) {
     site_refused = 1;
     if (tool == 59) return;
     int32_t frame = preview_frame_of(tool);
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (square_tool(tool) && mode != GAME_MODE_MAP_EDITOR && mode != GAME_MODE_EDITOR_PLAY) {
         const int32_t player = net_session.local_slot;
         const bool versus = net_session.net_mode != NET_MODE_SINGLE;

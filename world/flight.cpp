@@ -8,10 +8,10 @@
 #include "engine/core/math_helper.h"
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
 
@@ -430,7 +430,7 @@ int32_t FlyTable::spawn_fly(int32_t source, int32_t owner, int32_t tag, int32_t 
     f.source = int16_t(source);
     f.target = int16_t(target);
     f.rise = target_z - z;
-    f.birth_turn = uint32_t(screen_manager.turn);
+    f.birth_turn = uint32_t(game_session.turn);
     f.owner = int16_t(owner);
     f.x = f.start_x = int16_t(x);
     f.y = f.start_y = int16_t(y);
@@ -472,7 +472,7 @@ namespace {
 void start_effect(FlyTable& t, int32_t row, int32_t x, int32_t y, int32_t z) {
     Fly& f = t.rows[size_t(row)];
     f.serial = players_saved_state.serial_counter++;
-    f.birth_turn = uint32_t(screen_manager.turn);
+    f.birth_turn = uint32_t(game_session.turn);
     f.x = int16_t(x), f.y = int16_t(y), f.z = int16_t(z);
     f.state = FLY_STATE_NEW_EFFECT;
     f.facing = FACING_NONE;

@@ -8,9 +8,9 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
 
@@ -337,7 +337,7 @@ int32_t settle_tile_bound(FlyTable& t, int32_t row, int32_t tile) {
             // A brazier with nothing to stand on is gone; in the editor's test play its gold
             // goes back to the player trying the map.
             t.end_fly(row);
-            if (f.type == FLY_BRAZIER && screen_manager.game_mode == GAME_MODE_EDITOR_PLAY) {
+            if (f.type == FLY_BRAZIER && game_session.game_mode == GAME_MODE_EDITOR_PLAY) {
                 int32_t stone = 0, gold = 0;
                 structure_table.get_build_kind_costs(kBrazierBuildKind, stone, gold);
                 if (gold > 0) structure_table.store_goods(net_session.local_slot, GOODS_GOLD, gold);
@@ -626,7 +626,7 @@ bool step_state(FlyTable& t, int32_t row) {
 }  // namespace
 
 void FlyTable::update_flies() {
-    if (screen_manager.turn % 10 == 0) free_hint = kReservedFlyRows;
+    if (game_session.turn % 10 == 0) free_hint = kReservedFlyRows;
     active_count = 0;
     int32_t new_high = 0;
     for (int32_t row = 1; row < high_water && row < kFlyRows; ++row) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 

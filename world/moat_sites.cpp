@@ -7,10 +7,10 @@
 
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -64,7 +64,7 @@ int32_t WorldMap::add_moat_site(int32_t player, int32_t x, int32_t y, int32_t du
     if (!map_rows.is_tile_in_play_area(x, y)) return 0;
     const int32_t tile = map_rows.tile_index(x, y);
     if (const int32_t row = find_moat_site(tile)) return row;
-    if (screen_manager.game_mode == GAME_MODE_EDITOR_PLAY &&
+    if (game_session.game_mode == GAME_MODE_EDITOR_PLAY &&
         !structure_table.can_afford_moat_tile()) {
         return 0;
     }
@@ -367,7 +367,7 @@ void WorldMap::clear_pitch_ditches() {
 }
 
 void WorldMap::update_pitch_ditches() {
-    if (screen_manager.turn % 10 == kPitchRecountTurn) {
+    if (game_session.turn % 10 == kPitchRecountTurn) {
         pitch_ditch_limit = 0;
         for (int32_t row = 1; row < kPitchDitchRows; ++row) {
             if (pitch_ditches[size_t(row)].player != 0) pitch_ditch_limit = row + 1;

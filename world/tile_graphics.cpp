@@ -7,9 +7,9 @@
 
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/tile_patterns.h"
 #include "world/veg_table.h"
@@ -576,7 +576,7 @@ void plain_ground(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
     set_side_face(w, tile, x, y, h);
     if (h > kLowGround && (w.logic_layer[t] & LOGIC_LEVEL)) {
         w.tile_gfx_layer[t] = 0;  // the blend-block pass draws it
-    } else if (h > kLowGround && screen_manager.game_mode == GAME_MODE_MAP_EDITOR &&
+    } else if (h > kLowGround && game_session.game_mode == GAME_MODE_MAP_EDITOR &&
                w.front_neighbour_much_lower(tile, y)) {
         // The edge of a cliff made in the editor turns rocky and impassable.
         w.logic_layer[t] |= LOGIC_SMALL_VEG;

@@ -10,10 +10,10 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -644,7 +644,7 @@ void VegTable::step_pulse_pattern() {
 }
 
 void VegTable::update_veg() {
-    const int32_t tick = screen_manager.turn;
+    const int32_t tick = game_session.turn;
     trees_on_fire = 0;
     if (tick % 10 == 8) {
         high_water = 0;
@@ -660,7 +660,7 @@ void VegTable::update_veg() {
     live_count = 0;
     // The sway runs on the local clock: it only moves view words.
     const uint32_t now = platform::clock_ms();
-    const bool editor = screen_manager.game_mode == GAME_MODE_MAP_EDITOR;
+    const bool editor = game_session.game_mode == GAME_MODE_MAP_EDITOR;
     for (int32_t r = 1; r < high_water && r < kVegRows; ++r) {
         Veg& v = rows[size_t(r)];
         switch (v.state) {

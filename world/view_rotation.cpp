@@ -2,10 +2,10 @@
 // the brush walk of map-editing commands, the emitter tiles over water and the clearing of the
 // ground around the keeps at a game start.
 #include "engine/core/random_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -181,9 +181,9 @@ void WorldMap::tick_emitter_tiles() {
 
 void WorldMap::set_keep_clear_radius() {
     players.game_state.keep_clearing_radius = 30;
-    const int32_t mode = screen_manager.game_mode;
+    const int32_t mode = game_session.game_mode;
     if (mode == GAME_MODE_COMBAT_CAMPAIGN) {
-        const int32_t mission = screen_manager.current_mission;
+        const int32_t mission = game_session.current_mission;
         if (mission <= 2) {
             players.game_state.keep_clearing_radius = 0;
         } else if (mission <= 4) {

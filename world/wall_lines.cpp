@@ -8,9 +8,9 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
@@ -67,7 +67,7 @@ void step_toward(int32_t kind, int32_t& x, int32_t& y, int32_t x1, int32_t y1) {
 }
 
 bool editor_mode() {
-    const int32_t m = screen_manager.game_mode;
+    const int32_t m = game_session.game_mode;
     return m == GAME_MODE_MAP_EDITOR || m == GAME_MODE_EDITOR_PLAY;
 }
 
@@ -143,7 +143,7 @@ void WorldMap::check_wall_line(int32_t player, int32_t x0, int32_t y0, int32_t x
                 return;
             }
         }
-        if (screen_manager.game_mode == GAME_MODE_MAP_EDITOR &&
+        if (game_session.game_mode == GAME_MODE_MAP_EDITOR &&
             map_search.enemy_building_near_tile(player, x, y, kEditorBuildingRadius, -1)) {
             site_refusal = 17;
             return;

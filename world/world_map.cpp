@@ -10,9 +10,9 @@
 #include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
@@ -244,7 +244,7 @@ void WorldMap::reset_world() {
     terrain_blend_request = 1;
     terrain_blend_delay = 500;
     // The minimap redraws its rows in the caller, which owns the interface.
-    screen_manager.game_running = 0;
+    game_session.game_running = 0;
 }
 
 void WorldMap::clear_off_map_tiles() {
@@ -310,7 +310,7 @@ void WorldMap::prepare_world_after_load() {
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
     // The chimps' other load fix-ups, tribes, players, scenario and the interface
     // take their steps here as they are built; the game tick that ends the preparation too.
-    screen_manager.game_paused = -1;
+    game_session.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;
     // The presence bytes are not saved; chores applied before the next tick flood around them
@@ -353,5 +353,5 @@ void WorldMap::prepare_saved_game_after_load() {
     map_search.adopt_saved_regions(saved_regions);
     // The save was taken between two ticks: the next tick is a whole turn, not the extra
     // simulation step that settles a freshly loaded map.
-    screen_manager.game_paused = 0;
+    game_session.game_paused = 0;
 }

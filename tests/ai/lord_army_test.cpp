@@ -8,9 +8,9 @@
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/ai/lord_war_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST_F(LordArmyTest, RecruitModeFollowsTheWeightsAndTheCaps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        screen_manager.turn = c.turn;
+        game_session.turn = c.turn;
         random_table.secondary_value = uint16_t(c.roll);
         r.ai_defender_units = c.defenders;
         r.ai_raider_units = c.raiders;

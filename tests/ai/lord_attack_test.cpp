@@ -11,9 +11,9 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/ai/lord_war_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
 namespace {
@@ -109,12 +109,12 @@ TEST_F(LordAttackTest, TheArmyStartsAtItsSizeOrWithItsAllies) {
     set_int(5, 125, 50);
     r.ai_ally_wait = 2;
     r.ai_ally_wait_turns = 0;
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     for (int32_t turn = 1; turn <= 48; ++turn)
         ASSERT_FALSE(ai_lords.should_start_attack(1));
     EXPECT_TRUE(ai_lords.should_start_attack(1)) << "gives up waiting after 48 turns";
     r.ai_ally_wait_turns = 0;
-    screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
     for (int32_t turn = 1; turn <= 60; ++turn)
         ASSERT_FALSE(ai_lords.should_start_attack(1));
     players[5].ai_attack_state = AI_ATTACK_SIEGE;

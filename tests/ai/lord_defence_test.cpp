@@ -8,11 +8,11 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ai/lord_war_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
         LordWarTest::SetUp();
         seat(1, SK_WOLF, kMid, kMid);
         structure_table.construct();
-        screen_manager.turn = 20000;  // past the early game
+        game_session.turn = 20000;  // past the early game
     }
     static int32_t build(int32_t type, int32_t x, int32_t y) {
         const int32_t row = structure_table.create_structure(1, x, y, 8, type, 3, 0, 0);

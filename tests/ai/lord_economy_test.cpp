@@ -4,13 +4,13 @@
 #include "ai/ai_lords.h"
 #include "ai/lord_economy.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_record.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
 namespace {
@@ -24,7 +24,7 @@ protected:
         MapPainter map(400);
         structure_table.construct();
         structure_table.load_cost_table();
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         players[kLord].ai_lord = SK_WOLF + 1;
         for (int32_t k = 0; k < GOODS_KIND_COUNT; ++k)
             players.game_state.market_prices[size_t(k)] = {50, 25};  // 10 and 5 a unit

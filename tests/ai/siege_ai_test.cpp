@@ -11,10 +11,10 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -318,7 +318,7 @@ TEST_F(SiegeAiTest, AStoredStateWithAnOutOfRangeCountOrIndexIsRefused) {
 }
 
 TEST_F(SiegeAiTest, SortiesFormGroupsBySize) {
-    screen_manager.game_mode = 0;
+    game_session.game_mode = 0;
     for (int32_t i = 0; i < 45; ++i)
         soldier(CHIMP_MACEMAN, kX - 20 + i % 20, kY + 10 + i / 20, 3);
     players.records[3].key_structures[0].structure = 1;

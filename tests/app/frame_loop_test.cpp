@@ -9,6 +9,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
@@ -119,7 +120,7 @@ TEST_F(FrameLoopTest, MapViewFastPassRefreshesOnlyTheMinimapEverySecondFrame) {
     EXPECT_TRUE(has("stalls"));
     EXPECT_FALSE(has("view"));
     EXPECT_TRUE(has("panel_minimap"));
-    EXPECT_EQ(screen_manager.game_running, 1);
+    EXPECT_EQ(game_session.game_running, 1);
     calls.clear();
     run_loop_pass();
     EXPECT_FALSE(has("panel_minimap"));
@@ -145,7 +146,7 @@ TEST_F(FrameLoopTest, BackgroundWindowWithoutNetworkGameIdlesAndStopsTheClocks) 
     run_loop_pass();  // an unpaused frame in the game
     ASSERT_EQ(paused_since_ms, 0u);
     session_start_ms = 5000;
-    screen_manager.play_start_time = 6000;
+    game_session.play_start_time = 6000;
 
     platform::post_message({platform::MessageKind::activate, 0});
     run_loop_pass();  // the window procedure takes the deactivation
@@ -167,7 +168,7 @@ TEST_F(FrameLoopTest, BackgroundWindowWithoutNetworkGameIdlesAndStopsTheClocks) 
     EXPECT_TRUE(has("present"));
     // The three background seconds count neither as play time nor as game time.
     EXPECT_EQ(session_start_ms, 8000u);
-    EXPECT_EQ(screen_manager.play_start_time, 9000u);
+    EXPECT_EQ(game_session.play_start_time, 9000u);
     EXPECT_EQ(inactive_since_ms, 0u);
     EXPECT_EQ(paused_since_ms, 0u);
 }
@@ -189,15 +190,15 @@ TEST_F(FrameLoopTest, NetworkGameInTheBackgroundTicksWithoutDrawing) {
 
 TEST_F(FrameLoopTest, PausedGameMovesThePlayStartForward) {
     screen_manager.current_view = VIEW_GAME;
-    screen_manager.play_start_time = 1000;
-    screen_manager.game_paused = 1;
+    game_session.play_start_time = 1000;
+    game_session.game_paused = 1;
     run_loop_pass();
     const uint32_t paused_at = paused_since_ms;
     EXPECT_NE(paused_at, 0u);
     advance_ms(2500);
-    screen_manager.game_paused = 0;
+    game_session.game_paused = 0;
     run_loop_pass();
-    EXPECT_EQ(screen_manager.play_start_time, 3500u);
+    EXPECT_EQ(game_session.play_start_time, 3500u);
     EXPECT_EQ(paused_since_ms, 0u);
 }
 

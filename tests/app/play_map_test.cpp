@@ -20,6 +20,7 @@
 #include "frontend/front_end_menus.h"
 #include "net/net_session.h"
 #include "platform/screen.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
@@ -135,8 +136,8 @@ protected:
     // A panel button clicked, and the frames run until its chore has come due.
     void click_and_apply(int32_t x, int32_t y) {
         click(x, y);
-        const int32_t due = screen_manager.turn + net_session.chore_latency;
-        for (int32_t i = 0; i < 200 && screen_manager.turn <= due + 1; ++i)
+        const int32_t due = game_session.turn + net_session.chore_latency;
+        for (int32_t i = 0; i < 200 && game_session.turn <= due + 1; ++i)
             frames(1, x, y);
     }
     static std::set<int32_t> wall_tiles() {
@@ -173,8 +174,8 @@ TEST_F(PlayMapTest, AWallDraggedOnTheMapShowsItsLineAndStandsAfterTheRelease) {
     const std::set<int32_t> line = previewed;
 
     // The release, then the turns until its chore comes due.
-    const int32_t due = screen_manager.turn + net_session.chore_latency;
-    for (int32_t i = 0; i < 200 && screen_manager.turn <= due + 1; ++i)
+    const int32_t due = game_session.turn + net_session.chore_latency;
+    for (int32_t i = 0; i < 200 && game_session.turn <= due + 1; ++i)
         frames(1, 370, 550);
     std::set<int32_t> built;
     for (int32_t t : wall_tiles())
@@ -332,7 +333,7 @@ TEST_F(PlayMapTest, ATowersRepairButtonMendsItForItsStone) {
 TEST_F(PlayMapTest, AScenarioRecordIsAnnouncedAndALossLeavesForTheDefeatView) {
     GameStateArea& g = players.game_state;
     // A map played as a scenario decides its game; "-playmap" starts a set-up game.
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     for (const int32_t kind : {SCN_EVENT_JESTER, SCN_EVENT_LOSE}) {
         ScenarioEvent& e = scenario.events[size_t(scenario.event_count++)];
         e.init_event();
@@ -364,7 +365,7 @@ TEST_F(PlayMapTest, AScenarioRecordIsAnnouncedAndALossLeavesForTheDefeatView) {
 // second win and "yes" go to the victory view.
 TEST_F(PlayMapTest, AWonEconomicMapAsksWhetherToPlayOn) {
     GameStateArea& g = players.game_state;
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     scenario_saved_state.scenario_type = SCN_TYPE_ECONOMIC;
     PlayerRecord& me = players[net_session.local_slot];
     const auto win_and_wait_for_the_question = [&] {
@@ -376,7 +377,7 @@ TEST_F(PlayMapTest, AWonEconomicMapAsksWhetherToPlayOn) {
         }
         ASSERT_EQ(popup_stack.current, 29) << "the victory question";
         EXPECT_EQ(popup_stack.confirm_purpose, CONFIRM_MISSION_WON);
-        EXPECT_EQ(screen_manager.mission_end, 1);
+        EXPECT_EQ(game_session.mission_end, 1);
         EXPECT_EQ(me.game_result, 1);
     };
     win_and_wait_for_the_question();
@@ -388,13 +389,13 @@ TEST_F(PlayMapTest, AWonEconomicMapAsksWhetherToPlayOn) {
     EXPECT_EQ(popup_stack.current, 29) << "the events wait for the answer";
     on_confirm_box_answer(23);
     EXPECT_EQ(me.game_result, 0);
-    EXPECT_EQ(screen_manager.mission_end, 2);
+    EXPECT_EQ(game_session.mission_end, 2);
     EXPECT_EQ(scenario.event_count, records + 1) << "a record next month";
     EXPECT_NE(screen_manager.current_view, VIEW_VICTORY);
 
     win_and_wait_for_the_question();
     on_confirm_box_answer(22);
-    EXPECT_EQ(screen_manager.mission_end, 0);
+    EXPECT_EQ(game_session.mission_end, 0);
     int32_t n = 0;
     while (screen_manager.current_view != VIEW_VICTORY && n++ < 200)
         frame(0, 0);

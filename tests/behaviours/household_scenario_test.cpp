@@ -12,11 +12,11 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/scenario.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ protected:
     // Nobody of the player is due a visit: all were called on just now.
     static void everyone_visited() {
         for (int32_t row = 1; row < kChimpRows; ++row)
-            chimp_table[row].last_visited_tick = screen_manager.turn;
+            chimp_table[row].last_visited_tick = game_session.turn;
     }
     int32_t keep_ = 0;
     ChimpBehaviour wolf_routine_ = nullptr;

@@ -3,9 +3,9 @@
 // leaves no loss behind.
 #include <gtest/gtest.h>
 
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/behaviours/siege_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST_F(SiegeEngineTest, TheLowestPlayerWithAnOrderedManCapturesAShield) {
     const int32_t shield = engine(2, CHIMP_PORTABLE_SHIELD, kMiddle, kMiddle, 0, ENGINE_UNMANNED);
     const int32_t later = ordered_engineer(5, shield);
     const int32_t lower = ordered_engineer(4, shield);
-    chimp_table[shield].random = (screen_manager.turn & 15) ^ 8;
+    chimp_table[shield].random = (game_session.turn & 15) ^ 8;
     run(shield);
     const Chimp& s = chimp_table[shield];
     EXPECT_EQ(s.player, 4);
@@ -28,7 +28,7 @@ TEST_F(SiegeEngineTest, TheLowestPlayerWithAnOrderedManCapturesAShield) {
     const int32_t other =
         engine(2, CHIMP_PORTABLE_SHIELD, kMiddle + 10, kMiddle, 0, ENGINE_UNMANNED);
     ordered_engineer(2, other);
-    chimp_table[other].random = (screen_manager.turn & 15) ^ 9;
+    chimp_table[other].random = (game_session.turn & 15) ^ 9;
     run(other);
     EXPECT_EQ(chimp_table[other].ai_status, ENGINE_UNMANNED);
 }

@@ -9,10 +9,10 @@
 #include "chimps/tribe_table.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/behaviours/siege_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -78,7 +78,7 @@ TEST_F(SiegeEngineTest, FullCrewsManOrCaptureAnEngine) {
             for (Tribe& t : tribe_table.rows)
                 t.state = TRIBE_STATE_IN_USE;
         // This tick is the engine's one in sixteen for its crew search.
-        chimp_table[e].random = (screen_manager.turn & 15) ^ (k.search_tick ? 8 : 9);
+        chimp_table[e].random = (game_session.turn & 15) ^ (k.search_tick ? 8 : 9);
         run(e);
         const Chimp& c = chimp_table[e];
         EXPECT_EQ(c.player, k.owner_after) << k.type << " " << k.own << " " << k.enemy;

@@ -11,7 +11,6 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/scenario.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -197,7 +197,7 @@ TEST_F(AnimalPacksTest, NoNewBearPacksInMissionThirtyEight) {
         SCOPED_TRACE(mission);
         TearDown();
         SetUp();
-        screen_manager.current_mission = mission;
+        game_session.current_mission = mission;
         const int32_t t = pack(TRIBE_KIND_BEARS, CHIMP_BEAR, 2);
         row(t).spawn_counter = 999;
         script_draws({127, 0, 0, 0, 0, 0, 0});
@@ -227,7 +227,7 @@ TEST_F(AnimalPacksTest, SpawnersDoNothingInNetworkGamesButPacksStillRun) {
         SetUp();
         const int32_t loaded = pack(TRIBE_KIND_DEER, CHIMP_DEER, 3, kX - 20);
         net_session.net_mode = mode;
-        screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+        game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
         GameStateArea& g = players.game_state;
         g.deer_count = 3;
         g.deer_markers[0] = {int16_t(kX), int16_t(kY)};
@@ -258,7 +258,7 @@ TEST_F(AnimalPacksTest, DeerComeInOnlyWhileFewAreMoving) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        screen_manager.game_mode = c.game_mode;
+        game_session.game_mode = c.game_mode;
         GameStateArea& g = players.game_state;
         g.deer_tick_count = c.moving;
         g.deer_count = c.counted;

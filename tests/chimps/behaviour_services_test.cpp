@@ -14,11 +14,11 @@
 #include "engine/sound/sound_hooks.h"
 #include "engine/sound/sound_tables.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST_F(BehaviourServiceTest, ThePriestBlessesTheNeediestWithinForty) {
 }
 
 TEST_F(BehaviourServiceTest, TheLordVisitsTheLongestUnvisited) {
-    screen_manager.turn = 3200;
+    game_session.turn = 3200;
     const int32_t lord = live(CHIMP_LORD, kX, kY);
     const int32_t recent = live(CHIMP_WOODCUTTER, kX + 1, kY);
     const int32_t long_ago = live(CHIMP_BAKER, kX + 40, kY);

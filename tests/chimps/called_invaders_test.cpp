@@ -9,13 +9,13 @@
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
 #include "rules/called_events.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario_effects.h"
 #include "rules/scenario_events.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class CalledInvadersTest : public ChimpTest {
 protected:
     void SetUp() override {
         ChimpTest::SetUp();
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         net_session.local_slot = 1;
         scenario_hooks = {};
         GameStateArea& g = players.game_state;

@@ -6,7 +6,7 @@
 
 #include "behaviours/behaviour_table.h"
 #include "engine/core/random_table.h"
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "world/world_map.h"
 
 void ChimpTest::SetUp() {
@@ -37,8 +37,8 @@ void ChimpTest::tick(int32_t n) {
         // As the game tick does: the random cursors move before the chimps do.
         random_table.next_secondary();
         chimp_table.update_chimps();
-        ++screen_manager.turn;
-        ASSERT_TRUE(chimp_table.tile_lists_consistent()) << "after tick " << screen_manager.turn;
+        ++game_session.turn;
+        ASSERT_TRUE(chimp_table.tile_lists_consistent()) << "after tick " << game_session.turn;
     }
 }
 

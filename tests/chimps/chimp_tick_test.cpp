@@ -11,9 +11,9 @@
 
 #include "behaviours/behaviour_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -283,7 +283,7 @@ TEST_F(ChimpTickTest, FightersAreCountedByTheRoleTheirLordGave) {
         const int32_t row = place(k.type, kX, kY, 3);
         chimp_table[row].ai_role = int16_t(k.role);
         chimp_table[row].fighter = 1;
-        screen_manager.turn = 64;  // a troop-point tick
+        game_session.turn = 64;  // a troop-point tick
         tick();
         for (int32_t w : {2794, 2797, 3129, 3130, 3132, 3655})
             EXPECT_EQ(lord_word(3, w), std::count(k.words.begin(), k.words.end(), w) ? 1 : 0)

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "chimps/chimp_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ChimpTest::SetUp();
         structure_table.construct();
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
     }
     static int32_t peasant(int32_t player = 1, int32_t x = kX) {
         const int32_t row = place(CHIMP_PEASANT, x, kY, player);
@@ -140,7 +140,7 @@ TEST_F(RecruitTest, HiringTakesGoldOnlyAndOnlyForTheHiredTypes) {
 // A knight takes a horse from his player's stable and gives it back when sent home; without a
 // campground to go home to, a disbanded unit falls.
 TEST_F(RecruitTest, AKnightsHorseGoesAndComesBackAndTheHomelessFall) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     const int32_t stable = stable_with_horses(2);
     PlayerRecord& r = players[1];
     r.goods[GOODS_GOLD] = 40;

@@ -7,10 +7,10 @@
 
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/chimps/tribe_order_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -160,7 +160,7 @@ TEST_F(TribeOrderTest, ADisbandPaysTheOwnerAndClearsOnlyHisSelections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " owner " << c.owner);
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         const int32_t mine = troops({CHIMP_ARCHER}, kX, kY - 4)[0];  // selected on this screen
         chimp_table[mine].selected = 1;
         const int32_t catapult = engine(CHIMP_CATAPULT, 2, c.owner);

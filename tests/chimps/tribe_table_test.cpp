@@ -14,10 +14,10 @@
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
 #include "net/state_checksums.h"
+#include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
 #include "tests/support/temp_folder.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -108,14 +108,14 @@ TEST_F(TribeTableTest, ThePruneFreesEmptyAndDeadRowsAndCountsTheRest) {
 // Reservations are the issuing machine's own: the lockstep code neither reads nor keeps them.
 TEST_F(TribeTableTest, ReservationsStayLocalAndNeverGuardARow) {
     net_session.net_mode = NET_MODE_NETWORK;
-    screen_manager.turn = 1000;
+    game_session.turn = 1000;
     const int32_t kept = tribe_table.reserve_tribe_row(3);
     EXPECT_EQ(kept, 1247);
     EXPECT_EQ(row(kept).reservation, 1400);
     EXPECT_EQ(row(kept).player, 0);
     EXPECT_EQ(tribe_table.reserve_tribe_row(3), 1239);
     // An expired reservation is taken again.
-    screen_manager.turn = 1401;
+    game_session.turn = 1401;
     EXPECT_EQ(tribe_table.reserve_tribe_row(3), 1247);
 
     // Allocation from the top takes the reserved row all the same; the chore that reserved it
@@ -131,7 +131,7 @@ TEST_F(TribeTableTest, ReservationsStayLocalAndNeverGuardARow) {
     const int32_t single = tribe_table.reserve_tribe_row(1);
     EXPECT_EQ(single, 1249);
     EXPECT_EQ(row(single).reservation, 1);
-    screen_manager.turn = 100000;
+    game_session.turn = 100000;
     EXPECT_EQ(tribe_table.reserve_tribe_row(1), 1248);
     tribe_table.release_reserved_row(single, net_session.local_slot);
     EXPECT_EQ(row(single).reservation, 0);

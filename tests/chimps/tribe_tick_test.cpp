@@ -10,8 +10,8 @@
 
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
@@ -189,10 +189,10 @@ TEST_F(TribeTickTest, TheRecheckSummarisesTheMembers) {
     chimp_table[m[7]].ai_status = 5;
     chimp_table[m[7]].base_move_delay = 9;
 
-    screen_manager.turn = t + 1;
+    game_session.turn = t + 1;
     tribe_table.update_tribes();
     EXPECT_EQ(row(t).member_count, 9) << "no recheck off its turn";
-    screen_manager.turn = t + 32 * 5;
+    game_session.turn = t + 32 * 5;
     tribe_table.update_tribes();
     EXPECT_FALSE(chimp_table[m[8]].tribe == t) << "the woodcutter left the band";
     EXPECT_EQ(row(t).member_count, 8);

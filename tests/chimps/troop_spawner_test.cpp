@@ -11,11 +11,11 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/world_map.h"
 
@@ -25,7 +25,7 @@ class TroopSpawnerTest : public ChimpTest {
 protected:
     void SetUp() override {
         ChimpTest::SetUp();
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         net_session.local_slot = 1;
         // The invasion entry points, ten tiles apart along a row.
         for (int32_t j = 0; j < kSpreadTiles; ++j)
@@ -68,7 +68,7 @@ TEST_F(TroopSpawnerTest, ASingleMapsInvadersComeAtOnceScaledByTheDifficulty) {
         SetUp();
         players.game_state.difficulty = k.difficulty;
         net_session.local_slot = k.local;
-        screen_manager.map_list_scaling = k.scaling;
+        game_session.map_list_scaling = k.scaling;
         players.game_state.start_troops[5] = 10;
         tribe_table.spawn_starting_troops();
         EXPECT_EQ(tribe_sizes(2, CHIMP_SWORDSMAN), k.swordsmen);
@@ -123,7 +123,7 @@ TEST_F(TroopSpawnerTest, EachBatchTakesTheNextEntryPointAndTheTunnelersComeLast)
 
 TEST_F(TroopSpawnerTest, NetworkBatchesComeEvery201TicksUntilTheListsAreSpent) {
     net_session.net_mode = NET_MODE_NETWORK;
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     net_session.slot_player_ids[1] = 101;
     KeyStructureSlot& home = players[1].key_structures[kCampgroundSlot];
     home.x = kX, home.y = kY;

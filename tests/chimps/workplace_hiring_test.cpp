@@ -6,12 +6,12 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         ChimpTest::SetUp();
         structure_table.construct();
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         net_session.local_slot = 1;
         keep_ = building(STRUCT_KEEP2, kX - 20, kY - 20, 5);
         // The keep stands on the map, as placing it leaves it.

@@ -14,6 +14,7 @@
 #include "frontend/mission_loading.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
@@ -53,9 +54,9 @@ protected:
 };
 
 TEST_F(CampaignTest, ListsOfferTheMissionsTheProgressHasReached) {
-    ScreenManager& sm = screen_manager;
-    sm.chapter_best = {1, 6, 13, 16};
-    sm.economic_best = 34;
+    GameSession& session = game_session;
+    session.chapter_best = {1, 6, 13, 16};
+    session.economic_best = 34;
     struct Case {
         int32_t mission;
         bool offered;
@@ -71,7 +72,7 @@ TEST_F(CampaignTest, ListsOfferTheMissionsTheProgressHasReached) {
                                              : combat_mission_available(c.mission);
         EXPECT_EQ(offered, c.offered);
     }
-    sm.missions_open = 1;
+    session.missions_open = 1;
     EXPECT_TRUE(combat_mission_available(20));
     EXPECT_TRUE(economic_mission_available(37));
     EXPECT_FALSE(combat_mission_available(21));
@@ -79,7 +80,7 @@ TEST_F(CampaignTest, ListsOfferTheMissionsTheProgressHasReached) {
 
 TEST_F(CampaignTest, ARowStartsOnASecondPressWithinHalfASecond) {
     ScreenManager& sm = screen_manager;
-    sm.chapter_best = {1, 6, 13, 16};
+    game_session.chapter_best = {1, 6, 13, 16};
     on_combat_menu_button(3);  // chapter 3: missions 11..15
     settle();
     ASSERT_EQ(sm.current_view, VIEW_COMBAT_MISSIONS);
@@ -88,14 +89,14 @@ TEST_F(CampaignTest, ARowStartsOnASecondPressWithinHalfASecond) {
     // Pressing an unoffered row twice does nothing.
     on_combat_missions_button(-4);
     on_combat_missions_button(-4);
-    EXPECT_EQ(sm.current_mission, 11);
+    EXPECT_EQ(game_session.current_mission, 11);
     EXPECT_EQ(sm.requested_view, VIEW_COMBAT_MISSIONS);
 
     // Two rows pressed quickly: only the second is chosen.
     on_combat_missions_button(-2);
     fake_now += 100;
     on_combat_missions_button(-3);
-    EXPECT_EQ(sm.current_mission, 13);
+    EXPECT_EQ(game_session.current_mission, 13);
     settle();
     EXPECT_EQ(sm.current_view, VIEW_COMBAT_MISSIONS);
 
@@ -109,11 +110,11 @@ TEST_F(CampaignTest, ARowStartsOnASecondPressWithinHalfASecond) {
     // progress, and its slides lead to its briefing.
     fake_now += 200;
     on_combat_missions_button(-3);
-    EXPECT_EQ(sm.current_mission, 13);
-    EXPECT_EQ(sm.game_mode, GAME_MODE_COMBAT_CAMPAIGN);
+    EXPECT_EQ(game_session.current_mission, 13);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_COMBAT_CAMPAIGN);
     EXPECT_EQ(sm.requested_view, VIEW_MISSION_PICTURE);
-    EXPECT_EQ(sm.chapter_best[2], 13);
-    EXPECT_EQ(sm.mission_chosen, 0);
+    EXPECT_EQ(game_session.chapter_best[2], 13);
+    EXPECT_EQ(game_session.mission_chosen, 0);
 }
 
 TEST_F(CampaignTest, TheFirstMissionOfAChapterOpensWithTheChapter) {
@@ -121,7 +122,7 @@ TEST_F(CampaignTest, TheFirstMissionOfAChapterOpensWithTheChapter) {
     on_combat_menu_button(2);
     settle();
     on_combat_missions_button(13);  // Start on the chapter's first row
-    EXPECT_EQ(sm.current_mission, 6);
+    EXPECT_EQ(game_session.current_mission, 6);
     EXPECT_EQ(sm.requested_view, VIEW_CHAPTER_INTRO);
     // The player skips each show: the chapter's, the mission's picture and map, then the briefing.
     std::vector<int32_t> seen;
@@ -134,7 +135,7 @@ TEST_F(CampaignTest, TheFirstMissionOfAChapterOpensWithTheChapter) {
 }
 
 TEST_F(CampaignTest, TheSlideStandInsLeadWhereTheSlidesWould) {
-    ScreenManager& sm = screen_manager;
+    GameSession& session = game_session;
     struct Case {
         int32_t view, mission, outcome, next;
     };
@@ -151,8 +152,8 @@ TEST_F(CampaignTest, TheSlideStandInsLeadWhereTheSlidesWould) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view * 100 + c.mission);
-        sm.current_mission = c.mission;
-        sm.mission_outcome = c.outcome;
+        session.current_mission = c.mission;
+        session.mission_outcome = c.outcome;
         EXPECT_EQ(campaign_slide_successor(c.view), c.next);
     }
 }
@@ -249,8 +250,8 @@ protected:
         ASSERT_TRUE(datagen::write_mission_maps(folder_.path(), mission));
     }
     void open_briefing(int32_t mission, int32_t mode = GAME_MODE_COMBAT_CAMPAIGN) {
-        screen_manager.game_mode = mode;
-        screen_manager.current_mission = mission;
+        game_session.game_mode = mode;
+        game_session.current_mission = mission;
         screen_manager.switch_screen(VIEW_BRIEFING, 0);
         settle(2);
         ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
@@ -267,7 +268,7 @@ protected:
             }
             n.run_due_chores();
             run_game_tick();
-            ++screen_manager.turn;
+            ++game_session.turn;
             frame(0, 0);
             if (!screen_manager.is_map_view()) return t;
         }
@@ -318,8 +319,8 @@ TEST_F(CampaignMissionTest, AnEconomicsMissionStartsAtItsBriefing) {
     on_economic_missions_button(13);
     settle();
     EXPECT_EQ(screen_manager.current_view, VIEW_BRIEFING);
-    EXPECT_EQ(screen_manager.current_mission, 33);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_ECONOMIC_CAMPAIGN);
+    EXPECT_EQ(game_session.current_mission, 33);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_ECONOMIC_CAMPAIGN);
     EXPECT_EQ(briefing_state.target[GOAL_GOLD], 250);
     on_briefing_button(10);
     settle(2);
@@ -346,7 +347,7 @@ TEST_F(CampaignMissionTest, AMissionWonLeadsToTheNextAndKeepsTheProgress) {
     for (int32_t i = 0; i < 400 && screen_manager.current_view != VIEW_BRIEFING; ++i)
         frame(10, 10, i % 2 == 0);  // the player clicks through the shows
     ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
-    ASSERT_EQ(screen_manager.current_mission, 1);
+    ASSERT_EQ(game_session.current_mission, 1);
 
     on_briefing_button(10);  // start
     settle(2);
@@ -354,13 +355,13 @@ TEST_F(CampaignMissionTest, AMissionWonLeadsToTheNextAndKeepsTheProgress) {
     const int32_t won_at = play_until_decided(4000);
     ASSERT_GE(won_at, 0) << "gold " << players[1].goods[GOODS_GOLD];
     EXPECT_EQ(screen_manager.current_view, VIEW_VICTORY);
-    EXPECT_EQ(screen_manager.current_mission, 2);
-    EXPECT_EQ(screen_manager.chapter_best[0], 2);
+    EXPECT_EQ(game_session.current_mission, 2);
+    EXPECT_EQ(game_session.chapter_best[0], 2);
 
     // The progress is in the settings file: a new start reads it back.
-    screen_manager.chapter_best = {1, 6, 11, 16};
+    game_session.chapter_best = {1, 6, 11, 16};
     load_settings_file();
-    EXPECT_EQ(screen_manager.chapter_best[0], 2);
+    EXPECT_EQ(game_session.chapter_best[0], 2);
 
     // The victory view goes on through the mission's slides to the next briefing.
     mouse.left_released = 1;
@@ -376,12 +377,12 @@ TEST_F(CampaignMissionTest, TheBriefingOverARunningMissionReturnsToIt) {
     on_briefing_button(10);
     settle(2);
     ASSERT_EQ(screen_manager.current_view, VIEW_GAME) << front_end_notice;
-    const int32_t serial = screen_manager.serial_counter;
+    const int32_t serial = game_session.serial_counter;
     players[1].goods[GOODS_GOLD] = 77;
     press_menu_bar_button(-5);
     settle(2);
     ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
-    EXPECT_EQ(screen_manager.campaign_continues, 1);
+    EXPECT_EQ(game_session.campaign_continues, 1);
     EXPECT_EQ(briefing_state.speech_start, 0u) << "no briefing speech over a running game";
     // The difficulty stays as the game was started with.
     const int32_t difficulty = players.game_state.difficulty;
@@ -392,7 +393,7 @@ TEST_F(CampaignMissionTest, TheBriefingOverARunningMissionReturnsToIt) {
     settle(2);
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 77);
-    EXPECT_EQ(screen_manager.serial_counter, serial);
+    EXPECT_EQ(game_session.serial_counter, serial);
     // Back from the briefing over the game asks before the game is left.
     press_menu_bar_button(-5);
     settle(2);
@@ -413,9 +414,9 @@ TEST_F(CampaignMissionTest, ALostMissionOffersItsBriefingAgain) {
     for (int32_t i = 0; i < 12 && screen_manager.current_view != VIEW_BRIEFING; ++i)
         frame(400, 300, i % 2 == 0);
     EXPECT_EQ(screen_manager.current_view, VIEW_BRIEFING);
-    EXPECT_EQ(screen_manager.current_mission, 7);
-    EXPECT_EQ(screen_manager.chapter_best[1], 6) << "a defeat raises nothing";
-    EXPECT_EQ(screen_manager.jester_flag, 1);
+    EXPECT_EQ(game_session.current_mission, 7);
+    EXPECT_EQ(game_session.chapter_best[1], 6) << "a defeat raises nothing";
+    EXPECT_EQ(game_session.jester_flag, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "net/net_session.h"
 #include "net/state_checksums.h"
 #include "platform/os.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_clicks.h"
@@ -163,7 +164,7 @@ TEST_F(EditorMenusTest, TheMenusLeadFromTheMainMenuToTheHubAndBack) {
             EXPECT_EQ(world_map.map_size, step.map_size);
         }
     }
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_COMBAT_CAMPAIGN) << "the main menu's own mode";
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_COMBAT_CAMPAIGN) << "the main menu's own mode";
 }
 
 TEST_F(EditorMenusTest, TheHubShowsWhatTheMapsKindHasAndAsksBeforeLosingAnEdit) {
@@ -178,7 +179,7 @@ TEST_F(EditorMenusTest, TheHubShowsWhatTheMapsKindHasAndAsksBeforeLosingAnEdit) 
     // Editing the map sends it to the map editor as this machine's player's alone.
     click(kHubEdit);
     EXPECT_EQ(view(), VIEW_MAP_EDITOR);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_MAP_EDITOR);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_MAP_EDITOR);
     EXPECT_EQ(net_session.local_slot, 1);
     EXPECT_EQ(net_session.slot_player_ids[2], kNoPlayerId);
     screen_manager.switch_screen(VIEW_EDITOR_MENU, 0);
@@ -249,7 +250,7 @@ TEST_F(EditorMenusTest, ASavedMapAndAWorkFileLoadBackAsTheSameWorld) {
     load_listed("Round");
     EXPECT_EQ(view(), VIEW_EDITOR_MENU);
     EXPECT_EQ(editor_menus.map_loaded, 1);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_MAP_EDITOR);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_MAP_EDITOR);
     EXPECT_EQ(world_map.height_layer[size_t(middle_tile())], 33);
     EXPECT_EQ(checksums(), saved);
 
@@ -277,16 +278,16 @@ TEST_F(EditorMenusTest, TheTestPlayWritesItsBackupAndReadsItBackAtTheEnd) {
     const std::vector<uint32_t> before = checksums();
     ASSERT_TRUE(start_editor_test_play());
     EXPECT_TRUE(fs::exists(maps_file(kEditorBackupMap)));
-    EXPECT_EQ(screen_manager.editor_play, 1);
+    EXPECT_EQ(game_session.editor_play, 1);
     ASSERT_EQ(view(), VIEW_EDITOR_PLAY_MENU);
     click(kPlayPlay);
     ASSERT_EQ(view(), VIEW_GAME);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_EDITOR_PLAY);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_EDITOR_PLAY);
     // The play changes the world; leaving the game gives the editor its map back.
     raise_middle(5);
     leave_game_for_menus(CONFIRM_QUIT_TO_MENU);
     EXPECT_EQ(view(), VIEW_EDITOR_MENU);
-    EXPECT_EQ(screen_manager.editor_play, 0);
+    EXPECT_EQ(game_session.editor_play, 0);
     EXPECT_EQ(world_map.height_layer[size_t(middle_tile())], 21);
     EXPECT_EQ(checksums(), before);
 }
@@ -355,7 +356,7 @@ TEST_F(EditorMenusTest, TheTemplateStartsATestPlayWithItsPurseAndKeep) {
     ASSERT_EQ(view(), VIEW_EDITOR_PLAY_MENU);
     click(kPlayTemplate);
     ASSERT_EQ(view(), VIEW_GAME);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_EDITOR_PLAY);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_EDITOR_PLAY);
     EXPECT_EQ(world_map.map_size, 160) << "the template's own size";
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 1500);
     EXPECT_EQ(players[1].goods[GOODS_STONE], 1000);

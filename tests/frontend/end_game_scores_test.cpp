@@ -3,10 +3,10 @@
 #include <array>
 
 #include "frontend/end_game_scores.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ class MissionScore : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         players.game_state.difficulty = 1;  // goals at their own amounts
     }
     ScenarioEvent& add(int32_t kind, int32_t year = 0, int32_t month = 0) {

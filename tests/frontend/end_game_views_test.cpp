@@ -6,6 +6,7 @@
 #include "frontend/hall_of_fame.h"
 #include "net/end_game_statistics.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "ui/overlays.h"
@@ -24,7 +25,7 @@ protected:
         NetSession& n = net_session;
         n.net_mode = NET_MODE_SKIRMISH_SETUP;
         n.local_slot = 1;
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         const GameStateArea& g = players.game_state;
         reset_end_game_statistics(std::array<uint8_t, kStatisticsSlots>{0, 1, 1}, g.game_year,
                                   g.game_month);

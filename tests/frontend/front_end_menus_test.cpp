@@ -9,6 +9,7 @@
 #include "engine/text/edit_boxes.h"
 #include "frontend/settings_file.h"
 #include "platform/screen.h"
+#include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
 #include "ui/help_tip.h"
 #include "ui/overlays.h"
@@ -91,7 +92,7 @@ TEST_F(FrontEndMenusTest, EveryClickEndsALogoPage) {
     frame(0, 0);  // the intro, without its video, passes on at once
     frame(0, 0);  // the player's name is known: the menu comes in this same frame
     EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_COMBAT_CAMPAIGN);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_COMBAT_CAMPAIGN);
 }
 
 TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {

@@ -10,6 +10,7 @@
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "platform/window.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "ui/called_invasion_popups.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         FrontEndClickTest::SetUp();
         screen_manager.current_view = VIEW_GAME;
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         net_session.local_slot = 1;
     }
     // One frame of the popups alone, as the frame loop runs them over the game view.
@@ -90,8 +91,8 @@ TEST_F(GameMenuTest, LoadSaveAndRestartAreOfferedByTheGameAndTheMachine) {
         SCOPED_TRACE(c.name);
         net_session.net_mode = c.net_mode;
         net_session.is_host = c.is_host;
-        screen_manager.game_mode = c.game_mode;
-        screen_manager.editor_play = c.editor_play;
+        game_session.game_mode = c.game_mode;
+        game_session.editor_play = c.editor_play;
         players[1].game_result = c.game_result;
         EXPECT_EQ(game_menu_may_load(), c.load);
         EXPECT_EQ(game_menu_may_save(), c.save);
@@ -154,7 +155,7 @@ TEST_F(GameMenuTest, QuitAsksAloneAndOpensTheNetworkMenuInANetworkGame) {
 // the slider shows the session's speed and does not move.
 TEST_F(GameMenuTest, GameOptionsApplyOrForgetAndTheNetworkSpeedStands) {
     ScreenManager& sm = screen_manager;
-    sm.game_speed = 40;
+    game_session.game_speed = 40;
     sm.help_tips = 1;
     const auto open_page = [] {
         open_menu();
@@ -169,7 +170,7 @@ TEST_F(GameMenuTest, GameOptionsApplyOrForgetAndTheNetworkSpeedStands) {
     EXPECT_EQ(option_copies.help_tips, 0);
     press(MENU_BACK);
     EXPECT_EQ(popup_stack.current, kOptionsMenuPanel);
-    EXPECT_EQ(sm.game_speed, 40);
+    EXPECT_EQ(game_session.game_speed, 40);
     EXPECT_EQ(sm.help_tips, 1);
 
     open_page();
@@ -177,19 +178,19 @@ TEST_F(GameMenuTest, GameOptionsApplyOrForgetAndTheNetworkSpeedStands) {
     press(GAME_HELP_TIPS);
     const int32_t chosen = option_copies.game_speed;
     press(MENU_APPLY);
-    EXPECT_EQ(sm.game_speed, chosen);
-    EXPECT_LE(sm.game_speed, kGameSpeedMax);
+    EXPECT_EQ(game_session.game_speed, chosen);
+    EXPECT_LE(game_session.game_speed, kGameSpeedMax);
     EXPECT_EQ(sm.help_tips, 0);
 
     net_session.net_mode = NET_MODE_NETWORK;
     net_session.session_speed = 30;
-    sm.game_speed = 40;
+    game_session.game_speed = 40;
     open_page();
     EXPECT_EQ(control(0)->count, 30);
     press(0, kPageButtonWidth - 2);
     EXPECT_EQ(control(0)->count, 30);
     press(MENU_APPLY);
-    EXPECT_EQ(sm.game_speed, 40);
+    EXPECT_EQ(game_session.game_speed, 40);
     EXPECT_EQ(net_session.session_speed, 30);
 }
 

@@ -16,6 +16,7 @@
 #include "frontend/setup_rules.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
@@ -89,7 +90,7 @@ protected:
 };
 
 TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
-    screen_manager.chapter_best = {3, 4, 5, 6};
+    game_session.chapter_best = {3, 4, 5, 6};
     front_end_state.difficulties[DIFFICULTY_COMBAT] = 2;
     setup_options.setup_flags = {1, 0, 0, 0, 0, 1};
     setup_options.hill_points = 7000;
@@ -101,8 +102,8 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(g.powers_follow_lord, 1);
     setup_options.setup_flags = {};
     EXPECT_EQ(world_map.map_size, 100);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME);
-    EXPECT_EQ(screen_manager.current_mission, 22);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME);
+    EXPECT_EQ(game_session.current_mission, 22);
     EXPECT_EQ(g.difficulty, 1);
     std::array<int32_t, 25> goods = start_goods_table[3];
     goods[GOODS_GOLD] = start_gold_table[3];
@@ -158,7 +159,7 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(net_session.local_slot, 1);
     EXPECT_EQ(net_session.computer_slots[3], 4);
     EXPECT_STREQ(game_setup.map_name.data(), "Islet");
-    EXPECT_EQ(screen_manager.chapter_best, (std::array<int32_t, 4>{3, 4, 5, 6}));
+    EXPECT_EQ(game_session.chapter_best, (std::array<int32_t, 4>{3, 4, 5, 6}));
     EXPECT_EQ(front_end_state.difficulties[DIFFICULTY_COMBAT], 2);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
 }

@@ -18,6 +18,7 @@
 #include "net/net_session.h"
 #include "net/state_checksums.h"
 #include "platform/os.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "tests/frontend/setup_view_fixture.h"
 #include "tests/net/chat_ring_view.h"
@@ -204,10 +205,10 @@ TEST_F(LoadSaveListsTest, AGameSavedThroughTheListsLoadsBackAndPlaysOnAlike) {
     EXPECT_EQ(panel_manager.open_id, -1);
     EXPECT_EQ(load_list.saved_flag, 1);
     ASSERT_TRUE(fs::exists(saves("my castle.sav")));
-    const int32_t saved_turn = screen_manager.turn;
+    const int32_t saved_turn = game_session.turn;
     play(60);
     const std::vector<uint32_t> unbroken = checksums();
-    const int32_t end_turn = screen_manager.turn;
+    const int32_t end_turn = game_session.turn;
 
     // The save's picture is the game's map.
     list_saved_games(PANEL_LOAD_LIST);
@@ -220,7 +221,7 @@ TEST_F(LoadSaveListsTest, AGameSavedThroughTheListsLoadsBackAndPlaysOnAlike) {
     EXPECT_EQ(popup_stack.confirm_purpose, CONFIRM_LOAD);
     EXPECT_EQ(panel_manager.open_id, -1);
     EXPECT_EQ(load_list.loaded_flag, 1);
-    EXPECT_EQ(screen_manager.turn, saved_turn);
+    EXPECT_EQ(game_session.turn, saved_turn);
     screen_manager.apply_pending_switch();
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
     play(end_turn - saved_turn);
@@ -305,7 +306,7 @@ TEST_F(LoadSaveListsTest, InANetworkGameTheSaveListSavesOnEveryMachineThroughThe
 TEST_F(LoadSaveListsTest, YesRestartsOrLeavesASkirmishAndNoLeavesItBe) {
     start_skirmish();
     play(30);
-    ASSERT_GE(screen_manager.turn, 30);
+    ASSERT_GE(game_session.turn, 30);
     open_confirm_box(CONFIRM_QUIT_TO_MENU);
     answer(false);
     EXPECT_EQ(popup_stack.current, 0);
@@ -316,13 +317,13 @@ TEST_F(LoadSaveListsTest, YesRestartsOrLeavesASkirmishAndNoLeavesItBe) {
     settle();
     screen_manager.apply_pending_switch();
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
-    EXPECT_LT(screen_manager.turn, 30) << "the game started again";
+    EXPECT_LT(game_session.turn, 30) << "the game started again";
     EXPECT_STREQ(game_setup.map_name.data(), "Islet");
 
     open_confirm_box(CONFIRM_QUIT_TO_MENU);
     answer(true);
     EXPECT_EQ(popup_stack.current, 0);
-    EXPECT_EQ(screen_manager.game_running, 0);
+    EXPECT_EQ(game_session.game_running, 0);
     // Through the skirmish restart view, which brings the set-up of the game back.
     settle();
     screen_manager.apply_pending_switch();

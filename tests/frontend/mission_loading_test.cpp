@@ -7,11 +7,11 @@
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(MissionLoadingTest, TargetDateOfTheLastChapterByMissionAndStartMonth) {
     GameStateArea& g = players.game_state;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mission);
-        screen_manager.current_mission = c.mission;
+        game_session.current_mission = c.mission;
         g.game_month = c.month;
         g.game_year = c.year;
         g.script_state = g.script_flags = g.extra_alert = 7;
@@ -62,7 +62,7 @@ TEST_F(MissionLoadingTest, TargetDateOfTheLastChapterByMissionAndStartMonth) {
         EXPECT_EQ(g.script_state + g.script_flags + g.extra_alert, 0);
     }
     // Earlier missions have no target date.
-    screen_manager.current_mission = 15;
+    game_session.current_mission = 15;
     g.alert_month = 5;
     set_mission_target_date();
     EXPECT_EQ(g.alert_month, 5);
@@ -70,26 +70,26 @@ TEST_F(MissionLoadingTest, TargetDateOfTheLastChapterByMissionAndStartMonth) {
 
 TEST_F(MissionLoadingTest, TheSessionsValuesSurviveWhateverTheMapHolds) {
     // The map file carries a game mode, local slot, mission and briefing of its own.
-    screen_manager.game_mode = GAME_MODE_TUTORIAL;
+    game_session.game_mode = GAME_MODE_TUTORIAL;
     net_session.local_slot = 6;
-    screen_manager.current_mission = 30;
+    game_session.current_mission = 30;
     for (auto& met : scenario.condition_met)
         met.fill(0x55);
     scenario.start_year = 1205;  // start year
     scenario.start_month = 8;    // start month
     write_generated("Islet", "Prepared");
 
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     net_session.local_slot = 2;
-    screen_manager.current_mission = 28;
+    game_session.current_mission = 28;
     players.game_state.difficulty = 3;
     ASSERT_TRUE(load_mission_map("Prepared.map")) << front_end_notice;
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_MAP_PLAY);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_MAP_PLAY);
     EXPECT_EQ(net_session.local_slot, 2);
-    EXPECT_EQ(screen_manager.current_mission, 28);
+    EXPECT_EQ(game_session.current_mission, 28);
     EXPECT_EQ(players.game_state.difficulty, 3);
     EXPECT_EQ(world_map.map_size, 100);
-    EXPECT_EQ(screen_manager.turn, 1);
+    EXPECT_EQ(game_session.turn, 1);
     // The briefing is empty and the clock starts at the scenario's date.
     EXPECT_EQ(scenario.condition_met[0][0], 0);
     EXPECT_EQ(scenario.condition_met.back().back(), 0);
@@ -251,7 +251,7 @@ TEST_F(MissionLoadingTest, TheFirstMissionDressesEightOfPlayerOnesArchersInPlaye
         const LordsAndArchers placed = place_lords_and_archers();
         write_current(c.map);
         chimp_table.clear();
-        screen_manager.current_mission = c.mission;
+        game_session.current_mission = c.mission;
         ASSERT_TRUE(load_campaign_mission(c.mission)) << front_end_notice;
         // In table order, the first eight of player 1's: player 2's archer and the last two
         // keep their own colour.

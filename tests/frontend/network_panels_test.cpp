@@ -17,6 +17,7 @@
 #include "tests/frontend/front_end_clicks.h"
 #include "tests/support/setup_packets.h"
 #include "ui/chat_entry.h"
+#include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "tests/frontend/setup_view_fixture.h"
 #include "tests/support/scripted_peers.h"
 #include "tests/support/setup_packets.h"
+#include "ui/screen_manager.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/text/edit_boxes.h"
 #include "frontend/scenario_editor.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
@@ -549,7 +550,7 @@ TEST_F(ScenarioEditorTest, RecordsMadeInTheEditorRunInPlay) {
     h.announce = [](int32_t, int32_t, const char*, const char*) {};
     h.leave_for_end_view = [](int32_t) {};
     s.start_clock();
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     net_session.net_mode = NET_MODE_SINGLE;
     net_session.local_slot = 1;
     g.difficulty = 1;

@@ -11,6 +11,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/settings_file.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
 #include "ui/game_menu.h"
 #include "ui/screen_manager.h"
@@ -34,18 +35,18 @@ TEST_F(SettingsFileTest, TheOptionsOfOneRunComeBackInTheNext) {
     ScreenManager& sm = screen_manager;
     edit_boxes.set_field_text(0, "Aldric");
     edit_boxes.set_field_text(5, "10.0.0.2");
-    sm.game_speed = 55;
+    game_session.game_speed = 55;
     sm.help_tips = 0;
     sm.speech_flag = 0;
-    sm.chapter_best = {3, 8, 12, 20};
+    game_session.chapter_best = {3, 8, 12, 20};
     key_scroller.speed_mode = 2;
     mouse.cursor_set = 2;
     apply_volume(0, 40);
     apply_volume(1, 50);
     apply_volume(2, 60);
     front_end_state.difficulties = {2, 3, 1, 4, 1, 2};
-    sm.trail_blocks[1].best_times[29] = 777;
-    sm.trail_blocks[1].played = 4;
+    game_session.trail_blocks[1].best_times[29] = 777;
+    game_session.trail_blocks[1].played = 4;
     remember_recent_host(net_session.recent_hosts, "10.0.0.9");
     display.screen_mode = SCREEN_MODE_1024X768;
     const auto record = settings_record();
@@ -68,17 +69,17 @@ TEST_F(SettingsFileTest, TheOptionsOfOneRunComeBackInTheNext) {
     apply_settings_record(record);
     EXPECT_STREQ(edit_boxes.field_text(0), "Aldric");
     EXPECT_STREQ(edit_boxes.field_text(5), "10.0.0.2");
-    EXPECT_EQ(sm.game_speed, 55);
+    EXPECT_EQ(game_session.game_speed, 55);
     EXPECT_EQ(sm.help_tips, 0);
     EXPECT_EQ(sm.speech_flag, 0);
-    EXPECT_EQ(sm.chapter_best[3], 20);
+    EXPECT_EQ(game_session.chapter_best[3], 20);
     EXPECT_EQ(key_scroller.speed_mode, 2);
     EXPECT_EQ(mouse.cursor_set, 2);
     EXPECT_EQ(current_volume(0), 40);
     EXPECT_EQ(current_volume(1), 50);
     EXPECT_EQ(current_volume(2), 60);
     EXPECT_EQ(front_end_state.difficulties[3], 4);
-    EXPECT_EQ(sm.trail_blocks[1].best_times[29], 777);
+    EXPECT_EQ(game_session.trail_blocks[1].best_times[29], 777);
     EXPECT_STREQ(net_session.recent_hosts[0].data(), "10.0.0.9");
     EXPECT_EQ(display.screen_mode, SCREEN_MODE_1024X768);
     EXPECT_EQ(edit_boxes.active, 9) << "no field is being edited after the reading";
@@ -96,7 +97,7 @@ TEST_F(SettingsFileTest, OlderShortDamagedAndMissingFiles) {
     put_word(old, 291 + 92 + 80 + 220, 0);  // speech off, after trail 1
     apply_settings_record(old);
     EXPECT_STREQ(edit_boxes.field_text(0), "Wenna");
-    EXPECT_EQ(sm.game_speed, 30);
+    EXPECT_EQ(game_session.game_speed, 30);
     EXPECT_STREQ(net_session.recent_hosts[0].data(), "10.0.0.7");
     EXPECT_EQ(sm.speech_flag, 0);
     const auto upgraded = settings_record();
@@ -108,11 +109,11 @@ TEST_F(SettingsFileTest, OlderShortDamagedAndMissingFiles) {
     std::vector<uint8_t> cut(fresh.begin(), fresh.begin() + 1040);  // ends before speech
     put_word(cut, 582, 70);
     sm.speech_flag = 0;
-    sm.trail_blocks[2].start_time = 5;
+    game_session.trail_blocks[2].start_time = 5;
     apply_settings_record(cut);
-    EXPECT_EQ(sm.game_speed, 70);
+    EXPECT_EQ(game_session.game_speed, 70);
     EXPECT_EQ(sm.speech_flag, 1) << "past the end: the default";
-    EXPECT_EQ(sm.trail_blocks[2].best_times[0], -1);
+    EXPECT_EQ(game_session.trail_blocks[2].best_times[0], -1);
 
     std::vector<uint8_t> damaged(fresh.begin(), fresh.end());
     for (size_t i = 0; i < 40; i += 2)
@@ -121,15 +122,15 @@ TEST_F(SettingsFileTest, OlderShortDamagedAndMissingFiles) {
     remember_recent_host(net_session.recent_hosts, "10.0.0.1");
     apply_settings_record(damaged);
     EXPECT_EQ(net_session.recent_hosts[0][0], 0);
-    EXPECT_EQ(sm.game_speed, 45);
+    EXPECT_EQ(game_session.game_speed, 45);
 
     // Best times as large as a word holds: the trail's start times stop at the largest.
     std::vector<uint8_t> huge(fresh.begin(), fresh.end());
     put_word(huge, 854, INT32_MAX);
     put_word(huge, 858, INT32_MAX);
     apply_settings_record(huge);
-    EXPECT_EQ(sm.trail_blocks[0].start_times[1], INT32_MAX);
-    EXPECT_EQ(sm.trail_blocks[0].start_times[2], INT32_MAX);
+    EXPECT_EQ(game_session.trail_blocks[0].start_times[1], INT32_MAX);
+    EXPECT_EQ(game_session.trail_blocks[0].start_times[2], INT32_MAX);
 
     edit_boxes.set_field_text(0, "Someone");
     mouse.cursor_set = 2;

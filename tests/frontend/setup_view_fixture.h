@@ -6,6 +6,7 @@
 #include "frontend/setup_panels.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "tests/support/layout_inventory.h"
+#include "ui/screen_manager.h"
 
 class SetupViewTest : public FrontEndClickTest {
 protected:

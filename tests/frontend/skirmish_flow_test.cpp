@@ -26,6 +26,7 @@
 #include "net/network_saves.h"
 #include "platform/os.h"
 #include "platform/screen.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/frontend/setup_view_fixture.h"
@@ -86,7 +87,7 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
     click(kSetupStartButton);
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
     EXPECT_EQ(world_map.map_size, 160);  // the marsh's size
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME);
     settle();
     screen_manager.apply_pending_switch();
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
@@ -432,7 +433,7 @@ TEST_F(SkirmishFlowTest, TheMapSelectViewStartsASingleMapWithADoubleClick) {
     click(kMapSelectRow);  // the second click of a double click starts the map
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
     EXPECT_EQ(world_map.map_size, 100);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_MAP_PLAY);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_MAP_PLAY);
     EXPECT_STREQ(map_list.remembered_name.data(), "Solo");
 }
 

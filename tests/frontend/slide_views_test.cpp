@@ -7,6 +7,7 @@
 
 #include "engine/input/input.h"
 #include "frontend/slideshow.h"
+#include "rules/game_session.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "tests/frontend/slideshow_fakes.h"
 #include "ui/screen_manager.h"
@@ -55,7 +56,7 @@ protected:
 };
 
 TEST_F(SlideViewsTest, TheLogoShowFadesHoldsFadesAndLeadsOnByTheMission) {
-    screen_manager.current_mission = kNoMission;
+    game_session.current_mission = kNoMission;
     open_logo_slideshow();
     frame_with(0);
     // 63 frames brightening, 60 held (the first of them the frame that ends the fade), 63
@@ -71,22 +72,22 @@ TEST_F(SlideViewsTest, TheLogoShowFadesHoldsFadesAndLeadsOnByTheMission) {
                          Case{3, 0, VIEW_BRIEFING, 0}}) {
         screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
         frame_with(0);
-        screen_manager.current_mission = c.mission;
-        screen_manager.mission_outcome = c.outcome;
+        game_session.current_mission = c.mission;
+        game_session.mission_outcome = c.outcome;
         screen_manager.end_credits = 0;
         open_logo_slideshow();
         frame_with(0);
         frame_with(MOUSE_RAW_RIGHT);
         frame_with(0);  // the release ends the show at once
         EXPECT_EQ(screen_manager.requested_view, c.view) << c.mission;
-        EXPECT_EQ(screen_manager.mission_outcome, c.outcome_after) << c.mission;
+        EXPECT_EQ(game_session.mission_outcome, c.outcome_after) << c.mission;
         EXPECT_EQ(screen_manager.end_credits, c.view == VIEW_CREDITS ? 1 : 0) << c.mission;
     }
 
     // A left press jumps to the next label; the show has only the one at its start, so it ends.
     screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
     frame_with(0);
-    screen_manager.current_mission = 3;
+    game_session.current_mission = 3;
     open_logo_slideshow();
     frame_with(0);
     frame_with(MOUSE_RAW_LEFT);
@@ -94,7 +95,7 @@ TEST_F(SlideViewsTest, TheLogoShowFadesHoldsFadesAndLeadsOnByTheMission) {
 }
 
 TEST_F(SlideViewsTest, AChapterOpensWithItsIntroThenTheMissionPictureAndMap) {
-    screen_manager.current_mission = 1;
+    game_session.current_mission = 1;
     open_chapter_intro(1);
     frame_with(0);
     ASSERT_EQ(screen_manager.current_view, VIEW_CHAPTER_INTRO);
@@ -164,12 +165,12 @@ TEST_F(SlideViewsTest, HistorySpeechOnlyForCampaignMissionsAndChapters) {
     const Case cases[] = {
         {[] { open_chapter_end(3); }, "speech fx\\speech\\after_03.wav"},
         {[] {
-             screen_manager.current_mission = 20;
+             game_session.current_mission = 20;
              screen_manager.switch_screen(VIEW_MISSION_MAP, 0);
          },
          "speech fx\\speech\\m20_hist.wav"},
         {[] {
-             screen_manager.current_mission = 21;
+             game_session.current_mission = 21;
              screen_manager.switch_screen(VIEW_MISSION_MAP, 0);
          },
          nullptr},

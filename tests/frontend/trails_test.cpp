@@ -14,6 +14,7 @@
 #include "frontend/trail_views.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "ui/screen_manager.h"
@@ -130,10 +131,10 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         // As the settings file leaves the trails before any is played.
-        for (TrailBlock& b : screen_manager.trail_blocks)
+        for (TrailBlock& b : game_session.trail_blocks)
             b.best_times.fill(-1);
-        screen_manager.compute_trail_start_times(0);
-        screen_manager.trail_selected = 0;
+        game_session.compute_trail_start_times(0);
+        game_session.trail_selected = 0;
     }
     TrailBlock& block() { return trail_block(0); }
     void win(int32_t mission, int32_t months) {
@@ -238,7 +239,7 @@ TEST_F(TrailViewsTest, TheSkirmishMenuLeadsThroughTheTrailMapIntoATrailGame) {
     click(kSkirmishTrailButton);
     frames(1);
     ASSERT_EQ(screen_manager.current_view, VIEW_TRAIL_MAP);
-    EXPECT_EQ(screen_manager.trail_selected, 2);
+    EXPECT_EQ(game_session.trail_selected, 2);
     EXPECT_EQ(trail_view.skips_left, 3);
 
     click(kTrailMapButtons[0]);  // on to the mission screen

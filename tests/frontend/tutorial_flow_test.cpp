@@ -14,6 +14,7 @@
 #include "frontend/tutorial_start.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "rules/tutorial.h"
@@ -27,6 +28,7 @@
 #include "ui/object_clicks.h"
 #include "ui/placement_input.h"
 #include "ui/report_pages.h"
+#include "ui/screen_manager.h"
 #include "ui/town_panels.h"
 
 namespace {
@@ -90,9 +92,9 @@ TEST_F(TutorialFlowTest, TheMenusButtonOpensTheFirstLessonOnTheTutorialsMap) {
     ASSERT_EQ(button.argument, 6);
     click({button.x, button.y, button.width, kMenuButtonHeight});
     frames(2);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_TUTORIAL);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_TUTORIAL);
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
-    EXPECT_EQ(screen_manager.current_mission, 30);
+    EXPECT_EQ(game_session.current_mission, 30);
     EXPECT_EQ(net_session.local_slot, 1);
     EXPECT_EQ(panel_manager.open_id, PANEL_TUTORIAL_HINT);
     EXPECT_EQ(step(), 0);
@@ -103,7 +105,7 @@ TEST_F(TutorialFlowTest, AMissingMapLeavesTheMenuWithItsReason) {
     std::filesystem::remove(folder_ / (std::string("mapsZenlith/") + kTutorialMap));
     EXPECT_FALSE(start_tutorial());
     EXPECT_NE(front_end_notice.find("Ombrevia_tutorial"), std::string::npos) << front_end_notice;
-    EXPECT_NE(screen_manager.game_mode, GAME_MODE_TUTORIAL);
+    EXPECT_NE(game_session.game_mode, GAME_MODE_TUTORIAL);
 }
 
 TEST_F(TutorialFlowTest, ThePlayerIsLedFromTheWelcomeThroughTheTownLessons) {

@@ -13,10 +13,10 @@
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/fuzz/driver/world_snapshot.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -118,7 +118,7 @@ void start_game() {
     n.slot_player_ids[4] = kIds[3];
     n.computer_slots[3] = 5;
     n.chore_latency = 3;
-    screen_manager.turn = 1;
+    game_session.turn = 1;
 }
 
 // Due chores whose issuer holds a slot; those of an issuer without one are skipped, not run.
@@ -126,7 +126,7 @@ int32_t due_now() {
     const NetSession& n = net_session;
     int32_t due = 0;
     auto count = [&](const Chore& c) {
-        due += chore_is_pending(c.status) && c.due_turn <= screen_manager.turn &&
+        due += chore_is_pending(c.status) && c.due_turn <= game_session.turn &&
                n.slot_of_player(c.player_id) != 0;
     };
     for (const Chore& c : n.chore_ring)
@@ -142,7 +142,7 @@ void tick() {
     // At most a hundred run; the rest stay due.
     if (due_now() != (before > kMaxDueChores ? before - kMaxDueChores : 0)) std::abort();
     if (chore_is_pending(net_session.immediate_chore.status)) std::abort();
-    ++screen_manager.turn;
+    ++game_session.turn;
 }
 
 void play(const uint8_t* data, size_t size) {
@@ -156,7 +156,7 @@ void play(const uint8_t* data, size_t size) {
                 const int32_t type = next();
                 const int32_t sender = kIds[next() % 4];
                 const uint8_t due = next();
-                const int32_t due_turn = due == 255 ? 0 : screen_manager.turn + due % kLatestDue;
+                const int32_t due_turn = due == 255 ? 0 : game_session.turn + due % kLatestDue;
                 const size_t length = std::min<size_t>(next() * 8 + next() % 8, size - at);
                 n.store_received_chore(type, sender, due_turn, std::span(data + at, length));
                 at += length;

@@ -12,6 +12,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/session_memory.h"
+#include "rules/game_session.h"
 #include "tests/fuzz/driver/fuzz_support.h"
 #include "ui/screen_manager.h"
 
@@ -26,7 +27,7 @@ void play(const uint8_t* data, size_t size) {
     chore_services = ChoreServices{};
     session_interface_hooks = {};
     game_setup = {};
-    screen_manager.turn = 1000;
+    game_session.turn = 1000;
     screen_manager.current_view = VIEW_GAME;
     platform::MemoryNetwork network;
     network.join(kIds[2]);
@@ -51,7 +52,7 @@ void play(const uint8_t* data, size_t size) {
         network.inject(kIds[0], kIds[head % 4], std::span(data + at, length));
         at += length;
         if (head & 0x10) screen_manager.current_view = screen_manager.current_view ? 0 : VIEW_GAME;
-        if (head & 0x20) ++screen_manager.turn;
+        if (head & 0x20) ++game_session.turn;
         n.receive_packets();
         if (n.chore_latency < 0 || n.chore_latency > 60 || n.lag < 0 || n.lag > 45) std::abort();
         if (n.count_pending_chores() > kChoreRingSize + int32_t(n.chore_overflow.size()))

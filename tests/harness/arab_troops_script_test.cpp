@@ -9,10 +9,10 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(HarnessGame, HiredTroopsShootRideAndFight) {
     ASSERT_TRUE(start_checked_in_script("arab_troops", harness::GameKind::editor, script));
     std::set<int32_t> shot, struck;
     bool shot_riding = false, hut_burned = false;
-    while (screen_manager.turn < 450) {
+    while (game_session.turn < 450) {
         harness::run_turn(script);
         for (int32_t row = 1; row < kChimpRows; ++row) {
             const Chimp& c = chimp_table[row];

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "rules/game_session.h"
 #include "tests/harness/checked_in_script.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(HarnessGame, ANewcomerArrivesWaitsAtTheFireAndIsHired) {
     ASSERT_TRUE(start_checked_in_script("campground", harness::GameKind::setup, script, 2));
     int32_t newcomer = 0;
     std::vector<int16_t> steps;
-    while (screen_manager.turn < 900) {
+    while (game_session.turn < 900) {
         harness::run_turn(script);
         for (int32_t row = 1; row < kChimpRows && newcomer == 0; ++row) {
             const Chimp& c = chimp_table[row];

@@ -8,10 +8,18 @@
 #                   another seat);
 #   MODE expected   the checksums match the checked-in EXPECTED file, so every build (Release,
 #                   sanitizers) must agree with it; OMBREVIA_REGENERATE=1 in the environment
-#                   writes the file instead.
+#                   writes the file instead;
+#   MODE report     a run with --report REPORT prints report lines and, those left out, the same
+#                   checksums as a run without: the report only reads the game;
+#   MODE fails      the run fails and its message matches FAILURE (a script whose expect must be
+#                   unmet shows that the check bites).
+# Every run checks the script's outcome lines, "expect TURN SLOT KEY OP VALUE" (OP one of == !=
+# < <= > >=): after the tick of TURN the slot's report KEY (see ombrevia-harness --report) must
+# compare so with VALUE, e.g. "expect 1500 2 structures >= 20" or "expect 900 1 result == won";
+# the harness fails naming the first unmet one. A loading run checks those after its save.
 # cmake -DHARNESS=... -DMAP=... -DSCRIPT=... -DTICKS=... -DEVERY=... -DWORK=... -DMODE=...
 #       [-DSTART="--mode setup ..."] [-DSAVES=k1,k2] [-DEXPECTED=file] [-DOTHER_SCRIPT=file]
-#       [-DOTHER_START="..."]
+#       [-DOTHER_START="..."] [-DREPORT=K] [-DFAILURE=regex]
 #       -P check.cmake
 # START: the options every run of the script begins its game with, the loading runs too.
 file(MAKE_DIRECTORY ${WORK})
@@ -96,6 +104,29 @@ elseif(MODE STREQUAL "expected")
     message(FATAL_ERROR "the checksums differ from ${EXPECTED}: see ${WORK}/got.txt (a change "
                         "that means to change the game regenerates the file with "
                         "OMBREVIA_REGENERATE=1)")
+  endif()
+elseif(MODE STREQUAL "report")
+  run_harness(plain)
+  run_harness(reported --report ${REPORT})
+  string(REGEX REPLACE "report [^\n]*\n" "" checksums_only "${reported}")
+  if(NOT reported MATCHES "report turn=[0-9]+ slot=[1-8] keep=")
+    message(FATAL_ERROR "--report ${REPORT} printed no report lines")
+  endif()
+  if(NOT checksums_only STREQUAL plain)
+    file(WRITE ${WORK}/plain.txt "${plain}")
+    file(WRITE ${WORK}/reported.txt "${reported}")
+    message(FATAL_ERROR "the report changes the game: see ${WORK}/plain.txt and reported.txt")
+  endif()
+elseif(MODE STREQUAL "fails")
+  execute_process(
+    COMMAND ${HARNESS} --map ${MAP} --script ${SCRIPT} --ticks ${TICKS} --every ${EVERY}
+            ${start_args}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "the run passed; it should have failed with: ${FAILURE}")
+  endif()
+  if(NOT err MATCHES "${FAILURE}")
+    message(FATAL_ERROR "the run failed, but not with '${FAILURE}':\n${err}")
   endif()
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")

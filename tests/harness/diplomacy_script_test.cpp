@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/harness/checked_in_script.h"
 #include "tests/support/temp_folder.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 TEST(HarnessGame, TheAlliesGiftsAreStillCountedAfterALoad) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_diplomacy(script));
-    while (screen_manager.turn < 240)
+    while (game_session.turn < 240)
         harness::run_turn(script);
     const auto received = net_session.goods_received, given = net_session.goods_given;
     ASSERT_GT(given[1], 0);

@@ -8,11 +8,11 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -21,7 +21,7 @@ namespace {
 TEST(HarnessGame, FarmsTakeTheirFieldsAndLookAtThem) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("farms", harness::GameKind::setup, script));
-    while (screen_manager.turn < 800)
+    while (game_session.turn < 800)
         harness::run_turn(script);
     struct Case {
         int32_t x, y, owner, type, fields, stage;
@@ -51,7 +51,7 @@ TEST(HarnessGame, FarmsTakeTheirFieldsAndLookAtThem) {
     std::array<Work, 3> work = {{{STRUCT_WHEATFARM, CHIMP_FARMER_WHEAT, 4, false},
                                  {STRUCT_HOPSFARM, CHIMP_FARMER_HOPS, 4, false},
                                  {STRUCT_APPLEFARM, CHIMP_FARMER_APPLES, 8, false}}};
-    while (screen_manager.turn < 2000) {
+    while (game_session.turn < 2000) {
         harness::run_turn(script);
         for (Work& w : work) {
             const Structure& s = structure_table[row_of_type(w.type)];

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
 TEST(HarnessGame, AGateShutsBeforeEnemiesAndItsBridgeFollows) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("gates", harness::GameKind::editor, script));
-    while (screen_manager.turn < 10)
+    while (game_session.turn < 10)
         harness::run_turn(script);
     const int32_t gate = row_of_type(STRUCT_GATE_MAIN), bridge = row_of_type(STRUCT_DRAWBRIDGE);
     ASSERT_GT(gate, 0);
@@ -35,7 +35,7 @@ TEST(HarnessGame, AGateShutsBeforeEnemiesAndItsBridgeFollows) {
         {600, 2, 2},  // the bridge's button raised it again, and the gate shut with it
     };
     for (const Seen& s : seen) {
-        while (screen_manager.turn < s.turn)
+        while (game_session.turn < s.turn)
             harness::run_turn(script);
         EXPECT_EQ(structure_table[gate].gate_state, s.gate) << "turn " << s.turn;
         EXPECT_EQ(structure_table[bridge].bridge_state, s.bridge) << "turn " << s.turn;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(HarnessGame, TheQuarryOxTakesEightBlocksToTheStockpile) {
     bool unloaded = false;
     // Eight trips of some 600 ticks each on the rough ground between pile and tether, after the
     // hiring; then the ox's slow walk to the keep's yard.
-    while (screen_manager.turn < 9000 && !unloaded) {
+    while (game_session.turn < 9000 && !unloaded) {
         harness::run_turn(script);
         const int32_t tether = row_of_type(STRUCT_OXEN_BASE);
         if (tether == 0) continue;

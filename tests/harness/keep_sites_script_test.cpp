@@ -5,11 +5,11 @@
 
 #include <vector>
 
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -28,12 +28,12 @@ TEST(HarnessGame, AKeepRefusedTwiceStandsWholeOnFreeGround) {
     const int32_t first_camp = players[1].key_structures[kCampgroundSlot].structure;
     ASSERT_GT(first_keep, 0);
     const int32_t standing = structures_of(1);
-    while (screen_manager.turn < 4)
+    while (game_session.turn < 4)
         harness::run_turn(script);
     EXPECT_EQ(structures_of(1), standing) << "neither refused keep leaves a record";
     EXPECT_EQ(players[1].key_structures[kKeepSlot].structure, first_keep);
 
-    while (screen_manager.turn < 7)
+    while (game_session.turn < 7)
         harness::run_turn(script);
     const int32_t keep = players[1].key_structures[kKeepSlot].structure;
     ASSERT_NE(keep, first_keep);
@@ -45,7 +45,7 @@ TEST(HarnessGame, AKeepRefusedTwiceStandsWholeOnFreeGround) {
     ASSERT_GT(camp, 0);
     EXPECT_NE(camp, first_camp) << "the new keep brings its campground";
     EXPECT_EQ(structure_table[camp].linked_structure, keep);
-    while (screen_manager.turn < 40)
+    while (game_session.turn < 40)
         harness::run_turn(script);
     EXPECT_EQ(structure_table[first_keep].state, STRUCT_STATE_FREE) << "the old keep is gone";
     EXPECT_EQ(structure_table[first_camp].state, STRUCT_STATE_FREE);

@@ -9,10 +9,10 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/harness/checked_in_script.h"
 #include "tests/support/temp_folder.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(HarnessGame, TheAlliesLeftWinAtTheTickTheLastEnemyLeaves) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("lord_falls", harness::GameKind::setup, script, 3,
                                         {0, 1, 1, 0, 0, 0, 0, 0, 0}));
-    while (screen_manager.turn < 300)
+    while (game_session.turn < 300)
         harness::run_turn(script);
     const RowSerial lord = players[3].lord_chimp;
     ASSERT_GT(lord.row, 0);
@@ -38,7 +38,7 @@ TEST(HarnessGame, TheAlliesLeftWinAtTheTickTheLastEnemyLeaves) {
     const Chimp& fallen = chimp_table[lord.row];
     EXPECT_EQ(fallen.serial, lord.serial);
     EXPECT_EQ(fallen.killer_player, 0) << "a leave is nobody's kill";
-    while (screen_manager.turn < 1200)
+    while (game_session.turn < 1200)
         harness::run_turn(script);
     EXPECT_EQ(chimps_of(3), 0) << "his people are gone";
     EXPECT_GT(chimps_of(1), 0);
@@ -51,7 +51,7 @@ TEST(HarnessGame, ADecidedGameLoadedAgainStaysDecidedAtItsTurn) {
     std::vector<harness::ScriptLine> script;
     const std::array<int32_t, 9> teams = {0, 1, 1, 0, 0, 0, 0, 0, 0};
     ASSERT_TRUE(start_checked_in_script("lord_falls", harness::GameKind::setup, script, 3, teams));
-    while (screen_manager.turn < 310)
+    while (game_session.turn < 310)
         harness::run_turn(script);
     ASSERT_EQ(net_session.game_over, 301);
     const TempFolder folder("decided");
@@ -63,7 +63,7 @@ TEST(HarnessGame, ADecidedGameLoadedAgainStaysDecidedAtItsTurn) {
     ASSERT_EQ(net_session.game_over, 0);
     ASSERT_TRUE(harness::load_game(path, error)) << error;
     harness::run_turn(script);
-    EXPECT_EQ(screen_manager.turn, 311);
+    EXPECT_EQ(game_session.turn, 311);
     EXPECT_EQ(net_session.game_over, 301);
     EXPECT_EQ(net_session.slot_results, (std::array<int32_t, 9>{0, 1, 1, 0, 0, 0, 0, 0, 0}));
 }

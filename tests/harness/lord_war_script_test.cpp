@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/harness/checked_in_script.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ TEST(HarnessGame, TheLordFilesHisTroopsAndChoosesTheHuman) {
                                         {0, 0, 15, 0, 0, 0, 0, 0, 0}));
     const PlayerRecord& lord = players[2];
     ASSERT_EQ(lord.ai_lord, 16);
-    while (screen_manager.turn < 790)
+    while (game_session.turn < 790)
         harness::run_turn(script);
     EXPECT_EQ(lord.ai_target_player, 0) << "no DEFENCE turn before the first month";
-    while (screen_manager.turn < 3200) {
+    while (game_session.turn < 3200) {
         harness::run_turn(script);
         ASSERT_EQ(lord.ai_attack_state, AI_ATTACK_IDLE) << "no army, no attack";
     }

@@ -6,12 +6,12 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 #include "world/world_map.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 TEST(HarnessGame, MilitaryBuildingsKeepTheirAnimalsTrapsAndRaids) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("military", harness::GameKind::plain, script));
-    while (screen_manager.turn < 5)
+    while (game_session.turn < 5)
         harness::run_turn(script);
     const int32_t stables = row_of_type(STRUCT_STABLES), pit = row_of_type(STRUCT_KILLING_PIT),
                   cage = row_of_type(STRUCT_DOG_CAGE), tent = row_of_type(STRUCT_CATAPULT),
@@ -30,9 +30,9 @@ TEST(HarnessGame, MilitaryBuildingsKeepTheirAnimalsTrapsAndRaids) {
     for (int32_t row : {stables, pit, cage, tent, camp, gallows})
         ASSERT_NE(row, 0);
     int32_t horse = 0, armed = 0, guard = 0, raid = 0;
-    while (screen_manager.turn < 2010) {
+    while (game_session.turn < 2010) {
         harness::run_turn(script);
-        const int32_t turn = screen_manager.turn;
+        const int32_t turn = game_session.turn;
         if (!horse && structure_table[stables].animals_seen == 1) horse = turn;
         if (!armed && structure_table[pit].work_phase == 0) armed = turn;
         if (!guard && structure_table[camp].attached[0] != 0) guard = turn;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -60,7 +60,7 @@ TEST(MoveFlags, ARebuildAfterPlacingStructuresGivesTheFlagsKeptTileByTile) {
     // After the placements, then after a house is pulled down and the ground raised against
     // another.
     for (const int32_t until : {4, 8}) {
-        while (screen_manager.turn < until)
+        while (game_session.turn < until)
             harness::run_turn(script);
         for (const auto& [x, y] : {std::pair{193, 100}, std::pair{151, 100}})
             ASSERT_NE(world_map.structure_layer[size_t(map_rows.tile_index(x, y))], 0)

@@ -15,12 +15,12 @@
 #include "frontend/game_start.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tools/datagen/maps.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -91,7 +91,7 @@ TEST(HarnessGame, ADamagedSaveIsRefusedAndTheGameRunsOn) {
     EXPECT_FALSE(harness::load_game((path.string() + ".missing"), error));
     EXPECT_EQ(harness::category_checksums(), before);
     harness::run_turn({});
-    EXPECT_EQ(screen_manager.turn, 4);
+    EXPECT_EQ(game_session.turn, 4);
     std::filesystem::remove(path);
     destroy_global_objects();
 }
@@ -170,7 +170,7 @@ TEST(HarnessGame, ASetUpStartGivesEachPlayerHisKeepGoodsGoldAndTeam) {
     for (const datagen::GeneratedMap& m : datagen::generated_maps())
         if (std::string(m.name) == "Riverlands") starts = m.starts;
     ASSERT_GE(starts.size(), 4u);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME);
     for (int32_t slot = 1; slot <= 4; ++slot) {
         SCOPED_TRACE(slot);
         const PlayerRecord& r = players[slot];
@@ -228,11 +228,11 @@ TEST(HarnessGame, ALoadedGameResumesAtItsTurnAsTheUnbrokenGame) {
 
     ASSERT_TRUE(harness::start_game("Riverlands"));
     ASSERT_TRUE(harness::load_game(path.string(), error)) << error;
-    EXPECT_EQ(screen_manager.turn, 5);
-    EXPECT_EQ(screen_manager.game_paused, 0) << "no extra step at the saved turn";
+    EXPECT_EQ(game_session.turn, 5);
+    EXPECT_EQ(game_session.game_paused, 0) << "no extra step at the saved turn";
     for (int32_t tick = 0; tick < 3; ++tick) {
         harness::run_turn(script);
-        EXPECT_EQ(screen_manager.turn, 6 + tick);
+        EXPECT_EQ(game_session.turn, 6 + tick);
         EXPECT_EQ(harness::category_checksums(), unbroken[size_t(tick)]) << "tick " << tick;
     }
     std::filesystem::remove(path);

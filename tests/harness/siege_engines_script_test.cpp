@@ -6,9 +6,9 @@
 
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
+#include "rules/game_session.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 
 namespace {
@@ -21,16 +21,16 @@ TEST(HarnessGame, EngineersManTheirEnginesAndTheEnginesThrow) {
     ASSERT_EQ(chimp_table[catapult].type, CHIMP_CATAPULT);
     ASSERT_EQ(chimp_table[trebuchet].type, CHIMP_TREBUCHET);
     ASSERT_EQ(chimp_table[ram].type, CHIMP_BATTERING_RAM);
-    while (screen_manager.turn < 60)
+    while (game_session.turn < 60)
         harness::run_turn(script);
     EXPECT_EQ(chimp_table[catapult].crew, 2);
     EXPECT_EQ(chimp_table[trebuchet].crew, 3);
     int32_t thrown = 0;
-    while (screen_manager.turn < 400) {
+    while (game_session.turn < 400) {
         harness::run_turn(script);
         for (int32_t f = 1; f < kFlyRows; ++f) {
             const Fly& fly = fly_table.rows[size_t(f)];
-            if (fly_table.type(f) != 0 && fly.birth_turn + 1 == uint32_t(screen_manager.turn) &&
+            if (fly_table.type(f) != 0 && fly.birth_turn + 1 == uint32_t(game_session.turn) &&
                 (fly.source == catapult || fly.source == trebuchet))
                 ++thrown;
         }
@@ -38,7 +38,7 @@ TEST(HarnessGame, EngineersManTheirEnginesAndTheEnginesThrow) {
     EXPECT_GT(thrown, 2);
     // The ram's places lie farther round it: its crew is in well before the throwers stop.
     EXPECT_EQ(chimp_table[ram].crew, 4);
-    while (screen_manager.turn < 430)
+    while (game_session.turn < 430)
         harness::run_turn(script);
     EXPECT_EQ(chimp_table[catapult].crew, 0);
     destroy_global_objects();

@@ -7,10 +7,10 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "engine/core/math_helper.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -24,18 +24,18 @@ int32_t rows_of_type(int32_t type) {
 TEST(HarnessGame, ATentBecomesAnEngineAndBurningAnimalsBurnOut) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("siege_tent", harness::GameKind::editor, script));
-    while (screen_manager.turn < 8)
+    while (game_session.turn < 8)
         harness::run_turn(script);
     ASSERT_EQ(rows_of_type(CHIMP_SIEGE_TENT), 1);
     ASSERT_EQ(rows_of_type(CHIMP_ANIMAL_BURNING_BIG), 1);
     ASSERT_EQ(rows_of_type(CHIMP_ANIMAL_BURNING_SMALL), 1);
     int32_t burnt_out = 0, changed = 0;
-    while (screen_manager.turn < 400 && changed == 0) {
+    while (game_session.turn < 400 && changed == 0) {
         harness::run_turn(script);
         if (!burnt_out &&
             rows_of_type(CHIMP_ANIMAL_BURNING_BIG) + rows_of_type(CHIMP_ANIMAL_BURNING_SMALL) == 0)
-            burnt_out = screen_manager.turn;
-        if (rows_of_type(CHIMP_SIEGE_TENT) == 0) changed = screen_manager.turn;
+            burnt_out = game_session.turn;
+        if (rows_of_type(CHIMP_SIEGE_TENT) == 0) changed = game_session.turn;
     }
     EXPECT_GT(burnt_out, 0) << "the flames play out long before the tent is done";
     ASSERT_GT(changed, 0);

@@ -6,18 +6,18 @@
 
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
 TEST(HarnessGame, TownsfolkComeToTheNewBuildings) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("townsfolk", harness::GameKind::setup, script));
-    while (screen_manager.turn < 1500)
+    while (game_session.turn < 1500)
         harness::run_turn(script);
     for (const int32_t type : {STRUCT_GRANARY, STRUCT_TRADEPOST, STRUCT_WELL, STRUCT_HUNTERS_HUT}) {
         EXPECT_NE(row_of_type(type), 0) << "structure type " << type;

@@ -8,18 +8,18 @@
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/harness/checked_in_script.h"
 #include "tools/harness/harness.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
 TEST(HarnessGame, WorkshopsStandAndHireTheirWorkers) {
     std::vector<harness::ScriptLine> script;
     ASSERT_TRUE(start_checked_in_script("workshops", harness::GameKind::setup, script));
-    while (screen_manager.turn < 3000)
+    while (game_session.turn < 3000)
         harness::run_turn(script);
     struct Case {
         int32_t type;

@@ -8,11 +8,11 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "structures/structure_table.h"
 #include "tests/support/chore_recorder.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
@@ -36,7 +36,7 @@ protected:
         MapPainter map(400);
         record_chore_services();
         net_session.chore_latency = 0;
-        screen_manager.turn = 10;
+        game_session.turn = 10;
     }
 
     // Single player after its join: the one human in slot 1.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "rules/game_session.h"
 #include "tests/net/chore_fixture.h"
 #include "tests/support/scripted_peers.h"
 
@@ -58,7 +59,7 @@ TEST_F(ChoreRingTest, DueTurnIsTheLaterOfTurnAndFloorPlusLatency) {
         int32_t turn, floor, latency, due;
     };
     for (const Case c : {Case{100, 90, 35, 135}, Case{100, 120, 35, 155}, Case{0, 0, 0, 0}}) {
-        screen_manager.turn = c.turn;
+        game_session.turn = c.turn;
         net_session.turn_floor = c.floor;
         net_session.chore_latency = c.latency;
         set_args({1});
@@ -70,7 +71,7 @@ TEST_F(ChoreRingTest, DueTurnIsTheLaterOfTurnAndFloorPlusLatency) {
                   (std::vector<uint8_t>{CHORE_SET_TAX, uint8_t(c.due), uint8_t(c.due >> 8), 0, 1}));
     }
     // Even due at turn 0, a scheduled chore waits in the ring and runs.
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     net_session.run_due_chores();
     EXPECT_EQ(taxes_applied().size(), 1u);
 }
@@ -78,7 +79,7 @@ TEST_F(ChoreRingTest, DueTurnIsTheLaterOfTurnAndFloorPlusLatency) {
 // Fields travel in the handler's order, each the low bytes of its word, little-endian.
 TEST_F(ChoreRingTest, PacketLayoutOfAGameCommand) {
     two_player_network_game();
-    screen_manager.turn = 0x012345;
+    game_session.turn = 0x012345;
     set_args({3, 9, 0x01020304, 77, -1});
     ASSERT_TRUE(net_session.issue_chore(CHORE_ORDER_TRIBE));
     EXPECT_EQ(sent_packets().back(),
@@ -127,7 +128,7 @@ TEST_F(ChoreRingTest, AtMostAHundredChoresATickTheRestNextTick) {
 
 TEST_F(ChoreRingTest, LateChoreRunsAtTheNextTick) {
     two_player_network_game();
-    screen_manager.turn = 20;
+    game_session.turn = 20;
     store_tax(kPeerId, 15, 6);
     EXPECT_EQ(net_session.count_pending_chores(), 1);
     net_session.run_due_chores();
@@ -177,7 +178,7 @@ TEST_F(ChoreRingTest, FullRingRefusesToIssueAndArrivalsStillFindRoom) {
     for (int i = 0; i < 50; ++i)
         store_tax(kPeerId, 15, 7);
     EXPECT_EQ(net_session.count_pending_chores(), kChoreRingSize + 50);
-    screen_manager.turn = 15;
+    game_session.turn = 15;
     for (int tick = 0; tick < 3; ++tick)
         net_session.run_due_chores();
     const auto applied = taxes_applied();

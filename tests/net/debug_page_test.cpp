@@ -5,6 +5,7 @@
 
 #include "net/debug_page.h"
 #include "tests/net/wire_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "net/chore.h"
 #include "net/diplomacy.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
 #include "tests/support/stores.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ protected:
         GameTest::SetUp();
         MapPainter map(400);
         structure_table.construct();
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         NetSession& n = net_session;
         n.reset_session_state();
-        screen_manager.turn = 10;
+        game_session.turn = 10;
         n.net_mode = NET_MODE_NETWORK;
         n.chore_latency = 0;
         n.local_player_id = kLocalId;

@@ -5,6 +5,7 @@
 
 #include "net/chore_services.h"
 #include "net/game_setup.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
@@ -114,7 +115,7 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(chore_type_info[size_t(c.type)].name);
-        screen_manager.game_mode = c.editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_COMBAT_CAMPAIGN;
+        game_session.game_mode = c.editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_COMBAT_CAMPAIGN;
         set_args({});
         for (size_t i = 0; i < c.words.size(); ++i)
             net_session.chore_args[i] = c.words[i];
@@ -131,7 +132,7 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
 // On a Just-build map the popup's army travels whole and the events with their amounts; the
 // army the popup assembled is the one that arrives.
 TEST_F(GameCommandTest, CalledArmiesAndEventsArriveOnJustBuildMaps) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     scenario_saved_state.scenario_type = SCN_TYPE_JUST_BUILD;
     ScenarioEvent& army = scenario.scratch_troops;
     army.init_troops();
@@ -193,7 +194,7 @@ TEST_F(GameCommandTest, CommandsThatChangeTheStateThemselves) {
     issue_and_apply(CHORE_REPAIR_TILE_LISTS, {});
     EXPECT_EQ(tile_list_repair_countdown, 100);
 
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;  // a set-up game keeps no undo
+    game_session.game_mode = GAME_MODE_MAP_PLAY;  // a set-up game keeps no undo
     paint_chimp(9, 1, CHIMP_MANGONEL);
     issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 9});
     EXPECT_EQ(chimp_table[9].status, CHIMP_STATUS_REMOVE);
@@ -382,7 +383,7 @@ TEST_F(GameCommandTest, ASecondChoreForTheSameThingInATurnRefundsNothing) {
     const int32_t wall = tile_at(215, 215);
     paint_wall(wall, 1);
     paint_chimp(9, 1, CHIMP_BALLISTA);
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;  // a set-up game keeps no undo
+    game_session.game_mode = GAME_MODE_MAP_PLAY;  // a set-up game keeps no undo
     struct Case {
         const char* what;
         int32_t type;
@@ -509,7 +510,7 @@ TEST_F(GameCommandTest, EditorChoresAreTheEditorsAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(chore_type_info[size_t(c.type)].name) + " in mode " +
                      std::to_string(c.mode) + " kind " + std::to_string(c.words.back()));
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         net_session.refusals = {};
         set_args({});
         for (size_t i = 0; i < c.words.size(); ++i)
@@ -530,7 +531,7 @@ TEST_F(GameCommandTest, EditorChoresAreTheEditorsAlone) {
 TEST_F(GameCommandTest, PaintingTheMoatFlagRefreshesTheMinimapButNotThePassability) {
     for (const int32_t flags : {int32_t(LOGIC_MOAT), 0x10}) {
         SCOPED_TRACE(flags);
-        screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+        game_session.game_mode = GAME_MODE_MAP_EDITOR;
         map_search.passability_dirty = 0;
         issue_and_apply(CHORE_EDITOR_PAINT_TERRAIN, {200, 201, 2, flags, 0});
         EXPECT_EQ(calls_named("request_minimap_refresh").size(), 1u);
@@ -569,7 +570,7 @@ TEST_F(GameCommandTest, UndoTakesBackOnlyAnEngineAsPlaced) {
     const Case cases[] = {
         {"new engine", CHIMP_MANGONEL, game, [](Chimp&) {}, true},
         {"engine past the undo's time", CHIMP_MANGONEL, game,
-         [](Chimp& c) { c.created_tick = screen_manager.turn - 401; }, false},
+         [](Chimp& c) { c.created_tick = game_session.turn - 401; }, false},
         {"battered engine", CHIMP_BALLISTA, game,
          [](Chimp& c) {
              c.max_hps = 100;
@@ -582,10 +583,10 @@ TEST_F(GameCommandTest, UndoTakesBackOnlyAnEngineAsPlaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         chimp_table[9] = Chimp{};
         paint_chimp(9, 1, c.type);
-        chimp_table[9].created_tick = screen_manager.turn;
+        chimp_table[9].created_tick = game_session.turn;
         c.change(chimp_table[9]);
         issue_and_apply(CHORE_UNDO_PLACEMENT, {2, 9});
         EXPECT_EQ(chimp_table[9].status, c.taken ? CHIMP_STATUS_REMOVE : CHIMP_STATUS_ALIVE);
@@ -695,7 +696,7 @@ namespace {
 
 // The undo button sends the chore of what was placed last; the record ends with it.
 TEST_F(GameCommandTest, TheUndoButtonSendsTheChoreOfWhatWasPlaced) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     const int32_t wall = map_rows.tile_index(210, 200);
     struct Case {
         const char* what;
@@ -744,7 +745,7 @@ TEST_F(GameCommandTest, TheUndoButtonSendsTheChoreOfWhatWasPlaced) {
 // A keep is never taken back, and placing one forgets the placement before it; a building that
 // has taken one point of damage or holds one unit of goods is kept.
 TEST_F(GameCommandTest, TheUndoForgetsKeepsAndBuildingsInUse) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     paint_structure(12, 1, STRUCT_KEEP1, 90, 210, 210);
     struct Case {
         const char* what;
@@ -784,7 +785,7 @@ TEST_F(GameCommandTest, UndoChoresDoNothingWhereNoUndoExists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        screen_manager.game_mode = c.game_mode;
+        game_session.game_mode = c.game_mode;
         if (c.net_mode == NET_MODE_NETWORK) {
             two_player_network_game();
         } else {

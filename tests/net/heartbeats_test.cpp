@@ -2,7 +2,9 @@
 
 #include "engine/core/stopwatch.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "tests/net/wire_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -102,7 +104,7 @@ TEST_F(HeartbeatTest, PongsMeasureTheLineAndTheFirstFillsEverySample) {
     ASSERT_EQ(wire->sent.back().bytes, (Bytes{PACKET_PING, 1}));
     EXPECT_EQ(wire->sent.back().delivery, platform::Delivery::guaranteed);
     EXPECT_EQ(wire->received_by(kPeer), (std::vector<Bytes>{{PACKET_PING, 1}}));
-    screen_manager.turn = 1010;
+    game_session.turn = 1010;
     arrive(kPeer, {PACKET_PONG, 1});
     EXPECT_EQ(n.ping_records[2].half_turn_delay, 5);
     EXPECT_EQ(n.ping_samples[2], (std::array<int32_t, 5>{5, 5, 5, 5, 5}));
@@ -114,9 +116,9 @@ TEST_F(HeartbeatTest, PongsMeasureTheLineAndTheFirstFillsEverySample) {
         int32_t turn_after_ping, average;
     };
     for (const Step s : {Step{20, 6}, Step{20, 7}, Step{0, 6}}) {
-        screen_manager.turn = 2000;
+        game_session.turn = 2000;
         n.send_ping();
-        screen_manager.turn = 2000 + s.turn_after_ping;
+        game_session.turn = 2000 + s.turn_after_ping;
         arrive(kPeer, {PACKET_PONG, uint8_t(n.ping_sequence)});
         EXPECT_EQ(n.average_half_turn_delay(2), s.average);
     }
@@ -249,19 +251,19 @@ TEST_F(HeartbeatTest, AWaitingLeaveRaisesTheFarAheadSpeedUntilItIsDue) {
     NetSession& n = net_session;
     arrive(kPeer, chore_packet(CHORE_PLAYER_QUIT, 1030, {3, 0, 61, 0}));
     EXPECT_EQ(n.far_ahead_speed, 41);
-    screen_manager.game_running = 1;
+    game_session.game_running = 1;
     n.chore_latency = 35;
     n.heartbeat_turns = {-1, 1111, 1000, 1111, -1, -1, -1, -1, -1};
     frame_stopwatch.elapsed_ms = 25;
     EXPECT_EQ(n.ticks_to_run(1, 0), 1);
     EXPECT_EQ(n.tick_accumulator, 0);
-    screen_manager.turn = 1030;
+    game_session.turn = 1030;
     n.run_due_chores();
     EXPECT_EQ(n.far_ahead_speed, 1);
     // A leave whose issuer left too is skipped, and waits no longer either.
     arrive(kPeer, chore_packet(CHORE_PLAYER_QUIT, 1040, {3, 0, 61, 0}));
     n.slot_player_ids[2] = kNoPlayerId;
-    screen_manager.turn = 1040;
+    game_session.turn = 1040;
     n.run_due_chores();
     EXPECT_EQ(n.far_ahead_speed, 1);
 }

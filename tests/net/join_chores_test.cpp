@@ -16,6 +16,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "tests/net/chat_ring_view.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/layout_inventory.h"
@@ -386,7 +387,7 @@ TEST_F(JoinTest, ANewGameKeepsThePlayersAndStartsTheSetUpAgain) {
     n.computer_slots[4] = 6;
     std::strcpy(n.slot_names[2].data(), "Joiner");
     n.autosave_minutes = 7;
-    screen_manager.turn = 900;
+    game_session.turn = 900;
     n.chore_latency = 60;
     n.host_new_game();
     EXPECT_EQ(returns_to_setup, 1);
@@ -394,7 +395,7 @@ TEST_F(JoinTest, ANewGameKeepsThePlayersAndStartsTheSetUpAgain) {
     EXPECT_EQ(n.computer_slots[4], 6);
     EXPECT_STREQ(n.slot_names[2].data(), "Joiner");
     EXPECT_EQ(n.local_slot, 1);
-    EXPECT_EQ(screen_manager.turn, 0);
+    EXPECT_EQ(game_session.turn, 0);
     EXPECT_EQ(n.chore_latency, 35);
     EXPECT_EQ(n.count_pending_chores(), 0);
     EXPECT_EQ(n.autosave_minutes, 10);

@@ -5,12 +5,14 @@
 
 #include "chimps/chimp_table.h"
 #include "net/leaving.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/net/network_game_fixture.h"
 #include "tests/support/map_painter.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ TEST_F(LeavingTest, TheLeaversLordFallsToNobodyAndHisNoticeShowsOnce) {
     chimp_table[lord].killer_player = 3;
     players.records[2].lord_chimp = {lord, 555};
     n.slot_teams[2] = 2;
-    arrive(kPeer, chore_packet(CHORE_PLAYER_QUIT, screen_manager.turn, leave_payload(2, 61)));
+    arrive(kPeer, chore_packet(CHORE_PLAYER_QUIT, game_session.turn, leave_payload(2, 61)));
     n.run_due_chores();
     EXPECT_EQ(chimp_table[lord].killer_player, 0);
     EXPECT_EQ(n.slot_player_ids[2], kNoPlayerId);
@@ -282,12 +284,12 @@ TEST_F(LeavingTest, AFallenLordsStatueGoesUpWhenHisMarkerRunsOut) {
 
 TEST_F(LeavingTest, TheLocalWinRequestDecidesOnlyAGameWithoutOtherMachines) {
     players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    screen_manager.win_request = 1;
+    game_session.win_request = 1;
     check_multiplayer_game_over();
     EXPECT_EQ(net_session.game_over, 0);
-    EXPECT_EQ(screen_manager.win_request, 0);
+    EXPECT_EQ(game_session.win_request, 0);
     net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
-    screen_manager.win_request = 1;
+    game_session.win_request = 1;
     check_multiplayer_game_over();
     EXPECT_NE(net_session.game_over, 0);
     EXPECT_EQ(net_session.slot_results, (std::array<int32_t, 9>{0, 1, 0, 0, 0, 0, 0, 0, 0}));

@@ -11,6 +11,7 @@
 #include "net/net_saved_state.h"
 #include "net/network_saves.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "tests/net/network_game_fixture.h"
 
@@ -52,7 +53,7 @@ protected:
         p.push_back(0);
         const Bytes n = name_field(name, kSaveNameBytes, true);
         p.insert(p.end(), n.begin(), n.end());
-        arrive(peer, chore_packet(CHORE_SAVE_GAME, screen_manager.turn, p));
+        arrive(peer, chore_packet(CHORE_SAVE_GAME, game_session.turn, p));
         net_session.run_due_chores();
     }
     // The chores sent with their first two words as the leave chores carry them.

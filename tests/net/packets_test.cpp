@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/files/compressor.h"
+#include "rules/game_session.h"
 #include "tests/net/wire_fixture.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -307,7 +309,7 @@ TEST_F(WireTest, APlayerGoneIsDroppedOnceAndTheSetUpFreesHisSlot) {
     EXPECT_EQ(net_session.far_ahead_speed, 41);
     EXPECT_EQ(net_session.slot_dropped[2], 1);
     EXPECT_EQ(net_session.slot_player_ids[2], kPeer);  // until the leave comes due
-    screen_manager.turn = 1100;
+    game_session.turn = 1100;
     net_session.run_due_chores();
     EXPECT_EQ(net_session.far_ahead_speed, 1);
 

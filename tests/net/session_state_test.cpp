@@ -6,8 +6,8 @@
 #include "engine/gfx/sprite_bank.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST_F(SessionStateTest, StartUpLeavesNoGameNoSlotAndTheDefaults) {
     EXPECT_EQ(n.far_ahead_speed, 1);
     EXPECT_EQ(n.setup_open, 2);
     EXPECT_EQ(n.session_speed, 40);
-    EXPECT_EQ(screen_manager.game_mode, GAME_MODE_SETUP_GAME);
+    EXPECT_EQ(game_session.game_mode, GAME_MODE_SETUP_GAME);
     for (int32_t s = 0; s < kSlotCount; ++s) {
         EXPECT_EQ(n.slot_player_ids[size_t(s)], kNoPlayerId);
         EXPECT_EQ(n.computer_name_index[size_t(s)], -1);
@@ -50,7 +50,7 @@ TEST_F(SessionStateTest, ResetEmptiesTheSessionAndKeepsOnlyKnownAutosavePeriods)
         n.chore_latency = 0;
         n.chore_args = {1};
         ASSERT_TRUE(n.issue_chore(CHORE_SET_TAX));
-        screen_manager.turn = 900;
+        game_session.turn = 900;
         n.autosave_minutes = c.autosave;
         n.reset_session_state();
         EXPECT_EQ(n.autosave_minutes, c.kept);
@@ -60,7 +60,7 @@ TEST_F(SessionStateTest, ResetEmptiesTheSessionAndKeepsOnlyKnownAutosavePeriods)
         EXPECT_EQ(n.computer_slots[4], 0);
         EXPECT_EQ(n.count_pending_chores(), 0);
         EXPECT_EQ(n.chore_latency, 35);
-        EXPECT_EQ(screen_manager.turn, 0);
+        EXPECT_EQ(game_session.turn, 0);
     }
 }
 

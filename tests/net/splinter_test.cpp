@@ -8,10 +8,12 @@
 #include "net/splinter_chores.h"
 #include "platform/clock.h"
 #include "rules/desync_check.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "tests/net/wire_fixture.h"
+#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
@@ -88,7 +90,7 @@ TEST_F(SplinterTest, TheHostDetectsMachinesThatDisagreeAboutATurn) {
         net_session.init();
         join(kLocal);
         screen_manager.current_view = VIEW_GAME;
-        screen_manager.turn = 1000;
+        game_session.turn = 1000;
         net_session.chore_latency = 35;
         reports(c.reports);
         if (c.dropped_slot) net_session.slot_dropped[size_t(c.dropped_slot)] = 1;
@@ -433,7 +435,7 @@ TEST_F(SplinterTest, TheEndOfTheRecordsCarriesTheHostsCounters) {
         w.emitter_quiet_2 = base + 7;
         w.moat_site_count = base + 8;
         veg_table.wind = {2, base + 9, 17, 1, 0, 1, 0};
-        screen_manager.turn = base + 10;
+        game_session.turn = base + 10;
     };
     set_counters(100);
     ASSERT_TRUE(n.issue_chore(CHORE_RESYNC_DONE));
@@ -475,7 +477,7 @@ TEST_F(SplinterTest, TheEndOfTheRecordsCarriesTheHostsCounters) {
               std::tuple(105, 106, 107));
     EXPECT_EQ(w.moat_site_count, 108);
     EXPECT_EQ(veg_table.wind.pattern_index, 109);
-    EXPECT_EQ(screen_manager.turn, 110);
+    EXPECT_EQ(game_session.turn, 110);
     EXPECT_EQ(std::tuple(chimp_table.row_limit, structure_table.row_limit, veg_table.high_water,
                          fly_table.high_water, w.moat_site_limit, w.pitch_ditch_limit),
               std::tuple(10000, 2000, 2000, 6000, 16000, 4000));

@@ -6,10 +6,10 @@
 #include "net/chore.h"
 #include "net/net_session.h"
 #include "net/teams.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/net/wire_fixture.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ protected:
         n.local_player_id = 11;
         n.local_slot = 1;
         n.chore_latency = 0;
-        screen_manager.turn = 10;
+        game_session.turn = 10;
         for (int32_t s = 1; s <= 4; ++s)
             n.slot_player_ids[size_t(s)] = 10 * s + s;
         players.game_state.team_of_player = {0, 1, 2, 3, 4, 5, 6, 7, 8};

@@ -5,15 +5,15 @@
 #include "app/win_main.h"
 #include "engine/core/stopwatch.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 
 class TicksToRunTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        screen_manager.game_running = 1;
-        screen_manager.game_speed = 40;
+        game_session.game_running = 1;
+        game_session.game_speed = 40;
     }
     int32_t frame(uint32_t length_ms) {
         frame_stopwatch.elapsed_ms = length_ms;
@@ -32,10 +32,10 @@ protected:
 };
 
 TEST_F(TicksToRunTest, NoTicksWhileNoGameRunsAndSpeedZeroMeansForty) {
-    screen_manager.game_running = 0;
-    screen_manager.game_speed = 0;
+    game_session.game_running = 0;
+    game_session.game_speed = 0;
     EXPECT_EQ(frame(1000), 0);
-    EXPECT_EQ(screen_manager.game_speed, 40);
+    EXPECT_EQ(game_session.game_speed, 40);
     EXPECT_EQ(net_session.tick_accumulator, 0);
 }
 
@@ -81,13 +81,13 @@ TEST_F(TicksToRunTest, LongFramesCatchUpWithinLimits) {
 }
 
 TEST_F(TicksToRunTest, SpeedFactorChangesTheSlotAndSkipsTheCostCaps) {
-    screen_manager.game_speed_factor = 2;  // 12 ms slots
+    game_session.game_speed_factor = 2;  // 12 ms slots
     ms_per_logic_tick = 100;
     EXPECT_EQ(frame(12), 1);
     EXPECT_EQ(frame(40), 3);  // 28 over: 2 slots and 4, no cost cap at a changed speed
     EXPECT_EQ(net_session.tick_accumulator, 4);
 
-    screen_manager.game_speed_factor = -2;  // 50 ms slots
+    game_session.game_speed_factor = -2;  // 50 ms slots
     net_session.tick_accumulator = 0;
     EXPECT_EQ(frame(50), 1);
     EXPECT_EQ(frame(25), 1);
@@ -125,16 +125,16 @@ TEST_F(TicksToRunTest, NetworkGameSlowsDownWhenAheadOfTheSlowestMachine) {
 
 TEST_F(TicksToRunTest, NetworkGameBehindKeepsItsSpeedAndIgnoresTheLocalFactor) {
     network_game(990, 1000);
-    screen_manager.game_speed_factor = 3;
+    game_session.game_speed_factor = 3;
     EXPECT_EQ(frame(25), 1);
     EXPECT_EQ(net_session.tick_accumulator, 0);
     EXPECT_EQ(net_session.relative_turns, -10);
-    EXPECT_EQ(screen_manager.game_speed_factor, 1);
+    EXPECT_EQ(game_session.game_speed_factor, 1);
 }
 
 TEST_F(TicksToRunTest, SlotsWithoutAHeartbeatCountAtTheCurrentTurn) {
     network_game(500, -1);
-    screen_manager.turn = 480;
+    game_session.turn = 480;
     frame(25);
     EXPECT_EQ(net_session.heartbeat_turns[2], 480);
     EXPECT_EQ(net_session.relative_turns, 20);

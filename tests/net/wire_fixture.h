@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/support/chore_recorder.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_peers.h"
@@ -52,7 +53,7 @@ protected:
         session_interface_hooks.became_host_in_setup = [] { ++setup_host_duties; };
         join(kLocal);
         screen_manager.current_view = VIEW_GAME;
-        screen_manager.turn = 1000;
+        game_session.turn = 1000;
     }
     void TearDown() override {
         wire.reset();

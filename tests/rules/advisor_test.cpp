@@ -9,6 +9,7 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/advisor.h"
+#include "rules/game_session.h"
 #include "rules/player_ranking.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
@@ -32,7 +33,7 @@ protected:
                               [](int32_t p) { lord_lines.emplace_back('l', p); }};
         net_session.local_slot = 1;
         screen_manager.current_view = VIEW_GAME;
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         screen_manager.speech_flag = 1;
         players.game_state.market_prices = {};
         players.game_state.team_of_player = {0, 1, 1, 3, 4, 5, 6, 7, 8};
@@ -165,9 +166,9 @@ TEST_F(AdvisorTest, NoAnalysisOnceTheGameIsDecidedOrInTheCombatCampaign) {
     players[1].lord_killed = 1;
     EXPECT_FALSE(analysed());
     players[1].lord_killed = 0;
-    screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
     EXPECT_FALSE(analysed());
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     EXPECT_TRUE(analysed());
 }
 
@@ -294,11 +295,11 @@ TEST_F(AdvisorTest, RankAnnouncementsEveryFiveMinutesOnTheFakeClock) {
     advance_ms(kRankPeriod - 1);
     update_advisor();
     EXPECT_EQ(said(), "");
-    screen_manager.game_paused = 1;
+    game_session.game_paused = 1;
     advance_ms(1);
     update_advisor();
     EXPECT_EQ(said(), "");
-    screen_manager.game_paused = 0;
+    game_session.game_paused = 0;
     update_advisor();
     EXPECT_EQ(said(), "Genie_15.wav");
 }

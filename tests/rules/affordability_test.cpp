@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         structure_table.load_cost_table();
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         notices.clear();
         notify_player_shortage = [](int32_t, int32_t kind) { notices.push_back(kind); };
     }
@@ -71,12 +71,12 @@ TEST_F(AffordabilityTest, TheFirstFailingTestDecides) {
 
 TEST_F(AffordabilityTest, FreeBuildingTheEditorAndAnAllowanceOfDitchesPay) {
     stock(0, 0, 0, 0, 0);
-    screen_manager.free_build = 1;
+    game_session.free_build = 1;
     EXPECT_TRUE(players.can_afford(180, 1, 1));
-    screen_manager.free_build = 0;
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.free_build = 0;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     EXPECT_TRUE(players.can_afford(180, 1, 1));
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     players[1].ditch_counter = 2;
     EXPECT_TRUE(players.can_afford(99, 1, 1));
     EXPECT_TRUE(notices.empty());
@@ -110,7 +110,7 @@ TEST_F(AffordabilityTest, WallPieces) {
         p.wall_wood_remainder = c.wood_remainder;
         EXPECT_EQ(players.wall_pieces_affordable(1, c.kind), c.pieces) << c.stone << "/" << c.wood;
     }
-    screen_manager.free_build = 1;
+    game_session.free_build = 1;
     EXPECT_EQ(players.wall_pieces_affordable(1, GOODS_STONE), 100);
 }
 

@@ -9,12 +9,12 @@
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         net_session.local_slot = 1;
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
     }
 
     // An active player of pop people with the granary counts given (bread, cheese, meat,
@@ -168,12 +168,12 @@ TEST_F(FoodTest, TheMonthsTurnBringsTheFoodWarnings) {
 // No one eats in the editors, nor in a siege scenario, nor without a keep and a campground.
 TEST_F(FoodTest, NobodyEatsWhereTheFoodRulesDoNotRun) {
     for (const int32_t mode : {GAME_MODE_MAP_EDITOR, GAME_MODE_EDITOR_PLAY, GAME_MODE_MAP_PLAY}) {
-        screen_manager.game_mode = mode;
+        game_session.game_mode = mode;
         PlayerRecord& r = town(10, {5, 0, 0, 0});
         players.update_food();
         EXPECT_EQ(r.food_accumulator, 0) << mode;
     }
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     PlayerRecord& r = town(10, {5, 0, 0, 0});
     r.key_structures[kCampgroundSlot].structure = 0;
     players.update_food();

@@ -6,6 +6,7 @@
 
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
@@ -101,7 +102,7 @@ protected:
         install_recorders(std::make_index_sequence<kTickRefresherCount>(),
                           std::make_index_sequence<kTickSimulationCount>());
         screen_manager.current_view = VIEW_GAME;
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
     }
 };
 
@@ -144,32 +145,32 @@ TEST_F(GameTickTest, StepsRunInTheirOrderBehindTheirGates) {
         SCOPED_TRACE(c.what);
         calls.clear();
         screen_manager.current_view = c.view;
-        screen_manager.game_mode = c.game_mode;
-        screen_manager.game_paused = c.paused;
-        screen_manager.editor_simulate = c.editor_simulate;
+        game_session.game_mode = c.game_mode;
+        game_session.game_paused = c.paused;
+        game_session.editor_simulate = c.editor_simulate;
         world_map.pending_view_rotation = c.pending_rotation;
-        const int32_t turn = screen_manager.turn;
+        const int32_t turn = game_session.turn;
         const int32_t primary = random_table.primary_cursor;
         const int32_t secondary = random_table.secondary_cursor;
 
         run_game_tick();
 
         EXPECT_EQ(calls, c.expected);
-        EXPECT_EQ(screen_manager.turn, turn + (c.advances ? 1 : 0));
+        EXPECT_EQ(game_session.turn, turn + (c.advances ? 1 : 0));
         EXPECT_EQ(random_table.primary_cursor != primary, c.advances);
         EXPECT_EQ(random_table.secondary_cursor != secondary, c.advances);
-        EXPECT_EQ(screen_manager.game_paused, c.paused_after);
+        EXPECT_EQ(game_session.game_paused, c.paused_after);
         EXPECT_EQ(world_map.pending_view_rotation, kNoPendingRotation);
     }
 }
 
 TEST_F(GameTickTest, ARotationWhilePausedAdvancesExactlyOneTick) {
-    screen_manager.game_paused = 1;
+    game_session.game_paused = 1;
     world_map.pending_view_rotation = 4;
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     for (int i = 0; i < 3; ++i)
         run_game_tick();
-    EXPECT_EQ(screen_manager.turn, turn + 1);
+    EXPECT_EQ(game_session.turn, turn + 1);
     EXPECT_EQ(calls,
               joined({&kPlayerUpdate, &kRefreshers, &kSimulation, &kRefreshers, &kRefreshers}));
 }
@@ -186,10 +187,10 @@ TEST_F(GameTickTest, ASaveFreezeOrADesyncCheckStopsTheWholeTick) {
         calls.clear();
         net_session.save_freeze = c.save_freeze;
         net_session.splinter_state = c.splinter_state;
-        const int32_t turn = screen_manager.turn;
+        const int32_t turn = game_session.turn;
         run_game_tick();
         EXPECT_EQ(calls, kNothing);
-        EXPECT_EQ(screen_manager.turn, turn);
+        EXPECT_EQ(game_session.turn, turn);
     }
 }
 

@@ -8,12 +8,12 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
         map_ = new MapPainter(400);
         map_->update_passability();
         structure_table.construct();
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         PlayerRecord& r = players[1];
         r.key_structures[kKeepSlot].structure = building(STRUCT_KEEP2, kX - 20, kY - 20);
         r.key_structures[kCampgroundSlot] = {building(STRUCT_CAMPGROUND, kX - 10, kY - 10),
@@ -197,7 +197,7 @@ TEST_F(HouseholdsTest, TheLocalPlayerNeedsAKeepAndAGranaryToPlayOn) {
     const int32_t keep = players[1].key_structures[kKeepSlot].structure;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " net " << c.net_mode);
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         net_session.net_mode = c.net_mode;
         net_session.local_slot = c.local;
         players.game_state.local_has_keep_and_granary = 0;
@@ -208,7 +208,7 @@ TEST_F(HouseholdsTest, TheLocalPlayerNeedsAKeepAndAGranaryToPlayOn) {
     }
     // Once both stood, losing one later does not stop the economy.
     players[1].key_structures[2].structure = 0;
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     net_session.net_mode = NET_MODE_SINGLE;
     net_session.local_slot = 1;
     players.game_state.local_has_keep_and_granary = 1;

@@ -9,11 +9,11 @@
 #include "chimps/tribe_table.h"
 #include "net/net_session.h"
 #include "rules/called_events.h"
+#include "rules/game_session.h"
 #include "rules/military_alerts.h"
 #include "rules/players.h"
 #include "rules/scenario_events.h"
 #include "tests/support/scenario.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
         };
         h.play_fx = [](int32_t fx) { rec->fx = fx; };
         h.leave_for_end_view = [](int32_t result) { rec->left_with = result; };
-        screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+        game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
         net_session.net_mode = NET_MODE_NETWORK;
         net_session.local_slot = 1;
         net_session.slot_player_ids.fill(kNoPlayerId);
@@ -62,7 +62,7 @@ protected:
     }
 
     void mission(int32_t m, int16_t state = 0) {
-        screen_manager.current_mission = m;
+        game_session.current_mission = m;
         g.script_state = state;
     }
     void alert_now() {

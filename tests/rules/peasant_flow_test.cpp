@@ -5,12 +5,12 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
         GameTest::SetUp();
         MapPainter map(400);
         structure_table.construct();
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
     }
 
     // Player 1 with a keep and a campground, the figures the flow reads, and a counter.

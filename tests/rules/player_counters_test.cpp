@@ -8,10 +8,10 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class PlayerCountersTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
     }
     static int16_t* history_of(int32_t player) {
         return &players.game_state.population_history[size_t(kHistoryMonths * (player - 1))];
@@ -139,7 +139,7 @@ TEST_F(PlayerCountersTest, PendingGoldArrivesTenATickAndPointsStopAt7000) {
     EXPECT_EQ(redraws, 3) << "only the local player's gold is redrawn, and only when paid";
     EXPECT_EQ(r.power_points, 7000);
 
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     r.pending_gold = 25;
     r.power_points = 10;
     players.update_statistics();
@@ -153,7 +153,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         map = std::make_unique<MapPainter>(400);
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
     }
     std::unique_ptr<MapPainter> map;
 };

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/player_update.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/world_load.h"
 
 namespace {
@@ -60,14 +60,14 @@ class PlayerUpdateTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         install_recorders(std::make_index_sequence<JOB_STAGGERED_COUNT>(),
                           std::make_index_sequence<kStepFigureJobs>());
     }
     static void run(int32_t ticks) {
         for (int32_t i = 0; i < ticks; ++i) {
             players.update();
-            ++screen_manager.turn;
+            ++game_session.turn;
         }
     }
     // The ticks, counted from 1, after which the flag was set.
@@ -162,7 +162,7 @@ TEST_F(PlayerUpdateTest, TheStepFiguresRunInOrderOnceACalendarStepEnds) {
 
 TEST_F(PlayerUpdateTest, ANetworkGameChecksEveryTickAndSumsEvery200Turns) {
     net_session.net_mode = NET_MODE_NETWORK;
-    screen_manager.turn = 1;
+    game_session.turn = 1;
     run(kUpdateSteps);
     EXPECT_EQ(named("NetSession::check_splinter").size(), 200u);
     // Turn 200 is the last of the cycle, after which the step has wrapped to 0.
@@ -174,7 +174,7 @@ TEST_F(PlayerUpdateTest, TheEditorsRunTheJobsButNoCalendarOrPeople) {
     for (const int32_t mode : {GAME_MODE_MAP_EDITOR, GAME_MODE_EDITOR_PLAY}) {
         calls.clear();
         players.update_step = 0;
-        screen_manager.game_mode = mode;
+        game_session.game_mode = mode;
         const std::array<int32_t, 3> ai_turn = players.game_state.ai_turn;
         run(kUpdateSteps);
         EXPECT_EQ(named("ChimpTable::rebuild_player_enemy_list").size(), 35u) << mode;
@@ -229,8 +229,8 @@ TEST_F(PlayerUpdateTest, NothingAdvancesWhileTheCalendarIsHeld) {
         players.set_game_date(3, 1190);
         players.update_step = 0;
         calls.clear();
-        screen_manager.calendar_stopped = c.stopped;
-        screen_manager.calendar_word = c.notice;
+        game_session.calendar_stopped = c.stopped;
+        game_session.calendar_word = c.notice;
         net_session.net_mode = c.net_mode;
         const std::vector<int32_t> fifties = ticks_with(&GameStateArea::fifty_tick_flag, 1600);
         const GameStateArea& g = players.game_state;

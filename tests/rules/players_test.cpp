@@ -14,10 +14,10 @@
 #include "engine/files/section_file.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -162,9 +162,9 @@ TEST_F(PlayersTest, NetworkGamesStartWithTheGoldOfTheSetUp) {
         net_session.start_resources = c.choice;
         game_setup.handicap = c.handicap;
         occupy(2, c.human, !c.human);
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         // The third trail (number 2) triples the gold only while one of its missions is played.
-        screen_manager.trail_selected = 2;
+        game_session.trail_selected = 2;
         game_setup.trail_game = c.third_trail ? 1 : 0;
         players.game_state.start_goods[GOODS_GOLD] = 123;
         players.init_player_defaults();
@@ -356,7 +356,7 @@ TEST_F(PlayersTest, DefaultTeamsByGameMode) {
                          Case{GAME_MODE_SETUP_GAME, false}, Case{GAME_MODE_MAP_EDITOR, false}}) {
         SCOPED_TRACE(c.mode);
         players.game_state.team_of_player.fill(0);
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         players.init_teams();
         EXPECT_FALSE(players.same_team(1, 2));
         EXPECT_FALSE(players.same_team(1, 6));
@@ -369,7 +369,7 @@ TEST_F(PlayersTest, DefaultTeamsByGameMode) {
 
 // A mission: the computer's players 2 to 5 on team 9 against player 1; 6 to 8 alone.
 TEST_F(PlayersTest, TeamQueriesOfAMission) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     players.init_teams();
     struct Pair {
         int32_t a, b;

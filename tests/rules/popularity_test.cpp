@@ -11,12 +11,12 @@
 #include "net/chore_services.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/world_load.h"
 
 namespace {
@@ -241,11 +241,10 @@ TEST_F(PopularityTest, FewPeopleSiegesAndTheStepDecideWhetherFactorsCount) {
         {"three people at 40", [](PlayerRecord& r) { r.pop = 3, r.popular = 4000; }, 7500, false},
         {"three people at 50", [](PlayerRecord& r) { r.pop = 3; }, 5025, true},
         {"four people at 40", [](PlayerRecord& r) { r.pop = 4, r.popular = 4000; }, 4025, true},
-        {"siege", [](PlayerRecord&) { screen_manager.game_mode = GAME_MODE_MAP_PLAY; }, 10000,
-         false},
+        {"siege", [](PlayerRecord&) { game_session.game_mode = GAME_MODE_MAP_PLAY; }, 10000, false},
         {"siege from slot 2",
          [](PlayerRecord&) {
-             screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+             game_session.game_mode = GAME_MODE_MAP_PLAY;
              net_session.local_slot = 2;
          },
          0, false},

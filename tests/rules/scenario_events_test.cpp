@@ -8,6 +8,7 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario_events.h"
@@ -15,7 +16,6 @@
 #include "structures/structure_types.h"
 #include "tests/support/map_painter.h"
 #include "tests/support/scenario.h"
-#include "ui/screen_manager.h"
 #include "world/fly_record.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
@@ -58,7 +58,7 @@ protected:
         };
         h.leave_for_end_view = [](int32_t result) { rec->left_with = result; };
         signpost = build_entry_signpost();
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         net_session.net_mode = NET_MODE_SINGLE;
         net_session.local_slot = 1;
         g.difficulty = 1;
@@ -174,10 +174,10 @@ TEST_F(ScenarioEventsTest, GoalsWaitAllOrAnyAndNoGoalFiresOnTheDate) {
         if (c.pop_goal) e.event.goals[GOAL_POPULATION] = {50, 0, 1};
         me().goods[GOODS_GOLD] = c.gold;
         me().pop = c.pop;
-        screen_manager.calendar_stopped = 0;
+        game_session.calendar_stopped = 0;
         run_scenario_events();
         EXPECT_EQ(s.events[0].done, c.fires);
-        EXPECT_EQ(screen_manager.calendar_stopped, c.fires);
+        EXPECT_EQ(game_session.calendar_stopped, c.fires);
         EXPECT_EQ(g.event_kind_fired[SCN_EVENT_STOP_TIME], c.fires ? 1 : 0);
         g.event_kind_fired.fill(0);
     }
@@ -326,7 +326,7 @@ TEST_F(ScenarioEventsTest, ARepeatingArrivalIsRedatedAndTheNextRecordTakesItsInd
     arrival.arrival.repeat_interval = 14;
     event(SCN_EVENT_STOP_TIME, 5);
     run_scenario_events();
-    EXPECT_EQ(screen_manager.calendar_stopped, 1);  // reached at the index the arrival left
+    EXPECT_EQ(game_session.calendar_stopped, 1);  // reached at the index the arrival left
     EXPECT_EQ(s.events[1].record_type, SCN_RECORD_TROOPS);
     EXPECT_EQ(s.events[1].month, 6);
     EXPECT_EQ(s.events[1].year, 1201);
@@ -541,7 +541,7 @@ TEST_F(ScenarioEventsTest, GoalsThatAskTheMapReadTheGame) {
     }
     EXPECT_FALSE(met(GOAL_CATTLE_FARMS));
     EXPECT_FALSE(met(GOAL_INNS));
-    screen_manager.game_mode = GAME_MODE_ECONOMIC_CAMPAIGN;
+    game_session.game_mode = GAME_MODE_ECONOMIC_CAMPAIGN;
     EXPECT_TRUE(met(GOAL_CATTLE_FARMS));
     EXPECT_TRUE(met(GOAL_INNS));
 

@@ -9,12 +9,12 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/temp_folder.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -86,32 +86,32 @@ TEST_F(ScenarioTest, BuildingAvailabilityInTheEditorAndInNetworkGames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "mode " << c.mode << " net " << c.net << " item " << c.item);
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         net_session.net_mode = c.net;
         s.editor_multiplayer_map = c.multiplayer_map;
         s.net_dog_cage_barred = c.dog_barred;
         s.net_item78_allowed = c.item78_allowed;
         EXPECT_EQ(s.is_building_available(c.item), c.available);
     }
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     s.group_available[17] = 0;
     EXPECT_TRUE(s.is_build_group_available(17));
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     EXPECT_FALSE(s.is_build_group_available(17));
 }
 
 TEST_F(ScenarioTest, DifficultyScalesAmountsExceptInTheUnbalancedMission) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
-    screen_manager.current_mission = 8;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.current_mission = 8;
     for (const auto& [difficulty, scaled] : {std::pair{0, 5}, {1, 10}, {2, 15}, {3, 20}}) {
         players.game_state.difficulty = difficulty;
         EXPECT_EQ(scale_by_difficulty(10), scaled) << difficulty;
     }
     players.game_state.difficulty = 2;
     EXPECT_EQ(scale_by_difficulty(-7), -10);  // truncated toward zero
-    screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
     EXPECT_EQ(scale_by_difficulty(10), 10);
-    screen_manager.current_mission = 7;
+    game_session.current_mission = 7;
     EXPECT_EQ(scale_by_difficulty(10), 15);
 }
 
@@ -220,7 +220,7 @@ TEST_F(ScenarioTest, AppendsRefuseAFullList) {
 }
 
 TEST_F(ScenarioTest, DeadlineAndGoalQueries) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     EXPECT_EQ(s.find_deadline_event(), -1);
     add(SCN_RECORD_EVENT, 0, 1181).event.kind = SCN_EVENT_LOSE;  // no date goal
     ScenarioEvent& deadline = add(SCN_RECORD_EVENT, 0, 1181);
@@ -228,7 +228,7 @@ TEST_F(ScenarioTest, DeadlineAndGoalQueries) {
     deadline.event.goals[GOAL_AT_DATE].enabled = 1;
     add(SCN_RECORD_EVENT, 0, 1181).event.kind = SCN_EVENT_FAIR;
     EXPECT_EQ(s.find_deadline_event(), 1);
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     EXPECT_EQ(s.find_deadline_event(), -1);
 
     s.disable_goal_events();
@@ -253,7 +253,7 @@ TEST_F(ScenarioTest, TheMarketOfANewMapAndOfASetUpGame) {
 
     // A set-up game opens its own market: the map start leaves it.
     g.trader_words = {4, 4, 1, 0, 0, 0, 0};
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     players.prepare_map_start();
     EXPECT_EQ(g.trader_words[0], 4);
 }

@@ -9,6 +9,7 @@
 #include "engine/gfx/display.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_types.h"
 #include "tests/support/game_fixture.h"
@@ -31,7 +32,7 @@ protected:
         tutorial_hooks.show_panel = [](int32_t id) { open_popup = id; };
         tutorial_hooks.placement_mode = [] { return mode_now; };
         tutorial_hooks.quit_to_menu = [] { ++quits; };
-        screen_manager.game_mode = GAME_MODE_TUTORIAL;
+        game_session.game_mode = GAME_MODE_TUTORIAL;
         screen_manager.current_view = VIEW_GAME;
         // This machine plays slot 1, as the tutorial's start claims it.
         ASSERT_TRUE(net_session.issue_chore(CHORE_JOIN_SESSION));
@@ -58,7 +59,7 @@ protected:
     }
     // The chores issued so far come due and are applied.
     static void apply_due_chores() {
-        screen_manager.turn += net_session.chore_latency;
+        game_session.turn += net_session.chore_latency;
         net_session.run_due_chores();
     }
     // Presses Next and lets the fade-out run out: the next step has begun.
@@ -452,7 +453,7 @@ TEST_F(TutorialTest, TheReportsLessonSettlesTheTownThroughAChore) {
     EXPECT_EQ(r.popular, 10000);
 
     // Outside the tutorial the chore is refused and changes nothing.
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     r.popular = 2500;
     net_session.issue_chore(CHORE_SETTLE_TUTORIAL_TOWN);
     apply_due_chores();

@@ -9,7 +9,8 @@ echo '#include "platform/screen.h"' > "$tree/engine/gfx/clean.cpp"
 echo '#include "engine/gfx/display.h"' > "$tree/world/clean.cpp"
 echo '#include "world/world_map.h"' > "$tree/ui/clean.cpp"
 mkdir -p "$tree/structures"
-echo '#include "ui/screen_manager.h"' > "$tree/structures/reads_state.cpp"
+echo '#include "ui/local_view.h"' > "$tree/structures/reads_view.cpp"
+echo '#include <cstdint>' > "$tree/ui/local_view.h"
 "$check" "$tree" > /dev/null || { echo "a clean tree was refused"; exit 1; }
 
 plant() {  # file, line: the check must fail with the line in place
@@ -28,6 +29,15 @@ plant engine/up.cpp '#include "net/net_session.h"'
 plant platform/up.cpp '#include "engine/gfx/display.h"'
 plant world/up.cpp '#include "app/section_table.h"'
 plant structures/up.cpp '#include "ui/interface_services.h"'
+plant structures/reads_state.cpp '#include "ui/screen_manager.h"'
+plant net/reads_state.h '#include "ui/screen_manager.h"'
+plant rules/up.cpp '#include "frontend/settings_file.h"'
 plant chimps/up.h '#include "frontend/front_end_menus.h"'
 plant ai/up.cpp '#include "ui/map_view.h"'
+# The simulation's one window on the interface must not lead on into the rest of it.
+echo '#include "ui/screen_manager.h"' > "$tree/ui/local_view.h"
+if "$check" "$tree" > /dev/null; then
+  echo "not caught: ui/local_view.h including an interface header"
+  exit 1
+fi
 echo "upward includes are caught"

@@ -6,8 +6,8 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST_F(CampTest, GuardsNumberSixOrSevenAndTheFirstComesAfter1201Ticks) {
 }
 
 TEST_F(CampTest, InTheEditorACampOnlyRegisters) {
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     Structure& s = structure_table[camp(STRUCT_RAIDER_CAMP, 255, 1, 100)];
     for (int32_t i = 0; i < 3000; ++i)
         tick();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "chimps/chimp_table.h"
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST_F(DemolishCheckTest, TheKeepItsPartsAndTheMapsOwnThingsStayByMode) {
         for (const auto& [mode, refused] :
              {std::pair{GAME_MODE_MAP_PLAY, c.game}, std::pair{GAME_MODE_EDITOR_PLAY, c.test_play},
               std::pair{GAME_MODE_MAP_EDITOR, c.editor}}) {
-            screen_manager.game_mode = mode;
+            game_session.game_mode = mode;
             const DemolishTarget t = check({.structure = row});
             EXPECT_EQ(world_map.site_refused, refused ? 1 : 0) << c.type << " in mode " << mode;
             EXPECT_EQ(t.kind, refused ? DemolishTarget::NONE : DemolishTarget::STRUCTURE);
@@ -137,7 +137,7 @@ TEST_F(DemolishCheckTest, EnemiesNearRefuseAndNameTheReasonForTheOwnTarget) {
     for (const Case& c :
          {Case{GAME_MODE_MAP_PLAY, own, 1, 20}, Case{GAME_MODE_MAP_PLAY, foreign, 1, 0},
           Case{GAME_MODE_EDITOR_PLAY, own, 0, 0}}) {
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         check({.structure = c.row});
         EXPECT_EQ(world_map.site_refused, c.refused) << c.row << " in mode " << c.mode;
         EXPECT_EQ(world_map.site_refusal, c.code) << c.row << " in mode " << c.mode;

@@ -9,8 +9,8 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/veg_record.h"
@@ -95,7 +95,7 @@ TEST_F(EditorObjectsTest, ErasingAKeepOrItsGoodsYardTakesBothWithoutWrecks) {
     for (const bool at_yard : {false, true}) {
         SCOPED_TRACE(at_yard ? "the yard" : "the keep");
         SetUp();
-        screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+        game_session.game_mode = GAME_MODE_MAP_EDITOR;
         const int32_t keep = place(1, STRUCT_KEEP1, 200, 200, 7);
         const int32_t yard = place(1, STRUCT_GOODS_YARD, 212, 200, 4);
         const int32_t other = place(2, STRUCT_GOODS_YARD, 180, 200, 4);

@@ -8,8 +8,8 @@
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 
@@ -40,7 +40,7 @@ protected:
 
     // Runs the gate's watch at the tick of the turn.
     void watch_at(int32_t turn) const {
-        screen_manager.turn = turn;
+        game_session.turn = turn;
         current_structure = gate;
         structure_table.gate_watch();
     }
@@ -193,7 +193,7 @@ TEST_F(GatesTest, PanelCommandsNeedTheSerialAndTheType) {
 }
 
 TEST_F(GatesTest, AKillingPitSpringsOnceOnAnEnemy) {
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     const int32_t pit = place(1, STRUCT_KILLING_PIT, 150, 150, 1);
     struct Case {
         const char* what;

@@ -10,7 +10,6 @@
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/veg_table.h"
 

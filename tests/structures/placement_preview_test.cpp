@@ -10,13 +10,13 @@
 
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/farm_layouts.h"
 #include "structures/placement_preview.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_types.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
 namespace {
@@ -225,7 +225,7 @@ protected:
         PreviewTest::SetUp();
         net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
         net_session.chore_latency = 35;
-        screen_manager.turn = 100;
+        game_session.turn = 100;
         timed_markers.clear();
     }
     static int32_t live() {
@@ -238,10 +238,10 @@ protected:
 
 TEST_F(TimedMarkerTest, MarkersLiveUntilTheirChoreIsDueAndFiveTurnsMore) {
     timed_markers.add_marker(kX, kY, 51, 0, 2);
-    screen_manager.turn = 139;
+    game_session.turn = 139;
     timed_markers.expire();
     EXPECT_EQ(live(), 1);
-    screen_manager.turn = 140;
+    game_session.turn = 140;
     timed_markers.expire();
     EXPECT_EQ(live(), 0);
 
@@ -290,7 +290,7 @@ TEST_F(TimedMarkerTest, NothingInSinglePlayerGames) {
     net_session.net_mode = NET_MODE_SINGLE;
     timed_markers.draw_markers();
     EXPECT_EQ(written_anywhere(), 0u);
-    screen_manager.turn = 1000;
+    game_session.turn = 1000;
     timed_markers.expire();
     EXPECT_EQ(live(), 1);
     timed_markers.clear();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 
@@ -53,7 +53,7 @@ protected:
     }
     // A map game whose player holds ten pitch and has just begun dragging a ditch line.
     static void begin_ditch_line() {
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         net_session.local_slot = 1;
         storage(1, STRUCT_GOODS_YARD, GOODS_PITCH, 10);
         first_row = 2;
@@ -459,7 +459,7 @@ namespace {
 
 TEST_F(PlacementTest, TheMapEditorChargesNothingAndStillChecksTheSite) {
     give_goods();
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     build(50);
     ASSERT_EQ(world_map.site_refused, 0);
     EXPECT_EQ(stock(GOODS_WOOD), 500);

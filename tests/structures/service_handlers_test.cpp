@@ -5,7 +5,6 @@
 #include "chimps/chimp_table.h"
 #include "rules/players.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 

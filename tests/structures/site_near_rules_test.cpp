@@ -6,8 +6,8 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 
 namespace {
@@ -29,9 +29,9 @@ protected:
         players.game_state.keep_clearing_radius = 30;
     }
     static void set_mode(Mode mode) {
-        screen_manager.game_mode = mode == EDITOR        ? GAME_MODE_MAP_EDITOR
-                                   : mode == EDITOR_PLAY ? GAME_MODE_EDITOR_PLAY
-                                                         : GAME_MODE_MAP_PLAY;
+        game_session.game_mode = mode == EDITOR        ? GAME_MODE_MAP_EDITOR
+                                 : mode == EDITOR_PLAY ? GAME_MODE_EDITOR_PLAY
+                                                       : GAME_MODE_MAP_PLAY;
         net_session.net_mode = mode == NETWORK ? NET_MODE_NETWORK : NET_MODE_SINGLE;
     }
     static void keep_of(int32_t player, int32_t x, int32_t y) {

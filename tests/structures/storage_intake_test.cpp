@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 
 class StorageIntakeTest : public StructureTest {
 protected:
@@ -29,7 +29,7 @@ TEST_F(StorageIntakeTest, TheKeepPaysPendingGoldInStepsByWhatIsLeft) {
         players[1].goods[GOODS_GOLD] = 0;
         players[1].gold_month_end = 0;
         players[1].pending_goods[GOODS_GOLD] = c.pending;
-        screen_manager.turn = 8;
+        game_session.turn = 8;
         run_ticks(4);  // turns 8..11: one intake turn
         EXPECT_EQ(players[1].goods[GOODS_GOLD], c.paid) << c.pending;
         EXPECT_EQ(players[1].pending_goods[GOODS_GOLD], c.pending - c.paid) << c.pending;
@@ -44,7 +44,7 @@ TEST_F(StorageIntakeTest, TheKeepPaysPendingGoldInStepsByWhatIsLeft) {
 TEST_F(StorageIntakeTest, AThousandAndFiveGoldTakeHundredSeventySevenIntakeTurns) {
     finished(1, STRUCT_KEEP1);
     players[1].pending_goods[GOODS_GOLD] = 1005;
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     run_ticks(4 * 176);
     EXPECT_EQ(players[1].pending_goods[GOODS_GOLD], 1);
     run_ticks(4);
@@ -66,7 +66,7 @@ TEST_F(StorageIntakeTest, PendingGoodsFillTheStoresOneUnitPerKindAndIntakeTurn) 
     p.pending_goods[GOODS_STONE] = 2;
     p.pending_goods[GOODS_BOWS] = 10;
     p.pending_goods[GOODS_BREAD] = 60;
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     run_ticks(4 * 3);
     EXPECT_EQ(p.goods[GOODS_WOOD], 3);
     EXPECT_EQ(p.goods[GOODS_STONE], 0);
@@ -88,7 +88,7 @@ TEST_F(StorageIntakeTest, AYardWithoutRoomForAKindSkipsItAndNothingMovesWhilePau
     PlayerRecord& p = players[1];
     p.pending_goods[GOODS_WOOD] = 3;
     p.pending_goods[GOODS_IRON] = 3;
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     run_ticks(4);
     EXPECT_EQ(structure_table[full].goods[GOODS_IRON], 6);
     EXPECT_EQ(structure_table[full].goods[GOODS_WOOD], 0);
@@ -101,7 +101,7 @@ TEST_F(StorageIntakeTest, AYardWithoutRoomForAKindSkipsItAndNothingMovesWhilePau
     run_ticks(1);  // turn 12 is an intake turn again
     EXPECT_EQ(p.pending_goods[GOODS_IRON], 1);
 
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     run_ticks(8);
     EXPECT_EQ(p.pending_goods[GOODS_IRON], 1);
 }

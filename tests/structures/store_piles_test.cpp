@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/store_piles.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(StorePilesTest, AnOpenGranaryShowsItsPilesAndASwitchedOffFoodIsNotAvailab
     const int32_t g = storage(1, STRUCT_GRANARY, GOODS_MEAT, 20);
     players[1].food_off[2] = 1;  // meat
     players[1].pending_goods[GOODS_BREAD] = 1;
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     run_ticks(10);
     const Structure& s = structure_table[g];
     EXPECT_EQ(s.worker_inside, 1);
@@ -102,7 +102,7 @@ TEST_F(StorePilesTest, AGranaryAt249TakesOneUnit) {
     const int32_t g = storage(1, STRUCT_GRANARY, GOODS_BREAD, 249);
     players[1].pending_goods[GOODS_CHEESE] = 3;
     players[1].pending_goods[GOODS_MEAT] = 3;
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     run_ticks(8);
     EXPECT_EQ(structure_table[g].goods[GOODS_CHEESE], 1);
     EXPECT_EQ(structure_table[g].goods[GOODS_MEAT], 0);
@@ -116,7 +116,7 @@ TEST_F(StorePilesTest, OnlyTheLocalTeamsArmouryOpensItsDoor) {
     const int32_t theirs = storage(2, STRUCT_ARMOURY);
     players[1].pending_goods[GOODS_BOWS] = 20;
     players[2].pending_goods[GOODS_BOWS] = 20;
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     run_ticks(4 * 5 + 1);
     EXPECT_EQ(structure_table[mine].goods[GOODS_BOWS], 6);
     EXPECT_EQ(structure_table[theirs].goods[GOODS_BOWS], 6);

@@ -3,8 +3,8 @@
 
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(StructureCostsTest, BuildingsCostTheirRowAndKeepsAreFreeAlone) {
     net_session.net_mode = NET_MODE_NETWORK;
     structure_table.pay_structure_cost(1, STRUCT_KEEP2);  // its row is all zero
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 900);
-    screen_manager.free_build = 1;
+    game_session.free_build = 1;
     structure_table.pay_structure_cost(1, STRUCT_CHURCH3);
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 900);
 }
@@ -124,7 +124,7 @@ TEST_F(StructureCostsTest, TroopsHaveTheirPriceAndEnginesTheirStructuresGold) {
 
 // The editor's test play charges moat and ditch tiles once, as they appear.
 TEST_F(StructureCostsTest, TestPlayChargesNewMoatAndDitchTilesOnce) {
-    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    game_session.game_mode = GAME_MODE_EDITOR_PLAY;
     net_session.local_slot = 1;
     PlayerRecord& p = players[1];
     p.pending_goods[GOODS_GOLD] = 1000;
@@ -141,7 +141,7 @@ TEST_F(StructureCostsTest, TestPlayChargesNewMoatAndDitchTilesOnce) {
     EXPECT_EQ(p.pending_goods[GOODS_GOLD], 1000 - 2 * moat - ditch);
     p.pending_goods[GOODS_GOLD] = moat - 1;
     EXPECT_FALSE(structure_table.can_afford_moat_tile());
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     p.pending_goods[GOODS_GOLD] = 1000;
     world_map.add_moat_site(1, 202, 200, 0);
     structure_table.charge_dig_costs();  // charged only in test play

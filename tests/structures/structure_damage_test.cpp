@@ -5,7 +5,6 @@
 #include "ai/siege_ai.h"
 #include "net/net_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"

@@ -1,6 +1,6 @@
 #include "tests/structures/structure_fixture.h"
 
-#include "ui/screen_manager.h"
+#include "rules/game_session.h"
 #include "world/map_rows.h"
 
 void StructureTest::SetUp() {
@@ -8,7 +8,7 @@ void StructureTest::SetUp() {
     MapPainter map(400);
     structure_table.construct();
     structure_table.load_cost_table();
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
 }
 
 int32_t StructureTest::place(int32_t owner, int32_t type, int32_t x, int32_t y, int32_t size,
@@ -44,5 +44,5 @@ int32_t StructureTest::storage(int32_t owner, int32_t type, int32_t kind, int32_
 
 void StructureTest::tick() {
     structure_table.tick();
-    ++screen_manager.turn;
+    ++game_session.turn;
 }

@@ -1,8 +1,8 @@
 // Goods into and out of the players' storage places, and the totals that follow them.
 #include <gtest/gtest.h>
 
+#include "rules/game_session.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST_F(StructureGoodsTest, TakingWalksThePilesInRowOrder) {
 }
 
 TEST_F(StructureGoodsTest, TestPlayBooksCostsAgainstPendingGoods) {
-    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    game_session.game_mode = GAME_MODE_EDITOR_PLAY;
     storage(1, STRUCT_GOODS_YARD, GOODS_WOOD, 20);
     structure_table.take_goods(1, GOODS_WOOD, 30, 0);
     EXPECT_EQ(players[1].pending_goods[GOODS_WOOD], -30);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_handlers.h"
 #include "tests/structures/structure_fixture.h"
@@ -138,9 +139,9 @@ TEST_F(StructureLifeTest, AWorkshopStartsOnItsTypesFirstProduct) {
         {STRUCT_ARMOURERS_WORKSHOP, 1, map, 0, GOODS_NONE},
     };
     for (auto c : cases) {
-        screen_manager.menu_game_flag = c.menu_flag;
-        screen_manager.game_mode = c.mode;
-        screen_manager.current_mission = c.mission;
+        game_session.menu_game_flag = c.menu_flag;
+        game_session.game_mode = c.mode;
+        game_session.current_mission = c.mission;
         const int32_t row = place(1, c.type, 200, 200, 4);
         ASSERT_NE(row, 0);
         EXPECT_EQ(structure_table[row].product, c.product)
@@ -162,7 +163,7 @@ TEST_F(StructureLifeTest, TheTickCountsRowsRecomputesItsLimitAndClearsWorkerFlag
     EXPECT_EQ(structure_table[b].worker_here[0], 0);
     EXPECT_EQ(players[1].capacity, 8);
     structure_table.mark_structure_removed(b);
-    while (screen_manager.turn % 10 != 6)
+    while (game_session.turn % 10 != 6)
         tick();
     EXPECT_EQ(structure_table.row_limit, a + 1);
 }
@@ -173,7 +174,7 @@ TEST_F(StructureLifeTest, ABurningCampgroundIsPutOutBelow490HitPoints) {
     Structure& s = structure_table[row];
     s.hit_points = 490;
     s.burning = 1;
-    while (screen_manager.turn % 20 != 5)
+    while (game_session.turn % 20 != 5)
         tick();
     tick();
     EXPECT_EQ(s.hit_points, 500);
@@ -245,7 +246,7 @@ TEST_F(StructureLifeTest, AWorkshopRefreshesItsWallSideAtItsOwnTurn) {
         int32_t turn, variant;
     } cases[] = {{due + 1, 8}, {due + 255, 8}, {due + 256, 0}};  // 0: the wall is north
     for (auto c : cases) {
-        screen_manager.turn = c.turn;
+        game_session.turn = c.turn;
         tick();
         EXPECT_EQ(s.variant, c.variant) << "turn " << c.turn;
     }

@@ -10,10 +10,10 @@
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/structures/sound_recorder.h"
 #include "tests/structures/structure_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ void brewery_tick() {
     // In for thirty ticks, out for thirty: the door opens and fades again and again.
     chimp_table[s.worker[0]].ai_status = int16_t(brewery_ticks % 60 < 30 ? 5 : 0);
     structure_table.tick();
-    ++screen_manager.turn;
+    ++game_session.turn;
     ++brewery_ticks;
 }
 

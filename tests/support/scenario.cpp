@@ -7,6 +7,7 @@
 #include "engine/sound/sound_hooks.h"
 #include "net/net_session.h"
 #include "net/state_checksums.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/player_update.h"
 #include "rules/players.h"
@@ -68,7 +69,7 @@ void ScenarioTest::SetUp() {
     structure_table.construct();
     structure_table.load_cost_table();
     screen_manager.current_view = VIEW_GAME;
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     net_session.local_slot = 1;  // this machine plays player 1
     for (int32_t p = 1; p < kPlayerRows; ++p)
         players[p].work_rate = 100;
@@ -158,7 +159,7 @@ void ScenarioTest::tick(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         advance_ms(kTickMs);
         run_game_tick();
-        sounds_.collect(screen_manager.turn);
+        sounds_.collect(game_session.turn);
     }
 }
 
@@ -171,7 +172,7 @@ int32_t ScenarioTest::tick_until(const std::function<bool()>& done, int32_t limi
 }
 
 int32_t ScenarioTest::turn() {
-    return screen_manager.turn;
+    return game_session.turn;
 }
 
 std::vector<uint32_t> ScenarioTest::checksums() {

@@ -7,12 +7,14 @@
 #include "engine/input/input.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "tests/support/chore_recorder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/called_invasion_popups.h"
 #include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 
 namespace {
@@ -25,9 +27,9 @@ protected:
         register_called_invasion_popups();
         record_chore_services();
         net_session.chore_latency = 0;
-        screen_manager.turn = 10;
+        game_session.turn = 10;
         ASSERT_TRUE(net_session.issue_chore(CHORE_JOIN_SESSION));
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         screen_manager.current_view = VIEW_GAME;
         scenario_saved_state.scenario_type = SCN_TYPE_JUST_BUILD;
     }
@@ -59,7 +61,7 @@ TEST_F(CalledInvasionPopupsTest, FOneOpensTheMenuOnlyOnAJustBuildMapInPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         popup_stack.close_all();
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         scenario_saved_state.scenario_type = c.type;
         screen_manager.current_view = c.view;
         scenario.scratch_troops.arrival.troops[0] = 9;

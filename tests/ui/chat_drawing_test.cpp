@@ -11,8 +11,8 @@
 #include "engine/text/text_resources.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 #include "ui/ui_saved_state.h"
 
 namespace {
@@ -25,7 +25,7 @@ protected:
         text_resources.init_fonts();
         platform::fake_clock_enable(50000);
         net_session.clear_chat();
-        screen_manager.turn = 0;
+        game_session.turn = 0;
         screen_saved_words.second_turn = 0;
     }
     void TearDown() override {
@@ -62,13 +62,13 @@ TEST_F(ChatDrawingTest, ADeadLordIsMarkedOnceTheFirst200TurnsArePast) {
     lord.type = CHIMP_LORD;
     lord.player = 2;
     screen_saved_words.second_turn = 1000;  // the game was loaded at turn 1000
-    screen_manager.turn = 1300;
+    game_session.turn = 1300;
     EXPECT_FALSE(chat_sender_lord_gone(2));
     EXPECT_TRUE(chat_sender_lord_gone(3)) << "no lord at all";
     EXPECT_FALSE(chat_sender_lord_gone(0)) << "the program has no lord";
     lord.status = 0;
     EXPECT_TRUE(chat_sender_lord_gone(2));
-    screen_manager.turn = 1200;
+    game_session.turn = 1200;
     EXPECT_FALSE(chat_sender_lord_gone(2)) << "not within the first 200 turns";
 }
 

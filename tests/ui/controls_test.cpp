@@ -4,6 +4,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/controls.h"
 #include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
 
 namespace {
 

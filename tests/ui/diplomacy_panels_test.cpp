@@ -13,6 +13,7 @@
 #include "net/chore.h"
 #include "net/diplomacy.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -41,8 +42,8 @@ protected:
         n.local_slot = 1;
         n.local_player_id = 1;
         n.slot_player_ids[1] = 1;
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
-        screen_manager.turn = 10;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.turn = 10;
         screen_saved_words.second_turn = 0;
         chimp_table.row_limit = 100;
         diplomacy_panels = {};
@@ -124,9 +125,9 @@ TEST_F(DiplomacyPanelsTest, AlliesAndEnemiesAreListedInSlotOrderSixAtMost) {
     EXPECT_EQ(enemies(), (std::vector<int32_t>{2, 4, 6, 7, 8}));
     // After 400 turns the dead lords drop out; the list is empty while the own lord is dead.
     alive({1, 3, 4});
-    screen_manager.turn = 400;
+    game_session.turn = 400;
     EXPECT_EQ(allies(), (std::vector<int32_t>{3, 5}));
-    screen_manager.turn = 401;
+    game_session.turn = 401;
     EXPECT_EQ(allies(), (std::vector<int32_t>{3}));
     EXPECT_EQ(enemies(), (std::vector<int32_t>{4}));
     chimp_table[11].status = 0;
@@ -227,9 +228,9 @@ TEST_F(DiplomacyPanelsTest, StandingsSortByTheKeysThenBySlotWithDeadLordsAtNothi
     EXPECT_EQ(rows(12), (std::vector<int32_t>{4, 3, 1, 2}));
     // Slot 2's lord falls: after 200 turns he sorts with nothing, ties going to the lower slot.
     chimp_table[12].status = 0;
-    screen_manager.turn = 200;
+    game_session.turn = 200;
     EXPECT_EQ(rows(11), (std::vector<int32_t>{2, 4, 1, 3}));
-    screen_manager.turn = 201;
+    game_session.turn = 201;
     EXPECT_EQ(rows(11), (std::vector<int32_t>{4, 1, 3, 2}));
     chimp_table[13].status = 0;
     EXPECT_EQ(rows(11), (std::vector<int32_t>{4, 1, 2, 3}));
@@ -248,7 +249,7 @@ TEST_F(DiplomacyPanelsTest, TheMenuBarButtonsShowWithOtherPlayersAndOpenTheirPan
                           Case{NET_MODE_SKIRMISH_SETUP, GAME_MODE_COMBAT_CAMPAIGN, 10, false, true},
                           Case{NET_MODE_NETWORK, GAME_MODE_MAP_PLAY, 61, false, false}}) {
         net_session.net_mode = c.net_mode;
-        screen_manager.game_mode = c.game_mode;
+        game_session.game_mode = c.game_mode;
         screen_manager.current_kind = c.kind;
         EXPECT_EQ(menu_bar_diplomacy_shown(MENU_BAR_ALLIES), c.allies) << c.net_mode << c.kind;
         EXPECT_EQ(menu_bar_diplomacy_shown(MENU_BAR_STANDINGS), c.standings) << c.net_mode;

@@ -3,6 +3,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/controls.h"
 #include "ui/help_tip.h"
+#include "ui/screen_manager.h"
 
 namespace {
 

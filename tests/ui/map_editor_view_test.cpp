@@ -11,6 +11,7 @@
 #include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "net/chore_services.h"
+#include "rules/game_session.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "tests/ui/selection_fixture.h"
@@ -29,7 +30,7 @@ class MapEditorViewTest : public SelectionTest {
 protected:
     void SetUp() override {
         SelectionTest::SetUp();
-        screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+        game_session.game_mode = GAME_MODE_MAP_EDITOR;
         editor_tools.reset();
         scenario.editor_multiplayer_map = 0;
         placement_mode = 0;

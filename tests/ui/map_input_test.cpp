@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "tests/ui/selection_fixture.h"
 #include "ui/interface_services.h"
+#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 

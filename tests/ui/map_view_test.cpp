@@ -13,6 +13,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -763,7 +764,7 @@ TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
     world_map.tile_flags16_layer[size_t(tile)] |= 0x4;  // the effects' anchor mark
     map_view.centre_on_tile(tile);
     net_session.local_slot = 1;
-    const int32_t saved_mode = screen_manager.game_mode;
+    const int32_t saved_mode = game_session.game_mode;
     auto changed_pixels = [](auto&& set_up) {
         Structure& s = structure_table[1];
         s = {};
@@ -773,7 +774,7 @@ TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
         s.tile_x = s.tile_y = 200;
         s.size = 1;
         map_view.special_marks_shown = 1;
-        screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
         scenario_saved_state.scenario_type = 0;
         std::fill(display.map_buffer.begin(), display.map_buffer.end(), 0);
         map_view.draw();
@@ -799,11 +800,11 @@ TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
         {"special mark, switch off",
          [](Structure& s) { s.special_mark = 1, map_view.special_marks_shown = 0; }, false},
         {"special mark, plain single map",
-         [](Structure& s) { s.special_mark = 1, screen_manager.game_mode = GAME_MODE_MAP_PLAY; },
+         [](Structure& s) { s.special_mark = 1, game_session.game_mode = GAME_MODE_MAP_PLAY; },
          false},
         {"special mark, single map of another scenario type",
          [](Structure& s) {
-             s.special_mark = 1, screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+             s.special_mark = 1, game_session.game_mode = GAME_MODE_MAP_PLAY;
              scenario_saved_state.scenario_type = 1;
          },
          true},
@@ -813,7 +814,7 @@ TEST_F(MapViewGoldenTest, SpecialMarksAndKillingPitsShowByCase) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(changed_pixels(c.set_up) > 0, c.drawn) << c.what;
-    screen_manager.game_mode = saved_mode;
+    game_session.game_mode = saved_mode;
     scenario_saved_state.scenario_type = 0;
 }
 

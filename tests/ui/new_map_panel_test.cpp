@@ -6,6 +6,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/new_map_panel.h"
 #include "ui/popup_panels.h"
+#include "ui/screen_manager.h"
 #include "ui/window_proc.h"
 #include "world/world_map.h"
 

@@ -4,6 +4,7 @@
 
 #include "chimps/chimp_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
@@ -11,6 +12,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
+#include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
 
 namespace {
@@ -114,7 +116,7 @@ TEST_F(ObjectClicksTest, OnlyAnOwnWorkerOpensTheChimpPanel) {
         chimp.player = int16_t(c.player);
         chimp.fighter = int16_t(c.fighter);
         chimp.type = int16_t(c.type);
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         EXPECT_EQ(click_own_chimp(7), c.opens ? 1 : 0) << c.what;
         EXPECT_EQ(object_panel_state.requested_chimp, c.opens ? 7 : 0) << c.what;
         if (c.opens) {

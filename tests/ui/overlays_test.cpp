@@ -1,7 +1,9 @@
 #include <vector>
 
+#include "rules/game_session.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/overlays.h"
+#include "ui/screen_manager.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST_F(OverlaysTest, TheWarningOverlaySetsTheCalendarWordWhileShown) {
     };
     for (const Step& s : steps) {
         s.act();
-        EXPECT_EQ(screen_manager.calendar_word, s.word) << s.what;
+        EXPECT_EQ(game_session.calendar_word, s.word) << s.what;
     }
 }
 
@@ -102,7 +104,7 @@ TEST_F(OverlaysTest, TheWarningSignStaysOnlyOnTheMapViewsOutsideTheTutorial) {
     register_overlays();
     for (const Case& c : cases) {
         screen_manager.current_view = c.view;
-        screen_manager.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         set_overlay_visible(20, 2);
         draw_visible_overlays();
         EXPECT_EQ(is_overlay_visible(20), c.stays) << c.view << " " << c.mode;

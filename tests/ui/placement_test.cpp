@@ -10,6 +10,7 @@
 #include "chimps/tribe_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/placement_preview.h"
 #include "structures/structure_table.h"
@@ -20,6 +21,7 @@
 #include "ui/help_tip.h"
 #include "ui/interface_services.h"
 #include "ui/placement_input.h"
+#include "ui/screen_manager.h"
 #include "world/map_rows.h"
 #include "world/wall_lines.h"
 #include "world/world_map.h"
@@ -287,7 +289,7 @@ TEST_F(PlacementInputTest, EachWallIsChosenAndLimitedByItsOwnGoods) {
 }
 
 TEST_F(PlacementInputTest, TheUndoButtonSendsTheLastWallLineBackWithItsCells) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     const int32_t tile = map_rows.tile_index(200, 200);
     world_map.logic_layer[size_t(tile)] |= LOGIC_WALL;
     placement_undo.clear();
@@ -313,7 +315,7 @@ TEST_F(PlacementInputTest, TheUndoButtonSendsTheLastWallLineBackWithItsCells) {
 // A pitch ditch is laid by dragging: every new tile under the held button sends one ditch, the
 // first of them starts the line the undo takes back, and a network game paces the steps.
 TEST_F(PlacementInputTest, APitchDitchIsLaidTileByTileWhileTheButtonIsHeld) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     players[1].goods[GOODS_PITCH] = 5;
     placement_undo.clear();
     press_build_menu_button(99);
@@ -368,7 +370,7 @@ TEST_F(PlacementInputTest, APitchDitchIsLaidTileByTileWhileTheButtonIsHeld) {
     // In a network game a step sooner than 201 ms after the last ditch is skipped. (The editor's
     // test play spares the site the network game's distance from the keep.)
     net_session.net_mode = NET_MODE_NETWORK;
-    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    game_session.game_mode = GAME_MODE_EDITOR_PLAY;
     advance_ms(300);
     const uint32_t before = net_session.next_sequence;
     frame(210, 210, true, true, false);
@@ -638,7 +640,7 @@ TEST_F(PlacementInputTest, TheTroopPanelOffersWhatTheSelectionCanDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        screen_manager.game_mode = c.game_mode;
+        game_session.game_mode = c.game_mode;
         chimp_selection.troop_panel_page = c.page;
         players[1].cow_shots = c.cows;
         const int32_t row = add(c.type, c.owner);
@@ -649,7 +651,7 @@ TEST_F(PlacementInputTest, TheTroopPanelOffersWhatTheSelectionCanDo) {
         EXPECT_EQ(usable, c.usable);
         chimp_table[row].status = CHIMP_STATUS_REMOVE;
     }
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     chimp_selection.troop_panel_page = 0;
     players[1].cow_shots = 0;
 
@@ -675,7 +677,7 @@ TEST_F(PlacementInputTest, TheStanceButtonsLightOnlyTheStanceTheTribeTook) {
     chore_services.set_tribe_stance = [](int32_t t, int32_t s) {
         tribe_table.set_tribe_stance(t, s);
     };
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     const int32_t pike = add(CHIMP_PIKEMAN, 1);
     select({pike});
     share_whole_selection();
@@ -716,7 +718,7 @@ TEST_F(PlacementInputTest, TheStanceButtonsLightOnlyTheStanceTheTribeTook) {
 // The delete tool pulls down the player's own thing under the cursor through its chore, never
 // another player's nor his keep, and nothing while enemies stand near.
 TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     const auto building = [](int32_t row, int32_t owner, int32_t type, int32_t x, int32_t y) {
         Structure& b = structure_table.rows[size_t(row)];
         b.state = STRUCT_STATE_FINISHED;
@@ -789,7 +791,7 @@ TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
 // ground and a tile that holds an object already refuse them. An engine goes onto the player's
 // own large tower, never a second one.
 TEST_F(PlacementInputTest, FlagsSpikesBraziersAndTowerEnginesGoWhereTheyMay) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     for (const int32_t x : {200, 202, 204}) {
         const size_t t = size_t(map_rows.tile_index(x, 200));
         world_map.logic_layer[t] |= LOGIC_WALL | LOGIC_MERLON;
@@ -856,7 +858,7 @@ TEST_F(PlacementInputTest, FlagsSpikesBraziersAndTowerEnginesGoWhereTheyMay) {
 // The moat tools mark the ground under the 3 x 3 brush for the diggers, one chore for each new
 // tile of a drag; filling needs a marked site under the brush, digging free site records.
 TEST_F(PlacementInputTest, TheMoatToolsMarkTheGroundUnderTheBrush) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     world_map.clear_moat_sites();
     const auto brush = [](int32_t x, int32_t y, int32_t kind) {
         return ServiceCall{"brush_terrain_kind",
@@ -894,7 +896,7 @@ TEST_F(PlacementInputTest, TheMoatToolsMarkTheGroundUnderTheBrush) {
     world_map.clear_moat_sites();
 
     // In the editor the tools change the ground at once.
-    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    game_session.game_mode = GAME_MODE_EDITOR_PLAY;
     press_build_menu_button(106);
     EXPECT_EQ(placement_mode, 45);
     service_calls.clear();
@@ -906,7 +908,7 @@ TEST_F(PlacementInputTest, TheMoatToolsMarkTheGroundUnderTheBrush) {
 // A gathering marker goes where the men of its structure can walk; the home tile's men may be
 // sent anywhere. The marker's point lands in the player's record and the placing ends.
 TEST_F(PlacementInputTest, AGatheringMarkerGoesWhereItsMenCanWalk) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     // A river right across the map.
     MapPainter(400).fill(150, 150, 260, 260, '.').fill(220, 0, 226, 399, '~').update_passability();
     const auto point = [](int32_t word) {
@@ -973,7 +975,7 @@ int32_t stand(int32_t type, int32_t x, int32_t y, int32_t side) {
 // A drawbridge goes out facing the gate beside it, on whichever side the gate lies, and is
 // refused with none; a workshop goes out facing the wall it leans on.
 TEST_F(PlacementInputTest, ADrawbridgeFacesTheGateBesideItAndAWorkshopItsWall) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     for (int32_t& g : players[1].goods)
         g = 1000;
     const int32_t gate = stand(STRUCT_GATE_MAIN, 180, 180, 7);
@@ -1022,7 +1024,7 @@ TEST_F(PlacementInputTest, ADrawbridgeFacesTheGateBesideItAndAWorkshopItsWall) {
 // passes over the buildings it crosses; a new press takes a building. The keep's door is refused
 // to the tool, and to a chore sent without it.
 TEST_F(PlacementInputTest, TheDeleteToolDragsOverWallsAndLeavesTheKeepsPartsStanding) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     for (int32_t x = 200; x < 204; ++x) {
         const size_t t = size_t(map_rows.tile_index(x, 200));
         world_map.logic_layer[t] |= LOGIC_WALL;
@@ -1067,7 +1069,7 @@ TEST_F(PlacementInputTest, TheDeleteToolDragsOverWallsAndLeavesTheKeepsPartsStan
 
 // In the editor's test play a brazier is paid from the gold at hand, so without it none goes up.
 TEST_F(PlacementInputTest, ABrazierInTheEditorsTestPlayNeedsItsGold) {
-    screen_manager.game_mode = GAME_MODE_EDITOR_PLAY;
+    game_session.game_mode = GAME_MODE_EDITOR_PLAY;
     const size_t t = size_t(map_rows.tile_index(200, 200));
     world_map.logic_layer[t] |= LOGIC_WALL | LOGIC_MERLON;
     world_map.owner_layer[t] = 0;

@@ -9,6 +9,7 @@
 #include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/scenario_interface.h"
+#include "ui/screen_manager.h"
 
 namespace {
 

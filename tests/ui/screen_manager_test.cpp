@@ -4,12 +4,14 @@
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/build_menu.h"
 #include "ui/map_input.h"
 #include "ui/overlays.h"
+#include "ui/screen_manager.h"
 #include "ui/view.h"
 
 namespace {
@@ -231,21 +233,21 @@ TEST_F(ScreenManagerTest, TabHidesAndRestoresTheBottomPanel) {
 }
 
 TEST_F(ScreenManagerTest, TrailStartTimesRunUpToTheFirstUnplayedMission) {
-    TrailBlock& t = screen_manager.trail_blocks[1];
+    TrailBlock& t = game_session.trail_blocks[1];
     t.best_times.fill(-1);
-    screen_manager.compute_trail_start_times(2);
+    game_session.compute_trail_start_times(2);
     for (int32_t m = 0; m < 30; ++m)
         EXPECT_EQ(t.start_times[size_t(m)], 13560) << m;
     t.best_times[0] = 100;
     t.best_times[1] = -1200;  // counts as 1200
     t.best_times[2] = 50;
-    screen_manager.compute_trail_start_times(0);
+    game_session.compute_trail_start_times(0);
     EXPECT_EQ(t.start_times[0], 13560);
     EXPECT_EQ(t.start_times[1], 13660);
     EXPECT_EQ(t.start_times[2], 14860);
     EXPECT_EQ(t.start_times[3], 14910);
     EXPECT_EQ(t.start_times[4], 13560);  // beyond the unplayed mission: left as it was
-    EXPECT_EQ(screen_manager.trail_blocks[0].start_time, 13200);
+    EXPECT_EQ(game_session.trail_blocks[0].start_time, 13200);
 }
 
 TEST_F(ScreenManagerTest, AViewWithoutARecordDrawsNothingAndKeepsTheList) {
@@ -282,26 +284,27 @@ TEST_F(ScreenManagerTest, WonMissionsLeadOnAndRecordTheChaptersBest) {
     for (const auto& c : cases) {
         ScreenManager& sm = screen_manager;
         sm.construct();
-        sm.chapter = c.chapter;
-        sm.current_mission = c.mission;
-        sm.mission_chosen = c.chosen;
-        sm.missions_open = c.open;
-        sm.campaign_continues = 1;
+        game_session.construct();
+        game_session.chapter = c.chapter;
+        game_session.current_mission = c.mission;
+        game_session.mission_chosen = c.chosen;
+        game_session.missions_open = c.open;
+        game_session.campaign_continues = 1;
         if (c.economic)
             sm.on_economic_mission_won();
         else
             sm.on_combat_mission_won();
         EXPECT_EQ(sm.requested_view, c.view) << c.why;
-        EXPECT_EQ(
-            c.economic ? sm.economic_best : sm.chapter_best[size_t(std::min(3, (c.mission) / 5))],
-            c.best)
+        EXPECT_EQ(c.economic ? game_session.economic_best
+                             : game_session.chapter_best[size_t(std::min(3, (c.mission) / 5))],
+                  c.best)
             << c.why;
-        EXPECT_EQ(sm.mission_chosen, 0) << c.why;
+        EXPECT_EQ(game_session.mission_chosen, 0) << c.why;
     }
-    screen_manager.current_mission = 10;
-    screen_manager.apply_campaign_progress_flags();
-    EXPECT_EQ(screen_manager.jester_flag, 1);
-    EXPECT_EQ(screen_manager.lady_flag, 0);
+    game_session.current_mission = 10;
+    game_session.apply_campaign_progress_flags();
+    EXPECT_EQ(game_session.jester_flag, 1);
+    EXPECT_EQ(game_session.lady_flag, 0);
 }
 
 }  // namespace
@@ -343,7 +346,7 @@ TEST_F(ScreenManagerTest, TheGameViewOpensOnThePageTheCastleAllows) {
         sm.current_view = c.from_view;
         sm.current_kind = 61;
         sm.game_view_kind = c.kept;
-        sm.game_mode = c.mode;
+        game_session.game_mode = c.mode;
         net_session.net_mode = c.net_mode;
         net_session.local_slot = c.slot;
         scenario_saved_state.scenario_type = c.scenario_type;
@@ -361,7 +364,7 @@ TEST_F(ScreenManagerTest, TheGameViewOpensOnThePageTheCastleAllows) {
 // The notices over the map while the castle is not begun, and the pages that give way once it is.
 TEST_F(ScreenManagerTest, NoKeepAndNoGranaryNoticesGiveWayToTheFirstPage) {
     ScreenManager& sm = screen_manager;
-    sm.game_mode = GAME_MODE_ECONOMIC_CAMPAIGN;
+    game_session.game_mode = GAME_MODE_ECONOMIC_CAMPAIGN;
     net_session.local_slot = 1;
     scenario_saved_state.scenario_type = 1;
     players.game_state.local_has_keep_and_granary = 0;

@@ -10,6 +10,7 @@
 #include "chimps/chimp_table.h"
 #include "net/chore_services.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/support/chore_recorder.h"
 #include "tests/support/map_painter.h"
 #include "tests/ui/ui_fixture.h"
@@ -17,7 +18,6 @@
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/order_speech.h"
-#include "ui/screen_manager.h"
 
 // One spoken answer: "ack type kind", "speech n", "fx group", "line n" or "file name".
 inline std::vector<std::string> spoken;
@@ -49,7 +49,7 @@ protected:
             apply_tribe_move_order(t, x, y, c, m);
         };
         net_session.chore_latency = 0;
-        screen_manager.turn = 10;
+        game_session.turn = 10;
         ASSERT_TRUE(net_session.issue_chore(CHORE_JOIN_SESSION));
         ASSERT_EQ(net_session.local_slot, 1);
         chimp_selection.reset();

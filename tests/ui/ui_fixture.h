@@ -9,7 +9,6 @@
 #include "engine/input/input.h"
 #include "platform/screen.h"
 #include "tests/support/game_fixture.h"
-#include "ui/screen_manager.h"
 
 class UiTest : public GameTest {
 protected:

@@ -9,9 +9,9 @@
 #include "chimps/chimp_types.h"
 #include "net/chore.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/logic_bits.h"
 
 namespace {
@@ -181,7 +181,7 @@ TEST_F(EditorBrushesTest, TerrainBitsArePaintedOnlyWhereTheirGroundAllows) {
 TEST_F(EditorBrushesTest, TheEditorResetsTheGroundBeforePaintingAKind) {
     for (const bool editor : {false, true}) {
         SCOPED_TRACE(editor ? "editor" : "game");
-        screen_manager.game_mode = editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_MAP_PLAY;
+        game_session.game_mode = editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_MAP_PLAY;
         MapPainter map(400);
         map.paint(200, 200, {"r"});
         const size_t t = size_t(map.tile(200, 200));
@@ -194,7 +194,7 @@ TEST_F(EditorBrushesTest, TheEditorResetsTheGroundBeforePaintingAKind) {
 }
 
 TEST_F(EditorBrushesTest, TheMoatToolMarksDigsAndFillsTheThreeByThree) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     MapPainter map(400);
     const int32_t centre = map.tile(200, 200);
     const auto moat_tool = [&](int32_t kind) {
@@ -231,7 +231,7 @@ TEST_F(EditorBrushesTest, TheMoatToolMarksDigsAndFillsTheThreeByThree) {
     chimp_table.rebuild_player_enemy_list(1);
     moat_tool(0);
     EXPECT_EQ(count(LOGIC_MOAT_SITE), 0);
-    screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
     moat_tool(0);
     EXPECT_EQ(count(LOGIC_MOAT_SITE), 8);
 }

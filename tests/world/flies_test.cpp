@@ -8,11 +8,11 @@
 #include "app/section_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
 #include "tests/world/world_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 #include "world/veg_table.h"
 
@@ -432,7 +432,7 @@ TEST_F(FliesTest, ABrazierWithNothingToStandOnGoesAndRefundsItsGoldInTestPlay) {
     };
     for (const Case& c : {Case{GAME_MODE_EDITOR_PLAY, gold}, Case{GAME_MODE_MAP_PLAY, 0}}) {
         MapPainter map;
-        screen_manager.game_mode = c.game_mode;
+        game_session.game_mode = c.game_mode;
         players[1].goods[GOODS_GOLD] = 0;
         const int32_t row = spawn(FLY_BRAZIER, 200, 200, 200, 200, kGround, kGround);
         ASSERT_NE(row, 0);

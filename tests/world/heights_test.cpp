@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "tests/world/world_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 #include "tests/world/world_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/fly_table.h"
 
 namespace {
@@ -143,7 +143,7 @@ protected:
     }
     // One pitch update on a turn that does not recount.
     static void update() {
-        screen_manager.turn = 1;
+        game_session.turn = 1;
         world_map.update_pitch_ditches();
     }
     static const PitchDitch& ditch(int32_t row) { return world_map.pitch_ditches[size_t(row)]; }
@@ -261,7 +261,7 @@ TEST_F(PitchDitchTest, ABurntOutDitchRestoresTheGroundAndGoes) {
 TEST_F(PitchDitchTest, ADitchWhoseTileLostItsPitchIsRemovedAndLimitsAreRecounted) {
     const int32_t row = lay(kX, kY, 30);
     world_map.logic_layer[size_t(at(kX, kY))] &= ~LOGIC_PITCH;
-    screen_manager.turn = 13;
+    game_session.turn = 13;
     world_map.update_pitch_ditches();
     EXPECT_EQ(ditch(row).player, 0);
     EXPECT_EQ(world_map.pitch_ditch_limit, row + 1) << "recounted before the ditch went";

@@ -11,9 +11,9 @@
 #include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/tile_patterns.h"
 
 namespace {
@@ -292,7 +292,7 @@ TEST_F(TileGraphicsTest, DitchesRuinsAndMinerals) {
 TEST_F(TileGraphicsTest, OnlyTheEditorTurnsTheTopOfACliffRocky) {
     for (int32_t mode : {int32_t(GAME_MODE_MAP_EDITOR), 0}) {
         MapPainter map;
-        screen_manager.game_mode = mode;
+        game_session.game_mode = mode;
         // Away from the viewer at rotation 0 is north-west; it lies 30 lower.
         map.set_height(kX, kY, 40).set_height(kX - 1, kY - 1, 10).set_height(kX + 1, kY, 50);
         refresh_all();

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "engine/core/random_table.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(ViewServicesTest, EmitterTickDrawsTheSecondCursorOnce) {
 }
 
 TEST_F(ViewServicesTest, KeepClearingGrowsTheRadiusOverFortyTicks) {
-    screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
     players.game_state.keep_clearing_countdown = 40;
     std::vector<int32_t> radii;
     for (int32_t tick = 0; tick < 45; ++tick) {
@@ -146,8 +146,8 @@ TEST_F(ViewServicesTest, KeepClearingGrowsTheRadiusOverFortyTicks) {
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(radii, expected);
 
-    screen_manager.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
-    screen_manager.current_mission = 1;
+    game_session.game_mode = GAME_MODE_COMBAT_CAMPAIGN;
+    game_session.current_mission = 1;
     players.game_state.keep_clearing_countdown = 40;
     radii.clear();
     for (int32_t tick = 0; tick < 40; ++tick) {

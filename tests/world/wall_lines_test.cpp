@@ -9,12 +9,12 @@
 #include "chimps/chimp_table.h"
 #include "net/chore_services.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/world/search_helpers.h"
 #include "tests/world/world_fixture.h"
-#include "ui/screen_manager.h"
 #include "world/veg_table.h"
 
 namespace {
@@ -267,7 +267,7 @@ TEST_F(WallLineTest, RefusalsReachAsFarAsTheirRadii) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         net_session.net_mode = c.net_mode;
-        screen_manager.game_mode = c.game_mode;
+        game_session.game_mode = c.game_mode;
         const int32_t y = kY - c.steps;
         const size_t t = size_t(at(kX, y));
         switch (c.thing) {
@@ -371,7 +371,7 @@ protected:
         net_session.chore_latency = 0;
         ASSERT_TRUE(net_session.issue_chore(CHORE_JOIN_SESSION));
         ASSERT_EQ(net_session.local_slot, 1);
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;  // set-up games have no undo
+        game_session.game_mode = GAME_MODE_MAP_PLAY;  // set-up games have no undo
         for (int32_t x : {170, 173}) {
             const int32_t yard =
                 structure_table.create_structure(1, x, 170, 8, STRUCT_GOODS_YARD, 2, 0, 0);
@@ -565,7 +565,7 @@ TEST_F(WallLineUndoTest, TheUndoIsForgottenOnceTheLineChangesOrTimeRunsOut) {
         EXPECT_GE(walls(kX, y, kX + 5, y).size(), 5u) << "the line stands";
     }
     // Nothing is recorded in a set-up game.
-    screen_manager.game_mode = GAME_MODE_SETUP_GAME;
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
     placement_undo.clear();
     build(kX, kX + 5, y + 2);
     EXPECT_EQ(placement_undo.countdown, 0);

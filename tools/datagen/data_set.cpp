@@ -12,8 +12,8 @@
 #include "engine/files/section_file.h"
 #include "frontend/map_preview.h"
 #include "platform/clock.h"
-#include "ui/screen_manager.h"
 
+#include "rules/game_session.h"
 #include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/cr_tex_writer.h"
 #include "tools/datagen/cursor_files.h"
@@ -63,7 +63,7 @@ SectionError write_section_file() {
     // The map stores the time played; on a still clock a new map has played none.
     const bool had_fake_clock = platform::fake_clock_enabled();
     if (!had_fake_clock) platform::fake_clock_enable(0);
-    screen_manager.play_start_time = platform::clock_ms();
+    game_session.play_start_time = platform::clock_ms();
     const SectionError error = section_file.write_file(map_save_sections);
     if (!had_fake_clock) platform::fake_clock_disable();
     return error;

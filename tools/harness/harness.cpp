@@ -21,6 +21,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
@@ -118,6 +119,12 @@ bool start_setup_game(const datagen::GeneratedMap& map, const StartOptions& opti
 }  // namespace
 
 bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
+    std::vector<Expectation> expects;
+    return parse_script(text, lines, expects, error);
+}
+
+bool parse_script(const std::string& text, std::vector<ScriptLine>& lines,
+                  std::vector<Expectation>& expects, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     for (int32_t number = 1; std::getline(in, raw); ++number) {
@@ -128,6 +135,16 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::
             w.push_back(s);
         if (w.empty()) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
+        if (w[0] == "expect") {
+            Expectation e{};
+            e.line = number;
+            if (!parse_expectation({w.begin() + 1, w.end()}, e, error)) {
+                error = where + error;
+                return false;
+            }
+            expects.push_back(e);
+            continue;
+        }
         ScriptLine line{};
         if (w.size() < 3) {
             error = where + "wants a turn, a player and a chore";
@@ -219,10 +236,10 @@ bool load_mission_for_harness(int32_t mission) {
     if (!datagen::write_mission_maps(campaign_folder.string(), mission)) return false;
     const fs::path kept = fs::current_path(ec);
     fs::current_path(campaign_folder, ec);
-    ScreenManager& sm = screen_manager;
-    sm.game_mode =
+    GameSession& session = game_session;
+    session.game_mode =
         is_economic_mission(mission) ? GAME_MODE_ECONOMIC_CAMPAIGN : GAME_MODE_COMBAT_CAMPAIGN;
-    sm.current_mission = mission;
+    session.current_mission = mission;
     players.game_state.difficulty = 1;
     net_session.local_slot = 1;
     const bool loaded = load_campaign_mission(mission);
@@ -251,8 +268,8 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
     for (int32_t slot = 1; slot <= kScriptPlayers; ++slot)
         ns.slot_player_ids[size_t(slot)] = kFirstPlayerId + slot;
     if (options.kind == GameKind::editor) {
-        screen_manager.game_mode = GAME_MODE_MAP_EDITOR;
-        screen_manager.editor_simulate = 0;  // the editor's pause is off: the world lives
+        game_session.game_mode = GAME_MODE_MAP_EDITOR;
+        game_session.editor_simulate = 0;  // the editor's pause is off: the world lives
     } else if (options.kind == GameKind::setup && !start_setup_game(*map, options)) {
         return false;
     } else if (options.kind == GameKind::campaign) {
@@ -262,7 +279,7 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
             if (slot != options.seat) ns.slot_player_ids[size_t(slot)] = kNoPlayerId;
     } else if (options.kind == GameKind::just_build) {
         if (!datagen::place_start_keeps(*map)) return false;
-        screen_manager.game_mode = GAME_MODE_MAP_PLAY;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
         scenario_saved_state.scenario_type = SCN_TYPE_JUST_BUILD;
         // As a map from the list starts: everyone fights alone, the computer's players together.
         players.init_teams();
@@ -272,14 +289,14 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
     } else if (options.kind == GameKind::tutorial) {
         // The keeps stand before the tutorial's gate on placements is up.
         if (!datagen::place_start_keeps(*map)) return false;
-        screen_manager.game_mode = GAME_MODE_TUTORIAL;
+        game_session.game_mode = GAME_MODE_TUTORIAL;
     }
     if (options.seat < 1 || options.seat > kScriptPlayers) return false;
     ns.local_slot = options.seat;
     ns.local_player_id = kFirstPlayerId + options.seat;
     screen_manager.current_view = VIEW_GAME;
-    screen_manager.game_paused = 0;
-    screen_manager.turn = 0;
+    game_session.game_paused = 0;
+    game_session.turn = 0;
     return true;
 }
 
@@ -331,7 +348,7 @@ bool issue_player_chores(const std::vector<ScriptLine>& script, int32_t player, 
 
 void run_turn(const std::vector<ScriptLine>& script) {
     NetSession& ns = net_session;
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     const int32_t own_slot = ns.local_slot, own_id = ns.local_player_id;
     // A game without a network applies every chore as the local player's. Each script player
     // takes the local seat in turn to issue his chores and have them applied, so they are his,
@@ -356,7 +373,7 @@ std::array<uint32_t, SPLINTER_CATEGORY_COUNT> category_checksums() {
 }
 
 void print_checksums(std::FILE* out) {
-    std::fprintf(out, "turn %d", screen_manager.turn);
+    std::fprintf(out, "turn %d", game_session.turn);
     const auto sums = category_checksums();
     for (int32_t c = 0; c < SPLINTER_CATEGORY_COUNT; ++c)
         std::fprintf(out, " %s=%08x", splinter_categories[size_t(c)].name, sums[size_t(c)]);

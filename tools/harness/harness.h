@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/state_checksums.h"
+#include "tools/harness/report.h"
 
 namespace datagen {
 struct GeneratedMap;
@@ -34,9 +35,13 @@ struct ScriptLine {
 // Reads a script: one chore a line, "turn player chore field...", the chore by its name (with
 // or without the CHORE_ prefix) or number; '#' starts a comment. SHARE_SELECTION takes the chimp
 // rows to share, and the harness keeps the tribe row for the player as the interface does;
-// SEND_CALLED_ARMY takes the side and pairs of a troop slot and its count. False,
-// with the line and the reason in `error`, on the first line that does not read.
+// SEND_CALLED_ARMY takes the side and pairs of a troop slot and its count. A line
+// "expect TURN SLOT KEY OP VALUE" is an outcome check (report.h) that goes to `expects`; the
+// form without them reads and checks such lines and leaves them out. False, with the line and
+// the reason in `error`, on the first line that does not read.
 bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
+bool parse_script(const std::string& text, std::vector<ScriptLine>& lines,
+                  std::vector<Expectation>& expects, std::string& error);
 
 // How a script's game begins.
 enum class GameKind {

@@ -3,10 +3,11 @@
 //                    [--save-at K FILE]... [--load FILE] [--mode
 //                    plain|editor|setup|justbuild|tutorial]
 //                    [--players N] [--resources L] [--handicap H] [--lord SLOT LORD]...
-//                    [--team SLOT TEAM]...
+//                    [--team SLOT TEAM]... [--report K]
 // Prints "turn T CAT=xxxxxxxx ..." after every K-th tick (and after the last), so two runs
 // compare with diff. With --load the game continues from the save, up to turn N; a loading run
-// is started with the same options as the run that saved.
+// is started with the same options as the run that saved. --report K adds the outcome report's
+// lines every K turns, and a script's expect lines make the run fail at the first unmet one.
 //
 // A network game, one process a seat (every process with the same map, script and ticks):
 //   ombrevia-harness --host PORT --players N ...      (PORT 0: the system's; "port P" is printed)
@@ -21,9 +22,9 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "rules/game_session.h"
 #include "tools/harness/harness.h"
 #include "tools/harness/network_game.h"
-#include "ui/screen_manager.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int usage() {
         "                        [--save-at K FILE]... [--load FILE] [--mode MODE]\n"
         "                        [--players N] [--resources L] [--handicap H]\n"
         "                        [--lord SLOT LORD]... [--team SLOT TEAM]... [--seat SLOT]\n"
-        "                        [--mission M]\n"
+        "                        [--mission M] [--report K]\n"
         "  --seat SLOT    the slot this machine plays from (default 1): only what it shows "
         "differs\n"
         "  --mode plain   the bare map, nobody holds anything (the default)\n"
@@ -54,6 +55,21 @@ int usage() {
         "  --handicap H       1..5 (default 3, troops as the table gives them)\n"
         "  --lord SLOT LORD   computer lord 1..16 plays the slot instead of a human\n"
         "  --team SLOT TEAM   the slot's team 1..4 (default: each slot alone)\n"
+        "  --report K         every K turns and at the end, a line per playing slot:\n"
+        "                     report turn=T slot=S keep=0|1 pop= gold= food= wood= stone=\n"
+        "                     iron= pitch= weapons= troops= structures= walls= towers=\n"
+        "                     barracks= attack_state= attacks_started= result=\n"
+        "                     food, weapons: totals of their goods; structures, towers,\n"
+        "                     barracks: finished ones; walls: wall tiles outside keeps,\n"
+        "                     towers and gates; attack_state: the lord's attack 0..9;\n"
+        "                     attacks_started: his attack count (a new game already raises\n"
+        "                     it); result: playing, won or lost. The report only reads the\n"
+        "                     game: the checksums are the same without it.\n"
+        "  script lines: \"TURN SLOT CHORE FIELD...\" issues a chore; \"expect TURN SLOT\n"
+        "                     KEY OP VALUE\" checks a report key after turn TURN (OP: == !=\n"
+        "                     < <= > >=), e.g. \"expect 1500 2 barracks >= 1\" or\n"
+        "                     \"expect 900 1 result == won\"; the run fails naming the first\n"
+        "                     unmet one\n"
         "  network game, one process a seat:\n"
         "  --host PORT        host on PORT (0: the system chooses, printed as \"port P\");\n"
         "                     the game starts once --players N players (default 2) are ready\n"
@@ -88,6 +104,7 @@ int main(int argc, char** argv) {
     std::string map_name = "Riverlands", script_path, load_path;
     int32_t ticks = -1, every = 1;
     std::vector<SaveAt> saves;
+    harness::RunChecks checks;
     harness::StartOptions start;
     harness::NetworkOptions net;
     bool network = false;
@@ -131,6 +148,8 @@ int main(int argc, char** argv) {
             if (!slot_value(i, start.teams)) return usage();
         } else if (a == "--mission" && has1) {
             if (!to_int(argv[++i], start.mission)) return usage();
+        } else if (a == "--report" && has1) {
+            if (!to_int(argv[++i], checks.report_every) || checks.report_every == 0) return usage();
         } else if (a == "--seat" && has1) {
             if (!to_int(argv[++i], start.seat)) return usage();
         } else if (a == "--host" && has1) {
@@ -170,7 +189,8 @@ int main(int argc, char** argv) {
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
-        if (!harness::parse_script(text.str(), script, error)) {
+        if (!harness::parse_script(text.str(), script, checks.expects, error) ||
+            !harness::expectations_reachable(checks, ticks, error)) {
             std::fprintf(stderr, "ombrevia-harness: %s: %s\n", script_path.c_str(), error.c_str());
             return 1;
         }
@@ -179,7 +199,8 @@ int main(int argc, char** argv) {
         if (net.host && !net.connect.empty()) return usage();
         if (start.players > 0) net.players = start.players;
         if (net.players < 1 || net.players > harness::kScriptPlayers) return usage();
-        return harness::run_network_game(map_name, start, net, script, ticks, every, stdout);
+        return harness::run_network_game(map_name, start, net, script, ticks, every, checks,
+                                         stdout);
     }
     if (!harness::start_game(map_name, start)) {
         std::fprintf(stderr,
@@ -194,10 +215,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
-    while (screen_manager.turn < ticks) {
+    while (game_session.turn < ticks) {
         harness::run_turn(script);
-        const int32_t turn = screen_manager.turn;
+        const int32_t turn = game_session.turn;
         if (turn % every == 0 || turn == ticks) harness::print_checksums(stdout);
+        harness::after_turn(checks, turn, ticks, stdout);
         for (const SaveAt& s : saves) {
             if (s.turn != turn) continue;
             if (!harness::save_game(s.path, error)) {
@@ -207,5 +229,10 @@ int main(int argc, char** argv) {
         }
     }
     destroy_global_objects();
+    if (!checks.failure.empty()) {
+        std::fprintf(stderr, "ombrevia-harness: %s: %s\n", script_path.c_str(),
+                     checks.failure.c_str());
+        status = 1;
+    }
     return status;
 }

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/session_socket.h"
 #include "rules/desync_check.h"
+#include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "tools/datagen/maps.h"
@@ -68,7 +69,7 @@ void rest() {
 bool paint_setup_map(const char*) {
     datagen::paint_generated_map(*run.map);
     if (!datagen::place_start_keeps(*run.map)) return false;
-    screen_manager.turn = 0;
+    game_session.turn = 0;
     return true;
 }
 
@@ -89,8 +90,8 @@ void start_from_setup() {
     // The view switch the start asked for, without a window to show it.
     ScreenManager& sm = screen_manager;
     sm.current_view = VIEW_GAME;
-    sm.game_paused = 0;
-    sm.game_running = 1;
+    game_session.game_paused = 0;
+    game_session.game_running = 1;
     run.started = true;
 }
 
@@ -98,7 +99,7 @@ void start_from_setup() {
 bool load_network_save(const char* path) {
     if (!run.load_saved_game(path)) return false;
     run.loaded = true;
-    std::fprintf(run.out, "loaded at turn %d\n", screen_manager.turn);
+    std::fprintf(run.out, "loaded at turn %d\n", game_session.turn);
     std::fflush(run.out);
     return true;
 }
@@ -163,8 +164,8 @@ void enter_loaded_game() {
     if (!take_loaded_network_game()) return;
     ScreenManager& sm = screen_manager;
     sm.current_view = VIEW_GAME;
-    sm.game_paused = 0;
-    sm.game_running = 1;
+    game_session.game_paused = 0;
+    game_session.game_running = 1;
     run.started = true;
 }
 
@@ -291,7 +292,7 @@ struct Watch {
 // left and the end of the game with the slots that won.
 void report_changes(Watch& watch, std::FILE* out) {
     const NetSession& n = net_session;
-    const int32_t turn = screen_manager.turn;
+    const int32_t turn = game_session.turn;
     if (n.save_freeze && !watch.save_freeze) std::fprintf(out, "saved at turn %d\n", turn);
     watch.save_freeze = n.save_freeze;
     if (n.game_over && !watch.game_over) {
@@ -325,15 +326,15 @@ bool everyone_done(int32_t ticks) {
 }
 
 void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& options, int32_t ticks,
-               int32_t every, std::FILE* out) {
+               int32_t every, RunChecks& checks, std::FILE* out) {
     NetSession& n = net_session;
-    ScreenManager& sm = screen_manager;
+    GameSession& session = game_session;
     Watch watch;
     watch.ids = n.slot_player_ids;
     int32_t issued_turn = -1, printed_turn = -1;
     uint32_t ms_per_tick = 0;
     frame_stopwatch.start();
-    while (sm.turn < ticks) {
+    while (session.turn < ticks) {
         follow_real_time();
         // A frame lasts from one frame's start to the next, its rest included.
         frame_stopwatch.stop();
@@ -342,24 +343,25 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
         const int32_t due = n.ticks_to_run(n.local_slot, ms_per_tick);
         n.autosave_tick();
         const uint32_t batch_start = platform::clock_ms();
-        for (int32_t i = 0; i < due && sm.turn < ticks; ++i) {
-            if (sm.turn != issued_turn) {
-                issued_turn = sm.turn;
-                issue_player_chores(script, n.local_slot, sm.turn);
-                if (n.is_host && sm.turn == options.save_at)
+        for (int32_t i = 0; i < due && session.turn < ticks; ++i) {
+            if (session.turn != issued_turn) {
+                issued_turn = session.turn;
+                issue_player_chores(script, n.local_slot, session.turn);
+                if (n.is_host && session.turn == options.save_at)
                     issue_network_save(options.save_name.c_str(), 0);
             }
             n.run_due_chores();
             run_game_tick();
             n.receive_packets();
             report_changes(watch, out);
-            if (sm.turn == printed_turn) continue;
-            printed_turn = sm.turn;
-            if (sm.turn == options.diverge_at) {
+            if (session.turn == printed_turn) continue;
+            printed_turn = session.turn;
+            if (session.turn == options.diverge_at) {
                 inject_test_divergence();
-                std::fprintf(out, "diverged at turn %d\n", sm.turn);
+                std::fprintf(out, "diverged at turn %d\n", session.turn);
             }
-            if (sm.turn % every == 0 || sm.turn == ticks) print_checksums(out);
+            if (session.turn % every == 0 || session.turn == ticks) print_checksums(out);
+            after_turn(checks, session.turn, ticks, out);
             std::fflush(out);
         }
         if (due > 0) ms_per_tick = (platform::clock_ms() - batch_start) / uint32_t(due);
@@ -384,7 +386,7 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
 
 int run_network_game(const std::string& map_name, const StartOptions& start,
                      const NetworkOptions& options, const std::vector<ScriptLine>& script,
-                     int32_t ticks, int32_t every, std::FILE* out) {
+                     int32_t ticks, int32_t every, RunChecks& checks, std::FILE* out) {
     run = {};
     run.out = out;
     run.map = find_map(map_name);
@@ -425,9 +427,13 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
     }
     std::fprintf(out, "slot %d of %d players\n", net_session.local_slot,
                  net_session.count_human_slots());
-    play_game(script, options, ticks, every, out);
+    play_game(script, options, ticks, every, checks, out);
     net_session.close();
     destroy_global_objects();
+    if (!checks.failure.empty()) {
+        std::fprintf(stderr, "ombrevia-harness: %s\n", checks.failure.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -36,15 +36,16 @@ struct NetworkOptions {
     bool lacks_map = false;
 };
 
-// Plays the network game up to turn `ticks`, printing the checksums after every `every`-th turn
-// and the repair states the game passes through. The host prints "port P" once its session
-// listens. After the last turn the process waits until every other player reached it or left,
-// so that its leaving cannot reach a slower machine's last turns. A network save prints "saved at
-// turn T" on every machine, a loaded game "loaded at turn T", a machine sent the map "map received
-// (N bytes)", the end of the game "game over at
-// turn T, won: S..." and the end of the run each ally's trade totals. Returns the exit status.
+// Plays the network game up to turn `ticks`, printing the checksums after every `every`-th turn,
+// the report and the expectations' checks of `checks` as a lone game does, and the repair states
+// the game passes through. The host prints "port P" once its session listens. After the last turn
+// the process waits until every other player reached it or left, so that its leaving cannot reach a
+// slower machine's last turns. A network save prints "saved at turn T" on every machine, a loaded
+// game "loaded at turn T", a machine sent the map "map received (N bytes)", the end of the game
+// "game over at turn T, won: S..." and the end of the run each ally's trade totals. Returns the
+// exit status.
 int run_network_game(const std::string& map_name, const StartOptions& start,
                      const NetworkOptions& options, const std::vector<ScriptLine>& script,
-                     int32_t ticks, int32_t every, std::FILE* out);
+                     int32_t ticks, int32_t every, RunChecks& checks, std::FILE* out);
 
 }  // namespace harness

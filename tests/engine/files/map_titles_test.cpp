@@ -6,7 +6,6 @@
 #include "engine/files/map_title_table.h"
 #include "engine/text/text_resources.h"
 #include "tests/engine/text/text_fixture.h"
-#include "ui/screen_manager.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "engine/files/section_file.h"
 #include "net/net_saved_state.h"
 #include "platform/clock.h"
+#include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "tests/engine/files/section_file_fixture.h"
 #include "ui/screen_manager.h"
@@ -373,14 +374,14 @@ TEST_F(SectionFileTest, BuiltInMapsAreKnownByName) {
 TEST_F(SectionFileTest, PlayTimeGoesOnAfterALoad) {
     auto play_time_row = std::span(map_save_sections).subspan(112, 1);
     ASSERT_EQ(play_time_row[0].id(), 1126);
-    screen_manager.play_start_time = platform::clock_ms() - 5000;
+    game_session.play_start_time = platform::clock_ms() - 5000;
     file_manager.set_path(FILE_TYPE_NONE, "time.sav");
     ASSERT_EQ(section_file.write_file(play_time_row), SectionError::none);
     advance_ms(60000);
     screen_saved_words.play_time = 0;
     ASSERT_EQ(section_file.read_all(play_time_row), SectionError::none);
     EXPECT_EQ(screen_saved_words.play_time, 5000);
-    EXPECT_EQ(platform::clock_ms() - screen_manager.play_start_time, 5000u);
+    EXPECT_EQ(platform::clock_ms() - game_session.play_start_time, 5000u);
 }
 
 TEST_F(SectionFileTest, ReadOneSectionLoadsOnlyThatId) {

@@ -1,0 +1,278 @@
+#include "tools/harness/report.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "rules/game_session.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
+
+namespace harness {
+namespace {
+
+constexpr int32_t kFirstPlayer = 1, kLastPlayer = 8;
+constexpr std::array<const char*, 3> kResultWords = {"playing", "won", "lost"};
+
+int32_t goods_total(const PlayerRecord& r, int32_t first, int32_t last) {
+    int32_t n = 0;
+    for (int32_t k = first; k <= last; ++k)
+        n += r.goods[size_t(k)];
+    return n;
+}
+
+template <typename Match>
+int32_t finished_structures(int32_t slot, Match match) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        const Structure& s = structure_table[row];
+        n += s.state == STRUCT_STATE_FINISHED && s.owner == slot && match(s.type);
+    }
+    return n;
+}
+
+// Wall tiles carry their owner in the low three bits of the owner byte. The tiles of keeps,
+// towers and gates are wall parts of their structures and are left out.
+int32_t wall_tiles(int32_t slot) {
+    int32_t n = 0;
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        const size_t i = size_t(t);
+        n += (world_map.logic_layer[i] & (LOGIC_WALL | LOGIC_WALL_PART)) == LOGIC_WALL &&
+             (world_map.owner_layer[i] & 7) + 1 == slot;
+    }
+    return n;
+}
+
+bool is_tower(int32_t type) {
+    return type == STRUCT_TOWER || (type >= STRUCT_TOWER1 && type <= STRUCT_TOWER5);
+}
+
+int32_t has_keep(int32_t slot) {
+    const int32_t row = players[slot].key_structures[kKeepSlot].structure;
+    return structure_table.is_live(row) && structure_table.owner(row) == slot;
+}
+
+int32_t value_of(int32_t slot, ReportKey key) {
+    const PlayerRecord& r = players[slot];
+    switch (key) {
+        case ReportKey::keep:
+            return has_keep(slot);
+        case ReportKey::pop:
+            return r.pop;
+        case ReportKey::gold:
+            return r.goods[GOODS_GOLD];
+        case ReportKey::food:
+            return goods_total(r, GOODS_BREAD, GOODS_APPLES);
+        case ReportKey::wood:
+            return r.goods[GOODS_WOOD];
+        case ReportKey::stone:
+            return r.goods[GOODS_STONE];
+        case ReportKey::iron:
+            return r.goods[GOODS_IRON];
+        case ReportKey::pitch:
+            return r.goods[GOODS_PITCH];
+        case ReportKey::weapons:
+            return goods_total(r, GOODS_BOWS, GOODS_METAL_ARMOUR);
+        case ReportKey::troops:
+            return r.troops;
+        case ReportKey::structures:
+            return finished_structures(slot, [](int32_t) { return true; });
+        case ReportKey::walls:
+            return wall_tiles(slot);
+        case ReportKey::towers:
+            return finished_structures(slot, is_tower);
+        case ReportKey::barracks:
+            return finished_structures(slot, [](int32_t type) {
+                return type == STRUCT_BARRACKS || type == STRUCT_BARRACKS2;
+            });
+        case ReportKey::attack_state:
+            return r.ai_attack_state;
+        case ReportKey::attacks_started:
+            return r.ai_attack_number;
+        case ReportKey::result:
+            return r.game_result;
+        case ReportKey::count:
+            break;
+    }
+    return 0;
+}
+
+constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
+    "keep",    "pop",      "gold",         "food",
+    "wood",    "stone",    "iron",         "pitch",
+    "weapons", "troops",   "structures",   "walls",
+    "towers",  "barracks", "attack_state", "attacks_started",
+    "result",
+};
+
+struct ComparisonWord {
+    const char* word;
+    Comparison comparison;
+};
+constexpr std::array<ComparisonWord, 6> kComparisons = {{
+    {"==", Comparison::eq},
+    {"!=", Comparison::ne},
+    {"<", Comparison::lt},
+    {"<=", Comparison::le},
+    {">", Comparison::gt},
+    {">=", Comparison::ge},
+}};
+
+const char* comparison_word(Comparison c) {
+    for (const ComparisonWord& w : kComparisons)
+        if (w.comparison == c) return w.word;
+    return "?";
+}
+
+bool holds(int32_t got, Comparison c, int32_t want) {
+    switch (c) {
+        case Comparison::eq:
+            return got == want;
+        case Comparison::ne:
+            return got != want;
+        case Comparison::lt:
+            return got < want;
+        case Comparison::le:
+            return got <= want;
+        case Comparison::gt:
+            return got > want;
+        case Comparison::ge:
+            return got >= want;
+    }
+    return false;
+}
+
+bool read_number(const std::string& word, int32_t& value) {
+    char* end = nullptr;
+    const long n = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || n < INT32_MIN || n > INT32_MAX) return false;
+    value = int32_t(n);
+    return true;
+}
+
+}  // namespace
+
+bool report_key_by_name(const std::string& word, ReportKey& key) {
+    for (size_t k = 0; k < kKeyNames.size(); ++k) {
+        if (word != kKeyNames[k]) continue;
+        key = ReportKey(k);
+        return true;
+    }
+    return false;
+}
+
+const char* report_key_name(ReportKey key) {
+    return key < ReportKey::count ? kKeyNames[size_t(key)] : "?";
+}
+
+int32_t report_value(int32_t slot, ReportKey key) {
+    if (slot < kFirstPlayer || slot > kLastPlayer) return 0;
+    return value_of(slot, key);
+}
+
+bool read_report_value(ReportKey key, const std::string& word, int32_t& value) {
+    if (key != ReportKey::result) return read_number(word, value);
+    for (size_t i = 0; i < kResultWords.size(); ++i) {
+        if (word != kResultWords[i]) continue;
+        value = int32_t(i);
+        return true;
+    }
+    return false;
+}
+
+std::string report_value_text(ReportKey key, int32_t value) {
+    if (key == ReportKey::result && value >= 0 && value < int32_t(kResultWords.size()))
+        return kResultWords[size_t(value)];
+    return std::to_string(value);
+}
+
+bool slot_in_report(int32_t slot) {
+    const PlayerRecord& r = players[slot];
+    return has_keep(slot) || r.total_chimps > 0 || r.game_result != 0 || r.lord_killed != 0 ||
+           value_of(slot, ReportKey::structures) > 0;
+}
+
+void print_report(std::FILE* out) {
+    for (int32_t slot = kFirstPlayer; slot <= kLastPlayer; ++slot) {
+        if (!slot_in_report(slot)) continue;
+        std::string line =
+            "report turn=" + std::to_string(game_session.turn) + " slot=" + std::to_string(slot);
+        for (size_t k = 0; k < size_t(ReportKey::count); ++k) {
+            const ReportKey key = ReportKey(k);
+            line +=
+                std::string(" ") + kKeyNames[k] + "=" + report_value_text(key, value_of(slot, key));
+        }
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+}
+
+bool parse_expectation(const std::vector<std::string>& words, Expectation& e, std::string& error) {
+    if (words.size() != 5) {
+        error = "an expect wants a turn, a slot, a report key, a comparison and a value";
+        return false;
+    }
+    if (!read_number(words[0], e.turn) || e.turn < 1) {
+        error = "bad expect turn '" + words[0] + "'";
+        return false;
+    }
+    if (!read_number(words[1], e.slot) || e.slot < kFirstPlayer || e.slot > kLastPlayer) {
+        error = "expect slot must be 1..8";
+        return false;
+    }
+    if (!report_key_by_name(words[2], e.key)) {
+        error = "'" + words[2] + "' is no report key";
+        return false;
+    }
+    bool known = false;
+    for (const ComparisonWord& w : kComparisons)
+        if (words[3] == w.word) {
+            e.comparison = w.comparison;
+            known = true;
+        }
+    if (!known) {
+        error = "'" + words[3] + "' is no comparison (== != < <= > >=)";
+        return false;
+    }
+    if (!read_report_value(e.key, words[4], e.value)) {
+        error = "bad value '" + words[4] + "' for " + words[2];
+        return false;
+    }
+    return true;
+}
+
+bool check_expectations(const std::vector<Expectation>& expects, int32_t turn,
+                        std::string& failure) {
+    for (const Expectation& e : expects) {
+        if (e.turn != turn) continue;
+        const int32_t got = report_value(e.slot, e.key);
+        if (holds(got, e.comparison, e.value)) continue;
+        failure = "line " + std::to_string(e.line) + ": expect " + std::to_string(e.turn) + " " +
+                  std::to_string(e.slot) + " " + report_key_name(e.key) + " " +
+                  comparison_word(e.comparison) + " " + report_value_text(e.key, e.value) +
+                  " is unmet: slot " + std::to_string(e.slot) + " has " + report_key_name(e.key) +
+                  "=" + report_value_text(e.key, got) + " at turn " + std::to_string(turn);
+        return false;
+    }
+    return true;
+}
+
+void after_turn(RunChecks& checks, int32_t turn, int32_t last_turn, std::FILE* out) {
+    if (checks.report_every > 0 && (turn % checks.report_every == 0 || turn == last_turn))
+        print_report(out);
+    if (checks.failure.empty()) check_expectations(checks.expects, turn, checks.failure);
+}
+
+bool expectations_reachable(const RunChecks& checks, int32_t last_turn, std::string& error) {
+    for (const Expectation& e : checks.expects) {
+        if (e.turn <= last_turn) continue;
+        error = "line " + std::to_string(e.line) + ": expect at turn " + std::to_string(e.turn) +
+                " is past the run's last turn " + std::to_string(last_turn);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace harness
