@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -571,14 +570,6 @@ void SectorMap::build_attack_fpoints(int32_t start_x, int32_t start_y, AttackFpo
             swapped = true;
         }
     }
-}
-
-void SectorMap::build_attack_fpoints() {
-    const int32_t slot = siege_ai.current_slot;
-    if (slot < 1 || slot >= kInvasionSlots) return;
-    const int32_t entry = std::clamp<int32_t>(siege_ai.slots.slot_entry[size_t(slot)], 0, 7);
-    const auto& points = players.game_state.signpost_points;
-    build_attack_fpoints(points[size_t(4 * entry)], points[size_t(4 * entry + 1)], attack_fpoints);
 }
 
 int32_t SectorMap::sector_steps_from_invasion_start(int32_t start_x, int32_t start_y) {

@@ -83,8 +83,6 @@ struct SectorMap {
     std::array<Sector, kSectorCount> cells;  // stored: cell (sx, sy) is sx * 40 + sy
 
     // The trailer, never stored.
-    // The current invasion's candidate attack points, rebuilt by the player update's cycle.
-    AttackFpointList attack_fpoints;
     int32_t debug_mode;    // the debug overlay's view, 0..9
     int32_t spread_value;  // the value being spread or searched
     int32_t queue_read;
@@ -128,9 +126,6 @@ struct SectorMap {
     // The siege AI's services, from the start tile of the invasion's entry (a signpost point).
     // The candidate attack points: camp sites of the start's region by ascending score.
     void build_attack_fpoints(int32_t start_x, int32_t start_y, AttackFpointList& list);
-    // The same into attack_fpoints, from the signpost point of the entry the siege AI's current
-    // invasion slot comes in at.
-    void build_attack_fpoints();
     // Steps from the start sector to every sector of its region reached round the castle's pull.
     void mark_slink_sectors(int32_t start_sx, int32_t start_sy);
     // Steps to the first sector beside the castle's pull; 0 when none within 100.

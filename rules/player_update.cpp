@@ -27,6 +27,8 @@ constexpr int32_t kTradePostSlot = 7;
 // The other players see a change once it has held for two signal jobs.
 constexpr int32_t kSignalAfterChanges = 1;
 
+void nothing(int32_t) {}
+
 struct JobRange {
     int16_t first, last;
     PlayerStaggeredJob job;
@@ -79,6 +81,8 @@ void signal_change(int32_t value, int32_t& signalled, int32_t& changes, int32_t 
 
 // clang-format off
 PlayerUpdateJobs default_player_update_jobs() {
+    // Empty entries belong to owners not built yet: the attack points of the sector map, which
+    // the invasions build themselves when they approach.
     return {
         {{
             {"ChimpTable::rebuild_player_enemy_list", [](int32_t p) { chimp_table.rebuild_player_enemy_list(p); }},
@@ -94,7 +98,8 @@ PlayerUpdateJobs default_player_update_jobs() {
             {"SectorMap::rebuild_sector_slice", [](int32_t slice) { sector_map.rebuild_sector_slice(slice); }},
             {"SectorMap::age_sector_counts", [](int32_t) { sector_map.age_sector_counts(); }},
             {"SectorMap::mark_sector_flags", [](int32_t) { sector_map.mark_sector_flags(); }},
-            {"SectorMap::build_attack_fpoints", [](int32_t) { sector_map.build_attack_fpoints(); }},
+            // Waits for the siege planner, which names the invasion's entry and keeps the points.
+            {"SectorMap::build_attack_fpoints", nothing},
             {"Players::update_granary_chickens", [](int32_t) { players.update_granary_chickens(); }},
             {"Players::count_stable_horses", [](int32_t) { players.count_stable_horses(); }},
         }},

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "ai/siege_ai.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
@@ -229,23 +228,6 @@ TEST_F(SectorMapTest, MoreThanAHundredCampSitesGiveTheHundredFirstSortedByScore)
     off.count = 7;
     sector_map.build_attack_fpoints(0, 0, off);
     EXPECT_EQ(off.count, 7) << "an entry off the map builds nothing";
-}
-
-// The player update's step 152 builds the current invasion's points from the signpost point of
-// its entry.
-TEST_F(SectorMapTest, TheCycleBuildsTheCurrentInvasionsPointsFromItsEntry) {
-    sector_map.refresh_all();
-    for (int32_t sx = 0; sx < kSectorsPerSide; ++sx)
-        if (cell(sx, 20).tiles != 0) cell(sx, 20).camp_site = 1;
-    players.game_state.signpost_points[4 * 2] = 200;
-    players.game_state.signpost_points[4 * 2 + 1] = 200;
-    siege_ai.current_slot = 3;
-    siege_ai.slots.slot_entry[3] = 2;
-    players.update_step = 152;
-    players.update();
-    EXPECT_GT(sector_map.attack_fpoints.count, 0);
-    for (int32_t i = 0; i < sector_map.attack_fpoints.count; ++i)
-        EXPECT_EQ(sector_map.attack_fpoints.points[size_t(i)].y, 205);
 }
 
 TEST_F(SectorMapTest, ARouteLeadsOutwardFromTheLeaderWhereTheDrawPoints) {
