@@ -112,6 +112,36 @@ std::array<KeepPosition, 9> take_map_keeps() {
     return keeps;
 }
 
+// The map's players move onto the slots that chose their start positions: a player of a start
+// position nobody chose leaves the map when it has keeps to spare, and each slot swaps with the
+// player whose position it took, until every slot owns what the map gave its position.
+void move_map_players_onto_slots(const std::array<KeepPosition, 9>& keeps, int32_t map_keeps) {
+    int32_t occupied = 0;
+    for (int32_t s = 1; s <= kSetupSlots; ++s)
+        occupied += slot_is_occupied(s) ? 1 : 0;
+    if (map_keeps > occupied) {
+        for (int32_t p = 1; p <= kSetupSlots; ++p)
+            if (net_session.position_owner[size_t(p - 1)] < 0 && keeps[size_t(p)].x >= 0)
+                players.remove_player_assets(p);
+    }
+    std::array<int32_t, 9> pending{};
+    for (int32_t s = 1; s <= kSetupSlots; ++s) {
+        const int32_t p = slot_is_occupied(s) ? start_position_of_slot(s) : 0;
+        pending[size_t(s)] = p == s ? 0 : p;
+    }
+    for (int32_t pass = 0; pass < kSetupSlots; ++pass) {
+        for (int32_t j = 1; j <= kSetupSlots; ++j) {
+            const int32_t p = pending[size_t(j)];
+            if (p == 0) continue;
+            players.swap_player_assets(p, j);
+            // What stood at j has gone to p: the slot that wanted j's things now finds them there.
+            for (int32_t k = 1; k <= kSetupSlots; ++k)
+                if (pending[size_t(k)] == j) pending[size_t(k)] = p == k ? 0 : p;
+            pending[size_t(j)] = 0;
+        }
+    }
+}
+
 // A flag in the slot's colour over its new keep, standing above the ground of the keep's tile.
 void plant_keep_flag(int32_t slot, const KeepPosition& at, int32_t colour, int32_t rise) {
     if (!map_rows.is_tile_in_play_area(at.x, at.y)) return;
@@ -337,8 +367,7 @@ void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     int32_t map_keeps = 0;
     for (const KeepPosition& k : keeps)
         map_keeps += k.x >= 0 ? 1 : 0;
-    // Not built here: the map's players who hold no slot lose their assets, and the others move
-    // onto their slots (rules/, the players' asset moves). The keeps themselves are re-placed.
+    move_map_players_onto_slots(keeps, map_keeps);
     place_castles(keeps, map_keeps, layouts);
 
     GameStateArea& g = players.game_state;

@@ -161,7 +161,6 @@ bool load_mission_map(const char* map_name) {
         return false;
     }
     sound_system.reset_music_director();
-    scenario.upgrade_for_version(section_file.file_version);
 
     GameStateArea& g = players.game_state;
     g.difficulty = kept.difficulty;

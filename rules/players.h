@@ -881,7 +881,10 @@ struct GameStateArea {
     // started, so that a loaded game seats its lords again.
     int32_t saved_game_type;
     std::array<int32_t, 9> saved_computer_slots;
-    std::array<uint8_t, 876> reserved_9224;
+    std::array<uint8_t, 588> reserved_9224;
+    std::array<uint8_t, 128> name_marks_9812;  // cleared for files that predate chimp names
+    // Where files before version 141 kept the four per-slot set-up tables.
+    std::array<int32_t, 40> old_setup_slot_tables;
     int32_t keep_clearing_countdown;
     int32_t keep_clearing_radius;
     int32_t rabbit_tick_count;
@@ -894,12 +897,16 @@ struct GameStateArea {
     std::array<uint8_t, 28> reserved_10160;
     int32_t deer_count;
     int32_t troop_limit;
-    std::array<uint8_t, 16> reserved_10196;
+    std::array<uint8_t, 12> reserved_10196;
+    int32_t setup_word_10208;    // three words of the game set-up beside the peace time
     int32_t power_switch;        // set-up option: the power panel is played in network games
     int32_t powers_follow_lord;  // set-up option: powers also land near the player's lord
-    std::array<uint8_t, 4> reserved_10220;
+    int32_t setup_word_10220;
     int32_t peace_countdown;
-    std::array<uint8_t, 292> reserved_10228;
+    int32_t setup_word_10228;
+    std::array<uint8_t, 256> reserved_10232;
+    std::array<int32_t, 7> setup_words_10488;  // set to 1 for files before version 122
+    std::array<uint8_t, 4> reserved_10516;
     std::array<int32_t, 8> signpost_slots;
     std::array<uint8_t, 32> reserved_10552;
     std::array<int32_t, 32> signpost_points;  // 8 x 4
@@ -970,6 +977,8 @@ static_assert(offsetof(GameStateArea, keeps_to_clear) == 9024);
 static_assert(offsetof(GameStateArea, event_kind_fired) == 9056);
 static_assert(offsetof(GameStateArea, saved_game_type) == 9184);
 static_assert(offsetof(GameStateArea, saved_computer_slots) == 9188);
+static_assert(offsetof(GameStateArea, name_marks_9812) == 9812);
+static_assert(offsetof(GameStateArea, old_setup_slot_tables) == 9940);
 static_assert(offsetof(GameStateArea, keep_clearing_countdown) == 10100);
 static_assert(offsetof(GameStateArea, keep_clearing_radius) == 10104);
 static_assert(offsetof(GameStateArea, rabbit_tick_count) == 10108);
@@ -983,7 +992,11 @@ static_assert(offsetof(GameStateArea, deer_count) == 10188);
 static_assert(offsetof(GameStateArea, troop_limit) == 10192);
 static_assert(offsetof(GameStateArea, power_switch) == 10212);
 static_assert(offsetof(GameStateArea, powers_follow_lord) == 10216);
+static_assert(offsetof(GameStateArea, setup_word_10208) == 10208);
+static_assert(offsetof(GameStateArea, setup_word_10220) == 10220);
 static_assert(offsetof(GameStateArea, peace_countdown) == 10224);
+static_assert(offsetof(GameStateArea, setup_word_10228) == 10228);
+static_assert(offsetof(GameStateArea, setup_words_10488) == 10488);
 static_assert(offsetof(GameStateArea, signpost_slots) == 10520);
 static_assert(offsetof(GameStateArea, signpost_points) == 10584);
 static_assert(offsetof(GameStateArea, edge_points) == 10840);
@@ -1215,6 +1228,14 @@ struct Players {
 
     void seed_signpost_searches();
     void init_teams();
+
+    // A loaded map or save brought up to the current version's layout, step by step by the
+    // file's version, and the repairs every load gets (player_upgrade.cpp).
+    void upgrade_old_save(int32_t file_version, int32_t current_version);
+    // Forgets a lady or jester whose row now holds another chimp.
+    void validate_consort_chimps();
+    void upgrade_v122();
+    void upgrade_v123();
 
     // Counts read back from a map or save, bounded so that loops over them stay in their tables.
     int32_t enemy_list_count(int32_t player) const;

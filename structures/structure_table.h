@@ -214,6 +214,8 @@ struct StructureTable {
     // ---- Enemy structure targets (structure_targets.cpp) ----
     void build_enemy_target_list(int32_t player);
     int32_t enemy_target_count(int32_t player) const;
+    // Every player's list emptied, as for a file that predates the lists.
+    void clear_enemy_target_lists();
     // The nearest listed structure whose serial still holds within radius (squared distance
     // of the origins); the flammable one also skips what burns or cannot burn.
     int32_t find_nearest_enemy_target(int32_t player, int32_t x, int32_t y, int32_t radius) const;
