@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
-#include "ui/local_view.h"
 #include "world/map_search.h"
 
 namespace {
@@ -299,7 +298,8 @@ void check_multiplayer_game_over() {
     GameSession& session = game_session;
     if (n.net_mode == NET_MODE_SINGLE) return;
     count_down_statues();
-    if (!local_view.is_map_view() || n.game_over) return;
+    // The tick runs this only on a map view, so it needs no look at what this machine shows.
+    if (n.game_over) return;
     // The win request is one machine's own: in a network game it would decide the game on that
     // machine alone, so only a game without other machines takes it.
     if (session.win_request) {

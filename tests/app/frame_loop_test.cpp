@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -125,6 +126,23 @@ TEST_F(FrameLoopTest, MapViewFastPassRefreshesOnlyTheMinimapEverySecondFrame) {
     run_loop_pass();
     EXPECT_FALSE(has("panel_minimap"));
     EXPECT_FALSE(has("view"));
+}
+
+// A selection chore asks the interface for a full pass (the troop panel shows the selection);
+// the frame that ran the chore draws one and spends the request.
+TEST_F(FrameLoopTest, AChoresRedrawRequestGivesItsFrameAFullPass) {
+    screen_manager.current_view = VIEW_GAME;
+    screen_manager.current_kind = 10;
+    screen_manager.redraw_counter = 0;
+    ticks_this_frame = 1;
+    loop_steps.run_due_chores = [] {
+        calls.push_back("chores");
+        chimp_table.share_selection_as_tribe(1, 0);
+    };
+    run_loop_pass();
+    EXPECT_TRUE(has("view"));
+    EXPECT_EQ(interface_requests.full_redraw, 0);
+    EXPECT_EQ(screen_manager.redraw_counter, 1);
 }
 
 TEST_F(FrameLoopTest, TickCostIsMeasuredPerBatchAndKeptOverEmptyFrames) {

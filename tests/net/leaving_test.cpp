@@ -214,6 +214,23 @@ TEST_F(LeavingTest, TheLastTeamStandingWinsAtTheTickItsLastEnemyFalls) {
     SetUp();
 }
 
+// Every machine decides the game at the same tick from the game state alone: what this machine
+// happens to show plays no part.
+TEST_F(LeavingTest, TheGameIsDecidedAlikeWhateverThisMachineShows) {
+    for (const int32_t view : {VIEW_GAME, VIEW_GAME_OBJECT_PANEL, VIEW_MAIN_MENU}) {
+        SCOPED_TRACE(view);
+        SetUp();
+        screen_manager.current_view = view;
+        players.game_state.team_of_player = {0, 1, 1, 2, 4, 5, 6, 7, 8};
+        players.records[3].lord_killed = 1;
+        check_multiplayer_game_over();
+        EXPECT_NE(net_session.game_over, 0);
+        EXPECT_EQ(net_session.slot_results, (std::array<int32_t, 9>{0, 1, 1, 0, 0, 0, 0, 0, 0}));
+        TearDown();
+    }
+    SetUp();
+}
+
 // On a hill map the counters decide once every team still has a lord: the last occupied slot
 // in slot order whose counter ran out gives the game to its team.
 TEST_F(LeavingTest, OnAHillMapTheLastSlotWhoseCounterRanOutWinsForItsTeam) {
