@@ -105,7 +105,7 @@ bool SiegeAi::all_invasions_done() const {
 }
 
 void SiegeAi::decay_danger_layer() {
-    auto& danger = world_map.penalty_map;
+    auto& danger = world_map.danger_layer;
     const int32_t from = std::clamp<int32_t>(danger_cursor, 0, kTileCount - kDangerPass);
     for (int32_t t = from; t < from + kDangerPass; ++t)
         if (danger[size_t(t)] > 0) --danger[size_t(t)];

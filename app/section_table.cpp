@@ -153,7 +153,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1079, 32, engine_saved_state.music_director_state),
     raw(1102, 14, scenario.group_available.groups_56_62),
     packed(1103, 80400, world_map.death_mark_map),
-    packed(1104, 80400, world_map.penalty_map),
+    packed(1104, 80400, world_map.danger_layer),
     packed(1105, 723600, world_map.player_tile_maps),
     packed(1107, 252504, ai_saved_state.castle_plans),
     packed(1114, 307200, ai_saved_state.castle_grid),

@@ -1,5 +1,6 @@
 #include "app/win_main.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -382,6 +383,11 @@ void construct_global_objects() {
     chore_services = default_chore_services();
     session_interface_hooks = session_hooks();
     install_panel_commands(chore_services);
+    // A chore whose service is missing would do nothing on every machine: no game starts so.
+    if (const char* missing = first_missing_chore_service(chore_services)) {
+        std::fprintf(stderr, "start-up: the chore service %s is not installed\n", missing);
+        std::abort();
+    }
     install_selection_hooks();
     chimp_selection.reset();
     map_input.reset();

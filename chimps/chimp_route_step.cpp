@@ -551,7 +551,7 @@ void ChimpTable::mark_tiles_seen_by_chimp(int32_t row) {
 }
 
 void ChimpTable::mark_chimp_area_layer(int32_t row, int32_t value) {
-    mark_block(row, [&](size_t t) { world_map.penalty_map[t] = uint8_t(value); });
+    mark_block(row, [&](size_t t) { world_map.danger_layer[t] = uint8_t(value); });
 }
 
 void ChimpTable::start_climb(int32_t row, bool up, int32_t height, int32_t wall_owner) {

@@ -282,7 +282,7 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
         if (c.first_name == 0) pick_chimp_name(row);
         count_fighter_role(c);
         if (c.type == CHIMP_HORSE_ARCHER && tile_in_map(c.tile_index)) {
-            world_map.penalty_map[size_t(c.tile_index)] = 6;
+            world_map.danger_layer[size_t(c.tile_index)] = 6;
         }
         if (c.type == CHIMP_GRENADIER) mark_chimp_area_layer(row, 6);
     }

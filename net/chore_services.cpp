@@ -1,17 +1,117 @@
 #include "net/chore_services.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+
 #include "chimps/chimp_table.h"
 #include "chimps/siege_resupply.h"
+#include "engine/sound/fx_manager.h"
 #include "rules/called_events.h"
 #include "rules/market.h"
 #include "rules/military_alerts.h"
 #include "rules/players.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
 ChoreServices chore_services;
+
+namespace {
+
+// Every entry by name and place, so that start-up can name the one nothing installed.
+struct ServiceEntry {
+    const char* name;
+    size_t offset;
+};
+#define CHORE_SERVICE(name)                  \
+    ServiceEntry {                           \
+#name, offsetof(ChoreServices, name) \
+    }
+constexpr std::array kServiceEntries = {
+    CHORE_SERVICE(clear_shared_selection),
+    CHORE_SERVICE(share_selection_as_tribe),
+    CHORE_SERVICE(add_chimp_to_shared_selection),
+    CHORE_SERVICE(share_tribe_selection),
+    CHORE_SERVICE(apply_tribe_move_order),
+    CHORE_SERVICE(order_tribe_args),
+    CHORE_SERVICE(create_chimp),
+    CHORE_SERVICE(set_tribe_stance),
+    CHORE_SERVICE(set_tribe_waypoint),
+    CHORE_SERVICE(spawn_animal_pack),
+    CHORE_SERVICE(brush_erase),
+    CHORE_SERVICE(brush_reset_terrain),
+    CHORE_SERVICE(brush_height),
+    CHORE_SERVICE(brush_terrain_kind),
+    CHORE_SERVICE(brush_smooth),
+    CHORE_SERVICE(brush_set_height),
+    CHORE_SERVICE(brush_plateau),
+    CHORE_SERVICE(place_wall_line),
+    CHORE_SERVICE(place_map_item),
+    CHORE_SERVICE(brush_plant_veg),
+    CHORE_SERVICE(editor_flood_height),
+    CHORE_SERVICE(mark_changed_area),
+    CHORE_SERVICE(place_structure),
+    CHORE_SERVICE(remove_pitch_ditch),
+    CHORE_SERVICE(clear_tile),
+    CHORE_SERVICE(find_moat_site),
+    CHORE_SERVICE(fill_moat_site),
+    CHORE_SERVICE(spawn_fly),
+    CHORE_SERVICE(tile_flies_near_mode1),
+    CHORE_SERVICE(find_adjacent_structure),
+    CHORE_SERVICE(refund_structure_cost),
+    CHORE_SERVICE(mark_structure_removed),
+    CHORE_SERVICE(pay_structure_cost),
+    CHORE_SERVICE(take_build_kind_gold),
+    CHORE_SERVICE(record_fly),
+    CHORE_SERVICE(record_chimp),
+    CHORE_SERVICE(undo_wall_cells),
+    CHORE_SERVICE(undo_pitch_ditch),
+    CHORE_SERVICE(can_afford),
+    CHORE_SERVICE(use_power),
+    CHORE_SERVICE(launch_scratch_invasion),
+    CHORE_SERVICE(carry_out_called_event),
+    CHORE_SERVICE(set_player_tax_level),
+    CHORE_SERVICE(set_player_ration_level),
+    CHORE_SERVICE(recruit_troop),
+    CHORE_SERVICE(set_structure_product),
+    CHORE_SERVICE(set_structure_raise_state),
+    CHORE_SERVICE(market_trade),
+    CHORE_SERVICE(toggle_structure_type_flag),
+    CHORE_SERVICE(set_structure_gate_state),
+    CHORE_SERVICE(repair_structure),
+    CHORE_SERVICE(release_dog_cage),
+    CHORE_SERVICE(resupply_siege_engine),
+    CHORE_SERVICE(resupply_tribe_siege_engines),
+    CHORE_SERVICE(request_minimap_refresh),
+    CHORE_SERVICE(play_fx_at),
+    CHORE_SERVICE(play_speech_file),
+};
+#undef CHORE_SERVICE
+
+using AnyService = void (*)();
+// The list names each entry once: as many names as the record holds pointers, no two at one place.
+constexpr bool lists_every_entry_once() {
+    if (kServiceEntries.size() * sizeof(AnyService) != sizeof(ChoreServices)) return false;
+    for (size_t i = 0; i < kServiceEntries.size(); ++i)
+        for (size_t j = i + 1; j < kServiceEntries.size(); ++j)
+            if (kServiceEntries[i].offset == kServiceEntries[j].offset) return false;
+    return true;
+}
+static_assert(lists_every_entry_once());
+
+}  // namespace
+
+const char* first_missing_chore_service(const ChoreServices& services) {
+    for (const ServiceEntry& e : kServiceEntries) {
+        AnyService entry = nullptr;  // every function pointer has the one size
+        std::memcpy(&entry, reinterpret_cast<const char*>(&services) + e.offset, sizeof entry);
+        if (!entry) return e.name;
+    }
+    return nullptr;
+}
 
 ChoreServices default_chore_services() {
     ChoreServices s{};
@@ -46,6 +146,23 @@ ChoreServices default_chore_services() {
     s.refund_structure_cost = [](int32_t r, int32_t p, int32_t pc) {
         structure_table.refund_structure_cost(r, p, pc);
     };
+    s.remove_pitch_ditch = [](int32_t record) { world_map.remove_pitch_ditch(record); };
+    s.find_moat_site = [](int32_t tile) { return world_map.find_moat_site(tile); };
+    s.fill_moat_site = [](int32_t site) { world_map.fill_moat_site(site); };
+    // A tile object stands where it is put: it starts and ends its flight on the spot.
+    s.spawn_fly = [](int32_t owner, int32_t extra, int32_t x, int32_t y, int32_t z, int32_t type) {
+        return fly_table.spawn_fly(0, owner, extra, x, y, z, x, y, z, type, 0);
+    };
+    s.tile_flies_near_mode1 = [](int32_t p, int32_t x, int32_t y) {
+        world_map.tile_flies_near_mode1(p, x, y);
+    };
+    s.take_build_kind_gold = [](int32_t p, int32_t kind) {
+        int32_t stone = 0, gold = 0;
+        structure_table.get_build_kind_costs(kind, stone, gold);
+        structure_table.take_goods(p, GOODS_GOLD, gold, 0);
+    };
+    s.play_fx_at = [](int32_t group, int32_t x, int32_t y) { fx_manager.play_fx_at(group, x, y); };
+    s.play_speech_file = [](const char* name) { fx_manager.play_speech_file(name); };
     s.clear_tile = [](int32_t, int32_t tile) {
         if (tile <= 0 || tile >= kTileCount) return 0;
         world_map.clear_tile(tile);

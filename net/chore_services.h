@@ -2,8 +2,8 @@
 // The game services that the game-command chores call once their payload has been checked, one
 // entry per service, named as its owner names it. The chores reach the interface's panel
 // commands this way without including the interface, and a test can stand in for any service.
-// An entry left empty belongs to an owner not built yet (the world map's brushes and flies, the
-// players' costs and powers) and the chore does nothing further there.
+// The game's start-up installs every entry; one left empty stops the start-up (see
+// first_missing_chore_service), since the chore that calls it would quietly do nothing.
 #include <cstdint>
 
 struct ChoreServices {
@@ -94,3 +94,6 @@ extern ChoreServices chore_services;
 
 // The services of the subsystems below the interface; the interface adds its own at start-up.
 ChoreServices default_chore_services();
+
+// The name of the first entry that nothing installed, or nullptr when every one is installed.
+const char* first_missing_chore_service(const ChoreServices& services);

@@ -41,6 +41,9 @@ constexpr uint16_t kMoatDigMarkBit = 0x400;
 constexpr int32_t kFlatWallStep = 60;
 constexpr int32_t FLY_STATE_REMOVED = 3;
 constexpr int32_t kBrazierFly = 14;
+// The tile objects the placement tool puts down: the flags, the banner, the brazier and the
+// heads on spikes. Any other fly (a fire, a missile) is nothing a player places.
+constexpr int32_t kFirstTileObjectFly = 10, kLastTileObjectFly = 15;
 constexpr int32_t kBrazierBuildKind = 148;
 constexpr int32_t kMapItemKind = 20;
 // What the game view's moat tools send: the moat flag over a 3 x 3 brush, to mark or unmark
@@ -453,6 +456,10 @@ void chore_demolish_tile() {
                 return void(refuse_not_owner());
             w.moat_sites[size_t(site)].progress = 0;
             call(chore_services.fill_moat_site, site);
+            // The filling frees the site; its mark goes too, or the ground would stay marked
+            // for a dig that no longer exists.
+            if (w.moat_sites[size_t(site)].player == 0)
+                w.logic_layer[size_t(tile)] &= ~LOGIC_MOAT_SITE;
         }
         w.tile_flags16_layer[size_t(tile)] &= uint16_t(~kMoatDigMarkBit);
         return;
@@ -538,7 +545,8 @@ void chore_place_tile_fly() {
     // The fly is the issuer's whatever player the payload names: a human acts for himself.
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
-    if (uint32_t(a[1]) >= kMapPixels || uint32_t(a[2]) >= kMapPixels || a[4] < 0)
+    if (uint32_t(a[1]) >= kMapPixels || uint32_t(a[2]) >= kMapPixels ||
+        a[4] < kFirstTileObjectFly || a[4] > kLastTileObjectFly)
         return void(refuse_bad_payload());
     const int32_t row = call_for(0, chore_services.spawn_fly, issuer, a[5], a[1], a[2], a[3], a[4]);
     if (game_session.game_mode == GAME_MODE_EDITOR_PLAY && a[4] == kBrazierFly)

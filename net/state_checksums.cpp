@@ -367,7 +367,7 @@ void install_checksum_sources() {
     checksum_layers[15] = layer(w.height_layer, LayerSum::plain);
     checksum_layers[16] = layer(w.attack_point_map, LayerSum::plain);
     checksum_layers[17] = layer(w.castle_area_map, LayerSum::plain);
-    // 18, the danger marks, come with the troops that write them.
+    checksum_layers[18] = layer(w.danger_layer, LayerSum::plain);
     checksum_layers[19] = layer(w.death_mark_map, LayerSum::plain);
     for (size_t p = 0; p < 9; ++p)
         checksum_layers[20 + p] = layer(w.player_tile_maps[p], LayerSum::plain);

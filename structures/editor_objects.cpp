@@ -22,11 +22,12 @@ namespace {
 constexpr std::array<int32_t, 8> kBrushCells = {0, 1, 5, 13, 25, 41, 85, 145};
 constexpr int32_t kBrushAreaWalk = 1;
 constexpr int32_t kMapItemVariants = 16;
-constexpr int32_t kMapItemGm1 = 56;  // the small veg file, whose pictures the items are
+constexpr int32_t kTileObjectReach = 4;  // steps from the tile to a player's own tile object
+constexpr int32_t kMapItemGm1 = 56;      // the small veg file, whose pictures the items are
 // The first picture of each item variant in the map-item file: four looks of each size.
 constexpr std::array<int32_t, kMapItemVariants> kItemPictureBase = {
     529, 533, 537, 541, 465, 481, 497, 513, 321, 357, 393, 429, 65, 129, 193, 257};
-constexpr int32_t kItemChangedRadius = 9, kVegChangedRadius = 3, kSmallVegChangedRadius = 8;
+constexpr int32_t kItemChangedRadius = 9, kVegChangedRadius = 3;
 constexpr int32_t kCanopyChangedRadius = 7;
 constexpr int32_t kPlantingSize = 3, kPlantedStage = 3;
 constexpr int32_t kGoodsYardSlot = 1;
@@ -75,24 +76,6 @@ void walk_brush(WorldMap& w, int32_t x, int32_t y, int32_t size, F&& f) {
     }
 }
 
-// A small object covers every cell of its square, each naming it in the veg layer: all of them
-// are let go, not only the cell it was made on.
-void remove_small_object(WorldMap& w, int32_t row) {
-    if (row <= 0 || row >= kSmallVegRows) return;
-    const SmallVeg& s = veg_table.small_rows[size_t(row)];
-    const int32_t side = std::clamp<int32_t>(s.value, 1, 4), x = s.tile_x, y = s.tile_y;
-    for (int32_t i = 0; i < side * side; ++i) {
-        int32_t tile = 0, piece = 0;
-        if (!item_cell(x, y, side, i, tile, piece)) continue;
-        if (w.veg_layer[size_t(tile)] != kSmallVegBase + row) continue;
-        w.veg_layer[size_t(tile)] = 0;
-        w.logic_layer[size_t(tile)] &= ~LOGIC_SMALL_VEG;
-        map_search.refresh_tile_moves_around(map_rows.tile_row[size_t(tile)], tile);
-    }
-    veg_table.remove_small_veg(row);
-    map_search.mark_changed_area(kSmallVegChangedRadius, x, y);
-}
-
 bool is_keep_type(int32_t type) {
     return type >= STRUCT_KEEP1 && type <= STRUCT_KEEP3;
 }
@@ -127,7 +110,7 @@ void erase_area(WorldMap& w, int32_t x, int32_t y, int32_t size, bool stop_at_ed
         if (!on_map(t)) return false;
         const int32_t veg = w.veg_layer[size_t(t)];
         if (veg >= kSmallVegBase) {
-            remove_small_object(w, veg - kSmallVegBase);
+            w.remove_small_object(veg - kSmallVegBase);
             map_search.passability_dirty = 1;
         } else if (veg > 0 && veg < kVegRows) {
             w.mark_veg_area(veg, 1);
@@ -261,4 +244,12 @@ void WorldMap::clear_area(int32_t x, int32_t y, int32_t size) {
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     fly_table.end_tile_bound_fly(map_rows.tile_index(x, y));
     erase_area(*this, x, y, size, false);
+}
+
+bool WorldMap::tile_flies_near_mode0(int32_t player, int32_t x, int32_t y) const {
+    return map_search.remove_tile_flies_near(player, x, y, kTileObjectReach, 0);
+}
+
+void WorldMap::tile_flies_near_mode1(int32_t player, int32_t x, int32_t y) {
+    map_search.remove_tile_flies_near(player, x, y, kTileObjectReach, 1);
 }

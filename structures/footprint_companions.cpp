@@ -28,13 +28,12 @@ constexpr uint32_t kFieldBits =
     LOGIC_WHEATFARM_FIELD | LOGIC_HOPSFARM_FIELD | LOGIC_APPLEFARM_FIELD | LOGIC_CATTLEFARM_FIELD;
 constexpr int16_t kMoatSiteCovered = 2;
 
-// A drawbridge's towers and rails run along two opposite edges of its square; the span is the
-// rest.
+// A drawbridge crosses the moat away from its gate: facing north or south (facing / 2 even)
+// the span is its three middle rows, facing east or west its three middle columns. The square's
+// two other edges are its towers and abutments.
 bool is_drawbridge_span(int32_t facing, int32_t cx, int32_t cy) {
     const bool across = (facing / 2) % 2 == 1;
-    const bool rail = across ? (cy == 0 || cy == 4) && cx >= 1 && cx <= 3
-                             : (cx == 0 || cx == 4) && cy >= 1 && cy <= 3;
-    return !rail;
+    return across ? cx >= 1 && cx <= 3 : cy >= 1 && cy <= 3;
 }
 
 template <typename F>
@@ -63,6 +62,16 @@ void refresh_drawbridge(int32_t row) {
 bool WorldMap::is_drawbridge_span_cell(int32_t facing, int32_t cx, int32_t cy) {
     return cx >= 0 && cy >= 0 && cx < kDrawbridgeSide && cy < kDrawbridgeSide &&
            is_drawbridge_span(facing, cx, cy);
+}
+
+// The deck a man on the bridge stands on: the whole square but the span's ends beside the
+// towers, its rails.
+bool WorldMap::is_drawbridge_deck_cell(int32_t facing, int32_t cx, int32_t cy) {
+    if (cx < 0 || cy < 0 || cx >= kDrawbridgeSide || cy >= kDrawbridgeSide) return false;
+    const bool across = (facing / 2) % 2 == 1;
+    const int32_t along = across ? cy : cx;
+    const bool rail = is_drawbridge_span(facing, cx, cy) && (along == 0 || along == 4);
+    return !rail;
 }
 
 void WorldMap::raise_drawbridge_span(int32_t row) {

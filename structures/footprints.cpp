@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 
+#include "chimps/chimp_table.h"
 #include "rules/players.h"
 #include "structures/footprint_walk.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/veg_table.h"
@@ -29,6 +31,16 @@ constexpr uint32_t kReservedSquare = 0x4;
 constexpr uint32_t kLiftedBits = LOGIC_STRUCTURE | LOGIC_MERLON | LOGIC_WALL | LOGIC_CRENEL |
                                  LOGIC_STRUCTURE_BLOCK | LOGIC_STAIRS;
 constexpr uint8_t kRefreshMark = 2;
+
+void show_chimps_on_tile(int32_t tile) {
+    int32_t guard = 0;
+    for (int32_t c = world_map.chimp_head_layer[size_t(tile)];
+         ChimpTable::valid_row(c) && guard < kMaxTileList; c = chimp_table[c].next_chimp) {
+        ++guard;
+        chimp_table[c].vanish = 0;
+        chimp_table[c].passage_count = 0;
+    }
+}
 
 bool swaps_anchors(int32_t type) {
     switch (type) {
@@ -191,11 +203,12 @@ void WorldMap::mark_structure_anchors(int32_t row) {
     });
 }
 
-void WorldMap::clear_structure_anchors(int32_t row, int32_t) {
+// A flag or brazier standing on a structure that goes goes with it.
+void WorldMap::clear_structure_anchors(int32_t row, int32_t end_flies) {
     const Structure& s = structure_table[row];
-    // Tile-bound flies belong to the fly table, which is not built yet.
     for_each_cell(s.tile_x, s.tile_y, s.size, [&](int32_t, int32_t tile) {
         tile_flags16_layer[size_t(tile)] &= uint16_t(~(kMainAnchor | kSecondAnchor));
+        if (end_flies) fly_table.end_tile_bound_fly(tile);
     });
 }
 
@@ -211,8 +224,8 @@ void WorldMap::release_footprint(int32_t x, int32_t y, int32_t side) {
                   [&](int32_t, int32_t tile) { logic_layer[size_t(tile)] &= ~kReservedSquare; });
 }
 
-// The chimps standing on the cells become visible again once the chimp table is built.
-void WorldMap::lift_footprint(int32_t x, int32_t y, int32_t side, bool wreck, bool) {
+// Men half hidden in a gatehouse passage that goes are in the open again, their passage over.
+void WorldMap::lift_footprint(int32_t x, int32_t y, int32_t side, bool wreck, bool reset_chimps) {
     for_each_cell(x, y, side, [&](int32_t i, int32_t tile) {
         const size_t t = size_t(tile);
         logic_layer[t] &= ~kLiftedBits;
@@ -227,6 +240,7 @@ void WorldMap::lift_footprint(int32_t x, int32_t y, int32_t side, bool wreck, bo
             ruin_type_layer[t] = 0;
         }
         refresh_mark_layer[t] = kRefreshMark;
+        if (reset_chimps) show_chimps_on_tile(tile);
     });
 }
 
@@ -466,7 +480,7 @@ int32_t WorldMap::drawbridge_deck_occupied(int32_t row) const {
     const Structure& s = structure_table[row];
     for (int32_t cy = 0; cy < 5; ++cy) {
         for (int32_t cx = 0; cx < 5; ++cx) {
-            if (!is_drawbridge_span_cell(s.facing, cx, cy)) continue;
+            if (!is_drawbridge_deck_cell(s.facing, cx, cy)) continue;
             const int32_t tile = tile_at(s.tile_x + cx, s.tile_y + cy);
             if (tile >= 0 && chimp_head_layer[size_t(tile)] != 0) return 1;
         }

@@ -5,6 +5,8 @@
 #include "engine/gfx/sprite_bank.h"
 #include "structures/footprint_walk.h"
 #include "world/logic_bits.h"
+#include "world/map_rows.h"
+#include "world/map_search.h"
 #include "world/veg_table.h"
 #include "world/world_map.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int32_t kSmallObjectBase = 2000;  // veg layer entries above it name small objects
 constexpr int32_t kMaxObjectSide = 4;
+constexpr int32_t kObjectChangedRadius = 8;
 
 const SmallVeg* live_small_object(int32_t row) {
     if (row <= 0 || row >= kSmallVegRows) return nullptr;
@@ -71,4 +74,18 @@ void WorldMap::clear_object_footprint(int32_t small_row) {
         veg_layer[t] = 0;
         logic_layer[t] &= ~LOGIC_SMALL_VEG;
     });
+}
+
+// A small object covers every cell of its square, each naming it: all of them are let go with
+// the steps onto them, not only the cell it was made on.
+void WorldMap::remove_small_object(int32_t small_row) {
+    const SmallVeg* s = live_small_object(small_row);
+    if (!s) return;
+    const int32_t x = s->tile_x, y = s->tile_y;
+    clear_object_footprint(small_row);
+    for_each_cell(x, y, object_side(*s), [&](int32_t, int32_t tile) {
+        map_search.refresh_tile_moves_around(map_rows.tile_row[size_t(tile)], tile);
+    });
+    veg_table.remove_small_veg(small_row);
+    map_search.mark_changed_area(kObjectChangedRadius, x, y);
 }

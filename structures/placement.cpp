@@ -142,9 +142,8 @@ void clear_cell(const Place& p, int32_t tile) {
         ++players[p.player].pending_goods[GOODS_STONE];
     const int32_t x = p.x + w.footprint_cell_x, y = p.y + w.footprint_cell_y;
     if ((w.logic_layer[t] & LOGIC_SMALL_VEG) && w.veg_layer[t] >= kFirstSmallVeg) {
-        veg_table.remove_small_veg(w.veg_layer[t] - kFirstSmallVeg);
-        w.logic_layer[t] &= ~LOGIC_SMALL_VEG;
-        w.veg_layer[t] = 0;
+        // Whole: its cells outside the footprint would go on naming a freed row.
+        w.remove_small_object(w.veg_layer[t] - kFirstSmallVeg);
         map_search.mark_changed_area(8, x, y);
     }
     w.logic_layer[t] &= ~kClearedBits;
@@ -308,8 +307,9 @@ int32_t place_drawbridge(const Place& p) {
     const int32_t row = create(p, p.x, p.y, p.type, p.side, p.height, p.facing);
     if (!row) return 0;
     WorldMap& w = world_map;
-    const bool columns = facing_index(p.facing) % 2 == 1;
     Structure& s = structure_table[row];
+    // The one facing the bridge's span, pictures and deck follow from here on.
+    s.facing = int16_t(facing_index(p.facing) * 2);
     for_each_cell(p.x, p.y, p.side, [&](int32_t i, int32_t tile, int32_t cx, int32_t cy) {
         const size_t t = size_t(tile);
         if (i < int32_t(s.work_tiles.size())) s.work_tiles[size_t(i)] = tile;
@@ -317,7 +317,7 @@ int32_t place_drawbridge(const Place& p) {
         w.ruin_type_layer[t] = uint8_t(p.type);
         w.refresh_mark_layer[t] = kRefreshMark;
         if (i == 0 || i == 4 || i == 20 || i == 24) w.logic_layer[t] |= LOGIC_STRUCTURE_BLOCK;
-        const bool span = columns ? cx >= 1 && cx <= 3 : cy >= 1 && cy <= 3;
+        const bool span = WorldMap::is_drawbridge_span_cell(s.facing, cx, cy);
         w.logic_layer[t] &= ~LOGIC_MOAT;
         if (span) {
             // The span keeps a moat site of its own so that the water under the raised bridge

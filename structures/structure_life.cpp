@@ -262,8 +262,7 @@ int32_t StructureTable::create_structure(int32_t owner, int32_t x, int32_t y, in
     set_up_by_type(row);
     created_this_tick = 1;
     if (sways_fear(type)) recount_punishments_and_amusements();
-    // The owner's church count follows church structures; its recount belongs to the players'
-    // rules and is not built yet.
+    if (is_church_type(type)) players.count_churches();
     return row;
 }
 
@@ -274,6 +273,7 @@ void StructureTable::mark_structure_removed(int32_t row) {
     s.state = STRUCT_STATE_REMOVING;
     if (!no_wreck) s.leaves_wreck = 1;
     if (s.type == STRUCT_SIGNPOST) players.unregister_signpost(row);
+    if (is_church_type(s.type)) players.count_churches();
     if (s.group != 0) {
         for (int32_t r = 1; r < kStructureRows; ++r) {
             Structure& mate = rows[size_t(r)];

@@ -134,11 +134,13 @@ CellPicture cell_picture(const Structure& s, int32_t index, int32_t tile, int32_
         case STRUCT_DRAWBRIDGE: {
             const int32_t e = index < 25 ? kBridgeFrames[(s.facing / 2) & 1][index] : 0;
             if (e > 0) return {f + e + kBridgeFrameBase, -1};
-            // The span shows the ground under it; the autotiler's ground byte is not kept yet.
+            // The span shows the ground under it, in the light the autotiler gave the tile.
             const int32_t random = w.tile_random_layer[size_t(tile)] & 3;
-            const bool moat = (w.logic_layer[size_t(tile)] & LOGIC_MOAT_SITE) != 0;
-            return {moat ? first_image(kMoatGroundFile) + 4 * 51 + random
-                         : first_image(kGroundFile) + random,
+            const int32_t shade = w.shade_layer[size_t(tile)];
+            // The span's moat sites stay when placement takes their tile bits.
+            const bool moat = w.find_moat_site(tile) != 0;
+            return {moat ? first_image(kMoatGroundFile) + 4 * (shade + 51) + random
+                         : first_image(kGroundFile) + 4 * shade + random,
                     -1};
         }
         default:

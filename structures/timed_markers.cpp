@@ -77,9 +77,9 @@ void TimedMarkers::draw_markers() {
             case 193:
             case 194:
             case 358: {
-                // The engine's tent stands diagonally in front of the click, toward the viewer.
+                // The engine's tent stands on a tile diagonally beside the click, by rotation.
                 static constexpr int32_t kByRotation[4][4] = {
-                    {1, 1, 13, 2}, {1, -1, 45, -14}, {-1, -1, 13, -30}, {-1, 1, -19, -12}};
+                    {1, 1, 13, 2}, {-1, 1, 45, -14}, {-1, -1, 13, -30}, {1, -1, -19, -12}};
                 const int32_t* o = kByRotation[size_t((w.view_rotation / 2) & 3)];
                 overlay(82, 1, o[2], o[3], e.x + o[0], e.y + o[1], 5);
                 break;

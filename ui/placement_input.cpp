@@ -53,7 +53,6 @@ constexpr uint32_t kDitchStepMs = 201;
 // The demolish tool: half the cost comes back; a moat site's digging is called off with the
 // refund word -1; tile objects within four steps are found first.
 constexpr int32_t kDemolishTool = 39, kDemolishRefund = 50, kMoatDigMark = -1;
-constexpr int32_t kTileObjectReach = 4;
 constexpr uint16_t kDemolishSent = 0x400;
 constexpr int32_t kDrawbridgeKind = 105;
 constexpr int32_t kMangonelKind = 210, kBallistaKind = 211;
@@ -664,7 +663,7 @@ void handle_demolish_tool() {
     if (mouse.left_pressed) p.demolish_wall_drag = p.demolish_moat_drag = 0;
     NetSession& ns = net_session;
     // A flag, banner or brazier of the player's close by goes first; the undo forgets it.
-    if (map_search.remove_tile_flies_near(slot, x, y, kTileObjectReach, 0)) {
+    if (world_map.tile_flies_near_mode0(slot, x, y)) {
         ns.chore_args = {x, y, 0, 0, 0, 0};
         ns.issue_chore(CHORE_REMOVE_TILE_FLY);
         placement_undo.countdown = 0;

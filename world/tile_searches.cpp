@@ -499,7 +499,7 @@ int32_t find_class_tile(MapSearch& m, int32_t x, int32_t y, int32_t attacker, in
             if (classes[size_t(n)] == class_value && !fly_is_fire(fly)) {
                 if (g > high && best != 0) return Flow::stop;
                 if (g > low) {
-                    const int32_t score = g + penalty_weight * w.penalty_map[size_t(n)];
+                    const int32_t score = g + penalty_weight * w.danger_layer[size_t(n)];
                     if (score < best_score) {
                         best_score = score;
                         best = n;

@@ -48,7 +48,7 @@ void for_each_cleared_layer(WorldMap& w, F&& f) {
     f(w.height_layer), f(w.base_height_layer), f(w.display_height_layer);
     f(w.tile_flags16_layer), f(w.shade_layer), f(w.owner_layer), f(w.ruin_type_layer);
     f(w.fire_layer), f(w.castle_area_map), f(w.attack_point_map), f(w.death_mark_map);
-    f(w.penalty_map);
+    f(w.danger_layer);
     for (auto& map : w.player_tile_maps)
         f(map);
 }

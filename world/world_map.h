@@ -142,7 +142,7 @@ struct WorldMap {
     TileLayer<uint8_t> castle_area_map;
     TileLayer<uint8_t> attack_point_map;
     TileLayer<uint8_t> death_mark_map;
-    TileLayer<uint8_t> penalty_map;
+    TileLayer<uint8_t> danger_layer;
     std::array<TileLayer<uint8_t>, 9> player_tile_maps;
 
     // ---- Refresh state ----
@@ -329,6 +329,10 @@ struct WorldMap {
     void brush_erase(int32_t x, int32_t y, int32_t size);
     // The same for a tile that fell off the map, past the border too.
     void clear_area(int32_t x, int32_t y, int32_t size);
+    // The player's tile-bound objects (flags, banners, braziers, heads on spikes) within a few
+    // steps of the tile: mode 0 only tells whether there is one, mode 1 ends every one.
+    bool tile_flies_near_mode0(int32_t player, int32_t x, int32_t y) const;
+    void tile_flies_near_mode1(int32_t player, int32_t x, int32_t y);
     // The editor's turn of a map item (0..7) and its tool group (group 5 ignores the turn).
     int32_t editor_item_variant;
     int32_t editor_tool_group;
@@ -375,7 +379,10 @@ struct WorldMap {
     int32_t drawbridge_deck_occupied(int32_t row) const;
     void clear_keep_site(int32_t x, int32_t y, int32_t keep_type, int32_t side);
     // Kinds with footprints of their own (structures/footprint_companions.cpp).
+    // The cells of a drawbridge's square by its facing: the span over the moat, which rises and
+    // falls, and the deck on which a man keeps the bridge down.
     static bool is_drawbridge_span_cell(int32_t facing, int32_t cx, int32_t cy);
+    static bool is_drawbridge_deck_cell(int32_t facing, int32_t cx, int32_t cy);
     void raise_drawbridge_span(int32_t row);
     void lower_drawbridge_span(int32_t row);
     void clear_drawbridge_span(int32_t x, int32_t y);
@@ -391,6 +398,8 @@ struct WorldMap {
     void draw_small_object(int32_t small_row);
     void clear_veg_footprint(int32_t veg_row);
     void clear_object_footprint(int32_t small_row);
+    // The small object goes whole: every cell of its square, and its row.
+    void remove_small_object(int32_t small_row);
     void clear_farm_fields(int32_t row, int32_t count);
 
     // ---- Placing a structure and its site check (structures/placement.cpp,

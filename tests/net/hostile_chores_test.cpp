@@ -128,7 +128,11 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
         {"negative repair cost", CHORE_REPAIR_STRUCTURE,
          payload({{6, 2}, {-5, 2}, {0, 2}, {78, 4}}), R::bad_payload},
         {"fly off the map", CHORE_PLACE_TILE_FLY,
-         payload({{2, 1}, {-8, 2}, {8, 2}, {0, 2}, {3, 1}, {0, 1}}), R::bad_payload},
+         payload({{2, 1}, {-8, 2}, {8, 2}, {0, 2}, {10, 1}, {0, 1}}), R::bad_payload},
+        {"a fire for a tile object", CHORE_PLACE_TILE_FLY,
+         payload({{2, 1}, {1600, 2}, {1600, 2}, {0, 2}, {4, 1}, {0, 1}}), R::bad_payload},
+        {"fly type past the tile objects", CHORE_PLACE_TILE_FLY,
+         payload({{2, 1}, {1600, 2}, {1600, 2}, {0, 2}, {16, 1}, {0, 1}}), R::bad_payload},
         {"another's chimp selected", CHORE_CLEAR_SHARED_SELECTION, payload({{7, 2}, {0, 2}}),
          R::not_owner},
         {"selection code -3", CHORE_CLEAR_SHARED_SELECTION, payload({{-3, 2}, {0, 2}}),
@@ -201,12 +205,12 @@ TEST_F(HostileChoreTest, FliesAndPowersAreTheIssuers) {
     service_result("spawn_fly") = 40;
     net_session.store_received_chore(
         CHORE_PLACE_TILE_FLY, kPeerId, 10,
-        payload({{1, 1}, {1600, 2}, {1608, 2}, {0, 2}, {3, 1}, {0, 1}}));
+        payload({{1, 1}, {1600, 2}, {1608, 2}, {0, 2}, {10, 1}, {0, 1}}));
     net_session.store_received_chore(CHORE_USE_POWER, kPeerId, 10,
                                      payload({{1, 2}, {500, 4}, {1, 2}}));
     net_session.run_due_chores();
     EXPECT_EQ(calls_named("spawn_fly"),
-              (std::vector<ServiceCall>{{"spawn_fly", {2, 0, 1600, 1608, 0, 3}}}));
+              (std::vector<ServiceCall>{{"spawn_fly", {2, 0, 1600, 1608, 0, 10}}}));
     EXPECT_EQ(calls_named("use_power"), (std::vector<ServiceCall>{{"use_power", {2, 1, 500}}}));
     // The fly is recorded for undo only on the machine that placed it.
     EXPECT_TRUE(calls_named("record_fly").empty());

@@ -44,6 +44,7 @@ TEST_F(StateChecksumTest, EveryCategoryCountsAStoredByte) {
         {SPLINTER_GAM, 19, 815, 1},    // the castle builder's block
         {SPLINTER_LAY, 0 * 128 + 127, 2511, 1},  // the logic layer's last chunk
         {SPLINTER_LAY, 12 * 128 + 3, 0, 0x04},   // an owner bit
+        {SPLINTER_LAY, 18 * 128 + 5, 7, 6},      // a danger mark
         {SPLINTER_LAY, 28 * 128 + 31, 0, 1},     // player 8's tile map
         {SPLINTER_FLY, 25, 40, 2},               // the first summed fly's state
         {SPLINTER_MOAT, 159, 1599, 1},           //

@@ -18,45 +18,81 @@ size_t tile(int32_t x, int32_t y) {
     return size_t(map_rows.tile_index(x, y));
 }
 
+// A drawbridge as placement lays it for the facing its gate gave it.
+int32_t place_drawbridge(int32_t facing) {
+    world_map.place_structure(1, 200, 200, 105, 5, facing);
+    const int32_t row = world_map.structure_layer[tile(202, 202)];
+    return row > 0 && structure_table[row].type == STRUCT_DRAWBRIDGE ? row : 0;
+}
+
+// Facing north or south the bridge crosses the middle three rows, east or west the middle three
+// columns: placed, raised and lowered, every cell of the span and none other turns to moat.
+TEST_F(FootprintCompanionsTest, EachFacingRaisesAndLowersItsOwnSpan) {
+    WorldMap& w = world_map;
+    for (const int32_t facing : {0, 2, 4, 6}) {
+        SCOPED_TRACE(facing);
+        SetUp();
+        const int32_t row = place_drawbridge(facing);
+        ASSERT_NE(row, 0);
+        EXPECT_EQ(structure_table[row].facing, facing);
+        auto each_cell = [&](auto&& check) {
+            for (int32_t cy = 0; cy < 5; ++cy)
+                for (int32_t cx = 0; cx < 5; ++cx) {
+                    const bool span = facing % 4 == 0 ? cy >= 1 && cy <= 3 : cx >= 1 && cx <= 3;
+                    SCOPED_TRACE(testing::Message() << "cell " << cx << "," << cy);
+                    check(tile(200 + cx, 200 + cy), span);
+                }
+        };
+        each_cell([&](size_t t, bool span) {
+            EXPECT_EQ(w.find_moat_site(int32_t(t)) != 0, span);
+            EXPECT_EQ(w.height_layer[t], span ? 0 : 8);
+        });
+        w.raise_drawbridge_span(row);
+        each_cell([&](size_t t, bool span) {
+            EXPECT_EQ((w.logic_layer[t] & LOGIC_MOAT) != 0, span);
+            if (span) {
+                EXPECT_EQ(w.moat_sites[size_t(w.find_moat_site(int32_t(t)))].cover, 2);
+            }
+        });
+        w.lower_drawbridge_span(row);
+        each_cell([&](size_t t, bool span) {
+            EXPECT_EQ(w.logic_layer[t] & LOGIC_MOAT, 0u);
+            EXPECT_EQ(w.find_moat_site(int32_t(t)) != 0, span);
+            EXPECT_EQ(w.height_layer[t], span ? 0 : 8);
+            if (span) {
+                EXPECT_EQ(w.moat_sites[size_t(w.find_moat_site(int32_t(t)))].cover, 0);
+            }
+        });
+        // The towers at the corners stay solid whichever way the bridge lies.
+        EXPECT_NE(w.logic_layer[tile(204, 204)] & LOGIC_STRUCTURE_BLOCK, 0u);
+        EXPECT_EQ(w.drawbridge_deck_occupied(row), 0);
+    }
+}
+
 TEST_F(FootprintCompanionsTest, ARemovedDrawbridgeLeavesDryGroundOrAWreckedMoat) {
     WorldMap& w = world_map;
     for (const bool wreck : {false, true}) {
         SCOPED_TRACE(wreck);
-        const int32_t row = place(1, STRUCT_DRAWBRIDGE, 200, 200, 5);
-        structure_table[row].facing = 0;
+        SetUp();
+        const int32_t row = place_drawbridge(0);
+        ASSERT_NE(row, 0);
         structure_table[row].leaves_wreck = wreck;
-        // (202, 202) is span; (200, 201) a rail cell beside it.
-        const int32_t span = w.add_moat_site(1, 202, 202, 1);
-        const int32_t rail = w.add_moat_site(1, 200, 201, 1);
-        w.logic_layer[tile(202, 202)] |= LOGIC_MOAT;
+        w.raise_drawbridge_span(row);
+        // A moat site beside the bridge is none of its own.
+        const int32_t beside = w.add_moat_site(1, 199, 202, 1);
         w.clear_drawbridge_span(200, 200);
-        EXPECT_EQ((w.logic_layer[tile(202, 202)] & LOGIC_MOAT) != 0, wreck);
-        EXPECT_EQ(w.moat_sites[size_t(span)].player != 0, wreck);
-        if (!wreck) {
-            EXPECT_EQ(w.height_layer[tile(202, 202)], 8);
+        for (const int32_t x : {200, 202, 204}) {
+            const size_t t = tile(x, 202);  // the span's middle row, edge to edge
+            EXPECT_EQ((w.logic_layer[t] & LOGIC_MOAT) != 0, wreck) << x;
+            EXPECT_EQ(w.find_moat_site(int32_t(t)) != 0, wreck) << x;
+            if (!wreck) {
+                EXPECT_EQ(w.height_layer[t], 8) << x;
+            }
         }
-        EXPECT_NE(w.moat_sites[size_t(rail)].player, 0);  // not under the span
+        EXPECT_EQ(w.logic_layer[tile(200, 200)] & (LOGIC_MOAT | LOGIC_STRUCTURE_BLOCK), 0u);
+        EXPECT_NE(w.moat_sites[size_t(beside)].player, 0);
         EXPECT_EQ(w.structure_layer[tile(204, 204)], 0);
-        w.free_moat_site(rail);
-        w.free_moat_site(span);
-        structure_table[row] = {};
     }
-}
-
-TEST_F(FootprintCompanionsTest, LoweringTheSpanCoversTheMoatAndRaisingOpensIt) {
-    WorldMap& w = world_map;
-    const int32_t row = place(1, STRUCT_DRAWBRIDGE, 200, 200, 5);
-    structure_table[row].facing = 2;  // rails along the top and bottom rows
-    w.lower_drawbridge_span(row);
-    const int32_t site = w.find_moat_site(int32_t(tile(201, 202)));
-    ASSERT_NE(site, 0);
-    EXPECT_EQ(w.moat_sites[size_t(site)].cover, 0);
-    EXPECT_EQ(w.height_layer[tile(201, 202)], 0);
-    EXPECT_EQ(w.find_moat_site(int32_t(tile(201, 200))), 0);  // a rail cell
-    w.raise_drawbridge_span(row);
-    EXPECT_EQ(w.moat_sites[size_t(site)].cover, 2);
-    EXPECT_NE(w.logic_layer[tile(201, 202)] & LOGIC_MOAT, 0u);
-    EXPECT_EQ(w.drawbridge_deck_occupied(row), 0);
 }
 
 TEST_F(FootprintCompanionsTest, ATowerMarksItsCornersAsBuildingAndItsTopAsStructure) {

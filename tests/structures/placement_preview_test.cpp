@@ -284,6 +284,30 @@ TEST_F(TimedMarkerTest, MarkersDrawGhostsOrTheirOwnSprites) {
               (std::vector<std::array<int32_t, 4>>{{83, 1, kX + 10, kY}, {187, 4, kX + 20, kY}}));
 }
 
+// A siege engine's marker is its tent's arrow on the tile diagonally in front of the click,
+// toward the viewer in every view rotation.
+TEST_F(TimedMarkerTest, AnEnginesMarkerStandsOnTheTileTowardTheViewer) {
+    static std::vector<std::array<int32_t, 2>> tiles;
+    const StructureHooks saved = structure_hooks;
+    structure_hooks.add_tile_overlay = [](int32_t, int32_t, int32_t, int32_t, int32_t t, int32_t) {
+        const int32_t y = map_rows.tile_row[size_t(t)];
+        tiles.push_back({map_rows.tile_x_in_row(t, y), y});
+    };
+    timed_markers.add_marker(kX, kY, 190, 0, 0);
+    const struct {
+        int32_t rotation, x, y;
+    } cases[] = {
+        {0, kX + 1, kY + 1}, {2, kX - 1, kY + 1}, {4, kX - 1, kY - 1}, {6, kX + 1, kY - 1}};
+    for (const auto& c : cases) {
+        tiles.clear();
+        world_map.view_rotation = c.rotation;
+        timed_markers.draw_markers();
+        EXPECT_EQ(tiles, (std::vector<std::array<int32_t, 2>>{{c.x, c.y}})) << c.rotation;
+    }
+    world_map.view_rotation = 0;
+    structure_hooks = saved;
+}
+
 // Outside network and skirmish games the markers do nothing at all.
 TEST_F(TimedMarkerTest, NothingInSinglePlayerGames) {
     timed_markers.add_marker(kX, kY, 51, 0, 2);

@@ -63,17 +63,19 @@ TEST_F(PlacementSidesTest, OrientedPiecesPerRotation) {
 }
 
 TEST_F(PlacementSidesTest, OnlyChimpsOnTheDeckOccupyADrawbridge) {
-    const int32_t bridge = place(1, STRUCT_DRAWBRIDGE, 200, 200, 5);
     const struct {
         int32_t facing, x, y, occupied;
-    } cases[] = {{0, 2, 2, 1}, {0, 0, 2, 0}, {0, 2, 0, 1},
-                 {2, 1, 0, 0}, {2, 0, 2, 1}, {2, 2, 4, 0}};
+    } cases[] = {{0, 2, 2, 1}, {0, 0, 2, 0}, {0, 2, 0, 1}, {4, 4, 3, 0},
+                 {2, 1, 0, 0}, {2, 0, 2, 1}, {2, 2, 4, 0}, {6, 3, 3, 1}};
     for (auto c : cases) {
-        structure_table[bridge].facing = int16_t(c.facing);
+        SCOPED_TRACE(testing::Message() << "facing " << c.facing << " at " << c.x << "," << c.y);
+        SetUp();
+        world_map.place_structure(1, 200, 200, 105, 5, c.facing);
+        const int32_t bridge = world_map.structure_layer[size_t(map_rows.tile_index(202, 202))];
+        ASSERT_GT(bridge, 0);
         const size_t tile = size_t(map_rows.tile_index(200 + c.x, 200 + c.y));
         world_map.chimp_head_layer[tile] = 17;
-        EXPECT_EQ(world_map.drawbridge_deck_occupied(bridge), c.occupied)
-            << "facing " << c.facing << " at " << c.x << "," << c.y;
+        EXPECT_EQ(world_map.drawbridge_deck_occupied(bridge), c.occupied);
         world_map.chimp_head_layer[tile] = 0;
     }
 }

@@ -13,6 +13,7 @@
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 
 namespace {
 
@@ -197,6 +198,21 @@ TEST_F(PlacementTest, TreesUnderAFootprintGo) {
         EXPECT_EQ(world_map.logic_layer[size_t(t)] & LOGIC_VEG, 0u);
         EXPECT_NE(world_map.logic_layer[size_t(t)] & LOGIC_STRUCTURE_BLOCK, 0u);
     }
+}
+
+// A map object only partly under the footprint goes whole: none of its cells outside it is
+// left naming its freed row.
+TEST_F(PlacementTest, ASmallObjectPartlyUnderAFootprintGoesWhole) {
+    world_map.place_map_item(kX + 1, kY + 1, 4);  // a 2 by 2 object
+    const int32_t object = world_map.veg_layer[size_t(tile(kX + 2, kY + 2))] - 2000;
+    ASSERT_GT(object, 0);
+    world_map.skip_site_check = 1;  // what a computer lord's site check lets through
+    build(55);                      // 2 by 2 at (kX, kY): over one of the object's cells
+    for (const auto& [x, y] : {std::pair{kX + 2, kY + 1}, {kX + 1, kY + 2}, {kX + 2, kY + 2}}) {
+        EXPECT_EQ(world_map.logic_layer[size_t(tile(x, y))] & LOGIC_SMALL_VEG, 0u) << x << "," << y;
+        EXPECT_EQ(world_map.veg_layer[size_t(tile(x, y))], 0) << x << "," << y;
+    }
+    EXPECT_EQ(veg_table.small_rows[size_t(object)].state, 0);
 }
 
 TEST_F(PlacementTest, SiteRefusalsAndTheirCodes) {

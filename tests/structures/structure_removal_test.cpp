@@ -1,5 +1,6 @@
 // What a structure's removal leaves behind: dust over its footprint (not for engines, camps and
-// grounds), and a tower's mounted engine manned again.
+// grounds), a tower's mounted engine manned again, the tile objects on it gone with it, and its
+// owner's churches counted anew.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -68,6 +69,40 @@ TEST_F(StructureRemovalTest, ATowersMountedEngineIsMannedWhenTheTowerGoes) {
     chimp_table[engine].ai_status = 0;
     structure_table.remove_structure(tower);
     EXPECT_EQ(chimp_table[engine].ai_status, 9);
+}
+
+// A flag put on a tower goes with the tower; a man half hidden in it stands in the open.
+TEST_F(StructureRemovalTest, WhatStandsOnAStructureGoesOrStepsOutWithIt) {
+    world_map.place_structure(1, 200, 200, 110, 3, 15);  // a small tower
+    const int32_t tower = world_map.structure_layer[size_t(map_rows.tile_index(201, 201))];
+    ASSERT_GT(tower, 0);
+    const int32_t flag =
+        fly_table.spawn_fly(0, 1, 1, 201 * 8, 201 * 8, 8, 201 * 8, 201 * 8, 8, FLY_FLAG_1, 0);
+    ASSERT_GT(flag, 0);
+    fly_table.update_flies();  // it stands from the next tick on
+    const size_t on = size_t(map_rows.tile_index(201, 201));
+    ASSERT_NE(world_map.tile_flags16_layer[on] & 0x1000, 0);
+    const int32_t man = chimp_table.create_chimp(1, 1, 202 * 8, 200 * 8, 8, CHIMP_ARCHER);
+    ASSERT_GT(man, 0);
+    chimp_table.activate_chimp(man);
+    chimp_table[man].vanish = 7;
+    chimp_table[man].passage_count = 3;
+    structure_table.remove_structure(tower);
+    EXPECT_EQ(fly_table.rows[size_t(flag)].state, FLY_STATE_TO_FREE);
+    EXPECT_EQ(world_map.tile_flags16_layer[on] & 0x1000, 0);
+    EXPECT_EQ(chimp_table[man].vanish, 0);
+    EXPECT_EQ(chimp_table[man].passage_count, 0);
+}
+
+// The popularity's religion reads the counts: a church is counted the moment it stands and
+// forgotten the moment it is pulled down.
+TEST_F(StructureRemovalTest, ChurchesAreCountedAsTheyComeAndGo) {
+    world_map.place_structure(1, 200, 200, 96, 9, 15);  // a church
+    const int32_t church = world_map.structure_layer[size_t(map_rows.tile_index(201, 201))];
+    ASSERT_GT(church, 0);
+    EXPECT_EQ(players[1].churches_medium, 1);
+    structure_table.mark_structure_removed(church);
+    EXPECT_EQ(players[1].churches_medium, 0);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(TileSearchesTest, ClassTileSearchesScoreByParentStepAndAnswerOffMapApart)
     auto& classes = world_map.player_tile_maps[4];
     classes[size_t(tile_at(208, 200))] = 9;  // parent step 8
     classes[size_t(tile_at(200, 209))] = 9;  // parent step 9, penalty makes it worse
-    world_map.penalty_map[size_t(tile_at(200, 209))] = 1;
+    world_map.danger_layer[size_t(tile_at(200, 209))] = 1;
     classes[size_t(tile_at(189, 200))] = 9;  // parent step 11: the search answers here
     EXPECT_EQ(map_search.find_class_tile_7_to_10_steps(200, 200, 2, 9), tile_at(208, 200));
     EXPECT_EQ(map_search.find_class_tile_7_to_10_steps(-5, 200, 2, 9), kSearchOffMap);
