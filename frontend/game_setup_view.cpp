@@ -34,6 +34,7 @@
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "ui/announcement_queue.h"
 #include "ui/controls.h"
 #include "ui/load_list.h"
 #include "ui/popup_panels.h"
@@ -760,8 +761,7 @@ void on_setup_slot_button(int32_t argument) {
             fx_manager.play_fx_variant(kKickSound, kKickSoundVariant);
             return;
         }
-        if (const char* line = lord_message_speech(kLordMessageRemoved))
-            fx_manager.play_speech_file(line);
+        play_lord_speech(n.computer_slots[size_t(slot)], kLordMessageRemoved);
         remove_computer_lord(slot);
     }
 }

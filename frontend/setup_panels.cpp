@@ -20,6 +20,7 @@
 #include "net/net_session.h"
 #include "net/network_game_hooks.h"
 #include "net/teams.h"
+#include "ui/announcement_queue.h"
 #include "ui/controls.h"
 #include "ui/dropdown_slider.h"
 #include "ui/interface_random.h"
@@ -111,8 +112,7 @@ void on_lord_button(int32_t button) {
     if (slot == 0) return close_main_panel();  // every slot is taken
     assign_setup_slot(slot, panel_marks);
     fx_manager.play_fx(kClickSound);
-    if (const char* line = lord_message_speech(kLordMessageAdded))
-        fx_manager.play_speech_file(line);
+    play_lord_speech(lord, kLordMessageAdded);
     if (count_occupied_slots() >= kSetupSlots) close_main_panel();
 }
 

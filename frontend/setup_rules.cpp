@@ -16,7 +16,6 @@
 #include "net/teams.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
-#include "ui/announcement_queue.h"
 #include "ui/interface_services.h"
 #include "ui/ui_saved_state.h"
 #include "world/world_map.h"
@@ -613,10 +612,6 @@ const char* setup_button_speech(int32_t argument, int32_t speech_on) {
     if (argument == -101) return "Genie_03.wav";
     if (argument == -102) return "Genie_01.wav";
     return nullptr;
-}
-
-const char* lord_message_speech(int32_t message) {
-    return lord_speech(0, message);
 }
 
 PanelPoint carried_team_portrait(int32_t mouse_x, int32_t mouse_y) {

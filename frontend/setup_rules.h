@@ -167,10 +167,9 @@ constexpr int32_t kLordNameText = 231, kRowTextLocal = 403, kRowTextHuman = 404,
 SlotRowLook slot_row_look(int32_t row);
 
 // Lines the set-up view speaks: the advisor's for the lord and teams panels (nothing while
-// speech is off, nothing for other buttons), and a computer lord's lines by message 1..33
-// (nullptr outside the range).
+// speech is off, nothing for other buttons). A computer lord added or removed speaks his own
+// line of these messages.
 const char* setup_button_speech(int32_t argument, int32_t speech_on);
-const char* lord_message_speech(int32_t message);
 constexpr int32_t kLordMessageRemoved = 21, kLordMessageAdded = 22;
 
 // The teams panel: on the host the selected row's portrait is carried centred under the mouse,

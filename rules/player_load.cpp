@@ -58,8 +58,26 @@ bool check_game_state_words(std::span<const uint8_t> bytes, int32_t section, Loa
             if (!word_ok(table + i * sizeof(int32_t), "market_prices", 0, kMaxMarketPrice,
                          "a market price is not 0 to 1,000"))
                 return false;
+    // The signposts' points and their map-edge points are where arrivals, animals and the
+    // trader are put on the map: each an (x, y) pair on it.
+    const auto points_ok = [&](size_t at, size_t pairs, size_t stride, const char* what) {
+        for (size_t i = 0; i < pairs; ++i) {
+            const size_t x = at + i * stride * sizeof(int32_t);
+            if (!word_ok(x, what, 0, kMapWidth - 1, "a signpost's point is off the map") ||
+                !word_ok(x + sizeof(int32_t), what, 0, kMapRows - 1,
+                         "a signpost's point is off the map"))
+                return false;
+        }
+        return true;
+    };
+    constexpr size_t kSignpostPoints = sizeof(GameStateArea::signpost_points) / sizeof(int32_t) / 4;
+    constexpr size_t kEdgePairs = sizeof(GameStateArea::edge_points) / sizeof(int32_t) / 2;
     const size_t trader = offsetof(GameStateArea, trader_words);
     const size_t entry = offsetof(GameStateArea, edge_points);
+    if (!points_ok(offsetof(GameStateArea, signpost_points), kSignpostPoints, 4,
+                   "signpost_points") ||
+        !points_ok(entry + 2 * sizeof(int32_t), kEdgePairs - 1, 2, "edge_points"))
+        return false;
     return word_ok(trader + 5 * sizeof(int32_t), "trader_state", 0, 2,
                    "the trader's state is not 0 to 2") &&
            word_ok(trader + 6 * sizeof(int32_t), "trader_cursor", 0, 8,

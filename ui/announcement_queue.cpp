@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/sound/fx_manager.h"
 #include "engine/text/text_resources.h"
 
 AnnouncementHooks announcement_hooks;
@@ -29,6 +30,59 @@ constexpr std::array<const char*, kLordMessages> kGenericSpeech = {
     "all_notsent_01.wav",     "all_sent_01.wav",     "all_team_winning_01.wav",
     "all_team_losing_01.wav", "all_helpsent_01.wav", "all_willattack_01.wav",
 };
+constexpr const char* kNoVideo = "null.bik";
+
+// The lords' two letters, by lord number 1..16: each lord's own files begin with them.
+constexpr std::array<const char*, kLords> kLordPrefixes = {
+    "rt", "sn", "pg", "wf", "hd", "ca", "su", "cw", "os", "me", "wz", "em", "qu", "sh", "ma", "ab"};
+
+constexpr int32_t kCongratsMessage = 17, kExtraMessage = 20;
+constexpr int32_t kKickMessage = 21, kAddMessage = 22;
+constexpr int32_t kFallenAllyMessage = 16, kAskHelpMessage = 19, kTeamLosingMessage = 31;
+
+// The face a lord's own line shows, after his two letters; "" for the set-up's lines, which
+// show none; null where he has no line of his own and speaks the common one.
+const char* own_face(int32_t message) {
+    if (message <= 4) return "_taunt2.bik";
+    if (message <= 6) return "_anger1.bik";
+    if (message <= 9) return "_plead1.bik";
+    if (message <= 13) return "_vict1.bik";
+    if (message == kCongratsMessage) return "_vict2.bik";
+    if (message == kExtraMessage) return "_taunt1.bik";
+    if (message == kKickMessage || message == kAddMessage) return "";
+    return nullptr;
+}
+
+struct LordLine {
+    std::string speech, video;
+};
+
+// Every lord's line of every message, lord 0 the common lines with no face. A lord without a
+// line of his own speaks the common one under a soldier's face: a nervous one when he is the
+// one in trouble.
+const LordLine& lord_line(int32_t lord, int32_t message) {
+    static const auto lines = [] {
+        std::array<std::array<LordLine, kLordMessages + 1>, kLords + 1> t;
+        for (int32_t c = 1; c <= kLordMessages; ++c) {
+            const std::string common = kGenericSpeech[size_t(c - 1)];
+            t[0][size_t(c)] = {common, kNoVideo};
+            const bool nervous =
+                c == kFallenAllyMessage || c == kAskHelpMessage || c == kTeamLosingMessage;
+            for (int32_t b = 1; b <= kLords; ++b) {
+                const std::string prefix = kLordPrefixes[size_t(b - 1)];
+                const char* face = own_face(c);
+                LordLine& line = t[size_t(b)][size_t(c)];
+                if (!face)
+                    line = {common, nervous ? "bad_soldier_nevous.bik" : "bad_soldier_taunt.bik"};
+                else
+                    // "all_taunt_01.wav" is "rt_taunt_01.wav" in the voice of lord 1.
+                    line = {prefix + common.substr(3), *face ? prefix + face : kNoVideo};
+            }
+        }
+        return t;
+    }();
+    return lines[size_t(lord)][size_t(message)];
+}
 
 }  // namespace
 
@@ -100,10 +154,20 @@ bool AnnouncementQueue::update(const AnnouncementMedia& media, uint32_t now) {
     return true;
 }
 
+bool is_lord_message(int32_t lord, int32_t message) {
+    return lord >= 0 && lord <= kLords && message >= 1 && message <= kLordMessages;
+}
+
 const char* lord_speech(int32_t lord, int32_t message) {
-    if (lord < 0 || lord > kLords || message < 1 || message > kLordMessages) return nullptr;
-    // Not built yet: the lords' own lines; every lord speaks the line without a lord.
-    return kGenericSpeech[size_t(message - 1)];
+    return is_lord_message(lord, message) ? lord_line(lord, message).speech.c_str() : nullptr;
+}
+
+const char* lord_video(int32_t lord, int32_t message) {
+    return is_lord_message(lord, message) ? lord_line(lord, message).video.c_str() : nullptr;
+}
+
+void play_lord_speech(int32_t lord, int32_t message) {
+    if (is_lord_message(lord, message)) fx_manager.play_speech_file(lord_speech(lord, message));
 }
 
 void queue_lord_message(int32_t player, int32_t lord, int32_t message, uint32_t now) {
@@ -113,6 +177,6 @@ void queue_lord_message(int32_t player, int32_t lord, int32_t message, uint32_t 
     jingle = "general_message" + std::to_string(22 + lord) + ".wav";
     announcement_queue.post_for_player("", nullptr, jingle.c_str(), player, now);
     const char* line = text_resources.get_text(kLordTextGroup, 34 * (lord - 1) + message);
-    announcement_queue.post_for_player(line ? line : "", "null.bik", lord_speech(lord, message),
-                                       -player, now);
+    announcement_queue.post_for_player(line ? line : "", lord_video(lord, message),
+                                       lord_speech(lord, message), -player, now);
 }

@@ -66,5 +66,9 @@ constexpr int32_t kLordMessages = 33;
 constexpr int32_t kLords = 16;
 constexpr int32_t kLordTextGroup = 231;
 void queue_lord_message(int32_t player, int32_t lord, int32_t message, uint32_t now);
-// The speech file of a lord's message (lord 0: the line without a lord); null when out of range.
+// The speech file and the portrait video of a lord's message (lord 0: the line without a lord);
+// null when out of range.
 const char* lord_speech(int32_t lord, int32_t message);
+const char* lord_video(int32_t lord, int32_t message);
+// Only the speech of a lord's message, as the set-up plays a lord's greeting; nothing out of range.
+void play_lord_speech(int32_t lord, int32_t message);

@@ -2,6 +2,7 @@
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
 // nine debug pages share one list whose only record scrolls with the arrow keys.
 #include "net/net_session.h"
+#include "rules/statistics_page.h"
 #include "ui/dropdown_slider.h"
 #include "ui/popup_panels.h"
 
@@ -107,7 +108,13 @@ void draw_network_read_out(int32_t x, int32_t y, int32_t, int32_t) {
     (net_session.*Draw)(x + c.dx, y + c.dy + kDebugPageTop);
 }
 
+void draw_statistics_read_out(int32_t x, int32_t y, int32_t, int32_t) {
+    const PanelCanvas c;
+    show_statistics_debug_page(x + c.dx, y + c.dy + kDebugPageTop);
+}
+
 PanelDraw descriptor_draw(int32_t id) {
+    if (id == PANEL_DEBUG_TOTALS) return draw_statistics_read_out;
     if (id == PANEL_DEBUG_NETWORK) return draw_network_read_out<&NetSession::draw_debug_page>;
     if (id == PANEL_DEBUG_SPLINTER) return draw_network_read_out<&NetSession::draw_splinter_box>;
     return nullptr;

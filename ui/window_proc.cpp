@@ -182,7 +182,8 @@ void on_group_digit(int32_t group) {
     view_redraw_request = 1;
 }
 
-// The developer's read-outs of the network over the map: F11 the debug page, F12 the splinter box.
+// The developer's read-outs over the map: F11 the network's debug page (with Shift the players'
+// statistics page), F12 the splinter box.
 constexpr int32_t kNetworkDebugKey = VK_F1 + 10, kSplinterBoxKey = VK_F12;
 constexpr int32_t kCommaKey = 0xBC;
 
@@ -274,7 +275,7 @@ void on_key_down(int32_t vk) {
             if (keyboard_state.shift) on_quick_save_key(vk);
             break;
         case kNetworkDebugKey:
-            toggle_debug_panel(PANEL_DEBUG_NETWORK);
+            toggle_debug_panel(keyboard_state.shift ? PANEL_DEBUG_TOTALS : PANEL_DEBUG_NETWORK);
             break;
         case kSplinterBoxKey:
             toggle_debug_panel(PANEL_DEBUG_SPLINTER);

@@ -393,11 +393,6 @@ TEST(SetupSpeech, TheAdvisorSpeaksForTheLordAndTeamsPanelsOnlyWithSpeechOn) {
         const char* line = setup_button_speech(c.argument, c.speech_on);
         EXPECT_STREQ(line ? line : "", c.expected ? c.expected : "") << c.argument;
     }
-    EXPECT_STREQ(lord_message_speech(kLordMessageRemoved), "all_kick_player_01.wav");
-    EXPECT_STREQ(lord_message_speech(1), "all_taunt_01.wav");
-    EXPECT_STREQ(lord_message_speech(33), "all_willattack_01.wav");
-    EXPECT_EQ(lord_message_speech(0), nullptr);
-    EXPECT_EQ(lord_message_speech(34), nullptr);
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     EXPECT_EQ(state(), 1);
 }
 
-// A saved game whose market words would index or multiply out of bounds is refused by name.
+// A saved game whose market words would index or multiply out of bounds, or whose signposts put
+// their points off the map, is refused by name.
 TEST_F(MarketTest, SavedMarketWordsOutsideTheirRangesRefuseTheFile) {
     struct Case {
         const char* what;
@@ -199,6 +200,12 @@ TEST_F(MarketTest, SavedMarketWordsOutsideTheirRangesRefuseTheFile) {
         {"trader cursor 9", [](GameStateArea& g) { g.trader_words[6] = 9; }, "trader_cursor"},
         {"entry off the map", [](GameStateArea& g) { g.edge_points[0] = 400; }, "trader_entry_x"},
         {"entry above the map", [](GameStateArea& g) { g.edge_points[1] = -1; }, "trader_entry_y"},
+        {"an edge point off the map", [](GameStateArea& g) { g.edge_points[1599] = 400; },
+         "edge_points"},
+        {"a signpost point off the map", [](GameStateArea& g) { g.signpost_points[28] = -5; },
+         "signpost_points"},
+        {"a signpost's other words", [](GameStateArea& g) { g.signpost_points[30] = -5; },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

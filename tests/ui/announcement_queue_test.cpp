@@ -101,4 +101,33 @@ TEST_F(AnnouncementQueueTest, LongNamesAreCutAndLordMessagesKeepToTheirRanges) {
     EXPECT_EQ(lord_speech(17, 1), nullptr);
 }
 
+// A lord speaks his own line under his own face where he has one, and the common line under a
+// soldier's face where he has none; the set-up's lines show no face.
+TEST_F(AnnouncementQueueTest, LordsSpeakTheirOwnLines) {
+    struct Case {
+        int32_t lord, message;
+        const char *speech, *video;
+    };
+    const Case cases[] = {
+        {0, 5, "all_anger_01.wav", "null.bik"},
+        {1, 1, "rt_taunt_01.wav", "rt_taunt2.bik"},
+        {4, 6, "wf_anger_02.wav", "wf_anger1.bik"},
+        {7, 17, "su_congrats_01.wav", "su_vict2.bik"},
+        {6, 22, "ca_add_player_01.wav", "null.bik"},
+        {16, 21, "ab_kick_player_01.wav", "null.bik"},
+        {2, 15, "all_thanks_01.wav", "bad_soldier_taunt.bik"},
+        {3, 19, "all_help_01.wav", "bad_soldier_nevous.bik"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lord << " " << c.message);
+        EXPECT_STREQ(lord_speech(c.lord, c.message), c.speech);
+        EXPECT_STREQ(lord_video(c.lord, c.message), c.video);
+    }
+    // The message's announcement carries the lord's face and voice.
+    queue_lord_message(2, 1, 1, 0);
+    ASSERT_EQ(q.count, 1);
+    EXPECT_STREQ(q.queued_video[0].data(), "rt_taunt2.bik");
+    EXPECT_STREQ(q.queued_speech[0].data(), "rt_taunt_01.wav");
+}
+
 }  // namespace

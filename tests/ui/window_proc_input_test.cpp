@@ -257,7 +257,8 @@ TEST_F(WindowProcInput, DigitsOnABuildingsPanelChooseItsGatheringMarkers) {
     placement_mode = 0;
 }
 
-// F11 and F12 show and hide the network's debug page and splinter box over the map, nowhere else.
+// F11 and F12 show and hide the network's debug page and splinter box over the map, nowhere else;
+// Shift with F11 the statistics page.
 TEST_F(WindowProcInput, DebugReadOutKeys) {
     register_panel_descriptors();
     constexpr int32_t kF11 = platform::VK_F1 + 10;
@@ -271,4 +272,11 @@ TEST_F(WindowProcInput, DebugReadOutKeys) {
     EXPECT_EQ(panel_manager.open_id, 200);
     send(MessageKind::key_down, platform::VK_F12);
     EXPECT_EQ(panel_manager.open_id, -1);
+    // With Shift, F11 shows the players' statistics instead.
+    keyboard_state.shift = 1;
+    send(MessageKind::key_down, kF11);
+    EXPECT_EQ(panel_manager.open_id, PANEL_DEBUG_TOTALS);
+    send(MessageKind::key_down, kF11);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    keyboard_state.shift = 0;
 }
