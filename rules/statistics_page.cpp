@@ -65,10 +65,11 @@ std::vector<StatisticsRun> statistics_page_runs() {
     p.item(kFirstColumn, "Total organisms ", veg_table.live_count);
     p.label(kSecondColumn, "new organisms ");
     p.value(std::to_string(g.new_veg_count) + " - " + std::to_string(g.blight_count));
-    p.item(kThirdColumn, "CRC ",
-           net_session.reported_checksums[size_t(std::clamp(net_session.local_slot, 0,
-                                                            kSlotCount - 1))] &
-               kShownBits);
+    p.item(
+        kThirdColumn, "CRC ",
+        net_session
+                .reported_checksums[size_t(std::clamp(net_session.local_slot, 0, kSlotCount - 1))] &
+            kShownBits);
     p.row(4);
     p.item(kFirstColumn, "Total chimps ", r.total_chimps);
     p.item(kSecondColumn, "Pop ", r.pop);
@@ -133,7 +134,7 @@ void show_statistics_debug_page(int32_t x, int32_t y) {
         const bool after = run.x == kAfter;
         if (!after) column = run.x;
         text_resources.draw_text(run.text.c_str(), x + column, y + run.y, 0,
-                                 run.value ? kValueColour : kLabelColour, FONT_SMALL,
-                                 after ? 1 : 0, 0);
+                                 run.value ? kValueColour : kLabelColour, FONT_SMALL, after ? 1 : 0,
+                                 0);
     }
 }

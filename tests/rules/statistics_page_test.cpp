@@ -49,8 +49,7 @@ TEST_F(StatisticsPageTest, ThePageShowsTheLocalPlayersFiguresAndTheTableLimits) 
 
     const std::vector<StatisticsRun> runs = statistics_page_runs();
     EXPECT_EQ(row_at(runs, 14).text, "player 2");
-    EXPECT_EQ(row_at(runs, 28).text,
-              "-7-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-9-");
+    EXPECT_EQ(row_at(runs, 28).text, "-7-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-9-");
     const Row figures = row_at(runs, 56);
     EXPECT_EQ(figures.text, "Total chimps 55Pop 41last food 3");
     EXPECT_EQ(figures.values, "55,41,3,");
