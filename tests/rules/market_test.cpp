@@ -204,8 +204,7 @@ TEST_F(MarketTest, SavedMarketWordsOutsideTheirRangesRefuseTheFile) {
          "edge_points"},
         {"a signpost point off the map", [](GameStateArea& g) { g.signpost_points[28] = -5; },
          "signpost_points"},
-        {"a signpost's other words", [](GameStateArea& g) { g.signpost_points[30] = -5; },
-         nullptr},
+        {"a signpost's other words", [](GameStateArea& g) { g.signpost_points[30] = -5; }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
