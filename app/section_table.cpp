@@ -42,6 +42,14 @@ template <typename T>
 constexpr SectionRow raw(int32_t id, int32_t size, T& data) {
     return row(id, 0, size, data);
 }
+// A row this game added to the format after its first files were written: files of the same
+// version from before it lack the section, and load without it.
+template <typename T>
+constexpr SectionRow added_raw(int32_t id, int32_t size, T& data) {
+    SectionRow r = raw(id, size, data);
+    r.may_be_absent = 1;
+    return r;
+}
 
 // A stored block that begins at `first` and runs on over the members after it (the siege AI's
 // state, whose first words are not stored); its owner's static_asserts pin the span.
@@ -178,15 +186,15 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1136, 1, screen_saved_words.byte1136),
     // Two running words the next tick reads before it recounts them; a game carried on without
     // them takes its next flies into other rows and grows its trees at another rate.
-    raw(1137, 4, fly_table.free_hint),
-    raw(1138, 4, veg_table.live_count),
+    added_raw(1137, 4, fly_table.free_hint),
+    added_raw(1138, 4, veg_table.live_count),
     // A decided network game: the turn it ended at and who won. Without them a loaded game is
     // decided again at its first tick, at another turn.
-    raw(1139, 4, net_session.game_over),
-    raw(1140, 36, net_session.slot_results),
+    added_raw(1139, 4, net_session.game_over),
+    added_raw(1140, 36, net_session.slot_results),
     // What each player's allies gave him and he gave them, for the end-of-game statistics.
-    raw(1141, 36, net_session.goods_received),
-    raw(1142, 36, net_session.goods_given),
+    added_raw(1141, 36, net_session.goods_received),
+    added_raw(1142, 36, net_session.goods_given),
     {nullptr, 0, 0, 0},
 }};
 // clang-format on

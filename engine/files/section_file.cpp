@@ -317,6 +317,10 @@ const char* section_error_text(SectionError error) {
             return "a section is not known";
         case SectionError::bad_values:
             return "the file holds values the game cannot use";
+        case SectionError::missing_section:
+            return "a section is missing";
+        case SectionError::newer_version:
+            return "the file was made by a newer version";
     }
     return "unknown error";
 }
@@ -407,6 +411,7 @@ SectionError read_directory(SectionFile& sf, Reader& in, int32_t directory_size,
         return SectionError::bad_directory;
     }
     const SectionDirectory& d = sf.directory;
+    if (d.version > sf.current_version) return SectionError::newer_version;
     if (d.count < 0 || d.count > max_count || d.data_size < 0) return SectionError::bad_directory;
     if (size_t(d.data_size) > limit) return SectionError::data_too_large;
     for (int32_t i = 0; i < d.count; ++i) {
@@ -416,6 +421,12 @@ SectionError read_directory(SectionFile& sf, Reader& in, int32_t directory_size,
         if (d.raw_sizes[i] < 0 || stored < 0 || offset < 0 || (d.packing[i] & ~1) != 0 ||
             offset + bytes > d.data_size) {
             return SectionError::bad_directory;
+        }
+        // A raw section is stored as it is: another stored size means a damaged entry, or a
+        // packed block whose flag was flipped, whose bytes must not be copied as table rows.
+        if (d.packing[i] == 0 && stored != d.raw_sizes[i]) {
+            sf.last_error_section = d.ids[i];
+            return SectionError::damaged_section;
         }
     }
     if (!in.take(size_t(d.data_size), data)) return SectionError::truncated;
@@ -662,6 +673,15 @@ SectionError SectionFile::read_file(std::span<const SectionRow> list, const char
             continue;
         }
         if (!row || row->skip || (r.only_id != 0 && row->id() != r.only_id)) continue;
+        // Every row holds a table of a fixed length: a section of no bytes is a damaged entry,
+        // not an empty table.
+        if (d.raw_sizes[index] == 0 && row->size > 0) {
+            last_error_section = id;
+            if (!r.piecewise) return SectionError::damaged_section;
+            r.piecewise_result = 0;
+            last_error = SectionError::damaged_section;
+            continue;
+        }
         if (d.raw_sizes[index] > row->size) {
             if (!r.piecewise) {
                 last_error_section = id;
@@ -706,6 +726,37 @@ SectionError SectionFile::read_file(std::span<const SectionRow> list, const char
         std::memcpy(staging.place(*row, d.raw_sizes[index]).data(), aside.data(), aside.size());
     }
     if (d.count > 0) entry_done(d.count - 1);
+    if (r.only_id == 0 && !r.piecewise) {
+        if (SectionError e = check_sections_present(list); e != SectionError::none) return e;
+    }
+    return SectionError::none;
+}
+
+SectionError SectionFile::check_sections_present(std::span<const SectionRow> list) {
+    const SectionDirectory& d = directory;
+    auto in_file = [&](int32_t id) {
+        return std::find(d.ids, d.ids + d.count, id) != d.ids + d.count;
+    };
+    // A file of this version carries every section the game writes, but for those added to it
+    // later; older files were written before some sections existed, so of them only something of
+    // the list is asked: a file with none would leave the whole game as it was.
+    bool any = false;
+    for (const SectionRow& row : list) {
+        if (!row.destination) break;
+        if (row.skip) continue;
+        if (in_file(row.id())) {
+            any = true;
+            continue;
+        }
+        if (d.version == current_version && !row.may_be_absent) {
+            last_error_section = row.id();
+            return SectionError::missing_section;
+        }
+    }
+    if (!any && !list.empty() && list.front().destination) {
+        last_error_section = list.front().id();
+        return SectionError::missing_section;
+    }
     return SectionError::none;
 }
 

@@ -20,6 +20,10 @@ struct SectionRow {
     int32_t skip;  // non-zero: neither written nor loaded
     int32_t size;
     uint32_t id_and_packing;  // id << 16 | 1 when stored as a packed block
+    // Zero: every file of the current version carries the section, and a load of a file that
+    // lacks it is refused. Non-zero: files of the current version written before the section was
+    // added lack it; a load without it leaves its destination as it was.
+    int32_t may_be_absent = 0;
 
     constexpr int32_t id() const { return int32_t(id_and_packing >> 16); }
     constexpr bool packed() const { return (id_and_packing & 0xFFFF) == 1; }
@@ -135,6 +139,8 @@ enum class SectionError {
     damaged_section,    // a packed section does not expand or fails its checksum
     unknown_section,    // a section the list does not know (named files only)
     bad_values,         // the load check refused a value (refusal says which)
+    missing_section,    // a section every file of its kind carries is not in the file
+    newer_version,      // the file was written by a newer version of the game
 };
 const char* section_error_text(SectionError error);
 
@@ -258,6 +264,8 @@ struct SectionFile {
     SectionHeader header;
 
 private:
+    // After a whole file's directory was read: refuses a file that lacks a section it must hold.
+    SectionError check_sections_present(std::span<const SectionRow> list);
     SectionError read_file(std::span<const SectionRow> list, const char* path, SectionRead& read,
                            Staging& staging);
 };

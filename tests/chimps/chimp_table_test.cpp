@@ -138,11 +138,7 @@ TEST_F(ChimpTableTest, ARowFreedByALoadIsTheNextOneHandedOut) {
     const int32_t freed = place(CHIMP_PEASANT, kX + 1, kY);
     place(CHIMP_PEASANT, kX + 2, kY);
     chimp_table.remove_chimp(freed);
-    std::vector<SectionRow> rows;
-    for (const SectionRow& s : map_save_sections)
-        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
-    rows.push_back({nullptr, 0, 0, 0});
-    ASSERT_TRUE(MapPainter::save(path("gap.map"), rows));
+    ASSERT_TRUE(MapPainter::save(path("gap.map")));
     EXPECT_EQ(place(CHIMP_PEASANT, kX + 1, kY), freed);
     EXPECT_EQ(place(CHIMP_PEASANT, kX + 3, kY), 4);
 
@@ -381,10 +377,6 @@ TEST_F(ChimpTableTest, InsertingAListedChimpLeavesTheListAsItWas) {
 TEST_F(ChimpTableTest, TheLoadCheckRefusesListsThatLoopOrShareARow) {
     const int32_t a = place(CHIMP_PEASANT, kX, kY), b = place(CHIMP_PEASANT, kX, kY),
                   c = place(CHIMP_PEASANT, kX, kY), lone = place(CHIMP_PEASANT, kX + 2, kY);
-    std::vector<SectionRow> rows;
-    for (const SectionRow& s : map_save_sections)
-        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
-    rows.push_back({nullptr, 0, 0, 0});
     const int32_t tile = map_rows.tile_index(kX, kY);
     const int32_t lone_tile = map_rows.tile_index(kX + 2, kY);
     struct Case {
@@ -405,7 +397,7 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesListsThatLoopOrShareARow) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         k.spoil();
-        ASSERT_TRUE(MapPainter::save(path("looped.map"), rows));
+        ASSERT_TRUE(MapPainter::save(path("looped.map")));
         std::copy(good.begin(), good.end(), chimp_table.rows.begin());
         world_map.chimp_head_layer[size_t(lone_tile)] = int16_t(lone);
         EXPECT_EQ(MapPainter::load(path("looped.map")), SectionError::bad_values);
@@ -417,7 +409,7 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesListsThatLoopOrShareARow) {
 
     for (int32_t i = 0; i < 2100; ++i)
         ASSERT_NE(place(CHIMP_RABBIT, kX + 2, kY), 0);
-    ASSERT_TRUE(MapPainter::save(path("crowd.map"), rows));
+    ASSERT_TRUE(MapPainter::save(path("crowd.map")));
     ASSERT_EQ(MapPainter::load(path("crowd.map")), SectionError::none)
         << section_file.refusal.detail();
     EXPECT_EQ(list_of(kX + 2, kY).size(), size_t(2101));
@@ -479,11 +471,7 @@ TEST_F(ChimpTableTest, TheStoredRowsRoundTripThroughAMapFile) {
     c.behaviour_1100 = -3;
     std::vector<uint8_t> before(sizeof(Chimp));
     std::memcpy(before.data(), &c, sizeof c);
-    std::vector<SectionRow> rows;
-    for (const SectionRow& s : map_save_sections)
-        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
-    rows.push_back({nullptr, 0, 0, 0});
-    ASSERT_TRUE(MapPainter::save(path("chimps.map"), rows));
+    ASSERT_TRUE(MapPainter::save(path("chimps.map")));
     chimp_table.clear();
     ASSERT_EQ(MapPainter::load(path("chimps.map")), SectionError::none);
     EXPECT_EQ(std::memcmp(before.data(), &chimp_table[row], sizeof(Chimp)), 0);
@@ -497,7 +485,7 @@ TEST_F(ChimpTableTest, TheStoredRowsRoundTripThroughAMapFile) {
 
     // A row that names something that does not exist refuses the whole file.
     chimp_table[row].next_chimp = -4;
-    ASSERT_TRUE(MapPainter::save(path("bad.map"), rows));
+    ASSERT_TRUE(MapPainter::save(path("bad.map")));
     chimp_table[row].next_chimp = 0;
     chimp_table[row].hps = 1;
     EXPECT_EQ(MapPainter::load(path("bad.map")), SectionError::bad_values);
@@ -521,11 +509,7 @@ TEST_F(ChimpTableTest, ALoadGivesLiveChimpsTheirTypesDrawingWords) {
         c.box_x = c.box_y = 0;
     }
     chimp_table[knight].sprite_set = 7;
-    std::vector<SectionRow> rows;
-    for (const SectionRow& s : map_save_sections)
-        if (s.id() == 1015 || s.id() == 1010) rows.push_back(s);
-    rows.push_back({nullptr, 0, 0, 0});
-    ASSERT_TRUE(MapPainter::save(path("old.map"), rows));
+    ASSERT_TRUE(MapPainter::save(path("old.map")));
     chimp_table.clear();
     ASSERT_EQ(MapPainter::load(path("old.map")), SectionError::none);
 

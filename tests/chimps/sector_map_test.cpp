@@ -326,14 +326,14 @@ TEST_F(SectorMapTest, TheCellsRoundTripAndImpossibleCountsAreRefused) {
         c.reserved_120[9] = int32_t(i);
     }
     const auto saved = sector_map.cells;
-    ASSERT_TRUE(MapPainter::save(path("sectors.map"), rows));
+    ASSERT_TRUE(MapPainter::save(path("sectors.map")));
     sector_map.clear();
     ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, path("sectors.map").c_str()));
     ASSERT_EQ(section_file.read_all(rows), SectionError::none);
     EXPECT_TRUE(std::memcmp(&saved, &sector_map.cells, sizeof saved) == 0);
 
     sector_map.cells[77].region = 1000;
-    ASSERT_TRUE(MapPainter::save(path("bad.map"), rows));
+    ASSERT_TRUE(MapPainter::save(path("bad.map")));
     sector_map.clear();
     ASSERT_TRUE(file_manager.set_path(FILE_TYPE_NONE, path("bad.map").c_str()));
     EXPECT_EQ(section_file.read_all(rows), SectionError::bad_values);

@@ -408,13 +408,9 @@ TEST_F(TribeTableTest, TheStoredRowsRoundTripThroughAFile) {
     const auto rows_before = std::make_unique<std::array<Tribe, kTribeRows>>(tribe_table.rows);
     row(reserved).reservation = 1;
 
-    std::vector<SectionRow> sections;
-    for (const SectionRow& s : map_save_sections)
-        if (s.id() == 1016 || s.id() == 1015) sections.push_back(s);
-    sections.push_back({nullptr, 0, 0, 0});
     const TempFolder folder("tribe-rows");
     const std::string file = folder / "tribe_rows.map";
-    ASSERT_TRUE(MapPainter::save(file, sections));
+    ASSERT_TRUE(MapPainter::save(file));
     tribe_table.clear();
     ASSERT_EQ(MapPainter::load(file), SectionError::none);
 

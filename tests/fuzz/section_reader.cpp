@@ -27,7 +27,7 @@ const std::array<SectionRow, 5> kList = {{
     {row_a.data(), 0, 64, 1u << 16 | 1},
     {row_b.data(), 0, 4, 2u << 16},
     {row_c.data(), 0, 300, 3u << 16 | 1},
-    {&row_1095, 0, 4, 1095u << 16},
+    {&row_1095, 0, 4, 1095u << 16, 1},
     {nullptr, 0, 0, 0},
 }};
 

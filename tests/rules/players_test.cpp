@@ -339,7 +339,12 @@ TEST_F(PlayersFileTest, AFileWithoutControlGroupsLeavesThemEmpty) {
     ASSERT_EQ(section_file.write_file(rows), SectionError::none);
     players.add_to_control_group(4, 9, 9);
     players.control_groups[6].entries.fill({0, 0});
-    ASSERT_EQ(section_file.read_all(rows_of({1099, 1022, 1024})), SectionError::none);
+    // Read as a file from an older version: one of this version must hold every section.
+    EXPECT_EQ(section_file.read_all(rows_of({1099, 1022, 1024})), SectionError::missing_section);
+    section_file.current_version = kSectionFileVersion + 1;
+    const SectionError e = section_file.read_all(rows_of({1099, 1022, 1024}));
+    section_file.current_version = kSectionFileVersion;
+    ASSERT_EQ(e, SectionError::none);
     for (int32_t g = 0; g < kControlGroupCount; ++g) {
         EXPECT_EQ(players.control_group_length(g), 0) << g;
     }

@@ -119,20 +119,6 @@ TEST_F(StructureFileTest, StrayWordsOfALoadedRowStayInsideTheHandlersTables) {
     }
 }
 
-// A small file: the structure rows alone, closed by the list's end row.
-std::span<const SectionRow> structure_rows_section() {
-    static const std::vector<SectionRow> rows = [] {
-        std::vector<SectionRow> list;
-        for (const SectionRow& row : map_save_sections) {
-            if (row.destination == static_cast<void*>(structure_table.rows.data()))
-                list.push_back(row);
-        }
-        list.push_back({nullptr, 0, 0, 0});
-        return list;
-    }();
-    return rows;
-}
-
 Bytes stored_rows() {
     const auto* at = reinterpret_cast<const uint8_t*>(structure_table.rows.data());
     return Bytes(at, at + sizeof structure_table.rows);
@@ -149,7 +135,7 @@ TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     structure_table[1999].size = 1;  // every live row has a footprint
     structure_table[1999].tile_index = map_rows.tile_index(200, 0);
     const Bytes before = stored_rows();
-    ASSERT_TRUE(MapPainter::save(path(), structure_rows_section()));
+    ASSERT_TRUE(MapPainter::save(path()));
     structure_table.clear_rows();
     ASSERT_EQ(MapPainter::load(path()), SectionError::none);
     const Bytes after = stored_rows();
@@ -169,7 +155,7 @@ TEST_F(StructureFileTest, RowsComeBackByteForByte) {
         EXPECT_EQ(after[i], before[i]) << "row " << i / 812 << " offset " << i % 812;
     }
     EXPECT_EQ(structure_table[1].anchor_marks, 1);
-    ASSERT_TRUE(MapPainter::save(path(), structure_rows_section()));
+    ASSERT_TRUE(MapPainter::save(path()));
     structure_table.clear_rows();
     ASSERT_EQ(MapPainter::load(path()), SectionError::none);
     EXPECT_TRUE(stored_rows() == after);
@@ -223,7 +209,7 @@ TEST_F(StructureFileTest, ARowNamingWhatDoesNotExistRefusesTheFile) {
         structure_table.clear_rows();
         fill_sound_row(77);
         c.damage(structure_table[77]);
-        ASSERT_TRUE(MapPainter::save(path(), structure_rows_section()));
+        ASSERT_TRUE(MapPainter::save(path()));
         structure_table.clear_rows();
         fill_sound_row(5);
         const Bytes before = stored_rows();

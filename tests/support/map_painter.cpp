@@ -112,13 +112,9 @@ int32_t MapPainter::region(int32_t x, int32_t y) const {
     return world_map.region_layer[size_t(tile(x, y))];
 }
 
-bool MapPainter::save(const std::string& path, std::span<const SectionRow> rows) {
-    return file_manager.set_path(FILE_TYPE_NONE, path.c_str()) &&
-           section_file.write_file(rows) == SectionError::none;
-}
-
 bool MapPainter::save(const std::string& path) {
-    return save(path, map_save_sections);
+    return file_manager.set_path(FILE_TYPE_NONE, path.c_str()) &&
+           section_file.write_file(map_save_sections) == SectionError::none;
 }
 
 std::span<const SectionRow> world_section_rows() {

@@ -56,9 +56,8 @@ public:
     uint8_t moves(int32_t x, int32_t y) const;
     int32_t region(int32_t x, int32_t y) const;
 
-    // Writes the world as a map file through the game's section writer; false on a failure.
-    // A list of fewer rows (world_section_rows) makes a small file of those sections only.
-    static bool save(const std::string& path, std::span<const SectionRow> rows);
+    // Writes the game as a map file through the game's section writer, every section of it as
+    // the game writes one (a load refuses a file that lacks any); false on a failure.
     static bool save(const std::string& path);
     // Reads a map file through the section reader (with the world's load check) and prepares
     // the world when it was taken.

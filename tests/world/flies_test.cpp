@@ -244,15 +244,10 @@ TEST_F(FliesTest, ADamagedFlyRowRefusesTheFile) {
         {"bound fly", [](Fly& f) { f.bound_fly = 6000; }},
         {"type", [](Fly& f) { f.type = 60; }},
     };
-    // A small file of the fly rows alone.
-    std::vector<SectionRow> rows;
-    for (const SectionRow& r : map_save_sections)
-        if (r.destination == fly_table.rows.data()) rows.push_back(r);
-    rows.push_back({nullptr, 0, 0, 0});
     for (const Damage& d : damages) {
         const Fly good = fly_table.rows[size_t(row)];
         d.apply(fly_table.rows[size_t(row)]);
-        ASSERT_TRUE(map.save(path("bad.map"), rows));
+        ASSERT_TRUE(map.save(path("bad.map")));
         fly_table.rows[size_t(row)] = good;
         EXPECT_EQ(MapPainter::load(path("bad.map")), SectionError::bad_values) << d.what;
     }

@@ -133,10 +133,6 @@ TEST_F(RegionsTest, TilesConnectedSearchesOncePerPairAndTick) {
 }
 
 TEST_F(RegionsTest, DamagedLinksInAFileAreRefused) {
-    const std::array<SectionRow, 2> links_only = {{
-        {map_search.links.data(), 0, int32_t(sizeof map_search.links), 1031u << 16 | 1},
-        {nullptr, 0, 0, 0},
-    }};
     struct Case {
         const char* what;
         void (*damage)(RegionLink&);
@@ -156,10 +152,10 @@ TEST_F(RegionsTest, DamagedLinksInAFileAreRefused) {
     for (const Case& c : cases) {
         map_search.clear_region_links();
         ladder();
-        ASSERT_TRUE(MapPainter::save(path("links.map"), links_only));
+        ASSERT_TRUE(MapPainter::save(path("links.map")));
         ASSERT_EQ(MapPainter::load(path("links.map")), SectionError::none) << "sound links load";
         c.damage(ladder());
-        ASSERT_TRUE(MapPainter::save(path("links.map"), links_only));
+        ASSERT_TRUE(MapPainter::save(path("links.map")));
         map_search.clear_region_links();
         EXPECT_EQ(MapPainter::load(path("links.map")), SectionError::bad_values) << c.what;
         EXPECT_EQ(map_search.links[3].active, 0) << c.what;

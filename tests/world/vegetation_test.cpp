@@ -241,13 +241,6 @@ TEST_F(VegetationTest, DamagedTreeAndRockRowsRefuseTheFile) {
     MapPainter map;
     const int32_t tree = veg_table.plant_veg(200, 200, VEG_OAK, 2);
     const int32_t rock = veg_table.place_small_veg(202, 200, 3);
-    // A small file of the veg rows alone.
-    std::vector<SectionRow> rows;
-    for (const SectionRow& r : map_save_sections) {
-        if (r.destination == veg_table.rows.data() || r.destination == veg_table.small_rows.data())
-            rows.push_back(r);
-    }
-    rows.push_back({nullptr, 0, 0, 0});
     struct Damage {
         const char* what;
         void (*apply)(Veg&, SmallVeg&);
@@ -264,7 +257,7 @@ TEST_F(VegetationTest, DamagedTreeAndRockRowsRefuseTheFile) {
         const Veg good_tree = veg_table.rows[size_t(tree)];
         const SmallVeg good_rock = veg_table.small_rows[size_t(rock)];
         d.apply(veg_table.rows[size_t(tree)], veg_table.small_rows[size_t(rock)]);
-        ASSERT_TRUE(map.save(path("bad.map"), rows));
+        ASSERT_TRUE(map.save(path("bad.map")));
         veg_table.rows[size_t(tree)] = good_tree;
         veg_table.small_rows[size_t(rock)] = good_rock;
         EXPECT_EQ(MapPainter::load(path("bad.map")), SectionError::bad_values) << d.what;

@@ -100,7 +100,7 @@ TEST_F(WorldLoadTest, ADamagedMapIsRefusedAndNothingOfItLoads) {
         SCOPED_TRACE(c.what);
         world_map = *painted;
         c.damage();
-        ASSERT_TRUE(MapPainter::save(path("damaged.map"), world_section_rows()));
+        ASSERT_TRUE(MapPainter::save(path("damaged.map")));
         world_map = *painted;
         map.fill(200, 200, 201, 201, '~');
         const std::vector<Bytes> before = stored_world();
@@ -118,7 +118,7 @@ TEST_F(WorldLoadTest, ADamagedMapIsRefusedAndNothingOfItLoads) {
 TEST_F(WorldLoadTest, ARefusalSaysWhatWasRefusedAndWhy) {
     MapPainter map(160);
     world_map.structure_layer[500] = 2000;
-    ASSERT_TRUE(MapPainter::save(path("damaged.map"), world_section_rows()));
+    ASSERT_TRUE(MapPainter::save(path("damaged.map")));
     const SectionError e = MapPainter::load(path("damaged.map"));
     ASSERT_EQ(e, SectionError::bad_values);
     EXPECT_STREQ(section_file.error_reason(e), "a tile names a building row that does not exist");
@@ -132,7 +132,7 @@ TEST_F(WorldLoadTest, ARefusalSaysWhatWasRefusedAndWhy) {
 TEST_F(WorldLoadTest, StoredSizeZeroMeansFourHundred) {
     MapPainter map;
     world_map.map_size = 0;
-    ASSERT_TRUE(MapPainter::save(path("zero.map"), world_section_rows()));
+    ASSERT_TRUE(MapPainter::save(path("zero.map")));
     ASSERT_EQ(MapPainter::load(path("zero.map")), SectionError::none);
     EXPECT_EQ(world_map.map_size, 400);
     EXPECT_FALSE(world_map.logic_layer[size_t(map.tile(200, 200))] & LOGIC_OFF_MAP)
@@ -148,7 +148,7 @@ TEST_F(WorldLoadTest, ThePreviewMarkerBitIsNeitherSavedNorLoaded) {
     world_map.tile_flags16_layer[marked] = kPreviewMarkerFlag | kOtherFlags;
     const SectionFileHooks kept = section_file_hooks;
     install_section_file_hooks();
-    const bool saved = MapPainter::save(path("marked.map"), world_section_rows());
+    const bool saved = MapPainter::save(path("marked.map"));
     section_file_hooks = kept;
     ASSERT_TRUE(saved);
     world_map.tile_flags16_layer[marked] = 0;

@@ -239,7 +239,10 @@ TEST_F(SectionFileTest, AShortSectionLeavesTheResetValuesInItsTail) {
     Bytes four(16, 0);
     for (int32_t i = 0; i < 4; ++i)
         four[size_t(4 * i)] = uint8_t(7 - i);
-    use_file(build_section_file({{1078, false, four}}, false).bytes);
+    // A file of an older version, which holds only this section of the table.
+    BuiltFile file = build_section_file({{1078, false, four}}, false);
+    set32(file.bytes, file.field(12), 171);
+    use_file(file.bytes);
     ASSERT_EQ(section_file.read_all(map_save_sections), SectionError::none);
     EXPECT_EQ(players_saved_state.player_colours, (std::array<int32_t, 8>{7, 6, 5, 4, 2, 6, 5, 7}));
 }
@@ -470,6 +473,21 @@ TEST_F(SectionFileTest, DamagedFilesAreRefusedWholeAndLoadNothing) {
          [&](Bytes& b) { b[data_at + 16 + 8] ^= 1; }, true},
         {"description damaged", SectionError::bad_header,
          [&](Bytes& b) { b[header_length_at(2) + 4 + 8 + 8] ^= 1; }},
+        {"made by a newer version", SectionError::newer_version,
+         [&](Bytes& b) { set32(b, good.field(12), 173); }},
+        {"no sections", SectionError::missing_section,
+         [&](Bytes& b) { set32(b, good.field(8), 0); }},
+        {"the last section dropped", SectionError::missing_section,
+         [&](Bytes& b) { set32(b, good.field(8), 2); }},
+        {"raw section stored at another size", SectionError::damaged_section,
+         [&](Bytes& b) { set32(b, good.stored_size_at(0), 8); }},
+        {"packed section flagged raw", SectionError::damaged_section,
+         [&](Bytes& b) { set32(b, good.field(1832 + 4 * 1), 0); }},
+        {"raw section of no bytes", SectionError::damaged_section,
+         [&](Bytes& b) {
+             set32(b, good.raw_size_at(2), 0);
+             set32(b, good.stored_size_at(2), 0);
+         }},
         {"data cut short", SectionError::truncated, [&](Bytes& b) { b.pop_back(); }},
         {"directory cut short", SectionError::truncated,
          [&](Bytes& b) { b.resize(good.directory_at + 100); }},
@@ -498,6 +516,93 @@ TEST_F(SectionFileTest, DamagedFilesAreRefusedWholeAndLoadNothing) {
     EXPECT_EQ(section_file.check_file(list.rows), SectionError::none);
     EXPECT_EQ(section_file.read_all(list.rows), SectionError::none);
     EXPECT_EQ(map_header.king_of_the_hill, 1);
+}
+
+// The whole saved state in memory, as one number.
+uint64_t saved_state_digest() {
+    uint64_t h = 1469598103934665603ull;
+    for (const SectionRow& row : map_save_sections) {
+        if (!row.destination) break;
+        const auto* p = static_cast<const uint8_t*>(row.destination);
+        for (int32_t i = 0; i < row.size; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST_F(SectionFileTest, DamagedSavesAreRefusedNamingTheSectionAndTheGameStaysAsItWas) {
+    std::span<const SectionRow> list(map_save_sections);
+    for (size_t i = 0; i < kMapSaveSectionCount; ++i)
+        fill_pattern(list[i], uint32_t(i * 13 + 1));
+    file_manager.set_path(FILE_TYPE_NONE, "real.sav");
+    ASSERT_EQ(section_file.write_file(list), SectionError::none);
+    const Bytes save = read_bytes("real.sav");
+    // The directory follows the marker and the header blocks, each its length and its bytes.
+    size_t at = 4;
+    for (int32_t length = 0;; at += size_t(length)) {
+        std::memcpy(&length, save.data() + at, 4);
+        at += 4;
+        if (length == 0) break;
+    }
+    auto field = [&](size_t offset) { return at + offset; };
+    auto entry_of = [&](int32_t id) {
+        for (int32_t i = 0; i < 128; ++i) {
+            int32_t stored_id;
+            std::memcpy(&stored_id, save.data() + field(1232 + 4 * size_t(i)), 4);
+            if (stored_id == id) return size_t(i);
+        }
+        ADD_FAILURE() << "no section " << id;
+        return size_t(0);
+    };
+    struct Case {
+        const char* what;
+        SectionError error;
+        int32_t section;  // the section the refusal names
+        std::function<void(Bytes&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"no sections", SectionError::missing_section, 1001,
+         [&](Bytes& b) { set32(b, field(8), 0); }},
+        {"the chimps' section dropped", SectionError::missing_section, 1015,
+         [&](Bytes& b) { set32(b, field(1232 + 4 * entry_of(1015)), 9999); }},
+        {"made by a newer version", SectionError::newer_version, 0,
+         [&](Bytes& b) { set32(b, field(12), 173); }},
+        {"the tile layer's packing flag flipped", SectionError::damaged_section, 1001,
+         [&](Bytes& b) { set32(b, field(1832 + 4 * entry_of(1001)), 0); }},
+        {"a raw section of no bytes", SectionError::damaged_section, 1061,
+         [&](Bytes& b) {
+             set32(b, field(32 + 4 * entry_of(1061)), 0);
+             set32(b, field(632 + 4 * entry_of(1061)), 0);
+         }},
+    };
+    for (size_t i = 0; i < kMapSaveSectionCount; ++i)
+        fill_pattern(list[i], uint32_t(i * 5 + 3));
+    const uint64_t before = saved_state_digest();
+    for (const Case& c : cases) {
+        Bytes bytes = save;
+        c.damage(bytes);
+        use_file(bytes, "damaged.sav");
+        EXPECT_EQ(section_file.read_all(list), c.error) << c.what;
+        EXPECT_EQ(section_file.check_file(list), c.error) << c.what;
+        EXPECT_EQ(section_file.last_error_section, c.section) << c.what;
+        if (c.section != 0) {
+            EXPECT_NE(section_file.error_detail(c.error).find(std::to_string(c.section)),
+                      std::string::npos)
+                << c.what;
+        }
+        EXPECT_EQ(saved_state_digest(), before) << c.what;
+    }
+    EXPECT_STREQ(section_error_text(SectionError::newer_version),
+                 "the file was made by a newer version");
+
+    // A section this game added later may be absent, and one it does not know is passed over:
+    // both as in a file from before the section was added.
+    Bytes older = save;
+    set32(older, field(1232 + 4 * entry_of(1138)), 9999);
+    use_file(older, "older.sav");
+    EXPECT_EQ(section_file.check_file(list), SectionError::none);
+    EXPECT_EQ(section_file.read_all(list), SectionError::none);
+    EXPECT_NE(saved_state_digest(), before);
 }
 
 TEST_F(SectionFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
@@ -559,7 +664,7 @@ TEST_F(SectionFileTest, FuzzSeedsAreWholeFiles) {
     const std::array<SectionRow, 5> rows = {{{a.data(), 0, 64, 1u << 16 | 1},
                                              {b.data(), 0, 4, 2u << 16},
                                              {c.data(), 0, 300, 3u << 16 | 1},
-                                             {&v1095, 0, 4, 1095u << 16},
+                                             {&v1095, 0, 4, 1095u << 16, 1},
                                              {nullptr, 0, 0, 0}}};
     for (const char* seed : {"full_header", "no_header", "old_directory"}) {
         use_file(read_bytes((corpus / seed).string()));
