@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ai/castle_builder.h"
+#include "engine/core/local_random.h"
 #include "engine/core/lord_numbers.h"
 
 // A lord's settings, read as int n: thresholds, stock levels, unit types, group sizes, timings.
@@ -71,6 +72,9 @@ struct AiLords {
     // another team, picked by the lords' weights, answers with his own line. Real time on this
     // machine only.
     uint32_t ally_request_time = 0;  // ms, 0 none
+    // Which lord replies is drawn on this machine alone, outside the game tick: the shared random
+    // table stays as the simulation left it.
+    LocalRandom reply_random;
     void arm_ally_request();
     void ally_request_tick();
 

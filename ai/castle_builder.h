@@ -70,6 +70,9 @@ int32_t layout_code_to_build_kind(int32_t code);
 // Walls, moats and pitch ditches: every cell of one step is one item.
 bool is_multi_cell_kind(int32_t kind);
 
+// Cell (x, y) of a layout as a plan turned by the corner (0, 2, 4 or 6) lays it on the map.
+void turn_layout_cell(int32_t corner, int32_t x, int32_t y, int32_t& tx, int32_t& ty);
+
 struct GridCell {
     int32_t x, y;  // -1, -1 none
 };

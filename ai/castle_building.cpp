@@ -212,7 +212,7 @@ void AiCastleBuilder::build_step(int32_t player) {
 void AiCastleBuilder::place_economy(int32_t player, int32_t routine) {
     switch (routine) {
         case 0:
-            if (ai_wants_economy(player, routine) && !ai_demolishes_woodcutter(player))
+            if (!ai_demolishes_woodcutter(player) && ai_wants_economy(player, routine))
                 place_woodcutter(player);
             break;
         case 1:
@@ -221,10 +221,8 @@ void AiCastleBuilder::place_economy(int32_t player, int32_t routine) {
                 ai_advance_farm_kind(player);
             break;
         case 2:
-            if (ai_wants_economy(player, routine)) {
-                place_quarry(player);
-                place_oxen_base(player);
-            }
+            if (ai_wants_economy(player, routine)) place_quarry(player);
+            if (ai_want_oxen_base(player)) place_oxen_base(player);
             break;
         case 3:
             if (ai_wants_economy(player, routine)) place_iron_mine(player);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "ai/castle_builder.h"
+#include "ai/lord_economy.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -349,7 +350,8 @@ int32_t AiCastleBuilder::place_economy_building(int32_t player, int32_t structur
 
 int32_t AiCastleBuilder::place_farm(int32_t player, int32_t structure_type) {
     if (structure_table.free_rows < kRowsNeeded) return 0;
-    if (structure_table.count_food_farms(player, 0) >= site_count(player, SITE_FARM)) return 0;
+    // The farms' own ticks counted them earlier in this tick.
+    if (players[player].ai_farms >= site_count(player, SITE_FARM)) return 0;
     if (waiting(player, SITE_FARM)) return 0;
     const int32_t kind =
         structure_type >= STRUCT_WHEATFARM && structure_type <= STRUCT_WHEATFARM + 3
@@ -379,13 +381,13 @@ int32_t AiCastleBuilder::place_farm(int32_t player, int32_t structure_type) {
 
 int32_t AiCastleBuilder::find_resource_cell(int32_t player, int32_t kind) {
     result = {-1, -1};
-    static constexpr int32_t kTypes[] = {0, 0, STRUCT_QUARRY, STRUCT_IRON_MINE,
-                                         STRUCT_PITCH_DIGGER};
+    // What their own ticks counted earlier in this tick.
+    static constexpr int32_t PlayerRecord::*kCounts[] = {
+        nullptr, nullptr, &PlayerRecord::ai_quarries, &PlayerRecord::ai_iron_mines,
+        &PlayerRecord::ai_pitch_diggers};
     if (kind < SITE_QUARRY || kind > SITE_PITCH_DIGGER) return 0;
     const SiteKind site = SiteKind(kind);
-    if (structure_table.count_structures_of_type(player, kTypes[kind], 0) >=
-        site_count(player, site))
-        return 0;
+    if (players[player].*kCounts[kind] >= site_count(player, site)) return 0;
     if (waiting(player, site)) return 0;
     const GridCell home = home_cell(player);
     if (home.x < 0) return 0;
@@ -422,11 +424,12 @@ int32_t AiCastleBuilder::place_quarry(int32_t player) {
                                       cy * kGridCellTiles + o.dy, kKindQuarry, kNoFacing);
     if (!quarry) return 0;
     if (!find_free_cell(cx, cy)) return 1;
-    // The oxen haul from whichever quarry pile is best for them, so the base needs no link.
     for (const Offset& b : kOxenBesideQuarry) {
-        if (place_kind(player, result.x * kGridCellTiles + b.dx, result.y * kGridCellTiles + b.dy,
-                       kKindOxenBase, kNoFacing))
-            break;
+        const int32_t base = place_kind(player, result.x * kGridCellTiles + b.dx,
+                                        result.y * kGridCellTiles + b.dy, kKindOxenBase, kNoFacing);
+        if (base == 0) continue;
+        link_oxen_base(quarry, base);
+        break;
     }
     return 1;
 }
@@ -440,8 +443,10 @@ int32_t AiCastleBuilder::place_oxen_base(int32_t player) {
     if (!find_free_cell(q.tile_x / kGridCellTiles + o.dx, q.tile_y / kGridCellTiles + o.dy))
         return 0;
     add(grid_cell(result.x, result.y).built);
-    return place_kind(player, result.x * kGridCellTiles, result.y * kGridCellTiles, kKindOxenBase,
-                      kNoFacing) != 0;
+    const int32_t base = place_kind(player, result.x * kGridCellTiles, result.y * kGridCellTiles,
+                                    kKindOxenBase, kNoFacing);
+    link_oxen_base(quarry, base);
+    return base != 0;
 }
 
 int32_t AiCastleBuilder::place_iron_mine(int32_t player) {

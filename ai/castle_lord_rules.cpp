@@ -18,14 +18,14 @@ bool ai_wants_economy(int32_t player, int32_t routine) {
         case 4:
             return ai_want_pitch_digger(player);
         default:
-            return true;
+            return ai_want_woodcutter(player);
     }
 }
-bool ai_demolishes_woodcutter(int32_t) {
-    return false;
+bool ai_demolishes_woodcutter(int32_t player) {
+    return ai_demolish_idle_woodcutter(player);
 }
-bool ai_sells_house(int32_t) {
-    return false;
+bool ai_sells_house(int32_t player) {
+    return ai_demolish_spare_house(player);
 }
 bool ai_skips_building(int32_t player, int32_t kind) {
     return ai_skip_struct_rule1(player, kind) || ai_skip_struct_rule2(player, kind);

@@ -30,25 +30,6 @@ bool is_plan_slot(int32_t slot) {
     return slot >= 1 && slot < kPlanSlots;
 }
 
-// Cell (x, y) of a layout turned by the corner.
-void turn_cell(int32_t corner, int32_t x, int32_t y, int32_t& tx, int32_t& ty) {
-    constexpr int32_t last = kLayoutSide - 1;
-    switch (corner) {
-        case 2:
-            tx = y, ty = last - x;
-            break;
-        case 4:
-            tx = last - x, ty = last - y;
-            break;
-        case 6:
-            tx = last - y, ty = x;
-            break;
-        default:
-            tx = x, ty = y;
-            break;
-    }
-}
-
 std::string layout_path(int32_t lord_number, int32_t layout_index) {
     return std::string("aiv\\") + layout_stem(lord_number) + std::to_string(layout_index + 1) +
            ".aiv";
@@ -70,6 +51,24 @@ int32_t plan_tile(const AiBuildPlan& plan, int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+void turn_layout_cell(int32_t corner, int32_t x, int32_t y, int32_t& tx, int32_t& ty) {
+    constexpr int32_t last = kLayoutSide - 1;
+    switch (corner) {
+        case 2:
+            tx = y, ty = last - x;
+            break;
+        case 4:
+            tx = last - x, ty = last - y;
+            break;
+        case 6:
+            tx = last - y, ty = x;
+            break;
+        default:
+            tx = x, ty = y;
+            break;
+    }
+}
 
 void AiCastleBuilder::reset() {
     plan_count = 0;
@@ -109,7 +108,7 @@ void AiCastleBuilder::rotate_layout_grids(int32_t corner) {
     for (int32_t y = 0; y < kLayoutSide; ++y)
         for (int32_t x = 0; x < kLayoutSide; ++x) {
             int32_t tx, ty;
-            turn_cell(corner, x, y, tx, ty);
+            turn_layout_cell(corner, x, y, tx, ty);
             const size_t from = size_t(y * kLayoutSide + x), to = size_t(ty * kLayoutSide + tx);
             turned->code_grid[to] = layout.code_grid[from];
             turned->step_grid[to] = layout.step_grid[from];
@@ -282,7 +281,7 @@ void AiCastleBuilder::take_layout_positions(const AiBuildPlan& plan, int32_t pla
             const int32_t value = layout.positions[size_t(kind * kLayoutPositionsPerKind + i)];
             if (value <= 0) continue;
             int32_t tx, ty;
-            turn_cell(plan.corner, value % kLayoutSide, value / kLayoutSide, tx, ty);
+            turn_layout_cell(plan.corner, value % kLayoutSide, value / kLayoutSide, tx, ty);
             const int32_t tile = plan_tile(plan, tx, ty);
             int32_t& place = r.ai_layout_positions[size_t(kind * kLayoutPositionsPerKind + i)];
             place = std::max(tile, 0);

@@ -255,11 +255,16 @@ int32_t AiLords::extra_defender_tribe(int32_t player, int32_t count) {
                            std::clamp(count, 0, LORD_SLOT_RAIDERS - LORD_SLOT_EXTRA_DEFENDERS));
 }
 
-int32_t ai_layout_kind_of(int32_t player, int32_t chimp, bool stage_flag) {
-    const int32_t type = effective_type(chimp_table[chimp]);
+int32_t layout_kind_of_type(int32_t type) {
     int32_t kind = 0;
     for (size_t i = 0; i < kLayoutKindTypes.size(); ++i)
         if (kLayoutKindTypes[i] == type) kind = int32_t(i) + 1;
+    return kind;
+}
+
+int32_t ai_layout_kind_of(int32_t player, int32_t chimp, bool stage_flag) {
+    const int32_t type = effective_type(chimp_table[chimp]);
+    int32_t kind = layout_kind_of_type(type);
     const bool shooter = type == CHIMP_ARCHER || type == CHIMP_XBOWMAN ||
                          type == CHIMP_ARAB_ARCHER || type == CHIMP_SLINGER ||
                          type == CHIMP_GRENADIER;
@@ -323,7 +328,9 @@ void AiLords::put_chimp_in_group(int32_t chimp, int32_t kind) {
 // ---- Recruit mode ----
 
 void AiLords::update_recruit_mode(int32_t player, int32_t full) {
-    if (!valid_player(player)) return;
+    // The ARMY turns' update is for the third trail's missions only; elsewhere the mode changes
+    // once a month.
+    if (!valid_player(player) || (!full && !playing_third_trail_mission())) return;
     PlayerRecord& r = players[player];
     const int32_t gold = r.goods[GOODS_GOLD];
     int32_t score = gold < 200 ? 0 : gold < 2000 ? 1 : 2;
@@ -403,8 +410,10 @@ void AiLords::recruit_response_troops(int32_t player) {
 void AiLords::recruit_army(int32_t player) {
     if (!valid_player(player)) return;
     PlayerRecord& r = players[player];
-    const int32_t pace = lord_int(player, 89) + r.ai_stage;
-    int32_t n = pace != 0 ? 1 : 2;
+    // Ints 89..91 hold the pace of stages 0..2.
+    const int32_t pace = lord_int(player, 89 + std::clamp(r.ai_stage, 0, 2));
+    const bool third_trail = playing_third_trail_mission();
+    int32_t n = (pace != 0 ? 1 : 2) + (third_trail ? 1 : 0);
     const bool besieged = r.ai_besieged > 0;
     if (besieged) {
         n = 4;
@@ -415,7 +424,9 @@ void AiLords::recruit_army(int32_t player) {
     if (r.peasants_at_campground <= 0 || r.ai_rich == 0) return;
     const int32_t mode = r.ai_recruit_mode;
     if (mode == 0) {
-        const int32_t most = lord_int(player, 92) * (besieged ? 4 : 1);
+        int32_t most = lord_int(player, 92);
+        if (third_trail) most = most * 4 / 3;
+        if (besieged) most *= 4;
         if (r.ai_defender_units >= most) return;
     } else if (mode == 1) {
         if (r.ai_raider_units >= raider_size(player, player)) return;

@@ -40,6 +40,9 @@ enum : int16_t {
     LORD_GROUP_FIELD_ENGINE = 21,
 };
 
+// The layout position kind (1..19) whose places a unit of the type takes; 0 for none.
+int32_t layout_kind_of_type(int32_t type);
+
 // A run of registry slots: the first and how many.
 struct SlotRun {
     int16_t first, count;

@@ -117,6 +117,7 @@ int32_t ai_target_by_rule(int32_t player) {
 
 void AiLords::choose_attack_target(int32_t player) {
     if (!valid_player(player)) return;
+    check_danger(player);
     PlayerRecord& r = players[player];
     if ((r.ai_ally_order == ALLY_ORDER_ATTACK || r.ai_ally_order == ALLY_ORDER_HELP) &&
         !lord_alive(r.ai_ally))
@@ -328,6 +329,7 @@ void AiLords::run_attack(int32_t player) {
             send_tunnelers(player);
             record_siege_positions(player);
             post_ranged_groups(player);
+            lord_say_attack_taunt(player);
             break;
         case AI_ATTACK_MARCH:
             ++r.ai_attack_ticks;
@@ -412,6 +414,8 @@ void AiLords::run_attack(int32_t player) {
             state = AI_ATTACK_COOLDOWN;
             r.ai_attack_ticks = 0;
             recall_attack(player);
+            // Giving up to save his own castle is no cause for anger.
+            if (r.ai_besieged <= 0) lord_say_anger_timed(player);
             break;
         case AI_ATTACK_COOLDOWN:
             ++r.ai_attack_ticks;

@@ -154,7 +154,8 @@ int32_t AiLords::random_structure_of(int32_t player) {
 
 int32_t AiLords::raider_size(int32_t lord, int32_t player) {
     if (!valid_player(player)) return 0;
-    return lord_int(lord, 105) + players[player].ai_raider_bonus;
+    const int32_t size = lord_int(lord, 105) + players[player].ai_raider_bonus;
+    return playing_third_trail_mission() ? size * 4 / 3 : size;
 }
 
 int32_t AiLords::raider_tribe(int32_t player, int32_t chimp) {
@@ -472,6 +473,7 @@ void AiLords::handle_siege_and_crisis(int32_t player) {
         return;
     }
     if (castle_in_danger(player, 0)) {
+        lord_say_plead(player);
         r.ai_besieged = 8;
         r.ai_gold_gift_turns = 0;
     } else if (economy_failing(player)) {

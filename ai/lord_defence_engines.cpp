@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ai/ai_lords.h"
+#include "ai/castle_builder.h"
 #include "ai/lord_army.h"
 #include "ai/structure_checks.h"
 #include "chimps/chimp.h"
@@ -25,6 +26,9 @@ constexpr int32_t kTaskEngine = 1040, kTaskCrew = 1052, kTaskOil = 1053;
 constexpr int16_t kEngineTribeKind = 11;
 constexpr int16_t kEngineBuilderWord = 22;
 constexpr int32_t kFieldEngineSlot = 165;
+// A field tent's engine comes out marked as the lords' own (origin 3), as their attack engines do;
+// its group word keeps it home when an attack is recalled.
+constexpr int16_t kFieldTentOrigin = 2;
 
 // Per tower-engine kind: its layout kind, engine type, structure type and tent build kind.
 struct TowerEngineRow {
@@ -198,6 +202,36 @@ void AiLords::hire_engineer_on_request(int32_t player) {
     r.ai_engineer_wanted = 0;
 }
 
+namespace {
+
+// The field-engine builders put up the next tent of the lord's list beside his engineers' guild;
+// false when the grid has no cell for it there.
+bool pitch_field_engine_tent(int32_t player, int32_t builders) {
+    PlayerRecord& r = players[player];
+    int32_t& cursor = r.ai_field_engine_cursor;
+    if (cursor < 0 || cursor > 7 || lord_int(player, 115 + cursor) == 0) cursor = 0;
+    const int32_t kind = lord_int(player, 115 + cursor);
+    ++cursor;
+    if (kind <= 0 || !ai_castle_builder.find_cell_near_engineers_guild(player)) return false;
+    Tribe& t = tribe_table.rows[size_t(builders)];
+    t.kind = kEngineTribeKind;
+    t.task = int16_t(kTaskEngine);
+    const GridCell cell = ai_castle_builder.result;
+    world_map.last_placed_structure = 0;
+    world_map.site_refused = 0;
+    world_map.place_structure(player, cell.x * kGridCellTiles, cell.y * kGridCellTiles, kind, 3,
+                              15);
+    const int32_t tent = world_map.last_placed_structure;
+    if (world_map.site_refused || !structure_table.is_live(tent)) return true;
+    Structure& s = structure_table[tent];
+    s.link = 0;
+    s.tent_state = kFieldTentOrigin;
+    tribe_table.order_tribe({builders, TRIBE_ORDER_MAN_STRUCTURE, tent, s.serial, 0});
+    return true;
+}
+
+}  // namespace
+
 void AiLords::build_field_engines(int32_t player) {
     if (!valid_player(player)) return;
     PlayerRecord& r = players[player];
@@ -206,25 +240,19 @@ void AiLords::build_field_engines(int32_t player) {
         --r.ai_field_engine_countdown;
         return;
     }
-    if (r.ai_group21_units < lord_int(player, 123) && r.siege_crew_count < 20) {
-        const int32_t builders = lord_slot_row(player, kFieldEngineSlot);
-        if (builders != 0 && tribe_table.member_count(builders) > 1) {
-            // Where the tent goes is the castle builder's grid cell; without its grid no field
-            // engine is placed.
-            int32_t& cursor = r.ai_field_engine_cursor;
-            if (cursor < 0 || cursor > 7 || lord_int(player, 115 + cursor) == 0) cursor = 0;
-            ++cursor;
-            return;
-        }
-        if (r.ai_rich != 0 && gold_of(player) > 29 && guild_of(player) != 0) {
-            const int32_t engineer = hire_engineer(player);
-            if (engineer != 0) {
-                chimp_table[engineer].ai_role = kEngineBuilderWord;
-                const int32_t tribe = slot_tribe(player, kFieldEngineSlot);
-                if (tribe != 0) move_chimp_to_tribe(engineer, tribe);
-            }
+    if (r.ai_group21_units >= lord_int(player, 123) || r.siege_crew_count >= 20) return;
+    const int32_t builders = lord_slot_row(player, kFieldEngineSlot);
+    if (builders != 0 && tribe_table.member_count(builders) > 1) {
+        if (!pitch_field_engine_tent(player, builders)) return;
+    } else if (r.ai_rich != 0 && gold_of(player) > 29 && guild_of(player) != 0) {
+        const int32_t engineer = hire_engineer(player);
+        if (engineer != 0) {
+            chimp_table[engineer].ai_role = kEngineBuilderWord;
+            const int32_t tribe = slot_tribe(player, kFieldEngineSlot);
+            if (tribe != 0) move_chimp_to_tribe(engineer, tribe);
         }
     }
+    // The field engines shell the lord's target.
     const int32_t end = chimp_table.scan_end();
     for (int32_t row = 1; row < end; ++row) {
         Chimp& c = chimp_table[row];
@@ -275,7 +303,8 @@ bool ai_engine_shot_due(int32_t player) {
     if (!valid_player(player) || players[player].ai_lord == 0) return false;
     const int32_t period = lord_int(player, 141);
     PlayerRecord& r = players[player];
-    if (period == 0 || r.cow_shots <= 0) return false;
+    if (players.game_state.cow_shots_forbidden != 0 || period == 0 || r.cow_shots <= 0)
+        return false;
     if (++r.ai_engine_shots <= period) return false;
     r.ai_engine_shots = 0;
     return true;

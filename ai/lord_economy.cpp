@@ -7,7 +7,9 @@
 #include <cstddef>
 
 #include "ai/ai_lords.h"
+#include "ai/castle_builder.h"
 #include "ai/lord_messages.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_record.h"
@@ -25,11 +27,13 @@ enum Setting : size_t {
     HIGH_HIGHEST_TAX = 10,
     FARM_KINDS = 12,
     PEOPLE_PER_FARM = 20,
+    PEOPLE_PER_WOODCUTTER = 21,
     PEOPLE_PER_QUARRY = 22,
     PEOPLE_PER_IRON_MINE = 23,
     PEOPLE_PER_PITCH_DIGGER = 24,
     MOST_QUARRIES = 25,
     MOST_IRON_MINES = 26,
+    MOST_WOODCUTTERS = 27,
     MOST_PITCH_DIGGERS = 28,
     MOST_FARMS = 29,
     TURNS_PER_PLAN_STEP = 30,
@@ -180,6 +184,30 @@ int32_t count_farms(int32_t player) {
     for (int32_t type = STRUCT_WHEATFARM; type <= STRUCT_CATTLEFARM; ++type)
         n += count_of_type(player, type);
     return n;
+}
+
+// The stone a quarry's pile holds for the oxen.
+int32_t quarry_stone(int32_t quarry) {
+    const int32_t pile = structure_table[quarry].linked_structure;
+    return structure_table.is_live(pile) ? structure_table[pile].goods[GOODS_STONE] : 0;
+}
+
+// Clears the quarry's tethers whose oxen base is gone or serves another quarry now; the count of
+// those left.
+int32_t release_stale_tethers(int32_t quarry) {
+    Structure& q = structure_table[quarry];
+    int32_t left = 0;
+    for (size_t i = 0; i < kQuarryTethers; ++i) {
+        const int32_t base = q.attached[i];
+        if (base == 0) continue;
+        if (oxen_base_quarry(base) == quarry) {
+            ++left;
+            continue;
+        }
+        q.attached[i] = 0;
+        q.attached_serial[i] = 0;
+    }
+    return left;
 }
 
 void set_switch(int32_t player, int32_t type, bool off) {
@@ -353,6 +381,7 @@ void AiLords::sell_goods(int32_t player, int32_t goods, int32_t amount) {
     r.goods[GOODS_GOLD] += value;
     r.monthly_flag_word += value;
     net_session.trade_income[size_t(player)] += value;
+    count_gold_earned(player, value);
     structure_table.take_goods(player, goods, amount, 0);
     players.start_trade_post_fly(player, 1, -amount, goods);
 }
@@ -391,10 +420,10 @@ void ai_update_structure_switches(int32_t player) {
     constexpr int32_t kLong = 36, kVeryLong = 72, kFewPeople = 10;
     const bool armoury = r.key_structures[kArmourySlot].structure != 0;
     const bool few = r.pop < kFewPeople;
-    const int32_t idle = r.ai_word_11028;
+    const int32_t short_huts = r.ai_woodcutters_understaffed;
     const bool wells_rest = !structure_table.player_has_burning_structure(player) &&
-                            idle >= r.ai_word_14632 && r.goods[GOODS_GOLD] < kPoorGold;
-    const bool quarries_rest = few && (idle != 0 || r.ai_word_11032 > 2);
+                            short_huts >= r.ai_farms && r.goods[GOODS_GOLD] < kPoorGold;
+    const bool quarries_rest = few && (short_huts != 0 || r.ai_idle_farms > 2);
     bool off_wood_workshops = !armoury || r.ai_turns_without_wood > kLong;
     bool off_iron_workshops = !armoury || r.ai_turns_without_iron > kLong;
     bool off_tanner = !armoury || r.ai_no_cows_count > kLong;
@@ -402,7 +431,8 @@ void ai_update_structure_switches(int32_t player) {
     bool off_brewer = r.ai_turns_without_hops > kVeryLong;
     bool off_inn = r.ai_turns_without_ale > kVeryLong;
     bool off_quarry = quarries_rest;
-    bool off_woodcutter = r.goods[GOODS_WOOD] >= 20 && few && idle != 0 && r.food_in_store < 8;
+    bool off_woodcutter =
+        r.goods[GOODS_WOOD] >= 20 && few && short_huts != 0 && r.food_in_store < 8;
     bool off_mines = false, off_farms = false;
     bool off_poleturner = quarries_rest ? false : off_wood_workshops;
     if (besieged(r)) {
@@ -507,6 +537,40 @@ bool ai_want_farm(int32_t player) {
     if (count < 1) return true;
     return count < setting(player, MOST_FARMS) &&
            players[player].pop / count >= setting(player, PEOPLE_PER_FARM);
+}
+
+bool ai_want_woodcutter(int32_t player) {
+    if (!is_lord(player)) return false;
+    const int32_t trees = castle_block().tree_score_total;
+    const int32_t per = setting(player, PEOPLE_PER_WOODCUTTER);
+    if (trees <= 0 || per <= 0) return false;
+    const int32_t count = count_of_type(player, STRUCT_WOODCUTTERS_HUT);
+    const int32_t pop = players[player].pop;
+    if (count <= 0) return pop >= per;
+    // Thin woods feed only a few huts.
+    if (count >= setting(player, MOST_WOODCUTTERS) || (count >= 6 && trees <= 90) ||
+        (count >= 3 && trees <= 30))
+        return false;
+    return pop / count >= per;
+}
+
+bool ai_want_oxen_base(int32_t player) {
+    constexpr int32_t kMostOxenBases = 10, kStonePerTether = 20;
+    if (!is_lord(player) || count_of_type(player, STRUCT_OXEN_BASE) >= kMostOxenBases) return false;
+    int32_t best = 0, best_stone = kStonePerTether;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        if (!structure_table.is_finished_of(row, player, STRUCT_QUARRY)) continue;
+        const int32_t tethers = release_stale_tethers(row);
+        if (tethers == 0) {
+            players[player].ai_oxen_quarry = row;
+            return true;
+        }
+        const int32_t per_tether = quarry_stone(row) / tethers;
+        if (per_tether > best_stone) best_stone = per_tether, best = row;
+    }
+    if (best == 0) return false;
+    players[player].ai_oxen_quarry = best;
+    return true;
 }
 
 bool ai_want_quarry(int32_t player) {

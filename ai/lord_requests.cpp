@@ -6,7 +6,6 @@
 #include "ai/lord_messages.h"
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
-#include "engine/core/random_table.h"
 #include "net/chat.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -19,7 +18,8 @@ constexpr size_t kArmyToGrantRequest = 127;  // personality int
 constexpr int32_t kHungryFood = 4;
 constexpr uint32_t kReplyDelay = 2000;  // ms
 
-// Per lord: how likely he is to be the one who replies, and the quick-chat line he says.
+// Per lord: how likely he is to be the one who replies, and the quick-chat line he says. The
+// Ostrabend has no line and never replies.
 struct ReplyLine {
     int32_t weight;
     int32_t line;
@@ -34,6 +34,7 @@ constexpr std::array<ReplyLine, 17> kReplyLines = {{
     {2, 2},
     {2, 6},
     {2, 4},
+    {0, 0},
     {3, 11},
     {1, 15},
     {3, 1},
@@ -154,8 +155,7 @@ void AiLords::ally_request_tick() {
     for (int32_t s = 1; s < kPlayerRows; ++s)
         if (candidate(s)) total += reply_line_of(s).weight;
     if (total == 0) return;
-    int32_t pick = random_table.primary_value % total;
-    random_table.next_primary();
+    int32_t pick = reply_random.next_mod(total);
     for (int32_t s = 1; s < kPlayerRows; ++s) {
         if (!candidate(s)) continue;
         pick -= reply_line_of(s).weight;

@@ -18,7 +18,8 @@ InputHooks game_input_hooks() {
     };
     h.popup_open = [] { return popup_stack.current != 0; };
     h.mouse_over_map_view = [] { return map_view.mouse_over_map != 0; };
-    // Not wired yet: the map view's zoom, which the drag box would scale by; it stays null
-    // (false) until the selection reads the drag box at both zooms.
+    // The drag box is kept at full scale, so it doubles the pointer while the view draws at half
+    // size.
+    h.map_zoomed_out = [] { return map_view.zoom != 0; };
     return h;
 }

@@ -7,6 +7,7 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "engine/sound/sound_system.h"
+#include "net/end_game_statistics.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -32,6 +33,9 @@ void before_write(SectionHeader& h, std::span<const uint8_t>& thumbnail) {
     screen_saved_words.camera = {map_view.scroll_x, map_view.scroll_y};
     screen_saved_words.play_time = int32_t(platform::clock_ms() - game_session.play_start_time);
     world_map.clear_preview_marks();
+    // The statistics block is saved with what the session's tallies say now.
+    const GameStateArea& g = players.game_state;
+    collect_end_game_statistics(g.game_year, g.game_month);
     const MapHeaderValues& m = map_header;
     // The stored thumbnail is the one last packed: a map's by its writer, a saved game's by the
     // save itself (NetworkGameHooks::picture_for_save), both through render_map_preview.
@@ -83,6 +87,7 @@ void reset_before_load() {
     net_session.slot_results.fill(0);
     net_session.goods_received.fill(0);
     net_session.goods_given.fill(0);
+    end_game_statistics = {};
 }
 
 // Where a header's values go: the live map values for a load, the preview values for a preview.
@@ -160,6 +165,7 @@ void after_load() {
     }
     game_session.play_start_time = platform::clock_ms() - uint32_t(screen_saved_words.play_time);
     screen_saved_words.frame_loop_flag = 0;
+    restore_statistics_tallies();
     chimp_table.rows_written();
     screen_manager.minimap_switch = 0;
     {

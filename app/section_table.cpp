@@ -7,6 +7,7 @@
 #include "chimps/sector_map.h"
 #include "engine/core/random_table.h"
 #include "engine/files/engine_saved_state.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_saved_state.h"
 #include "net/net_session.h"
@@ -154,7 +155,7 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     raw(1112, 2, scenario.group_available.group_68),
     raw(1113, 2, scenario.group_available.group_66),
     packed(1089, 128, scenario.reserved_head),
-    packed(1125, 1912, net_saved_state.block1912),
+    packed(1125, 1912, end_game_statistics),
     packed(1100, 36, net_saved_state.block1100),
     packed(1101, 36, net_saved_state.block1101),
     raw(1106, 4, net_saved_state.value1106),
@@ -199,7 +200,20 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
 }};
 // clang-format on
 
+namespace {
+
+constexpr int32_t kStatisticsSection = 1125;
+
+bool check_statistics_section(std::span<const StagedSection> sections, LoadRefusal& refusal) {
+    for (const StagedSection& s : sections)
+        if (s.id == kStatisticsSection)
+            return check_statistics_block(s.bytes, kStatisticsSection, refusal);
+    return true;
+}
+
+}  // namespace
+
 bool check_game_sections(std::span<const StagedSection> sections, LoadRefusal& refusal) {
     return check_world_sections(sections, refusal) && check_scenario_sections(sections, refusal) &&
-           check_siege_section(sections, refusal);
+           check_siege_section(sections, refusal) && check_statistics_section(sections, refusal);
 }

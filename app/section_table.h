@@ -1,8 +1,7 @@
 #pragma once
 // The map/save section list: the 128 sections every map, saved game, multiplayer save and editor
-// work file carries, in directory order, and the end row. Rows that still name placeholder storage
-// (the *_saved_state byte arrays of world/, rules/, chimps/, structures/, ai/, net/ and ui/) move
-// to their owners' real records as each owner is built.
+// work file carries, in directory order, and the end row. The sections the game stores without
+// reading them (the *_saved_state records) round-trip through those records unchanged.
 #include <array>
 #include <span>
 

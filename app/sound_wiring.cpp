@@ -7,12 +7,12 @@
 #include "rules/advisor.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
+#include "ui/interface_services.h"
 #include "ui/screen_manager.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
-// What is not wired yet keeps its neutral default: the briefing, mission-picture and credits
-// views, the campaign chapter, the map view's centre tile, the local player's campground and lord
-// and the vegetation's wind flags all belong to subsystems that are not built yet.
 namespace {
 
 // The local player's record; row 0 (nobody) while no slot is set.
@@ -25,11 +25,40 @@ const PlayerRecord& local_player() {
 // never writes the siege planner's sums.
 std::array<int32_t, kSiegePlayers> music_troop_points;
 
+bool current_view_is(int32_t view) {
+    return screen_manager.current_view == view;
+}
+
 }  // namespace
 
 SoundHooks app_sound_hooks() {
     SoundHooks h = default_sound_hooks();
     h.in_map_view = [] { return screen_manager.is_map_view(); };
+    // The briefing counts as a map view for the music while a campaign continues.
+    h.in_briefing_continuing = [] {
+        return current_view_is(VIEW_BRIEFING) && game_session.campaign_continues != 0;
+    };
+    h.in_mission_picture_views = [] {
+        return current_view_is(VIEW_MISSION_PICTURE) || current_view_is(VIEW_MISSION_MAP) ||
+               current_view_is(VIEW_BRIEFING);
+    };
+    h.in_credits_view = [] { return current_view_is(VIEW_CREDITS); };
+    h.credits_ending = [] { return screen_manager.end_credits == 1; };
+    h.campaign_chapter = [] { return game_session.chapter; };
+    h.view_centre = [](int32_t* x, int32_t* y) {
+        *x = map_view.centre_tile_x;
+        *y = map_view.centre_tile_y;
+    };
+    h.local_has_campground_and_lord = [] {
+        const PlayerRecord& r = local_player();
+        return r.key_structures[kCampgroundSlot].structure != 0 && r.lord_chimp.row != 0;
+    };
+    h.scenario_type = [] { return scenario_saved_state.scenario_type; };
+    // Bit 0 is the first of the two one-tick flags as the wind record stores them.
+    h.wind_flags = [] {
+        const VegWind& w = veg_table.wind;
+        return (w.gust_2 != 0 ? 1 : 0) | (w.gust_1 != 0 ? 2 : 0);
+    };
     h.game_mode = [] { return game_session.game_mode; };
     h.current_mission = [] { return game_session.current_mission; };
     h.game_paused = [] { return game_session.game_paused != 0; };

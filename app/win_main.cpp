@@ -77,6 +77,7 @@
 #include "ui/diplomacy_panels.h"
 #include "ui/game_menu.h"
 #include "ui/game_views.h"
+#include "ui/hotkeys.h"
 #include "ui/interface_hooks.h"
 #include "ui/interface_random.h"
 #include "ui/interface_services.h"
@@ -89,6 +90,7 @@
 #include "ui/panel_commands.h"
 #include "ui/picture_buttons.h"
 #include "ui/placement_input.h"
+#include "ui/power_panel.h"
 #include "ui/screen_manager.h"
 #include "ui/view_lists.h"
 #include "ui/window_proc.h"
@@ -159,6 +161,8 @@ SessionInterfaceHooks session_hooks() {
         if (teams_panel_open()) panel_manager.open_panel(-1, true);
         net_session.normalize_teams();
     };
+    h.teams_panel_open = teams_panel_open;
+    h.show_host_teams_panel = follow_host_teams_panel;
     h.show_stall_overlay = [] { set_overlay_visible(kStallOverlay, 1); };
     h.set_resync_overlay = [](int32_t shown) { set_overlay_visible(kResyncOverlay, shown); };
     h.assign_setup_slot = assign_slot_on_chosen_map;
@@ -214,6 +218,7 @@ LoopSteps default_loop_steps() {
     s.video_update = [] { video_player.update(); };
     s.tick_power_hint_flash = tick_power_hint_flash;
     s.watch_stalls = [] { net_session.watch_stalls(); };
+    s.resend_face_rows = [] { net_session.resend_face_rows(platform::clock_ms()); };
     s.key_scroller_update = [] { key_scroller.update(); };
     s.drag_panel = [](int32_t layer) {
         (layer == 0   ? panel_manager
@@ -301,6 +306,8 @@ void construct_global_objects() {
     edit_boxes.construct();
     random_table.construct();
     screen_manager.construct();
+    hotkey_state.reset();
+    power_panel.reset();
     game_session.construct();
     file_manager.construct();
     bmp_loader = {};
@@ -528,7 +535,10 @@ void run_frame() {
         ms_per_logic_tick =
             (platform::clock_ms() - tick_batch_start_ms) / uint32_t(logic_ticks_due);
     }
-    if (sm.is_map_view()) s.watch_stalls();
+    if (sm.is_map_view()) {
+        s.watch_stalls();
+        s.resend_face_rows();
+    }
     if (shown) draw_frame();
     frame_stopwatch.stop();
 
@@ -733,5 +743,6 @@ void register_screens() {
     register_network_game_panels();
     register_load_list();
     register_game_menu_panels();
+    register_power_panel();
     register_help_views();
 }

@@ -36,6 +36,7 @@ struct LoopSteps {
     void (*video_update)();
     void (*tick_power_hint_flash)();
     void (*watch_stalls)();
+    void (*resend_face_rows)();
     void (*key_scroller_update)();
     void (*drag_panel)(int32_t layer);
     void (*handle_view_input)();

@@ -1,7 +1,7 @@
 #pragma once
 // The behaviour routines, one per chimp type: the chimp tick calls the routine of each live
-// chimp once per tick with `current_chimp` set to its row. Most routines are not built yet;
-// their entry is the least routine: a chimp that stands where it is, and falls dead and is
+// chimp once per tick with `current_chimp` set to its row. The unused types and the birds (which
+// are flies) keep the least routine: a chimp that stands where it is, and falls dead and is
 // cleared away when it dies.
 #include <array>
 #include <cstdint>

@@ -322,6 +322,6 @@ void update_woodcutter() {
     // The computer lords weigh a hut by the woodcutters it has lost.
     if (c.status == CHIMP_STATUS_REMOVE && c.ai_status == AI_STATUS_DEAD &&
         structure_table.matches(c.work_structure, c.work_serial)) {
-        structure_table[c.work_structure].ai_word3 += kLossesPerCorpse;
+        structure_table[c.work_structure].worker_losses += kLossesPerCorpse;
     }
 }

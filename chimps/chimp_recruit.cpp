@@ -5,6 +5,7 @@
 #include <array>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 
@@ -183,8 +184,16 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
         return 0;
     }
     if (type == CHIMP_KNIGHT) {
-        players.count_stable_horses();
-        if (r.stable_horses_free <= 0) {
+        // A button's test counts the horses without storing them: a click changes nothing
+        // the other machines hold.
+        int32_t free_horses = 0;
+        if (test) {
+            free_horses = players.free_stable_horses(player);
+        } else {
+            players.count_stable_horses();
+            free_horses = r.stable_horses_free;
+        }
+        if (free_horses <= 0) {
             recruit_failure = RECRUIT_NO_HORSE;
             return 0;
         }
@@ -205,6 +214,7 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
         rows[size_t(row)].stable_serial = structure_table.serial(stable);
     }
     tribe_table.add_recruit_to_player_tribe(player, type, row);
+    count_troop_recruited(player);
     return row;
 }
 
@@ -230,5 +240,6 @@ int32_t ChimpTable::hire_unit_for_gold(int32_t type, int32_t structure, int32_t 
     c.load = 0;
     r.goods[GOODS_GOLD] -= price->gold;
     tribe_table.add_recruit_to_player_tribe(player, type, row);
+    count_troop_recruited(player);
     return row;
 }

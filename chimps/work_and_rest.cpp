@@ -123,7 +123,8 @@ int32_t apply_player_rate(int32_t row, int32_t amount, int32_t network_bonus) {
     Chimp* c = row_of(row);
     if (!c) return amount;
     int32_t rate = std::max<int32_t>(work_rate_of(c->player), kWorkRateNormal);
-    if (network_bonus && net_session.in_network_game()) rate += kNetworkRateBonus;
+    // Every game with a net mode, the skirmish against the computer lords among them.
+    if (network_bonus && net_session.net_mode != NET_MODE_SINGLE) rate += kNetworkRateBonus;
     const int32_t extra = (rate - kWorkRateNormal) * amount + c->rate_fraction;
     c->rate_extra = int16_t(extra / 100);
     c->rate_fraction = int16_t(extra % 100);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/files/file_manager.h"
@@ -18,18 +19,21 @@
 #include "frontend/front_end_menus.h"
 #include "frontend/front_end_state.h"
 #include "frontend/help_viewer.h"
+#include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
 #include "net/chore.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "ui/confirm_box.h"
 #include "ui/controls.h"
 #include "ui/map_view.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
 
@@ -183,6 +187,7 @@ constexpr int32_t kHintBoxFile = 156, kHintBoxFrame = 20, kHintBoxSide = 19;
 constexpr int32_t kSpeechDelayMs = 1500;
 constexpr int32_t kBriefingBackPictures = 13;
 constexpr int32_t kTextBottom = 420;
+constexpr int32_t kMapDescriptionGroup = 219, kDescriptionWidth = 720, kDescriptionLine = 23;
 
 bool in_campaign() {
     const int32_t mode = game_session.game_mode;
@@ -354,9 +359,42 @@ void draw_more_text_page() {
                                    y0 + 90, 720, kTextColour, FONT_SMALL, 0);
 }
 
+bool map_play() {
+    return game_session.game_mode == GAME_MODE_MAP_PLAY;
+}
+
+// The map's own description, or the table's text for a map with a built-in title.
+const char* map_description() {
+    const MapHeaderValues& m = map_header;
+    if (m.map_has_built_in_title && m.map_title_number != 0)
+        return text_resources.get_text(kMapDescriptionGroup, m.map_title_number);
+    return m.map_description.data();
+}
+
+// Map play: the map's name beside the objectives and its description below them, a page of whole
+// lines at a time.
+void draw_map_description(int32_t top) {
+    BriefingState& b = briefing_state;
+    const int32_t x0 = display.origin_x, y0 = display.origin_y;
+    const MapHeaderValues& m = map_header;
+    const std::string name(m.map_name.data(), strnlen(m.map_name.data(), m.map_name.size()));
+    text_resources.draw_text(name.c_str(), x0 + 400, y0 + 10, 0, kTextColour, FONT_NORMAL, 0, 0);
+    const int32_t lines =
+        text_resources.wrap_text(map_description(), kDescriptionWidth, FONT_SMALL);
+    const int32_t per_page = std::max((y0 + kTextBottom - top) / kDescriptionLine, 1);
+    b.description_pages = std::max((lines + per_page - 1) / per_page, 1);
+    if (b.description_page >= b.description_pages) b.description_page = 0;
+    const int32_t first = b.description_page * per_page;
+    for (int32_t i = first; i < std::min(lines, first + per_page); ++i)
+        text_resources.draw_text(text_resources.lines[i], x0 + 40,
+                                 top + (i - first) * kDescriptionLine, 0, kTextColour, FONT_SMALL,
+                                 0, 0);
+}
+
 void draw_text_page() {
     BriefingState& b = briefing_state;
     const int32_t below = draw_briefing_text() + 50;
+    if (map_play()) return draw_map_description(below);
     if (b.page != BRIEFING_PAGE_TEXT) return;
     const MissionTexts t = mission_texts(game_session.current_mission);
     const int32_t x0 = display.origin_x, y0 = display.origin_y;
@@ -460,6 +498,8 @@ void enter_briefing_view() {
     }
     collect_briefing_events();
     b.more_text_page = b.text_overflow = 0;
+    b.description_page = 0;
+    b.description_pages = 1;
     b.speech_start = continuing() ? 0 : std::max(interface_now(), 1u);
 }
 
@@ -471,19 +511,22 @@ bool start_campaign_mission() {
         sm.switch_screen(VIEW_GAME, 0);
         return true;
     }
-    game_session.current_mission = std::max(game_session.current_mission, 1);
-    n.local_slot = 1;
-    if (!load_campaign_mission(game_session.current_mission)) return false;
-    n.issue_chore(CHORE_JOIN_SESSION);
-    name_computer_players();
-    constexpr int32_t kFirstSlotResetMission = 16;
-    if (game_session.current_mission >= kFirstSlotResetMission &&
-        is_campaign_mission(game_session.current_mission))
-        n.reset_slots_for_game();
-    const PlayerRecord& own = players[n.local_slot];
-    if (own.key_structures[0].structure > 0)
-        map_view.centre_on_xy(own.key_structures[0].x + 2, own.key_structures[0].y + 2);
-    map_view.clamp_scroll();
+    // A single map was started before its briefing; a campaign mission starts here.
+    if (game_session.game_mode != GAME_MODE_MAP_PLAY) {
+        game_session.current_mission = std::max(game_session.current_mission, 1);
+        n.local_slot = 1;
+        if (!load_campaign_mission(game_session.current_mission)) return false;
+        n.issue_chore(CHORE_JOIN_SESSION);
+        name_computer_players();
+        constexpr int32_t kFirstSlotResetMission = 16;
+        if (game_session.current_mission >= kFirstSlotResetMission &&
+            is_campaign_mission(game_session.current_mission))
+            n.reset_slots_for_game();
+        const PlayerRecord& own = players[n.local_slot];
+        if (own.key_structures[0].structure > 0)
+            map_view.centre_on_xy(own.key_structures[0].x + 2, own.key_structures[0].y + 2);
+        map_view.clamp_scroll();
+    }
     sm.editor_view_kind = EDITOR_PANEL_DEFAULT;
     sm.game_view_kind = GAME_PAGE_FIRST;
     game_session.game_paused = 0;
@@ -506,6 +549,17 @@ void leave_for_mission_list() {
     sound_system.stop_speech();
     const bool combat = game_session.game_mode == GAME_MODE_COMBAT_CAMPAIGN;
     screen_manager.switch_screen(combat ? VIEW_COMBAT_MISSIONS : VIEW_ECONOMIC_MISSIONS, 0);
+}
+
+// Back from a single map's briefing to the list of its kind of scenario; over a running game the
+// player is asked first, and the colours go back to their defaults.
+void leave_for_map_list() {
+    map_list.list_kind =
+        std::max(list_kind_of_scenario_kind(scenario_saved_state.scenario_type), 0);
+    if (continuing()) return open_confirm_box(CONFIRM_QUIT_RESET_COLOURS);
+    help_viewer.close();
+    sound_system.stop_speech();
+    screen_manager.switch_screen(VIEW_MAP_SELECT, 0);
 }
 
 void step_difficulty() {
@@ -539,6 +593,13 @@ bool button_shown(int32_t argument) {
         case kHintsPage:
         case kHelpPage:
             return in_campaign();
+        case kMapBack:
+            return !in_campaign() && !(map_play() && continuing());
+        case kMapBackContinuing:
+        case kMapQuit:
+            return map_play() && continuing();
+        case kNextPage:
+            return map_play() && b.description_pages >= 2;
         case kDifficulty:
             return difficulty_offered();
         case kMoreText:
@@ -565,6 +626,15 @@ void on_briefing_button(int32_t argument) {
             // Over a running game, leaving it for the list is asked first.
             if (continuing()) return open_confirm_box(CONFIRM_QUIT_TO_MISSIONS);
             return leave_for_mission_list();
+        case kMapBack:
+        case kMapBackContinuing:
+            if (!map_play()) return on_briefing_button(kBack);
+            return leave_for_map_list();
+        case kMapQuit:
+            return open_confirm_box(CONFIRM_RESTART);
+        case kNextPage:
+            b.description_page = (b.description_page + 1) % std::max(b.description_pages, 1);
+            return;
         case kTextPage:
         case kHintsPage:
             b.page = argument == kTextPage ? BRIEFING_PAGE_TEXT : BRIEFING_PAGE_HINTS;
@@ -592,7 +662,8 @@ namespace {
 // The picture rows of these buttons are empty in the stand-in data: they are drawn as captioned
 // boxes.
 constexpr int32_t kStartCaption = 12, kBackCaption = 13, kTextCaption = 14, kHintsCaption = 15,
-                  kHelpCaption = 16, kMoreCaption = 10;
+                  kHelpCaption = 16, kMoreCaption = 10, kRestartCaption = 11;
+constexpr int32_t kNextPageGroup = 11, kNextPageCaption = 10;
 
 void draw_briefing_button(int32_t argument) {
     CurrentButton& cb = current_button;
@@ -605,7 +676,13 @@ void draw_briefing_button(int32_t argument) {
         case kStart:
             return draw_menu_caption_box(kBriefingGroup, kStartCaption, 10);
         case kBack:
+        case kMapBack:
+        case kMapBackContinuing:
             return draw_menu_caption_box(kBriefingGroup, kBackCaption, 10);
+        case kMapQuit:
+            return draw_menu_caption_box(kBriefingGroup, kRestartCaption, 6);
+        case kNextPage:
+            return draw_menu_caption_box(kNextPageGroup, kNextPageCaption, 6);
         case kTextPage:
             return draw_menu_caption_box(kBriefingGroup, kTextCaption, 8);
         case kHintsPage:
@@ -633,9 +710,13 @@ constexpr Control briefing_button(int32_t x, int32_t y, int32_t w, int32_t h, in
                           draw_briefing_button, 0, DRAW_KIND_PLAIN);
 }
 
-std::array<Control, 9> briefing_records = {
+std::array<Control, 13> briefing_records = {
     briefing_button(675, 495, 105, 40, kStart),
     briefing_button(20, 492, 105, 40, kBack),
+    briefing_button(20, 492, 105, 40, kMapBack),
+    briefing_button(20, 492, 105, 40, kMapBackContinuing),
+    briefing_button(250, 517, 300, 28, kMapQuit),
+    briefing_button(630, 452, 150, 28, kNextPage),
     briefing_button(218, 473, 110, 32, kTextPage),
     briefing_button(336, 474, 90, 32, kHintsPage),
     briefing_button(435, 470, 90, 32, kHelpPage),

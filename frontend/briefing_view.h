@@ -70,6 +70,9 @@ struct BriefingState {
     std::array<int32_t, kObjectiveEntries> done;
     int32_t deadline;
     std::array<uint8_t, kBriefingHints> hint_revealed;
+    // Map play: the page of the map's description shown, and how many it fills.
+    int32_t description_page;
+    int32_t description_pages;
 };
 extern BriefingState briefing_state;
 

@@ -145,6 +145,8 @@ void open_editor_help_page(int32_t) {
         return;
     editor_menus.unsaved = 1;
     edit_boxes.begin_edit(kIdleField);
+    // The box stops taking keys where the description's room ends, so nothing typed is lost.
+    help_viewer.typing_limit = kDescriptionCapacity;
     help_viewer.open_as_editor(0);
     // The text box takes the description and writes the edited text back when it closes.
     help_viewer.edit_text(map_header.map_description.data(), kDescriptionCapacity);

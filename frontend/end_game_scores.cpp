@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ai/siege_ai.h"
+#include "chimps/chimp_table.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
 
@@ -117,6 +119,24 @@ int32_t mission_score(const Scenario& scenario, const PlayerRecord& player, int3
         score += surplus_points(goals[GOAL_POPULATION], player.pop, 1);
     }
     return int32_t(std::clamp<int64_t>(score, INT32_MIN, INT32_MAX));
+}
+
+int32_t army_bonus(int32_t left, int32_t lost) {
+    const int64_t all = int64_t(std::max(left, 0)) + std::max(lost, 0);
+    if (all == 0) return 0;
+    const int64_t lost_percent = int64_t(std::max(lost, 0)) * 100 / all;
+    return int32_t((100 - lost_percent) * 100);
+}
+
+int32_t army_points_left(int32_t player) {
+    int64_t points = 0;
+    for (int32_t row = 1, end = chimp_table.scan_end(); row < end; ++row) {
+        const Chimp& c = chimp_table[row];
+        const bool in_use = c.status == CHIMP_STATUS_CREATED || c.status == CHIMP_STATUS_ALIVE;
+        if (in_use && c.dying == 0 && c.fighter && c.player == player)
+            points += SiegeAi::troop_points_of_type(c.type);
+    }
+    return int32_t(std::min<int64_t>(points, INT32_MAX));
 }
 
 int32_t statistics_page_value(const EndGameStatistics& s, int32_t page, int32_t slot) {

@@ -15,12 +15,16 @@ constexpr int32_t kMaxStars = 5;
 int32_t skirmish_score(const EndGameStatistics& s, int32_t slot);
 
 // The score of a won scenario mission for the local player: the months left before the deadline,
-// the difficulty, and what the player holds beyond the last win event's goals. Not counted yet:
-// the army bonus of siege and invasion maps (the troop points a player lost are not kept).
+// the difficulty, and what the player holds beyond the last win event's goals.
 struct Scenario;
 struct PlayerRecord;
 int32_t mission_score(const Scenario& scenario, const PlayerRecord& player, int32_t game_year,
                       int32_t game_month, int32_t difficulty);
+// What a won battle adds for the army kept: 100 points for each percent of the troop points
+// still standing (`left`) against those lost in the game; nothing for a player who had none.
+int32_t army_bonus(int32_t left, int32_t lost);
+// The troop points of the player's fighters in the table and not dying.
+int32_t army_points_left(int32_t player);
 
 // The figure page `page` ranks a slot by.
 int32_t statistics_page_value(const EndGameStatistics& s, int32_t page, int32_t slot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/core/random_table.h"
@@ -19,7 +20,6 @@
 #include "frontend/front_end_menus.h"
 #include "frontend/front_end_state.h"
 #include "frontend/hall_of_fame.h"
-#include "frontend/map_lists.h"
 #include "frontend/score_file.h"
 #include "frontend/trail_progress.h"
 #include "net/chore_fields.h"
@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "ui/chat_drawing.h"
 #include "ui/confirm_box.h"
@@ -310,15 +311,25 @@ const char* outcome_video(bool victory) {
     return victory ? "ombrevia_win.bik" : "ombrevia_lose.bik";
 }
 
-// A won map keeps its best mission scores in its score file. The campaigns' missions are named by
-// the campaign's tables, which give no score file yet.
+// A won mission outside the set-up games keeps its best scores in the score file of its map, the
+// campaigns' missions as the single maps. A battle won in the combat campaign or on a siege or
+// invasion map also counts the army that came through it.
 void record_mission_score() {
-    if (game_session.game_mode != GAME_MODE_MAP_PLAY) return;
+    const GameSession& session = game_session;
     const int32_t local = std::clamp(net_session.local_slot, 1, kSlotCount - 1);
     const GameStateArea& g = players.game_state;
-    const int32_t score =
-        mission_score(scenario, players[local], g.game_year, g.game_month, g.difficulty);
-    const std::string path = score_file_path(map_list.remembered_name.data());
+    const PlayerRecord& r = players[local];
+    int32_t score = mission_score(scenario, r, g.game_year, g.game_month, g.difficulty);
+    const int32_t type = scenario_saved_state.scenario_type;
+    if (session.game_mode == GAME_MODE_COMBAT_CAMPAIGN ||
+        (session.game_mode == GAME_MODE_MAP_PLAY &&
+         (type == SCN_TYPE_SIEGE || type == SCN_TYPE_INVASION)))
+        score += army_bonus(army_points_left(local), r.loss_value);
+    // The map's name as the mission load kept it; a saved game brings its own.
+    const auto& kept = scenario.reserved_head;
+    const std::string map(reinterpret_cast<const char*>(kept.data()),
+                          strnlen(reinterpret_cast<const char*>(kept.data()), kept.size()));
+    const std::string path = score_file_path(map.c_str());
     if (!path.empty()) insert_map_score(path, score);
 }
 

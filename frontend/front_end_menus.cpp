@@ -15,6 +15,7 @@
 #include "engine/text/text_resources.h"
 #include "engine/video/video_player.h"
 #include "frontend/campaign_menus.h"
+#include "frontend/credits_view.h"
 #include "frontend/editor_menus.h"
 #include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
@@ -375,16 +376,12 @@ constexpr int32_t kOptionsButton = 8, kOptionsSound = 257;
 
 constexpr int32_t kEditorButton = 9;
 
-// Buttons whose destinations are not built yet (the credits) are greyed and do nothing, like the
-// network button without its display driver.
-bool destination_built(int32_t argument) {
-    return argument == 1 || argument == 2 || argument == 4 || argument == 5 ||
-           argument == kTutorialButton || argument == kOptionsButton || argument == kEditorButton;
-}
+constexpr int32_t kCreditsButton = 7;
 
 void draw_main_menu_button(int32_t argument) {
     CurrentButton& b = current_button;
-    const bool greyed = (argument == 4 && !network_offered()) || !destination_built(argument);
+    // Without its display driver the network button is greyed and does nothing.
+    const bool greyed = argument == 4 && !network_offered();
     if (greyed) b.lit = 0;
     if (b.lit && main_menu_hovered != argument) {
         if (argument == 5) fx_manager.play_fx(kQuitHoverSound);
@@ -413,7 +410,6 @@ void draw_main_menu_button(int32_t argument) {
 }
 
 void on_main_menu_button(int32_t argument) {
-    if (!destination_built(argument)) return;
     front_end_notice.clear();
     front_end_state.reset_player_colours();
     switch (argument) {
@@ -432,6 +428,10 @@ void on_main_menu_button(int32_t argument) {
             break;
         case kTutorialButton:
             start_tutorial();
+            break;
+        case kCreditsButton:
+            screen_manager.end_credits = 0;
+            screen_manager.switch_screen(VIEW_CREDITS, 0);
             break;
         case kOptionsButton:
             popup_stack.open_popup(PANEL_FRONT_END_OPTIONS_MENU);
@@ -543,4 +543,5 @@ void register_front_end_views() {
     register_confirm_boxes();
     register_editor_menus();
     register_campaign_views();
+    register_credits_view();
 }

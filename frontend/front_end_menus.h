@@ -1,8 +1,8 @@
 #pragma once
 // The views that run before any game: the start-up logo pages, the intro video and the main menu.
 // The player-name screen greets the player by his first name when it knows it, then passes
-// straight on (the name entry does not exist yet). The main menu leads to the combat campaign and
-// the skirmish menu and quits; its buttons whose destinations are not built yet are greyed.
+// straight on, or asks a first-time player for his name. The main menu leads to the campaigns,
+// the skirmish menu, network games, the map editor, the options and the credits, and quits.
 #include <array>
 #include <cstdint>
 

@@ -46,6 +46,7 @@
 namespace {
 
 constexpr int32_t kLitColour = 0xCCFAFF;
+constexpr int32_t kIdleEditField = 9;  // the field that takes keys when none is being edited
 constexpr int32_t kCaptionColour = 0xC2F0EB;
 constexpr int32_t kGreyColour = 0x7F7F7F;
 constexpr int32_t kNoticeColour = 0xFFD0A0;  // why a map cannot be played
@@ -163,13 +164,14 @@ void run_skirmish_menu_view() {
     shade_box(88, 100, 88 + 624, 100 + 400, 20, true);
     text_resources.draw_text_id(kMenuGroup, kMenuTitle, layout_x(88), layout_y(122), 624,
                                 kCaptionColour, FONT_LARGE, 0);
-    // The hovered choice's description; empty until one is hovered.
-    if (skirmish_hovered == 2)
-        text_resources.draw_text_id(kSkirmishGroup, 3, layout_x(140), layout_y(330), 520,
-                                    kCaptionColour, FONT_MEDIUM, 0);
-    if (skirmish_hovered == 4)
-        text_resources.draw_text_id(kSkirmishGroup, 1, layout_x(140), layout_y(330), 520,
-                                    kCaptionColour, FONT_MEDIUM, 0);
+    // The hovered choice's description, its text below its title; empty until one is hovered.
+    const SkirmishChoiceTexts* texts = skirmish_menu_description();
+    if (!texts) return;
+    text_resources.draw_text_id(texts->title.group, texts->title.index, layout_x(140),
+                                layout_y(300), 520, kCaptionColour, FONT_MEDIUM, 0);
+    text_resources.draw_text_block(text_resources.get_text(texts->text.group, texts->text.index),
+                                   layout_x(140), layout_y(330), 520, kCaptionColour, FONT_SMALL,
+                                   0);
 }
 
 void draw_skirmish_menu_button(int32_t argument) {
@@ -406,6 +408,29 @@ void redraw_setup_view() {
 
 }  // namespace
 
+// A network player who leaves the set-up is gone from the session, so that the others free his
+// slot and their start never draws him into their game.
+void leave_game_setup() {
+    edit_boxes.begin_edit(kIdleEditField);
+    if (setup_side_panel_open()) panel_manager.open_panel(-1, true);
+    if (net_session.net_mode == NET_MODE_SKIRMISH_SETUP)
+        return screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    leave_network_game();
+    net_session.normalize_teams();
+}
+
+const SkirmishChoiceTexts* skirmish_menu_description() {
+    const int32_t choice = skirmish_hovered;
+    constexpr int32_t kChoices = 242, kMenu = 250;
+    static constexpr std::array<SkirmishChoiceTexts, 4> kTexts = {{
+        {{kChoices, 1}, {kChoices, 2}},
+        {{kChoices, 3}, {kMenu, 25}},
+        {{kMenu, 21}, {kMenu, 22}},
+        {{kMenu, 23}, {kMenu, 24}},
+    }};
+    return choice >= 1 && choice <= 4 ? &kTexts[size_t(choice - 1)] : nullptr;
+}
+
 SetupTitlePlace setup_title_place() {
     const bool network = net_session.net_mode != NET_MODE_SKIRMISH_SETUP;
     const LayoutRect& band = network ? kSetupNetworkTitleBand : kSetupTitleBand;
@@ -618,9 +643,8 @@ void run_game_setup_view() {
     if (!front_end_notice.empty()) draw_front_end_notice();
 }
 
-// Only a network game's host loads a saved game from the set-up; loading a skirmish's own saves
-// runs in the in-game progress box, which is not built yet.
-// In a skirmish the player is his own host.
+// A network game's host loads a saved game from the set-up; in a skirmish the player is his own
+// host.
 bool host_may_load() {
     const NetSession& n = net_session;
     return n.net_mode == NET_MODE_SKIRMISH_SETUP || (n.is_host && n.in_network_game());
@@ -639,8 +663,7 @@ void on_setup_button(int32_t argument) {
     switch (argument) {
         case 2:
         case kNetworkBack:
-            screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
-            return;
+            return leave_game_setup();
         case 3:
         case -20:
             toggle_own_ready();

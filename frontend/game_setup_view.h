@@ -17,6 +17,9 @@ void assign_slot_on_chosen_map(int32_t slot);
 bool begin_network_setup();
 void return_to_connection_panel();
 void return_to_network_setup();
+// The set-up's Back: a skirmish returns to the main menu; a network player leaves the session,
+// as the network menu's leave does, and comes back to the connection panel.
+void leave_game_setup();
 
 // Where the controls sit in the 800x600 layout (the screenshots script clicks them too).
 struct LayoutRect {
@@ -26,6 +29,15 @@ inline constexpr LayoutRect kSkirmishPlainButton = {416, 201, 240, 44};
 inline constexpr LayoutRect kSkirmishTrailButton = {140, 242, 240, 44};
 inline constexpr int32_t kQuickSkirmishX = 195, kQuickSkirmishY = 300, kQuickSkirmishStep = 60;
 inline constexpr LayoutRect kSkirmishBackButton = {10, 484, 120, 40};
+
+// The skirmish menu's description of the hovered choice 1..4: a title and its text, each a
+// (group, index) of the text table; nullptr while no choice is hovered.
+struct SkirmishChoiceTexts {
+    struct {
+        int32_t group, index;
+    } title, text;
+};
+const SkirmishChoiceTexts* skirmish_menu_description();
 inline constexpr LayoutRect kSetupBackButton = {10, 484, 120, 40};
 inline constexpr LayoutRect kSetupNetworkBackButton = {10, 548, 120, 40};
 // The network set-up's chat box: the history with its arrows, the entry line below it.

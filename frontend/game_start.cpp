@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ai/ai_lords.h"
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/sound/sound_system.h"
@@ -112,34 +114,35 @@ std::array<KeepPosition, 9> take_map_keeps() {
     return keeps;
 }
 
-// The map's players move onto the slots that chose their start positions: a player of a start
-// position nobody chose leaves the map when it has keeps to spare, and each slot swaps with the
-// player whose position it took, until every slot owns what the map gave its position.
-void move_map_players_onto_slots(const std::array<KeepPosition, 9>& keeps, int32_t map_keeps) {
-    int32_t occupied = 0;
-    for (int32_t s = 1; s <= kSetupSlots; ++s)
-        occupied += slot_is_occupied(s) ? 1 : 0;
-    if (map_keeps > occupied) {
-        for (int32_t p = 1; p <= kSetupSlots; ++p)
-            if (net_session.position_owner[size_t(p - 1)] < 0 && keeps[size_t(p)].x >= 0)
-                players.remove_player_assets(p);
-    }
+// A map with more castles than the game has players: the start positions nobody starts at lose
+// their players' people and buildings.
+void clear_unused_positions(const std::array<KeepPosition, 9>& keeps, int32_t map_keeps) {
+    if (map_keeps <= count_occupied_slots()) return;
+    for (int32_t p = 1; p <= kSetupSlots; ++p)
+        if (keeps[size_t(p)].x >= 0 && net_session.position_owner[size_t(p - 1)] < 0)
+            players.remove_player_assets(p);
+}
+
+// The map's players move onto the slots: afterwards slot j owns what the map gave its start
+// position. Each slot's pending position is swapped in once; a slot whose position was just
+// swapped away takes the place its owner came from instead.
+void move_map_players_onto_slots() {
     std::array<int32_t, 9> pending{};
     for (int32_t s = 1; s <= kSetupSlots; ++s) {
-        const int32_t p = slot_is_occupied(s) ? start_position_of_slot(s) : 0;
-        pending[size_t(s)] = p == s ? 0 : p;
+        players[s].ai_lord = 0;
+        if (!slot_is_occupied(s)) continue;
+        const int32_t p = start_position_of_slot(s);
+        if (p != s) pending[size_t(s)] = p;
     }
-    for (int32_t pass = 0; pass < kSetupSlots; ++pass) {
+    for (int32_t round = 0; round < kSetupSlots; ++round)
         for (int32_t j = 1; j <= kSetupSlots; ++j) {
             const int32_t p = pending[size_t(j)];
-            if (p == 0) continue;
+            if (p <= 0) continue;
             players.swap_player_assets(p, j);
-            // What stood at j has gone to p: the slot that wanted j's things now finds them there.
             for (int32_t k = 1; k <= kSetupSlots; ++k)
-                if (pending[size_t(k)] == j) pending[size_t(k)] = p == k ? 0 : p;
+                if (pending[size_t(k)] == j) pending[size_t(k)] = k == p ? 0 : p;
             pending[size_t(j)] = 0;
         }
-    }
 }
 
 // A flag in the slot's colour over its new keep, standing above the ground of the keep's tile.
@@ -258,7 +261,7 @@ std::array<int32_t, kTroopKinds> starting_troops(int32_t giver, int32_t level, i
     return counts;
 }
 
-bool (*load_setup_map)(const char* file_name) = load_mission_map;
+bool (*load_setup_map)(const char* file_name) = read_map_sections;
 
 bool take_loaded_network_game() {
     NetSession& n = net_session;
@@ -279,6 +282,7 @@ bool take_loaded_network_game() {
         players.remove_player_assets(s);
     }
     name_computer_players();
+    n.game_start_time = platform::clock_ms();
     return true;
 }
 
@@ -289,7 +293,7 @@ View game_start_view;
 void run_game_start_view() {
     if (!take_loaded_network_game()) return;
     NetSession& n = net_session;
-    game_session.play_start_time = platform::clock_ms();
+    game_session.play_start_time = n.game_start_time;
     screen_manager.game_view_kind = GAME_PAGE_FIRST;
     game_session.game_paused = 0;
     screen_manager.switch_screen(VIEW_GAME, 0);
@@ -300,6 +304,59 @@ void run_game_start_view() {
 }
 
 void no_view_step() {}
+
+constexpr int32_t kSiegeListKind = 2, kInvasionListKind = 3;
+
+// The scenario has a win event whose goals its briefing shows.
+bool scenario_has_objectives() {
+    const int32_t count = std::clamp(scenario.event_count, 0, int32_t(scenario.events.size()));
+    return std::any_of(
+        scenario.events.begin(), scenario.events.begin() + count, [](const ScenarioEvent& e) {
+            return e.record_type == SCN_RECORD_EVENT &&
+                   (e.event.kind == SCN_EVENT_WIN || e.event.kind == SCN_EVENT_WIN_NEXT_MONTH);
+        });
+}
+
+bool live_chimp(const Chimp& c) {
+    return c.status == CHIMP_STATUS_ALIVE && c.dying == 0;
+}
+
+void remove_live_chimps_of_type(int32_t type) {
+    for (int32_t row = 1, end = chimp_table.scan_end(); row < end; ++row)
+        if (live_chimp(chimp_table[row]) && chimp_table[row].type == type)
+            chimp_table.remove_chimp(row);
+}
+
+// An invasion map is played easier than its maker set it: at difficulty 1, 2 and 3 every
+// fourth, third or second of the local player's fighters goes, in up to three passes, until a
+// quarter, a third or a half of the army's troop points has gone.
+void thin_local_fighters(int32_t player, int32_t difficulty) {
+    auto fighter = [player](const Chimp& c) {
+        return live_chimp(c) && c.fighter && c.player == player;
+    };
+    int32_t total = 0;
+    for (int32_t row = 1, end = chimp_table.scan_end(); row < end; ++row)
+        if (fighter(chimp_table[row]))
+            total += SiegeAi::troop_points_of_type(chimp_table[row].type);
+    static constexpr std::array<int32_t, 4> kKeptShare = {1, 4, 3, 2};  // T - T * (n-1)/n
+    const int32_t step = kKeptShare[size_t(difficulty)];
+    int32_t budget = total - total * (step - 1) / step;
+    for (int32_t pass = 0; pass < 3 && budget >= 1; ++pass) {
+        int32_t seen = 0;
+        for (int32_t row = 1, end = chimp_table.scan_end(); row < end && budget >= 1; ++row) {
+            Chimp& c = chimp_table[row];
+            if (!fighter(c) || ++seen % step != 0) continue;
+            if (c.type == CHIMP_MANGONEL || c.type == CHIMP_BALLISTA) {
+                const int32_t tile = c.tile_index;
+                if (tile >= 0 && tile < kTileCount)
+                    if (const int32_t under = world_map.structure_layer[size_t(tile)]; under > 0)
+                        structure_table[under].tower_engine[0] = 0;
+            }
+            budget -= SiegeAi::troop_points_of_type(c.type);
+            chimp_table.remove_chimp(row);
+        }
+    }
+}
 
 }  // namespace
 
@@ -337,7 +394,7 @@ bool start_game_from_map(const std::array<int32_t, 8>* layouts) {
     n.compute_state_checksums(0);
     n.transfer_state = 0;
     n.slot_ready.fill(0);
-    game_session.play_start_time = platform::clock_ms();
+    game_session.play_start_time = n.game_start_time = platform::clock_ms();
     // The host's autosave counts its period from the start.
     n.autosave_timer = platform::clock_ms();
     return true;
@@ -367,7 +424,8 @@ void begin_setup_game(const std::array<int32_t, 8>* layouts) {
     int32_t map_keeps = 0;
     for (const KeepPosition& k : keeps)
         map_keeps += k.x >= 0 ? 1 : 0;
-    move_map_players_onto_slots(keeps, map_keeps);
+    clear_unused_positions(keeps, map_keeps);
+    move_map_players_onto_slots();
     place_castles(keeps, map_keeps, layouts);
 
     GameStateArea& g = players.game_state;
@@ -421,16 +479,33 @@ bool start_map_list_game(int32_t restart) {
     if (!load_mission_map(name.c_str())) return false;
     front_end_state.weapon_availability.fill(1);
     const int32_t kind = std::clamp(m.list_kind, 0, 3);
-    front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] =
-        players.game_state.difficulty;
+    const int32_t difficulty = players.game_state.difficulty;
+    front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] = difficulty;
     game_session.jester_flag = game_session.lady_flag = 0;
-    // Not built here: the siege scenario's troops and goal events and the thinning of a
-    // scenario's fighters by difficulty (rules/, the scenario).
+    if (kind == kSiegeListKind) {
+        // The siege is fought from the keep: the scenario's goals become events, the land holds
+        // no wild beasts and no peasants, and the local player always shows the first colour.
+        scenario.add_goal_events(n.local_slot);
+        chimp_table.kill_wild_animals();
+        auto& colours = front_end_state.player_colour_table;
+        colours[1] = n.local_slot == 1 ? 1 : 2;
+        colours[2] = n.local_slot == 1 ? 2 : 1;
+        remove_live_chimps_of_type(CHIMP_PEASANT);
+    } else if (kind == kInvasionListKind && difficulty >= 1 && difficulty <= 3 &&
+               !scenario.has_troop_events()) {
+        thin_local_fighters(n.local_slot, difficulty);
+    }
     game_session.current_mission = kSetupMapPlayMission;
     const PlayerRecord& own = players[n.local_slot];
     if (own.key_structures[0].structure > 0)
         map_view.centre_on_xy(own.key_structures[0].x + 2, own.key_structures[0].y + 2);
     map_view.clamp_scroll();
+    // A scenario with objectives shows them first, unless the player restarts it.
+    if (restart == 0 && scenario_has_objectives()) {
+        game_session.campaign_continues = 0;
+        screen_manager.switch_screen(VIEW_BRIEFING, kSlowSwitchMs);
+        return true;
+    }
     enter_game_view(screen_manager.current_view == VIEW_BLANK ? 0 : kSlowSwitchMs);
     return true;
 }

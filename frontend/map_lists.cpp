@@ -211,8 +211,8 @@ bool select_map_row(int32_t row, uint32_t now, bool clicked) {
     const std::string name = std::string(m.entry_name(m.selected_entry())) + ".map";
     if (file_manager.set_path(FILE_TYPE_MAPS, name.c_str())) section_file.read_header(1);
     if (m.list_kind == 2) {
-        // Not built here: the scenario's own troop section is read into the working list when
-        // the scenario exists (rules/); until then the working list keeps what it holds.
+        // The working list keeps what it holds: the scenario's own troop section is not read
+        // into it here.
         SiegeTroopBudget& b = siege_troop_budget;
         clear_difficulty_troop_rows();
         if (b.second_side) {

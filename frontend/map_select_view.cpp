@@ -154,7 +154,7 @@ void run_map_select_view() {
 }
 
 void leave_for_menu() {
-    // The lists of the builder menu go back there once it exists; until then to the main menu.
+    // The lists reached from the builder menu go back there; the others to the main menu.
     bool builder_menu = false;
     for (const View* v = view_list; v; v = v->next)
         builder_menu = builder_menu || (v->id == VIEW_BUILDER_MENU && v->frame);

@@ -143,11 +143,7 @@ void clear_refused_game() {
     world_map.request_world_refresh();
 }
 
-bool load_mission_map(const char* map_name) {
-    const SessionValues kept = SessionValues::keep();
-    players.init_teams();
-    world_map.reset_world();
-
+bool read_map_sections(const char* map_name) {
     // Names come from folder listings and from other machines; none may leave the maps folder.
     if (!file_manager.set_path_for_outside_name(FILE_TYPE_MAPS, map_name)) {
         report_refused(map_name, map_name, SectionError::cannot_open);
@@ -161,6 +157,14 @@ bool load_mission_map(const char* map_name) {
         return false;
     }
     sound_system.reset_music_director();
+    return true;
+}
+
+bool load_mission_map(const char* map_name) {
+    const SessionValues kept = SessionValues::keep();
+    players.init_teams();
+    world_map.reset_world();
+    if (!read_map_sections(map_name)) return false;
 
     GameStateArea& g = players.game_state;
     g.difficulty = kept.difficulty;

@@ -31,6 +31,10 @@ extern std::span<const SectionRow> game_section_list;
 int32_t mission_chapter(int32_t mission);
 char mission_letter(int32_t mission);
 
+// Reads every section of a map into the game as it stands, with the file's own fix-ups of
+// older versions and nothing prepared beyond that: the set-up games read their maps so. False
+// when the map could not be read: the world is empty again and front_end_notice says why.
+bool read_map_sections(const char* map_name);
 // Loads a whole mission map and prepares the game. False when the map could not be read: the
 // world is empty again and front_end_notice names the file and the reason.
 bool load_mission_map(const char* map_name);

@@ -19,6 +19,7 @@
 #include "ui/game_menu.h"
 #include "ui/interface_services.h"
 #include "ui/map_view.h"
+#include "ui/power_panel.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct KeptWords {
     int32_t network_word;
     int32_t multiplayer_838 = kMultiplayerWordLeast;
     int32_t multiplayer_846;
-    uint8_t byte_1322, byte_1323;
+    uint8_t byte_1323;
 };
 KeptWords kept;
 
@@ -164,7 +165,7 @@ void walk_fields(FieldWalk& f, bool reading) {
         f.word(b.start_time);
         f.words(std::span(b.best_times).first(size_t(kTrailBestSlots[t])));
     }
-    f.byte(kept.byte_1322);
+    f.byte(power_panel.hint_shown);
     f.byte(kept.byte_1323);
     f.word(display.screen_mode);
     if (reading)
@@ -185,6 +186,7 @@ void set_reading_defaults() {
         b.best_times.fill(-1);
     }
     kept = {};
+    power_panel.hint_shown = 0;
     sm.speech_flag = 1;
 }
 

@@ -251,16 +251,20 @@ void on_team_button(int32_t argument) {
             selected_team_row = 0;
             setup_options.changed = 1;
             return;
+        // The panel closes before the teams are normalised: the table the host sends then tells
+        // the joiners to close theirs.
         case 100:
+            close_main_panel();
             net_session.normalize_teams();
             if (const char* line = teams_done_line(); line && screen_manager.speech_flag)
                 fx_manager.play_speech_file(line);
-            return close_main_panel();
+            return;
         case 101:
             n.slot_teams = team_backup;
+            close_main_panel();
             net_session.normalize_teams();
             setup_options.changed = 1;
-            return close_main_panel();
+            return;
         default:
             return;
     }
@@ -632,6 +636,16 @@ void open_setup_slider(int32_t which, int32_t x, int32_t y) {
 
 bool teams_panel_open() {
     return panel_manager.open_id == PANEL_TEAMS;
+}
+
+void follow_host_teams_panel(bool shown) {
+    if (!net_session.is_host && screen_manager.current_view != VIEW_GAME_SETUP) return;
+    if (shown && panel_manager.open_id <= 0) {
+        selected_team_row = 0;
+        panel_manager.open_panel(PANEL_TEAMS, false);
+    } else if (!shown && teams_panel_open()) {
+        close_main_panel();
+    }
 }
 
 bool setup_side_panel_open() {

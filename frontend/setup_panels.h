@@ -31,6 +31,9 @@ enum : int32_t { SETUP_SLIDER_GAME_SPEED = 0, SETUP_SLIDER_HILL_POINTS = 1 };
 void open_setup_slider(int32_t which, int32_t x, int32_t y);
 
 bool teams_panel_open();
+// A joiner shows the teams panel while the host edits the teams: opened over nothing, closed
+// when the host closed his. Only in the set-up view (and on the host).
+void follow_host_teams_panel(bool shown);
 // The lord choice (either size) or the teams panel.
 bool setup_side_panel_open();
 // Panels 118..120 leave the set-up view drawn and working below them; any other popup covers it.

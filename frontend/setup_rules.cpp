@@ -545,6 +545,9 @@ void send_network_start() {
     n.issue_chore(CHORE_HOST_HELLO);
     send_setup_settings();
     n.session_speed = setup_options.game_speed_choice;
+    // Every machine starts from the host's slot table: a player who left the set-up just now
+    // may be gone here and not yet there, and a game started from two tables would differ.
+    n.issue_chore(CHORE_SLOT_TABLE);
     n.issue_chore(CHORE_START_GAME);
 }
 

@@ -226,6 +226,7 @@ void Slideshow::clear_slideshow() {
     background_mode = SLIDE_BACKGROUND_BLACK;
     fade_mode = SLIDE_FADE_NONE;
     scroll_on = 0;
+    video_failed = 0;
 }
 
 SlideSprite* Slideshow::free_sprite() {
@@ -319,6 +320,12 @@ bool Slideshow::execute(const SlideCommand& c) {
         case SLIDE_PLAY_VIDEO:
             io.open_video(c.channel, c.name, c.play_flags, c.x + display.origin_x,
                           c.y + display.origin_y, c.layer);
+            // The show goes on without it: its waits for the video do not wait.
+            if (!io.video_open(c.channel) && !video_failed) {
+                video_failed = 1;
+                std::fprintf(stderr, "ombrevia: the video %s cannot be played; the show goes on\n",
+                             c.name);
+            }
             return false;
         case SLIDE_PLAY_SOUND:
             io.play_sound(c.channel, c.name, uint32_t(c.play_flags), c.volume);
@@ -406,10 +413,15 @@ void Slideshow::run_slideshow() {
     const ScreenManager& sm = screen_manager;
     if (sm.requested_view != sm.current_view) return;
     if (cursor < 0) return;
+    // A loop whose body did not wait this frame (its videos could not be played, say) waits
+    // here for the next frame: the show goes round once a frame instead of without end.
+    int32_t looped_at = -1;
     while (cursor < command_count) {
         const int32_t before = cursor;
         const SlideCommand& c = commands[size_t(cursor)];
         if (c.kind == SLIDE_LOOP) {
+            if (looped_at == cursor) return;
+            looped_at = cursor;
             // Back to the command after the nearest label before the loop; index 0 is never
             // looked at, and with no label the show goes on from index 1.
             int32_t target = 1;

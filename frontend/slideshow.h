@@ -159,6 +159,8 @@ struct Slideshow {
     int32_t typewriter_done;
     int32_t typewriter_line;
     int32_t typewriter_x, typewriter_y, typewriter_width, typewriter_colour, typewriter_font;
+    // A video of this show could not be played (reported once a show).
+    int32_t video_failed;
 
     // Building: each appends one command after the last and does nothing once 288 are used.
     void add_slide_command(int32_t kind);

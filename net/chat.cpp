@@ -96,6 +96,15 @@ void NetSession::add_chat_message(int32_t sender, int32_t recipient, const char*
     chat_scroll = 0;
 }
 
+void NetSession::rename_chat_lines(int32_t slot) {
+    if (slot < 1 || slot >= kSlotCount) return;
+    const char* name = slot_names[size_t(slot)].data();
+    for (size_t i = 0; i < chat_entries.size(); ++i) {
+        if (chat_entries[i].sender == slot) copy_text(chat_ring_sender[i], name);
+        if (chat_entries[i].recipient == slot) copy_text(chat_ring_recipient[i], name);
+    }
+}
+
 void NetSession::clear_chat() {
     chat_text.fill(0);
     chat_ring_index = 0;

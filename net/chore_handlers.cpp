@@ -122,7 +122,7 @@ const std::array<ChoreHandler, CHORE_TYPE_COUNT> chore_handler_table = {{
     chore_map_transfer_ack,  // 107 CHORE_MAP_TRANSFER_ACK
     chore_nothing,  // 108 CHORE_UNUSED_108
     chore_nothing,  // 109 CHORE_UNUSED_109
-    chore_not_built,  // 110 CHORE_TEAM_TABLE
+    chore_team_table,  // 110 CHORE_TEAM_TABLE
     chore_nothing,  // 111 CHORE_UNUSED_111
     chore_set_computer_player,  // 112 CHORE_SET_COMPUTER_PLAYER
     chore_diplomacy,  // 113 CHORE_DIPLOMACY

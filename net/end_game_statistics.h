@@ -76,11 +76,35 @@ static_assert(offsetof(EndGameStatistics, lord_death_date) == 1768);
 static_assert(offsetof(EndGameStatistics, start_year) == 1804);
 static_assert(offsetof(EndGameStatistics, end_month) == 1816);
 
+// The block is kept for the whole run, saved with every game (section 1125) and filled during
+// set-up games. Most figures are the session's running tallies (the kills, structures, fear
+// levels, lords and gifts the game routines raise in NetSession), which the block takes when the
+// game ends or is saved and gives back when a game is loaded; the gold, the peak population
+// and the troops recruited are raised on the block itself.
 extern EndGameStatistics end_game_statistics;
 
-// A new set-up game: which slots play and under which names, and the date it starts at.
+// A new set-up game: which slots play and under which names, and the date it starts at. Every
+// figure starts from nothing, the session's tallies too.
 void reset_end_game_statistics(std::span<const uint8_t, kStatisticsSlots> present,
                                int32_t start_year, int32_t start_month);
-// Takes the session's running tallies (kills, structures, fear levels, lords, gifts) and the date
-// reached into the block, when the game ends.
+// The session's tallies the block shows, cleared.
+void clear_statistics_tallies();
+// The block as it would stand if the game ended now, at that date; the block itself unchanged.
+EndGameStatistics end_game_statistics_now(int32_t year, int32_t month);
+// Takes the session's running tallies and the date reached into the block: when the game ends,
+// and before it is saved.
 void collect_end_game_statistics(int32_t end_year, int32_t end_month);
+// A loaded game's block gives the session its tallies back (the gifts' worth excepted: it has
+// sections of its own).
+void restore_statistics_tallies();
+
+// Raised by the game routines, for player slots 1..8 (others are ignored): gold from taxes and
+// sales, a troop recruited or hired, the population counted this tick.
+void count_gold_earned(int32_t player, int32_t amount);
+void count_troop_recruited(int32_t player);
+void note_population(int32_t player, int32_t population);
+
+struct LoadRefusal;
+// A saved block as the game writes it: names ended within their field, the presence marks 0
+// or 1, the fear levels and months in their ranges. False, with the refusal, otherwise.
+bool check_statistics_block(std::span<const uint8_t> bytes, int32_t section, LoadRefusal& refusal);

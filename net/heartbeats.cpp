@@ -21,6 +21,10 @@ constexpr uint32_t kHeartbeatEveryMs = 180;
 constexpr uint32_t kThrottleMs = 10;
 constexpr uint32_t kStallNoticeMs = 15000;
 constexpr uint32_t kStallDropMs = 60000;
+// A stalled player counts as back once his last message is this recent; the decision stays on
+// the screen this long.
+constexpr uint32_t kStallBackMs = 10000;
+constexpr uint32_t kStallDecisionShownMs = 2000;
 constexpr int32_t kNoticeSilent = 62;
 // A heartbeat turn further ahead of ours than this is not believed. An honest machine leads by
 // at most the latency (55 at most) and 75 turns before it crawls at a tick a second, plus the
@@ -160,11 +164,39 @@ void NetSession::heartbeat_tick_throttled() {
     last_receive_time = now;
 }
 
+void NetSession::decide_stall(int32_t reason) {
+    if (!is_host || stalled_slot == 0 || stall_state != 0) return;
+    stall_state = reason;
+    stall_state_time = platform::clock_ms();
+    chore_args.fill(0);
+    chore_args[0] = reason;
+    issue_chore(CHORE_STALL_COUNT);
+    if (reason == STALL_REASON_DROPPED) drop_player(stalled_slot);
+}
+
+void NetSession::step_stall_decision(uint32_t now) {
+    const int32_t slot = stalled_slot;
+    if (slot < 1 || slot >= kSlotCount) return;
+    if (stall_state == 0) {
+        if (!is_host) return;
+        const uint32_t last = ping_records[size_t(slot)].last_answer_time;
+        if (!slot_has_human(slot))
+            decide_stall(STALL_REASON_LEFT);
+        else if (last != 0 && now - last <= kStallBackMs)
+            decide_stall(STALL_REASON_BACK);
+        return;
+    }
+    if (now - stall_state_time <= kStallDecisionShownMs) return;
+    stalled_slot = 0;
+    stall_state = 0;
+}
+
 void NetSession::watch_stalls() {
     if (!in_network_game()) {
         chore_latency = 0;
         return;
     }
+    step_stall_decision(platform::clock_ms());
     if (save_report_pending) {
         save_report_pending = 0;
         issue_chore(CHORE_SAVE_DONE);

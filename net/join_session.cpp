@@ -21,6 +21,7 @@ constexpr uint32_t kFaceRowMs = 250, kCrowdedFaceRowMs = 375;
 constexpr int32_t kCrowdedHumans = 4;
 constexpr uint32_t kHelloMs = 30000;
 constexpr int32_t kFaceRows = 66;
+constexpr uint32_t kFaceRowResendDelayMs = 20000, kFaceRowResendMs = 1500;
 constexpr int32_t kVersionGroup = 229, kVersionNewer = 2, kVersionOlder = 1;
 constexpr int32_t kNewGameLatency = 35;
 constexpr int32_t kChatNoticeCode = 10000;  // a line without a sender
@@ -119,6 +120,24 @@ void NetSession::setup_network_tick(uint32_t now_ms) {
         issue_chore(CHORE_HOST_HELLO);
     }
     check_version_stamps();
+}
+
+// A face whose rows were lost in the set-up is finished in the game: 20 s after the start, one
+// row every 1,500 ms from where the set-up's sender stood, until the last row is sent. Nothing
+// goes while a repair or a save holds the turns.
+void NetSession::resend_face_rows(uint32_t now_ms) {
+    if (!in_network_game() || local_slot < 1 || local_slot >= kSlotCount || local_face_choice < 2)
+        return;
+    if (face_row_counter >= kFaceRows || splinter_state != SPLINTER_STATE_IDLE || save_freeze)
+        return;
+    if (now_ms - game_start_time < kFaceRowResendDelayMs ||
+        now_ms - face_row_time < kFaceRowResendMs)
+        return;
+    face_row_time = now_ms;
+    chore_args.fill(0);
+    chore_args[0] = face_row_counter++;
+    chore_args[1] = local_slot;
+    issue_chore(CHORE_FACE_ROW);
 }
 
 void NetSession::check_version_stamps() {

@@ -225,7 +225,6 @@ void chore_set_player_name() {
     if (!is_player_slot(slot)) return n.refuse_chore(ChoreRefusal::no_slot);
     const auto end = std::find(wide.begin(), wide.end(), char16_t(0));
     if (end == wide.end()) return n.refuse_chore(ChoreRefusal::bad_payload);
-    // Chat lines name their sender by slot, so the old lines show the new name from now on.
     auto& name = n.slot_names[size_t(slot)];
     name.fill(0);
     for (size_t i = 0; i < size_t(end - wide.begin()) && i + 1 < name.size(); ++i)
@@ -233,6 +232,7 @@ void chore_set_player_name() {
     auto& short_name = n.slot_names_short[size_t(slot)];
     short_name.fill(0);
     std::memcpy(short_name.data(), name.data(), short_name.size() - 1);
+    n.rename_chat_lines(slot);
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
-// The network session's saved values and the session's header values of a
-// section file, as plain storage so that saved games round-trip. The session that owns them is
-// not built yet.
+// Saved values of the network session's sections and header that nothing else reads, kept as
+// plain storage so that saved games round-trip.
 #include <array>
 #include <cstdint>
 
@@ -14,7 +13,6 @@ struct NetSavedState {
     // Sections, in the order the section table names them.
     int32_t value1093;
     int32_t value1084;
-    std::array<uint8_t, 1912> block1912;
     std::array<uint8_t, 36> block1100;
     std::array<uint8_t, 36> block1101;
     int32_t value1106;

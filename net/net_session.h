@@ -2,9 +2,8 @@
 // The network session: the chore ring and lockstep execution, the player slots, the tick pacing,
 // the state checksums and the session's start-up and reset, the packets between machines, the
 // heartbeats, pings and stall watch, and the session layer: the connection list, addresses,
-// hosting, the session list and joining. Single player takes the same road with nothing sent.
-// Not built yet: the join handshake of network games, chat, transfers and leaving; their chores
-// keep their sizes so that they travel, and do nothing on arrival.
+// hosting, the session list and joining, with the join handshake, chat, map transfers and
+// leaving. Single player takes the same road with nothing sent.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +34,13 @@ enum : int32_t {
 enum : int32_t {
     NET_ENTRY_CONNECT = 17,
     NET_ENTRY_WAIT = 21,
+};
+
+// What became of a stalled player (text (76, reason) of the notice).
+enum : int32_t {
+    STALL_REASON_LEFT = 65,
+    STALL_REASON_DROPPED = 66,
+    STALL_REASON_BACK = 67,
 };
 
 enum : int32_t {
@@ -146,6 +152,10 @@ int32_t port_number(std::string_view text);
 struct SessionInterfaceHooks {
     // This machine became host outside a game: the teams panel closes and the teams renumber.
     void (*became_host_in_setup)();
+    // The teams panel is open here; the host opened (true) or closed it, which the set-up
+    // screen follows.
+    bool (*teams_panel_open)();
+    void (*show_host_teams_panel)(bool shown);
     // The waiting overlay for a stalled player.
     void (*show_stall_overlay)();
     // The resync notice with its progress bar, shown from a detection to the repair's end.
@@ -258,6 +268,7 @@ struct NetSession {
     int32_t face_row_counter;
     uint32_t face_row_time;
     uint32_t hello_time;
+    uint32_t game_start_time;  // when the game on the map began (ms, this machine's clock)
     // A joiner's chores that reached this machine before the host's slot table named him: they
     // apply once it does, so every machine holds the same tables at the start.
     struct HeldChore {
@@ -496,6 +507,8 @@ struct NetSession {
     // the oldest gives way. Sender 0 is the program; recipient 0 is everybody.
     void add_chat_message(int32_t sender, int32_t recipient, const char* text = nullptr);
     void clear_chat();
+    // The lines the slot's player sent or was sent show the name he has now.
+    void rename_chat_lines(int32_t slot);
     // After any change of the set-up's teams: slots without a player hold no team, a team of one
     // or of everybody is none, the numbers close up and the teams panel's rows follow the
     // teams; the host of a network game sends the table on.
@@ -605,6 +618,11 @@ struct NetSession {
         return slot >= 1 && slot < kSlotCount ? ping_records[size_t(slot)].average_half_delay : 0;
     }
     void watch_stalls();
+    // The stalled player's notice: the host decides once the slot empties (65) or its messages
+    // come again (67), or when the host drops him (66), and tells every machine; two seconds
+    // after the decision each machine forgets the slot, so that a later stall is noticed too.
+    void step_stall_decision(uint32_t now);
+    void decide_stall(int32_t reason);
 
     // The session layer. open_connection(0) hosts when is_host is set (the session is open at
     // once) and otherwise only prepares the address for the session list; open_connection(1)
@@ -634,6 +652,8 @@ struct NetSession {
     bool join_host();
     void host_new_game();
     void setup_network_tick(uint32_t now_ms);
+    // In a game: the face rows the set-up left unsent follow, one at a time.
+    void resend_face_rows(uint32_t now_ms);
     void check_version_stamps();
     // After a saved game's load: every player of the session before it has answered.
     bool all_setup_slots_ready();

@@ -135,14 +135,6 @@ void chore_size_zero() {
     net_session.payload_size = 0;
 }
 
-void chore_not_built() {
-    NetSession& n = net_session;
-    const ChoreTypeInfo& info = chore_type_info[n.chore_record(n.current_chore).type];
-    n.payload_size = std::max(info.payload_size, 0);
-    if (info.chore_class == ChoreClass::immediate || info.chore_class == ChoreClass::here_too)
-        n.chore_record(n.current_chore).due_turn = 0;
-}
-
 void chore_player_stalled() {
     NetSession& n = net_session;
     start_immediate_chore(2);

@@ -1,6 +1,5 @@
 #pragma once
-// The handlers of the session chores built so far, and the shared handlers of the types that
-// carry nothing or whose Parts are not built yet.
+// The handlers of the session chores, and the shared handlers of the types that carry nothing.
 void chore_checksum_report();
 // Joining and the set-up (net/join_chores.cpp): the handshake, everyone's player information,
 // faces, versions and layouts, the computer players and the start. Each checks what a peer sent
@@ -33,6 +32,3 @@ void chore_stall_count();
 void chore_nothing();
 // Unused numbers that still answer with a size of 0.
 void chore_size_zero();
-// Chores whose work is not built yet: they tell their payload size, so that they travel and are
-// stored, and do nothing when applied.
-void chore_not_built();

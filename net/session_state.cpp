@@ -3,13 +3,14 @@
 
 #include "engine/gfx/bmp_loader.h"
 #include "engine/text/edit_boxes.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 
 // Everything per session goes back to its start before a game is hosted or joined, or a
-// skirmish set-up begins. Not built yet, and so not reset here: the teams of the players object
-// and the end-of-game overlay.
+// skirmish set-up begins. The players' teams and the end-of-game statistics start with each game
+// instead.
 void NetSession::reset_session_state() {
     net_mode = NET_MODE_SINGLE;
     checksum_skip_count = 0;
@@ -64,6 +65,7 @@ void NetSession::reset_session_state() {
     slot_before_load = 0;
     face_row_counter = 0;
     face_row_time = 0;
+    game_start_time = 0;
     hello_time = 0;
     held_chores.clear();
     chat_code = 0;
@@ -131,20 +133,8 @@ void NetSession::reset_slots_for_game() {
     auto& first = slot_names[1];
     first.fill(0);
     if (player_name) std::strncpy(first.data(), player_name, first.size() - 1);
-    for (auto& row : kills)
-        row.fill(0);
-    kill_score.fill(0);
-    structures_destroyed.fill(0);
-    destroy_score.fill(0);
-    structures_lost.fill(0);
-    best_fear_level.fill(0);
-    worst_fear_level.fill(0);
-    lord_seen_turn.fill(0);
-    lord_death_month.fill(0);
-    lords_killed.fill(0);
+    clear_statistics_tallies();
     gold_taken.fill(0);
-    goods_received.fill(0);
-    goods_given.fill(0);
     team_proposal_time.fill(0);
     clear_chat();
     mark_slots_in_game();

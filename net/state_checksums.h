@@ -4,10 +4,9 @@
 // the map view draws, the local selection, local reservations) are taken as 0, so machines that
 // differ only in what they show agree.
 //
-// Each category reads its objects through `object_bytes`, which points at the stored rows. The
-// tables not built yet are read from their saved-state storage; an owner that builds its table
-// points the category at its own rows (plain structs with their reserved bytes spelled out and
-// zeroed, so that the bytes summed are the bytes stored).
+// Each category reads its objects through `object_bytes`, which points at the stored rows (plain
+// structs with their reserved bytes spelled out and zeroed, so that the bytes summed are the
+// bytes stored); the castle planner's plans, grid and block are its saved-state record's.
 #include <array>
 #include <cstdint>
 #include <span>

@@ -95,6 +95,26 @@ int32_t NetSession::normalize_teams() {
     return 1;
 }
 
+void chore_team_table() {
+    NetSession& n = net_session;
+    const SessionInterfaceHooks& h = session_interface_hooks;
+    start_immediate_chore(2 * kSlotCount + 1);
+    std::array<uint8_t, kSlotCount> teams = n.slot_teams, order = n.team_order;
+    uint8_t editing = n.chore_mode == CHORE_MODE_PACK && h.teams_panel_open && h.teams_panel_open();
+    immediate_field(teams.data(), kSlotCount);
+    immediate_field(order.data(), kSlotCount);
+    immediate_field(&editing, 1);
+    if (n.chore_mode != CHORE_MODE_APPLY) return;
+    // Only the host sends the table (the transport refuses it from anybody else); its values
+    // must still be teams and slots.
+    for (int32_t s = 0; s < kSlotCount; ++s)
+        if (!valid_team_byte(teams[size_t(s)]) || order[size_t(s)] >= kSlotCount || editing > 1)
+            return n.refuse_chore(ChoreRefusal::bad_payload);
+    n.slot_teams = teams;
+    n.team_order = order;
+    if (h.show_host_teams_panel) h.show_host_teams_panel(editing != 0);
+}
+
 std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams) {
     std::array<int32_t, 9> teams{};
     int32_t largest = 0;

@@ -22,6 +22,10 @@ std::array<int32_t, 9> number_teams(const std::array<uint8_t, 9>& slot_teams);
 void join_teams(int32_t selected, int32_t other);
 void leave_team(int32_t slot);
 
+// The host's teams and the teams panel's row order, and whether he edits them (the panel open
+// on his machine): the joiners take both tables and show the panel while he does.
+void chore_team_table();
+
 // Proposals between humans in a game: op 0 proposes to slot s, 1 takes s into the issuer's
 // team, 2 the issuer leaves for a team of his own.
 void chore_change_team();

@@ -8,6 +8,7 @@
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -210,6 +211,7 @@ void apply_market_trade(int32_t player, int32_t mode, int32_t kind) {
         const int32_t lot = players.sell_lot_size(player, kind);
         const int32_t value = players.sell_lot_value(player, kind);
         net_session.trade_income[size_t(player)] += value;
+        count_gold_earned(player, value);
         r.goods[GOODS_GOLD] += value;
         r.monthly_flag_word += value;
         structure_table.take_goods(player, kind, lot, 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
@@ -53,18 +54,20 @@ constexpr Span kPerTickCounts[] = {
     {offsetof(PlayerRecord, religion_percent), 4},
     {offsetof(PlayerRecord, intake_done), 4},
     {offsetof(PlayerRecord, entertained), 4},
-    {11028, 20},
-    {14632, 4},
-    {14732, 12},
-    {11072, 8},
-    {11144, 16},
+    {offsetof(PlayerRecord, ai_woodcutters_understaffed), 8},  // and ai_idle_farms
+    {offsetof(PlayerRecord, ai_farms), 4},
+    {offsetof(PlayerRecord, ai_pitch_diggers), 12},    // through ai_quarries
+    {offsetof(PlayerRecord, ai_bakeries_staffed), 8},  // and ai_breweries_staffed
     {offsetof(PlayerRecord, climber_tally), 4},
     {offsetof(PlayerRecord, tunneller_tally), 4},
     {offsetof(PlayerRecord, ladderman_gather_count), 4},  // and monk_gather_count
     {offsetof(PlayerRecord, drawbridges_up), 2},
     {offsetof(PlayerRecord, free_engineer_count), 4},
     {offsetof(PlayerRecord, siege_crew_count), 4},
-    {13756, 400},
+    // The lords' structure list and its count are listed again by the handlers every tick; the
+    // rotating cursor and the tower-engine slots after them are kept.
+    {offsetof(PlayerRecord, ai_structure_list), sizeof(PlayerRecord::ai_structure_list)},
+    {offsetof(PlayerRecord, ai_structure_count), 4},
     {offsetof(PlayerRecord, group_fill), 80},
     {offsetof(PlayerRecord, troops_by_type), sizeof(PlayerRecord::troops_by_type)},
 };
@@ -121,6 +124,7 @@ void Players::update_statistics() {
         for (const RowSerial ref : {r.lord_chimp, r.lady_chimp, r.jester_chimp})
             if (chimp_still_there(ref)) --pop;
         r.pop = pop;
+        note_population(p, pop);
         r.workers = r.peasants_total - r.peasants_waiting;
         r.religion_percent = r.blessed <= 0 ? 0 : 100 * r.blessed / (r.blessed + r.unblessed);
         if (g.fifty_tick_flag) {

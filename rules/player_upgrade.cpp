@@ -126,7 +126,7 @@ void start_ai_turns() {
 
 void clear_peace_words() {
     GameStateArea& g = state();
-    g.setup_word_10208 = g.setup_word_10220 = g.peace_countdown = g.setup_word_10228 = 0;
+    g.setup_word_10208 = g.cow_shots_forbidden = g.peace_countdown = g.setup_word_10228 = 0;
 }
 
 void clear_second_gathering_points() {

@@ -59,14 +59,16 @@ int32_t network_start_gold(int32_t player) {
     const size_t column = size_t(handicap >= 1 && handicap <= 5 ? handicap - 1 : 2);
     const StartGold gold = kNetworkStartGold[row][column];
     int32_t value = slot_has_human(player) ? gold.human : gold.computer;
-    if (game_session.game_mode == GAME_MODE_SETUP_GAME && game_setup.trail_game &&
-        game_session.trail_selected == kThirdTrail) {
-        value *= 3;
-    }
+    if (playing_third_trail_mission()) value *= 3;
     return value;
 }
 
 }  // namespace
+
+bool playing_third_trail_mission() {
+    return game_session.game_mode == GAME_MODE_SETUP_GAME && game_setup.trail_game &&
+           game_session.trail_selected == kThirdTrail;
+}
 
 void Players::clear_records() {
     std::memset(static_cast<void*>(&records), 0, sizeof records);
@@ -118,6 +120,8 @@ void Players::init_player_defaults() {
         r.gold_month_end = r.gold_month_before = int16_t(r.goods[GOODS_GOLD]);
         r.invasion_countdown = -1000;
         r.food_off.fill(0);
+        // The attack counters start afresh, though a game start passes here more than once.
+        r.ai_attack_number = 0;
         ai_lords.count_attack(p);
         ai_lords.roll_attack_bonus(p);
         r.ai_plead_cooldown = 48;

@@ -338,12 +338,12 @@ struct PlayerRecord {
     int32_t waiting_average;
     int32_t peasants_waiting_previous;  // the count of the tick before
     std::array<uint8_t, 4> ai_11024;
-    // Kept by the structure and player updates; the lords' switch rules read them.
-    int32_t ai_word_11028;
-    int32_t ai_word_11032;
     // The computer lord's counts of this tick, raised by the buildings' handlers and cleared by
-    // the per-tick reset: woodcutter's huts with all their workers, and the hut farthest from
-    // its trees with that distance.
+    // the per-tick reset: woodcutter's huts still short of workers, farms without their farmer,
+    // woodcutter's huts with all their workers, and the hut farthest from its trees with that
+    // distance.
+    int32_t ai_woodcutters_understaffed;
+    int32_t ai_idle_farms;
     int32_t ai_woodcutters_staffed;
     int32_t ai_far_woodcutter_distance;
     int32_t ai_far_woodcutter;
@@ -355,7 +355,9 @@ struct PlayerRecord {
     // The lord's count of turns without a cow reporting at any of his cattle farms.
     int32_t ai_no_cows_count;
     int32_t ai_turns_without_ale;
-    std::array<uint8_t, 8> ai_11072;
+    // Bakers' and brewers' workshops with all their workers, this tick (the same reset).
+    int32_t ai_bakeries_staffed;
+    int32_t ai_breweries_staffed;
     int32_t ai_pace_rule1_calls;
     int32_t ai_pace_rule2_calls;
     int32_t ai_defender_cycle;  // counter within the cycle
@@ -457,7 +459,7 @@ struct PlayerRecord {
     int32_t ai_group21_units;           // live units of group word 21, per tick
     int32_t home_defence_points;
     int32_t ai_attack_number;  // attacks started; links the attack's tents and tunnels
-    int32_t ai_word_14632;     // kept by the structure and player updates, read by the lords
+    int32_t ai_farms;          // the lord's farms this tick, raised by their handlers
     int32_t intake_pause;
     int32_t ai_ally_wait_turns;  // turns waited for allies
     int32_t last_attack_x;
@@ -470,7 +472,11 @@ struct PlayerRecord {
     int32_t unfinished_moat_sites;
     int32_t ai_attack_ticks;  // ARMY turns in the current attack; the cool-down in state 9
     int32_t ai_rich;          // 1 while the lord may spend
-    std::array<uint8_t, 32> ai_14712;
+    std::array<uint8_t, 20> ai_14712;
+    // The lord's pitch diggers, iron mines and quarries this tick, raised by their handlers.
+    int32_t ai_pitch_diggers;
+    int32_t ai_iron_mines;
+    int32_t ai_quarries;
     int32_t ai_home_area;  // the home-area value last measured
     int32_t families_allowed;
     int16_t lord_word_14752;
@@ -719,8 +725,11 @@ static_assert(offsetof(PlayerRecord, ai_buy_requests) == 10864);
 static_assert(offsetof(PlayerRecord, ai_oxen_quarry) == 10964);
 static_assert(offsetof(PlayerRecord, ai_site_counts) == 8964);
 static_assert(offsetof(PlayerRecord, ai_site_waits) == 8974);
-static_assert(offsetof(PlayerRecord, ai_word_11028) == 11028);
-static_assert(offsetof(PlayerRecord, ai_word_14632) == 14632);
+static_assert(offsetof(PlayerRecord, ai_woodcutters_understaffed) == 11028);
+static_assert(offsetof(PlayerRecord, ai_idle_farms) == 11032);
+static_assert(offsetof(PlayerRecord, ai_bakeries_staffed) == 11072);
+static_assert(offsetof(PlayerRecord, ai_quarries) == 14740);
+static_assert(offsetof(PlayerRecord, ai_farms) == 14632);
 static_assert(offsetof(PlayerRecord, ai_turns_without_wood) == 11048);
 static_assert(offsetof(PlayerRecord, ai_turns_without_hops) == 11060);
 static_assert(offsetof(PlayerRecord, ai_no_cows_count) == 11064);
@@ -898,10 +907,10 @@ struct GameStateArea {
     int32_t deer_count;
     int32_t troop_limit;
     std::array<uint8_t, 12> reserved_10196;
-    int32_t setup_word_10208;    // three words of the game set-up beside the peace time
-    int32_t power_switch;        // set-up option: the power panel is played in network games
-    int32_t powers_follow_lord;  // set-up option: powers also land near the player's lord
-    int32_t setup_word_10220;
+    int32_t setup_word_10208;     // a word of the game set-up beside the peace time
+    int32_t power_switch;         // set-up option: the power panel is played in network games
+    int32_t powers_follow_lord;   // set-up option: powers also land near the player's lord
+    int32_t cow_shots_forbidden;  // set-up option: no cows are thrown in network games
     int32_t peace_countdown;
     int32_t setup_word_10228;
     std::array<uint8_t, 256> reserved_10232;
@@ -993,7 +1002,7 @@ static_assert(offsetof(GameStateArea, troop_limit) == 10192);
 static_assert(offsetof(GameStateArea, power_switch) == 10212);
 static_assert(offsetof(GameStateArea, powers_follow_lord) == 10216);
 static_assert(offsetof(GameStateArea, setup_word_10208) == 10208);
-static_assert(offsetof(GameStateArea, setup_word_10220) == 10220);
+static_assert(offsetof(GameStateArea, cow_shots_forbidden) == 10220);
 static_assert(offsetof(GameStateArea, peace_countdown) == 10224);
 static_assert(offsetof(GameStateArea, setup_word_10228) == 10228);
 static_assert(offsetof(GameStateArea, setup_words_10488) == 10488);
@@ -1174,6 +1183,8 @@ struct Players {
     void update_granary_chickens();
     void spawn_drunkards_at_inn(int32_t inn);
     void count_stable_horses();
+    // The player's free stable horses counted now, without storing them: what a button asks.
+    int32_t free_stable_horses(int32_t player) const;
     // Gives the knight a horse: the stables row, or 0 when no stable has one left.
     int32_t take_stable_horse(int32_t player, int32_t chimp);
     // Whether the local player may start his economy: 1, 0 without a keep, -1 without a granary.
@@ -1226,6 +1237,8 @@ struct Players {
     // Spoken to the local player at most once in ten seconds of his own clock.
     void warn_storage_full(int32_t player);
 
+    // The signposts' entry searches at map start (signpost_searches.cpp), and every player on
+    // a team of his own (players.cpp).
     void seed_signpost_searches();
     void init_teams();
 
@@ -1305,3 +1318,6 @@ extern Players players;
 // The gold a set-up game gives a human (or a computer lord) by starting resources 1..3 and
 // handicap 1..5, before the third skirmish trail triples it; the set-up view shows it.
 int32_t setup_start_gold(int32_t level, int32_t handicap, bool human);
+// Whether the game is a mission of the third skirmish trail, which gives the computer lords more
+// gold, more recruits and larger groups.
+bool playing_third_trail_mission();

@@ -6,6 +6,7 @@
 
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -221,6 +222,7 @@ void settle_month(int32_t player, PlayerRecord& r) {
     int32_t& gold = r.goods[GOODS_GOLD];
     gold += tax;
     net_session.tax_collected[size_t(player)] += tax;
+    count_gold_earned(player, tax);
     gold = std::max(gold - bribe, 0);
     r.bribe_last_month = bribe;
     r.tax_last_month = tax;

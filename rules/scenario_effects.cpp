@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kSignposts = 8;
-constexpr int32_t kKeepClearTicks = 40;
 constexpr std::array<int32_t, 4> ARRIVAL_PERCENT = {50, 100, 140, 200};
 constexpr int32_t kRabbitTicks = 1200;
 constexpr int32_t kWolfPackCode = 221;
@@ -233,6 +232,11 @@ bool blight_farms(int32_t kind, int32_t player) {
     }
 }
 
+template <int32_t Kind>
+bool blight_farms_of(int32_t player, int32_t, bool) {
+    return blight_farms(Kind, player);
+}
+
 bool is_animal(int32_t type) {
     switch (type) {
         case CHIMP_DEER:
@@ -354,59 +358,62 @@ void spawn_arrival_troops(const std::array<int32_t, kEventTroopSlots>& troops, i
     }
 }
 
-void start_keep_clearing() {
-    players.game_state.keep_clearing_countdown = kKeepClearTicks;
-}
-
 // ---- The event kinds ----------------------------------------------------------------------
 
+const std::array<ScenarioEffect, SCN_EVENT_KIND_COUNT> scenario_effect_table = [] {
+    std::array<ScenarioEffect, SCN_EVENT_KIND_COUNT> t{};
+    // The computer lords hold back the attacks they had planned.
+    t[SCN_EVENT_LOSE] = [](int32_t, int32_t, bool) {
+        chimp_table.postpone_ai_attack_timers();
+        return true;
+    };
+    t[SCN_EVENT_FLAG_WOLF_PACKS] = [](int32_t, int32_t, bool) {
+        tribe_table.flag_tribes_of_kind(TRIBE_KIND_WOLVES);
+        return true;
+    };
+    t[SCN_EVENT_RELEASE_WOLF_PACKS] = [](int32_t, int32_t amount, bool) {
+        tribe_table.release_flagged_tribes(TRIBE_KIND_WOLVES, std::max(amount, 1));
+        return true;
+    };
+    t[SCN_EVENT_FAIR] = [](int32_t player, int32_t, bool) { return send_performers(player); };
+    t[SCN_EVENT_TAKEOVER] = [](int32_t player, int32_t, bool) {
+        take_over(player);
+        return true;
+    };
+    t[SCN_EVENT_PLAGUE] = [](int32_t player, int32_t amount, bool) {
+        players.plague_structures(player, amount);
+        return true;
+    };
+    t[SCN_EVENT_WHEAT_DIES] = blight_farms_of<SCN_EVENT_WHEAT_DIES>;
+    t[SCN_EVENT_HOPS_DIE] = blight_farms_of<SCN_EVENT_HOPS_DIE>;
+    t[SCN_EVENT_APPLES_DIE] = blight_farms_of<SCN_EVENT_APPLES_DIE>;
+    t[SCN_EVENT_MAD_COWS] = blight_farms_of<SCN_EVENT_MAD_COWS>;
+    t[SCN_EVENT_TREES_DIE] = [](int32_t, int32_t, bool) {
+        veg_table.blight_veg();
+        return true;
+    };
+    t[SCN_EVENT_RABBITS] = [](int32_t player, int32_t, bool) { return send_rabbits(player); };
+    t[SCN_EVENT_WOLVES] = [](int32_t, int32_t amount, bool) { return send_wolves(amount); };
+    t[SCN_EVENT_BANDITS] = [](int32_t, int32_t amount, bool) { return send_bandits(amount); };
+    t[SCN_EVENT_ARCHERS] = send_archers;
+    t[SCN_EVENT_SCRIPTED_ARCHERS] = [](int32_t player, int32_t, bool) {
+        return send_scripted_archers(player);
+    };
+    t[SCN_EVENT_BREAD_STOLEN] = [](int32_t player, int32_t amount, bool) {
+        return steal_bread(player, amount);
+    };
+    t[SCN_EVENT_FIRE] = [](int32_t player, int32_t amount, bool) {
+        structure_table.start_random_fires(player, amount);
+        return true;
+    };
+    return t;
+}();
+
 bool perform_scenario_effect(int32_t kind, int32_t player, int32_t amount, bool called) {
-    if (player < 1 || player >= kPlayerRows) return false;
-    switch (kind) {
-        case SCN_EVENT_LOSE:
-            // The computer lords hold back the attacks they had planned.
-            chimp_table.postpone_ai_attack_timers();
-            return true;
-        case SCN_EVENT_FLAG_WOLF_PACKS:
-            tribe_table.flag_tribes_of_kind(TRIBE_KIND_WOLVES);
-            return true;
-        case SCN_EVENT_RELEASE_WOLF_PACKS:
-            tribe_table.release_flagged_tribes(TRIBE_KIND_WOLVES, std::max(amount, 1));
-            return true;
-        case SCN_EVENT_FAIR:
-            return send_performers(player);
-        case SCN_EVENT_TAKEOVER:
-            take_over(player);
-            return true;
-        case SCN_EVENT_PLAGUE:
-            players.plague_structures(player, amount);
-            return true;
-        case SCN_EVENT_WHEAT_DIES:
-        case SCN_EVENT_HOPS_DIE:
-        case SCN_EVENT_APPLES_DIE:
-        case SCN_EVENT_MAD_COWS:
-            return blight_farms(kind, player);
-        case SCN_EVENT_TREES_DIE:
-            veg_table.blight_veg();
-            return true;
-        case SCN_EVENT_RABBITS:
-            return send_rabbits(player);
-        case SCN_EVENT_WOLVES:
-            return send_wolves(amount);
-        case SCN_EVENT_BANDITS:
-            return send_bandits(amount);
-        case SCN_EVENT_ARCHERS:
-            return send_archers(player, amount, called);
-        case SCN_EVENT_SCRIPTED_ARCHERS:
-            return send_scripted_archers(player);
-        case SCN_EVENT_BREAD_STOLEN:
-            return steal_bread(player, amount);
-        case SCN_EVENT_FIRE:
-            structure_table.start_random_fires(player, amount);
-            return true;
-        default:
-            return false;
-    }
+    if (player < 1 || player >= kPlayerRows || kind < 0 || kind >= SCN_EVENT_KIND_COUNT)
+        return false;
+    const ScenarioEffect effect = scenario_effect_table[size_t(kind)];
+    return effect && effect(player, amount, called);
 }
 
 // ---- What the goals ask of the map --------------------------------------------------------

@@ -8,9 +8,15 @@
 #include "rules/players.h"
 #include "rules/scenario.h"
 
-// The effect of an event kind for the player: true when it happened and is to be announced,
-// false when what it needs is missing from the map (no entry point, no signpost, no farm, no
-// food, no campground). `called` when the player called it himself on a Just-build map.
+// One event kind's effect for the player, with the record's amount: true when it happened and
+// is to be announced, false when what it needs is missing from the map (no entry point, no
+// signpost, no farm, no food, no campground). `called` when the player called it himself on a
+// Just-build map.
+using ScenarioEffect = bool (*)(int32_t player, int32_t amount, bool called);
+// The effects by event kind; an empty entry is a kind the processor carries out itself.
+extern const std::array<ScenarioEffect, SCN_EVENT_KIND_COUNT> scenario_effect_table;
+
+// The effect of an event kind for the player through the table; false for a kind without one.
 bool perform_scenario_effect(int32_t kind, int32_t player, int32_t amount, bool called);
 
 // ---- Arrivals ----
@@ -36,8 +42,6 @@ int32_t arrival_positions(int32_t slot);
 // `tribes` counts the tribes made and `position` the next spawn position, across calls.
 void spawn_arrival_troops(const std::array<int32_t, kEventTroopSlots>& troops, int32_t player,
                           int32_t slot, int32_t percent, int32_t& tribes, int32_t& position);
-// A month before an arrival the ground round the keeps starts to clear.
-void start_keep_clearing();
 
 // ---- What the goals ask of the map ----
 // Whether the player still has a unit: a chimp on the map that is no animal, not inside a

@@ -14,6 +14,7 @@
 #include "rules/rules_saved_state.h"
 #include "rules/scenario_effects.h"
 #include "rules/tutorial.h"
+#include "world/world_map.h"
 
 ScenarioHooks scenario_hooks;
 
@@ -468,7 +469,7 @@ void give_calendar_reminders() {
         if (any([&](const ScenarioEvent& e) {
                 return e.record_type == SCN_RECORD_TROOPS && e.month == month && e.year == year;
             }))
-            start_keep_clearing();
+            world_map.start_keep_clearing();
     }
 }
 

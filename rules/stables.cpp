@@ -27,6 +27,16 @@ void Players::count_stable_horses() {
     }
 }
 
+int32_t Players::free_stable_horses(int32_t player) const {
+    int32_t n = 0;
+    for (int32_t row = 1; row < structure_table.row_limit; ++row) {
+        const Structure& s = structure_table[row];
+        if (s.type == STRUCT_STABLES && in_use(s) && s.owner == player)
+            n += s.animals_seen - s.attached_count;
+    }
+    return n;
+}
+
 int32_t Players::take_stable_horse(int32_t player, int32_t chimp) {
     if (player < kFirstPlayer || player > kLastPlayer) return 0;
     for (int32_t row = 1; row < structure_table.row_limit; ++row) {

@@ -9,9 +9,6 @@
 #include "structures/handler_shape.h"
 #include "structures/structure_record.h"
 
-// Registration, the work flag from the first worker and the owner's flag.
-void tick_standing();
-
 // Stores (handlers_stores.cpp).
 bool takes_pending_goods(const Structure& s);
 void tick_goods_yard();

@@ -38,6 +38,11 @@ inline void register_structure(int32_t row) {
     players.add_owned_building(row);
 }
 
+// Raises one of the owner's counts of this tick that the computer lords read.
+inline void raise_owner_count(const Structure& s, int32_t PlayerRecord::*count) {
+    if (s.owner >= 1 && s.owner < kPlayerRows) ++(players[s.owner].*count);
+}
+
 // Whether the first worker slot was worked in the last chimp tick.
 inline int16_t first_worker_worked(const Structure& s) {
     return s.worker_here[0] != 0 ? 1 : 0;

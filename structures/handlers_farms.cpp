@@ -27,7 +27,8 @@ constexpr int16_t kHopsLookTicks = 400;
 // The computer lords count every farm, and those whose farmer is not at work; then the row
 // registers like every building's.
 void count_farm(const Structure& s) {
-    ai_count_farm(s.owner, s.worker_here[0] == 0);
+    raise_owner_count(s, &PlayerRecord::ai_farms);
+    if (s.worker_here[0] == 0) raise_owner_count(s, &PlayerRecord::ai_idle_farms);
     register_structure(current_structure);
 }
 
@@ -307,7 +308,7 @@ void tick_cattlefarm() {
 }
 
 void tick_mill() {
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     Structure& s = walked_structure();
     s.work_state = s.worker_here[0] != 0 ? 1 : 0;
     s.layers_on = 1;

@@ -7,6 +7,7 @@
 #include "chimps/tribe_table.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
+#include "structures/handler_shape.h"
 #include "structures/phase_runner.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
@@ -204,7 +205,7 @@ void tick_house() {
         world_map.refresh_structure_tiles(current_structure);
         s.drawn_look = 0;
     }
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
 }
 
 void tick_campground() {

@@ -280,8 +280,8 @@ void tick_woodcutters_hut() {
     Structure& s = walked_structure();
     s.work_state = first_worker_worked(s);
     const bool has_owner = s.owner >= 1 && s.owner < kPlayerRows;
-    // The lord's count of understaffed huts has no word of its own yet: only the staffed count.
-    if (has_owner && s.workers_missing == 0) ++players[s.owner].ai_woodcutters_staffed;
+    raise_owner_count(s, s.workers_missing != 0 ? &PlayerRecord::ai_woodcutters_understaffed
+                                                : &PlayerRecord::ai_woodcutters_staffed);
     if (ai_check_demolish_structure(row) != 0) return;
     if (s.ai_layout_flag != 0) s.tree_distance = 0;
     if (has_owner && s.tree_distance > players[s.owner].ai_far_woodcutter_distance) {
@@ -301,6 +301,7 @@ void tick_woodcutters_hut() {
 void tick_pitch_digger() {
     const int32_t row = current_structure;
     Structure& s = walked_structure();
+    raise_owner_count(s, &PlayerRecord::ai_pitch_diggers);
     s.work_state = first_worker_worked(s);
     register_structure(row);
     run_phase_program(pitch_digger_program, s, false);
@@ -402,6 +403,7 @@ void tick_oxen_base() {
 void tick_iron_mine() {
     const int32_t row = current_structure;
     Structure& s = walked_structure();
+    raise_owner_count(s, &PlayerRecord::ai_iron_mines);
     s.work_state = 0;
     s.layers_on = 1;
     register_structure(row);
@@ -423,6 +425,7 @@ void tick_quarry() {
     const int32_t r = random_table.secondary_value & 3;
     const int32_t row = current_structure;
     Structure& s = walked_structure();
+    raise_owner_count(s, &PlayerRecord::ai_quarries);
     register_structure(row);
     s.work_state = 0;
     s.layers_on = 1;

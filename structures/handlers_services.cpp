@@ -9,6 +9,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
+#include "structures/handler_shape.h"
 #include "structures/phase_runner.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -90,7 +91,7 @@ void refresh_door_look(Structure& s) {
 }
 
 void tick_simple_service(int32_t step_size, bool layers_off) {
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     Structure& s = structure_table[current_structure];
     s.work_state = 0;
     if (step_size >= 0) s.step_size = int16_t(step_size);
@@ -106,7 +107,7 @@ void tick_inn() {
     s.anim_frame = 0;
     s.layers_on = 0;
     s.step_size = 1;
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     const bool innkeeper = has_worker(s);
     s.worker_inside = innkeeper && (s.counter > 0 || s.inn_word > 0) ? 1 : 0;
     structure_table.step_door_fade(current_structure);
@@ -147,7 +148,7 @@ void tick_inn() {
 void tick_healer() {
     Structure& s = structure_table[current_structure];
     s.work_state = 0;
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     const bool at_home = worker_step(s) == kHealerAtHome;
     s.worker_inside = at_home ? 1 : 0;
     s.work_state = at_home ? 1 : 0;
@@ -171,7 +172,7 @@ void tick_healer() {
 // The stall opens while the trader has done his business, fading in, and fades out once it
 // closes after a round of its animation.
 void tick_tradepost() {
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     Structure& s = structure_table[current_structure];
     s.work_state = 0;
     s.step_size = 1;
@@ -217,7 +218,7 @@ void tick_tradepost() {
 }
 
 void tick_oil_smelter() {
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     Structure& s = structure_table[current_structure];
     s.layers_on = 1;
     s.cycle_done = 0;

@@ -9,6 +9,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/handler_parts.h"
+#include "structures/handler_shape.h"
 #include "structures/store_piles.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -157,7 +158,7 @@ void tick_goods_yard() {
 }
 
 void tick_armoury() {
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     take_pending_into(GOODS_BOWS, GOODS_METAL_ARMOUR, kArmouryHolds);
     Structure& s = structure_table[current_structure];
     if (s.owner < 0 || s.owner >= kPlayerRows) return;
@@ -185,7 +186,7 @@ void tick_armoury() {
 }
 
 void tick_granary() {
-    players.add_owned_building(current_structure);
+    register_structure(current_structure);
     take_pending_into(GOODS_BREAD, GOODS_APPLES, kGranaryHolds);
     Structure& s = structure_table[current_structure];
     if (s.owner < 0 || s.owner >= kPlayerRows) return;

@@ -133,8 +133,13 @@ constexpr int32_t PlayerRecord::*kLordCounts[WORKSHOP_KIND_COUNT] = {
 template <int32_t Kind>
 void run_workshop(int32_t row, Structure& s, bool works) {
     register_structure(row);
-    if constexpr (kLordCounts[Kind] != nullptr) {
-        if (s.owner >= 1 && s.owner < kPlayerRows) ++(players[s.owner].*kLordCounts[Kind]);
+    if constexpr (kLordCounts[Kind] != nullptr) raise_owner_count(s, kLordCounts[Kind]);
+    // The lord's bakers' and brewers' workshops with all their workers.
+    if constexpr (Kind == WORKSHOP_BAKER) {
+        if (s.workers_missing == 0) raise_owner_count(s, &PlayerRecord::ai_bakeries_staffed);
+    }
+    if constexpr (Kind == WORKSHOP_BREWER) {
+        if (s.workers_missing == 0) raise_owner_count(s, &PlayerRecord::ai_breweries_staffed);
     }
     s.work_state = works ? 1 : 0;
     refresh_workshop_variant(s);

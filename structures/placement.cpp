@@ -14,6 +14,7 @@
 #include "rules/tutorial.h"
 #include "structures/farm_layouts.h"
 #include "structures/footprint_walk.h"
+#include "structures/placement_preview.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_rows.h"
@@ -491,22 +492,26 @@ int32_t place_quarry(const Place& p) {
     return quarry;
 }
 
+// Where a keep lays out its three doors, its campground and its goods yard beside its footprint,
+// by keep (the first keeps, the largest) and facing index.
+struct KeepSites {
+    int32_t doors[3][2];
+    int32_t camp[2];
+    int32_t yard[2];
+};
+constexpr KeepSites kKeepSites[2][4] = {
+    {{{{2, 7}, {3, 7}, {4, 7}}, {0, 8}, {7, 2}},
+     {{{7, 4}, {7, 3}, {7, 2}}, {8, 0}, {2, -5}},
+     {{{4, -1}, {3, -1}, {2, -1}}, {0, -8}, {-5, 0}},
+     {{{-1, 2}, {-1, 3}, {-1, 4}}, {-8, 0}, {0, 7}}},
+    {{{{4, 11}, {5, 11}, {6, 11}}, {2, 12}, {11, 6}},
+     {{{11, 6}, {11, 5}, {11, 4}}, {12, 2}, {6, -5}},
+     {{{6, -1}, {5, -1}, {4, -1}}, {2, -12}, {-5, 0}},
+     {{{-1, 4}, {-1, 5}, {-1, 6}}, {-12, 2}, {0, 11}}},
+};
+constexpr int32_t kKeepCampSide = 7, kKeepYardSide = 5;
+
 int32_t place_keep(const Place& p) {
-    struct KeepSites {
-        int32_t doors[3][2];
-        int32_t camp[2];
-        int32_t yard[2];
-    };
-    static constexpr KeepSites kSites[2][4] = {
-        {{{{2, 7}, {3, 7}, {4, 7}}, {0, 8}, {7, 2}},
-         {{{7, 4}, {7, 3}, {7, 2}}, {8, 0}, {2, -5}},
-         {{{4, -1}, {3, -1}, {2, -1}}, {0, -8}, {-5, 0}},
-         {{{-1, 2}, {-1, 3}, {-1, 4}}, {-8, 0}, {0, 7}}},
-        {{{{4, 11}, {5, 11}, {6, 11}}, {2, 12}, {11, 6}},
-         {{{11, 6}, {11, 5}, {11, 4}}, {12, 2}, {6, -5}},
-         {{{6, -1}, {5, -1}, {4, -1}}, {2, -12}, {-5, 0}},
-         {{{-1, 4}, {-1, 5}, {-1, 6}}, {-12, 2}, {0, 11}}},
-    };
     static constexpr int32_t kDoorTypes[3] = {STRUCT_KEEPDOOR_LEFT, STRUCT_KEEPDOOR,
                                               STRUCT_KEEPDOOR_RIGHT};
     static constexpr int32_t kCampWork[24][2] = {{1, 3}, {5, 3}, {3, 5}, {5, 2}, {1, 4}, {4, 5},
@@ -518,7 +523,7 @@ int32_t place_keep(const Place& p) {
         w.clear_keep_site(p.x, p.y, p.type, p.side);
         w.keep_start_area_pending = 0;
     }
-    const KeepSites& k = kSites[p.type == STRUCT_KEEP3][facing_index(p.facing)];
+    const KeepSites& k = kKeepSites[p.type == STRUCT_KEEP3][facing_index(p.facing)];
     // Grass around a keep built on grassland, plain ground elsewhere.
     const uint8_t ground = w.logic2_layer[size_t(tile_at(p.x, p.y))];
     const Brush brush = (ground & (LOGIC2_FERTILE_2 | LOGIC2_FERTILE_3))
@@ -552,7 +557,7 @@ int32_t place_keep(const Place& p) {
     }
     const int32_t cx = p.x + k.camp[0], cy = p.y + k.camp[1];
     const int32_t camp =
-        place_attached(p, keep, cx, cy, STRUCT_CAMPGROUND, 7, -1, kNoFacing, brush);
+        place_attached(p, keep, cx, cy, STRUCT_CAMPGROUND, kKeepCampSide, -1, kNoFacing, brush);
     if (!camp) return 0;
     structure_table[camp].facing = int16_t(p.facing);
     players.set_key_structure(camp, p.player, 8);
@@ -568,7 +573,7 @@ int32_t place_keep(const Place& p) {
     finish_record(camp);
     map_search.mark_changed_area(10, cx, cy);
     const int32_t yx = p.x + k.yard[0], yy = p.y + k.yard[1];
-    for_each_cell(yx, yy, 5,
+    for_each_cell(yx, yy, kKeepYardSide,
                   [&](int32_t, int32_t tile, int32_t, int32_t) { w.clear_structure_tile(tile); });
     return place_goods_yard(p, yx, yy, p.height) ? keep : 0;
 }
@@ -782,4 +787,21 @@ void WorldMap::place_checked(int32_t player, int32_t x, int32_t y, int32_t kind,
         terrain_blend_request = 1;
         terrain_blend_delay = 200;
     }
+}
+
+bool keep_laid_out_square(int32_t facing_index, int32_t n, SiteSquare& out) {
+    const KeepSites& k = kKeepSites[0][size_t(facing_index & 3)];
+    if (n >= 0 && n < 3) {
+        out = {k.doors[n][0], k.doors[n][1], 1};
+        return true;
+    }
+    if (n == 3) {
+        out = {k.camp[0], k.camp[1], kKeepCampSide};
+        return true;
+    }
+    if (n == 4) {
+        out = {k.yard[0], k.yard[1], kKeepYardSide};
+        return true;
+    }
+    return false;
 }

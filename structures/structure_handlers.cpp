@@ -28,18 +28,6 @@ void tick_decoration() {
 
 }  // namespace
 
-// The least handler: a structure that stands, with the opening every handler shares. It joins
-// its owner's list for the computer lords, works while its first worker worked in the last
-// chimp tick (buildings without workers keep their work flag) and flies its owner's flag. Each
-// family's own handler replaces it in its slot when that family is built (the slot keeps its
-// handler's name).
-void tick_standing() {
-    register_structure(current_structure);
-    Structure& s = structure_table[current_structure];
-    if (s.workers_wanted > 0) s.work_state = s.worker_here[0] != 0 ? 1 : 0;
-    wave_owner_flag(s);
-}
-
 // clang-format off
 const std::array<HandlerSlot, kStructureTypeCount> structure_tick_table = {{
     {"empty", empty},  // 0

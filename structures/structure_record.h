@@ -223,7 +223,7 @@ struct Structure {
     int16_t job_priority;
     int16_t tent_state;
     int16_t church_word;
-    int16_t ai_word3;
+    int16_t worker_losses;  // a computer lord's hut: woodcutters lost, 10 a corpse
     int16_t fired_by;
     std::array<int16_t, 4> attached;
     std::array<int32_t, 4> attached_serial;
@@ -394,7 +394,7 @@ static_assert(offsetof(Structure, tree_distance) == 724);
 static_assert(offsetof(Structure, job_priority) == 726);
 static_assert(offsetof(Structure, tent_state) == 728);
 static_assert(offsetof(Structure, church_word) == 730);
-static_assert(offsetof(Structure, ai_word3) == 732);
+static_assert(offsetof(Structure, worker_losses) == 732);
 static_assert(offsetof(Structure, fired_by) == 734);
 static_assert(offsetof(Structure, attached) == 736);
 static_assert(offsetof(Structure, attached_serial) == 744);

@@ -625,7 +625,7 @@ void choose_chat_recipients(int32_t code) {
         select_team_chat_recipients();
     } else if (code == 69) {
         open(PANEL_ALLIES);
-        fx_manager.play_speech_file("Genie_11.wav");
+        if (screen_manager.speech_flag) fx_manager.play_speech_file("Genie_11.wav");
     }
     to[size_t(std::clamp(n.local_slot, 0, kSlotCount - 1))] = 1;
 }

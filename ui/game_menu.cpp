@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
+#include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
@@ -257,6 +258,9 @@ void on_escape_key() {
     PanelManager& layer = panel_manager;
     ScreenManager& sm = screen_manager;
     const int32_t open = layer.open_id, purpose = popup_stack.confirm_purpose;
+    const int32_t view = sm.current_view;
+    if (view == VIEW_LOGO_SLIDESHOW || view == VIEW_INTRO_VIDEO)
+        return sm.switch_screen(VIEW_PLAYER_NAME, 0);
     if (open == kConfirmWidePanel && purpose == CONFIRM_MISSION_WON) return;
     if (open == NET_PANEL_VOTE) {
         answer_vote_end(1);
@@ -270,11 +274,29 @@ void on_escape_key() {
         return popup_stack.go_back();
     }
     if (sm.current_view == VIEW_HELP) return help_viewer.show(-1);
+    if (view == VIEW_CREDITS) {
+        help_viewer.close();
+        layer.open_panel(-1, true);
+        return sm.switch_screen(VIEW_MAIN_MENU, 0);
+    }
     if (help_viewer.open && sm.current_view != VIEW_BRIEFING) return help_viewer.close();
     if (sm.current_view == VIEW_SKIRMISH_MENU) return sm.switch_screen(VIEW_MAIN_MENU, 0);
     if (escape_from_editor_menu(sm.current_view)) return;
-    for (const int32_t menu :
-         {VIEW_COMBAT_MENU, VIEW_ECONOMICS_MENU, VIEW_COMBAT_MISSIONS, VIEW_ECONOMIC_MISSIONS})
+    if (view == VIEW_NETWORK_ENTRY || view == VIEW_GAME_SETUP) {
+        layer.open_panel(-1, true);
+        net_session.close();
+        return sm.switch_screen(VIEW_MAIN_MENU, 0);
+    }
+    // The campaign's picture views step back towards the briefing, and its speech stops.
+    const int32_t back = view == VIEW_CHAPTER_INTRO ? VIEW_MISSION_PICTURE
+                         : view == VIEW_MISSION_PICTURE || view == VIEW_MISSION_MAP ? VIEW_BRIEFING
+                                                                                    : 0;
+    if (back) {
+        sound_system.stop_speech();
+        return sm.switch_screen(back, 0);
+    }
+    for (const int32_t menu : {VIEW_COMBAT_MENU, VIEW_ECONOMICS_MENU, VIEW_COMBAT_MISSIONS,
+                               VIEW_ECONOMIC_MISSIONS, VIEW_MAP_SELECT})
         if (sm.current_view == menu) {
             layer.open_panel(-1, true);
             return sm.switch_screen(VIEW_MAIN_MENU, 0);

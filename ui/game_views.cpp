@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/briefing_button.h"
@@ -35,11 +36,13 @@
 #include "ui/object_panels.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
+#include "ui/power_panel.h"
 #include "ui/report_pages.h"
 #include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
 #include "ui/town_panels.h"
 #include "ui/tribe_order_markers.h"
+#include "ui/ui_saved_state.h"
 #include "ui/view.h"
 #include "ui/view_lists.h"
 #include "world/wall_lines.h"
@@ -56,19 +59,23 @@ constexpr int32_t kCaptionColour = 0xC2F0EB, kLitColour = 0xCCFAFF, kLineColour 
                   kGreyedColour = 0x7F7F7F;
 constexpr int32_t kPanelTop = 472;  // of the 800 x 600 layout
 constexpr int32_t kLineX = 20, kLineY = 424, kLineWidth = 400;
+constexpr int32_t kHoverPriority = 50;
+constexpr int32_t kDateOverlay = 1, kAfterDateX = 160;
 constexpr int32_t kButtonWidth = 92, kButtonHeight = 34;
 constexpr int32_t kPageButtonY = 562, kPageButtonHeight = 28;
 
 // Build menu pages and their kinds; a negative entry opens the page of that number (the
 // sub-pages and their way back).
+constexpr int32_t kPagePlaces = 18;
 struct BuildPage {
     int32_t page;
-    std::array<int32_t, 12> kinds;
+    std::array<int32_t, kPagePlaces + 1> kinds;
 };
 // The castle page's keeps come last: its first ten buttons fill the two rows, and the eleventh
-// stands beside them, over the weapons page button.
-constexpr int32_t kCastlePage = 10, kKeepsPage = 13;
-constexpr std::array<BuildPage, 14> kPages = {{
+// stands beside them, over the weapons page button. Pages of more than eleven buttons (the
+// decorations and the map editor's troops and ruins) take three closer rows.
+constexpr int32_t kCastlePage = 10, kKeepsPage = 13, kTownPage = 30, kPunishmentsPage = 33;
+constexpr std::array<BuildPage, 18> kPages = {{
     {kCastlePage, {25, 26, 27, 46, 81, 87, 86, -11, -12, -14, -kKeepsPage, 0}},
     {kKeepsPage, {60, 61, 62, 179, 178, -kCastlePage, 0}},
     {11, {110, 111, 112, 113, 114, -10, 0}},
@@ -78,10 +85,14 @@ constexpr std::array<BuildPage, 14> kPages = {{
     {14, {65, 88, 89, 180, 210, 211, -10, 0}},
     {20, {77, 51, 52, 56, 55, 90, 91, 0}},
     {40, {78, 70, 72, 71, 73, 0}},
-    {30, {54, 93, 95, 96, 97, 330, 342, -15, 0}},
-    {15, {120, 122, 123, 121, 175, 160, 166, 169, 313, -30, 0}},
+    {kTownPage, {54, 93, 95, 96, 97, 330, 342, -kPunishmentsPage, -15, 0}},
+    {kPunishmentsPage, {177, 176, 301, 305, 306, 307, 308, 310, 311, 129, -kTownPage, 0}},
+    {15, {120, 122, 123, 121, 175, 160, 166, 169, 313, 318, 324, -kTownPage, 0}},
     {25, {80, 74, 75, 76, 92, 0}},
     {28, {83, 84, 85, 50, 82, 0}},
+    {26, {270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286, 0}},
+    {27, {248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 0}},
+    {29, {350, 351, 352, 353, 354, 355, 356, 357, 0}},
     {49, {80, 0}},
 }};
 constexpr std::array<int32_t, 5> kPageOrder = {10, 20, 40, 30, 25};
@@ -113,8 +124,19 @@ const char* build_kind_caption(int32_t kind) {
 
 namespace {
 
+// The map editor's troop pages: European troops from 270, Arab troops from 350.
+constexpr std::array<const char*, 17> kEditorTroops = {
+    "Archers",   "Spearmen",  "Pikemen",     "Macemen",     "Crossbowmen", "Swordsmen",
+    "Knights",   "Laddermen", "Engineers",   "Pots of oil", "Monks",       "Catapult",
+    "Trebuchet", "Ram",       "Siege tower", "Mantlet",     "Tunnellers"};
+constexpr std::array<const char*, 8> kEditorArabs = {
+    "Arab bows",     "Slaves",      "Slingers",      "Assassins",
+    "Horse archers", "Arab swords", "Fire throwers", "Fire ballista"};
+
 // Button captions until the button pictures of the build menu are drawn.
 const char* caption_of(int32_t kind) {
+    if (kind >= 270 && kind <= 286) return kEditorTroops[size_t(kind - 270)];
+    if (kind >= 350 && kind <= 357) return kEditorArabs[size_t(kind - 350)];
     switch (kind) {
         case 10:
             return "Castle";
@@ -286,6 +308,46 @@ const char* caption_of(int32_t kind) {
             return "Garden";
         case 313:
             return "Statue";
+        case 318:
+            return "Shrine";
+        case 324:
+            return "Dancing bear";
+        case -kPunishmentsPage:
+            return "Punishments";
+        case 177:
+            return "Stocks";
+        case 176:
+            return "Gallows";
+        case 301:
+            return "Cess pit";
+        case 305:
+            return "Stake";
+        case 306:
+            return "Gibbet";
+        case 307:
+            return "Dungeon";
+        case 308:
+            return "Rack";
+        case 310:
+            return "Block";
+        case 311:
+            return "Dunk stool";
+        case 129:
+            return "Spiked heads";
+        case 248:
+        case 249:
+        case 250:
+        case 251:
+        case 252:
+        case 253:
+        case 254:
+        case 255:
+        case 256:
+        case 257:
+        case 258:
+        case 259:
+        case 260:
+            return "Ruins";
         default:
             return "";
     }
@@ -405,6 +467,8 @@ void draw_build_button(int32_t place) {
     if (kind == 0) return;
     const char* text = kind == 25 ? "Wall" : caption_of(kind);
     draw_text_button(text, current_button.lit != 0, placement_mode == kind);
+    // Over a building's button the help line shows what it costs beside the stocks.
+    if (current_button.lit && kind > 0) help_tip.set(2, -1, -1, kind, kHoverPriority, -1);
 }
 
 void on_build_button(int32_t place) {
@@ -556,6 +620,12 @@ void draw_panel_line_at(int32_t x, int32_t y) {
                                           kLineColour, FONT_SMALL, 0);
         return;
     }
+    // A cost or other help line takes the strip.
+    if (help_tip.kind != 0) {
+        current_button.x = x, current_button.y = y;
+        help_tip.draw(1);
+        return;
+    }
     char line[96];
     if (placement_mode != 0) {
         const bool refused = placement_input.place_refused != 0;
@@ -576,13 +646,17 @@ void draw_panel_line_at(int32_t x, int32_t y) {
 // It stands on the strip above the panel band, over the map, so it is written into the map
 // buffer at the view's offset, as the other writing over the map is.
 void draw_panel_line() {
-    const int32_t x = origin_x() + kLineX + map_view.view_offset_x,
-                  y = origin_y() + kLineY + map_view.view_offset_y;
-    const int32_t saved = text_resources.draw_target;
+    int32_t x = origin_x() + kLineX + map_view.view_offset_x;
+    const int32_t y = origin_y() + kLineY + map_view.view_offset_y;
+    // The date stands at the screen's left on the same line: the panel line starts after it.
+    if (is_overlay_visible(kDateOverlay)) x = std::max(x, kAfterDateX + map_view.view_offset_x);
+    const int32_t saved = text_resources.draw_target, sprites = sprite_bank.draw_target;
     text_resources.draw_target = 1;
+    sprite_bank.draw_target = 1;
     draw2d.to_map_buffer = 1;
     draw_panel_line_at(x, y);
     draw2d.to_map_buffer = 0;
+    sprite_bank.draw_target = sprites;
     text_resources.draw_target = saved;
 }
 
@@ -590,7 +664,13 @@ void draw_panel_line() {
 constexpr int32_t kUndoX = 513, kUndoY = 568, kUndoWidth = 54, kUndoHeight = 22;
 constexpr int32_t kDeleteY = 542, kWeaponsY = 516;
 constexpr int32_t kRowPlaces = 10;  // two rows of five
+constexpr int32_t kDenseColumns = 6, kDenseWidth = 78, kDenseHeight = 26, kDenseStep = 30;
 constexpr Control build_button(int32_t place) {
+    if (place > kRowPlaces)
+        return control_record(CONTROL_BUTTON, 20 + (place % kDenseColumns) * (kDenseWidth + 4),
+                              kPanelTop + 6 + (place / kDenseColumns) * kDenseStep, kDenseWidth,
+                              kDenseHeight, on_build_button, place, draw_build_button, 0,
+                              DRAW_KIND_PLAIN, -1, -1);
     if (place >= kRowPlaces)
         return control_record(CONTROL_BUTTON, kUndoX, kPanelTop + 8, kUndoWidth, kButtonHeight,
                               on_build_button, place, draw_build_button, 0, DRAW_KIND_PLAIN, -1,
@@ -749,7 +829,31 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-std::array<Control, 50> game_records = {
+constexpr size_t kGameRecords = 58;
+extern std::array<Control, kGameRecords> game_records;
+
+// A page of more than eleven buttons lays all of them out in three closer rows; the others keep
+// their two rows of five and the eleventh beside them.
+void routine_build_layout(int32_t) {
+    const int32_t* kinds = build_page_kinds(screen_manager.current_kind);
+    int32_t count = 0;
+    while (kinds && count < kPagePlaces && kinds[count] != 0)
+        ++count;
+    const bool dense = count > kRowPlaces + 1;
+    for (Control& c : game_records) {
+        if (c.action != on_build_button) continue;
+        if (dense) {
+            c.x = 20 + (c.argument % kDenseColumns) * (kDenseWidth + 4);
+            c.y = kPanelTop + 6 + (c.argument / kDenseColumns) * kDenseStep;
+            c.width = kDenseWidth, c.height = kDenseHeight;
+        } else {
+            const Control shape = build_button(c.argument);
+            c.x = shape.x, c.y = shape.y, c.width = shape.width, c.height = shape.height;
+        }
+    }
+}
+
+std::array<Control, kGameRecords> game_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -762,6 +866,7 @@ std::array<Control, 50> game_records = {
     control_routine(routine_cursor),
     control_routine(routine_face),
     control_routine(routine_wheel),
+    control_routine(routine_build_layout),
     build_button(0),
     build_button(1),
     build_button(2),
@@ -773,6 +878,13 @@ std::array<Control, 50> game_records = {
     build_button(8),
     build_button(9),
     build_button(10),
+    build_button(11),
+    build_button(12),
+    build_button(13),
+    build_button(14),
+    build_button(15),
+    build_button(16),
+    build_button(17),
     page_button(0),
     page_button(1),
     page_button(2),
@@ -1012,6 +1124,19 @@ ControlList object_panel_list;
 View game_view;
 View object_panel_view;
 
+namespace {
+constexpr int32_t kWarningOverlay = 20, kOwnerOverlay = 21, kHillOverlay = 25;
+constexpr int32_t kDeadlineOverlay = 27, kPeaceOverlay = 30;
+
+bool scenario_has_deadline() {
+    for (int32_t i = 0; i < scenario.event_count; ++i) {
+        const ScenarioEvent& e = scenario.events[size_t(i)];
+        if (e.record_type == SCN_RECORD_EVENT && e.event.kind == SCN_EVENT_LOSE) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void enter_game_view() {
     ScreenManager& sm = screen_manager;
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
@@ -1021,6 +1146,19 @@ void enter_game_view() {
     }
     // The structures the object panel showed as busy are plain again.
     game_view_input.panel_display_timers.fill(0);
+    set_overlay_visible(kWarningOverlay, 0);
+    // The date stands over the panel's left end; it hides itself where it does not belong.
+    set_overlay_visible(kDateOverlay, 1);
+    // The notices a game keeps up while it runs: its deadline, and in a network game the owner
+    // under the mouse, the hill's scores and the peace time.
+    if (scenario_has_deadline()) set_overlay_visible(kDeadlineOverlay, 1);
+    const NetSession& n = net_session;
+    if (n.in_network_game()) {
+        set_overlay_visible(kOwnerOverlay, 1);
+        if (map_header.king_of_the_hill) set_overlay_visible(kHillOverlay, 1);
+        if (players.game_state.peace_countdown > 0) set_overlay_visible(kPeaceOverlay, 1);
+    }
+    place_power_panel();
     view_redraw_request = 1;
 }
 
@@ -1193,6 +1331,8 @@ void reset_game_interface() {
     chimp_selection.reset();
     placement_input.reset();
     screen_manager.paused = 0;
+    screen_manager.return_tiles.fill(-1);
+    screen_manager.dungeon_trigger = 0;
     mouse.clear_drag_boxes();
     clear_minimap_pings();
 }

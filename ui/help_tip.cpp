@@ -1,15 +1,23 @@
 #include "ui/help_tip.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
+#include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
+#include "net/net_session.h"
 #include "rules/game_session.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
+#include "ui/build_menu.h"
 #include "ui/controls.h"
+#include "ui/game_views.h"
 #include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
@@ -83,6 +91,81 @@ void hover_tooltip(ControlList& list, const HelpTipRow& row) {
     }
 }
 
+constexpr int32_t kIconFile = 46;
+constexpr int32_t kStoneIcon = 123, kGoldIcon = 124, kIronIcon = 125, kPeopleIcon = 126;
+constexpr int32_t kPitchIcon = 155, kWoodIcon = 122;
+constexpr int32_t kIconWidth = 22, kFigureGap = 8;
+constexpr int32_t kShortColour = 0x5050FF;  // a stock short of the cost
+
+const PlayerRecord& local_record() {
+    return players[std::clamp(net_session.local_slot, 0, kPlayerRows - 1)];
+}
+int32_t local_goods(int32_t kind) {
+    return local_record().goods[size_t(kind)];
+}
+
+// After the text: an icon, the figure and, when given (0 or more), the stock in parentheses,
+// red where the stock falls short of the figure. Continues the line the text began.
+void draw_stock(int32_t icon, int32_t figure, int32_t stock) {
+    TextResources& t = text_resources;
+    t.running_x += kFigureGap;
+    sprite_bank.draw_image(kIconFile, icon, help_tip.line_x + t.running_x, help_tip.line_y - 4);
+    t.running_x += kIconWidth;
+    t.draw_number(figure, help_tip.line_x, help_tip.line_y, 0, kLineColour, FONT_SMALL, 1, 0);
+    if (stock >= 0) {
+        char text[24];
+        std::snprintf(text, sizeof text, " (%d)", stock);
+        t.draw_text(text, help_tip.line_x, help_tip.line_y, 0,
+                    stock < figure ? kShortColour : kLineColour, FONT_SMALL, 1, 0);
+    }
+}
+
+// A build item's name, then what it costs of each goods with the player's stock of it. The map
+// editor charges nothing; its test play takes the stone and gold of the upkeep rule.
+void draw_cost_line(int32_t x, int32_t y, int32_t item) {
+    HelpTip& h = help_tip;
+    h.line_x = x, h.line_y = y;
+    const char* text = h.group > 0 ? text_resources.get_text(h.group, h.index) : "";
+    if (!text || !text[0]) text = build_kind_caption(item);
+    text_resources.draw_text(text, x, y, 0, kLineColour, FONT_SMALL, 0, 0);
+    const int32_t mode = game_session.game_mode;
+    if (mode == GAME_MODE_MAP_EDITOR) return;
+    const int32_t type = build_kind_to_structure_type(item);
+    CostRow cost{};
+    if (type > 0 && type < kStructureTypeCount)
+        cost = structure_table.structure_cost_table[size_t(type)];
+    int32_t stone = 0, gold = 0;
+    structure_table.get_build_kind_costs(item, stone, gold);
+    if (mode == GAME_MODE_EDITOR_PLAY || type <= 0) cost[COST_STONE] = stone;
+    cost[COST_GOLD] = gold;
+    const int32_t slot = std::clamp(net_session.local_slot, 0, kPlayerRows - 1);
+    if (cost[COST_WOOD] > 0 && !structure_table.is_free_woodcutters_hut(slot, type))
+        draw_stock(kWoodIcon, cost[COST_WOOD], local_goods(GOODS_WOOD));
+    if (cost[COST_STONE] > 0) draw_stock(kStoneIcon, cost[COST_STONE], local_goods(GOODS_STONE));
+    if (cost[COST_IRON] > 0) draw_stock(kIronIcon, cost[COST_IRON], local_goods(GOODS_IRON));
+    if (cost[COST_PITCH] > 0) draw_stock(kPitchIcon, cost[COST_PITCH], local_goods(GOODS_PITCH));
+    if (cost[COST_GOLD] > 0) draw_stock(kGoldIcon, cost[COST_GOLD], local_goods(GOODS_GOLD));
+}
+
+// A unit's line: its text 260 pixels right (kind 12 also 152 down), then its price in gold.
+void draw_unit_price(int32_t x, int32_t y, int32_t kind, int32_t value) {
+    HelpTip& h = help_tip;
+    if (value >= 10) {
+        text_resources.draw_text_id(h.group, h.index, x, y, 0, kLineColour, FONT_SMALL, 0);
+        return;
+    }
+    h.line_x = x + 260, h.line_y = kind == 12 ? y + 152 : y;
+    text_resources.draw_text_id(h.group, h.index, h.line_x, h.line_y, 0, kLineColour, FONT_SMALL,
+                                0);
+    text_resources.draw_text_id(22, 2, h.line_x, h.line_y, 0, kLineColour, FONT_SMALL, 1);
+    // The barracks' units in their slot order.
+    static constexpr int32_t kUnitTypes[9] = {22, 24, 26, 23, 25, 27, 28, 30, 29};
+    int32_t gold = 0;
+    get_recruit_gold_cost(kUnitTypes[std::clamp(value, 0, 8)], gold);
+    if (kind == 6 && net_session.in_network_game()) return;
+    draw_stock(kGoldIcon, gold, local_goods(GOODS_GOLD));
+}
+
 }  // namespace
 
 int32_t help_line_kind_of_row(int32_t row_kind) {
@@ -153,9 +236,34 @@ void HelpTip::draw(int32_t force) {
         return;
     int32_t x = current_button.x, y = current_button.y;
     if (sm.current_view == VIEW_GAME && sm.current_kind == GAME_PANEL_TROOPS) x += 130, y -= 2;
-    // Costs, stocks and prices of the cost and unit lines follow with the players and structures;
-    // until then every kind shows its text.
     switch (kind) {
+        case 2:
+            draw_cost_line(x, y, value);
+            break;
+        case 4:
+            text_resources.draw_text_id(group, index, x, y, 0, kLineColour, FONT_SMALL, 0);
+            draw_stock(kStoneIcon, local_goods(GOODS_STONE), -1);
+            break;
+        case 6:
+        case 12:
+            draw_unit_price(x, y, kind, value);
+            break;
+        case 8: {
+            text_resources.draw_text_id(group, index, x, y, 0, kLineColour, FONT_SMALL, 0);
+            int32_t stone = 0, gold = 0;
+            structure_table.get_build_kind_costs(value, stone, gold);
+            draw_stock(kGoldIcon, gold, local_goods(GOODS_GOLD));
+            draw_stock(kStoneIcon, stone, local_goods(GOODS_STONE));
+            break;
+        }
+        case 9:
+            text_resources.draw_text_id(group, index, x, y, 0, kLineColour, FONT_SMALL, 0);
+            draw_stock(kPeopleIcon, local_record().pop, -1);
+            break;
+        case 11:
+            text_resources.draw_text_id(group, index, x, y, 0, kLineColour, FONT_SMALL, 0);
+            draw_stock(kGoldIcon, value == 1 ? 4 : value == 3 ? 10 : 30, local_goods(GOODS_GOLD));
+            break;
         case 7:
             if (panel_manager.open_id <= 0)
                 text_resources.draw_text_id(group, index, x, y, 0, kLitColour, FONT_SMALL, 0);

@@ -18,6 +18,8 @@ struct HelpTip {
     int32_t ticker_offset;  // ms, decreasing: the scrolling line of kind 3
     uint32_t last_tick;
 
+    int32_t line_x, line_y;  // where the line being drawn began
+
     void set(int32_t kind, int32_t group, int32_t index, int32_t value, int32_t priority,
              int32_t time_out);
     void tick();

@@ -1,6 +1,11 @@
 // The help tip table: row kind, text group, text index, value; one row per line by row number.
-// Rows 400..408 are the main menu's help lines (argument 1..9); rows nothing uses yet are empty.
+// Rows 400..408 are the main menu's help lines (argument 1..9). The cost lines of the build items
+// fill the free rows from 16 on as the program starts: each names its item by the text of the
+// item's availability row.
 #include "ui/help_tip.h"
+
+#include "rules/scenario.h"
+#include "structures/structure_types.h"
 
 // clang-format off
 std::array<HelpTipRow, kHelpTipRows> help_tip_table = {{
@@ -427,3 +432,56 @@ std::array<HelpTipRow, kHelpTipRows> help_tip_table = {{
     {0, 0, 0, 0},  // 420
 }};
 // clang-format on
+
+namespace {
+
+constexpr int32_t kNameGroup = 8;
+constexpr int32_t kFirstFreeRow = 16, kLastFreeRow = 399;
+constexpr int32_t kLastBuildKind = 370;
+constexpr int32_t kPunishmentsName = 125, kDecorationsName = 93;
+
+// The text of the item's availability row; the punishments and decorations the rows leave out
+// take their page's name, and items without a row (the editor's troops and ruins) none.
+int32_t item_name(int32_t kind) {
+    for (const AvailabilityRow& r : AVAILABILITY_ROWS)
+        for (int32_t entry : r.entries)
+            if (entry == kind) return r.name;
+    if (kind == 129 || (kind >= 301 && kind <= 311)) return kPunishmentsName;
+    if (kind == 313 || (kind >= 160 && kind <= 169) || (kind >= 318 && kind <= 324))
+        return kDecorationsName;
+    return 0;
+}
+
+// The items a cost line can name: every build kind that stands for a structure type, the moat,
+// ditch and troop kinds priced on their own, and the walls.
+bool has_cost_line(int32_t kind) {
+    if (build_kind_to_structure_type(kind) != 0) return true;
+    for (const AvailabilityRow& r : AVAILABILITY_ROWS)
+        for (int32_t entry : r.entries)
+            if (entry == kind) return true;
+    if (kind >= 25 && kind <= 27) return true;
+    if (kind == 46 || kind == 98 || kind == 99 || kind == 106 || kind == 129 || kind == 148)
+        return true;
+    return (kind >= 270 && kind <= 286) || (kind >= 350 && kind <= 357) || kind == 210 ||
+           kind == 211;
+}
+
+struct CostRowFiller {
+    CostRowFiller() {
+        int32_t row = kFirstFreeRow;
+        for (int32_t kind = 1; kind <= kLastBuildKind; ++kind) {
+            if (!has_cost_line(kind)) continue;
+            bool present = false;
+            for (const HelpTipRow& r : help_tip_table)
+                present = present || (r.kind == HELP_ROW_COST && r.value == kind);
+            if (present) continue;
+            while (row <= kLastFreeRow && help_tip_table[size_t(row)].kind != HELP_ROW_NONE)
+                ++row;
+            if (row > kLastFreeRow) return;
+            help_tip_table[size_t(row)] = {HELP_ROW_COST, kNameGroup, item_name(kind), kind};
+        }
+    }
+};
+const CostRowFiller cost_rows;
+
+}  // namespace

@@ -1,4 +1,3 @@
 #include "ui/interface_services.h"
 
 int32_t placement_mode;
-void tick_power_hint_flash() {}

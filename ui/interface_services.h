@@ -12,6 +12,7 @@
 // The current placement or cursor mode of the map view; 0 none.
 extern int32_t placement_mode;
 
+// Counts down the power panel's flashing hint, once a logic tick (ui/power_panel.cpp).
 void tick_power_hint_flash();
 void minimap_update_panel();
 void load_settings_file();

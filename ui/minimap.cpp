@@ -322,7 +322,9 @@ void step_sweep() {
     const int32_t at = minimap.sweep_pos;
     minimap_draw_terrain_layer(MINIMAP_HALF, minimap_cell_w(), minimap_cell_h(), at, 2);
     minimap_draw_overlay_layer(MINIMAP_HALF, minimap_cell_w(), minimap_cell_h(), at, 2);
-    if (at == 0) world_map.collect_emitter_tiles();
+    // The emitter tiles the game tick reads are collected by the loads and chores that change
+    // the ground, never here: this sweep runs only while the panel shows, at each machine's own
+    // time.
     minimap.sweep_pos += 2;
     if (minimap.sweep_pos > 99) {
         minimap.sweep_pos = 0;

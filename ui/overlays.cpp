@@ -11,6 +11,7 @@
 #include "rules/game_session.h"
 #include "ui/chat_drawing.h"
 #include "ui/interface_services.h"
+#include "ui/overlay_contents.h"
 #include "ui/screen_manager.h"
 
 Overlay* overlay_list;
@@ -60,9 +61,6 @@ constexpr std::array<OverlayRow, 26> kOverlayRows = {{
 // clang-format on
 
 std::array<Overlay, kOverlayRows.size()> overlays;
-
-// The contents of each overlay are drawn by the parts that own them once they exist.
-void draw_nothing(int32_t, int32_t, int32_t) {}
 
 constexpr int32_t kWarningTextGroup = 10, kWarningTextBase = 9, kWarningWidth = 580;
 constexpr int32_t kLitColour = 0xCCFAFF, kShadowColour = 0;
@@ -116,7 +114,7 @@ void register_overlays() {
         const OverlayRow& r = kOverlayRows[i];
         const OverlayDraw draw = r.id == kWarningOverlay ? draw_warning_overlay
                                  : r.id == kChatOverlay  ? draw_chat_overlay_cb
-                                                         : draw_nothing;
+                                                         : overlay_contents(r.id);
         Overlay::register_overlay(overlays[i], r.id, r.x, r.y, r.shown, draw, r.anchor);
     }
 }
@@ -201,7 +199,7 @@ void draw_visible_overlays() {
         int32_t x, y;
         overlay_position(*o, x, y);
         overlay_drawing = 1;
-        if (o->draw) o->draw(x, y, o->shown);
+        if (o->draw) draw_overlay_on_map(o->draw, x, y, o->shown);
         overlay_drawing = 0;
         if (o->time_out >= 0 && interface_now() - o->start_time > uint32_t(o->time_out)) {
             o->shown = 0;

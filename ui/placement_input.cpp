@@ -53,7 +53,6 @@ constexpr uint32_t kDitchStepMs = 201;
 // The demolish tool: half the cost comes back; a moat site's digging is called off with the
 // refund word -1; tile objects within four steps are found first.
 constexpr int32_t kDemolishTool = 39, kDemolishRefund = 50, kMoatDigMark = -1;
-constexpr uint16_t kDemolishSent = 0x400;
 constexpr int32_t kDrawbridgeKind = 105;
 constexpr int32_t kMangonelKind = 210, kBallistaKind = 211;
 constexpr int32_t kFreeMoatSitesNeeded = 15, kSignpostNearText = 21, kMoatBrushSize = 2;
@@ -657,10 +656,16 @@ void handle_demolish_tool() {
     const int32_t radius = net_session.in_network_game() ? 15 : 30;
     if (!editor && map_search.player_unit_near_tile(slot, x, y, radius)) p.demolish_blocked = 1;
     const bool dragging = p.demolish_wall_drag || p.demolish_moat_drag;
-    if (!mouse.left_down && !mouse.left_pressed) p.demolish_wall_drag = p.demolish_moat_drag = 0;
+    if (!mouse.left_down && !mouse.left_pressed) {
+        p.demolish_wall_drag = p.demolish_moat_drag = 0;
+        p.demolish_sent_count = 0;
+    }
     if (!mouse.left_pressed && !(mouse.left_down && dragging)) return;
     // A new press starts a new drag, which may take walls or moat marks, not both.
-    if (mouse.left_pressed) p.demolish_wall_drag = p.demolish_moat_drag = 0;
+    if (mouse.left_pressed) {
+        p.demolish_wall_drag = p.demolish_moat_drag = 0;
+        p.demolish_sent_count = 0;
+    }
     NetSession& ns = net_session;
     // A flag, banner or brazier of the player's close by goes first; the undo forgets it.
     if (world_map.tile_flies_near_mode0(slot, x, y)) {
@@ -681,8 +686,13 @@ void handle_demolish_tool() {
         case DemolishTarget::MOAT_TILE:
         case DemolishTarget::WALL_TILE: {
             const bool moat = target.kind == DemolishTarget::MOAT_TILE;
-            // The mark keeps a drag from sending the same tile twice before its chore is due.
-            w.tile_flags16_layer[size_t(target.tile)] |= kDemolishSent;
+            // A drag sends each tile once; the list goes with the drag.
+            const auto sent = p.demolish_sent.begin();
+            if (std::find(sent, sent + p.demolish_sent_count, target.tile) !=
+                sent + p.demolish_sent_count)
+                break;
+            if (p.demolish_sent_count < int32_t(p.demolish_sent.size()))
+                p.demolish_sent[size_t(p.demolish_sent_count++)] = target.tile;
             (moat ? p.demolish_moat_drag : p.demolish_wall_drag) = 1;
             ns.chore_args = {target.tile, moat ? kMoatDigMark : kDemolishRefund, 0, 0, 0, 0};
             ns.issue_chore(CHORE_DEMOLISH_TILE);

@@ -4,6 +4,7 @@
 // place-structure chore, and a refused site shows its reason on the help line and speaks a
 // warning. Walls are dragged from a start to an end tile. Everything here is this machine's
 // view; the chores change the game.
+#include <array>
 #include <cstdint>
 
 struct PlacementInput {
@@ -33,6 +34,10 @@ struct PlacementInput {
     // This press of the demolish tool has taken a wall tile or a moat mark: dragging on takes
     // more of the same kind only.
     int32_t demolish_wall_drag, demolish_moat_drag;
+    // The tiles this drag has sent for demolition, so that none goes twice before its chore is
+    // due. The interface's own list: nothing of the world is marked on one machine only.
+    std::array<int32_t, 256> demolish_sent;
+    int32_t demolish_sent_count;
 
     void reset();
 };

@@ -177,6 +177,8 @@ void ScreenManager::construct() {
     hover_word = 40;
     game_view_kind = GAME_PAGE_FIRST;
     editor_view_kind = EDITOR_PANEL_DEFAULT;
+    return_tiles.fill(-1);
+    view_bookmarks.fill(-1);
 }
 
 int32_t ScreenManager::requested_kind_for(int32_t view) {

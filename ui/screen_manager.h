@@ -1,6 +1,7 @@
 #pragma once
 // The screen manager: which view is current and the pending switch with its entry actions and
 // music, and the panel kinds and interface words of the views; the game's session is rules/'s.
+#include <array>
 #include <cstdint>
 
 #include "ui/controls.h"
@@ -73,6 +74,14 @@ struct ScreenManager : LocalView {
     // The minimap shows sides only: the local team in the local colour, every enemy in one other
     // colour, no animals. Cleared when a file is read.
     int32_t minimap_switch;
+
+    // Words of the keys. The hidden mode lasts for the run; the return tiles (-1 none) are where
+    // the view stood before a go-to key jumped to a main structure, by the key's category slot;
+    // the bookmarks (-1 none) are the tiles stored with Alt, Control and a digit.
+    int32_t hidden_mode;
+    int32_t dungeon_trigger;  // Alt+U armed it on a dungeon's panel
+    std::array<int32_t, 8> return_tiles;
+    std::array<int32_t, 10> view_bookmarks;
 
     void construct();
     void switch_screen(int32_t view, int32_t delay_ms);

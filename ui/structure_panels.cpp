@@ -215,9 +215,9 @@ void draw_tent_progress(const Structure& s, int32_t kind, int32_t x0, int32_t y0
     if (s.type == STRUCT_SIEGE_TOWER) work = 1280;
     if (s.type == STRUCT_PORTABLE_SHIELD) work = 120;
     const int32_t caption = kind == PANEL_STRUCTURE_54 ? 7 : kind - PANEL_CATAPULT + 1;
-    text(47, caption, x0 + 180, y0 + 500);
-    number(std::clamp(s.progress * 100 / work, 0, 100), x0 + 180, y0 + 525);
-    text_resources.draw_text_id(47, 6, x0 + 210, y0 + 525, 0, kTextColour, FONT_SMALL, 0);
+    panel_text(47, caption, x0 + 180, y0 + 491, FONT_NORMAL);
+    number(std::clamp(s.progress * 100 / work, 0, 100), x0 + 180, y0 + 521);
+    text_resources.draw_text_id(47, 6, x0 + 210, y0 + 521, 0, kTextColour, FONT_SMALL, 0);
 }
 
 // Text blocks of the kinds that only explain themselves.
@@ -513,9 +513,16 @@ void draw_structure_panel(int32_t) {
                 text(20, 1, x0 + 180, y0 + 500);
                 number(s->counter / 160, x0 + 260, y0 + 500);
                 break;
-            case PANEL_HEALER:
+            case PANEL_HEALER: {
+                // How well the healers keep the plague off: 20 % for each, up to three.
                 text(41, 3, x0 + 177, y0 + 515);
+                const PlayerRecord& me = players[std::clamp(net_session.local_slot, 0, 8)];
+                char line[16];
+                std::snprintf(line, sizeof line, " %d%%", std::min(me.disease_protection, 3) * 20);
+                text_resources.draw_text(line, x0 + 183, y0 + 515, 0, kTextColour, FONT_SMALL, 1,
+                                         0);
                 break;
+            }
             case PANEL_STABLES:
                 number(s->animals_seen - s->attached_count, x0 + 175, y0 + 517);
                 text(53, 1, x0 + 200, y0 + 517);

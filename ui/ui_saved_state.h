@@ -1,9 +1,8 @@
 #pragma once
-// The screen manager's map header values (live and preview; the built-in title flag of the
-// preview is ScreenManager::preview_has_built_in_title), its saved words, the map view's
-// camera and the minimap's thumbnail, as plain storage so that maps and saved games round-trip.
-// The screen manager's views, the map view and the minimap are not built yet; they take these
-// over as their own fields.
+// What a map's or save's header and sections keep for the interface: the map header values
+// (live and preview; the built-in title flag of the preview is
+// ScreenManager::preview_has_built_in_title), the screen manager's saved words, the map view's
+// camera and the minimap's thumbnail.
 #include <array>
 #include <cstdint>
 

@@ -18,6 +18,7 @@
 #include "ui/chat_entry.h"
 #include "ui/chimp_selection.h"
 #include "ui/game_menu.h"
+#include "ui/hotkeys.h"
 #include "ui/interface_services.h"
 #include "ui/load_list.h"
 #include "ui/map_input.h"
@@ -94,16 +95,17 @@ void toggle_height_lock() {
     count_for_tutorial(TUTORIAL_COUNT_HEIGHT_LOCK);
 }
 
-// The arrow keys move the caret, feed the key queue and hold the key scroller's flags; with
-// Control on a map view Left and Right turn the view and Down flattens it. Not built yet: the
-// zoom (Control with Up) and the set-up chat panel that keeps the arrows from scrolling.
+// The arrow keys move the caret, feed the key queue and hold the key scroller's flags (not while
+// a chat line takes the keys); with Control on a map view Left and Right turn the view, Up
+// flips the zoom and Down flattens it.
 void on_arrow_down(int32_t vk) {
+    const bool scroll = !chat_entry_open();
     switch (vk) {
         case VK_LEFT:
             edit_boxes.caret_left();
             if (map_command_keys())
                 rotate_view_by(2);
-            else
+            else if (scroll)
                 key_scroller.keys[SCROLL_LEFT] = 1;
             edit_boxes.queue_key(EDIT_KEY_LEFT);
             break;
@@ -111,12 +113,16 @@ void on_arrow_down(int32_t vk) {
             edit_boxes.caret_right();
             if (map_command_keys())
                 rotate_view_by(6);
-            else
+            else if (scroll)
                 key_scroller.keys[SCROLL_RIGHT] = 1;
             edit_boxes.queue_key(EDIT_KEY_RIGHT);
             break;
         case VK_UP:
-            key_scroller.keys[SCROLL_UP] = 1;
+            if (map_command_keys() && panel_manager.open_id <= 0) {
+                toggle_zoom();
+                count_for_tutorial(TUTORIAL_COUNT_ZOOM);
+            }
+            if (scroll) key_scroller.keys[SCROLL_UP] = 1;
             edit_boxes.queue_key(EDIT_KEY_UP);
             break;
         case VK_DOWN:
@@ -124,7 +130,7 @@ void on_arrow_down(int32_t vk) {
                 world_map.set_height_view_mode(kFlattenedHeightView);
                 keyboard_state.flatten_by_down_key = 1;
                 count_for_tutorial(TUTORIAL_COUNT_FLATTEN);
-            } else
+            } else if (scroll)
                 key_scroller.keys[SCROLL_DOWN] = 1;
             edit_boxes.queue_key(EDIT_KEY_DOWN);
             break;
@@ -216,12 +222,11 @@ void on_quick_save_key(int32_t vk) {
     if (vk == VK_F1 + 1 && (quick_save_allowed() || setup)) list_saved_games(PANEL_LOAD_LIST);
 }
 
-void on_key_down(int32_t vk) {
-    // Alt with R turns the minimap's sides-only picture on and off.
-    if (keyboard_state.alt && vk == 'R') {
-        screen_manager.minimap_switch = !screen_manager.minimap_switch;
-        return;
-    }
+void on_key_down(int32_t vk, bool repeat) {
+    take_hidden_code_key(vk);
+    if (keyboard_state.alt && on_alt_key(vk, repeat)) return;
+    if ((vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9))
+        if (repeat || panel_manager.open_id > 0) return;
     if (vk >= '0' && vk <= '9') return on_group_digit(vk - '0');
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return on_group_digit(vk - VK_NUMPAD0);
     switch (vk) {
@@ -268,11 +273,9 @@ void on_key_down(int32_t vk) {
             cycle_game_panel_state();
             break;
         case VK_F1:
-            if (keyboard_state.shift) return on_quick_save_key(vk);
-            if (may_call_invasions(false)) open_troop_event_panel(0);
-            break;
         case VK_F1 + 1:
-            if (keyboard_state.shift) on_quick_save_key(vk);
+            if (keyboard_state.shift) return on_quick_save_key(vk);
+            on_game_key(vk, repeat);
             break;
         case kNetworkDebugKey:
             toggle_debug_panel(keyboard_state.shift ? PANEL_DEBUG_TOTALS : PANEL_DEBUG_NETWORK);
@@ -296,6 +299,7 @@ void on_key_down(int32_t vk) {
             if (screen_manager.is_map_view()) display.save_screenshot(1);
             break;
         default:
+            on_game_key(vk, repeat);
             break;
     }
 }
@@ -360,7 +364,7 @@ void main_window_proc(const platform::Message& message) {
                 break;
             }
             if (message.value == VK_SPACE && message.x != 0) break;
-            on_key_down(message.value);
+            on_key_down(message.value, message.x != 0);
             break;
         case MessageKind::key_up:
             on_key_up(message.value);

@@ -198,6 +198,10 @@ void WorldMap::set_keep_clear_radius() {
     }
 }
 
+void WorldMap::start_keep_clearing() {
+    players.game_state.keep_clearing_countdown = kKeepClearTicks;
+}
+
 void WorldMap::tick_keep_clearing() {
     if (players.game_state.keep_clearing_countdown <= 0) return;
     if (players.game_state.keep_clearing_countdown == kKeepClearTicks) keep_clear_radius = -1;

@@ -339,6 +339,8 @@ struct WorldMap {
     void collect_emitter_tiles();
     void tick_emitter_tiles();
     void set_keep_clear_radius();
+    // Starts the 40-tick clearing of the ground around the listed keeps.
+    void start_keep_clearing();
     void tick_keep_clearing();
 
     // ---- Structure footprints, their marks and tile pictures (structures/footprints.cpp,

@@ -1,7 +1,7 @@
 #pragma once
-// The world's saved tables whose owners are not built yet, held as plain storage of their
-// stored sizes so that maps and saved games round-trip: the two scenario marker tables the world
-// reset empties. Each owner replaces its part here with its own record.
+// The two scenario marker tables of maps and saves (sections 1134 and 1135): the world reset and
+// the reset before a load empty them, and otherwise they round-trip as stored. The game reads
+// nothing else of them.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -63,7 +63,6 @@ FxPosition fx_position(int32_t dx, int32_t dy, int32_t rotation) {
 
 void FxManager::construct() {
     *this = FxManager{};
-    // The advisor's statistics are cleared here too once the advisor exists.
 }
 
 void FxManager::load_tables(int32_t) {

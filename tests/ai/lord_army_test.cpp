@@ -8,6 +8,7 @@
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
+#include "net/game_setup.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/ai/lord_war_fixture.h"
@@ -117,6 +118,9 @@ TEST_F(LordArmyTest, ArmyKindsOpenByLimitAndTheTargetsMoat) {
 TEST_F(LordArmyTest, RecruitModeFollowsTheWeightsAndTheCaps) {
     seat(5, SK_HALDRIC, kMid, kMid);
     PlayerRecord& r = players[5];
+    // Wood and gold enough that his economy is not failing: the crisis leaves the mode alone.
+    r.goods[GOODS_WOOD] = 1000;
+    r.goods[GOODS_GOLD] = 1000;
     for (int32_t s = 0; s < 3; ++s) {
         set_int(5, 74 + s, 1);
         set_int(5, 77 + s, 1);
@@ -141,17 +145,70 @@ TEST_F(LordArmyTest, RecruitModeFollowsTheWeightsAndTheCaps) {
         random_table.secondary_value = uint16_t(c.roll);
         r.ai_defender_units = c.defenders;
         r.ai_raider_units = c.raiders;
-        ai_lords.update_recruit_mode(5, 0);
+        ai_lords.update_recruit_mode(5, 1);
         EXPECT_EQ(r.ai_recruit_mode, c.expect);
     }
-    // No weights at all: raiders on the DEFENCE turn, defenders otherwise.
+    // No weights at all: raiders on the DEFENCE turn.
     for (int32_t n = 74; n <= 82; ++n)
         set_int(5, n, 0);
     r.ai_defender_units = r.ai_raider_units = 0;
     ai_lords.update_recruit_mode(5, 1);
     EXPECT_EQ(r.ai_recruit_mode, 1);
+}
+
+// The ARMY turn's update (without full) changes nothing and draws nothing outside a mission of
+// the third skirmish trail; in such a mission it rolls the mode too, with defenders when there
+// are no weights.
+TEST_F(LordArmyTest, TheArmyTurnsUpdateActsOnlyInTheThirdTrailsMissions) {
+    seat(5, SK_HALDRIC, kMid, kMid);
+    PlayerRecord& r = players[5];
+    for (int32_t n = 74; n <= 82; ++n)
+        set_int(5, n, 0);
+    set_int(5, 80, 1);  // stage 0 wants only the army
+    set_int(5, 92, 10);
+    r.ai_recruit_mode = AI_RECRUIT_RAIDERS;
+    r.ai_stage = 2;
+    game_session.turn = 5000;
+    const RandomTable before = random_table;
     ai_lords.update_recruit_mode(5, 0);
-    EXPECT_EQ(r.ai_recruit_mode, 0);
+    EXPECT_EQ(r.ai_recruit_mode, AI_RECRUIT_RAIDERS);
+    EXPECT_EQ(r.ai_stage, 2);
+    EXPECT_EQ(random_table.secondary_cursor, before.secondary_cursor);
+
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    game_setup.trail_game = 1;
+    game_session.trail_selected = 2;
+    ai_lords.update_recruit_mode(5, 0);
+    EXPECT_NE(r.ai_stage, 2);
+    set_int(5, 80, 0);
+    ai_lords.update_recruit_mode(5, 0);
+    EXPECT_EQ(r.ai_recruit_mode, AI_RECRUIT_DEFENDERS);
+}
+
+// The pace of recruiting is int 89, 90 or 91 by the stage: the recruits come every pace-th BUILD
+// turn (pace 0 every turn).
+TEST_F(LordArmyTest, TheRecruitPaceIsTheIntOfTheStage) {
+    seat(6, SK_CALIPH, kMid, kMid);
+    PlayerRecord& r = players[6];
+    set_int(6, 89, 0);
+    set_int(6, 90, 1);
+    set_int(6, 91, 3);
+    struct Case {
+        int32_t stage, turns_until_recruit;
+    } cases[] = {{0, 1}, {1, 1}, {2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        r.ai_stage = c.stage;
+        r.ai_recruit_pace = 0;
+        // No idle peasant: the turn that passes the pace resets the counter and stops there.
+        r.peasants_at_campground = 0;
+        int32_t turns = 0;
+        do {
+            ++turns;
+            ai_lords.recruit_army(6);
+        } while (r.ai_recruit_pace != 0 && turns < 10);
+        EXPECT_EQ(turns, c.turns_until_recruit);
+    }
 }
 
 }  // namespace

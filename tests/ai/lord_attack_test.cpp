@@ -3,9 +3,11 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "ai/ai_lords.h"
 #include "ai/lord_army.h"
+#include "ai/lord_messages.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
 #include "chimps/tribe_table.h"
@@ -220,6 +222,30 @@ TEST_F(AttackStepTest, WithoutEnginesTheSetupWaitEndsAtOnce) {
     step(AI_ATTACK_SETUP, true);
     EXPECT_GE(players[1].ai_attack_state, AI_ATTACK_SIEGE);
     EXPECT_EQ(players[1].ai_setup_turns, 101);
+}
+
+// The march on the local player brings the lord's taunt; giving the attack up brings his anger,
+// unless he gives it up because his own castle is besieged.
+TEST_F(AttackStepTest, TheLordTauntsAsHisArmyMarchesAndIsAngryWhenHeGivesUp) {
+    static std::vector<int32_t> said;
+    said.clear();
+    lord_speech_hooks.queue_lord_message = [](int32_t, int32_t, int32_t message) {
+        said.push_back(message);
+    };
+    net_session.local_slot = 2;
+    const int32_t man = place(CHIMP_SWORDSMAN, kMid + 2, kMid, 1);
+    group_in_slot(1, 192, {man});
+    step(AI_ATTACK_GATHER, true);
+    EXPECT_EQ(players[1].ai_attack_state, AI_ATTACK_MARCH);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_GE(said[0], LORD_MSG_TAUNT);
+    EXPECT_LE(said[0], LORD_MSG_TAUNT + 3);
+    said.clear();
+    step(AI_ATTACK_ABORT, true, 2);
+    EXPECT_TRUE(said.empty()) << "besieged at home: no anger";
+    step(AI_ATTACK_ABORT, true);
+    EXPECT_EQ(said, std::vector<int32_t>{LORD_MSG_ANGER});
+    lord_speech_hooks = {};
 }
 
 TEST_F(AttackStepTest, TheCooldownEndsAfterTwentyTurns) {

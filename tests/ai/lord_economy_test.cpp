@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_lords.h"
+#include "ai/castle_builder.h"
 #include "ai/lord_economy.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -227,6 +228,101 @@ TEST_F(LordEconomyTest, FarmsAndWorkshopsFollowTheLordsLists) {
     players[kLord].ai_lord = SK_PIG + 1;  // maces
     ai_choose_workshop_product(kLord, smith);
     EXPECT_EQ(structure_table[smith].product, GOODS_MACES);
+}
+
+// The Ostrabend wants a hut for each 7 people, 12 at most, fewer in thin woods, and none on a
+// map without trees.
+TEST_F(LordEconomyTest, AWoodcuttersHutIsWantedByPeopleHutsAndTrees) {
+    players[kLord].ai_lord = SK_OSTRABEND + 1;
+    struct Case {
+        const char* what;
+        int32_t huts, pop, trees;
+        bool wanted;
+    } cases[] = {
+        {"no trees on the map", 0, 50, 0, false},
+        {"the first hut for 7 people", 0, 7, 200, true},
+        {"not for 6", 0, 6, 200, false},
+        {"one for each 7", 2, 14, 200, true},
+        {"and not for fewer", 2, 13, 200, false},
+        {"at most 12 huts", 12, 200, 200, false},
+        {"six huts want more than 90 trees", 6, 100, 90, false},
+        {"five are happy with 91", 5, 100, 91, true},
+        {"three want more than 30", 3, 100, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        structure_table.construct();
+        for (int32_t i = 0; i < c.huts; ++i)
+            store(STRUCT_WOODCUTTERS_HUT);
+        lord().pop = c.pop;
+        castle_block().tree_score_total = c.trees;
+        EXPECT_EQ(ai_want_woodcutter(kLord), c.wanted);
+    }
+}
+
+// A quarry without an oxen base comes first; a quarry whose oxen each have more than 20 stone to
+// haul gets another; a base pulled down frees its tether.
+TEST_F(LordEconomyTest, AnOxenBaseIsWantedForTheQuarryThatNeedsOne) {
+    PlayerRecord& r = lord();
+    EXPECT_FALSE(ai_want_oxen_base(kLord)) << "no quarry";
+    const int32_t quarry = store(STRUCT_QUARRY);
+    const int32_t pile = store(STRUCT_QUARRYPILE, GOODS_STONE, 21);
+    structure_table[quarry].linked_structure = int16_t(pile);
+    EXPECT_TRUE(ai_want_oxen_base(kLord));
+    EXPECT_EQ(r.ai_oxen_quarry, quarry);
+    const int32_t base = store(STRUCT_OXEN_BASE);
+    link_oxen_base(quarry, base);
+    EXPECT_EQ(oxen_base_quarry(base), quarry);
+    r.ai_oxen_quarry = 0;
+    EXPECT_TRUE(ai_want_oxen_base(kLord)) << "21 stone for one ox";
+    structure_table[pile].goods[GOODS_STONE] = 20;
+    EXPECT_FALSE(ai_want_oxen_base(kLord)) << "20 are not enough";
+    structure_table.mark_structure_removed(base);
+    structure_table[base] = {};
+    EXPECT_TRUE(ai_want_oxen_base(kLord)) << "the tether of a base that went is free again";
+    EXPECT_EQ(structure_table[quarry].attached[0], 0);
+}
+
+// With trees about, the hut farthest from them goes once two huts are staffed and wood is
+// plenty; with no tree left the first hut goes. Either way half its cost comes back and its grid
+// cell takes nothing new for a while. A spare house goes when many wait and there is room.
+TEST_F(LordEconomyTest, TheLordPullsDownAFarHutAndASpareHouse) {
+    PlayerRecord& r = lord();
+    structure_table.load_cost_table();
+    const int32_t first = store(STRUCT_WOODCUTTERS_HUT);
+    const int32_t far = store(STRUCT_WOODCUTTERS_HUT);
+    castle_block().tree_score_total = 100;
+    r.goods[GOODS_WOOD] = 21;
+    r.ai_woodcutters_staffed = 2;
+    r.ai_far_woodcutter_distance = 24;
+    r.ai_far_woodcutter = far;
+    EXPECT_FALSE(ai_demolish_idle_woodcutter(kLord)) << "the trees are near enough";
+    r.ai_far_woodcutter_distance = 25;
+    const int32_t gold = r.goods[GOODS_GOLD];
+    EXPECT_TRUE(ai_demolish_idle_woodcutter(kLord));
+    EXPECT_EQ(structure_table[far].state, STRUCT_STATE_REMOVING);
+    EXPECT_GE(r.goods[GOODS_WOOD], 21) << "half the wood back";
+    EXPECT_EQ(grid_cell(structure_table[far].tile_x / kGridCellTiles,
+                        structure_table[far].tile_y / kGridCellTiles)
+                  .built_mark,
+              10);
+    castle_block().tree_score_total = 0;
+    r.ai_far_woodcutter = 0;
+    EXPECT_TRUE(ai_demolish_idle_woodcutter(kLord));
+    EXPECT_EQ(structure_table[first].state, STRUCT_STATE_REMOVING);
+    EXPECT_GE(r.goods[GOODS_GOLD], gold);
+
+    const int32_t house = store(STRUCT_HOUSE1);
+    r.pop = 9;
+    r.capacity = 9;
+    r.waiting_average = 20;
+    EXPECT_FALSE(ai_demolish_spare_house(kLord)) << "twenty waiting are not too many";
+    r.waiting_average = 21;
+    r.capacity = 8;
+    EXPECT_FALSE(ai_demolish_spare_house(kLord)) << "no room to spare";
+    r.capacity = 9;
+    EXPECT_TRUE(ai_demolish_spare_house(kLord));
+    EXPECT_EQ(structure_table[house].state, STRUCT_STATE_REMOVING);
 }
 
 }  // namespace

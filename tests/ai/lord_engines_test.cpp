@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_lords.h"
+#include "ai/castle_builder.h"
 #include "ai/lord_army.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "chimps/tribe_table.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -61,6 +63,36 @@ TEST_F(LordEnginesTest, EveryFewShotsThrowsACowWhileThereAreCows) {
     r.cow_shots = 1;
     players[2].ai_lord = 0;
     EXPECT_FALSE(ai_engine_shot_due(2)) << "a human throws what he chooses";
+    players.game_state.cow_shots_forbidden = 1;
+    for (size_t i = 0; i < due.size(); ++i)
+        EXPECT_FALSE(ai_engine_shot_due(1)) << "the set-up forbids the cows";
+}
+
+// Two engine builders put up the lord's next field tent beside his engineers' guild and go to
+// work in it; the field catapults take aim at his target, and the next turns wait.
+TEST_F(LordEnginesTest, TheBuildersPitchAFieldTentBesideTheGuild) {
+    PlayerRecord& r = players[1];
+    set_int(1, 123, 2);
+    set_int(1, 115, 190);  // catapult tents
+    r.goods[GOODS_GOLD] = 1000;
+    r.ai_target_player = 3;
+    ai_castle_builder.refresh_grid(1);
+    const int32_t a = place(CHIMP_ENGINEER, kMid + 2, kMid, 1);
+    const int32_t b = place(CHIMP_ENGINEER, kMid + 3, kMid, 1);
+    const int32_t builders = group_in_slot(1, 165, {a, b});
+    const int32_t field = place(CHIMP_CATAPULT, kMid - 4, kMid, 1);
+    chimp_table[field].ai_role = LORD_GROUP_FIELD_ENGINE;
+    ai_lords.build_field_engines(1);
+    int32_t tent = 0;
+    for (int32_t row = 1; row < kStructureRows; ++row)
+        if (structure_table[row].type == STRUCT_CATAPULT) tent = row;
+    ASSERT_NE(tent, 0);
+    EXPECT_EQ(structure_table[tent].owner, 1);
+    EXPECT_EQ(tribe_table.rows[size_t(builders)].task, 1040);
+    EXPECT_EQ(chimp_table[field].ai_target_player, 3);
+    EXPECT_EQ(r.ai_field_engine_countdown, 8);
+    ai_lords.build_field_engines(1);
+    EXPECT_EQ(r.ai_field_engine_countdown, 7);
 }
 
 }  // namespace

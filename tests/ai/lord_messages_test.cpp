@@ -228,6 +228,21 @@ TEST_F(LordMessageTest, TheDangerCheckPleadsOnceUntilTheLordIsSafeAgain) {
     EXPECT_EQ(said.back(), (Said{3, 4, LORD_MSG_NO_HELP}));
 }
 
+// The check runs on the lord's DEFENCE turn, before he chooses his target.
+TEST_F(LordMessageTest, TheDefenceTurnFindsTheLordInDanger) {
+    net_session.local_slot = 1;
+    seat(1, 0);
+    seat(3, 4);
+    players.game_state.team_of_player[1] = players.game_state.team_of_player[3] = 1;
+    PlayerRecord& r = players[3];
+    r.enemy_pressure = 30;
+    siege_ai.home_troop_points[3] = 10;
+    players.game_state.ai_turn = {99, 99, 3};
+    ai_lords.tick();
+    EXPECT_EQ(r.ai_in_danger, 1);
+    EXPECT_NE(std::find(said.begin(), said.end(), Said{3, 4, LORD_MSG_ASK_HELP}), said.end());
+}
+
 // The wolf grants a request with an army of 30; engineers do not count for an attack.
 TEST_F(LordMessageTest, ALordAgreesWhenHisArmyIsLargeEnough) {
     net_session.local_slot = 1;
@@ -246,7 +261,8 @@ TEST_F(LordMessageTest, ALordAgreesWhenHisArmyIsLargeEnough) {
 }
 
 // In a skirmish the rat (weight 3, line 5) and the pig (weight 3, line 10) of the other side may
-// reply to a quick-chat line; the abbot on the local player's team never does.
+// reply to a quick-chat line; the abbot on the local player's team never does. Who replies is
+// this machine's own draw: the shared random table does not move.
 TEST_F(LordMessageTest, AQuickChatLineDrawsOneReplyFromTheOtherSide) {
     NetSession& n = net_session;
     n.net_mode = NET_MODE_SKIRMISH_SETUP;
@@ -262,28 +278,56 @@ TEST_F(LordMessageTest, AQuickChatLineDrawsOneReplyFromTheOtherSide) {
         seat(l.slot, l.lord);
         n.computer_slots[size_t(l.slot)] = l.lord;
     }
-    const struct {
-        uint16_t draw;
-        int32_t speaker, line;
-    } cases[] = {{2, 3, 5}, {3, 4, 10}, {6, 3, 5}};
-    for (auto c : cases) {
+    const RandomTable before = random_table;
+    int32_t rat = 0, pig = 0;
+    for (int32_t i = 0; i < 20; ++i) {
         ai_lords.arm_ally_request();
         advance_ms(2000);
         ai_lords.ally_request_tick();
         EXPECT_NE(ai_lords.ally_request_time, 0u) << "the reply waits two seconds";
         advance_ms(1);
-        random_table.primary_value = c.draw;
         ai_lords.ally_request_tick();
         EXPECT_EQ(ai_lords.ally_request_time, 0u);
-        EXPECT_EQ(n.chat_code, -(c.line + 1)) << "draw " << c.draw;
+        rat += n.chat_code == -(5 + 1) ? 1 : 0;
+        pig += n.chat_code == -(10 + 1) ? 1 : 0;
         n.chat_code = 0;
     }
+    EXPECT_EQ(rat + pig, 20);
+    EXPECT_GT(rat, 0);
+    EXPECT_GT(pig, 0);
+    EXPECT_EQ(random_table.primary_cursor, before.primary_cursor);
+    EXPECT_EQ(random_table.primary_value, before.primary_value);
     n.computer_slots[3] = n.computer_slots[4] = 0;
     ai_lords.arm_ally_request();
     advance_ms(3000);
     ai_lords.ally_request_tick();
     EXPECT_EQ(n.chat_code, 0) << "only allies left: nobody replies";
     EXPECT_EQ(ai_lords.ally_request_time, 0u);
+}
+
+// The table has no line for the Ostrabend: alone on the other side he never replies, and the
+// abbot after him in the table says his own line, not his neighbour's.
+TEST_F(LordMessageTest, TheOstrabendNeverRepliesAndTheAbbotSaysHisOwnLine) {
+    NetSession& n = net_session;
+    n.net_mode = NET_MODE_SKIRMISH_SETUP;
+    n.local_slot = 1;
+    n.slot_player_ids.fill(kNoPlayerId);
+    n.slot_player_ids[1] = 1;
+    screen_manager.current_view = VIEW_GAME;
+    seat(1, 0);
+    players.game_state.team_of_player = {0, 1, 2, 0, 0, 0, 0, 0, 0};
+    seat(2, SK_OSTRABEND);
+    n.computer_slots[2] = SK_OSTRABEND;
+    ai_lords.arm_ally_request();
+    advance_ms(2001);
+    ai_lords.ally_request_tick();
+    EXPECT_EQ(n.chat_code, 0);
+    seat(2, SK_ABBOT);
+    n.computer_slots[2] = SK_ABBOT;
+    ai_lords.arm_ally_request();
+    advance_ms(2001);
+    ai_lords.ally_request_tick();
+    EXPECT_EQ(n.chat_code, -(12 + 1));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ void install_recorders() {
     s.video_update = RECORD("video");
     s.tick_power_hint_flash = RECORD("hint");
     s.watch_stalls = RECORD("stalls");
+    s.resend_face_rows = RECORD("faces");
     s.key_scroller_update = RECORD("scroller");
     s.drag_panel = RECORD_ARG("drag");
     s.handle_view_input = RECORD("view_input");
@@ -119,6 +120,7 @@ TEST_F(FrameLoopTest, MapViewFastPassRefreshesOnlyTheMinimapEverySecondFrame) {
     auto at = std::search(calls.begin(), calls.end(), map_part.begin(), map_part.end());
     EXPECT_NE(at, calls.end());
     EXPECT_TRUE(has("stalls"));
+    EXPECT_TRUE(has("faces"));
     EXPECT_FALSE(has("view"));
     EXPECT_TRUE(has("panel_minimap"));
     EXPECT_EQ(game_session.game_running, 1);

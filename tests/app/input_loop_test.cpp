@@ -21,20 +21,17 @@ protected:
         // Only the input steps run for real; the rest of the frame has nothing to draw on.
         const LoopSteps real = default_loop_steps();
         LoopSteps s = real;
-        for (void (**step)() : {&s.play_time_reminders,   &s.ally_request_tick,
-                                &s.apply_pending_switch,  &s.music_director,
-                                &s.receive_packets,       &s.autosave_tick,
-                                &s.tick_interface_redraw, &s.run_due_chores,
-                                &s.run_game_tick,         &s.video_update,
-                                &s.tick_power_hint_flash, &s.watch_stalls,
-                                &s.handle_view_input,     &s.draw_markers,
-                                &s.draw_map_view,         &s.draw_visible_overlays,
-                                &s.pick_under_mouse,      &s.draw_drag_box,
-                                &s.draw_overlay_icons,    &s.run_current_view,
-                                &s.update_controls,       &s.update_editor_minimap,
-                                &s.update_panel_minimap,  &s.copy_panel_areas,
-                                &s.fx_update_frame,       &s.present,
-                                &s.wait_message})
+        for (void (**step)() :
+             {&s.play_time_reminders,   &s.ally_request_tick,     &s.apply_pending_switch,
+              &s.music_director,        &s.receive_packets,       &s.autosave_tick,
+              &s.tick_interface_redraw, &s.run_due_chores,        &s.run_game_tick,
+              &s.video_update,          &s.tick_power_hint_flash, &s.watch_stalls,
+              &s.resend_face_rows,      &s.handle_view_input,     &s.draw_markers,
+              &s.draw_map_view,         &s.draw_visible_overlays, &s.pick_under_mouse,
+              &s.draw_drag_box,         &s.draw_overlay_icons,    &s.run_current_view,
+              &s.update_controls,       &s.update_editor_minimap, &s.update_panel_minimap,
+              &s.copy_panel_areas,      &s.fx_update_frame,       &s.present,
+              &s.wait_message})
             *step = [] {};
         s.ticks_to_run = [](int32_t) { return 0; };
         s.drag_panel = s.draw_video_slot = s.walk_controls = s.draw_open_panel = [](int32_t) {};

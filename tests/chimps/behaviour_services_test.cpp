@@ -158,15 +158,19 @@ TEST_F(BehaviourServiceTest, TheIdleAnimationRestartsOnlyWhileResting) {
 TEST_F(BehaviourServiceTest, AHighWorkRateAddsItsShareCarryingTheFractions) {
     const int32_t row = live(CHIMP_WOODCUTTER, kX, kY);
     struct Case {
-        int32_t rate, network, bonus;
+        int32_t rate, net_mode, bonus;
         std::vector<int32_t> yields;  // for amounts of 1, call after call
     };
-    for (const Case& k :
-         {Case{150, 0, 0, {1, 2, 1, 2}}, Case{100, 0, 0, {1, 1, 1}}, Case{50, 0, 0, {1, 1, 1}},
-          Case{120, 0, 0, {1, 1, 1, 1, 2}}, Case{100, 1, 1, {1, 2, 1, 2}}, Case{100, 0, 1, {1, 1}},
-          Case{200, 1, 1, {2, 3, 2}}}) {
+    constexpr int32_t kSingle = NET_MODE_SINGLE, kNetwork = NET_MODE_NETWORK;
+    // A skirmish against the computer lords has a net mode of its own and its bonus too.
+    constexpr int32_t kSkirmish = NET_MODE_SKIRMISH_SETUP;
+    for (const Case& k : {Case{150, kSingle, 0, {1, 2, 1, 2}}, Case{100, kSingle, 0, {1, 1, 1}},
+                          Case{50, kSingle, 0, {1, 1, 1}}, Case{120, kSingle, 0, {1, 1, 1, 1, 2}},
+                          Case{100, kNetwork, 1, {1, 2, 1, 2}}, Case{100, kSingle, 1, {1, 1}},
+                          Case{200, kNetwork, 1, {2, 3, 2}}, Case{100, kSkirmish, 1, {1, 2, 1, 2}},
+                          Case{100, kSkirmish, 0, {1, 1}}}) {
         players[1].work_rate = k.rate;
-        net_session.net_mode = k.network ? NET_MODE_NETWORK : NET_MODE_SINGLE;
+        net_session.net_mode = k.net_mode;
         chimp_table[row].rate_fraction = 0;
         for (size_t i = 0; i < k.yields.size(); ++i)
             EXPECT_EQ(apply_player_rate(row, 1, k.bonus), k.yields[i]) << k.rate << " call " << i;

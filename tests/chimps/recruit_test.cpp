@@ -161,4 +161,21 @@ TEST_F(RecruitTest, AKnightsHorseGoesAndComesBackAndTheHomelessFall) {
     EXPECT_EQ(chimp_table[man].cast_out, 1);
 }
 
+// A recruit button asks whether a knight may come: the answer counts the horses, but no player's
+// stored count changes, so a click on one machine leaves the others' state alike.
+TEST_F(RecruitTest, AKnightButtonsTestStoresNoHorseCount) {
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
+    stable_with_horses(2);
+    PlayerRecord& r = players[1];
+    r.goods[GOODS_GOLD] = 40;
+    r.goods[GOODS_SWORDS] = r.goods[GOODS_METAL_ARMOUR] = 1;
+    peasant();
+    r.stable_horses_free = 7;  // as the last periodic recount left it
+    players[2].stable_horses_free = 3;
+    EXPECT_NE(chimp_table.recruit_soldier(CHIMP_KNIGHT, 0, 1, 1), 0);
+    EXPECT_EQ(r.stable_horses_free, 7);
+    EXPECT_EQ(players[2].stable_horses_free, 3);
+    EXPECT_EQ(players.free_stable_horses(1), 2);
+}
+
 }  // namespace

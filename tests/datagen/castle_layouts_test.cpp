@@ -1,16 +1,53 @@
-// The stand-in castle layouts: whole, the same on every run, and fitting the stand-in maps'
-// land about their start positions.
+// The stand-in castle layouts: whole, the same on every run, holding what each lord's tables ask
+// for, and fitting the stand-in maps' land about every start position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ai/castle_builder.h"
+#include "ai/castle_scheme_table.h"
 #include "rules/players.h"
 #include "tests/support/game_fixture.h"
 #include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/maps.h"
+#include "world/map_rows.h"
 
 namespace {
+
+std::string name_of(int32_t lord, int32_t n) {
+    return std::string(layout_stem(lord)) + std::to_string(n);
+}
+
+int32_t count_code(const CastleLayoutFile& f, std::initializer_list<int32_t> codes) {
+    int32_t n = 0;
+    for (const int16_t code : f.code_grid)
+        n += std::find(codes.begin(), codes.end(), code) != codes.end() ? 1 : 0;
+    return n;
+}
+
+bool is_tower_code(int32_t code) {
+    return code >= 30 && code <= 34;
+}
+bool is_wall_code(int32_t code) {
+    return code >= 10 && code <= 13;
+}
+
+// The codes of the workshops of the lords' tables (the built-in scheme's counts): the
+// poleturner's, fletcher's, tanner's, blacksmith's and armourer's.
+struct Workshop {
+    int16_t build_kind, code;
+};
+constexpr Workshop kWorkshops[] = {{82, 50}, {50, 51}, {85, 53}, {83, 52}, {84, 54}};
+
+int32_t scheme_count(int32_t lord, int32_t build_kind) {
+    for (size_t i = 0; i < kSchemeOrder.size(); ++i)
+        if (kSchemeOrder[i] == build_kind) return ai_no_layout_scheme[size_t(lord - 1)][i];
+    return 0;
+}
 
 TEST(StandInLayouts, EachLayoutHasOneKeepAndNumberedStepsAndComesOutAlikeEveryRun) {
     auto a = std::make_unique<CastleLayoutFile>(), b = std::make_unique<CastleLayoutFile>();
@@ -18,7 +55,7 @@ TEST(StandInLayouts, EachLayoutHasOneKeepAndNumberedStepsAndComesOutAlikeEveryRu
         for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
             datagen::make_castle_layout(lord, n, *a);
             datagen::make_castle_layout(lord, n, *b);
-            ASSERT_EQ(a->code_grid, b->code_grid) << lord << "/" << n;
+            ASSERT_EQ(a->code_grid, b->code_grid) << name_of(lord, n);
             ASSERT_EQ(a->step_grid, b->step_grid);
             ASSERT_EQ(a->positions, b->positions);
             int32_t keeps = 0, items = 0;
@@ -27,27 +64,78 @@ TEST(StandInLayouts, EachLayoutHasOneKeepAndNumberedStepsAndComesOutAlikeEveryRu
                 if (code == LAYOUT_CODE_KEEP) ++keeps;
                 if (code == LAYOUT_CODE_EMPTY || code == LAYOUT_CODE_KEEP) continue;
                 ++items;
-                EXPECT_GE(step, 1) << lord << "/" << n << " cell " << c;
+                EXPECT_GE(step, 1) << name_of(lord, n) << " cell " << c;
                 EXPECT_LE(step, kMaxBuildStep);
                 EXPECT_NE(layout_code_to_build_kind(code), 108) << "code " << code;
             }
-            EXPECT_EQ(keeps, 1) << lord << "/" << n;
-            EXPECT_GE(items, 5) << lord << "/" << n;
+            EXPECT_EQ(keeps, 1) << name_of(lord, n);
+            EXPECT_GE(items, 5) << name_of(lord, n);
         }
     }
 }
 
-// On the stand-in maps almost every lord finds a layout that fits his start whole, turned toward
-// the centre as the game turns it; everywhere at least his stores and a first house fit, even
-// where a lake or a neighbour crowds him.
-class StandInLayoutFitTest : public GameTest {};
+// Every layout holds what a lord makes war with: his barracks (or his mercenaries' post, as his
+// table has it), walls with a tower on each corner, a gate, his armoury and every workshop his
+// table names.
+TEST(StandInLayouts, EveryLayoutHoldsTheLordsBarracksTowersGateAndWorkshops) {
+    auto f = std::make_unique<CastleLayoutFile>();
+    for (int32_t lord = 1; lord <= kLayoutLords; ++lord) {
+        for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
+            SCOPED_TRACE(name_of(lord, n));
+            datagen::make_castle_layout(lord, n, *f);
+            EXPECT_EQ(count_code(*f, {55}) > 0, scheme_count(lord, 87) > 0) << "barracks";
+            EXPECT_EQ(count_code(*f, {39}) > 0, scheme_count(lord, 86) > 0) << "mercenary post";
+            EXPECT_EQ(count_code(*f, {56}) > 0, scheme_count(lord, 81) > 0) << "armoury";
+            EXPECT_GE(count_code(*f, {40, 41, 42, 43}), 1) << "gate";
+            EXPECT_GE(count_code(*f, {10, 11, 12, 13}), 40) << "walls";
+            for (const Workshop& w : kWorkshops)
+                EXPECT_EQ(count_code(*f, {w.code}) > 0, scheme_count(lord, w.build_kind) > 0)
+                    << "workshop code " << w.code;
+            // Four towers, each on a corner of the walls: two of its neighbours are walls.
+            int32_t corner_towers = 0;
+            for (int32_t c = 0; c < kLayoutCells; ++c) {
+                if (!is_tower_code(f->code_grid[size_t(c)])) continue;
+                const int32_t x = c % kLayoutSide, y = c / kLayoutSide;
+                const bool across = is_wall_code(f->code_grid[size_t(c + 1)]) ||
+                                    is_wall_code(f->code_grid[size_t(c - 1)]);
+                const bool down = is_wall_code(f->code_grid[size_t(c + kLayoutSide)]) ||
+                                  is_wall_code(f->code_grid[size_t(c - kLayoutSide)]);
+                corner_towers += across && down && x > 0 && y > 0 ? 1 : 0;
+            }
+            EXPECT_EQ(corner_towers, 4);
+        }
+    }
+}
 
-TEST_F(StandInLayoutFitTest, EveryLordFitsHisStoresAtEveryStartAndMostFitWhole) {
-    constexpr int32_t kPlayer = 2;
-    constexpr int32_t kStoresAndAHouse = 3;  // the first steps of every layout
+// At every start position of every stand-in map each layout fits whole, turned toward the centre
+// as the game turns it: the lord builds all of it, walls, towers and barracks included.
+class StandInLayoutFitTest : public GameTest {
+protected:
+    // The cells of the plan's turned layout that would lie on the keeps of the map's other
+    // starts, which stand before any lord lays out his castle.
+    static int32_t cells_on_other_keeps(const AiCastleBuilder& b, const datagen::GeneratedMap& map,
+                                        const datagen::StartPosition& own) {
+        constexpr int32_t kKeepSide = 7;
+        const AiBuildPlan& plan = ai_saved_state.castle_plans[1];
+        int32_t n = 0;
+        for (int32_t c = 0; c < kLayoutCells; ++c) {
+            if (b.layout.code_grid[size_t(c)] == LAYOUT_CODE_EMPTY) continue;
+            const int32_t x = plan.origin[0] + c % kLayoutSide;
+            const int32_t y = plan.origin[1] + c / kLayoutSide;
+            for (const datagen::StartPosition& s : map.starts) {
+                if (s.x == own.x && s.y == own.y) continue;
+                const int32_t kx = s.x - 3, ky = s.y - 3;
+                n += x >= kx && x < kx + kKeepSide && y >= ky && y < ky + kKeepSide ? 1 : 0;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(StandInLayoutFitTest, EveryLayoutFitsWholeAtEveryStart) {
+    constexpr int32_t kPlayer = 2, kWholeFit = 999999;
     AiCastleBuilder& b = ai_castle_builder;
     auto made = std::make_unique<CastleLayoutFile>();
-    int32_t tries = 0, whole_fits = 0;
     for (const datagen::GeneratedMap& map : datagen::generated_maps()) {
         datagen::paint_generated_map(map);
         for (const datagen::StartPosition& s : map.starts) {
@@ -58,24 +146,20 @@ TEST_F(StandInLayoutFitTest, EveryLordFitsHisStoresAtEveryStartAndMostFitWhole) 
                 // The start is the keep's own tile, 3 up and left of the map's start point.
                 b.set_plan_keep(slot, s.x - 3, s.y - 3);
                 const int32_t corner = ai_saved_state.castle_plans[size_t(slot)].corner;
-                int32_t whole = 0, best = 0;
                 for (int32_t n = 1; n <= kLayoutsPerLord; ++n) {
                     datagen::make_castle_layout(lord, n, *made);
                     b.layout = *made;
                     b.rotate_layout_grids(corner);
-                    const int32_t fit = b.fit_layout(slot);
-                    whole += fit == 999999 ? 1 : 0;
-                    best = std::max(best, fit);
+                    b.done_mask.fill(0);
+                    const std::string where = std::string(map.name) + " (" + std::to_string(s.x) +
+                                              ", " + std::to_string(s.y) + ") " + name_of(lord, n);
+                    EXPECT_EQ(b.fit_layout(slot), kWholeFit)
+                        << where << ": " << b.fit_cells_refused << " cells refused";
+                    EXPECT_EQ(cells_on_other_keeps(b, map, s), 0) << where;
                 }
-                EXPECT_GE(best, kStoresAndAHouse)
-                    << map.name << " (" << s.x << ", " << s.y << ") lord " << lord;
-                if (map.size < 200) continue;
-                ++tries;
-                whole_fits += whole > 0 ? 1 : 0;
             }
         }
     }
-    EXPECT_GE(whole_fits * 10, tries * 9) << whole_fits << " of " << tries;
 }
 
 }  // namespace

@@ -1,22 +1,29 @@
 // The campaigns as the player meets them: which missions the lists offer, the presses that
 // start one, the campaign map's changes, the briefing, and a mission played to its end leading on
 // to the next with the progress kept in the settings file.
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/files/file_manager.h"
+#include "engine/text/text_resources.h"
 #include "frontend/briefing_view.h"
 #include "frontend/campaign_menus.h"
 #include "frontend/campaign_slides.h"
 #include "frontend/end_game_views.h"
 #include "frontend/front_end_state.h"
+#include "frontend/game_start.h"
 #include "frontend/help_viewer.h"
+#include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "net/chore.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/game_tick.h"
 #include "rules/players.h"
+#include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "tests/frontend/front_end_clicks.h"
 #include "tools/datagen/formats.h"
@@ -27,6 +34,7 @@
 #include "ui/controls.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
+#include "ui/ui_saved_state.h"
 
 namespace {
 
@@ -417,6 +425,102 @@ TEST_F(CampaignMissionTest, ALostMissionOffersItsBriefingAgain) {
     EXPECT_EQ(game_session.current_mission, 7);
     EXPECT_EQ(game_session.chapter_best[1], 6) << "a defeat raises nothing";
     EXPECT_EQ(game_session.jester_flag, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A single map with objectives: its briefing comes first, with the map's name and its
+// description a page at a time; back leads to the list of its kind, start into the game that
+// was started, and over the running game the briefing asks before it quits or restarts.
+class MapPlayBriefingTest : public CampaignTest {
+protected:
+    void SetUp() override {
+        CampaignTest::SetUp();
+        text_resources.init_fonts();  // the description is laid out in lines
+        net_session.reset_session_state();
+        net_session.net_mode = 0;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
+        for (const datagen::GeneratedMap& m : datagen::generated_maps())
+            if (std::string_view(m.name) == "Islet") {
+                datagen::paint_generated_map(m);
+                ASSERT_TRUE(datagen::place_start_keeps(m));
+            }
+        ScenarioEvent& win = scenario.events[size_t(scenario.event_count++)];
+        win = {};
+        win.record_type = SCN_RECORD_EVENT;
+        win.event.kind = SCN_EVENT_WIN;
+        // Five goals above the description leave it a few lines a page.
+        win.event.goals[GOAL_GOLD] = {500, 0, 1};
+        win.event.goals[GOAL_POPULATION] = {40, 0, 1};
+        win.event.goals[GOAL_FOOD] = {100, 11, 1};
+        win.event.goals[GOAL_WEAPONS] = {4, 17, 1};
+        win.event.goals[GOAL_MATERIALS] = {50, 6, 1};
+        std::string text;
+        for (int32_t i = 0; i < 100; ++i)
+            text += "WWMMWW ";
+        map_header.map_description.fill(0);
+        std::copy_n(text.begin(), std::min(text.size(), map_header.map_description.size() - 1),
+                    map_header.map_description.begin());
+        map_header.map_is_multiplayer = 0;
+        scenario_saved_state.scenario_type = SCN_TYPE_INVASION;
+        write_current("Ford");
+        map_list.list_kind = 3;
+        rebuild_map_select_list();
+        ASSERT_TRUE(select_map_entry(find_listed_map("Ford"), 8));
+    }
+};
+
+TEST_F(MapPlayBriefingTest, TheBriefingComesFirstAndPagesTheDescription) {
+    ASSERT_TRUE(start_map_list_game(0)) << front_end_notice;
+    EXPECT_EQ(screen_manager.requested_view, VIEW_BRIEFING);
+    advance_ms(10001);
+    fake_now += 10001;
+    settle(3);
+    ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
+    EXPECT_GE(briefing_state.description_pages, 2);
+    on_briefing_button(-4);
+    EXPECT_EQ(briefing_state.description_page, 1);
+    for (int32_t p = 1; p < briefing_state.description_pages; ++p)
+        on_briefing_button(-4);
+    EXPECT_EQ(briefing_state.description_page, 0) << "the pages wrap";
+    // Start plays the game the list started; the map is not loaded again.
+    players[1].goods[GOODS_GOLD] = 4321;
+    on_briefing_button(10);
+    settle(2);
+    ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 4321);
+    // Over the running game: quit asks (and resets the colours), restart asks.
+    game_session.campaign_continues = 1;
+    screen_manager.switch_screen(VIEW_BRIEFING, 0);
+    settle(2);
+    on_briefing_button(12);
+    EXPECT_EQ(popup_stack.confirm_purpose, 0) << "12 is the back of a fresh briefing";
+    on_briefing_button(13);
+    EXPECT_EQ(popup_stack.confirm_purpose, CONFIRM_QUIT_RESET_COLOURS);
+    popup_stack.close_all();
+    on_briefing_button(-3);
+    EXPECT_EQ(popup_stack.confirm_purpose, CONFIRM_RESTART);
+}
+
+TEST_F(MapPlayBriefingTest, BackFromAFreshBriefingIsTheListOfItsKind) {
+    ASSERT_TRUE(start_map_list_game(0)) << front_end_notice;
+    advance_ms(10001);
+    fake_now += 10001;
+    settle(3);
+    ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
+    map_list.list_kind = 0;
+    on_briefing_button(12);
+    settle(2);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAP_SELECT);
+    EXPECT_EQ(map_list.list_kind, 3) << "an invasion's list";
+}
+
+TEST_F(MapPlayBriefingTest, ARestartGoesStraightToTheGame) {
+    std::strcpy(map_list.remembered_name.data(), "Ford");
+    ASSERT_TRUE(start_map_list_game(1)) << front_end_notice;
+    EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/files/file_manager.h"
 #include "engine/text/edit_boxes.h"
 #include "frontend/editor_menus.h"
+#include "frontend/help_viewer.h"
 #include "frontend/mission_loading.h"
 #include "net/net_session.h"
 #include "net/state_checksums.h"
@@ -45,6 +46,7 @@ constexpr LayoutRect kHubSave = {100, 420, 300, 35};
 constexpr LayoutRect kHubEdit = {450, 520, 300, 35};
 constexpr LayoutRect kHubScenario = {450, 420, 300, 35};
 constexpr LayoutRect kHubBack = {0, 450, 95, 36};
+constexpr LayoutRect kHubDescription = {50, 100, 365, 280};
 constexpr LayoutRect kHubMultiOn = {310, 490, 60, 40};
 constexpr LayoutRect kHubInvasionOn = {310, 490, 60, 40};
 constexpr LayoutRect kPlaySaveWork = {450, 420, 300, 35};
@@ -316,6 +318,23 @@ TEST_F(EditorMenusTest, ADamagedMapIsRefusedWithItsNoticeAndTheWorldStays) {
 }  // namespace
 
 namespace {
+
+// The description's text box takes keys up to the description's room and no further, so that
+// closing it keeps everything that was typed.
+TEST_F(EditorMenusTest, TheDescriptionBoxTakesNoMoreThanTheDescriptionHolds) {
+    new_map(kSize300);
+    ASSERT_EQ(view(), VIEW_EDITOR_MENU);
+    click(kHubDescription);
+    ASSERT_EQ(help_viewer.text_edit, 1);
+    for (int32_t i = 0; i < 1100; ++i)
+        help_editor_key('a' + i % 26);
+    EXPECT_EQ(help_viewer.page_length, 999);
+    help_viewer.close();
+    const std::string kept = map_header.map_description.data();
+    ASSERT_EQ(kept.size(), 999u);
+    EXPECT_EQ(kept.substr(0, 3), "abc");
+    EXPECT_EQ(kept.back(), 'a' + 998 % 26);
+}
 
 TEST_F(EditorMenusTest, TheDescriptionScrollsByLinesUpToItsEndAndAShortOneStays) {
     new_map(kSize300);

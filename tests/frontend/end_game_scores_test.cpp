@@ -154,6 +154,17 @@ TEST_F(MissionScore, MonthsLeftTheDifficultyAndTheSurplusOfTheLastWinsGoals) {
     EXPECT_EQ(score(1206, 0, 0), 150 + 100 + 5);
 }
 
+TEST(ArmyBonus, AHundredPointsForEachPercentOfTheArmyKept) {
+    struct Case {
+        int32_t left, lost, bonus;
+    };
+    for (const Case& c :
+         {Case{10, 0, 10000}, Case{5, 5, 5000}, Case{2, 1, 6700}, Case{0, 8, 0}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.left << " left, " << c.lost << " lost");
+        EXPECT_EQ(army_bonus(c.left, c.lost), c.bonus);
+    }
+}
+
 TEST_F(MissionScore, WithoutADeadlineOrGoalsOnlyTheDifficultyCounts) {
     add(SCN_EVENT_LOSE, 1205, 3);  // its date is no deadline while its date goal is off
     ScenarioEvent& win = add(SCN_EVENT_WIN);

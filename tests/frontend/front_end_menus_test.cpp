@@ -7,6 +7,8 @@
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
 #include "engine/text/edit_boxes.h"
+#include "frontend/credits_view.h"
+#include "frontend/help_viewer.h"
 #include "frontend/settings_file.h"
 #include "platform/screen.h"
 #include "rules/game_session.h"
@@ -114,6 +116,42 @@ TEST_F(FrontEndMenusTest, HoveringAMainMenuButtonLightsItAndShowsItsHelpLine) {
     frame(0, 0);
     EXPECT_EQ(main_menu_hovered, 0);
     EXPECT_EQ(help_tip.kind, 0);
+}
+
+// The main menu's credits button: the pictures fade in and hold, the credits page rises from
+// below the screen a pixel every 30 ms and starts again from below past its end, and a click
+// returns to the menu.
+TEST_F(FrontEndMenusTest, TheCreditsRiseFromTheMenuAndAClickReturnsToIt) {
+    screen_manager.switch_screen(VIEW_MAIN_MENU, 0);
+    frame(0, 0);
+    const MenuButtonPlace* credits = nullptr;
+    for (const MenuButtonPlace& p : kMainMenuButtons)
+        if (p.argument == 7) credits = &p;
+    ASSERT_NE(credits, nullptr);
+    const int32_t x = display.origin_x + credits->x + 10, y = display.origin_y + credits->y + 10;
+    frame(x, y);
+    frame(x, y, true);
+    frame(x, y);
+    frame(0, 0);
+    ASSERT_EQ(screen_manager.current_view, VIEW_CREDITS);
+    ASSERT_EQ(help_viewer.open, 1);
+    EXPECT_EQ(credits_state.position, -600);
+    ASSERT_GT(help_viewer.page_height, 0) << "the credits page was read";
+    advance_ms(1600);  // 32 fade steps of 50 ms
+    frame(0, 0);
+    EXPECT_EQ(credits_state.level, 32);
+    EXPECT_EQ(credits_state.fade_direction, 0);
+    EXPECT_EQ(credits_state.position, 1600 / 30 - 600);
+    EXPECT_EQ(help_viewer.scroll, credits_state.position);
+    // Past the page's last line the text starts again from below.
+    advance_ms(uint32_t(30 * (600 + help_viewer.page_height)) + 30);
+    frame(0, 0);
+    EXPECT_EQ(credits_state.position, -600);
+    frame(0, 0, true);
+    frame(0, 0);
+    frame(0, 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(help_viewer.open, 0);
 }
 
 // A first start: nobody has named the player yet. The entry panel comes over the menu background

@@ -10,10 +10,13 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
+#include "engine/files/file_manager.h"
+#include "engine/files/section_file.h"
 #include "frontend/front_end_state.h"
 #include "frontend/map_lists.h"
 #include "frontend/mission_loading.h"
 #include "frontend/setup_rules.h"
+#include "net/end_game_statistics.h"
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -22,6 +25,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tools/datagen/data_set.h"
 #include "tools/datagen/maps.h"
 #include "ui/diplomacy_panels.h"
 #include "ui/screen_manager.h"
@@ -293,6 +297,89 @@ TEST_F(GameStartTest, ANameFromElsewhereThatLeavesTheMapsFolderStartsNothing) {
     front_end_notice.clear();
 }
 
+// A map of four castles, each with a well and a spearman of its player beside the keep: the
+// positions nobody starts at lose them, and every slot gets what the map gave its position.
+TEST_F(GameStartTest, TheMapsPlayersMoveOntoTheSlotsAndTheUnusedPositionsEmpty) {
+    const datagen::GeneratedMap* riverlands = nullptr;
+    for (const datagen::GeneratedMap& m : datagen::generated_maps())
+        if (std::strcmp(m.name, "Riverlands") == 0) riverlands = &m;
+    ASSERT_NE(riverlands, nullptr);
+    ASSERT_EQ(riverlands->starts.size(), 4u);
+    datagen::paint_generated_map(*riverlands);
+    ASSERT_TRUE(datagen::place_start_keeps(*riverlands));
+    std::array<int32_t, 5> well{}, spearman{};
+    for (int32_t p = 1; p <= 4; ++p) {
+        const auto& at = riverlands->starts[size_t(p - 1)];
+        world_map.skip_site_check = 1;
+        const int32_t kind = structure_type_to_build_kind(STRUCT_WELL);
+        world_map.place_structure(p, at.x + 8, at.y, kind, footprint_size_of_build_kind(kind), 0);
+        well[size_t(p)] = world_map.last_placed_structure;
+        ASSERT_GT(well[size_t(p)], 0);
+        structure_table[well[size_t(p)]].state = STRUCT_STATE_FINISHED;  // as the editor saves
+        spearman[size_t(p)] =
+            chimp_table.create_chimp(p, p, (at.x + 9) * 8, (at.y + 3) * 8, 0, CHIMP_SPEARMAN);
+        chimp_table.activate_chimp(spearman[size_t(p)]);
+        ASSERT_EQ(chimp_table[spearman[size_t(p)]].status, CHIMP_STATUS_ALIVE);
+    }
+    ASSERT_TRUE(file_manager.set_path(FILE_TYPE_MAPS, "Quartet.map"));
+    ASSERT_EQ(datagen::write_section_file(), SectionError::none);
+
+    struct Case {
+        const char* what;
+        std::array<int32_t, 4> slot_at;     // the start position of slots 1..4, 0 empty slot
+        std::array<int32_t, 5> well_owner;  // by position: its well's owner, 0 removed
+    };
+    const Case cases[] = {
+        {"two slots at each other's positions", {2, 1, 0, 0}, {0, 2, 1, 0, 0}},
+        {"three slots round", {2, 3, 1, 0}, {0, 3, 1, 2, 0}},
+        {"slots at their own positions", {1, 0, 3, 4}, {0, 1, 0, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        accept_setup_map_name("Quartet");
+        NetSession& n = net_session;
+        n.computer_slots.fill(0);
+        n.position_owner.fill(kPositionFree);
+        for (int32_t s = 2; s <= 4; ++s)
+            if (c.slot_at[size_t(s - 1)] > 0) n.computer_slots[size_t(s)] = 4;
+        for (int32_t s = 1; s <= 4; ++s)
+            if (c.slot_at[size_t(s - 1)] > 0)
+                n.position_owner[size_t(c.slot_at[size_t(s - 1)] - 1)] = int8_t(s - 1);
+        ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+        for (int32_t p = 1; p <= 4; ++p) {
+            SCOPED_TRACE(p);
+            const Structure& w = structure_table[well[size_t(p)]];
+            const Chimp& man = chimp_table[spearman[size_t(p)]];
+            const int32_t owner = c.well_owner[size_t(p)];
+            if (owner == 0) {
+                EXPECT_NE(w.state, STRUCT_STATE_FINISHED);
+                EXPECT_TRUE(man.status != CHIMP_STATUS_ALIVE || man.dying != 0);
+                continue;
+            }
+            EXPECT_EQ(w.type, STRUCT_WELL);
+            EXPECT_EQ(w.owner, owner);
+            EXPECT_EQ(man.player, owner);
+        }
+    }
+}
+
+// A set-up game reads its map as it stands: what a campaign mission's start does to its map
+// (the first mission's archers in another colour) is not done to it.
+TEST_F(GameStartTest, ASetUpGameReadsItsMapAsItStands) {
+    for (const datagen::GeneratedMap& m : datagen::generated_maps()) {
+        if (std::strcmp(m.name, "Islet") != 0) continue;
+        datagen::paint_generated_map(m);
+        ASSERT_TRUE(datagen::place_start_keeps(m));
+    }
+    const int32_t archer = chimp_table.create_chimp(1, 1, 200 * 8, 200 * 8, 0, CHIMP_ARCHER);
+    ASSERT_GT(archer, 0);
+    ASSERT_TRUE(file_manager.set_path(FILE_TYPE_MAPS, "Islet.map"));
+    ASSERT_EQ(datagen::write_section_file(), SectionError::none);
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    EXPECT_EQ(chimp_table[archer].type, CHIMP_ARCHER);
+    EXPECT_EQ(chimp_table[archer].colour, 1);
+}
+
 TEST_F(GameStartTest, StartingTheSameSetUpTwiceGivesTheSameGame) {
     ASSERT_TRUE(start_game_from_map(nullptr));
     const GameSetupSnapshot first_snapshot = game_setup_snapshot;
@@ -300,6 +387,40 @@ TEST_F(GameStartTest, StartingTheSameSetUpTwiceGivesTheSameGame) {
     ASSERT_TRUE(start_game_from_map(nullptr));
     EXPECT_EQ(std::memcmp(first.get(), &players.game_state, sizeof(GameStateArea)), 0);
     EXPECT_EQ(std::memcmp(&first_snapshot, &game_setup_snapshot, sizeof first_snapshot), 0);
+}
+
+// What one game counted for its statistics is gone when the next starts: the next statistics
+// are those of a fresh start, the names, the players and the start date alone.
+TEST_F(GameStartTest, EachSetUpGameCountsItsStatisticsFromNothing) {
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    const GameStateArea& g = players.game_state;
+    const EndGameStatistics fresh = end_game_statistics_now(g.game_year, g.game_month);
+    EXPECT_EQ(fresh.present[1] + fresh.present[3], 2);
+    EXPECT_EQ(fresh.present[2], 0);
+    EXPECT_EQ(fresh.start_year, g.game_year);
+
+    NetSession& n = net_session;
+    n.kills[1][3] = 7;
+    n.kill_score[1] = 400;
+    n.structures_destroyed[3] = 2;
+    n.destroy_score[3] = 20;
+    n.structures_lost[1] = 1;
+    n.lords_killed[1] = 1;
+    n.best_fear_level[1] = 3;
+    n.worst_fear_level[3] = -2;
+    n.lord_death_month[3] = 1181 * 12 + 4;
+    n.goods_given[1] = 50;
+    count_gold_earned(1, 300);
+    count_troop_recruited(3);
+    note_population(1, 40);
+    const EndGameStatistics played = end_game_statistics_now(g.game_year, g.game_month);
+    EXPECT_EQ(played.enemy_units_killed(1), 7);
+    EXPECT_EQ(played.gold_earned[1], 300);
+    EXPECT_EQ(played.peak_population[1], 40);
+
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    const EndGameStatistics next = end_game_statistics_now(g.game_year, g.game_month);
+    EXPECT_EQ(std::memcmp(&next, &fresh, sizeof next), 0);
 }
 
 TEST_F(GameStartTest, AMapThatCannotBeReadKeepsTheSetUpAndSaysWhy) {
@@ -383,6 +504,83 @@ TEST_F(GameStartTest, TheStartGoldShownIsTheGoldGiven) {
         EXPECT_EQ(players[1].pending_goods[GOODS_WOOD], goods[GOODS_WOOD]);
         EXPECT_EQ(players[3].pending_goods[GOODS_BREAD], goods[GOODS_BREAD]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A single map started from the map list, as its kind of scenario wants it.
+class MapPlayStartTest : public FrontEndGameTest {
+protected:
+    void SetUp() override {
+        FrontEndGameTest::SetUp();
+        NetSession& n = net_session;
+        n.reset_session_state();
+        n.net_mode = 0;
+        game_session.game_mode = GAME_MODE_MAP_PLAY;
+        for (const datagen::GeneratedMap& m : datagen::generated_maps())
+            if (std::strcmp(m.name, "Islet") == 0) {
+                datagen::paint_generated_map(m);
+                ASSERT_TRUE(datagen::place_start_keeps(m));
+            }
+    }
+    static int32_t live(int32_t player, int32_t type) {
+        int32_t count = 0;
+        for (int32_t row = 1; row < chimp_table.scan_end(); ++row) {
+            const Chimp& c = chimp_table[row];
+            count += c.status == CHIMP_STATUS_ALIVE && c.dying == 0 && c.player == player &&
+                     c.type == type;
+        }
+        return count;
+    }
+    static void place(int32_t count, int32_t player, int32_t type, bool fighter = false) {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t row =
+                chimp_table.create_chimp(player, player, (190 + i) * 8, 200 * 8, 0, type);
+            ASSERT_GT(row, 0);
+            chimp_table[row].status = CHIMP_STATUS_ALIVE;
+            chimp_table[row].fighter = fighter ? 1 : 0;
+        }
+    }
+    // Writes the world as the map "Played" and starts it again from the list.
+    bool start(int32_t list_kind, int32_t local_slot) {
+        write_current("Played");
+        std::strcpy(map_list.remembered_name.data(), "Played");
+        map_list.list_kind = list_kind;
+        net_session.local_slot = local_slot;
+        players.game_state.difficulty = 1;  // as the map select view starts these kinds
+        return start_map_list_game(1);
+    }
+};
+
+TEST_F(MapPlayStartTest, ASiegeIsFoughtWithoutPeasantsOrWildBeastsAndInTheFirstColour) {
+    place(3, 1, CHIMP_PEASANT);
+    place(2, 0, CHIMP_DEER);
+    place(2, 1, CHIMP_ARCHER, true);
+    for (int32_t local : {1, 2}) {
+        SCOPED_TRACE(local);
+        ASSERT_TRUE(start(2, local)) << front_end_notice;
+        EXPECT_EQ(live(1, CHIMP_PEASANT), 0);
+        EXPECT_EQ(live(0, CHIMP_DEER), 0);
+        EXPECT_EQ(live(1, CHIMP_ARCHER), 2);
+        const auto& colours = front_end_state.player_colour_table;
+        EXPECT_EQ(colours[size_t(local)], 1) << "the local player shows the first colour";
+        EXPECT_EQ(colours[size_t(3 - local)], 2);
+    }
+}
+
+TEST_F(MapPlayStartTest, AnInvasionThinsTheLocalArmyByTheDifficulty) {
+    // Eight pikemen of 10 points: a quarter of 80 points goes at difficulty 1, every fourth man.
+    place(8, 1, CHIMP_PIKEMAN, true);
+    place(4, 2, CHIMP_PIKEMAN, true);
+    place(2, 1, CHIMP_PEASANT);
+    ASSERT_TRUE(start(3, 1)) << front_end_notice;
+    EXPECT_EQ(live(1, CHIMP_PIKEMAN), 6);
+    EXPECT_EQ(live(2, CHIMP_PIKEMAN), 4) << "only the local player's army";
+    EXPECT_EQ(live(1, CHIMP_PEASANT), 2) << "only a siege loses its peasants";
+    ASSERT_TRUE(start(0, 1)) << front_end_notice;  // a just-build map is never thinned
+    EXPECT_EQ(live(1, CHIMP_PIKEMAN), 6);
 }
 
 }  // namespace

@@ -248,10 +248,10 @@ TEST_F(NetworkPanelsTest, TheSetUpChatBoxScrollsWithinItsHistoryAndTakesTheTyped
     EXPECT_STREQ(edit_boxes.field_text(kSetupChatField), "");
     EXPECT_EQ(n.chat_ring_index, (newest + 1) % kChatRingSize);  // one line came, not two
     EXPECT_STREQ(n.chat_ring_text[size_t(n.chat_ring_index)].data(), "well met");
-    // The back button moved below the box leads out.
+    // The back button moved below the box leaves the session for the connection panel.
     click(kSetupNetworkBackButton);
     frames(1);
-    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_ENTRY);
 }
 
 }  // namespace

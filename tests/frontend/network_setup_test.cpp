@@ -165,11 +165,14 @@ TEST_F(NetworkSetupTest, TheHostsChangesGoOutAsChoresAndTheStartWaitsForEveryone
     ASSERT_TRUE(setup_can_start());
     click(kSetupStartButton);
     const std::vector<int32_t> start = sent_types();
-    // The greeting, the settings, then the start (applied here too, so the game runs on).
+    // The greeting, the settings, the slot table every machine starts from, then the start
+    // (applied here too, so the game runs on).
     const auto at = [&](int32_t type) { return std::find(start.begin(), start.end(), type); };
     ASSERT_NE(at(CHORE_START_GAME), start.end());
     EXPECT_EQ(start.front(), CHORE_HOST_HELLO);
     EXPECT_LT(at(CHORE_GAME_SETTINGS), at(CHORE_START_GAME));
+    EXPECT_LT(at(CHORE_GAME_SETTINGS), at(CHORE_SLOT_TABLE));
+    EXPECT_LT(at(CHORE_SLOT_TABLE), at(CHORE_START_GAME));
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
 }
 
@@ -272,6 +275,39 @@ TEST_F(NetworkSetupTest, AJoinerShowsTheHostsSetUpAndOnlyDeclaresHimselfReady) {
     click(kSetupReadyMark, 0, 20 * (row_of(2) - 1));
     EXPECT_EQ(n.slot_ready[2], 1);
     EXPECT_EQ(sent_types(), (std::vector<int32_t>{CHORE_SLOT_STATE}));
+}
+
+// Back in a network set-up leaves the session: the joiner is back at the connection panel with
+// the session closed, so that the host's start can never draw him into the game, and the host
+// frees his slot when the session tells it he is gone.
+TEST_F(NetworkSetupTest, BackLeavesTheSessionAndTheHostFreesTheSlot) {
+    open_setup(kJoiner);
+    NetSession& n = net_session;
+    arrive(kHost, CHORE_ASSIGN_SLOT, words({2}));
+    ASSERT_EQ(n.local_slot, 2);
+    frames(1);
+    click(kSetupNetworkBackButton);
+    frames(1);
+    EXPECT_EQ(n.transport, nullptr);
+    EXPECT_FALSE(n.in_network_game());
+    EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_ENTRY);
+    // The host's start, had it come, finds nobody to start here.
+    n.receive_packets();
+    frames(2);
+    EXPECT_EQ(screen_manager.current_view, VIEW_NETWORK_ENTRY);
+    EXPECT_NE(screen_manager.requested_view, VIEW_GAME);
+    wire.reset();
+
+    open_setup(kHost);
+    joiner_arrives();
+    ASSERT_EQ(n.slot_player_ids[2], kJoiner);
+    ASSERT_EQ(n.slot_ready[2], 0);
+    wire->network.drop(kJoiner);
+    n.receive_packets();
+    frames(1);
+    EXPECT_EQ(n.slot_player_ids[2], kNoPlayerId);
+    EXPECT_EQ(n.slot_names[2][0], 0);
+    EXPECT_EQ(screen_manager.current_view, VIEW_GAME_SETUP);
 }
 
 }  // namespace

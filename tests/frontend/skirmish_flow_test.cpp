@@ -93,19 +93,43 @@ TEST_F(SkirmishFlowTest, MainMenuToSkirmishSetUpToTheGameView) {
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
 }
 
-TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
-    for (const MenuButtonPlace& b : kMainMenuButtons) {
-        // The campaign, skirmish, quit, the tutorial, the options menu and the map editor lead
-        // somewhere.
-        if (b.argument == 1 || b.argument == 2 || b.argument == 5 || b.argument == 8 ||
-            b.argument == 9 || b.argument == 6)
-            continue;
-        SCOPED_TRACE(b.argument);
-        click({b.x, b.y, b.width, kMenuButtonHeight});
-        frames(1);
-        EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
-        EXPECT_EQ(popup_stack.current, 0);
+// The skirmish menu describes the choice under the mouse, and nothing before one is hovered.
+TEST_F(SkirmishFlowTest, TheSkirmishMenuDescribesTheHoveredChoice) {
+    const MenuButtonPlace& skirmish = kMainMenuButtons[0];
+    click({skirmish.x, skirmish.y, skirmish.width, kMenuButtonHeight});
+    ASSERT_EQ(screen_manager.current_view, VIEW_SKIRMISH_MENU);
+    frames(1);
+    EXPECT_EQ(skirmish_menu_description(), nullptr);
+    struct Case {
+        LayoutRect button;
+        std::array<int32_t, 4> texts;  // title group and index, text group and index
+    };
+    for (const Case& c : {Case{kSkirmishPlainButton, {242, 3, 250, 25}},
+                          Case{kSkirmishTrailButton, {250, 23, 250, 24}}}) {
+        const int32_t x = display.origin_x + c.button.x + 20;
+        const int32_t y = display.origin_y + c.button.y + 20;
+        frame(x, y);
+        frame(x, y);
+        const SkirmishChoiceTexts* d = skirmish_menu_description();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(
+            (std::array<int32_t, 4>{d->title.group, d->title.index, d->text.group, d->text.index}),
+            c.texts);
     }
+    frames(2);
+    EXPECT_EQ(skirmish_menu_description(), nullptr);
+}
+
+TEST_F(SkirmishFlowTest, ButtonsWithoutDestinationsAreGreyedAndDoNothing) {
+    // Without its display driver the network button is greyed and does nothing; every other
+    // button leads somewhere.
+    screen_manager.directx_level = 0;
+    const MenuButtonPlace& network = kMainMenuButtons[1];
+    ASSERT_EQ(network.argument, 4);
+    click({network.x, network.y, network.width, kMenuButtonHeight});
+    frames(1);
+    EXPECT_EQ(screen_manager.current_view, VIEW_MAIN_MENU);
+    EXPECT_EQ(popup_stack.current, 0);
     const MenuButtonPlace& skirmish = kMainMenuButtons[0];
     click({skirmish.x, skirmish.y, skirmish.width, kMenuButtonHeight});
     // The trail button leads to the third trail's map, whose back button returns.

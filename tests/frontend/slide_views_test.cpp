@@ -227,4 +227,30 @@ TEST_F(SlideViewsTest, TheTrailEndingHasItsShapeAndGoesRoundTheJestersForEver) {
     EXPECT_EQ(screen_manager.requested_view, VIEW_TRAIL_MAP);
 }
 
+// When no video can be played the jesters' loop has nothing that waits: it goes round once a
+// frame, the frames keep coming, and the log says once why the show has no videos.
+TEST_F(SlideViewsTest, TheTrailEndingWithoutItsVideosGoesRoundOnceAFrame) {
+    FakeShowMedia::install(2, 0);
+    testing::internal::CaptureStderr();
+    open_trail_ending(1);
+    int32_t loop_frames = 0;
+    for (int32_t n = 0; n < 2000 && loop_frames < 10; ++n) {
+        const bool in_loop = slideshow.cursor > 95;
+        const int32_t before = FakeShowMedia::get().count_starting("video 0 action_jester.bik");
+        frame_with(0);
+        const int32_t played =
+            FakeShowMedia::get().count_starting("video 0 action_jester.bik") - before;
+        if (!in_loop) continue;
+        EXPECT_EQ(played, 8) << "one round of the eight frames a frame";
+        ++loop_frames;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loop_frames, 10) << "the show reached its loop";
+    EXPECT_EQ(screen_manager.current_view, VIEW_TRAIL_ENDING);
+    EXPECT_FALSE(slideshow.ended());
+    const size_t at = log.find("cannot be played");
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("cannot be played", at + 1), std::string::npos) << "reported once";
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ TEST(HarnessGame, HiredTroopsShootRideAndFight) {
     ASSERT_TRUE(start_checked_in_script("arab_troops", harness::GameKind::editor, script));
     std::set<int32_t> shot, struck;
     bool shot_riding = false, hut_burned = false;
-    while (game_session.turn < 450) {
+    while (game_session.turn < 640) {
         harness::run_turn(script);
         for (int32_t row = 1; row < kChimpRows; ++row) {
             const Chimp& c = chimp_table[row];

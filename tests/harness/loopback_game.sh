@@ -14,6 +14,13 @@
 #                and the others' team wins at the same turn on every survivor;
 #   map-sent     the joiners lack the map's file, which the host holds: the host sends it, every
 #                machine starts from the file and they agree;
+#   stall        the last joiner stops answering twice (SIGSTOP for STALL_SECONDS, 17 by
+#                default: more than the 15 s after which the host notices), then goes on: both
+#                times the host notices the stall, decides on reason 67 (the player is back) once
+#                his messages come again, and forgets the slot; the game goes on and agrees;
+#   back-in-setup  the last joiner leaves the set-up by its Back once every player is in: he plays
+#                nothing and ends by himself, every other machine frees his slot in the set-up,
+#                and the host starts the game of the others, who agree to the end;
 #   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
 #                after it), and the game goes on alike everywhere; then a new session loads the
 #                saves and plays on: every process prints what the unbroken game printed after
@@ -80,18 +87,24 @@ wait_for_line() {
 }
 
 victim=0
+leaver=0
 case $scenario in
+  back-in-setup) leaver=$players ;;
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load | map-sent) ;;
+  agree | diverge | trade | save-load | map-sent | stall) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
 # Plays one game: every seat starts with the options given here too, the victim (if any) is
 # killed once he printed the kill turn, and every survivor must end at the last turn.
 play_round() {
-  start_seat 1 --host 0 --players "$players" "$@"
+  if [ "$leaver" != 0 ]; then
+    start_seat 1 --host 0 --players "$players" --setup-leavers 1 "$@"
+  else
+    start_seat 1 --host 0 --players "$players" "$@"
+  fi
   wait_for_line 1 '^port [0-9]+$'
   port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/1/out")
   for k in $(seq 2 "$players"); do
@@ -99,6 +112,8 @@ play_round() {
       start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at" "$@"
     elif [ "$scenario" = map-sent ]; then
       start_seat "$k" --connect "127.0.0.1:$port" --lacks-map "$@"
+    elif [ "$k" = "$leaver" ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --players "$players" --back-in-setup "$@"
     else
       start_seat "$k" --connect "127.0.0.1:$port" "$@"
     fi
@@ -117,9 +132,36 @@ play_round() {
     kill -9 "${pids[$victim]}"
     wait "${pids[$victim]}" 2>/dev/null
   fi
+  if [ "$scenario" = stall ]; then
+    # Twice the last joiner falls silent long enough to be noticed, and comes back; the second
+    # silence starts once the host has forgotten the first.
+    for round in 1 2; do
+      if [ "$round" = 1 ]; then
+        wait_for_line "$players" "^turn $kill_turn "
+      else
+        wait_for_line 1 '^stall of slot [0-9]+ over'
+      fi
+      kill -STOP "${pids[$players]}"
+      sleep "${STALL_SECONDS:-17}"
+      kill -CONT "${pids[$players]}"
+      until [ "$(grep -c '^stall decided ' "$work/1/out")" -ge "$round" ]; do
+        out_of_time && fail "the host decided no stall in round $round"
+        sleep 0.2
+      done
+    done
+  fi
 
+  if [ "$leaver" != 0 ]; then
+    while kill -0 "${pids[$leaver]}" 2>/dev/null; do
+      out_of_time && fail "the leaver did not end within $limit s"
+      sleep 0.2
+    done
+    wait "${pids[$leaver]}" || fail "the leaver failed"
+  fi
   survivors=()
-  for k in $(seq 1 "$players"); do [ "$k" != "$victim" ] && survivors+=("$k"); done
+  for k in $(seq 1 "$players"); do
+    [ "$k" != "$victim" ] && [ "$k" != "$leaver" ] && survivors+=("$k")
+  done
   for k in "${survivors[@]}"; do
     while kill -0 "${pids[$k]}" 2>/dev/null; do
       out_of_time && fail "seat $k did not end within $limit s"
@@ -183,9 +225,17 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load | map-sent)
+  agree | trade | save-load | map-sent | stall)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
+  stall)
+    decided=$(grep -c '^stall decided 67 ' "$work/1/out")
+    [ "$decided" = 2 ] || fail "the host decided $decided stalls as back, not 2: $(grep '^stall' "$work/1/out" | tr '\n' ';')"
+    for k in "${survivors[@]}"; do
+      [ "$(grep -c '^stall decided 67 ' "$work/$k/out")" = 2 ] ||
+        fail "seat $k took the host's decision otherwise: $(grep '^stall' "$work/$k/out" | tr '\n' ';')"
+    done
+    ;;
   trade)
     grep "^trade" "$work/$reference/out" >"$work/trade"
     for k in "${survivors[@]}"; do
@@ -225,6 +275,17 @@ case $scenario in
     repairs=$(grep -c '^splinter state 10 ' "$work/${survivors[0]}/out")
     [ "$repairs" -le 1 ] || fail "more than one repair after the kill"
     ;;
+  back-in-setup)
+    left=$(sed -n 's/^left the set-up from slot \([0-9]*\)$/\1/p' "$work/$leaver/out")
+    [ -n "$left" ] || fail "the leaver never left the set-up"
+    grep -q '^turn' "$work/$leaver/out" && fail "the leaver played turns"
+    for k in "${survivors[@]}"; do
+      grep -qx "slot $left left the set-up" "$work/$k/out" || fail "seat $k never freed slot $left"
+      grep -qx "slot [0-9]* of $((players - 1)) players" "$work/$k/out" ||
+        fail "seat $k did not start a game of the $((players - 1)) who stayed: $(grep '^slot' "$work/$k/out")"
+    done
+    [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
+    ;;
   diverge)
     [ "$from" -gt "$diverge_at" ] || fail "no repair ended after the divergence at $diverge_at"
     for k in "${survivors[@]}"; do
@@ -242,6 +303,7 @@ esac
 echo "$scenario with $players processes: ${#survivors[@]} agree from turn $from to $ticks"
 [ -s "$work/game_over" ] && sed 's/^/every survivor: /' "$work/game_over"
 [ -s "$work/trade" ] && sed 's/^/every process: /' "$work/trade"
+[ "$scenario" = stall ] && grep '^stall' "$work/1/out" | sed 's/^/host: /'
 for k in "${survivors[@]}"; do
   states=$(sed -n 's/^splinter state \([0-9]*\) at.*/\1/p' "$work/$k/out" | tr '\n' ' ')
   [ -n "$states" ] && echo "seat $k passed splinter states: $states"

@@ -2,7 +2,9 @@
 // refused without harm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -180,8 +182,15 @@ TEST(HarnessGame, ASetUpStartGivesEachPlayerHisKeepGoodsGoldAndTeam) {
             continue;
         }
         ASSERT_GT(keep, 0);
-        EXPECT_EQ(structure_table[keep].tile_x, starts[size_t(slot - 1)].x - 3);
-        EXPECT_EQ(structure_table[keep].tile_y, starts[size_t(slot - 1)].y - 3);
+        const int32_t dx = structure_table[keep].tile_x - (starts[size_t(slot - 1)].x - 3);
+        const int32_t dy = structure_table[keep].tile_y - (starts[size_t(slot - 1)].y - 3);
+        if (r.ai_lord == 0) {
+            EXPECT_EQ(dx, 0);
+            EXPECT_EQ(dy, 0);
+        } else {
+            // A lord's keep stands where his castle layout has it, beside his start.
+            EXPECT_LE(std::max(std::abs(dx), std::abs(dy)), 8);
+        }
         for (const int32_t kind : {GOODS_WOOD, GOODS_STONE, GOODS_IRON, GOODS_BREAD})
             EXPECT_EQ(r.pending_goods[size_t(kind)], start_goods_table[3][size_t(kind)]) << kind;
         // Level 3 at the middle handicap: as much gold for a human as for a lord.

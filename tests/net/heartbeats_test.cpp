@@ -233,6 +233,63 @@ TEST_F(HeartbeatTest, TheStallWatch) {
     EXPECT_EQ(n.chore_latency, 0);
 }
 
+// The host decides each stall whatever is drawn: a player whose messages come again is back (67),
+// an emptied slot is gone (65); two seconds later every machine forgets the slot, so that the
+// next stall of the same game is noticed and decided too.
+TEST_F(HeartbeatTest, TheHostDecidesEveryStallAndForgetsItTwoSecondsLater) {
+    NetSession& n = net_session;
+    const auto answer = [&](int32_t s) {
+        n.ping_records[size_t(s)].pong_seen = 1;
+        n.ping_records[size_t(s)].last_answer_time = platform::clock_ms();
+    };
+    const auto decisions = [&] {
+        std::vector<int32_t> reasons;
+        for (const auto& sent : wire->sent)
+            if (sent.bytes[0] == CHORE_STALL_COUNT) reasons.push_back(sent.bytes[4]);
+        return reasons;
+    };
+    for (int32_t stall = 1; stall <= 2; ++stall) {
+        SCOPED_TRACE(stall);
+        answer(2), answer(3);
+        advance_ms(16000);
+        answer(3);
+        n.watch_stalls();
+        ASSERT_EQ(n.stalled_slot, 2);
+        n.watch_stalls();
+        EXPECT_EQ(n.stall_state, 0);  // still silent: no decision yet
+        answer(2);
+        n.watch_stalls();
+        EXPECT_EQ(n.stall_state, STALL_REASON_BACK);
+        EXPECT_EQ(decisions().size(), size_t(stall));
+        advance_ms(2000);
+        n.watch_stalls();
+        EXPECT_EQ(n.stalled_slot, 2);
+        advance_ms(1);
+        n.watch_stalls();
+        EXPECT_EQ(n.stalled_slot, 0);
+        EXPECT_EQ(n.stall_state, 0);
+    }
+    EXPECT_EQ(decisions(), (std::vector<int32_t>{STALL_REASON_BACK, STALL_REASON_BACK}));
+    // A slot that empties while stalled is decided as gone.
+    n.stalled_slot = 3;
+    n.slot_player_ids[3] = kNoPlayerId;
+    n.step_stall_decision(platform::clock_ms());
+    EXPECT_EQ(decisions().back(), STALL_REASON_LEFT);
+    // The host's drop button drops the player with its own reason.
+    n.stall_state = 0;
+    n.stalled_slot = 2;
+    n.decide_stall(STALL_REASON_DROPPED);
+    EXPECT_EQ(decisions().back(), STALL_REASON_DROPPED);
+    EXPECT_EQ(n.slot_dropped[2], 1);
+    // Elsewhere only the host's word counts.
+    net_session.init();
+    join(kPeer);
+    n.stalled_slot = 3;
+    n.slot_player_ids[3] = kNoPlayerId;
+    n.step_stall_decision(platform::clock_ms());
+    EXPECT_EQ(n.stall_state, 0);
+}
+
 // The stall chores decide the overlay's words; only the non-hosts take the host's decision.
 TEST_F(HeartbeatTest, StallCountIsTakenOnTheOtherMachines) {
     net_session.stall_state = 66;

@@ -342,6 +342,38 @@ TEST_F(JoinTest, FaceRowsFillTheSendersPictureAndTheSetUpSendsThemInTurn) {
     EXPECT_EQ(std::count(later.begin(), later.end(), std::pair{int32_t(CHORE_HOST_HELLO), 0}), 1);
 }
 
+// In the game the rows the set-up left unsent follow: nothing for 20 s, then a row every
+// 1,500 ms from where the set-up stopped, up to the last row and no further; a repair or a save
+// holds them.
+TEST_F(JoinTest, TheGameSendsTheFaceRowsTheSetUpLeftUnsent) {
+    seated_session(kJoiner);
+    NetSession& n = net_session;
+    paint_own_face(3, 0xABCD);
+    const uint32_t t0 = 50000;
+    n.game_start_time = t0;
+    n.face_row_time = t0;
+    n.face_row_counter = 63;
+    const auto rows_sent = [&] {
+        const Sent sent = sent_chores();
+        return std::count(sent.begin(), sent.end(), std::pair{int32_t(CHORE_FACE_ROW), 0});
+    };
+    n.resend_face_rows(t0 + 19999);
+    EXPECT_EQ(rows_sent(), 0);
+    n.resend_face_rows(t0 + 20000);
+    EXPECT_EQ(rows_sent(), 1);
+    EXPECT_EQ(n.face_row_counter, 64);
+    n.resend_face_rows(t0 + 21000);
+    EXPECT_EQ(rows_sent(), 0);
+    n.splinter_state = SPLINTER_STATE_RESYNC;
+    n.resend_face_rows(t0 + 21500);
+    EXPECT_EQ(rows_sent(), 0);
+    n.splinter_state = SPLINTER_STATE_IDLE;
+    for (const uint32_t t : {21500u, 23000u, 24500u, 26000u})
+        n.resend_face_rows(t0 + t);
+    EXPECT_EQ(rows_sent(), 2) << "rows 64 and 65, then no more";
+    EXPECT_EQ(n.face_row_counter, 66);
+}
+
 TEST_F(JoinTest, TheStartTakesTheHostsSeedSpeedAndMap) {
     seated_session(kJoiner);
     NetSession& n = net_session;
@@ -426,6 +458,65 @@ TEST_F(JoinTest, TheSkirmishSetUpAppliesItsChoresHere) {
 }
 
 // Whatever a hostile or broken peer sends, none of these changes the set-up.
+Bytes team_table(const std::array<uint8_t, 9>& teams, const std::array<uint8_t, 9>& order,
+                 uint8_t editing) {
+    Bytes p(teams.begin(), teams.end());
+    p.insert(p.end(), order.begin(), order.end());
+    p.push_back(editing);
+    return p;
+}
+
+int32_t panel_shown = -1;  // what the teams table last asked of the set-up screen
+
+// A joiner takes the host's teams and rows as they stand, and shows the teams panel while the
+// host edits them; a table whose bytes are no teams or rows changes nothing.
+TEST_F(JoinTest, AJoinerTakesTheHostsTeamTableAndFollowsHisPanel) {
+    seated_session(kJoiner);
+    NetSession& n = net_session;
+    panel_shown = -1;
+    session_interface_hooks.show_host_teams_panel = [](bool shown) { panel_shown = shown; };
+    const std::array<uint8_t, 9> teams = {0, 1, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::array<uint8_t, 9> order = {0, 1, 3, 2, 4, 5, 6, 7, 8};
+    arrive(kHost, CHORE_TEAM_TABLE, team_table(teams, order, 1));
+    EXPECT_EQ(n.slot_teams, teams);
+    EXPECT_EQ(n.team_order, order);
+    EXPECT_EQ(panel_shown, 1);
+    arrive(kHost, CHORE_TEAM_TABLE, team_table(teams, order, 0));
+    EXPECT_EQ(panel_shown, 0);
+
+    panel_shown = -1;
+    std::array<uint8_t, 9> team_five = teams, row_nine = order;
+    team_five[2] = 5;
+    row_nine[8] = 9;
+    for (const Bytes& bad : {team_table(team_five, order, 1), team_table(teams, row_nine, 1),
+                             team_table(teams, order, 2)}) {
+        arrive(kHost, CHORE_TEAM_TABLE, bad);
+        EXPECT_EQ(n.slot_teams, teams);
+        EXPECT_EQ(n.team_order, order);
+        EXPECT_EQ(panel_shown, -1);
+    }
+}
+
+// The host's table says whether his panel is open as he sends it: open while he edits, closed
+// once he is done or cancelled.
+TEST_F(JoinTest, TheHostsTeamTableTellsWhetherHeEditsTheTeams) {
+    seated_session(kHost);
+    NetSession& n = net_session;
+    static bool editing = false;
+    session_interface_hooks.teams_panel_open = [] { return editing; };
+    for (bool open : {true, false}) {
+        editing = open;
+        sent_chores();
+        n.normalize_teams();
+        const auto sent = wire->sent;
+        ASSERT_FALSE(sent.empty());
+        ASSERT_EQ(type_of(sent[0].bytes), CHORE_TEAM_TABLE);
+        const Bytes& packet = sent[0].bytes;
+        EXPECT_EQ(packet.back(), open ? 1 : 0);
+        EXPECT_TRUE(std::equal(n.team_order.begin(), n.team_order.end(), packet.end() - 10));
+    }
+}
+
 TEST_F(JoinTest, HostileSetUpChoresChangeNothing) {
     seated_session(kThird);
     NetSession& n = net_session;
@@ -486,6 +577,7 @@ TEST_F(JoinTest, HostileSetUpChoresChangeNothing) {
     const auto lords = n.computer_slots;
     const auto ready = n.slot_ready;
     const auto positions = n.position_owner;
+    const auto teams = n.slot_teams;
     const auto names = n.slot_names;
     const auto setup = game_setup.map_name;
     const int32_t seed = random_table.seed;
@@ -496,6 +588,7 @@ TEST_F(JoinTest, HostileSetUpChoresChangeNothing) {
         EXPECT_EQ(n.computer_slots, lords);
         EXPECT_EQ(n.slot_ready, ready);
         EXPECT_EQ(n.position_owner, positions);
+        EXPECT_EQ(n.slot_teams, teams);
         EXPECT_EQ(n.slot_names, names);
         EXPECT_EQ(game_setup.map_name, setup);
         EXPECT_EQ(random_table.seed, seed);

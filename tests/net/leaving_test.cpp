@@ -314,12 +314,21 @@ TEST_F(LeavingTest, TheLocalWinRequestDecidesOnlyAGameWithoutOtherMachines) {
 
 TEST_F(LeavingTest, RenamingTakesTheNewNameBoundedAndTerminated) {
     NetSession& n = net_session;
+    std::strcpy(n.slot_names[2].data(), "Old");
+    std::strcpy(n.slot_names[3].data(), "Third");
     n.add_chat_message(2, 0, "hello");
+    const size_t from_him = size_t(n.chat_ring_index);
+    n.add_chat_message(3, 2, "to him");
+    const size_t to_him = size_t(n.chat_ring_index);
+    n.add_chat_message(3, 0, "to all");
     arrive(kPeer, chore_packet(CHORE_SET_PLAYER_NAME, 0, name_field("Neu", 500, true)));
     EXPECT_STREQ(n.slot_names[2].data(), "Neu");
     EXPECT_STREQ(n.slot_names_short[2].data(), "Neu");
-    // The old line names its sender by slot, and so shows the new name.
-    EXPECT_STREQ(n.slot_names[size_t(newest_chat_sender())].data(), "Neu");
+    // The lines he sent and the lines sent to him show the new name; the others keep theirs.
+    EXPECT_STREQ(n.chat_ring_sender[from_him].data(), "Neu");
+    EXPECT_STREQ(n.chat_ring_recipient[to_him].data(), "Neu");
+    EXPECT_STREQ(n.chat_ring_sender[to_him].data(), "Third");
+    EXPECT_STREQ(n.chat_ring_recipient[size_t(n.chat_ring_index)].data(), "");
     const int32_t before = refusals(ChoreRefusal::bad_payload);
     arrive(kPeer, chore_packet(CHORE_SET_PLAYER_NAME, 0, Bytes(500, 'x')));
     EXPECT_EQ(refusals(ChoreRefusal::bad_payload), before + 1);

@@ -39,6 +39,23 @@ TEST_F(PlayerCountersTest, TheResetClearsEverySoldierTypeCount) {
         EXPECT_EQ(r.troops_by_type[type], 0) << type;
 }
 
+// The lords' structure list is listed anew every tick; what follows it in the record (the
+// rotating cursor and the engines kept on the towers) lasts.
+TEST_F(PlayerCountersTest, TheResetClearsTheLordsStructureListButNotWhatFollowsIt) {
+    PlayerRecord& r = players[2];
+    r.ai_structure_list.fill(9);
+    r.ai_structure_count = 100;
+    r.ai_structure_cursor = 5;
+    r.ai_tower_engines[0][0].build_counter = 7;
+    r.ai_tower_engines[3][2].build_counter = 9;
+    players.reset_tick_counters();
+    EXPECT_EQ(r.ai_structure_count, 0);
+    EXPECT_EQ(r.ai_structure_list[99], 0);
+    EXPECT_EQ(r.ai_structure_cursor, 5);
+    EXPECT_EQ(r.ai_tower_engines[0][0].build_counter, 7);
+    EXPECT_EQ(r.ai_tower_engines[3][2].build_counter, 9);
+}
+
 // The history fills month by month; once 300 months are in, the oldest drops off the front.
 TEST_F(PlayerCountersTest, ThePopulationHistoryShiftsOnceItIsFull) {
     struct Case {

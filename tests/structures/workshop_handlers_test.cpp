@@ -3,12 +3,15 @@
 // door that fades alike however a machine groups its ticks into frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "app/win_main.h"
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "engine/core/lord_numbers.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
@@ -19,6 +22,15 @@ namespace {
 
 class WorkshopTest : public StructureTest {
 protected:
+    // The first farm of the player.
+    static int32_t farm_with_farmer(int32_t player) {
+        for (int32_t row = 1; row < kStructureRows; ++row)
+            if (structure_table[row].owner == player &&
+                structure_table[row].type >= STRUCT_WHEATFARM &&
+                structure_table[row].type <= STRUCT_CATTLEFARM)
+                return row;
+        return 0;
+    }
     // A finished workshop at work, its worker at the given job step.
     static int32_t workshop(int32_t type, int32_t product, int16_t job_step) {
         const int32_t row = place(1, type, 200, 200, 4);
@@ -138,9 +150,10 @@ TEST_F(WorkshopTest, AProductNotItsOwnRunsNoProgramButKeepsTheDoor) {
     EXPECT_NE(s.anim_frame, 77);
 }
 
-// Every workshop counts itself for its owner's lord each tick, by the raw goods it uses up, and
-// woodcutter's huts count the staffed ones and the one farthest from its trees; the per-tick
-// reset clears them all.
+// Every workshop counts itself for its owner's lord each tick, by the raw goods it uses up (bakers
+// and brewers with all their workers apart), woodcutter's huts count the staffed and the short
+// ones and the one farthest from its trees, and farms, quarries, mines and pitch diggers count
+// themselves; the per-tick reset clears them all.
 TEST_F(WorkshopTest, TheLordsCountsOfTheTick) {
     const int32_t types[] = {STRUCT_FLETCHERS_WORKSHOP,   STRUCT_POLETURNERS_WORKSHOP,
                              STRUCT_BLACKSMITHS_WORKSHOP, STRUCT_ARMOURERS_WORKSHOP,
@@ -150,6 +163,15 @@ TEST_F(WorkshopTest, TheLordsCountsOfTheTick) {
     for (const int32_t type : types) {
         structure_table[place(2, type, x, 120, 4)].state = STRUCT_STATE_FINISHED;
         x += 6;
+    }
+    const int32_t staffed_baker = place(2, STRUCT_BAKERS_WORKSHOP, x, 120, 4);
+    structure_table[staffed_baker].state = STRUCT_STATE_FINISHED;
+    const int32_t producers[] = {STRUCT_QUARRY, STRUCT_IRON_MINE, STRUCT_PITCH_DIGGER,
+                                 STRUCT_APPLEFARM, STRUCT_WHEATFARM};
+    x = 120;
+    for (const int32_t type : producers) {
+        structure_table[place(2, type, x, 170, 3)].state = STRUCT_STATE_FINISHED;
+        x += 12;
     }
     const int32_t near = place(2, STRUCT_WOODCUTTERS_HUT, 120, 140, 3);
     const int32_t far = place(2, STRUCT_WOODCUTTERS_HUT, 130, 140, 3);
@@ -161,20 +183,29 @@ TEST_F(WorkshopTest, TheLordsCountsOfTheTick) {
     structure_table[short_handed].tree_distance = 50;
     structure_table[short_handed].ai_layout_flag = 1;  // a layout's hut counts no distance,
                                                        // and this one misses its worker
-    for (const int32_t row : {near, far}) {
+    for (const int32_t row : {near, far, staffed_baker}) {
         Structure& hut = structure_table[row];
         const int32_t chimp = chimp_table.create_chimp(2, 1, 120 * 8, 150 * 8, 0, CHIMP_PEASANT);
         chimp_table[chimp].work_structure = int16_t(row);
         hut.worker[0] = int16_t(chimp);
         hut.worker_serial[0] = chimp_table[chimp].serial;
     }
+    structure_table[farm_with_farmer(2)].worker_here[0] = 1;
     players.reset_tick_counters();
     tick();
     const PlayerRecord& r = players[2];
     EXPECT_EQ(r.ai_wood_workshops, 2);
     EXPECT_EQ(r.ai_iron_workshops, 2);
-    EXPECT_EQ(r.ai_bakeries, 2);
+    EXPECT_EQ(r.ai_bakeries, 3);
+    EXPECT_EQ(r.ai_bakeries_staffed, 1);
     EXPECT_EQ(r.ai_breweries, 1);
+    EXPECT_EQ(r.ai_breweries_staffed, 0);
+    EXPECT_EQ(r.ai_quarries, 1);
+    EXPECT_EQ(r.ai_iron_mines, 1);
+    EXPECT_EQ(r.ai_pitch_diggers, 1);
+    EXPECT_EQ(r.ai_farms, 2);
+    EXPECT_EQ(r.ai_idle_farms, 1);
+    EXPECT_EQ(r.ai_woodcutters_understaffed, 1);
     EXPECT_EQ(r.ai_woodcutters_staffed, 2);
     EXPECT_EQ(r.ai_far_woodcutter_distance, 30);
     EXPECT_EQ(r.ai_far_woodcutter, far);
@@ -182,6 +213,65 @@ TEST_F(WorkshopTest, TheLordsCountsOfTheTick) {
     players.reset_tick_counters();
     EXPECT_EQ(r.ai_wood_workshops + r.ai_iron_workshops + r.ai_bakeries + r.ai_breweries, 0);
     EXPECT_EQ(r.ai_woodcutters_staffed + r.ai_far_woodcutter_distance + r.ai_far_woodcutter, 0);
+    EXPECT_EQ(r.ai_quarries + r.ai_iron_mines + r.ai_pitch_diggers + r.ai_farms + r.ai_idle_farms +
+                  r.ai_woodcutters_understaffed + r.ai_bakeries_staffed,
+              0);
+}
+
+// The computer lords list a player's buildings anew every tick, as each building's tick registers
+// itself: the stores, the services and the houses as well as the workshops.
+TEST_F(WorkshopTest, EveryKindOfBuildingRegistersWithTheLords) {
+    net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+    const int32_t types[] = {
+        STRUCT_MILL,   STRUCT_ARMOURY,     STRUCT_GRANARY,         STRUCT_INN,
+        STRUCT_HEALER, STRUCT_TRADEPOST,   STRUCT_ENGINEERS_GUILD, STRUCT_CHURCH1,
+        STRUCT_WELL,   STRUCT_OIL_SMELTER, STRUCT_HOUSE1,          STRUCT_FLETCHERS_WORKSHOP};
+    std::vector<int32_t> rows;
+    int32_t x = 110;
+    for (const int32_t type : types) {
+        const int32_t row = place(2, type, x, 200, 4);
+        structure_table[row].state = STRUCT_STATE_FINISHED;
+        rows.push_back(row);
+        x += 8;
+    }
+    players.reset_tick_counters();
+    tick();
+    const PlayerRecord& r = players[2];
+    const auto listed = std::span(r.ai_structure_list).first(size_t(r.ai_structure_count));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), rows[i]), listed.end())
+            << "type " << types[i];
+}
+
+// A computer lord's hut that has lost 20 woodcutters' worth and stands empty comes down in its
+// own tick, for half its cost; while a woodcutter works there the losses are forgiven one a
+// month, on the lord's DEFENCE turn.
+TEST_F(WorkshopTest, ALordsHutThatKeepsLosingItsWoodcuttersComesDown) {
+    NetSession& n = net_session;
+    n.net_mode = NET_MODE_SKIRMISH_SETUP;
+    n.slot_player_ids[2] = kNoPlayerId;
+    n.computer_slots[2] = SK_WOLF;
+    players[2].ai_lord = SK_WOLF + 1;
+    const int32_t hut = place(2, STRUCT_WOODCUTTERS_HUT, 140, 140, 3);
+    Structure& s = structure_table[hut];
+    s.state = STRUCT_STATE_FINISHED;
+    s.worker_losses = 19;
+    tick();
+    EXPECT_EQ(s.state, STRUCT_STATE_FINISHED) << "19 are not enough";
+    const int32_t chimp = chimp_table.create_chimp(2, 2, 140 * 8, 150 * 8, 0, CHIMP_PEASANT);
+    chimp_table[chimp].work_structure = int16_t(hut);
+    s.worker[0] = int16_t(chimp);
+    s.worker_serial[0] = chimp_table[chimp].serial;
+    s.worker_losses = 30;
+    players.game_state.ai_turn = {99, 99, 2};
+    tick();
+    EXPECT_EQ(s.worker_losses, 29) << "a manned hut forgets one a month";
+    players.game_state.ai_turn = {99, 99, 3};
+    tick();
+    EXPECT_EQ(s.worker_losses, 29);
+    chimp_table.set_status(chimp, CHIMP_STATUS_REMOVE);
+    tick();
+    EXPECT_EQ(s.state, STRUCT_STATE_REMOVING);
 }
 
 // The brewer works only while his door shows him inside, and that drives the checksummed step

@@ -105,6 +105,13 @@ TEST_F(DiplomacyPanelsTest, TheChatPanelChoosesRecipientsAndAlwaysKeepsTheSender
             choose_chat_recipients(st.code);
         EXPECT_EQ(n.chat_recipients, st.recipients);
     }
+    // The chat's allies button speaks its line only while speech is on.
+    for (const int32_t speech : {0, 1}) {
+        screen_manager.speech_flag = speech;
+        fx_manager.remembered_speech.clear();
+        choose_chat_recipients(69);
+        EXPECT_EQ(fx_manager.remembered_speech, speech ? "Genie_11.wav" : "");
+    }
     // Send ignores a blank line; a typed one reaches the sender's own chat.
     edit_boxes.set_field_text(9, "   ");
     choose_chat_recipients(33);

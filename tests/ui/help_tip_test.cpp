@@ -1,7 +1,15 @@
 #include <array>
 
+#include <algorithm>
+
+#include "engine/text/text_resources.h"
+#include "net/net_session.h"
+#include "rules/game_session.h"
+#include "rules/players.h"
+#include "structures/structure_table.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/controls.h"
+#include "ui/game_views.h"
 #include "ui/help_tip.h"
 #include "ui/screen_manager.h"
 
@@ -125,6 +133,56 @@ TEST_F(HelpTipTest, CostLinesFindTheirTextByTheBuildItem) {
     help_tip.set(2, -1, 0, 12345, 50, 0);  // no row: the text stays
     EXPECT_EQ(help_tip.index, 8);
     EXPECT_EQ(help_tip.value, 12345);
+}
+
+// Every build item a page of the build menu offers has its cost line. A failure names the first
+// item without one.
+TEST_F(HelpTipTest, EveryBuildItemOfThePagesHasItsCostRow) {
+    int32_t cost_rows = 0;
+    for (const HelpTipRow& r : help_tip_table)
+        cost_rows += r.kind == HELP_ROW_COST;
+    for (int32_t page : {10, 11, 12, 13, 14, 15, 18, 19, 20, 25, 26, 27, 28, 29, 30, 33, 40, 49}) {
+        const int32_t* kinds = build_page_kinds(page);
+        ASSERT_NE(kinds, nullptr) << page;
+        for (int32_t i = 0; kinds[i] != 0; ++i) {
+            if (kinds[i] < 0) continue;
+            const bool found = std::any_of(
+                help_tip_table.begin(), help_tip_table.end(),
+                [&](auto& r) { return r.kind == HELP_ROW_COST && r.value == kinds[i]; });
+            ASSERT_TRUE(found) << "first item without a cost row: " << kinds[i] << " (page " << page
+                               << ")";
+        }
+    }
+    EXPECT_GE(cost_rows, 168);
+}
+
+// The cost line: the item's name, then each goods it costs with the player's stock; the free
+// woodcutter's hut leaves the wood out, and the map editor shows no costs.
+TEST_F(HelpTipTest, TheCostLineShowsCostsBesideTheStocks) {
+    text_resources.init_fonts();
+    net_session.local_slot = 1;
+    structure_table.load_cost_table();
+    const auto line_width = [](int32_t item) {
+        help_tip.set(2, -1, -1, item, 50, 0);
+        text_resources.running_x = 0;
+        help_tip.draw(1);
+        return text_resources.running_x;
+    };
+    const auto in_editor = [&](int32_t item) {
+        game_session.game_mode = GAME_MODE_MAP_EDITOR;
+        const int32_t w = line_width(item);
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
+        return w;
+    };
+    const auto costs_width = [&](int32_t item) { return line_width(item) - in_editor(item); };
+    const int32_t armoury = costs_width(81);  // wood
+    EXPECT_GT(armoury, 0);
+    players[1].goods[GOODS_WOOD] = 1234;
+    EXPECT_GT(costs_width(81), armoury) << "the stock is drawn beside the cost";
+    EXPECT_GT(costs_width(96), 0) << "the church's stone and gold";
+    // The first woodcutter's hut of a player short of its wood is free: no costs at all.
+    players[1].goods[GOODS_WOOD] = 0;
+    EXPECT_EQ(costs_width(51), 0);
 }
 
 }  // namespace

@@ -107,6 +107,14 @@ TEST_F(MinimapTest, ARequestDuringASweepOnlyMakesItTheLast) {
         render();
     EXPECT_EQ(minimap.sweep_state, 0);  // one full sweep takes 50 renders
     EXPECT_EQ(minimap.sweep_pos, 0);
+    // A sweep leaves the game tick's emitter tiles as they were.
+    world_map.emitter_count = 3;
+    world_map.emitter_tiles[0] = 1234;
+    request_minimap_refresh();
+    for (int32_t i = 0; i < 100; ++i)
+        render();
+    EXPECT_EQ(world_map.emitter_count, 3);
+    EXPECT_EQ(world_map.emitter_tiles[0], 1234);
     // The simulation's mark starts a sweep at the next render.
     world_map.minimap_refresh_request = 1;
     render();

@@ -1051,6 +1051,16 @@ TEST_F(PlacementInputTest, TheDeleteToolDragsOverWallsAndLeavesTheKeepsPartsStan
     EXPECT_EQ(calls_named("clear_tile"),
               (std::vector<ServiceCall>{wall_call(200), wall_call(201), wall_call(203)}));
     EXPECT_TRUE(calls_named("mark_structure_removed").empty());
+    // The drag marked nothing of the world: a wall tile whose chore came to nothing (here the
+    // recorded service leaves it standing) is taken again by the next press, and no tile of the
+    // world map carries a mark the other machines lack.
+    for (int32_t x = 200; x < 204; ++x)
+        EXPECT_EQ(world_map.tile_flags16_layer[size_t(map_rows.tile_index(x, 200))] & 0x400, 0);
+    service_calls.clear();
+    over(201, 0, true, true);
+    frame(201, 200, false, false, true);
+    EXPECT_EQ(calls_named("clear_tile"), (std::vector<ServiceCall>{wall_call(201)}));
+    service_calls.clear();
     over(204, hall, true, true);
     EXPECT_EQ(calls_named("mark_structure_removed"),
               (std::vector<ServiceCall>{{"mark_structure_removed", {hall}}}));

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "ai/ai_lords.h"
+#include "ai/castle_scheme_table.h"
+#include "ai/lord_army.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
+#include "structures/placement_preview.h"
 #include "structures/structure_types.h"
 #include "tools/datagen/data_set.h"
 
@@ -16,34 +21,42 @@ namespace datagen {
 
 namespace {
 
-// A layout is turned about its centre, (49.5, 49.5), to face the map's centre; what stands
-// about that centre stays in place whichever way the castle faces.
-constexpr int32_t kTurnSum = kLayoutSide - 1;  // x and 99 - x are one cell turned half round
-// The keep is planted at its anchor and lays out its door, campground and yard beside it toward
-// its facing; in every turn they fall inside this square, which nothing else claims.
-constexpr int32_t kKeepLow = 39, kKeepHigh = 60;
+constexpr int32_t kLast = kLayoutSide - 1;
+// A plan turns its layout to face the map's centre; the four turns, and each one's facing index
+// (the turn's facing, halved), by which a keep, barracks or guild lays out its squares.
+constexpr std::array<int32_t, 4> kCorners = {0, 2, 4, 6};
+// The keep stands at its anchor, its door, campground and yard beside it: a castle is laid out
+// about them in every turn.
 constexpr int32_t kKeepAnchorX = 47, kKeepAnchorY = 45;
-// Nothing is planned nearer the layout's edge than this: the stand-in maps level the ground for
-// some 24 tiles around a start, and the castle's centre lies 6 or 7 tiles from it.
-constexpr int32_t kEdge = 20;
-constexpr int32_t kEntranceHalf = 3;  // the gap in the front wall is 6 cells wide
+// Nothing is planned nearer the layout's edge: the stand-in maps level the ground for some 30
+// tiles about a start, which lies 3 tiles from the keep's corner and 46 from the layout's.
+constexpr int32_t kEdge = 19;
+constexpr int32_t kMid = kLast / 2;  // 49: the front wall's gate stands at the middle
+constexpr int32_t kGateDepth = 7;    // the main gate's footprint, across and deep
 
 enum Code : int16_t {
     CODE_HIGH_WALL = 10,
     CODE_LOW_WALL = 11,
     CODE_CRENELLATED_WALL = 12,
+    CODE_CRENELLATED_LOW_WALL = 13,
     CODE_STAIRS_LOW = 18,
     CODE_MOAT = 20,
     CODE_TOWER1 = 30,
+    CODE_TOWER4 = 33,
+    CODE_OIL_SMELTER = 35,
     CODE_KILLING_PIT = 37,
-    CODE_BARRACKS = 39,
+    CODE_MERCENARY_POST = 39,
+    CODE_MAIN_GATE = 42,
     CODE_POLETURNER = 50,
     CODE_FLETCHER = 51,
     CODE_BLACKSMITH = 52,
     CODE_TANNER = 53,
     CODE_ARMOURER = 54,
+    CODE_BARRACKS = 55,
     CODE_ARMOURY = 56,
-    CODE_GOODS_YARD = 60,
+    CODE_ENGINEERS_GUILD = 57,
+    CODE_TUNNELLERS_GUILD = 58,
+    CODE_STABLES = 59,
     CODE_TRADEPOST = 66,
     CODE_GRANARY = 70,
     CODE_MILL = 76,
@@ -52,20 +65,26 @@ enum Code : int16_t {
     CODE_INN = 79,
     CODE_HOUSE = 80,
     CODE_CHURCH = 81,
+    CODE_CATHEDRAL = 83,
     CODE_WELL = 85,
     CODE_MAYPOLE = 90,
     CODE_GARDEN = 94,
 };
 
-// Position kinds the lords read: where his defenders stand, and his castle's way in.
-constexpr int32_t kPositionDefenders = 0, kPositionEntrance = 1;
+// Position kinds of the lords (the layout kinds of their units), and those of their engines.
+constexpr int32_t kPositionOil = 1, kPositionMangonel = 2, kPositionBallista = 3;
+constexpr int32_t kPositionTrebuchet = 4, kPositionArabBallista = 5;
+constexpr std::array<int32_t, 5> kRangedKinds = {6, 7, 14, 16, 19};
+constexpr std::array<int32_t, 3> kWallKinds = {8, 10, 17};
 
-// Cells a building may reach in some turn: a footprint of side s anchored at a cell covers one
-// of the four s by s squares that share that corner, so the building claims all four.
-int32_t reach_of(int32_t code) {
-    // The barracks clears ground beside itself for its parade.
-    if (code == CODE_BARRACKS) return 10;
-    return std::max(1, footprint_size_of_build_kind(layout_code_to_build_kind(code)));
+struct Cell {
+    int32_t x, y;
+};
+
+Cell turned(int32_t corner, Cell c) {
+    Cell t{};
+    turn_layout_cell(corner, c.x, c.y, t.x, t.y);
+    return t;
 }
 
 // A number of the lord and layout alone, so every run makes the same castles.
@@ -76,75 +95,182 @@ uint32_t mix(uint32_t a, uint32_t b) {
     return h ^ (h >> 13);
 }
 
+// What stands on a cell as each of the four turns lays the castle on the map. A building's
+// footprint lies right and down of its anchor on the map whichever way the layout was turned,
+// so each turn is kept apart: a building fits where it fits in all four.
+enum Use : uint8_t { USE_FREE = 0, USE_WALL = 1, USE_SOLID = 2 };
+
+class Ground {
+public:
+    static bool inside(int32_t x, int32_t y) {
+        return x >= kEdge && y >= kEdge && x <= kLast - kEdge && y <= kLast - kEdge;
+    }
+    // Whether the square is free in turn k: inside the usable ground, nothing solid on it or (with
+    // a margin) around it, and no wall unless the item stands on walls.
+    bool free(size_t k, int32_t x0, int32_t y0, int32_t side, int32_t margin,
+              bool over_walls) const {
+        for (int32_t y = y0 - margin; y < y0 + side + margin; ++y)
+            for (int32_t x = x0 - margin; x < x0 + side + margin; ++x) {
+                if (!inside(x, y)) return false;
+                const uint8_t u = use_[k][size_t(y * kLayoutSide + x)];
+                const bool own = x >= x0 && x < x0 + side && y >= y0 && y < y0 + side;
+                if (u == USE_SOLID || (u == USE_WALL && !(own && over_walls))) return false;
+            }
+        return true;
+    }
+    void take(size_t k, int32_t x0, int32_t y0, int32_t side, Use u) {
+        for (int32_t y = std::max(0, y0); y < std::min(kLayoutSide, y0 + side); ++y)
+            for (int32_t x = std::max(0, x0); x < std::min(kLayoutSide, x0 + side); ++x) {
+                uint8_t& cell = use_[k][size_t(y * kLayoutSide + x)];
+                cell = std::max(cell, uint8_t(u));
+            }
+    }
+    Use at(size_t k, int32_t x, int32_t y) const {
+        return Use(use_[k][size_t(y * kLayoutSide + x)]);
+    }
+
+private:
+    std::array<std::array<uint8_t, kLayoutCells>, 4> use_{};
+};
+
+// Kinds that lay out their squares by the plan's corner (barracks, guilds, smelter).
+bool faces_the_corner(int32_t kind) {
+    return (kind >= 86 && kind <= 89) || kind == 180;
+}
+
 class LayoutMaker {
 public:
     LayoutMaker(CastleLayoutFile& f, uint32_t seed) : f_(f), seed_(seed) {
         f_ = {};
-        claim(kKeepLow, kKeepLow, kKeepHigh, kKeepHigh);
-        set(kKeepAnchorX, kKeepAnchorY, LAYOUT_CODE_KEEP, 0);
+        set({kKeepAnchorX, kKeepAnchorY}, LAYOUT_CODE_KEEP, 0);
+        take_keep();
     }
 
-    int32_t next_step() { return ++step_; }
-
-    // Places a building at the free cell nearest the centre (ties broken by the seed); false
-    // when none is left.
-    bool building(int32_t code) {
-        const int32_t r = reach_of(code);
-        for (const int32_t cell : candidates()) {
-            const int32_t x = cell % kLayoutSide, y = cell / kLayoutSide;
-            // One cell of margin beyond the reach, so neighbours keep a path between them.
-            if (!is_free(x - r, y - r, x + r, y + r)) continue;
-            claim(x - r, y - r, x + r, y + r);
-            set(x, y, code, next_step());
+    // Lays a building of the code at the free cell nearest the castle's middle (ties broken by the
+    // seed), to be built at the step; false when it fits nowhere.
+    bool building(int16_t code, int32_t step) {
+        for (const int32_t c : candidates()) {
+            const Cell at{c % kLayoutSide, c / kLayoutSide};
+            if (!fits(code, at, false)) continue;
+            take(code, at, USE_SOLID);
+            set(at, code, step);
             return true;
         }
         return false;
     }
 
-    // A square ring of walls lo..hi on both axes, with towers at its corners and a gap in the
-    // front wall, which faces the map's centre; the walls come after the buildings.
-    void ring(int32_t lo, int32_t wall_code, int32_t tower_code, bool moat) {
-        const int32_t hi = kTurnSum - lo;
-        const int32_t gap_lo = kTurnSum / 2 - kEntranceHalf + 1, gap_hi = kTurnSum - gap_lo;
-        claim(gap_lo, lo - 3, gap_hi, kKeepLow);  // the way in stays open
-        const int32_t tower = reach_of(tower_code);
-        for (const int32_t x : {lo, hi})
-            for (const int32_t y : {lo, hi}) {
-                claim(x - tower + 1, y - tower + 1, x + tower - 1, y + tower - 1);
-                set(x, y, int16_t(tower_code), next_step());
-                position(kPositionDefenders, y * kLayoutSide + x);
-            }
-        position(kPositionEntrance, (lo - 2) * kLayoutSide + kTurnSum / 2);
-        const struct {
-            int32_t x0, y0, x1, y1;
-        } sides[] = {{lo, lo, hi, lo}, {hi, lo, hi, hi}, {lo, hi, hi, hi}, {lo, lo, lo, hi}};
-        for (const auto& side : sides) {
-            const int32_t step = next_step();
-            for (int32_t y = side.y0; y <= side.y1; ++y)
-                for (int32_t x = side.x0; x <= side.x1; ++x) {
-                    if (y == lo && x >= gap_lo && x <= gap_hi) continue;
-                    set(x, y, int16_t(wall_code), step);
-                }
+    // Keeps the ground of a square ring of walls lo..hi on both axes (the front wall at lo faces
+    // the map's centre), a tower on each corner, the gate in the middle of the front wall and a
+    // stair up the inside of each side wall, for lay_ring to plan later; false when the keep's
+    // ground leaves no room for it.
+    bool keep_ring(int32_t lo, int16_t wall_code, int16_t tower_code) {
+        const int32_t hi = kLast - lo;
+        std::vector<Cell> cells;
+        for (int32_t i = lo; i <= hi; ++i)
+            for (const Cell c : {Cell{i, lo}, Cell{hi, i}, Cell{i, hi}, Cell{lo, i}})
+                cells.push_back(c);
+        for (const Cell& c : cells)
+            if (!cell_free(c)) return false;
+        const std::array<Cell, 4> corners = {Cell{lo, lo}, Cell{hi, lo}, Cell{hi, hi},
+                                             Cell{lo, hi}};
+        const std::array<Cell, 2> stairs = {Cell{lo + 1, kMid}, Cell{hi - 1, kMid}};
+        for (const Cell& c : stairs)
+            if (!cell_free(c)) return false;
+        Ground kept = ground_;
+        for (const Cell& c : cells)
+            take_cell(c, USE_WALL);
+        bool room = fits(CODE_MAIN_GATE, {kMid, lo}, true);
+        for (const Cell& c : corners)
+            room = room && fits(tower_code, c, true);
+        if (!room) {
+            ground_ = kept;
+            return false;
         }
-        // A stair up onto each side wall, inside the ring.
-        set(lo + 1, kTurnSum / 2, CODE_STAIRS_LOW, next_step());
-        set(hi - 1, kTurnSum / 2, CODE_STAIRS_LOW, next_step());
-        if (!moat) return;
-        const int32_t m = lo - 3, step = next_step();
-        for (int32_t i = m; i <= kTurnSum - m; ++i) {
-            if (i < gap_lo || i > gap_hi) set(i, m, CODE_MOAT, step);
-            set(i, kTurnSum - m, CODE_MOAT, step);
-            set(m, i, CODE_MOAT, step);
-            set(kTurnSum - m, i, CODE_MOAT, step);
+        for (const Cell& c : corners)
+            take(tower_code, c, USE_SOLID);
+        take(CODE_MAIN_GATE, {kMid, lo}, USE_SOLID);
+        for (const Cell& c : stairs)
+            take_cell(c, USE_SOLID);
+        // The way out of the gate stays open.
+        for (int32_t y = kEdge; y < lo - 1; ++y)
+            for (int32_t x = kMid - 3; x <= kMid + 3; ++x)
+                take_cell({x, y}, USE_SOLID);
+        lo_ = lo;
+        wall_code_ = wall_code;
+        tower_code_ = tower_code;
+        return true;
+    }
+
+    // Plans the kept ring from the step on: the towers on their corners and the gate first, so
+    // that the walls run up to them, then the walls a side at a time and the stairs up them.
+    void lay_ring(int32_t& step) {
+        if (lo_ == 0) return;
+        const int32_t lo = lo_, hi = kLast - lo_;
+        for (const Cell c : {Cell{lo, lo}, Cell{hi, lo}, Cell{hi, hi}, Cell{lo, hi}})
+            set(c, tower_code_, ++step);
+        set({kMid, lo}, CODE_MAIN_GATE, ++step);
+        const std::array<std::array<Cell, 2>, 4> sides = {{{Cell{lo, lo}, Cell{hi, lo}},
+                                                           {Cell{hi, lo}, Cell{hi, hi}},
+                                                           {Cell{lo, hi}, Cell{hi, hi}},
+                                                           {Cell{lo, lo}, Cell{lo, hi}}}};
+        for (const auto& side : sides) {
+            ++step;
+            for (int32_t y = side[0].y; y <= side[1].y; ++y)
+                for (int32_t x = side[0].x; x <= side[1].x; ++x)
+                    if (f_.code_grid[size_t(y * kLayoutSide + x)] == 0)
+                        set({x, y}, wall_code_, step);
+        }
+        set({lo + 1, kMid}, CODE_STAIRS_LOW, ++step);
+        set({hi - 1, kMid}, CODE_STAIRS_LOW, ++step);
+    }
+
+    // A moat before the walls, with a causeway before the gate.
+    void moat(int32_t step) {
+        const int32_t m = lo_ - 3, n = kLast - m;
+        for (int32_t i = m; i <= n; ++i)
+            for (const Cell c : {Cell{i, m}, Cell{i, n}, Cell{m, i}, Cell{n, i}}) {
+                if (c.y == m && c.x >= kMid - 3 && c.x <= kMid + 3) continue;
+                if (!cell_free(c)) continue;
+                take_cell(c, USE_SOLID);
+                set(c, CODE_MOAT, step);
+            }
+    }
+
+    // Pits across the way to the gate, the first thing an attacker walks over.
+    void killing_pits(int32_t count, int32_t& step) {
+        for (int32_t i = 0; i < count; ++i) {
+            const Cell c{kMid - count + 2 * i + 1, lo_ - 5};
+            if (!Ground::inside(c.x, c.y)) continue;
+            set(c, CODE_KILLING_PIT, ++step);
         }
     }
 
-    // Pits in front of the way in, the first thing an attacker walks over.
-    void killing_pits(int32_t lo, int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t x = kTurnSum / 2 - count + 2 * i + 1, y = lo - 5;
-            if (is_free(x, y, x, y)) set(x, y, CODE_KILLING_PIT, next_step());
-        }
+    // The places of the layout: the tower tops and the walls for shooters and wall guards, the
+    // ground inside the gate for the others, the large towers for engines.
+    void position(int32_t kind, Cell c) {
+        auto* row = &f_.positions[size_t(kind * kLayoutPositionsPerKind)];
+        for (int32_t i = 0; i < kLayoutPositionsPerKind; ++i)
+            if (row[i] == 0) return void(row[i] = c.y * kLayoutSide + c.x);
+    }
+    int32_t front() const { return lo_; }
+    std::vector<Cell> cells_of(int16_t code) const {
+        std::vector<Cell> found;
+        for (int32_t c = 0; c < kLayoutCells; ++c)
+            if (f_.code_grid[size_t(c)] == code)
+                found.push_back({c % kLayoutSide, c / kLayoutSide});
+        return found;
+    }
+    // Open ground inside the walls, nearest the gate first but clear of the gate itself, which
+    // the units standing there would keep from being built.
+    std::vector<Cell> inner_ground(int32_t count) const {
+        std::vector<Cell> found;
+        for (int32_t d = kGateDepth + 2; d < kGateDepth + 12 && int32_t(found.size()) < count; ++d)
+            for (int32_t x = kMid - d; x <= kMid + d && int32_t(found.size()) < count; x += 2) {
+                const Cell c{x, lo_ + d};
+                if (cell_free(c) && f_.code_grid[size_t(c.y * kLayoutSide + c.x)] == 0)
+                    found.push_back(c);
+            }
+        return found;
     }
 
     void pacing(int32_t first, int32_t second, int32_t length) {
@@ -154,38 +280,71 @@ public:
     }
 
 private:
-    void set(int32_t x, int32_t y, int16_t code, int32_t step) {
-        const size_t c = size_t(y * kLayoutSide + x);
-        f_.code_grid[c] = code;
-        f_.step_grid[c] = step;
+    void set(Cell c, int16_t code, int32_t step) {
+        const size_t i = size_t(c.y * kLayoutSide + c.x);
+        f_.code_grid[i] = code;
+        f_.step_grid[i] = step;
     }
-    void claim(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        for (int32_t y = std::max(0, y0); y <= std::min(kLayoutSide - 1, y1); ++y)
-            for (int32_t x = std::max(0, x0); x <= std::min(kLayoutSide - 1, x1); ++x)
-                claimed_[size_t(y * kLayoutSide + x)] = 1;
+    void take_cell(Cell c, Use u) {
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const Cell t = turned(kCorners[k], c);
+            ground_.take(k, t.x, t.y, 1, u);
+        }
     }
-    bool is_free(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
-        if (x0 < kEdge || y0 < kEdge || x1 > kTurnSum - kEdge || y1 > kTurnSum - kEdge)
-            return false;
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x)
-                if (claimed_[size_t(y * kLayoutSide + x)]) return false;
+    bool cell_free(Cell c) const {
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const Cell t = turned(kCorners[k], c);
+            if (!Ground::inside(t.x, t.y) || ground_.at(k, t.x, t.y) != USE_FREE) return false;
+        }
         return true;
     }
-    void position(int32_t kind, int32_t value) {
-        auto* row = &f_.positions[size_t(kind * kLayoutPositionsPerKind)];
-        for (int32_t i = 0; i < kLayoutPositionsPerKind; ++i)
-            if (row[i] == 0) return void(row[i] = value);
+    // The keep's footprint, doors, campground and yard as each turn lays them out.
+    void take_keep() {
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const Cell t = turned(kCorners[k], {kKeepAnchorX, kKeepAnchorY});
+            constexpr int32_t kKeepSide = 7;
+            ground_.take(k, t.x - 1, t.y - 1, kKeepSide + 2, USE_SOLID);
+            SiteSquare q{};
+            for (int32_t n = 0; keep_laid_out_square(int32_t(k), n, q); ++n)
+                ground_.take(k, t.x + q.x - 1, t.y + q.y - 1, q.side + 2, USE_SOLID);
+        }
     }
-    // Every cell, nearest the centre first; cells at one distance in the seed's order.
+    // Whether the code's building fits at the cell in every turn, with a cell of margin around
+    // it and its squares beside it; towers and gates stand on the walls.
+    bool fits(int16_t code, Cell at, bool on_walls) const {
+        const int32_t kind = layout_code_to_build_kind(code);
+        const int32_t side = footprint_size_of_build_kind(kind);
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const Cell t = turned(kCorners[k], at);
+            if (!ground_.free(k, t.x, t.y, side, on_walls ? 0 : 1, on_walls)) return false;
+            SiteSquare q{};
+            const int32_t facing = faces_the_corner(kind) ? int32_t(k) : 0;
+            for (int32_t n = 0; site_attached_square(kind, facing, n, q); ++n)
+                if (!ground_.free(k, t.x + q.x, t.y + q.y, q.side, 0, false)) return false;
+        }
+        return true;
+    }
+    void take(int16_t code, Cell at, Use u) {
+        const int32_t kind = layout_code_to_build_kind(code);
+        const int32_t side = footprint_size_of_build_kind(kind);
+        for (size_t k = 0; k < kCorners.size(); ++k) {
+            const Cell t = turned(kCorners[k], at);
+            ground_.take(k, t.x, t.y, side, u);
+            SiteSquare q{};
+            const int32_t facing = faces_the_corner(kind) ? int32_t(k) : 0;
+            for (int32_t n = 0; site_attached_square(kind, facing, n, q); ++n)
+                ground_.take(k, t.x + q.x, t.y + q.y, q.side, u);
+        }
+    }
+    // Every cell, nearest the middle first; cells at one distance in the seed's order.
     const std::vector<int32_t>& candidates() {
         if (!order_.empty()) return order_;
         order_.resize(kLayoutCells);
         for (int32_t i = 0; i < kLayoutCells; ++i)
             order_[size_t(i)] = i;
         auto key = [this](int32_t c) {
-            const int32_t dx = std::abs(2 * (c % kLayoutSide) - kTurnSum);
-            const int32_t dy = std::abs(2 * (c / kLayoutSide) - kTurnSum);
+            const int32_t dx = std::abs(2 * (c % kLayoutSide) - kLast);
+            const int32_t dy = std::abs(2 * (c / kLayoutSide) - kLast);
             return std::pair(std::max(dx, dy), mix(seed_, uint32_t(c)));
         };
         std::stable_sort(order_.begin(), order_.end(),
@@ -195,34 +354,161 @@ private:
 
     CastleLayoutFile& f_;
     uint32_t seed_;
-    int32_t step_ = 0;
-    std::array<uint8_t, kLayoutCells> claimed_{};
+    Ground ground_;
+    int32_t lo_ = 0;
+    int16_t wall_code_ = 0, tower_code_ = 0;
     std::vector<int32_t> order_;
 };
 
-// What a lord's castles hold beyond stores and houses: his trades, his faith, his comforts.
-struct LordTaste {
-    std::array<int16_t, 3> workshops;  // 0 none
-    bool brews, bakes, prays, drinks;
-    int16_t wall_code;
+// What a lord builds, from his own table of wanted buildings: (code, how many) in the order they
+// go up, and the walls and towers of his castles.
+struct Item {
+    int16_t code;
+    int32_t count;
 };
 
-LordTaste taste_of(int32_t lord, uint32_t seed) {
-    static constexpr std::array<int16_t, 5> kShops = {CODE_FLETCHER, CODE_POLETURNER,
-                                                      CODE_BLACKSMITH, CODE_TANNER, CODE_ARMOURER};
-    static constexpr std::array<int16_t, 3> kWalls = {CODE_LOW_WALL, CODE_HIGH_WALL,
-                                                      CODE_CRENELLATED_WALL};
-    LordTaste t{};
-    const int32_t shops = 1 + lord % 3;
-    for (int32_t i = 0; i < shops; ++i)
-        t.workshops[size_t(i)] = kShops[size_t((lord + 2 * i) % 5)];
-    t.brews = lord % 2 == 0;
-    t.bakes = lord % 3 != 1;
-    t.prays = lord % 4 == 0 || lord == 16;
-    t.drinks = (seed >> 5) % 3 == 0;
-    // The first lords keep poor castles of timber, the last ones the strongest stone.
-    t.wall_code = kWalls[size_t(std::min(2, (lord - 1) / 5))];
-    return t;
+// Int n of the lord's personality.
+int32_t lord_int_of(int32_t lord, int32_t n) {
+    static const std::unique_ptr<AiLords> lords = [] {
+        auto l = std::make_unique<AiLords>();
+        l->init_personalities();
+        return l;
+    }();
+    return lords->personalities[size_t(lord)][size_t(n)];
+}
+
+int32_t wanted(int32_t lord, int32_t build_kind) {
+    const auto& counts = ai_no_layout_scheme[size_t(lord - 1)];
+    for (size_t i = 0; i < kSchemeOrder.size(); ++i)
+        if (kSchemeOrder[i] == build_kind) return counts[i];
+    return 0;
+}
+
+// At most `most` of what the table wants, at least one where it wants any; later layouts hold
+// more of it.
+int32_t some(int32_t lord, int32_t build_kind, int32_t most, int32_t number) {
+    const int32_t n = wanted(lord, build_kind);
+    if (n <= 0) return 0;
+    return std::clamp(number >= 5 ? n : 1, 1, most);
+}
+
+// The buildings before the walls (stores, homes, the market, the army's) and after them.
+std::vector<Item> first_buildings(int32_t lord, int32_t number) {
+    const int32_t houses = std::clamp(wanted(lord, 54) - 2 + number % 3, 2, 6);
+    return {
+        {CODE_GRANARY, 1},
+        {CODE_HOUSE, houses / 2},
+        {CODE_TRADEPOST, 1},
+        {CODE_WELL, 1},
+        {CODE_FLETCHER, some(lord, 50, 2, number)},
+        {CODE_POLETURNER, some(lord, 82, 2, number)},
+        {CODE_BLACKSMITH, some(lord, 83, 2, number)},
+        {CODE_TANNER, some(lord, 85, 1, number)},
+        {CODE_ARMOURER, some(lord, 84, 2, number)},
+        {CODE_ARMOURY, wanted(lord, 81) > 0 ? 1 : 0},
+        {CODE_BARRACKS, wanted(lord, 87) > 0 ? 1 : 0},
+        {CODE_MERCENARY_POST, wanted(lord, 86) > 0 ? 1 : 0},
+        {CODE_HOUSE, houses - houses / 2},
+        {CODE_MILL, wanted(lord, 75) > 0 ? 1 : 0},
+        {CODE_BAKER, some(lord, 75, 2, number)},
+        {CODE_BREWER, some(lord, 76, 2, number)},
+        {CODE_ENGINEERS_GUILD, 1},
+    };
+}
+
+std::vector<Item> later_buildings(int32_t lord, int32_t number) {
+    return {
+        {CODE_INN, some(lord, 92, 1, number)},
+        {CODE_CHURCH, some(lord, 95, 1, number)},
+        {CODE_STABLES, some(lord, 65, 1, number)},
+        {CODE_TUNNELLERS_GUILD, some(lord, 89, 1, number)},
+        {CODE_CATHEDRAL, number >= 4 ? some(lord, 97, 1, number) : 0},
+        {number % 3 == 0 ? CODE_GARDEN : CODE_MAYPOLE, 1},
+        {CODE_OIL_SMELTER, number >= 7 ? 1 : 0},
+    };
+}
+
+int16_t wall_code_of(int32_t lord) {
+    // The first lords keep poor castles of low walls, the last ones the strongest stone.
+    static constexpr std::array<int16_t, 4> kWalls = {CODE_LOW_WALL, CODE_CRENELLATED_LOW_WALL,
+                                                      CODE_HIGH_WALL, CODE_CRENELLATED_WALL};
+    return kWalls[size_t(std::min(3, (lord - 1) / 4))];
+}
+
+// Small towers on the first layouts, the large ones that carry engines on the later.
+int16_t tower_code_of(int32_t lord, int32_t number) {
+    if (number <= 3) return int16_t(CODE_TOWER1 + (lord + number) % 3);
+    return int16_t(CODE_TOWER4 + (lord + number) % 2);
+}
+
+// Whether the code's building lays out squares beside its own (a barracks' parade ground, a
+// guild's yard).
+bool lays_out_squares(int16_t code) {
+    SiteSquare q{};
+    return site_attached_square(layout_code_to_build_kind(code), 0, 0, q);
+}
+
+// Gives the items their steps in the order listed, and lays those with squares beside them
+// first: nearest the keep, they stay on the map however near its edge a castle stands.
+int32_t place_items(LayoutMaker& m, const std::vector<Item>& items, int32_t& step) {
+    struct Placed {
+        int16_t code;
+        int32_t step;
+    };
+    std::vector<Placed> order;
+    for (const Item& it : items)
+        for (int32_t i = 0; i < it.count; ++i)
+            order.push_back({it.code, ++step});
+    std::stable_partition(order.begin(), order.end(),
+                          [](const Placed& p) { return lays_out_squares(p.code); });
+    int32_t missing = 0;
+    for (const Placed& p : order)
+        missing += m.building(p.code, p.step) ? 0 : 1;
+    return missing;
+}
+
+// The lord's defenders stand at the places of their kinds: shooters on the towers and walls,
+// wall guards along the walls, the others inside the gate; engines on the large towers and inside.
+void place_positions(LayoutMaker& m, int32_t lord, int32_t number) {
+    const std::vector<Cell> towers = m.cells_of(tower_code_of(lord, number));
+    std::vector<Cell> walls = m.cells_of(wall_code_of(lord));
+    const std::vector<Cell> inside = m.inner_ground(10);
+    std::vector<int32_t> kinds;
+    for (int32_t i = 97; i <= 104; ++i) {
+        const int32_t kind = layout_kind_of_type(lord_int_of(lord, i));
+        if (kind > 0 && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
+    const int32_t stride = std::max<int32_t>(1, int32_t(walls.size()) / 10);
+    for (const int32_t kind : kinds) {
+        const bool ranged =
+            std::find(kRangedKinds.begin(), kRangedKinds.end(), kind) != kRangedKinds.end();
+        const bool on_walls =
+            std::find(kWallKinds.begin(), kWallKinds.end(), kind) != kWallKinds.end();
+        if (ranged) {
+            for (const Cell& t : towers)
+                m.position(kind, t);
+            for (size_t i = 0; i + 4 < walls.size() && i < 6 * size_t(stride); i += size_t(stride))
+                m.position(kind, walls[i + 2]);
+        } else if (on_walls) {
+            for (size_t i = 0; i < walls.size(); i += size_t(stride))
+                m.position(kind, walls[i]);
+        } else {
+            for (const Cell& c : inside)
+                m.position(kind, c);
+        }
+    }
+    if (tower_code_of(lord, number) >= CODE_TOWER4) {
+        for (size_t i = 0; i < towers.size(); ++i)
+            m.position(i % 2 == 0 ? kPositionMangonel : kPositionBallista, towers[i]);
+        const bool arab = wanted(lord, 87) == 0;
+        for (size_t i = 0; i + 1 < inside.size() && i < 4; i += 3)
+            m.position(arab ? kPositionArabBallista : kPositionTrebuchet, inside[i + 1]);
+    }
+    if (!m.cells_of(CODE_OIL_SMELTER).empty()) {
+        for (size_t i = 0; i < walls.size() && i < 3; ++i)
+            m.position(kPositionOil, walls[i]);
+    }
 }
 
 }  // namespace
@@ -230,43 +516,21 @@ LordTaste taste_of(int32_t lord, uint32_t seed) {
 void make_castle_layout(int32_t lord, int32_t number, CastleLayoutFile& layout) {
     const uint32_t seed = mix(uint32_t(lord), uint32_t(number));
     LayoutMaker m(layout, seed);
-    const LordTaste t = taste_of(lord, seed);
-    // Stores and homes first: a castle that fits only in part still feeds and houses its people.
-    m.building(CODE_GOODS_YARD);
-    m.building(CODE_GRANARY);
-    // The first layout is a hamlet close about the keep, for land hemmed in by water or rock.
-    const int32_t houses = number == 1 ? 2 : 2 + (lord + number) % 4;
-    for (int32_t i = 0; i < houses; ++i)
-        m.building(CODE_HOUSE);
-    m.building(CODE_WELL);
-    if (number == 1) {
-        m.pacing(2 + houses, 0, 10 + lord);
-        return;
-    }
-    if (number % 2 == 0) m.building(CODE_TRADEPOST);
-    if (t.bakes) {
-        m.building(CODE_MILL);
-        m.building(CODE_BAKER);
-    }
-    if (t.brews) m.building(CODE_BREWER);
-    if (t.drinks) m.building(CODE_INN);
-    for (const int16_t shop : t.workshops)
-        if (shop) m.building(shop);
-    m.building(CODE_ARMOURY);
-    m.building(CODE_BARRACKS);
-    if (t.prays) m.building(CODE_CHURCH);
-    m.building(number % 3 == 0 ? CODE_GARDEN : CODE_MAYPOLE);
-    // Layout 5 is an open settlement; the others are walled, the wider ring round the later
-    // layouts, a moat before some lords' strongest.
-    const bool plain = number == 5;
-    const int32_t lo = number <= 4 ? 31 : 28;
-    if (!plain) {
-        m.ring(lo, t.wall_code, CODE_TOWER1 + (lord + number) % 5, number == 8 && lord % 2 == 0);
-        m.killing_pits(lo, lord > 8 ? 2 : 0);
-    }
-    // A pause while the first stores fill, another before the walls; some lords take the long
-    // pause a zero pause length stands for.
-    m.pacing(2 + houses, 8 + houses, number % 4 == 0 ? 0 : 10 + lord);
+    // The walls' ground is kept first, tightest about the keep on the first layouts, so that the
+    // buildings find theirs about it; they go up after the first buildings.
+    const int32_t lo = number <= 3 ? 36 : number <= 6 ? 35 : 34;
+    for (int32_t try_lo = lo; try_lo > kEdge + 8; --try_lo)
+        if (m.keep_ring(try_lo, wall_code_of(lord), tower_code_of(lord, number))) break;
+    int32_t step = 0;
+    place_items(m, first_buildings(lord, number), step);
+    const int32_t walls_from = step + 1;
+    m.lay_ring(step);
+    if (number == 8 && lord_int_of(lord, 87) > 0) m.moat(++step);
+    m.killing_pits(lord > 8 ? 2 : 0, step);
+    place_items(m, later_buildings(lord, number), step);
+    place_positions(m, lord, number);
+    // A short pause while the first stores fill, another before the walls.
+    m.pacing(4, walls_from, 8 + (lord + number) % 8);
 }
 
 bool write_layout_files(const std::string& folder) {

@@ -11,6 +11,7 @@
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "frontend/map_preview.h"
+#include "net/end_game_statistics.h"
 #include "platform/clock.h"
 
 #include "rules/game_session.h"
@@ -60,6 +61,10 @@ SectionError write_section_file() {
     const LoadCheck check = section_file.load_check;
     section_file.init();
     section_file.load_check = check;
+    // A new map has counted nothing for the end-of-game statistics, whatever a game played or
+    // a map loaded before it left there.
+    end_game_statistics = {};
+    clear_statistics_tallies();
     // The map stores the time played; on a still clock a new map has played none.
     const bool had_fake_clock = platform::fake_clock_enabled();
     if (!had_fake_clock) platform::fake_clock_enable(0);

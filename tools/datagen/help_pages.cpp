@@ -126,6 +126,28 @@ Control and a digit	makes the selection a group
 <COLOUR 1><LINK "help_main.hlp">Contents<\LINK>
 <\BODY>
 )"},
+    {"credits.hlp", R"(<-- credits -->
+<HEADER>
+<\HEADER>
+<BODY>
+<FONT 15><CENTRE>Vardelmont Ombrevia<\CENTRE><NEWPARAGRAPH>
+<FONT 17><CENTRE>A game of castles, built piece by piece<\CENTRE><NEWPARAGRAPH>
+<NEWPARAGRAPH>
+<FONT 16><CENTRE>Design<\CENTRE><NEWPARAGRAPH>
+<FONT 17><CENTRE>The game's designers<\CENTRE><NEWPARAGRAPH>
+<NEWPARAGRAPH>
+<FONT 16><CENTRE>Programming<\CENTRE><NEWPARAGRAPH>
+<FONT 17><CENTRE>The game's engineers<\CENTRE><NEWPARAGRAPH>
+<NEWPARAGRAPH>
+<FONT 16><CENTRE>Pictures and sounds<\CENTRE><NEWPARAGRAPH>
+<FONT 17><CENTRE>Drawn and made by the data generator<\CENTRE><NEWPARAGRAPH>
+<NEWPARAGRAPH>
+<FONT 16><CENTRE>Testing<\CENTRE><NEWPARAGRAPH>
+<FONT 17><CENTRE>Every player who tried it<\CENTRE><NEWPARAGRAPH>
+<NEWPARAGRAPH>
+<FONT 18><CENTRE>Thank you for playing.<\CENTRE>
+<\BODY>
+)"},
 };
 
 }  // namespace

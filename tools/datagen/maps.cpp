@@ -78,10 +78,14 @@ void river(int32_t x0, int32_t width, int32_t ford_y) {
 }
 
 // Around a start position the land is levelled far enough for a keep with its campground and
-// goods yard laid out on any side of the start, and then eased back into the swell so that no
-// step is left at the edge. Only bare land is levelled: water, ore, rocks and plateaus stay.
+// goods yard laid out on any side of the start; beyond it, as far as the lord's castle and farms
+// reach, the swell is gentled to a quarter, so that his buildings find even ground; then it is
+// eased back into the swell so that no step is left at the edge. Only bare land is levelled:
+// water, ore, rocks and plateaus stay.
 constexpr int32_t kLevelRadius = 16;
 constexpr int32_t kEaseWidth = 8;
+// A lord's castle stands within some 33 tiles of his start, his farms' grassland just beyond it.
+constexpr int32_t kCastleReach = 34, kGrasslandRadius = 60, kOuterEase = 12;
 
 int32_t whole_root(int32_t n) {
     int32_t r = 0;
@@ -90,41 +94,100 @@ int32_t whole_root(int32_t n) {
     return r;
 }
 
-// Plain ground where the lord begins, level land around it.
+// The height of bare ground d tiles from a start whose swell rises `rise` above the plain.
+int32_t gentled_height(int32_t d, int32_t rise) {
+    if (d <= kLevelRadius) return kPlainHeight;
+    if (d <= kLevelRadius + kEaseWidth)
+        return kPlainHeight + rise * (d - kLevelRadius) / (4 * kEaseWidth);
+    if (d <= kGrasslandRadius) return kPlainHeight + rise / 4;
+    return kPlainHeight + rise / 4 + rise * 3 * (d - kGrasslandRadius) / (4 * kOuterEase);
+}
+
+// Grassland where farms can stand: bare land in a disc turns fertile, its heights kept; none
+// within `bare` tiles across or down of the centre.
+void meadow(int32_t cx, int32_t cy, int32_t r, uint8_t grass, int32_t bare = 0) {
+    disc(cx, cy, r, [=](int32_t x, int32_t y) {
+        if (!is_on_diamond(x, y) || std::max(std::abs(x - cx), std::abs(y - cy)) < bare) return;
+        WorldMap& w = world_map;
+        const size_t t = size_t(map_rows.tile_index(x, y));
+        if (w.logic_layer[t] == 0 && (w.logic2_layer[t] == 0 || bare == 0))
+            w.logic2_layer[t] = grass;
+    });
+}
+
+// Plain ground where the lord begins, even land around it, and grassland for his farms beyond
+// his castle.
 void start_position(const StartPosition& s) {
-    disc(s.x, s.y, kLevelRadius + kEaseWidth, [s](int32_t x, int32_t y) {
+    disc(s.x, s.y, kGrasslandRadius + kOuterEase, [s](int32_t x, int32_t y) {
         if (!is_on_diamond(x, y)) return;
         WorldMap& w = world_map;
         const size_t t = size_t(map_rows.tile_index(x, y));
         if (w.logic_layer[t] != 0 || w.logic2_layer[t] != 0) return;
         const int32_t d = whole_root((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y));
-        const int32_t rise = w.height_layer[t] - kPlainHeight;
-        const int32_t h = d <= kLevelRadius ? kPlainHeight
-                                            : kPlainHeight + rise * (d - kLevelRadius) / kEaseWidth;
+        const int32_t h = gentled_height(d, w.height_layer[t] - kPlainHeight);
         w.height_layer[t] = w.base_height_layer[t] = uint8_t(h);
     });
     disc(s.x, s.y, 6, [](int32_t x, int32_t y) { paint(x, y, 0, kPlainHeight); });
+    meadow(s.x, s.y, kGrasslandRadius, LOGIC2_FERTILE_2 | LOGIC2_FERTILE_3, kCastleReach);
+}
+
+// Whether a deposit of radius r may lie at (x, y): on bare land of the map, clear of every
+// start's castle.
+bool deposit_fits(int32_t x, int32_t y, int32_t r, std::span<const StartPosition> starts) {
+    for (const StartPosition& s : starts)
+        if (std::max(std::abs(x - s.x), std::abs(y - s.y)) < kCastleReach + r + 2) return false;
+    for (int32_t dy = -r; dy <= r; ++dy)
+        for (int32_t dx = -r; dx <= r; ++dx) {
+            if (!is_on_diamond(x + dx, y + dy)) return false;
+            if (world_map.logic_layer[size_t(map_rows.tile_index(x + dx, y + dy))] != 0)
+                return false;
+        }
+    return true;
+}
+
+// Stone and iron a short walk beyond each castle, each on the first open side of eight, so that
+// every lord can quarry and mine.
+void start_deposits(std::span<const StartPosition> starts) {
+    constexpr int32_t kSides[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                      {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    // Stone stands as a rise; iron lies level with the ground about it, as a mine stands on even
+    // ground.
+    constexpr int32_t kStoneRadius = 5, kIronRadius = 6, kStoneHeight = 24;
+    struct Deposit {
+        uint32_t logic;
+        int32_t radius;
+        int32_t height;  // 0: the ground's own at the middle
+    };
+    constexpr Deposit kDeposits[] = {{LOGIC_STONE, kStoneRadius, kStoneHeight},
+                                     {LOGIC_IRON, kIronRadius, 0}};
+    for (const StartPosition& s : starts) {
+        std::array<bool, 8> taken{};
+        for (const Deposit& d : kDeposits) {
+            for (size_t i = 0; i < taken.size(); ++i) {
+                const int32_t reach = kCastleReach + d.radius + 4;
+                const int32_t x = s.x + kSides[i][0] * reach, y = s.y + kSides[i][1] * reach;
+                if (taken[i] || !deposit_fits(x, y, d.radius, starts)) continue;
+                const int32_t h =
+                    d.height ? d.height : world_map.height_layer[size_t(map_rows.tile_index(x, y))];
+                disc(x, y, d.radius,
+                     [l = d.logic, h](int32_t px, int32_t py) { paint(px, py, l, h); });
+                taken[i] = true;
+                break;
+            }
+        }
+    }
 }
 
 void start_positions(std::span<const StartPosition> starts) {
     for (const StartPosition& s : starts)
         start_position(s);
+    start_deposits(starts);
 }
 
 // A plateau with cliff edges of rocks around it.
 void plateau(int32_t cx, int32_t cy, int32_t r, int32_t height, uint8_t kind) {
     disc(cx, cy, r + 1, [](int32_t x, int32_t y) { paint(x, y, LOGIC_ROCKS, 40); });
     disc(cx, cy, r, [=](int32_t x, int32_t y) { paint(x, y, 0, height, kind); });
-}
-
-// Grassland where farms can stand: bare land in a disc turns fertile, its heights kept.
-void meadow(int32_t cx, int32_t cy, int32_t r) {
-    disc(cx, cy, r, [](int32_t x, int32_t y) {
-        if (!is_on_diamond(x, y)) return;
-        WorldMap& w = world_map;
-        const size_t t = size_t(map_rows.tile_index(x, y));
-        if (w.logic_layer[t] == 0) w.logic2_layer[t] = LOGIC2_FERTILE_2;
-    });
 }
 
 // A value of the tile alone, so the same map grows the same woods on every run.
@@ -173,20 +236,20 @@ constexpr StartPosition kRiverlandsStarts[] = {{120, 120}, {280, 120}, {120, 285
 constexpr StartPosition kCoastlineStarts[] = {{200, 260}, {270, 190}};
 constexpr StartPosition kHighlandsStarts[] = {{150, 230}, {240, 160}, {200, 200}};
 constexpr StartPosition kMarshStarts[] = {{170, 230}, {235, 170}};
-constexpr StartPosition kIsletStarts[] = {{190, 195}, {210, 205}};
+constexpr StartPosition kIsletStarts[] = {{180, 190}, {220, 210}};
 
 void paint_riverlands() {
     rolling_land(24);
     river(170, 5, 230);
-    disc(260, 140, 12, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, kPlainHeight); });
+    disc(232, 165, 12, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, kPlainHeight); });
     disc(120, 260, 6, [](int32_t x, int32_t y) { paint(x, y, LOGIC_IRON, 24); });
     disc(280, 270, 7, [](int32_t x, int32_t y) { paint(x, y, LOGIC_STONE, 24); });
     start_positions(kRiverlandsStarts);
     // A meadow a short walk from each start, wide enough for a few farms side by side.
-    meadow(148, 148, 12);
-    meadow(300, 150, 12);
-    meadow(148, 258, 12);
-    meadow(252, 258, 12);
+    meadow(148, 148, 12, LOGIC2_FERTILE_2);
+    meadow(300, 150, 12, LOGIC2_FERTILE_2);
+    meadow(148, 258, 12, LOGIC2_FERTILE_2);
+    meadow(252, 258, 12, LOGIC2_FERTILE_2);
     woods(200, 120, 14, 45);
     woods(210, 310, 12, 40);
     woods(250, 200, 10, 35);
@@ -225,10 +288,13 @@ void paint_highlands() {
 
 void paint_marsh() {
     rolling_land(8);
-    for (int32_t i = 0; i < 9; ++i) {
-        const int32_t cx = 150 + (i * 37) % 100, cy = 150 + (i * 53) % 100;
-        disc(cx, cy, 3 + i % 4, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 6); });
-    }
+    // Pools over the marsh, clear of the ground each start's castle needs.
+    constexpr struct {
+        int32_t x, y, r;
+    } kPools[] = {{150, 150, 3}, {175, 175, 4}, {225, 225, 5}, {250, 250, 4}, {140, 195, 3},
+                  {260, 215, 4}, {205, 130, 3}, {130, 230, 3}, {205, 272, 3}};
+    for (const auto& pool : kPools)
+        disc(pool.x, pool.y, pool.r, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 6); });
     disc(200, 200, 3, [](int32_t x, int32_t y) { paint(x, y, LOGIC_FORD, 6); });
     start_positions(kMarshStarts);
     woods(200, 235, 7, 30);
@@ -238,11 +304,11 @@ void paint_marsh() {
 
 void paint_islet() {
     disc(kCentre, kCentre, 60, [](int32_t x, int32_t y) { paint(x, y, LOGIC_WATER, 4); });
-    disc(kCentre, kCentre, 30, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
+    disc(kCentre, kCentre, 48, [](int32_t x, int32_t y) { paint(x, y, 0, swell(x, y, 12)); });
     start_positions(kIsletStarts);
     woods(185, 218, 6, 45);
     woods(218, 183, 5, 45);
-    rocks(205, 182, 3, 30);
+    rocks(185, 235, 3, 30);
 }
 
 constexpr std::array<GeneratedMap, 5> kMaps = {{

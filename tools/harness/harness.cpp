@@ -27,6 +27,7 @@
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
+#include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/maps.h"
 #include "tools/datagen/mission_maps.h"
 #include "ui/screen_manager.h"
@@ -83,6 +84,34 @@ bool read_int(const std::string& word, int32_t& value) {
     return true;
 }
 
+// The run's own folder: a mission's map is written there, and the settings file a won mission
+// writes, and the stand-in castle layouts that a set-up game's lords read; it is gone when the
+// run ends.
+std::filesystem::path run_folder;
+
+void remove_run_folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(run_folder, ec);
+}
+
+const std::filesystem::path& own_run_folder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (run_folder.empty()) {
+        run_folder = fs::temp_directory_path(ec) / ("ombrevia-harness-" + std::to_string(getpid()));
+        std::atexit(remove_run_folder);
+    }
+    fs::create_directories(run_folder / "docs", ec);
+    return run_folder;
+}
+
+// The lords of a set-up game read their castles from the stand-in layouts, written once a run.
+bool write_run_layouts() {
+    static bool written = false;
+    if (!written) written = datagen::write_layout_files(own_run_folder().string());
+    return written;
+}
+
 // A skirmish as the set-up view starts it on one machine: the map's keeps mark its start
 // positions, the slots hold the options' players, and the set-up start does the rest.
 bool start_setup_game(const datagen::GeneratedMap& map, const StartOptions& options) {
@@ -112,7 +141,13 @@ bool start_setup_game(const datagen::GeneratedMap& map, const StartOptions& opti
         ns.slot_teams[s] = uint8_t(options.teams[s]);
         if (plays && slot <= starts) ns.position_owner[s - 1] = int8_t(slot - 1);
     }
+    if (!write_run_layouts()) return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path kept = fs::current_path(ec);
+    fs::current_path(own_run_folder(), ec);
     begin_setup_game();
+    fs::current_path(kept, ec);
     return true;
 }
 
@@ -214,28 +249,14 @@ void start_headless() {
 
 namespace {
 
-// The mission's map is written into a folder of the run's own, which also takes the settings
-// file a won mission writes, and is gone when the run ends.
-std::filesystem::path campaign_folder;
-
-void remove_campaign_folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(campaign_folder, ec);
-}
-
 bool load_mission_for_harness(int32_t mission) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (campaign_folder.empty()) {
-        campaign_folder =
-            fs::temp_directory_path(ec) / ("ombrevia-harness-campaign-" + std::to_string(getpid()));
-        std::atexit(remove_campaign_folder);
-    }
-    fs::create_directories(campaign_folder / "docs", ec);
-    setenv("XDG_DOCUMENTS_DIR", (campaign_folder / "docs").c_str(), 1);
-    if (!datagen::write_mission_maps(campaign_folder.string(), mission)) return false;
+    const fs::path& folder = own_run_folder();
+    setenv("XDG_DOCUMENTS_DIR", (folder / "docs").c_str(), 1);
+    if (!datagen::write_mission_maps(folder.string(), mission)) return false;
     const fs::path kept = fs::current_path(ec);
-    fs::current_path(campaign_folder, ec);
+    fs::current_path(folder, ec);
     GameSession& session = game_session;
     session.game_mode =
         is_economic_mission(mission) ? GAME_MODE_ECONOMIC_CAMPAIGN : GAME_MODE_COMBAT_CAMPAIGN;

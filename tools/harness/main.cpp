@@ -59,11 +59,17 @@ int usage() {
         "                     report turn=T slot=S keep=0|1 pop= gold= food= wood= stone=\n"
         "                     iron= pitch= weapons= troops= structures= walls= towers=\n"
         "                     barracks= attack_state= attacks_started= result=\n"
+        "                     units_killed= units_lost= structures_razed= lords_killed=\n"
+        "                     gold_earned= peak_pop= troops_recruited= food_produced=\n"
+        "                     wood_cut= stone_quarried= iron_mined= pitch_gathered=\n"
+        "                     weapons_made= power=\n"
         "                     food, weapons: totals of their goods; structures, towers,\n"
         "                     barracks: finished ones; walls: wall tiles outside keeps,\n"
         "                     towers and gates; attack_state: the lord's attack 0..9;\n"
         "                     attacks_started: his attack count (a new game already raises\n"
-        "                     it); result: playing, won or lost. The report only reads the\n"
+        "                     it); result: playing, won or lost; then the end-of-game\n"
+        "                     statistics as they stand; power: power points. The report only\n"
+        "                     reads the\n"
         "                     game: the checksums are the same without it.\n"
         "  script lines: \"TURN SLOT CHORE FIELD...\" issues a chore; \"expect TURN SLOT\n"
         "                     KEY OP VALUE\" checks a report key after turn TURN (OP: == !=\n"
@@ -81,6 +87,8 @@ int usage() {
         "  --map-file         every machine starts from the map's file in its maps folder,\n"
         "                     written there first; the host sends it to those lacking it\n"
         "  --lacks-map        this machine writes no map file: it must receive it\n"
+        "  --back-in-setup    a joiner leaves by the set-up's Back once every player is in\n"
+        "  --setup-leavers N  the host starts once N of the players who came have left\n"
         "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n");
     return 2;
 }
@@ -171,6 +179,10 @@ int main(int argc, char** argv) {
             net.map_file = true;
         } else if (a == "--lacks-map") {
             net.map_file = net.lacks_map = true;
+        } else if (a == "--back-in-setup") {
+            net.back_in_setup = true;
+        } else if (a == "--setup-leavers" && has1) {
+            if (!to_int(argv[++i], net.setup_leavers)) return usage();
         } else if (a == "--diverge-at" && has1) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
         } else {
@@ -198,7 +210,9 @@ int main(int argc, char** argv) {
     if (network) {
         if (net.host && !net.connect.empty()) return usage();
         if (start.players > 0) net.players = start.players;
-        if (net.players < 1 || net.players > harness::kScriptPlayers) return usage();
+        if (net.players < 1 || net.players > harness::kScriptPlayers ||
+            net.setup_leavers >= net.players)
+            return usage();
         return harness::run_network_game(map_name, start, net, script, ticks, every, checks,
                                          stdout);
     }

@@ -40,9 +40,11 @@ struct NetworkRun {
     RealClock::time_point origin;
     bool started = false;
     bool start_failed = false;
-    bool gave_up = false;  // the host never answered the join
-    bool loaded = false;   // this machine loaded the network save the host chose
-    int32_t map_row = -1;  // the host's map list row of the map it offers
+    bool gave_up = false;      // the host never answered the join
+    bool loaded = false;       // this machine loaded the network save the host chose
+    bool left_setup = false;   // this machine left by the set-up's Back
+    int32_t most_players = 0;  // the most humans the set-up held at once
+    int32_t map_row = -1;      // the host's map list row of the map it offers
     int32_t offer_step = 0;
     bool (*load_saved_game)(const char* path) = nullptr;  // the program's own load
     std::FILE* out = stdout;
@@ -134,10 +136,19 @@ void install_hooks(const NetworkOptions& options) {
 
 bool all_players_ready(int32_t wanted) {
     const NetSession& n = net_session;
-    if (n.count_human_slots() != wanted) return false;
+    if (n.count_human_slots() != wanted || run.most_players < wanted) return false;
     for (int32_t s = 1; s < kSlotCount; ++s)
         if (n.slot_has_human(s) && (!n.slot_ready[size_t(s)] || !n.info_received[size_t(s)]))
             return false;
+    return true;
+}
+
+// Every player who came is in and has told who he is.
+bool everyone_came(const NetworkOptions& options) {
+    const NetSession& n = net_session;
+    if (n.count_human_slots() != options.players) return false;
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (n.slot_has_human(s) && !n.info_received[size_t(s)]) return false;
     return true;
 }
 
@@ -178,9 +189,7 @@ bool offer_map(const NetworkOptions& options) {
     int32_t& state = run.offer_step;
     switch (state) {
         case waiting:
-            if (n.count_human_slots() != options.players) return false;
-            for (int32_t s = 1; s < kSlotCount; ++s)
-                if (n.slot_has_human(s) && !n.info_received[size_t(s)]) return false;
+            if (!everyone_came(options)) return false;
             for (int32_t row = 0; row < std::min(file_manager.map_list_count, kListSize); ++row)
                 if (std::strcmp(file_manager.map_list_names[row], run.map->name) == 0)
                     run.map_row = row;
@@ -216,6 +225,29 @@ void report_received_map(int32_t& was_state) {
     was_state = n.transfer_state;
 }
 
+// The players who left the set-up, as the others see them go; the most who were in at once.
+void report_setup_leaves(ChoreSlotPlayerIds& ids) {
+    const NetSession& n = net_session;
+    run.most_players = std::max(run.most_players, n.count_human_slots());
+    for (int32_t s = 1; s < kSlotCount; ++s)
+        if (ids[size_t(s)] != kNoPlayerId && !n.slot_has_human(s) && s != n.local_slot)
+            std::fprintf(run.out, "slot %d left the set-up\n", s);
+    ids = n.slot_player_ids;
+}
+
+// A player leaving by the set-up's Back, as its button does, once everybody is in.
+bool leave_by_back(const NetworkOptions& options) {
+    const NetSession& n = net_session;
+    const int32_t own = n.local_slot;
+    if (!options.back_in_setup || n.is_host || own < 1 || own >= kSlotCount ||
+        !n.slot_ready[size_t(own)] || !everyone_came(options))
+        return false;
+    leave_game_setup();
+    std::fprintf(run.out, "left the set-up from slot %d\n", own);
+    run.left_setup = true;
+    return true;
+}
+
 // The set-up, frame by frame, until the game starts: every player marks himself ready once
 // every player's information arrived, and the host starts when the wanted players are ready,
 // or loads the chosen network save.
@@ -223,10 +255,14 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
     NetSession& n = net_session;
     bool start_sent = false;
     int32_t transfer_state = 0;
+    ChoreSlotPlayerIds ids = n.slot_player_ids;
+    const int32_t starting = options.players - options.setup_leavers;
     while (!run.started) {
         if (run.start_failed || run.gave_up || !n.transport) return false;
+        if (leave_by_back(options)) return false;
         follow_real_time();
         n.receive_packets();
+        report_setup_leaves(ids);
         report_received_map(transfer_state);
         if (run.loaded) {
             n.heartbeat_tick();
@@ -238,11 +274,11 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
         n.setup_network_tick(platform::clock_ms());
         n.heartbeat_tick();
         const int32_t own = n.local_slot;
-        const bool may_mark = !n.is_host || n.count_human_slots() == options.players;
+        const bool may_mark = !n.is_host || run.most_players >= options.players;
         if (own >= 1 && own < kSlotCount && !n.slot_ready[size_t(own)] && may_mark)
             toggle_own_ready();
         const bool map_offered = !n.is_host || !options.map_file || offer_map(options);
-        if (n.is_host && !start_sent && map_offered && all_players_ready(options.players) &&
+        if (n.is_host && !start_sent && map_offered && all_players_ready(starting) &&
             !options.load_name.empty()) {
             // As the set-up's load list does: the name goes with the chore, every machine loads.
             std::snprintf(game_setup.save_name.data(), game_setup.save_name.size(), "%s",
@@ -250,7 +286,7 @@ bool play_setup(const StartOptions& start, const NetworkOptions& options) {
             n.issue_chore(CHORE_LOAD_GAME);
             start_sent = true;
         }
-        if (n.is_host && !start_sent && map_offered && all_players_ready(options.players)) {
+        if (n.is_host && !start_sent && map_offered && all_players_ready(starting)) {
             n.start_resources = start.resources;
             game_setup.handicap = start.handicap;
             setup_options.game_speed_choice = options.speed;
@@ -286,6 +322,8 @@ struct Watch {
     ChoreSlotPlayerIds ids{};
     bool game_over = false;
     int32_t save_freeze = 0;
+    int32_t stalled_slot = 0;
+    int32_t stall_state = 0;
 };
 
 // What this machine passed through since the last look: the repair's states, the players that
@@ -301,6 +339,20 @@ void report_changes(Watch& watch, std::FILE* out) {
         for (int32_t s = 1; s < kSlotCount; ++s)
             if (n.slot_results[size_t(s)]) std::fprintf(out, " %d", s);
         std::fprintf(out, "\n");
+    }
+    // A stalled player: the notice, the host's decision (65 gone, 66 dropped, 67 back) and the
+    // slot forgotten two seconds later.
+    if (n.stalled_slot != watch.stalled_slot) {
+        if (n.stalled_slot != 0)
+            std::fprintf(out, "stall of slot %d at turn %d\n", n.stalled_slot, turn);
+        else
+            std::fprintf(out, "stall of slot %d over at turn %d\n", watch.stalled_slot, turn);
+        watch.stalled_slot = n.stalled_slot;
+    }
+    if (n.stall_state != watch.stall_state) {
+        if (n.stall_state != 0)
+            std::fprintf(out, "stall decided %d at turn %d\n", n.stall_state, turn);
+        watch.stall_state = n.stall_state;
     }
     if (n.splinter_state != watch.splinter_state) {
         watch.splinter_state = n.splinter_state;
@@ -366,6 +418,8 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
         }
         if (due > 0) ms_per_tick = (platform::clock_ms() - batch_start) / uint32_t(due);
         n.watch_stalls();
+        n.resend_face_rows(platform::clock_ms());
+        report_changes(watch, out);
         std::fflush(out);
         rest();
     }
@@ -422,6 +476,10 @@ int run_network_game(const std::string& map_name, const StartOptions& start,
         std::snprintf(game_setup.map_name.data(), game_setup.map_name.size(), "%s", run.map->name);
     }
     if (!play_setup(start, options)) {
+        if (run.left_setup) {
+            destroy_global_objects();
+            return 0;
+        }
         std::fprintf(stderr, "ombrevia-harness: the game did not start\n");
         return 1;
     }

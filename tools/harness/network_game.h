@@ -34,6 +34,10 @@ struct NetworkOptions {
     // the map to every machine before the start, and sends it to those that lack it.
     bool map_file = false;
     bool lacks_map = false;
+    // A joiner who, once every player is in, leaves the set-up by its Back button and plays
+    // nothing; the host starts once this many of the players who came have left.
+    bool back_in_setup = false;
+    int32_t setup_leavers = 0;
 };
 
 // Plays the network game up to turn `ticks`, printing the checksums after every `every`-th turn,
@@ -42,7 +46,9 @@ struct NetworkOptions {
 // the process waits until every other player reached it or left, so that its leaving cannot reach a
 // slower machine's last turns. A network save prints "saved at turn T" on every machine, a loaded
 // game "loaded at turn T", a machine sent the map "map received (N bytes)", the end of the game
-// "game over at turn T, won: S..." and the end of the run each ally's trade totals. Returns the
+// "game over at turn T, won: S..." and the end of the run each ally's trade totals. A player who
+// leaves the set-up prints "left the set-up from slot S", the others "slot S left the set-up".
+// Returns the
 // exit status.
 int run_network_game(const std::string& map_name, const StartOptions& start,
                      const NetworkOptions& options, const std::vector<ScriptLine>& script,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "net/end_game_statistics.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -55,6 +56,42 @@ int32_t has_keep(int32_t slot) {
     return structure_table.is_live(row) && structure_table.owner(row) == slot;
 }
 
+int32_t statistic_of(int32_t slot, ReportKey key) {
+    const GameStateArea& g = players.game_state;
+    const EndGameStatistics s = end_game_statistics_now(g.game_year, g.game_month);
+    const size_t i = size_t(slot);
+    switch (key) {
+        case ReportKey::units_killed:
+            return s.enemy_units_killed(slot);
+        case ReportKey::units_lost:
+            return s.own_units_lost(slot);
+        case ReportKey::structures_razed:
+            return s.enemy_structures_destroyed[i];
+        case ReportKey::lords_killed:
+            return s.lords_killed[i];
+        case ReportKey::gold_earned:
+            return s.gold_earned[i];
+        case ReportKey::peak_pop:
+            return s.peak_population[i];
+        case ReportKey::troops_recruited:
+            return s.troops_recruited[i];
+        case ReportKey::food_produced:
+            return s.food_produced[i];
+        case ReportKey::wood_cut:
+            return s.wood_cut[i];
+        case ReportKey::stone_quarried:
+            return s.stone_quarried[i];
+        case ReportKey::iron_mined:
+            return s.iron_mined[i];
+        case ReportKey::pitch_gathered:
+            return s.pitch_gathered[i];
+        case ReportKey::weapons_made:
+            return s.weapons_made[i];
+        default:
+            return 0;
+    }
+}
+
 int32_t value_of(int32_t slot, ReportKey key) {
     const PlayerRecord& r = players[slot];
     switch (key) {
@@ -94,18 +131,23 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return r.ai_attack_number;
         case ReportKey::result:
             return r.game_result;
-        case ReportKey::count:
-            break;
+        case ReportKey::power:
+            return r.power_points;
+        default:
+            return statistic_of(slot, key);
     }
     return 0;
 }
 
 constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
-    "keep",    "pop",      "gold",         "food",
-    "wood",    "stone",    "iron",         "pitch",
-    "weapons", "troops",   "structures",   "walls",
-    "towers",  "barracks", "attack_state", "attacks_started",
-    "result",
+    "keep",           "pop",          "gold",           "food",
+    "wood",           "stone",        "iron",           "pitch",
+    "weapons",        "troops",       "structures",     "walls",
+    "towers",         "barracks",     "attack_state",   "attacks_started",
+    "result",         "units_killed", "units_lost",     "structures_razed",
+    "lords_killed",   "gold_earned",  "peak_pop",       "troops_recruited",
+    "food_produced",  "wood_cut",     "stone_quarried", "iron_mined",
+    "pitch_gathered", "weapons_made", "power",
 };
 
 struct ComparisonWord {

@@ -29,6 +29,21 @@ enum class ReportKey : int32_t {
     attack_state,
     attacks_started,
     result,  // playing, won or lost
+    // The end-of-game statistics as they would stand if the game ended now.
+    units_killed,  // enemy units the slot killed
+    units_lost,    // the slot's units others killed
+    structures_razed,
+    lords_killed,
+    gold_earned,
+    peak_pop,
+    troops_recruited,
+    food_produced,
+    wood_cut,
+    stone_quarried,
+    iron_mined,
+    pitch_gathered,
+    weapons_made,
+    power,  // power points
     count,
 };
 

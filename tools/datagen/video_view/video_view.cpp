@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ombrevia-video-view: no display\n");
         return 1;
     }
-    // The sound system is not built yet: its start-up would hand the player its output and
-    // switch sound on.
+    // The viewer starts no sound system: the video's sound goes to the device through a
+    // counting output, which tells at the end how much of it was heard.
     static CountingSound sound;
     video_player.use_miles(&sound);
     sound_system.driver_open = 1;

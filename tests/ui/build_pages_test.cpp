@@ -1,0 +1,79 @@
+// The build menu's pages against the page table: every button of every page, the sub-pages
+// (negative) with their way back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "net/net_session.h"
+#include "rules/players.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/build_menu.h"
+#include "ui/game_views.h"
+#include "ui/interface_services.h"
+#include "ui/screen_manager.h"
+
+namespace {
+
+struct PageRow {
+    int32_t page;
+    std::vector<int32_t> buttons;
+};
+
+// clang-format off
+const std::vector<PageRow> kPageTable = {
+    {10, {25, 26, 27, 46, 81, 87, 86, -11, -12, -13, -14}},
+    {11, {110, 111, 112, 113, 114, -10}},
+    {12, {-18, -19, 106, 107, 105, 148, 98, 99, 312, -10}},
+    {18, {144, 145}},
+    {19, {146, 147}},
+    {13, {60, 61, 62, 179, 178, -10}},
+    {14, {65, 88, 89, 180, 210, 211, -10}},
+    {15, {120, 122, 123, 121, 175, 160, 166, 169, 313, 318, 324, -30}},
+    {20, {77, 51, 52, 56, 55, 90, 91}},
+    {30, {-33, -15, 54, 93, 95, 96, 97, 330, 342}},
+    {33, {177, 176, 301, 305, 306, 307, 308, 310, 311, 129, -30}},
+    {40, {78, 70, 72, 71, 73}},
+    {25, {80, 74, 75, 76, 92}},
+    {28, {83, 84, 85, 50, 82}},
+    {26, {270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286}},
+    {29, {350, 351, 352, 353, 354, 355, 356, 357}},
+    {27, {248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260}},
+    {49, {80}},
+};
+// clang-format on
+
+using BuildPagesTest = UiTest;
+
+TEST_F(BuildPagesTest, EveryPageHoldsTheButtonsOfThePageTable) {
+    for (const PageRow& row : kPageTable) {
+        const int32_t* kinds = build_page_kinds(row.page);
+        ASSERT_NE(kinds, nullptr) << "first missing page: " << row.page;
+        std::vector<int32_t> shown;
+        for (int32_t i = 0; kinds[i] != 0; ++i)
+            shown.push_back(kinds[i]);
+        for (int32_t code : row.buttons)
+            ASSERT_NE(std::find(shown.begin(), shown.end(), code), shown.end())
+                << "first missing button: page " << row.page << " code " << code;
+    }
+}
+
+// The town page leads to the punishments, whose buttons choose what to build and whose back
+// button returns to the town.
+TEST_F(BuildPagesTest, ThePunishmentsPageIsReachedFromTheTownPage) {
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME;
+    net_session.local_slot = 1;
+    players.game_state.local_has_keep_and_granary = 1;
+    press_menu_bar_button(30);
+    EXPECT_EQ(sm.game_view_kind, 30);
+    sm.current_kind = 30;
+    press_menu_bar_button(33);
+    EXPECT_EQ(sm.game_view_kind, 33);
+    sm.current_kind = 33;
+    press_build_menu_button(176);
+    EXPECT_EQ(placement_mode, 176);
+}
+
+}  // namespace
