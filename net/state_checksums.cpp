@@ -41,11 +41,12 @@ constexpr uint32_t kOwnerBitsMask = 0x07070707u;
 
 // The words of each record that are local to one machine or only drawn.
 // A chimp's view words (drawn facing, frames, screen positions, map-view words) differ between
-// machines that look at the game differently.
-constexpr std::array<ZeroedField, kChimpViewWords.size()> chimp_local_words() {
-    std::array<ZeroedField, kChimpViewWords.size()> words{};
-    for (size_t i = 0; i < words.size(); ++i)
+// machines that look at the game differently, and so does its selection mark.
+constexpr std::array<ZeroedField, kChimpViewWords.size() + 1> chimp_local_words() {
+    std::array<ZeroedField, kChimpViewWords.size() + 1> words{};
+    for (size_t i = 0; i < kChimpViewWords.size(); ++i)
         words[i] = {kChimpViewWords[i].offset, kChimpViewWords[i].width};
+    words.back() = {kChimpSelectionWord.offset, kChimpSelectionWord.width};
     return words;
 }
 constexpr auto kChimpLocalWords = chimp_local_words();

@@ -297,6 +297,7 @@ void WorldMap::prepare_world_after_load(bool saved_game) {
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
     map_search.update_region_links();
+    structure_table.reset_production_counters(file_version, kCurrentWorldVersion);
     collect_emitter_tiles();
     moat_site_count = int32_t(std::count_if(moat_sites.begin() + 1, moat_sites.end(),
                                             [](const MoatSite& m) { return m.player != 0; }));
@@ -305,10 +306,11 @@ void WorldMap::prepare_world_after_load(bool saved_game) {
     fly_table.convert_after_load(file_version, kCurrentWorldVersion);
     veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
     veg_table.restamp_after_load(platform::clock_ms());
-    chimp_table.refresh_chimp_sprite_records();
+    chimp_table.upgrade_chimps(file_version, kCurrentWorldVersion);
     chimp_table.clear_stray_rope_marks();
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
+    structure_table.recheck_all_access_wrapper(file_version, kCurrentWorldVersion);
     players.upgrade_old_save(file_version, kCurrentWorldVersion);
     // The loaded state is now of the current version: a second preparation of the same load (a
     // set-up game prepares the map it loaded again) must not convert it twice.

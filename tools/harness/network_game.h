@@ -22,7 +22,10 @@ struct NetworkOptions {
     int32_t players = 2;      // the host starts once this many players are ready
     int32_t speed = 90;       // the session's ticks per second, 20..90
     int32_t diverge_at = -1;  // test switch: at this turn this machine alone changes a chimp
-    std::string name;         // the player's name; empty for the unnamed player's
+    // Test switch: every this many turns this machine's player selects his units as a click does,
+    // and drops the selection again the same number of turns later (0 never).
+    int32_t select_every = 0;
+    std::string name;  // the player's name; empty for the unnamed player's
     // The host asks every machine to save the game under `save_name` at this turn (-1 never).
     int32_t save_at = -1;
     std::string save_name;
