@@ -539,6 +539,8 @@ struct ChimpTable {
     void share_selection_as_tribe(int32_t player, int32_t tribe);
     void add_chimp_to_shared_selection(int32_t player, int32_t chimp, int32_t tribe);
     void share_tribe_selection(int32_t player, int32_t tribe);
+    // No player has a shared selection: as a game starts or is loaded and the map editor opens.
+    void clear_all_shared_selections();
     // Sends a unit home to become a peasant again (1), or lets it fall when it has no
     // campground to go to (chimp_disband.cpp).
     int32_t disband_chimp(int32_t row);

@@ -569,6 +569,34 @@ void on_troop_button(int32_t i) {
         press_troop_command_button(code);
 }
 
+// The troop panel's row of the selection's types: a left click keeps only that type, a right
+// click drops it. Short names by selection type slot.
+constexpr std::array<const char*, kSelectionTypeSlots> kTypeSlotCaptions = {
+    "Archer", "Spear",  "Mace",   "Xbow",    "Pike",   "Sword",   "Knight", "Enginr", "Ladder",
+    "Tunnel", "Monk",   "Catplt", "Trebu",   "Ram",    "Tower",   "Shield", "Mangnl", "Ballst",
+    "",       "Bowman", "Slave",  "Slinger", "Assass", "HorseBw", "Scimtr", "Grenad", "FireBl",
+};
+int32_t type_slot_of_button(int32_t i) {
+    const ChimpSelection& c = chimp_selection;
+    if (screen_manager.current_kind != 61 || !c.type_counts_valid) return -1;
+    const int32_t slot = c.selected_type_list[size_t(i)];
+    return slot >= 0 && slot < kSelectionTypeSlots ? slot : -1;
+}
+
+void draw_type_button(int32_t i) {
+    const int32_t slot = type_slot_of_button(i);
+    current_button.disabled = slot < 0;
+    if (slot < 0) return;
+    char caption[24];
+    std::snprintf(caption, sizeof caption, "%s %d", kTypeSlotCaptions[size_t(slot)],
+                  chimp_selection.selected_type_counts[size_t(slot)]);
+    draw_text_button(caption, current_button.lit != 0, false);
+}
+
+void on_type_button(int32_t code) {
+    if (type_slot_of_button(code % 20) >= 0) press_type_button(code);
+}
+
 void draw_page_button(int32_t page) {
     const int32_t shown = screen_manager.current_kind;
     current_button.disabled = shown == 60 || shown == 62 || shown == 61;
@@ -685,6 +713,14 @@ constexpr Control troop_button(int32_t i) {
                           kPanelTop + 8 + (i / 5) * (kButtonHeight + 6), kButtonWidth,
                           kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
+}
+// Under the commands, where the other pages have their page buttons.
+constexpr int32_t kTypeButtonWidth = 62, kTypeButtonGap = 2;
+constexpr Control type_button(int32_t i, bool right) {
+    return control_record(
+        right ? CONTROL_RIGHT_BUTTON : CONTROL_BUTTON, 20 + i * (kTypeButtonWidth + kTypeButtonGap),
+        kPageButtonY, kTypeButtonWidth, kPageButtonHeight, on_type_button, right ? 20 + i : i,
+        right ? nullptr : draw_type_button, 0, right ? DRAW_KIND_NONE : DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control delete_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kDeleteY, kUndoWidth, kUndoHeight,
@@ -829,7 +865,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-constexpr size_t kGameRecords = 58;
+constexpr size_t kGameRecords = 74;
 extern std::array<Control, kGameRecords> game_records;
 
 // A page of more than eleven buttons lays all of them out in three closer rows; the others keep
@@ -901,6 +937,22 @@ std::array<Control, kGameRecords> game_records = {
     troop_button(7),
     troop_button(8),
     troop_button(9),
+    type_button(0, false),
+    type_button(0, true),
+    type_button(1, false),
+    type_button(1, true),
+    type_button(2, false),
+    type_button(2, true),
+    type_button(3, false),
+    type_button(3, true),
+    type_button(4, false),
+    type_button(4, true),
+    type_button(5, false),
+    type_button(5, true),
+    type_button(6, false),
+    type_button(6, true),
+    type_button(7, false),
+    type_button(7, true),
     delete_button(),
     undo_button(),
     diplomacy_button(0, MENU_BAR_ALLIES),

@@ -375,7 +375,7 @@ void recruit_mercenary(int32_t type) {
         const int32_t post = me().key_structures[kMercenarySlot].structure;
         if (send_hire(type, post)) {
             mercenary_recruit_ready = 1;
-            speak_recruit_line(last_mercenary_speech, type, row->speech);
+            speak_recruited(last_mercenary_speech, type, row->speech);
             return;
         }
         if (chimp_table.recruit_failure == RECRUIT_NO_GOLD)
@@ -384,7 +384,7 @@ void recruit_mercenary(int32_t type) {
             fx_manager.play_speech_file("other_warning5.wav");
         return;
     }
-    if (status == RECRUIT_STATUS_TROOP_LIMIT) return fx_manager.play_speech_file("Genie_26.wav");
+    if (status == RECRUIT_STATUS_TROOP_LIMIT) return speak_troop_limit();
     if (status == RECRUIT_STATUS_SHORT) return notify_shortage(1, SHORTAGE_GOLD);
     if (status == RECRUIT_STATUS_NO_PEASANT) fx_manager.play_speech_file("other_warning5.wav");
 }

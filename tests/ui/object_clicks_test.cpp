@@ -3,7 +3,9 @@
 #include <string>
 
 #include "chimps/chimp_table.h"
+#include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "platform/clock.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/workplace_commands.h"
@@ -230,3 +232,55 @@ TEST_F(ObjectClicksTest, AGuildHiresOnlyWhenItsGoldCoversTheUnit) {
 }
 
 }  // namespace
+
+// The advisor's part in recruiting: a click at the troop limit sends nothing and he says so; a
+// recruit that brings the troops to nine tenths of the limit is followed by his warning instead of
+// the soldier's line, at most once in 30 seconds.
+TEST_F(ObjectClicksTest, TheAdvisorWarnsNearAndAtTheTroopLimit) {
+    platform::fake_clock_enable(100000);
+    players.game_state.troop_limit = 10;
+    PlayerRecord& r = players[1];
+    r.goods[GOODS_GOLD] = 500;
+    r.goods[GOODS_BOWS] = 9;
+    r.goods[GOODS_SPEARS] = 9;
+    r.peasants_waiting = 1;
+    r.key_structures[5].structure = structure(3, STRUCT_BARRACKS2, 1);
+    Chimp& peasant = chimp_table[8];
+    peasant.status = CHIMP_STATUS_ALIVE;
+    peasant.type = CHIMP_PEASANT;
+    peasant.player = 1;
+    chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+    screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
+    screen_manager.current_kind = 1;
+    object_panel_state.requested_structure = 3;
+    enter_object_panel_view();
+    struct Step {
+        const char* what;
+        int32_t troops, type;
+        bool speech;
+        uint32_t later_ms;
+        const char* heard;
+        int32_t chores;
+    };
+    const Step steps[] = {
+        {"far from the limit", 2, CHIMP_ARCHER, true, 60000, "arch_s2.wav", 1},
+        {"nine tenths", 9, CHIMP_ARCHER, true, 9000, "Genie_27.wav", 1},
+        {"warned a moment ago", 9, CHIMP_SPEARMAN, true, 1000, "spear_s1.wav", 1},
+        {"warned 29 s ago", 9, CHIMP_ARCHER, true, 28000, "arch_s2.wav", 1},
+        {"warned 31 s ago", 9, CHIMP_SPEARMAN, true, 2000, "Genie_27.wav", 1},
+        {"at the limit", 10, CHIMP_ARCHER, true, 9000, "Genie_26.wav", 0},
+        {"at the limit, advisor silenced", 10, CHIMP_ARCHER, false, 9000, "", 0},
+    };
+    for (const Step& s : steps) {
+        platform::fake_clock_advance(s.later_ms);
+        r.troops = s.troops;
+        screen_manager.speech_flag = s.speech ? 1 : 0;
+        fx_manager.remembered_speech.clear();
+        const int32_t pending = net_session.count_pending_chores();
+        recruit_european(s.type);
+        EXPECT_EQ(fx_manager.remembered_speech, s.heard) << s.what;
+        EXPECT_EQ(net_session.count_pending_chores(), pending + s.chores) << s.what;
+    }
+
+    platform::fake_clock_disable();
+}

@@ -437,7 +437,7 @@ TEST_F(PlacementInputTest, TroopCommandsSendTheirOrdersAndSetTheOrderMode) {
     };
     const Case cases[] = {
         {31, {{"order_tribe_args", {tribe, 31, 0, 0, 0}}}, ORDER_MODE_NORMAL},
-        {8, {{"order_tribe_args", {tribe, 8, 0, 0, 0}}}, ORDER_MODE_NORMAL},
+        {8, {{"order_tribe_args", {tribe, 8, 0, 0, 0}}}, 8},  // its own order mode
         {4, {}, ORDER_MODE_ATTACK},
         {5, {}, ORDER_MODE_AREA},
         {20, {}, ORDER_MODE_AREA},  // no engineer: the button is released, nothing changes
