@@ -260,20 +260,7 @@ bool is_animal(int32_t type) {
 
 // Laddermen and the siege engines keep no castle: a player left with only them has no units.
 bool is_never_a_unit(int32_t type) {
-    switch (type) {
-        case CHIMP_LADDERMAN:
-        case CHIMP_CATAPULT:
-        case CHIMP_TREBUCHET:
-        case CHIMP_MANGONEL:
-        case CHIMP_SIEGE_TOWER:
-        case CHIMP_BATTERING_RAM:
-        case CHIMP_PORTABLE_SHIELD:
-        case CHIMP_BALLISTA:
-        case CHIMP_ARAB_BALLISTA:
-            return true;
-        default:
-            return false;
-    }
+    return type == CHIMP_LADDERMAN || chimp_type_is_engine(type);
 }
 
 bool live(const Chimp& c) {
