@@ -69,7 +69,6 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
-#include "rules/scenario_effects.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
@@ -390,7 +389,6 @@ void construct_global_objects() {
     net_session.session_provider = &socket_provider();
     chore_services = default_chore_services();
     session_interface_hooks = session_hooks();
-    install_scenario_game_hooks();
     install_panel_commands(chore_services);
     // A chore whose service is missing would do nothing on every machine: no game starts so.
     if (const char* missing = first_missing_chore_service(chore_services)) {
