@@ -6,6 +6,7 @@
 
 #include "chimps/chimp_table.h"
 #include "net/end_game_statistics.h"
+#include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -145,6 +146,16 @@ int32_t troops_in_castles(int32_t slot) {
     return n;
 }
 
+// In a game of several players the end marks every seat's record decided and keeps who won in
+// the slot results; a lord killed before the end has lost, whoever goes on playing.
+int32_t game_result_of(int32_t slot) {
+    const NetSession& n = net_session;
+    const PlayerRecord& r = players[slot];
+    if (n.net_mode == NET_MODE_SINGLE) return r.game_result;
+    if (n.game_over != 0) return n.slot_results[size_t(slot)] != 0 ? 1 : 2;
+    return r.lord_killed != 0 ? 2 : 0;
+}
+
 int32_t statistic_of(int32_t slot, ReportKey key) {
     const GameStateArea& g = players.game_state;
     const EndGameStatistics s = end_game_statistics_now(g.game_year, g.game_month);
@@ -223,7 +234,7 @@ int32_t value_of(int32_t slot, ReportKey key) {
         case ReportKey::bridges_raised:
             return bridges(slot, true);
         case ReportKey::result:
-            return r.game_result;
+            return game_result_of(slot);
         case ReportKey::power:
             return r.power_points;
         case ReportKey::trees:
