@@ -18,6 +18,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
+#include "structures/build_menu_kinds.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/briefing_button.h"
@@ -461,12 +462,20 @@ int32_t kind_at(int32_t place) {
     return kinds[place];
 }
 
+// A building the player's menu does not hold here (a keep in a network game, the editor's own
+// items in a game) is shown greyed and places nothing: its chore would be refused on every
+// machine.
+bool withheld(int32_t kind) {
+    return kind > 0 && build_kind_to_structure_type(kind) != STRUCT_NONE &&
+           !build_menu_offers(net_session.local_slot, kind);
+}
+
 void draw_build_button(int32_t place) {
     const int32_t kind = kind_at(place);
-    current_button.disabled = kind == 0;
+    current_button.disabled = kind == 0 || withheld(kind);
     if (kind == 0) return;
     const char* text = kind == 25 ? "Wall" : caption_of(kind);
-    draw_text_button(text, current_button.lit != 0, placement_mode == kind);
+    draw_caption_button(text, current_button.lit != 0, placement_mode == kind, withheld(kind));
     // Over a building's button the help line shows what it costs beside the stocks.
     if (current_button.lit && kind > 0) help_tip.set(2, -1, -1, kind, kHoverPriority, -1);
 }
@@ -475,7 +484,7 @@ void on_build_button(int32_t place) {
     const int32_t kind = kind_at(place);
     if (kind < 0)
         press_menu_bar_button(-kind);
-    else if (kind > 0)
+    else if (kind > 0 && !withheld(kind))
         press_build_menu_button(kind);
 }
 

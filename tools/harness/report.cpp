@@ -51,6 +51,37 @@ bool is_tower(int32_t type) {
     return type == STRUCT_TOWER || (type >= STRUCT_TOWER1 && type <= STRUCT_TOWER5);
 }
 
+// A drawbridge facing north or south (facing 0 or 4) crosses the moat along its three middle
+// rows, one facing east or west along its three middle columns: those cells and no others keep a
+// moat site. 1 when the bridge's square is so, 2 when the span is open water as well.
+int32_t bridge_lie(const Structure& s) {
+    constexpr int32_t kSide = 5;
+    bool across = true, raised = true;
+    for (int32_t cy = 0; cy < kSide; ++cy) {
+        for (int32_t cx = 0; cx < kSide; ++cx) {
+            const int32_t tile = map_rows.tile_index(s.tile_x + cx, s.tile_y + cy);
+            if (tile < 0) return 0;
+            const int32_t middle = s.facing % 4 == 0 ? cy : cx;
+            const bool span = middle >= 1 && middle <= 3;
+            across = across && (world_map.find_moat_site(tile) != 0) == span;
+            if (span) raised = raised && (world_map.logic_layer[size_t(tile)] & LOGIC_MOAT) != 0;
+        }
+    }
+    return across ? (raised ? 2 : 1) : 0;
+}
+
+int32_t bridges(int32_t slot, bool raised) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        const Structure& s = structure_table[row];
+        if (s.state != STRUCT_STATE_FINISHED || s.owner != slot || s.type != STRUCT_DRAWBRIDGE)
+            continue;
+        const int32_t lie = bridge_lie(s);
+        n += raised ? lie == 2 : lie != 0;
+    }
+    return n;
+}
+
 int32_t has_keep(int32_t slot) {
     const int32_t row = players[slot].key_structures[kKeepSlot].structure;
     return structure_table.is_live(row) && structure_table.owner(row) == slot;
@@ -129,6 +160,10 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return r.ai_attack_state;
         case ReportKey::attacks_started:
             return r.ai_attack_number;
+        case ReportKey::bridges:
+            return bridges(slot, false);
+        case ReportKey::bridges_raised:
+            return bridges(slot, true);
         case ReportKey::result:
             return r.game_result;
         case ReportKey::power:
@@ -147,7 +182,8 @@ constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
     "result",         "units_killed", "units_lost",     "structures_razed",
     "lords_killed",   "gold_earned",  "peak_pop",       "troops_recruited",
     "food_produced",  "wood_cut",     "stone_quarried", "iron_mined",
-    "pitch_gathered", "weapons_made", "power",
+    "pitch_gathered", "weapons_made", "power",          "bridges",
+    "bridges_raised",
 };
 
 struct ComparisonWord {

@@ -43,7 +43,9 @@ enum class ReportKey : int32_t {
     iron_mined,
     pitch_gathered,
     weapons_made,
-    power,  // power points
+    power,           // power points
+    bridges,         // finished drawbridges whose span lies across the way they face
+    bridges_raised,  // those of them raised, open water under the whole span
     count,
 };
 
