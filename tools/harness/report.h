@@ -53,8 +53,8 @@ enum class ReportKey : int32_t {
     // The slot's troops in the region beside another player's keep: inside his walls once they
     // close round it.
     troops_in_castles,
-    popularity,      // percent
-    workshops,       // finished workshops that make weapons and armour
+    popularity,  // percent
+    workshops,   // finished workshops that make weapons and armour
     count,
 };
 
