@@ -124,7 +124,13 @@ int32_t ChimpTable::chimp_move_to(int32_t row, int32_t x, int32_t y, int32_t dir
                                     : map_search.find_route(c.player, enters_walls ? 1 : 0);
     map_search.force_full_search = 0;
     map_search.set_route_buffer(map_search.own_route.data());
-    if (length <= 0) return fail();
+    // A search that gives up may have traced steps before it did, and how far it got hangs on
+    // what this machine's searches remember (the region pairs it has seen), which a loaded game
+    // starts without: a failed search leaves no steps behind.
+    if (length <= 0) {
+        c.route.fill(0);
+        return fail();
+    }
     c.route_length = int16_t(length);
     c.step_state = STEP_WALKING;
     c.route_index = 0;
@@ -152,7 +158,10 @@ int32_t ChimpTable::plan_chimp_path(int32_t row, int32_t range, int32_t come_bac
     map_search.route_from_y = c.tile_y;
     const int32_t length = map_search.plan_route(range, come_back, strict);
     map_search.set_route_buffer(map_search.own_route.data());
-    if (length <= 0) return 0;
+    if (length <= 0) {
+        c.route.fill(0);
+        return 0;
+    }
     c.route_length = int16_t(length);
     c.route_start_x = c.tile_x;
     c.route_start_y = c.tile_y;
