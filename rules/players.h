@@ -1068,6 +1068,10 @@ struct Players {
     void reset_game_counters();
     void reset_for_new_game();
     void prepare_map_start();
+    // The players' conversions of a file of an older version, run by the world's load
+    // preparation. Of them only the dropping of the temporary route links of files before
+    // version 144 is built; the players' own record conversions join here with their loader.
+    void upgrade_old_save(int32_t file_version, int32_t current_version);
 
     void clear_control_group(int32_t group);
     // Appends the chimp to the group and takes it out of the nine others.

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
@@ -262,25 +263,34 @@ void WorldMap::clear_off_map_tiles() {
 }
 
 void WorldMap::prepare_world_after_load() {
-    // The game-type set-up of the network session joins here when the session is built.
+    // 1. The map view's scroll origin: the loader's after-load hook puts the stored origin in
+    //    place (app/section_hooks.cpp), and the map view clamps it to the map when it next draws.
+    // 2. The network session's mode: the front end's starters set it for the game they start
+    //    (frontend/game_setup_view.cpp, frontend/map_select_view.cpp, app/play_map.cpp, and the
+    //    network loader in app/network_hooks.cpp).
     const int32_t loaded_rotation = view_rotation;
     // The relabels below rebuild the regions from the map alone; the countdown to the next
     // periodic relabel is the saved game's, so that a loaded game relabels at the turns the
     // unbroken game would.
     const int32_t loaded_relabel_countdown = players.game_state.relabel_countdown;
+    // 3. The stored rotation and a fresh search stamp.
     set_view_rotation(loaded_rotation);
     map_search.stamp = 1;
     visit_stamp_layer.fill(0);
-    // An older file's words are brought up to date before anything is built from them: the
-    // widening of a 16-bit logic layer reads the stored words in place, so edge marks laid
-    // before it would be read as stored data and the diamond's rim would lose its off-map bits.
-    // A stored map size of 0 also means the full map only once converted.
+    // The world's own conversion runs before anything is built from its words (the step-6
+    // conversions otherwise keep their order below): the widening of a 16-bit logic layer reads
+    // the stored words in place, so edge marks laid before it would be read as stored data and
+    // the diamond's rim would lose its off-map bits. A stored map size of 0 also means the full
+    // map only once converted.
     const int32_t file_version = section_file_version();
     convert_after_load(file_version, kCurrentWorldVersion);
     map_rows.build_diamond_rows();
     map_rows.build_tile_row_index();
+    // 4. The scan limits open to the full tables (the other tables keep none of their own).
     moat_site_limit = kMoatSiteRows;
     pitch_ditch_limit = kPitchDitchRows;
+    structure_table.row_limit = kStructureRows;
+    // 5. Size, height view, and every tile refreshed.
     set_map_size(map_size);
     set_full_height_lock(0);
     height_view_spare = full_height_lock_copy = 0;
@@ -288,28 +298,45 @@ void WorldMap::prepare_world_after_load() {
     height_flags_request = tile_graphics_request = blend_blocks_request = 1;
     terrain_blend_request = 1;
     terrain_blend_delay = 500;
+    // 6. The owners' conversions, in their order. The siege AI's is empty; the chimps' row
+    //    conversions belong to the chimp table's loader, which so far refreshes the sprite
+    //    records and clears stray rope marks.
+    tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
+    chimp_table.refresh_chimp_sprite_records();
+    chimp_table.clear_stray_rope_marks();
     structure_table.upgrade_after_load(file_version, kCurrentWorldVersion);
-    // Markers of placements still on their way belong to the game left behind.
-    timed_markers.clear();
+    veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
+    tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
+    players.upgrade_old_save(file_version, kCurrentWorldVersion);
+    fly_table.convert_after_load(file_version, kCurrentWorldVersion);
+    // 7. Passability, regions and structures rebuilt from the map.
     recount_moat_site_limit();
     map_search.refresh_all_tile_moves();
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
     map_search.update_region_links();
+    // The structures' production counters are the structure table's (not built there yet).
+    veg_table.restamp_after_load(platform::clock_ms());
+    // The wind is not cleared: a saved game carries it (its section), and a game loaded without
+    // it would sway its trees otherwise than the game that was saved; a map's reset cleared it.
     collect_emitter_tiles();
+    drop_stale_moat_sites();
     moat_site_count = int32_t(std::count_if(moat_sites.begin() + 1, moat_sites.end(),
                                             [](const MoatSite& m) { return m.player != 0; }));
+    // The players' map start ran in the reset before the read (reset_world); run again here it
+    // would start afresh what a saved game carries (the market, the teams of single player).
+    scenario.sort_events();
+    structure_table.recheck_all_access();
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
-    fly_table.convert_after_load(file_version, kCurrentWorldVersion);
-    veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
-    veg_table.restamp_after_load(platform::clock_ms());
-    chimp_table.refresh_chimp_sprite_records();
-    chimp_table.clear_stray_rope_marks();
-    tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
-    tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
-    // The chimps' other load fix-ups, tribes, players, scenario and the interface
-    // take their steps here as they are built; the game tick that ends the preparation too.
+    // 8. The sector map: its cells travel with the file, and the players' map start in the
+    //    reset and the player update's slices rebuild it (rules/player_update.cpp).
+    // 9. The interface is reset by the callers that own it (reset_game_interface, as
+    //    app/play_map.cpp does), and the placement undo record was emptied by the reset before
+    //    the read. Markers of placements still on their way belong to the game left behind. The
+    //    tick that ends the preparation is the first one the game runs: the pause word -1 lets
+    //    it run the refreshers and the simulation without advancing the turn.
+    timed_markers.clear();
     game_session.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;
