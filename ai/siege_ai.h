@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chimps/chimp_types.h"
+#include "chimps/sector_map.h"
 #include "chimps/tribe_record.h"
 #include "engine/sound/sound_hooks.h"
 
@@ -300,12 +301,20 @@ struct SiegeAi {
     std::array<std::array<int32_t, 4>, 50> assault_places;
     int32_t assault_count;
 
-    std::array<uint8_t, 40116> reserved_tail;
+    // The sector map's camp sites from which the current invasion may attack, best first.
+    AttackFpointList attack_fpoints;
+
+    std::array<uint8_t, 40116 - sizeof(AttackFpointList)> reserved_tail;
 
     // ---- Not stored: hooks a test may set ----
     // A finder per kind of point; null takes the planner's own.
     using PointFinder = int32_t (*)(int32_t chimp, SiegePoint& point);
     std::array<PointFinder, size_t(SiegePointKind::count)> finders;
+
+    // ---- Not stored: what the chimps' steps report (no plan reads them yet) ----
+    int32_t plunder_tile;      // the last pitch-ditch tile a chimp stepped on
+    int32_t enemy_keep_steps;  // steps of computer players' chimps onto other players' keeps
+    void note_plunder_tile(int32_t tile) { plunder_tile = tile; }
 
     // ---- Life ----
     // At map start: everything cleared, one invasion counted, the troop count unknown.

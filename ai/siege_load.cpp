@@ -68,5 +68,7 @@ bool check_siege_section(std::span<const StagedSection> sections, LoadRefusal& r
            c.within(offsetof(SiegeAi, wall_post_count), "wall_post_count", -1, 0, 200) &&
            c.within(offsetof(SiegeAi, spare_archer_count), "spare_archer_count", -1, 0, 1000) &&
            c.within(offsetof(SiegeAi, mace_groups), "mace groups", -1, 0, 100) &&
-           c.within(offsetof(SiegeAi, knight_groups), "knight groups", -1, 0, 100);
+           c.within(offsetof(SiegeAi, knight_groups), "knight groups", -1, 0, 100) &&
+           c.within(offsetof(SiegeAi, attack_fpoints) + offsetof(AttackFpointList, count),
+                    "attack points", -1, 0, kAttackFpoints);
 }

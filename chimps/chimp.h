@@ -470,3 +470,6 @@ constexpr std::array<ChimpViewWord, 16> kChimpViewWords = {{
     {offsetof(Chimp, view_1090), 2},
     {offsetof(Chimp, still_ticks), 2},
 }};
+// The selection mark: each machine selects its own player's units, so it is local like the view
+// words and stays out of the checksums and out of a resync, while saves keep it.
+constexpr ChimpViewWord kChimpSelectionWord = {offsetof(Chimp, selected), 2};

@@ -10,6 +10,7 @@
 #include "engine/sound/fx_manager.h"
 #include "engine/sound/sound_system.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "world/fly_table.h"
@@ -144,6 +145,7 @@ constexpr bool disease_susceptible(int32_t t) {
 // ---------------------------------------------------------------------------------------
 
 constexpr int32_t FX_SIEGE_SHOT_KILLS = 165;
+constexpr int32_t kShakePerHit = 50;
 constexpr int32_t FX_TREBUCHET_BREAKS = 111;
 constexpr int32_t FX_ENGINE_BREAKS = 112;
 constexpr int32_t FX_ENGINE_HIT = 115;
@@ -573,6 +575,7 @@ int32_t ChimpTable::hit_chimp_with_fly(int32_t v, int32_t fly, int32_t strength)
     int32_t damage = 0;
     if (siege) {
         damage = siege_shot_damage(kind, c.type, f.hit_flag != 0);
+        game_session.screen_shake += kShakePerHit;
         if (damage > 20000) {
             start_dying(v, AI_STATUS_KILLED);
             play_at_chimp(FX_SIEGE_SHOT_KILLS, c);
@@ -586,6 +589,7 @@ int32_t ChimpTable::hit_chimp_with_fly(int32_t v, int32_t fly, int32_t strength)
             damage /= 4;
         damage = scale_damage_by_player(damage, f.owner);
         if (engine) damage /= 2;
+        if (!c.ambient) game_session.screen_shake += kShakePerHit;
     }
     // A shot falling from well above has lost most of its force.
     if (f.z < f.start_z - 30) {

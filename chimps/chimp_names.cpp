@@ -52,7 +52,7 @@ void ChimpTable::pick_chimp_name(int32_t row) {
 }
 
 bool ChimpTable::renamed_on_type_change(int32_t type) {
-    return type == CHIMP_BREWER || type == CHIMP_TANNER || type == CHIMP_MONK ||
+    return type == CHIMP_BREWER || type == CHIMP_TANNER || type == CHIMP_PRIEST ||
            type == CHIMP_LADY || type == CHIMP_MOTHER || type == CHIMP_JUGGLER ||
            type == CHIMP_FIREEATER;
 }

@@ -242,7 +242,8 @@ int32_t ChimpTable::start_hunting_chimp(int32_t hunter, int32_t prey) {
 
 void ChimpTable::man_tower_engine(int32_t structure) {
     if (!structure_table.is_row(structure)) return;
-    const int32_t mounted = structure_table[structure].tower_engine[0];
+    // The mounted-engine byte that creating the engine on the tower wrote.
+    const int32_t mounted = structure_table[structure].chimp_flag;
     const int32_t type = mounted == 1 ? CHIMP_MANGONEL : mounted == 2 ? CHIMP_BALLISTA : 0;
     if (type == 0) return;
     for (int32_t row = 1, end = scan_end(); row < end; ++row) {

@@ -167,10 +167,11 @@ int32_t ChimpTable::recruit_soldier(int32_t type, int32_t /*structure*/, int32_t
     recruit_failure = 0;
     if (!valid_player(player)) return 0;
     const RecruitPrice* price = recruit_price(type);
-    const bool unoffered = type >= CHIMP_LADDERMAN && type <= CHIMP_MINER2;
+    // The price rows after the knight's (laddermen, engineers, the first miners) cost a gold piece
+    // and no goods; the panels never offer them.
+    const bool unoffered = type >= CHIMP_LADDERMAN && type <= CHIMP_MINER1;
     if (!price && !unoffered) return 0;
     PlayerRecord& r = players[player];
-    // A network set-up that gives troops for nothing has no set-up word yet: every game pays.
     const int32_t gold = price ? price->gold : kUnofferedRecruitGold;
     if (r.goods[GOODS_GOLD] < gold) {
         recruit_failure = RECRUIT_NO_GOLD;

@@ -7,6 +7,8 @@
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
+#include "world/veg_table.h"
 
 namespace {
 
@@ -51,6 +53,36 @@ struct CoupleState {
     std::array<Couple, 8> history{};
 };
 CoupleState couple_state;
+
+// The job hints: a worker at a step gives the hint, or gives it only while what the step waits
+// for is missing. The first row of the worker's type and step decides.
+enum class Missing : uint8_t { nothing, tree, stock, deer, flour, cow };
+struct JobRemark {
+    int16_t type, step, remark;
+    Missing when = Missing::nothing;
+    int16_t goods = 0;  // the stock a Missing::stock hint looks for in the owner's stores
+};
+// clang-format off
+constexpr std::array<JobRemark, 31> kJobRemarks = {{
+    {CHIMP_WOODCUTTER, 7, 47}, {CHIMP_WOODCUTTER, 10, 50, Missing::tree},
+    {CHIMP_FLETCHER, 6, 49}, {CHIMP_FLETCHER, 8, 51, Missing::stock, GOODS_WOOD},
+    {CHIMP_HUNTER, 4, 48}, {CHIMP_HUNTER, 7, 52, Missing::deer},
+    {CHIMP_QUARRY_GRUNT, 2, 47}, {CHIMP_PITCHMAN, 2, 47},
+    {CHIMP_FARMER_WHEAT, 9, 47}, {CHIMP_FARMER_HOPS, 7, 47},
+    {CHIMP_FARMER_APPLES, 6, 48}, {CHIMP_FARMER_CATTLE, 4, 48},
+    {CHIMP_MILLER, 1, 53, Missing::stock, GOODS_WHEAT}, {CHIMP_MILLER, 7, 47},
+    {CHIMP_BAKER, 0, 54, Missing::flour}, {CHIMP_BAKER, 1, 54, Missing::flour}, {CHIMP_BAKER, 5, 48},
+    {CHIMP_BREWER, 1, 55, Missing::stock, GOODS_HOPS}, {CHIMP_BREWER, 7, 47},
+    {CHIMP_POLETURNER, 1, 51, Missing::stock, GOODS_WOOD}, {CHIMP_POLETURNER, 7, 49},
+    {CHIMP_BLACKSMITH, 1, 56, Missing::stock, GOODS_IRON}, {CHIMP_BLACKSMITH, 9, 56, Missing::stock, GOODS_IRON},
+    {CHIMP_BLACKSMITH, 7, 49},
+    {CHIMP_ARMOURER, 1, 56, Missing::stock, GOODS_IRON}, {CHIMP_ARMOURER, 9, 56, Missing::stock, GOODS_IRON},
+    {CHIMP_ARMOURER, 7, 49},
+    {CHIMP_TANNER, 1, 57, Missing::cow}, {CHIMP_TANNER, 7, 49},
+    {CHIMP_MINER2, 3, 47},
+    {CHIMP_INNKEEPER, 1, 58, Missing::stock, GOODS_ALE},
+}};
+// clang-format on
 
 // The best of the factors weighed so far.
 struct Candidate {
@@ -153,8 +185,41 @@ int32_t ChimpTable::chimp_face_frame(int32_t row) const {
     return kDefaultFace;
 }
 
+int32_t ChimpTable::chimp_job_remark(int32_t row) const {
+    if (!valid_row(row)) return 0;
+    const Chimp& c = rows[size_t(row)];
+    if (c.dying) return 0;
+    const auto hint = std::find_if(kJobRemarks.begin(), kJobRemarks.end(), [&](const JobRemark& j) {
+        return j.type == c.type && j.step == c.ai_status;
+    });
+    if (hint == kJobRemarks.end()) return 0;
+    bool missing = true;
+    switch (hint->when) {
+        case Missing::nothing:
+            break;
+        case Missing::tree:
+            missing = veg_table.find_tree_for_woodcutter(row, c.tile_x, c.tile_y) == 0;
+            break;
+        case Missing::stock:
+            missing = structure_table.find_storage_holding(hint->goods, 1, c.player) == 0;
+            break;
+        case Missing::deer:
+            missing = find_prey_deer(row) == 0;
+            break;
+        case Missing::flour:
+            missing =
+                structure_table.get_stored_goods(c.work_structure, c.work_serial, GOODS_FLOUR) == 0;
+            break;
+        case Missing::cow:
+            missing = find_nearest_idle_cow(c.player, c.tile_x, c.tile_y) == 0;
+            break;
+    }
+    return missing ? hint->remark : 0;
+}
+
 int32_t ChimpTable::pick_chimp_remark(int32_t row, uint32_t chance) {
     if (!valid_row(row)) return kGenericRemark;
+    if (const int32_t job = chimp_job_remark(row)) return job;
     const Chimp& c = rows[size_t(row)];
     RemarkState& s = remark_state;
     const int32_t d = int32_t(uint32_t(c.random) % 4);

@@ -2,7 +2,10 @@
 // re-planning, ladders and passages, and what a tile does to the chimp that enters it.
 #include <algorithm>
 
+#include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
+#include "net/net_session.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "world/map_search.h"
@@ -143,8 +146,12 @@ void update_passage_fade(Chimp& c) {
     const int32_t here = passage_of(tile);
     const int32_t end = tile_in_map(c.route_end_index) ? c.route_end_index : tile;
     const int32_t end_type = structure_type_on(end);
-    const bool end_walled = (world_map.logic_layer[size_t(end)] & LOGIC_WALL) ||
-                            is_gatehouse(end_type) || is_tower(end_type);
+    const uint32_t end_logic = world_map.logic_layer[size_t(end)];
+    const bool end_defence = is_gatehouse(end_type) || is_tower(end_type);
+    const bool end_walled = (end_logic & LOGIC_WALL) || end_defence;
+    // A wall part at the route's end is walked like open ground: the passage runs its course.
+    const bool end_open =
+        (!(end_logic & LOGIC_WALL) || (end_logic & LOGIC_WALL_PART)) && !end_defence;
     int32_t fade = 0;
     if (c.passage == 2 && here == -1)
         fade = 1;
@@ -152,7 +159,7 @@ void update_passage_fade(Chimp& c) {
         fade = here;
     else if (c.passage == 0 && here >= 10 && end_walled)
         fade = here;
-    if (here >= 10) c.passage_count = end_walled ? 0 : kPassageTicks;
+    if (here >= 10) c.passage_count = end_open ? kPassageTicks : 0;
     c.passage = here == -1 ? 1 : (here >= 1 && here <= 4) ? 2 : here >= 10 ? 3 : 0;
     const auto flag16 = [](int32_t t) {
         return tile_in_map(t) && (world_map.tile_flags16_layer[size_t(t)] & kPassageFlag16);
@@ -463,6 +470,26 @@ void descend(Chimp& c, int32_t h) {
     c.move_delay = c.base_move_delay;
 }
 
+// On level ground a fighter marching in a band keeps to the band's pace, the delay of its
+// slowest member, so that the band arrives together.
+int16_t level_delay(Chimp& c) {
+    const Tribe* t = c.fighter ? tribe_table.in_use(c.tribe) : nullptr;
+    if (!t || t->serial != c.tribe_serial || t->member_count < 2) return c.base_move_delay;
+    c.tribe_pace = 1;
+    return std::max(t->pace, c.base_move_delay);
+}
+
+// A computer player's chimp on another player's keep is counted for the siege planner.
+void note_keep_step(Chimp& c, int32_t tile) {
+    const int32_t s = world_map.structure_layer[size_t(tile)];
+    const int32_t type = s ? structure_table.structure_type(s) : 0;
+    if (type < STRUCT_KEEP2 || type > STRUCT_KEEP5) return;
+    c.on_keep = 1;
+    if (c.player > 0 && c.player != structure_table[s].owner && c.status == CHIMP_STATUS_ALIVE &&
+        !c.dying && !net_session.slot_has_human(c.player))
+        ++siege_ai.enemy_keep_steps;
+}
+
 void apply_mud(Chimp& c, uint32_t logic, bool soft) {
     if (soft) {
         c.mud = uint8_t(std::min(c.mud + 4, 24));
@@ -488,7 +515,9 @@ void ChimpTable::apply_step_tile_effects(int32_t row) {
     const int32_t phase = marked ? 4 : 8;
     if (c.passage_count == 0 && (row + c.step_count) % phase != 0) return;
     c.tribe_pace = 0;
-    // Big veg objects react to a passing chimp through the veg table, when it is built.
+    // What is left of a big veg object on the tile is trodden away.
+    const int32_t veg = world_map.veg_layer[size_t(tile)];
+    if (veg > 0 && veg < kVegRows) veg_table.rows[size_t(veg)].state = VEG_STATE_TO_REMOVE;
     const bool soft = ((logic & kSoftGround) &&
                        (world_map.macro_tile_layer[size_t(tile)] & 0x3f) != kMacroTileNotSoft) ||
                       (logic & LOGIC_MOAT);
@@ -496,19 +525,17 @@ void ChimpTable::apply_step_tile_effects(int32_t row) {
         c.move_delay = c.base_move_delay;
     } else {
         const int32_t h = world_map.height_layer[size_t(tile)];
-        if (h > c.z) {
+        if (h > c.z)
             climb(c, h);
-        } else if (h < c.z) {
+        else if (h < c.z)
             descend(c, h);
-        } else {
-            // Tribes that move as a group set the pace when the tribe table is built.
-            c.move_delay = c.base_move_delay;
-        }
+        else
+            c.move_delay = level_delay(c);
     }
     apply_mud(c, logic, soft);
     c.on_keep = 0;
-    const int32_t type = structure_type_on(tile);
-    if (type >= STRUCT_KEEP2 && type <= STRUCT_KEEP5) c.on_keep = 1;
+    if (logic & LOGIC_PITCH) siege_ai.note_plunder_tile(tile);
+    note_keep_step(c, tile);
 }
 
 void ChimpTable::update_chimp_height_on_tile(int32_t row) {
@@ -534,8 +561,10 @@ void ChimpTable::update_chimp_height_on_tile(int32_t row) {
     } else if (logic & LOGIC_STRUCTURE_BLOCK) {
         c.jump = 2;
     } else if (logic & LOGIC_STRUCTURE) {
-        if (!gate_passage && c.type != CHIMP_SIEGE_TOWER) {
+        if (!gate_passage && c.type != CHIMP_SIEGE_TOWER && structure_table.is_row(s)) {
             c.jump = int16_t(structure_table.get_structure_top_height(s));
+            c.platform_height = int16_t(structure_table.get_platform_height(s));
+            c.z = structure_table[s].base_height;
         }
     } else if (s && structure_table.structure_type(s) == STRUCT_DRAWBRIDGE) {
         c.jump = int16_t(8 - c.z);

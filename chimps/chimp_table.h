@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "chimps/chimp.h"
 #include "chimps/chimp_types.h"
@@ -131,6 +132,14 @@ struct ChimpPickArea {
     int32_t exclude_deer;
 };
 
+// One labelled value of the chimp debug page, at its offset from the page's corner.
+struct ChimpDebugField {
+    int32_t x, y;
+    const char* label;
+    int32_t value;
+    bool has_value;
+};
+
 struct ChimpTable {
     // ---- Header (not stored) ----
     int32_t row_limit;
@@ -211,6 +220,13 @@ struct ChimpTable {
     // size, pick box, drawing kind and layer files and its other per-type words again from the
     // current tables, so that a file written before a table changed is drawn right.
     void refresh_chimp_sprite_records();
+    // The rest of a load's upgrade (chimp_upgrade.cpp): the per-type refreshes every load runs,
+    // then the fix-ups of each older file version, in version order.
+    void upgrade_chimps(int32_t version, int32_t current_version);
+    // A live chimp's base move delay, facing and rope lift by its type.
+    void refresh_chimp_type_words(bool file_is_current);
+    // A live chimp's enemy look and order wait, and the hit points of an unwounded one.
+    void refresh_chimp_max_hps(bool file_is_current);
     int32_t chimp_type_table_value(int32_t row, int32_t k) const;
     // Marks the lords of the local player's enemies for a scenario event kind (lord_marks.cpp).
     void flag_enemy_lords(int32_t kind);
@@ -418,8 +434,15 @@ struct ChimpTable {
     // 86, 0 for none, and the goods kind it names (0 none). `cycle` is the panel's 0..31 count
     // that turns the drunkard's and the ghost's lines.
     int32_t chimp_status_text_id(int32_t row, int32_t& goods, int32_t cycle) const;
-    // The remark of text group 89 the panel shows for the chimp (never 0); `chance` is a fresh
-    // draw of the caller's generator.
+    // The chimp page of the developer's overlay (chimp_debug.cpp): its labelled values, and the
+    // page drawn at (x, y).
+    std::vector<ChimpDebugField> chimp_debug_fields() const;
+    void chimp_debug_page(int32_t x, int32_t y) const;
+    // The hint of text group 89 on what keeps a worker from his job (no trees, no wheat, no
+    // cows...), 0 when there is none; it reads the table and the stores only.
+    int32_t chimp_job_remark(int32_t row) const;
+    // The remark of text group 89 the panel shows for the chimp (never 0): its job hint when it
+    // has one, else a word on the town; `chance` is a fresh draw of the caller's generator.
     int32_t pick_chimp_remark(int32_t row, uint32_t chance);
     // A working man and woman to wed in the church's panel, other than the last couple and the
     // eight before it: 1 with their rows, 0 when none is found. `first` and `second` pick them.

@@ -8,6 +8,7 @@
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
+#include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "structures/structure_table.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int32_t kRowSlices = 16;
 constexpr int32_t kStrandedAge = 1000;
+constexpr int32_t kStrandedChickenSound = 138;
 constexpr int32_t kAnimFrameWrap = 1000;
 
 // Bounce heights lowered per tick after a bounce starts.
@@ -195,8 +197,8 @@ void ChimpTable::update_chimps() {
         }
         run_chimp_row(row);
     }
-    // The bounce counter runs with the map view's bounce word, which is not built yet.
-    bounce_counter = 0;
+    // The counter runs while the map view's bounce word is set.
+    bounce_counter = world_map.view_bounce ? bounce_counter + 1 : 0;
 }
 
 void ChimpTable::keep_chimp_books(int32_t row, bool in_slice) {
@@ -228,7 +230,10 @@ void ChimpTable::keep_chimp_books(int32_t row, bool in_slice) {
 void ChimpTable::check_chimp_ground(int32_t row) {
     Chimp& c = rows[size_t(row)];
     check_tile_chimp_list(c.tile_index);
-    if (stranded(c) && game_session.turn - c.created_tick >= kStrandedAge &&
+    const bool cut_off = stranded(c);
+    if (cut_off && c.type == CHIMP_CHICKEN)
+        fx_manager.play_fx_at(kStrandedChickenSound, c.tile_x, c.tile_y);
+    if (cut_off && game_session.turn - c.created_tick >= kStrandedAge &&
         c.type != CHIMP_SIEGE_TOWER) {
         if (c.type != CHIMP_LORD) {
             kill(c);
@@ -251,7 +256,7 @@ void ChimpTable::count_chimp_pressure(int32_t row) {
     Chimp& c = rows[size_t(row)];
     if (c.ai_status == AI_STATUS_STRIKE && valid_row(c.fight_target)) {
         Chimp& t = rows[size_t(c.fight_target)];
-        ++t.attacked_by;
+        if (++t.attacked_by == 1 && !t.ambient) ++game_session.chimps_attacked;
         if (!(t.ai_status == AI_STATUS_STRIKE && t.fight_target == row)) ++c.attacked_by;
     }
     if (valid_row(c.prey)) ++rows[size_t(c.prey)].hunted_by;
@@ -303,7 +308,7 @@ void ChimpTable::refresh_chimp_senses(int32_t row) {
     c.look_4_enemy = int16_t(c.look_4_enemy < 0 ? c.look_4_enemy + 1 : 0);
     if (c.order_wait < 0) ++c.order_wait;
     c.pursuit_allowed = 0;
-    if (c.bounce_start) {
+    if (world_map.view_bounce && c.bounce_start) {
         const int32_t i = bounce_counter - c.bounce_start;
         if (i >= 0 && i < int32_t(kBounceSteps.size())) {
             const int32_t b = c.bounce - kBounceSteps[size_t(i)];
@@ -344,8 +349,11 @@ void ChimpTable::run_chimp_row(int32_t row) {
     } else {
         c.frame_advanced = 0;
     }
-    // Drawn facing: view state, never read back by the simulation.
-    const int32_t shown = c.ai_status == AI_STATUS_STRIKE ? c.strike_facing : c.facing;
+    // Drawn facing: view state, never read back by the simulation. A chimp held to the view's
+    // fixed facing is drawn turned toward the viewer whatever his own facing.
+    const int32_t shown = c.fixed_facing                    ? world_map.view_front_dir
+                          : c.ai_status == AI_STATUS_STRIKE ? c.strike_facing
+                                                            : c.facing;
     c.draw_facing = int16_t((shown - world_map.view_rotation + 8) & 7);
     PlayerRecord& owner = players[std::clamp<int32_t>(c.player, 0, 8)];
     ++owner.total_chimps;

@@ -1,5 +1,7 @@
 #include "chimps/sector_map.h"
 
+#include "ai/siege_ai.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -570,6 +572,14 @@ void SectorMap::build_attack_fpoints(int32_t start_x, int32_t start_y, AttackFpo
             swapped = true;
         }
     }
+}
+
+void SectorMap::build_invasion_attack_fpoints() {
+    const int32_t entry = siege_ai.current_entry;
+    if (entry < 0 || entry >= int32_t(players.game_state.signpost_slots.size())) return;
+    const auto& points = players.game_state.signpost_points;
+    build_attack_fpoints(points[size_t(4 * entry)], points[size_t(4 * entry + 1)],
+                         siege_ai.attack_fpoints);
 }
 
 int32_t SectorMap::sector_steps_from_invasion_start(int32_t start_x, int32_t start_y) {

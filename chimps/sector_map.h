@@ -15,6 +15,16 @@ constexpr int32_t kSectorsPerSide = 40;
 constexpr int32_t kSectorCount = kSectorsPerSide * kSectorsPerSide;
 constexpr int32_t kSectorSide = 10;  // tiles per sector side
 constexpr int32_t kSectorDebugModes = 10;
+// The shades of the debug view's cells: the background of a sector without a region, the plain
+// shade of one that passes none of its mode's tests, one shade per test in the mode's order (at
+// most five), and eight region shades for the connection view.
+constexpr int32_t kSectorDebugTests = 5;
+enum : int32_t {
+    SECTOR_SHADE_BACKGROUND = 0,
+    SECTOR_SHADE_PLAIN = 1,
+    SECTOR_SHADE_FIRST_TEST = 2,
+    SECTOR_SHADE_FIRST_REGION = SECTOR_SHADE_FIRST_TEST + kSectorDebugTests,
+};
 
 struct Sector {
     int32_t tiles;            // tiles in the play area; a sector with none is never searched
@@ -126,11 +136,21 @@ struct SectorMap {
     // The siege AI's services, from the start tile of the invasion's entry (a signpost point).
     // The candidate attack points: camp sites of the start's region by ascending score.
     void build_attack_fpoints(int32_t start_x, int32_t start_y, AttackFpointList& list);
+    // The same for the siege AI's current invasion, from its entry's signpost point into the
+    // siege AI's list (a step of the player update).
+    void build_invasion_attack_fpoints();
     // Steps from the start sector to every sector of its region reached round the castle's pull.
     void mark_slink_sectors(int32_t start_sx, int32_t start_sy);
     // Steps to the first sector beside the castle's pull; 0 when none within 100.
     int32_t sector_steps_from_invasion_start(int32_t start_x, int32_t start_y);
+
+    // The page of the developer's overlay at (x, y), in its debug view mode
+    // (sector_debug_view.cpp).
+    void draw_sector_debug_view(int32_t x, int32_t y) const;
 };
+
+// The shade a sector takes in a debug view mode 0..9.
+int32_t sector_debug_shade(const Sector& c, int32_t mode);
 
 extern SectorMap sector_map;
 

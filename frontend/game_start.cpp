@@ -482,6 +482,7 @@ bool start_map_list_game(int32_t restart) {
     const int32_t difficulty = players.game_state.difficulty;
     front_end_state.difficulties[size_t(DIFFICULTY_LIST_KIND_0 + kind)] = difficulty;
     game_session.jester_flag = game_session.lady_flag = 0;
+    auto& troops = players.game_state.start_troops;
     if (kind == kSiegeListKind) {
         // The siege is fought from the keep: the scenario's goals become events, the land holds
         // no wild beasts and no peasants, and the local player always shows the first colour.
@@ -491,13 +492,27 @@ bool start_map_list_game(int32_t restart) {
         colours[1] = n.local_slot == 1 ? 1 : 2;
         colours[2] = n.local_slot == 1 ? 2 : 1;
         remove_live_chimps_of_type(CHIMP_PEASANT);
-    } else if (kind == kInvasionListKind && difficulty >= 1 && difficulty <= 3 &&
-               !scenario.has_troop_events()) {
-        thin_local_fighters(n.local_slot, difficulty);
+        // The attacking side brings the troops its budget bought; the defender's own list is
+        // cut for the second seat.
+        const SiegeTroopBudget& budget = siege_troop_budget;
+        if (budget.second_side) {
+            std::copy_n(budget.working.counts.begin(), troops.size(), troops.begin());
+        } else if (n.local_slot == 2) {
+            for (int32_t& count : troops)
+                count = count * 7 / 10;
+        }
+    } else {
+        if (kind == kInvasionListKind && difficulty >= 1 && difficulty <= 3 &&
+            !scenario.has_troop_events())
+            thin_local_fighters(n.local_slot, difficulty);
+        // Only a siege hands out the map's troop list.
+        troops.fill(0);
+        // Map play is no campaign: the jester and the lady a campaign gave leave with it.
+        if (kind == 0) game_session.clear_campaign_progress_flags();
     }
     game_session.current_mission = kSetupMapPlayMission;
     const PlayerRecord& own = players[n.local_slot];
-    if (own.key_structures[0].structure > 0)
+    if (n.local_slot == 1 && own.key_structures[0].structure > 0)
         map_view.centre_on_xy(own.key_structures[0].x + 2, own.key_structures[0].y + 2);
     map_view.clamp_scroll();
     // A scenario with objectives shows them first, unless the player restarts it.

@@ -30,7 +30,7 @@ constexpr int32_t kNoLayer = -1;
 
 // clang-format off
 constexpr std::array<RecordKind, 16> kRecordKinds = {{
-    {CHORE_RESYNC_CHIMP, SPLINTER_CHI, 1168, kNoLayer, kNoLayer, {180, 2}},
+    {CHORE_RESYNC_CHIMP, SPLINTER_CHI, 1168, kNoLayer, kNoLayer, {kChimpSelectionWord.offset, kChimpSelectionWord.width}},
     {CHORE_RESYNC_STRUCTURE, SPLINTER_STR, 812, kNoLayer, kNoLayer, {}},
     {CHORE_RESYNC_VEG, SPLINTER_VEG, 156, kNoLayer, kNoLayer, {}},
     {CHORE_RESYNC_TRIBE, SPLINTER_TRI, 1672, kNoLayer, kNoLayer, {2, 2}},

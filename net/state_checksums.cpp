@@ -1,6 +1,7 @@
 #include "net/state_checksums.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "ai/ai_saved_state.h"
@@ -40,17 +41,30 @@ constexpr uint32_t kOwnerBitsMask = 0x07070707u;
 
 // The words of each record that are local to one machine or only drawn.
 // A chimp's view words (drawn facing, frames, screen positions, map-view words) differ between
-// machines that look at the game differently.
-constexpr std::array<ZeroedField, kChimpViewWords.size()> chimp_local_words() {
-    std::array<ZeroedField, kChimpViewWords.size()> words{};
-    for (size_t i = 0; i < words.size(); ++i)
+// machines that look at the game differently, and so does its selection mark.
+constexpr std::array<ZeroedField, kChimpViewWords.size() + 1> chimp_local_words() {
+    std::array<ZeroedField, kChimpViewWords.size() + 1> words{};
+    for (size_t i = 0; i < kChimpViewWords.size(); ++i)
         words[i] = {kChimpViewWords[i].offset, kChimpViewWords[i].width};
+    words.back() = {kChimpSelectionWord.offset, kChimpSelectionWord.width};
     return words;
 }
 constexpr auto kChimpLocalWords = chimp_local_words();
 static_assert(sizeof(Chimp) == kChimpBytes);
 // A structure's highlight byte is the order overlay's mark of this machine's view.
 constexpr std::array<ZeroedField, 2> kStructureLocalWords = {{{603, 1}, {764, 2}}};
+// The game state's tallies of the local player's losses and kills count for whoever plays at
+// each machine, so every machine keeps its own; they sit in the first game element.
+constexpr std::array<ZeroedField, 1> kGameLocalWords = {
+    {{int32_t(offsetof(GameStateArea, unit_loss_counters)),
+      int32_t(sizeof(GameStateArea::unit_loss_counters) +
+              sizeof(GameStateArea::unit_kill_counters))}}};
+static_assert(offsetof(GameStateArea, unit_kill_counters) ==
+              offsetof(GameStateArea, unit_loss_counters) +
+                  sizeof(GameStateArea::unit_loss_counters));
+static_assert(offsetof(GameStateArea, unit_kill_counters) +
+                  sizeof(GameStateArea::unit_kill_counters) <=
+              size_t(kGameChunkBytes));
 constexpr std::array<ZeroedField, 5> kPlayerLocalWords = {
     {{14500, 4}, {14504, 4}, {14508, 4}, {14512, 4}, {14800, 4}}};
 constexpr std::array<ZeroedField, 14> kFlyViewWords = {{{0, 4},
@@ -108,7 +122,7 @@ uint32_t no_extra(const uint8_t*) {
 
 // A record category's sum: its bytes [from, to) with the local words as 0, plus the words it
 // adds whole; objects below the first summed one count 0. Only the first `sized` objects (all
-// when 0) have this size; the others are summed one by one.
+// when 0) have this size; the others, and those below `first_laned`, are summed one by one.
 struct RecordSum {
     int32_t category;
     int32_t from, to;
@@ -116,6 +130,7 @@ struct RecordSum {
     uint32_t (*extra)(const uint8_t*);
     int32_t first_summed;
     int32_t sized = 0;
+    int32_t first_laned = 0;
 };
 
 // Chimps from the status on; the tribe's first word is a reservation local to each machine.
@@ -128,7 +143,8 @@ constexpr std::array<RecordSum, 12> kRecordSums = {{
     {SPLINTER_TRI, 4, kTribeBytes, {}, no_extra, 0},
     {SPLINTER_PLA, 88, kPlayerBytes, kPlayerLocalWords, no_extra, 0},
     {SPLINTER_FLY, 0, kFlyBytes, kFlyViewWords, no_extra, kFirstSummedFly},
-    {SPLINTER_GAM, 0, kGameChunkBytes, {}, no_extra, 0, kGameChunks},
+    // The first game element, with its local tallies, is summed alone.
+    {SPLINTER_GAM, 0, kGameChunkBytes, {}, no_extra, 0, kGameChunks, 1},
     {SPLINTER_MOAT, 0, kMoatChunkBytes, {}, no_extra, 0},
     {SPLINTER_TELE, 0, kRegionLinkBytes, {}, no_extra, 0},
     {SPLINTER_PIDI, 0, kPitchChunkBytes, {}, no_extra, 0},
@@ -184,6 +200,8 @@ void record_checksums(const RecordSum& k, int32_t* row) {
     int32_t o = 0;
     for (; o < k.first_summed && o < c.object_count; ++o)
         row[o] = 0;
+    for (; o < k.first_laned && o < sized; ++o)
+        row[o] = int32_t(c.object_checksum(o));
     for (int32_t lanes = 0; o < sized; o += lanes) {
         lanes = std::min(kLanes, sized - o);
         Blocks records{};
@@ -216,7 +234,10 @@ void record_checksums(const RecordSum& k, int32_t* row) {
 
 uint32_t game_element_checksum(int32_t object) {
     const uint8_t* r = splinter_categories[SPLINTER_GAM].object_bytes(object);
-    return r ? sum_stored_bytes(r, 0, game_element_size(object), {}) : 0;
+    const std::span<const ZeroedField> local = object == 0
+                                                   ? std::span<const ZeroedField>(kGameLocalWords)
+                                                   : std::span<const ZeroedField>();
+    return r ? sum_stored_bytes(r, 0, game_element_size(object), local) : 0;
 }
 
 int32_t layer_chunks(int32_t layer) {

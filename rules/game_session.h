@@ -43,6 +43,12 @@ struct GameSession {
     int32_t mission_chosen;
     int32_t turn;
     int32_t combat_noise;  // raised by every hit on a wall or structure; the music reads it
+    // Raised whenever a chimp that is no animal comes under a first blow; for the music and the
+    // advisor.
+    int32_t chimps_attacked;
+    // The map view's shake, raised by every missile that strikes a person or an engine. The map
+    // view does not shake by it yet, and nothing lets it settle.
+    int32_t screen_shake;
     int32_t serial_counter;
     int32_t game_speed;  // logic ticks per second; 0 is taken as 40
     int32_t calendar_stopped;

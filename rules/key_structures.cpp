@@ -218,8 +218,10 @@ void Players::add_signpost(int32_t row) {
 }
 
 void Players::unregister_signpost(int32_t row) {
-    for (int32_t& slot : game_state.signpost_slots) {
-        if (slot == row) slot = 0;
+    for (size_t slot = 0; slot < game_state.signpost_slots.size(); ++slot) {
+        if (game_state.signpost_slots[slot] != row) continue;
+        game_state.signpost_slots[slot] = 0;
+        std::fill_n(game_state.signpost_points.begin() + ptrdiff_t(4 * slot), 4, 0);
     }
 }
 

@@ -327,7 +327,7 @@ void spawn_script_invasion(int32_t player, int32_t type_a, int32_t count_a, int3
     int32_t position = 0;
     const std::array<std::array<int32_t, 2>, 2> kinds = {{{type_a, count_a}, {type_b, count_b}}};
     for (size_t k = 0; k < kinds.size(); ++k) {
-        const auto [type, count] = kinds[k];
+        const int32_t type = kinds[k][0], count = kinds[k][1];
         if (k == 1 && type <= 0) break;
         const TroopSlot* t = troop_slot_of(type);
         const int32_t n = count * percent / 100;

@@ -27,8 +27,6 @@ constexpr int32_t kTradePostSlot = 7;
 // The other players see a change once it has held for two signal jobs.
 constexpr int32_t kSignalAfterChanges = 1;
 
-void nothing(int32_t) {}
-
 struct JobRange {
     int16_t first, last;
     PlayerStaggeredJob job;
@@ -98,8 +96,7 @@ PlayerUpdateJobs default_player_update_jobs() {
             {"SectorMap::rebuild_sector_slice", [](int32_t slice) { sector_map.rebuild_sector_slice(slice); }},
             {"SectorMap::age_sector_counts", [](int32_t) { sector_map.age_sector_counts(); }},
             {"SectorMap::mark_sector_flags", [](int32_t) { sector_map.mark_sector_flags(); }},
-            // Waits for the siege planner, which names the invasion's entry and keeps the points.
-            {"SectorMap::build_attack_fpoints", nothing},
+            {"SectorMap::build_attack_fpoints", [](int32_t) { sector_map.build_invasion_attack_fpoints(); }},
             {"Players::update_granary_chickens", [](int32_t) { players.update_granary_chickens(); }},
             {"Players::count_stable_horses", [](int32_t) { players.count_stable_horses(); }},
         }},

@@ -32,8 +32,13 @@ void Players::spread_points_from_siege_start() {
     if (net_session.net_mode != NET_MODE_SINGLE) return;
     const int32_t entry = siege_ai.current_entry;
     if (entry < 0 || entry >= int32_t(game_state.signpost_slots.size())) return;
-    const int32_t x = game_state.signpost_points[size_t(4 * entry)];
-    const int32_t y = game_state.signpost_points[size_t(4 * entry + 1)];
+    // The invasion comes on from its best attack point, or from its signpost without one.
+    const AttackFpointList& attack = siege_ai.attack_fpoints;
+    const bool from_point = attack.count > 0;
+    const int32_t x =
+        from_point ? attack.points[0].x : game_state.signpost_points[size_t(4 * entry)];
+    const int32_t y =
+        from_point ? attack.points[0].y : game_state.signpost_points[size_t(4 * entry + 1)];
     if (!map_rows.is_tile_in_play_area(x, y)) return;
     map_search.search_path_avoiding_fire(x, y, -1, -1, kOpenSearch, 0);
     map_search.record_queued_tiles_spaced_60();

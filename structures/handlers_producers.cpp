@@ -374,6 +374,7 @@ void tick_oxen_base() {
     // A row from a file may hold any amount; the pictures run from an empty tether to a full one.
     const int32_t stone = std::clamp(s.goods[GOODS_STONE], 0, kTetherStoneShown);
     const int32_t look = structure_type_props(s.type).graphic + 4 * stone;
+    s.graphic = look;
     if (look != s.drawn_look) {
         world_map.refresh_structure_tiles(row);
         s.drawn_look = int16_t(look);

@@ -103,12 +103,12 @@ bool has_point(TilePoint16 p) {
 }
 
 // The two sets of unit groups differ in their numbers, points, barracks and the pair of groups
-// that share one counter: the second of the pair stands round the first's point.
+// that share one counter; each of the pair stands round its own point.
 struct GroupSet {
     int32_t first_group;  // 0 or 10
     int32_t set;          // index of the set's counters in group_fill
-    int32_t shared;       // the group whose counter and point the pair uses
-    int32_t follower;     // the group that stands with it
+    int32_t shared;       // the group whose counter and formation the pair uses
+    int32_t follower;     // the group that counts on it
     int32_t key_slot;
 };
 constexpr GroupSet kFirstSet = {0, 0, 5, 6, kKeyBarracks2};
@@ -132,19 +132,25 @@ int32_t find_group_spot(StructureTable& t, const GroupSet& gs, int32_t player, i
     }
     const int32_t shared = gs.shared - gs.first_group;
     const int32_t follower = gs.follower - gs.first_group;
+    // The pair counts on the leader's counter; the shift splits it, the follower taking the
+    // places from the shift on and the leader those below, wherever the other one stands.
     const int32_t b = g == follower ? shared : g;
     const auto& points = gs.set == 0 ? r.group_points : r.group_points2;
     const int32_t shift = players.group_shift(player, gs.set);
-    int32_t d = r.group_fill[size_t(10 * gs.set + b)];
+    const int32_t fill = r.group_fill[size_t(10 * gs.set + b)];
+    const auto split = [&](bool other_has_point) {
+        if (g == follower && other_has_point) return shift;
+        if (g == shared && other_has_point) return fill - shift;
+        return fill;
+    };
     const Asker a{player, chimp, c};
-    if (has_point(points[size_t(b)])) {
-        if (g == follower) d = shift;
-        if (g == shared) d -= shift;
-        if (!walk_spiral(t, a, points[size_t(b)], d)) return 0;
+    if (has_point(points[size_t(g)])) {
+        if (!walk_spiral(t, a, points[size_t(g)], split(true))) return 0;
         return moves_to_result(t, c);
     }
     if (r.key_structures[size_t(gs.key_slot)].structure == 0) return 0;
-    // The pair shares one formation and one counter here: no point splits them.
+    const int32_t other = g == follower ? shared : g == shared ? follower : -1;
+    const int32_t d = split(other >= 0 && has_point(points[size_t(other)]));
     const auto& places = gs.set == 0 ? r.parade_places : r.parade_places2;
     const TilePoint16* block = places.data() + size_t(b) * kFormationPlaces;
     if (!walk_places(t, a, block, kFormationPlaces, d, false)) return 0;

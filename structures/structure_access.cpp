@@ -2,6 +2,7 @@
 // at creation and checked again before use, and the ring walks around footprints.
 #include <cstdlib>
 
+#include "chimps/chimp_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -305,4 +306,61 @@ int32_t StructureTable::is_attack_target(int32_t row, int32_t tile) const {
     // order cursor.
     return map_search.next_region_on_route(net_session.local_slot,
                                            world_map.region_layer[size_t(tile)], inside, 0) == 0;
+}
+
+namespace {
+
+bool tile_in_map(int32_t tile) {
+    return tile > 0 && tile < kTileCount;
+}
+
+// Whether the chimp could walk to the tile: for a band of assassins only, the tile connection
+// test from his own tile; for anyone else a region route in the band's route mode.
+bool chimp_reaches_tile(const Chimp& c, int32_t tile, int32_t route_mode, bool assassins_only) {
+    if (assassins_only) return map_search.tiles_connected(c.tile_index, tile);
+    const int32_t from =
+        tile_in_map(c.tile_index) ? world_map.region_layer[size_t(c.tile_index)] : 0;
+    const int32_t to = world_map.region_layer[size_t(tile)];
+    if (from == 0) return false;
+    return from == to || map_search.next_region_on_route(c.player, from, to, route_mode) != 0;
+}
+
+}  // namespace
+
+int32_t StructureTable::can_chimp_reach_structure(int32_t row, int32_t chimp, int32_t route_mode,
+                                                  bool assassins_only) const {
+    if (row <= 0 || row >= kStructureRows || !ChimpTable::valid_row(chimp)) return 0;
+    const Structure& s = rows[size_t(row)];
+    const int32_t origin = tile_at(s.tile_x, s.tile_y);
+    if (origin < 0) return 0;
+    // Measured against the ground the structure stands on, as its access tile is.
+    const int32_t base = world_map.height_layer[size_t(origin)];
+    const Chimp& c = chimp_table[chimp];
+    for (int32_t i = 0; i < 4 * s.size + 4; ++i) {
+        const Offset o = ring_cell(s.size, i, true);
+        const int32_t tile = tile_at(s.tile_x + o.x, s.tile_y + o.y);
+        if (tile < 0 || std::abs(standing_height(tile) - base) >= kHeightTolerance) continue;
+        if (world_map.region_layer[size_t(tile)] == 0) continue;
+        if (chimp_reaches_tile(c, tile, route_mode, assassins_only)) return 1;
+    }
+    return 0;
+}
+
+int32_t StructureTable::is_tile_reachable_from_neighbour(int32_t tile, int32_t chimp,
+                                                         int32_t route_mode,
+                                                         bool assassins_only) const {
+    if (assassins_only || !tile_in_map(tile) || !ChimpTable::valid_row(chimp)) return 0;
+    const int32_t y = map_rows.tile_row[size_t(tile)];
+    const int32_t x = map_rows.tile_x_in_row(tile, y);
+    const int32_t height = standing_height(tile);
+    const Chimp& c = chimp_table[chimp];
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t n = (dx || dy) ? tile_at(x + dx, y + dy) : -1;
+            if (n < 0 || std::abs(standing_height(n) - height) > kHeightTolerance) continue;
+            if (world_map.region_layer[size_t(n)] == 0) continue;
+            if (chimp_reaches_tile(c, n, route_mode, false)) return 1;
+        }
+    }
+    return 0;
 }

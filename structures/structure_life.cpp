@@ -8,6 +8,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "structures/phase_runner.h"
 #include "structures/structure_handlers.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
@@ -23,6 +24,7 @@ constexpr int32_t kFireGuardComputer = 2000;
 constexpr int32_t kFireGuard = 400;
 constexpr int16_t kNoVariant = 15;
 constexpr int32_t kOxenLayerStart = 50;
+constexpr int32_t kCessPitSound = 189;
 constexpr int32_t kCattleRefresh = 3;
 constexpr int32_t kAbandonedTentAge = 2400;
 constexpr int32_t kRowLimitTickPhase = 5;
@@ -119,6 +121,15 @@ void order_tent_tribe(int32_t row, int32_t kind) {
     chimp_table.order_tribe_args(structure_table.tent_tribe, kind, row, s.serial, 0);
 }
 
+// A new cess pit breeds disease at once: a disease fly rises from the middle of its footprint.
+void start_cess_pit_disease(const Structure& s) {
+    const int32_t x = s.tile_x + s.size / 2, y = s.tile_y + s.size / 2;
+    if (!is_on_diamond(x, y)) return;
+    const int32_t z = world_map.base_height_layer[size_t(row_start(y) + x)];
+    fly_table.spawn_fly(0, s.owner, 0, x * 8, y * 8, z, x * 8, y * 8, z, FLY_DISEASE, 0);
+    structure_sound_sink(kCessPitSound, x, y);
+}
+
 void set_up_by_type(int32_t row) {
     StructureTable& st = structure_table;
     Structure& s = st[row];
@@ -175,6 +186,9 @@ void set_up_by_type(int32_t row) {
             break;
         case STRUCT_KILLING_PIT:
             if (net_session.net_mode == NET_MODE_SINGLE) s.work_phase = -1;
+            break;
+        case STRUCT_CESS_PIT:
+            start_cess_pit_disease(s);
             break;
         case STRUCT_RAIDER_CAMP:
         case STRUCT_RAIDER_CAMP2:

@@ -122,24 +122,6 @@ void StructureTable::refresh_all_footprint_marks() {
     }
 }
 
-// Rows written before the anchor-marks and layer-shown words existed read 0 there; every
-// standing structure carries anchor marks and shows its animation layer, so the upgrade sets
-// both. The rest of the upgrade is its own issue.
-void StructureTable::upgrade_after_load(int32_t, int32_t) {
-    for (int32_t row = 1; row < kStructureRows; ++row) {
-        Structure& s = rows[size_t(row)];
-        // The highlight byte is one machine's view; what another machine saved there means
-        // nothing here.
-        s.highlighted = 0;
-        if (s.state == STRUCT_STATE_FREE) continue;
-        s.anchor_marks = 1;
-        s.overlay_shown = 1;
-    }
-    restore_gate_tiles();
-    restore_keep_tiles();
-    passability_dirty = 1;
-}
-
 // ---- Load check --------------------------------------------------------------------------------
 
 namespace {

@@ -142,7 +142,23 @@ struct StructureTable {
     int32_t engineers_still_needed(int32_t row) const;
     void refresh_all_structure_tiles();
     void refresh_all_footprint_marks();
+    // ---- After a load (structure_upgrade.cpp) ----
+    // The steps every load runs (type words again, full hit points, formations, gate and keep
+    // tiles, passability), then, for a file of another version, its repairs.
     void upgrade_after_load(int32_t file_version, int32_t current_version);
+    void fixup_full_hit_points();
+    void reapply_type_properties(int32_t file_version);
+    void relink_all_parade_grounds();
+    void clear_killing_pit_phase();
+    void reapply_flag_tables();
+    void rebuild_drawbridges();
+    void convert_old_pitch_ditches();
+    void rebuild_stable_knights();
+    // A file of another version: every finished row's step timer starts afresh, and every
+    // standing row's access tile is checked again. A file of this version left the rows as the
+    // running game had them, and the game plays on from it as if never saved.
+    void reset_production_counters(int32_t file_version, int32_t current_version);
+    void recheck_all_access_wrapper(int32_t file_version, int32_t current_version);
     int32_t hit_points(int32_t row) const { return is_row(row) ? rows[size_t(row)].hit_points : 0; }
     // The redraw of one structure's footprint tiles (the world map draws them).
     void refresh_structure_tiles(int32_t row);
@@ -292,6 +308,14 @@ struct StructureTable {
                                    int32_t type) const;
     int32_t region_beside_footprint(int32_t x, int32_t y, int32_t side) const;
     int32_t is_attack_target(int32_t row, int32_t tile) const;
+    // For the order cursor: whether the chimp could walk to a tile of the outer ring round the
+    // footprint (within 16 of the structure's height), and whether he could walk to one of the
+    // tile's eight neighbours within 16 of its height. The cursor passes the selection's route
+    // mode and whether it holds assassins only, which it alone knows.
+    int32_t can_chimp_reach_structure(int32_t row, int32_t chimp, int32_t route_mode,
+                                      bool assassins_only) const;
+    int32_t is_tile_reachable_from_neighbour(int32_t tile, int32_t chimp, int32_t route_mode,
+                                             bool assassins_only) const;
 
     // ---- Gathering places on parade grounds (gathering_places.cpp) ----
     void link_parade_grounds_barracks(int32_t player);
@@ -362,8 +386,9 @@ struct StructureTable {
     // owner's workshops making something else than the first product in the high 32 bits.
     int64_t choose_workshop_product(int32_t owner, int32_t type) const;
 
-    // Steps of the game tick that other Parts build.
-    void register_signposts() {}
+    // At map start: every live signpost that holds no signpost slot takes the first free one;
+    // with none free it is left out (structure_workers.cpp).
+    void register_signposts();
 
 private:
     void dismiss_household(int32_t player);

@@ -105,6 +105,9 @@ std::array<int16_t, 3> slot_types(const Structure& s) {
     }
 }
 
+// The ghost's behaviour state in which he fades out and is removed.
+constexpr int16_t kGhostVanishing = 2;
+
 bool reference_matches(const RowSerial& ref) {
     return chimp_table.serial(ref.row) == ref.serial;
 }
@@ -231,7 +234,9 @@ void StructureTable::dismiss_household(int32_t player) {
     kill_at_once(r.lady_chimp);
     kill_at_once(r.lord_chimp);
     kill_at_once(r.jester_chimp);
-    // The ghost's leaving walk belongs to its behaviour, not built yet; he is only let go.
+    // The ghost is not killed: he is sent off to fade away, and forgotten.
+    if (ChimpTable::valid_row(r.ghost_chimp.row) && reference_matches(r.ghost_chimp))
+        chimp_table[r.ghost_chimp.row].ai_status = kGhostVanishing;
     r.ghost_chimp = {0, 0};
 }
 
@@ -291,8 +296,7 @@ void StructureTable::mark_new_lord(int32_t player, int32_t row) {
         // A single map's opening flag of the network object has no word yet: no lord is marked.
         return;
     }
-    if (net_session.slot_has_human(player) || net_session.is_computer_slot(player))
-        c.enemy_lord_mark = 1;
+    if (net_session.is_player_slot_active(player)) c.enemy_lord_mark = 1;
     if (!net_session.is_computer_slot(player)) return;
     const LordLook look = computer_lord_look(players[player].ai_lord);
     c.lord_look = look.look;
@@ -327,4 +331,16 @@ void StructureTable::keep_ghost(int32_t player) {
     c.work_x = s.access_x;
     c.work_y = s.access_y;
     r.ghost_chimp = {row, c.serial};
+}
+
+void StructureTable::register_signposts() {
+    auto& slots = players.game_state.signpost_slots;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        if (!is_live(row) || structure_type(row) != STRUCT_SIGNPOST) continue;
+        if (std::find(slots.begin(), slots.end(), row) != slots.end()) continue;
+        const auto free =
+            std::find_if(slots.begin(), slots.end(), [](int32_t s) { return s <= 0; });
+        if (free == slots.end()) return;
+        *free = row;
+    }
 }

@@ -26,7 +26,7 @@ int32_t find_best_quarry_pile(int32_t player, int32_t x, int32_t y, int32_t chim
         const Structure& s = structure_table[row];
         const int32_t stone = s.goods[GOODS_STONE];
         if (stone <= 0) continue;
-        const int32_t distance = std::max(std::abs(s.tile_x - x), std::abs(s.tile_y - y));
+        const int32_t distance = std::abs(s.tile_x - x) + std::abs(s.tile_y - y);
         int32_t score = kPileReach - distance;
         if (prefer_stock && stone >= kFullyStockedFrom) {
             score += stone;

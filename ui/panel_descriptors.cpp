@@ -1,6 +1,8 @@
 // The popup panel descriptors: id, x, y (-1 centred), width, height, flags, colour; one row per
 // line in id order. Their draw callbacks and control lists belong to the panels' contents; the
 // nine debug pages share one list whose only record scrolls with the arrow keys.
+#include "chimps/chimp_table.h"
+#include "chimps/sector_map.h"
 #include "net/net_session.h"
 #include "rules/statistics_page.h"
 #include "ui/dropdown_slider.h"
@@ -113,10 +115,22 @@ void draw_statistics_read_out(int32_t x, int32_t y, int32_t, int32_t) {
     show_statistics_debug_page(x + c.dx, y + c.dy + kDebugPageTop);
 }
 
+void draw_chimp_page(int32_t x, int32_t y, int32_t, int32_t) {
+    const PanelCanvas c;
+    chimp_table.chimp_debug_page(x + c.dx, y + c.dy + kDebugPageTop);
+}
+
+void draw_sector_page(int32_t x, int32_t y, int32_t, int32_t) {
+    const PanelCanvas c;
+    sector_map.draw_sector_debug_view(x + c.dx, y + c.dy + kDebugPageTop);
+}
+
 PanelDraw descriptor_draw(int32_t id) {
     if (id == PANEL_DEBUG_TOTALS) return draw_statistics_read_out;
     if (id == PANEL_DEBUG_NETWORK) return draw_network_read_out<&NetSession::draw_debug_page>;
     if (id == PANEL_DEBUG_SPLINTER) return draw_network_read_out<&NetSession::draw_splinter_box>;
+    if (id == PANEL_DEBUG_CHIMP) return draw_chimp_page;
+    if (id == PANEL_DEBUG_SECTORS) return draw_sector_page;
     return nullptr;
 }
 

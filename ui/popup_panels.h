@@ -26,6 +26,7 @@ enum : int32_t {
 
 enum : int32_t {
     PANEL_DEBUG_TOTALS = 1,
+    PANEL_DEBUG_CHIMP = 2,
     PANEL_DEBUG_NETWORK = 4,
     PANEL_GAME_MENU = 5,
     PANEL_LOAD_LIST = 9,
@@ -46,6 +47,7 @@ enum : int32_t {
     PANEL_FRONT_END_OPTIONS_MENU = 44,
     PANEL_POWERS = 130,
     PANEL_DEBUG_SPLINTER = 200,
+    PANEL_DEBUG_SECTORS = 201,
 };
 
 constexpr int32_t kPanelCentred = -1;

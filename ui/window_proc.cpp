@@ -189,7 +189,8 @@ void on_group_digit(int32_t group) {
 }
 
 // The developer's read-outs over the map: F11 the network's debug page (with Shift the players'
-// statistics page), F12 the splinter box.
+// statistics page, with Control the chimp page, which watches the leader of the selection, with
+// both the sector map's), F12 the splinter box.
 constexpr int32_t kNetworkDebugKey = VK_F1 + 10, kSplinterBoxKey = VK_F12;
 constexpr int32_t kCommaKey = 0xBC;
 
@@ -278,7 +279,14 @@ void on_key_down(int32_t vk, bool repeat) {
             on_game_key(vk, repeat);
             break;
         case kNetworkDebugKey:
-            toggle_debug_panel(keyboard_state.shift ? PANEL_DEBUG_TOTALS : PANEL_DEBUG_NETWORK);
+            if (keyboard_state.control && !keyboard_state.shift) {
+                chimp_table.watched_chimp = std::max(pick_selection_leader(1), 0);
+                toggle_debug_panel(PANEL_DEBUG_CHIMP);
+            } else if (keyboard_state.control) {
+                toggle_debug_panel(PANEL_DEBUG_SECTORS);
+            } else {
+                toggle_debug_panel(keyboard_state.shift ? PANEL_DEBUG_TOTALS : PANEL_DEBUG_NETWORK);
+            }
             break;
         case kSplinterBoxKey:
             toggle_debug_panel(PANEL_DEBUG_SPLINTER);

@@ -214,6 +214,7 @@ constexpr SectionCheck kChecks[] = {
     {1140, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "slot_results", 0, 1, "a player's result is neither won nor lost"); }},
     {1141, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "goods_received", 0, INT32_MAX, "the worth of the gifts a player received is negative"); }},
     {1142, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "goods_given", 0, INT32_MAX, "the worth of the gifts a player gave is negative"); }},
+    {1143, [](auto b, int32_t id, LoadRefusal& r) { return all_within<int32_t>(b, id, r, "troops_recruited", 0, INT32_MAX, "a player's count of troops recruited is negative"); }},
 };
 // clang-format on
 

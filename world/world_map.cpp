@@ -298,11 +298,9 @@ void WorldMap::prepare_world_after_load() {
     height_flags_request = tile_graphics_request = blend_blocks_request = 1;
     terrain_blend_request = 1;
     terrain_blend_delay = 500;
-    // 6. The owners' conversions, in their order. The siege AI's is empty; the chimps' row
-    //    conversions belong to the chimp table's loader, which so far refreshes the sprite
-    //    records and clears stray rope marks.
+    // 6. The owners' conversions, in their order (the siege AI's is empty).
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
-    chimp_table.refresh_chimp_sprite_records();
+    chimp_table.upgrade_chimps(file_version, kCurrentWorldVersion);
     chimp_table.clear_stray_rope_marks();
     structure_table.upgrade_after_load(file_version, kCurrentWorldVersion);
     veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
@@ -315,7 +313,7 @@ void WorldMap::prepare_world_after_load() {
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
     map_search.update_region_links();
-    // The structures' production counters are the structure table's (not built there yet).
+    structure_table.reset_production_counters(file_version, kCurrentWorldVersion);
     veg_table.restamp_after_load(platform::clock_ms());
     // The wind is not cleared: a saved game carries it (its section), and a game loaded without
     // it would sway its trees otherwise than the game that was saved; a map's reset cleared it.
@@ -326,7 +324,7 @@ void WorldMap::prepare_world_after_load() {
     // The players' map start ran in the reset before the read (reset_world); run again here it
     // would start afresh what a saved game carries (the market, the teams of single player).
     scenario.sort_events();
-    structure_table.recheck_all_access();
+    structure_table.recheck_all_access_wrapper(file_version, kCurrentWorldVersion);
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
     // 8. The sector map: its cells travel with the file, and the players' map start in the

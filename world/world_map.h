@@ -178,6 +178,8 @@ struct WorldMap {
     int32_t view_side_dir_2;
     int32_t view_fifth_dir;
     int32_t view_front_row_step;
+    // Set by the map view while its chimps bounce; the chimp tick counts the bounce's ticks.
+    int32_t view_bounce;
 
     // ---- Height view ----
     int32_t height_view_request;

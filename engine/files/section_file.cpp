@@ -579,6 +579,8 @@ SectionError SectionFile::write_file(std::span<const SectionRow> list) {
     SectionDirectory d;
     Bytes data;
     if (!pack_sections(list, progress, d, data)) return last_error = SectionError::cannot_write;
+    // The program's own version, or the older one a test writes a file as.
+    d.version = current_version;
     const Bytes header_block = header_bytes(h, thumbnail);
 
     directory = d;

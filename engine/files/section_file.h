@@ -211,9 +211,10 @@ struct SectionRead;
 class Staging;
 
 struct SectionFile {
-    int32_t current_version;
-    int32_t file_version;  // directory version of the last file read
-    int32_t index;         // directory entry being processed
+    int32_t current_version;  // the version write_file stamps: the program's, or an older one
+                              // a test writes a file as
+    int32_t file_version;     // directory version of the last file read
+    int32_t index;            // directory entry being processed
     SectionDirectory directory;
     void* current_row_destination;
     int32_t current_row_size;

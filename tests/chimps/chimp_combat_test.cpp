@@ -9,6 +9,7 @@
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "tests/chimps/chimp_fixture.h"
 #include "world/fly_table.h"
 #include "world/world_map.h"
@@ -333,10 +334,12 @@ TEST_F(ChimpCombatTest, AShotFromAboveOrFromTheShooterItself) {
     const int32_t own = fly_at(archer, FLY_ARROW, 1, chimp_table[archer].z + 10, archer);
     EXPECT_EQ(chimp_table.hit_chimp_with_fly(archer, own, 0), 0);
 
-    // Falling from more than 30 above its launch, an arrow does a third.
+    // Falling from more than 30 above its launch, an arrow does a third; the view shakes by 50.
     const int32_t fly = fly_at(v, FLY_ARROW, 1, c.z + 10, archer);
     fly_table.rows[size_t(fly)].start_z = int16_t(c.z + 41);
+    game_session.screen_shake = 0;
     EXPECT_EQ(chimp_table.hit_chimp_with_fly(v, fly, 0), 1);
+    EXPECT_EQ(game_session.screen_shake, 50);
     EXPECT_EQ(c.hps, 100000 - 15000 / 3);
     EXPECT_EQ(c.countdown_208, 200);  // the hit memory
     // The victim's tribe remembers the shooter in its ring.

@@ -2,6 +2,11 @@
 // ladders, cutting, interrupting and resuming, and the tile effects of a step.
 #include <gtest/gtest.h>
 
+#include "ai/siege_ai.h"
+#include "chimps/tribe_table.h"
+#include "net/net_session.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
@@ -444,6 +449,115 @@ TEST_F(ChimpMoveTest, SoftGroundGathersMudAndSlowsTheWalker) {
     chimp_table.apply_step_tile_effects(row);
     EXPECT_EQ(c.mud, 16);
     EXPECT_EQ(c.move_delay, 4);
+}
+
+// The step on which a chimp's tile effects apply.
+void effects_step(int32_t row) {
+    chimp_table[row].step_count = int16_t(7 - row % 8);
+    chimp_table.apply_step_tile_effects(row);
+}
+
+// On level ground a fighter in a band of two or more takes the band's pace, its slowest member's
+// delay; alone, out of his band, or not fighting, he keeps his own.
+TEST_F(ChimpMoveTest, ABandMarchesAtItsSlowestMembersPace) {
+    const int32_t knight = place(CHIMP_KNIGHT, kX, kY);
+    const int32_t pikeman = place(CHIMP_PIKEMAN, kX + 1, kY);
+    const int32_t band = tribe_table.alloc_tribe(1);
+    tribe_table.add_chimp_to_tribe(knight, band);
+    Chimp& k = chimp_table[knight];
+    k.fighter = 1;
+    tribe_table.rows[size_t(band)].pace = 2;
+    effects_step(knight);
+    EXPECT_EQ(k.move_delay, 1) << "a band of one";
+    EXPECT_EQ(k.tribe_pace, 0);
+    tribe_table.add_chimp_to_tribe(pikeman, band);
+    effects_step(knight);
+    EXPECT_EQ(k.move_delay, 2);
+    EXPECT_EQ(k.tribe_pace, 1);
+    map().set_height(kX, kY, k.z + 1);
+    effects_step(knight);
+    EXPECT_EQ(k.move_delay, 1) << "climbing takes the climb's delay";
+    map().set_height(kX, kY, k.z);
+    k.tribe_serial = 0;
+    effects_step(knight);
+    EXPECT_EQ(k.move_delay, 1) << "a stale band";
+    k.tribe_serial = tribe_table.rows[size_t(band)].serial;
+    k.fighter = 0;
+    effects_step(knight);
+    EXPECT_EQ(k.move_delay, 1) << "not fighting";
+    EXPECT_EQ(k.tribe_pace, 0);
+}
+
+// What a tile tells of the chimp that steps on it: the remains of a big veg object are trodden
+// away, a pitch ditch is reported to the siege planner, and a computer player's chimp on another
+// player's keep is counted.
+TEST_F(ChimpMoveTest, AStepTreadsVegAndReportsPitchAndEnemyKeeps) {
+    const int32_t veg = 7;
+    veg_table.rows[size_t(veg)].state = VEG_STATE_LIVE;
+    world_map.veg_layer[size_t(map().tile(kX, kY))] = veg;
+    map().add_logic(kX + 1, kY, LOGIC_PITCH);
+    const int32_t keep = 3;
+    structure_table[keep].state = STRUCT_STATE_FINISHED;
+    structure_table[keep].type = STRUCT_KEEP2;
+    structure_table[keep].owner = 1;
+    world_map.structure_layer[size_t(map().tile(kX + 2, kY))] = keep;
+    net_session.slot_player_ids[1] = 101;
+    net_session.slot_player_ids[2] = kNoPlayerId;
+    const int32_t walker = place(CHIMP_SPEARMAN, kX, kY, 2);
+    Chimp& c = chimp_table[walker];
+    c.status = CHIMP_STATUS_ALIVE;
+    effects_step(walker);
+    EXPECT_EQ(veg_table.rows[size_t(veg)].state, VEG_STATE_TO_REMOVE);
+    chimp_table.put_chimp_on_tile(walker, kX + 1, kY, c.z);
+    effects_step(walker);
+    EXPECT_EQ(siege_ai.plunder_tile, map().tile(kX + 1, kY));
+    const int32_t before = siege_ai.enemy_keep_steps;
+    chimp_table.put_chimp_on_tile(walker, kX + 2, kY, c.z);
+    effects_step(walker);
+    EXPECT_EQ(c.on_keep, 1);
+    EXPECT_EQ(siege_ai.enemy_keep_steps, before + 1);
+    c.player = 1;
+    effects_step(walker);
+    EXPECT_EQ(c.on_keep, 1);
+    EXPECT_EQ(siege_ai.enemy_keep_steps, before + 1) << "the keep's own man";
+}
+
+// On a structure a chimp stands at the structure's base height, on its platform, and is drawn
+// at its top.
+TEST_F(ChimpMoveTest, OnAStructureAChimpStandsAtItsBaseAndPlatform) {
+    const int32_t keep = 3;
+    structure_table[keep].state = STRUCT_STATE_FINISHED;
+    structure_table[keep].type = STRUCT_KEEP2;
+    structure_table[keep].base_height = 40;
+    world_map.structure_layer[size_t(map().tile(kX, kY))] = keep;
+    map().add_logic(kX, kY, LOGIC_STRUCTURE);
+    const int32_t row = place(CHIMP_ARCHER, kX, kY);
+    chimp_table.update_chimp_height_on_tile(row);
+    const Chimp& c = chimp_table[row];
+    EXPECT_EQ(c.z, 40);
+    EXPECT_EQ(c.jump, structure_table.get_structure_top_height(keep));
+    EXPECT_EQ(c.platform_height, 74);
+}
+
+// Through a gatehouse a chimp is hidden for ten ticks unless his route ends on a wall or in a
+// gatehouse or tower; a wall part at the route's end is walked like open ground.
+TEST_F(ChimpMoveTest, AGatePassageRunsUnlessTheRouteEndsOnTheWall) {
+    for (const uint32_t end_bits : {0u, LOGIC_WALL | LOGIC_WALL_PART, LOGIC_WALL}) {
+        TearDown();
+        SetUp();
+        const int32_t gate = 3;
+        structure_table[gate].state = STRUCT_STATE_FINISHED;
+        structure_table[gate].type = STRUCT_GATE_WOOD;
+        world_map.structure_layer[size_t(map().tile(kX + 1, kY))] = gate;
+        const int32_t row = place(CHIMP_SPEARMAN, kX, kY);
+        ASSERT_EQ(chimp_table.chimp_move_to(row, kX + 3, kY, 0), 1);
+        map().add_logic(kX + 3, kY, end_bits);
+        const Chimp& c = chimp_table[row];
+        for (int32_t t = 0; t < 200 && c.tile_x != kX + 1; ++t)
+            tick();
+        ASSERT_EQ(c.tile_x, kX + 1);
+        EXPECT_EQ(c.passage_count, end_bits == LOGIC_WALL ? 0 : 10) << end_bits;
+    }
 }
 
 }  // namespace

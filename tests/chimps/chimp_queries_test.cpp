@@ -8,6 +8,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
 #include "world/world_map.h"
 
@@ -281,22 +282,31 @@ TEST_F(ChimpQueryTest, ChimpsCutOffFromHomeDieButSoldiersStand) {
     EXPECT_EQ(chimp_table[stranger].dying, 0);
 }
 
+// The engine is created on the tower the way a placement creates it, so the tower learns which
+// engine it carries from the creation itself.
 TEST_F(ChimpQueryTest, ATowerMansTheEngineStandingOnIt) {
-    structure_table.construct();
-    const int32_t tower = 5;
-    structure_table[tower].state = STRUCT_STATE_FINISHED;
-    structure_table[tower].tower_engine[0] = 2;  // a ballista
-    const int32_t below = live(CHIMP_BALLISTA, kX, kY, 1);
-    const int32_t mangonel = live(CHIMP_MANGONEL, kX + 1, kY, 1);
-    const int32_t ballista = live(CHIMP_BALLISTA, kX + 1, kY + 1, 1);
-    for (const int32_t r : {mangonel, ballista})
-        world_map
-            .structure_layer[size_t(map().tile(chimp_table[r].tile_x, chimp_table[r].tile_y))] =
-            int16_t(tower);
-    chimp_table.man_tower_engine(tower);
-    EXPECT_EQ(chimp_table[below].ai_status, 0) << "not on the tower";
-    EXPECT_EQ(chimp_table[mangonel].ai_status, 0) << "the tower holds a ballista";
-    EXPECT_EQ(chimp_table[ballista].ai_status, 9);
+    for (const int32_t type : {CHIMP_BALLISTA, CHIMP_MANGONEL}) {
+        if (type == CHIMP_MANGONEL) {
+            TearDown();
+            SetUp();
+        }
+        structure_table.construct();
+        const int32_t tower = 5;
+        structure_table[tower].state = STRUCT_STATE_FINISHED;
+        structure_table[tower].type = STRUCT_TOWER2;
+        const int32_t other = type == CHIMP_BALLISTA ? CHIMP_MANGONEL : CHIMP_BALLISTA;
+        world_map.structure_layer[size_t(map().tile(kX + 1, kY))] = int16_t(tower);
+        world_map.structure_layer[size_t(map().tile(kX + 1, kY + 1))] = int16_t(tower);
+        const int32_t below = live(type, kX, kY, 1);
+        const int32_t engine = live(type, kX + 1, kY, 1);
+        EXPECT_EQ(structure_table[tower].chimp_flag, type == CHIMP_BALLISTA ? 2 : 1);
+        const int32_t stray = live(other, kX + 1, kY + 1, 1);
+        structure_table[tower].chimp_flag = type == CHIMP_BALLISTA ? 2 : 1;
+        chimp_table.man_tower_engine(tower);
+        EXPECT_EQ(chimp_table[below].ai_status, 0) << "not on the tower";
+        EXPECT_EQ(chimp_table[stray].ai_status, 0) << "the tower holds the other engine";
+        EXPECT_EQ(chimp_table[engine].ai_status, 9) << type;
+    }
 }
 
 TEST_F(ChimpQueryTest, AttacksArePostponedForTheComputerSlotsOnly) {

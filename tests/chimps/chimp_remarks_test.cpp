@@ -8,6 +8,8 @@
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/chimps/chimp_fixture.h"
 
 namespace {
@@ -56,6 +58,58 @@ TEST_F(ChimpRemarksTest, ARemarkWeighsTheTownAndSilencesARepeatedAlert) {
 
     EXPECT_EQ(random_table.primary_cursor, primary);
     EXPECT_EQ(random_table.secondary_cursor, secondary);
+}
+
+// A worker at a step that waits for something tells what is missing, and only while it is; the
+// hint comes before any word on the town.
+TEST_F(ChimpRemarksTest, AWorkerTellsWhatKeepsHimFromHisJob) {
+    structure_table.construct();
+    const int32_t yard =
+        structure_table.create_structure(1, kX + 20, kY, 8, STRUCT_GOODS_YARD, 1, 0, 0);
+    structure_table[yard].state = STRUCT_STATE_FINISHED;
+    const int32_t bakery = 7;
+    structure_table[bakery].state = STRUCT_STATE_FINISHED;
+    structure_table[bakery].serial = 4321;
+    struct Case {
+        int32_t type, step, remark;
+        void (*supply)();  // what takes the hint away; null when nothing does
+    };
+    static int32_t s_yard, s_bakery, s_cow;
+    s_yard = yard, s_bakery = bakery;
+    const Case cases[] = {
+        {CHIMP_WOODCUTTER, 7, 47, nullptr},
+        {CHIMP_WOODCUTTER, 0, 0, nullptr},
+        {CHIMP_FLETCHER, 8, 51, [] { structure_table[s_yard].goods[GOODS_WOOD] = 5; }},
+        {CHIMP_MILLER, 1, 53, [] { structure_table[s_yard].goods[GOODS_WHEAT] = 1; }},
+        {CHIMP_BAKER, 1, 54, [] { structure_table[s_bakery].goods[GOODS_FLOUR] = 2; }},
+        {CHIMP_TANNER, 1, 57, [] { chimp_table[s_cow].status = CHIMP_STATUS_ALIVE; }},
+        {CHIMP_HUNTER, 7, 52, nullptr},
+        {CHIMP_INNKEEPER, 1, 58, [] { structure_table[s_yard].goods[GOODS_ALE] = 1; }},
+        {CHIMP_BLACKSMITH, 9, 56, [] { structure_table[s_yard].goods[GOODS_IRON] = 1; }},
+    };
+    for (const Case& k : cases) {
+        structure_table[yard].goods = {};
+        structure_table[bakery].goods = {};
+        s_cow = place(CHIMP_COW, kX + 5, kY + 5);
+        const int32_t row = place(k.type, kX, kY);
+        Chimp& c = chimp_table[row];
+        c.status = CHIMP_STATUS_ALIVE;
+        c.ai_status = int16_t(k.step);
+        c.work_structure = int16_t(bakery);
+        c.work_serial = 4321;
+        EXPECT_EQ(chimp_table.chimp_job_remark(row), k.remark) << k.type << " at " << k.step;
+        if (k.remark) {
+            EXPECT_EQ(chimp_table.pick_chimp_remark(row, 1), k.remark);
+        }
+        if (k.supply) {
+            k.supply();
+            EXPECT_EQ(chimp_table.chimp_job_remark(row), 0) << k.type << " supplied";
+        }
+        c.dying = 1;
+        EXPECT_EQ(chimp_table.chimp_job_remark(row), 0) << "a dying worker says nothing";
+        chimp_table.remove_chimp(row);
+        chimp_table.remove_chimp(s_cow);
+    }
 }
 
 TEST_F(ChimpRemarksTest, ACoupleIsNeitherTheLastNorOneOfTheEightBefore) {

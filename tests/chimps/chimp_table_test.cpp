@@ -68,6 +68,22 @@ TEST_F(ChimpTableTest, TypeSetUpCopiesThePerTypeValues) {
 
 // The layered types get the files of their extra layers (a rider's own set over the horse, an
 // engine's parts from its own set), and a change to a one-sprite type leaves none behind.
+// A named peasant who takes a new type keeps his name, except for the types that always take a
+// new one (the women's trades, the priest, the entertainers).
+TEST_F(ChimpTableTest, OnlyTheListedTypesTakeANewNameOnATypeChange) {
+    for (int32_t type = 2; type < 78; ++type) {
+        const int32_t row = place(CHIMP_PEASANT, kX, kY);
+        Chimp& c = chimp_table[row];
+        c.first_name = 3;
+        c.second_name = 200;
+        chimp_table.set_chimp_type(row, type);
+        const bool renamed = type == CHIMP_BREWER || type == CHIMP_TANNER || type == CHIMP_PRIEST ||
+                             type == CHIMP_LADY || type == CHIMP_MOTHER || type == CHIMP_JUGGLER ||
+                             type == CHIMP_FIREEATER;
+        EXPECT_EQ(c.second_name != 200, renamed) << "type " << type;
+    }
+}
+
 TEST_F(ChimpTableTest, TypeSetUpGivesTheLayeredTypesTheirLayerFiles) {
     const struct {
         int32_t type;
@@ -620,6 +636,7 @@ TEST_F(ChimpTableTest, ViewWordsStayOutOfTheChecksums) {
     c.view_1052 = 4;
     c.view_1090 = 1;
     c.vanish = 15;
+    c.selected = 1;  // one machine's selection
     EXPECT_EQ(sum(), base);
     c.facing = 5;
     EXPECT_NE(sum(), base);

@@ -72,6 +72,59 @@ TEST_F(ChimpTickTest, BlowsAreCountedBeforeAnyBehaviourRuns) {
     EXPECT_EQ(chimp_table[striker].attacked_by, 1);  // the victim does not strike back
 }
 
+// A first blow on a chimp that is no animal is counted for the music and the advisor; a second
+// striker on the same victim, or a blow on an animal, is not.
+TEST_F(ChimpTickTest, AFirstBlowOnAPersonIsCountedOnce) {
+    const int32_t victim = place(CHIMP_PEASANT, kX, kY);
+    const int32_t cow = place(CHIMP_COW, kX, kY + 3);
+    const int32_t strikers[] = {place(CHIMP_MACEMAN, kX + 1, kY, 2),
+                                place(CHIMP_MACEMAN, kX - 1, kY, 2),
+                                place(CHIMP_MACEMAN, kX + 1, kY + 3, 2)};
+    tick();
+    const int32_t targets[] = {victim, victim, cow};
+    for (int32_t i = 0; i < 3; ++i) {
+        chimp_table[strikers[i]].ai_status = AI_STATUS_STRIKE;
+        chimp_table[strikers[i]].fight_target = int16_t(targets[i]);
+    }
+    game_session.chimps_attacked = 0;
+    tick();
+    EXPECT_EQ(chimp_table[victim].attacked_by, 2);
+    EXPECT_EQ(game_session.chimps_attacked, 1);
+}
+
+// The drawn facing: a chimp held to the view's fixed facing is drawn toward the viewer whatever
+// his own facing; a bounce runs while the map view's bounce word is set and ends after 13 ticks.
+TEST_F(ChimpTickTest, FixedFacingAndBounceFollowTheMapView) {
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    Chimp& c = chimp_table[row];
+    c.facing = 1;
+    c.fixed_facing = 1;
+    world_map.set_view_rotation(2);
+    tick();
+    EXPECT_EQ(c.draw_facing, (world_map.view_front_dir - 2 + 8) % 8);
+    c.fixed_facing = 0;
+    tick();
+    EXPECT_EQ(c.draw_facing, 7);
+
+    tick();
+    EXPECT_EQ(chimp_table.bounce_counter, 0) << "no bounce word";
+    world_map.view_bounce = 1;
+    tick();
+    EXPECT_EQ(chimp_table.bounce_counter, 1);
+    c.bounce_start = 1;
+    c.bounce = 20;
+    int32_t lowest = c.bounce;
+    for (int32_t t = 0; t < 14 && c.bounce_start; ++t) {
+        tick();
+        lowest = std::min<int32_t>(lowest, c.bounce);
+    }
+    EXPECT_LT(lowest, 20);
+    EXPECT_EQ(c.bounce_start, 0) << "the bounce ends";
+    world_map.view_bounce = 0;
+    tick();
+    EXPECT_EQ(chimp_table.bounce_counter, 0);
+}
+
 TEST_F(ChimpTickTest, TheDyingRuleForcesTheStandardDeath) {
     struct Case {
         int32_t type, ai_status, dying, after;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
+#include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -135,6 +137,24 @@ TEST_F(RecruitTest, HiringTakesGoldOnlyAndOnlyForTheHiredTypes) {
     players[1].goods[GOODS_GOLD] = 100;
     EXPECT_EQ(chimp_table.hire_unit_for_gold(CHIMP_GRENADIER, 5, 1, 0), 0);
     EXPECT_EQ(chimp_table.recruit_failure, RECRUIT_NO_PEASANT);
+}
+
+// The price rows past the knight's stop at the first miner: the second miner is no recruit. Every
+// unit recruited or hired counts for its player's end-of-game statistics.
+TEST_F(RecruitTest, TheUnofferedRowsStopAtTheFirstMinerAndRecruitsAreCounted) {
+    players[1].goods[GOODS_GOLD] = 100;
+    peasant(1, kX);
+    peasant(1, kX + 1);
+    peasant(1, kX + 2);
+    end_game_statistics.troops_recruited.fill(0);
+    EXPECT_EQ(chimp_table.recruit_soldier(CHIMP_MINER2, 0, 1, 1), 0);
+    EXPECT_EQ(chimp_table.recruit_soldier(CHIMP_MINER1, 0, 1, 1), 1);
+    EXPECT_EQ(end_game_statistics.troops_recruited[1], 0) << "a trial counts nothing";
+    EXPECT_NE(chimp_table.recruit_soldier(CHIMP_LADDERMAN, 0, 1, 0), 0);
+    EXPECT_EQ(players[1].goods[GOODS_GOLD], 99);
+    EXPECT_NE(chimp_table.hire_unit_for_gold(CHIMP_ENGINEER, 5, 1, 0), 0);
+    EXPECT_EQ(end_game_statistics.troops_recruited[1], 2);
+    EXPECT_EQ(end_game_statistics.troops_recruited[2], 0);
 }
 
 // A knight takes a horse from his player's stable and gives it back when sent home; without a

@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "ai/siege_ai.h"
 #include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "engine/files/file_manager.h"
 #include "net/net_session.h"
+#include "rules/player_update.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -228,6 +230,30 @@ TEST_F(SectorMapTest, MoreThanAHundredCampSitesGiveTheHundredFirstSortedByScore)
     off.count = 7;
     sector_map.build_attack_fpoints(0, 0, off);
     EXPECT_EQ(off.count, 7) << "an entry off the map builds nothing";
+}
+
+// Step 152 of the player update builds the current invasion's attack points from its entry's
+// signpost into the siege AI's list, and the invaders' approach then starts from the best one.
+TEST_F(SectorMapTest, ThePlayerUpdateHandsTheInvasionItsAttackPoints) {
+    ASSERT_EQ(staggered_job_at(152).job, JOB_BUILD_ATTACK_FPOINTS);
+    sector_map.refresh_all();
+    cell(23, 20).camp_site = 1;
+    cell(22, 21).camp_site = 1;
+    cell(22, 21).height = 300;  // higher ground scores better
+    siege_ai.current_entry = 2;
+    players.game_state.signpost_points[8] = 205;
+    players.game_state.signpost_points[9] = 205;
+    default_player_update_jobs().staggered[JOB_BUILD_ATTACK_FPOINTS].run(0);
+    const AttackFpointList& list = siege_ai.attack_fpoints;
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.points[0].x, 225);
+    EXPECT_EQ(list.points[0].y, 215);
+    EXPECT_EQ(list.points[1].x, 235);
+
+    players.spread_points_from_siege_start();
+    ASSERT_GT(siege_ai.approach_count, 0);
+    EXPECT_EQ(siege_ai.approach_tiles[0].x, 225) << "the approach starts at the best point";
+    EXPECT_EQ(siege_ai.approach_tiles[0].y, 215);
 }
 
 TEST_F(SectorMapTest, ARouteLeadsOutwardFromTheLeaderWhereTheDrawPoints) {

@@ -277,6 +277,7 @@ TEST_F(HiringTest, TheKeepHouseholdIsCreatedAndStaleReferencesLetGo) {
     ASSERT_NE(r.ghost_chimp.row, 0);
     EXPECT_EQ(chimp_table[r.ghost_chimp.row].work_structure, shrine);
     EXPECT_EQ(chimp_table[r.ghost_chimp.row].shade, 32);
+    const int32_t ghost = r.ghost_chimp.row;
 
     // A lost game sends the household away at once; a reference gone stale names somebody
     // else, who is left alone.
@@ -290,6 +291,26 @@ TEST_F(HiringTest, TheKeepHouseholdIsCreatedAndStaleReferencesLetGo) {
     EXPECT_EQ(r.lady_chimp.row, 0);
     EXPECT_EQ(chimp_table[lord_row].status, CHIMP_STATUS_REMOVE);
     EXPECT_NE(chimp_table[lady_row].status, CHIMP_STATUS_REMOVE);
+    // The ghost is let go into his fading out, not killed.
+    EXPECT_EQ(r.ghost_chimp.row, 0);
+    EXPECT_EQ(chimp_table[ghost].ai_status, 2);
+    EXPECT_NE(chimp_table[ghost].status, CHIMP_STATUS_REMOVE);
+}
+
+// In a network game a new lord is marked for his enemies while his player is in the game; a
+// player who has left gets an unmarked lord.
+TEST_F(HiringTest, ANetworkLordIsMarkedWhileHisPlayerIsInTheGame) {
+    net_session.net_mode = NET_MODE_NETWORK;
+    net_session.slot_player_ids[1] = 1;
+    PlayerRecord& r = players[1];
+    for (const int32_t in_game : {1, 0}) {
+        net_session.slot_in_game[1] = in_game;
+        r.lord_chimp = {0, 0};
+        structure_table.spawn_keep_household(1);
+        ASSERT_NE(r.lord_chimp.row, 0);
+        EXPECT_EQ(chimp_table[r.lord_chimp.row].enemy_lord_mark, in_game) << in_game;
+        chimp_table.remove_chimp(r.lord_chimp.row);
+    }
 }
 
 }  // namespace

@@ -537,4 +537,41 @@ TEST_F(MapPlayStartTest, AnInvasionThinsTheLocalArmyByTheDifficulty) {
     EXPECT_EQ(live(1, CHIMP_PIKEMAN), 6);
 }
 
+// The map's troop list comes only with a siege: cut to seven tenths for the second seat, or the
+// attackers' bought list when the scenario is played from their side.
+TEST_F(MapPlayStartTest, OnlyASiegeHandsOutTheMapsTroopList) {
+    struct Case {
+        int32_t kind, local, second_side;
+        int32_t first, second;
+    };
+    const Case cases[] = {
+        {2, 1, 0, 10, 21}, {2, 2, 0, 7, 14}, {2, 1, 1, 3, 4},
+        {0, 1, 0, 0, 0},   {1, 1, 0, 0, 0},  {3, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << "/" << c.local << "/" << c.second_side);
+        scenario.starting_troops.fill(0);
+        scenario.starting_troops[0] = 10;
+        scenario.starting_troops[1] = 21;
+        siege_troop_budget.working = {};
+        siege_troop_budget.working.counts[0] = 3;
+        siege_troop_budget.working.counts[1] = 4;
+        siege_troop_budget.second_side = c.second_side;
+        ASSERT_TRUE(start(c.kind, c.local)) << front_end_notice;
+        EXPECT_EQ(players.game_state.start_troops[0], c.first);
+        EXPECT_EQ(players.game_state.start_troops[1], c.second);
+    }
+    siege_troop_budget.second_side = 0;
+}
+
+// Map play is no campaign: the jester a campaign gave leaves with it.
+TEST_F(MapPlayStartTest, AJustBuildMapSendsTheCampaignsJesterAway) {
+    place(1, 1, CHIMP_JESTER);
+    const int32_t row = chimp_table.scan_end() - 1;
+    players[1].jester_chimp = {row, chimp_table[row].serial};
+    ASSERT_TRUE(start(0, 1)) << front_end_notice;
+    EXPECT_EQ(chimp_table[row].status, CHIMP_STATUS_REMOVE);
+    EXPECT_EQ(players[1].jester_chimp.row, 0);
+}
+
 }  // namespace

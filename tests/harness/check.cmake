@@ -9,6 +9,10 @@
 #   MODE expected   the checksums match the checked-in EXPECTED file, so every build (Release,
 #                   sanitizers) must agree with it; OMBREVIA_REGENERATE=1 in the environment
 #                   writes the file instead;
+#   MODE old_save   a game saved at SAVES (one turn) stamped as written by version VERSION loads
+#                   through that version's upgrades and plays on to the checksums of the
+#                   checked-in EXPECTED file (OMBREVIA_REGENERATE=1 writes it), so every build
+#                   agrees on what an older file becomes;
 #   MODE report     a run with --report REPORT prints report lines and, those left out, the same
 #                   checksums as a run without: the report only reads the game;
 #   MODE fails      the run fails and its message matches FAILURE (a script whose expect must be
@@ -19,7 +23,7 @@
 # the harness fails naming the first unmet one. A loading run checks those after its save.
 # cmake -DHARNESS=... -DMAP=... -DSCRIPT=... -DTICKS=... -DEVERY=... -DWORK=... -DMODE=...
 #       [-DSTART="--mode setup ..."] [-DSAVES=k1,k2] [-DEXPECTED=file] [-DOTHER_SCRIPT=file]
-#       [-DOTHER_START="..."] [-DREPORT=K] [-DFAILURE=regex]
+#       [-DOTHER_START="..."] [-DREPORT=K] [-DFAILURE=regex] [-DVERSION=V]
 #       -P check.cmake
 # START: the options every run of the script begins its game with, the loading runs too.
 file(MAKE_DIRECTORY ${WORK})
@@ -104,6 +108,20 @@ elseif(MODE STREQUAL "expected")
     message(FATAL_ERROR "the checksums differ from ${EXPECTED}: see ${WORK}/got.txt (a change "
                         "that means to change the game regenerates the file with "
                         "OMBREVIA_REGENERATE=1)")
+  endif()
+elseif(MODE STREQUAL "old_save")
+  run_harness(unbroken --save-at ${SAVES} ${WORK}/old.sav --save-version ${VERSION})
+  run_harness(got --load ${WORK}/old.sav)
+  if(DEFINED ENV{OMBREVIA_REGENERATE} AND NOT "$ENV{OMBREVIA_REGENERATE}" STREQUAL "")
+    file(WRITE ${EXPECTED} "${got}")
+    message(STATUS "wrote ${EXPECTED}")
+    return()
+  endif()
+  file(READ ${EXPECTED} want)
+  if(NOT got STREQUAL want)
+    file(WRITE ${WORK}/got.txt "${got}")
+    message(FATAL_ERROR "the version ${VERSION} save plays on differently from ${EXPECTED}: "
+                        "see ${WORK}/got.txt")
   endif()
 elseif(MODE STREQUAL "report")
   run_harness(plain)

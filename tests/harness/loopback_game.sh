@@ -8,6 +8,8 @@
 #   diverge      the first joiner alone changes a chimp at DIVERGE_AT: the next report
 #                splinters, every process passes the repair's states, and from the repair's end
 #                on every checksum agrees again;
+#   select       as agree, while the host's player alone selects his units every SELECT_EVERY
+#                turns and drops them again: the marks only his machine sees never splinter;
 #   trade        as agree, and the allies' gifts moved goods: every process prints the same
 #                trade totals, and slots 1 and 2 each gave something;
 #   team-wins    the player of the last slot, who plays alone, is killed mid-game: his team is out,
@@ -42,6 +44,7 @@ limit=${LIMIT:-600}
 kill_turn=$((ticks / 3))
 diverge_at=${DIVERGE_AT:-250}
 save_at=${SAVE_AT:-$((ticks * 4 / 5))}
+select_every=${SELECT_EVERY:-30}
 
 work=$(mktemp -d)
 declare -a pids
@@ -95,14 +98,16 @@ case $scenario in
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load | map-sent | stall | turn-view) ;;
+  agree | diverge | trade | save-load | map-sent | select | stall | turn-view) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
 # Plays one game: every seat starts with the options given here too, the victim (if any) is
 # killed once he printed the kill turn, and every survivor must end at the last turn.
 play_round() {
-  if [ "$leaver" != 0 ]; then
+  if [ "$scenario" = select ]; then
+    start_seat 1 --host 0 --players "$players" --select-every "$select_every" "$@"
+  elif [ "$leaver" != 0 ]; then
     start_seat 1 --host 0 --players "$players" --setup-leavers 1 "$@"
   else
     start_seat 1 --host 0 --players "$players" "$@"
@@ -229,9 +234,16 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load | map-sent | stall | turn-view)
+  agree | trade | save-load | map-sent | select | stall | turn-view)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
+  select)
+    grep -qE '^selected [1-9][0-9]* at turn' "$work/1/out" || fail "the host never selected a unit"
+    grep -q '^dropped the selection at turn' "$work/1/out" || fail "the host never dropped a selection"
+    for k in $(seq 2 "$players"); do
+      grep -qE '^(selected|dropped)' "$work/$k/out" && fail "seat $k selected too"
+    done
+    ;;
   turn-view)
     turned=$(grep -c '^view turned' "$work/2/out")
     [ "$turned" -ge $((ticks / ${TURN_EVERY:-50} - 1)) ] || fail "seat 2 turned its view only $turned times"

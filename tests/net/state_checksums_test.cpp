@@ -39,6 +39,9 @@ TEST_F(StateChecksumTest, EveryCategoryCountsAStoredByte) {
         {SPLINTER_TRI, 1249, 4, 3},    // Tribe::player
         {SPLINTER_PLA, 8, 88, 1},      // the first summed byte of the last player
         {SPLINTER_PLA, 1, 8584, 4},    // tax level
+        {SPLINTER_GAM, 0, 167, 1},     // the set-up tables just before the local tallies
+        {SPLINTER_GAM, 0, 240, 1},     // the word just after them
+        {SPLINTER_GAM, 1, 172, 1},     // the same place in the next chunk
         {SPLINTER_GAM, 17, 29565, 1},  // the last byte of the last chunk
         {SPLINTER_GAM, 18, 12, 1},     // the 16 bytes after the chunks
         {SPLINTER_GAM, 19, 815, 1},    // the castle builder's block
@@ -92,6 +95,8 @@ TEST_F(StateChecksumTest, ViewAndLocalWordsAreLeftOut) {
         {SPLINTER_PLA, 1, 4, 1},            // an interface word
         {SPLINTER_PLA, 1, 14500, 1},        //
         {SPLINTER_PLA, 1, 14800, 1},        //
+        {SPLINTER_GAM, 0, 168, 1},          // the local player's losses by killer
+        {SPLINTER_GAM, 0, 239, 1},          // the last byte of his kills by victim
         {SPLINTER_LAY, 1 * 128, 0, 1},      // the tile random layer
         {SPLINTER_LAY, 11 * 128, 0, 1},     // the minimap layer
         {SPLINTER_LAY, 12 * 128, 0, 0x08},  // not an owner bit

@@ -92,6 +92,24 @@ TEST_F(KeyStructuresTest, ANinthSignpostTakesTheLastSlot) {
     EXPECT_NE(players.game_state.signpost_points[2 * 4], 0);
 }
 
+// A signpost the map holds without a slot (a file's rows copied in) is registered at map start;
+// pulling one down clears its slot's four point words with the slot.
+TEST_F(KeyStructuresTest, MapStartRegistersEverySignpostAndRemovalClearsItsPoints) {
+    const int32_t first = place(0, STRUCT_SIGNPOST, 150, 200, 1);
+    const int32_t second = place(0, STRUCT_SIGNPOST, 170, 200, 1);
+    players.game_state.signpost_slots.fill(0);
+    players.game_state.signpost_points.fill(0);
+    players.prepare_map_start();
+    EXPECT_EQ(players.game_state.signpost_slots[0], first);
+    EXPECT_EQ(players.game_state.signpost_slots[1], second);
+    EXPECT_EQ(players.count_signposts(), 2);
+    ASSERT_NE(players.game_state.signpost_points[4], 0);
+    structure_table.mark_structure_removed(second);
+    EXPECT_EQ(players.game_state.signpost_slots[1], 0);
+    for (int32_t i = 4; i < 8; ++i)
+        EXPECT_EQ(players.game_state.signpost_points[size_t(i)], 0) << i;
+}
+
 }  // namespace
 
 namespace {

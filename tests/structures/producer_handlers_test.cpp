@@ -6,6 +6,7 @@
 #include "chimps/chimp_types.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
+#include "structures/work_services.h"
 #include "tests/structures/sound_recorder.h"
 #include "tests/structures/structure_fixture.h"
 
@@ -166,6 +167,33 @@ TEST_F(ProducerTest, AnOxenBaseWaitsThreeHundredTicksThenMakesAnOxAHundredLater)
     // 300 ticks of waiting, one tick that lets the gone ox go, then 100 ticks to the next.
     EXPECT_EQ(again, 401);
     EXPECT_EQ(chimp_table[s.animal].type, CHIMP_QUARRY_OX);
+}
+
+TEST_F(ProducerTest, AnOxenBaseShowsTheStoneItHolds) {
+    const int32_t row = finished(STRUCT_OXEN_BASE, 3);
+    Structure& s = structure_table[row];
+    const int32_t empty = s.graphic;
+    s.goods[GOODS_STONE] = 3;
+    tick();
+    EXPECT_EQ(s.graphic, empty + 12);
+    EXPECT_EQ(s.drawn_look, empty + 12);
+    s.goods[GOODS_STONE] = 0;
+    tick();
+    EXPECT_EQ(s.graphic, empty);
+}
+
+// The pile a grunt or an ox fetches from scores 400 less the walk across and down, so a pile
+// straight along one axis beats a nearer one on the diagonal.
+TEST_F(ProducerTest, TheQuarryPileNearestByWalkingDistanceWins) {
+    const int32_t diagonal = finished(STRUCT_QUARRYPILE, 2, 210, 210);
+    const int32_t straight = finished(STRUCT_QUARRYPILE, 2, 215, 200);
+    structure_table[diagonal].goods[GOODS_STONE] = 5;
+    structure_table[straight].goods[GOODS_STONE] = 5;
+    EXPECT_EQ(find_best_quarry_pile(1, 200, 200, 0), straight);
+    // An empty pile is passed over, and so is one of another player.
+    structure_table[straight].goods[GOODS_STONE] = 0;
+    EXPECT_EQ(find_best_quarry_pile(1, 200, 200, 0), diagonal);
+    EXPECT_EQ(find_best_quarry_pile(2, 200, 200, 0), 0);
 }
 
 }  // namespace

@@ -114,12 +114,12 @@ TEST_F(RallySpotsTest, AMemberOnItsOwnSpotStays) {
     EXPECT_TRUE(result() == kPoint);
 }
 
-// The knights stand round the swordsmen's point and the Arab swordsmen round the assassins':
-// the follower counts from the shift, the leader from its count less the shift.
-TEST_F(RallySpotsTest, PairedGroupsShareTheLeadersPoint) {
+// Each group of a pair stands round its own point. The pair shares the leader's counter: the
+// follower counts from the shift, the leader from its count less the shift.
+TEST_F(RallySpotsTest, EachGroupOfAPairStandsRoundItsOwnPoint) {
     PlayerRecord& r = players[1];
     r.group_points[5] = kPoint;
-    r.group_points[6] = {150, 150};  // never used
+    r.group_points[6] = {150, 150};
     r.group_fill[5] = 3;
     r.group_fill[6] = 1;
     r.group_points2[3] = {220, 220};
@@ -135,9 +135,9 @@ TEST_F(RallySpotsTest, PairedGroupsShareTheLeadersPoint) {
     };
     const Case cases[] = {
         {false, 5, {199, 200}},  // entry 2
-        {false, 6, {201, 200}},  // entry 1
+        {false, 6, {151, 150}},  // entry 1
         {true, 13, {221, 220}},  // entry 1
-        {true, 16, {218, 220}},  // entry 4
+        {true, 16, {148, 150}},  // entry 4
         {true, 10, {179, 180}},  // entry 2
     };
     for (const Case& c : cases) {
@@ -150,6 +150,29 @@ TEST_F(RallySpotsTest, PairedGroupsShareTheLeadersPoint) {
     EXPECT_EQ(structure_table.find_rally_spot_group2(1, 9, kAsker), 0);
     EXPECT_EQ(structure_table.find_rally_spot_group2(1, 17, kAsker), 0);
     EXPECT_EQ(structure_table.find_rally_spot(1, 7, kAsker), 0);
+}
+
+// With only one of the pair's points set, the other group takes the formation's places, still
+// split by the shift; without barracks it has nowhere to go.
+TEST_F(RallySpotsTest, TheGroupOfAPairWithoutAPointTakesItsShareOfTheFormation) {
+    PlayerRecord& r = players[1];
+    r.group_fill[5] = 3;
+    r.group_fill[6] = 1;
+    r.group_points[5] = kPoint;
+    EXPECT_EQ(structure_table.find_rally_spot(1, 6, kAsker), 0) << "no barracks";
+    barracks_with_grounds(STRUCT_BARRACKS2, 5);
+    structure_table.link_parade_grounds_barracks2(1);
+    const TilePoint16* knights = r.parade_places.data() + 5 * 72;
+    EXPECT_EQ(structure_table.find_rally_spot(1, 6, kAsker), 1);
+    EXPECT_TRUE(result() == knights[1]) << "from the shift";
+    r.group_points[5] = {};
+    r.group_points[6] = kPoint;
+    EXPECT_EQ(structure_table.find_rally_spot(1, 5, kAsker), 1);
+    EXPECT_TRUE(result() == knights[2]) << "from the count less the shift";
+    // Neither point set: both count from the shared counter.
+    r.group_points[6] = {};
+    EXPECT_EQ(structure_table.find_rally_spot(1, 6, kAsker), 1);
+    EXPECT_TRUE(result() == knights[3]);
 }
 
 TEST_F(RallySpotsTest, WithoutAPointTroopsTakeTheirFormationsPlaces) {

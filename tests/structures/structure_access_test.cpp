@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "chimps/chimp_table.h"
+#include "chimps/chimp_types.h"
 #include "net/net_session.h"
 #include "tests/structures/structure_fixture.h"
 #include "world/map_rows.h"
@@ -162,6 +164,41 @@ TEST_F(StructureAccessTest, AGateOrTowerIsAttackedWhenTheLocalPlayerCannotWalkIn
             << "type " << c.type << " local " << c.local << (c.linked ? " linked" : "");
         structure_table.remove_structure(row);
     }
+}
+
+// The order cursor's reach tests: a ring tile round the footprint near the structure's height,
+// or a neighbour of the tile near its height, that the chimp's region leads to.
+TEST_F(StructureAccessTest, AChimpReachesAStructureOrTileThroughARingTileAtItsHeight) {
+    const auto region = [](int32_t x, int32_t y) -> int16_t& {
+        return world_map.region_layer[size_t(map_rows.tile_index(x, y))];
+    };
+    for (int32_t y = 185; y < 215; ++y)
+        for (int32_t x = 185; x < 215; ++x)
+            region(x, y) = 1;
+    const int32_t row = place(1, STRUCT_WELL, 200, 200, 3);
+    const int32_t chimp = chimp_table.create_chimp(2, 2, 190 * 8, 190 * 8, 0, CHIMP_SPEARMAN);
+    ASSERT_NE(chimp, 0);
+    const int32_t well_tile = map_rows.tile_index(201, 201);
+    EXPECT_EQ(structure_table.can_chimp_reach_structure(row, chimp, 0, false), 1);
+    EXPECT_EQ(structure_table.is_tile_reachable_from_neighbour(well_tile, chimp, 0, false), 1);
+    // Every ring tile in another region that no route joins: out of reach.
+    for (int32_t y = 199; y <= 203; ++y)
+        for (int32_t x = 199; x <= 203; ++x)
+            region(x, y) = 7;
+    EXPECT_EQ(structure_table.can_chimp_reach_structure(row, chimp, 0, false), 0);
+    EXPECT_EQ(structure_table.is_tile_reachable_from_neighbour(well_tile, chimp, 0, false), 0);
+    // One ring tile back in his region, but raised 16 above the well: still out of reach.
+    region(199, 199) = 1;
+    world_map.height_layer[size_t(map_rows.tile_index(199, 199))] =
+        uint8_t(world_map.height_layer[size_t(map_rows.tile_index(200, 200))] + 16);
+    EXPECT_EQ(structure_table.can_chimp_reach_structure(row, chimp, 0, false), 0);
+    world_map.height_layer[size_t(map_rows.tile_index(199, 199))] =
+        world_map.height_layer[size_t(map_rows.tile_index(200, 200))];
+    EXPECT_EQ(structure_table.can_chimp_reach_structure(row, chimp, 0, false), 1);
+    // Assassins ask the tile connection test for a structure, and never reach a tile so.
+    EXPECT_EQ(structure_table.is_tile_reachable_from_neighbour(well_tile, chimp, 0, true), 0);
+    EXPECT_EQ(structure_table.can_chimp_reach_structure(0, chimp, 0, false), 0);
+    EXPECT_EQ(structure_table.can_chimp_reach_structure(kStructureRows, chimp, 0, false), 0);
 }
 
 TEST_F(StructureAccessTest, WallSidesFollowTheWallsAroundATower) {

@@ -140,13 +140,24 @@ TEST_F(StructureFileTest, RowsComeBackByteForByte) {
     ASSERT_EQ(MapPainter::load(path()), SectionError::none);
     const Bytes after = stored_rows();
     auto derived = [](size_t offset) {
-        // The highlight byte is one machine's view, cleared by the load.
-        const size_t at[] = {offsetof(Structure, mark_value),    offsetof(Structure, anchor_marks),
-                             offsetof(Structure, top_shown),     offsetof(Structure, mark_value2),
-                             offsetof(Structure, overlay_shown), offsetof(Structure, highlighted)};
-        const size_t width[] = {4, 2, 4, 4, 2, 1};
-        for (size_t i = 0; i < 6; ++i) {
-            if (offset >= at[i] && offset < at[i] + width[i]) return true;
+        // The highlight byte is one machine's view, cleared by the load; the type's own words
+        // are taken again from the type.
+        struct Word {
+            size_t at, width;
+        };
+        const Word words[] = {
+            {offsetof(Structure, mark_value), 4},    {offsetof(Structure, anchor_marks), 2},
+            {offsetof(Structure, top_shown), 4},     {offsetof(Structure, mark_value2), 4},
+            {offsetof(Structure, overlay_shown), 2}, {offsetof(Structure, highlighted), 1},
+            {offsetof(Structure, graphic), 4},       {offsetof(Structure, gfx_set), 2},
+            {offsetof(Structure, alt_graphic), 4},   {offsetof(Structure, top_graphic), 4},
+            {offsetof(Structure, leaf_graphic), 4},  {offsetof(Structure, leaf_graphic2), 4},
+            {offsetof(Structure, blocks_flood), 1},  {offsetof(Structure, anim_offset_x), 2},
+            {offsetof(Structure, anim_offset_y), 2}, {offsetof(Structure, step_interval), 4},
+            {offsetof(Structure, panel_image), 2},   {offsetof(Structure, drawn_look), 2},
+        };
+        for (const Word& w : words) {
+            if (offset >= w.at && offset < w.at + w.width) return true;
         }
         return false;
     };

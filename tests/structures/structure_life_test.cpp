@@ -5,9 +5,11 @@
 #include "rules/game_session.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_handlers.h"
+#include "tests/structures/sound_recorder.h"
 #include "tests/structures/structure_fixture.h"
 #include "ui/interface_services.h"
 #include "ui/screen_manager.h"
+#include "world/fly_table.h"
 #include "world/map_rows.h"
 
 namespace {
@@ -150,6 +152,34 @@ TEST_F(StructureLifeTest, AWorkshopStartsOnItsTypesFirstProduct) {
         EXPECT_EQ(structure_table[row].next_product, c.product) << "type " << c.type;
         structure_table.remove_structure(row);
     }
+}
+
+TEST_F(StructureLifeTest, ANewCessPitStartsADiseaseFlyAtItsMiddle) {
+    const SoundRecorder sounds;
+    const int32_t row = place(3, STRUCT_CESS_PIT, 200, 200, 3);
+    ASSERT_NE(row, 0);
+    int32_t found = 0;
+    for (int32_t f = 1; f < kFlyRows; ++f) {
+        const Fly& fly = fly_table.rows[size_t(f)];
+        if (fly.type != FLY_DISEASE || fly.state == 0) continue;
+        ++found;
+        EXPECT_EQ(fly.owner, 3);
+        EXPECT_EQ(fly.x, 201 * 8);
+        EXPECT_EQ(fly.y, 201 * 8);
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(SoundRecorder::counts(), "189x1");
+}
+
+TEST_F(StructureLifeTest, BuildingAndPullingDownAChurchRecountsTheOwnersChurches) {
+    const int32_t chapel = place(2, STRUCT_CHURCH1, 200, 200, 4);
+    const int32_t cathedral = place(2, STRUCT_CHURCH3, 220, 220, 6);
+    EXPECT_EQ(players[2].churches_small, 1);
+    EXPECT_EQ(players[2].churches_large, 1);
+    structure_table.mark_structure_removed(chapel);
+    EXPECT_EQ(players[2].churches_small, 0);
+    EXPECT_EQ(players[2].churches_large, 1);
+    (void)cathedral;
 }
 
 TEST_F(StructureLifeTest, TheTickCountsRowsRecomputesItsLimitAndClearsWorkerFlags) {

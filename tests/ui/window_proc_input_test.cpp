@@ -258,7 +258,7 @@ TEST_F(WindowProcInput, DigitsOnABuildingsPanelChooseItsGatheringMarkers) {
 }
 
 // F11 and F12 show and hide the network's debug page and splinter box over the map, nowhere else;
-// Shift with F11 the statistics page.
+// Shift with F11 the statistics page, Control the chimp page, both the sector map.
 TEST_F(WindowProcInput, DebugReadOutKeys) {
     register_panel_descriptors();
     constexpr int32_t kF11 = platform::VK_F1 + 10;
@@ -278,5 +278,14 @@ TEST_F(WindowProcInput, DebugReadOutKeys) {
     EXPECT_EQ(panel_manager.open_id, PANEL_DEBUG_TOTALS);
     send(MessageKind::key_down, kF11);
     EXPECT_EQ(panel_manager.open_id, -1);
+    // With Control the chimp page, with both the sector map.
+    keyboard_state.control = 1;
+    send(MessageKind::key_down, kF11);
+    EXPECT_EQ(panel_manager.open_id, PANEL_DEBUG_SECTORS);
     keyboard_state.shift = 0;
+    send(MessageKind::key_down, kF11);
+    EXPECT_EQ(panel_manager.open_id, PANEL_DEBUG_CHIMP);
+    send(MessageKind::key_down, kF11);
+    EXPECT_EQ(panel_manager.open_id, -1);
+    keyboard_state.control = 0;
 }

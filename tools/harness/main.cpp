@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/win_main.h"
+#include "engine/files/section_file.h"
 #include "rules/game_session.h"
 #include "tools/harness/harness.h"
 #include "tools/harness/network_game.h"
@@ -90,7 +91,11 @@ int usage() {
         "  --back-in-setup    a joiner leaves by the set-up's Back once every player is in\n"
         "  --setup-leavers N  the host starts once N of the players who came have left\n"
         "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n"
-        "  --turn-view N      this process's player turns his view every N turns\n");
+        "  --turn-view N      this process's player turns his view every N turns\n"
+        "  --select-every K   test switch: this process's player selects his units every K\n"
+        "                     turns and drops them K turns later, as clicks do\n"
+        "  --save-version V   test switch: the --save-at saves are stamped as written by\n"
+        "                     version V, so that loading them runs that version's upgrades\n");
     return 2;
 }
 
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
     std::string map_name = "Riverlands", script_path, load_path;
     int32_t ticks = -1, every = 1;
     std::vector<SaveAt> saves;
+    int32_t save_version = 0;
     harness::RunChecks checks;
     harness::StartOptions start;
     harness::NetworkOptions net;
@@ -143,6 +149,10 @@ int main(int argc, char** argv) {
             if (!to_int(argv[++i], s.turn)) return usage();
             s.path = argv[++i];
             saves.push_back(s);
+        } else if (a == "--save-version" && has1) {
+            if (!to_int(argv[++i], save_version) || save_version < 100 ||
+                save_version > kSectionFileVersion)
+                return usage();
         } else if (a == "--mode" && has1) {
             if (!harness::game_kind_by_name(argv[++i], start.kind)) return usage();
         } else if (a == "--players" && has1) {
@@ -188,6 +198,8 @@ int main(int argc, char** argv) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
         } else if (a == "--turn-view" && has1) {
             if (!to_int(argv[++i], net.turn_view_every)) return usage();
+        } else if (a == "--select-every" && has1) {
+            if (!to_int(argv[++i], net.select_every)) return usage();
         } else {
             return usage();
         }
@@ -239,7 +251,10 @@ int main(int argc, char** argv) {
         harness::after_turn(checks, turn, ticks, stdout);
         for (const SaveAt& s : saves) {
             if (s.turn != turn) continue;
-            if (!harness::save_game(s.path, error)) {
+            if (save_version != 0) section_file.current_version = save_version;
+            const bool saved = harness::save_game(s.path, error);
+            section_file.current_version = kSectionFileVersion;
+            if (!saved) {
                 std::fprintf(stderr, "ombrevia-harness: %s: %s\n", s.path.c_str(), error.c_str());
                 status = 1;
             }

@@ -7,6 +7,7 @@
 
 #include "ai/ai_lords.h"
 #include "app/win_main.h"
+#include "chimps/chimp_table.h"
 #include "engine/core/random_table.h"
 #include "engine/core/stopwatch.h"
 #include "engine/files/file_manager.h"
@@ -27,6 +28,7 @@
 #include "rules/game_tick.h"
 #include "rules/players.h"
 #include "tools/datagen/maps.h"
+#include "ui/chimp_selection.h"
 #include "ui/screen_manager.h"
 #include "world/world_map.h"
 
@@ -378,6 +380,28 @@ bool everyone_done(int32_t ticks) {
     return true;
 }
 
+// What a player who selects his units and lets them go again does on his own machine: the
+// selection marks only this machine's interface sees, and the chores that share the selection
+// with every machine.
+void select_or_drop_own_units(int32_t turn, int32_t every, std::FILE* out) {
+    if (every <= 0 || turn == 0 || turn % every != 0) return;
+    if (turn / every % 2 == 0) {
+        if (drop_local_selection()) std::fprintf(out, "dropped the selection at turn %d\n", turn);
+        return;
+    }
+    clear_selection();
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        Chimp& c = chimp_table[row];
+        if (!chimp_is_live(row) || c.player != net_session.local_slot || c.inside_building)
+            continue;
+        c.selected = 1;
+        ++chimp_selection.selection_count;
+    }
+    if (chimp_selection.selection_count == 0) return;
+    share_whole_selection();
+    std::fprintf(out, "selected %d at turn %d\n", chimp_selection.selection_count, turn);
+}
+
 void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& options, int32_t ticks,
                int32_t every, RunChecks& checks, std::FILE* out) {
     NetSession& n = net_session;
@@ -400,6 +424,7 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
             if (session.turn != issued_turn) {
                 issued_turn = session.turn;
                 issue_player_chores(script, n.local_slot, session.turn);
+                select_or_drop_own_units(session.turn, options.select_every, out);
                 if (n.is_host && session.turn == options.save_at)
                     issue_network_save(options.save_name.c_str(), 0);
             }

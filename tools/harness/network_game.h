@@ -17,11 +17,14 @@ namespace harness {
 
 struct NetworkOptions {
     bool host = false;
-    int32_t port = 0;             // the host's port; 0 lets the system choose
-    std::string connect;          // a joiner's "ADDRESS:PORT"
-    int32_t players = 2;          // the host starts once this many players are ready
-    int32_t speed = 90;           // the session's ticks per second, 20..90
-    int32_t diverge_at = -1;      // test switch: at this turn this machine alone changes a chimp
+    int32_t port = 0;         // the host's port; 0 lets the system choose
+    std::string connect;      // a joiner's "ADDRESS:PORT"
+    int32_t players = 2;      // the host starts once this many players are ready
+    int32_t speed = 90;       // the session's ticks per second, 20..90
+    int32_t diverge_at = -1;  // test switch: at this turn this machine alone changes a chimp
+    // Test switch: every this many turns this machine's player selects his units as a click does,
+    // and drops the selection again the same number of turns later (0 never).
+    int32_t select_every = 0;
     int32_t turn_view_every = 0;  // this machine's player turns his view a quarter every N turns
     std::string name;             // the player's name; empty for the unnamed player's
     // The host asks every machine to save the game under `save_name` at this turn (-1 never).
