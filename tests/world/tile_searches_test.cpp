@@ -267,11 +267,10 @@ TEST_F(TileSearchesTest, TreesNeedRoom) {
         int32_t structure;  // its type
         bool room;
     };
-    for (const Case& c : {Case{"a tree two out", 202, 2, 0, false},
-                          Case{"a tree five out", 205, 4, 0, true},
-                          Case{"a rock, not a tree", 201, 10, 0, true},
-                          Case{"a farm's field", 201, 0, 30, true},
-                          Case{"a workshop", 201, 0, 12, false}}) {
+    for (const Case& c :
+         {Case{"a tree two out", 202, 2, 0, false}, Case{"a tree five out", 205, 4, 0, true},
+          Case{"a rock, not a tree", 201, 10, 0, true}, Case{"a farm's field", 201, 0, 30, true},
+          Case{"a workshop", 201, 0, 12, false}}) {
         MapPainter map;
         map.update_passability();
         if (c.veg_type) {
