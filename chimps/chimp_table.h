@@ -381,6 +381,8 @@ struct ChimpTable {
     // enemy fighters counted.
     int32_t rebuild_player_enemy_list(int32_t player);
     int32_t enemy_serial(int32_t player, int32_t i) const;
+    // Files before version 163 kept no serials: each listed row takes its chimp's serial now.
+    void record_enemy_list_serials(int32_t player);
     int32_t nearest_enemy_distance(int32_t row) const;
     int32_t player_troop_count(int32_t player) const;
     int32_t siege_engine_crew_missing(int32_t row) const;
@@ -537,6 +539,8 @@ struct ChimpTable {
     void share_selection_as_tribe(int32_t player, int32_t tribe);
     void add_chimp_to_shared_selection(int32_t player, int32_t chimp, int32_t tribe);
     void share_tribe_selection(int32_t player, int32_t tribe);
+    // No player has a shared selection: as a game starts or is loaded and the map editor opens.
+    void clear_all_shared_selections();
     // Sends a unit home to become a peasant again (1), or lets it fall when it has no
     // campground to go to (chimp_disband.cpp).
     int32_t disband_chimp(int32_t row);

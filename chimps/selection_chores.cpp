@@ -86,3 +86,9 @@ void apply_tribe_move_order(int32_t tribe, int32_t x, int32_t y, int32_t chain, 
     tribe_table.set_run_flag(tribe, (mode & 0x80) != 0);
     tribe_table.move_tribe_to(tribe, x, y, chain, 1, mode & ~0x80);
 }
+
+void ChimpTable::clear_all_shared_selections() {
+    for (Chimp& c : rows)
+        c.shared_selection = 0;
+    shared_selection_counts.fill(0);
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "chimps/chimp_table.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw2d.h"
 #include "engine/gfx/sprite_bank.h"
@@ -162,6 +163,7 @@ void edit_the_map() {
     game_session.game_mode = GAME_MODE_MAP_EDITOR;
     game_session.current_mission = kEditorMission;
     clear_selection();
+    chimp_table.clear_all_shared_selections();
     NetSession& n = net_session;
     n.slot_player_ids.fill(kNoPlayerId);
     n.slot_player_ids[1] = 1;

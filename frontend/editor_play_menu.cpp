@@ -9,6 +9,7 @@
 
 #include "ai/ai_lords.h"
 #include "ai/siege_ai.h"
+#include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "engine/gfx/display.h"
@@ -80,6 +81,7 @@ void start_from_template() {
     game_session.mission_end = 0;
     players.reset_for_new_game();
     clear_selection();
+    chimp_table.clear_all_shared_selections();
     PlayerRecord& p = players[std::clamp(net_session.local_slot, 1, kMapPlayers)];
     p.goods[GOODS_GOLD] = kTemplateGold;
     p.goods[GOODS_STONE] = kTemplateStone;
@@ -98,6 +100,7 @@ void play_the_map() {
     placement_mode = 0;
     game_session.game_mode = GAME_MODE_EDITOR_PLAY;
     clear_selection();
+    chimp_table.clear_all_shared_selections();
     net_session.slot_player_ids[1] = 1;
     net_session.local_slot = 1;
     game_session.current_mission = kTestPlayMission;

@@ -157,7 +157,6 @@ bool read_map_sections(const char* map_name) {
         return false;
     }
     sound_system.reset_music_director();
-    scenario.upgrade_for_version(section_file.file_version);
     return true;
 }
 
@@ -204,6 +203,7 @@ bool load_mission_map(const char* map_name) {
     players.reset_for_new_game();
     // Nothing the player had chosen in a game before stays chosen in this one.
     clear_selection();
+    chimp_table.clear_all_shared_selections();
     reset_market();
     world_map.set_keep_clear_radius();
     const BuildGroupFlags& groups = scenario.group_available;

@@ -134,6 +134,11 @@ bool refuse_editor_only() {
     return false;
 }
 
+bool refuse_not_offered() {
+    net_session.refuse_chore(ChoreRefusal::not_offered);
+    return false;
+}
+
 int32_t chimp_owner(int32_t row) {
     return ChimpTable::valid_row(row) ? chimp_table[row].player : 0;
 }

@@ -71,6 +71,7 @@ int32_t chore_issuer();
 bool refuse_bad_payload();
 bool refuse_not_owner();
 bool refuse_editor_only();
+bool refuse_not_offered();
 
 // Owners of rows, read from the stored records; 0 outside the tables.
 int32_t chimp_owner(int32_t row);

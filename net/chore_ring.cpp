@@ -11,6 +11,14 @@ bool is_scheduled_class(int32_t type) {
     return chore_type_info[size_t(type)].chore_class == ChoreClass::scheduled;
 }
 
+// In a network game a player's command is carried out at its turn or not at all: one that comes
+// after its turn is refused, never run at whatever turn it lands. Honest machines issue theirs
+// a latency ahead, so only a hostile or broken peer's command comes late. The session's own
+// scheduled chores (a detected splinter, a save, a leave) still run late rather than never.
+bool refused_when_late(int32_t type) {
+    return type != CHORE_SPLINTER_DETECTED && type != CHORE_SAVE_GAME && type != CHORE_PLAYER_QUIT;
+}
+
 // Types that name a chore: 0 and 1 are heartbeat bytes, and the unused numbers are never sent.
 bool is_travelling_type(int32_t type) {
     return type >= 2 && type < CHORE_TYPE_COUNT &&
@@ -27,6 +35,10 @@ void begin_record(Chore& c, int32_t type, int32_t player_id, int32_t due_turn) {
 
 }  // namespace
 
+bool NetSession::is_late_chore(const Chore& c) const {
+    return c.due_turn < game_session.turn && in_network_game() && refused_when_late(c.type);
+}
+
 Chore& NetSession::chore_record(int32_t index) {
     if (index >= 0 && index < kChoreRingSize) return chore_ring[size_t(index)];
     const int32_t overflow = index - kFirstOverflowRecord;
@@ -35,10 +47,49 @@ Chore& NetSession::chore_record(int32_t index) {
     return immediate_chore;
 }
 
-void NetSession::refuse_chore(ChoreRefusal why) {
+const char* chore_refusal_text(ChoreRefusal why) {
+    switch (why) {
+        case ChoreRefusal::ring_full:
+            return "200 chores are in flight";
+        case ChoreRefusal::unknown_type:
+            return "no such chore";
+        case ChoreRefusal::long_payload:
+            return "more bytes than the chore holds";
+        case ChoreRefusal::no_slot:
+            return "the issuer holds no player slot";
+        case ChoreRefusal::bad_payload:
+            return "a row, index, tile, kind or count out of its range";
+        case ChoreRefusal::not_owner:
+            return "it commands what the issuer does not own";
+        case ChoreRefusal::editor_only:
+            return "a map editor's chore in a game";
+        case ChoreRefusal::not_offered:
+            return "nothing the issuer's own interface offers him";
+        case ChoreRefusal::late:
+            return "it arrived after the turn it was due at";
+        default:
+            return "?";
+    }
+}
+
+void NetSession::refuse_chore(ChoreRefusal why, int32_t type) {
+    // Enough lines to see what a peer sends; a flood beyond them is only counted.
+    constexpr int32_t kRefusalLines = 1000;
     ++refusals[size_t(why)];
     last_refusal = why;
-    last_refused_type = current_chore >= 0 ? chore_record(current_chore).type : -1;
+    const bool handled = current_chore >= 0;
+    last_refused_type = type >= 0 ? type : handled ? chore_record(current_chore).type : -1;
+    if (refusals_logged > kRefusalLines) return;
+    if (++refusals_logged > kRefusalLines) {
+        std::fprintf(stderr, "chores: further refusals are counted only\n");
+        return;
+    }
+    const int32_t slot =
+        slot_of_player(handled ? chore_record(current_chore).player_id : sender_id);
+    const bool named = last_refused_type >= 0 && last_refused_type < CHORE_TYPE_COUNT;
+    std::fprintf(stderr, "chores: turn %d: %s (%d) from slot %d refused: %s\n", game_session.turn,
+                 named ? chore_type_info[size_t(last_refused_type)].name : "chore",
+                 last_refused_type, slot, chore_refusal_text(why));
 }
 
 // A ring record is taken only when it no longer holds a pending chore, so nothing in flight is
@@ -91,9 +142,7 @@ bool NetSession::issue_chore(int32_t type) {
             // Every machine must apply what any machine issues, so a full ring refuses here,
             // before anything is sent, rather than dropping a pending chore later.
             current_chore = -1;
-            refuse_chore(ChoreRefusal::ring_full);
-            last_refused_type = type;
-            std::fprintf(stderr, "chores: ring full, chore %d not issued\n", type);
+            refuse_chore(ChoreRefusal::ring_full, type);
             return false;
         }
     }
@@ -133,13 +182,12 @@ bool NetSession::issue_chore(int32_t type) {
 
 void NetSession::store_received_chore(int32_t type, int32_t sender, int32_t due_turn,
                                       std::span<const uint8_t> payload) {
+    sender_id = sender;
     if (!is_travelling_type(type)) {
         current_chore = -1;
-        refuse_chore(ChoreRefusal::unknown_type);
-        last_refused_type = type;
+        refuse_chore(ChoreRefusal::unknown_type, type);
         return;
     }
-    sender_id = sender;
     const int32_t turn = game_session.turn;
     if (due_turn != 0 && due_turn > turn) {
         const int32_t lead = std::min(due_turn - turn, 32767);
@@ -233,6 +281,14 @@ bool NetSession::collect_due_chores() {
                 far_ahead_speed = std::max(far_ahead_speed - kQuitPendingSpeed, 1);
             return;
         }
+        if (is_late_chore(c)) {
+            // It should have run at its own turn: every machine that comes to it later skips
+            // it rather than run it now, out of its place in the order.
+            current_chore = index;
+            refuse_chore(ChoreRefusal::late);
+            c.status = CHORE_STATUS_DONE;
+            return;
+        }
         due.push_back({index, slot, c.sequence});
     };
     for (int32_t i = 0; i < kChoreRingSize; ++i)
@@ -279,6 +335,7 @@ void NetSession::reset_chore_ring() {
     next_sequence = 0;
     due_count = 0;
     min_lead.fill(1000);
+    refusals_logged = 0;
 }
 
 void NetSession::clear_chore_slot(int32_t index) {

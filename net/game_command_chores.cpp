@@ -13,12 +13,14 @@
 #include "net/chore_services.h"
 #include "rules/called_events.h"
 #include "rules/game_session.h"
+#include "rules/market.h"
 #include "rules/players.h"
 #include "rules/power_targets.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "rules/tutorial.h"
 #include "rules/workplace_commands.h"
+#include "structures/build_menu_kinds.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/local_view.h"
@@ -32,7 +34,7 @@ namespace {
 constexpr int32_t kMapPixels = 400 * 8;
 constexpr int32_t kMaxTaxLevel = 11;
 constexpr int32_t kMaxRationLevel = 4;
-constexpr int32_t kMaxRefundPercent = 100;
+constexpr int32_t kToolRefundPercent = 50, kUndoRefundPercent = 100;
 constexpr int32_t kMoatDigMark = -1;
 constexpr int32_t kEditorRefreshLimit = 9;
 constexpr int32_t kFloodRefreshLimit = 16;
@@ -92,6 +94,9 @@ bool own_chimp(int32_t row, int32_t issuer) {
 void editor_refresh(int32_t limit, int32_t x, int32_t y, bool passability = true) {
     call(chore_services.mark_changed_area, limit, x, y);
     if (passability) map_search.passability_dirty = 1;
+    // Steam rises from the water the stroke left: on every machine alike, and as a game loaded
+    // from a save finds it.
+    world_map.collect_emitter_tiles();
     call(chore_services.request_minimap_refresh, 2);
 }
 
@@ -113,6 +118,20 @@ bool game_moat_tool(int32_t size, int32_t flags, int32_t kind) {
     if (kind == kMoatMark || kind == kMoatUnmark) return true;
     return (kind == kMoatDig || kind == kMoatFill) &&
            game_session.game_mode == GAME_MODE_EDITOR_PLAY;
+}
+
+// Set-up games, network games and the editor's test play keep no undo, so no undo chore can
+// have come from a player there: whatever arrives is taken back from nobody.
+bool undo_exists() {
+    const int32_t mode = game_session.game_mode;
+    return mode != GAME_MODE_SETUP_GAME && mode != GAME_MODE_EDITOR_PLAY &&
+           !net_session.in_network_game();
+}
+
+// What the demolish tool pays back; the undo of a placement pays it all, where the undo exists.
+bool refund_offered(int32_t percent, bool structure) {
+    return percent == kToolRefundPercent ||
+           (structure && percent == kUndoRefundPercent && undo_exists());
 }
 
 // A chimp as a placement left it: alive, whole, unmanned and young enough for the undo, so an
@@ -296,12 +315,14 @@ void chore_place_structure() {
     // The side is the build kind's own: a side from the packet could reach past the footprint.
     const int32_t side = footprint_size_of_build_kind(a[2]);
     if (side < 1) return void(refuse_bad_payload());
+    const int32_t player =
+        local_view.current_view == VIEW_MAP_EDITOR ? net_session.editor_player : issuer;
+    // Only what the player's build menu holds: no keep, ruin or map decoration from a game.
+    if (!build_menu_offers(player, a[2])) return void(refuse_not_offered());
     if (net_session.net_mode != NET_MODE_SINGLE &&
         !call_for(true, chore_services.can_afford, a[2], issuer, 0))
         return;
     structure_table.placement_value = a[5];
-    const int32_t player =
-        local_view.current_view == VIEW_MAP_EDITOR ? net_session.editor_player : issuer;
     call(chore_services.place_structure, player, a[0], a[1], a[2], side, a[4]);
 }
 
@@ -311,7 +332,7 @@ void chore_demolish_structure() {
     const int32_t issuer = chore_issuer();
     const int32_t row = a[0], percent = a[1], serial = a[2];
     if (!issuer) return;
-    if (percent > kMaxRefundPercent) return void(refuse_bad_payload());
+    if (!refund_offered(percent, row >= 1)) return void(refuse_not_offered());
     if (row < 1) {
         // Rows below 1 name a pitch ditch record by their negation.
         const int32_t record = -row;
@@ -434,6 +455,7 @@ void chore_market_trade() {
     const int32_t issuer = chore_issuer();
     if (!issuer) return;
     if (a[0] > 1 || a[1] >= GOODS_KIND_COUNT) return void(refuse_bad_payload());
+    if (!market_trade_offered(issuer, a[0], a[1])) return void(refuse_not_offered());
     call(chore_services.market_trade, issuer, a[0], a[1]);
 }
 
@@ -444,9 +466,9 @@ void chore_demolish_tile() {
     const int32_t tile = a[0];
     int32_t percent = a[1];
     if (!issuer) return;
-    if (uint32_t(tile) >= uint32_t(kTileCount) || percent < kMoatDigMark ||
-        percent > kMaxRefundPercent)
-        return void(refuse_bad_payload());
+    if (uint32_t(tile) >= uint32_t(kTileCount)) return void(refuse_bad_payload());
+    if (percent != kMoatDigMark && !refund_offered(percent, false))
+        return void(refuse_not_offered());
     WorldMap& w = world_map;
     if (percent == kMoatDigMark) {
         const int32_t site = call_for(0, chore_services.find_moat_site, tile);
@@ -596,14 +618,6 @@ void chore_release_dogs() {
     const int32_t issuer = chore_issuer();
     if (!issuer || !own_structure(a[0], issuer)) return;
     call(chore_services.release_dog_cage, issuer, a[0], a[1]);
-}
-
-// Set-up games, network games and the editor's test play keep no undo, so no undo chore can
-// have come from a player there: whatever arrives is taken back from nobody.
-bool undo_exists() {
-    const int32_t mode = game_session.game_mode;
-    return mode != GAME_MODE_SETUP_GAME && mode != GAME_MODE_EDITOR_PLAY &&
-           !net_session.in_network_game();
 }
 
 void chore_undo_placement() {

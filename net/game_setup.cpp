@@ -94,5 +94,7 @@ void GameSetupSnapshot::restore() {
     g.map_list_first_row = rows_valid ? map_list_first_row : 0;
     g.map_list_chosen_row = rows_valid ? map_list_chosen_row : 0;
     g.map_index = rows_valid ? map_list_first_row + map_list_chosen_row : -1;
-    // Renumbering the teams after a player has gone comes with the teams of network games.
+    // A player who has gone leaves a gap in the teams: they are renumbered, and a host sends
+    // the table again.
+    n.normalize_teams();
 }

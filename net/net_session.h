@@ -76,8 +76,13 @@ enum class ChoreRefusal : int32_t {
     bad_payload,   // a row, index, tile, kind or count out of range
     not_owner,     // the chore commands what its issuer does not own
     editor_only,   // a map editor's chore sent in a game
+    not_offered,   // nothing the issuer's own interface offers him: a build kind off his menu,
+                   // a refund the demolish tool never gives, a trade without a market or goods
+    late,          // a command that arrived after the turn it was due at
     count,
 };
+// The words the log gives each refusal.
+const char* chore_refusal_text(ChoreRefusal why);
 
 using ChoreSlotPlayerIds = std::array<int32_t, kSlotCount>;
 
@@ -306,6 +311,7 @@ struct NetSession {
     std::array<int32_t, size_t(ChoreRefusal::count)> refusals;
     ChoreRefusal last_refusal;
     int32_t last_refused_type;
+    int32_t refusals_logged;  // lines written to the log; a flood is counted, not written
 
     // Packets. The transport is the open session, none outside a network game. Every buffer
     // holds the longest packet whole, alike on every machine; the receive buffer takes whatever
@@ -537,9 +543,13 @@ struct NetSession {
     void clear_chore_slot(int32_t index);
     void copy_chore_bytes(void* variable, int32_t n, bool ring, bool unpack);
     int32_t count_pending_chores() const;
+    // A pending chore whose turn has passed in a network game, which collecting refuses.
+    bool is_late_chore(const Chore& c) const;
     int32_t next_free_chore_index() const;
     Chore& chore_record(int32_t index);
-    void refuse_chore(ChoreRefusal why);
+    // Counts the refusal, alike on every machine, and writes it to the log with the chore's
+    // type (taken from the chore being handled unless given) and its issuer's slot.
+    void refuse_chore(ChoreRefusal why, int32_t type = -1);
 
     // Packets. Sending builds one chore packet (packed above 200 bytes) for one player or all
     // (target 0); the receive loop reads every waiting message, and read_packet checks one

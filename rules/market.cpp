@@ -12,6 +12,7 @@
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "world/map_rows.h"
 
 namespace {
@@ -160,9 +161,10 @@ void Players::reset_trader_visit() {
 }
 
 // Once per step of the player update: the trader waits, walks to the trading post and, once his
-// business is done, waits again before he may come back.
+// business is done, waits again before he may come back. Single-player games only: a skirmish
+// against the computer lords gets no visits either.
 void Players::update_trader_visits() {
-    if (net_session.in_network_game()) return;
+    if (net_session.net_mode != NET_MODE_SINGLE) return;
     std::array<int32_t, 7>& w = game_state.trader_words;
     ++w[TRADER_COUNTER];
     const bool way_clear = siege_ai.invading_troop_count() <= kInvadersTheTraderPasses;
@@ -198,6 +200,16 @@ void Players::update_trader_visits() {
     // The horse follows its trader and leaves when he is gone.
     chimp_table[horse].behaviour_876 = int16_t(trader);
     chimp_table[horse].work_serial = chimp_table[trader].serial;
+}
+
+// The panel of a finished trading post of the player's own, in a game whose market is open.
+bool market_trade_offered(int32_t player, int32_t mode, int32_t kind) {
+    if (player < kFirstPlayer || player > kLastPlayer || (mode != 0 && mode != 1)) return false;
+    if (!players.market_goods_check() || !is_traded_kind(players, kind)) return false;
+    if (structure_table.count_structures_of_type(player, STRUCT_TRADEPOST, 0) == 0) return false;
+    const PlayerRecord& r = players[player];
+    return mode == 1 ? r.goods[size_t(kind)] > 0
+                     : r.goods[GOODS_GOLD] >= players.buy_price_of_five(kind);
 }
 
 // Selling takes a lot out of storage and pays its worth; buying pays the price of five when the

@@ -12,7 +12,6 @@
 #include "rules/game_session.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
-#include "world/map_search.h"
 
 Players players;
 
@@ -228,12 +227,6 @@ void Players::prepare_map_start() {
     scenario.reset_availability();
     compute_crowding();
     sector_map.refresh_all();
-}
-
-void Players::upgrade_old_save(int32_t file_version, int32_t current_version) {
-    constexpr int32_t kTemporaryLinksDropped = 144;
-    if (file_version == current_version) return;
-    if (file_version < kTemporaryLinksDropped) map_search.drop_temporary_links();
 }
 
 int32_t Players::control_group_length(int32_t group) const {

@@ -127,9 +127,13 @@ bool Scenario::is_group_available(int32_t group) const {
     return group >= 0 && group < kBuildGroups && group_available[std::size_t(group)] != 0;
 }
 
+bool is_editor_only_item(int32_t item) {
+    return std::ranges::find(kEditorOnlyItems, item) != std::end(kEditorOnlyItems);
+}
+
 bool Scenario::is_building_available(int32_t item) const {
     const bool editor = game_session.game_mode == GAME_MODE_MAP_EDITOR;
-    if (std::ranges::find(kEditorOnlyItems, item) != std::end(kEditorOnlyItems)) return editor;
+    if (is_editor_only_item(item)) return editor;
     if (editor)
         return editor_multiplayer_map < 1 ||
                std::ranges::find(kSinglePlayerKeeps, item) == std::end(kSinglePlayerKeeps);

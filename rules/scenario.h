@@ -24,6 +24,8 @@ struct AvailabilityRow {
 };
 constexpr int32_t kAvailabilityRows = 66;
 extern const std::array<AvailabilityRow, kAvailabilityRows> AVAILABILITY_ROWS;
+// The items only the map editor places (the raider camps): a game never offers them.
+bool is_editor_only_item(int32_t item);
 
 constexpr int32_t kMaxScenarioEvents = 200;
 constexpr int32_t kGoalEntries = 40;

@@ -429,16 +429,18 @@ int32_t place_with_ground(const Place& p, int32_t ground_type, int32_t ground_si
     finish_record(main);
     const auto& o = (ground_side == 5 ? kFive : kFour)[facing_index(p.facing)];
     const int32_t gx = p.x + o[0], gy = p.y + o[1];
-    const int32_t row = place_attached(p, main, gx, gy, ground_type, ground_side, p.type, variant);
+    // The ground is a parade ground like the barracks', facing no way of its own.
+    const int32_t row =
+        place_attached(p, main, gx, gy, ground_type, ground_side, p.type, kNoFacing);
     if (!row) return 0;
-    finish_record(row);
-    map_search.mark_changed_area(8, gx, gy);
     // The smelter's engineers wait on its ground: its sixteen tiles in their fixed order, which
-    // the smelter's own row lists as its work tiles.
+    // the smelter's own row lists as its work tiles, before the ground's anchors are marked.
     if (p.type == STRUCT_OIL_SMELTER) {
         structure_table.set_fixed_work_tiles(row);
         structure_table[main].work_tiles = structure_table[row].work_tiles;
     }
+    finish_record(row);
+    map_search.mark_changed_area(8, gx, gy);
     if (p.type == STRUCT_ENGINEERS_GUILD) structure_table.build_engineer_places(p.player);
     if (p.type == STRUCT_TUNNELLERS_GUILD) structure_table.build_tunneller_places(p.player);
     worker_tip(p, main);
@@ -710,14 +712,6 @@ int32_t dispatch(const Place& p, int32_t kind) {
             if (p.type >= STRUCT_TOWER1 && p.type <= STRUCT_TOWER5) return place_tower(p);
             return place_plain(p);
     }
-}
-
-// Items placement cannot build: their kinds are refused before anything is charged.
-bool has_placement_routine(int32_t type) {
-    // The wooden gate has no rules of its own that would make its record; the keeps 43 and 44
-    // have no build kind.
-    return type != STRUCT_GATE_WOOD && type != STRUCT_KEEP4 && type != STRUCT_KEEP5 &&
-           type > STRUCT_NONE && type < kStructureTypeCount;
 }
 
 }  // namespace

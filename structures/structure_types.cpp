@@ -322,6 +322,13 @@ int32_t build_kind_to_structure_type(int32_t kind) {
     return STRUCT_NONE;
 }
 
+// The wooden gate has no rules of its own that would make its record, and the keeps 43 and 44
+// have no build kind: such items are refused before anything is charged.
+bool has_placement_routine(int32_t type) {
+    return type != STRUCT_GATE_WOOD && type != STRUCT_KEEP4 && type != STRUCT_KEEP5 &&
+           type > STRUCT_NONE && type < kStructureTypeCount;
+}
+
 int32_t structure_type_to_build_kind(int32_t type) {
     return structure_type_props(type).build_kind;
 }

@@ -158,6 +158,8 @@ inline const StructureTypeProps& structure_type_props(int32_t type) {
 
 int32_t build_kind_to_structure_type(int32_t kind);
 int32_t structure_type_to_build_kind(int32_t type);
+// False for the types no placement routine makes: none, the wooden gate, keeps 43 and 44.
+bool has_placement_routine(int32_t type);
 int32_t build_kind_graphic(int32_t kind);
 int32_t build_kind_preview_graphic(int32_t kind);
 // The variant types' picture offset for a variant number; 0 for other types or variants.

@@ -17,11 +17,13 @@
 #include "ui/controls.h"
 #include "ui/diplomacy_panels.h"
 #include "ui/interface_services.h"
+#include "ui/map_editor_view.h"
 #include "ui/map_input.h"
 #include "ui/map_view.h"
 #include "ui/order_speech.h"
 #include "ui/overlays.h"
 #include "ui/placement_input.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "world/wall_lines.h"
 #include "world/world_map.h"
@@ -33,6 +35,13 @@ constexpr int32_t kStoneGoods = 4;
 constexpr int32_t kResupplyStone = 10;
 // The menu bar's undo of the last placement.
 constexpr int32_t kUndoButton = -2, kDeleteButton = -3;
+// The menu bar's menu button (-6 in the map editor), its do-nothing button, the editor's
+// play-as-player buttons (-10 for player 1 .. -17 for player 8) and the return from them.
+constexpr int32_t kMenuButton = -1, kEditorMenuButton = -6, kIdleButton = -4;
+constexpr int32_t kPlayAsFirst = -10, kPlayAsLast = -17, kBackToEditing = -102,
+                  kEditorTestPlay = -101;
+constexpr int32_t kGameMenuEffect = 257;
+constexpr int32_t kToMapEditor = 33, kDemolishTool = 39;
 constexpr int32_t kChooseEffect = 135;
 constexpr int32_t kOrderIcons = 107;
 
@@ -55,6 +64,32 @@ void both_modes(int32_t mode, int32_t icon_frame) {
     chimp_selection.order_mode = chimp_selection.default_order_mode = mode;
     map_input.order_icon_gm1 = kOrderIcons;
     map_input.order_icon_frame = icon_frame;
+}
+
+// The menu bar's menu button: the editors' own menus, else the game menu over the game unless
+// a popup is up or the barracks' panel (whose row of buttons lies under it) is shown.
+void open_menu_from_bar() {
+    ScreenManager& sm = screen_manager;
+    const int32_t mode = game_session.game_mode;
+    if (mode == GAME_MODE_MAP_EDITOR) {
+        panel_manager.open_panel(-1, true);
+        return sm.switch_screen(VIEW_EDITOR_MENU, 0);
+    }
+    if (mode == GAME_MODE_EDITOR_PLAY) return sm.switch_screen(VIEW_EDITOR_PLAY_MENU, 0);
+    const bool barracks = sm.current_view == VIEW_GAME_OBJECT_PANEL &&
+                          (sm.current_kind == 1 || sm.current_kind == 44);
+    if (barracks || popup_stack.current != 0) return;
+    popup_stack.open_popup(PANEL_GAME_MENU);
+    fx_manager.play_fx(kGameMenuEffect);
+}
+
+// The map editor plays its map as the player: this machine alone takes his slot.
+void play_editor_map_as(int32_t player) {
+    if (game_session.game_mode != GAME_MODE_MAP_EDITOR) return;
+    NetSession& n = net_session;
+    n.slot_player_ids.fill(kNoPlayerId);
+    n.slot_player_ids[size_t(player)] = 1;
+    n.local_slot = player;
 }
 
 bool first_selected_is_own() {
@@ -211,6 +246,11 @@ void press_build_menu_button(int32_t code) {
             }
             break;
         }
+        case kToMapEditor:
+            return screen_manager.switch_screen(VIEW_MAP_EDITOR, 0);
+        case kDemolishTool:
+            placement_input.demolish_sent_count = 0;
+            break;
         case 34:
             if (first_selected_is_own()) {
                 set_patrol_mode(chimp_selection.patrol_mode ? 0 : 1);
@@ -292,6 +332,18 @@ void press_build_menu_button(int32_t code) {
 
 void press_menu_bar_button(int32_t code) {
     ScreenManager& sm = screen_manager;
+    if (code == kMenuButton || code == kEditorMenuButton) return open_menu_from_bar();
+    if (code == kIdleButton) return release_button();
+    if (code <= kPlayAsFirst && code >= kPlayAsLast)
+        return play_editor_map_as(kPlayAsFirst - code + 1);
+    if (code == kBackToEditing) {
+        editor_tools.reset();
+        clear_selection();
+        chimp_table.clear_all_shared_selections();
+        return press_build_menu_button(kToMapEditor);
+    }
+    if (code == kEditorTestPlay) return press_editor_tool_button(EDITOR_BUTTON_TEST_PLAY);
+    if (code < -99) return;
     if (code == kUndoButton) {
         if (net_session.splinter_state == 0 && !net_session.save_freeze && !sm.paused &&
             !local_player_out())
@@ -334,7 +386,8 @@ void press_troop_command_button(int32_t code) {
             break;
         case 3:
         case 8:
-            both_modes(ORDER_MODE_NORMAL, 0);
+            // 3 leaves the modes as a plain order; 8 is its own mode.
+            both_modes(code == 8 ? 8 : ORDER_MODE_NORMAL, 0);
             send_unit_order(tribe, code, 0);
             break;
         case 4:
@@ -400,10 +453,7 @@ void press_type_button(int32_t code) {
     if (slot < 0 || slot >= kSelectionTypeListLength) return;
     const int32_t type_slot = chimp_selection.selected_type_list[size_t(slot)];
     if (type_slot < 0) return;
-    static constexpr int32_t kSlotTypes[kSelectionTypeSlots] = {22, 24, 26, 23, 25, 27, 28, 30, 29,
-                                                                5,  37, 39, 40, 59, 58, 60, 41, 61,
-                                                                0,  70, 71, 72, 73, 74, 75, 76, 77};
-    const int32_t type = kSlotTypes[type_slot];
+    const int32_t type = kSelectionSlotTypes[size_t(type_slot)];
     if (code >= 20) {
         send_detach_selection_group(type_slot);
         deselect_type(type);

@@ -18,6 +18,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
+#include "structures/build_menu_kinds.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "ui/briefing_button.h"
@@ -461,12 +462,20 @@ int32_t kind_at(int32_t place) {
     return kinds[place];
 }
 
+// A building the player's menu does not hold here (a keep in a network game, the editor's own
+// items in a game) is shown greyed and places nothing: its chore would be refused on every
+// machine.
+bool withheld(int32_t kind) {
+    return kind > 0 && build_kind_to_structure_type(kind) != STRUCT_NONE &&
+           !build_menu_offers(net_session.local_slot, kind);
+}
+
 void draw_build_button(int32_t place) {
     const int32_t kind = kind_at(place);
-    current_button.disabled = kind == 0;
+    current_button.disabled = kind == 0 || withheld(kind);
     if (kind == 0) return;
     const char* text = kind == 25 ? "Wall" : caption_of(kind);
-    draw_text_button(text, current_button.lit != 0, placement_mode == kind);
+    draw_caption_button(text, current_button.lit != 0, placement_mode == kind, withheld(kind));
     // Over a building's button the help line shows what it costs beside the stocks.
     if (current_button.lit && kind > 0) help_tip.set(2, -1, -1, kind, kHoverPriority, -1);
 }
@@ -475,7 +484,7 @@ void on_build_button(int32_t place) {
     const int32_t kind = kind_at(place);
     if (kind < 0)
         press_menu_bar_button(-kind);
-    else if (kind > 0)
+    else if (kind > 0 && !withheld(kind))
         press_build_menu_button(kind);
 }
 
@@ -567,6 +576,34 @@ void on_troop_button(int32_t i) {
         press_build_menu_button(code);
     else
         press_troop_command_button(code);
+}
+
+// The troop panel's row of the selection's types: a left click keeps only that type, a right
+// click drops it. Short names by selection type slot.
+constexpr std::array<const char*, kSelectionTypeSlots> kTypeSlotCaptions = {
+    "Archer", "Spear",  "Mace",   "Xbow",    "Pike",   "Sword",   "Knight", "Enginr", "Ladder",
+    "Tunnel", "Monk",   "Catplt", "Trebu",   "Ram",    "Tower",   "Shield", "Mangnl", "Ballst",
+    "",       "Bowman", "Slave",  "Slinger", "Assass", "HorseBw", "Scimtr", "Grenad", "FireBl",
+};
+int32_t type_slot_of_button(int32_t i) {
+    const ChimpSelection& c = chimp_selection;
+    if (screen_manager.current_kind != 61 || !c.type_counts_valid) return -1;
+    const int32_t slot = c.selected_type_list[size_t(i)];
+    return slot >= 0 && slot < kSelectionTypeSlots ? slot : -1;
+}
+
+void draw_type_button(int32_t i) {
+    const int32_t slot = type_slot_of_button(i);
+    current_button.disabled = slot < 0;
+    if (slot < 0) return;
+    char caption[24];
+    std::snprintf(caption, sizeof caption, "%s %d", kTypeSlotCaptions[size_t(slot)],
+                  chimp_selection.selected_type_counts[size_t(slot)]);
+    draw_text_button(caption, current_button.lit != 0, false);
+}
+
+void on_type_button(int32_t code) {
+    if (type_slot_of_button(code % 20) >= 0) press_type_button(code);
 }
 
 void draw_page_button(int32_t page) {
@@ -685,6 +722,14 @@ constexpr Control troop_button(int32_t i) {
                           kPanelTop + 8 + (i / 5) * (kButtonHeight + 6), kButtonWidth,
                           kButtonHeight, on_troop_button, i, draw_troop_button, 0, DRAW_KIND_PLAIN,
                           -1, -1);
+}
+// Under the commands, where the other pages have their page buttons.
+constexpr int32_t kTypeButtonWidth = 62, kTypeButtonGap = 2;
+constexpr Control type_button(int32_t i, bool right) {
+    return control_record(
+        right ? CONTROL_RIGHT_BUTTON : CONTROL_BUTTON, 20 + i * (kTypeButtonWidth + kTypeButtonGap),
+        kPageButtonY, kTypeButtonWidth, kPageButtonHeight, on_type_button, right ? 20 + i : i,
+        right ? nullptr : draw_type_button, 0, right ? DRAW_KIND_NONE : DRAW_KIND_PLAIN, -1, -1);
 }
 constexpr Control delete_button() {
     return control_record(CONTROL_BUTTON, kUndoX, kDeleteY, kUndoWidth, kUndoHeight,
@@ -829,7 +874,7 @@ constexpr Control scroll_routine() {
                           DRAW_KIND_NONE);
 }
 
-constexpr size_t kGameRecords = 58;
+constexpr size_t kGameRecords = 74;
 extern std::array<Control, kGameRecords> game_records;
 
 // A page of more than eleven buttons lays all of them out in three closer rows; the others keep
@@ -901,6 +946,22 @@ std::array<Control, kGameRecords> game_records = {
     troop_button(7),
     troop_button(8),
     troop_button(9),
+    type_button(0, false),
+    type_button(0, true),
+    type_button(1, false),
+    type_button(1, true),
+    type_button(2, false),
+    type_button(2, true),
+    type_button(3, false),
+    type_button(3, true),
+    type_button(4, false),
+    type_button(4, true),
+    type_button(5, false),
+    type_button(5, true),
+    type_button(6, false),
+    type_button(6, true),
+    type_button(7, false),
+    type_button(7, true),
     delete_button(),
     undo_button(),
     diplomacy_button(0, MENU_BAR_ALLIES),
@@ -968,6 +1029,15 @@ constexpr Control guild_button(int32_t i, int32_t type) {
 
 // The keep's tax slider and arrows, the granary's five rations round their picture, the
 // trading post's pages and the market's buttons, the reports' page buttons and food switches.
+// The map editor's raider camp: two columns of wave buttons right of the strength and delay.
+constexpr Control camp_wave_button(int32_t bit) {
+    return panel_button(280 + (bit / 4) * 130, kPanelTop + 6 + (bit % 4) * 30, 120, 26,
+                        toggle_camp_wave, bit, draw_camp_wave);
+}
+constexpr Control camp_slider_bar(int32_t which) {
+    return control_scroll_bar(CONTROL_HSCROLL, 130, kPanelTop + 40 + which * 40, 104, 26,
+                              camp_slider, which, draw_camp_slider, 13);
+}
 constexpr Control tax_slider_bar() {
     return control_scroll_bar(CONTROL_HSCROLL, 280, 520, 156, 26, tax_slider, 0, draw_tax_slider,
                               13);
@@ -1004,7 +1074,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 107> object_panel_records = {
+std::array<Control, 118> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1062,6 +1132,17 @@ std::array<Control, 107> object_panel_records = {
     panel_button(0, 0, 1, 1, nullptr, 0, draw_town_panel),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_report_page),
     tax_slider_bar(),
+    panel_text(25, kPanelTop + 6, draw_camp_labels),
+    camp_wave_button(0),
+    camp_wave_button(1),
+    camp_wave_button(2),
+    camp_wave_button(3),
+    camp_wave_button(4),
+    camp_wave_button(5),
+    camp_wave_button(6),
+    camp_wave_button(7),
+    camp_slider_bar(0),
+    camp_slider_bar(1),
     tax_arrow_button(254, -1),
     tax_arrow_button(436, 1),
     ration_button(0),

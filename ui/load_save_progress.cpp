@@ -78,6 +78,7 @@ void forget_interface_state() {
     panel_manager_layer1.open_panel(-1, true);
     chimp_table.watched_chimp = 0;
     clear_selection();
+    chimp_table.clear_all_shared_selections();
 }
 
 // Outside network games the loaded game is this machine's alone: no other slot has a player.

@@ -47,6 +47,7 @@ constexpr int32_t kStartOverlay = 20, kNoticeNoKeep = 1, kNoticeNoGranary = 2;
 constexpr int32_t kAnywhere = 100000000;
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr uint32_t kBoxDelayMs = 200;
+constexpr uint32_t kLastPickMs = 200;  // how long a chimp the pointer left still takes a click
 constexpr int32_t kGm1Orders = 107, kGm1Crossed = 172, kGm1Icons = 16;
 constexpr int32_t kMoatIconFrame = 91, kManIconFrame = -3, kReleaseIconFrame = -4,
                   kWorkIconFrame = -2;
@@ -1263,5 +1264,10 @@ void handle_map_clicks() {
     if (local_shared_selection() != 0 || chimp_selection.selection_count != 0) return;
     if (mouse.dragged || in().previous_dragged) return;
     if (click_own_chimp(map_view.picked_chimp)) return;
-    click_own_structure(map_view.picked_structure);
+    // A worker the pointer left a moment ago still takes the click.
+    if (platform::clock_ms() - map_view.last_pick_time < kLastPickMs &&
+        click_own_chimp(map_view.last_picked_chimp))
+        return;
+    if (click_own_structure(map_view.picked_structure)) return;
+    click_goods_yard_ground(map_view.atom_tile_raw);
 }

@@ -1583,8 +1583,9 @@ private:
 };
 
 // Words the chimp and structure code move on at every tick that the drawing never reads: a chimp
-// standing still counts its clocks and animation steps, a structure its age. Left in, they would
-// make every tick a new frame.
+// standing still counts its clocks and animation steps, a structure its age, the tick of its last
+// animation step, its work ticks and its progress. Left in, they would make every tick a new
+// frame.
 void add_chimp(Digest& d, const Chimp& c) {
     Chimp k = c;
     k.last_frame_clock = k.anim_clock = k.anim_frame_no = 0;
@@ -1597,6 +1598,8 @@ void add_structure(Digest& d, const Structure& s) {
     k.tick_cycle = 0;
     k.age = 0;
     k.fire_guard = 0;
+    k.last_step_tick = k.work_ticks = k.progress = 0;
+    k.stepped = 0;
     d.add_object(k);
 }
 

@@ -11,13 +11,16 @@
 #include "structures/structure_types.h"
 #include "ui/game_view_input.h"
 #include "ui/screen_manager.h"
+#include "world/logic_bits.h"
+#include "world/world_map.h"
 
 ObjectPanelState object_panel_state;
 
 namespace {
 
 constexpr int32_t kChimpPanel = 70, kStatuePanel = 89, kGatePanel = 36, kDrawbridgePanel = 37,
-                  kRaiderCampPanel = 45;
+                  kRaiderCampPanel = 45, kStockpilePanel = 11;
+constexpr int32_t kGoodsYardSlot = 1;  // of the player's key structures
 
 // Structure type to bottom-panel kind, one row per run of types.
 struct KindRun {
@@ -141,6 +144,19 @@ int32_t click_own_structure(int32_t row) {
     request_panel(kind, row, 0);
     if (game_session.game_mode == GAME_MODE_TUTORIAL)
         tutorial_note_action(TUTORIAL_ACTION_CLICKED, type);
+    return 1;
+}
+
+int32_t click_goods_yard_ground(int32_t tile) {
+    if (tile <= 0 || tile >= kTileCount || screen_manager.paused) return 0;
+    const int32_t slot = net_session.local_slot;
+    if (slot < 1 || slot >= kPlayerRows) return 0;
+    if (!(world_map.logic_layer[size_t(tile)] & LOGIC_WALL_PART) ||
+        world_map.owner_layer[size_t(tile)] != slot)
+        return 0;
+    const int32_t yard = players[slot].key_structures[kGoodsYardSlot].structure;
+    if (yard < 1 || !structure_table.is_row(yard)) return 0;
+    request_panel(kStockpilePanel, yard, 0);
     return 1;
 }
 

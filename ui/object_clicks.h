@@ -29,6 +29,9 @@ int32_t panel_kind_of_structure_type(int32_t type);
 int32_t click_own_structure(int32_t row);
 // The chimp panel for an own chimp that is not a fighter: 1 when requested.
 int32_t click_own_chimp(int32_t row);
+// A click on the ground of the local player's goods yard (tiles of the yard that hold no
+// building to pick) opens the yard's stockpile panel: 1 when it did.
+int32_t click_goods_yard_ground(int32_t tile);
 
 // Every frame for the structure under the mouse while the left button is up: the buildings of a
 // team mate's (or the player's own) or an unmanned computer player's type are shown busy, and

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kBarracksKind = 1, kBarracksSlot = 5;
 constexpr int32_t kRecruitEffect = 181;
-constexpr uint32_t kRepeatSpeechMs = 8000;
+constexpr uint32_t kRepeatSpeechMs = 8000, kLimitWarningMs = 30000;
 constexpr int32_t kTextColour = 0xC2F0EB;
 constexpr int32_t kPeasantTextGroup = 22, kPeasantTextIndex = 3;
 
@@ -76,13 +76,17 @@ const char* goods_caption(int32_t kind) {
     }
 }
 
+// Whether the soldier of the type needs the goods kind (-1: a horse).
+bool recruit_needs_goods(int32_t type, int32_t kind) {
+    RecruitNeeds needs{};
+    if (type < 0 || !recruit_needs(type, needs)) return false;
+    if (kind < 0) return needs.horse;
+    return std::find(needs.goods.begin(), needs.goods.end(), kind) != needs.goods.end();
+}
+
 bool on_barracks() {
     return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL &&
            screen_manager.current_kind == kBarracksKind;
-}
-
-void speak_recruit(int32_t type) {
-    speak_recruit_line(last_recruit_speech, type, troop_row(type).speech);
 }
 
 }  // namespace
@@ -96,9 +100,28 @@ const RecruitRow* find_recruit_row(std::span<const RecruitRow> rows, int32_t typ
 void speak_recruit_line(RecruitSpeech& last, int32_t type, const char* file) {
     const uint32_t now = platform::clock_ms();
     if (type == last.type && now - last.time <= kRepeatSpeechMs) return;
-    last = {type, now};
+    last.type = type;
+    last.time = now;
     fx_manager.play_speech_file(file);
 }
+
+void speak_recruited(RecruitSpeech& last, int32_t type, const char* file) {
+    const PlayerRecord& r = me();
+    const uint32_t now = platform::clock_ms();
+    const bool near_limit = r.troops + r.troops_pending >= players.game_state.troop_limit * 9 / 10;
+    if (near_limit && (!last.warned || now - last.warned_time > kLimitWarningMs)) {
+        if (screen_manager.speech_flag) fx_manager.play_speech_file("Genie_27.wav");
+        last = {type, now, true, now};
+        return;
+    }
+    speak_recruit_line(last, type, file);
+}
+
+void speak_troop_limit() {
+    if (screen_manager.speech_flag) fx_manager.play_speech_if_idle("Genie_26.wav");
+}
+
+int32_t hovered_recruit = -1;
 
 void enter_object_panel_view() {
     ObjectPanelState& o = object_panel_state;
@@ -139,7 +162,7 @@ void recruit_european(int32_t type) {
             net_session.issue_chore(CHORE_RECRUIT);
             barracks_recruit_ready = 1;
             fx_manager.play_fx(kRecruitEffect);
-            speak_recruit(type);
+            speak_recruited(last_recruit_speech, type, troop_row(type).speech);
             return;
         }
         switch (chimp_table.recruit_failure) {
@@ -156,6 +179,7 @@ void recruit_european(int32_t type) {
                 return;
         }
     }
+    if (status == RECRUIT_STATUS_TROOP_LIMIT) return speak_troop_limit();
     if (status == RECRUIT_STATUS_NO_PEASANT) fx_manager.play_speech_file("other_warning5.wav");
     if (status != RECRUIT_STATUS_SHORT) return;
     RecruitNeeds needs{};
@@ -168,6 +192,8 @@ void recruit_european(int32_t type) {
 
 void draw_recruit_button(int32_t type) {
     CurrentButton& b = current_button;
+    // The row is drawn from the archer on: the first button forgets the last frame's hover.
+    if (type == CHIMP_ARCHER) hovered_recruit = -1;
     b.disabled = !on_barracks() || !barracks_recruit_ready;
     if (b.disabled) return;
     const int32_t status = european_recruit_status(type);
@@ -175,6 +201,7 @@ void draw_recruit_button(int32_t type) {
         b.disabled = 1;
         return;
     }
+    if (b.lit) hovered_recruit = type;
     RecruitNeeds needs{};
     recruit_needs(type, needs);
     char caption[32];
@@ -191,7 +218,7 @@ void draw_barracks_goods(int32_t kind) {
     const int32_t stock = kind < 0 ? r.stable_horses_free : r.goods[size_t(kind)];
     char caption[32];
     std::snprintf(caption, sizeof caption, "%s %d", goods_caption(kind), stock);
-    draw_caption_button(caption, false, false, stock <= 0);
+    draw_caption_button(caption, false, recruit_needs_goods(hovered_recruit, kind), stock <= 0);
 }
 
 void draw_object_panel_title(int32_t) {

@@ -36,8 +36,19 @@ const RecruitRow* find_recruit_row(std::span<const RecruitRow> rows, int32_t typ
 struct RecruitSpeech {
     int32_t type = 0;
     uint32_t time = 0;
+    bool warned = false;  // the near-limit warning was given, at `warned_time`
+    uint32_t warned_time = 0;
 };
 void speak_recruit_line(RecruitSpeech& last, int32_t type, const char* file);
+// After a soldier is recruited: once the troops reach nine tenths of the troop limit the advisor
+// warns (at most every 30 s) in place of the soldier's line.
+void speak_recruited(RecruitSpeech& last, int32_t type, const char* file);
+// A recruit click at the troop limit: the advisor says so, if he speaks and nothing else does.
+void speak_troop_limit();
+
+// The recruit button under the mouse this frame (its chimp type), -1 none: the goods row marks
+// what that soldier needs.
+extern int32_t hovered_recruit;
 
 // Control callbacks of the view: the recruit buttons (argument: the chimp type), the goods row
 // (argument: the goods kind, -1 the horses), the title and the barracks' idle peasants.

@@ -184,7 +184,7 @@ void ScreenManager::construct() {
 int32_t ScreenManager::requested_kind_for(int32_t view) {
     switch (view) {
         case VIEW_MAP_EDITOR:
-            // The editor's brush radius and placement mode are reset here once the editor exists.
+            // The editor view's enter step sets its brush radius and drops the placement mode.
             return editor_view_kind;
         case VIEW_GAME: {
             sound_system.set_music_hold(0);
@@ -271,8 +271,14 @@ void ScreenManager::apply_pending_switch() {
         if (current_view == VIEW_MAP_EDITOR) map_view_shown = 1;
     }
     if (pending_slot) {
-        // The slots' session ids and the asset transfer follow with the network session.
-        net_session.local_slot = pending_slot;
+        // This machine takes over the slot: it alone is seated, and with Shift held the old
+        // player's men and buildings come along.
+        NetSession& n = net_session;
+        n.slot_player_ids.fill(kNoPlayerId);
+        if (pending_slot > 0 && pending_slot < int32_t(n.slot_player_ids.size()))
+            n.slot_player_ids[size_t(pending_slot)] = 1;
+        if (keyboard_state.shift) players.transfer_player_assets(n.local_slot, pending_slot);
+        n.local_slot = pending_slot;
         pending_slot = 0;
     }
 }
@@ -371,13 +377,14 @@ void ScreenManager::retry_economic_mission() {
 void cycle_game_panel_state() {
     ScreenManager& sm = screen_manager;
     const int32_t view = sm.current_view;
-    // A drag box under way keeps the panel as it is; the drag state follows the input layer.
+    // A drag box under way on the map keeps the panel as it is.
     if (view == VIEW_GAME_OBJECT_PANEL) {
         sm.save_game_panel();
         sm.game_view_kind = GAME_PANEL_HIDDEN;
         return sm.switch_screen(VIEW_GAME, 0);
     }
     if (view != VIEW_GAME && view != VIEW_MAP_EDITOR) return;
+    if (mouse.left_down && mouse.dragged) return;
     if (!is_hidden_state(sm.current_kind)) {
         if (view == VIEW_GAME) {
             if (sm.current_kind == GAME_PANEL_TROOPS) {

@@ -6,6 +6,7 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -227,8 +228,9 @@ void WorldMap::tick_emitter_tiles() {
         if (((tile_random_layer[size_t(t)] ^ r) & 63) != (emitter_counter & 63)) continue;
         const int32_t kind = emitter_kinds[size_t(i)];
         if ((kind == 1 && emitter_quiet_1 != 0) || (kind == 0 && emitter_quiet_2 != 0)) continue;
-        // The fly of type kEmitterFly rises here once the fly table is built.
-        static_cast<void>(kEmitterFly);
+        const int32_t y = map_rows.tile_row[size_t(t)], x = map_rows.tile_x_in_row(t, y);
+        const int32_t px = 8 * x + 4, py = 8 * y + 4, z = height_layer[size_t(t)];
+        fly_table.spawn_fly(0, 0, 0, px, py, z, px, py, z, kEmitterFly, kind);
     }
 }
 

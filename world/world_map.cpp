@@ -1,5 +1,6 @@
 #include "world/world_map.h"
 
+#include "ai/ai_lords.h"
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
@@ -231,6 +232,7 @@ void WorldMap::reset_world() {
     chimp_table.clear();
     tribe_table.clear();
     siege_ai.reset();
+    ai_lords.clear_registered_bands();
     players.clear_records();
     players.init_player_defaults();
     players.clear_goods();
@@ -262,12 +264,12 @@ void WorldMap::clear_off_map_tiles() {
     }
 }
 
-void WorldMap::prepare_world_after_load() {
+void WorldMap::prepare_world_after_load(bool saved_game) {
     // 1. The map view's scroll origin: the loader's after-load hook puts the stored origin in
     //    place (app/section_hooks.cpp), and the map view clamps it to the map when it next draws.
     // 2. The network session's mode: the front end's starters set it for the game they start
-    //    (frontend/game_setup_view.cpp, frontend/map_select_view.cpp, app/play_map.cpp, and the
-    //    network loader in app/network_hooks.cpp).
+    //    (frontend/game_setup_view.cpp, frontend/map_select_view.cpp, frontend/game_start.cpp,
+    //    app/play_map.cpp, app/edit_map.cpp).
     const int32_t loaded_rotation = view_rotation;
     // The relabels below rebuild the regions from the map alone; the countdown to the next
     // periodic relabel is the saved game's, so that a loaded game relabels at the turns the
@@ -277,11 +279,11 @@ void WorldMap::prepare_world_after_load() {
     set_view_rotation(loaded_rotation);
     map_search.stamp = 1;
     visit_stamp_layer.fill(0);
-    // The world's own conversion runs before anything is built from its words (the step-6
-    // conversions otherwise keep their order below): the widening of a 16-bit logic layer reads
-    // the stored words in place, so edge marks laid before it would be read as stored data and
-    // the diamond's rim would lose its off-map bits. A stored map size of 0 also means the full
-    // map only once converted.
+    // The world's own conversion runs before anything is built from its words (the other
+    // conversions keep their order in step 6): the widening of a 16-bit logic layer reads the
+    // stored words in place, so edge marks laid before it would be read as stored data and the
+    // diamond's rim would lose its off-map bits. A stored map size of 0 also means the full map
+    // only once converted.
     const int32_t file_version = section_file_version();
     convert_after_load(file_version, kCurrentWorldVersion);
     map_rows.build_diamond_rows();
@@ -298,7 +300,7 @@ void WorldMap::prepare_world_after_load() {
     height_flags_request = tile_graphics_request = blend_blocks_request = 1;
     terrain_blend_request = 1;
     terrain_blend_delay = 500;
-    // 6. The owners' conversions, in their order (the siege AI's is empty).
+    // 6. The owners' conversions, in their order (the siege AI has none).
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
     chimp_table.upgrade_chimps(file_version, kCurrentWorldVersion);
     chimp_table.clear_stray_rope_marks();
@@ -307,6 +309,9 @@ void WorldMap::prepare_world_after_load() {
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
     players.upgrade_old_save(file_version, kCurrentWorldVersion);
     fly_table.convert_after_load(file_version, kCurrentWorldVersion);
+    // The loaded state is now of the current version: a second preparation of the same load (a
+    // set-up game prepares the map it loaded again) must not convert it twice.
+    section_file.file_version = kCurrentWorldVersion;
     // 7. Passability, regions and structures rebuilt from the map.
     recount_moat_site_limit();
     map_search.refresh_all_tile_moves();
@@ -321,19 +326,21 @@ void WorldMap::prepare_world_after_load() {
     drop_stale_moat_sites();
     moat_site_count = int32_t(std::count_if(moat_sites.begin() + 1, moat_sites.end(),
                                             [](const MoatSite& m) { return m.player != 0; }));
-    // The players' map start ran in the reset before the read (reset_world); run again here it
-    // would start afresh what a saved game carries (the market, the teams of single player).
+    // A map starts from what it holds: the teams, signposts and market of a game on it. A saved
+    // game goes on from where it was, its cycle step, trader and signpost lists as stored.
+    if (!saved_game) players.prepare_map_start();
     scenario.sort_events();
     structure_table.recheck_all_access_wrapper(file_version, kCurrentWorldVersion);
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
-    // 8. The sector map: its cells travel with the file, and the players' map start in the
-    //    reset and the player update's slices rebuild it (rules/player_update.cpp).
+    // 8. The sector map: its cells travel with a saved game, and a map's start above counts them
+    //    afresh (Players::prepare_map_start).
     // 9. The interface is reset by the callers that own it (reset_game_interface, as
     //    app/play_map.cpp does), and the placement undo record was emptied by the reset before
     //    the read. Markers of placements still on their way belong to the game left behind. The
     //    tick that ends the preparation is the first one the game runs: the pause word -1 lets
-    //    it run the refreshers and the simulation without advancing the turn.
+    //    it run the refreshers and the simulation without advancing the turn (a saved game,
+    //    taken between two ticks, goes on with a whole turn: prepare_saved_game_after_load).
     timed_markers.clear();
     game_session.game_paused = -1;
     map_search.relabel_regions(1);
@@ -373,7 +380,7 @@ void WorldMap::prepare_saved_game_after_load() {
     // are the ones it runs on.
     static TileLayer<uint8_t> saved_moves;
     saved_moves = move_flags_layer;
-    prepare_world_after_load();
+    prepare_world_after_load(true);
     adopt_saved_tile_moves(saved_moves);
     map_search.adopt_saved_regions(saved_regions);
     // The save was taken between two ticks: the next tick is a whole turn, not the extra

@@ -251,7 +251,8 @@ struct WorldMap {
     void mark_all_tiles_for_refresh();
     void request_world_refresh();
     void recount_moat_site_limit();
-    void prepare_world_after_load();
+    // A saved game keeps the map-start state it stored (see Players::prepare_map_start).
+    void prepare_world_after_load(bool saved_game = false);
     // Drops every tile's pending-marker preview bit: a saved or loaded file never carries it,
     // since the preview picture it goes with lasts one frame and is not stored.
     void clear_preview_marks();

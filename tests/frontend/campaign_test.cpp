@@ -267,6 +267,9 @@ protected:
     // Plays on, selling wood at the market every so often, until the game leaves the map view.
     int32_t play_until_decided(int32_t most_ticks) {
         NetSession& n = net_session;
+        // A trading post by the keep first, whose market the wood is sold at.
+        n.chore_args = {196, 210, 77, 0, 0, 0};
+        n.issue_chore(CHORE_PLACE_STRUCTURE);
         for (int32_t t = 0; t < most_ticks; ++t) {
             if (t % 50 == 10) {
                 n.chore_args.fill(0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chimps/chimp_table.h"
 #include "engine/files/file_manager.h"
 #include "engine/text/edit_boxes.h"
 #include "frontend/map_lists.h"
@@ -226,6 +227,24 @@ TEST_F(LoadSaveListsTest, AGameSavedThroughTheListsLoadsBackAndPlaysOnAlike) {
     EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
     play(end_turn - saved_turn);
     EXPECT_EQ(checksums(), unbroken);
+}
+
+// A player's shared selection travels in the saved chimps, but a loaded game starts with none.
+TEST_F(LoadSaveListsTest, ALoadedGameStartsWithNoSharedSelection) {
+    start_skirmish();
+    const int32_t row = chimp_table.create_chimp(1, 1, 800, 800, 0, CHIMP_ARCHER);
+    ASSERT_GT(row, 0);
+    chimp_table[row].status = CHIMP_STATUS_ALIVE;
+    const int32_t player = 1;
+    chimp_table[row].shared_selection = int16_t(player);
+    chimp_table.shared_selection_counts[size_t(player - 1)] = 1;
+    save_as("chosen");
+    list_saved_games(PANEL_LOAD_LIST);
+    frames(1);
+    click_main_button();
+    ASSERT_EQ(load_list.loaded_flag, 1);
+    EXPECT_EQ(chimp_table[row].shared_selection, 0);
+    EXPECT_EQ(chimp_table.shared_selection_counts[size_t(player - 1)], 0);
 }
 
 TEST_F(LoadSaveListsTest, AnOldSaveIsWrittenOverOnlyOnYesAndAFailedSaveKeepsIt) {

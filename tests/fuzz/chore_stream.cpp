@@ -121,13 +121,14 @@ void start_game() {
     game_session.turn = 1;
 }
 
-// Due chores whose issuer holds a slot; those of an issuer without one are skipped, not run.
+// Due chores whose issuer holds a slot; those of an issuer without one are skipped, not run, and
+// late ones refused.
 int32_t due_now() {
     const NetSession& n = net_session;
     int32_t due = 0;
     auto count = [&](const Chore& c) {
         due += chore_is_pending(c.status) && c.due_turn <= game_session.turn &&
-               n.slot_of_player(c.player_id) != 0;
+               n.slot_of_player(c.player_id) != 0 && !n.is_late_chore(c);
     };
     for (const Chore& c : n.chore_ring)
         count(c);

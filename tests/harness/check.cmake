@@ -15,6 +15,7 @@
 #                   agrees on what an older file becomes;
 #   MODE report     a run with --report REPORT prints report lines and, those left out, the same
 #                   checksums as a run without: the report only reads the game;
+#   MODE outcomes   one run, which checks the script's expect lines and nothing else;
 #   MODE fails      the run fails and its message matches FAILURE (a script whose expect must be
 #                   unmet shows that the check bites).
 # Every run checks the script's outcome lines, "expect TURN SLOT KEY OP VALUE" (OP one of == !=
@@ -53,6 +54,22 @@ function(lines_after text turn out_var)
     endif()
   endforeach()
   set(${out_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
+# Checks a run against the checked-in EXPECTED file, or writes the file instead when
+# OMBREVIA_REGENERATE is set in the environment.
+function(compare_with_expected got what)
+  if(DEFINED ENV{OMBREVIA_REGENERATE} AND NOT "$ENV{OMBREVIA_REGENERATE}" STREQUAL "")
+    file(WRITE ${EXPECTED} "${got}")
+    message(STATUS "wrote ${EXPECTED}")
+    return()
+  endif()
+  file(READ ${EXPECTED} want)
+  if(NOT got STREQUAL want)
+    file(WRITE ${WORK}/got.txt "${got}")
+    message(FATAL_ERROR "${what}: see ${WORK}/got.txt (a change that means to change the game "
+                        "regenerates the file with OMBREVIA_REGENERATE=1)")
+  endif()
 endfunction()
 
 if(MODE STREQUAL "repeat")
@@ -97,32 +114,11 @@ elseif(MODE STREQUAL "same_as")
   endif()
 elseif(MODE STREQUAL "expected")
   run_harness(got)
-  if(DEFINED ENV{OMBREVIA_REGENERATE} AND NOT "$ENV{OMBREVIA_REGENERATE}" STREQUAL "")
-    file(WRITE ${EXPECTED} "${got}")
-    message(STATUS "wrote ${EXPECTED}")
-    return()
-  endif()
-  file(READ ${EXPECTED} want)
-  if(NOT got STREQUAL want)
-    file(WRITE ${WORK}/got.txt "${got}")
-    message(FATAL_ERROR "the checksums differ from ${EXPECTED}: see ${WORK}/got.txt (a change "
-                        "that means to change the game regenerates the file with "
-                        "OMBREVIA_REGENERATE=1)")
-  endif()
+  compare_with_expected("${got}" "the checksums differ from ${EXPECTED}")
 elseif(MODE STREQUAL "old_save")
   run_harness(unbroken --save-at ${SAVES} ${WORK}/old.sav --save-version ${VERSION})
   run_harness(got --load ${WORK}/old.sav)
-  if(DEFINED ENV{OMBREVIA_REGENERATE} AND NOT "$ENV{OMBREVIA_REGENERATE}" STREQUAL "")
-    file(WRITE ${EXPECTED} "${got}")
-    message(STATUS "wrote ${EXPECTED}")
-    return()
-  endif()
-  file(READ ${EXPECTED} want)
-  if(NOT got STREQUAL want)
-    file(WRITE ${WORK}/got.txt "${got}")
-    message(FATAL_ERROR "the version ${VERSION} save plays on differently from ${EXPECTED}: "
-                        "see ${WORK}/got.txt")
-  endif()
+  compare_with_expected("${got}" "the version ${VERSION} save plays on differently from ${EXPECTED}")
 elseif(MODE STREQUAL "report")
   run_harness(plain)
   run_harness(reported --report ${REPORT})
@@ -135,6 +131,8 @@ elseif(MODE STREQUAL "report")
     file(WRITE ${WORK}/reported.txt "${reported}")
     message(FATAL_ERROR "the report changes the game: see ${WORK}/plain.txt and reported.txt")
   endif()
+elseif(MODE STREQUAL "outcomes")
+  run_harness(got)
 elseif(MODE STREQUAL "fails")
   execute_process(
     COMMAND ${HARNESS} --map ${MAP} --script ${SCRIPT} --ticks ${TICKS} --every ${EVERY}

@@ -16,6 +16,9 @@
 #                and the others' team wins at the same turn on every survivor;
 #   map-sent     the joiners lack the map's file, which the host holds: the host sends it, every
 #                machine starts from the file and they agree;
+#   hostile      as agree, with a peer that sends what his interface could not: every process
+#                refuses the same chores for the same reasons (not offered, out of range, late),
+#                and none of them splinters for it;
 #   stall        the last joiner stops answering twice (SIGSTOP for STALL_SECONDS, 17 by
 #                default: more than the 15 s after which the host notices), then goes on: both
 #                times the host notices the stall, decides on reason 67 (the player is back) once
@@ -98,7 +101,7 @@ case $scenario in
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load | map-sent | select | stall | turn-view) ;;
+  agree | diverge | trade | save-load | map-sent | hostile | select | stall | turn-view) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -234,9 +237,22 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load | map-sent | select | stall | turn-view)
+  agree | trade | save-load | map-sent | hostile | select | stall | turn-view)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
+  hostile)
+    # A joiner's set-up words that reach the host before his slot is known are the host's alone
+    # to refuse; every game command's refusal is every machine's.
+    grep "^refused" "$work/$reference/out" | grep -v "^refused no_slot" >"$work/refused"
+    for k in "${survivors[@]}"; do
+      grep "^refused" "$work/$k/out" | grep -v "^refused no_slot" | cmp -s "$work/refused" - ||
+        fail "seat $k refused otherwise: $(grep '^refused' "$work/$k/out" | tr '\n' ';')"
+    done
+    for want in "not_offered [4-9]" "bad_payload [1-9][0-9][0-9]" "late [1-9]"; do
+      grep -qE "^refused $want" "$work/refused" ||
+        fail "no 'refused $want' line: $(tr '\n' ';' <"$work/refused")"
+    done
+    ;;
   select)
     grep -qE '^selected [1-9][0-9]* at turn' "$work/1/out" || fail "the host never selected a unit"
     grep -q '^dropped the selection at turn' "$work/1/out" || fail "the host never dropped a selection"
@@ -324,6 +340,7 @@ esac
 echo "$scenario with $players processes: ${#survivors[@]} agree from turn $from to $ticks"
 [ -s "$work/game_over" ] && sed 's/^/every survivor: /' "$work/game_over"
 [ -s "$work/trade" ] && sed 's/^/every process: /' "$work/trade"
+[ -s "$work/refused" ] && sed 's/^/every process: /' "$work/refused"
 [ "$scenario" = stall ] && grep '^stall' "$work/1/out" | sed 's/^/host: /'
 for k in "${survivors[@]}"; do
   states=$(sed -n 's/^splinter state \([0-9]*\) at.*/\1/p' "$work/$k/out" | tr '\n' ' ')

@@ -126,13 +126,18 @@ TEST_F(ChoreRingTest, AtMostAHundredChoresATickTheRestNextTick) {
     EXPECT_EQ(taxes_applied().back(), (std::vector<int32_t>{2, 100 % 12}));
 }
 
-TEST_F(ChoreRingTest, LateChoreRunsAtTheNextTick) {
+// A chore that arrives after its turn would run at another turn on each machine it reaches late:
+// it is refused instead, and the one due now still runs.
+TEST_F(ChoreRingTest, ALateChoreIsRefusedInANetworkGame) {
     two_player_network_game();
     game_session.turn = 20;
     store_tax(kPeerId, 15, 6);
-    EXPECT_EQ(net_session.count_pending_chores(), 1);
+    store_tax(kPeerId, 20, 7);
+    EXPECT_EQ(net_session.count_pending_chores(), 2);
     net_session.run_due_chores();
-    EXPECT_EQ(taxes_applied(), (std::vector<std::vector<int32_t>>{{2, 6}}));
+    EXPECT_EQ(taxes_applied(), (std::vector<std::vector<int32_t>>{{2, 7}}));
+    EXPECT_EQ(refusals(ChoreRefusal::late), 1);
+    EXPECT_EQ(net_session.count_pending_chores(), 0);
 }
 
 TEST_F(ChoreRingTest, ImmediateChoreFromAnotherMachineLeavesNoTraceInTheRing) {

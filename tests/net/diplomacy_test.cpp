@@ -53,7 +53,7 @@ protected:
         std::memcpy(p, &act, 2);
         const int32_t words[4] = {a, b, c, d};
         std::memcpy(p + 2, words, 16);
-        net_session.store_received_chore(CHORE_DIPLOMACY, id, 1, p);
+        net_session.store_received_chore(CHORE_DIPLOMACY, id, game_session.turn, p);
         net_session.run_due_chores();
     }
     static int32_t& gold(int32_t p) { return players[p].goods[GOODS_GOLD]; }

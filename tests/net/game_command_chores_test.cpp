@@ -87,7 +87,7 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
         {CHORE_SET_RATIONS, {3}, {"set_player_ration_level", {1, 3}}},
         {CHORE_ORDER_TRIBE, {3, 9, 5, 77, 1}, {"order_tribe_args", {3, 9, 5, 77, 1}}},
         {CHORE_SET_RAISE_STATE, {5, 1, 77}, {"set_structure_raise_state", {1, 5, 1, 77}}},
-        {CHORE_MARKET_TRADE, {1, 15}, {"market_trade", {1, 1, 15}}},
+        {CHORE_MARKET_TRADE, {1, 2}, {"market_trade", {1, 1, 2}}},
         {CHORE_DEMOLISH_TILE, {t, 50}, {"clear_tile", {1, t}}},
         {CHORE_PLACE_CHIMP,
          {1600, 1608, 16, 22},
@@ -113,6 +113,10 @@ TEST_F(GameCommandTest, EachCommandArrivesAtItsServiceWithItsValues) {
         {CHORE_REMOVE_TILE_FLY, {200, 201}, {"tile_flies_near_mode1", {1, 200, 201}}},
         {CHORE_USE_POWER, {2, t, 1}, {"use_power", {1, 2, t}}},
     };
+    // A trading post of the player's and wood to sell at it.
+    paint_structure(30, 1, STRUCT_TRADEPOST, 79, 240, 240);
+    players.game_state.market_goods_enabled.fill(1);
+    players[1].goods[GOODS_WOOD] = 20;
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(chore_type_info[size_t(c.type)].name);
         game_session.game_mode = c.editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_COMBAT_CAMPAIGN;
@@ -266,7 +270,7 @@ TEST_F(GameCommandTest, WallCellOnFlatGroundRefundsHalf) {
         uint8_t height, base;
         int32_t percent, refunded;
     };
-    for (const Case c : {Case{0, 0, 50, 25}, Case{60, 0, 51, 25}, Case{61, 0, 50, 50}}) {
+    for (const Case c : {Case{0, 0, 50, 25}, Case{60, 0, 50, 25}, Case{61, 0, 50, 50}}) {
         world_map.height_layer[size_t(t)] = c.height;
         world_map.base_height_layer[size_t(t)] = c.base;
         issue_and_apply(CHORE_DEMOLISH_TILE, {t, c.percent});
@@ -390,7 +394,7 @@ TEST_F(GameCommandTest, ASecondChoreForTheSameThingInATurnRefundsNothing) {
         std::initializer_list<int32_t> words;
     };
     for (const Case& c : {Case{"demolish", CHORE_DEMOLISH_STRUCTURE, {5, 50, 77}},
-                          Case{"demolish a wall cell", CHORE_DEMOLISH_TILE, {wall, 100}},
+                          Case{"demolish a wall cell", CHORE_DEMOLISH_TILE, {wall, 50}},
                           Case{"undo an engine", CHORE_UNDO_PLACEMENT, {2, 9}}}) {
         SCOPED_TRACE(c.what);
         for (int32_t i = 0; i < 2; ++i) {
@@ -603,10 +607,10 @@ TEST_F(GameCommandTest, APitchDitchIsTakenUpByItsOwnerWithNoEnemyNear) {
         players.game_state.team_of_player[size_t(p)] = p;
     PitchDitch& ditch = world_map.pitch_ditches[5];
     ditch = {tile_at(210, 210), 705, 1, 210, 210, 0, 0, 0};
-    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 706});
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 50, 706});
     EXPECT_TRUE(calls_named("remove_pitch_ditch").empty()) << "a stale serial";
     ditch.player = 2;
-    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 705});
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 50, 705});
     EXPECT_TRUE(calls_named("remove_pitch_ditch").empty()) << "another player's ditch";
 
     ditch.player = 1;
@@ -614,12 +618,12 @@ TEST_F(GameCommandTest, APitchDitchIsTakenUpByItsOwnerWithNoEnemyNear) {
     chimp_table.put_chimp_on_tile(enemy, 215, 210, 8);
     chimp_table[enemy].status = CHIMP_STATUS_ALIVE;
     chimp_table.rebuild_player_enemy_list(1);
-    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 705});
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 50, 705});
     EXPECT_TRUE(calls_named("remove_pitch_ditch").empty()) << "an enemy close by";
 
     chimp_table.remove_chimp(enemy);
     chimp_table.rebuild_player_enemy_list(1);
-    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 100, 705});
+    issue_and_apply(CHORE_DEMOLISH_STRUCTURE, {-5, 50, 705});
     EXPECT_EQ(calls_named("remove_pitch_ditch"),
               (std::vector<ServiceCall>{{"remove_pitch_ditch", {5}}}));
 }

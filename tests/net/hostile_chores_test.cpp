@@ -5,6 +5,7 @@
 
 #include "net/chore_fields.h"
 #include "rules/scenario.h"
+#include "structures/structure_types.h"
 #include "tests/net/chore_fixture.h"
 
 namespace {
@@ -106,13 +107,42 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
          payload({{-ditch, 2}, {50, 1}, {world_map.pitch_ditches[size_t(ditch)].serial, 4}}),
          R::not_owner},
         {"refund above 100", CHORE_DEMOLISH_STRUCTURE, payload({{6, 2}, {200, 1}, {78, 4}}),
-         R::bad_payload},
+         R::not_offered},
+        {"the undo's full refund in a network game", CHORE_DEMOLISH_STRUCTURE,
+         payload({{6, 2}, {100, 1}, {78, 4}}), R::not_offered},
+        {"a refund the tool never gives", CHORE_DEMOLISH_STRUCTURE,
+         payload({{6, 2}, {99, 1}, {78, 4}}), R::not_offered},
+        {"a full refund on a ditch", CHORE_DEMOLISH_STRUCTURE,
+         payload({{-ditch, 2}, {100, 1}, {world_map.pitch_ditches[size_t(ditch)].serial, 4}}),
+         R::not_offered},
+        {"a full refund on a wall cell", CHORE_DEMOLISH_TILE,
+         payload({{map_rows.tile_index(236, 236), 4}, {100, 1}}), R::not_offered},
+        {"a free keep", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {60, 2}, {0, 1}, {0, 1}, {1, 2}}), R::not_offered},
+        {"a ruin", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {248, 2}, {0, 1}, {0, 1}, {1, 2}}), R::not_offered},
+        {"a signpost", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {59, 2}, {0, 1}, {0, 1}, {1, 2}}), R::not_offered},
+        {"a pond", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {325, 2}, {0, 1}, {0, 1}, {1, 2}}), R::not_offered},
+        {"an outpost from the editor", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {178, 2}, {0, 1}, {0, 1}, {1, 2}}), R::not_offered},
+        {"a main gate no button offers", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {101, 2}, {0, 1}, {0, 1}, {1, 2}}), R::not_offered},
+        {"a wooden gate nothing builds", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {140, 2}, {0, 1}, {0, 1}, {1, 2}}), R::not_offered},
+        {"build kind past the kinds", CHORE_PLACE_STRUCTURE,
+         payload({{200, 2}, {200, 2}, {9999, 2}, {0, 1}, {0, 1}, {1, 2}}), R::bad_payload},
+        {"wood sold without a market", CHORE_MARKET_TRADE, payload({{1, 1}, {2, 1}}),
+         R::not_offered},
+        {"stone bought without a market", CHORE_MARKET_TRADE, payload({{0, 1}, {4, 1}}),
+         R::not_offered},
         {"tile past the map", CHORE_DEMOLISH_TILE, payload({{90000, 4}, {50, 1}}), R::bad_payload},
         {"another's wall", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {50, 1}}), R::not_owner},
         {"another's moat site called off", CHORE_DEMOLISH_TILE,
          payload({{map_rows.tile_index(234, 234), 4}, {-1, 1}}), R::not_owner},
         {"refund below the dig mark", CHORE_DEMOLISH_TILE, payload({{wall, 4}, {-2, 1}}),
-         R::bad_payload},
+         R::not_offered},
         {"chimp type 99", CHORE_PLACE_CHIMP, payload({{1600, 2}, {1600, 2}, {0, 2}, {99, 1}}),
          R::bad_payload},
         {"chimp off the map", CHORE_PLACE_CHIMP, payload({{4000, 2}, {1600, 2}, {0, 2}, {22, 1}}),
@@ -198,6 +228,51 @@ TEST_F(HostileChoreTest, HostilePayloadsChangeNothingAndAreReported) {
     check({"another's chimp shared", CHORE_SHARE_SELECTION, set, R::not_owner});
     EXPECT_EQ(state_sum(), before);
     EXPECT_EQ(chimp_table.chore_chimp_set[0], 0);
+}
+
+// What the peer's own interface sends passes the same checks: a building off his menu, the
+// demolish tool's half refund, a trade at his own finished trading post.
+TEST_F(HostileChoreTest, WhatThePeersInterfaceSendsGoesThrough) {
+    paint_structure(9, 2, STRUCT_TRADEPOST, 79, 206, 200);
+    players.game_state.market_goods_enabled.fill(1);
+    players[2].goods[GOODS_WOOD] = 20;
+    service_result("can_afford") = 1;
+    net_session.store_received_chore(
+        CHORE_PLACE_STRUCTURE, kPeerId, 10,
+        payload({{210, 2}, {210, 2}, {51, 2}, {0, 1}, {0, 1}, {1, 2}}));
+    net_session.store_received_chore(CHORE_DEMOLISH_STRUCTURE, kPeerId, 10,
+                                     payload({{6, 2}, {50, 1}, {78, 4}}));
+    net_session.store_received_chore(CHORE_MARKET_TRADE, kPeerId, 10, payload({{1, 1}, {2, 1}}));
+    net_session.run_due_chores();
+    EXPECT_EQ(net_session.refusals, decltype(net_session.refusals){});
+    EXPECT_EQ(calls_named("place_structure").size(), 1u);
+    EXPECT_EQ(calls_named("refund_structure_cost"),
+              (std::vector<ServiceCall>{{"refund_structure_cost", {6, 2, 50}}}));
+    EXPECT_EQ(calls_named("market_trade"), (std::vector<ServiceCall>{{"market_trade", {2, 1, 2}}}));
+    // With nothing to sell, the same trade is refused.
+    players[2].goods[GOODS_WOOD] = 0;
+    net_session.store_received_chore(CHORE_MARKET_TRADE, kPeerId, 10, payload({{1, 1}, {2, 1}}));
+    net_session.run_due_chores();
+    EXPECT_EQ(refusals(ChoreRefusal::not_offered), 1);
+}
+
+// A command that comes after its turn is refused, whoever sent it, and the chores behind it
+// still run; the session's own save still runs late rather than never.
+TEST_F(HostileChoreTest, ACommandPastItsTurnIsRefused) {
+    game_session.turn = 313;
+    net_session.store_received_chore(CHORE_SET_TAX, kPeerId, 1, payload({{6, 1}}));
+    net_session.store_received_chore(CHORE_SET_RATIONS, kPeerId, 313, payload({{3, 1}}));
+    net_session.run_due_chores();
+    EXPECT_EQ(refusals(ChoreRefusal::late), 1);
+    EXPECT_TRUE(calls_named("set_player_tax_level").empty());
+    EXPECT_EQ(calls_named("set_player_ration_level").size(), 1u);
+    // A machine's own command made late is refused the same way on the machine itself.
+    net_session.chore_latency = -300;
+    set_args({4});
+    ASSERT_TRUE(net_session.issue_chore(CHORE_SET_TAX));
+    net_session.run_due_chores();
+    EXPECT_EQ(refusals(ChoreRefusal::late), 2);
+    EXPECT_TRUE(calls_named("set_player_tax_level").empty());
 }
 
 // Chores that name a player act for their issuer: the payload's player is not believed.

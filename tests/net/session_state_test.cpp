@@ -7,6 +7,7 @@
 #include "net/game_setup.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
+#include "rules/players.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -100,6 +101,11 @@ TEST_F(SessionStateTest, SnapshotBringsTheSetUpBack) {
     n.computer_slots[5] = 12;
     n.computer_name_index[5] = 3;
     n.slot_teams[5] = 2;
+    // Slot 6 plays in slot 5's team; slot 7's partner has gone, so his team is none.
+    n.computer_slots[6] = 4;
+    n.slot_teams[6] = 2;
+    n.computer_slots[7] = 5;
+    n.slot_teams[7] = 3;
     n.position_owner[0] = 4;
     n.slot_side[2] = 1;
     game_setup_snapshot.capture();
@@ -116,7 +122,10 @@ TEST_F(SessionStateTest, SnapshotBringsTheSetUpBack) {
     EXPECT_EQ(n.local_slot, 2);
     EXPECT_EQ(n.computer_slots[5], 12);
     EXPECT_EQ(n.computer_name_index[5], 3);
-    EXPECT_EQ(n.slot_teams[5], 2);
+    // The teams are renumbered from 1 as they come back.
+    EXPECT_EQ(n.slot_teams[5], 1);
+    EXPECT_EQ(n.slot_teams[6], 1);
+    EXPECT_EQ(n.slot_teams[7], 0);
     EXPECT_EQ(n.position_owner[0], 4);
     EXPECT_EQ(n.slot_side[2], 1);
 }

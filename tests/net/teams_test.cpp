@@ -141,7 +141,8 @@ protected:
     // The chore from the slot's machine, due at once.
     static void change_team(int32_t issuer, int32_t slot, int32_t op) {
         const uint8_t payload[3] = {uint8_t(slot), uint8_t(slot >> 8), uint8_t(op)};
-        net_session.store_received_chore(CHORE_CHANGE_TEAM, 10 * issuer + issuer, 1, payload);
+        net_session.store_received_chore(CHORE_CHANGE_TEAM, 10 * issuer + issuer, game_session.turn,
+                                         payload);
         net_session.run_due_chores();
     }
     static std::array<int32_t, 5> teams() {

@@ -321,6 +321,26 @@ TEST_F(PlacementTest, RefusedItemsChargeAndChangeNothing) {
     EXPECT_EQ(stock(GOODS_WOOD), 500);
 }
 
+// The smelter faces the way it was placed; its parade ground faces no way of its own, and lists
+// its sixteen cells in their fixed order from the start.
+TEST_F(PlacementTest, TheOilSmeltersGroundIsAParadeGroundOfFixedTiles) {
+    give_goods();
+    build(180, 2);
+    ASSERT_EQ(world_map.site_refused, 0);
+    const std::vector<int32_t> rows = live_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const Structure& smelter = structure_table[rows[0]];
+    const Structure& ground = structure_table[rows[1]];
+    EXPECT_EQ(ground.type, STRUCT_PARADEGROUND_OIL);
+    EXPECT_EQ(ground.variant, 15);
+    EXPECT_EQ(smelter.variant, 2);
+    for (int32_t i = 0; i < 16; ++i) {
+        const int32_t x = ground.tile_x + i % 4, y = ground.tile_y + i / 4;
+        EXPECT_EQ(ground.work_tiles[size_t(i)], tile(x, y)) << i;
+        EXPECT_EQ(smelter.work_tiles[size_t(i)], tile(x, y)) << i;
+    }
+}
+
 TEST_F(PlacementTest, TheUndoNamesTheMainBuildingOfAMultiRecordItem) {
     give_goods();
     net_session.local_slot = 1;

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/build_menu.h"
+#include "ui/game_menu.h"
 #include "ui/game_views.h"
 #include "ui/interface_services.h"
+#include "ui/map_editor_view.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 
 namespace {
@@ -74,6 +78,52 @@ TEST_F(BuildPagesTest, ThePunishmentsPageIsReachedFromTheTownPage) {
     sm.current_kind = 33;
     press_build_menu_button(176);
     EXPECT_EQ(placement_mode, 176);
+}
+
+// The menu bar's buttons besides the pages, each in the modes that take it.
+TEST_F(BuildPagesTest, TheMenuBarsOtherButtonsOpenMenusAndSeatTheEditorsPlayer) {
+    struct Case {
+        const char* what;
+        int32_t code, mode, view, kind;
+        int32_t popup, requested_view, local_slot;
+    };
+    const Case cases[] = {
+        {"menu over the game", -1, GAME_MODE_SETUP_GAME, VIEW_GAME, 10, PANEL_GAME_MENU, -1, 1},
+        {"menu over the barracks", -1, GAME_MODE_SETUP_GAME, VIEW_GAME_OBJECT_PANEL, 1, 0, -1, 1},
+        {"menu in the map editor", -6, GAME_MODE_MAP_EDITOR, VIEW_MAP_EDITOR, 231, 0,
+         VIEW_EDITOR_MENU, 1},
+        {"menu in the editor's test play", -1, GAME_MODE_EDITOR_PLAY, VIEW_GAME, 10, 0,
+         VIEW_EDITOR_PLAY_MENU, 1},
+        {"play as player 3", -12, GAME_MODE_MAP_EDITOR, VIEW_MAP_EDITOR, 231, 0, -1, 3},
+        {"play as outside the editor", -12, GAME_MODE_SETUP_GAME, VIEW_GAME, 10, 0, -1, 1},
+        {"back to editing", -102, GAME_MODE_MAP_EDITOR, VIEW_GAME, 10, 0, VIEW_MAP_EDITOR, 1},
+        {"the do-nothing button", -4, GAME_MODE_SETUP_GAME, VIEW_GAME, 10, 0, -1, 1},
+    };
+    register_panel_descriptors();
+    register_game_menu_panels();
+    for (const Case& c : cases) {
+        ScreenManager& sm = screen_manager;
+        popup_stack.close_all();
+        sm.current_view = c.view;
+        sm.current_kind = c.kind;
+        sm.requested_view = -1;
+        sm.switch_delay = -1;
+        game_session.game_mode = c.mode;
+        net_session.local_slot = 1;
+        net_session.slot_player_ids.fill(5);
+        editor_tools.brush_size = 2;
+        press_menu_bar_button(c.code);
+        EXPECT_EQ(popup_stack.current, c.popup) << c.what;
+        EXPECT_EQ(sm.requested_view, c.requested_view) << c.what;
+        EXPECT_EQ(net_session.local_slot, c.local_slot) << c.what;
+        if (c.local_slot != 1) {
+            EXPECT_EQ(net_session.slot_player_ids[3], 1) << c.what;
+        }
+        if (c.code == -102) {
+            EXPECT_EQ(editor_tools.brush_size, 7) << "the editor's tools as new";
+        }
+    }
+    popup_stack.close_all();
 }
 
 }  // namespace

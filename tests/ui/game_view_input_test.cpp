@@ -10,6 +10,7 @@
 #include "engine/core/random_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "platform/clock.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
@@ -25,11 +26,13 @@
 #include "ui/map_view_draw.h"
 #include "ui/minimap.h"
 #include "ui/minimap_input.h"
+#include "ui/object_clicks.h"
 #include "ui/overlays.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 #include "world/fly_record.h"
 #include "world/fly_table.h"
+#include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/world_map.h"
 
@@ -764,3 +767,49 @@ TEST(EdgePictures, RightPictureStartsWhereTheModeSays) {
 }
 
 }  // namespace
+
+// A left click on the map with nothing in hand: a worker the pointer left less than 200 ms ago
+// still opens his panel, and the own goods yard's ground opens the stockpile.
+TEST_F(GameViewInputTest, AClickOpensTheWorkerJustLeftOrTheGoodsYardUnderIt) {
+    const int32_t worker = add(CHIMP_WOODCUTTER, 1);
+    chimp_table[worker].fighter = 0;
+    const int32_t tile = map_rows.tile_index(200, 200);
+    const int32_t yard = 4;
+    structure_table.rows[size_t(yard)].type = STRUCT_GOODS_YARD;
+    structure_table.rows[size_t(yard)].owner = 1;
+    structure_table.rows[size_t(yard)].state = STRUCT_STATE_FINISHED;
+    structure_table.row_limit = std::max(structure_table.row_limit, yard + 1);
+    players[1].key_structures[1].structure = yard;
+    struct Case {
+        const char* what;
+        uint32_t left_ms;  // since the worker was last under the pointer
+        uint32_t ground;   // the tile's logic word
+        int32_t owner;
+        int32_t kind, chimp, structure;  // the panel asked for; kind 0 none
+    };
+    const Case cases[] = {
+        {"the worker just left", 150, 0, 1, 70, worker, 0},
+        {"the worker left too long ago", 210, 0, 1, 0, 0, 0},
+        {"the goods yard's ground", 210, LOGIC_WALL_PART, 1, 11, 0, yard},
+        {"another's goods yard", 210, LOGIC_WALL_PART, 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        screen_manager.current_view = VIEW_GAME;
+        screen_manager.switch_delay = -1;
+        screen_manager.object_view_kind = 0;
+        object_panel_state.reset();
+        world_map.logic_layer[size_t(tile)] = c.ground;
+        world_map.owner_layer[size_t(tile)] = uint8_t(c.owner);
+        map_view.picked_chimp = map_view.picked_structure = 0;
+        map_view.last_picked_chimp = worker;
+        map_view.last_pick_time = platform::clock_ms() - c.left_ms;
+        frame(400, 200, true);
+        frame(400, 200, false);
+        EXPECT_EQ(screen_manager.object_view_kind, c.kind) << c.what;
+        EXPECT_EQ(object_panel_state.requested_chimp, c.chimp) << c.what;
+        EXPECT_EQ(object_panel_state.requested_structure, c.structure) << c.what;
+        if (c.kind != 0) {
+            EXPECT_EQ(screen_manager.requested_view, VIEW_GAME_OBJECT_PANEL) << c.what;
+        }
+    }
+}

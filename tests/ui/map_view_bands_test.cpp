@@ -13,6 +13,7 @@
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
 #include "engine/sound/fx_manager.h"
+#include "structures/structure_table.h"
 #include "tests/engine/gfx/data_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "tools/datagen/formats.h"
@@ -314,6 +315,15 @@ TEST_F(MapViewKeptFrameTest, WhatAStillFrameIsDrawnFromDecidesWhetherItIsDrawnBy
              Chimp& c = chimp_table[1];
              ++c.anim_clock, ++c.last_frame_clock, ++c.anim_frame_no, ++c.move_clock;
              ++c.last_move_clock, ++c.walk12, ++c.step_count;
+         },
+         false},
+        {"a structure's tick, step, work and progress counters",
+         [&] {
+             world_map.structure_layer[size_t(centre)] = 1;
+             ASSERT_TRUE(settle());
+             Structure& s = structure_table[1];
+             ++s.last_step_tick, ++s.work_ticks, ++s.stepped, ++s.progress, ++s.age;
+             ++s.tick_cycle;
          },
          false},
         {"time, with nothing animated in view", [] { advance_ms(200); }, false},

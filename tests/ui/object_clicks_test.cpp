@@ -1,15 +1,20 @@
 // The clicks that open an own building's or worker's bottom panel, and the barracks' recruit
 // buttons behind it.
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "chimps/chimp_table.h"
+#include "engine/sound/fx_manager.h"
 #include "net/net_session.h"
+#include "platform/clock.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/workplace_commands.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/controls.h"
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
 #include "ui/screen_manager.h"
@@ -230,3 +235,134 @@ TEST_F(ObjectClicksTest, AGuildHiresOnlyWhenItsGoldCoversTheUnit) {
 }
 
 }  // namespace
+
+// The advisor's part in recruiting: a click at the troop limit sends nothing and he says so; a
+// recruit that brings the troops to nine tenths of the limit is followed by his warning instead of
+// the soldier's line, at most once in 30 seconds.
+TEST_F(ObjectClicksTest, TheAdvisorWarnsNearAndAtTheTroopLimit) {
+    platform::fake_clock_enable(100000);
+    players.game_state.troop_limit = 10;
+    PlayerRecord& r = players[1];
+    r.goods[GOODS_GOLD] = 500;
+    r.goods[GOODS_BOWS] = 9;
+    r.goods[GOODS_SPEARS] = 9;
+    r.peasants_waiting = 1;
+    r.key_structures[5].structure = structure(3, STRUCT_BARRACKS2, 1);
+    Chimp& peasant = chimp_table[8];
+    peasant.status = CHIMP_STATUS_ALIVE;
+    peasant.type = CHIMP_PEASANT;
+    peasant.player = 1;
+    chimp_table.row_limit = std::max(chimp_table.row_limit, 9);
+    screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
+    screen_manager.current_kind = 1;
+    object_panel_state.requested_structure = 3;
+    enter_object_panel_view();
+    struct Step {
+        const char* what;
+        int32_t troops, type;
+        bool speech;
+        uint32_t later_ms;
+        const char* heard;
+        int32_t chores;
+    };
+    const Step steps[] = {
+        {"far from the limit", 2, CHIMP_ARCHER, true, 60000, "arch_s2.wav", 1},
+        {"nine tenths", 9, CHIMP_ARCHER, true, 9000, "Genie_27.wav", 1},
+        {"warned a moment ago", 9, CHIMP_SPEARMAN, true, 1000, "spear_s1.wav", 1},
+        {"warned 29 s ago", 9, CHIMP_ARCHER, true, 28000, "arch_s2.wav", 1},
+        {"warned 31 s ago", 9, CHIMP_SPEARMAN, true, 2000, "Genie_27.wav", 1},
+        {"at the limit", 10, CHIMP_ARCHER, true, 9000, "Genie_26.wav", 0},
+        {"at the limit, advisor silenced", 10, CHIMP_ARCHER, false, 9000, "", 0},
+    };
+    for (const Step& s : steps) {
+        platform::fake_clock_advance(s.later_ms);
+        r.troops = s.troops;
+        screen_manager.speech_flag = s.speech ? 1 : 0;
+        fx_manager.remembered_speech.clear();
+        const int32_t pending = net_session.count_pending_chores();
+        recruit_european(s.type);
+        EXPECT_EQ(fx_manager.remembered_speech, s.heard) << s.what;
+        EXPECT_EQ(net_session.count_pending_chores(), pending + s.chores) << s.what;
+    }
+
+    platform::fake_clock_disable();
+}
+
+// The map editor's camp panel, opened by a click on the camp, flips the camp's waves and sets
+// its strength and start delay in the map itself, within their ranges; in a game the camp is
+// only examined and nothing on it changes.
+TEST_F(ObjectClicksTest, TheEditorsCampPanelEditsTheCampItself) {
+    const int32_t camp = structure(6, STRUCT_RAIDER_CAMP, 0);
+    Structure& s = structure_table.rows[size_t(camp)];
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "map editor" : "a game");
+        s.camp_block = {};
+        s.camp_block.wave_kinds = 0x1;
+        s.camp_block.level = 1;
+        game_session.game_mode = editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_SETUP_GAME;
+        screen_manager.current_view = VIEW_GAME;
+        screen_manager.switch_delay = -1;
+        screen_manager.object_view_kind = 0;
+        object_panel_state.reset();
+        EXPECT_EQ(click_own_structure(camp), editor ? 1 : 0);
+        EXPECT_EQ(screen_manager.object_view_kind, editor ? 45 : 0);
+        screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
+        screen_manager.current_kind = 45;
+        enter_object_panel_view();
+        toggle_camp_wave(3);
+        int32_t low = 0, high = 0, value = 9;
+        camp_slider(0, SCROLL_DRAGGED, &low, &high, &value);
+        value = 30000;
+        camp_slider(1, SCROLL_DRAGGED, &low, &high, &value);
+        EXPECT_EQ(s.camp_block.wave_kinds, editor ? 0x9 : 0x1);
+        EXPECT_EQ(s.camp_block.level, editor ? 5 : 1);
+        EXPECT_EQ(s.camp_block.delay, editor ? 24000 : 0);
+    }
+}
+
+// The workplace's status line by what its workers do: the quarry's own line, the mill's by its
+// miller furthest behind, a workshop's with its worker's activity under it, the iron mine's
+// digger, the others' last worker; missing workers and peasants come first.
+TEST_F(ObjectClicksTest, TheStatusLineFollowsTheWorkplaceAndItsWorkers) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        std::vector<int32_t> steps;  // one worker per step, rows 20, 21, ...
+        int32_t missing;
+        StatusLine line;
+    };
+    const Case cases[] = {
+        {"quarry", STRUCT_QUARRY, {0}, 0, {18, 2}},
+        {"mill", STRUCT_MILL, {5, 3}, 0, {52, 6}},
+        {"mill at its first step", STRUCT_MILL, {1}, 0, {52, 8}},
+        {"mill whose miller is off his round", STRUCT_MILL, {9}, 0, {}},
+        {"fletcher", STRUCT_FLETCHERS_WORKSHOP, {0}, 0, {18, 10, -10, 20, 10}},
+        {"iron mine", STRUCT_IRON_MINE, {0, 0}, 0, {18, 10, -20, 21, 0}},
+        {"woodcutter", STRUCT_WOODCUTTERS_HUT, {0}, 0, {18, 10, -20, 20, 0}},
+        {"one of two missing", STRUCT_IRON_MINE, {0}, 1, {18, 5}},
+        {"a peasant still", STRUCT_WOODCUTTERS_HUT, {-1}, 0, {18, 4}},
+    };
+    for (const Case& c : cases) {
+        Structure& s = structure_table.rows[size_t(structure(7, c.type, 1))];
+        s.worker = {};
+        s.workers_wanted = int16_t(c.steps.size() + size_t(c.missing));
+        s.workers_present = int16_t(c.steps.size());
+        s.workers_missing = int16_t(c.missing);
+        s.access_checked = 1;
+        s.switched_off = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const int32_t row = 20 + int32_t(i);
+            Chimp& w = chimp_table[row];
+            w.status = CHIMP_STATUS_ALIVE;
+            w.type = c.steps[i] < 0 ? CHIMP_PEASANT : CHIMP_WOODCUTTER;
+            w.ai_status = int16_t(std::max(c.steps[i], 0));
+            s.worker[i] = int16_t(row);
+        }
+        chimp_table.row_limit = std::max(chimp_table.row_limit, 24);
+        const StatusLine l = structure_status_line(s);
+        EXPECT_EQ(std::tie(l.group, l.index, l.dy, l.activity_chimp, l.activity_dy),
+                  std::tie(c.line.group, c.line.index, c.line.dy, c.line.activity_chimp,
+                           c.line.activity_dy))
+            << c.what;
+    }
+}

@@ -1,16 +1,20 @@
 #include <array>
 #include <vector>
 
+#include "chimps/chimp_table.h"
 #include "engine/input/input.h"
 #include "engine/sound/sound_system.h"
+#include "frontend/frontend_services.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/build_menu.h"
+#include "ui/interface_services.h"
 #include "ui/map_input.h"
 #include "ui/overlays.h"
+#include "ui/popup_panels.h"
 #include "ui/screen_manager.h"
 #include "ui/view.h"
 
@@ -230,6 +234,88 @@ TEST_F(ScreenManagerTest, TabHidesAndRestoresTheBottomPanel) {
         frame();
         EXPECT_EQ(sm.current_kind, c.after_two) << c.start;
     }
+}
+
+// A drag box under way on the map keeps the panel: Tab then does nothing.
+TEST_F(ScreenManagerTest, TabWaitsForADragBoxToEnd) {
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME;
+    sm.current_kind = sm.game_view_kind = 25;
+    mouse.left_down = 1;
+    mouse.dragged = 1;
+    cycle_game_panel_state();
+    frame();
+    EXPECT_EQ(sm.current_kind, 25);
+    mouse.left_down = mouse.dragged = 0;
+    cycle_game_panel_state();
+    frame();
+    EXPECT_EQ(sm.current_kind, 60);
+}
+
+// Taking over another slot seats this machine there alone; with Shift held the old player's
+// men pass to the new slot.
+TEST_F(ScreenManagerTest, TakingOverASlotSeatsThisMachineAndShiftBringsTheMen) {
+    for (const bool shift : {false, true}) {
+        ScreenManager& sm = screen_manager;
+        net_session.local_slot = 1;
+        net_session.slot_player_ids.fill(7);
+        const int32_t man = chimp_table.create_chimp(1, 1, 800, 800, 0, CHIMP_ARCHER);
+        chimp_table[man].status = CHIMP_STATUS_ALIVE;
+        keyboard_state.shift = shift ? 1 : 0;
+        sm.pending_slot = 3;
+        frame();
+        keyboard_state.shift = 0;
+        EXPECT_EQ(net_session.local_slot, 3) << shift;
+        EXPECT_EQ(sm.pending_slot, 0) << shift;
+        for (int32_t slot = 0; slot < int32_t(net_session.slot_player_ids.size()); ++slot)
+            EXPECT_EQ(net_session.slot_player_ids[size_t(slot)], slot == 3 ? 1 : kNoPlayerId)
+                << shift << " slot " << slot;
+        EXPECT_EQ(chimp_table[man].player, shift ? 3 : 1) << shift;
+    }
+}
+
+// The pointer's shape: busy over everything; the order, delete and editor shapes only with no
+// popup or help page up; the other side's blade in its set-up games and campaign chapter.
+TEST_F(ScreenManagerTest, ThePointerTakesTheShapeOfWhatItWouldDo) {
+    struct Case {
+        const char* what;
+        int32_t view, mode, mission, placement, order_hint, side;
+        bool busy, popup;
+        int32_t shape;
+    };
+    const Case cases[] = {
+        {"busy", VIEW_GAME, GAME_MODE_SETUP_GAME, 1, 0, 0, 0, true, true, 3},
+        {"an order", VIEW_GAME, GAME_MODE_SETUP_GAME, 1, 0, 2, 0, false, false, 1},
+        {"an order under a popup", VIEW_GAME, GAME_MODE_SETUP_GAME, 1, 0, 2, 0, false, true, 0},
+        {"demolishing", VIEW_GAME, GAME_MODE_SETUP_GAME, 1, 39, kOrderHintNone, 0, false, false, 2},
+        {"the map editor", VIEW_MAP_EDITOR, GAME_MODE_MAP_EDITOR, 1, 0, kOrderHintNone, 0, false,
+         false, 4},
+        {"the other side's game", VIEW_GAME, GAME_MODE_SETUP_GAME, 1, 0, kOrderHintNone, 1, false,
+         false, 6},
+        {"the other side in the menus", VIEW_MAIN_MENU, GAME_MODE_SETUP_GAME, 1, 0, kOrderHintNone,
+         1, false, false, 0},
+        {"the campaign's desert chapter", VIEW_GAME, GAME_MODE_COMBAT_CAMPAIGN, 7, 0,
+         kOrderHintNone, 0, false, false, 6},
+        {"its briefing", VIEW_BRIEFING, GAME_MODE_COMBAT_CAMPAIGN, 10, 0, kOrderHintNone, 0, false,
+         false, 6},
+        {"another chapter's briefing", VIEW_BRIEFING, GAME_MODE_COMBAT_CAMPAIGN, 11, 0,
+         kOrderHintNone, 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        screen_manager.current_view = c.view;
+        game_session.game_mode = c.mode;
+        game_session.current_mission = c.mission;
+        placement_mode = c.placement;
+        mouse.order_hint = c.order_hint;
+        net_session.local_slot = 1;
+        net_session.slot_side[1] = c.side;
+        mouse.busy = c.busy ? 1 : 0;
+        popup_stack.current = c.popup ? PANEL_CONFIRM : 0;
+        choose_mouse_cursor();
+        EXPECT_EQ(mouse.shown_shape, c.shape) << c.what;
+    }
+    popup_stack.current = 0;
+    mouse.busy = 0;
 }
 
 TEST_F(ScreenManagerTest, TrailStartTimesRunUpToTheFirstUnplayedMission) {

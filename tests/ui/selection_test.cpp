@@ -4,7 +4,11 @@
 #include "platform/window.h"
 #include "rules/players.h"
 #include "tests/ui/selection_fixture.h"
+#include "ui/chimp_selection.h"
+#include "ui/controls.h"
+#include "ui/game_views.h"
 #include "ui/screen_manager.h"
+#include "ui/view_lists.h"
 #include "ui/window_proc.h"
 
 namespace {
@@ -294,6 +298,43 @@ TEST_F(SelectionTest, SelectionAndOrderChoresCarryTheirWords) {
     EXPECT_EQ(chimp_table.shared_selection_counts[0], 0);
     EXPECT_EQ(chimp_table[a].shared_selection, 0);
     EXPECT_EQ(chimp_table[a].tribe, formed);
+}
+
+}  // namespace
+
+namespace {
+
+// The troop panel's row of the selection's types takes the clicks through the game view's list:
+// a left click keeps only that type, a right click drops it.
+TEST_F(SelectionTest, TheTroopPanelsTypeRowKeepsOrDropsAType) {
+    install_view_lists();
+    register_game_views();
+    ScreenManager& sm = screen_manager;
+    sm.current_view = VIEW_GAME;
+    sm.current_kind = sm.game_view_kind = 61;
+    view_control_set.activate_for_view(VIEW_GAME);
+    ASSERT_NE(view_control_set.active_list, nullptr);
+    const int32_t archer = add(CHIMP_ARCHER, 1), pike = add(CHIMP_PIKEMAN, 1);
+    // The first button lists the archers (slot 0 of the type list), the second the pikemen.
+    const auto click = [&](int32_t button, bool right) {
+        count_selection_by_type();
+        const int32_t x = 20 + button * 64 + 30, y = 575;
+        // Each frame draws the panel, which hides what page 61 does not show, then takes input.
+        for (const bool held : {false, true, false}) {
+            mouse_frame(x, y, held && !right, held && right);
+            view_control_set.active_list->walk(WALK_DRAW);
+            view_control_set.active_list->handle_input();
+        }
+    };
+    select({archer, pike});
+    click(0, true);
+    EXPECT_EQ(selected_rows(), (Rows{pike}));
+    select({archer, pike});
+    click(1, false);
+    EXPECT_EQ(selected_rows(), (Rows{pike}));
+    select({archer, pike});
+    click(0, false);
+    EXPECT_EQ(selected_rows(), (Rows{archer}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
+#include "world/fly_table.h"
 
 namespace {
 
@@ -175,6 +176,32 @@ TEST_F(ViewServicesTest, EmitterTickDrawsTheSecondCursorOnce) {
     world_map.tick_emitter_tiles();
     EXPECT_EQ(random_table.secondary_cursor, before + 1);
     EXPECT_EQ(world_map.emitter_counter, 1);
+}
+
+TEST_F(ViewServicesTest, SteamRisesFromEveryEmitterAtItsTileCentre) {
+    MapPainter map;
+    // A fall (water far above beside it, kind 0) and a still spring (kind 1).
+    map.fill(150, 150, 150, 151, '~').fill(180, 150, 180, 150, '~').set_height(150, 150, 100);
+    world_map.logic2_layer[size_t(map.tile(150, 151))] = LOGIC2_EMITTER;
+    world_map.logic2_layer[size_t(map.tile(180, 150))] = LOGIC2_EMITTER;
+    world_map.collect_emitter_tiles();
+    ASSERT_EQ(world_map.emitter_count, 2);
+    std::set<std::pair<int32_t, int32_t>> risen;  // (x, y) of the steam and whether it rose high
+    int32_t spawned = 0;
+    for (int32_t tick = 0; tick < 1000; ++tick) {
+        world_map.tick_emitter_tiles();
+        for (int32_t r = 1; r < kFlyRows; ++r) {
+            Fly& f = fly_table.rows[size_t(r)];
+            if (f.state == 0 || f.type != FLY_STEAM) continue;
+            risen.insert({f.x * 1000 + f.y, f.step});
+            ++spawned;
+            f = {};
+        }
+    }
+    const std::set<std::pair<int32_t, int32_t>> want = {{(8 * 150 + 4) * 1000 + 8 * 151 + 4, 0},
+                                                        {(8 * 180 + 4) * 1000 + 8 * 150 + 4, 200}};
+    EXPECT_EQ(risen, want) << "at the tiles' centres, the spring's with its long life";
+    EXPECT_GT(spawned, 10) << "about one a tile in 64 ticks, less while the quiet spells run";
 }
 
 TEST_F(ViewServicesTest, KeepClearingGrowsTheRadiusOverFortyTicks) {

@@ -1,6 +1,7 @@
 #include "tools/harness/harness.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
 #include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tools/datagen/castle_layouts.h"
 #include "tools/datagen/maps.h"
 #include "tools/datagen/mission_maps.h"
@@ -193,10 +195,23 @@ bool parse_script(const std::string& text, std::vector<ScriptLine>& lines,
             error = where + "player must be 1.." + std::to_string(kScriptPlayers);
             return false;
         }
-        if (!chore_by_name(w[2], line.type) ||
-            chore_type_info[size_t(line.type)].chore_class != ChoreClass::scheduled) {
+        if (w[2] == "MAP_STRUCTURE") {
+            line.type = kMapStructureLine;
+            if (w.size() != 7) {
+                error = where + "MAP_STRUCTURE wants x, y, build kind and facing";
+                return false;
+            }
+        } else if (!chore_by_name(w[2], line.type) ||
+                   chore_type_info[size_t(line.type)].chore_class != ChoreClass::scheduled) {
             error = where + "'" + w[2] + "' is no chore that waits for its turn";
             return false;
+        }
+        if (w.size() >= 5 && w[w.size() - 2] == "due") {
+            if (!read_int(w.back(), line.due_turn) || line.due_turn < 0) {
+                error = where + "bad due turn '" + w.back() + "'";
+                return false;
+            }
+            w.resize(w.size() - 2);
         }
         if (w.size() - 3 > size_t(kChoreArgCount)) {
             error = where + "at most " + std::to_string(kChoreArgCount) + " fields";
@@ -291,6 +306,12 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
     if (options.kind == GameKind::editor) {
         game_session.game_mode = GAME_MODE_MAP_EDITOR;
         game_session.editor_simulate = 0;  // the editor's pause is off: the world lives
+        // Slots given a team join it; the others keep their own.
+        for (int32_t slot = 1; slot <= kScriptPlayers; ++slot) {
+            const int32_t team = options.teams[size_t(slot)];
+            if (team < 0 || team > 4) return false;
+            if (team > 0) players.game_state.team_of_player[size_t(slot)] = team;
+        }
     } else if (options.kind == GameKind::setup && !start_setup_game(*map, options)) {
         return false;
     } else if (options.kind == GameKind::campaign) {
@@ -352,6 +373,12 @@ bool issue_player_chores(const std::vector<ScriptLine>& script, int32_t player, 
     bool issued = false;
     for (const ScriptLine& line : script) {
         if (line.turn != turn || line.player != player) continue;
+        if (line.type == kMapStructureLine) {
+            const auto& f = line.fields;
+            world_map.place_structure(player, f[0], f[1], f[2], footprint_size_of_build_kind(f[2]),
+                                      f[3]);
+            continue;
+        }
         issued = true;
         ns.chore_args.fill(0);
         if (line.type == CHORE_SHARE_SELECTION) {
@@ -362,7 +389,15 @@ bool issue_player_chores(const std::vector<ScriptLine>& script, int32_t player, 
             for (size_t i = 0; i < line.fields.size() && i < ns.chore_args.size(); ++i)
                 ns.chore_args[i] = line.fields[i];
         }
+        if (line.due_turn < 0) {
+            ns.issue_chore(line.type);
+            continue;
+        }
+        // A latency that lands the chore at the turn the line names, past or not.
+        const int32_t latency = ns.chore_latency;
+        ns.chore_latency = line.due_turn - std::max(game_session.turn, ns.turn_floor);
         ns.issue_chore(line.type);
+        ns.chore_latency = latency;
     }
     return issued;
 }

@@ -25,17 +25,25 @@ constexpr uint32_t kClockMs = 100000;
 
 // One chore of a script: at the start of `turn`, the player in slot `player` issues it with
 // these fields as its arguments.
+// The type of a script line that places a structure as the map would hold it, with no chore.
+constexpr int32_t kMapStructureLine = -1;
+
 struct ScriptLine {
     int32_t turn;
     int32_t player;
     int32_t type;
     std::vector<int32_t> fields;
+    int32_t due_turn = -1;  // -1: the turn the chore's latency gives
 };
 
 // Reads a script: one chore a line, "turn player chore field...", the chore by its name (with
 // or without the CHORE_ prefix) or number; '#' starts a comment. SHARE_SELECTION takes the chimp
 // rows to share, and the harness keeps the tribe row for the player as the interface does;
-// SEND_CALLED_ARMY takes the side and pairs of a troop slot and its count. A line
+// SEND_CALLED_ARMY takes the side and pairs of a troop slot and its count. A line may end in
+// "due TURN": in a network game the chore is then sent as due at that turn, as a broken or
+// hostile machine would send it. "TURN SLOT MAP_STRUCTURE X Y KIND FACING" places a structure
+// for the slot as a map made in the editor holds it (a raider camp, which no game's build menu
+// offers), straight into the world with no chore; games without a network only. A line
 // "expect TURN SLOT KEY OP VALUE" is an outcome check (report.h) that goes to `expects`; the
 // form without them reads and checks such lines and leaves them out. False, with the line and
 // the reason in `error`, on the first line that does not read.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "ai/ai_lords.h"
@@ -466,6 +467,13 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
         if (n.goods_given[size_t(s)] || n.goods_received[size_t(s)])
             std::fprintf(out, "trade slot %d gave %d received %d\n", s, n.goods_given[size_t(s)],
                          n.goods_received[size_t(s)]);
+    // What this machine refused, by reason: every machine refuses a peer's chores alike.
+    static constexpr const char* kRefusalNames[] = {"ring_full",   "unknown_type", "long_payload",
+                                                    "no_slot",     "bad_payload",  "not_owner",
+                                                    "editor_only", "not_offered",  "late"};
+    static_assert(std::size(kRefusalNames) == size_t(ChoreRefusal::count));
+    for (size_t r = 0; r < n.refusals.size(); ++r)
+        if (n.refusals[r]) std::fprintf(out, "refused %s %d\n", kRefusalNames[r], n.refusals[r]);
 }
 
 }  // namespace

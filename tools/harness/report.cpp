@@ -2,14 +2,20 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
+#include "chimps/chimp_table.h"
 #include "net/end_game_statistics.h"
+#include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace harness {
@@ -51,9 +57,103 @@ bool is_tower(int32_t type) {
     return type == STRUCT_TOWER || (type >= STRUCT_TOWER1 && type <= STRUCT_TOWER5);
 }
 
+// A drawbridge facing north or south (facing 0 or 4) crosses the moat along its three middle
+// rows, one facing east or west along its three middle columns: those cells and no others keep a
+// moat site. 1 when the bridge's square is so, 2 when the span is open water as well.
+int32_t bridge_lie(const Structure& s) {
+    constexpr int32_t kSide = 5;
+    bool across = true, raised = true;
+    for (int32_t cy = 0; cy < kSide; ++cy) {
+        for (int32_t cx = 0; cx < kSide; ++cx) {
+            const int32_t tile = map_rows.tile_index(s.tile_x + cx, s.tile_y + cy);
+            if (tile < 0) return 0;
+            const int32_t middle = s.facing % 4 == 0 ? cy : cx;
+            const bool span = middle >= 1 && middle <= 3;
+            across = across && (world_map.find_moat_site(tile) != 0) == span;
+            if (span) raised = raised && (world_map.logic_layer[size_t(tile)] & LOGIC_MOAT) != 0;
+        }
+    }
+    return across ? (raised ? 2 : 1) : 0;
+}
+
+int32_t bridges(int32_t slot, bool raised) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        const Structure& s = structure_table[row];
+        if (s.state != STRUCT_STATE_FINISHED || s.owner != slot || s.type != STRUCT_DRAWBRIDGE)
+            continue;
+        const int32_t lie = bridge_lie(s);
+        n += raised ? lie == 2 : lie != 0;
+    }
+    return n;
+}
+
 int32_t has_keep(int32_t slot) {
     const int32_t row = players[slot].key_structures[kKeepSlot].structure;
     return structure_table.is_live(row) && structure_table.owner(row) == slot;
+}
+
+// Trees of the growing kinds on the map, all of them or those alight.
+int32_t tree_count(bool burning) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kVegRows; ++row) {
+        const Veg& v = veg_table.rows[size_t(row)];
+        const bool live = v.state == VEG_STATE_NEW || v.state == VEG_STATE_LIVE;
+        n +=
+            live && v.type >= VEG_CHESTNUT && v.type <= VEG_BIRCH && (!burning || v.burn_timer > 0);
+    }
+    return n;
+}
+
+int32_t fire_count() {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kFlyRows; ++row) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        n += f.state != FLY_STATE_FREE && f.state != FLY_STATE_TO_FREE && f.type == FLY_FIRE;
+    }
+    return n;
+}
+
+// The regions of the open tiles beside other players' keeps; the slot's live troops standing in
+// one of them.
+int32_t troops_in_castles(int32_t slot) {
+    std::vector<bool> castle(size_t(kMaxRegions), false);
+    const WorldMap& w = world_map;
+    for (int32_t y = 1; y + 1 < kMapRows; ++y) {
+        for (int32_t x = 1; x + 1 < kMapWidth; ++x) {
+            if (!is_on_diamond(x, y)) continue;
+            const int32_t s = w.structure_layer[size_t(map_rows.tile_index(x, y))];
+            if (!s) continue;
+            const int32_t owner = structure_table.owner(s);
+            const int32_t type = structure_table.structure_type(s);
+            if (owner == slot || type < STRUCT_KEEP1 || type > STRUCT_KEEP5) continue;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    if (!is_on_diamond(x + dx, y + dy)) continue;
+                    const int32_t r = w.region_layer[size_t(map_rows.tile_index(x + dx, y + dy))];
+                    if (r > 0 && r < kMaxRegions) castle[size_t(r)] = true;
+                }
+        }
+    }
+    int32_t n = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status != CHIMP_STATUS_ALIVE || c.player != slot || !c.fighter || c.dying) continue;
+        if (!is_on_diamond(c.tile_x, c.tile_y)) continue;
+        const int32_t r = w.region_layer[size_t(map_rows.tile_index(c.tile_x, c.tile_y))];
+        n += r > 0 && r < kMaxRegions && castle[size_t(r)];
+    }
+    return n;
+}
+
+// In a game of several players the end marks every seat's record decided and keeps who won in
+// the slot results; a lord killed before the end has lost, whoever goes on playing.
+int32_t game_result_of(int32_t slot) {
+    const NetSession& n = net_session;
+    const PlayerRecord& r = players[slot];
+    if (n.net_mode == NET_MODE_SINGLE) return r.game_result;
+    if (n.game_over != 0) return n.slot_results[size_t(slot)] != 0 ? 1 : 2;
+    return r.lord_killed != 0 ? 2 : 0;
 }
 
 int32_t statistic_of(int32_t slot, ReportKey key) {
@@ -129,10 +229,22 @@ int32_t value_of(int32_t slot, ReportKey key) {
             return r.ai_attack_state;
         case ReportKey::attacks_started:
             return r.ai_attack_number;
+        case ReportKey::bridges:
+            return bridges(slot, false);
+        case ReportKey::bridges_raised:
+            return bridges(slot, true);
         case ReportKey::result:
-            return r.game_result;
+            return game_result_of(slot);
         case ReportKey::power:
             return r.power_points;
+        case ReportKey::trees:
+            return tree_count(false);
+        case ReportKey::burning_trees:
+            return tree_count(true);
+        case ReportKey::fires:
+            return fire_count();
+        case ReportKey::troops_in_castles:
+            return troops_in_castles(slot);
         default:
             return statistic_of(slot, key);
     }
@@ -140,14 +252,43 @@ int32_t value_of(int32_t slot, ReportKey key) {
 }
 
 constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
-    "keep",           "pop",          "gold",           "food",
-    "wood",           "stone",        "iron",           "pitch",
-    "weapons",        "troops",       "structures",     "walls",
-    "towers",         "barracks",     "attack_state",   "attacks_started",
-    "result",         "units_killed", "units_lost",     "structures_razed",
-    "lords_killed",   "gold_earned",  "peak_pop",       "troops_recruited",
-    "food_produced",  "wood_cut",     "stone_quarried", "iron_mined",
-    "pitch_gathered", "weapons_made", "power",
+    "keep",
+    "pop",
+    "gold",
+    "food",
+    "wood",
+    "stone",
+    "iron",
+    "pitch",
+    "weapons",
+    "troops",
+    "structures",
+    "walls",
+    "towers",
+    "barracks",
+    "attack_state",
+    "attacks_started",
+    "result",
+    "units_killed",
+    "units_lost",
+    "structures_razed",
+    "lords_killed",
+    "gold_earned",
+    "peak_pop",
+    "troops_recruited",
+    "food_produced",
+    "wood_cut",
+    "stone_quarried",
+    "iron_mined",
+    "pitch_gathered",
+    "weapons_made",
+    "power",
+    "bridges",
+    "bridges_raised",
+    "trees",
+    "burning_trees",
+    "fires",
+    "troops_in_castles",
 };
 
 struct ComparisonWord {
