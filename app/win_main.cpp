@@ -700,6 +700,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
                                 section_file.error_reason(section_file.last_error) + ".");
         if (command_line_has(command_line, "-animals")) place_quick_game_animals();
         if (command_line_has(command_line, "-townsfolk")) place_quick_game_townsfolk();
+        if (command_line_has(command_line, "-fair")) place_quick_game_fair();
         for (const char* panel : {"allies", "give", "standings", "chat", "none"})
             if (command_line_has(command_line, (std::string("-diplomacy-") + panel).c_str()))
                 place_quick_game_diplomacy(panel);

@@ -1,5 +1,6 @@
 #include "world/world_map.h"
 
+#include "ai/ai_lords.h"
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
@@ -231,6 +232,7 @@ void WorldMap::reset_world() {
     chimp_table.clear();
     tribe_table.clear();
     siege_ai.reset();
+    ai_lords.clear_registered_bands();
     players.clear_records();
     players.init_player_defaults();
     players.clear_goods();

@@ -279,6 +279,9 @@ struct WorldMap {
     void request_view_rotation(int32_t rotation);
     void apply_pending_rotation();
     void set_view_rotation(int32_t rotation);
+    // A player's turn of the view: every tile is redrawn for it at once, and nothing the game
+    // runs on changes.
+    void turn_view(int32_t rotation);
     // View state only: now_ms is the local clock, placement_mode the map view's cursor word.
     void tick_preview_animation(uint32_t now_ms, int32_t& placement_mode);
     void count_orthogonal_flag_neighbours(int32_t tile, int32_t row, uint32_t mask);
