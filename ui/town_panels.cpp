@@ -23,6 +23,7 @@
 #include "ui/game_views.h"
 #include "ui/interface_random.h"
 #include "ui/object_clicks.h"
+#include "ui/object_panels.h"
 #include "ui/placement_input.h"
 #include "ui/screen_manager.h"
 #include "ui/structure_panels.h"
@@ -93,6 +94,23 @@ int32_t panel_picture(const char* name) {
         return p.slot;
     }
     return 0;
+}
+
+namespace {
+int32_t panel_pictures_base = -1;  // the picture count before the game's first panel
+}  // namespace
+
+void release_panel_pictures() {
+    SpriteBank& b = sprite_bank;
+    if (panel_pictures_base < 0 || panel_pictures_base > b.tgx_count)
+        panel_pictures_base = b.tgx_count;
+    b.tgx_count = panel_pictures_base;
+    panel_pictures = {};
+}
+
+void forget_panel_pictures() {
+    panel_pictures_base = -1;
+    panel_pictures = {};
 }
 
 namespace {
@@ -477,6 +495,8 @@ void draw_chimp(int32_t x0, int32_t y0) {
     const Chimp& c = chimp_table[row];
     // A chimp that died while shown: back to the map.
     if (c.type == 0) return screen_manager.switch_screen(VIEW_GAME, 0);
+    if (sprite_bank.tgx_slot_loaded(chimp_panel_sketch))
+        sprite_bank.draw_tgx(chimp_panel_sketch, x0 + 14, y0 + 489);
     if (c.type == CHIMP_GHOST) {
         panel_text(88, CHIMP_GHOST, x0 + 140, y0 + 481, FONT_NORMAL);
     } else {
@@ -721,10 +741,8 @@ void tax_slider(int32_t, int32_t code, int32_t* min, int32_t* max, int32_t* valu
     }
 }
 
-void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length, int32_t) {
-    CurrentButton& b = current_button;
-    b.disabled = panel_kind_shown() != PANEL_KIND_KEEP;
-    if (b.disabled) return;
+void draw_slider_track(int32_t thumb_offset, int32_t thumb_length) {
+    const CurrentButton& b = current_button;
     draw2d.to_map_buffer = 0;
     const int32_t mid = b.y + b.height / 2;
     draw2d.fill_rect(b.x, mid - 3, b.x + b.width - 1, mid + 2, colour_dark_grey);
@@ -732,6 +750,13 @@ void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_lengt
     const int32_t k = b.x + thumb_offset;
     draw2d.fill_rect(k, b.y, k + thumb_length - 1, b.y + b.height - 1,
                      b.lit ? colour_gold : colour_olive);
+}
+
+void draw_tax_slider(int32_t, int32_t thumb_offset, int32_t, int32_t thumb_length, int32_t) {
+    CurrentButton& b = current_button;
+    b.disabled = panel_kind_shown() != PANEL_KIND_KEEP;
+    if (b.disabled) return;
+    draw_slider_track(thumb_offset, thumb_length);
 }
 
 void choose_rations(int32_t level) {
