@@ -1081,7 +1081,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 118> object_panel_records = {
+std::array<Control, 119> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1097,6 +1097,7 @@ std::array<Control, 118> object_panel_records = {
     control_routine(routine_wheel),
     panel_text(25, kPanelTop + 6, draw_object_panel_title),
     panel_text(540, kPanelTop + 6, draw_peasant_count),
+    panel_button(600, 572, 56, 20, open_panel_help, 0, draw_panel_help_button),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_structure_panel),
     panel_button(kSwitchX, kPanelTop + 4, kSwitchWidth, 22, toggle_type_switch, 0,
                  draw_type_switch),
@@ -1227,6 +1228,7 @@ bool scenario_has_deadline() {
 
 void enter_game_view() {
     ScreenManager& sm = screen_manager;
+    close_panel_help();
     close_panel_video();
     if (sm.current_kind != 61 && sm.current_kind != 62 && sm.requested_kind != 61 &&
         sm.requested_kind != 62) {

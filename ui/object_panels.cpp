@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kBarracksKind = 1, kBarracksSlot = 5;
+constexpr int32_t kBarracksKind = 1, kMercenaryKind = 44, kBarracksSlot = 5;
 constexpr int32_t kRecruitEffect = 181;
 constexpr uint32_t kRepeatSpeechMs = 8000, kLimitWarningMs = 30000;
 constexpr int32_t kTextColour = 0xC2F0EB;
@@ -134,7 +134,7 @@ namespace {
 constexpr int32_t kPanelVideoSlot = 0;
 constexpr int32_t kSketchX = 14, kSketchY = 489;
 constexpr int32_t kJesterClicksMax = 3;
-int32_t sketch_slot = 0;
+int32_t sketch_slot = -1;
 bool panel_video_open = false;
 
 // The sound each of these panels greets the player with.
@@ -171,8 +171,8 @@ void play_panel_video(const char* name) {
 }
 
 void show_sketch(const char* name) {
-    sketch_slot = name ? panel_picture(name) : 0;
-    object_panel_state.sketch_shown = sketch_slot > 0 ? 1 : 0;
+    sketch_slot = name ? panel_picture(name) : -1;
+    object_panel_state.sketch_shown = sketch_slot >= 0 ? 1 : 0;
 }
 
 void enter_structure_files(int32_t row) {
@@ -187,13 +187,13 @@ void enter_structure_files(int32_t row) {
 // The chimp panel: the jester counts his visits, the portrait stands in slot order before the
 // sketch the drawer shows, and the chimp's own help page and video.
 void enter_chimp_files(int32_t row) {
-    chimp_panel_sketch = 0;
+    chimp_panel_sketch = -1;
     if (!ChimpTable::valid_row(row)) return;
     const int32_t type = chimp_table[row].type;
     if (type == CHIMP_JESTER)
         screen_manager.jester_clicks = std::min(screen_manager.jester_clicks + 1, kJesterClicksMax);
     const PanelFileName portrait = chimp_portrait(type);
-    if (panel_picture(portrait.data()) == 0) panel_picture("chimp00_null.tgx");
+    if (panel_picture(portrait.data()) < 0) panel_picture("chimp00_null.tgx");
     chimp_panel_sketch = panel_picture(chimp_sketch(type));
     remember_help_page(chimp_help_page(type).data());
     play_panel_video(chimp_video(type).data());
@@ -201,7 +201,7 @@ void enter_chimp_files(int32_t row) {
 
 }  // namespace
 
-int32_t chimp_panel_sketch = 0;
+int32_t chimp_panel_sketch = -1;
 
 void close_panel_video() {
     if (panel_video_open && video_player.slot_open(kPanelVideoSlot))
@@ -218,6 +218,32 @@ void draw_panel_sketch() {
     sprite_bank.tgx_target = saved;
 }
 
+void open_panel_help(int32_t) {
+    ObjectPanelState& o = object_panel_state;
+    if (o.help_file[0] == 0) return;
+    help_viewer.open_in_page_panel(o.help_page);
+    o.help_open = help_viewer.open ? 1 : 0;
+}
+
+void draw_panel_help_button(int32_t) {
+    ObjectPanelState& o = object_panel_state;
+    // The page closes itself too: its own close button leaves the panel's word behind.
+    if (o.help_open && !help_viewer.open) o.help_open = 0;
+    const int32_t kind = screen_manager.current_kind;
+    CurrentButton& b = current_button;
+    b.disabled = o.help_file[0] == 0 || kind == kBarracksKind || kind == kMercenaryKind;
+    if (b.disabled) return;
+    draw_caption_button("Help", b.lit != 0, o.help_open != 0, false);
+}
+
+void close_panel_help() {
+    ObjectPanelState& o = object_panel_state;
+    if (!o.help_open) return;
+    help_viewer.close();
+    close_panel_video();
+    o.help_open = 0;
+}
+
 void enter_object_panel_view() {
     ObjectPanelState& o = object_panel_state;
     o.structure = o.requested_structure;
@@ -230,7 +256,7 @@ void enter_object_panel_view() {
     o.army_page = 0;
     close_panel_video();
     release_panel_pictures();
-    sketch_slot = 0;
+    sketch_slot = -1;
     const bool report_or_chimp = kind >= PANEL_KIND_CHIMP && kind <= REPORT_RELIGION;
     if (!report_or_chimp) enter_structure_files(o.structure);
     for (const KindEffect& e : kGreetingEffects)

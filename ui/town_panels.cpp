@@ -71,7 +71,7 @@ void voice_feedback(int32_t reaction_kind, int32_t speech_line) {
 // The panels' pictures, each loaded once and found again while its slot still holds it.
 struct PanelPicture {
     std::array<char, 32> name{};
-    int32_t slot = 0, width = 0, height = 0;
+    int32_t slot = -1, width = 0, height = 0;
 };
 std::array<PanelPicture, 40> panel_pictures;
 
@@ -81,19 +81,19 @@ int32_t panel_picture(const char* name) {
     for (PanelPicture& p : panel_pictures) {
         const bool empty = p.name[0] == 0;
         if (!empty && std::strncmp(p.name.data(), name, p.name.size()) != 0) continue;
-        const bool kept = p.slot > 0 && sprite_bank.tgx_slot_loaded(p.slot) &&
+        const bool kept = p.slot >= 0 && sprite_bank.tgx_slot_loaded(p.slot) &&
                           sprite_bank.tgx_width(p.slot) == p.width &&
                           sprite_bank.tgx_height(p.slot) == p.height;
         if (kept) return p.slot;
         // Loaded once only: a missing picture is not looked for again.
-        if (!empty && p.slot <= 0) return 0;
+        if (!empty && p.slot < 0) return -1;
         std::snprintf(p.name.data(), p.name.size(), "%s", name);
-        p.slot = std::max(0, sprite_bank.load_tgx(name));
-        p.width = p.slot > 0 ? sprite_bank.tgx_width(p.slot) : 0;
-        p.height = p.slot > 0 ? sprite_bank.tgx_height(p.slot) : 0;
+        p.slot = std::max(-1, sprite_bank.load_tgx(name));
+        p.width = p.slot >= 0 ? sprite_bank.tgx_width(p.slot) : 0;
+        p.height = p.slot >= 0 ? sprite_bank.tgx_height(p.slot) : 0;
         return p.slot;
     }
-    return 0;
+    return -1;
 }
 
 namespace {
@@ -463,8 +463,7 @@ void draw_church(int32_t x0, int32_t y0) {
         panel_text(87, 34, x0 + 175, y0 + 517, FONT_SMALL);
         return;
     }
-    if (const int32_t sketch = panel_picture("wedding_sketch.tgx"))
-        sprite_bank.draw_tgx(sketch, x0 + 371, y0 + 480);
+    sprite_bank.draw_tgx(panel_picture("wedding_sketch.tgx"), x0 + 371, y0 + 480);
     text_resources.draw_text_id_block(87, w.line, x0 + 180, y0 + 559, 350, kTextColour, FONT_SMALL,
                                       0);
     sprite_bank.draw_image(chimp_table.chimp_face_frame(w.man), 3, x0 + 130, y0 + 452);

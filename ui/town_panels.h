@@ -52,7 +52,7 @@ void set_trade_notice(int32_t code, int32_t kind);
 void draw_chimp_activity(int32_t row, int32_t x, int32_t y);
 // The current button as a slider: its track across the middle and the thumb, lit under the mouse.
 void draw_slider_track(int32_t thumb_offset, int32_t thumb_length);
-// A panel's picture by file name, loaded once: its picture slot, 0 when missing.
+// A panel's picture by file name, loaded once: its picture slot, -1 when missing.
 int32_t panel_picture(const char* name);
 // Each panel opened lets the last one's pictures go: the pictures loaded since the first panel
 // of the game are released. A new game starts the count again.
