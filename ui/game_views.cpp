@@ -1097,7 +1097,7 @@ std::array<Control, 119> object_panel_records = {
     control_routine(routine_wheel),
     panel_text(25, kPanelTop + 6, draw_object_panel_title),
     panel_text(540, kPanelTop + 6, draw_peasant_count),
-    panel_button(600, 572, 56, 20, open_panel_help, 0, draw_panel_help_button),
+    panel_button(512, 563, 56, 22, open_panel_help, 0, draw_panel_help_button),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_structure_panel),
     panel_button(kSwitchX, kPanelTop + 4, kSwitchWidth, 22, toggle_type_switch, 0,
                  draw_type_switch),
@@ -1449,6 +1449,9 @@ void reset_game_interface() {
     mouse.clear_drag_boxes();
     clear_minimap_pings();
     forget_panel_pictures();
+    ObjectPanelState& o = object_panel_state;
+    o.help_open = o.examined_serial = 0;
+    o.help_file = {};
 }
 
 void register_game_views() {

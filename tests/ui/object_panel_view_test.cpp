@@ -65,8 +65,8 @@ protected:
 // page names no building. The pictures of one panel give way to the next: opening the same
 // panels again loads no more.
 TEST_F(ObjectPanelViewTest, APanelFindsItsObjectsHelpPageAndPictures) {
-    ASSERT_TRUE(datagen::write_file(folder / "help/ombrevia_zenlith_help.hlp",
-                                    datagen::help_file_bytes()));
+    ASSERT_TRUE(
+        datagen::write_file(folder / "help/ombrevia_zenlith_help.hlp", datagen::help_file_bytes()));
     for (const char* name :
          {"quarry_sketch", "house_sketch", "null_chimp_sketch", "chimp01_peasant"})
         ASSERT_TRUE(datagen::write_tgx(folder / ("gfx/" + std::string(name) + ".tgx"),
@@ -85,8 +85,8 @@ TEST_F(ObjectPanelViewTest, APanelFindsItsObjectsHelpPageAndPictures) {
         {"a report page names no building", 72, STRUCT_QUARRY, 0, "", false, false},
         {"a peasant", 70, 0, CHIMP_PEASANT, "chimp01_peasant.hlp", false, true},
         {"the ghost has no page", 70, 0, CHIMP_GHOST, "", false, false},
-        {"the jester without a portrait file", 70, 0, CHIMP_JESTER, "chimp57_jester.hlp",
-         false, false},
+        {"the jester without a portrait file", 70, 0, CHIMP_JESTER, "chimp57_jester.hlp", false,
+         false},
     };
     int32_t pictures_after_first_round = 0;
     for (int32_t round = 0; round < 2; ++round) {
@@ -131,8 +131,7 @@ TEST_F(ObjectPanelViewTest, TheAdvisorSpeaksOfTheWorkersAsAnOwnBuildingsPanelOpe
         {"not at the oil smelter", STRUCT_OIL_SMELTER, 1, 1, 0, 0, CHIMP_PEASANT, 0, ""},
         {"a guild short of gold", STRUCT_ENGINEERS_GUILD, 1, 0, 0, 0, 0, 3, "units_warning1.wav"},
         {"a guild with gold", STRUCT_ENGINEERS_GUILD, 1, 0, 0, 0, 0, 4, ""},
-        {"the tunnellers' guild", STRUCT_TUNNELLERS_GUILD, 1, 0, 0, 0, 0, 29,
-         "units_warning2.wav"},
+        {"the tunnellers' guild", STRUCT_TUNNELLERS_GUILD, 1, 0, 0, 0, 0, 29, "units_warning2.wav"},
         {"a tower says nothing", STRUCT_TOWER1, 1, 0, 2, 0, 0, 0, ""},
         {"another player's", STRUCT_QUARRY, 2, 0, 3, 0, 0, 0, ""},
     };
