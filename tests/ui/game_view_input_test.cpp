@@ -830,7 +830,6 @@ TEST_F(GameViewInputTest, ABoxBegunOnAnObjectPanelSelectsAfterTheSwitchToTheMap)
         sm.current_view = VIEW_GAME_OBJECT_PANEL;
         sm.current_kind = 44;
         sm.switch_delay = -1;
-        sm.game_view_kind = 10;
         for (int32_t i = 0; i < 3; ++i)
             add(CHIMP_GRENADIER, 1, 400 + i * 30, 250);
         // A frame of the view's map routines, the panel's leave routine first while it shows.
@@ -854,7 +853,7 @@ TEST_F(GameViewInputTest, ABoxBegunOnAnObjectPanelSelectsAfterTheSwitchToTheMap)
         step(400, 350, false);
         EXPECT_EQ(sm.current_view, VIEW_GAME);
         EXPECT_EQ(chimp_selection.selection_count, 3);
-        EXPECT_EQ(sm.game_view_kind, 61) << "the troop panel";
+        EXPECT_EQ(map_input.state, MAP_INPUT_TROOPS) << "the troops take orders";
     }
 }
 
