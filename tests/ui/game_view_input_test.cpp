@@ -840,6 +840,8 @@ TEST_F(GameViewInputTest, ABoxBegunOnAnObjectPanelSelectsAfterTheSwitchToTheMap)
             if (sm.current_view == VIEW_GAME_OBJECT_PANEL) leave_object_panel_on_click();
             track_right_gesture();
             handle_map_clicks();
+            // The player here has no keep: the notice of it, which holds the map input, goes.
+            set_overlay_visible(20, 0);
             handle_map_selection_and_orders();
             advance_ms(20);
             sm.apply_pending_switch();
