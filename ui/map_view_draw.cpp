@@ -1657,19 +1657,34 @@ void add_leaving_out(InputLog& d, const T& record, const std::array<LeftOut, N>&
 }
 
 // Words the chimp and structure code move on at every tick that the drawing never reads: a chimp
-// standing still counts its clocks and animation steps, a structure its age, the tick of its last
-// animation step, its work ticks and its progress. Left in, they would make every tick a new
-// frame.
-constexpr auto kChimpClocks = in_record_order(std::array<LeftOut, 7>{{
+// counts its clocks, steps and animation frames, passes through states and counts in them, and
+// keeps its rest, idle and walking paces (its picture and what it is doing are drawn from other
+// words); a structure counts its age, the tick of its last animation step, its work ticks, its
+// layers' steps and its progress. Left in, they would make every tick a new frame. None of them
+// may be read by the map view's drawing.
+constexpr auto kChimpClocks = in_record_order(std::array<LeftOut, 19>{{
+    {offsetof(Chimp, gfx_base), sizeof(Chimp::gfx_base)},
+    {offsetof(Chimp, anim_mode), sizeof(Chimp::anim_mode)},
     {offsetof(Chimp, last_frame_clock), sizeof(Chimp::last_frame_clock)},
     {offsetof(Chimp, anim_clock), sizeof(Chimp::anim_clock)},
+    {offsetof(Chimp, anim_frame), sizeof(Chimp::anim_frame)},
+    {offsetof(Chimp, frame_advanced), sizeof(Chimp::frame_advanced)},
     {offsetof(Chimp, anim_frame_no), sizeof(Chimp::anim_frame_no)},
+    {offsetof(Chimp, resume_status), sizeof(Chimp::resume_status)},
+    {offsetof(Chimp, status_before), sizeof(Chimp::status_before)},
+    {offsetof(Chimp, state_counter), sizeof(Chimp::state_counter)},
+    {offsetof(Chimp, last_visited_tick), sizeof(Chimp::last_visited_tick)},
+    {offsetof(Chimp, move_delay), sizeof(Chimp::move_delay)},
+    {offsetof(Chimp, base_move_delay), sizeof(Chimp::base_move_delay)},
     {offsetof(Chimp, last_move_clock), sizeof(Chimp::last_move_clock)},
     {offsetof(Chimp, move_clock), sizeof(Chimp::move_clock)},
+    {offsetof(Chimp, rest_mode), sizeof(Chimp::rest_mode)},
     {offsetof(Chimp, walk12), sizeof(Chimp::walk12)},
+    {offsetof(Chimp, idle_anim), sizeof(Chimp::idle_anim)},
     {offsetof(Chimp, step_count), sizeof(Chimp::step_count)},
 }});
-constexpr auto kStructureCounters = in_record_order(std::array<LeftOut, 7>{{
+constexpr auto kStructureCounters = in_record_order(std::array<LeftOut, 8>{{
+    {offsetof(Structure, layer_counter), sizeof(Structure::layer_counter)},
     {offsetof(Structure, tick_cycle), sizeof(Structure::tick_cycle)},
     {offsetof(Structure, age), sizeof(Structure::age)},
     {offsetof(Structure, fire_guard), sizeof(Structure::fire_guard)},
