@@ -24,6 +24,8 @@ struct AiLords {
 
     // At program start: the personalities, and no ally request pending.
     void construct();
+    // With every new world: no band is left from the last game, whose rows may match anew.
+    void clear_registered_bands();
     void init_personalities();
     void clear_personalities();
     // The personality of player p's lord; the all-zero slot for a human or a bad number.

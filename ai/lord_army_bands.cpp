@@ -41,6 +41,11 @@ void rally_to_tile(AiLords& lords, int32_t tribe, int32_t tile, int32_t target) 
 
 }  // namespace
 
+void AiLords::clear_registered_bands() {
+    registered_tribes.fill(0);
+    registered_serials.fill(0);
+}
+
 void AiLords::register_tribe(int32_t tribe, int32_t serial) {
     Tribe* t = tribe_table.row_at(tribe);
     if (!t || tribe == 0) return;

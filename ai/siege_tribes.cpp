@@ -219,9 +219,8 @@ void SiegeAi::run_tribe_task(int32_t tribe) {
             return;
         case SIEGE_TASK_WITHDRAW:
             if (every_delay(t)) {
-                const size_t e = size_t(slot_entry_of(t));
-                move(tribe, players.game_state.edge_points[e * 200],
-                     players.game_state.edge_points[e * 200 + 1]);
+                const TilePoint32 edge = players.edge_point(slot_entry_of(t), 0);
+                move(tribe, edge.x, edge.y);
                 t.task = SIEGE_TASK_LEAVE;
             }
             return;

@@ -102,7 +102,26 @@ int32_t townsfolk_at(int32_t type, int32_t x, int32_t y) {
     return row;
 }
 
+// The fair's performers as its event brings them: three jugglers and two fire eaters fading
+// in at the player's campground.
+constexpr std::array<int32_t, 5> kFairPerformers = {CHIMP_JUGGLER, CHIMP_JUGGLER, CHIMP_JUGGLER,
+                                                    CHIMP_FIREEATER, CHIMP_FIREEATER};
+
 }  // namespace
+
+void place_quick_game_fair() {
+    const KeyStructureSlot& camp = players[kLocalPlayer].key_structures[kCampgroundSlot];
+    for (size_t i = 0; i < kFairPerformers.size(); ++i) {
+        const int32_t row = townsfolk_at(kFairPerformers[i], camp.x, camp.y);
+        if (row == 0) continue;
+        Chimp& c = chimp_table[row];
+        c.facing = int16_t(i * 2 % 8);
+        c.fading = 1;
+        c.shade = 32;
+    }
+    map_view.set_zoom(0);
+    map_view.centre_on_xy(camp.x, camp.y);
+}
 
 void place_quick_game_townsfolk() {
     const int32_t granary = place_finished(kBuildGranary, kGranaryX, kGranaryY);

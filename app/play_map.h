@@ -22,6 +22,9 @@ void place_quick_game_animals();
 // "-townsfolk" with it: by the keep a granary with chickens about it, a well with its fireman
 // and a house set alight, and a ghost at the keep, so that each is seen at work at once.
 void place_quick_game_townsfolk();
+// "-fair" with it: a fair at the player's campground, its three jugglers and two fire eaters
+// fading in as the fair brings them, and the view on them.
+void place_quick_game_fair();
 // "-diplomacy-PANEL" with it: an allied computer lord and a rival lord whose own lord has
 // fallen, four chat lines, and the panel shown: allies, give, standings, chat or none.
 void place_quick_game_diplomacy(const char* panel);

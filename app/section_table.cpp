@@ -1,5 +1,6 @@
 #include "app/section_table.h"
 
+#include "ai/ai_lords.h"
 #include "ai/ai_saved_state.h"
 #include "ai/siege_ai.h"
 #include "ai/siege_load.h"
@@ -196,6 +197,10 @@ constinit const std::array<SectionRow, kMapSaveSectionCount + 1> map_save_sectio
     // What each player's allies gave him and he gave them, for the end-of-game statistics.
     added_raw(1141, 36, net_session.goods_received),
     added_raw(1142, 36, net_session.goods_given),
+    // The bands the lords' troop camps handed over, which they go on sending on their own (1143
+    // was written for a while by files that kept other words there).
+    added_raw(1145, 2000, ai_lords.registered_tribes),
+    added_raw(1146, 4000, ai_lords.registered_serials),
     {nullptr, 0, 0, 0},
 }};
 // clang-format on

@@ -69,7 +69,6 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "rules/scenario.h"
-#include "rules/scenario_effects.h"
 #include "structures/structure_hooks.h"
 #include "structures/structure_table.h"
 #include "ui/build_menu.h"
@@ -390,7 +389,6 @@ void construct_global_objects() {
     net_session.session_provider = &socket_provider();
     chore_services = default_chore_services();
     session_interface_hooks = session_hooks();
-    install_scenario_game_hooks();
     install_panel_commands(chore_services);
     // A chore whose service is missing would do nothing on every machine: no game starts so.
     if (const char* missing = first_missing_chore_service(chore_services)) {
@@ -702,6 +700,7 @@ int WinMain(void* instance, void*, const char* command_line, int) {
                                 section_file.error_reason(section_file.last_error) + ".");
         if (command_line_has(command_line, "-animals")) place_quick_game_animals();
         if (command_line_has(command_line, "-townsfolk")) place_quick_game_townsfolk();
+        if (command_line_has(command_line, "-fair")) place_quick_game_fair();
         for (const char* panel : {"allies", "give", "standings", "chat", "none"})
             if (command_line_has(command_line, (std::string("-diplomacy-") + panel).c_str()))
                 place_quick_game_diplomacy(panel);

@@ -15,7 +15,7 @@
 namespace {
 
 enum : int16_t { DECIDE = 0, WALK = 2, WAIT = 7, ALERT = 8, IDLE = 11 };
-enum : int16_t { SIT_STAND_UP = 100, SIT_SIT_DOWN = 101, SIT_STANDING = 102, SIT_SEATED = 106 };
+enum : int16_t { SIT_SEATED = 106 };
 
 constexpr int32_t kSight = 400;
 constexpr int32_t kShotLift = 30, kTargetLift = 26;
@@ -78,6 +78,9 @@ const SoldierLooks kArabArcher = {
     .dig_base = 0,
     .blow = {kBowStrike, kBowStrikeBase, 3, 0, 2, 1, 4},
     .death = {444, 468, 456, 0},
+    .gate_only_at_walls = true,
+    .gather_penalty = 1,
+    .ditch_order = DitchOrder::kept_until_alight,
 };
 
 const std::array<DeathPose, 3> kBowDeaths = {{
@@ -99,8 +102,37 @@ constexpr auto kBowSeated3 = spread_frames<12>(8, 10);
 const std::array<FrameTable, 4> kBowSeated = {kBowSeated0, kBowSeated1, kBowSeated2, kBowSeated3};
 constexpr int32_t kBowSitBase = 432;
 
-// The Arab archer's idle: a short standing wait, then he sits down and shifts about seated
-// until something calls him; seated, he stands up first.
+// One tick of the Arab archer's sitting animation that the selector names: false at its end,
+// the selector moved on. His standing wait ends at once when he is called.
+bool play_bow_sitting(int32_t row, Chimp& c, bool called) {
+    const auto play = [&](FrameTable t) {
+        return play_sequence(c, t, kBowSitBase, kBowSitBase + t.back(), 1) &&
+               !selection_stands_up(c);
+    };
+    switch (c.idle_anim) {
+        case SIT_SIT_DOWN:
+            if (play(kBowSitDown)) return true;
+            c.idle_anim = SIT_SEATED;
+            c.seated = 1;
+            return false;
+        case SIT_SEATED:
+            return play(kBowSeated[size_t(row & 3)]);
+        case SIT_STAND_UP:
+            c.fixed_facing = 1;
+            if (play(kBowStandUp)) return true;
+            c.idle_anim = SIT_STANDING;
+            c.seated = 0;
+            return false;
+        default:
+            c.idle_anim = SIT_STANDING;
+            c.gfx_no = kBowSitBase + 1;
+            return !called && c.anim_frame_no <= (c.random & 15) + 2;
+    }
+}
+
+// The Arab archer's idle, the archer's sitting idle with his own animations: a short standing
+// wait, then he sits down and shifts about seated until something calls him; seated, he stands
+// up first.
 void bow_idle(int32_t row, Chimp& c) {
     c.seated = c.idle_anim == SIT_SEATED || c.idle_anim == SIT_STAND_UP;
     c.frame_delay = c.idle_anim == SIT_SEATED ? 4 : 2;
@@ -113,32 +145,10 @@ void bow_idle(int32_t row, Chimp& c) {
         c.idle_anim = SIT_STAND_UP;
         c.anim_frame_no = 0;
     }
-    const auto play = [&](FrameTable t) {
-        return play_sequence(c, t, kBowSitBase, kBowSitBase + t.back(), 1);
-    };
-    switch (c.idle_anim) {
-        case SIT_SIT_DOWN:
-            if (play(kBowSitDown)) return;
-            c.idle_anim = SIT_SEATED;
-            c.anim_frame_no = 0;
-            return;
-        case SIT_SEATED:
-            if (play(kBowSeated[size_t(row & 3)])) return;
-            c.anim_frame_no = 0;
-            return;
-        case SIT_STAND_UP:
-            c.fixed_facing = 1;
-            if (play(kBowStandUp)) return;
-            c.idle_anim = SIT_STANDING;
-            c.seated = 0;
-            return soldier_animation_over(row);
-        default:
-            c.gfx_no = kBowSitBase + 1;
-            if (!called && c.anim_frame_no <= (c.random & 15) + 2) return;
-            c.anim_frame_no = 0;
-            if (called) return soldier_animation_over(row);
-            c.idle_anim = SIT_SIT_DOWN;
-    }
+    if (play_bow_sitting(row, c, called)) return;
+    c.anim_frame_no = 0;
+    if (!called) return after_sitting_animation(row, c);
+    if (!c.seated) soldier_animation_over(row);
 }
 
 void bow_alert(int32_t row, Chimp& c) {
@@ -210,6 +220,9 @@ const SoldierLooks kSlinger = {
     .dig_base = 0,
     .blow = {kSlingStrike, kBowStrikeBase, 3, 0, 2, 1, 4},
     .death = {341, 353, 365, 0},
+    .gate_only_at_walls = true,
+    .gather_penalty = 1,
+    .ditch_order = DitchOrder::kept,
 };
 
 constexpr auto kLongFall = counted_then_held<76>(16);
@@ -297,6 +310,9 @@ const SoldierLooks kGrenadier = {
     .dig_base = 0,
     .blow = {kPotStrike, kPotStrikeBase, 3, 0, 2, 1, 4},
     .death = {584, 608, 632, 0},
+    .gate_only_at_walls = true,
+    .gather_penalty = 1,
+    .ditch_order = DitchOrder::kept,
 };
 
 constexpr auto kPotLongFall = counted_then_held<67>(20);

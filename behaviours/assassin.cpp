@@ -57,6 +57,7 @@ const SoldierLooks kAssassin = {
     .dig_base = 0,
     .blow = {kStrike, kStrikeBase, 2, 6, 10, 6, 70},
     .death = {804, 850, 828, 0},
+    .gather_penalty = 1,
 };
 
 constexpr auto kLongDeath = counted_then_held<71>(24);

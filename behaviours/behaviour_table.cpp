@@ -19,9 +19,9 @@ bool is_soldier(int32_t type) {
 
 void behaviour_stand() {}
 
-// Until the routines with their death animations exist, a fallen chimp lies dead at once; a
-// corpse fades out and its row is freed, as every routine's shared corpse state does. Soldiers
-// are counted as the start of their routines counts them.
+// A chimp of a type without a routine of its own that falls lies dead at once; its corpse fades
+// out and its row is freed, as every routine's shared corpse state does. Soldiers are counted as
+// the start of their routines counts them.
 void behaviour_least() {
     Chimp& c = chimp_table[current_chimp];
     if (is_soldier(c.type)) count_soldier(c);

@@ -105,10 +105,11 @@ struct Deaths {
     int32_t dying_base, dying_end, other_base, other_end;
     int32_t delay;
     int32_t sound;
+    int32_t other_sound_index = 1;  // where the other deaths sound; the first at index 1
 };
 void fall_then_carcass(Chimp& c, const Deaths& d) {
     const bool first = c.ai_status == AI_STATUS_DYING;
-    sound_at_index(c, 1, d.sound);
+    sound_at_index(c, first ? 1 : d.other_sound_index, d.sound);
     const bool more = first ? play_death(c, d.dying, d.dying_base, d.dying_end, d.delay)
                             : play_death(c, d.other, d.other_base, d.other_end, d.delay);
     if (more) return;
@@ -274,7 +275,7 @@ const std::array<FrameTable, 4> kBearSeated = {kBearSeated0, kBearSeated1, kBear
 constexpr auto kBearDying = frame_runs<73>({{1, 25}, hold_frame(25, 47)});
 constexpr auto kBearOtherDeath = frame_runs<68>({{1, 20}, hold_frame(20, 47)});
 constexpr int32_t kBearLooks = 192;
-const Deaths kBearDeaths = {kBearDying, kBearOtherDeath, 225, 250, 250, 270, 4, 245};
+const Deaths kBearDeaths = {kBearDying, kBearOtherDeath, 225, 250, 250, 270, 4, 245, 2};
 const PackWalk kBearWalk = {kPlainWalk, 0, kPlainWalk, 1, 24};
 constexpr int32_t kBearWaitSpread = 20;
 constexpr int32_t SOUND_BEAR_FALLS = 91, kBearFallFrame = 17;

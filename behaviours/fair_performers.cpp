@@ -15,6 +15,7 @@ namespace {
 constexpr int16_t kFairTicks = 1999;  // a performer older than this goes at its next choice
 constexpr int32_t kLongWalkClass = 2, kShortWalkClass = 1, kStopShort = 8;
 constexpr int32_t kTrickDelay = 3, kDeathDelay = 2;
+constexpr int32_t kPlainWalk = 1;
 constexpr int16_t kProgrammeEnd = 5;
 enum : int16_t { TRICK_FIRST = 2, JUGGLER_FINALE = 6 };
 
@@ -27,6 +28,7 @@ struct PerformerLooks {
     int32_t trick_count;
     FrameTable dying, other_death;
     int32_t dying_base, dying_end, other_base, other_end;
+    int16_t walk_cycle;  // the frame cycle the tick draws the walk with
 };
 
 constexpr auto kJuggle = frame_runs<73>({{1, 18}, {1, 18}, {1, 18}, {1, 18}});
@@ -44,7 +46,8 @@ const PerformerLooks kJuggler = {
     196,
     220,
     220,
-    244};
+    244,
+    18};
 const PerformerLooks kFireEater = {
     {{{kEatFire, 128}, {kBreatheFire, 145}, {kBreatheFire, 161}, {}}},
     3,
@@ -53,7 +56,8 @@ const PerformerLooks kFireEater = {
     177,
     193,
     193,
-    217};
+    217,
+    16};
 
 int32_t secondary() {
     return random_table.secondary_value;
@@ -110,6 +114,10 @@ void perform(int32_t row, const PerformerLooks& looks) {
     r.entertained = 1;  // the fair runs this tick
     const int16_t s = c.ai_status;
     if (s == 0) return choose(row, c, looks);
+    if (s == AI_STATUS_WANDER || s == AI_STATUS_WALK) {
+        c.gfx_base = kPlainWalk;
+        c.anim_mode = looks.walk_cycle;
+    }
     if (s == AI_STATUS_WANDER) {
         if (chimp_table.chimp_step_idle(row)) c.ai_status = 0;
         return;

@@ -329,17 +329,10 @@ int32_t farm_stage(const Chimp& c) {
     return farm ? farm->farm_stage : 0;
 }
 
-int32_t tile_x_of(int32_t tile) {
-    return map_rows.tile_x_in_row(tile, map_rows.tile_row[size_t(tile)]);
-}
-int32_t tile_y_of(int32_t tile) {
-    return map_rows.tile_row[size_t(tile)];
-}
-
 // The field tile he works is kept only as a tile index: the route's own end words are the
 // path stepper's, which plans toward them again when a step is blocked.
 bool walk_to_field(int32_t row, Chimp& c, int32_t tile, int32_t dx, int32_t dy, bool beside) {
-    const int32_t x = tile_x_of(tile) + dx, y = tile_y_of(tile) + dy;
+    const int32_t x = map_rows.tile_x_of(tile) + dx, y = map_rows.tile_y_of(tile) + dy;
     if (!chimp_table.chimp_move_to(row, x, y, 0)) return false;
     if (beside) chimp_table.cut_chimp_path(row, 1);
     c.target_tile = tile;
@@ -350,14 +343,15 @@ uint8_t crop_here(const Chimp& c) {
     return world_map.crop_byte(c.target_tile);
 }
 void set_crop_here(const Chimp& c, uint8_t crop) {
-    if (map_rows.is_tile_in_play_area(tile_x_of(c.target_tile), tile_y_of(c.target_tile)))
+    if (map_rows.is_tile_in_play_area(map_rows.tile_x_of(c.target_tile),
+                                      map_rows.tile_y_of(c.target_tile)))
         world_map.set_crop_byte(c.target_tile, crop);
 }
 
 // Facing the tile he works, the same tile counting as facing 4.
 void face_field(Chimp& c) {
-    const int32_t d = math_helper.direction_exact(c.tile_x, c.tile_y, tile_x_of(c.target_tile),
-                                                  tile_y_of(c.target_tile));
+    const int32_t d = math_helper.direction_exact(
+        c.tile_x, c.tile_y, map_rows.tile_x_of(c.target_tile), map_rows.tile_y_of(c.target_tile));
     c.facing = int16_t(d == 15 ? 4 : d);
 }
 

@@ -3,9 +3,11 @@
 #include "ai/siege_ai.h"
 #include "behaviours/behaviour_table.h"
 #include "behaviours/soldier_states.h"
+#include "net/net_session.h"
 #include "structures/structure_table.h"
 #include "world/fly_record.h"
 #include "world/fly_table.h"
+#include "world/logic_bits.h"
 #include "world/world_map.h"
 
 namespace {
@@ -208,6 +210,28 @@ void ranged_decide(int32_t row, const SoldierLooks& looks, int16_t idle, int16_t
     } else {
         c.ai_status = alert;
         c.anim_frame_no = 0;
+    }
+}
+
+bool selection_stands_up(const Chimp& c) {
+    return c.selected && !net_session.in_network_game();
+}
+
+void after_sitting_animation(int32_t row, Chimp& c) {
+    if (selection_stands_up(c)) {
+        if (c.seated) c.idle_anim = SIT_STAND_UP;
+        if (c.idle_anim == SIT_SIT_DOWN) c.idle_anim = SIT_STANDING;
+        return;
+    }
+    chimp_table.unstick_chimp(row);
+    // Walls and tower tops are no place to sit.
+    const bool built =
+        uint32_t(c.tile_index) < uint32_t(kTileCount) &&
+        (world_map.logic_layer[size_t(c.tile_index)] & (LOGIC_WALL | LOGIC_STRUCTURE)) != 0;
+    if (!c.seated && !built) {
+        c.idle_anim = SIT_SIT_DOWN;
+    } else if (c.seated && built) {
+        c.idle_anim = SIT_STAND_UP;
     }
 }
 

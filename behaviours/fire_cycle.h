@@ -51,3 +51,13 @@ bool target_chimp_lost(const Chimp& c);
 // The shooters' own choice after the shared decision: idle with nobody in sight, else shoot
 // what is in range or stand alert.
 void ranged_decide(int32_t row, const SoldierLooks& looks, int16_t idle, int16_t alert);
+
+// The bowmen's sitting idle: the selectors both kinds of bowman share.
+enum : int16_t { SIT_STAND_UP = 100, SIT_SIT_DOWN = 101, SIT_STANDING = 102 };
+// A bowman in the local player's selection outside network games does not sit: his sitting
+// animations end at once.
+bool selection_stands_up(const Chimp& c);
+// The end of an animation of a bowman's sitting idle while nothing calls him: a selected one
+// stands up, or stays standing; any other first spreads from those sharing his tile, then sits
+// down on open ground, or stands up when he sits on a wall or a tower's top.
+void after_sitting_animation(int32_t row, Chimp& c);

@@ -63,6 +63,9 @@ const SoldierLooks kHorseArcher = {
     .blow = {kRiderStrike, kStrikeBase, 3, 15, 2, 1, 4},
     .death = {640, 616, 616, 0},
     .walk_cycle = 8,
+    .gate_only_at_walls = true,
+    .gather_penalty = 2,
+    .ditch_order = DitchOrder::kept,
 };
 
 constexpr auto kIdle = open_frame_runs<71>(
@@ -182,6 +185,11 @@ void decide(int32_t row, Chimp& c) {
         d = Decision::shoot;
     if (d == Decision::shoot) {
         soldier_take_aim(row);
+        // He has no walk to a firing place of his own: he rides there and decides again on
+        // arrival, or, with no way there, shoots from where he stands.
+        if (c.ai_status == AI_STATUS_TO_FIRING_POSITION)
+            c.ai_status = chimp_table.chimp_is_settled(row) ? int16_t(STANDING_SHOT)
+                                                            : int16_t(AI_STATUS_WALK);
         if (c.ai_status == STANDING_SHOT) c.shoot_mode = SHOT_DRAW;
     } else if (d == Decision::own) {
         c.ai_status = IDLE;

@@ -59,6 +59,7 @@ const SoldierLooks kKnight = {
     .death = {kHorseDeathBase, kHorseOtherDeathBase, kHorseOtherDeathBase, 0},
     // The knights stand with the swordsmen and count at their point too.
     .also_counted = 5,
+    .gate_only_at_walls = true,
 };
 
 // Both layers show the owner's colour; the rider is drawn from his own set.

@@ -125,6 +125,7 @@ void update_ladderman() {
     if (standing_state(c.ai_status)) c.sprite_height = int16_t(c.sprite_height + kStandingTaller);
     if (walking_state(c.ai_status)) c.sprite_height = int16_t(c.sprite_height + kWalkingTaller);
     if (!soldier_prologue(row, kLadderman)) return;
+    c.colour = c.player;
     // Off his ladder in any way, killed or thrown down, the tile is free again.
     if (c.tile_blocked && c.ai_status != LADDER) unblock_chimp_tile(row);
     switch (c.ai_status) {

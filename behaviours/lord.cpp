@@ -15,6 +15,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
@@ -314,7 +315,8 @@ void guarding(int32_t row, Chimp& c) {
                                                              structure_table.tile_y(keep));
         c.facing = int16_t(d == kNoDirection ? kDefaultDirection : d);
     }
-    if (play_sequence(c, kGuard, 169 - shift(c), 169 - shift(c), 8)) return;
+    // One pose held: frame 1 of the table lands on sprite 169 - m + the facing.
+    if (play_sequence(c, kGuard, 161 - shift(c), 169 - shift(c), 8)) return;
     c.anim_frame_no = 0;
     if (!lord_in_danger(c, true)) return go_home(c);
     if (keep == 0) return;
@@ -387,8 +389,9 @@ void attack_tile(int32_t row, Chimp& c) {
     const bool gate_or_tower = (type >= STRUCT_GATE_MAIN && type <= STRUCT_GATE_WOOD) ||
                                (type >= STRUCT_TOWER1 && type <= STRUCT_TOWER5);
     const int32_t damage = wall ? kWallBlow : gate_or_tower ? kGateOrTowerBlow : kOtherBlow;
-    const int32_t x = tile % kMapWidth, y = tile / kMapWidth;
-    if (!world_map.damage_tile_default(tile, x, y, damage, c.behaviour_1006, c.player, 1)) return;
+    if (!world_map.damage_tile_default(tile, map_rows.tile_x_of(tile), map_rows.tile_y_of(tile),
+                                       damage, c.behaviour_1006, c.player, 1))
+        return;
     // The tile fell: through the breach, a computer lord's next task, or back to his steps.
     if (wall && chimp_table.route_chimp_through_gate(row, 1)) return;
     c.target_tile = 0;

@@ -95,6 +95,8 @@ void take_loot(int32_t killer, int32_t loser) {
         k.intake_pause = kIntakePause;
     }
     net_session.gold_taken[size_t(killer)] += amount;
+    // The panels show this machine's player's gold: they are drawn afresh when it is his.
+    if (killer == net_session.local_slot) local_gold_paid();
     announce_fall(killer, loser, amount);
 }
 

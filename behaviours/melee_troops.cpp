@@ -329,7 +329,8 @@ void maceman_decide(int32_t row, Chimp& c) {
 
 void maceman_strike(int32_t row, Chimp& c) {
     const int32_t v = c.idle_anim & 3;
-    if (c.frame_advanced && c.anim_frame_no == 6) play_at_chimp(c, SOUND_SWISH);
+    // The swish goes with a blow at someone, as the hurt sound does.
+    if (c.fight_target && c.frame_advanced && c.anim_frame_no == 6) play_at_chimp(c, SOUND_SWISH);
     const FrameTable t = v == 3 ? FrameTable(kMaceShort) : FrameTable(kOneToTwelve);
     if (play_strike(row, t, kMaceStrikeRows[size_t(v)], 2, 7)) return;
     c.idle_anim = int16_t(c.idle_anim >= 3 || c.idle_anim < 0 ? 0 : c.idle_anim + 1);

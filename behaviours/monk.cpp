@@ -42,6 +42,7 @@ const SoldierLooks kMonk = {
     .blow = {kBlowA, kBlowBase, 3, -1, 4, 3, 20},
     .death = {416, 440, 464, 0},
     .gather_point = GatherPoint::monks,
+    .gate_only_at_walls = true,
 };
 
 bool odd_stagger(const Chimp& c) {

@@ -27,13 +27,7 @@ enum : int16_t {
     XBOW_ALERT = 2,
     XBOW_WALK = 3,
 };
-enum : int16_t {
-    SIT_STAND_UP = 100,
-    SIT_SIT_DOWN = 101,
-    SIT_STANDING = 102,
-    SIT_SHIFTING = 106,
-    SIT_STILL = 107,
-};
+enum : int16_t { SIT_SHIFTING = 106, SIT_STILL = 107 };
 constexpr int32_t kSight = 400;
 constexpr int32_t kRelease = 6;
 constexpr int32_t kShotLift = 30, kTargetLift = 26;
@@ -148,6 +142,8 @@ const SoldierLooks kArcher = {
     .dig_base = kArcherStrikeBase,
     .blow = {kArcherStrikeA, kArcherStrikeBase, 3, 0, 2, 1, 4},
     .death = {720, 744, 768, 976},
+    .gate_only_at_walls = true,
+    .ditch_order = DitchOrder::kept_until_alight,
 };
 
 constexpr auto kArcherAlertEven =
@@ -203,15 +199,6 @@ constexpr std::array<int8_t, 155> make_archer_wait() {
     return t;
 }
 constexpr auto kArcherWait = make_archer_wait();
-
-bool on_built_tile(const Chimp& c) {
-    return uint32_t(c.tile_index) < uint32_t(kTileCount) &&
-           (world_map.logic_layer[size_t(c.tile_index)] & (LOGIC_WALL | LOGIC_STRUCTURE)) != 0;
-}
-
-bool selection_stands_up(const Chimp& c) {
-    return c.selected && !net_session.in_network_game();
-}
 
 // One tick of the sitting animation the selector names; false at its end, with the selector
 // moved on.
@@ -270,19 +257,7 @@ void archer_idle(int32_t row, Chimp& c) {
         c.ai_status = DECIDE;
         return;
     }
-    if (selection_stands_up(c)) {
-        if (c.seated) c.idle_anim = SIT_STAND_UP;
-        if (c.idle_anim == SIT_SIT_DOWN) c.idle_anim = SIT_STANDING;
-        return;
-    }
-    chimp_table.unstick_chimp(row);
-    // Walls and tower tops are no place to sit.
-    const bool built = on_built_tile(c);
-    if (!c.seated && !built) {
-        c.idle_anim = SIT_SIT_DOWN;
-    } else if (c.seated && built) {
-        c.idle_anim = SIT_STAND_UP;
-    }
+    after_sitting_animation(row, c);
 }
 
 void archer_alert(int32_t row, Chimp& c) {
@@ -347,6 +322,7 @@ const SoldierLooks kXbow = {
     .dig_base = 0,
     .blow = {kXbowStrikeB, kXbowStrikeBase, 3, 0, 2, 2, 4},
     .death = {160, 208, 184, 0},
+    .gate_only_at_walls = true,
 };
 
 constexpr auto kXbowIdleA = spread_frames<82>(1, 16);

@@ -45,6 +45,7 @@ const SoldierLooks kSlave = {
     .blow = {kTorch, kStrikeBase, 2, 0, 0, 0, 0},
     .death = {410, 423, 439, 0},
     .walk_cycle = 8,
+    .gather_penalty = 1,
 };
 
 // The tables the death poses play: a span keeps no copy of its frames.

@@ -101,13 +101,6 @@ bool seek_next_target(int32_t row) {
     return tribe_table.seek_ai_task_target(row, soldier::task_code(c)) != 0;
 }
 
-int32_t tile_x_of(int32_t tile) {
-    return map_rows.tile_x_in_row(tile, map_rows.tile_row[size_t(tile)]);
-}
-int32_t tile_y_of(int32_t tile) {
-    return map_rows.tile_row[size_t(tile)];
-}
-
 // ---- Walking ----------------------------------------------------------------------------------
 
 bool plain_gait(Chimp& c, const SoldierLooks& looks) {
@@ -240,7 +233,9 @@ void gather(int32_t row, const SoldierLooks& looks) {
     c.gfx_base = kPlainWalk;
     c.anim_mode = looks.walk_cycle;
     c.move_delay = c.base_move_delay;
-    if (!looks.ranged) soldier::stance_active(c) = 1;
+    c.extra_steps = looks.gather_penalty;
+    // The horse archer, a shooter, holds his stance there as the foot fighters do.
+    if (!looks.ranged || looks.type == CHIMP_HORSE_ARCHER) soldier::stance_active(c) = 1;
     count_gathered(c, looks);
     if (!chimp_table.chimp_is_settled(row)) return;
     const bool guild = looks.gather_point == GatherPoint::engineers ||
@@ -268,7 +263,7 @@ bool gate_or_tower(int32_t structure_type) {
 
 // Whether a computer's unit goes on hitting a standing tile: its castle-distance value against
 // the attack's hacking limit. False when it stopped or was sent elsewhere.
-bool computer_keeps_hitting(int32_t row, bool wall, bool archer) {
+bool computer_keeps_hitting(int32_t row, bool wall, bool gate_only) {
     Chimp& c = chimp_table[row];
     if (!computer_unit(c)) return true;
     const int32_t target = siege_ai.target_player_of(c.player);
@@ -280,7 +275,7 @@ bool computer_keeps_hitting(int32_t row, bool wall, bool archer) {
         if (!seek_next_target(row)) set_state(c, kDecide);
         return false;
     }
-    if (archer) return chimp_table.route_chimp_through_gate(row, 1) == 0;
+    if (gate_only) return chimp_table.route_chimp_through_gate(row, 1) == 0;
     if (!seek_next_target(row) && !chimp_table.route_chimp_through_gate(row, 1)) {
         set_state(c, kDecide);
     }
@@ -318,10 +313,11 @@ void attack_tile(int32_t row, const SoldierLooks& looks) {
                            : gate_or_tower(structure_table.structure_type(structure))
                                ? blow.gate_or_tower
                                : blow.other;
-    const int32_t fell = world_map.damage_tile(tile, tile_x_of(tile), tile_y_of(tile), damage,
-                                               soldier::blow_count(c), c.player, 1, row);
+    const int32_t fell =
+        world_map.damage_tile(tile, map_rows.tile_x_of(tile), map_rows.tile_y_of(tile), damage,
+                              soldier::blow_count(c), c.player, 1, row);
     c.anim_frame_no = 0;
-    soldier_blow_landed(row, wall, fell, looks.type == CHIMP_ARCHER);
+    soldier_blow_landed(row, wall, fell, looks);
 }
 
 // ---- Moat work ----------------------------------------------------------------------------------
@@ -423,8 +419,8 @@ void route_hop(int32_t row, const SoldierLooks& looks) {
     // The hop's tile index rides in the target serial word.
     const int32_t tile = c.target_serial;
     if (uint32_t(tile) < uint32_t(kTileCount) &&
-        map_rows.is_tile_in_play_area(tile_x_of(tile), tile_y_of(tile))) {
-        chimp_table.put_chimp_on_tile(row, tile_x_of(tile), tile_y_of(tile),
+        map_rows.is_tile_in_play_area(map_rows.tile_x_of(tile), map_rows.tile_y_of(tile))) {
+        chimp_table.put_chimp_on_tile(row, map_rows.tile_x_of(tile), map_rows.tile_y_of(tile),
                                       world_map.height_layer[size_t(tile)]);
     }
     chimp_table.chimp_move_to(row, soldier::order_tile_x(c), soldier::order_tile_y(c), 0);
@@ -507,11 +503,11 @@ void soldier_die(int32_t row, const SoldierDeath& death) {
     }
 }
 
-void soldier_blow_landed(int32_t row, bool wall, bool fell, bool archer) {
+void soldier_blow_landed(int32_t row, bool wall, bool fell, const SoldierLooks& looks) {
     if (fell) {
         after_tile_fell(row, wall);
     } else {
-        computer_keeps_hitting(row, wall, archer);
+        computer_keeps_hitting(row, wall, looks.gate_only_at_walls);
     }
 }
 
@@ -619,13 +615,12 @@ bool soldier_prologue(int32_t row, const SoldierLooks& looks) {
     count_soldier(c);
     if (looks.ranged) soldier::shooter(c) = 1;
     tribe_table.form_tribe_for_chimp(row);
-    if (c.target_type == TARGET_PITCH_DITCH) {
+    if (c.target_type == TARGET_PITCH_DITCH && looks.ditch_order != DitchOrder::kept) {
         const int32_t ditch = c.target_object;
-        const bool gone = ditch <= 0 || ditch >= kPitchDitchRows ||
-                          world_map.pitch_ditches[size_t(ditch)].state > 1;
-        // Only bowmen shoot at a ditch: the others keep to their own sightings instead.
-        const bool bowman = looks.type == CHIMP_ARCHER || looks.type == CHIMP_ARAB_ARCHER;
-        if (gone || !bowman) c.target_type = TARGET_SEARCH;
+        const bool alight = ditch <= 0 || ditch >= kPitchDitchRows ||
+                            world_map.pitch_ditches[size_t(ditch)].state > 1;
+        // Those that do not shoot at ditches keep to their own sightings instead.
+        if (alight || looks.ditch_order == DitchOrder::dropped) c.target_type = TARGET_SEARCH;
     }
     return c.ai_status <= looks.last_state;
 }
@@ -635,8 +630,8 @@ void enter_moat_filling_on_task(int32_t row) {
     const int32_t site = world_map.find_moat_site(c.target_tile);
     if (site <= 0 || site >= kMoatSiteRows) return set_state(c, kDecide);
     c.moat_site = site;
-    soldier::dig_tile_x(c) = int16_t(tile_x_of(c.target_tile));
-    soldier::dig_tile_y(c) = int16_t(tile_y_of(c.target_tile));
+    soldier::dig_tile_x(c) = int16_t(map_rows.tile_x_of(c.target_tile));
+    soldier::dig_tile_y(c) = int16_t(map_rows.tile_y_of(c.target_tile));
     set_state(c, AI_STATUS_FILL_MOAT);
     // Counted as choose_moat_site counts a digger, so that leaving the state takes off only what
     // was put on; the count is a byte and stops at its top.

@@ -28,6 +28,12 @@ enum class SoldierGait : uint8_t {
 // What the unit does when a wall or structure tile stands in its way while it walks.
 enum class WallCheck : uint8_t { every_tick, on_arrival, never };
 
+// What the start of each tick makes of an order to set a pitch ditch alight: the units that do
+// not shoot at ditches drop it at once, the bowmen once the ditch burns or has burnt out, and
+// the slinger, the fire thrower and the horse archer keep it until the shot itself finds the
+// ditch gone.
+enum class DitchOrder : uint8_t { dropped, kept_until_alight, kept };
+
 // Where the unit gathers and whose count it adds to there: its group's point, or the point the
 // engineers share with the laddermen, the tunnelers' or the monks'. The guilds' kinds look for
 // a better spot every tick (the monks every 40th, as the groups do).
@@ -69,6 +75,12 @@ struct SoldierLooks {
     GatherPoint gather_point = GatherPoint::group;
     int16_t also_counted = -1;  // a second group whose gathering count the unit adds to
     int16_t walk_cycle = 16;    // the walk's frame cycle
+    // A computer's unit at a wall tile deep in the target castle only looks for a way through a
+    // gate and otherwise keeps hitting, as the archer does; the others first ask for another
+    // siege target and stop when neither is found.
+    bool gate_only_at_walls = false;
+    int16_t gather_penalty = 0;  // the extra ticks a step while it walks to its gathering spot
+    DitchOrder ditch_order = DitchOrder::dropped;
 };
 
 // The start of every tick: counted among the owner's troops, marked a fighter, given a tribe
@@ -140,11 +152,12 @@ bool is_armed_fighter(int32_t type);
 bool soldier_meets_wall(int32_t row, const SoldierLooks& looks);
 // A blow at a wall or structure tile is over: after a fall the unit goes on to the next target,
 // else a computer's unit may give up the tile.
-void soldier_blow_landed(int32_t row, bool wall, bool fell, bool archer);
+void soldier_blow_landed(int32_t row, bool wall, bool fell, const SoldierLooks& looks);
 // The ladder-push and moat-warning speech pauses (real time; they gate sounds only).
 bool speech_pause_over(uint32_t& stamp, uint32_t pause_ms);
 // The troops' warnings' last moments, one per warning: spearmen's and slaves' moat warnings
-// apart, and the assassins' hooks caught on the local walls. A new game starts them over.
+// apart, and the assassins' hooks caught on the local walls. Like every speech pause of the
+// troops they are the program's, kept from one game to the next.
 struct TroopWarningStamps {
     uint32_t spearmen_moat, slaves_moat, assassin_hook;
 };

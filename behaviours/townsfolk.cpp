@@ -578,7 +578,8 @@ void drunkard_step(int32_t row, Chimp& c) {
             return swaying(c);
         case AI_STATUS_STRIKE:
             c.frame_delay = 3;
-            if (play_sequence(c, kDrunkStrike, 1, 1, 8)) return;
+            // One pose held: frame 1 of the table lands on sprite 1 + the facing.
+            if (play_sequence(c, kDrunkStrike, -7, 1, 8)) return;
             c.anim_frame_no = 0;
             return chimp_table.resume_chimp_order_if_free(row);
         case AI_STATUS_DEAD:

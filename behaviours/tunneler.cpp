@@ -62,6 +62,7 @@ const SoldierLooks kTunneler = {
     .blow = {kBlowFrames, kDigBase, 3, 0, 6, 4, 20},
     .death = {265, 289, 313, 0},
     .gather_point = GatherPoint::tunnelers,
+    .gate_only_at_walls = true,
 };
 
 constexpr auto kIdle0 = spread_frames<56>(1, 16);
@@ -261,6 +262,7 @@ void update_tunneler() {
     const int32_t row = current_chimp;
     Chimp& c = chimp_table[row];
     if (!soldier_prologue(row, kTunneler)) return;
+    c.colour = c.player;
     switch (c.ai_status) {
         case DECIDE:
             return tunneler_decide(row, c);

@@ -17,6 +17,7 @@
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "world/logic_bits.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
@@ -310,8 +311,10 @@ void ram_blow(int32_t row, Chimp& c) {
         c.target_tile = 0;
         return stand_ready(c);
     }
-    const bool wall = world_map.tile_wall_kind(tile) != 0;
-    if (wall) fx_manager.play_fx_at(kRamHitSound, c.tile_x, c.tile_y);
+    if (world_map.tile_wall_kind(tile) != 0)
+        fx_manager.play_fx_at(kRamHitSound, c.tile_x, c.tile_y);
+    // Only a wall tile leaves a breach to drive through; a building razed leaves none.
+    const bool wall = (world_map.logic_layer[size_t(tile)] & LOGIC_WALL) != 0;
     uint8_t& blows = soldier::blow_count(c);
     blows ^= 1;
     warn_of_ram(c, tile);

@@ -5,6 +5,7 @@
 
 #include "chimps/behaviour_services.h"
 #include "engine/sound/fx_manager.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -249,8 +250,11 @@ int32_t set_off_with_goods(int32_t row, int32_t kind, Store store, void (*warnin
 Handover hand_over_unit(int32_t row, int32_t kind, int32_t capacity, int32_t sound, Store store) {
     Chimp& c = chimp_table[row];
     if (room_for_one(c, kind, capacity, store)) {
-        // A replaced store refuses the unit; it is counted off the load all the same.
-        structure_table.change_stored_goods(c.target_object, c.target_serial, kind, 1, capacity, 1);
+        // A replaced store refuses the unit; it is counted off the load all the same, but the
+        // player's statistics count only what was stored.
+        if (structure_table.change_stored_goods(c.target_object, c.target_serial, kind, 1, capacity,
+                                                1))
+            count_delivered_goods(c.player, kind);
         --c.load;
         play_at_chimp(c, sound);
         return Handover::Delivered;
@@ -281,10 +285,9 @@ bool door_fade(int32_t row, Chimp& c) {
 
 bool waited_inside(int32_t row, Chimp& c, int32_t ticks) {
     roll_chimp_work_average(row, 0);
-    if (++c.state_counter < ticks) {
-        set_work_state(c.work_structure, kWorkStateWaiting);
-        return false;
-    }
+    // The workplace stands paused on every tick of the wait, the last one too.
+    set_work_state(c.work_structure, kWorkStateWaiting);
+    if (++c.state_counter < ticks) return false;
     c.state_counter = 0;
     return true;
 }

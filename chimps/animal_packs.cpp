@@ -39,7 +39,6 @@ constexpr int32_t kRabbitCap = 160;
 constexpr int32_t kNoBearsMission = 38;
 constexpr int32_t kMarkers = 4;
 constexpr int32_t kSignpostSlots = 8;
-constexpr int32_t kEdgePointsPerSlot = 200;  // 100 (x, y) pairs
 
 constexpr int32_t kBreedChanceFew = 25, kBreedChance = 100, kBreedChanceBoosted = 110;
 constexpr int32_t kNewPackChance = 100;

@@ -20,7 +20,8 @@ int32_t rest_at_workplace(int32_t row);
 int32_t chimp_idle_step(int32_t row, int32_t restart, int32_t count);
 bool chimp_is_resting(int32_t row);
 // The amount with the extra a work rate above normal adds; the fractions are carried in the row
-// from call to call, so over many calls the extra comes out exact.
+// from call to call, so over many calls the extra comes out exact. With `network_bonus`, network
+// and skirmish games add half as much again.
 int32_t apply_player_rate(int32_t row, int32_t amount, int32_t network_bonus);
 
 // Spoken at most once in 55 to 60 seconds each, on this machine only.

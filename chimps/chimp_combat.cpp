@@ -743,6 +743,16 @@ int32_t ChimpTable::enemy_serial(int32_t player, int32_t i) const {
     return serial;
 }
 
+void ChimpTable::record_enemy_list_serials(int32_t player) {
+    if (player < 0 || player > 8) return;
+    const PlayerRecord& rec = players[player];
+    const int32_t count = players.enemy_list_count(player);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = rec.enemy_list[size_t(i)];
+        if (valid_row(row)) std::memcpy(serial_slot(player, i), &rows[size_t(row)].serial, 4);
+    }
+}
+
 int32_t ChimpTable::rebuild_player_enemy_list(int32_t p) {
     if (p < 0 || p > 8) return 0;
     PlayerRecord& rec = players[p];

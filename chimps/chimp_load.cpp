@@ -43,8 +43,9 @@ bool chimp_row_sound(const Chimp& c, RowCheck k) {
         k.within("type", c.type, 0, kChimpTypeCount - 1, "a chimp is of no known type") &&
         k.within("player", c.player, 0, 8, "a chimp belongs to no player slot") &&
         row_ref("next_chimp", c.next_chimp) && row_ref("fight_target", c.fight_target) &&
-        // An order to light a pitch ditch aims at the ground with no chimp as its target.
-        k.within("shot_target", c.shot_target, -1, kChimpRows - 1, kNoChimpRow) &&
+        // -1: a shot at the ground (a pitch ditch, a building) with no chimp as its target; -2:
+        // a chimp behind a blocked line of flight, shot at as the point where it stands.
+        k.within("shot_target", c.shot_target, -2, kChimpRows - 1, kNoChimpRow) &&
         row_ref("prey", c.prey) && row_ref("target_chimp", c.target_chimp) &&
         row_ref("marked_target", c.marked_target) && row_ref("tribe_leader", c.tribe_leader) &&
         k.within("tribe", c.tribe, 0, kTribeRows - 1,

@@ -381,6 +381,8 @@ struct ChimpTable {
     // enemy fighters counted.
     int32_t rebuild_player_enemy_list(int32_t player);
     int32_t enemy_serial(int32_t player, int32_t i) const;
+    // Files before version 163 kept no serials: each listed row takes its chimp's serial now.
+    void record_enemy_list_serials(int32_t player);
     int32_t nearest_enemy_distance(int32_t row) const;
     int32_t player_troop_count(int32_t player) const;
     int32_t siege_engine_crew_missing(int32_t row) const;

@@ -349,8 +349,8 @@ void ChimpTable::run_chimp_row(int32_t row) {
     } else {
         c.frame_advanced = 0;
     }
-    // Drawn facing: view state, never read back by the simulation. A chimp held to the view's
-    // fixed facing is drawn turned toward the viewer whatever his own facing.
+    // Drawn facing: view state, never read back by the simulation. A routine that fixes it has
+    // the chimp drawn toward the viewer, whichever way the view is turned.
     const int32_t shown = c.fixed_facing                    ? world_map.view_front_dir
                           : c.ai_status == AI_STATUS_STRIKE ? c.strike_facing
                                                             : c.facing;

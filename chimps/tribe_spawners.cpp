@@ -254,8 +254,9 @@ int32_t TribeTable::pick_invasion_entry_point(int32_t& x, int32_t& y) {
     }
     for (int32_t slot = 0; slot < int32_t(gs.signpost_slots.size()); ++slot) {
         if (gs.signpost_slots[size_t(slot)] == 0) continue;
-        x = gs.edge_points[size_t(slot * 200)];
-        y = gs.edge_points[size_t(slot * 200 + 1)];
+        const TilePoint32 edge = players.edge_point(slot, 0);
+        x = edge.x;
+        y = edge.y;
         return 1;
     }
     return 0;

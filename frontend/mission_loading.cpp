@@ -157,7 +157,6 @@ bool read_map_sections(const char* map_name) {
         return false;
     }
     sound_system.reset_music_director();
-    scenario.upgrade_for_version(section_file.file_version);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/files/section_file.h"
 #include "net/net_session.h"
+#include "rules/players.h"
 
 EndGameStatistics end_game_statistics;
 
@@ -88,6 +89,37 @@ void reset_end_game_statistics(std::span<const uint8_t, kStatisticsSlots> presen
     }
     s.start_year = s.end_year = start_year;
     s.start_month = s.end_month = start_month;
+}
+
+namespace {
+
+EndGameStatistics::Words* delivery_figure(int32_t goods_kind) {
+    EndGameStatistics& s = end_game_statistics;
+    switch (goods_kind) {
+        case GOODS_WOOD:
+            return &s.wood_cut;
+        case GOODS_STONE:
+            return &s.stone_quarried;
+        case GOODS_PITCH:
+            return &s.pitch_gathered;
+        case GOODS_IRON:
+            return &s.iron_mined;
+        case GOODS_BREAD:
+        case GOODS_CHEESE:
+        case GOODS_MEAT:
+        case GOODS_APPLES:
+            return &s.food_produced;
+        default:
+            return goods_kind >= GOODS_BOWS && goods_kind <= GOODS_METAL_ARMOUR ? &s.weapons_made
+                                                                                : nullptr;
+    }
+}
+
+}  // namespace
+
+void count_delivered_goods(int32_t player, int32_t goods_kind) {
+    if (!is_slot(player)) return;
+    if (EndGameStatistics::Words* figure = delivery_figure(goods_kind)) ++(*figure)[size_t(player)];
 }
 
 EndGameStatistics end_game_statistics_now(int32_t year, int32_t month) {

@@ -87,6 +87,10 @@ extern EndGameStatistics end_game_statistics;
 // figure starts from nothing, the session's tallies too.
 void reset_end_game_statistics(std::span<const uint8_t, kStatisticsSlots> present,
                                int32_t start_year, int32_t start_month);
+// A unit of goods a worker of the player stored: wood, stone, pitch and iron count as cut,
+// quarried, gathered and mined, bread, cheese, meat and apples as food produced, weapons and
+// armour as made; the goods that feed another workshop (wheat, hops, flour) and ale count nothing.
+void count_delivered_goods(int32_t player, int32_t goods_kind);
 // The session's tallies the block shows, cleared.
 void clear_statistics_tallies();
 // The block as it would stand if the game ended now, at that date; the block itself unchanged.

@@ -94,6 +94,9 @@ bool own_chimp(int32_t row, int32_t issuer) {
 void editor_refresh(int32_t limit, int32_t x, int32_t y, bool passability = true) {
     call(chore_services.mark_changed_area, limit, x, y);
     if (passability) map_search.passability_dirty = 1;
+    // Steam rises from the water the stroke left: on every machine alike, and as a game loaded
+    // from a save finds it.
+    world_map.collect_emitter_tiles();
     call(chore_services.request_minimap_refresh, 2);
 }
 

@@ -5,6 +5,7 @@
 
 #include "net/net_session.h"
 #include "rules/scenario.h"
+#include "rules/scenario_effects.h"
 #include "rules/scenario_events.h"
 
 namespace {
@@ -43,8 +44,7 @@ bool carry_out_called_event(int32_t control, int32_t amount) {
     if (!perform_called_event(e->kind, amount)) return false;
     int32_t text = e->text;
     // The fire's line names the water the player has against it.
-    if (e->kind == SCN_EVENT_FIRE && scenario_hooks.has_water_against_fire &&
-        scenario_hooks.has_water_against_fire(net_session.local_slot))
+    if (e->kind == SCN_EVENT_FIRE && has_water_against_fire(net_session.local_slot))
         text = kFireTextWithWater;
     if (scenario_hooks.announce)
         scenario_hooks.announce(kEventTextGroup, text, e->video, e->speech);

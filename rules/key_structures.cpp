@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kSignpostSlots = 8;
 constexpr int32_t kPointWords = 4;
+constexpr int32_t kBarracksSlot = 5, kOtherBarracksSlot = 11;
 
 struct TilePoint {
     int32_t x;
@@ -81,6 +82,21 @@ bool is_live_signpost(int32_t row) {
     return structure_table.is_live(row) && structure_table.structure_type(row) == STRUCT_SIGNPOST;
 }
 
+// The map-edge tiles reachable from the signpost's point, nearest first, as the slot's stored
+// list of (x, y) pairs: the trader, the animals and the arrivals walk in from them.
+void collect_edge_points(int32_t slot, int32_t x, int32_t y) {
+    constexpr int32_t kWholeMap = 80400;
+    map_search.collect_reachable_edge_tiles(slot, kWholeMap, x, y);
+    auto& points = players.game_state.edge_points;
+    const size_t first = size_t(slot * kEdgePointsPerSlot);
+    std::fill_n(points.begin() + ptrdiff_t(first), kEdgePointsPerSlot, 0);
+    const auto& found = players.edge_tiles[size_t(slot)];
+    for (int32_t i = 0; i < players.edge_tile_count; ++i) {
+        points[first + size_t(2 * i)] = found[size_t(i)].x;
+        points[first + size_t(2 * i + 1)] = found[size_t(i)].y;
+    }
+}
+
 void set_signpost_point(int32_t slot, int32_t row) {
     StructureTable& st = structure_table;
     st.find_access_tile(row, 1, 0);
@@ -89,8 +105,7 @@ void set_signpost_point(int32_t slot, int32_t row) {
     point[0] = s.access_x;
     point[1] = s.access_y;
     point[2] = is_on_diamond(s.access_x, s.access_y) ? row_start(s.access_y) + s.access_x : 0;
-    // The map-edge points reachable from the signpost come from the map search's route
-    // collection, which is not built yet.
+    collect_edge_points(slot, s.access_x, s.access_y);
 }
 
 }  // namespace
@@ -193,7 +208,9 @@ void Players::forget_structure(int32_t row) {
     int32_t next = st.find_structure_of_type(owner, st[row].type);
     if (next == row) next = st.find_structure_of_type(owner, st[row].type, row);
     slots[size_t(category)].structure = next;
-    // Linking the parade grounds to the new barracks belongs to the barracks rules.
+    // Recruits gather on the parade grounds of the barracks that now holds the slot.
+    if (category == kBarracksSlot) structure_table.link_parade_grounds_barracks2(owner);
+    if (category == kOtherBarracksSlot) structure_table.link_parade_grounds_barracks(owner);
 }
 
 void Players::clear_signposts() {

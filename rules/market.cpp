@@ -161,9 +161,10 @@ void Players::reset_trader_visit() {
 }
 
 // Once per step of the player update: the trader waits, walks to the trading post and, once his
-// business is done, waits again before he may come back.
+// business is done, waits again before he may come back. Single-player games only: a skirmish
+// against the computer lords gets no visits either.
 void Players::update_trader_visits() {
-    if (net_session.in_network_game()) return;
+    if (net_session.net_mode != NET_MODE_SINGLE) return;
     std::array<int32_t, 7>& w = game_state.trader_words;
     ++w[TRADER_COUNTER];
     const bool way_clear = siege_ai.invading_troop_count() <= kInvadersTheTraderPasses;

@@ -7,10 +7,12 @@
 
 #include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "chimps/tribe_table.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/scenario.h"
+#include "rules/scenario_effects.h"
 #include "rules/scenario_events.h"
 
 namespace {
@@ -323,7 +325,7 @@ void spawn_script_invasion(int32_t player, int32_t type_a, int32_t count_a, int3
                            int32_t count_b, int32_t group) {
     const int32_t slot = open_invasion_slot_for(player);
     const int32_t percent = arrival_difficulty_percent();
-    const int32_t positions = std::max(1, scenario_hooks.spawn_positions);
+    const int32_t positions = arrival_positions(slot);
     int32_t position = 0;
     const std::array<std::array<int32_t, 2>, 2> kinds = {{{type_a, count_a}, {type_b, count_b}}};
     for (size_t k = 0; k < kinds.size(); ++k) {
@@ -338,10 +340,8 @@ void spawn_script_invasion(int32_t player, int32_t type_a, int32_t count_a, int3
         }
         split_into_batches(n, t->largest, [&](int32_t batch) {
             int32_t x = 0, y = 0;
-            if (scenario_hooks.entry_spawn_tile)
-                scenario_hooks.entry_spawn_tile(slot, position, x, y);
-            if (scenario_hooks.spawn_ai_troops)
-                scenario_hooks.spawn_ai_troops(x, y, player, type, batch, group);
+            if (arrival_tile(slot, position, x, y))
+                tribe_table.spawn_ai_troops(x, y, player, type, batch, group);
             position = (position + 1) % positions;
         });
     }

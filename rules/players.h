@@ -890,7 +890,10 @@ struct GameStateArea {
     // started, so that a loaded game seats its lords again.
     int32_t saved_game_type;
     std::array<int32_t, 9> saved_computer_slots;
-    std::array<uint8_t, 876> reserved_9224;
+    std::array<uint8_t, 588> reserved_9224;
+    std::array<uint8_t, 128> name_marks_9812;  // cleared for files that predate chimp names
+    // Where files before version 141 kept the four per-slot set-up tables.
+    std::array<int32_t, 40> old_setup_slot_tables;
     int32_t keep_clearing_countdown;
     int32_t keep_clearing_radius;
     int32_t rabbit_tick_count;
@@ -903,12 +906,16 @@ struct GameStateArea {
     std::array<uint8_t, 28> reserved_10160;
     int32_t deer_count;
     int32_t troop_limit;
-    std::array<uint8_t, 16> reserved_10196;
+    std::array<uint8_t, 12> reserved_10196;
+    int32_t setup_word_10208;     // a word of the game set-up beside the peace time
     int32_t power_switch;         // set-up option: the power panel is played in network games
     int32_t powers_follow_lord;   // set-up option: powers also land near the player's lord
     int32_t cow_shots_forbidden;  // set-up option: no cows are thrown in network games
     int32_t peace_countdown;
-    std::array<uint8_t, 292> reserved_10228;
+    int32_t setup_word_10228;
+    std::array<uint8_t, 256> reserved_10232;
+    std::array<int32_t, 7> setup_words_10488;  // set to 1 for files before version 122
+    std::array<uint8_t, 4> reserved_10516;
     std::array<int32_t, 8> signpost_slots;
     std::array<uint8_t, 32> reserved_10552;
     std::array<int32_t, 32> signpost_points;  // 8 x 4
@@ -979,6 +986,8 @@ static_assert(offsetof(GameStateArea, keeps_to_clear) == 9024);
 static_assert(offsetof(GameStateArea, event_kind_fired) == 9056);
 static_assert(offsetof(GameStateArea, saved_game_type) == 9184);
 static_assert(offsetof(GameStateArea, saved_computer_slots) == 9188);
+static_assert(offsetof(GameStateArea, name_marks_9812) == 9812);
+static_assert(offsetof(GameStateArea, old_setup_slot_tables) == 9940);
 static_assert(offsetof(GameStateArea, keep_clearing_countdown) == 10100);
 static_assert(offsetof(GameStateArea, keep_clearing_radius) == 10104);
 static_assert(offsetof(GameStateArea, rabbit_tick_count) == 10108);
@@ -992,7 +1001,11 @@ static_assert(offsetof(GameStateArea, deer_count) == 10188);
 static_assert(offsetof(GameStateArea, troop_limit) == 10192);
 static_assert(offsetof(GameStateArea, power_switch) == 10212);
 static_assert(offsetof(GameStateArea, powers_follow_lord) == 10216);
+static_assert(offsetof(GameStateArea, setup_word_10208) == 10208);
+static_assert(offsetof(GameStateArea, cow_shots_forbidden) == 10220);
 static_assert(offsetof(GameStateArea, peace_countdown) == 10224);
+static_assert(offsetof(GameStateArea, setup_word_10228) == 10228);
+static_assert(offsetof(GameStateArea, setup_words_10488) == 10488);
 static_assert(offsetof(GameStateArea, signpost_slots) == 10520);
 static_assert(offsetof(GameStateArea, signpost_points) == 10584);
 static_assert(offsetof(GameStateArea, edge_points) == 10840);
@@ -1029,6 +1042,9 @@ struct EdgeTile {
 constexpr int32_t kSpreadTiles = 40;
 constexpr int32_t kHomeSearchTiles = 50;
 constexpr int32_t kEdgeTiles = 50;
+// Each signpost slot's stored map-edge points: 100 (x, y) pairs, of which the collector fills
+// up to kEdgeTiles, nearest the signpost first.
+constexpr int32_t kEdgePointsPerSlot = 200;
 
 struct Players {
     // Stored blocks, in their section order.
@@ -1173,6 +1189,10 @@ struct Players {
     int32_t take_stable_horse(int32_t player, int32_t chimp);
     // Whether the local player may start his economy: 1, 0 without a keep, -1 without a granary.
     int32_t has_keep_and_granary();
+    // The plague's swarms: over the player's campground, then over `count` of his barracks,
+    // stores and guilds picked at random (plague_swarms.cpp).
+    void plague_structures(int32_t player, int32_t count);
+    void spawn_insect_swarm(int32_t structure);
 
     // The player update, the calendar and the signals other machines show (player_update.cpp).
     void update();
@@ -1222,6 +1242,14 @@ struct Players {
     void seed_signpost_searches();
     void init_teams();
 
+    // A loaded map or save brought up to the current version's layout, step by step by the
+    // file's version, and the repairs every load gets (player_upgrade.cpp).
+    void upgrade_old_save(int32_t file_version, int32_t current_version);
+    // Forgets a lady or jester whose row now holds another chimp.
+    void validate_consort_chimps();
+    void upgrade_v122();
+    void upgrade_v123();
+
     // Counts read back from a map or save, bounded so that loops over them stay in their tables.
     int32_t enemy_list_count(int32_t player) const;
     int32_t history_month_count() const;
@@ -1256,6 +1284,11 @@ struct Players {
     // counter, so the word of group 6 keeps the offset that separates them.
     int32_t& group_shift(int32_t player, int32_t set) {
         return records[size_t(player)].group_fill[size_t(6 + 10 * set)];
+    }
+    // Map-edge point i of signpost slot `slot`; (0, 0) past the points collected.
+    TilePoint32 edge_point(int32_t slot, int32_t i) const {
+        const size_t at = size_t(slot * kEdgePointsPerSlot + 2 * i);
+        return {game_state.edge_points[at], game_state.edge_points[at + 1]};
     }
     int32_t& trader_entry_x() { return game_state.edge_points[0]; }
     int32_t& trader_entry_y() { return game_state.edge_points[1]; }

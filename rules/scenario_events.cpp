@@ -12,8 +12,9 @@
 #include "rules/military_alerts.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
-#include "structures/structure_table.h"
-#include "structures/structure_types.h"
+#include "rules/scenario_effects.h"
+#include "rules/tutorial.h"
+#include "world/world_map.h"
 
 ScenarioHooks scenario_hooks;
 
@@ -58,15 +59,12 @@ constexpr int32_t kForcedWinCountdown = 10;
 constexpr int32_t kDecidedOverlay = 17;
 constexpr int32_t kArrivalCountdown = -200;
 constexpr int32_t kUnlimitedRepeats = 10;
-constexpr std::array<int32_t, 4> ARRIVAL_PERCENT = {50, 100, 140, 200};
 constexpr int32_t kEventTextGroup = 201;
 constexpr int32_t kWarningTextGroup = 234;
-constexpr int32_t kFairFacings = 8;
 constexpr int32_t kMarriageFx = 207;
 constexpr int32_t kFireWarningText = 18;
 constexpr int32_t kLastShortStep = 150;
 constexpr int32_t kScriptedArchersYear = 1085, kScriptedArchersMonth = 11;
-constexpr int32_t kScriptedArchersX = 133, kScriptedArchersY = 278;
 constexpr int16_t kPopularityCap = 10000;
 constexpr int32_t kPopularityHalvedAbove = 6000;
 
@@ -143,14 +141,12 @@ bool later_win_overdue(int32_t index) {
 int32_t arrival_slot(const ScenarioEvent& e, Walk& walk) {
     int32_t& slot = walk.side_slot[size_t(e.arrival.side)];
     if (slot == kNoSlot) {
-        slot = scenario_hooks.open_invasion_slot
-                   ? scenario_hooks.open_invasion_slot(e.arrival.entry_marker)
-                   : 0;
+        slot = open_invasion_slot(e.arrival.entry_marker);
         walk.last_opened_slot = slot;
     } else {
-        call(scenario_hooks.make_invasion_slot_current, slot);
+        make_invasion_slot_current(slot);
     }
-    call(scenario_hooks.set_invasion_player, slot, e.arrival.side + 2);
+    set_invasion_player(slot, e.arrival.side + 2);
     return slot;
 }
 
@@ -167,10 +163,8 @@ bool process_arrival(int32_t index, Walk& walk) {
     const int32_t slot = arrival_slot(e, walk);
     spawn_troops(e, slot, walk);
     int32_t x = 0, y = 0;
-    if (scenario_hooks.entry_spawn_tile && scenario_hooks.entry_spawn_tile(slot, 0, x, y))
-        call(scenario_hooks.minimap_ping, x, y);
-    if (walk.last_opened_slot != kNoSlot)
-        call(scenario_hooks.make_invasion_slot_current, walk.last_opened_slot);
+    if (arrival_tile(slot, 0, x, y)) call(scenario_hooks.minimap_ping, x, y);
+    if (walk.last_opened_slot != kNoSlot) make_invasion_slot_current(walk.last_opened_slot);
     const size_t side = size_t(e.arrival.side);
     if (!scenario.attack_alerts_off && !walk.arrival_announced[side] && side <= 1) {
         walk.arrival_announced[side] = true;
@@ -215,11 +209,7 @@ const Announcement* announcement_of(int32_t kind, int32_t amount) {
     static const Announcement kFire[] = {{17, "action_fire.bik", "general_warning16.wav"},
                                          {15, "action_fire.bik", "general_warning16.wav"}};
     if (kind == SCN_EVENT_BREAD_STOLEN) return &kBread[amount == 100 ? 1 : 0];
-    if (kind == SCN_EVENT_FIRE)
-        return &kFire[scenario_hooks.has_water_against_fire &&
-                              scenario_hooks.has_water_against_fire(local())
-                          ? 1
-                          : 0];
+    if (kind == SCN_EVENT_FIRE) return &kFire[has_water_against_fire(local()) ? 1 : 0];
     return nullptr;
 }
 
@@ -255,50 +245,15 @@ void decide(int32_t result) {
     call(scenario_hooks.clear_selection);
 }
 
-void perform_fair() {
-    int32_t facings[5];
-    const uint16_t r = random_table.secondary_value;
-    for (int32_t i = 0; i < 5; ++i)
-        facings[i] = (r >> (3 * i)) % kFairFacings;
-    if (scenario_hooks.spawn_fair) scenario_hooks.spawn_fair(local(), facings);
-}
-
 // Effects kept by their owners; a true answer means something happened to announce.
 bool owner_effect(int32_t kind, int32_t amount, bool called) {
-    return scenario_hooks.effect && scenario_hooks.effect(kind, local(), amount, called);
-}
-
-// Blight on the player's farms of one kind; nothing to announce when he has none.
-bool blight_farms(int32_t kind, int32_t player) {
-    StructureTable& st = structure_table;
-    switch (kind) {
-        case SCN_EVENT_WHEAT_DIES:
-            if (!st.has_structure_of_type(player, STRUCT_WHEATFARM)) return false;
-            st.reset_wheat_fields(player);
-            return true;
-        case SCN_EVENT_HOPS_DIE:
-            if (!st.has_structure_of_type(player, STRUCT_HOPSFARM)) return false;
-            st.reset_hops_fields(player);
-            return true;
-        case SCN_EVENT_APPLES_DIE:
-            if (!st.has_structure_of_type(player, STRUCT_APPLEFARM)) return false;
-            st.reset_orchard_trees(player);
-            return true;
-        default:
-            if (!st.has_structure_of_type(player, STRUCT_CATTLEFARM)) return false;
-            chimp_table.randomize_cow_timers(player);
-            st.set_cattle_farm_timers(player);
-            return true;
-    }
+    return perform_scenario_effect(kind, local(), amount, called);
 }
 
 bool perform_event_effect(int32_t kind, int32_t amount, bool called) {
     PlayerRecord& r = local_record();
     auto& timers = r.timed_effects;
     switch (kind) {
-        case SCN_EVENT_FAIR:
-            perform_fair();
-            return true;
         case SCN_EVENT_PLAGUE:
             timers[PLAGUE] = 24;
             halve_popularity_above_limit(r);
@@ -317,18 +272,10 @@ bool perform_event_effect(int32_t kind, int32_t amount, bool called) {
             timers[FIRE] = 8;
             owner_effect(kind, amount, called);
             return true;
-        case SCN_EVENT_TREES_DIE:
-            owner_effect(kind, amount, called);
-            return true;
         case SCN_EVENT_MARRIAGE:
         case SCN_EVENT_JESTER:
             celebrate_timers(kind);
             return true;
-        case SCN_EVENT_WHEAT_DIES:
-        case SCN_EVENT_HOPS_DIE:
-        case SCN_EVENT_APPLES_DIE:
-        case SCN_EVENT_MAD_COWS:
-            return blight_farms(kind, local());
         default:
             return owner_effect(kind, amount, called);
     }
@@ -360,12 +307,10 @@ void celebrate(int32_t kind) {
     if (kind == SCN_EVENT_MARRIAGE) call(scenario_hooks.play_fx, kMarriageFx);
 }
 
-// The one map that scripts them places them at a fixed tile, which a map of another size may
-// not have.
+// Only the one record that scripts them brings them, outside the combat campaign.
 void send_scripted_archers(const ScenarioEvent& e) {
     if (game_session.game_mode != GAME_MODE_COMBAT_CAMPAIGN && e.year == kScriptedArchersYear &&
-        e.month == kScriptedArchersMonth && scenario_hooks.tile_in_play_area &&
-        scenario_hooks.tile_in_play_area(kScriptedArchersX, kScriptedArchersY))
+        e.month == kScriptedArchersMonth)
         owner_effect(SCN_EVENT_SCRIPTED_ARCHERS, 0, false);
 }
 
@@ -439,8 +384,8 @@ bool perform_kind(int32_t index) {
             cancel_repeating_arrivals();
             break;
         default:
-            owner_effect(kind, amount, false);
-            break;  // wolf packs, takeover
+            owner_effect(kind, amount, false);  // the wolf packs, the takeover
+            break;
     }
     scenario.sort_events();
     return false;
@@ -516,7 +461,7 @@ void give_calendar_reminders() {
         g.game_year == s.start_year + 1 && any([](const ScenarioEvent& e) {
             return e.record_type == SCN_RECORD_EVENT && e.event.kind == SCN_EVENT_FIRE;
         }) &&
-        !(scenario_hooks.has_water_against_fire && scenario_hooks.has_water_against_fire(local())))
+        !has_water_against_fire(local()))
         announce(kFireWarningText, "ap_civil12.bik", "general_message3.wav");
     if (g.step_in_month == 3 && players.update_step == kLastShortStep) {
         int32_t month = g.game_month + 1, year = g.game_year;
@@ -524,7 +469,7 @@ void give_calendar_reminders() {
         if (any([&](const ScenarioEvent& e) {
                 return e.record_type == SCN_RECORD_TROOPS && e.month == month && e.year == year;
             }))
-            call(scenario_hooks.start_keep_clearing);
+            world_map.start_keep_clearing();
     }
 }
 
@@ -541,10 +486,6 @@ void run_end_countdown() {
 
 }  // namespace
 
-int32_t arrival_difficulty_percent() {
-    return ARRIVAL_PERCENT[size_t(std::clamp<int32_t>(state().difficulty, 0, 3))];
-}
-
 void decide_scenario_game(int32_t result) {
     decide(result);
 }
@@ -555,42 +496,6 @@ void count_down_decided_game() {
 
 bool perform_called_event(int32_t kind, int32_t amount) {
     return perform_event_effect(kind, amount, true);
-}
-
-void spawn_arrival_troops(const std::array<int32_t, kEventTroopSlots>& troops, int32_t player,
-                          int32_t slot, int32_t percent, int32_t& tribes, int32_t& position) {
-    const int32_t positions = std::max(1, scenario_hooks.spawn_positions);
-    for (size_t k = 0; k < TROOP_SLOT_TABLE.size(); ++k) {
-        const TroopSlot& t = TROOP_SLOT_TABLE[k];
-        const int32_t n = troops[k] * percent / 100;
-        if (n <= 0 || t.chimp_type == 0) continue;
-        if (t.engine_byte >= 0) {
-            add_invasion_engines(slot, t.engine_byte, n);
-            continue;
-        }
-        split_into_batches(n, t.largest, [&](int32_t take) {
-            int32_t x = 0, y = 0;
-            if (scenario_hooks.entry_spawn_tile)
-                scenario_hooks.entry_spawn_tile(slot, position, x, y);
-            if (scenario_hooks.spawn_tribe)
-                scenario_hooks.spawn_tribe(tribes++, t.tribe_kind, x, y, player, t.chimp_type,
-                                           take);
-            position = (position + 1) % positions;
-        });
-    }
-}
-
-int32_t open_invasion_slot_for(int32_t player) {
-    const int32_t slot =
-        scenario_hooks.open_invasion_slot ? scenario_hooks.open_invasion_slot(0) : 0;
-    if (scenario_hooks.set_invasion_player) scenario_hooks.set_invasion_player(slot, player);
-    return slot;
-}
-
-void add_invasion_engines(int32_t slot, int32_t byte, int32_t n) {
-    uint8_t* data =
-        scenario_hooks.invasion_slot_data ? scenario_hooks.invasion_slot_data(slot) : nullptr;
-    if (data) data[byte] = uint8_t(std::min(int32_t(data[byte]) + n, int32_t(UINT8_MAX)));
 }
 
 void play_on_after_win() {
@@ -606,7 +511,7 @@ void run_scenario_events() {
         return;
     }
     if (mode == GAME_MODE_MAP_EDITOR || mode == GAME_MODE_EDITOR_PLAY) return;
-    if (mode == GAME_MODE_TUTORIAL) call(scenario_hooks.advance_tutorial_script);
+    if (mode == GAME_MODE_TUTORIAL) advance_tutorial_script();
     if (scenario_hooks.victory_flow_open && scenario_hooks.victory_flow_open()) return;
     GameStateArea& g = state();
     if (local_record().game_result != 0) return run_end_countdown();

@@ -2,10 +2,12 @@
 // whether it held at its last test, for the briefing and the mission score.
 #include <initializer_list>
 
+#include "ai/siege_ai.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
+#include "rules/scenario_effects.h"
 #include "rules/scenario_events.h"
 
 namespace {
@@ -80,35 +82,31 @@ bool goal_met(int32_t index, size_t k, const GoalEntry& goal) {
                       e.event.kind == SCN_EVENT_WIN_NEXT_MONTH) &&
                      later_open_single_arrival(index));
         case GOAL_SEALED:
-            return scenario_hooks.sealed_from_enemies &&
-                   scenario_hooks.sealed_from_enemies(local());
+            return players.is_sealed_from_enemies(local());
         case GOAL_NO_WOLVES:
-            return !(scenario_hooks.wolves_alive && scenario_hooks.wolves_alive());
+            return !wolves_alive();
         case GOAL_ENEMIES_PRESENT:
             return r.enemies != 0;
         case GOAL_NO_UNITS:
-            return !(scenario_hooks.has_units && scenario_hooks.has_units(local()));
+            return !player_has_units(local());
         case GOAL_LOSSES:
             return counters_reach(g.unit_loss_counters, goal.option, goal.value);
         case GOAL_KILLS:
             return counters_reach(g.unit_kill_counters, goal.option, goal.value);
         case GOAL_ENEMIES_GONE:
-            return r.enemies == 0 ||
-                   (game_session.game_mode == GAME_MODE_MAP_PLAY &&
-                    scenario_saved_state.scenario_type == SCN_TYPE_SIEGE && local() == 1 &&
-                    scenario_hooks.all_invasions_done && scenario_hooks.all_invasions_done());
+            return r.enemies == 0 || (game_session.game_mode == GAME_MODE_MAP_PLAY &&
+                                      scenario_saved_state.scenario_type == SCN_TYPE_SIEGE &&
+                                      local() == 1 && siege_ai.all_invasions_done());
         case GOAL_CATHEDRAL_LOST:
             return g.cathedral_lost == 1;
         case GOAL_CATTLE_FARMS:
         case GOAL_INNS:
             return game_session.game_mode != GAME_MODE_MAP_PLAY &&
-                   scenario_hooks.structures_for_goal &&
-                   scenario_hooks.structures_for_goal(int32_t(k)) >= (k == GOAL_INNS ? 2 : 4);
+                   structures_for_goal(int32_t(k)) >= (k == GOAL_INNS ? 2 : 4);
         case GOAL_RECORD_SHORT:
             return r.religion_percent_previous >= goal.value;
         case GOAL_ALE_COVERAGE:
-            return scenario_hooks.ale_coverage_percent &&
-                   scenario_hooks.ale_coverage_percent(local()) >= goal.value;
+            return players.ale_coverage_percent(local()) >= goal.value;
         case GOAL_FEAR_LOW:
             return r.fear_factor <= -goal.value;
         case GOAL_FEAR_HIGH:

@@ -231,9 +231,12 @@ void StructureTable::gate_watch() {
     }
     if (s.enemy_alarm > 0) --s.enemy_alarm;
     if (s.owner >= 1 && s.owner <= 8 && players.enemy_list_count(s.owner) == 0) s.enemy_alarm = 0;
-    // Only a human's gate keeps the timer his buttons set (no gate is held by a captor here,
-    // and no computer lord's attack holds his gates yet).
-    if (!net_session.slot_has_human(s.owner)) s.gate_timer = 0;
+    // A human's gate keeps the timer his buttons set, and a lord's the hold his attack put on it
+    // (his gates opened for his army); any other timer runs out at once (no captor holds the gate
+    // here: a captured gate has returned above).
+    const bool attacking =
+        s.owner >= 1 && s.owner <= 8 && players[s.owner].ai_attack_state != AI_ATTACK_IDLE;
+    if (!net_session.slot_has_human(s.owner) && !attacking) s.gate_timer = 0;
     if (s.gate_timer < 0) return;
     if (s.gate_timer > 0) {
         --s.gate_timer;

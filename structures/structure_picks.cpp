@@ -1,5 +1,7 @@
 // Random picks among a player's structures: count the rows that match, then take the one the
 // secondary random value lands on, in row order.
+#include <algorithm>
+
 #include "engine/core/random_table.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
@@ -42,6 +44,12 @@ int32_t StructureTable::pick_random_structure_of_types(int32_t owner, int32_t t1
                                                        int32_t t3) {
     return pick_random_row(*this, [=](const Structure& s) {
         return live_of(s, owner) && (s.type == t1 || s.type == t2 || s.type == t3);
+    });
+}
+
+int32_t StructureTable::pick_random_structure_among(int32_t owner, std::span<const int32_t> types) {
+    return pick_random_row(*this, [=](const Structure& s) {
+        return live_of(s, owner) && std::find(types.begin(), types.end(), s.type) != types.end();
     });
 }
 

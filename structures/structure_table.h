@@ -230,6 +230,8 @@ struct StructureTable {
     // ---- Enemy structure targets (structure_targets.cpp) ----
     void build_enemy_target_list(int32_t player);
     int32_t enemy_target_count(int32_t player) const;
+    // Every player's list emptied, as for a file that predates the lists.
+    void clear_enemy_target_lists();
     // The nearest listed structure whose serial still holds within radius (squared distance
     // of the origins); the flammable one also skips what burns or cannot burn.
     int32_t find_nearest_enemy_target(int32_t player, int32_t x, int32_t y, int32_t radius) const;
@@ -244,6 +246,8 @@ struct StructureTable {
     int32_t pick_random_structure(int32_t owner, int32_t type);
     // One of the owner's live rows of the three types.
     int32_t pick_random_structure_of_types(int32_t owner, int32_t t1, int32_t t2, int32_t t3);
+    // The same over any number of types.
+    int32_t pick_random_structure_among(int32_t owner, std::span<const int32_t> types);
     // A random live well, maypole, garden or decoration of the owner.
     int32_t pick_random_pleasant_place(int32_t owner);
 

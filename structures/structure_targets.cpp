@@ -96,6 +96,10 @@ int32_t nearest_target(const StructureTable& t, int32_t player, int32_t x, int32
 
 }  // namespace
 
+void StructureTable::clear_enemy_target_lists() {
+    std::memset(list_base(0), 0, kListBytes * kPlayerRows);
+}
+
 void StructureTable::build_enemy_target_list(int32_t player) {
     if (!is_player(player)) return;
     store_count(player, 0);

@@ -1029,6 +1029,15 @@ constexpr Control guild_button(int32_t i, int32_t type) {
 
 // The keep's tax slider and arrows, the granary's five rations round their picture, the
 // trading post's pages and the market's buttons, the reports' page buttons and food switches.
+// The map editor's raider camp: two columns of wave buttons right of the strength and delay.
+constexpr Control camp_wave_button(int32_t bit) {
+    return panel_button(280 + (bit / 4) * 130, kPanelTop + 6 + (bit % 4) * 30, 120, 26,
+                        toggle_camp_wave, bit, draw_camp_wave);
+}
+constexpr Control camp_slider_bar(int32_t which) {
+    return control_scroll_bar(CONTROL_HSCROLL, 130, kPanelTop + 40 + which * 40, 104, 26,
+                              camp_slider, which, draw_camp_slider, 13);
+}
 constexpr Control tax_slider_bar() {
     return control_scroll_bar(CONTROL_HSCROLL, 280, 520, 156, 26, tax_slider, 0, draw_tax_slider,
                               13);
@@ -1065,7 +1074,7 @@ constexpr Control food_switch(int32_t x, int32_t food) {
 }
 
 // The object panel view: the map input as in the game view, after the click that leaves it.
-std::array<Control, 107> object_panel_records = {
+std::array<Control, 118> object_panel_records = {
     control_routine(routine_panel_redraw),
     control_routine(routine_frame_rate),
     scroll_routine(),
@@ -1123,6 +1132,17 @@ std::array<Control, 107> object_panel_records = {
     panel_button(0, 0, 1, 1, nullptr, 0, draw_town_panel),
     panel_button(0, 0, 1, 1, nullptr, 0, draw_report_page),
     tax_slider_bar(),
+    panel_text(25, kPanelTop + 6, draw_camp_labels),
+    camp_wave_button(0),
+    camp_wave_button(1),
+    camp_wave_button(2),
+    camp_wave_button(3),
+    camp_wave_button(4),
+    camp_wave_button(5),
+    camp_wave_button(6),
+    camp_wave_button(7),
+    camp_slider_bar(0),
+    camp_slider_bar(1),
     tax_arrow_button(254, -1),
     tax_arrow_button(436, 1),
     ration_button(0),

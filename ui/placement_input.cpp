@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/gfx/sprite_tables.h"
 #include "engine/input/input.h"
@@ -561,9 +562,68 @@ bool is_wall_kind(int32_t kind) {
     return kind == 25 || kind == 26 || kind == 27 || kind == 46;
 }
 
+namespace {
+
+// The map editor's troop and engine tools: the chimp type each places, and the kind of the
+// tribe its men form (0: an engine standing alone).
+struct EditorTroop {
+    int32_t kind, type, tribe_kind;
+};
+constexpr std::array<EditorTroop, 25> kEditorTroops = {{
+    {270, CHIMP_ARCHER, 3},          {271, CHIMP_SPEARMAN, 5},        {272, CHIMP_PIKEMAN, 6},
+    {273, CHIMP_MACEMAN, 9},         {274, CHIMP_XBOWMAN, 7},         {275, CHIMP_SWORDSMAN, 8},
+    {276, CHIMP_KNIGHT, 10},         {277, CHIMP_LADDERMAN, 4},       {278, CHIMP_ENGINEER, 11},
+    {279, CHIMP_ENGINEER, 11},       {280, CHIMP_MONK, 12},           {281, CHIMP_CATAPULT, 0},
+    {282, CHIMP_TREBUCHET, 0},       {283, CHIMP_BATTERING_RAM, 0},   {284, CHIMP_SIEGE_TOWER, 0},
+    {285, CHIMP_PORTABLE_SHIELD, 0}, {286, CHIMP_TUNNELER, 2},        {350, CHIMP_ARAB_ARCHER, 25},
+    {351, CHIMP_SLAVE, 26},          {352, CHIMP_SLINGER, 27},        {353, CHIMP_ASSASSIN, 28},
+    {354, CHIMP_HORSE_ARCHER, 29},   {355, CHIMP_ARAB_SWORDSMAN, 30}, {356, CHIMP_GRENADIER, 31},
+    {357, CHIMP_ARAB_BALLISTA, 24},
+}};
+constexpr uint32_t kTroopBlocked = 0x40501481u, kLargeTroopBlocked = 0x50501581u;
+constexpr int32_t kPottedEngineers = 279, kKnights = 276, kArabBallista = 357;
+
+const EditorTroop* editor_troop(int32_t kind) {
+    for (const EditorTroop& t : kEditorTroops)
+        if (t.kind == kind) return &t;
+    return nullptr;
+}
+
+// On the release the men stand on the tile at once: the editor's map is this machine's alone.
+void place_editor_troops(const EditorTroop& t, int32_t x, int32_t y) {
+    if (!map_rows.is_tile_in_play_area(x, y)) return;
+    const int32_t tile = map_rows.tile_index(x, y);
+    const bool large = t.tribe_kind == 0 || t.kind == kKnights || t.kind == kArabBallista;
+    const bool free =
+        (world_map.logic_layer[size_t(tile)] & (large ? kLargeTroopBlocked : kTroopBlocked)) == 0;
+    PlacementInput& p = pi();
+    p.place_refused = free ? 0 : 1;
+    if (!free || !mouse.left_released) return;
+    const int32_t slot = local_slot();
+    if (t.tribe_kind == 0) {
+        chimp_table.create_chimp(slot, slot, x * 8, y * 8, world_map.height_layer[size_t(tile)],
+                                 t.type);
+        return;
+    }
+    const int32_t tribe = tribe_table.spawn_tribe(0, t.tribe_kind, x, y, slot, t.type, 0,
+                                                  std::max(1, p.place_count), 0);
+    if (tribe == 0 || t.kind != kPottedEngineers) return;
+    for (Chimp& c : chimp_table.rows)
+        if (c.tribe == tribe && c.type == CHIMP_ENGINEER) c.engineer_task = 1;
+}
+
+}  // namespace
+
 void handle_map_placement() {
     PlacementInput& p = pi();
     if (net_session.splinter_state != 0 || net_session.save_freeze || screen_manager.paused) return;
+    if (const EditorTroop* t = editor_troop(placement_mode)) {
+        int32_t x = 0, y = 0;
+        if (game_session.game_mode == GAME_MODE_MAP_EDITOR && map_view.mouse_over_map &&
+            cursor_tile(x, y))
+            place_editor_troops(*t, x, y);
+        return;
+    }
     const int32_t side = footprint_size_of_build_kind(placement_mode);
     if (placement_mode == 0 || side < 0 || is_wall_kind(placement_mode)) {
         // No footprint is judged: an earlier kind's refusal must not be shown for this one. A
@@ -642,6 +702,22 @@ void drag_wall_line() {
     net_session.issue_chore(CHORE_BUILD_WALL_LINE);
 }
 
+namespace {
+
+constexpr int32_t kDungeonDeathEffect = 151;
+
+bool put_to_death(int32_t row, int32_t slot) {
+    if (!ChimpTable::valid_row(row)) return false;
+    const Chimp& c = chimp_table[row];
+    if (c.player != slot || c.type == CHIMP_LORD || c.dying || c.ai_status >= AI_STATUS_DEAD)
+        return false;
+    chimp_table.start_dying(row, AI_STATUS_KILLED);
+    fx_manager.play_fx_at(kDungeonDeathEffect, c.tile_x, c.tile_y);
+    return true;
+}
+
+}  // namespace
+
 void handle_demolish_tool() {
     PlacementInput& p = pi();
     p.demolish_blocked = 0;
@@ -666,6 +742,11 @@ void handle_demolish_tool() {
         p.demolish_wall_drag = p.demolish_moat_drag = 0;
         p.demolish_sent_count = 0;
     }
+    // The dungeon's key armed: the own man under the cursor is put to death where he stands.
+    // This happens on this machine alone, so never in a network game.
+    if (screen_manager.dungeon_trigger && !net_session.in_network_game() && mouse.left_pressed &&
+        put_to_death(map_view.picked_chimp, slot))
+        return;
     NetSession& ns = net_session;
     // A flag, banner or brazier of the player's close by goes first; the undo forgets it.
     if (world_map.tile_flies_near_mode0(slot, x, y)) {

@@ -151,23 +151,9 @@ void number(int32_t value, int32_t x, int32_t y) {
 
 // The workers' line: why the building stands idle, or that it works.
 void draw_status_line(const Structure& s, int32_t x, int32_t y) {
-    if (s.workers_wanted < 1 || (s.workers_present == 0 && s.workers_missing == 0)) return;
-    if ((s.type >= STRUCT_KEEP1 && s.type <= STRUCT_KEEP5) ||
-        (s.type >= STRUCT_CHURCH1 && s.type <= STRUCT_CHURCH3))
-        return;
-    int32_t line = 10;
-    if (s.access_checked == 0) {
-        line = 9;
-    } else if (s.switched_off) {
-        line = 7;
-    } else if (s.workers_missing > 0) {
-        line = s.workers_present > 0 ? s.workers_missing + 4 : 3;
-    } else {
-        for (const int16_t w : s.worker)
-            if (ChimpTable::valid_row(w) && chimp_table[w].type == CHIMP_PEASANT) line = 4;
-        if (line == 10 && s.type == STRUCT_QUARRY) line = 2;
-    }
-    text(18, line, x, y);
+    const StatusLine l = structure_status_line(s);
+    if (l.group != 0) text(l.group, l.index, x, y + l.dy);
+    if (l.activity_chimp != 0) draw_chimp_activity(l.activity_chimp, x, y + l.activity_dy);
 }
 
 constexpr std::array<StoreGoods, 8> kStockpileGoods = {{{GOODS_WOOD, 0, 0},
@@ -251,6 +237,54 @@ int32_t panel_local_slot() {
 PlayerRecord& panel_player() {
     return players[panel_local_slot()];
 }
+StatusLine structure_status_line(const Structure& s) {
+    if (s.workers_wanted < 1 || (s.workers_present == 0 && s.workers_missing == 0)) return {};
+    if ((s.type >= STRUCT_KEEP1 && s.type <= STRUCT_KEEP5) ||
+        (s.type >= STRUCT_CHURCH1 && s.type <= STRUCT_CHURCH3))
+        return {};
+    if (s.access_checked == 0) return {18, 9};
+    if (s.switched_off) return {18, 7};
+    if (s.workers_missing > 0) return {18, s.workers_present > 0 ? s.workers_missing + 4 : 3};
+    int32_t last = 0;
+    for (const int16_t w : s.worker) {
+        if (!ChimpTable::valid_row(w)) continue;
+        if (chimp_table[w].type == CHIMP_PEASANT) return {18, 4};
+        last = w;
+    }
+    switch (s.type) {
+        case STRUCT_QUARRY:
+            return {18, 2};
+        case STRUCT_IRON_MINE: {
+            // The mine's second worker is the one who digs.
+            const int32_t second = ChimpTable::valid_row(s.worker[1]) ? s.worker[1] : last;
+            return {18, 10, -20, second, 0};
+        }
+        case STRUCT_FLETCHERS_WORKSHOP:
+        case STRUCT_BLACKSMITHS_WORKSHOP:
+        case STRUCT_POLETURNERS_WORKSHOP:
+            return {18, 10, -10, last, 10};
+        case STRUCT_MILL: {
+            // The miller furthest behind in his round names the mill's state.
+            int32_t least = -1;
+            for (const int16_t w : s.worker) {
+                if (!ChimpTable::valid_row(w)) continue;
+                const int32_t step = chimp_table[w].ai_status;
+                if (step <= 8 && (least < 0 || step < least)) least = step;
+            }
+            if (least < 0) return {};
+            const int32_t n = least == 1   ? 5
+                              : least == 3 ? 3
+                              : least == 4 ? 2
+                              : least == 5 ? 0
+                              : least == 8 ? 1
+                                           : 4;
+            return {52, n + 3};
+        }
+        default:
+            return {18, 10, -20, last, 0};
+    }
+}
+
 int32_t panel_kind_shown() {
     return screen_manager.current_view == VIEW_GAME_OBJECT_PANEL ? screen_manager.current_kind : 0;
 }
@@ -365,6 +399,104 @@ void draw_product_button(int32_t button) {
     if (b.disabled) return;
     draw_caption_button(text_resources.get_text(2, goods), b.lit != 0, me().ui_word_16 == goods,
                         false);
+}
+
+// ---- The map editor's raider camp (kind 45): which waves it sends, its strength and delay ----
+
+namespace {
+
+constexpr int32_t kEditorCampPanel = 45;
+constexpr int32_t kCampTextGroup = 64;
+constexpr int32_t kMaxCampLevel = 5, kMaxCampDelay = 24000, kCampDelayStep = 400;
+
+// The camp whose panel the map editor shows; the editor changes it directly, as all its panels
+// change the map.
+Structure* editor_camp() {
+    if (kind_shown() != kEditorCampPanel || game_session.game_mode != GAME_MODE_MAP_EDITOR)
+        return nullptr;
+    const int32_t row = object_panel_state.structure;
+    if (row < 1 || !structure_table.is_row(row)) return nullptr;
+    Structure& c = structure_table.rows[size_t(row)];
+    if (c.type != STRUCT_RAIDER_CAMP && c.type != STRUCT_RAIDER_CAMP2) return nullptr;
+    return &c;
+}
+
+}  // namespace
+
+void toggle_camp_wave(int32_t bit) {
+    Structure* c = editor_camp();
+    if (!c || bit < 0 || bit > 7) return;
+    c->camp_block.wave_kinds = int16_t(c->camp_block.wave_kinds ^ (1 << bit));
+}
+
+void draw_camp_wave(int32_t bit) {
+    CurrentButton& b = current_button;
+    const Structure* c = editor_camp();
+    b.disabled = c == nullptr;
+    if (!c) return;
+    const int32_t first = c->type == STRUCT_RAIDER_CAMP2 ? 10 : 1;
+    draw_caption_button(text_resources.get_text(kCampTextGroup, first + bit), b.lit != 0,
+                        (c->camp_block.wave_kinds >> bit) & 1, false);
+}
+
+void camp_slider(int32_t which, int32_t code, int32_t* min, int32_t* max, int32_t* value) {
+    Structure* c = editor_camp();
+    if (!c) return;
+    // The camp's words are packed: read and written by value.
+    const int32_t word = which == 0 ? c->camp_block.level : c->camp_block.delay;
+    const int32_t top = which == 0 ? kMaxCampLevel : kMaxCampDelay;
+    switch (code) {
+        case SCROLL_FILL_RANGE:
+            *min = 0;
+            *max = top;
+            *value = std::clamp(word, 0, top);
+            return;
+        case SCROLL_FRAME:
+            *value = std::clamp(word, 0, top);
+            return;
+        case SCROLL_STEP_SIZE:
+            if (which == 1) *value = kCampDelayStep;
+            return;
+        case SCROLL_STEPPED:
+        case SCROLL_DRAGGED: {
+            const int16_t set = int16_t(std::clamp(*value, 0, top));
+            if (which == 0)
+                c->camp_block.level = set;
+            else
+                c->camp_block.delay = set;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void draw_camp_slider(int32_t which, int32_t thumb_offset, int32_t, int32_t thumb_length, int32_t) {
+    CurrentButton& b = current_button;
+    const Structure* c = editor_camp();
+    b.disabled = c == nullptr;
+    if (!c) return;
+    draw2d.to_map_buffer = 0;
+    const int32_t mid = b.y + b.height / 2;
+    draw2d.fill_rect(b.x, mid - 3, b.x + b.width - 1, mid + 2, colour_dark_grey);
+    draw2d.draw_rect(b.x, mid - 3, b.x + b.width - 1, mid + 2, colour_grey);
+    const int32_t k = b.x + thumb_offset;
+    draw2d.fill_rect(k, b.y, k + thumb_length - 1, b.y + b.height - 1,
+                     b.lit ? colour_gold : colour_olive);
+    const int32_t shown = which == 0 ? c->camp_block.level : c->camp_block.delay;
+    with_screen_target([&] { number(shown, b.x + b.width + 6, b.y + 6); });
+}
+
+void draw_camp_labels(int32_t) {
+    CurrentButton& b = current_button;
+    const Structure* c = editor_camp();
+    b.disabled = c == nullptr;
+    if (!c) return;
+    with_screen_target([&] {
+        text(kCampTextGroup, c->type == STRUCT_RAIDER_CAMP2 ? 9 : 0, b.x, b.y);
+        text(kCampTextGroup, 18, b.x, b.y + 44);
+        text(kCampTextGroup, 21, b.x, b.y + 84);
+    });
 }
 
 void recruit_mercenary(int32_t type) {

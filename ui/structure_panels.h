@@ -23,6 +23,24 @@ void enter_structure_panel(int32_t kind);
 // of gold; 2 not hired here; 3 at the troop limit; 4 no idle peasant (the recruit statuses).
 int32_t hire_status(int32_t type);
 
+// The status line of a workplace's panel: its text (group 0: none) moved dy from the line's
+// place, and the activity line of one of its workers (0: none) moved activity_dy.
+struct StatusLine {
+    int32_t group = 0, index = 0, dy = 0;
+    int32_t activity_chimp = 0, activity_dy = 0;
+};
+struct Structure;
+StatusLine structure_status_line(const Structure& s);
+
+// The map editor's raider camp panel: the eight wave buttons (argument: the bit of the camp's
+// wave word they flip), the strength (0) and start-delay (1) sliders and the labels.
+void toggle_camp_wave(int32_t bit);
+void draw_camp_wave(int32_t bit);
+void camp_slider(int32_t which, int32_t code, int32_t* min, int32_t* max, int32_t* value);
+void draw_camp_slider(int32_t which, int32_t thumb_offset, int32_t position, int32_t thumb_length,
+                      int32_t range);
+void draw_camp_labels(int32_t);
+
 // Control callbacks (argument as named).
 void toggle_type_switch(int32_t);
 void draw_type_switch(int32_t);

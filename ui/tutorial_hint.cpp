@@ -9,7 +9,6 @@
 #include "engine/text/fonts.h"
 #include "engine/text/text_resources.h"
 #include "platform/clock.h"
-#include "rules/scenario_events.h"
 #include "rules/tutorial.h"
 #include "ui/announcement_queue.h"
 #include "ui/controls.h"
@@ -129,7 +128,6 @@ void install_tutorial_hint() {
     hint_list.init(hint_records);
     for (const int32_t id : {PANEL_TUTORIAL_HINT, PANEL_TUTORIAL_HINT_LAST})
         PanelDescriptor::attach(id, draw_tutorial_hint, hint_list);
-    scenario_hooks.advance_tutorial_script = advance_tutorial_script;
     TutorialHooks& h = tutorial_hooks;
     h.open_panel = [] { return panel_manager.open_id; };
     h.show_panel = [](int32_t id) { panel_manager.open_panel(id, false); };

@@ -8,6 +8,7 @@
 #include "engine/core/random_table.h"
 #include "engine/sound/fx_manager.h"
 #include "world/fly_table.h"
+#include "world/map_search.h"
 #include "world/world_map.h"
 
 namespace {
@@ -70,12 +71,14 @@ void wander(CirclingRecord& c) {
         if (--c.wander_timer > 0) return;
         const uint32_t s = uint32_t(draw_secondary());
         c.wander_timer = int16_t(s % 400 + 400);
-        // A new destination within the map's tiles around the centre.
-        const int32_t reach = int32_t((s >> 4) % 200 + 400) / 8;
-        c.wander_x = int16_t(std::clamp<int32_t>(
-            c.centre_x + int32_t(s % uint32_t(2 * reach + 1)) - reach, 0, 3199));
-        c.wander_y = int16_t(std::clamp<int32_t>(
-            c.centre_y + int32_t((s >> 8) % uint32_t(2 * reach + 1)) - reach, 0, 3199));
+        // A new destination far out over the sea the centre is over; over land with no sea
+        // beside it the bird keeps circling where it is.
+        map_search.find_far_sea_tile(int32_t((s >> 4) % 200 + 400), c.centre_x >> 3,
+                                     c.centre_y >> 3);
+        if (map_search.result_c_tile != 0) {
+            c.wander_x = int16_t(map_search.result_c_x * 8 + 4);
+            c.wander_y = int16_t(map_search.result_c_y * 8 + 4);
+        }
         set_wander_line(c);
         c.move_timer = 10;
         return;

@@ -66,6 +66,14 @@ int32_t renew_fire(FlyTable& t, int32_t tile, int32_t strength) {
     return r;
 }
 
+// Sets the tile's veg alight. A tree that catches lights the ground around it, this tile among
+// it, so the fire already burning here is renewed (its row returned) instead of doubled.
+int32_t light_veg(FlyTable& t, int32_t tile, int32_t owner, int32_t strength) {
+    if (!(world_map.logic_layer[size_t(tile)] & LOGIC_VEG)) return 0;
+    if (!veg_table.set_veg_on_fire(tile, owner)) return 0;
+    return renew_fire(t, tile, strength);
+}
+
 int32_t make_fire(FlyTable& t, int32_t owner, int32_t x, int32_t y, int32_t z, int32_t tile,
                   int32_t strength, int32_t pot_fire) {
     const int32_t r = t.spawn_fly(0, owner, 0, x, y, z, x, y, z, FLY_FIRE, 0);
@@ -98,7 +106,7 @@ int32_t FlyTable::start_fire(int32_t owner, int32_t x, int32_t y, int32_t z, int
         }
     }
     if (const int32_t r = renew_fire(*this, tile, strength)) return r;
-    if (world_map.logic_layer[size_t(tile)] & LOGIC_VEG) veg_table.set_veg_on_fire(tile, owner);
+    if (const int32_t r = light_veg(*this, tile, owner, strength)) return r;
     return make_fire(*this, owner, x, y, z, tile, strength, 0);
 }
 
@@ -112,7 +120,7 @@ int32_t FlyTable::start_fire_by_player(int32_t owner, int32_t x, int32_t y, int3
     if (const int32_t r = renew_fire(*this, tile, strength)) return r;
     if (const int32_t s = world_map.structure_layer[size_t(tile)])
         structure_table.set_structure_on_fire(s, owner, pot_fire);
-    if (world_map.logic_layer[size_t(tile)] & LOGIC_VEG) veg_table.set_veg_on_fire(tile, owner);
+    if (const int32_t r = light_veg(*this, tile, owner, strength)) return r;
     return make_fire(*this, owner, x, y, z, tile, strength, pot_fire);
 }
 
@@ -127,6 +135,8 @@ void FlyTable::spread_fire(int32_t owner, int32_t x, int32_t y, int32_t z, int32
         if (!structure_table.set_structure_on_fire(s, owner, pot_fire)) return;
     }
     if ((logic & LOGIC_VEG) && !veg_table.set_veg_on_fire(tile, owner)) return;
+    // A caught tree lights its ring, which may already have put a fire on this tile.
+    if (renew_fire(*this, tile, strength)) return;
     make_fire(*this, owner, x, y, z, tile, strength, pot_fire);
 }
 

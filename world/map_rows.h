@@ -62,6 +62,9 @@ struct MapRows {
     int32_t tile_x_in_row(int32_t index, int32_t y) const {
         return index - rows[size_t(y)].row_start;
     }
+    // The coordinates of a tile index on the diamond (0 .. kTileCount - 1).
+    int32_t tile_y_of(int32_t index) const { return tile_row[size_t(index)]; }
+    int32_t tile_x_of(int32_t index) const { return tile_x_in_row(index, tile_y_of(index)); }
 };
 
 // True when (x, y) lies on the 400-row diamond, whatever the map size.

@@ -21,11 +21,6 @@ constexpr int32_t kConnectBudget = 100000;
 constexpr int32_t kLinkModeNoLadders = 0;
 constexpr int32_t kLinkModeLaddersOnly = 2;
 
-// Teams come from the players, which are not built yet: a player is his own team until then.
-bool on_team(int32_t owner, int32_t player) {
-    return owner == player;
-}
-
 void set_tile(int32_t x, int32_t y, int32_t& tx, int32_t& ty, int32_t& tile) {
     tx = x;
     ty = y;
@@ -147,7 +142,7 @@ void collect_candidates(const MapSearch& m, LinkSearch& s, int32_t player, int32
         if ((mode == kLinkModeNoLadders && ladder) || (mode == kLinkModeLaddersOnly && !ladder)) {
             continue;
         }
-        if (player != 0 && !on_team(l.owner, player) &&
+        if (player != 0 && !players.same_team(l.owner, player) &&
             (ladder || structure_table.gate_open_for(l.structure) == 0)) {
             continue;
         }

@@ -378,6 +378,11 @@ void MapSearch::break_one_way_step(int32_t tile, int32_t y) {
     ++one_way_breaks;
     route_length = 0;
     refresh_all_tile_moves();
+    // The rebuild knows nothing of keep doorways and gate passages: they are punched in again at
+    // once. Left shut, a keep would lose its door until a building beside it went up, and a game
+    // loaded meanwhile (whose load opens every passage) would play on otherwise.
+    structure_table.passability_dirty = 1;
+    structure_table.reapply_gate_pathing();
     relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
     mirror_tile_moves(tile, y);

@@ -27,6 +27,8 @@ constexpr int32_t kMaxTreesCaught = 20;
 constexpr int32_t kBurnTicks = 20;
 constexpr uint32_t kSeedBlockBits = 0x703e25b5;
 constexpr uint8_t kFertileGround = 0x90;
+// How far around a seed spot the ground must be free of trees.
+constexpr int32_t kSeedRoom = 1;
 constexpr int32_t FX_CROWS = 200;
 
 // Ticks to leave stage k (k = 0..5) by type group.
@@ -415,6 +417,8 @@ int32_t VegTable::set_veg_on_fire(int32_t tile, int32_t player) {
     v.burn_timer = kBurnTicks;
     v.burned_by = int16_t(player);
     map_search.passability_dirty = 1;
+    // The ground around a burning tree catches: the tree's ring, an apple tree's own tile.
+    map_search.start_fires_around_tile(tile, v.type == VEG_APPLE_TREE ? 1 : 2, player);
     return 1;
 }
 
@@ -595,6 +599,8 @@ int32_t VegTable::find_seed_spot(int32_t row) {
         const bool fertile = (w.logic2_layer[t] & kFertileGround) != 0;
         if (fertile != (v.type != VEG_CHESTNUT)) continue;
         if (std::abs(w.height_layer[t] - w.height_layer[size_t(v.tile)]) > 64) continue;
+        // The seed needs ground of its kind to grow into, with no tree in its ring.
+        if (!map_search.tree_has_room(kSeedRoom, v.type == VEG_CHESTNUT ? 1 : 0, x, y)) continue;
         return plant_veg(x, y, v.type, 0);
     }
     return 0;
@@ -613,7 +619,8 @@ void VegTable::update_growing_veg(int32_t row) {
         v.state = VEG_STATE_TO_REMOVE;
         return;
     }
-    if (v.stage != 4) return;
+    // A tree that comes of age, or reaches old age by its timer, either dies or seeds.
+    if (v.stage != 4 && v.stage != 5) return;
     GameStateArea& g = players.game_state;
     if (++g.growth_counter > g.growth_rate) {
         g.growth_counter = 0;

@@ -6,6 +6,7 @@
 #include "rules/players.h"
 #include "rules/rules_saved_state.h"
 #include "structures/structure_table.h"
+#include "world/fly_table.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -59,8 +60,61 @@ void WorldMap::request_view_rotation(int32_t rotation) {
 
 void WorldMap::apply_pending_rotation() {
     if (pending_view_rotation >= kNoPendingRotation) return;
-    set_view_rotation(pending_view_rotation);
+    const int32_t rotation = pending_view_rotation;
     pending_view_rotation = kNoPendingRotation;
+    // The editor's map is one machine's own, and its cliff edges turn rocky as the view faces
+    // them: there the turn refreshes the map as any change does.
+    if (game_session.game_mode == GAME_MODE_MAP_EDITOR) return set_view_rotation(rotation);
+    turn_view(rotation);
+}
+
+namespace {
+
+// What a turn of the view must leave as it found: the words the game runs on that the
+// refreshers derive, and the refresh state of the game's own changes.
+struct KeptOverTurn {
+    TileLayer<uint32_t> logic;
+    TileLayer<uint8_t> logic2, owner, marks;
+    std::array<uint8_t, kBlocksPerSide * kBlocksPerSide> dirty_blocks;
+    std::array<int32_t, 4> changed_box;
+    int32_t changed_min_y, changed_max_y;
+    std::array<int32_t, 5> requests;
+};
+
+}  // namespace
+
+void WorldMap::turn_view(int32_t rotation) {
+    // A turn is one machine's input and reaches no other machine. The refreshers that redraw
+    // the map for it also rewrite logic bits wherever the map changed without marking them (the
+    // level, merlon and bank bits); kept as they were, every machine goes on with the same game.
+    static KeptOverTurn kept;
+    kept.logic = logic_layer;
+    kept.logic2 = logic2_layer;
+    kept.owner = owner_layer;
+    kept.marks = refresh_mark_layer;
+    kept.dirty_blocks = dirty_block_map;
+    kept.changed_box = changed_box;
+    kept.changed_min_y = map_search.changed_min_y;
+    kept.changed_max_y = map_search.changed_max_y;
+    kept.requests = {height_flags_request, tile_graphics_request, blend_blocks_request,
+                     terrain_blend_request, terrain_blend_delay};
+    set_view_rotation(rotation);
+    refresh_height_flags();
+    refresh_tile_graphics();
+    refresh_terrain_blend_blocks();
+    logic_layer = kept.logic;
+    logic2_layer = kept.logic2;
+    owner_layer = kept.owner;
+    refresh_mark_layer = kept.marks;
+    dirty_block_map = kept.dirty_blocks;
+    changed_box = kept.changed_box;
+    map_search.changed_min_y = kept.changed_min_y;
+    map_search.changed_max_y = kept.changed_max_y;
+    height_flags_request = kept.requests[0];
+    tile_graphics_request = kept.requests[1];
+    blend_blocks_request = kept.requests[2];
+    terrain_blend_request = kept.requests[3];
+    terrain_blend_delay = kept.requests[4];
 }
 
 void WorldMap::set_view_rotation(int32_t rotation) {
@@ -174,8 +228,9 @@ void WorldMap::tick_emitter_tiles() {
         if (((tile_random_layer[size_t(t)] ^ r) & 63) != (emitter_counter & 63)) continue;
         const int32_t kind = emitter_kinds[size_t(i)];
         if ((kind == 1 && emitter_quiet_1 != 0) || (kind == 0 && emitter_quiet_2 != 0)) continue;
-        // The fly of type kEmitterFly rises here once the fly table is built.
-        static_cast<void>(kEmitterFly);
+        const int32_t y = map_rows.tile_row[size_t(t)], x = map_rows.tile_x_in_row(t, y);
+        const int32_t px = 8 * x + 4, py = 8 * y + 4, z = height_layer[size_t(t)];
+        fly_table.spawn_fly(0, 0, 0, px, py, z, px, py, z, kEmitterFly, kind);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "world/world_map.h"
 
+#include "ai/ai_lords.h"
 #include "ai/siege_ai.h"
 #include "chimps/chimp_table.h"
 #include "chimps/tribe_table.h"
@@ -12,6 +13,7 @@
 #include "platform/clock.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
+#include "rules/scenario.h"
 #include "structures/structure_table.h"
 #include "world/fly_table.h"
 #include "world/map_search.h"
@@ -230,6 +232,7 @@ void WorldMap::reset_world() {
     chimp_table.clear();
     tribe_table.clear();
     siege_ai.reset();
+    ai_lords.clear_registered_bands();
     players.clear_records();
     players.init_player_defaults();
     players.clear_goods();
@@ -261,7 +264,7 @@ void WorldMap::clear_off_map_tiles() {
     }
 }
 
-void WorldMap::prepare_world_after_load() {
+void WorldMap::prepare_world_after_load(bool saved_game) {
     // The game-type set-up of the network session joins here when the session is built.
     const int32_t loaded_rotation = view_rotation;
     // The relabels below rebuild the regions from the map alone; the countdown to the next
@@ -310,8 +313,14 @@ void WorldMap::prepare_world_after_load() {
     tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
     tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
     structure_table.recheck_all_access_wrapper(file_version, kCurrentWorldVersion);
-    // The players, scenario and interface fix-ups take their steps here as they are built; the
-    // game tick that ends the preparation too.
+    players.upgrade_old_save(file_version, kCurrentWorldVersion);
+    // The loaded state is now of the current version: a second preparation of the same load (a
+    // set-up game prepares the map it loaded again) must not convert it twice.
+    section_file.file_version = kCurrentWorldVersion;
+    // A map starts from what it holds: the teams, signposts and market of a game on it. A saved
+    // game goes on from where it was, its cycle step, trader and signpost lists as stored.
+    if (!saved_game) players.prepare_map_start();
+    scenario.sort_events();
     game_session.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;
@@ -350,7 +359,7 @@ void WorldMap::prepare_saved_game_after_load() {
     // are the ones it runs on.
     static TileLayer<uint8_t> saved_moves;
     saved_moves = move_flags_layer;
-    prepare_world_after_load();
+    prepare_world_after_load(true);
     adopt_saved_tile_moves(saved_moves);
     map_search.adopt_saved_regions(saved_regions);
     // The save was taken between two ticks: the next tick is a whole turn, not the extra

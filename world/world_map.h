@@ -251,7 +251,8 @@ struct WorldMap {
     void mark_all_tiles_for_refresh();
     void request_world_refresh();
     void recount_moat_site_limit();
-    void prepare_world_after_load();
+    // A saved game keeps the map-start state it stored (see Players::prepare_map_start).
+    void prepare_world_after_load(bool saved_game = false);
     // Drops every tile's pending-marker preview bit: a saved or loaded file never carries it,
     // since the preview picture it goes with lasts one frame and is not stored.
     void clear_preview_marks();
@@ -278,6 +279,9 @@ struct WorldMap {
     void request_view_rotation(int32_t rotation);
     void apply_pending_rotation();
     void set_view_rotation(int32_t rotation);
+    // A player's turn of the view: every tile is redrawn for it at once, and nothing the game
+    // runs on changes.
+    void turn_view(int32_t rotation);
     // View state only: now_ms is the local clock, placement_mode the map view's cursor word.
     void tick_preview_animation(uint32_t now_ms, int32_t& placement_mode);
     void count_orthogonal_flag_neighbours(int32_t tile, int32_t row, uint32_t mask);

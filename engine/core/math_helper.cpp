@@ -150,6 +150,11 @@ uint32_t MathHelper::checksum_masked(int32_t count, const void* data, uint32_t m
     return sum;
 }
 
+namespace {
+using Lanes = std::array<uint32_t, MathHelper::kChecksumLanes>;
+using Blocks = std::array<const uint8_t*, MathHelper::kChecksumLanes>;
+}  // namespace
+
 #if defined(__x86_64__)
 namespace {
 
@@ -157,9 +162,6 @@ namespace {
 // eight words of eight blocks and turning the square (word k of every block side by side) costs
 // far less. The processor stores words least significant byte first, as the sum reads them;
 // processors without the wide registers take the plain loop.
-using Lanes = std::array<uint32_t, MathHelper::kChecksumLanes>;
-using Blocks = std::array<const uint8_t*, MathHelper::kChecksumLanes>;
-
 __attribute__((target("avx2"))) __m256i rotate_left1_256(__m256i v) {
     return _mm256_or_si256(_mm256_add_epi32(v, v), _mm256_srli_epi32(v, 31));
 }
@@ -224,20 +226,35 @@ bool has_wide_registers() {
 }  // namespace
 #endif
 
-void MathHelper::checksum_lanes(int32_t count,
-                                const std::array<const uint8_t*, kChecksumLanes>& blocks,
-                                const uint32_t* word_masks,
-                                std::array<uint32_t, kChecksumLanes>& sums) {
-    std::array<uint32_t, kChecksumLanes> lane{};
+namespace {
+
+// The words from byte `from` on, one at a time, onto the lanes' sums so far.
+void lanes_word_by_word(int32_t from, int32_t count, const Blocks& blocks,
+                        const uint32_t* word_masks, Lanes& lane) {
+    for (int32_t i = from; i + 4 <= count; i += 4) {
+        const uint32_t mask = word_masks[i / 4];
+        for (size_t l = 0; l < MathHelper::kChecksumLanes; ++l)
+            lane[l] = rotate_left1(lane[l] + (little_endian_word(blocks[l] + i) & mask));
+    }
+}
+
+}  // namespace
+
+void MathHelper::checksum_lanes(int32_t count, const Blocks& blocks, const uint32_t* word_masks,
+                                Lanes& sums) {
+    Lanes lane{};
     int32_t i = 0;
 #if defined(__x86_64__)
     if (has_wide_registers()) i = lanes_by_eight(count, blocks, word_masks, lane);
 #endif
-    for (; i + 4 <= count; i += 4) {
-        const uint32_t mask = word_masks[i / 4];
-        for (size_t l = 0; l < kChecksumLanes; ++l)
-            lane[l] = rotate_left1(lane[l] + (little_endian_word(blocks[l] + i) & mask));
-    }
+    lanes_word_by_word(i, count, blocks, word_masks, lane);
+    sums = lane;
+}
+
+void MathHelper::checksum_lanes_plain(int32_t count, const Blocks& blocks,
+                                      const uint32_t* word_masks, Lanes& sums) {
+    Lanes lane{};
+    lanes_word_by_word(0, count, blocks, word_masks, lane);
     sums = lane;
 }
 

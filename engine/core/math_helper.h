@@ -43,6 +43,12 @@ struct MathHelper {
                                const std::array<const uint8_t*, kChecksumLanes>& blocks,
                                const uint32_t* word_masks,
                                std::array<uint32_t, kChecksumLanes>& sums);
+    // The same sums word by word, as a processor without the wide registers takes them: every
+    // machine of a game must reach the sums `checksum_lanes` reaches on any other.
+    static void checksum_lanes_plain(int32_t count,
+                                     const std::array<const uint8_t*, kChecksumLanes>& blocks,
+                                     const uint32_t* word_masks,
+                                     std::array<uint32_t, kChecksumLanes>& sums);
     static uint32_t rotate_byte_left(uint32_t value, int32_t n);
 };
 

@@ -1,6 +1,7 @@
 #include "engine/sound/sound_system.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/gfx/display.h"
@@ -10,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/os.h"
+#include "platform/wav_reader.h"
 
 SoundSystem sound_system;
 
@@ -278,7 +280,15 @@ void SoundSystem::play_tutorial_speech(const char* file) {
 int32_t SoundSystem::load_sample_file(const char* name) {
     SoundGuard g(sound_lock());
     if (!driver_open || file_count >= kEffectFileCount) return -1;
-    if (!read_whole_file(name, file_data[size_t(file_count)])) return -1;
+    std::vector<uint8_t>& bytes = file_data[size_t(file_count)];
+    if (!read_whole_file(name, bytes)) return -1;
+    // A sound the mixer cannot play is refused once, here, rather than played as silence.
+    if (const platform::WavError e = platform::check_wav(bytes); e != platform::WavError::none) {
+        std::fprintf(stderr, "ombrevia: cannot play the sound %s: %s\n", name,
+                     platform::wav_error_text(e));
+        bytes.clear();
+        return -1;
+    }
     return file_count++;
 }
 

@@ -180,7 +180,12 @@ bool audio_sample_playing(int voice) {
 int audio_stream_open(const std::string& path) {
     std::vector<uint8_t> bytes;
     PcmSound pcm;
-    if (!read_whole(path, bytes) || read_wav(bytes, pcm) != WavError::none) return -1;
+    if (!read_whole(path, bytes)) return -1;
+    if (const WavError e = read_wav(bytes, pcm); e != WavError::none) {
+        std::fprintf(stderr, "ombrevia: cannot play the sound %s: %s\n", path.c_str(),
+                     wav_error_text(e));
+        return -1;
+    }
     std::vector<int16_t> stereo = at_output_rate(pcm);
     AudioState& a = audio();
     Guard g(a.lock);

@@ -70,23 +70,7 @@
 namespace {
 
 // Entries still empty after every start-up, and the work that fills each.
-constexpr const char* kScenarios =
-    "Scenarios that play out: goals, events, arrivals, the trader and old saves";
-const std::map<std::string, std::string> kStillEmpty = {
-    {"scenario_hooks.sealed_from_enemies", kScenarios},
-    {"scenario_hooks.wolves_alive", kScenarios},
-    {"scenario_hooks.has_units", kScenarios},
-    {"scenario_hooks.structures_for_goal", kScenarios},
-    {"scenario_hooks.ale_coverage_percent", kScenarios},
-    {"scenario_hooks.spawn_fair", kScenarios},
-    {"scenario_effect_table[1 lose (the lords hold back their attacks)]", kScenarios},
-    {"scenario_effect_table[3 flag wolf packs]", kScenarios},
-    {"scenario_effect_table[4 release wolf packs]", kScenarios},
-    {"scenario_effect_table[8 takeover]", kScenarios},
-    {"scenario_effect_table[11 plague]", kScenarios},
-    {"scenario_effect_table[23 scripted archers]", kScenarios},
-    {"scenario_effect_table[29 bread stolen]", kScenarios},
-};
+const std::map<std::string, std::string> kStillEmpty = {};
 
 // One entry of a table and whether the start-up filled it.
 struct Wire {
@@ -156,34 +140,32 @@ void walk_chore_services(Walk& w) {
 
 void walk_scenario_hooks(Walk& w) {
     const ScenarioHooks& h = scenario_hooks;
-    // spawn_positions is a count, padded to a pointer's width.
-    w.begin("scenario_hooks", sizeof(void*));
+    w.begin("scenario_hooks");
     ENTRY(h, announce), ENTRY(h, announcement_busy), ENTRY(h, drop_announcements);
     ENTRY(h, leave_for_end_view), ENTRY(h, victory_flow_open), ENTRY(h, set_overlay);
     ENTRY(h, restore_game_panel), ENTRY(h, clear_selection), ENTRY(h, minimap_ping);
-    ENTRY(h, play_fx), ENTRY(h, advance_tutorial_script), ENTRY(h, open_invasion_slot);
-    ENTRY(h, make_invasion_slot_current), ENTRY(h, set_invasion_player);
-    ENTRY(h, invasion_slot_data), ENTRY(h, all_invasions_done), ENTRY(h, entry_spawn_tile);
-    ENTRY(h, spawn_tribe), ENTRY(h, spawn_ai_troops), ENTRY(h, sealed_from_enemies);
-    ENTRY(h, wolves_alive), ENTRY(h, has_units), ENTRY(h, structures_for_goal);
-    ENTRY(h, ale_coverage_percent), ENTRY(h, effect), ENTRY(h, start_keep_clearing);
-    ENTRY(h, has_water_against_fire), ENTRY(h, spawn_fair), ENTRY(h, tile_in_play_area);
+    ENTRY(h, play_fx);
     w.end<ScenarioHooks>();
 }
 
-// The event kinds the scenario's processor hands to the effect hook (the others it carries out
+// The event kinds the scenario's processor hands to the effect table (the others it carries out
 // itself): each needs its effect.
 void walk_scenario_effects(Walk& w) {
-    constexpr std::array<std::pair<int32_t, const char*>, 13> kOwed = {{
+    constexpr std::array<std::pair<int32_t, const char*>, 18> kOwed = {{
         {SCN_EVENT_LOSE, "lose (the lords hold back their attacks)"},
         {SCN_EVENT_FLAG_WOLF_PACKS, "flag wolf packs"},
         {SCN_EVENT_RELEASE_WOLF_PACKS, "release wolf packs"},
+        {SCN_EVENT_FAIR, "fair"},
         {SCN_EVENT_TAKEOVER, "takeover"},
         {SCN_EVENT_PLAGUE, "plague"},
+        {SCN_EVENT_WHEAT_DIES, "wheat dies"},
+        {SCN_EVENT_HOPS_DIE, "hops die"},
+        {SCN_EVENT_APPLES_DIE, "apples die"},
         {SCN_EVENT_TREES_DIE, "trees die"},
         {SCN_EVENT_RABBITS, "rabbits"},
         {SCN_EVENT_WOLVES, "wolves"},
         {SCN_EVENT_BANDITS, "bandits"},
+        {SCN_EVENT_MAD_COWS, "mad cows"},
         {SCN_EVENT_ARCHERS, "archers"},
         {SCN_EVENT_SCRIPTED_ARCHERS, "scripted archers"},
         {SCN_EVENT_BREAD_STOLEN, "bread stolen"},
@@ -519,8 +501,8 @@ TEST_F(StartupWiringTest, EveryHookIsFilledBySkirmishNetworkEditorAndCampaignSta
             << name << " is filled now (" << work << "): take it off the list";
 }
 
-// The hooks the start-up installs for the sound director, the drag box and the arrivals answer
-// from the game's own words, not from their neutral defaults.
+// The hooks the start-up installs for the sound director and the drag box answer from the
+// game's own words, not from their neutral defaults.
 TEST_F(StartupWiringTest, TheInstalledHooksAnswerFromTheGame) {
     prepare_setup(NET_MODE_SKIRMISH_SETUP);
     start_setup_game();
@@ -569,11 +551,6 @@ TEST_F(StartupWiringTest, TheInstalledHooksAnswerFromTheGame) {
     EXPECT_TRUE(input_hooks.map_zoomed_out());
     map_view.zoom = 0;
     EXPECT_FALSE(input_hooks.map_zoomed_out());
-
-    // A troop arrival's warning starts the clearing of the ground round the keeps.
-    players.game_state.keep_clearing_countdown = 0;
-    scenario_hooks.start_keep_clearing();
-    EXPECT_GT(players.game_state.keep_clearing_countdown, 0);
 }
 
 }  // namespace

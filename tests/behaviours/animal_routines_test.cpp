@@ -274,6 +274,34 @@ TEST_F(AnimalRoutines, ABearToldToStrikeGoesBackToItsChoice) {
     EXPECT_EQ(chimp_table[bear].ai_status, 0);
 }
 
+// Where in its fall each beast cries: on the second frame, the bear's other deaths a frame later.
+TEST_F(AnimalRoutines, ABeastsDeathCryComesOnItsFrame) {
+    struct Case {
+        int32_t type;
+        int16_t state;
+        int32_t group, index;
+    };
+    const Case cases[] = {
+        {CHIMP_WOLF, AI_STATUS_DYING, 95, 1},      {CHIMP_WOLF, AI_STATUS_DYING + 2, 95, 1},
+        {CHIMP_BEAR, AI_STATUS_DYING, 245, 1},     {CHIMP_BEAR, AI_STATUS_DYING + 2, 245, 2},
+        {CHIMP_BEAR, AI_STATUS_DYING + 3, 245, 2},
+    };
+    for (const Case& k : cases) {
+        const int32_t row = chimp(0, k.type, kMiddle, kMiddle, k.state);
+        Chimp& c = chimp_table[row];
+        c.dying = 1;
+        sounds().clear();
+        int32_t cried_at = -1;
+        for (int32_t t = 0; t < 30 && cried_at < 0; ++t) {
+            tick();
+            if (sounds().count(k.group) > 0) cried_at = c.anim_frame_no;
+        }
+        EXPECT_EQ(cried_at, k.index) << k.type << " " << k.state;
+        chimp_table.remove_chimp(row);
+        tick();
+    }
+}
+
 TEST_F(AnimalRoutines, ADogRefusedABurningTileIsACorpseAtOnce) {
     const int32_t hut =
         build(1, structure_type_to_build_kind(STRUCT_HUNTERS_HUT), kMiddle, kMiddle);

@@ -17,6 +17,11 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/support/scenario.h"
+#include "ui/interface_hooks.h"
+#include "ui/screen_manager.h"
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -114,6 +119,31 @@ TEST_F(HouseholdScenario, ANetworkLordOnlyWalksBetweenKeepDoorAndGuardPlace) {
         << "within the spread of his guard place";
 }
 
+// The lord hacks an enemy wall tile down. The tile he hits is the one he faces: when it falls,
+// the ways round it open there, as a fresh look at the whole map finds them.
+TEST_F(HouseholdScenario, ALordBreaksAWallTileAndTheWaysRoundItOpen) {
+    constexpr int32_t kWallY = kMiddle + 10;
+    map().fill(kMiddle - 3, kWallY, kMiddle + 3, kWallY, '#').update_passability();
+    for (int32_t x = kMiddle - 3; x <= kMiddle + 3; ++x)
+        world_map.owner_layer[size_t(map_rows.tile_index(x, kWallY))] = 1;  // player 2's
+    const int32_t lord = member(1, CHIMP_LORD, AI_STATUS_ATTACK_TILE);
+    Chimp& c = chimp_table[lord];
+    chimp_table.put_chimp_on_tile(lord, kMiddle, kWallY + 1, 0);
+    c.target_x = kMiddle, c.target_y = int16_t(kWallY);
+    c.target_tile = map_rows.tile_index(kMiddle, kWallY);
+    const size_t wall = size_t(c.target_tile);
+    ASSERT_GT(tick_until([&] { return !(world_map.logic_layer[wall] & LOGIC_WALL); }, 6000), 0);
+    std::vector<uint8_t> kept;
+    for (int32_t y = kWallY - 1; y <= kWallY + 1; ++y)
+        for (int32_t x = kMiddle - 1; x <= kMiddle + 1; ++x)
+            kept.push_back(map().moves(x, y));
+    map().update_passability();
+    size_t i = 0;
+    for (int32_t y = kWallY - 1; y <= kWallY + 1; ++y)
+        for (int32_t x = kMiddle - 1; x <= kMiddle + 1; ++x)
+            EXPECT_EQ(kept[i++], map().moves(x, y)) << x << "," << y;
+}
+
 TEST(LordLoot, AQuarterOfTheGoldWithinItsBoundsAndAQuarterOfEachStockRoundedDown) {
     struct Case {
         int64_t gold;
@@ -140,9 +170,11 @@ TEST_F(HouseholdScenario, ALordKilledInANetworkGameSettlesOnceAndTakesHisPlayerO
         {"disbanded", 1, 1, 0, 0},
         {"a killer word from a damaged file", 12, 0, 0, 0},
     };
+    install_interface_hooks();
     for (const Case& k : cases) {
         net_session.net_mode = NET_MODE_NETWORK;
         net_session.clear_chat();
+        screen_manager.redraw_counter = 0;
         net_session.gold_taken.fill(0);
         PlayerRecord& winner = players[1];
         PlayerRecord& loser = players[2];
@@ -166,6 +198,8 @@ TEST_F(HouseholdScenario, ALordKilledInANetworkGameSettlesOnceAndTakesHisPlayerO
         EXPECT_EQ(winner.pending_goods[GOODS_WOOD], k.gold_taken ? 1 : 0) << k.what;
         EXPECT_EQ(net_session.chat_ring_index, k.chat_lines) << k.what;
         EXPECT_EQ(loser.goods[GOODS_GOLD], 1000) << k.what << ": the loser keeps his";
+        EXPECT_EQ(screen_manager.redraw_counter, k.gold_taken ? 1 : 0)
+            << k.what << ": the winner's panel shows his new gold";
         tick(5);
         EXPECT_EQ(winner.goods[GOODS_GOLD], k.gold_taken) << k.what << ": settled once";
         EXPECT_EQ(loser.lord_killed, 0) << k.what << ": not out while he lies there";

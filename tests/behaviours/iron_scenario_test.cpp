@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -25,6 +26,7 @@ TEST_F(IronScenario, TheSecondMinerCarriesOneATripAndInANetworkGameOneAndTwoInTu
     for (const Case& k :
          {Case{NET_MODE_SINGLE, {1, 1, 1, 1}}, Case{NET_MODE_NETWORK, {1, 2, 1, 2}}}) {
         net_session.net_mode = k.mode;
+        end_game_statistics = {};
         build(1, kBuildYard, kMiddle + 14, kMiddle);
         const int32_t mine = build(1, kBuildIronMine, kMiddle, kMiddle);
         ASSERT_NE(mine, 0);
@@ -41,6 +43,9 @@ TEST_F(IronScenario, TheSecondMinerCarriesOneATripAndInANetworkGameOneAndTwoInTu
             },
             8000);
         EXPECT_EQ(loads, k.loads) << k.mode;
+        // Three trips are in the yard, counted as mined; the fourth is under way.
+        EXPECT_EQ(end_game_statistics.iron_mined[1], k.loads[0] + k.loads[1] + k.loads[2]);
+        EXPECT_EQ(end_game_statistics.iron_mined[1], players[1].goods[GOODS_IRON]);
         TearDown();
         SetUp();
     }

@@ -7,9 +7,12 @@
 #include <set>
 
 #include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "net/net_session.h"
 #include "rules/players.h"
+#include "structures/structure_types.h"
 #include "tests/support/scenario.h"
+#include "tests/support/temp_folder.h"
 #include "world/fly_table.h"
 #include "world/map_rows.h"
 #include "world/map_search.h"
@@ -222,6 +225,29 @@ TEST_F(SoldierScenario, ASpearmanOnTheWallPushesALadderDown) {
     EXPECT_EQ(chimp_table[ladder].ai_status, AI_STATUS_PUSHED_OFF);
     // The push played out, he decides afresh.
     EXPECT_GT(tick_until([&] { return c.ai_status != 3; }, 200), 0);
+}
+
+// An archer ordered at a spearman behind a tower shoots at the point where the spearman stands.
+// A game saved in that state loads, and the arrow he is loosing flies.
+TEST_F(SoldierScenario, AnArcherShootingAtAPointIsSavedLoadedAndShootsOn) {
+    ASSERT_NE(build(1, structure_type_to_build_kind(STRUCT_TOWER3), kX + 2, kY - 1), 0);
+    const int32_t a = troop(CHIMP_ARCHER, kX, kY, 1);
+    const int32_t e = troop(CHIMP_SPEARMAN, kX + 9, kY, 2, 1);
+    chimp_table[a].shared_selection = 1;
+    chimp_table[a].selected = 1;
+    const int32_t tribe = tribe_table.form_selection_tribe(1, tribe_table.reserve_tribe_row(1));
+    ASSERT_EQ(
+        tribe_table.order_tribe({tribe, TRIBE_ORDER_ATTACK_CHIMP, e, chimp_table.serial(e), 0}), 1);
+    const Chimp& c = chimp_table[a];
+    ASSERT_GT(tick_until([&] { return c.shot_target == -2 && c.ai_status == 6; }, 400), 0);
+    TempFolder folder;
+    ASSERT_TRUE(MapPainter::save(folder / "aiming.sav"));
+    chimp_table.clear();
+    ASSERT_EQ(MapPainter::load(folder / "aiming.sav"), SectionError::none);
+    ASSERT_EQ(c.shot_target, -2);
+    ASSERT_EQ(c.ai_status, 6);
+    sounds().clear();
+    EXPECT_GT(tick_until([&] { return sounds().count(5) > 0; }, 100), 0) << "the arrow leaves";
 }
 
 }  // namespace

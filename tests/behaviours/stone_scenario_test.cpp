@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chimps/chimp_table.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -38,6 +39,7 @@ TEST_F(StoneScenario, TheOxTakesEightBlocksAndTwelveInANetworkGame) {
     };
     for (const Case k : {Case{NET_MODE_SINGLE, 8}, Case{NET_MODE_NETWORK, 12}}) {
         net_session.net_mode = k.mode;
+        end_game_statistics = {};
         lay_out();
         int16_t blocks_at_tether = 0, load = 0;
         ASSERT_GT(tick_until(
@@ -54,6 +56,7 @@ TEST_F(StoneScenario, TheOxTakesEightBlocksAndTwelveInANetworkGame) {
         EXPECT_EQ(blocks_at_tether, 8) << k.mode;
         EXPECT_EQ(load, k.load) << k.mode;
         EXPECT_EQ(players[1].goods[GOODS_STONE], k.load) << k.mode;
+        EXPECT_EQ(end_game_statistics.stone_quarried[1], k.load) << k.mode;
         TearDown();
         SetUp();
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "behaviours/animal_states.h"
@@ -89,6 +90,30 @@ TEST_F(TownsfolkRoutines, APerformerVanishesAtItsFirstChoiceAfter2000Ticks) {
     }
 }
 
+// A wandering performer is drawn walking: the juggler through his 18 walk frames, the fire
+// eater through her 16, a step at a time.
+TEST_F(TownsfolkRoutines, WanderingPerformersStepThroughTheirWalkFrames) {
+    for (const auto& [type, cycle] : {std::pair{CHIMP_JUGGLER, 18}, {CHIMP_FIREEATER, 16}}) {
+        const int32_t row = chimp(1, type, kMiddle, kMiddle);
+        const Chimp& c = chimp_table[row];
+        ASSERT_GT(tick_until([&] { return c.ai_status == AI_STATUS_WANDER && c.route_length > 4; }),
+                  0);
+        std::set<int32_t> frames;
+        int32_t steps = 0;
+        for (int32_t t = 0; t < 80 && c.ai_status == AI_STATUS_WANDER; ++t) {
+            const int32_t tile = c.tile_index;
+            tick();
+            steps += c.tile_index != tile;
+            frames.insert((c.gfx_no - 1 - c.draw_facing) / 8);
+            EXPECT_EQ((c.gfx_no - 1 - c.draw_facing) % 8, 0) << type;
+        }
+        EXPECT_GT(steps, 2) << type;
+        EXPECT_GT(frames.size(), 4u) << type;
+        EXPECT_LT(*frames.rbegin(), cycle) << type;
+        chimp_table.remove_chimp(row);
+    }
+}
+
 TEST_F(TownsfolkRoutines, TheFairRunsExactlyWhileAPerformerRanThisTick) {
     tick();
     EXPECT_EQ(players[1].entertained, 0);
@@ -99,6 +124,28 @@ TEST_F(TownsfolkRoutines, TheFairRunsExactlyWhileAPerformerRanThisTick) {
     chimp_table[juggler].status = CHIMP_STATUS_REMOVE;
     tick();
     EXPECT_EQ(players[1].entertained, 0);
+}
+
+// Poses held for a while are drawn as their own sprite in the chimp's facing: the lord
+// standing guard (sprite 169) and the drunkard's strike (sprite 1).
+TEST_F(TownsfolkRoutines, HeldPosesAreDrawnAsTheirSpriteInTheFacing) {
+    struct Case {
+        int32_t type;
+        int16_t state;
+        int32_t sprite;
+    };
+    for (const Case& k : {Case{CHIMP_LORD, 13, 169}, Case{CHIMP_DRUNKARD, AI_STATUS_STRIKE, 1}}) {
+        const int32_t row = chimp(1, k.type, kMiddle, kMiddle, k.state);
+        Chimp& c = chimp_table[row];
+        for (const int16_t facing : {0, 5}) {
+            c.draw_facing = facing;
+            c.anim_frame_no = 3;
+            c.ai_status = k.state;
+            run(row);
+            EXPECT_EQ(c.gfx_no, k.sprite + facing) << k.type;
+        }
+        chimp_table.remove_chimp(row);
+    }
 }
 
 // ---- The trader ----

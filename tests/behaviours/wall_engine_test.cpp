@@ -132,6 +132,29 @@ TEST_F(WallEngineTest, ARamNearAnEmptyTargetStartsBattering) {
     }
 }
 
+// A ram that razes a building stands ready for its next order; only a wall it breaks lets it
+// drive on through the gap.
+TEST_F(WallEngineTest, ARamDrivesOnOnlyThroughAWallItBroke) {
+    human(2);
+    const int32_t hut =
+        build(1, structure_type_to_build_kind(STRUCT_WOODCUTTERS_HUT), kMiddle - 1, kWallY + 1);
+    ASSERT_NE(hut, 0);
+    const Structure& h = structure_table[hut];
+    structure_table[hut].hit_points = 1;
+    const int32_t r =
+        engine(2, CHIMP_BATTERING_RAM, h.tile_x, h.tile_y + h.size + 1, 4, RAM_BATTER);
+    Chimp& c = chimp_table[r];
+    c.target_x = h.tile_x;
+    c.target_y = int16_t(h.tile_y + h.size - 1);
+    c.target_tile = map_rows.tile_index(c.target_x, c.target_y);
+    c.facing = int16_t(math_helper.direction8(c.tile_x, c.tile_y, c.target_x, c.target_y));
+    c.anim_frame_no = 9;  // the swing's entry 10: the blow lands
+    run(r);
+    ASSERT_NE(structure_table[hut].state, STRUCT_STATE_FINISHED) << "the hut is down";
+    EXPECT_EQ(c.ai_status, ENGINE_READY);
+    EXPECT_EQ(c.target_tile, 0);
+}
+
 // The gate warning: a ram's blow at the local player's gate speaks once, then not again for
 // 180 seconds.
 TEST_F(WallEngineTest, TheGateWarningSpeaksOncePerThreeMinutes) {

@@ -199,6 +199,22 @@ TEST_F(ArabTroopTest, AHorseArcherAtHisSpotStartsADrawnShot) {
     EXPECT_EQ(flies_in_flight(), 1);
 }
 
+// A horse archer on a tower's top, told of a better place there to shoot from, rides to it, or
+// shoots from where he stands when there is no way there: he never stands in the footmen's walk
+// to a firing place, which is none of his states.
+TEST_F(ArabTroopTest, AHorseArcherOnATowerShootsAndNeverStandsInTheFootmensWalk) {
+    structure(1, STRUCT_TOWER3, kX - 1, kY - 1, 3, 1000);
+    const int32_t h = troop(CHIMP_HORSE_ARCHER, kX - 1, kY, 1, 0);
+    aim_at_enemy(h, 10, 0);
+    Chimp& c = chimp_table[h];
+    c.enemyD = 80;
+    tick();
+    EXPECT_NE(c.ai_status, AI_STATUS_TO_FIRING_POSITION);
+    for (int32_t t = 0; t < 300 && flies_in_flight() == 0; ++t)
+        tick();
+    EXPECT_EQ(flies_in_flight(), 1);
+}
+
 // ---- Slaves -------------------------------------------------------------------------------------
 
 // A slave at a building that cannot burn chips 8 off it a blow and stays; at a flammable one with

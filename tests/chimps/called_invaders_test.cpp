@@ -28,7 +28,6 @@ protected:
         game_session.game_mode = GAME_MODE_MAP_PLAY;
         net_session.local_slot = 1;
         scenario_hooks = {};
-        scenario_hooks.effect = perform_scenario_effect;
         GameStateArea& g = players.game_state;
         structure_table.rows[kSignpost].type = STRUCT_SIGNPOST;
         structure_table.rows[kSignpost].state = STRUCT_STATE_FINISHED;

@@ -557,7 +557,7 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
     const Case cases[] = {
         {"next_chimp", [](Chimp& c) { c.next_chimp = 10000; }},
         {"fight_target", [](Chimp& c) { c.fight_target = -1; }},
-        {"shot_target", [](Chimp& c) { c.shot_target = -2; }},
+        {"shot_target", [](Chimp& c) { c.shot_target = -3; }},
         {"tribe", [](Chimp& c) { c.tribe = 1250; }},
         {"work_structure", [](Chimp& c) { c.work_structure = 2000; }},
         {"work_slot", [](Chimp& c) { c.work_slot = 4; }},
@@ -604,9 +604,12 @@ TEST_F(ChimpTableTest, TheLoadCheckRefusesEveryKindOfBadReference) {
     chimp_table[row].crew = 300;
     EXPECT_TRUE(passes()) << refusal.detail();
     chimp_table[row] = good;
-    // The ground an archer is ordered to set alight is no chimp: its shot target is -1.
-    chimp_table[row].shot_target = -1;
-    EXPECT_TRUE(passes()) << refusal.detail();
+    // The ground an archer is ordered to set alight is no chimp: its shot target is -1; a chimp
+    // behind a tower is shot at as a point, -2.
+    for (const int16_t ground : {-1, -2}) {
+        chimp_table[row].shot_target = ground;
+        EXPECT_TRUE(passes()) << refusal.detail();
+    }
     // A ditch row lies past the last building row; the last worker place and player pass too.
     chimp_table[row].target_object = 3999;
     chimp_table[row].work_slot = 3;

@@ -92,20 +92,10 @@ TEST_F(ChimpTickTest, AFirstBlowOnAPersonIsCountedOnce) {
     EXPECT_EQ(game_session.chimps_attacked, 1);
 }
 
-// The drawn facing: a chimp held to the view's fixed facing is drawn toward the viewer whatever
-// his own facing; a bounce runs while the map view's bounce word is set and ends after 13 ticks.
-TEST_F(ChimpTickTest, FixedFacingAndBounceFollowTheMapView) {
+// A bounce runs while the map view's bounce word is set and ends after 13 ticks.
+TEST_F(ChimpTickTest, TheBounceFollowsTheMapView) {
     const int32_t row = place(CHIMP_PEASANT, kX, kY);
     Chimp& c = chimp_table[row];
-    c.facing = 1;
-    c.fixed_facing = 1;
-    world_map.set_view_rotation(2);
-    tick();
-    EXPECT_EQ(c.draw_facing, (world_map.view_front_dir - 2 + 8) % 8);
-    c.fixed_facing = 0;
-    tick();
-    EXPECT_EQ(c.draw_facing, 7);
-
     tick();
     EXPECT_EQ(chimp_table.bounce_counter, 0) << "no bounce word";
     world_map.view_bounce = 1;
@@ -283,6 +273,31 @@ TEST_F(ChimpTickTest, StrikesFaceTheTargetAndAKnightTurnsOneLess) {
     EXPECT_EQ(chimp_table[foot].strike_facing, 2);
     chimp_table.face_chimp(foot, north);
     EXPECT_EQ(chimp_table[foot].facing, 0);
+}
+
+// The drawn facing follows the view's turn: the chimp's own facing, or the target's while it
+// strikes, or, while a routine fixes it, the direction toward the viewer in every turn.
+TEST_F(ChimpTickTest, TheDrawnFacingIsTheChimpsTheStrikesOrTowardTheViewer) {
+    chimp_behaviour_table[CHIMP_PEASANT] = [] {};
+    const int32_t row = place(CHIMP_PEASANT, kX, kY);
+    Chimp& c = chimp_table[row];
+    c.facing = 6;
+    c.strike_facing = 1;
+    struct Case {
+        int16_t fixed, state;
+        int32_t shown;  // the facing shown at rotation 0
+    };
+    for (const Case k : {Case{0, 0, 6}, Case{0, AI_STATUS_STRIKE, 1}, Case{1, 0, 3},
+                         Case{1, AI_STATUS_STRIKE, 3}}) {
+        for (const int32_t rotation : {0, 2, 4, 6}) {
+            world_map.set_view_rotation(rotation);
+            c.fixed_facing = k.fixed;
+            c.ai_status = k.state;
+            tick();
+            const int32_t expected = k.fixed ? k.shown : (k.shown - rotation + 8) % 8;
+            EXPECT_EQ(c.draw_facing, expected) << k.fixed << " " << k.state << " " << rotation;
+        }
+    }
 }
 
 TEST_F(ChimpTickTest, SittingAndStandingAskForTheirAnimationOnlyWhenItChangesSomething) {

@@ -5,6 +5,7 @@
 
 #include "chimps/chimp_types.h"
 #include "engine/sound/fx_manager.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -246,8 +247,10 @@ TEST_F(ProductionRoutineTest, IronGoesThroughTheSmithyToTheArmouryWarningOnlyWhe
     EXPECT_EQ(fx_manager.remembered_speech, "placement_warning12.wav");
     structure_table.change_stored_goods(armoury, structure_table[armoury].serial, GOODS_MACES, -50,
                                         0, 1);
+    end_game_statistics = {};
     ASSERT_GT(tick_until([&] { return c.ai_status == kHome; }, 2000), 0);
     EXPECT_EQ(held(armoury, GOODS_SWORDS), 1);
+    EXPECT_EQ(end_game_statistics.weapons_made[1], 1);
 }
 
 }  // namespace
@@ -265,6 +268,7 @@ TEST_F(ProductionRoutineTest, WheatGoesThroughTheMillAndTheBakeryIntoTheGranary)
     ASSERT_NE(bakery, 0);
     ASSERT_NE(granary, 0);
     structure_table.store_goods(1, GOODS_WHEAT, 1);
+    end_game_statistics = {};
     constexpr int16_t kIdle = 1;
     const int32_t miller = worker_at(CHIMP_MILLER, mill, kIdle);
     const int32_t baker = worker_at(CHIMP_BAKER, bakery, kIdle);
@@ -280,6 +284,7 @@ TEST_F(ProductionRoutineTest, WheatGoesThroughTheMillAndTheBakeryIntoTheGranary)
     EXPECT_EQ(players[1].goods[GOODS_WHEAT], 0);
     EXPECT_EQ(flour_seen, 1);
     EXPECT_EQ(players[1].goods[GOODS_FLOUR], 0);
+    EXPECT_EQ(end_game_statistics.food_produced[1], 8) << "the bread, not the flour";
     EXPECT_NE(chimp_table[miller].ai_status, 0);
     EXPECT_NE(chimp_table[baker].ai_status, 0);
 }

@@ -324,8 +324,6 @@ TEST_F(SectorMapTest, ALoadKeepsTheCellsAndTheMapStartRefreshesThem) {
     EXPECT_EQ(cell(20, 20).people, 0);
     EXPECT_EQ(cell(21, 20).threat, 4);
     world_map.prepare_world_after_load();
-    EXPECT_EQ(cell(20, 20).people, 0);
-    players.prepare_map_start();
     EXPECT_EQ(cell(20, 20).people, 1);
     EXPECT_EQ(cell(21, 20).threat, 1);
 }

@@ -12,6 +12,8 @@
 #include "structures/structure_types.h"
 #include "tests/chimps/soldier_fixture.h"
 #include "world/fly_table.h"
+#include "world/logic_bits.h"
+#include "world/map_rows.h"
 #include "world/map_search.h"
 #include "world/world_map.h"
 
@@ -241,6 +243,81 @@ TEST_F(SoldierTest, EachTypeHitsWallsGatesAndOtherStructuresByItsOwnTable) {
     }
 }
 
+// A computer's unit hitting a wall tile far inside the castle it attacks (its castle-distance
+// value more than 15 above the attack's limit), with no other target and no gate to go round by:
+// the archer and those the archer's rule covers keep hitting, the others stop.
+TEST_F(SoldierTest, DeepInTheCastleOnlyArcherLikeUnitsKeepHittingAWall) {
+    make_player_2_computer();
+    siege_ai.sets[1].target_player = 1;
+    siege_ai.sets[1].hack_min = 0;
+    // A lone wall tile with a man of the attacker's own on it: no other wall to go on to, no
+    // free place beside it to hit it from.
+    const int32_t wall = map_rows.tile_index(kX, kY - 1);
+    world_map.logic_layer[size_t(wall)] = LOGIC_WALL;
+    world_map.base_height_layer[size_t(wall)] = 8;
+    world_map.height_layer[size_t(wall)] = 200;
+    world_map.damage_layer[size_t(wall)] = 1;
+    place(CHIMP_PEASANT, kX, kY - 1, 2);
+    struct Case {
+        int16_t type;
+        bool keeps_hitting;
+    };
+    const Case cases[] = {
+        {CHIMP_ARCHER, true},       {CHIMP_XBOWMAN, true},
+        {CHIMP_KNIGHT, true},       {CHIMP_TUNNELER, true},
+        {CHIMP_MONK, true},         {CHIMP_ARAB_ARCHER, true},
+        {CHIMP_SLINGER, true},      {CHIMP_GRENADIER, true},
+        {CHIMP_HORSE_ARCHER, true}, {CHIMP_SPEARMAN, false},
+        {CHIMP_PIKEMAN, false},     {CHIMP_MACEMAN, false},
+        {CHIMP_SWORDSMAN, false},   {CHIMP_ARAB_SWORDSMAN, false},
+        {CHIMP_ASSASSIN, false},
+    };
+    for (const int32_t value : {15, 16}) {
+        world_map.player_tile_maps[1][size_t(wall)] = uint8_t(value);
+        for (const Case& k : cases) {
+            const int32_t u = troop(k.type, kX, kY, 2, AI_STATUS_ATTACK_TILE);
+            Chimp& c = chimp_table[u];
+            c.target_tile = wall;
+            c.target_x = kX, c.target_y = int16_t(kY - 1);
+            const uint8_t before = soldier::blow_count(c);
+            for (int32_t t = 0; t < 400 && soldier::blow_count(c) == before; ++t)
+                tick();
+            ASSERT_NE(soldier::blow_count(c), before) << k.type;
+            ASSERT_NE(world_map.logic_layer[size_t(wall)] & LOGIC_WALL, 0u) << "still standing";
+            const bool keeps = value <= 15 || k.keeps_hitting;
+            EXPECT_EQ(c.ai_status == AI_STATUS_ATTACK_TILE, keeps) << k.type << " at " << value;
+            chimp_table.remove_chimp(u);
+            tick();
+        }
+    }
+}
+
+// On the way to their gathering spot the troops hired for gold walk slower, the horse archer
+// slowest; the foot fighters and the horse archer hold their tribe's stance there.
+TEST_F(SoldierTest, TroopsWalkToTheirGatheringSpotAtTheirOwnPace) {
+    struct Case {
+        int16_t type;
+        int16_t penalty;
+        bool stance;
+    };
+    for (const Case k : {Case{CHIMP_ARCHER, 0, false}, Case{CHIMP_SPEARMAN, 0, true},
+                         Case{CHIMP_ARAB_ARCHER, 1, false}, Case{CHIMP_SLINGER, 1, false},
+                         Case{CHIMP_GRENADIER, 1, false}, Case{CHIMP_HORSE_ARCHER, 2, true},
+                         Case{CHIMP_SLAVE, 1, true}, Case{CHIMP_ASSASSIN, 1, true},
+                         Case{CHIMP_ARAB_SWORDSMAN, 0, true}}) {
+        const int32_t u = troop(k.type, kX, kY, 1, AI_STATUS_GATHER);
+        Chimp& c = chimp_table[u];
+        ASSERT_NE(chimp_table.chimp_move_to(u, kX + 10, kY, 0), 0);
+        c.extra_steps = 5;
+        tick();
+        EXPECT_EQ(c.ai_status, AI_STATUS_GATHER) << k.type;
+        EXPECT_EQ(c.extra_steps, k.penalty) << k.type;
+        EXPECT_EQ(soldier::stance_active(c) != 0, k.stance) << k.type;
+        remove_all();
+        tick();
+    }
+}
+
 // Two diggers on one site count 20 each; the one who gives up takes only his own 20 off. A wall
 // met under the moat-filling task adds its 20 too, and the byte stops at its top.
 TEST_F(SoldierTest, DiggersCountTwentyEachOnTheirSite) {
@@ -371,48 +448,130 @@ TEST_F(SoldierTest, CrossbowsLeaveDitchesAloneAndShootPointsAtAimHeight) {
     }
 }
 
-// An archer never sits on a wall or a tower's top; one seated there stands up at the end of
-// its animation. Selected outside network games, a seated archer stands up at once.
-TEST_F(SoldierTest, AnArcherSitsOnlyOnOpenGround) {
+// An order to set a pitch ditch alight: the bowmen keep it until the ditch burns, the slinger,
+// the fire thrower and the horse archer keep it whatever the ditch does (their shot finds out),
+// the crossbowman and the foot soldiers drop it at once.
+TEST_F(SoldierTest, APitchDitchOrderIsKeptByThoseWhoShootAtDitches) {
+    constexpr int32_t kDitch = 5;
+    struct Case {
+        int16_t type, step, ditch_state;
+        bool kept;
+    };
+    const Case cases[] = {
+        {CHIMP_ARCHER, 8, 1, true},      {CHIMP_ARCHER, 8, 2, false},
+        {CHIMP_ARAB_ARCHER, 8, 1, true}, {CHIMP_ARAB_ARCHER, 8, 3, false},
+        {CHIMP_SLINGER, 8, 1, true},     {CHIMP_SLINGER, 8, 2, true},
+        {CHIMP_GRENADIER, 8, 1, true},   {CHIMP_HORSE_ARCHER, 1, 1, true},
+        {CHIMP_XBOWMAN, 2, 1, false},    {CHIMP_SPEARMAN, 2, 1, false},
+    };
+    for (const Case& k : cases) {
+        PitchDitch& d = world_map.pitch_ditches[kDitch];
+        d = {map_rows.tile_index(kX + 8, kY),
+             7,
+             2,
+             int16_t(kX + 8),
+             int16_t(kY),
+             0,
+             k.ditch_state,
+             0};
+        const int32_t u = troop(k.type, kX, kY, 1, k.step);
+        Chimp& c = chimp_table[u];
+        c.target_type = TARGET_PITCH_DITCH;
+        c.target_object = kDitch;
+        c.target_serial = d.serial;
+        tick();
+        EXPECT_EQ(c.target_type, k.kept ? TARGET_PITCH_DITCH : TARGET_SEARCH)
+            << k.type << " at a ditch in state " << k.ditch_state;
+        remove_all();
+        tick();
+    }
+}
+
+// A bowman never sits on a wall or a tower's top; one seated there stands up at the end of
+// his animation. Selected outside network games, a seated one stands up at once. The Arab
+// archer sits by the archer's rules, on his own animations.
+TEST_F(SoldierTest, BowmenSitOnlyOnOpenGround) {
     struct Case {
         bool on_wall;
         bool seated;
         bool selected;
         int16_t selector;
     };
-    for (const Case k : {Case{false, false, false, 101}, Case{true, false, false, 102},
-                         Case{true, true, false, 100}, Case{false, true, true, 100}}) {
-        const size_t t = size_t(map_rows.tile_index(kX, kY));
-        world_map.logic_layer[t] = k.on_wall ? LOGIC_WALL : 0;
-        const int32_t a = troop(CHIMP_ARCHER, kX, kY, 1, 11);
-        Chimp& c = chimp_table[a];
-        c.seated = k.seated;
-        c.selected = k.selected;
-        c.idle_anim = k.seated ? 107 : 102;
-        c.anim_frame_no = 400;  // at the end of whichever animation
+    for (const auto& [type, seated_selector] :
+         {std::pair<int16_t, int16_t>{CHIMP_ARCHER, 107}, {CHIMP_ARAB_ARCHER, 106}}) {
+        for (const Case k : {Case{false, false, false, 101}, Case{true, false, false, 102},
+                             Case{true, true, false, 100}, Case{false, true, true, 100}}) {
+            const size_t t = size_t(map_rows.tile_index(kX, kY));
+            world_map.logic_layer[t] = k.on_wall ? LOGIC_WALL : 0;
+            const int32_t a = troop(type, kX, kY, 1, 11);
+            Chimp& c = chimp_table[a];
+            c.seated = k.seated;
+            c.selected = k.selected;
+            c.idle_anim = k.seated ? seated_selector : 102;
+            c.anim_frame_no = 400;  // at the end of whichever animation
+            tick();
+            EXPECT_EQ(c.idle_anim, k.selector) << type << k.on_wall << k.seated << k.selected;
+            EXPECT_EQ(c.ai_status, 11) << type;
+            remove_all();
+            world_map.logic_layer[t] = 0;
+            tick();
+        }
+    }
+}
+
+// Bowmen idling on one tile spread out at the end of an animation.
+TEST_F(SoldierTest, IdleBowmenOnOneTileSpreadOut) {
+    for (const int16_t type : {CHIMP_ARCHER, CHIMP_ARAB_ARCHER}) {
+        const int32_t a = troop(type, kX, kY, 1, 11), b = troop(type, kX, kY, 1, 11);
+        for (const int32_t r : {a, b}) {
+            chimp_table[r].idle_anim = 102;
+            chimp_table[r].anim_frame_no = 400;
+        }
         tick();
-        EXPECT_EQ(c.idle_anim, k.selector) << k.on_wall << k.seated << k.selected;
-        EXPECT_EQ(c.ai_status, 11);
+        EXPECT_TRUE(chimp_table[a].ai_status == AI_STATUS_WALK ||
+                    chimp_table[b].ai_status == AI_STATUS_WALK)
+            << type;
         remove_all();
-        world_map.logic_layer[t] = 0;
         tick();
     }
 }
 
-// A swordsman's blade clangs on armed soldiers and not on a peasant.
-TEST_F(SoldierTest, ASwordsmanClangsOnAKnightNotAPeasant) {
-    for (const int16_t victim : {CHIMP_KNIGHT, CHIMP_PEASANT}) {
-        const int32_t s = troop(CHIMP_SWORDSMAN, kX, kY, 1, AI_STATUS_STRIKE);
-        const int32_t v = troop(victim, kX + 1, kY, 2);
+// A swordsman's blade clangs on armed soldiers and not on a peasant; a maceman's swing swishes
+// only at someone, and a swing with nobody to hit is silent.
+TEST_F(SoldierTest, AStrikeSoundsOnlyOnWhatItHits) {
+    struct Case {
+        int16_t striker, victim;
+        bool at_someone;
+        int32_t sound, heard;
+    };
+    for (const Case& k : {Case{CHIMP_SWORDSMAN, CHIMP_KNIGHT, true, 65, 1},
+                          Case{CHIMP_SWORDSMAN, CHIMP_PEASANT, true, 65, 0},
+                          Case{CHIMP_MACEMAN, CHIMP_PEASANT, true, 145, 1},
+                          Case{CHIMP_MACEMAN, CHIMP_PEASANT, false, 145, 0}}) {
+        const int32_t s = troop(k.striker, kX, kY, 1, AI_STATUS_STRIKE);
+        const int32_t v = troop(k.victim, kX + 1, kY, 2);
         Chimp& c = chimp_table[s];
         c.idle_anim = 0;
-        const int32_t before = sounds_of(65);
+        const int32_t before = sounds_of(k.sound);
         for (int32_t t = 0; t < 20; ++t) {
-            c.fight_target = int16_t(v);
+            c.fight_target = int16_t(k.at_someone ? v : 0);
             c.ai_status = AI_STATUS_STRIKE;
             tick();
         }
-        EXPECT_EQ(sounds_of(65) - before, victim == CHIMP_KNIGHT ? 1 : 0) << victim;
+        EXPECT_EQ(sounds_of(k.sound) - before, k.heard)
+            << k.striker << " " << k.victim << " " << k.at_someone;
+        remove_all();
+        tick();
+    }
+}
+
+// Laddermen and tunnelers wear their owner's colour, whatever they were drawn in before.
+TEST_F(SoldierTest, LaddermenAndTunnelersWearTheirOwnersColour) {
+    for (const int16_t type : {CHIMP_LADDERMAN, CHIMP_TUNNELER}) {
+        const int32_t u = troop(type, kX, kY, 2, 0);
+        chimp_table[u].colour = 0;
+        tick();
+        EXPECT_EQ(chimp_table[u].colour, 2) << type;
         remove_all();
         tick();
     }

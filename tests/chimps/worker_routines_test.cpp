@@ -5,6 +5,7 @@
 #include "behaviours/behaviour_table.h"
 #include "behaviours/worker_states.h"
 #include "chimps/chimp_types.h"
+#include "net/end_game_statistics.h"
 #include "net/net_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
@@ -180,19 +181,26 @@ TEST_F(WorkerRoutineTest, ThreeLogsAtTheHutSendTheWoodcutterInsideWithoutASearch
     }
 }
 
-// Wood leaves the hut as one trip of 12 units (18 in a network game, whose bonus is half as
-// much again), handed over one unit every five ticks into the yard.
+// Wood leaves the hut as one trip of 12 units (18 in a network or skirmish game, whose bonus is
+// half as much again), handed over one unit every five ticks into the yard.
 TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGame) {
     const int32_t hut = build(STRUCT_WOODCUTTERS_HUT, kX, kY);
     const int32_t yard = build(STRUCT_GOODS_YARD, kX + 10, kY);
     ASSERT_NE(yard, 0);
-    for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_NETWORK}) {
+    end_game_statistics = {};
+    // A woodcutter at the hut door with his wood, on the tick he finds the yard.
+    const auto setting_off = [&] {
+        const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
+        chimp_table[row].state_counter = 20;
+        tick();
+        return row;
+    };
+    for (const int32_t mode : {NET_MODE_SINGLE, NET_MODE_NETWORK, NET_MODE_SKIRMISH_SETUP}) {
         net_session.net_mode = mode;
         const int32_t before = players[1].goods[GOODS_WOOD];
-        const int32_t row = worker_at(CHIMP_WOODCUTTER, hut, 7);
+        const int32_t cut_before = end_game_statistics.wood_cut[1];
+        const int32_t row = setting_off();
         Chimp& c = chimp_table[row];
-        c.state_counter = 20;
-        tick();
         ASSERT_EQ(c.ai_status, 8) << mode;
         const int32_t expected = mode == NET_MODE_SINGLE ? 12 : 18;
         EXPECT_EQ(c.load, expected);
@@ -201,9 +209,21 @@ TEST_F(WorkerRoutineTest, AWoodcutterDeliversTwelveUnitsAndEighteenInANetworkGam
         EXPECT_EQ(c.ai_status, 9) << mode;
         EXPECT_EQ(c.load, 0) << mode;
         EXPECT_EQ(players[1].goods[GOODS_WOOD] - before, expected) << mode;
+        EXPECT_EQ(end_game_statistics.wood_cut[1] - cut_before, expected) << "counted as cut";
         chimp_table.remove_chimp(row);
     }
     net_session.net_mode = NET_MODE_SINGLE;
+    // A yard pulled down and built again in its row refuses the load, and none of it counts.
+    const int32_t before = players[1].goods[GOODS_WOOD];
+    const int32_t cut_before = end_game_statistics.wood_cut[1];
+    Chimp& c = chimp_table[setting_off()];
+    ASSERT_EQ(c.ai_status, 8);
+    ++c.target_serial;
+    for (int32_t t = 0; t < 600 && c.ai_status == 8; ++t)
+        tick();
+    EXPECT_EQ(c.load, 0);
+    EXPECT_EQ(players[1].goods[GOODS_WOOD], before);
+    EXPECT_EQ(end_game_statistics.wood_cut[1], cut_before);
 }
 
 // With no goods yard the wood waits at the hut door and the search comes again every 21 ticks.

@@ -31,6 +31,7 @@
 #include "ui/screen_manager.h"
 #include "world/fly_record.h"
 #include "world/fly_table.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
@@ -169,6 +170,36 @@ TEST_F(GameStartTest, StartingResetsTheGameFromTheSetUp) {
     EXPECT_EQ(screen_manager.requested_view, VIEW_GAME);
 }
 
+// A slot that chose another start position takes over what the map gave that position: the
+// two players of the islet change places, and their granaries with them.
+TEST_F(GameStartTest, SlotsTakeWhatTheMapGaveTheirStartPositions) {
+    std::span<const datagen::StartPosition> starts;
+    for (const datagen::GeneratedMap& m : datagen::generated_maps())
+        if (std::strcmp(m.name, "Islet") == 0) starts = m.starts;
+    ASSERT_EQ(starts.size(), 2u);
+    const int32_t granary = structure_type_to_build_kind(STRUCT_GRANARY);
+    std::array<int32_t, 3> granaries{};
+    for (int32_t p = 1; p <= 2; ++p) {
+        const datagen::StartPosition at = starts[size_t(p - 1)];
+        world_map.skip_site_check = 1;
+        world_map.place_structure(p, at.x - 3, at.y + 5, granary,
+                                  footprint_size_of_build_kind(granary), 15);
+        granaries[size_t(p)] =
+            world_map.structure_layer[size_t(map_rows.tile_index(at.x - 3, at.y + 5))];
+        ASSERT_NE(granaries[size_t(p)], 0);
+    }
+    structure_table.tick();  // they finish, as the map's maker left them
+    write_current("Islet");
+    // Slot 1 takes the second position, the lord of slot 3 the first.
+    net_session.position_owner.fill(kFreePosition);
+    net_session.position_owner[0] = 2;
+    net_session.position_owner[1] = 0;
+    ASSERT_TRUE(start_game_from_map(nullptr)) << front_end_notice;
+    EXPECT_EQ(structure_table[granaries[2]].owner, 1);
+    EXPECT_EQ(structure_table[granaries[1]].owner, 3);
+    EXPECT_EQ(players[1].key_structures[2].structure, granaries[2]);
+}
+
 // Every slot of the set-up plays the game, on every machine alike, and a slot played before
 // but empty now does not: the standings list each player of the game.
 TEST_F(GameStartTest, EveryOccupiedSlotIsMarkedInTheGameAndStandsInTheStandings) {
@@ -238,6 +269,21 @@ TEST_F(GameStartTest, WhatTheMapForbadeIsOpenInASetUpGameButNotWhenPlayedAlone) 
     for (const int32_t item : {60, 110, 140, 358})
         EXPECT_TRUE(scenario.is_item_available(item)) << item;
     EXPECT_TRUE(scenario.is_group_available(12));
+}
+
+// A map saved from the editor carries the editor's teams, everyone alone; played from the map
+// list, the computer's players 2 to 5 stand together again against the player.
+TEST_F(GameStartTest, AMapFromTheEditorIsPlayedWithTheMissionsTeams) {
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    players.init_teams();
+    ASSERT_FALSE(players.same_team(2, 3));
+    write_current("Islet");
+    net_session.net_mode = NET_MODE_SINGLE;
+    game_session.game_mode = GAME_MODE_MAP_PLAY;
+    ASSERT_TRUE(load_mission_map("Islet.map")) << front_end_notice;
+    EXPECT_TRUE(players.same_team(2, 3));
+    EXPECT_TRUE(players.are_enemies(1, 2));
+    EXPECT_FALSE(players.same_team(6, 7));
 }
 
 TEST_F(GameStartTest, ANameFromElsewhereThatLeavesTheMapsFolderStartsNothing) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/section_table.h"
+#include "chimps/chimp_table.h"
 #include "engine/text/edit_boxes.h"
 #include "frontend/scenario_editor.h"
 #include "net/net_session.h"
@@ -17,10 +18,13 @@
 #include "rules/scenario.h"
 #include "rules/scenario_editor.h"
 #include "rules/scenario_events.h"
+#include "structures/structure_table.h"
+#include "structures/structure_types.h"
 #include "tests/frontend/front_end_clicks.h"
+#include "tests/support/map_painter.h"
 #include "ui/dropdown_slider.h"
 #include "ui/game_menu.h"
-#include "ui/screen_manager.h"
+#include "world/world_map.h"
 
 namespace {
 
@@ -527,22 +531,24 @@ TEST_F(ScenarioEditorTest, RecordsMadeInTheEditorRunInPlay) {
     ASSERT_EQ(s.event_count, 2);
     EXPECT_EQ(s.events[0].record_type, SCN_RECORD_TROOPS);  // the arrival first on its date
 
-    static int32_t invasions;  // macemen arrived
-    static std::array<uint8_t, 10> slot_data;
-    invasions = 0;
+    // The map they play on: plain ground with a signpost the macemen come in at.
+    MapPainter map(160);
+    map.update_passability();
+    world_map.skip_site_check = 1;
+    const int32_t signpost = structure_type_to_build_kind(STRUCT_SIGNPOST);
+    world_map.place_structure(0, 200, 140, signpost, footprint_size_of_build_kind(signpost), 15);
+    ASSERT_TRUE(players.has_signpost());
+    const auto macemen = [] {
+        int32_t n = 0;
+        for (int32_t row = 1; row < kChimpRows; ++row)
+            n += chimp_table[row].status != CHIMP_STATUS_FREE &&
+                 chimp_table[row].type == CHIMP_MACEMAN && chimp_table[row].player == 2;
+        return n;
+    };
     ScenarioHooks& h = scenario_hooks;
     h = {};
     h.announce = [](int32_t, int32_t, const char*, const char*) {};
-    // The macemen who arrive, by the tribes spawned for them.
-    h.spawn_tribe = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t type, int32_t count) {
-        if (type == 26) invasions += count;
-        return 1;
-    };
-    h.open_invasion_slot = [](int32_t) { return 1; };
-    h.invasion_slot_data = [](int32_t) { return slot_data.data(); };
-    h.effect = [](int32_t, int32_t, int32_t, bool) { return true; };
     h.leave_for_end_view = [](int32_t) {};
-    h.tile_in_play_area = [](int32_t, int32_t) { return true; };
     s.start_clock();
     game_session.game_mode = GAME_MODE_MAP_PLAY;
     net_session.net_mode = NET_MODE_SINGLE;
@@ -551,11 +557,11 @@ TEST_F(ScenarioEditorTest, RecordsMadeInTheEditorRunInPlay) {
     g.fifty_tick_flag = 1;
     EXPECT_EQ(g.game_month, 0);
     run_scenario_events();
-    EXPECT_EQ(invasions, 0);  // not yet March
+    EXPECT_EQ(macemen(), 0);  // not yet March
     g.game_month = 2;
     players[1].pop = 20;
     run_scenario_events();
-    EXPECT_EQ(invasions, 30);
+    EXPECT_EQ(macemen(), 30);
     EXPECT_EQ(players[1].game_result, 0);
     players[1].pop = 60;
     run_scenario_events();

@@ -15,6 +15,7 @@
 #                   agrees on what an older file becomes;
 #   MODE report     a run with --report REPORT prints report lines and, those left out, the same
 #                   checksums as a run without: the report only reads the game;
+#   MODE outcomes   one run, which checks the script's expect lines and nothing else;
 #   MODE fails      the run fails and its message matches FAILURE (a script whose expect must be
 #                   unmet shows that the check bites).
 # Every run checks the script's outcome lines, "expect TURN SLOT KEY OP VALUE" (OP one of == !=
@@ -130,6 +131,8 @@ elseif(MODE STREQUAL "report")
     file(WRITE ${WORK}/reported.txt "${reported}")
     message(FATAL_ERROR "the report changes the game: see ${WORK}/plain.txt and reported.txt")
   endif()
+elseif(MODE STREQUAL "outcomes")
+  run_harness(got)
 elseif(MODE STREQUAL "fails")
   execute_process(
     COMMAND ${HARNESS} --map ${MAP} --script ${SCRIPT} --ticks ${TICKS} --every ${EVERY}

@@ -26,6 +26,8 @@
 #   back-in-setup  the last joiner leaves the set-up by its Back once every player is in: he plays
 #                nothing and ends by himself, every other machine frees his slot in the set-up,
 #                and the host starts the game of the others, who agree to the end;
+#   turn-view    as agree, with the first joiner alone turning his view a quarter every
+#                TURN_EVERY turns (50 by default): a view is one machine's, and the game agrees;
 #   save-load    the host has every machine save the game at SAVE_AT (the script issues nothing
 #                after it), and the game goes on alike everywhere; then a new session loads the
 #                saves and plays on: every process prints what the unbroken game printed after
@@ -99,7 +101,7 @@ case $scenario in
   kill-joiner) victim=$players ;;
   team-wins) victim=$players ;;  # until the slots are known
   kill-host) victim=1 ;;
-  agree | diverge | trade | save-load | map-sent | hostile | select | stall) ;;
+  agree | diverge | trade | save-load | map-sent | hostile | select | stall | turn-view) ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -118,6 +120,8 @@ play_round() {
   for k in $(seq 2 "$players"); do
     if [ "$scenario" = diverge ] && [ "$k" = 2 ]; then
       start_seat "$k" --connect "127.0.0.1:$port" --diverge-at "$diverge_at" "$@"
+    elif [ "$scenario" = turn-view ] && [ "$k" = 2 ]; then
+      start_seat "$k" --connect "127.0.0.1:$port" --turn-view "${TURN_EVERY:-50}" "$@"
     elif [ "$scenario" = map-sent ]; then
       start_seat "$k" --connect "127.0.0.1:$port" --lacks-map "$@"
     elif [ "$k" = "$leaver" ]; then
@@ -233,7 +237,7 @@ for k in "${survivors[@]}"; do
 done
 
 case $scenario in
-  agree | trade | save-load | map-sent | hostile | select | stall)
+  agree | trade | save-load | map-sent | hostile | select | stall | turn-view)
     [ "$from" = 0 ] || fail "a repair ran in a game that should agree throughout"
     ;;&
   hostile)
@@ -255,6 +259,11 @@ case $scenario in
     for k in $(seq 2 "$players"); do
       grep -qE '^(selected|dropped)' "$work/$k/out" && fail "seat $k selected too"
     done
+    ;;
+  turn-view)
+    turned=$(grep -c '^view turned' "$work/2/out")
+    [ "$turned" -ge $((ticks / ${TURN_EVERY:-50} - 1)) ] || fail "seat 2 turned its view only $turned times"
+    grep -q '^view turned' "$work/1/out" && fail "the host turned its view too"
     ;;
   stall)
     decided=$(grep -c '^stall decided 67 ' "$work/1/out")

@@ -78,4 +78,27 @@ TEST(MoveFlags, ARebuildAfterPlacingStructuresGivesTheFlagsKeptTileByTile) {
     destroy_global_objects();
 }
 
+// A route that meets a one-way step rebuilds the flags of the whole map at once; the keeps keep
+// their doors through it (a game loaded afterwards opens every door, and must play on alike).
+TEST(MoveFlags, AOneWayBreakKeepsTheKeepDoors) {
+    std::vector<harness::ScriptLine> script;
+    std::string error;
+    ASSERT_TRUE(
+        harness::parse_script("0 1 PLACE_STRUCTURE 117 282 60 0 0 1\n"
+                              "0 2 PLACE_STRUCTURE 277 282 61 0 0 2\n",
+                              script, error))
+        << error;
+    ASSERT_TRUE(harness::start_game("Riverlands"));
+    while (game_session.turn < 4)
+        harness::run_turn(script);
+    const std::vector<uint8_t> kept(world_map.move_flags_layer.begin(),
+                                    world_map.move_flags_layer.end());
+    // Stuck on open ground far from both keeps, whose steps are two-way already.
+    map_search.break_one_way_step(map_rows.tile_index(200, 60), 60);
+    EXPECT_EQ(map_search.one_way_breaks, 1);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), world_map.move_flags_layer.begin()))
+        << differing_tiles(kept);
+    destroy_global_objects();
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ TEST(HarnessReport, ASkirmishReportsEachPlayingSlotAndChecksItsOutcomes) {
     EXPECT_EQ(std::string(line).rfind("report turn=30 slot=1 keep=1 pop=", 0), 0u) << line;
     EXPECT_NE(std::string(line).find(" result=playing "), std::string::npos) << line;
     EXPECT_NE(std::string(line).find(" units_killed=0 "), std::string::npos) << line;
-    EXPECT_NE(std::string(line).find(" weapons_made=0 power=30 bridges=0 bridges_raised=0\n"),
+    EXPECT_NE(std::string(line).find(" weapons_made=0 power=30 bridges=0 bridges_raised=0 trees="),
               std::string::npos)
         << line;
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);

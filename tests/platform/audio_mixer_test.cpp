@@ -59,6 +59,21 @@ struct WavBuilder {
         u16(bits);
         return *this;
     }
+    // A format chunk with its block size and extra bytes, as the compressed kinds write it.
+    WavBuilder& fmt_extra(uint32_t format, uint32_t channels, uint32_t rate, uint32_t bits,
+                          uint32_t block_align, std::vector<uint8_t> extra) {
+        tag("fmt ");
+        u32(18 + uint32_t(extra.size()));
+        u16(format);
+        u16(channels);
+        u32(rate);
+        u32(rate * block_align);
+        u16(block_align);
+        u16(bits);
+        u16(uint32_t(extra.size()));
+        bytes.insert(bytes.end(), extra.begin(), extra.end());
+        return *this;
+    }
     WavBuilder& chunk(const char* id, std::vector<uint8_t> body, uint32_t claimed) {
         tag(id);
         u32(claimed);
@@ -152,7 +167,7 @@ TEST(Mixer, TheMusicVoicePlaysItsTwoBuffersInTurnAndFreesEachAsItEnds) {
     EXPECT_EQ(out[0], 0);
 }
 
-TEST(WavReader, ReadsPcmOfEverySupportedShape) {
+TEST(WavReader, ReadsEveryKindItPlaysAndRefusesTheRest) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -199,13 +214,78 @@ TEST(WavReader, ReadsPcmOfEverySupportedShape) {
          platform::WavError::not_riff,
          0,
          {}},
-        {"float",
-         WavBuilder{}.header().fmt(3, 1, 44100, 32).chunk("data", {0, 0, 0, 0}, 4).bytes,
+        {"float, half and beyond full scale",
+         WavBuilder{}
+             .header()
+             .fmt(3, 1, 44100, 32)
+             .chunk("data", {0, 0, 0, 0x3f, 0, 0, 0, 0xc0}, 8)
+             .bytes,
+         platform::WavError::none,
+         44100,
+         {16383, 16383, -32767, -32767}},
+        {"24-bit keeps its top two bytes",
+         WavBuilder{}.header().fmt(1, 1, 44100, 24).chunk("data", {0x99, 0x34, 0x12}, 3).bytes,
+         platform::WavError::none,
+         44100,
+         {0x1234, 0x1234}},
+        {"mu-law and A-law",
+         WavBuilder{}.header().fmt(7, 2, 8000, 8).chunk("data", {0x00, 0xff}, 2).bytes,
+         platform::WavError::none,
+         8000,
+         {-32124, 0}},
+        {"A-law",
+         WavBuilder{}.header().fmt(6, 1, 8000, 8).chunk("data", {0xd5}, 1).bytes,
+         platform::WavError::none,
+         8000,
+         {8, 8}},
+        // A mono block: the header's sample, then the low nibble before the high.
+        {"IMA ADPCM mono",
+         WavBuilder{}
+             .header()
+             .fmt_extra(0x11, 1, 22050, 4, 6, {5, 0})
+             .chunk("data", {0, 0, 0, 0, 0x70, 0x8f}, 6)
+             .bytes,
+         platform::WavError::none,
+         22050,
+         {0, 0, 0, 0, 11, 11, -19, -19, -23, -23}},
+        // Stereo: both headers, then four bytes of the left channel and four of the right.
+        {"IMA ADPCM stereo",
+         WavBuilder{}
+             .header()
+             .fmt_extra(0x11, 2, 22050, 4, 16, {})
+             .chunk("data", {100, 0, 0, 0, 0x9c, 0xff, 0, 0, 0x07, 0, 0, 0, 0, 0, 0, 0}, 16)
+             .bytes,
+         platform::WavError::none,
+         22050,
+         {100, -100, 111, -100, 113, -100, 114, -100, 115, -100, 116, -100, 117, -100, 118, -100,
+          119, -100}},
+        // The two header samples, the older first, then the high nibble before the low; the
+        // block's own predictor pair comes from the format's list.
+        {"MS ADPCM",
+         WavBuilder{}
+             .header()
+             .fmt_extra(2, 1, 11025, 4, 8, {4, 0, 1, 0, 0, 1, 0, 0})
+             .chunk("data", {0, 16, 0, 100, 0, 50, 0, 0x1f}, 8)
+             .bytes,
+         platform::WavError::none,
+         11025,
+         {50, 50, 100, 100, 116, 116, 100, 100}},
+        {"MS ADPCM predictor outside the list",
+         WavBuilder{}
+             .header()
+             .fmt_extra(2, 1, 11025, 4, 8, {4, 0, 1, 0, 0, 1, 0, 0})
+             .chunk("data", {1, 16, 0, 100, 0, 50, 0, 0x1f}, 8)
+             .bytes,
+         platform::WavError::none,
+         11025,
+         {}},
+        {"compressed kind not played",
+         WavBuilder{}.header().fmt(0x55, 2, 44100, 0).chunk("data", {1, 2, 3, 4}, 4).bytes,
          platform::WavError::unsupported_format,
          0,
          {}},
-        {"24-bit",
-         WavBuilder{}.header().fmt(1, 1, 44100, 24).chunk("data", {0, 0, 0}, 3).bytes,
+        {"three channels",
+         WavBuilder{}.header().fmt(1, 3, 44100, 16).chunk("data", pcm16({1, 2, 3}), 6).bytes,
          platform::WavError::unsupported_format,
          0,
          {}},

@@ -144,8 +144,8 @@ TEST_F(TraderTest, TheTraderComesAfterTheWaitAndTheCycleStartsOver) {
     EXPECT_EQ(count_of(CHIMP_TRADER), 1);  // no second trader came meanwhile
 }
 
-// The trader stays away from network games, from players without a trading post, and, as long
-// as more than one invader is on the map, from everyone.
+// The trader stays away from network and skirmish games, from players without a trading post, and,
+// as long as more than one invader is on the map, from everyone.
 TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
     struct Case {
         const char* what;
@@ -153,6 +153,7 @@ TEST_F(TraderTest, NoTraderInNetworkGamesWithoutAPostOrPastAnInvasion) {
         bool entry_on_map = true;
     } cases[] = {
         {"network game", NET_MODE_NETWORK, 5, 0, 0},
+        {"skirmish against the computer", NET_MODE_SKIRMISH_SETUP, 5, 0, 0},
         {"no trading post", NET_MODE_SINGLE, 0, 0, 0},
         {"two invaders", NET_MODE_SINGLE, 5, 2, 0},
         {"one invader", NET_MODE_SINGLE, 5, 1, 1},

@@ -3,67 +3,45 @@
 #include <string>
 #include <vector>
 
+#include "ai/siege_ai.h"
+#include "chimps/chimp_table.h"
 #include "chimps/chimp_types.h"
+#include "chimps/tribe_table.h"
 #include "net/net_session.h"
 #include "rules/called_events.h"
 #include "rules/game_session.h"
 #include "rules/military_alerts.h"
 #include "rules/players.h"
 #include "rules/scenario_events.h"
-#include "tests/support/game_fixture.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
+// What the scripts told the interface.
 struct Recorded {
     std::vector<int32_t> alerts;  // text indices of group 233; 0 for a line without text
     std::vector<std::string> speech;
-    struct Troops {
-        int32_t player, type, count, colour;
-        bool operator==(const Troops&) const = default;
-    };
-    std::vector<Troops> ai_troops;
-    struct Tribe {
-        int32_t counter, kind, player, type, count;
-        bool operator==(const Tribe&) const = default;
-    };
-    std::vector<Tribe> tribes;
-    std::vector<int32_t> slot_players;
-    std::vector<std::pair<int32_t, int32_t>> effects;  // kind, amount
-    bool effect_result = true;
     int32_t fx = 0;
     int32_t left_with = -1;
 };
 Recorded* rec = nullptr;
 
-class MilitaryAlertsTest : public GameTest {
+// The scripts and the called armies on a small map with one signpost, with the game's own
+// tables; only the interface is recorded.
+class MilitaryAlertsTest : public ScenarioTest {
 protected:
     Recorded r;
     GameStateArea& g = players.game_state;
 
     void SetUp() override {
-        GameTest::SetUp();
+        ScenarioTest::SetUp();
+        ASSERT_NE(build_entry_signpost(), 0);
         rec = &r;
         ScenarioHooks& h = scenario_hooks;
         h = {};
         h.announce = [](int32_t group, int32_t index, const char*, const char* speech) {
             rec->alerts.push_back(group == 0 ? 0 : index);
             rec->speech.push_back(speech ? speech : "");
-        };
-        h.spawn_ai_troops = [](int32_t, int32_t, int32_t player, int32_t type, int32_t count,
-                               int32_t colour) {
-            rec->ai_troops.push_back({player, type, count, colour});
-        };
-        h.spawn_tribe = [](int32_t counter, int32_t kind, int32_t, int32_t, int32_t player,
-                           int32_t type, int32_t count) {
-            rec->tribes.push_back({counter, kind, player, type, count});
-            return 1;
-        };
-        h.open_invasion_slot = [](int32_t) { return 1; };
-        h.set_invasion_player = [](int32_t, int32_t p) { rec->slot_players.push_back(p); };
-        h.effect = [](int32_t kind, int32_t, int32_t amount, bool called) {
-            EXPECT_TRUE(called);
-            rec->effects.push_back({kind, amount});
-            return rec->effect_result;
         };
         h.play_fx = [](int32_t fx) { rec->fx = fx; };
         h.leave_for_end_view = [](int32_t result) { rec->left_with = result; };
@@ -80,7 +58,7 @@ protected:
     void TearDown() override {
         scenario_hooks = {};
         rec = nullptr;
-        GameTest::TearDown();
+        ScenarioTest::TearDown();
     }
 
     void mission(int32_t m, int16_t state = 0) {
@@ -95,6 +73,37 @@ protected:
         if (++g.game_month == 12) g.game_month = 0, ++g.game_year;
     }
     static void kill_lord(int32_t p) { players[p].lord_killed = 1; }
+    struct Troops {
+        int32_t player, type, count, colour;
+        bool operator==(const Troops&) const = default;
+    };
+    // The chimps on the map by player, type and colour, in the order they were made.
+    static std::vector<Troops> troops() {
+        std::vector<Troops> seen;
+        for (int32_t row = 1; row < kChimpRows; ++row) {
+            const Chimp& c = chimp_table[row];
+            if (c.status == CHIMP_STATUS_FREE || c.type == CHIMP_NULL) continue;
+            if (!seen.empty() && seen.back().player == c.player && seen.back().type == c.type &&
+                seen.back().colour == c.colour) {
+                ++seen.back().count;
+                continue;
+            }
+            seen.push_back({c.player, c.type, 1, c.colour});
+        }
+        return seen;
+    }
+    struct Band {
+        int32_t kind, player, type, members;
+        bool operator==(const Band&) const = default;
+    };
+    static std::vector<Band> tribes() {
+        std::vector<Band> seen;
+        for (int32_t row = 1; row < kTribeRows; ++row)
+            if (const Tribe* t = tribe_table.in_use(row))
+                seen.push_back({t->kind, t->player, chimp_table[tribe_table.tribe_leader(row)].type,
+                                t->member_count});
+        return seen;
+    }
 };
 
 TEST_F(MilitaryAlertsTest, AlertDatesRollIntoTheNextYearAndWaitForIt) {
@@ -132,12 +141,20 @@ TEST_F(MilitaryAlertsTest, MissionSixteenRunsFromTheKillsToTheWin) {
     for (int32_t i = 0; i < 3; ++i)
         next_month(), run_military_alerts();
     EXPECT_EQ(g.script_state, 2);
-    EXPECT_EQ(r.slot_players, std::vector<int32_t>{2});
-    // 5 spearmen in one tribe; 10 Arabian swordsmen, no tribe above 8, in two of 5.
-    using T = Recorded::Troops;
-    EXPECT_EQ(r.ai_troops, (std::vector<T>{{2, CHIMP_SPEARMAN, 5, 3},
-                                           {2, CHIMP_ARAB_SWORDSMAN, 5, 3},
-                                           {2, CHIMP_ARAB_SWORDSMAN, 5, 3}}));
+    EXPECT_EQ(invasion_player[size_t(siege_ai.current_slot)], 2);
+    // 5 spearmen; 10 Arabian swordsmen, no batch above 8, in two of 5; each batch at the next
+    // map-edge point of the signpost.
+    EXPECT_EQ(troops(),
+              (std::vector<Troops>{{2, CHIMP_SPEARMAN, 5, 3}, {2, CHIMP_ARAB_SWORDSMAN, 10, 3}}));
+    for (int32_t row = 1, batch = -1, type = 0, made = 0; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.player != 2) continue;
+        if (c.type != type || made == 5) batch++, made = 0, type = c.type;
+        ++made;
+        const TilePoint32 edge = players.edge_point(0, batch);
+        EXPECT_EQ(c.tile_x, edge.x) << "batch " << batch;
+        EXPECT_EQ(c.tile_y, edge.y) << "batch " << batch;
+    }
     next_month(), run_military_alerts();
     kill_lord(2);
     run_military_alerts();
@@ -275,18 +292,19 @@ TEST_F(MilitaryAlertsTest, ACalledArmyArrivesUnscaledAndEmptiesTheEventList) {
     army.arrival.troops[4] = 15;  // macemen, at most 10 a tribe
     army.arrival.troops[17] = 3;  // slaves
     launch_scratch_invasion();
-    using T = Recorded::Tribe;
-    EXPECT_EQ(r.tribes, (std::vector<T>{{0, 9, 3, CHIMP_MACEMAN, 7},
-                                        {1, 9, 3, CHIMP_MACEMAN, 7},
-                                        {2, 9, 3, CHIMP_MACEMAN, 1},
-                                        {3, 26, 3, CHIMP_SLAVE, 3}}));
-    EXPECT_EQ(r.slot_players, std::vector<int32_t>{3});
+    EXPECT_EQ(tribes(), (std::vector<Band>{{9, 3, CHIMP_MACEMAN, 7},
+                                           {9, 3, CHIMP_MACEMAN, 7},
+                                           {9, 3, CHIMP_MACEMAN, 1},
+                                           {26, 3, CHIMP_SLAVE, 3}}));
+    const int32_t slot = siege_ai.current_slot;
+    EXPECT_EQ(invasion_player[size_t(slot)], 3);
     EXPECT_EQ(r.speech, std::vector<std::string>{"arabian_attack.wav"});
     EXPECT_EQ(scenario.event_count, 0);
     // An empty army still takes a slot and is announced.
     army.init_troops();
     launch_scratch_invasion();
-    EXPECT_EQ(r.tribes.size(), 4u);
+    EXPECT_EQ(tribes().size(), 4u);
+    EXPECT_EQ(siege_ai.current_slot, slot + 1);
     EXPECT_EQ(r.speech.back(), "infidel_attack.wav");
 }
 
@@ -298,16 +316,23 @@ TEST_F(MilitaryAlertsTest, CalledEventsRunTheirEffectAndAnnounceWithTheirOwnLine
     EXPECT_EQ(players[1].popular, 7000);
     EXPECT_TRUE(carry_out_called_event(149, 0));
     EXPECT_EQ(rec->fx, 207);
-    EXPECT_EQ(r.effects, (std::vector<std::pair<int32_t, int32_t>>{{SCN_EVENT_BANDITS, 50},
-                                                                   {SCN_EVENT_WOLVES, 10}}));
+    // 51 bandits, and ten wolf packs (the amount clamped), released at once.
+    int32_t bandits = 0, packs = 0;
+    for (const Troops& t : troops())
+        if (t.player == 8 && t.type == CHIMP_MACEMAN) bandits += t.count;
+    for (int32_t row = 1; row < kTribeRows; ++row)
+        if (const Tribe* t = tribe_table.in_use(row); t && t->kind == TRIBE_KIND_WOLVES)
+            packs += t->released;
+    EXPECT_EQ(bandits, 51);
+    EXPECT_EQ(packs, 10);
     EXPECT_EQ(r.alerts, (std::vector<int32_t>{9, 8, 12}));
     EXPECT_EQ(r.speech[1], "Random_Events8.wav");
     // The fire's line names the water the player lacks.
     EXPECT_TRUE(carry_out_called_event(179, 10));
     EXPECT_EQ(r.alerts.back(), 17);
     EXPECT_EQ(r.speech.back(), "general_message3.wav");
-    // A failed condition says nothing; an unknown control does nothing.
-    r.effect_result = false;
+    // A failed condition says nothing (rabbits want a hops or wheat farm); an unknown control
+    // does nothing.
     EXPECT_FALSE(carry_out_called_event(144, 0));
     EXPECT_FALSE(carry_out_called_event(140, 1));
     EXPECT_EQ(r.alerts.size(), 4u);

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/siege_ai.h"
+#include "chimps/chimp_table.h"
+#include "chimps/tribe_table.h"
 #include "engine/core/random_table.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
@@ -11,58 +14,50 @@
 #include "rules/scenario_events.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
-#include "tests/support/game_fixture.h"
 #include "tests/support/map_painter.h"
+#include "tests/support/scenario.h"
+#include "world/fly_record.h"
+#include "world/fly_table.h"
+#include "world/map_rows.h"
 #include "world/world_map.h"
 
 namespace {
 
-// What the processor asked of its neighbours.
+// What the processor told the interface: its announcements and the end view it left for.
 struct Recorded {
     struct Post {
         int32_t group, index;
         std::string video, speech;
     };
     std::vector<Post> posts;
-    struct Tribe {
-        int32_t kind, player, type, count;
-    };
-    std::vector<Tribe> tribes;
-    std::vector<int32_t> effects;
-    std::array<uint8_t, 10> slot_data{};
-    int32_t slots_opened = 0;
     int32_t left_with = -1;
-    bool tile_in_play = true;
+    // The posts of one line of the random events' group.
+    size_t count(int32_t index) const {
+        return size_t(std::count_if(posts.begin(), posts.end(),
+                                    [&](const Post& p) { return p.index == index; }));
+    }
 };
 Recorded* rec = nullptr;
 
-class ScenarioEventsTest : public GameTest {
+// A 160 map of plain ground with a signpost a few tiles in from its northern edge; the event
+// processor runs on it with the game's own tables, only the interface recorded.
+class ScenarioEventsTest : public ScenarioTest {
 protected:
     Recorded r;
     Scenario& s = scenario;
     GameStateArea& g = players.game_state;
+    int32_t signpost = 0;
 
     void SetUp() override {
-        GameTest::SetUp();
+        ScenarioTest::SetUp();
         rec = &r;
         ScenarioHooks& h = scenario_hooks;
         h = {};
         h.announce = [](int32_t group, int32_t index, const char* video, const char* speech) {
             rec->posts.push_back({group, index, video ? video : "", speech ? speech : ""});
         };
-        h.spawn_tribe = [](int32_t, int32_t kind, int32_t, int32_t, int32_t player, int32_t type,
-                           int32_t count) {
-            rec->tribes.push_back({kind, player, type, count});
-            return 1;
-        };
-        h.open_invasion_slot = [](int32_t) { return ++rec->slots_opened; };
-        h.invasion_slot_data = [](int32_t) { return rec->slot_data.data(); };
-        h.effect = [](int32_t kind, int32_t, int32_t, bool) {
-            rec->effects.push_back(kind);
-            return true;
-        };
         h.leave_for_end_view = [](int32_t result) { rec->left_with = result; };
-        h.tile_in_play_area = [](int32_t, int32_t) { return rec->tile_in_play; };
+        signpost = build_entry_signpost();
         game_session.game_mode = GAME_MODE_MAP_PLAY;
         net_session.net_mode = NET_MODE_SINGLE;
         net_session.local_slot = 1;
@@ -75,7 +70,7 @@ protected:
     void TearDown() override {
         scenario_hooks = {};
         rec = nullptr;
-        GameTest::TearDown();
+        ScenarioTest::TearDown();
     }
 
     ScenarioEvent& event(int32_t kind, int32_t month = 5, int32_t year = 1200) {
@@ -95,7 +90,33 @@ protected:
         e.done = e.warned = 0;
         return e;
     }
+    // One record due now, processed once.
+    void fire(int32_t kind, int32_t amount = 0) {
+        s.event_count = 0;
+        event(kind).amount = amount;
+        run_scenario_events();
+    }
     PlayerRecord& me() { return players[1]; }
+
+    struct Band {
+        int32_t player, kind, members;
+        bool operator==(const Band&) const = default;
+    };
+    static std::vector<Band> tribes() {
+        std::vector<Band> seen;
+        for (int32_t row = 1; row < kTribeRows; ++row)
+            if (const Tribe* t = tribe_table.in_use(row))
+                seen.push_back({t->player, t->kind, t->member_count});
+        return seen;
+    }
+    static int32_t live_chimps(int32_t player, int32_t type) {
+        int32_t n = 0;
+        for (int32_t row = 1; row < kChimpRows; ++row) {
+            const Chimp& c = chimp_table[row];
+            n += c.status != CHIMP_STATUS_FREE && c.player == player && c.type == type;
+        }
+        return n;
+    }
 };
 
 TEST_F(ScenarioEventsTest, OfTwoWinsDueTogetherOnlyTheLastCanFire) {
@@ -230,13 +251,13 @@ TEST_F(ScenarioEventsTest, RandomEventsRepeatByCountAndMonths) {
     e.event.repeat_months = 3;
     e.event.repeat_count = 2;
     run_scenario_events();
-    ASSERT_EQ(r.effects.size(), 1u);
+    ASSERT_EQ(r.count(2), 1u);
     EXPECT_EQ(s.events[0].done, 0);
     EXPECT_EQ(s.events[0].month, 8);
     EXPECT_EQ(s.events[0].event.repeat_count, 1);
     g.game_month = 8;
     run_scenario_events();
-    EXPECT_EQ(r.effects.size(), 2u);
+    EXPECT_EQ(r.count(2), 2u);
     EXPECT_EQ(s.events[0].done, 1);  // fired twice, the last time
 
     // Ten repeats without end; eight months come as 8 or 9 by the shared random word.
@@ -255,35 +276,48 @@ TEST_F(ScenarioEventsTest, RandomEventsRepeatByCountAndMonths) {
     }
 }
 
-TEST_F(ScenarioEventsTest, ArrivalsComeInBatchesAndEnginesSaturateTheirByte) {
+// An arrival walks in from the map's edge: its batches stand on the map-edge points nearest the
+// signpost, one after another, and its siege engines wait in the invasion slot's data.
+TEST_F(ScenarioEventsTest, ArrivalsComeInBatchesAtTheEdgeAndEnginesSaturateTheirByte) {
     ScenarioEvent& e = troops();
     e.arrival.troops[0] = 25;  // archers
     e.arrival.troops[9] = 3;   // catapults
     e.arrival.side = 1;
-    r.slot_data[0] = 250;
     run_scenario_events();
+    const int32_t slot = siege_ai.current_slot;
+    EXPECT_EQ(invasion_player[size_t(slot)], 3);
+    EXPECT_EQ(siege_ai.slots.slot_engines[size_t(slot)][0], 3);
     std::vector<int32_t> sizes;
-    for (const auto& t : r.tribes) {
-        sizes.push_back(t.count);
-        EXPECT_EQ(t.player, 3);
-        EXPECT_EQ(t.type, 22);
+    std::vector<TilePoint32> at;
+    for (int32_t row = 1; row < kTribeRows; ++row) {
+        const Tribe* t = tribe_table.in_use(row);
+        if (!t) continue;
+        sizes.push_back(t->member_count);
+        EXPECT_EQ(t->player, 3);
+        const Chimp& leader = chimp_table[tribe_table.tribe_leader(row)];
+        EXPECT_EQ(leader.type, CHIMP_ARCHER);
+        at.push_back({leader.tile_x, leader.tile_y});
     }
     EXPECT_EQ(sizes, (std::vector<int32_t>{8, 8, 8, 1}));
-    EXPECT_EQ(r.slot_data[0], 253);
+    ASSERT_EQ(at.size(), 4u);
+    for (size_t i = 0; i < at.size(); ++i) {
+        const TilePoint32 edge = players.edge_point(0, int32_t(i));
+        EXPECT_EQ(at[i].x, edge.x) << "batch " << i;
+        EXPECT_EQ(at[i].y, edge.y) << "batch " << i;
+    }
+    EXPECT_NE(at[0].x * 1000 + at[0].y, at[1].x * 1000 + at[1].y) << "the batches take turns";
     EXPECT_EQ(me().invasion_countdown, -200);
     ASSERT_EQ(r.posts.size(), 1u);
     EXPECT_EQ(r.posts[0].speech, "arabian_attack.wav");
 
-    // Difficulty 2 brings 140 percent: 3 catapults add 4, and the byte stops at 255.
+    // Difficulty 3 brings 200 percent; two arrivals of a side in one call share its slot, and
+    // its byte stops at 255.
     s.event_count = 0;
-    r.slot_data[0] = 250;
-    g.difficulty = 2;
-    troops().arrival.troops[9] = 3;
+    g.difficulty = 3;
+    troops().arrival.troops[9] = 100;
+    troops().arrival.troops[9] = 100;
     run_scenario_events();
-    EXPECT_EQ(r.slot_data[0], 254);
-    s.events[0].done = 0;
-    run_scenario_events();
-    EXPECT_EQ(r.slot_data[0], 255);
+    EXPECT_EQ(siege_ai.slots.slot_engines[size_t(siege_ai.current_slot)][0], 255);
 }
 
 TEST_F(ScenarioEventsTest, ARepeatingArrivalIsRedatedAndTheNextRecordTakesItsIndex) {
@@ -348,29 +382,50 @@ TEST_F(ScenarioEventsTest, WarningsThreeMonthsAheadAreSizedByTroops) {
     }
 }
 
-TEST_F(ScenarioEventsTest, FairFacingsStayWithinEightAndScriptedArchersNeedTheirTile) {
-    static std::vector<int32_t> facings;
-    scenario_hooks.spawn_fair = [](int32_t, const int32_t(&f)[5]) {
-        facings.assign(std::begin(f), std::end(f));
-    };
+TEST_F(ScenarioEventsTest, TheFairBringsPerformersToTheCampground) {
+    fire(SCN_EVENT_FAIR);
+    EXPECT_TRUE(r.posts.empty()) << "no campground, no fair";
+    ASSERT_NE(build(1, structure_type_to_build_kind(STRUCT_KEEP1), kMiddle, kMiddle), 0);
+    ASSERT_NE(campground_of(1), 0);
     random_table.secondary_value = 8;  // facings by nine would make the first one 8
-    event(SCN_EVENT_FAIR);
-    run_scenario_events();
-    ASSERT_EQ(facings.size(), 5u);
-    for (const int32_t f : facings)
-        EXPECT_LT(f, 8);
-    EXPECT_EQ(r.posts.at(0).video, "action_fair.bik");
-
-    for (const bool in_play : {false, true}) {
-        s.event_count = 0;
-        r.effects.clear();
-        r.tile_in_play = in_play;
-        g.game_month = 11;
-        g.game_year = 1085;
-        event(SCN_EVENT_SCRIPTED_ARCHERS, 11, 1085);
-        run_scenario_events();
-        EXPECT_EQ(r.effects.size(), in_play ? 1u : 0u);
+    fire(SCN_EVENT_FAIR);
+    EXPECT_EQ(live_chimps(1, CHIMP_JUGGLER), 3);
+    EXPECT_EQ(live_chimps(1, CHIMP_FIREEATER), 2);
+    const KeyStructureSlot& camp = me().key_structures[kCampgroundSlot];
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.type != CHIMP_JUGGLER && c.type != CHIMP_FIREEATER) continue;
+        EXPECT_LT(c.facing, 8);
+        EXPECT_EQ(c.tile_x, camp.x);
+        EXPECT_EQ(c.tile_y, camp.y);
     }
+    EXPECT_EQ(r.posts.at(0).video, "action_fair.bik");
+}
+
+// The scripted archers come only on their one date, at their one tile, which a small map lacks.
+TEST_F(ScenarioEventsTest, ScriptedArchersNeedTheirDateAndTheirTile) {
+    const auto send = [&](int32_t month, int32_t year) {
+        s.event_count = 0;
+        g.game_month = month;
+        g.game_year = year;
+        event(SCN_EVENT_SCRIPTED_ARCHERS, month, year);
+        run_scenario_events();
+    };
+    map_rows.build_tile_row_index();  // the play area of the 160 map, as a loaded map has it
+    send(11, 1085);
+    EXPECT_TRUE(tribes().empty()) << "the 160 map has no tile (133, 278)";
+    MapPainter whole(400);
+    whole.update_passability();
+    g.fifty_tick_flag = 1;
+    send(10, 1085);
+    EXPECT_TRUE(tribes().empty()) << "another date";
+    send(11, 1085);
+    ASSERT_EQ(tribes(), (std::vector<Band>{{1, 3, 20}}));
+    for (int32_t row = 1; row < kTribeRows; ++row)
+        if (const Tribe* t = tribe_table.in_use(row)) {
+            EXPECT_EQ(t->fresh_spawn, 3);
+            EXPECT_EQ(chimp_table[tribe_table.tribe_leader(row)].colour, 6);
+        }
 }
 
 // Blight falls only on a player who has a farm of its kind: his crops die and it is announced;
@@ -397,12 +452,9 @@ TEST_F(ScenarioEventsTest, BlightNeedsAFarmOfItsKind) {
         EXPECT_EQ(r.posts.empty(), kind != SCN_EVENT_WHEAT_DIES);
     }
     EXPECT_EQ(world_map.crop_byte(tile), 101);
-    EXPECT_TRUE(r.effects.empty()) << "the farms are the simulation's own";
 }
 
 TEST_F(ScenarioEventsTest, CalendarRemindersComeOnTheFirstAndLastShortSteps) {
-    static int32_t clearings = 0;
-    scenario_hooks.start_keep_clearing = [] { ++clearings; };
     s.start_month = 5;
     s.start_year = 1199;
     event(SCN_EVENT_FIRE, 9);
@@ -415,7 +467,7 @@ TEST_F(ScenarioEventsTest, CalendarRemindersComeOnTheFirstAndLastShortSteps) {
     for (const Case& c : {Case{0, 0, 1, 0}, {0, 50, 0, 0}, {3, 150, 0, 1}, {3, 100, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.step << "/" << c.counter);
         r.posts.clear();
-        clearings = 0;
+        g.keep_clearing_countdown = 0;
         g.step_in_month = c.step;
         players.update_step = c.counter;
         run_scenario_events();
@@ -423,22 +475,183 @@ TEST_F(ScenarioEventsTest, CalendarRemindersComeOnTheFirstAndLastShortSteps) {
         if (c.posts) {
             EXPECT_EQ(r.posts[0].index, 18);
         }
-        EXPECT_EQ(clearings, c.clearings);
+        EXPECT_EQ(g.keep_clearing_countdown, 40 * c.clearings);
     }
 }
 
 TEST_F(ScenarioEventsTest, EventAmountsAreClampedBeforeTheyDriveALoop) {
-    static int32_t amount_seen = -1;
-    scenario_hooks.effect = [](int32_t, int32_t, int32_t amount, bool) {
-        amount_seen = amount;
-        return true;
-    };
-    for (const auto& [stored, passed] : {std::pair{1 << 30, kMaxEventAmount}, {-5, 0}, {7, 7}}) {
-        s.event_count = 0;
-        event(SCN_EVENT_FIRE).amount = stored;
-        run_scenario_events();
-        EXPECT_EQ(amount_seen, passed);
+    // The bandits are the amount and one more macemen.
+    int32_t before = 0;
+    for (const auto& [stored, macemen] :
+         {std::pair{1 << 30, kMaxEventAmount + 1}, {-5, 1}, {7, 8}}) {
+        fire(SCN_EVENT_BANDITS, stored);
+        const int32_t now = live_chimps(8, CHIMP_MACEMAN);
+        EXPECT_EQ(now - before, macemen) << stored;
+        before = now;
     }
+}
+
+// The goals that ask the map: the units left, the wolves, the walled-in home, the farms and
+// inns, the ale; each answered from the game's own tables.
+TEST_F(ScenarioEventsTest, GoalsThatAskTheMapReadTheGame) {
+    const auto met = [&](size_t k, int16_t value = 0) {
+        s.event_count = 0;
+        event(SCN_EVENT_STOP_TIME).event.goals[k] = {value, 0, 1};
+        return evaluate_scenario_goals(0).met == 1;
+    };
+    // One chimp of player 1 at a time: whether it keeps "no units left" from holding.
+    struct Unit {
+        const char* name;
+        int32_t type;
+        int16_t engineer_task, inside, dying;
+        bool counts;
+    };
+    for (const Unit& u : {Unit{"spearman", CHIMP_SPEARMAN, 0, 0, 0, true},
+                          {"lord", CHIMP_LORD, 0, 0, 0, true},
+                          {"ladderman", CHIMP_LADDERMAN, 0, 0, 0, false},
+                          {"trebuchet", CHIMP_TREBUCHET, 0, 0, 0, false},
+                          {"idle engineer", CHIMP_ENGINEER, 0, 0, 0, false},
+                          {"engineer at work", CHIMP_ENGINEER, 1, 0, 0, true},
+                          {"archer in a tower", CHIMP_ARCHER, 0, 1, 0, false},
+                          {"dying swordsman", CHIMP_SWORDSMAN, 0, 0, 1, false}}) {
+        SCOPED_TRACE(u.name);
+        const int32_t row = chimp(1, u.type, kMiddle, kMiddle);
+        ASSERT_NE(row, 0);
+        chimp_table[row].engineer_task = u.engineer_task;
+        chimp_table[row].inside_building = u.inside;
+        chimp_table[row].dying = u.dying;
+        EXPECT_EQ(met(GOAL_NO_UNITS), !u.counts);
+        chimp_table.remove_chimp(row);
+        EXPECT_TRUE(met(GOAL_NO_UNITS));
+    }
+    const int32_t wolf = chimp(0, CHIMP_WOLF, kMiddle, kMiddle);
+    EXPECT_FALSE(met(GOAL_NO_WOLVES));
+    chimp_table.remove_chimp(wolf);
+    EXPECT_TRUE(met(GOAL_NO_WOLVES));
+
+    // Four staffed cattle farms and two staffed inns with ale; never in a map game.
+    for (const auto& [type, n] : {std::pair{STRUCT_CATTLEFARM, 4}, {STRUCT_INN, 2}}) {
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t row =
+                structure_table.create_structure(2, 150 + 6 * i, 220, 8, type, 5, 0, 0);
+            ASSERT_NE(row, 0);
+            structure_table[row].workers_missing = 0;
+            structure_table[row].counter = 1;
+        }
+    }
+    EXPECT_FALSE(met(GOAL_CATTLE_FARMS));
+    EXPECT_FALSE(met(GOAL_INNS));
+    game_session.game_mode = GAME_MODE_ECONOMIC_CAMPAIGN;
+    EXPECT_TRUE(met(GOAL_CATTLE_FARMS));
+    EXPECT_TRUE(met(GOAL_INNS));
+
+    me().pop = 60;
+    me().ale_coverage = 1;  // one inn serves 30 of 60 people
+    EXPECT_TRUE(met(GOAL_ALE_COVERAGE, 50));
+    EXPECT_FALSE(met(GOAL_ALE_COVERAGE, 51));
+}
+
+// A home on open land is not sealed off; the same keep inside a moat of water is, while no
+// enemy shares its ground.
+TEST_F(ScenarioEventsTest, TheSealedGoalAsksTheHomeRegion) {
+    const auto sealed = [&] {
+        s.event_count = 0;
+        event(SCN_EVENT_STOP_TIME).event.goals[GOAL_SEALED] = {0, 0, 1};
+        return evaluate_scenario_goals(0).met == 1;
+    };
+    EXPECT_FALSE(sealed()) << "no campground";
+    map().fill(170, 170, 230, 230, '~').fill(175, 175, 225, 225, '.').update_passability();
+    ASSERT_NE(build(1, structure_type_to_build_kind(STRUCT_KEEP1), kMiddle, kMiddle), 0);
+    map().update_passability();
+    ASSERT_NE(campground_of(1), 0);
+    EXPECT_TRUE(sealed());
+    map().fill(200, 226, 200, 230, '.').update_passability();  // a causeway to the open land
+    players.validate_all_key_structures();
+    players.set_key_structure(campground_of(1), 1, kCampgroundSlot);
+    EXPECT_FALSE(sealed()) << "the home region is now most of the map";
+}
+
+// The wolf packs the map's maker placed are flagged by one record and let loose by another,
+// as many as its amount.
+TEST_F(ScenarioEventsTest, WolfPacksAreFlaggedThenReleased) {
+    for (int32_t i = 0; i < 3; ++i)
+        ASSERT_NE(tribe_table.spawn_animal_pack(221, 180 + 10 * i, 210, 8), 0);
+    const auto count = [](int16_t Tribe::*word) {
+        int32_t n = 0;
+        for (int32_t row = 1; row < kTribeRows; ++row)
+            if (const Tribe* t = tribe_table.in_use(row); t && t->kind == TRIBE_KIND_WOLVES)
+                n += (t->*word) != 0;
+        return n;
+    };
+    const int32_t released_before = count(&Tribe::released);
+    fire(SCN_EVENT_FLAG_WOLF_PACKS);
+    EXPECT_EQ(count(&Tribe::release_request), 3);
+    fire(SCN_EVENT_RELEASE_WOLF_PACKS, 2);
+    EXPECT_EQ(count(&Tribe::release_request), 1);
+    EXPECT_EQ(count(&Tribe::released) - released_before, 2);
+    fire(SCN_EVENT_RELEASE_WOLF_PACKS, 0);  // at least one
+    EXPECT_EQ(count(&Tribe::release_request), 0);
+}
+
+// The takeover hands every other player's castle to the local player.
+TEST_F(ScenarioEventsTest, ATakeoverMovesTheOtherCastlesToTheLocalPlayer) {
+    const int32_t granary = build(2, structure_type_to_build_kind(STRUCT_GRANARY), 170, 200);
+    const int32_t spearman = chimp(3, CHIMP_SPEARMAN, 180, 180);
+    ASSERT_NE(granary, 0);
+    structure_table.store_goods(2, GOODS_BREAD, 20);
+    me().lord_chimp = {spearman, chimp_table[spearman].serial + 1};  // names a chimp gone
+    fire(SCN_EVENT_TAKEOVER);
+    EXPECT_EQ(structure_table[granary].owner, 1);
+    EXPECT_EQ(chimp_table[spearman].player, 1);
+    EXPECT_EQ(me().goods[GOODS_BREAD], 20) << "the goods are counted again for their new owner";
+    EXPECT_EQ(me().lord_chimp.row, 0);
+}
+
+// Bread stolen takes its percent of each food from the granaries, and needs food to steal.
+TEST_F(ScenarioEventsTest, BreadStolenTakesItsShareOfTheFood) {
+    fire(SCN_EVENT_BREAD_STOLEN, 50);
+    EXPECT_TRUE(r.posts.empty()) << "nothing to steal";
+    ASSERT_NE(build(1, structure_type_to_build_kind(STRUCT_GRANARY), 170, 200), 0);
+    structure_table.store_goods(1, GOODS_BREAD, 40);
+    structure_table.store_goods(1, GOODS_APPLES, 10);
+    me().food_in_store = 50;
+    fire(SCN_EVENT_BREAD_STOLEN, 50);
+    EXPECT_EQ(me().goods[GOODS_BREAD], 20);
+    EXPECT_EQ(me().goods[GOODS_APPLES], 5);
+    ASSERT_EQ(r.posts.size(), 1u);
+    EXPECT_EQ(r.posts[0].index, 14);
+    EXPECT_EQ(r.posts[0].video, "action_steal_bread.bik");
+}
+
+// The plague costs popularity and sends swarms of flies over the campground and the stores.
+TEST_F(ScenarioEventsTest, ThePlagueSendsSwarms) {
+    ASSERT_NE(build(1, structure_type_to_build_kind(STRUCT_KEEP1), kMiddle, kMiddle), 0);
+    ASSERT_NE(build(1, structure_type_to_build_kind(STRUCT_GRANARY), 170, 200), 0);
+    const auto swarms = [] {
+        int32_t n = 0;
+        for (const Fly& f : fly_table.rows)
+            n += f.type == FLY_DISEASE;
+        return n;
+    };
+    me().popular = 8000;
+    fire(SCN_EVENT_PLAGUE, 2);
+    EXPECT_EQ(me().popular, 7000);
+    EXPECT_EQ(me().timed_effects[0], 24);
+    // Three swarms (the campground, then the granary twice), each of 6 to 10 flies.
+    EXPECT_GE(swarms(), 18);
+    EXPECT_LE(swarms(), 30);
+    EXPECT_EQ(r.count(2), 1u);
+}
+
+// A lost game holds back the computer lords' planned attacks.
+TEST_F(ScenarioEventsTest, ALossPostponesTheLordsAttacks) {
+    net_session.slot_player_ids.fill(kNoPlayerId);
+    net_session.slot_player_ids[1] = 101;
+    players[3].invasion_countdown = 50;
+    fire(SCN_EVENT_LOSE);
+    EXPECT_EQ(me().game_result, 2);
+    EXPECT_GT(players[3].invasion_countdown, 50);
+    EXPECT_EQ(players[1].invasion_countdown, -1000) << "the human's own is left alone";
 }
 
 }  // namespace

@@ -151,6 +151,21 @@ TEST_F(GatesTest, TroopsOnTheGateCaptureIt) {
     }
 }
 
+// A lord's attack opens his gates for a while; without a human at his seat only the attack keeps
+// that hold, and once it is over the gate is his watch's again.
+TEST_F(GatesTest, ALordsAttackHoldsHisGatesOpen) {
+    ASSERT_FALSE(net_session.slot_has_human(1));
+    g().gate_state = 2;
+    players[1].ai_attack_state = AI_ATTACK_GATHER;
+    structure_table.open_player_gates(1);
+    EXPECT_EQ(g().gate_timer, 2500);
+    watch_at(7);
+    EXPECT_EQ(g().gate_timer, 2499) << "held while he attacks";
+    players[1].ai_attack_state = AI_ATTACK_IDLE;
+    watch_at(8);
+    EXPECT_EQ(g().gate_timer, 0);
+}
+
 TEST_F(GatesTest, ForcingGatesShutAndPuttingThemBack) {
     const int32_t inner = place(2, STRUCT_GATE_INNER, 250, 200, 4, 81);
     const int32_t wood = place(2, STRUCT_GATE_WOOD, 260, 200, 3, 80);

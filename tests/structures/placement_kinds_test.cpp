@@ -313,6 +313,31 @@ TEST_F(PlacementKindsTest, ParadeGroundsGiveTheirPlayersPlacesToGather) {
     EXPECT_EQ(at(p.tunneller_places[24]), Point(24, 5));
 }
 
+// A player with two barracks of a kind (a map's maker may give him both) who loses the one in
+// his slot sends his recruits to the parade grounds of the one that takes the slot.
+TEST_F(PlacementKindsTest, ALostBarracksHandsItsParadeGroundsToTheNext) {
+    give(GOODS_WOOD, 500);
+    build(86);
+    const int32_t first = players[1].key_structures[11].structure;
+    ASSERT_NE(first, 0);
+    constexpr int32_t kOtherX = kX + 30;
+    storage(2, STRUCT_GOODS_YARD, GOODS_WOOD, 500);
+    world_map.place_structure(2, kOtherX, kY, 86, footprint_size_of_build_kind(86), 0);
+    const int32_t second = players[2].key_structures[11].structure;
+    ASSERT_NE(second, 0);
+    for (int32_t row = 1; row < kStructureRows; ++row) {
+        Structure& st = structure_table[row];
+        if (row == second || (st.linked_structure == second && st.owner == 2)) st.owner = 1;
+    }
+    ASSERT_EQ(players[1].key_structures[11].structure, first);
+    EXPECT_EQ(players[1].parade_places2[0].x, kX + 5);
+    structure_table.remove_structure(first);
+    EXPECT_NE(players[1].key_structures[11].structure, 0);
+    EXPECT_EQ(players[1].parade_place_count2, 72);
+    EXPECT_EQ(players[1].parade_places2[0].x, kOtherX + 5) << "the next barracks' own grounds";
+    EXPECT_EQ(players[1].parade_places2[0].y, kY + 4);
+}
+
 TEST_F(PlacementKindsTest, ItemsWithoutRoomOrRoutineAreRefusedBeforeTheCharge) {
     give(GOODS_WOOD, 100);
     give(GOODS_PITCH, 10);

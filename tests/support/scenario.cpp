@@ -138,6 +138,15 @@ int32_t ScenarioTest::tree(int32_t x, int32_t y) {
     return veg_table.plant_veg(x, y, VEG_CHESTNUT, kGrownTree);
 }
 
+int32_t ScenarioTest::build_entry_signpost() {
+    constexpr int32_t kInFromTheEdge = 6;
+    int32_t top = 0;
+    while (top < kMiddle &&
+           (world_map.logic_layer[size_t(map_rows.tile_index(kMiddle, top))] & LOGIC_OFF_MAP))
+        ++top;
+    return build(0, structure_type_to_build_kind(STRUCT_SIGNPOST), kMiddle, top + kInFromTheEdge);
+}
+
 int32_t ScenarioTest::campground_of(int32_t player) {
     return players[player].key_structures[kCampgroundSlot].structure;
 }

@@ -69,6 +69,9 @@ protected:
                              int16_t step = 0);
     // A grown tree, ready for a woodcutter; its veg row.
     static int32_t tree(int32_t x, int32_t y);
+    // A signpost six tiles in from the map's northern edge, where invaders, animals and the
+    // trader come in; its row.
+    static int32_t build_entry_signpost();
     // The player's campground and keep (0 when he has none).
     static int32_t campground_of(int32_t player);
     static int32_t keep_of(int32_t player);

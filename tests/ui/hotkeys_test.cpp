@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input/input.h"
+#include "engine/text/edit_boxes.h"
 #include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
@@ -221,7 +222,26 @@ TEST_F(HotkeysTest, KeysTable) {
          {},
          platform::VK_ESCAPE,
          [&] { return sm.requested_view == VIEW_MAIN_MENU; }},
+        {"Enter over a network game opens the chat line",
+         [&] {
+             g.game_mode = GAME_MODE_SETUP_GAME;
+             net_session.net_mode = NET_MODE_NETWORK;
+         },
+         {},
+         platform::VK_RETURN,
+         [] {
+             return panel_manager.open_id == 27 && edit_boxes.editing && edit_boxes.active == 4;
+         }},
+        {"Enter over a skirmish opens the allies",
+         [&] {
+             g.game_mode = GAME_MODE_SETUP_GAME;
+             net_session.net_mode = NET_MODE_SKIRMISH_SETUP;
+         },
+         {},
+         platform::VK_RETURN,
+         [] { return panel_manager.open_id == 121; }},
     };
+    register_panel_descriptors();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const int32_t mode = g.game_mode;

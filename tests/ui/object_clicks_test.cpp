@@ -1,6 +1,8 @@
 // The clicks that open an own building's or worker's bottom panel, and the barracks' recruit
 // buttons behind it.
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "chimps/chimp_table.h"
 #include "engine/sound/fx_manager.h"
@@ -12,6 +14,7 @@
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/controls.h"
 #include "ui/object_clicks.h"
 #include "ui/object_panels.h"
 #include "ui/screen_manager.h"
@@ -283,4 +286,83 @@ TEST_F(ObjectClicksTest, TheAdvisorWarnsNearAndAtTheTroopLimit) {
     }
 
     platform::fake_clock_disable();
+}
+
+// The map editor's camp panel, opened by a click on the camp, flips the camp's waves and sets
+// its strength and start delay in the map itself, within their ranges; in a game the camp is
+// only examined and nothing on it changes.
+TEST_F(ObjectClicksTest, TheEditorsCampPanelEditsTheCampItself) {
+    const int32_t camp = structure(6, STRUCT_RAIDER_CAMP, 0);
+    Structure& s = structure_table.rows[size_t(camp)];
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "map editor" : "a game");
+        s.camp_block = {};
+        s.camp_block.wave_kinds = 0x1;
+        s.camp_block.level = 1;
+        game_session.game_mode = editor ? GAME_MODE_MAP_EDITOR : GAME_MODE_SETUP_GAME;
+        screen_manager.current_view = VIEW_GAME;
+        screen_manager.switch_delay = -1;
+        screen_manager.object_view_kind = 0;
+        object_panel_state.reset();
+        EXPECT_EQ(click_own_structure(camp), editor ? 1 : 0);
+        EXPECT_EQ(screen_manager.object_view_kind, editor ? 45 : 0);
+        screen_manager.current_view = VIEW_GAME_OBJECT_PANEL;
+        screen_manager.current_kind = 45;
+        enter_object_panel_view();
+        toggle_camp_wave(3);
+        int32_t low = 0, high = 0, value = 9;
+        camp_slider(0, SCROLL_DRAGGED, &low, &high, &value);
+        value = 30000;
+        camp_slider(1, SCROLL_DRAGGED, &low, &high, &value);
+        EXPECT_EQ(s.camp_block.wave_kinds, editor ? 0x9 : 0x1);
+        EXPECT_EQ(s.camp_block.level, editor ? 5 : 1);
+        EXPECT_EQ(s.camp_block.delay, editor ? 24000 : 0);
+    }
+}
+
+// The workplace's status line by what its workers do: the quarry's own line, the mill's by its
+// miller furthest behind, a workshop's with its worker's activity under it, the iron mine's
+// digger, the others' last worker; missing workers and peasants come first.
+TEST_F(ObjectClicksTest, TheStatusLineFollowsTheWorkplaceAndItsWorkers) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        std::vector<int32_t> steps;  // one worker per step, rows 20, 21, ...
+        int32_t missing;
+        StatusLine line;
+    };
+    const Case cases[] = {
+        {"quarry", STRUCT_QUARRY, {0}, 0, {18, 2}},
+        {"mill", STRUCT_MILL, {5, 3}, 0, {52, 6}},
+        {"mill at its first step", STRUCT_MILL, {1}, 0, {52, 8}},
+        {"mill whose miller is off his round", STRUCT_MILL, {9}, 0, {}},
+        {"fletcher", STRUCT_FLETCHERS_WORKSHOP, {0}, 0, {18, 10, -10, 20, 10}},
+        {"iron mine", STRUCT_IRON_MINE, {0, 0}, 0, {18, 10, -20, 21, 0}},
+        {"woodcutter", STRUCT_WOODCUTTERS_HUT, {0}, 0, {18, 10, -20, 20, 0}},
+        {"one of two missing", STRUCT_IRON_MINE, {0}, 1, {18, 5}},
+        {"a peasant still", STRUCT_WOODCUTTERS_HUT, {-1}, 0, {18, 4}},
+    };
+    for (const Case& c : cases) {
+        Structure& s = structure_table.rows[size_t(structure(7, c.type, 1))];
+        s.worker = {};
+        s.workers_wanted = int16_t(c.steps.size() + size_t(c.missing));
+        s.workers_present = int16_t(c.steps.size());
+        s.workers_missing = int16_t(c.missing);
+        s.access_checked = 1;
+        s.switched_off = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const int32_t row = 20 + int32_t(i);
+            Chimp& w = chimp_table[row];
+            w.status = CHIMP_STATUS_ALIVE;
+            w.type = c.steps[i] < 0 ? CHIMP_PEASANT : CHIMP_WOODCUTTER;
+            w.ai_status = int16_t(std::max(c.steps[i], 0));
+            s.worker[i] = int16_t(row);
+        }
+        chimp_table.row_limit = std::max(chimp_table.row_limit, 24);
+        const StatusLine l = structure_status_line(s);
+        EXPECT_EQ(std::tie(l.group, l.index, l.dy, l.activity_chimp, l.activity_dy),
+                  std::tie(c.line.group, c.line.index, c.line.dy, c.line.activity_chimp,
+                           c.line.activity_dy))
+            << c.what;
+    }
 }

@@ -10,6 +10,7 @@
 #include "chimps/tribe_table.h"
 #include "engine/gfx/sprite_bank.h"
 #include "engine/input/input.h"
+#include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/placement_preview.h"
@@ -790,6 +791,66 @@ TEST_F(PlacementInputTest, TheDeleteToolPullsDownOnlyThePlayersOwnThings) {
 // and the placing player, the heads on spikes with their look (a new one after each); plain
 // ground and a tile that holds an object already refuse them. An engine goes onto the player's
 // own large tower, never a second one.
+// With the dungeon's key armed, the delete tool puts the player's own man under the cursor to
+// death where he stands, in a single-player game only; the lord and other players' men live on.
+TEST_F(PlacementInputTest, TheDungeonsKeyLetsTheDeleteToolPutAManToDeath) {
+    struct Case {
+        const char* what;
+        int32_t type, player;
+        bool network;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"an own archer", CHIMP_ARCHER, 1, false, true},
+        {"the lord", CHIMP_LORD, 1, false, false},
+        {"another's archer", CHIMP_ARCHER, 2, false, false},
+        {"in a network game", CHIMP_ARCHER, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        const int32_t man = add(c.type, c.player, 100, 100, 200, 200);
+        net_session.net_mode = c.network ? NET_MODE_NETWORK : NET_MODE_SINGLE;
+        screen_manager.dungeon_trigger = 1;
+        placement_mode = 39;
+        map_view.picked_chimp = man;
+        frame(200, 200, true, true, false);
+        EXPECT_EQ(chimp_table[man].ai_status == AI_STATUS_KILLED, c.dies) << c.what;
+        frame(200, 200, false, false, true);
+    }
+    net_session.net_mode = NET_MODE_SINGLE;
+}
+
+// The map editor's troop tools put their men on the map at once on the release: a band of
+// archers as one tribe, an engine alone, nothing on water or outside the editor.
+TEST_F(PlacementInputTest, TheEditorsTroopToolsPutTheirMenOnTheMap) {
+    struct Case {
+        const char* what;
+        int32_t kind, mode, x;
+        int32_t archers, catapults;
+    };
+    const Case cases[] = {
+        {"three archers", 270, GAME_MODE_MAP_EDITOR, 200, 3, 0},
+        {"a catapult", 281, GAME_MODE_MAP_EDITOR, 200, 0, 1},
+        {"archers on the water", 270, GAME_MODE_MAP_EDITOR, 223, 0, 0},
+        {"archers in a game", 270, GAME_MODE_SETUP_GAME, 200, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto count = [](int32_t type) {
+            int32_t n = 0;
+            for (const Chimp& m : chimp_table.rows)
+                n += m.status != CHIMP_STATUS_FREE && m.type == type && m.player == 1;
+            return n;
+        };
+        const int32_t archers = count(CHIMP_ARCHER), catapults = count(CHIMP_CATAPULT);
+        game_session.game_mode = c.mode;
+        placement_mode = c.kind;
+        placement_input.place_count = 3;
+        click(c.x, 200);
+        EXPECT_EQ(count(CHIMP_ARCHER) - archers, c.archers) << c.what;
+        EXPECT_EQ(count(CHIMP_CATAPULT) - catapults, c.catapults) << c.what;
+    }
+    placement_mode = 0;
+}
+
 TEST_F(PlacementInputTest, FlagsSpikesBraziersAndTowerEnginesGoWhereTheyMay) {
     game_session.game_mode = GAME_MODE_MAP_PLAY;
     for (const int32_t x : {200, 202, 204}) {

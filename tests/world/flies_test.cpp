@@ -460,4 +460,35 @@ TEST_F(FliesTest, AFallenNetworkLordsFlagFliesWildOnceTheComputerHasHisSeat) {
     net_session.net_mode = NET_MODE_SINGLE;
 }
 
+TEST_F(FliesTest, ASeagullsCentreWandersOverTheSeaNeverInland) {
+    MapPainter map;
+    map.fill(200, 150, 240, 250, 's');
+    const int32_t rec = fly_table.add_circling_fly(at(210), at(200));
+    ASSERT_NE(rec, 0);
+    CirclingRecord& c = fly_table.circling[size_t(rec)];
+    int32_t wanders = 0;
+    for (int32_t i = 0; i < 40; ++i) {
+        c.wander_steps = 0;
+        c.wander_timer = 1;
+        fly_table.update_circling_fly(rec);
+        const int32_t tx = c.wander_x >> 3, ty = c.wander_y >> 3;
+        ASSERT_TRUE(map_rows.is_tile_in_play_area(tx, ty));
+        EXPECT_NE(world_map.logic_layer[size_t(map.tile(tx, ty))] & LOGIC_SEA, 0u)
+            << "wander " << i << " to " << tx << "," << ty;
+        wanders += c.wander_steps > 0;
+        c.centre_x = c.wander_x, c.centre_y = c.wander_y;  // as if it had flown there
+    }
+    EXPECT_GT(wanders, 20) << "it does move on";
+    // Over land with no sea beside it the bird stays where it circles.
+    MapPainter land;
+    const int32_t inland = fly_table.add_circling_fly(at(100), at(200));
+    ASSERT_NE(inland, 0);
+    CirclingRecord& d = fly_table.circling[size_t(inland)];
+    d.wander_steps = 0;
+    d.wander_timer = 1;
+    fly_table.update_circling_fly(inland);
+    EXPECT_EQ(d.wander_x >> 3, 100);
+    EXPECT_EQ(d.wander_y >> 3, 200);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "rules/players.h"
+#include "structures/structure_table.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -86,13 +88,40 @@ TEST_F(RegionsTest, LinkRoutesThroughGatesAndLadders) {
     EXPECT_EQ(map_search.route_needs_ladder, 1);
     EXPECT_EQ(map_search.next_region_on_route(0, 3, 1, 0), 0) << "mode 0 takes no ladders";
     EXPECT_EQ(map_search.route_needs_ladder, 0);
-    // Another player's gate is not used, a shut gate by nobody.
+    // A foe's gate is not used, a shut gate by nobody.
+    players.game_state.team_of_player[1] = 1;
+    players.game_state.team_of_player[2] = 2;
     EXPECT_EQ(map_search.next_region_on_route(2, 2, 1, 1), 0);
     map_search.links[1].open = 0;
     EXPECT_EQ(map_search.next_region_on_route(0, 2, 1, 1), 0);
     EXPECT_EQ(map_search.region_route_exists(0, 2, 1), 0);
     map_search.links[1].open = 1;
     EXPECT_NE(map_search.region_route_exists(0, 5, 2), 0) << "the gate's own region joins too";
+}
+
+TEST_F(RegionsTest, AnAllysOpenGateIsRoutableAndAFoesOnlyWhenOpenedForHim) {
+    // Players 1 and 2 are allies, player 3 fights alone; player 1's gate joins regions 1 and 2.
+    players.game_state.team_of_player[1] = 1;
+    players.game_state.team_of_player[2] = 1;
+    players.game_state.team_of_player[3] = 3;
+    link(1, REGION_LINK_MAIN_GATE, 1, 2, 5, 1).structure = 7;
+    struct Case {
+        int32_t player;
+        int32_t gate_open_for;
+        int32_t want;
+    };
+    const Case cases[] = {{1, 0, 1}, {2, 0, 1}, {3, 0, 0}, {3, 3, 1}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        structure_table.rows[7].captured_by = c.gate_open_for;
+        EXPECT_EQ(map_search.next_region_on_route(c.player, 2, 1, 1), c.want)
+            << "player " << c.player << ", open for " << c.gate_open_for;
+        EXPECT_EQ(map_search.region_route_exists(c.player, 2, 1) != 0, c.want != 0)
+            << "player " << c.player;
+    }
+    // An ally's ladder is climbed; a foe's never, having no gate to be opened.
+    link(2, REGION_LINK_LADDER, 2, 3, -1, 2);
+    EXPECT_EQ(map_search.next_region_on_route(1, 3, 2, 1), 2);
+    EXPECT_EQ(map_search.next_region_on_route(3, 3, 2, 1), 0);
 }
 
 TEST_F(RegionsTest, ALongChainOfGatesOverflowsNoQueue) {

@@ -2,12 +2,15 @@
 // blighted and burned; woodcutters find the nearest tree they can reach; the wind pulses.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/section_table.h"
 #include "engine/core/random_table.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
 #include "ui/interface_hooks.h"
 #include "ui/overlays.h"
+#include "world/fly_table.h"
 #include "world/veg_table.h"
 #include "world/world_load.h"
 
@@ -58,6 +61,39 @@ TEST_F(VegetationTest, TreesGrowThroughTheirStagesAndSeedOrDie) {
     const int32_t row = veg_table.plant_veg(200, 200, VEG_BIRCH, 5);
     grow(row, 10);
     EXPECT_EQ(veg_table.rows[size_t(row)].state, VEG_STATE_TO_REMOVE) << "past stage 5 it goes";
+}
+
+TEST_F(VegetationTest, ATreeReachingOldAgeByItsTimerSeedsOrDiesToo) {
+    // The map's woods are planted at every stage; one planted at stage 4 rolls when it leaves it.
+    for (const auto& [rate, stage_after, trees_after] : {std::tuple{20, 3, 2}, {0, 5, 1}}) {
+        MapPainter map;
+        const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 4);
+        players.game_state.growth_counter = 0;
+        players.game_state.growth_rate = rate;
+        grow(row, 23);
+        EXPECT_EQ(veg_table.rows[size_t(row)].stage, 4);
+        grow(row, 1);
+        EXPECT_EQ(veg_table.rows[size_t(row)].stage, stage_after) << rate;
+        EXPECT_EQ(live_trees(), trees_after) << rate;
+    }
+}
+
+TEST_F(VegetationTest, ASeedNeedsRoomToGrow) {
+    constexpr int32_t kRing[8][2] = {{-4, -6}, {4, -6}, {6, -4}, {6, 4},
+                                     {4, 6},   {-4, 6}, {-6, 4}, {-6, -4}};
+    {
+        MapPainter map;
+        const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 3);
+        for (const auto& o : kRing)
+            veg_table.plant_veg(201 + o[0], 200 + o[1], VEG_OAK, 0);
+        EXPECT_EQ(veg_table.find_seed_spot(row), 0) << "every spot has a tree beside it";
+    }
+    MapPainter map;
+    map.fill(190, 190, 210, 210, '~').fill(200, 200, 200, 200, '.');
+    for (const auto& o : kRing)
+        map.fill(200 + o[0], 200 + o[1], 200 + o[0], 200 + o[1], '.');
+    const int32_t row = veg_table.plant_veg(200, 200, VEG_CHESTNUT, 3);
+    EXPECT_EQ(veg_table.find_seed_spot(row), 0) << "every spot is a one-tile island";
 }
 
 TEST_F(VegetationTest, SeedsFallOnlyWhereATreeMayStand) {
@@ -150,10 +186,20 @@ TEST_F(VegetationTest, AtMostTwentyTreesCatchFireInATick) {
     }
     const int32_t young = veg_table.plant_veg(200, 210, VEG_OAK, 1);
     veg_table.update_veg();
-    int32_t caught = 0;
-    for (int32_t t : tiles)
-        caught += veg_table.set_veg_on_fire(t, 2);
-    EXPECT_EQ(caught, 20);
+    // A tree that catches lights the ground around it: fires on the tiles of its ring, which
+    // may light the trees beside it in turn.
+    EXPECT_EQ(veg_table.set_veg_on_fire(tiles[0], 2), 1);
+    int32_t fires = 0;
+    for (int32_t y = 198; y <= 202; ++y)
+        for (int32_t x = 178; x <= 190; ++x)
+            fires += fly_table.find_fire_on_tile(map.tile(x, y)) != 0;
+    EXPECT_GE(fires, 5);
+    int32_t burning = 0;
+    for (int32_t t : tiles) {
+        veg_table.set_veg_on_fire(t, 2);
+        burning += veg_table.rows[size_t(world_map.veg_layer[size_t(t)])].burn_timer != 0;
+    }
+    EXPECT_EQ(burning, 20) << "the 21st tree of the tick is left";
     EXPECT_EQ(veg_table.rows[1].burned_by, 2);
     EXPECT_EQ(veg_table.set_veg_on_fire(map.tile(200, 210), 2), 1);
     EXPECT_EQ(veg_table.rows[size_t(young)].state, VEG_STATE_TO_REMOVE) << "a young tree just goes";

@@ -8,6 +8,7 @@
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "tests/world/world_fixture.h"
+#include "world/fly_table.h"
 
 namespace {
 
@@ -46,6 +47,51 @@ TEST_F(ViewServicesTest, APendingRotationIsAppliedOnce) {
     world_map.request_view_rotation(kNoPendingRotation);
     world_map.apply_pending_rotation();
     EXPECT_EQ(world_map.view_rotation, 2);
+}
+
+// The tick's refresh steps, as the game tick runs them after applying the rotation.
+void run_tick_refreshers() {
+    world_map.apply_pending_rotation();
+    world_map.refresh_height_flags();
+    world_map.refresh_tile_graphics();
+    world_map.refresh_terrain_blend_blocks();
+    map_search.reset_changed_area(0);
+}
+
+TEST_F(ViewServicesTest, APlayersTurnRedrawsTheViewAndLeavesTheGameAsItWas) {
+    // A hill raised without marking its tiles: the level bits and the ground images are those of
+    // the flat ground, as they can be on one machine after changes that marked too little.
+    run_tick_refreshers();
+    const int32_t hill = map_rows.tile_index(200, 200);
+    for (int32_t x = 198; x <= 202; ++x)
+        for (int32_t y = 198; y <= 202; ++y)
+            world_map.height_layer[size_t(map_rows.tile_index(x, y))] = 60;
+    ASSERT_TRUE(world_map.logic_layer[size_t(hill)] & LOGIC_LEVEL);
+    const auto logic = world_map.logic_layer;
+    const uint16_t flat_ground = world_map.tile_gfx_layer[size_t(hill)];
+    // A change of the game's own this tick, marked as every change is.
+    const int32_t changed = map_rows.tile_index(150, 150);
+    world_map.height_layer[size_t(changed)] = 40;
+    map_search.mark_changed_area(2, 150, 150);
+
+    game_session.game_mode = GAME_MODE_SETUP_GAME;
+    world_map.request_view_rotation(2);
+    run_tick_refreshers();
+    EXPECT_EQ(world_map.view_front_dir, 5);
+    EXPECT_NE(world_map.tile_gfx_layer[size_t(hill)], flat_ground) << "the view shows the hill";
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        if (t == changed || world_map.logic_layer[size_t(t)] == logic[size_t(t)]) continue;
+        ADD_FAILURE() << "tile " << t << " changed its logic word in a turn of the view";
+        break;
+    }
+    EXPECT_FALSE(world_map.logic_layer[size_t(changed)] & LOGIC_LEVEL)
+        << "the game's own change is refreshed as on every machine";
+
+    // The editor's map is this machine's alone: a turn refreshes it as any change does.
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    world_map.request_view_rotation(4);
+    run_tick_refreshers();
+    EXPECT_FALSE(world_map.logic_layer[size_t(hill)] & LOGIC_LEVEL);
 }
 
 TEST_F(ViewServicesTest, PreviewBlinksOnTheLocalClockAndCursorsLoop) {
@@ -130,6 +176,32 @@ TEST_F(ViewServicesTest, EmitterTickDrawsTheSecondCursorOnce) {
     world_map.tick_emitter_tiles();
     EXPECT_EQ(random_table.secondary_cursor, before + 1);
     EXPECT_EQ(world_map.emitter_counter, 1);
+}
+
+TEST_F(ViewServicesTest, SteamRisesFromEveryEmitterAtItsTileCentre) {
+    MapPainter map;
+    // A fall (water far above beside it, kind 0) and a still spring (kind 1).
+    map.fill(150, 150, 150, 151, '~').fill(180, 150, 180, 150, '~').set_height(150, 150, 100);
+    world_map.logic2_layer[size_t(map.tile(150, 151))] = LOGIC2_EMITTER;
+    world_map.logic2_layer[size_t(map.tile(180, 150))] = LOGIC2_EMITTER;
+    world_map.collect_emitter_tiles();
+    ASSERT_EQ(world_map.emitter_count, 2);
+    std::set<std::pair<int32_t, int32_t>> risen;  // (x, y) of the steam and whether it rose high
+    int32_t spawned = 0;
+    for (int32_t tick = 0; tick < 1000; ++tick) {
+        world_map.tick_emitter_tiles();
+        for (int32_t r = 1; r < kFlyRows; ++r) {
+            Fly& f = fly_table.rows[size_t(r)];
+            if (f.state == 0 || f.type != FLY_STEAM) continue;
+            risen.insert({f.x * 1000 + f.y, f.step});
+            ++spawned;
+            f = {};
+        }
+    }
+    const std::set<std::pair<int32_t, int32_t>> want = {{(8 * 150 + 4) * 1000 + 8 * 151 + 4, 0},
+                                                        {(8 * 180 + 4) * 1000 + 8 * 150 + 4, 200}};
+    EXPECT_EQ(risen, want) << "at the tiles' centres, the spring's with its long life";
+    EXPECT_GT(spawned, 10) << "about one a tile in 64 ticks, less while the quiet spells run";
 }
 
 TEST_F(ViewServicesTest, KeepClearingGrowsTheRadiusOverFortyTicks) {

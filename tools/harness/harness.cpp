@@ -306,6 +306,12 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
     if (options.kind == GameKind::editor) {
         game_session.game_mode = GAME_MODE_MAP_EDITOR;
         game_session.editor_simulate = 0;  // the editor's pause is off: the world lives
+        // Slots given a team join it; the others keep their own.
+        for (int32_t slot = 1; slot <= kScriptPlayers; ++slot) {
+            const int32_t team = options.teams[size_t(slot)];
+            if (team < 0 || team > 4) return false;
+            if (team > 0) players.game_state.team_of_player[size_t(slot)] = team;
+        }
     } else if (options.kind == GameKind::setup && !start_setup_game(*map, options)) {
         return false;
     } else if (options.kind == GameKind::campaign) {

@@ -55,7 +55,8 @@ int usage() {
         "  --resources L      starting goods and gold, level 1..3 (default 2)\n"
         "  --handicap H       1..5 (default 3, troops as the table gives them)\n"
         "  --lord SLOT LORD   computer lord 1..16 plays the slot instead of a human\n"
-        "  --team SLOT TEAM   the slot's team 1..4 (default: each slot alone)\n"
+        "  --team SLOT TEAM   the slot's team 1..4 (default: each slot alone), in a set-up\n"
+        "                     game and in the editor\n"
         "  --report K         every K turns and at the end, a line per playing slot:\n"
         "                     report turn=T slot=S keep=0|1 pop= gold= food= wood= stone=\n"
         "                     iron= pitch= weapons= troops= structures= walls= towers=\n"
@@ -63,7 +64,8 @@ int usage() {
         "                     units_killed= units_lost= structures_razed= lords_killed=\n"
         "                     gold_earned= peak_pop= troops_recruited= food_produced=\n"
         "                     wood_cut= stone_quarried= iron_mined= pitch_gathered=\n"
-        "                     weapons_made= power= bridges= bridges_raised=\n"
+        "                     weapons_made= power= bridges= bridges_raised= trees=\n"
+        "                     burning_trees= fires= troops_in_castles=\n"
         "                     food, weapons: totals of their goods; structures, towers,\n"
         "                     barracks: finished ones; walls: wall tiles outside keeps,\n"
         "                     towers and gates; attack_state: the lord's attack 0..9;\n"
@@ -71,9 +73,11 @@ int usage() {
         "                     it); result: playing, won or lost; the rest: the end-of-game\n"
         "                     statistics as they stand; power: power points; bridges:\n"
         "                     finished drawbridges whose span crosses the way they face,\n"
-        "                     bridges_raised: those with open water under it. The report\n"
-        "                     only reads the\n"
-        "                     game: the checksums are the same without it.\n"
+        "                     bridges_raised: those with open water under it; trees,\n"
+        "                     burning_trees, fires: the map's, in every line; troops_in_castles:\n"
+        "                     the slot's troops in the region beside another player's keep.\n"
+        "                     The report only reads the game: the checksums are the same\n"
+        "                     without it.\n"
         "  script lines: \"TURN SLOT CHORE FIELD...\" issues a chore, with \"... due T\"\n"
         "                     sent as due at turn T in a network game; \"expect TURN SLOT\n"
         "                     KEY OP VALUE\" checks a report key after turn TURN (OP: == !=\n"
@@ -94,6 +98,7 @@ int usage() {
         "  --back-in-setup    a joiner leaves by the set-up's Back once every player is in\n"
         "  --setup-leavers N  the host starts once N of the players who came have left\n"
         "  --diverge-at T     test switch: at turn T this process alone changes a chimp\n"
+        "  --turn-view N      this process's player turns his view every N turns\n"
         "  --select-every K   test switch: this process's player selects his units every K\n"
         "                     turns and drops them K turns later, as clicks do\n"
         "  --save-version V   test switch: the --save-at saves are stamped as written by\n"
@@ -198,6 +203,8 @@ int main(int argc, char** argv) {
             if (!to_int(argv[++i], net.setup_leavers)) return usage();
         } else if (a == "--diverge-at" && has1) {
             if (!to_int(argv[++i], net.diverge_at)) return usage();
+        } else if (a == "--turn-view" && has1) {
+            if (!to_int(argv[++i], net.turn_view_every)) return usage();
         } else if (a == "--select-every" && has1) {
             if (!to_int(argv[++i], net.select_every)) return usage();
         } else {

@@ -31,6 +31,7 @@
 #include "tools/datagen/maps.h"
 #include "ui/chimp_selection.h"
 #include "ui/screen_manager.h"
+#include "world/world_map.h"
 
 namespace harness {
 namespace {
@@ -437,6 +438,12 @@ void play_game(const std::vector<ScriptLine>& script, const NetworkOptions& opti
             if (session.turn == options.diverge_at) {
                 inject_test_divergence();
                 std::fprintf(out, "diverged at turn %d\n", session.turn);
+            }
+            if (options.turn_view_every > 0 && session.turn % options.turn_view_every == 0) {
+                // As the rotation key does: the next tick applies it.
+                const int32_t rotation = (world_map.view_rotation + 2) % 8;
+                world_map.request_view_rotation(rotation);
+                std::fprintf(out, "view turned to %d at turn %d\n", rotation, session.turn);
             }
             if (session.turn % every == 0 || session.turn == ticks) print_checksums(out);
             after_turn(checks, session.turn, ticks, out);

@@ -25,7 +25,8 @@ struct NetworkOptions {
     // Test switch: every this many turns this machine's player selects his units as a click does,
     // and drops the selection again the same number of turns later (0 never).
     int32_t select_every = 0;
-    std::string name;  // the player's name; empty for the unnamed player's
+    int32_t turn_view_every = 0;  // this machine's player turns his view a quarter every N turns
+    std::string name;             // the player's name; empty for the unnamed player's
     // The host asks every machine to save the game under `save_name` at this turn (-1 never).
     int32_t save_at = -1;
     std::string save_name;

@@ -2,14 +2,20 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
+#include "chimps/chimp_table.h"
 #include "net/end_game_statistics.h"
+#include "net/net_session.h"
 #include "rules/game_session.h"
 #include "rules/players.h"
 #include "structures/structure_table.h"
 #include "structures/structure_types.h"
+#include "world/fly_table.h"
 #include "world/logic_bits.h"
 #include "world/map_rows.h"
+#include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace harness {
@@ -85,6 +91,69 @@ int32_t bridges(int32_t slot, bool raised) {
 int32_t has_keep(int32_t slot) {
     const int32_t row = players[slot].key_structures[kKeepSlot].structure;
     return structure_table.is_live(row) && structure_table.owner(row) == slot;
+}
+
+// Trees of the growing kinds on the map, all of them or those alight.
+int32_t tree_count(bool burning) {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kVegRows; ++row) {
+        const Veg& v = veg_table.rows[size_t(row)];
+        const bool live = v.state == VEG_STATE_NEW || v.state == VEG_STATE_LIVE;
+        n +=
+            live && v.type >= VEG_CHESTNUT && v.type <= VEG_BIRCH && (!burning || v.burn_timer > 0);
+    }
+    return n;
+}
+
+int32_t fire_count() {
+    int32_t n = 0;
+    for (int32_t row = 1; row < kFlyRows; ++row) {
+        const Fly& f = fly_table.rows[size_t(row)];
+        n += f.state != FLY_STATE_FREE && f.state != FLY_STATE_TO_FREE && f.type == FLY_FIRE;
+    }
+    return n;
+}
+
+// The regions of the open tiles beside other players' keeps; the slot's live troops standing in
+// one of them.
+int32_t troops_in_castles(int32_t slot) {
+    std::vector<bool> castle(size_t(kMaxRegions), false);
+    const WorldMap& w = world_map;
+    for (int32_t y = 1; y + 1 < kMapRows; ++y) {
+        for (int32_t x = 1; x + 1 < kMapWidth; ++x) {
+            if (!is_on_diamond(x, y)) continue;
+            const int32_t s = w.structure_layer[size_t(map_rows.tile_index(x, y))];
+            if (!s) continue;
+            const int32_t owner = structure_table.owner(s);
+            const int32_t type = structure_table.structure_type(s);
+            if (owner == slot || type < STRUCT_KEEP1 || type > STRUCT_KEEP5) continue;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    if (!is_on_diamond(x + dx, y + dy)) continue;
+                    const int32_t r = w.region_layer[size_t(map_rows.tile_index(x + dx, y + dy))];
+                    if (r > 0 && r < kMaxRegions) castle[size_t(r)] = true;
+                }
+        }
+    }
+    int32_t n = 0;
+    for (int32_t row = 1; row < kChimpRows; ++row) {
+        const Chimp& c = chimp_table[row];
+        if (c.status != CHIMP_STATUS_ALIVE || c.player != slot || !c.fighter || c.dying) continue;
+        if (!is_on_diamond(c.tile_x, c.tile_y)) continue;
+        const int32_t r = w.region_layer[size_t(map_rows.tile_index(c.tile_x, c.tile_y))];
+        n += r > 0 && r < kMaxRegions && castle[size_t(r)];
+    }
+    return n;
+}
+
+// In a game of several players the end marks every seat's record decided and keeps who won in
+// the slot results; a lord killed before the end has lost, whoever goes on playing.
+int32_t game_result_of(int32_t slot) {
+    const NetSession& n = net_session;
+    const PlayerRecord& r = players[slot];
+    if (n.net_mode == NET_MODE_SINGLE) return r.game_result;
+    if (n.game_over != 0) return n.slot_results[size_t(slot)] != 0 ? 1 : 2;
+    return r.lord_killed != 0 ? 2 : 0;
 }
 
 int32_t statistic_of(int32_t slot, ReportKey key) {
@@ -165,9 +234,17 @@ int32_t value_of(int32_t slot, ReportKey key) {
         case ReportKey::bridges_raised:
             return bridges(slot, true);
         case ReportKey::result:
-            return r.game_result;
+            return game_result_of(slot);
         case ReportKey::power:
             return r.power_points;
+        case ReportKey::trees:
+            return tree_count(false);
+        case ReportKey::burning_trees:
+            return tree_count(true);
+        case ReportKey::fires:
+            return fire_count();
+        case ReportKey::troops_in_castles:
+            return troops_in_castles(slot);
         default:
             return statistic_of(slot, key);
     }
@@ -175,15 +252,43 @@ int32_t value_of(int32_t slot, ReportKey key) {
 }
 
 constexpr std::array<const char*, size_t(ReportKey::count)> kKeyNames = {
-    "keep",           "pop",          "gold",           "food",
-    "wood",           "stone",        "iron",           "pitch",
-    "weapons",        "troops",       "structures",     "walls",
-    "towers",         "barracks",     "attack_state",   "attacks_started",
-    "result",         "units_killed", "units_lost",     "structures_razed",
-    "lords_killed",   "gold_earned",  "peak_pop",       "troops_recruited",
-    "food_produced",  "wood_cut",     "stone_quarried", "iron_mined",
-    "pitch_gathered", "weapons_made", "power",          "bridges",
+    "keep",
+    "pop",
+    "gold",
+    "food",
+    "wood",
+    "stone",
+    "iron",
+    "pitch",
+    "weapons",
+    "troops",
+    "structures",
+    "walls",
+    "towers",
+    "barracks",
+    "attack_state",
+    "attacks_started",
+    "result",
+    "units_killed",
+    "units_lost",
+    "structures_razed",
+    "lords_killed",
+    "gold_earned",
+    "peak_pop",
+    "troops_recruited",
+    "food_produced",
+    "wood_cut",
+    "stone_quarried",
+    "iron_mined",
+    "pitch_gathered",
+    "weapons_made",
+    "power",
+    "bridges",
     "bridges_raised",
+    "trees",
+    "burning_trees",
+    "fires",
+    "troops_in_castles",
 };
 
 struct ComparisonWord {

@@ -46,6 +46,13 @@ enum class ReportKey : int32_t {
     power,           // power points
     bridges,         // finished drawbridges whose span lies across the way they face
     bridges_raised,  // those of them raised, open water under the whole span
+    // Read from the whole map, alike in every slot's line.
+    trees,          // standing trees of the four growing kinds, saplings too
+    burning_trees,  // trees alight
+    fires,          // fires burning on the ground
+    // The slot's troops in the region beside another player's keep: inside his walls once they
+    // close round it.
+    troops_in_castles,
     count,
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/code_page.h"
 #include "engine/core/math_helper.h"
@@ -23,6 +24,37 @@ TEST_F(HelpersTest, ChecksumRotatesAndAddsWholeWords) {
         EXPECT_EQ(MathHelper::checksum(c.count, c.bytes), c.sum) << c.bytes;
     }
     EXPECT_EQ(MathHelper::checksum_masked(4, "abcd", 0x000000FF), 0xC2u);
+}
+
+// Machines with and without the wide registers play one game: the lane sums must be the plain
+// ones on every length, alignment and mask, and each lane the sum of its block alone.
+TEST_F(HelpersTest, LaneChecksumsMatchThePlainSumsOnTheSameData) {
+    constexpr size_t kLanes = MathHelper::kChecksumLanes;
+    constexpr int32_t kMost = 4096 + 64;
+    std::vector<uint8_t> data(kLanes * kMost + 3);
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (uint8_t& b : data)
+        b = uint8_t(next() >> 16);
+    std::vector<uint32_t> masks(kMost / 4), all_ones(kMost / 4, 0xFFFFFFFFu);
+    for (uint32_t& m : masks) {
+        const uint32_t r = next();
+        m = (r & 3) == 0 ? 0u : (r & 3) == 1 ? 0xFFFFFFFFu : r;
+    }
+    for (const int32_t count : {0, 3, 4, 31, 32, 36, 100, 256, 4096, kMost}) {
+        for (const size_t offset : {size_t(0), size_t(1), size_t(3)}) {
+            std::array<const uint8_t*, kLanes> blocks{};
+            for (size_t l = 0; l < kLanes; ++l)
+                blocks[l] = data.data() + offset + l * size_t(kMost);
+            std::array<uint32_t, kLanes> wide{}, plain{};
+            MathHelper::checksum_lanes(count, blocks, masks.data(), wide);
+            MathHelper::checksum_lanes_plain(count, blocks, masks.data(), plain);
+            EXPECT_EQ(wide, plain) << count << " bytes at offset " << offset;
+            MathHelper::checksum_lanes(count, blocks, all_ones.data(), wide);
+            for (size_t l = 0; l < kLanes; ++l)
+                EXPECT_EQ(wide[l], MathHelper::checksum(count, blocks[l])) << count << " " << l;
+        }
+    }
 }
 
 TEST_F(HelpersTest, Directions) {

@@ -110,12 +110,12 @@ TEST(SectionTable, RowsAndSizes) {
         if (row.packed()) packed += row.size;
         ids.push_back(row.id());
     }
-    EXPECT_EQ(ids.size(), 128u);
-    EXPECT_EQ(total, 25168505);
+    EXPECT_EQ(ids.size(), 130u);
+    EXPECT_EQ(total, 25174505);
     EXPECT_EQ(packed, 24400088);
     EXPECT_EQ(ids.front(), 1001);
     EXPECT_EQ(ids[29], 1015);
-    EXPECT_EQ(ids.back(), 1142);
+    EXPECT_EQ(ids.back(), 1146);
     EXPECT_EQ(map_save_sections.back().destination, nullptr);
 }
 
@@ -149,7 +149,7 @@ TEST_F(SectionFileTest, EverySectionAndHeaderFieldRoundTrips) {
 
     file_manager.set_path(FILE_TYPE_NONE, "all.sav");
     ASSERT_EQ(section_file.write_file(list), SectionError::none);
-    EXPECT_EQ(section_file.directory.count, 128);
+    EXPECT_EQ(section_file.directory.count, 130);
     EXPECT_EQ(section_file.directory.version, 172);
 
     // What a load must give back: every section as written (play time included).

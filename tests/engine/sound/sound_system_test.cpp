@@ -1,6 +1,8 @@
+#include <string>
 #include <thread>
 
 #include "platform/audio.h"
+#include "platform/audio_mixer.h"
 #include "platform/clock.h"
 #include "tests/engine/sound/sound_fixture.h"
 
@@ -220,4 +222,33 @@ TEST_F(SoundTest, TheRealTimerAndTheMainThreadNeverDeadlockOverTheMusic) {
     device.join();
     sound_system.shutdown();
     EXPECT_EQ(sound_system.driver_open, 0);
+}
+
+// A player's own data folder may hold compressed sounds: the kinds the mixer decodes play, and
+// a kind it cannot is refused once, with a line naming the file, instead of playing as silence.
+TEST_F(SoundTest, CompressedEffectsPlayAndAnUnplayableOneIsRefusedWithALine) {
+    auto with_format = [](std::vector<uint8_t> wav, uint16_t tag, uint16_t block, uint16_t bits) {
+        wav[20] = uint8_t(tag), wav[21] = uint8_t(tag >> 8);
+        wav[32] = uint8_t(block), wav[33] = uint8_t(block >> 8);
+        wav[34] = uint8_t(bits), wav[35] = 0;
+        return wav;
+    };
+    // One IMA ADPCM block of 260 bytes: its header word and 512 samples in nibbles.
+    write_file("fx/ima.wav",
+               with_format(wav_of(std::vector<int16_t>(130, 0x0101), platform::kOutputRate), 0x11,
+                           260, 4));
+    const int32_t f = start_effect_file("fx\\ima.wav", 100);
+    ASSERT_GT(f, 0);
+    const platform::VoiceView v =
+        platform::audio_inspect(VoiceKind::sample, sound_system.file_sample[size_t(f)]);
+    EXPECT_EQ(v.frames, 513u);
+    EXPECT_EQ(v.state, platform::VoiceState::playing);
+
+    write_file("fx/mp3.wav", with_format(wav_of(std::vector<int16_t>(64, 7)), 0x55, 1, 0));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(sound_system.load_sample_file("fx\\mp3.wav"), -1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("cannot play the sound fx\\mp3.wav: an encoding the mixer cannot play"),
+              std::string::npos)
+        << log;
 }
