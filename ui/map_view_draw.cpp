@@ -1536,8 +1536,19 @@ void MapView::draw_picture() {
 
 namespace {
 
+// What the readers of a frame's inputs share: whole records taken as their bytes.
+template <class Reader>
+class RecordReader {
+public:
+    template <class T>
+    void add_object(const T& t) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        static_cast<Reader*>(this)->add_bytes(&t, sizeof t);
+    }
+};
+
 // A 64-bit digest of words: two different sets of inputs do not pass for one.
-class Digest {
+class Digest : public RecordReader<Digest> {
 public:
     void add(uint64_t v) { h_ = mix(h_, v); }
     void add_bytes(const void* p, size_t n) {
@@ -1564,11 +1575,6 @@ public:
         std::memcpy(&w, b, n);
         add(w ^ (uint64_t(n) << 56));
     }
-    template <class T>
-    void add_object(const T& t) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        add_bytes(&t, sizeof t);
-    }
     template <class... Words>
     void add_words(Words... words) {
         (add(uint64_t(int64_t(words))), ...);
@@ -1588,7 +1594,7 @@ private:
 // frame read as they go. There are megabytes of them on a busy map (a chimp's record alone is
 // over a kilobyte) and most frames read them only to find them as they were: a compare runs at
 // the speed of memory where mixing every word into a digest does not, and it is exact.
-class InputLog {
+class InputLog : public RecordReader<InputLog> {
 public:
     // A new reading, over the bytes the last one left.
     void begin() {
@@ -1607,11 +1613,6 @@ public:
         if (same_ && std::memcmp(to, p, n) == 0) return;
         same_ = false;
         std::memcpy(to, p, n);
-    }
-    template <class T>
-    void add_object(const T& t) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        add_bytes(&t, sizeof t);
     }
     template <class... Words>
     void add_words(Words... words) {
