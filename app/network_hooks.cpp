@@ -48,7 +48,9 @@ void install_network_game_hooks() {
         reseat_computer_lords_after_load();
         world_map.prepare_saved_game_after_load();
         map_view.clamp_scroll();  // the saved view's place, within the loaded map
-        // Every machine waits in the start view until each player of the save has answered.
+        // A game played alone goes on as the kind of game it was saved as; in a network game
+        // every machine waits in the start view until each player of the save has answered.
+        if (!net_session.in_network_game()) return true;
         game_session.game_mode = GAME_MODE_SETUP_GAME;
         screen_manager.switch_screen(VIEW_GAME_START, 0);
         return true;

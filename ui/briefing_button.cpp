@@ -15,7 +15,11 @@
 
 bool briefing_button_shown() {
     const int32_t mode = game_session.game_mode;
-    if (mode != GAME_MODE_COMBAT_CAMPAIGN && mode != GAME_MODE_ECONOMIC_CAMPAIGN) return false;
+    if (mode != GAME_MODE_COMBAT_CAMPAIGN && mode != GAME_MODE_ECONOMIC_CAMPAIGN &&
+        mode != GAME_MODE_MAP_PLAY)
+        return false;
+    // A network game has no briefing to go back to.
+    if (mode == GAME_MODE_MAP_PLAY && net_session.in_network_game()) return false;
     return players[std::clamp(net_session.local_slot, 0, 8)].game_result == 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The menu bar's way back to the mission's briefing in a campaign game: the briefing is shown
-// over the running game, which its start button returns to.
+// The menu bar's way back to the briefing of a campaign mission or of a single map: the briefing
+// is shown over the running game, which its start button returns to.
 #include <cstdint>
 
 inline constexpr int32_t MENU_BAR_BRIEFING = -5;
 
-// Shown in the campaigns while the local player's game is undecided.
+// Shown in the campaigns and in a single map's game while the local player's game is
+// undecided.
 bool briefing_button_shown();
 // The button's action: the briefing over the running game.
 void open_briefing_over_game();

@@ -110,9 +110,11 @@ void draw_network_read_out(int32_t x, int32_t y, int32_t, int32_t) {
     (net_session.*Draw)(x + c.dx, y + c.dy + kDebugPageTop);
 }
 
+// The statistics page's fifteen rows fill the panel's height: they start just below its strip.
+constexpr int32_t kStatisticsPageTop = 4;
 void draw_statistics_read_out(int32_t x, int32_t y, int32_t, int32_t) {
     const PanelCanvas c;
-    show_statistics_debug_page(x + c.dx, y + c.dy + kDebugPageTop);
+    show_statistics_debug_page(x + c.dx, y + c.dy + kStatisticsPageTop);
 }
 
 void draw_chimp_page(int32_t x, int32_t y, int32_t, int32_t) {

@@ -494,10 +494,12 @@ TEST_F(MapPlayBriefingTest, TheBriefingComesFirstAndPagesTheDescription) {
     settle(2);
     ASSERT_EQ(screen_manager.current_view, VIEW_GAME);
     EXPECT_EQ(players[1].goods[GOODS_GOLD], 4321);
-    // Over the running game: quit asks (and resets the colours), restart asks.
-    game_session.campaign_continues = 1;
-    screen_manager.switch_screen(VIEW_BRIEFING, 0);
+    // Over the running game, from the menu bar: quit asks (and resets the colours), restart
+    // asks.
+    press_menu_bar_button(-5);
     settle(2);
+    ASSERT_EQ(screen_manager.current_view, VIEW_BRIEFING);
+    EXPECT_EQ(game_session.campaign_continues, 1);
     on_briefing_button(12);
     EXPECT_EQ(popup_stack.confirm_purpose, 0) << "12 is the back of a fresh briefing";
     on_briefing_button(13);

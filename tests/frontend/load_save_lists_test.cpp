@@ -229,6 +229,29 @@ TEST_F(LoadSaveListsTest, AGameSavedThroughTheListsLoadsBackAndPlaysOnAlike) {
     EXPECT_EQ(checksums(), unbroken);
 }
 
+// A game played alone loads back as the kind of game it was: a single map or a campaign mission
+// stays one (its goals still decide it), whatever menu the list was opened from.
+TEST_F(LoadSaveListsTest, AGamePlayedAloneLoadsBackAsTheKindOfGameItWas) {
+    start_skirmish();
+    for (const int32_t mode :
+         {GAME_MODE_MAP_PLAY, GAME_MODE_COMBAT_CAMPAIGN, GAME_MODE_ECONOMIC_CAMPAIGN}) {
+        SCOPED_TRACE(mode);
+        net_session.net_mode = NET_MODE_SINGLE;
+        game_session.game_mode = mode;
+        save_as("alone");
+        // The main menu's options open the list in a mode of their own.
+        game_session.game_mode = GAME_MODE_SETUP_GAME;
+        list_saved_games(PANEL_LOAD_LIST);
+        frames(1);
+        click_main_button();
+        ASSERT_EQ(load_list.loaded_flag, 1);
+        EXPECT_EQ(game_session.game_mode, mode);
+        screen_manager.apply_pending_switch();
+        EXPECT_EQ(screen_manager.current_view, VIEW_GAME);
+        fs::remove(saves("alone.sav"));
+    }
+}
+
 // A player's shared selection travels in the saved chimps, but a loaded game starts with none.
 TEST_F(LoadSaveListsTest, ALoadedGameStartsWithNoSharedSelection) {
     start_skirmish();

@@ -155,6 +155,28 @@ bool start_setup_game(const datagen::GeneratedMap& map, const StartOptions& opti
 
 }  // namespace
 
+namespace {
+
+// The map maker's win record, dated at the game's first month: every goal must hold.
+bool give_win_record(const std::vector<StartOptions::Goal>& goals) {
+    if (goals.empty()) return true;
+    ScenarioEvent& e = scenario.events[0];
+    e.init_event();
+    e.month = players.game_state.game_month;
+    e.year = players.game_state.game_year;
+    e.done = e.warned = 0;
+    for (const StartOptions::Goal& g : goals) {
+        if (g.entry < 0 || g.entry >= kGoalEntries || g.value < 0 || g.value > INT16_MAX ||
+            g.option < 0 || g.option >= GOODS_KIND_COUNT)
+            return false;
+        e.event.goals[size_t(g.entry)] = {int16_t(g.value), uint8_t(g.option), 1};
+    }
+    scenario.event_count = 1;
+    return true;
+}
+
+}  // namespace
+
 bool parse_script(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
     std::vector<Expectation> expects;
     return parse_script(text, lines, expects, error);
@@ -328,6 +350,7 @@ bool start_game(const std::string& map_name, const StartOptions& options) {
         // One player at the map; the others are the computer's, whose invasions it runs.
         for (int32_t slot = 1; slot <= kScriptPlayers; ++slot)
             if (slot != options.seat) ns.slot_player_ids[size_t(slot)] = kNoPlayerId;
+        if (!give_win_record(options.win_goals)) return false;
     } else if (options.kind == GameKind::tutorial) {
         // The keeps stand before the tutorial's gate on placements is up.
         if (!datagen::place_start_keeps(*map)) return false;

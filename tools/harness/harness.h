@@ -84,6 +84,13 @@ struct StartOptions {
     int32_t seat = 1;
     // Campaign games only: the combat (1..20) or economics (33..37) mission.
     int32_t mission = 1;
+    // Just-build games only: the goals of a win record dated at the start, each a goal entry
+    // (1 population, 4 gold, 5 food, ...) with its target and option (a goods goal's goods
+    // kind, 0 for any of its goods); none leaves the map's records as they are.
+    struct Goal {
+        int32_t entry, value, option;
+    };
+    std::vector<Goal> win_goals;
 };
 
 // Reads a game kind's name ("plain", "editor", "setup", "justbuild", "campaign"); false for any

@@ -3,7 +3,7 @@
 //                    [--save-at K FILE]... [--load FILE] [--mode
 //                    plain|editor|setup|justbuild|tutorial]
 //                    [--players N] [--resources L] [--handicap H] [--lord SLOT LORD]...
-//                    [--team SLOT TEAM]... [--report K]
+//                    [--team SLOT TEAM]... [--win-goal ENTRY VALUE OPTION]... [--report K]
 // Prints "turn T CAT=xxxxxxxx ..." after every K-th tick (and after the last), so two runs
 // compare with diff. With --load the game continues from the save, up to turn N; a loading run
 // is started with the same options as the run that saved. --report K adds the outcome report's
@@ -46,6 +46,9 @@ int usage() {
         "                 position, starting goods, gold and troops, teams\n"
         "  --mode justbuild  the map played alone as a Just-build scenario: its keeps and\n"
         "                 signpost stand, armies and events may be called\n"
+        "  --win-goal ENTRY VALUE OPTION  (justbuild) the map's win record holds this goal\n"
+        "                 too: goal entry 1 population, 4 gold, 5 food, ..., its target and\n"
+        "                 its option (the goods kind of a goods goal, 0 for any of them)"
         "  --mode campaign  a campaign mission as its briefing starts it (--mission M: combat\n"
         "                 1..20, economics 33..37; default 1), the map option ignored\n"
         "  --mode tutorial   the tutorial's game: the map's keeps stand, the lessons' chores\n"
@@ -172,6 +175,12 @@ int main(int argc, char** argv) {
             if (!slot_value(i, start.lords)) return usage();
         } else if (a == "--team" && has2) {
             if (!slot_value(i, start.teams)) return usage();
+        } else if (a == "--win-goal" && i + 3 < argc) {
+            harness::StartOptions::Goal g{};
+            if (!to_int(argv[++i], g.entry) || !to_int(argv[++i], g.value) ||
+                !to_int(argv[++i], g.option))
+                return usage();
+            start.win_goals.push_back(g);
         } else if (a == "--mission" && has1) {
             if (!to_int(argv[++i], start.mission)) return usage();
         } else if (a == "--report" && has1) {
