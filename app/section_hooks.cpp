@@ -149,8 +149,7 @@ void apply_loaded_header(const SectionHeader& h) {
 }
 
 void after_load() {
-    // Not built here: zeroing the music director's two words after a load belongs to the music
-    // director (engine/sound), which offers no call for it yet.
+    sound_system.settle_after_load();
     screen_saved_words.second_turn = game_session.turn;
     // Kept through the preparation after the load; the loader clamps it to the prepared map.
     map_view.scroll_x = screen_saved_words.camera[0];
@@ -228,5 +227,7 @@ void install_section_file_hooks() {
     section_file_hooks.after_load = after_load;
     section_file_hooks.clear_preview = clear_preview;
     section_file_hooks.apply_preview = apply_preview;
-    section_file_hooks.section_written = [] { net_session.heartbeat_tick(); };
+    section_file_hooks.section_written = [] {
+        if (net_session.in_network_game()) net_session.heartbeat_tick();
+    };
 }

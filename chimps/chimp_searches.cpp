@@ -92,25 +92,24 @@ int32_t ChimpTable::find_ladder_for_chimp(int32_t row) {
         if (!valid_row(e)) continue;
         const Chimp& l = rows[size_t(e)];
         if (l.type != CHIMP_LADDERMAN || l.ai_status != kLadderStanding) continue;
-        // The ladderman's ladder is a link between two regions; he is pushed from the end that
-        // lies in the chimp's region.
-        for (const RegionLink& link : map_search.links) {
-            if (!link.active || link.kind != REGION_LINK_LADDER || link.chimp != e) continue;
-            int32_t x, y, tile;
-            if (link.region_b == region) {
-                x = link.exit_x, y = link.exit_y, tile = link.exit_tile;
-            } else if (link.region_a == region) {
-                x = link.entry_x, y = link.entry_y, tile = link.entry_tile;
-            } else {
-                continue;
-            }
-            int32_t distance = std::max(std::abs(x - c.tile_x), std::abs(y - c.tile_y));
-            if (l.countdown_682 != 0) distance += kBookedLadderPenalty;
-            if (distance < best_distance) {
-                best = e, best_distance = distance;
-                best_x = x, best_y = y, best_tile = tile;
-            }
-            break;
+        // The ladderman's ladder is a link between two regions; it serves the chimp when one
+        // of them is his. He is pushed from the first tile beside the ladderman that lies in
+        // the chimp's region.
+        const bool serves = std::any_of(
+            map_search.links.begin(), map_search.links.end(), [&](const RegionLink& link) {
+                return link.active && link.kind == REGION_LINK_LADDER && link.chimp == e &&
+                       (link.region_a == region || link.region_b == region);
+            });
+        if (!serves) continue;
+        map_search.point_x = map_search.point_y = -1;
+        map_search.neighbour_in_region(region, l.tile_x, l.tile_y);
+        const int32_t x = map_search.point_x, y = map_search.point_y;
+        if (x < 0 || !is_on_diamond(x, y)) continue;
+        int32_t distance = std::max(std::abs(x - c.tile_x), std::abs(y - c.tile_y));
+        if (l.countdown_682 != 0) distance += kBookedLadderPenalty;
+        if (distance < best_distance) {
+            best = e, best_distance = distance;
+            best_x = x, best_y = y, best_tile = map_rows.tile_index(x, y);
         }
     }
     if (best == 0) return 0;

@@ -5,6 +5,7 @@
 
 #include "structures/structure_table.h"
 #include "world/map_search.h"
+#include "world/veg_table.h"
 #include "world/world_map.h"
 
 namespace {
@@ -17,7 +18,6 @@ constexpr int32_t kOcclusionSteps = 8;
 constexpr int32_t kOcclusionRise = 16;  // display height a step toward the viewer must beat
 constexpr int32_t STRUCT_GOODS_YARD = 10;
 constexpr int32_t STRUCT_DRAWBRIDGE = 49;
-constexpr int32_t STRUCT_HUNTERS_HUT = 7;
 constexpr int32_t kNoStructureHeight = 1000;
 
 // How far a display height moves toward its goal in one easing tick.
@@ -234,6 +234,10 @@ void WorldMap::tick_height_view_fade() {
     // The map view's redraw flag is set by the caller, which owns the interface.
 }
 
+void WorldMap::refresh_level_bit(int32_t tile, int32_t row) {
+    refresh_level(*this, tile, row, height_layer[size_t(tile)]);
+}
+
 void WorldMap::apply_display_heights() {
     for (size_t i = 0; i < size_t(kTileCount); ++i)
         display_height_layer[i] = uint8_t(display_height_table[height_layer[i]]);
@@ -263,9 +267,10 @@ struct Light {
 // By view rotation 0, 2, 4, 6.
 constexpr std::array<Light, 4> kLight = {{{5, 4, 6}, {7, 6, 0}, {1, 0, 2}, {3, 2, 4}}};
 
-// Veg size classes come from the veg table, which is not built yet.
-int32_t veg_size_class(int32_t) {
-    return 0;
+// The size class of the big veg standing on the tile; 0 where the layer names none.
+int32_t veg_size_class(const WorldMap& w, int32_t tile) {
+    const int32_t veg = w.veg_layer[size_t(tile)];
+    return veg > 0 && veg < kVegRows ? veg_table.veg_size_class(veg) : 0;
 }
 
 // The height a shading walk sees on a stepped tile; `previous` stays for structures that cast
@@ -281,7 +286,7 @@ int32_t shading_height(const WorldMap& w, int32_t tile, int32_t previous) {
         h += top > 15 ? top : 16;
     }
     if (logic & LOGIC_VEG) {
-        h += 7 * veg_size_class(tile);
+        h += 7 * veg_size_class(w, tile);
     } else if (logic & LOGIC_VEG_FOOTPRINT) {
         h += 40;
     }
@@ -329,7 +334,7 @@ void WorldMap::compute_tile_shade(int32_t tile, int32_t row) {
     if (logic & (LOGIC_STRUCTURE | LOGIC_STRUCTURE_BLOCK | LOGIC_OFF_MAP)) return;
     const Light light = kLight[size_t(view_rotation / 2) & 3];
     const int32_t u = height_layer[i];
-    int32_t e = (logic & LOGIC_VEG)             ? std::max(veg_size_class(tile), 2)
+    int32_t e = (logic & LOGIC_VEG)             ? std::max(veg_size_class(*this, tile), 2)
                 : (logic & LOGIC_VEG_FOOTPRINT) ? 5
                                                 : 2;
     e = shade_walk(*this, {tile, row}, light.toward, 6, u, e, own_shade_candidate);
@@ -409,9 +414,13 @@ bool is_main_gate(int32_t type) {
     return type == 45 || type == 46;
 }
 
-// Small veg types come from the veg table, which is not built yet.
-int32_t small_veg_height(int32_t) {
-    return 0;
+// What the rocks of a small veg tile add to its height: the larger kinds 70, the middle ones 50.
+int32_t small_veg_height(int32_t veg) {
+    const int32_t n = veg - kSmallVegBase;
+    if (n < 0 || n >= kSmallVegRows) return 0;
+    const SmallVeg& s = veg_table.small_rows[size_t(n)];
+    if (s.state == 0) return 0;
+    return s.type > 12 ? 70 : s.type >= 9 ? 50 : 0;
 }
 
 }  // namespace
@@ -430,26 +439,6 @@ int32_t WorldMap::structure_height_on_tile(int32_t tile) const {
         type == 69 || type == 70 || (type >= 74 && type <= 108 && type != 104);
     const int32_t word = structure_table.height_word(row);
     return has_height_word && word != 0 ? word : kNoStructureHeight;
-}
-
-int32_t WorldMap::tile_object_height(int32_t tile, int32_t plain_hunters_hut) const {
-    const size_t i = size_t(tile);
-    const uint32_t logic = logic_layer[i];
-    const int32_t h = height_layer[i];
-    const int32_t row = structure_layer[i];
-    if (logic & LOGIC_STRUCTURE) return h + structure_table.get_structure_top_height(row);
-    if (logic & LOGIC_STRUCTURE_BLOCK) {
-        const int32_t type = structure_table.structure_type(row);
-        const int32_t top = structure_table.get_structure_top_height(row);
-        if (is_keep(type)) return h + top;
-        if (is_main_gate(type) || is_tower(type)) return h + top + 10;
-        if (type == STRUCT_HUNTERS_HUT && plain_hunters_hut) return h;
-        return h + type_height(type);
-    }
-    if ((logic & LOGIC_SMALL_VEG) && !(logic & LOGIC_WALL)) {
-        return h + small_veg_height(veg_layer[i]);
-    }
-    return h;
 }
 
 int32_t WorldMap::tile_top_height(int32_t tile) const {

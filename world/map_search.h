@@ -241,7 +241,6 @@ struct MapSearch {
     void find_region_tile_near(int32_t region, int32_t x, int32_t y);
     void find_far_sea_tile(int32_t count, int32_t x, int32_t y);
     bool tree_has_room(int32_t limit, int32_t mode, int32_t x, int32_t y);
-    bool tree_spacing_ok(int32_t limit, int32_t x, int32_t y);
     bool find_queued_marked_tile(int32_t map, int32_t min_step);
     void find_free_tile_near(int32_t chimp, int32_t x, int32_t y);
     bool has_open_tile_near(int32_t x, int32_t y);

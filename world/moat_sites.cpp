@@ -135,7 +135,8 @@ void WorldMap::drop_stale_moat_sites() {
         const MoatSite& m = moat_sites[size_t(row)];
         if (m.player == 0) continue;
         const size_t t = size_t(m.tile);
-        if (!(logic_layer[t] & (LOGIC_MOAT | LOGIC_MOAT_SITE)) && structure_layer[t] == 0) {
+        if (m.tile < 0 || m.tile >= kTileCount ||
+            (!(logic_layer[t] & (LOGIC_MOAT | LOGIC_MOAT_SITE)) && structure_layer[t] == 0)) {
             free_moat_site(row);
         }
     }

@@ -158,10 +158,10 @@ bool unit_search(MapSearch& m, const Frame& f, int32_t budget, int32_t step_cap,
                  Extra extra) {
     WorldMap& w = world_map;
     while (m.queue_read < m.queue_write) {
-        if (m.queue_read >= budget) return false;
         const size_t i = size_t(m.queue_read);
         const int32_t t = m.queue_tiles[i], tx = m.queue_x[i], ty = m.queue_y[i];
         if (t == f.goal) return true;
+        if (m.queue_read >= budget) return false;
         const int32_t step = w.step_distance_layer[size_t(t)];
         if (step > step_cap) return false;
         const uint8_t flags = w.move_flags_layer[size_t(t)];

@@ -365,7 +365,10 @@ void refresh_shores(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
     if (logic & LOGIC_SEA) {
         sea_shore(w, tile, y);
     } else if (logic & LOGIC_WATER) {
+        const uint8_t kinds = w.logic2_layer[t];
         w.water_foam_mask(tile, x, y);
+        // The level bit was worked out from the byte the foam marks have just replaced.
+        if (w.logic2_layer[t] != kinds) w.refresh_level_bit(tile, y);
     } else if (logic & LOGIC_CRENEL) {
         crenel_corners(w, tile, y);
     }
@@ -611,7 +614,9 @@ void refresh_rest(WorldMap& w, int32_t tile, int32_t x, int32_t y) {
     if (logic & LOGIC_OFF_MAP) return;
     --w.refresh_mark_layer[t];
     if (logic & LOGIC_SEA) {
+        const uint8_t kinds = w.logic2_layer[t];
         open_sea(w, tile, y);
+        if (w.logic2_layer[t] != kinds) w.refresh_level_bit(tile, y);
     } else if (logic & LOGIC_WATER) {
         river(w, tile, y, false);
     } else if (logic & LOGIC_FORD) {

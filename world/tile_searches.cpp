@@ -139,11 +139,6 @@ bool MapSearch::tree_has_room(int32_t limit, int32_t mode, int32_t x, int32_t y)
     });
 }
 
-bool MapSearch::tree_spacing_ok(int32_t limit, int32_t x, int32_t y) {
-    return tree_flood(*this, limit, x, y,
-                      [](int32_t n) { return on_map(n) ? Flow::expand : Flow::skip; });
-}
-
 bool MapSearch::find_queued_marked_tile(int32_t map, int32_t min_step) {
     if (map < 0 || map > 8) return false;
     const WorldMap& w = world_map;

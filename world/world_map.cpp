@@ -265,25 +265,34 @@ void WorldMap::clear_off_map_tiles() {
 }
 
 void WorldMap::prepare_world_after_load(bool saved_game) {
-    // The game-type set-up of the network session joins here when the session is built.
+    // 1. The map view's scroll origin: the loader's after-load hook puts the stored origin in
+    //    place (app/section_hooks.cpp), and the map view clamps it to the map when it next draws.
+    // 2. The network session's mode: the front end's starters set it for the game they start
+    //    (frontend/game_setup_view.cpp, frontend/map_select_view.cpp, frontend/game_start.cpp,
+    //    app/play_map.cpp, app/edit_map.cpp).
     const int32_t loaded_rotation = view_rotation;
     // The relabels below rebuild the regions from the map alone; the countdown to the next
     // periodic relabel is the saved game's, so that a loaded game relabels at the turns the
     // unbroken game would.
     const int32_t loaded_relabel_countdown = players.game_state.relabel_countdown;
+    // 3. The stored rotation and a fresh search stamp.
     set_view_rotation(loaded_rotation);
     map_search.stamp = 1;
     visit_stamp_layer.fill(0);
-    // An older file's words are brought up to date before anything is built from them: the
-    // widening of a 16-bit logic layer reads the stored words in place, so edge marks laid
-    // before it would be read as stored data and the diamond's rim would lose its off-map bits.
-    // A stored map size of 0 also means the full map only once converted.
+    // The world's own conversion runs before anything is built from its words (the other
+    // conversions keep their order in step 6): the widening of a 16-bit logic layer reads the
+    // stored words in place, so edge marks laid before it would be read as stored data and the
+    // diamond's rim would lose its off-map bits. A stored map size of 0 also means the full map
+    // only once converted.
     const int32_t file_version = section_file_version();
     convert_after_load(file_version, kCurrentWorldVersion);
     map_rows.build_diamond_rows();
     map_rows.build_tile_row_index();
+    // 4. The scan limits open to the full tables (the other tables keep none of their own).
     moat_site_limit = kMoatSiteRows;
     pitch_ditch_limit = kPitchDitchRows;
+    structure_table.row_limit = kStructureRows;
+    // 5. Size, height view, and every tile refreshed.
     set_map_size(map_size);
     set_full_height_lock(0);
     height_view_spare = full_height_lock_copy = 0;
@@ -291,36 +300,48 @@ void WorldMap::prepare_world_after_load(bool saved_game) {
     height_flags_request = tile_graphics_request = blend_blocks_request = 1;
     terrain_blend_request = 1;
     terrain_blend_delay = 500;
+    // 6. The owners' conversions, in their order (the siege AI has none).
+    tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
+    chimp_table.upgrade_chimps(file_version, kCurrentWorldVersion);
+    chimp_table.clear_stray_rope_marks();
     structure_table.upgrade_after_load(file_version, kCurrentWorldVersion);
-    // Markers of placements still on their way belong to the game left behind.
-    timed_markers.clear();
+    veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
+    tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
+    players.upgrade_old_save(file_version, kCurrentWorldVersion);
+    fly_table.convert_after_load(file_version, kCurrentWorldVersion);
+    // The loaded state is now of the current version: a second preparation of the same load (a
+    // set-up game prepares the map it loaded again) must not convert it twice.
+    section_file.file_version = kCurrentWorldVersion;
+    // 7. Passability, regions and structures rebuilt from the map.
     recount_moat_site_limit();
     map_search.refresh_all_tile_moves();
     map_search.relabel_regions(1);
     structure_table.refresh_all_structure_tiles();
     map_search.update_region_links();
     structure_table.reset_production_counters(file_version, kCurrentWorldVersion);
+    veg_table.restamp_after_load(platform::clock_ms());
+    // The wind is not cleared: a saved game carries it (its section), and a game loaded without
+    // it would sway its trees otherwise than the game that was saved; a map's reset cleared it.
     collect_emitter_tiles();
+    drop_stale_moat_sites();
     moat_site_count = int32_t(std::count_if(moat_sites.begin() + 1, moat_sites.end(),
                                             [](const MoatSite& m) { return m.player != 0; }));
-    map_search.relabel_regions(1);
-    structure_table.refresh_all_structure_tiles();
-    fly_table.convert_after_load(file_version, kCurrentWorldVersion);
-    veg_table.after_load_fixups(file_version, kCurrentWorldVersion);
-    veg_table.restamp_after_load(platform::clock_ms());
-    chimp_table.upgrade_chimps(file_version, kCurrentWorldVersion);
-    chimp_table.clear_stray_rope_marks();
-    tribe_table.upgrade_tribe_rows_v168(file_version, kCurrentWorldVersion);
-    tribe_table.upgrade_tribes(file_version, kCurrentWorldVersion);
-    structure_table.recheck_all_access_wrapper(file_version, kCurrentWorldVersion);
-    players.upgrade_old_save(file_version, kCurrentWorldVersion);
-    // The loaded state is now of the current version: a second preparation of the same load (a
-    // set-up game prepares the map it loaded again) must not convert it twice.
-    section_file.file_version = kCurrentWorldVersion;
     // A map starts from what it holds: the teams, signposts and market of a game on it. A saved
     // game goes on from where it was, its cycle step, trader and signpost lists as stored.
     if (!saved_game) players.prepare_map_start();
     scenario.sort_events();
+    structure_table.recheck_all_access_wrapper(file_version, kCurrentWorldVersion);
+    map_search.relabel_regions(1);
+    structure_table.refresh_all_structure_tiles();
+    // 8. The sector map: its cells travel with a saved game, and a map's start above counts them
+    //    afresh (Players::prepare_map_start).
+    // 9. The interface is reset by the callers that own it (reset_game_interface, as
+    //    app/play_map.cpp does), and the placement undo record was emptied by the reset before
+    //    the read. Markers of placements still on their way belong to the game left behind. The
+    //    tick that ends the preparation is the first one the game runs: the pause word -1 lets
+    //    it run the refreshers and the simulation without advancing the turn (a saved game,
+    //    taken between two ticks, goes on with a whole turn: prepare_saved_game_after_load).
+    timed_markers.clear();
     game_session.game_paused = -1;
     map_search.relabel_regions(1);
     players.game_state.relabel_countdown = loaded_relabel_countdown;

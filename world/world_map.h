@@ -267,10 +267,12 @@ struct WorldMap {
     void tick_height_view_fade();
     void apply_display_heights();
     void refresh_height_flags();
+    // The level bit of one tile, again: the autotiler asks for it when it rewrites the tile's
+    // second terrain byte (the foam marks of water), from which the bit is worked out.
+    void refresh_level_bit(int32_t tile, int32_t row);
     void compute_tile_shade(int32_t tile, int32_t row);
     void adjust_low_tile_height(int32_t tile, int32_t x, int32_t y, int32_t delta);
     int32_t structure_height_on_tile(int32_t tile) const;
-    int32_t tile_object_height(int32_t tile, int32_t plain_hunters_hut) const;
     int32_t tile_top_height(int32_t tile) const;
     int32_t tile_standing_height(int32_t tile, int32_t player) const;
     int32_t wall_top_height_for_player(int32_t tile, int32_t player) const;

@@ -513,7 +513,8 @@ bool pack_sections(std::span<const SectionRow> list, ProgressCallback progress, 
         d.stored_sizes[n] = int32_t(data.size() - offset);
         done += row.size;
         if (total > 0) call_progress(progress, int32_t(done * 1000 / total));
-        if (section_file_hooks.section_written) section_file_hooks.section_written();
+        // Every tenth section (0, 10, 20 ...) the session hears from this machine.
+        if (n % 10 == 0 && section_file_hooks.section_written) section_file_hooks.section_written();
         ++n;
     }
     d.count = n;

@@ -122,7 +122,8 @@ struct SectionFileHooks {
     void (*clear_preview)(bool with_pictures) = nullptr;
     void (*apply_preview)(const SectionHeader& header, std::span<const uint8_t> thumbnail,
                           bool with_pictures) = nullptr;
-    // After each section written: a network game keeps its heartbeats going through a long save.
+    // After every tenth section written (0, 10, 20 ...): a network game keeps its heartbeats
+    // going through a long save.
     void (*section_written)() = nullptr;
 };
 extern SectionFileHooks section_file_hooks;

@@ -119,6 +119,12 @@ void SoundSystem::prepare_for_load() {
     reset_music_director();
 }
 
+void SoundSystem::settle_after_load() {
+    SoundGuard g(sound_lock());
+    state().music_phase = 0;
+    state().music_hold = 0;
+}
+
 // ---- Starting music files ---------------------------------------------------------------------
 
 void SoundSystem::start_music_with_volume(const char* file, int32_t volume, uint32_t flags) {

@@ -155,6 +155,10 @@ struct SoundSystem {
     void music_director();
     // Before a map or saved game is read: a battle fades out and the director starts afresh.
     void prepare_for_load();
+    // After a saved game was read: nothing plays any more (the load faded it out) and the view
+    // has been set up afresh, so the restored phase and hold are dropped, and the director picks
+    // the music for the game as it stands -- a battle still on starts its music again.
+    void settle_after_load();
 
     // Starting music files.
     void play_music_named(const char* file);

@@ -51,9 +51,10 @@ protected:
                  fly_table.rows[size_t(r)].type != FLY_BRAZIER;
         return n;
     }
-    // The ladderman's ladder stands from his own tile with its head on the next tile north, as
-    // the tick keeps a standing ladderman's link: its ends follow him and the regions under them.
-    static void stand_ladder(int32_t ladderman) {
+    // The ladderman's ladder stands from his own tile with its head on the next tile in the
+    // direction he faces (north unless said), as the tick keeps a standing ladderman's link: its
+    // ends follow him and the regions under them.
+    static void stand_ladder(int32_t ladderman, int16_t facing = 0) {
         const Chimp& c = chimp_table[ladderman];
         RegionLink& l = map_search.links[1];
         l = {};
@@ -63,7 +64,7 @@ protected:
         l.holder_serial = c.serial;
         l.entry_x = c.tile_x, l.entry_y = c.tile_y;
         l.entry_tile = c.tile_index;
-        chimp_table[ladderman].facing = 0;  // facing north, up the ladder
+        chimp_table[ladderman].facing = facing;  // up the ladder
     }
     // Ticks until the chimp has walked its route out and stands; false when the limit ran out.
     bool walk_until_there(int32_t row, int32_t limit) {
@@ -204,12 +205,14 @@ TEST_F(SoldierScenario, SpearmenDigAMoatSiteOut) {
     }
 }
 
-// A spearman on the wall near an enemy ladder walks to its head and throws it down.
+// A spearman on the wall near an enemy ladder walks to it and throws it down. The ladder leans
+// to the north-east, its head on the wall there; he pushes from the first tile beside the
+// ladderman that is on his wall, the one straight north of him.
 TEST_F(SoldierScenario, ASpearmanOnTheWallPushesALadderDown) {
     map().fill(kX - 6, kY, kX + 6, kY, '#');
     map().update_passability();
     const int32_t ladder = troop(CHIMP_LADDERMAN, kX + 3, kY + 1, 2, kLadderStanding);
-    stand_ladder(ladder);
+    stand_ladder(ladder, 1);
     const int32_t s = troop(CHIMP_SPEARMAN, kX - 2, kY, 1);
     Chimp& c = chimp_table[s];
     bool pushing = false;

@@ -2,6 +2,7 @@
 // maps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -281,6 +282,47 @@ TEST_F(EditorBrushesTest, SetHeightAndPlateausPutFreeGroundAtTheirLevels) {
         EXPECT_EQ(world_map.logic2_layer[t], c.logic2);
         EXPECT_EQ(height_at(map, 201, 200), 0) << "sea stays at 0";
         EXPECT_EQ(height_at(map, 202, 200), wall) << "walls keep their height";
+    }
+}
+
+// The refreshers a tick runs after a change, up to the reset of the changed area.
+void run_tick_refreshers() {
+    world_map.refresh_height_flags();
+    world_map.refresh_terrain_blends();
+    world_map.refresh_tile_graphics();
+    world_map.refresh_terrain_blend_blocks();
+    map_search.reset_changed_area(0);
+}
+
+// A plateau laid over the edge of a lake lifts water tiles and writes its ground kind into their
+// second terrain byte, which the foam marks then take over. The map the editor goes on with must
+// be the one a save of it loads back as, or the loaded game parts from the one that was saved.
+TEST_F(EditorBrushesTest, APlateauOverWaterSettlesAsTheLoadedMapDoes) {
+    game_session.game_mode = GAME_MODE_MAP_EDITOR;
+    MapPainter map(400);
+    // A round lake, the strokes on its northern and eastern shores.
+    constexpr int32_t kX = 232, kY = 165, kR = 12;
+    for (int32_t y = kY - kR; y <= kY + kR; ++y)
+        for (int32_t x = kX - kR; x <= kX + kR; ++x)
+            if ((x - kX) * (x - kX) + (y - kY) * (y - kY) <= kR * kR) map.paint(x, y, {"~"});
+    world_map.request_world_refresh();
+    run_tick_refreshers();
+    for (const auto [x, y, kind] : {std::array{kX, kY - 13, int32_t(LOGIC2_PLATEAU_LOW)},
+                                    std::array{kX + 12, kY, int32_t(LOGIC2_PLATEAU_HIGH)}}) {
+        world_map.brush_plateau(map.tile(x, y), y, 5, kind);
+        map_search.mark_changed_area(9, x, y);
+        run_tick_refreshers();
+    }
+    const auto logic = world_map.logic_layer;
+    ASSERT_TRUE(MapPainter::save(path("plateaus.map")));
+    ASSERT_EQ(MapPainter::load(path("plateaus.map")), SectionError::none);
+    run_tick_refreshers();  // the loaded map's first tick refreshes every tile
+    for (int32_t t = 0; t < kTileCount; ++t) {
+        if (world_map.logic_layer[size_t(t)] == logic[size_t(t)]) continue;
+        ADD_FAILURE() << "tile " << map_rows.tile_x_in_row(t, map_rows.tile_row[size_t(t)]) << ","
+                      << map_rows.tile_row[size_t(t)] << " loads back as "
+                      << world_map.logic_layer[size_t(t)] << ", not " << logic[size_t(t)];
+        break;
     }
 }
 

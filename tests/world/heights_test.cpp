@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/world/world_fixture.h"
+#include "world/veg_table.h"
 
 namespace {
 
@@ -148,6 +149,27 @@ TEST_F(HeightsTest, PlainGroundIsNoOpenTop) {
     EXPECT_EQ(world_map.tile_standing_height(map.tile(200, 200), 1), -25);
     EXPECT_EQ(world_map.tile_top_height(map.tile(200, 200)), 24);
     EXPECT_EQ(world_map.structure_height_on_tile(map.tile(200, 200)), 1000);
+}
+
+// Rocks stand a unit higher by their size; a tree's size deepens the shade it stands in.
+TEST_F(HeightsTest, RocksAndTreesCountWithTheirSize) {
+    struct Case {
+        int32_t type, standing;
+    };
+    for (const Case& c : {Case{13, -(24 + 70) - 1}, Case{10, -(24 + 50) - 1}, Case{4, -24 - 1}}) {
+        MapPainter map;
+        map.set_height(200, 200, 24);
+        ASSERT_NE(veg_table.place_small_veg(200, 200, c.type), 0);
+        EXPECT_EQ(world_map.tile_standing_height(map.tile(200, 200), 1), c.standing) << c.type;
+    }
+    MapPainter map;
+    const int32_t tree = map.tile(200, 200);
+    world_map.compute_tile_shade(tree, 200);
+    EXPECT_EQ(world_map.shade_layer[size_t(tree)], 2);
+    // A grown chestnut is of size class 4, which starts its shade there.
+    ASSERT_NE(veg_table.plant_veg(200, 200, VEG_CHESTNUT, 3), 0);
+    world_map.compute_tile_shade(tree, 200);
+    EXPECT_EQ(world_map.shade_layer[size_t(tree)], 4);
 }
 
 }  // namespace

@@ -257,6 +257,16 @@ TEST_F(RoutesDeathTest, ASearchInsideASearchIsCaughtButTheSideFloodsMayRun) {
     EXPECT_TRUE(map_search.search_path_to_tile(200, 200, 210, 200, 1000, 0));
 }
 
+// A round takes its tile and knows the goal before it looks at the budget: a goal found at the
+// very queue position where the budget ends is reached, one position further it is not.
+TEST_F(RoutesTest, TheGroundSearchMeetsAGoalAtTheLastPositionOfItsBudget) {
+    MapPainter map;
+    map.update_passability();
+    // From the start the neighbours queue N, NE, E ...: the east one takes position 3.
+    EXPECT_TRUE(map_search.search_ground_path_to_tile(200, 200, 201, 200, 3));
+    EXPECT_FALSE(map_search.search_ground_path_to_tile(200, 200, 201, 200, 2));
+}
+
 TEST_F(RoutesDeathTest, LocalOnlyCodeNeverRebuildsMoveFlagsInANetworkGame) {
     MapPainter map;
     map.update_passability();

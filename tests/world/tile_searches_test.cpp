@@ -265,13 +265,12 @@ TEST_F(TileSearchesTest, TreesNeedRoom) {
         int32_t x;          // of the thing placed on row 200, the start at (200, 200)
         int16_t veg_type;   // 0: a structure instead
         int32_t structure;  // its type
-        bool spacing_ok, room;
+        bool room;
     };
-    for (const Case& c : {Case{"a tree two out", 202, 2, 0, false, false},
-                          Case{"a tree five out", 205, 4, 0, true, true},
-                          Case{"a rock, not a tree", 201, 10, 0, true, true},
-                          Case{"a farm's field", 201, 0, 30, true, true},
-                          Case{"a workshop", 201, 0, 12, true, false}}) {
+    for (const Case& c :
+         {Case{"a tree two out", 202, 2, 0, false}, Case{"a tree five out", 205, 4, 0, true},
+          Case{"a rock, not a tree", 201, 10, 0, true}, Case{"a farm's field", 201, 0, 30, true},
+          Case{"a workshop", 201, 0, 12, false}}) {
         MapPainter map;
         map.update_passability();
         if (c.veg_type) {
@@ -279,7 +278,6 @@ TEST_F(TileSearchesTest, TreesNeedRoom) {
         } else {
             put_structure(7, c.x, 200, c.structure, 1, 0);
         }
-        EXPECT_EQ(map_search.tree_spacing_ok(3, 200, 200), c.spacing_ok) << c.name;
         EXPECT_EQ(map_search.tree_has_room(3, 1, 200, 200), c.room) << c.name;
     }
     EXPECT_FALSE(map_search.tree_has_room(3, 0, 200, 200)) << "no fertile ground to spread on";

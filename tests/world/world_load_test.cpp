@@ -41,6 +41,9 @@ void paint_a_map() {
         world_map.player_tile_maps[size_t(t % 9)][size_t(t)] = uint8_t(t);
     }
     world_map.moat_sites[3] = {map.tile(200, 150), 200, 150, 2, {}, 2, 4, 2, 0};
+    world_map.logic_layer[size_t(map.tile(200, 150))] |= LOGIC_MOAT;
+    // A site whose tile has lost its moat marks does not outlive the load.
+    world_map.moat_sites[4] = {map.tile(205, 150), 205, 150, 2, {}, 2, 0, 1, 0};
     world_map.pitch_ditches[5] = {map.tile(210, 150), 77, 1, 210, 150, 3, 0, 0};
     world_map.emitter_counter = 1234;
     world_map.view_rotation = 6;
@@ -62,6 +65,7 @@ TEST_F(WorldLoadTest, APaintedMapLoadsBackIntoAnEqualWorld) {
     EXPECT_EQ(world_map.map_size, 300);
     EXPECT_EQ(world_map.view_front_dir, 1) << "the stored rotation is applied";
     EXPECT_EQ(world_map.moat_site_count, 1);
+    EXPECT_EQ(world_map.moat_sites[4].player, 0);
 }
 
 TEST_F(WorldLoadTest, ADamagedMapIsRefusedAndNothingOfItLoads) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/section_table.h"
+#include "engine/files/engine_saved_state.h"
 #include "engine/files/file_manager.h"
 #include "engine/files/section_file.h"
 #include "net/net_saved_state.h"
@@ -152,11 +153,17 @@ TEST_F(SectionFileTest, EverySectionAndHeaderFieldRoundTrips) {
     EXPECT_EQ(section_file.directory.count, 130);
     EXPECT_EQ(section_file.directory.version, 172);
 
-    // What a load must give back: every section as written (play time included).
+    // What a load must give back: every section as written (play time included), but the
+    // music's phase and hold, which the load drops.
     std::vector<Bytes> expected;
     for (size_t i = 0; i < kMapSaveSectionCount; ++i) {
         auto* p = static_cast<uint8_t*>(list[i].destination);
         expected.emplace_back(p, p + list[i].size);
+        if (list[i].id() != 1079) continue;
+        MusicDirectorState music;
+        std::memcpy(&music, p, sizeof music);
+        music.music_phase = music.music_hold = 0;
+        std::memcpy(expected.back().data(), &music, sizeof music);
     }
     const MapHeaderValues written = m;
     const NetSavedState net_written = net_saved_state;
@@ -385,6 +392,41 @@ TEST_F(SectionFileTest, PlayTimeGoesOnAfterALoad) {
     ASSERT_EQ(section_file.read_all(play_time_row), SectionError::none);
     EXPECT_EQ(screen_saved_words.play_time, 5000);
     EXPECT_EQ(platform::clock_ms() - game_session.play_start_time, 5000u);
+}
+
+// The music director's words come back with a saved game, but a battle's phase and the view's
+// hold describe music that the load has faded out: those two are dropped.
+TEST_F(SectionFileTest, ASavedBattlesMusicPhaseAndHoldAreDroppedAfterTheLoad) {
+    const auto at = std::find_if(map_save_sections.begin(), map_save_sections.end(),
+                                 [](const SectionRow& r) { return r.id() == 1079; });
+    ASSERT_NE(at, map_save_sections.end());
+    const std::span<const SectionRow> music_row(&*at, 1);
+    MusicDirectorState& music = engine_saved_state.music_director_state;
+    music = {MUSIC_PHASE_BATTLE, 1, 2, 3, 1, 4, 1, 1};
+    file_manager.set_path(FILE_TYPE_NONE, "battle.sav");
+    ASSERT_EQ(section_file.write_file(music_row), SectionError::none);
+    music = {};
+    ASSERT_EQ(section_file.read_all(music_row), SectionError::none);
+    EXPECT_EQ(music.music_phase, 0);
+    EXPECT_EQ(music.music_hold, 0);
+    EXPECT_EQ(music.battle_mood, 2);
+    EXPECT_EQ(music.battle_step, 3);
+    EXPECT_EQ(music.battle_kind, 1);
+    EXPECT_EQ(music.mood_turn, 4);
+    EXPECT_EQ(music.battle_ended, 1);
+}
+
+// A long save in a network game keeps the session alive every tenth section, not after each.
+TEST_F(SectionFileTest, TheWriterCallsTheHeartbeatEveryTenthSection) {
+    static int32_t calls;
+    calls = 0;
+    const auto kept = section_file_hooks.section_written;
+    section_file_hooks.section_written = [] { ++calls; };
+    SmallList list(25);
+    file_manager.set_path(FILE_TYPE_NONE, "beats.sav");
+    EXPECT_EQ(section_file.write_file(list.rows), SectionError::none);
+    section_file_hooks.section_written = kept;
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(SectionFileTest, ReadOneSectionLoadsOnlyThatId) {

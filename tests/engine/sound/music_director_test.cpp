@@ -245,6 +245,37 @@ TEST_F(MusicTest, LoadingAGameFadesBattleMusicAndResetsTheDirector) {
     EXPECT_EQ(world.siege.invasion_arrived, 1);  // the siege AI's own to clear
 }
 
+// A game saved in battle comes back with nothing playing. The director's restored battle phase
+// would stop every choice of music until the battle ended, and never end once its end music had
+// been chosen; with the phase and the hold dropped, the battle's music starts again while the
+// enemies are there, and the pieces of peace follow their silences once they are gone.
+TEST_F(MusicTest, AfterALoadTheMusicFollowsTheGameAsItStands) {
+    write_track(12, 400000);
+    write_track(25, 400000);
+    for (const int32_t enemies : {1, 0}) {
+        sound_system.prepare_for_load();
+        director() = {MUSIC_PHASE_BATTLE, 0, 2, 3, 1, 2, 1, 1};
+        sound_system.settle_after_load();
+        EXPECT_EQ(director().music_phase, 0);
+        EXPECT_EQ(director().music_hold, 0);
+        EXPECT_EQ(director().battle_mood, 2) << "the rest of the saved words stand";
+        world.enemies = enemies;
+        world.other_points = 300 * enemies;
+        frame(10);
+        if (enemies) {
+            EXPECT_EQ(director().music_phase, MUSIC_PHASE_BATTLE);
+            EXPECT_EQ(director().battle_ended, 0);
+            EXPECT_GT(sound_system.requested_track, 0);
+        } else {
+            const int32_t gap = sound_system.gap_index;
+            for (int i = 0; i < 300; ++i)
+                frame(250);  // longer than any silence between pieces
+            EXPECT_NE(director().music_phase, MUSIC_PHASE_BATTLE);
+            EXPECT_NE(sound_system.gap_index, gap) << "the silences end in a piece of peace";
+        }
+    }
+}
+
 // Whether a sound plays depends on what each machine shows: its choices never move the table the
 // simulation draws from.
 TEST_F(MusicTest, SoundChoicesNeverMoveTheSharedRandomTable) {
